@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class RemoteWindow : public juce::DocumentWindow { public: using DocumentWindow::DocumentWindow; };
+
+class BrevionRemoteApplication : public juce::JUCEApplication
+{
+public:
+    BrevionRemoteApplication();
+    ~BrevionRemoteApplication() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+
+    // Applies the launch argument "mode#serial#type#value" to the controller.
+    static void applyLaunchArgument (const juce::String& commandLine);
+
+private:
+    std::unique_ptr<RemoteWindow> mMainWindow;
+};

@@ -1,0 +1,57 @@
+#include "support/TestEnvironment.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+
+namespace rx310test
+{
+namespace
+{
+juce::File& homeFolder()
+{
+    static juce::File folder;
+    return folder;
+}
+
+void removeHome()
+{
+    if (homeFolder().isDirectory())
+        homeFolder().deleteRecursively();
+}
+} // namespace
+
+void useTemporaryHome()
+{
+    auto base = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                    .getNonexistentChildFile ("rx310-test-home", "", false);
+    base.createDirectory();
+    homeFolder() = base;
+    auto data = base.getChildFile ("data");
+    auto config = base.getChildFile ("config");
+    data.createDirectory();
+    config.createDirectory();
+    setenv ("XDG_DATA_HOME", data.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+    std::atexit (removeHome);
+}
+
+juce::File temporaryHome() { return homeFolder(); }
+
+bool pumpUntil (const std::function<bool()>& pred, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! pred())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return pred();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+void pumpFor (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+} // namespace rx310test

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+namespace rx310test
+{
+// Points XDG_DATA_HOME and XDG_CONFIG_HOME at a fresh temporary folder for the
+// whole test run (removed at exit).
+void useTemporaryHome();
+
+// The temporary home of this run.
+juce::File temporaryHome();
+
+// Runs the message loop until pred() holds or timeoutMs passes; true when it held.
+bool pumpUntil (const std::function<bool()>& pred, int timeoutMs = 3000);
+
+// Runs the message loop for ms milliseconds.
+void pumpFor (int ms);
+} // namespace rx310test

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the tests with clang and a sanitizer ("address" = ASan + UBSan, or
+# "thread") in their own build folder and runs them under Xvfb.
+set -euo pipefail
+kind=${1:-address}
+cd "$(dirname "$0")/.."
+need=(clang)
+[ "$kind" = address ] && need+=(libclang-rt-14-dev)
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+build=build-$kind
+fuzz=OFF
+[ "$kind" = address ] && fuzz=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DRX310_SANITIZE="$kind" -DRX310_BUILD_FUZZERS=$fuzz
+cmake --build "$build" -j"$(nproc)"
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+cd "$build"
+xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j"$(nproc)"
