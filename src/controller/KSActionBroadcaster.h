@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+
+// The one action-message bus: worker threads post short texts that reach the
+// controller's actionListenerCallback on the message thread, in posting order.
+class KSActionBroadcaster : public juce::ActionBroadcaster
+{
+public:
+    static KSActionBroadcaster* getInstance();
+    static void deleteInstance();
+
+    // Ignored once deleteInstance has run.
+    static void send (const juce::String& message);
+
+private:
+    KSActionBroadcaster() = default;
+    static std::atomic<KSActionBroadcaster*> sInstance;
+    static std::atomic<bool> sDestroyed;
+};
