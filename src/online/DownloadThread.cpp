@@ -1,0 +1,183 @@
+#include "online/DownloadThread.h"
+
+#include "controller/DebugLog.h"
+#include "online/OnlineText.h"
+#include "online/WebFetch.h"
+
+namespace
+{
+constexpr int kStopWaitMs = 5000;
+} // namespace
+
+DownloadThread::DownloadThread (const juce::String& threadName, int priority)
+    : juce::Thread (threadName), mPriority (priority)
+{
+}
+
+DownloadThread::~DownloadThread()
+{
+    // The exit signal cancels the running request, so this returns promptly.
+    stopThread (kStopWaitMs);
+}
+
+void DownloadThread::setDownloadToFile (const juce::URL& url, const juce::File& target)
+{
+    const juce::ScopedLock lock (mJobLock);
+    mMode = DownloadModeFile;
+    mTargetFile = target;
+    mURL = online::withEncodedBlanks (url);
+}
+
+void DownloadThread::setDownloadToMemory (const juce::URL& url, const juce::String& tag, juce::MemoryBlock* target)
+{
+    const juce::ScopedLock lock (mJobLock);
+    mMode = DownloadModeMemory;
+    mTag = tag;
+    mURL = online::withEncodedBlanks (url);
+    mTargetBlock = target;
+}
+
+juce::String DownloadThread::getTag() const
+{
+    const juce::ScopedLock lock (mJobLock);
+    return mTag;
+}
+
+void DownloadThread::startDownload()
+{
+    if (isThreadRunning())
+        stopThread (kStopWaitMs);
+    // Every priority the callers use maps to the normal one.
+    startThread (juce::Thread::Priority::normal);
+}
+
+DownloadThread::Listener* DownloadThread::getListener (int index) const
+{
+    const juce::ScopedLock lock (mListenerLock);
+    return juce::isPositiveAndBelow (index, mListeners.size()) ? mListeners.getUnchecked (index) : nullptr;
+}
+
+int DownloadThread::getNumListeners() const
+{
+    const juce::ScopedLock lock (mListenerLock);
+    return mListeners.size();
+}
+
+void DownloadThread::addListener (Listener* listener)
+{
+    if (listener == nullptr)
+        return;
+    const juce::ScopedLock lock (mListenerLock);
+    mListeners.addIfNotAlreadyThere (listener);
+}
+
+void DownloadThread::removeListener (Listener* listener)
+{
+    const juce::ScopedLock lock (mListenerLock);
+    mListeners.removeFirstMatchingValue (listener);
+}
+
+void DownloadThread::run()
+{
+    mSucceeded = false;
+    Job job;
+    {
+        const juce::ScopedLock lock (mJobLock);
+        job = { mMode, mURL, mTargetFile, mTargetBlock };
+    }
+
+    if (job.mode == DownloadModeMemory)
+        downloadToMemory (job);
+    else if (job.mode == DownloadModeFile)
+        downloadToFile (job);
+
+    for (int i = 0; i < getNumListeners() && ! threadShouldExit(); ++i)
+        if (auto* listener = getListener (i))
+            listener->downloadThreadFinished();
+}
+
+void DownloadThread::downloadToFile (const Job& job)
+{
+    online::WebFetch fetch (this);
+    if (! fetch.open (job.url))
+    {
+        gDebugLog.logMessage ("Err 801");
+        mResult = DownloadFailed;
+        return;
+    }
+    if (fetch.getTotalLength() == 0)
+    {
+        gDebugLog.logMessage ("Err 802");
+        mResult = DownloadFailed;
+        return;
+    }
+
+    // The body goes into a temporary file beside the target; the target is
+    // replaced only by a complete download.
+    if (! job.file.getParentDirectory().createDirectory())
+    {
+        gDebugLog.logMessage ("Err 803");
+        mResult = DownloadTargetNotWritable;
+        return;
+    }
+    juce::TemporaryFile temp (job.file);
+    auto out = std::make_unique<juce::FileOutputStream> (temp.getFile(), online::kTransferStep);
+    if (! out->openedOk())
+    {
+        const bool writable = job.file.hasWriteAccess() && job.file.getParentDirectory().hasWriteAccess();
+        gDebugLog.logMessage (writable ? "Err 804" : "Err 803");
+        mResult = writable ? DownloadFailed : DownloadTargetNotWritable;
+        return;
+    }
+
+    mProgress = 0.0;
+    const auto transfer = online::copyBody (fetch, *out, this, [this] (double p) { mProgress = p; });
+    out.reset();
+
+    if (! transfer.complete || ! temp.overwriteTargetFileWithTemporary())
+    {
+        gDebugLog.logMessage ("Err 805");
+        mResult = DownloadIncomplete;
+        return;
+    }
+    mSucceeded = true;
+    mProgress = 1.0;
+    mResult = DownloadComplete;
+}
+
+void DownloadThread::downloadToMemory (const Job& job)
+{
+    mSucceeded = false;
+    online::WebFetch fetch (this);
+    if (job.block == nullptr || ! fetch.open (job.url))
+    {
+        gDebugLog.logMessage ("Err 806");
+        mResult = DownloadFailed;
+        return;
+    }
+    if (fetch.getTotalLength() == 0)
+    {
+        mResult = DownloadFailed;
+        return;
+    }
+
+    // Received into a block of our own, so a failed download leaves the
+    // caller's block as it was.
+    mProgress = 0.0;
+    juce::MemoryBlock received;
+    online::TransferResult transfer;
+    {
+        juce::MemoryOutputStream out (received, false);
+        transfer = online::copyBody (fetch, out, this, [this] (double p) { mProgress = p; }, online::kMaxDocumentBytes);
+    }
+    if (! transfer.complete)
+    {
+        gDebugLog.logMessage ("Err 809");
+        mResult = DownloadIncomplete;
+        return;
+    }
+    *job.block = std::move (received);
+    mSucceeded = true;
+    mProgress = 1.0;
+    mResult = DownloadComplete;
+}
