@@ -1,0 +1,71 @@
+#include "support/LocalService.h"
+
+#include "online/OnlineServiceConfig.h"
+#include "support/TestEnvironment.h"
+
+namespace rx310test
+{
+LocalService::LocalService()
+{
+    mFolder = temporaryHome().getNonexistentChildFile ("service", "", false);
+    mFolder.createDirectory();
+    const auto script = juce::File (RX310_SOURCE_DIR).getChildFile ("tests/support/fake_service.py");
+    if (! mProcess.start (juce::StringArray { "python3", script.getFullPathName(), mFolder.getFullPathName() },
+                          0))
+        return;
+
+    const auto portFile = mFolder.getChildFile ("port.txt");
+    for (int waited = 0; waited < 10000 && ! portFile.existsAsFile(); waited += 20)
+        juce::Thread::sleep (20);
+    mPort = portFile.loadFileAsString().getIntValue();
+}
+
+LocalService::~LocalService()
+{
+    if (mProcess.isRunning())
+    {
+        mProcess.kill();
+        mProcess.waitForProcessToFinish (5000);
+    }
+    mFolder.deleteRecursively();
+}
+
+juce::String LocalService::root() const { return "http://127.0.0.1:" + juce::String (mPort) + "/"; }
+
+void LocalService::put (const juce::String& path, const void* data, size_t size)
+{
+    auto file = mFolder.getChildFile (path);
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (data, size);
+}
+
+void LocalService::put (const juce::String& path, const juce::String& text)
+{
+    put (path, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::Array<juce::var> LocalService::requests() const
+{
+    juce::Array<juce::var> result;
+    juce::StringArray lines;
+    lines.addLines (mFolder.getChildFile ("requests.log").loadFileAsString());
+    for (const auto& line : lines)
+        if (line.isNotEmpty())
+            result.add (juce::JSON::parse (line));
+    return result;
+}
+
+void LocalService::clearRequests() { mFolder.getChildFile ("requests.log").deleteFile(); }
+
+void LocalService::useAsServiceRoot() const
+{
+    // The program reads its service root from this file in its data folder.
+    auto appData = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    if (const auto* xdg = std::getenv ("XDG_DATA_HOME"))
+        appData = juce::File (juce::String::fromUTF8 (xdg));
+    auto config = appData.getChildFile ("Kestrunex/Brevion Remote RX310/RemoteLocalConfig.txt");
+    config.getParentDirectory().createDirectory();
+    config.replaceWithText (root() + "\n");
+    online::setServiceRoot (root());
+}
+} // namespace rx310test
