@@ -98,86 +98,92 @@ void DownloadThread::run()
 
 void DownloadThread::downloadToFile (const Job& job)
 {
-    online::WebFetch fetch (this);
-    if (! fetch.open (job.url))
+    // The body goes into a temporary file beside the target; the target is
+    // replaced only by a complete download.
+    juce::TemporaryFile temp (job.file);
+    std::unique_ptr<juce::FileOutputStream> out;
+    bool openFailed = false;
+    const auto result = online::fetchInto (
+        job.url, this,
+        [&]() -> juce::OutputStream*
+        {
+            if (job.file.getParentDirectory().createDirectory())
+                out = std::make_unique<juce::FileOutputStream> (temp.getFile(), online::kTransferStep);
+            openFailed = out == nullptr || ! out->openedOk();
+            if (openFailed)
+                return nullptr;
+            mProgress = 0.0;
+            return out.get();
+        },
+        [this] (double p) { mProgress = p; });
+    out.reset();
+
+    if (! result.accepted())
     {
         gDebugLog.logMessage ("Err 801");
         mResult = DownloadFailed;
-        return;
     }
-    if (fetch.getTotalLength() == 0)
+    else if (result.announced == 0)
     {
         gDebugLog.logMessage ("Err 802");
         mResult = DownloadFailed;
-        return;
     }
-
-    // The body goes into a temporary file beside the target; the target is
-    // replaced only by a complete download.
-    if (! job.file.getParentDirectory().createDirectory())
-    {
-        gDebugLog.logMessage ("Err 803");
-        mResult = DownloadTargetNotWritable;
-        return;
-    }
-    juce::TemporaryFile temp (job.file);
-    auto out = std::make_unique<juce::FileOutputStream> (temp.getFile(), online::kTransferStep);
-    if (! out->openedOk())
+    else if (openFailed || (result.complete && ! temp.overwriteTargetFileWithTemporary()))
     {
         const bool writable = job.file.hasWriteAccess() && job.file.getParentDirectory().hasWriteAccess();
         gDebugLog.logMessage (writable ? "Err 804" : "Err 803");
         mResult = writable ? DownloadFailed : DownloadTargetNotWritable;
-        return;
     }
-
-    mProgress = 0.0;
-    const auto transfer = online::copyBody (fetch, *out, this, [this] (double p) { mProgress = p; });
-    out.reset();
-
-    if (! transfer.complete || ! temp.overwriteTargetFileWithTemporary())
+    else if (! result.complete)
     {
         gDebugLog.logMessage ("Err 805");
         mResult = DownloadIncomplete;
-        return;
     }
-    mSucceeded = true;
-    mProgress = 1.0;
-    mResult = DownloadComplete;
+    else
+    {
+        mSucceeded = true;
+        mProgress = 1.0;
+        mResult = DownloadComplete;
+    }
 }
 
 void DownloadThread::downloadToMemory (const Job& job)
 {
     mSucceeded = false;
-    online::WebFetch fetch (this);
-    if (job.block == nullptr || ! fetch.open (job.url))
+    // Received into a block of our own, so a failed download leaves the
+    // caller's block as it was.
+    juce::MemoryOutputStream out;
+    const auto result = job.block == nullptr
+                            ? online::FetchResult()
+                            : online::fetchInto (
+                                  job.url, this,
+                                  [&]() -> juce::OutputStream*
+                                  {
+                                      mProgress = 0.0;
+                                      return &out;
+                                  },
+                                  [this] (double p) { mProgress = p; }, online::kMaxDocumentBytes);
+    out.flush();
+
+    if (! result.accepted())
     {
         gDebugLog.logMessage ("Err 806");
         mResult = DownloadFailed;
-        return;
     }
-    if (fetch.getTotalLength() == 0)
+    else if (result.announced == 0)
     {
         mResult = DownloadFailed;
-        return;
     }
-
-    // Received into a block of our own, so a failed download leaves the
-    // caller's block as it was.
-    mProgress = 0.0;
-    juce::MemoryBlock received;
-    online::TransferResult transfer;
-    {
-        juce::MemoryOutputStream out (received, false);
-        transfer = online::copyBody (fetch, out, this, [this] (double p) { mProgress = p; }, online::kMaxDocumentBytes);
-    }
-    if (! transfer.complete)
+    else if (! result.complete)
     {
         gDebugLog.logMessage ("Err 809");
         mResult = DownloadIncomplete;
-        return;
     }
-    *job.block = std::move (received);
-    mSucceeded = true;
-    mProgress = 1.0;
-    mResult = DownloadComplete;
+    else
+    {
+        *job.block = out.getMemoryBlock();
+        mSucceeded = true;
+        mProgress = 1.0;
+        mResult = DownloadComplete;
+    }
 }

@@ -284,23 +284,20 @@ void DownloadUpdateThread::checkApplicationUpdate()
 
 bool DownloadUpdateThread::fetchVerified (const DownloadItem& item, bool& connected)
 {
-    connected = false;
-    online::WebFetch fetch (this);
-    if (! fetch.open (item.url))
-        return false;
-    connected = true;
-
-    if (! item.file.getParentDirectory().createDirectory())
-        return false;
     juce::TemporaryFile temp (item.file);
-    online::TransferResult transfer;
-    {
-        juce::FileOutputStream out (temp.getFile(), online::kTransferStep);
-        if (! out.openedOk())
-            return false;
-        transfer = online::copyBody (fetch, out, this, [this] (double p) { mProgress = (float) p; });
-    }
-    if (! transfer.complete)
+    std::unique_ptr<juce::FileOutputStream> out;
+    const auto result = online::fetchInto (
+        item.url, this,
+        [&]() -> juce::OutputStream*
+        {
+            if (item.file.getParentDirectory().createDirectory())
+                out = std::make_unique<juce::FileOutputStream> (temp.getFile(), online::kTransferStep);
+            return out != nullptr && out->openedOk() ? out.get() : nullptr;
+        },
+        [this] (double p) { mProgress = (float) p; });
+    out.reset();
+    connected = result.accepted();
+    if (! result.complete)
         return false;
 
     int sum1 = 0, sum2 = 0;

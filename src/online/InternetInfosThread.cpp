@@ -516,32 +516,36 @@ bool InternetInfosThread::updateCabinetInfoCache()
 
         const juce::URL address (serverRootURL + "kestrune_data/cabinets_info/" + online::escapePathSegment (name)
                                  + ".infocab");
-        online::WebFetch fetch (this);
-        if (! fetch.open (address))
+        const auto target = folder.getChildFile (name + ".infocab");
+        juce::TemporaryFile temp (target);
+        std::unique_ptr<juce::FileOutputStream> out;
+        bool openFailed = false;
+        const auto result = online::fetchInto (address, this,
+                                               [&]() -> juce::OutputStream*
+                                               {
+                                                   out = std::make_unique<juce::FileOutputStream> (temp.getFile(), online::kTransferStep);
+                                                   openFailed = ! out->openedOk();
+                                                   return openFailed ? nullptr : out.get();
+                                               });
+        out.reset();
+        if (! result.accepted())
         {
             gDebugLog.logMessage ("Err 625 %s", nameText);
             continue;
         }
-        if (fetch.getTotalLength() == 0)
+        if (result.announced == 0)
         {
             gDebugLog.logMessage ("Err 626 %s", nameText);
             continue;
         }
-
-        const auto target = folder.getChildFile (name + ".infocab");
-        juce::TemporaryFile temp (target);
-        online::TransferResult transfer;
+        if (openFailed)
         {
-            juce::FileOutputStream out (temp.getFile(), online::kTransferStep);
-            if (! out.openedOk())
-            {
-                const bool writable = target.hasWriteAccess() && folder.hasWriteAccess();
-                gDebugLog.logMessage (writable ? "Err 628" : "Err 627");
-                continue;
-            }
-            transfer = online::copyBody (fetch, out, this, {});
+            const bool writable = target.hasWriteAccess() && folder.hasWriteAccess();
+            gDebugLog.logMessage (writable ? "Err 628" : "Err 627");
+            continue;
         }
-        if (! transfer.complete || ! temp.overwriteTargetFileWithTemporary())
+        // Only a whole package replaces a left-over one and gets installed.
+        if (! result.complete || ! temp.overwriteTargetFileWithTemporary())
         {
             gDebugLog.logMessage ("Err 625 %s", nameText);
             continue;

@@ -2,113 +2,132 @@
 
 #include "online/OnlineText.h"
 
+#include <curl/curl.h>
+
 namespace online
 {
-WebFetch::WebFetch (juce::Thread* owner) : mOwner (owner)
+namespace
 {
-    if (mOwner != nullptr)
-        mOwner->addListener (this);
-}
+struct Transfer
+{
+    CURL* curl = nullptr;
+    juce::Thread* owner = nullptr;
+    const SinkOpener* openSink = nullptr;
+    const std::function<void (double)>* progress = nullptr;
+    juce::int64 maxBytes = 0;
+    juce::OutputStream* sink = nullptr;
+    bool sinkOpened = false;
+    bool refused = false; // not 2xx, over the cap, or the sink failed
+    FetchResult result;
 
-WebFetch::~WebFetch()
-{
-    if (mOwner != nullptr)
-        mOwner->removeListener (this);
-    const juce::ScopedLock lock (mLock);
-    mWeb = nullptr;
-    mStream.reset();
-}
-
-void WebFetch::exitSignalSent()
-{
-    const juce::ScopedLock lock (mLock);
-    mCancelled = true;
-    if (mWeb != nullptr)
-        mWeb->cancel();
-}
-
-bool WebFetch::open (const juce::URL& url)
-{
-    if (url.isLocalFile())
+    void readHeaders()
     {
-        auto in = url.getLocalFile().createInputStream();
-        if (in == nullptr)
-            return false;
-        mStatusCode = 200;
-        mTotalLength = in->getTotalLength();
-        mStream = std::move (in);
-        return true;
+        long code = 0;
+        curl_easy_getinfo (curl, CURLINFO_RESPONSE_CODE, &code);
+        result.status = (int) code;
+        result.responded = code > 0;
+        curl_off_t length = -1;
+        if (curl_easy_getinfo (curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+            result.announced = length;
     }
 
-    auto web = std::make_unique<juce::WebInputStream> (url, false);
-    web->withConnectionTimeout (kConnectionTimeoutMs).withNumRedirectsToFollow (5);
+    bool openOnce()
     {
-        const juce::ScopedLock lock (mLock);
-        if (mCancelled || (mOwner != nullptr && mOwner->threadShouldExit()))
-            return false;
-        mWeb = web.get();
-        mStream = std::move (web);
-    }
-
-    const bool connected = mWeb->connect (nullptr);
-    mStatusCode = mWeb->getStatusCode();
-    if (! connected || mWeb->isError() || mStatusCode < 200 || mStatusCode > 299)
-        return false;
-    mTotalLength = mWeb->getTotalLength();
-    return true;
-}
-
-bool WebFetch::endedNormally() const
-{
-    const juce::ScopedLock lock (mLock);
-    if (mCancelled || mStream == nullptr)
-        return false;
-    return mWeb == nullptr || ! mWeb->isError();
-}
-
-TransferResult copyBody (WebFetch& fetch, juce::OutputStream& out, juce::Thread* owner,
-                         const std::function<void (double)>& progress, juce::int64 maxBytes)
-{
-    TransferResult result;
-    auto& in = fetch.stream();
-    const auto total = fetch.getTotalLength();
-    juce::HeapBlock<char> buffer (kTransferStep);
-    bool overflow = false;
-
-    while (! in.isExhausted() && ! (owner != nullptr && owner->threadShouldExit()))
-    {
-        const int got = in.read (buffer, kTransferStep);
-        if (got <= 0)
-            break;
-        if (result.received + got > maxBytes || ! out.write (buffer, (size_t) got))
+        if (! sinkOpened)
         {
-            overflow = true;
-            break;
+            sinkOpened = true;
+            sink = (*openSink)();
+            result.sinkFailed = (sink == nullptr);
         }
-        result.received += got;
-        if (total > 0 && progress)
-            progress ((double) result.received / (double) total);
+        return sink != nullptr;
     }
-    out.flush();
+};
+
+size_t writeBody (char* data, size_t size, size_t count, void* user)
+{
+    auto& t = *static_cast<Transfer*> (user);
+    const auto bytes = size * count;
+    t.readHeaders();
+    bool take = t.result.accepted() && t.openOnce() && t.result.received + (juce::int64) bytes <= t.maxBytes;
+    if (take && ! t.sink->write (data, bytes))
+    {
+        t.result.sinkFailed = true;
+        take = false;
+    }
+    if (! take)
+    {
+        t.refused = true;
+        return 0; // ends the transfer
+    }
+    t.result.received += (juce::int64) bytes;
+    if (t.result.announced > 0 && *t.progress)
+        (*t.progress) ((double) t.result.received / (double) t.result.announced);
+    return bytes;
+}
+
+int checkStop (void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto& t = *static_cast<Transfer*> (user);
+    return (t.owner != nullptr && t.owner->threadShouldExit()) ? 1 : 0;
+}
+} // namespace
+
+FetchResult fetchInto (const juce::URL& url, juce::Thread* owner, const SinkOpener& openSink,
+                       const std::function<void (double)>& progress, juce::int64 maxBytes)
+{
+    Transfer t;
+    t.owner = owner;
+    t.openSink = &openSink;
+    t.progress = &progress;
+    t.maxBytes = maxBytes;
+    if (owner != nullptr && owner->threadShouldExit())
+        return t.result;
+
+    t.curl = curl_easy_init();
+    if (t.curl == nullptr)
+        return t.result;
+
+    const auto address = url.toString (true);
+    curl_easy_setopt (t.curl, CURLOPT_URL, address.toRawUTF8());
+    curl_easy_setopt (t.curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt (t.curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt (t.curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt (t.curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt (t.curl, CURLOPT_CONNECTTIMEOUT_MS, (long) kConnectionTimeoutMs);
+    curl_easy_setopt (t.curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt (t.curl, CURLOPT_LOW_SPEED_TIME, (long) kStalledTransferSeconds);
+    curl_easy_setopt (t.curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt (t.curl, CURLOPT_USERAGENT, "BrevionRemoteRX310");
+    curl_easy_setopt (t.curl, CURLOPT_WRITEFUNCTION, writeBody);
+    curl_easy_setopt (t.curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt (t.curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt (t.curl, CURLOPT_XFERINFOFUNCTION, checkStop);
+    curl_easy_setopt (t.curl, CURLOPT_XFERINFODATA, &t);
+
+    const auto code = curl_easy_perform (t.curl);
+    t.readHeaders();
+
+    // A body that ends empty without an announced length still gets its (empty) output.
+    if (code == CURLE_OK && t.result.accepted() && t.result.received == 0 && t.result.announced < 0)
+        t.openOnce();
 
     const bool stopped = owner != nullptr && owner->threadShouldExit();
-    result.complete = ! overflow && ! stopped && fetch.endedNormally() && (total < 0 || result.received == total);
-    return result;
+    t.result.complete = code == CURLE_OK && ! t.refused && ! stopped && t.result.accepted() && ! t.result.sinkFailed
+                        && (t.result.announced < 0 || t.result.received == t.result.announced);
+    if (t.sink != nullptr)
+        t.sink->flush();
+    curl_easy_cleanup (t.curl);
+    return t.result;
 }
 
 juce::String fetchText (const juce::URL& url, juce::Thread* owner, bool* ok)
 {
-    if (ok != nullptr)
-        *ok = false;
-    WebFetch fetch (owner);
-    if (! fetch.open (url))
-        return {};
     juce::MemoryOutputStream body;
-    const auto result = copyBody (fetch, body, owner, {}, kMaxDocumentBytes);
+    const auto result = fetchInto (url, owner, [&body]() -> juce::OutputStream* { return &body; }, {}, kMaxDocumentBytes);
+    if (ok != nullptr)
+        *ok = result.complete;
     if (! result.complete)
         return {};
-    if (ok != nullptr)
-        *ok = true;
     return juce::String::createStringFromData (body.getData(), (int) body.getDataSize());
 }
 

@@ -36,7 +36,13 @@ void LocalService::put (const juce::String& path, const void* data, size_t size)
 {
     auto file = mFolder.getChildFile (path);
     file.getParentDirectory().createDirectory();
-    file.replaceWithData (data, size);
+    if (size == 0)
+    {
+        file.deleteFile();
+        file.create(); // replaceWithData would leave no file
+    }
+    else
+        file.replaceWithData (data, size);
 }
 
 void LocalService::put (const juce::String& path, const juce::String& text)
