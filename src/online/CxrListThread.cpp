@@ -1,5 +1,6 @@
 #include "online/CxrListThread.h"
 
+#include "controller/BrevionTables.h"
 #include "controller/DebugLog.h"
 #include "online/CabinetCipher.h"
 #include "online/CabinetDescription.h"
@@ -31,8 +32,8 @@ bool CxrListThread::comesBefore (const CabinetInfo& a, const CabinetInfo& b)
     if (a.instrument != b.instrument)
         return a.instrument < b.instrument;
 
-    const auto layoutA = online::speakerLayoutText (a.sizeCode);
-    const auto layoutB = online::speakerLayoutText (b.sizeCode);
+    const auto layoutA = getSpeakerLayoutName (a.sizeCode);
+    const auto layoutB = getSpeakerLayoutName (b.sizeCode);
     const auto head = [] (const juce::String& t) { return t.upToFirstOccurrenceOf ("x", false, true); };
     const auto tail = [] (const juce::String& t)
     { return t.containsIgnoreCase ("x") ? t.fromLastOccurrenceOf ("x", false, true) : t; };

@@ -69,7 +69,7 @@ bool buildItem (const juce::XmlElement& entry, int kind, const char* urlTag, con
 
     item = {};
     item.kind = kind;
-    item.url = juce::URL (cabinetDataURL + urlText);
+    item.url = juce::URL (cabinetDataURL.get() + urlText);
     if (! targetFileFor (item.url, folder, item.file))
         return false;
     item.name = name;
@@ -228,10 +228,10 @@ void DownloadUpdateThread::run()
 
 std::unique_ptr<juce::XmlElement> DownloadUpdateThread::fetchUpdateReply()
 {
-    const auto url = juce::URL (moduleURL + "update.php")
+    const auto url = juce::URL (moduleURL.get() + "update.php")
                          .withParameter ("device", "remote310")
                          .withParameter ("ver", gAppVersionString)
-                         .withParameter ("login", gUserLogin);
+                         .withParameter ("login", gUserLogin.get());
     auto root = online::parseXmlText (online::fetchText (url, this));
     if (root == nullptr || root->getTagName() != "kestrune")
         return {};

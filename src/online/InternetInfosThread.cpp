@@ -233,7 +233,7 @@ void InternetInfosThread::run()
 
 bool InternetInfosThread::checkServerAccess()
 {
-    const juce::String login (gUserLogin), password (gUserPassword);
+    const auto login = gUserLogin.get(), password = gUserPassword.get();
     const int result = online::checkAccount (login, password);
     mServerAccessResult = result;
     switch (result)
@@ -256,7 +256,7 @@ void InternetInfosThread::fetchServerVersions()
             if (targets[i]->isNotEmpty())
                 continue;
         }
-        const auto url = juce::URL (moduleURL + "api.php").withParameter ("device", "remote").withParameter ("opt", options[i]);
+        const auto url = juce::URL (moduleURL.get() + "api.php").withParameter ("device", "remote").withParameter ("opt", options[i]);
         const auto text = online::fetchText (url, this);
         const juce::ScopedLock lock (mDataLock);
         *targets[i] = text;
@@ -265,10 +265,10 @@ void InternetInfosThread::fetchServerVersions()
 
 juce::URL InternetInfosThread::catalogueRequest (const char* option) const
 {
-    return juce::URL (apiURL)
+    return juce::URL (apiURL.get())
         .withParameter ("opt", option)
-        .withParameter ("login", gUserLogin)
-        .withParameter ("pwdR", gEncryptedPassword);
+        .withParameter ("login", gUserLogin.get())
+        .withParameter ("pwdR", gEncryptedPassword.get());
 }
 
 void InternetInfosThread::readCatalogueCategories()
@@ -514,7 +514,7 @@ bool InternetInfosThread::updateCabinetInfoCache()
                 continue;
         }
 
-        const juce::URL address (serverRootURL + "kestrune_data/cabinets_info/" + online::escapePathSegment (name)
+        const juce::URL address (serverRootURL.get() + "kestrune_data/cabinets_info/" + online::escapePathSegment (name)
                                  + ".infocab");
         const auto target = folder.getChildFile (name + ".infocab");
         juce::TemporaryFile temp (target);

@@ -4,18 +4,6 @@
 
 #include <mutex>
 
-juce::String serverRootURL;
-juce::String moduleURL;
-juce::String apiURL;
-juce::String cabinetDataURL;
-juce::String gAppVersionString { RX310_VERSION_STRING };
-int gAppVersionMajor = RX310_VERSION_MAJOR;
-int gAppVersionMinor = RX310_VERSION_MINOR;
-int gAppVersionRevision = RX310_VERSION_PATCH;
-juce::String gUserLogin, gUserPassword, gEncryptedPassword;
-juce::File gCabinetsFolder;
-juce::MemoryBlock gPreviewCabinetData;
-
 namespace online
 {
 namespace
@@ -58,14 +46,6 @@ T copyOf (T& value)
 }
 } // namespace
 
-void setServiceRoot (const juce::String& root)
-{
-    serverRootURL = root;
-    moduleURL = serverRootURL + "modules/ksLicenses/";
-    apiURL = moduleURL + "api.php?device=remote&ver=" + gAppVersionString;
-    cabinetDataURL = serverRootURL + "kestrune_data/qrl/";
-}
-
 void setDeviceFactsSource (std::function<DeviceFacts()> source)
 {
     std::lock_guard<std::mutex> lock (seamMutex());
@@ -74,8 +54,17 @@ void setDeviceFactsSource (std::function<DeviceFacts()> source)
 
 DeviceFacts currentDeviceFacts()
 {
-    auto source = copyOf (deviceSource());
-    return source ? source() : DeviceFacts {};
+    if (auto source = copyOf (deviceSource()))
+        return source();
+    DeviceFacts facts;
+    if (auto* controller = MainTraitement::getInstance())
+    {
+        facts.deviceType = controller->mDeviceType;
+        facts.firmwareMajor = controller->mFirmwareVersionMajor;
+        facts.firmwareMinor = controller->mFirmwareVersionMinor;
+        facts.binariesFolder = controller->mBinariesFolder;
+    }
+    return facts;
 }
 
 void setAccountCheck (AccountCheck check)
@@ -140,13 +129,4 @@ void revealFile (const juce::File& file)
     juce::MessageManager::callAsync ([file] { file.revealToUser(); });
 }
 
-juce::String speakerLayoutText (int sizeCode)
-{
-    static const char* const names[] = { "2x10", "4x10", "6x10", "8x10", "1x12", "2x12", "4x12", "1x15",
-                                         "ERR",  "1x18", "Mixed", "4x6", "2x15", "9x10", "2x18", "1x6",
-                                         "2x6",  "1x8",  "2x8",  "4x8",  "1x10", "4x15" };
-    if (sizeCode < 0 || sizeCode >= (int) std::size (names))
-        return " -- ";
-    return names[sizeCode];
-}
 } // namespace online

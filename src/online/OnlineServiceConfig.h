@@ -5,25 +5,14 @@
 #include <atomic>
 #include <functional>
 
-// What the online services take from the rest of the program: the service
-// addresses, the signed-in account, the data folders, the connected device,
-// and the seams for the account check, blocking messages and showing files.
+#include "controller/MainTraitement.h"
 
-extern juce::String serverRootURL;
-extern juce::String moduleURL;
-extern juce::String apiURL;
-extern juce::String cabinetDataURL;
-extern juce::String gAppVersionString;
-extern int gAppVersionMajor, gAppVersionMinor, gAppVersionRevision;
-extern juce::String gUserLogin, gUserPassword, gEncryptedPassword;
-extern juce::File gCabinetsFolder;
-extern juce::MemoryBlock gPreviewCabinetData;
+// What the online services take from the rest of the program besides the
+// controller's addresses, account and folders: the connected device, and the
+// seams for the account check, blocking messages and showing files.
 
 namespace online
 {
-// Builds moduleURL, apiURL and cabinetDataURL from a service root (ending with "/").
-void setServiceRoot (const juce::String& root);
-
 // The device the update checks are made for.
 struct DeviceFacts
 {
@@ -32,6 +21,7 @@ struct DeviceFacts
     int firmwareMinor = 255;
     juce::File binariesFolder;
 };
+// The controller's device unless a test set a source.
 DeviceFacts currentDeviceFacts();
 void setDeviceFactsSource (std::function<DeviceFacts()> source);
 
@@ -51,7 +41,4 @@ void showMessageAndWait (const juce::String& title, const juce::String& text);
 using FileRevealer = std::function<void (const juce::File&)>;
 void setFileRevealer (FileRevealer revealer);
 void revealFile (const juce::File& file);
-
-// The text of a speaker layout code (" -- " outside the table).
-juce::String speakerLayoutText (int sizeCode);
 } // namespace online

@@ -1,6 +1,6 @@
 #include "support/LocalService.h"
 
-#include "online/OnlineServiceConfig.h"
+#include "controller/MainTraitement.h"
 #include "support/TestEnvironment.h"
 
 namespace rx310test
@@ -65,13 +65,10 @@ void LocalService::clearRequests() { mFolder.getChildFile ("requests.log").delet
 
 void LocalService::useAsServiceRoot() const
 {
-    // The program reads its service root from this file in its data folder.
-    auto appData = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    if (const auto* xdg = std::getenv ("XDG_DATA_HOME"))
-        appData = juce::File (juce::String::fromUTF8 (xdg));
-    auto config = appData.getChildFile ("Kestrunex/Brevion Remote RX310/RemoteLocalConfig.txt");
-    config.getParentDirectory().createDirectory();
-    config.replaceWithText (root() + "\n");
-    online::setServiceRoot (root());
+    // What the controller builds from the local server file at start.
+    serverRootURL = root();
+    moduleURL = root() + "modules/ksLicenses/";
+    apiURL = root() + "modules/ksLicenses/api.php?device=" + gApiDeviceKey + "&ver=" + gAppVersionString;
+    cabinetDataURL = root() + "kestrune_data/qrl/";
 }
 } // namespace rx310test
