@@ -232,17 +232,18 @@ std::unique_ptr<juce::XmlElement> DownloadUpdateThread::fetchUpdateReply()
                          .withParameter ("device", "remote310")
                          .withParameter ("ver", gAppVersionString)
                          .withParameter ("login", gUserLogin.get());
-    auto root = online::parseXmlText (online::fetchText (url, this));
-    if (root == nullptr || root->getTagName() != "kestrune")
-        return {};
-    return root;
+    return online::parseXmlText (online::fetchText (url, this));
 }
 
 void DownloadUpdateThread::checkApplicationUpdate()
 {
     mProgress = 0.0f;
-    auto root = fetchUpdateReply();
-    if (root == nullptr)
+    applyApplicationReply (fetchUpdateReply().get());
+}
+
+void DownloadUpdateThread::applyApplicationReply (const juce::XmlElement* root)
+{
+    if (root == nullptr || root->getTagName() != "kestrune")
         return;
     auto* products = online::findChild (*root, "products");
     auto* entry = products != nullptr ? online::findChild (*products, "RemoteV3") : nullptr;
@@ -334,8 +335,12 @@ void DownloadUpdateThread::downloadApplicationUpdate()
 void DownloadUpdateThread::checkFirmwareUpdate()
 {
     mProgress = 0.0f;
-    auto root = fetchUpdateReply();
-    if (root == nullptr)
+    applyFirmwareReply (fetchUpdateReply().get());
+}
+
+void DownloadUpdateThread::applyFirmwareReply (const juce::XmlElement* root)
+{
+    if (root == nullptr || root->getTagName() != "kestrune")
         return;
 
     const auto facts = online::currentDeviceFacts();

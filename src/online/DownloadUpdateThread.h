@@ -80,6 +80,9 @@ public:
     void downloadApplicationUpdate();
     void checkFirmwareUpdate();
     void downloadFirmwareFile (int index);
+    // The parts of the checks that read the service's reply.
+    void applyApplicationReply (const juce::XmlElement* reply);
+    void applyFirmwareReply (const juce::XmlElement* reply);
 
     std::atomic<float> mProgress { 0.0f };
 

@@ -277,7 +277,11 @@ void InternetInfosThread::readCatalogueCategories()
         const juce::ScopedLock lock (mDataLock);
         mCatalogueCategories.clear();
     }
-    const auto reply = online::fetchText (catalogueRequest ("glct"), this);
+    applyCategoriesReply (online::fetchText (catalogueRequest ("glct"), this));
+}
+
+void InternetInfosThread::applyCategoriesReply (const juce::String& reply)
+{
     if (reply == "false")
         return;
     auto root = online::parseXmlText (reply);
@@ -313,7 +317,11 @@ void InternetInfosThread::readCatalogueCategories()
 void InternetInfosThread::readCatalogueProducts()
 {
     clearProducts();
-    const auto reply = online::fetchText (catalogueRequest ("lic"), this);
+    applyProductsReply (online::fetchText (catalogueRequest ("lic"), this));
+}
+
+void InternetInfosThread::applyProductsReply (const juce::String& reply)
+{
     if (reply == "false")
     {
         gDebugLog.logMessage ("Err 640");

@@ -52,6 +52,9 @@ public:
     void fetchServerVersions();
     void readCatalogueCategories();
     void readCatalogueProducts();
+    // The parts of actions 1 and 2 that read a reply.
+    void applyCategoriesReply (const juce::String& reply);
+    void applyProductsReply (const juce::String& reply);
     bool parseCatalogueProduct (const juce::XmlElement& product);
     void replaceCatalogueProduct (const juce::XmlElement& product);
     bool updateCabinetInfoCache();

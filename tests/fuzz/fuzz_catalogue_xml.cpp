@@ -1,0 +1,46 @@
+// Replies of the web service: catalogue categories and products, and the
+// update service's application and firmware entries.
+#include "online/DownloadUpdateThread.h"
+#include "online/InternetInfosThread.h"
+#include "online/OnlineServiceConfig.h"
+#include "online/OnlineText.h"
+
+namespace
+{
+struct QuietLogger : juce::Logger
+{
+    void logMessage (const juce::String&) override {}
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static QuietLogger quiet;
+    juce::Logger::setCurrentLogger (&quiet);
+    static const bool ready = []
+    {
+        gCabinetsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("rx310-fuzz-empty");
+        gCabinetsFolder.createDirectory();
+        online::setDeviceFactsSource ([]
+                                      {
+                                          online::DeviceFacts facts;
+                                          facts.deviceType = 1;
+                                          facts.firmwareMajor = 1;
+                                          facts.binariesFolder = gCabinetsFolder;
+                                          return facts;
+                                      });
+        return true;
+    }();
+    juce::ignoreUnused (ready);
+
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    static InternetInfosThread catalogue;
+    catalogue.applyCategoriesReply (text);
+    catalogue.applyProductsReply (text);
+
+    static DownloadUpdateThread updates;
+    auto root = online::parseXmlText (text);
+    updates.applyApplicationReply (root.get());
+    updates.applyFirmwareReply (root.get());
+    return 0;
+}
