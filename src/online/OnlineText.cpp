@@ -42,11 +42,28 @@ juce::XmlElement* findChild (const juce::XmlElement& parent, juce::StringRef nam
     return nullptr;
 }
 
+juce::String textFromBytes (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    if (size == 0)
+        return {};
+    if (juce::CharPointer_UTF8::isValidString (bytes, (int) size))
+        return juce::String::fromUTF8 (bytes, (int) size);
+    // Not UTF-8: every byte stands for itself, so the text stays well formed.
+    juce::String text;
+    text.preallocateBytes (size * 2);
+    for (size_t i = 0; i < size; ++i)
+        text += juce::String::charToString ((juce::juce_wchar) (unsigned char) bytes[i]);
+    return text;
+}
+
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
 {
     if (text.isEmpty())
         return {};
-    juce::XmlDocument doc (text);
+    // The parser reads past the end of malformed UTF-8.
+    const auto safe = textFromBytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    juce::XmlDocument doc (safe);
     return doc.getDocumentElement();
 }
 
@@ -67,7 +84,7 @@ std::unique_ptr<juce::XmlElement> parseDecompressed (juce::InputStream& compress
             return {};
         out.write (buffer, (size_t) got);
     }
-    return parseXmlText (out.toUTF8());
+    return parseXmlText (textFromBytes (out.getData(), out.getDataSize()));
 }
 } // namespace
 

@@ -21,6 +21,9 @@ bool flagText (const juce::String& text);
 // First child whose tag equals name, ignoring ASCII case.
 juce::XmlElement* findChild (const juce::XmlElement& parent, juce::StringRef name);
 
+// Bytes from outside as text: UTF-8 when valid, otherwise one character per byte.
+juce::String textFromBytes (const void* data, size_t size);
+
 // Parses text as XML; null without a document element.
 std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
 

@@ -128,7 +128,7 @@ juce::String fetchText (const juce::URL& url, juce::Thread* owner, bool* ok)
         *ok = result.complete;
     if (! result.complete)
         return {};
-    return juce::String::createStringFromData (body.getData(), (int) body.getDataSize());
+    return textFromBytes (body.getData(), body.getDataSize());
 }
 
 juce::URL withEncodedBlanks (const juce::URL& url)

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }();
     juce::ignoreUnused (ready);
 
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    const auto text = online::textFromBytes (data, size);
     static InternetInfosThread catalogue;
     catalogue.applyCategoriesReply (text);
     catalogue.applyProductsReply (text);

@@ -60,6 +60,13 @@ TEST (OnlineTextTest, NumbersFlagsDatesAndNames)
         EXPECT_FALSE (online::isSafeFileName (bad)) << bad;
     EXPECT_TRUE (online::isSafeFileName ("Green 4x12 #2+"));
     EXPECT_EQ (online::escapePathSegment ("A b#+/"), "A%20b%23%2B%2F");
+
+    // Malformed UTF-8 from outside is read byte by byte, never past its end.
+    EXPECT_EQ (online::parseXmlText (juce::String::fromUTF8 ("\n<C\xfc", 4)), nullptr);
+    const char latin1[] = "<r a=\"caf\xe9\"/>";
+    auto root = online::parseXmlText (online::textFromBytes (latin1, sizeof (latin1) - 1));
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getStringAttribute ("a"), juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")));
 }
 
 TEST_F (CabinetFolderTest, DescriptionFieldsDependOnVersion)
