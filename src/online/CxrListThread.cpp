@@ -8,24 +8,6 @@
 #include "online/OnlineServiceConfig.h"
 #include "online/OnlineText.h"
 
-namespace
-{
-int compareFoldedAscii (const juce::String& a, const juce::String& b)
-{
-    const auto* pa = reinterpret_cast<const unsigned char*> (a.toRawUTF8());
-    const auto* pb = reinterpret_cast<const unsigned char*> (b.toRawUTF8());
-    for (;; ++pa, ++pb)
-    {
-        auto ca = *pa, cb = *pb;
-        if (ca >= 'A' && ca <= 'Z')
-            ca = (unsigned char) (ca + 32);
-        if (cb >= 'A' && cb <= 'Z')
-            cb = (unsigned char) (cb + 32);
-        if (ca != cb || ca == 0)
-            return (int) ca - (int) cb;
-    }
-}
-} // namespace
 
 bool CxrListThread::comesBefore (const CabinetInfo& a, const CabinetInfo& b)
 {
@@ -44,7 +26,7 @@ bool CxrListThread::comesBefore (const CabinetInfo& a, const CabinetInfo& b)
     const int numberB = online::leadingInt (tail (layoutB));
     if (numberA != numberB)
         return numberA < numberB;
-    return compareFoldedAscii (a.name, b.name) < 0;
+    return online::compareFoldedAscii (a.name, b.name) < 0;
 }
 
 CxrListThread::CxrListThread() : juce::Thread ("cxrListThread") { reset(); }
@@ -114,32 +96,6 @@ CabinetInfo CxrListThread::getCabinet (int index) const
     return juce::isPositiveAndBelow (index, mCabinets.size()) ? mCabinets.getReference (index) : CabinetInfo();
 }
 
-CxrListThread::Listener* CxrListThread::getListener (int index) const
-{
-    const juce::ScopedLock lock (mLock);
-    return juce::isPositiveAndBelow (index, mListeners.size()) ? mListeners.getUnchecked (index) : nullptr;
-}
-
-int CxrListThread::getNumListeners() const
-{
-    const juce::ScopedLock lock (mLock);
-    return mListeners.size();
-}
-
-void CxrListThread::addListener (Listener* listener)
-{
-    if (listener == nullptr)
-        return;
-    const juce::ScopedLock lock (mLock);
-    mListeners.addIfNotAlreadyThere (listener);
-}
-
-void CxrListThread::removeListener (Listener* listener)
-{
-    const juce::ScopedLock lock (mLock);
-    mListeners.removeFirstMatchingValue (listener);
-}
-
 void CxrListThread::run()
 {
     for (;;)
@@ -148,9 +104,7 @@ void CxrListThread::run()
         mProgress = 1.0;
         mState = ThreadRunFinished;
 
-        for (int i = 0; i < getNumListeners(); ++i)
-            if (auto* listener = getListener (i))
-                listener->cxrListThreadFinished();
+        mListeners.callInOrder ([] (Listener& l) { l.cxrListThreadFinished(); }, [] { return false; });
 
         const juce::ScopedLock lock (mRunLock);
         if (! mRestartPending || threadShouldExit())

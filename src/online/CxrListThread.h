@@ -1,6 +1,7 @@
 #pragma once
 
 #include "online/CabinetInfo.h"
+#include "online/ListenerList.h"
 #include "online/ThreadRunState.h"
 
 #include <atomic>
@@ -33,9 +34,9 @@ public:
     // An empty record outside the list.
     CabinetInfo getCabinet (int index) const;
 
-    Listener* getListener (int index) const;
-    void addListener (Listener* listener);
-    void removeListener (Listener* listener);
+    Listener* getListener (int index) const { return mListeners.get (index); }
+    void addListener (Listener* listener) { mListeners.add (listener); }
+    void removeListener (Listener* listener) { mListeners.remove (listener); }
 
     void run() override;
     void parseCabinetInfo (const juce::File& file);
@@ -49,12 +50,10 @@ public:
 
 private:
     void listCabinets();
-    int getNumListeners() const;
 
     mutable juce::CriticalSection mCabinetLock;
     juce::Array<CabinetInfo> mCabinets;
-    mutable juce::CriticalSection mLock;
-    juce::Array<Listener*> mListeners;
+    ListenerList<Listener> mListeners;
     juce::CriticalSection mRunLock;
     bool mRunActive = false;
     bool mRestartPending = false;

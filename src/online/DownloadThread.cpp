@@ -51,32 +51,6 @@ void DownloadThread::startDownload()
     startThread (juce::Thread::Priority::normal);
 }
 
-DownloadThread::Listener* DownloadThread::getListener (int index) const
-{
-    const juce::ScopedLock lock (mListenerLock);
-    return juce::isPositiveAndBelow (index, mListeners.size()) ? mListeners.getUnchecked (index) : nullptr;
-}
-
-int DownloadThread::getNumListeners() const
-{
-    const juce::ScopedLock lock (mListenerLock);
-    return mListeners.size();
-}
-
-void DownloadThread::addListener (Listener* listener)
-{
-    if (listener == nullptr)
-        return;
-    const juce::ScopedLock lock (mListenerLock);
-    mListeners.addIfNotAlreadyThere (listener);
-}
-
-void DownloadThread::removeListener (Listener* listener)
-{
-    const juce::ScopedLock lock (mListenerLock);
-    mListeners.removeFirstMatchingValue (listener);
-}
-
 void DownloadThread::run()
 {
     mSucceeded = false;
@@ -91,33 +65,15 @@ void DownloadThread::run()
     else if (job.mode == DownloadModeFile)
         downloadToFile (job);
 
-    for (int i = 0; i < getNumListeners() && ! threadShouldExit(); ++i)
-        if (auto* listener = getListener (i))
-            listener->downloadThreadFinished();
+    mListeners.callInOrder ([] (Listener& l) { l.downloadThreadFinished(); }, [this] { return threadShouldExit(); });
 }
 
 void DownloadThread::downloadToFile (const Job& job)
 {
     // The body goes into a temporary file beside the target; the target is
     // replaced only by a complete download.
-    juce::TemporaryFile temp (job.file);
-    std::unique_ptr<juce::FileOutputStream> out;
-    bool openFailed = false;
-    const auto result = online::fetchInto (
-        job.url, this,
-        [&]() -> juce::OutputStream*
-        {
-            if (job.file.getParentDirectory().createDirectory())
-                out = std::make_unique<juce::FileOutputStream> (temp.getFile(), online::kTransferStep);
-            openFailed = out == nullptr || ! out->openedOk();
-            if (openFailed)
-                return nullptr;
-            mProgress = 0.0;
-            return out.get();
-        },
-        [this] (double p) { mProgress = p; });
-    out.reset();
-
+    online::FileFetch fetch (job.file);
+    const auto result = fetch.run (job.url, this, [this] (double p) { mProgress = p; });
     if (! result.accepted())
     {
         gDebugLog.logMessage ("Err 801");
@@ -128,7 +84,7 @@ void DownloadThread::downloadToFile (const Job& job)
         gDebugLog.logMessage ("Err 802");
         mResult = DownloadFailed;
     }
-    else if (openFailed || (result.complete && ! temp.overwriteTargetFileWithTemporary()))
+    else if (fetch.couldNotOpen() || (result.complete && ! fetch.commit()))
     {
         const bool writable = job.file.hasWriteAccess() && job.file.getParentDirectory().hasWriteAccess();
         gDebugLog.logMessage (writable ? "Err 804" : "Err 803");

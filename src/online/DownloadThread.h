@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "online/ListenerList.h"
+
 #include <atomic>
 
 enum DownloadMode
@@ -44,10 +46,9 @@ public:
     juce::String getTag() const;
     int getResult() const { return mResult; }
 
-    Listener* getListener (int index) const;
-    int getNumListeners() const;
-    void addListener (Listener* listener);
-    void removeListener (Listener* listener);
+    Listener* getListener (int index) const { return mListeners.get (index); }
+    void addListener (Listener* listener) { mListeners.add (listener); }
+    void removeListener (Listener* listener) { mListeners.remove (listener); }
 
     void run() override;
 
@@ -76,8 +77,7 @@ private:
     int mMode = DownloadModeNone;
     std::atomic<int> mResult { DownloadNotRun };
     mutable juce::CriticalSection mJobLock;
-    mutable juce::CriticalSection mListenerLock;
-    juce::Array<Listener*> mListeners;
+    ListenerList<Listener> mListeners;
 
     JUCE_DECLARE_NON_COPYABLE (DownloadThread)
 };

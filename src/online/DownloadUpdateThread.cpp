@@ -172,26 +172,6 @@ void DownloadUpdateThread::setFirmwareItemStatus (int index, int status)
         mFirmwareItems[index].status = status;
 }
 
-DownloadUpdateThread::Listener* DownloadUpdateThread::getListener (int index) const
-{
-    const juce::ScopedLock lock (mListenerLock);
-    return juce::isPositiveAndBelow (index, mListeners.size()) ? mListeners.getUnchecked (index) : nullptr;
-}
-
-void DownloadUpdateThread::addListener (Listener* listener)
-{
-    if (listener == nullptr)
-        return;
-    const juce::ScopedLock lock (mListenerLock);
-    mListeners.addIfNotAlreadyThere (listener);
-}
-
-void DownloadUpdateThread::removeListener (Listener* listener)
-{
-    const juce::ScopedLock lock (mListenerLock);
-    mListeners.removeFirstMatchingValue (listener);
-}
-
 void DownloadUpdateThread::run()
 {
     if (mApplicationCheckRequested)
@@ -210,14 +190,7 @@ void DownloadUpdateThread::run()
             gDebugLog.logMessage ("User cabinet list check requested: nothing to check yet");
     }
 
-    int count;
-    {
-        const juce::ScopedLock lock (mListenerLock);
-        count = mListeners.size();
-    }
-    for (int i = count - 1; i >= 0; --i)
-        if (auto* listener = getListener (i))
-            listener->downloadUpdateThreadFinished();
+    mListeners.callLastFirst ([] (Listener& l) { l.downloadUpdateThreadFinished(); });
 
     mApplicationCheckRequested = false;
     mFirmwareCheckRequested = false;
@@ -285,26 +258,17 @@ void DownloadUpdateThread::applyApplicationReply (const juce::XmlElement* root)
 
 bool DownloadUpdateThread::fetchVerified (const DownloadItem& item, bool& connected)
 {
-    juce::TemporaryFile temp (item.file);
-    std::unique_ptr<juce::FileOutputStream> out;
-    const auto result = online::fetchInto (
-        item.url, this,
-        [&]() -> juce::OutputStream*
-        {
-            if (item.file.getParentDirectory().createDirectory())
-                out = std::make_unique<juce::FileOutputStream> (temp.getFile(), online::kTransferStep);
-            return out != nullptr && out->openedOk() ? out.get() : nullptr;
-        },
-        [this] (double p) { mProgress = (float) p; });
-    out.reset();
+    online::FileFetch fetch (item.file);
+    const auto result = fetch.run (item.url, this, [this] (double p) { mProgress = (float) p; });
     connected = result.accepted();
     if (! result.complete)
         return false;
 
     int sum1 = 0, sum2 = 0;
-    if (computeFileChecksum (temp.getFile(), sum1, sum2) != 0 || sum1 != item.checksum1 || sum2 != item.checksum2)
+    if (computeFileChecksum (fetch.getTemporaryFile(), sum1, sum2) != 0 || sum1 != item.checksum1
+        || sum2 != item.checksum2)
         return false;
-    return temp.overwriteTargetFileWithTemporary();
+    return fetch.commit();
 }
 
 void DownloadUpdateThread::downloadApplicationUpdate()

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "online/ListenerList.h"
+
 #include <atomic>
 
 enum DownloadItemKind
@@ -70,9 +72,9 @@ public:
     void setApplicationItemStatus (int status);
     void setFirmwareItemStatus (int index, int status);
 
-    Listener* getListener (int index) const;
-    void addListener (Listener* listener);
-    void removeListener (Listener* listener);
+    Listener* getListener (int index) const { return mListeners.get (index); }
+    void addListener (Listener* listener) { mListeners.add (listener); }
+    void removeListener (Listener* listener) { mListeners.remove (listener); }
 
     void run() override;
 
@@ -99,8 +101,7 @@ private:
     std::atomic<bool> mApplicationDownloadRequested { false };
     std::atomic<bool> mFirmwareDownloadRequested { false };
     std::atomic<bool> mUserCabinetListCheckRequested { false };
-    mutable juce::CriticalSection mListenerLock;
-    juce::Array<Listener*> mListeners;
+    ListenerList<Listener> mListeners;
 
     JUCE_DECLARE_NON_COPYABLE (DownloadUpdateThread)
 };

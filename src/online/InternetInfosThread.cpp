@@ -10,22 +10,6 @@
 
 namespace
 {
-int compareFoldedAscii (const juce::String& a, const juce::String& b)
-{
-    const auto* pa = reinterpret_cast<const unsigned char*> (a.toRawUTF8());
-    const auto* pb = reinterpret_cast<const unsigned char*> (b.toRawUTF8());
-    for (;; ++pa, ++pb)
-    {
-        auto ca = *pa, cb = *pb;
-        if (ca >= 'A' && ca <= 'Z')
-            ca = (unsigned char) (ca + 32);
-        if (cb >= 'A' && cb <= 'Z')
-            cb = (unsigned char) (cb + 32);
-        if (ca != cb || ca == 0)
-            return (int) ca - (int) cb;
-    }
-}
-
 void appendAttributeValues (const juce::XmlElement* element, juce::Array<int>& ids)
 {
     if (element == nullptr)
@@ -151,26 +135,6 @@ juce::String InternetInfosThread::getVersionGmv() const
     return mVersionGmv;
 }
 
-InternetInfosThread::Listener* InternetInfosThread::getListener (int index) const
-{
-    const juce::ScopedLock lock (mLock);
-    return juce::isPositiveAndBelow (index, mListeners.size()) ? mListeners.getUnchecked (index) : nullptr;
-}
-
-void InternetInfosThread::addListener (Listener* listener)
-{
-    if (listener == nullptr)
-        return;
-    const juce::ScopedLock lock (mLock);
-    mListeners.addIfNotAlreadyThere (listener);
-}
-
-void InternetInfosThread::removeListener (Listener* listener)
-{
-    const juce::ScopedLock lock (mLock);
-    mListeners.removeFirstMatchingValue (listener);
-}
-
 void InternetInfosThread::run()
 {
     mProgress = 0.0;
@@ -221,14 +185,7 @@ void InternetInfosThread::run()
         clearActions();
         return;
     }
-    int count;
-    {
-        const juce::ScopedLock lock (mLock);
-        count = mListeners.size();
-    }
-    for (int i = count - 1; i >= 0; --i)
-        if (auto* listener = getListener (i))
-            listener->internetInfosThreadFinished();
+    mListeners.callLastFirst ([] (Listener& l) { l.internetInfosThreadFinished(); });
 }
 
 bool InternetInfosThread::checkServerAccess()
@@ -353,7 +310,7 @@ void InternetInfosThread::applyProductsReply (const juce::String& reply)
 
     const juce::ScopedLock lock (mDataLock);
     std::sort (mCatalogueProducts.begin(), mCatalogueProducts.end(),
-               [] (const CatalogueProduct& a, const CatalogueProduct& b) { return compareFoldedAscii (a.name, b.name) < 0; });
+               [] (const CatalogueProduct& a, const CatalogueProduct& b) { return online::compareFoldedAscii (a.name, b.name) < 0; });
 }
 
 bool InternetInfosThread::parseCatalogueProduct (const juce::XmlElement& product)
@@ -525,17 +482,8 @@ bool InternetInfosThread::updateCabinetInfoCache()
         const juce::URL address (serverRootURL.get() + "kestrune_data/cabinets_info/" + online::escapePathSegment (name)
                                  + ".infocab");
         const auto target = folder.getChildFile (name + ".infocab");
-        juce::TemporaryFile temp (target);
-        std::unique_ptr<juce::FileOutputStream> out;
-        bool openFailed = false;
-        const auto result = online::fetchInto (address, this,
-                                               [&]() -> juce::OutputStream*
-                                               {
-                                                   out = std::make_unique<juce::FileOutputStream> (temp.getFile(), online::kTransferStep);
-                                                   openFailed = ! out->openedOk();
-                                                   return openFailed ? nullptr : out.get();
-                                               });
-        out.reset();
+        online::FileFetch fetch (target);
+        const auto result = fetch.run (address, this);
         if (! result.accepted())
         {
             gDebugLog.logMessage ("Err 625 %s", nameText);
@@ -546,14 +494,14 @@ bool InternetInfosThread::updateCabinetInfoCache()
             gDebugLog.logMessage ("Err 626 %s", nameText);
             continue;
         }
-        if (openFailed)
+        if (fetch.couldNotOpen())
         {
             const bool writable = target.hasWriteAccess() && folder.hasWriteAccess();
             gDebugLog.logMessage (writable ? "Err 628" : "Err 627");
             continue;
         }
         // Only a whole package replaces a left-over one and gets installed.
-        if (! result.complete || ! temp.overwriteTargetFileWithTemporary())
+        if (! result.complete || ! fetch.commit())
         {
             gDebugLog.logMessage ("Err 625 %s", nameText);
             continue;

@@ -2,6 +2,7 @@
 
 #include "online/CabinetInfo.h"
 #include "online/CatalogueTypes.h"
+#include "online/ListenerList.h"
 #include "online/ThreadRunState.h"
 
 #include <atomic>
@@ -41,9 +42,9 @@ public:
     juce::String getVersionGcv() const;
     juce::String getVersionGmv() const;
 
-    Listener* getListener (int index) const;
-    void addListener (Listener* listener);
-    void removeListener (Listener* listener);
+    Listener* getListener (int index) const { return mListeners.get (index); }
+    void addListener (Listener* listener) { mListeners.add (listener); }
+    void removeListener (Listener* listener) { mListeners.remove (listener); }
 
     void run() override;
 
@@ -76,7 +77,7 @@ private:
 
     mutable juce::CriticalSection mLock;
     juce::Array<int> mArrayListOfActions;
-    juce::Array<Listener*> mListeners;
+    ListenerList<Listener> mListeners;
 
     JUCE_DECLARE_NON_COPYABLE (InternetInfosThread)
 };

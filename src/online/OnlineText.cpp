@@ -173,6 +173,22 @@ bool isSafeFileName (const juce::String& name)
     return true;
 }
 
+int compareFoldedAscii (const juce::String& a, const juce::String& b)
+{
+    const auto* pa = reinterpret_cast<const unsigned char*> (a.toRawUTF8());
+    const auto* pb = reinterpret_cast<const unsigned char*> (b.toRawUTF8());
+    for (;; ++pa, ++pb)
+    {
+        auto ca = *pa, cb = *pb;
+        if (ca >= 'A' && ca <= 'Z')
+            ca = (unsigned char) (ca + 32);
+        if (cb >= 'A' && cb <= 'Z')
+            cb = (unsigned char) (cb + 32);
+        if (ca != cb || ca == 0)
+            return (int) ca - (int) cb;
+    }
+}
+
 juce::String escapePathSegment (const juce::String& text)
 {
     juce::String out;

@@ -54,6 +54,10 @@ juce::Time earliestTime();
 // NUL or "..", and not starting with ".".
 bool isSafeFileName (const juce::String& name);
 
+// Compares names byte by byte on their UTF-8, ASCII capitals folded to lower
+// case; a name that is a prefix of another comes first.
+int compareFoldedAscii (const juce::String& a, const juce::String& b);
+
 // Percent-encodes everything but unreserved characters (blanks become %20).
 juce::String escapePathSegment (const juce::String& text);
 

@@ -120,6 +120,28 @@ FetchResult fetchInto (const juce::URL& url, juce::Thread* owner, const SinkOpen
     return t.result;
 }
 
+FileFetch::FileFetch (const juce::File& target) : mTarget (target), mTemp (target) {}
+
+FetchResult FileFetch::run (const juce::URL& url, juce::Thread* owner, const std::function<void (double)>& progress)
+{
+    std::unique_ptr<juce::FileOutputStream> out;
+    auto result = fetchInto (url, owner,
+                             [&]() -> juce::OutputStream*
+                             {
+                                 if (mTarget.getParentDirectory().createDirectory())
+                                     out = std::make_unique<juce::FileOutputStream> (mTemp.getFile(), kTransferStep);
+                                 mOpenFailed = out == nullptr || ! out->openedOk();
+                                 if (mOpenFailed)
+                                     return nullptr;
+                                 if (progress)
+                                     progress (0.0); // the transfer starts from here
+                                 return out.get();
+                             },
+                             progress);
+    out.reset();
+    return result;
+}
+
 juce::String fetchText (const juce::URL& url, juce::Thread* owner, bool* ok)
 {
     juce::MemoryOutputStream body;

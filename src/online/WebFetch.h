@@ -34,6 +34,26 @@ FetchResult fetchInto (const juce::URL& url, juce::Thread* owner, const SinkOpen
                        const std::function<void (double)>& progress = {},
                        juce::int64 maxBytes = std::numeric_limits<juce::int64>::max());
 
+// A download into a temporary file beside target: the target is replaced
+// only by commit(), so a failed or partial download never touches it.
+class FileFetch
+{
+public:
+    explicit FileFetch (const juce::File& target);
+
+    // progress hears 0 when the temporary file opens, then received / announced.
+    FetchResult run (const juce::URL& url, juce::Thread* owner, const std::function<void (double)>& progress = {});
+    // The temporary file could not be created.
+    bool couldNotOpen() const { return mOpenFailed; }
+    juce::File getTemporaryFile() const { return mTemp.getFile(); }
+    bool commit() { return mTemp.overwriteTargetFileWithTemporary(); }
+
+private:
+    juce::File mTarget;
+    juce::TemporaryFile mTemp;
+    bool mOpenFailed = false;
+};
+
 // The whole reply as text: empty after a failure, a non-2xx status or a body
 // over the document cap. ok tells an empty reply from a failure.
 juce::String fetchText (const juce::URL& url, juce::Thread* owner, bool* ok = nullptr);

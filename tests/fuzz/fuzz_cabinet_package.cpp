@@ -6,6 +6,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include "FuzzSupport.h"
+
 namespace
 {
 juce::File& scratchFolder()
@@ -18,17 +20,11 @@ juce::File& scratchFolder()
     }();
     return folder;
 }
-
-struct QuietLogger : juce::Logger
-{
-    void logMessage (const juce::String&) override {}
-};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static QuietLogger quiet;
-    juce::Logger::setCurrentLogger (&quiet);
+    silenceLog();
 
     const juce::MemoryBlock block (data, size);
     CabinetInfo info;

@@ -5,18 +5,11 @@
 #include "online/OnlineServiceConfig.h"
 #include "online/OnlineText.h"
 
-namespace
-{
-struct QuietLogger : juce::Logger
-{
-    void logMessage (const juce::String&) override {}
-};
-} // namespace
+#include "FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static QuietLogger quiet;
-    juce::Logger::setCurrentLogger (&quiet);
+    silenceLog();
     static const bool ready = []
     {
         gCabinetsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("rx310-fuzz-empty");

@@ -15,7 +15,7 @@ LocalService::LocalService()
         return;
 
     const auto portFile = mFolder.getChildFile ("port.txt");
-    for (int waited = 0; waited < 10000 && ! portFile.existsAsFile(); waited += 20)
+    for (int waited = 0; waited < 60000 && ! portFile.existsAsFile(); waited += 20)
         juce::Thread::sleep (20);
     mPort = portFile.loadFileAsString().getIntValue();
 }
