@@ -278,7 +278,9 @@ TEST_F (CatalogueTest, CacheRefreshesOldDescriptionsOnly)
     // A product in the middle whose package the service lacks, one whose local
     // description is broken, and names that would leave the folder.
     write ("Broken.kscab", juce::MemoryBlock ("junk", 4));
-    items = product ("Lost", "infDate=\"2020-01-01\"") + product ("Broken") + product ("..") + product ("a/b") + items;
+    const auto middle = items.indexOf (product ("ZeroService").upToFirstOccurrenceOf ("/>", false, false));
+    items = product ("Broken") + product ("..") + items.substring (0, middle) + product ("Lost", "infDate=\"2020-01-01\"")
+            + items.substring (middle) + product ("a/b");
     service->put ("api/lic", productsReply (items));
     write ("Same.infocab", juce::MemoryBlock ("left over", 9));
 
