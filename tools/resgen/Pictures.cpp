@@ -602,8 +602,9 @@ void drawRoom (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     bool off = room == "reverb_off";
     perspectiveRoom (g, r.reduced (r.getWidth() * 0.02f), off ? juce::String ("studio_a") : room, off ? 0.2f : 0.75f);
     auto name = off ? juce::String ("REVERB OFF") : room.replaceCharacter ('_', ' ').toUpperCase();
-    caption (g, f, name, r.removeFromBottom (r.getHeight() * 0.12f).reduced (r.getWidth() * 0.03f, 4), off ? pal::dim : pal::text,
-             true, r.getHeight() * 0.06f, juce::Justification::centredLeft);
+    auto textH = r.getHeight() * 0.06f;
+    auto band = r.removeFromBottom (r.getHeight() * 0.12f).reduced (r.getWidth() * 0.03f, 4);
+    caption (g, f, name, band, off ? pal::dim : pal::text, true, textH, juce::Justification::centredLeft);
 }
 
 void drawMic (Graphics& g, const PictureEntry& e, const PictureFonts& f)
@@ -759,7 +760,7 @@ void drawEq (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     for (int i = 0; i < 5; ++i)
     {
         auto y = H * (0.1f + 0.2f * (float) i);
-        caption (g, f, bass ? bassBands[i] : guitar[i], { 0, y - 12, 80, 24 }, pal::dim, true, 18);
+        caption (g, f, bass ? bassBands[i] : guitar[i], { 0, y - 14, 80, 28 }, pal::text, true, 22);
     }
 }
 
