@@ -137,3 +137,23 @@ TEST (EmbeddedResources, BlocksStandInTheProgramOrder)
     }
     EXPECT_LT (names[0].compare (names[i]), 0);
 }
+
+TEST (EmbeddedResources, FactoryPresetBlocksAreWholePresetFiles)
+{
+    // Holds for whatever presets are in the set (none until they are written).
+    for (int i = 0; i < EmbeddedResources::embeddedResourceNamesCount; ++i)
+    {
+        juce::String name (EmbeddedResources::embeddedResourceNames[i]);
+        if (! isPreset (name))
+            continue;
+        auto rest = name.fromFirstOccurrenceOf ("_", false, false);
+        auto digits = rest.initialSectionContainingOnly ("0123456789");
+        EXPECT_EQ (digits.length(), digits.getIntValue() < 100 ? 2 : 3) << name;
+        EXPECT_EQ (rest[digits.length()], '_') << name;
+        int size = 0;
+        auto* data = EmbeddedResources::findResourceByName (name.toRawUTF8(), size);
+        ASSERT_NE (data, nullptr);
+        EXPECT_TRUE (juce::String (data).startsWith ("<?xml")) << name;
+        EXPECT_EQ ((int) std::strlen (data), size) << name;
+    }
+}
