@@ -63,6 +63,24 @@ TEST (EmbeddedResources, NullEmptyAndUnknownNamesGiveNothing)
     EXPECT_EQ (size, 0);
 }
 
+TEST (EmbeddedResources, IdentifiersAndNamesReachTheSameBlocks)
+{
+    using namespace EmbeddedResources;
+    struct Case { const char* name; const char* data; int size; };
+    const Case cases[] = { { "button_ok_png", button_ok_png, button_ok_pngSize }, { "vu_png", vu_png, vu_pngSize },
+                           { "whitepixel_png", whitepixel_png, whitepixel_pngSize },
+                           { "futura_std_medium_2", futura_std_medium_2, futura_std_medium_2Size },
+                           { "ericssontf", ericssontf, ericssontfSize } };
+    for (auto& c : cases)
+    {
+        int size = 0;
+        EXPECT_EQ (findResourceByName (c.name, size), c.data) << c.name;
+        EXPECT_EQ (size, c.size) << c.name;
+    }
+    auto white = BrevionAssets::image (whitepixel_png, whitepixel_pngSize);
+    EXPECT_EQ (white.getPixelAt (500, 500), juce::Colours::white);
+}
+
 TEST (EmbeddedResources, ANameThatHashesLikeABlockFindsIt)
 {
     int size = 0;
