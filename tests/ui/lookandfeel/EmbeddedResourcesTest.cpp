@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PictureManifest.h"
 #include "resources/EmbeddedResources.h"
 #include "resources/ResourceHash.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
@@ -11,32 +12,6 @@
 
 namespace
 {
-struct ManifestLine
-{
-    juce::String name;
-    int width = 0, height = 0, frames = 1;
-};
-
-juce::Array<ManifestLine> readManifest()
-{
-    juce::Array<ManifestLine> lines;
-    juce::StringArray text;
-    juce::File (RX310_SOURCE_DIR).getChildFile ("src/resources/pictures.manifest").readLines (text);
-    for (auto& l : text)
-    {
-        if (l.trim().isEmpty() || l.startsWithChar ('#'))
-            continue;
-        auto t = juce::StringArray::fromTokens (l.upToFirstOccurrenceOf ("\"", false, false), " ", {});
-        t.removeEmptyStrings();
-        ManifestLine m { t[0], t[1].getIntValue(), t[2].getIntValue(), 1 };
-        for (auto& f : t)
-            if (f.startsWith ("frames="))
-                m.frames = f.fromFirstOccurrenceOf ("=", false, false).getIntValue();
-        lines.add (m);
-    }
-    return lines;
-}
-
 bool isPreset (const juce::String& name) { return name.endsWith ("_brp"); }
 } // namespace
 
@@ -106,7 +81,7 @@ TEST (EmbeddedResources, EveryTableNameFindsItsOwnBlockWithATrailingZero)
 
 TEST (EmbeddedResources, EveryManifestPictureDecodesAtItsSize)
 {
-    auto manifest = readManifest();
+    auto manifest = rx310test::readPictureManifest();
     ASSERT_EQ (manifest.size(), 425);
     for (auto& m : manifest)
     {
