@@ -150,3 +150,27 @@ TEST (EmbeddedResources, FactoryPresetBlocksAreWholePresetFiles)
         EXPECT_EQ ((int) std::strlen (data), size) << name;
     }
 }
+
+TEST (EmbeddedResources, StripFramesReallyStep)
+{
+    for (auto& m : rx310test::readPictureManifest())
+    {
+        if (m.frames < 2)
+            continue;
+        int size = 0;
+        auto* data = EmbeddedResources::findResourceByName (m.name.toRawUTF8(), size);
+        auto image = BrevionAssets::image (data, size);
+        ASSERT_TRUE (image.isValid()) << m.name;
+        const int fh = m.height / m.frames;
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        auto frameDiffers = [&] (int a, int b) {
+            for (int y = 0; y < fh; ++y)
+                for (int x = 0; x < m.width; ++x)
+                    if (pixels.getPixelColour (x, a * fh + y) != pixels.getPixelColour (x, b * fh + y))
+                        return true;
+            return false;
+        };
+        for (int f = 1; f < m.frames; ++f)
+            EXPECT_TRUE (frameDiffers (f - 1, f)) << m.name << " frame " << f;
+    }
+}
