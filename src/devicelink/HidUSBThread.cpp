@@ -28,10 +28,11 @@ bool receiveSideConnected()
 void resetDeviceState (MainTraitement& controller)
 {
     controller.mPresetNamesComplete = false;
-    controller.clearPresetNames();
+    for (auto& name : controller.mPresetNames)
+        name = juce::String();
     for (int i = 0; i < 256; ++i)
     {
-        MainTraitement::setParameterMirrorUnclamped (i, -1, true);
+        gParameterMirror.set (i, -1, true); // unclamped: -1 is "no value"
         MainTraitement::setSetupValue (i, -1);
     }
 }
@@ -53,7 +54,6 @@ void HidUSBThread::run()
         return;
     mStopRequested = false;
     mDeviceFound = false;
-    auto* controller = MainTraitement::getInstance();
 
     while (! mStopRequested)
     {
@@ -65,8 +65,9 @@ void HidUSBThread::run()
             wait (10);
             continue;
         }
-        const auto serial = controller->getSerialNumber();
-        const int type = controller->mDeviceType.load();
+        auto* controller = MainTraitement::getInstance();
+        const auto serial = controller != nullptr ? controller->mSerialNumber.get() : juce::String();
+        const int type = controller != nullptr ? controller->mDeviceType.load() : 0;
         if (serial.isEmpty() || type == 0)
         {
             wait (100);
@@ -138,16 +139,17 @@ void HidUSBThread::startLink (int deviceType)
     mDeviceReady = false;
     mFrozen = false;
     reset();
-    resetDeviceState (*MainTraitement::getInstance());
+    if (auto* controller = MainTraitement::getInstance())
+        resetDeviceState (*controller);
 
-    if (usb::isLumoFamily (deviceType))
+    if (isLumoFamily (deviceType))
     {
-        mValuesPerPreset = 35;
+        mValuesPerPreset = usb::lumoValuesPerPreset;
         queueMessage ({ MsgLinkStart });
     }
-    else if (usb::isRXFamily (deviceType))
+    else if (isRXFamily (deviceType))
     {
-        mValuesPerPreset = 39;
+        mValuesPerPreset = usb::rxValuesPerPreset;
         queueMessage ({ Msg100, 100 });
         queueMessage ({ MsgLinkStart });
     }
@@ -158,8 +160,6 @@ void HidUSBThread::runLink()
     mFrozen = false;
     mTransferActive = false;
     mDeviceReady = false;
-    auto* controller = MainTraitement::getInstance();
-
     while (! mStopRequested && ! mFrozen && ! threadShouldExit() && ! quitting())
     {
         if (linkthreads::getSendThread (false) != this)
@@ -167,6 +167,9 @@ void HidUSBThread::runLink()
             mStopRequested = true;
             break;
         }
+        auto* controller = MainTraitement::getInstance();
+        if (controller == nullptr)
+            break;
         runPass (controller->mDeviceType.load());
         wait (1);
     }
@@ -176,9 +179,9 @@ void HidUSBThread::runPass (int deviceType)
 {
     if (mDevice == nullptr)
         return;
-    if (usb::isLumoFamily (deviceType))
+    if (isLumoFamily (deviceType))
         sendPendingLumoFamily();
-    else if (usb::isRXFamily (deviceType))
+    else if (isRXFamily (deviceType))
         sendPendingRXFamily();
 }
 

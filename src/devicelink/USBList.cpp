@@ -92,9 +92,12 @@ void USBList::run()
     std::lock_guard<std::mutex> lock (scanLock());
     // The new list is built apart and swapped in whole: readers never see a
     // half-merged list.
-    auto list = controller->getDevices();
+    auto list = controller->mDevices.get();
     if (scanDevices (*mPlatform, list))
-        controller->setDevices (list);
+    {
+        controller->mDevices = list;
+        controller->mNumDevices = list.size();
+    }
     else
         controller->mNumDevices = 0;
 }

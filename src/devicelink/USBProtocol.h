@@ -104,12 +104,9 @@ enum DeviceMode
 
 namespace usb
 {
-// Dual-channel models (RX-310, Zendra) and single-channel ones (Lumo, K.V.D.).
-constexpr bool isRXFamily (int deviceType) { return deviceType == 1 || deviceType == 6; }
-constexpr bool isLumoFamily (int deviceType) { return deviceType == 3 || deviceType == 4; }
-
-// Values per channel in a preset-values report.
-constexpr int valuesPerPreset (int deviceType) { return isRXFamily (deviceType) ? 39 : 35; }
+// Values per channel in a preset-values report: RX family, Lumo family.
+constexpr int rxValuesPerPreset = 39;
+constexpr int lumoValuesPerPreset = 35;
 
 // Report code of a pending parameter: 126 is its own code, the rest of
 // 100..127 travels as a command, everything else as a plain parameter.

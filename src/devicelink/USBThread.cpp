@@ -4,8 +4,19 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThreadR.h"
 
+namespace
+{
+// The controller's Lumo sender reaches the device through the current send thread.
+void sendToCurrentThread (int index, int value)
+{
+    if (auto* sender = linkthreads::getSendThread (false))
+        sender->sendParameter (index, value);
+}
+} // namespace
+
 USBThread::USBThread() : juce::Thread ("USB Thread")
 {
+    MainTraitement::sParameterSender = &sendToCurrentThread;
     for (auto& p : mPendingParameters)
         p.store (-1);
     reset();

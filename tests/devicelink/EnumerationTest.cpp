@@ -2,6 +2,7 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/USBList.h"
+#include "support/ControllerFixture.h"
 #include "support/SimulatedDevice.h"
 
 using rx310test::SimulatedDevice;
@@ -18,6 +19,16 @@ std::shared_ptr<SimulatedDevice> makeDevice (const juce::String& serial, const j
     c.secondName = secondName;
     return std::make_shared<SimulatedDevice> (c);
 }
+
+class EnumerationThread : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        controller();
+    }
+};
 
 juce::StringArray serials (const juce::Array<USBDeviceInfo>& list)
 {
@@ -102,7 +113,7 @@ TEST (Enumeration, MergesBySerialKeepsIndexesAndRemovesWhatIsGone)
         EXPECT_FALSE (e.present);
 }
 
-TEST (Enumeration, FailedListingLeavesTheListAndCountsNothing)
+TEST_F (EnumerationThread, FailedListingLeavesTheListAndCountsNothing)
 {
     rx310test::ScopedSimulatedPlatform platform;
     platform->add (makeDevice ("A", "Kestrune", "Brevion RX-310"));
@@ -117,17 +128,16 @@ TEST (Enumeration, FailedListingLeavesTheListAndCountsNothing)
     scan.startThread();
     ASSERT_TRUE (scan.waitForThreadToExit (5000));
     EXPECT_EQ (controller->mNumDevices.load(), 0);
-    EXPECT_EQ (controller->getDevices().size(), 1);
-    controller->setDevices ({});
+    EXPECT_EQ (controller->mDevices.get().size(), 1);
 }
 
-TEST (Enumeration, ReadersSeeWholeListsWhileScansRun)
+TEST_F (EnumerationThread, ReadersSeeWholeListsWhileScansRun)
 {
     rx310test::ScopedSimulatedPlatform platform;
     for (auto s : { "A", "B", "C", "D" })
         platform->add (makeDevice (s, "Kestrune", "Brevion RX-310"));
     auto* controller = MainTraitement::getInstance();
-    controller->setDevices ({});
+    controller->mDevices = juce::Array<USBDeviceInfo>();
 
     auto first = USBList::create();
     auto second = USBList::create();
@@ -137,10 +147,9 @@ TEST (Enumeration, ReadersSeeWholeListsWhileScansRun)
         second->startThread();
         while (first->isThreadRunning() || second->isThreadRunning())
         {
-            const auto copy = controller->getDevices();
+            const auto copy = controller->mDevices.get();
             EXPECT_TRUE (copy.isEmpty() || copy.size() == 4);
         }
     }
-    EXPECT_EQ (serials (controller->getDevices()), juce::StringArray ({ "A", "B", "C", "D" }));
-    controller->setDevices ({});
+    EXPECT_EQ (serials (controller->mDevices.get()), juce::StringArray ({ "A", "B", "C", "D" }));
 }

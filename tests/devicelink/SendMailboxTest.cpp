@@ -3,6 +3,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/HidUSBThread.h"
 #include "devicelink/LinkThreads.h"
+#include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
 
 using rx310test::SimulatedDevice;
@@ -21,7 +22,7 @@ public:
         rx310test::SimulatedHidPlatform platform;
         platform.add (mDevice);
         attachDevice (platform.open (usb::vendorId, usb::productId, mDevice->config().serial));
-        mValuesPerPreset = usb::valuesPerPreset (mDevice->config().type);
+        mValuesPerPreset = isRXFamily (mDevice->config().type) ? usb::rxValuesPerPreset : usb::lumoValuesPerPreset;
     }
 
     // The reports of one pass, each cut to its first `width` bytes.
@@ -39,11 +40,14 @@ private:
     std::shared_ptr<SimulatedDevice> mDevice;
 };
 
-class SendMailbox : public ::testing::Test
+class SendMailbox : public rx310test::ControllerFixture
 {
 protected:
-    void SetUp() override { rx310test::resetControllerDeviceState(); }
-    void TearDown() override { rx310test::resetControllerDeviceState(); }
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        controller();
+    }
 
     std::shared_ptr<SimulatedDevice> rx = std::make_shared<SimulatedDevice> (SimulatedDevice::rx310());
     std::shared_ptr<SimulatedDevice> lumo = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());

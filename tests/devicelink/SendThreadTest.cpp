@@ -3,6 +3,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
+#include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
 
 using rx310test::SimulatedDevice;
@@ -18,6 +19,16 @@ int countLinkStarts (const std::vector<USBReport>& reports)
     return n;
 }
 
+class SendThread : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        controller();
+    }
+};
+
 bool waitFor (const std::function<bool()>& pred, int timeoutMs = 5000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
@@ -31,7 +42,7 @@ bool waitFor (const std::function<bool()>& pred, int timeoutMs = 5000)
 }
 } // namespace
 
-TEST (SendThread, LinkStartSendsTheFamilyStartMessagesAndResetsTheDeviceState)
+TEST_F (SendThread, LinkStartSendsTheFamilyStartMessagesAndResetsTheDeviceState)
 {
     struct Case
     {
@@ -59,12 +70,12 @@ TEST (SendThread, LinkStartSendsTheFamilyStartMessagesAndResetsTheDeviceState)
         EXPECT_EQ (MainTraitement::getParameterMirrorAt (7).value, -1);
         EXPECT_TRUE (MainTraitement::getParameterMirrorAt (7).changed);
         EXPECT_EQ (MainTraitement::getSetupValue (2), -1);
-        EXPECT_EQ (sender->mValuesPerPreset.load(), usb::valuesPerPreset (c.config.type));
+        EXPECT_EQ (sender->mValuesPerPreset.load(), isRXFamily (c.config.type) ? usb::rxValuesPerPreset : usb::lumoValuesPerPreset);
         EXPECT_EQ (sender->getSerial(), c.config.serial);
     }
 }
 
-TEST (SendThread, ParameterReachesTheDeviceWhileLinked)
+TEST_F (SendThread, ParameterReachesTheDeviceWhileLinked)
 {
     SimulatedLink link (SimulatedDevice::rx310());
     link.start();
@@ -76,7 +87,7 @@ TEST (SendThread, ParameterReachesTheDeviceWhileLinked)
     EXPECT_EQ (link.device().parameter (3), 17);
 }
 
-TEST (SendThread, FailedWriteFreezesTheLinkWhichEndsAndStartsAgain)
+TEST_F (SendThread, FailedWriteFreezesTheLinkWhichEndsAndStartsAgain)
 {
     SimulatedLink link (SimulatedDevice::lumo());
     link.start();
@@ -91,7 +102,7 @@ TEST (SendThread, FailedWriteFreezesTheLinkWhichEndsAndStartsAgain)
         EXPECT_FALSE (r[0] == ReportParameter && r[1] == 2); // lost with the frozen mailbox
 }
 
-TEST (SendThread, UnpluggedDeviceEndsTheLinkAndIsOpenedAgainWhenBack)
+TEST_F (SendThread, UnpluggedDeviceEndsTheLinkAndIsOpenedAgainWhenBack)
 {
     SimulatedLink link (SimulatedDevice::rx310());
     link.start();
@@ -105,7 +116,7 @@ TEST (SendThread, UnpluggedDeviceEndsTheLinkAndIsOpenedAgainWhenBack)
     EXPECT_TRUE (link.device().waitForReports ([] (auto& r) { return countLinkStarts (r) >= 2; }));
 }
 
-TEST (SendThread, ReplacedThreadLeavesItsLinkAndTheNewOneLinks)
+TEST_F (SendThread, ReplacedThreadLeavesItsLinkAndTheNewOneLinks)
 {
     SimulatedLink link (SimulatedDevice::lumo());
     link.start();
@@ -122,11 +133,11 @@ TEST (SendThread, ReplacedThreadLeavesItsLinkAndTheNewOneLinks)
     EXPECT_TRUE (waitFor ([&] { return link.device().openHandleCount() == 1; }));
 }
 
-TEST (SendThread, OpensOnlyTheSelectedSerialExactly)
+TEST_F (SendThread, OpensOnlyTheSelectedSerialExactly)
 {
     auto config = SimulatedDevice::rx310 ("abc123");
     SimulatedLink link (config);
-    MainTraitement::getInstance()->setSerialNumber ("ABC123");
+    MainTraitement::getInstance()->mSerialNumber = juce::String ("ABC123");
     link.start();
     EXPECT_FALSE (link.waitLinked (400));
     EXPECT_EQ (link.device().openHandleCount(), 0);

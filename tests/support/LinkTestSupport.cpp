@@ -28,7 +28,7 @@ SimulatedLink::SimulatedLink (SimulatedDevice::Config config)
 {
     mPlatform->add (mDevice);
     auto* controller = MainTraitement::getInstance();
-    controller->setSerialNumber (mDevice->config().serial);
+    controller->mSerialNumber = mDevice->config().serial;
     controller->mDeviceType = mDevice->config().type;
     linkthreads::setReceiveFactory ([] { return std::make_unique<StandInReceiveThread>(); });
 }
@@ -62,9 +62,9 @@ bool SimulatedLink::waitLinked (int timeoutMs)
 void resetControllerDeviceState()
 {
     auto* controller = MainTraitement::getInstance();
-    controller->setSerialNumber ({});
+    controller->mSerialNumber = juce::String();
     controller->mDeviceType = 0;
     for (int i = 0; i < 256; ++i)
-        MainTraitement::setParameterMirrorUnclamped (i, -1, false);
+        gParameterMirror.set (i, -1, false);
 }
 } // namespace rx310test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/MainTraitement.h"
 #include "devicelink/HidAccess.h"
 #include "devicelink/USBProtocol.h"
 
@@ -81,7 +82,7 @@ public:
     HidDevice::ReadResult read (int handle, uint8_t* dest);
 
 private:
-    bool rx() const { return usb::isRXFamily (mConfig.type); }
+    bool rx() const { return isRXFamily (mConfig.type); }
     int nameLength() const;
     void respondLocked (const USBReport& r);
     void replyLocked (const USBReport& report);
