@@ -6,6 +6,7 @@
 #include "devicelink/USBThreadR.h"
 
 #include <cstdio>
+#include <thread>
 
 namespace
 {
@@ -160,6 +161,12 @@ void HidUSBThread::runLink()
     mFrozen = false;
     mTransferActive = false;
     mDeviceReady = false;
+    // A pass runs every millisecond while there is traffic. After a quiet
+    // spell the loop waits longer, and the next deposit wakes it at once.
+    constexpr int quietPassesBeforeIdle = 50;
+    constexpr int idleWaitMs = 20;
+    int quietPasses = 0;
+
     while (! mStopRequested && ! mFrozen && ! threadShouldExit() && ! quitting())
     {
         if (linkthreads::getSendThread (false) != this)
@@ -170,19 +177,34 @@ void HidUSBThread::runLink()
         auto* controller = MainTraitement::getInstance();
         if (controller == nullptr)
             break;
-        runPass (controller->mDeviceType.load());
-        wait (1);
+        quietPasses = runPass (controller->mDeviceType.load()) ? 0 : quietPasses + 1;
+        if (quietPasses < quietPassesBeforeIdle)
+        {
+            wait (1);
+            continue;
+        }
+        mIdleWait = true;
+        if (! anythingPending())
+        {
+            wait (idleWaitMs);
+            // Deposits made together (a request sequence) go out in one pass.
+            if (anythingPending())
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+        mIdleWait = false;
     }
 }
 
-void HidUSBThread::runPass (int deviceType)
+bool HidUSBThread::runPass (int deviceType)
 {
     if (mDevice == nullptr)
-        return;
+        return false;
+    const int before = mReportsSent;
     if (isLumoFamily (deviceType))
         sendPendingLumoFamily();
     else if (isRXFamily (deviceType))
         sendPendingRXFamily();
+    return mReportsSent != before;
 }
 
 void HidUSBThread::closeDevice()
@@ -193,6 +215,7 @@ void HidUSBThread::closeDevice()
 
 bool HidUSBThread::sendReport()
 {
+    ++mReportsSent;
     const long result = mDevice->writeReport (usb::outputReportId, mReport.data(), 1000);
     if (result == 0)
         return true;

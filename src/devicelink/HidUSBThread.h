@@ -18,7 +18,8 @@ public:
 protected:
     // One send pass for a device of this type, on the calling thread: the link
     // loop's step, which tests also drive directly on an object not started.
-    void runPass (int deviceType);
+    // Returns whether the pass sent (or tried to send) a report.
+    bool runPass (int deviceType);
     void attachDevice (std::unique_ptr<HidDevice> device) { mDevice = std::move (device); }
 
 private:
@@ -43,6 +44,7 @@ private:
     std::shared_ptr<HidPlatform> mPlatform;
     std::unique_ptr<HidDevice> mDevice;
     bool mDeviceFound = false;
+    int mReportsSent = 0;
     // One report buffer per pass, cleared when the pass starts.
     USBReport mReport {};
     std::array<Message, numSlots> mTaken {};

@@ -39,6 +39,7 @@ void USBThread::queueMessage (int length, const uint8_t* bytes)
     std::copy (bytes, bytes + length, slot.bytes.begin());
     slot.length = length;
     mMessagesPending.store (true, std::memory_order_release);
+    wakeIdleLink();
 }
 
 void USBThread::queueMessage (std::initializer_list<uint8_t> bytes)
@@ -56,6 +57,7 @@ void USBThread::sendParameter (int index, int value)
     MainTraitement::setParameterMirror (index, value);
     mPendingParameters[(size_t) index].store (value);
     mParametersPending.store (true, std::memory_order_release);
+    wakeIdleLink();
 }
 
 void USBThread::sendName (int index, const juce::String& name, int count)
@@ -70,6 +72,7 @@ void USBThread::sendName (int index, const juce::String& name, int count)
         mNameReport[(size_t) i + 1] = i < upper.length() ? (int) upper[i] : 0;
     mNameReportLength = count + 1;
     mNamePending.store (true, std::memory_order_release);
+    wakeIdleLink();
 }
 
 void USBThread::sendPresetValues (int slot, const int* values)
@@ -83,6 +86,7 @@ void USBThread::sendPresetValues (int slot, const int* values)
     mSecondChannelPending = false;
     ++mPresetGeneration;
     mPresetValuesPending.store (true, std::memory_order_release);
+    wakeIdleLink();
 }
 
 void USBThread::sendDualPresetValues (int slot, const int* valuesA, const int* valuesB)
@@ -97,6 +101,7 @@ void USBThread::sendDualPresetValues (int slot, const int* valuesA, const int* v
     mSecondChannelPending = true;
     ++mPresetGeneration;
     mPresetValuesPending.store (true, std::memory_order_release);
+    wakeIdleLink();
 }
 
 void USBThread::erasePreset (int slot) { queueMessage ({ MsgErasePreset, (uint8_t) slot }); }
@@ -113,6 +118,7 @@ void USBThread::sendPresetCommand (uint8_t which, int from, int to)
     mCommand[1] = from;
     mCommand[2] = to;
     mCommandPending.store (true, std::memory_order_release);
+    wakeIdleLink();
 }
 
 void USBThread::insertPreset (int from, int to) { sendPresetCommand (0, from, to); }
@@ -126,6 +132,7 @@ void USBThread::moveMemorySlot (int from, int to, int area)
     std::lock_guard<std::mutex> lock (mLock);
     mCommand = { MsgMoveSlot, from, to, area };
     mCommandPending.store (true, std::memory_order_release);
+    wakeIdleLink();
 }
 
 void USBThread::writeSerialNumber (const juce::String& serial)
@@ -140,6 +147,7 @@ void USBThread::writeSerialNumber (const juce::String& serial)
         mSerialReport[(size_t) k] = c < serial.length() ? (int) serial[c] : 0;
     }
     mSerialPending.store (true, std::memory_order_release);
+    wakeIdleLink();
 }
 
 void USBThread::sendParameter116 (uint8_t value)
@@ -148,6 +156,7 @@ void USBThread::sendParameter116 (uint8_t value)
         return;
     mPendingParameters[116].store (value);
     mParametersPending.store (true, std::memory_order_release);
+    wakeIdleLink();
 }
 
 void USBThread::clearParameter117()
@@ -156,6 +165,27 @@ void USBThread::clearParameter117()
         return;
     mPendingParameters[117].store (0);
     mParametersPending.store (true, std::memory_order_release);
+    wakeIdleLink();
+}
+
+void USBThread::acknowledgeInput()
+{
+    // No mirror comparison: every acknowledgement goes out, merged per pass.
+    mPendingParameters[126].store (6);
+    mParametersPending.store (true, std::memory_order_release);
+    wakeIdleLink();
+}
+
+void USBThread::wakeIdleLink()
+{
+    if (mIdleWait.load())
+        notify();
+}
+
+bool USBThread::anythingPending() const
+{
+    return mMessagesPending || mParametersPending || mNamePending || mPresetValuesPending || mSerialPending
+           || mCommandPending || mTransferBusy || mTransferStart;
 }
 
 void USBThread::requestTransferRestart()
@@ -169,6 +199,7 @@ bool USBThread::acceptBlock (int kind, std::shared_ptr<const std::vector<uint8_t
 {
     std::lock_guard<std::mutex> lock (mLock);
     mTransferBusy = true;
+    wakeIdleLink();
     mBlockData = std::move (block);
     mBlockKind = kind;
     mBlockSize = (int) mBlockData->size();
@@ -328,6 +359,7 @@ void USBThread::secondChannelFollows (int generation)
     std::copy (mSecondChannelValues.begin(), mSecondChannelValues.begin() + n + 1, mPresetValues.begin());
     mSecondChannelPending = false;
     mPresetValuesPending.store (true, std::memory_order_release);
+    wakeIdleLink();
 }
 
 bool USBThread::takeSerial (std::array<int, 8>& out)

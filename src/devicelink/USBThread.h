@@ -40,6 +40,8 @@ public:
     void sendParameter116 (uint8_t value);
     void clearParameter117();
     void requestTransferRestart();
+    // The receive side's acknowledgement of an input report: {126, 126, 6}.
+    void acknowledgeInput();
 
     // Block transfers: the mailbox takes the block over only when it accepts it
     // (refused while a transfer report awaits the device, or while frozen); a
@@ -106,8 +108,13 @@ protected:
     bool takeCommand (std::array<int, 4>& out);
     void clearPendingParameters();
 
+    // While the link loop sleeps in its long idle wait, a deposit wakes it.
+    bool anythingPending() const;
+    std::atomic<bool> mIdleWait { false };
+
 private:
     void resetLocked();
+    void wakeIdleLink();
     bool acceptBlock (int kind, std::shared_ptr<const std::vector<uint8_t>> block, int headerA, int headerB,
                       const juce::String& name);
 
