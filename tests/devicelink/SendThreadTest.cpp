@@ -87,6 +87,19 @@ TEST_F (SendThread, ParameterReachesTheDeviceWhileLinked)
     EXPECT_EQ (link.device().parameter (3), 17);
 }
 
+TEST_F (SendThread, QuietLinkWakesForADeposit)
+{
+    SimulatedLink link (SimulatedDevice::lumo());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    auto* sender = linkthreads::getSendThread();
+    ASSERT_TRUE (waitFor ([&] { return sender->mIdleWait.load(); }));
+    sender->sendParameter (14, 21);
+    EXPECT_TRUE (link.device().waitForReports ([] (auto& r) {
+        return ! r.empty() && r.back()[0] == ReportParameter && r.back()[1] == 14 && r.back()[2] == 21;
+    }));
+}
+
 TEST_F (SendThread, FailedWriteFreezesTheLinkWhichEndsAndStartsAgain)
 {
     SimulatedLink link (SimulatedDevice::lumo());
