@@ -114,6 +114,9 @@ protected:
 
 private:
     void resetLocked();
+    // Lowers a raised flag and copies its buffer out, under the lock.
+    template <typename Copy>
+    bool takeIfPending (std::atomic<bool>& flag, Copy&& copy);
     void wakeIdleLink();
     bool acceptBlock (int kind, std::shared_ptr<const std::vector<uint8_t>> block, int headerA, int headerB,
                       const juce::String& name);
