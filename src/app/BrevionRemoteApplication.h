@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class RemoteWindow : public juce::DocumentWindow { public: using DocumentWindow::DocumentWindow; };
+class RemoteWindow;
 
 class BrevionRemoteApplication : public juce::JUCEApplication
 {
@@ -19,6 +19,8 @@ public:
 
     // Applies the launch argument "mode#serial#type#value" to the controller.
     static void applyLaunchArgument (const juce::String& commandLine);
+
+    RemoteWindow* getMainWindow() const { return mMainWindow.get(); }
 
 private:
     std::unique_ptr<RemoteWindow> mMainWindow;

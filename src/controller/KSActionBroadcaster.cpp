@@ -30,3 +30,8 @@ void KSActionBroadcaster::send (const juce::String& message)
         return;
     getInstance()->sendActionMessage (message);
 }
+
+void KSActionBroadcaster::reopen()
+{
+    sDestroyed = false;
+}

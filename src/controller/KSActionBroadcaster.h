@@ -15,6 +15,10 @@ public:
     // Ignored once deleteInstance has run.
     static void send (const juce::String& message);
 
+    // Opens the bus again after deleteInstance, for a later controller in the
+    // same process (tests build several).
+    static void reopen();
+
 private:
     KSActionBroadcaster() = default;
     static std::atomic<KSActionBroadcaster*> sInstance;

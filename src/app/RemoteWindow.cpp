@@ -1,0 +1,29 @@
+#include "app/RemoteWindow.h"
+
+#include "app/WaitingComponent.h"
+#include "controller/MainTraitement.h"
+
+RemoteWindow::RemoteWindow()
+    : juce::DocumentWindow ("Brevion Remote RX310", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
+{
+    auto content = std::make_unique<WaitingComponent>();
+    mMainComponent = content.get();
+    setContentOwned (content.release(), true);
+    setTopLeftPosition (10, 30);
+    setResizable (false, false);
+    setVisible (true);
+    setUsingNativeTitleBar (true);
+}
+
+RemoteWindow::~RemoteWindow() = default;
+
+void RemoteWindow::closeButtonPressed()
+{
+    setMenuBar (nullptr);
+    gApplicationQuitting = true;
+    // Time for the link threads to see the flag.
+    juce::Thread::sleep (5);
+    clearContentComponent();
+    mMainComponent = nullptr;
+    juce::JUCEApplicationBase::quit();
+}

@@ -1,0 +1,634 @@
+#include "controller/MainTraitement.h"
+
+#include "controller/DataFileNames.h"
+#include "controller/SafeFile.h"
+#include "online/account/FilterThread.h"
+
+#include <cstdlib>
+
+// Process-wide state. Strings that worker threads read are guarded.
+std::atomic<bool> gApplicationQuitting { false };
+Guarded<juce::String> gUserLogin, gUserPassword, gEncryptedPassword;
+Guarded<juce::String> serverRootURL, moduleURL, apiURL, cabinetDataURL;
+juce::String gAppVersionString;
+const juce::String gApiDeviceKey ("remote");
+int gAppVersionMajor = 0, gAppVersionMinor = 0, gAppVersionRevision = 0, gAppBuildNumber = 0;
+juce::File gKestruneFolder, gAppDataFolder, gLicensesFolder, gCommonFilesFolder;
+juce::File gQrlCabinetsFolder, gCabinetsFolder, gUserStoreFile, gConfigFile;
+std::atomic<bool> gServerReachable { false }, gUserLoggedIn { false };
+int gControllerCount = 0;
+bool gUseLocalServer = false;
+juce::CriticalSection gOperationMutex;
+
+ParameterTable gParameterMirror;
+ParameterTable gStoredPresetValues;
+SetupTable gSetupValues;
+
+std::atomic<MainTraitement*> MainTraitement::sInstance { nullptr };
+std::atomic<MainTraitement::ParameterSender> MainTraitement::sParameterSender { nullptr };
+
+namespace
+{
+// Root of the maker's service for a normal installation; a "RemoteLocalConfig.txt"
+// in the application folder replaces it.
+const char* const defaultServerRoot = "https://service.kestrune.example/";
+
+juce::File dataRootFolder()
+{
+    juce::File base;
+    if (const char* xdg = std::getenv ("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/')
+        base = juce::File (juce::String::fromUTF8 (xdg));
+    else
+        base = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
+    return base.getChildFile ("Kestrunex");
+}
+
+// JUCE's log folder on Linux ignores $XDG_CONFIG_HOME; honour it first.
+juce::File logFileFolder()
+{
+    if (const char* xdg = std::getenv ("XDG_CONFIG_HOME"); xdg != nullptr && *xdg == '/')
+        return juce::File (juce::String::fromUTF8 (xdg));
+    return juce::FileLogger::getSystemLogFileFolder();
+}
+
+void createFolderOrLog (const juce::File& folder, const char* failureLine)
+{
+    if (createPrivateDirectory (folder).failed())
+        gDebugLog.logMessage ("%s", failureLine);
+}
+
+juce::XmlElement* findChildIgnoringCase (juce::XmlElement& root, const juce::String& name)
+{
+    for (auto* child : root.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (name))
+            return child;
+    return nullptr;
+}
+
+juce::XmlElement& childForWriting (juce::XmlElement& root, const juce::String& name)
+{
+    if (auto* existing = findChildIgnoringCase (root, name))
+        return *existing;
+    return *root.createNewChildElement (name);
+}
+
+// A flag element: a present element without "value" reads false.
+bool readFlag (juce::XmlElement& root, const char* name, bool current)
+{
+    if (auto* e = findChildIgnoringCase (root, name))
+        return e->getIntAttribute ("value", 0) != 0;
+    return current;
+}
+
+juce::File readFolder (juce::XmlElement& root, const char* name, const juce::File& current)
+{
+    if (auto* e = findChildIgnoringCase (root, name))
+    {
+        const auto path = e->getStringAttribute ("Path");
+        if (juce::File::isAbsolutePath (path) && juce::File (path).isDirectory())
+            return juce::File (path);
+    }
+    return current;
+}
+
+// Lumo-family maxima of parameters 0..38, in the device's raw steps.
+constexpr int lumoMaxima[39] = { 1,  7,   30,  127, 127, 1,   1,   7,   31,  125, 125, 125, 125,
+                                 7,  127, 127, 1,   1,   1,   40,  40,  40,  40,  40,  107, 127,
+                                 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 128 };
+
+int rxMaximum (int index)
+{
+    if (index < 0 || index >= 78)
+        return 127;
+    const bool channelB = index >= 39;
+    const int c = channelB ? index - 39 : index;
+    switch (c)
+    {
+        case 0: case 6: case 13: case 17: case 38: return 1;
+        case 1: case 18: case 26: case 29: return channelB ? 2 : 1;
+        case 2: case 10: return 7;
+        case 3: return 30;
+        case 7: return 5;
+        case 8: case 9: return 49;
+        case 20: return channelB ? 3 : 2;
+        case 21: case 22: case 23: case 24: case 25: return 40;
+        case 30: case 34: return 63;
+        case 35: case 36: return 107;
+        default: return 127;
+    }
+}
+} // namespace
+
+//==============================================================================
+void MainTraitement::createInstance()
+{
+    if (sInstance.load() == nullptr)
+        sInstance = new MainTraitement();
+}
+
+MainTraitement* MainTraitement::getInstance() { return sInstance.load(); }
+
+void MainTraitement::deleteInstance()
+{
+    if (auto* instance = sInstance.load())
+    {
+        delete instance;
+        sInstance = nullptr;
+    }
+}
+
+MainTraitement::MainTraitement()
+{
+    setUpVersion();
+    ++gControllerCount;
+
+    mLinkUpTime = juce::Time::currentTimeMillis() - 5000;
+    resetDeviceData();
+    mCabinetCheckPending = false;
+    mConnectTime = juce::Time::currentTimeMillis();
+
+    KSActionBroadcaster::getInstance()->addActionListener (this);
+
+    gKestruneFolder = dataRootFolder();
+    gAppDataFolder = gKestruneFolder.getChildFile ("Brevion Remote RX310");
+    createFolderOrLog (gKestruneFolder, "Erreur d'ecriture du dossier Kestrune!");
+    createFolderOrLog (gAppDataFolder, "Erreur d'ecriture du dossier Brevion Remote RX310!");
+
+    setUpLogFile();
+
+    gLicensesFolder = gKestruneFolder.getChildFile ("Licenses310");
+    gCommonFilesFolder = gKestruneFolder.getChildFile ("Common Files");
+    createFolderOrLog (gLicensesFolder, "Erreur d'ecriture du dossier Licenses!");
+    createFolderOrLog (gCommonFilesFolder, "Erreur d'ecriture du dossier Common Files!");
+
+    gQrlCabinetsFolder = gKestruneFolder.getChildFile (gQrlCabinetsFolderName);
+    gCabinetsFolder = gKestruneFolder.getChildFile (gCabinetsFolderName);
+    gUserStoreFile = gLicensesFolder.getChildFile (gUserStoreFileName);
+    gConfigFile = gAppDataFolder.getChildFile (gConfigFileName);
+
+    loadConfiguration();
+    UserStore::getInstance();
+    setUpServerAddresses();
+}
+
+MainTraitement::~MainTraitement()
+{
+    stopTimer (0);
+    stopTimer (1);
+    cancelPendingUpdate();
+
+    saveConfiguration();
+    UserStore::getInstance()->saveUserForm (mAccountForm);
+
+    gApplicationQuitting = true;
+
+    KSActionBroadcaster::getInstance()->removeActionListener (this);
+    KSActionBroadcaster::deleteInstance();
+
+    if (--gControllerCount == 0)
+    {
+        if (gFilterThread.isThreadRunning())
+            gFilterThread.stopThread (5000);
+        gFilterThread.clearAllLists();
+        deleteUserStore();
+    }
+
+    juce::Logger::setCurrentLogger (nullptr);
+    mFileLogger.reset();
+}
+
+void MainTraitement::setUpVersion()
+{
+    // The build gives the version; there is no bundle property list on this platform.
+    gAppVersionMajor = RX310_VERSION_MAJOR;
+    gAppVersionMinor = RX310_VERSION_MINOR;
+    gAppVersionRevision = RX310_VERSION_PATCH;
+    gAppBuildNumber = 0;
+    gAppVersionString = RX310_VERSION_STRING;
+}
+
+void MainTraitement::setUpLogFile()
+{
+    auto folder = logFileFolder();
+    createPrivateDirectory (folder);
+    mLogFile = folder.getChildFile ("BrevionRemoteRX310.log");
+    if (! mLogFile.existsAsFile())
+        mLogFile.create();
+
+    mFileLogger = std::make_unique<juce::FileLogger> (mLogFile, "Brevion Remote RX310", 128 * 1024);
+    // Trimming rewrites the file: keep it private to the user either way.
+    makeFilePrivate (mLogFile);
+    juce::Logger::setCurrentLogger (mFileLogger.get());
+
+    gDebugLog.logMessage ("Brevion Remote RX310 v %s", gAppVersionString.toRawUTF8());
+    gDebugLog.logMessage ("Operating System name : %s (%s)",
+                          juce::SystemStats::getOperatingSystemName().toRawUTF8(),
+                          juce::SystemStats::isOperatingSystem64Bit() ? "64-bit" : "32-bit");
+}
+
+void MainTraitement::setUpServerAddresses()
+{
+    const auto localFile = gAppDataFolder.getChildFile (gLocalConfigFileName);
+    juce::String root;
+    if (localFile.existsAsFile())
+    {
+        gUseLocalServer = true;
+        // A trailing line break would end up inside every address.
+        root = localFile.loadFileAsString().trim();
+    }
+    else
+    {
+        gUseLocalServer = false;
+        root = defaultServerRoot;
+    }
+    serverRootURL = root;
+    moduleURL = root + "modules/ksLicenses/";
+    apiURL = root + "modules/ksLicenses/api.php?device=" + gApiDeviceKey + "&ver=" + gAppVersionString;
+    cabinetDataURL = root + "kestrune_data/qrl/";
+}
+
+//==============================================================================
+void MainTraitement::start()
+{
+    if (hasUserStoreFile())
+        loadStoredLogin();
+    startTimer (0, 500);
+    startTimer (1, 1000);
+}
+
+bool MainTraitement::hasUserStoreFile() const { return gUserStoreFile.existsAsFile(); }
+
+bool MainTraitement::loadStoredLogin()
+{
+    UserInfos infos;
+    const int result = UserStore::getInstance()->getCurrentUser (infos);
+    if (result != 0 && result != 5)
+        return false;
+
+    const auto& hex = infos.Password;
+    juce::MemoryBlock bytes;
+    const auto key = UserStore::getPasswordKey();
+    const int count = hex.length() / 2;
+    for (int j = 0; j < count; ++j)
+    {
+        auto byte = (juce::uint8) hex.substring (j * 2, j * 2 + 2).getHexValue32();
+        if (hex.length() >= 2 && key.isNotEmpty())
+            byte ^= (juce::uint8) key[j % key.length()];
+        bytes.append (&byte, 1);
+    }
+    const auto password = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+
+    mAccountForm.FirstName = infos.FirstName;
+    mAccountForm.LastName = infos.LastName;
+    mAccountForm.Email = infos.Email;
+    mAccountForm.BirthDay = infos.BirthDay;
+    mAccountForm.BirthMonth = infos.BirthMonth;
+    mAccountForm.BirthYear = infos.BirthYear;
+    mAccountForm.Country = infos.Country;
+    mAccountForm.Password = password;
+
+    gUserLogin = infos.Email;
+    gUserPassword = password;
+    // Enciphering belongs to the account check; until it exists the stored form is kept.
+    gEncryptedPassword = juce::String();
+    return true;
+}
+
+//==============================================================================
+void MainTraitement::addListener (Listener* listener)
+{
+    if (listener == nullptr)
+        return;
+    const juce::ScopedLock sl (mListenerLock);
+    mListeners.addIfNotAlreadyThere (listener);
+}
+
+void MainTraitement::removeListener (Listener* listener)
+{
+    const juce::ScopedLock sl (mListenerLock);
+    mListeners.removeFirstMatchingValue (listener);
+}
+
+MainTraitement::Listener* MainTraitement::getListener (int index) const
+{
+    const juce::ScopedLock sl (mListenerLock);
+    return juce::isPositiveAndBelow (index, mListeners.size()) ? mListeners.getUnchecked (index) : nullptr;
+}
+
+int MainTraitement::getNumListeners() const
+{
+    const juce::ScopedLock sl (mListenerLock);
+    return mListeners.size();
+}
+
+void MainTraitement::notifyListeners()
+{
+    // Last registered first, without the lock, so a listener may leave from inside.
+    for (int i = getNumListeners() - 1; i >= 0; --i)
+        if (auto* l = getListener (i))
+            l->deviceLinkReset();
+}
+
+//==============================================================================
+juce::String MainTraitement::getDeviceModelName (int deviceType)
+{
+    switch (deviceType)
+    {
+        case DeviceTypeRX310: return "RX-310";
+        case DeviceTypePX606: return "PX-606";
+        case DeviceTypeLumo: return "Lumo";
+        case DeviceTypeKVD: return "K.V.D.";
+        case DeviceTypeZendra: return "Zendra";
+        default: return {};
+    }
+}
+
+juce::String MainTraitement::getDeviceModelName() const { return getDeviceModelName (mDeviceType); }
+
+juce::String MainTraitement::getDeviceTitle() const
+{
+    return "Brevion " + getDeviceModelName() + " - " + mDeviceName.get();
+}
+
+void MainTraitement::resetDeviceData()
+{
+    mVendoryMode = false;
+    mCabinetCheckPending = true;
+    mFoldersChanged = false;
+    mUpdateCheckRequested = false;
+    mDeviceValue119 = 0;
+
+    mNumComputerCabinets = 0;
+    mNumUserImpulseFiles = 0;
+    mUserImpulseFiles.clear();
+
+    mLumoParameterReceived = false;
+    for (auto& received : mMemoryTableReceived)
+        received = false;
+    mPresetNamesComplete = false;
+
+    gFilterThread.reset (true);
+
+    for (auto& name : mPresetNames)
+        name = juce::String();
+
+    gSetupValues.fill (-1);
+    gParameterMirror.fill (-1, false);
+
+    using namespace MemoryTables;
+    auto clearCabinetTable = [] (auto& table, int slots)
+    {
+        std::fill (table.begin(), table.end(), (juce::uint8) 0);
+        auto* receiveBuffer = table.data() + slots * cabinetRecordSize;
+        for (int s = 0; s < slots; ++s)
+            receiveBuffer[s * cabinetRecordSize + 61] = 8;
+    };
+    clearCabinetTable (mRXCabinetSlots, rxCabinetSlots);
+    clearCabinetTable (mLumoCabinetSlots, lumoCabinetSlots);
+
+    std::fill (mUserImpulseSlots.begin(), mUserImpulseSlots.begin() + userImpulseBankBytes * userImpulseBanks,
+               (juce::uint8) 0xFF);
+    std::fill (mUserImpulseSlots.begin() + userImpulseBankBytes * userImpulseBanks, mUserImpulseSlots.end(),
+               (juce::uint8) 0);
+
+    mPresetNamesChanged = false;
+    mParametersChanged = false;
+    mDevicePresetSelected = true;
+    mPresetListChanged = true;
+
+    mDeviceType = DeviceTypeNone;
+    mSerialNumber = juce::String();
+    mFirmwareVersionMajor = 255;
+    mFirmwareVersionMinor = 255;
+    mDeviceIdByte2 = 255;
+    mDeviceIdByte3 = 255;
+    mDeviceName = juce::String();
+    mDeviceSeen = false;
+    mDeviceMode = 0;
+    mDeviceIdByte15 = 0;
+    mMigrationStep = 0;
+}
+
+//==============================================================================
+void MainTraitement::loadConfiguration()
+{
+    mUpdateAlert = true;
+    mFactoryPresetsFolder = gKestruneFolder.getChildFile ("Factory Brevion Lumo");
+    mPresetFolder = gKestruneFolder.getChildFile ("Presets");
+    mUserImpulsesFolder = gKestruneFolder.getChildFile ("Impulses");
+    gFilterThread.setUserFolder (mUserImpulsesFolder.getFullPathName());
+    mBinariesFolder = gKestruneFolder.getChildFile ("Binaries");
+
+    // Settings of the older edition move over (replacing the file in one step).
+    const auto olderFile = gKestruneFolder.getChildFile ("Brevion Remote").getChildFile ("Remote.cfg");
+    if (olderFile.existsAsFile())
+    {
+        if (std::rename (olderFile.getFullPathName().toRawUTF8(), gConfigFile.getFullPathName().toRawUTF8()) == 0)
+            makeFilePrivate (gConfigFile);
+        else
+            gDebugLog.logMessage ("Error moving %s", olderFile.getFullPathName().toRawUTF8());
+    }
+
+    mGUISize = 0.75f;
+
+    if (gConfigFile.existsAsFile())
+    {
+        if (auto root = juce::XmlDocument::parse (gConfigFile))
+        {
+            mPresetFolder = readFolder (*root, "PresetFolder", mPresetFolder);
+            const auto userFolder = readFolder (*root, "UserImpulses", mUserImpulsesFolder);
+            if (userFolder != mUserImpulsesFolder)
+            {
+                mUserImpulsesFolder = userFolder;
+                gFilterThread.setUserFolder (mUserImpulsesFolder.getFullPathName());
+            }
+            if (findChildIgnoringCase (*root, "Advanced") != nullptr)
+                mAdvancedMode = true;
+            if (auto* e = findChildIgnoringCase (*root, "UpdateAlert"))
+                mUpdateAlert = e->getIntAttribute ("value", 0) != 0;
+            if (auto* e = findChildIgnoringCase (*root, "GUISize"))
+            {
+                const auto size = (float) e->getDoubleAttribute ("value", 0.0);
+                mGUISize = (size == 0.5f || size == 0.75f || size == 1.0f) ? size : 0.5f;
+            }
+            mShowWelcomeMemoryManager = readFlag (*root, "ShowWelcomeMemoryManagerWindow", mShowWelcomeMemoryManager);
+            mShowWelcomePresetManager = readFlag (*root, "ShowWelcomePresetManagerWindow", mShowWelcomePresetManager);
+            mShowWelcomeVendory = readFlag (*root, "ShowWelcomeVendoryWindow", mShowWelcomeVendory);
+            mShowConvertPreset = readFlag (*root, "ShowConvertPreset", mShowConvertPreset);
+        }
+    }
+    else
+    {
+        saveConfiguration();
+    }
+
+    for (const auto& folder : { mBinariesFolder, mUserImpulsesFolder, mPresetFolder })
+    {
+        if (folder.isDirectory())
+            continue;
+        const auto result = createPrivateDirectory (folder);
+        if (result.failed())
+            gDebugLog.logMessage ("Error creating %s %s", folder.getFullPathName().toRawUTF8(),
+                                  result.getErrorMessage().toRawUTF8());
+    }
+
+    mCurrentPresetFolder = mPresetFolder;
+}
+
+void MainTraitement::saveConfiguration()
+{
+    std::unique_ptr<juce::XmlElement> root;
+    if (gConfigFile.existsAsFile())
+    {
+        root = juce::XmlDocument::parse (gConfigFile);
+        if (root == nullptr)
+        {
+            // Keep the unreadable file for the user instead of writing over it unseen.
+            const auto aside = gConfigFile.getSiblingFile (gConfigFile.getFileName() + ".bad");
+            gConfigFile.copyFileTo (aside);
+            gDebugLog.logMessage ("Unreadable configuration kept as %s", aside.getFullPathName().toRawUTF8());
+        }
+    }
+    if (root == nullptr)
+    {
+        root = std::make_unique<juce::XmlElement> ("Remote");
+        root->setAttribute ("Version", 2);
+    }
+
+    if (mAdvancedMode)
+        childForWriting (*root, "Advanced");
+    childForWriting (*root, "UpdateAlert").setAttribute ("value", mUpdateAlert ? 1 : 0);
+    childForWriting (*root, "GUISize").setAttribute ("value", (double) mGUISize);
+    if (mPresetFolder.isDirectory())
+        childForWriting (*root, "PresetFolder").setAttribute ("Path", mPresetFolder.getFullPathName());
+    if (mFactoryImpulsesFolder.isDirectory())
+        childForWriting (*root, "FactoryImpulses").setAttribute ("Path", mFactoryImpulsesFolder.getFullPathName());
+    if (mUserImpulsesFolder.isDirectory())
+        childForWriting (*root, "UserImpulses").setAttribute ("Path", mUserImpulsesFolder.getFullPathName());
+    childForWriting (*root, "ShowWelcomeMemoryManagerWindow").setAttribute ("value", mShowWelcomeMemoryManager ? 1 : 0);
+    childForWriting (*root, "ShowWelcomePresetManagerWindow").setAttribute ("value", mShowWelcomePresetManager ? 1 : 0);
+    childForWriting (*root, "ShowWelcomeVendoryWindow").setAttribute ("value", mShowWelcomeVendory ? 1 : 0);
+    childForWriting (*root, "ShowConvertPreset").setAttribute ("value", mShowConvertPreset ? 1 : 0);
+
+    const auto text = root->toString (juce::XmlElement::TextFormat());
+    if (! replaceFileContent (gConfigFile, text))
+        gDebugLog.logMessage ("Error saving %s", gConfigFile.getFullPathName().toRawUTF8());
+}
+
+//==============================================================================
+ParameterValue MainTraitement::getParameterMirror (int parameter, int channel)
+{
+    return gParameterMirror.get (parameter + 39 * channel);
+}
+
+ParameterValue MainTraitement::getParameterMirrorAt (int index) { return gParameterMirror.get (index); }
+
+void MainTraitement::clearParameterChanged (int index) { gParameterMirror.clearChanged (index); }
+
+int MainTraitement::clampParameterValue (int index, int value)
+{
+    const auto* self = getInstance();
+    const int type = self != nullptr ? self->mDeviceType.load() : DeviceTypeNone;
+
+    int maximum = 127;
+    if (isLumoFamily (type))
+        maximum = juce::isPositiveAndBelow (index, 39) ? lumoMaxima[index] : 127;
+    else if (isRXFamily (type))
+        maximum = rxMaximum (index);
+
+    return juce::jmax (0, juce::jmin (value, maximum));
+}
+
+void MainTraitement::setParameterMirror (int index, int value)
+{
+    if (! juce::isPositiveAndBelow (index, ParameterTable::size))
+        return;
+
+    const int v = clampParameterValue (index, value);
+    auto* self = getInstance();
+
+    if (self != nullptr && isLumoFamily (self->mDeviceType) && self->mDevicePresetSelected)
+    {
+        if (index == 39 && juce::isPositiveAndBelow (v, 128) && self->getPresetName (v).isNotEmpty()
+            && gParameterMirror.get (38).value == 128)
+        {
+            self->mPresetListChanged = true;
+            self->mPresetModeKnown = true;
+            self->mParametersChanged = true;
+            const bool arcade = gParameterMirror.get (34).value != 0;
+            self->mEditorArcadeMode = arcade;
+            self->mArcadePreset = arcade;
+        }
+        else if (index == 38 && v != 128 && juce::isPositiveAndBelow (v, 128) && self->getPresetName (v).isNotEmpty())
+        {
+            self->mPresetListChanged = true;
+            self->mPresetModeKnown = true;
+            self->mArcadePreset = self->mPresetArcade[(size_t) v].load() != 0;
+        }
+    }
+
+    gParameterMirror.set (index, v, true);
+}
+
+void MainTraitement::setStoredPresetValue (int index, int value)
+{
+    if (juce::isPositiveAndBelow (index, ParameterTable::size))
+        gStoredPresetValues.set (index, value, true);
+}
+
+int MainTraitement::getSetupValue (int index)
+{
+    return juce::isPositiveAndBelow (index, SetupTable::size) ? gSetupValues.get (index) : -1;
+}
+
+void MainTraitement::setSetupValue (int index, int value)
+{
+    if (juce::isPositiveAndBelow (index, SetupTable::size))
+        gSetupValues.set (index, value);
+}
+
+int MainTraitement::lumoPercentToDevice (int percent)
+{
+    const int p = juce::jlimit (0, 100, percent);
+    return (int) std::floor (127.0 * p / 100.0 + 0.5);
+}
+
+void MainTraitement::sendLumoParameter (int index, int value)
+{
+    switch (index)
+    {
+        case 3: case 4: case 14: case 15: case 27:
+            value = lumoPercentToDevice (value);
+            break;
+        default:
+            break;
+    }
+    if (auto sender = sParameterSender.load())
+        sender (index, value);
+}
+
+juce::String MainTraitement::getPresetName (int index) const
+{
+    return juce::isPositiveAndBelow (index, (int) mPresetNames.size()) ? mPresetNames[(size_t) index].get()
+                                                                       : juce::String();
+}
+
+void MainTraitement::setPresetName (int index, const juce::String& name)
+{
+    if (juce::isPositiveAndBelow (index, (int) mPresetNames.size()))
+        mPresetNames[(size_t) index] = name;
+}
+
+//==============================================================================
+void MainTraitement::loadFactoryPresetList (int)
+{
+    // Filled from the embedded factory presets once the device link supervision lands.
+    mFactoryPresetResourceNames.clear();
+    mFactoryPresetNames.clear();
+}
+
+void MainTraitement::timerCallback (int) {}
+
+void MainTraitement::handleAsyncUpdate() {}
+
+void MainTraitement::actionListenerCallback (const juce::String&) {}

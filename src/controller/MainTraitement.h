@@ -1,0 +1,223 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+#include "controller/DebugLog.h"
+#include "controller/Guarded.h"
+#include "controller/KSActionBroadcaster.h"
+#include "controller/ParameterMirror.h"
+#include "online/account/UserStore.h"
+
+// Device model numbers, as the device reports them in its identification.
+enum DeviceType
+{
+    DeviceTypeNone = 0,
+    DeviceTypeRX310 = 1,
+    DeviceTypePX606 = 2,
+    DeviceTypeLumo = 3,
+    DeviceTypeKVD = 4,
+    DeviceTypeFandor = 5,
+    DeviceTypeZendra = 6,
+    DeviceTypePedalA = 7,
+    DeviceTypePedalB = 8,
+    DeviceTypePedalC = 9,
+    DeviceTypePedalD = 10
+};
+
+inline bool isRXFamily (int type) { return type == DeviceTypeRX310 || type == DeviceTypeZendra; }
+inline bool isLumoFamily (int type) { return type == DeviceTypeLumo || type == DeviceTypeKVD; }
+
+// Sizes of the device memory tables kept by the controller.
+namespace MemoryTables
+{
+constexpr int cabinetRecordSize = 217;
+constexpr int rxCabinetSlots = 50;
+constexpr int lumoCabinetSlots = 32;
+constexpr int userImpulseRecordSize = 96;
+constexpr int userImpulseBanks = 4;
+constexpr int userImpulseSlotsPerBank = 128;
+constexpr int userImpulseBankBytes = userImpulseRecordSize * userImpulseSlotsPerBank;
+constexpr int maxComputerCabinets = 500;
+constexpr int maxUserImpulseFiles = 5000;
+} // namespace MemoryTables
+
+// Process-wide state defined by the controller's source file.
+extern std::atomic<bool> gApplicationQuitting;
+extern Guarded<juce::String> gUserLogin, gUserPassword, gEncryptedPassword;
+extern Guarded<juce::String> serverRootURL, moduleURL, apiURL, cabinetDataURL;
+extern juce::String gAppVersionString;
+extern const juce::String gApiDeviceKey;
+extern int gAppVersionMajor, gAppVersionMinor, gAppVersionRevision, gAppBuildNumber;
+extern juce::File gKestruneFolder, gAppDataFolder, gLicensesFolder, gCommonFilesFolder;
+extern juce::File gQrlCabinetsFolder, gCabinetsFolder, gUserStoreFile, gConfigFile;
+extern std::atomic<bool> gServerReachable, gUserLoggedIn;
+extern int gControllerCount;
+extern bool gUseLocalServer;
+extern juce::CriticalSection gOperationMutex;
+
+
+
+
+class MainTraitement : public juce::MultiTimer, public juce::AsyncUpdater, public juce::ActionListener
+{
+public:
+    // Objects that want to hear when the device link is rebuilt.
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void deviceLinkReset() = 0;
+        virtual void deviceListChanged() {}
+        virtual void deviceIdentified() {}
+    };
+
+    static void createInstance();
+    static MainTraitement* getInstance();
+    static void deleteInstance();
+
+    void start();
+    bool hasUserStoreFile() const;
+    bool loadStoredLogin();
+
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+    Listener* getListener (int index) const;
+    int getNumListeners() const;
+    void notifyListeners();
+
+    juce::String getDeviceModelName() const;
+    static juce::String getDeviceModelName (int deviceType);
+    juce::String getDeviceTitle() const;
+    void resetDeviceData();
+
+    // Configuration file.
+    void loadConfiguration();
+    void saveConfiguration();
+
+    // Parameter mirror, stored-preset and setup values.
+    static ParameterValue getParameterMirror (int parameter, int channel);
+    static ParameterValue getParameterMirrorAt (int index);
+    static void clearParameterChanged (int index);
+    static int clampParameterValue (int index, int value);
+    static void setParameterMirror (int index, int value);
+    static void setStoredPresetValue (int index, int value);
+    static int getSetupValue (int index);
+    static void setSetupValue (int index, int value);
+    static void sendLumoParameter (int index, int value);
+    static int lumoPercentToDevice (int percent);
+
+    // Where sendLumoParameter hands a value to the device link (the send thread
+    // installs itself; tests install a recorder).
+    using ParameterSender = void (*) (int index, int value);
+    static std::atomic<ParameterSender> sParameterSender;
+
+    // Preset names are written by the receive thread and read by the views.
+    juce::String getPresetName (int index) const;
+    void setPresetName (int index, const juce::String& name);
+
+    // Factory preset list (resource names and preset names) for a device type.
+    void loadFactoryPresetList (int deviceType);
+    juce::StringArray mFactoryPresetResourceNames, mFactoryPresetNames;
+
+    // Account
+    AccountForm mAccountForm;
+
+    // Device selection and identity
+    std::atomic<bool> mDeviceLost { false };
+    std::atomic<juce::int64> mConnectTime { 0 };
+    std::atomic<int> mDeviceMode { 0 };
+    std::atomic<juce::uint8> mFirmwareVersionMajor { 255 }, mFirmwareVersionMinor { 255 };
+    std::atomic<juce::uint8> mDeviceIdByte2 { 255 }, mDeviceIdByte3 { 255 }, mDeviceIdByte15 { 0 };
+    std::atomic<int> mDeviceType { DeviceTypeNone };
+    Guarded<juce::String> mSerialNumber, mDeviceName, mDeviceExtraId;
+    std::atomic<bool> mDeviceSeen { false };
+    std::atomic<int> mLaunchMode { 0 };
+    int mLaunchValue = 0;
+    std::atomic<juce::int64> mLinkUpTime { 0 };
+
+    // Main-window hand-offs
+    std::atomic<bool> mCabinetCheckPending { false };
+    std::atomic<bool> mUpdateCheckRequested { false };
+    std::atomic<bool> mAppUpdateCheckRequested { false };
+    std::atomic<bool> mFirmwareUpdateRequested { false };
+    std::atomic<bool> mSignInRequested { false };
+    std::atomic<int> mMigrationStep { 0 };
+    Guarded<juce::String> mDeviceInfoText;
+    std::atomic<bool> mPresetSaved { false };
+    Guarded<juce::String> mAccountUserId;
+    std::atomic<bool> mDeviceStateReset { false };
+    juce::StringArray mLastCabinetListTexts;
+    std::atomic<bool> mVendoryBusy { false };
+    std::atomic<bool> mCatalogueLoginRefused { false };
+    std::atomic<bool> mVendoryRequested { false };
+    bool mMemoryManagerWelcomeShown = false, mPresetManagerWelcomeShown = false;
+    juce::File mFileToInstall;
+
+    // Store preview mode
+    std::atomic<bool> mVendoryMode { false };
+    std::atomic<bool> mVendoryActive { false };
+
+    // Configuration
+    bool mAdvancedMode = false;
+    bool mUpdateAlert = true;
+    float mGUISize = 0.75f;
+    juce::File mPresetFolder, mFactoryImpulsesFolder, mUserImpulsesFolder;
+    juce::File mFactoryPresetsFolder, mCurrentPresetFolder, mBinariesFolder, mCurrentPresetFile;
+    bool mShowWelcomeMemoryManager = true, mShowWelcomePresetManager = true;
+    bool mShowWelcomeVendory = true, mShowConvertPreset = true;
+
+    // Preset state mirrored from the device
+    std::array<Guarded<juce::String>, 129> mPresetNames;
+    std::atomic<bool> mDevicePresetSelected { true };
+    std::array<std::atomic<juce::uint8>, 128> mPresetArcade {};
+    std::atomic<bool> mArcadePreset { false };
+    std::atomic<bool> mEditorArcadeMode { false };
+    std::atomic<bool> mPresetModeKnown { false };
+    std::atomic<bool> mPresetListChanged { true };
+    std::atomic<bool> mParametersChanged { false };
+    std::atomic<bool> mPresetNamesChanged { false };
+    std::atomic<bool> mPresetNamesComplete { false };
+    std::atomic<bool> mLumoParameterReceived { false };
+    std::atomic<int> mDeviceValue119 { 0 }, mDeviceValue120 { 0 };
+
+    // Device memory tables: shown table, then the receive buffer the receive thread fills.
+    std::array<juce::uint8, MemoryTables::cabinetRecordSize * MemoryTables::lumoCabinetSlots * 2> mLumoCabinetSlots {};
+    std::array<juce::uint8, MemoryTables::cabinetRecordSize * MemoryTables::rxCabinetSlots * 2> mRXCabinetSlots {};
+    std::array<juce::uint8, MemoryTables::userImpulseBankBytes * MemoryTables::userImpulseBanks * 2> mUserImpulseSlots {};
+    std::atomic<int> mFatCxrLumoSize { 0 };
+    std::array<std::atomic<int>, 4> miNumOfUserImpulses {};
+    std::array<std::atomic<bool>, 5> mMemoryTableReceived {};
+    std::atomic<bool> mFoldersChanged { false };
+    std::array<juce::uint8, MemoryTables::cabinetRecordSize * MemoryTables::maxComputerCabinets> mComputerCabinets {};
+    int mNumComputerCabinets = 0;
+    juce::StringArray mUserImpulseFiles;
+    int mNumUserImpulseFiles = 0;
+    std::array<juce::StringArray, 11> mFactoryCabinetLists;
+
+private:
+    MainTraitement();
+    ~MainTraitement() override;
+
+    void timerCallback (int timerId) override;
+    void handleAsyncUpdate() override;
+    void actionListenerCallback (const juce::String& message) override;
+
+    void setUpVersion();
+    void setUpFolders();
+    void setUpLogFile();
+    void setUpServerAddresses();
+
+    mutable juce::CriticalSection mListenerLock;
+    juce::Array<Listener*> mListeners;
+
+    std::unique_ptr<juce::FileLogger> mFileLogger;
+    juce::File mLogFile;
+
+    static std::atomic<MainTraitement*> sInstance;
+
+    JUCE_DECLARE_NON_COPYABLE (MainTraitement)
+};

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "support/ControllerFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <sys/stat.h>
+#include <thread>
+
+namespace
+{
+class Controller : public rx310test::ControllerFixture
+{
+};
+
+struct RecordingListener : MainTraitement::Listener
+{
+    std::function<void()> onReset;
+    int calls = 0;
+    void deviceLinkReset() override
+    {
+        ++calls;
+        if (onReset)
+            onReset();
+    }
+};
+
+TEST_F (Controller, SingletonLifecycleToleratesRepeatedDeletes)
+{
+    MainTraitement::deleteInstance();
+    EXPECT_EQ (MainTraitement::getInstance(), nullptr);
+    auto& c = controller();
+    EXPECT_EQ (&c, MainTraitement::getInstance());
+    MainTraitement::deleteInstance();
+    MainTraitement::deleteInstance();
+    EXPECT_EQ (MainTraitement::getInstance(), nullptr);
+}
+
+TEST_F (Controller, ListenerListIgnoresNullAndDuplicates)
+{
+    auto& c = controller();
+    RecordingListener a, b;
+    c.addListener (nullptr);
+    c.addListener (&a);
+    c.addListener (&a);
+    c.addListener (&b);
+    EXPECT_EQ (c.getNumListeners(), 2);
+    EXPECT_EQ (c.getListener (2), nullptr);
+    c.removeListener (&b);
+    c.removeListener (&b);
+    EXPECT_EQ (c.getNumListeners(), 1);
+    c.removeListener (&a);
+}
+
+TEST_F (Controller, ListenerRemovingItselfDoesNotDisturbEarlierOnes)
+{
+    auto& c = controller();
+    RecordingListener first, second, last;
+    c.addListener (&first);
+    c.addListener (&second);
+    c.addListener (&last);
+    last.onReset = [&] { c.removeListener (&last); };
+    c.notifyListeners();
+    EXPECT_EQ (first.calls, 1);
+    EXPECT_EQ (second.calls, 1);
+    EXPECT_EQ (last.calls, 1);
+    EXPECT_EQ (c.getNumListeners(), 2);
+    c.removeListener (&first);
+    c.removeListener (&second);
+}
+
+TEST_F (Controller, DeviceNamesAndTitles)
+{
+    auto& c = controller();
+    const std::pair<int, const char*> models[] = { { 0, "" },      { 1, "RX-310" }, { 2, "PX-606" }, { 3, "Lumo" },
+                                                   { 4, "K.V.D." }, { 5, "" },       { 6, "Zendra" }, { 9, "" } };
+    for (auto [type, name] : models)
+        EXPECT_EQ (MainTraitement::getDeviceModelName (type), name) << type;
+
+    c.mDeviceType = DeviceTypeFandor;
+    c.mDeviceName = "Desk";
+    EXPECT_EQ (c.getDeviceTitle(), "Brevion  - Desk");
+    c.mDeviceType = DeviceTypeRX310;
+    EXPECT_EQ (c.getDeviceTitle(), "Brevion RX-310 - Desk");
+}
+
+TEST_F (Controller, LocalServerFileIsTrimmed)
+{
+    appFolder().createDirectory();
+    appFolder().getChildFile ("RemoteLocalConfig.txt").replaceWithText ("http://127.0.0.1:8123/\n");
+    controller();
+    EXPECT_TRUE (gUseLocalServer);
+    EXPECT_EQ (serverRootURL.get(), "http://127.0.0.1:8123/");
+    EXPECT_EQ (apiURL.get(), "http://127.0.0.1:8123/modules/ksLicenses/api.php?device=remote&ver=" + gAppVersionString);
+    EXPECT_EQ (cabinetDataURL.get(), "http://127.0.0.1:8123/kestrune_data/qrl/");
+    EXPECT_EQ (gAppVersionString, RX310_VERSION_STRING);
+}
+
+TEST_F (Controller, LogStartsWithVersionAndSystemAndIsPrivate)
+{
+    controller();
+    MainTraitement::deleteInstance();
+    const auto text = logFile().loadFileAsString();
+    const auto versionLine = text.indexOf ("Brevion Remote RX310 v " + gAppVersionString);
+    ASSERT_GE (versionLine, 0);
+    EXPECT_GT (text.indexOf (versionLine, "Operating System name : "), versionLine);
+    struct stat st {};
+    ASSERT_EQ (::stat (logFile().getFullPathName().toRawUTF8(), &st), 0);
+    EXPECT_EQ (st.st_mode & 0777, 0600u);
+}
+
+TEST_F (Controller, LogWritesLongLinesWholeAndTrimsAtStart)
+{
+    configHome().createDirectory();
+    // An old log of 300 KiB is cut to its last 128 KiB when the logger opens it.
+    logFile().replaceWithText (juce::String::repeatedString ("0123456789abcdef\n", 300 * 64) + "TAIL\n");
+    controller();
+    const juce::String longPart = juce::String::repeatedString ("x", 9000);
+    gDebugLog.logMessage ("Error saving %s", longPart.toRawUTF8());
+    gDebugLog.logText ("100% literal %s");
+    MainTraitement::deleteInstance();
+
+    const auto text = logFile().loadFileAsString();
+    EXPECT_LT (logFile().getSize(), 131072 + 12000);
+    EXPECT_TRUE (text.contains ("TAIL"));
+    EXPECT_TRUE (text.contains ("Error saving " + longPart));
+    EXPECT_TRUE (text.contains ("100% literal %s"));
+}
+
+struct BusRecorder : juce::ActionListener
+{
+    juce::StringArray received;
+    void actionListenerCallback (const juce::String& m) override { received.add (m); }
+};
+
+TEST_F (Controller, BusDeliversWorkerMessagesInOrderOnTheMessageThread)
+{
+    KSActionBroadcaster::reopen();
+    BusRecorder recorder;
+    KSActionBroadcaster::getInstance()->addActionListener (&recorder);
+    std::thread worker ([] {
+        KSActionBroadcaster::send ("CommandFinFat");
+        KSActionBroadcaster::send ("CommandFinOperation");
+    });
+    worker.join();
+    EXPECT_TRUE (recorder.received.isEmpty());
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return recorder.received.size() == 2; }));
+    EXPECT_EQ (recorder.received, juce::StringArray ("CommandFinFat", "CommandFinOperation"));
+
+    KSActionBroadcaster::getInstance()->removeActionListener (&recorder);
+    KSActionBroadcaster::deleteInstance();
+    KSActionBroadcaster::send ("CheckSetup");
+    rx310test::pumpFor (50);
+    EXPECT_EQ (recorder.received.size(), 2);
+}
+} // namespace
