@@ -1,8 +1,10 @@
 #include "ui/lookandfeel/GuiScale.h"
 
+#include "controller/MainTraitement.h"
+
 float currentGuiScale()
 {
-    // The controller's setting is wired in when the controller lands; until
-    // then its documented default applies.
-    return 0.75f;
+    if (auto* controller = MainTraitement::getInstance())
+        return controller->mGUISize;
+    return 0.75f;  // the setting's default when there is no configuration
 }
