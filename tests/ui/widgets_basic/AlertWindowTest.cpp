@@ -9,12 +9,12 @@
 
 namespace
 {
-// Real key strokes through the X server's test extension, so the keys reach
-// the window exactly as a user's would.
-class FakeKeyboard
+// Real key strokes and pointer moves through the X server's test extension,
+// so they reach the window exactly as a user's would.
+class FakeInput
 {
 public:
-    FakeKeyboard()
+    FakeInput()
     {
         x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
         xtst = dlopen ("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -25,10 +25,12 @@ public:
         keysymToKeycode = (unsigned char (*) (void*, unsigned long)) dlsym (x11, "XKeysymToKeycode");
         flush = (int (*) (void*)) dlsym (x11, "XFlush");
         fakeKey = (int (*) (void*, unsigned int, int, unsigned long)) dlsym (xtst, "XTestFakeKeyEvent");
-        if (openDisplay && closeDisplay && keysymToKeycode && flush && fakeKey)
+        fakeButton = (int (*) (void*, unsigned int, int, unsigned long)) dlsym (xtst, "XTestFakeButtonEvent");
+        fakeMotion = (int (*) (void*, int, int, int, unsigned long)) dlsym (xtst, "XTestFakeMotionEvent");
+        if (openDisplay && closeDisplay && keysymToKeycode && flush && fakeKey && fakeButton && fakeMotion)
             display = openDisplay (nullptr);
     }
-    ~FakeKeyboard()
+    ~FakeInput()
     {
         if (display != nullptr)
             closeDisplay (display);
@@ -48,6 +50,19 @@ public:
         flush (display);
     }
 
+    void moveTo (int x, int y)
+    {
+        fakeMotion (display, -1, x, y, 0);
+        flush (display);
+        rx310test::pumpFor (60);
+    }
+    void button (bool down)
+    {
+        fakeButton (display, 1, down ? 1 : 0, 0);
+        flush (display);
+        rx310test::pumpFor (60);
+    }
+
     static constexpr unsigned long returnKey = 0xff0d, escapeKey = 0xff1b;
 
 private:
@@ -59,6 +74,8 @@ private:
     unsigned char (*keysymToKeycode) (void*, unsigned long) = nullptr;
     int (*flush) (void*) = nullptr;
     int (*fakeKey) (void*, unsigned int, int, unsigned long) = nullptr;
+    int (*fakeButton) (void*, unsigned int, int, unsigned long) = nullptr;
+    int (*fakeMotion) (void*, int, int, int, unsigned long) = nullptr;
 };
 
 // Runs the window modally; `during` acts once the loop runs. A stuck loop
@@ -143,13 +160,13 @@ TEST_F (AlertWindow, ClicksEndTheLoopWithTheCommand)
 
 TEST_F (AlertWindow, ReturnAndEscapeKeys)
 {
-    FakeKeyboard keyboard;
+    FakeInput keyboard;
     if (! keyboard.available())
         GTEST_SKIP() << "no X test extension on this display";
     struct Row { int set; unsigned long key; int result; };
-    const Row rows[] = { { 0, FakeKeyboard::returnKey, 1 }, { 0, FakeKeyboard::escapeKey, 1 },
-                         { 1, FakeKeyboard::returnKey, 0 }, { 1, FakeKeyboard::escapeKey, 1 },
-                         { 2, FakeKeyboard::returnKey, 0 }, { 2, FakeKeyboard::escapeKey, 3 } };
+    const Row rows[] = { { 0, FakeInput::returnKey, 1 }, { 0, FakeInput::escapeKey, 1 },
+                         { 1, FakeInput::returnKey, 0 }, { 1, FakeInput::escapeKey, 1 },
+                         { 2, FakeInput::returnKey, 0 }, { 2, FakeInput::escapeKey, 3 } };
     for (const auto& r : rows)
     {
         BrevionAlertWindow window ("Question", "Go on?", r.set, 1.0f);
@@ -161,21 +178,27 @@ TEST_F (AlertWindow, ReturnAndEscapeKeys)
 
 TEST_F (AlertWindow, DraggingStopsAtTheScreenEdge)
 {
+    FakeInput input;
+    if (! input.available())
+        GTEST_SKIP() << "no X test extension on this display";
     BrevionAlertWindow window ("Question", "Drag me", 0, 1.0f);
     window.setCentrePosition (960, 600);
     window.setVisible (true);
+    rx310test::pumpFor (100);
     const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
-    auto event = [&window] (juce::Point<float> p)
+
+    // Grab the body (no child there) and pull far past each corner.
+    auto drag = [&] (juce::Point<int> to)
     {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
-                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f,
-                                 0.0f, 0.0f, &window, &window, juce::Time::getCurrentTime(), { 10.0f, 10.0f },
-                                 juce::Time::getCurrentTime(), 1, false);
+        const auto grip = window.getScreenPosition() + juce::Point<int> (8, 8);
+        input.moveTo (grip.x, grip.y);
+        input.button (true);
+        input.moveTo ((grip.x + to.x) / 2, (grip.y + to.y) / 2);
+        input.moveTo (to.x, to.y);
+        input.button (false);
     };
-    window.mouseDown (event ({ 10.0f, 10.0f }));
-    window.mouseDrag (event ({ -5000.0f, -5000.0f }));
-    EXPECT_TRUE (screen.contains (window.getScreenBounds())) << window.getScreenBounds().toString();
-    EXPECT_LT (window.getScreenX(), 960 - 250);
-    window.mouseDrag (event ({ 9000.0f, 9000.0f }));
-    EXPECT_TRUE (screen.contains (window.getScreenBounds())) << window.getScreenBounds().toString();
+    drag ({ screen.getRight() - 1, screen.getBottom() - 1 });
+    EXPECT_EQ (window.getScreenBounds().getBottomRight(), screen.getBottomRight());
+    drag ({ 0, 0 });
+    EXPECT_EQ (window.getScreenPosition(), screen.getPosition());
 }

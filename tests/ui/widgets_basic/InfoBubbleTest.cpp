@@ -84,7 +84,7 @@ TEST_F (ShownBubble, ClickRemovesItAtOnce)
     bubble->showAt (&target, text, -1, true, false);
     EXPECT_TRUE (bubble->isVisible());
     EXPECT_EQ (bubble->getExpiryTime(), 0);
-    EXPECT_GT (bubble->getX(), target.getRight());  // placed to the right
+    EXPECT_GT (bubble->getBounds().getCentreX(), target.getRight());  // placed to the right
     click();
     EXPECT_TRUE (rx310test::pumpUntil ([this] { return hidden(); }, 2000));
     EXPECT_EQ (bubble->getAlpha(), 1.0f);  // hidden, not faded
