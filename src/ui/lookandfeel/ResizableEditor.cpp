@@ -1,0 +1,167 @@
+#include "ui/lookandfeel/ResizableEditor.h"
+
+#include "ui/lookandfeel/BrevionAnimButton.h"
+#include "ui/lookandfeel/BrevionDrawableButton.h"
+#include "ui/lookandfeel/BrevionVUMeter.h"
+
+int ResizableEditor::scaleValue (int value, float scale) noexcept
+{
+    // Single-precision product; roundToInt sends halves to the even neighbour.
+    return juce::roundToInt ((float) value * scale);
+}
+
+int ResizableEditor::scaled (int designValue) const noexcept
+{
+    return scaleValue (designValue, mScaleFactor);
+}
+
+void ResizableEditor::setBoundsScaled (juce::Component* target, int x, int y, int w, int h)
+{
+    if (target != nullptr)
+        target->setBounds (scaled (x), scaled (y), scaled (w), scaled (h));
+}
+
+void ResizableEditor::setBoundsScaledChecked (juce::Component* target, int x, int y, int w, int h)
+{
+    setBoundsScaled (target, x, y, w, h);
+}
+
+void ResizableEditor::setBoundsScaledFromRect (juce::Component* target, const juce::Rectangle<int>& r)
+{
+    setBoundsScaled (target, r.getX(), r.getY(), r.getWidth(), r.getHeight());
+}
+
+void ResizableEditor::setBoundsScaledToImage (juce::Component* target, int x, int y,
+                                              const juce::Image& image)
+{
+    setBoundsScaled (target, x, y, image.getWidth(), image.getHeight());
+}
+
+void ResizableEditor::setPictureSizedBoundsScaled (juce::Component* target, int x, int y,
+                                                   int pictureW, int pictureH, float factor)
+{
+    // Rounded twice: once for the factor, once for the interface scale.
+    setBoundsScaled (target, x, y, scaleValue (pictureW, factor), scaleValue (pictureH, factor));
+}
+
+void ResizableEditor::setImageComponentBoundsScaled (juce::ImageComponent* target, int x, int y)
+{
+    if (target != nullptr)
+        setBoundsScaledToImage (target, x, y, target->getImage());
+}
+
+void ResizableEditor::setImageComponentBoundsScaledBy (juce::ImageComponent* target, int x, int y,
+                                                       float factor)
+{
+    if (target == nullptr)
+        return;
+    const auto& image = target->getImage();
+    setPictureSizedBoundsScaled (target, x, y, image.getWidth(), image.getHeight(), factor);
+}
+
+void ResizableEditor::setDrawableButtonBoundsScaled (juce::DrawableButton* target, int x, int y,
+                                                     float factor)
+{
+    if (target == nullptr)
+        return;
+    auto* picture = target->getCurrentImage();
+    if (picture == nullptr)
+        return;
+    const auto size = picture->getDrawableBounds();
+    setPictureSizedBoundsScaled (target, x, y, (int) size.getWidth(), (int) size.getHeight(), factor);
+}
+
+void ResizableEditor::setAnimButtonBoundsScaled (BrevionAnimButton* target, int x, int y, float factor)
+{
+    if (target != nullptr)
+        setPictureSizedBoundsScaled (target, x, y, target->getFrameWidth(), target->getFrameHeight(),
+                                     factor);
+}
+
+void ResizableEditor::setLabelledButtonBoundsScaled (BrevionDrawableButton* target, int x, int y,
+                                                     int fontHeight)
+{
+    if (target == nullptr)
+        return;
+    auto* picture = target->getCurrentImage();
+    if (picture == nullptr)
+        return;
+    setDrawableButtonBoundsScaled (target, x, y, 1.0f);
+    const auto size = picture->getDrawableBounds();
+    setLabelBoundsScaled (target->getLabel(), 0, 0, (int) size.getWidth(), (int) size.getHeight(),
+                          fontHeight);
+}
+
+void ResizableEditor::setLabelBoundsScaled (juce::Label* target, int x, int y, int w, int h,
+                                            int fontHeight)
+{
+    if (target == nullptr)
+        return;
+    setBoundsScaled (target, x, y, w, h);
+    auto font = target->getFont();
+    font.setHeight ((float) fontHeight * mScaleFactor);
+    target->setFont (font);
+}
+
+void ResizableEditor::setLabelBoundsScaledToImage (juce::Label* target, int x, int y,
+                                                   const juce::Image& image, int fontHeight)
+{
+    setLabelBoundsScaled (target, x, y, image.getWidth(), image.getHeight(), fontHeight);
+}
+
+void ResizableEditor::setHyperlinkBoundsScaled (juce::HyperlinkButton* target, int x, int y, int w,
+                                                int h)
+{
+    if (target == nullptr)
+        return;
+    setBoundsScaled (target, x, y, w, h);
+    target->changeWidthToFitText();
+}
+
+juce::Label* ResizableEditor::findSliderValueBox (const juce::Slider& slider)
+{
+    // The slider's only label child is the value box its look-and-feel made.
+    for (auto* child : slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+    return nullptr;
+}
+
+void ResizableEditor::setSliderBoundsScaled (juce::Slider* target, int x, int y, int w, int h,
+                                             int textBoxWidth, int textBoxHeight, int textBoxY,
+                                             int fontHeight)
+{
+    if (target == nullptr)
+        return;
+    setBoundsScaled (target, x, y, w, h);
+    target->setTextBoxStyle (juce::Slider::TextBoxBelow, false, scaled (textBoxWidth),
+                             scaled (textBoxHeight));
+    if (auto* box = findSliderValueBox (*target))
+    {
+        box->setTopLeftPosition (box->getX(), scaled (textBoxY));
+        auto font = box->getFont();
+        font.setHeight ((float) fontHeight * mScaleFactor);
+        box->setFont (font);
+    }
+}
+
+void ResizableEditor::setTextEditorBoundsScaled (juce::TextEditor* target, int x, int y, int w, int h,
+                                                 int fontHeight, const juce::Image* scrollBarImage)
+{
+    if (target == nullptr)
+        return;
+    setBoundsScaled (target, x, y, w, h);
+    auto font = target->getFont();
+    font.setHeight ((float) fontHeight * mScaleFactor);
+    target->applyFontToAllText (font);
+    if (scrollBarImage != nullptr)
+        target->setScrollBarThickness (scaled (scrollBarImage->getWidth()));
+}
+
+void ResizableEditor::setVUMeterBoundsScaled (BrevionVUMeter* target, int x, int y, int w, int h)
+{
+    if (target == nullptr)
+        return;
+    target->setScaleFactor (mScaleFactor);
+    setBoundsScaled (target, x, y, w, h);
+}
