@@ -3,7 +3,8 @@
 #include "controller/BrevionTables.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
 #include "ui/lookandfeel/BrevionInfoBubbleComp.h"
-#include "ui/lookandfeel/WidgetPictures.h"
+#include "resources/EmbeddedResources.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
 
 namespace
 {
@@ -19,7 +20,9 @@ public:
         setInterceptsMouseClicks (false, true);
         button = std::make_unique<BrevionDrawableButton> ("info button");
         button->setClickingTogglesState (false);
-        button->setTwoImages (WidgetPictures::get ("infos_up_png"), WidgetPictures::get ("infos_survol_png"));
+        using namespace EmbeddedResources;
+        button->setTwoImages (BrevionAssets::image (infos_up_png, infos_up_pngSize),
+                              BrevionAssets::image (infos_survol_png, infos_survol_pngSize));
         button->addMouseListener (listBox, true);
         addAndMakeVisible (*button);
     }
