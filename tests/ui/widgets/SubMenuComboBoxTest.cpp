@@ -275,3 +275,60 @@ TEST_F (SubMenuComboBoxTest, DeletingTheBoxWithItsSubMenuOpenThenReleasing)
     menutest::tickAll();
     EXPECT_TRUE (rx310test::pumpUntil ([] { return BrevPopupMenu::Window::getOpenWindows().isEmpty(); }));
 }
+
+//==============================================================================
+#include "ui/lookandfeel/BrevionComboBox.h"
+
+namespace
+{
+// Plays a pointer script while a synchronous menu runs its modal loop.
+struct ScriptTimer : juce::Timer
+{
+    std::vector<std::function<void()>> steps;
+    size_t next = 0;
+    void timerCallback() override
+    {
+        if (next < steps.size())
+            steps[next++]();
+    }
+};
+} // namespace
+
+TEST (FolderComboBox, AChoiceInAFolderSubMenuBecomesTheBoxItemList)
+{
+    menutest::ScriptedEnvironment env;
+    auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("combo", "", false);
+    for (auto name : { "top.brp", "Sub/a.brp", "Sub/b.brp", "Sub/c.preset" })
+    {
+        root.getChildFile (name).getParentDirectory().createDirectory();
+        root.getChildFile (name).replaceWithText ("x");
+    }
+
+    PresetPopupParam kind;
+    BrevionComboBox box ("Preset Combo Box", true, &kind, false);
+    box.setBounds (100, 100, 200, 20);
+    box.setRootFolder (root);
+
+    juce::String chosenText;
+    ScriptTimer script;
+    const auto topRow = [&] { return menutest::centreOfRow (*menutest::topWindow(), 0); };  // the folder row
+    script.steps = {
+        [&] { menutest::hover (env, topRow()); },
+        [&] { menutest::hover (env, topRow(), 150); },
+        [&] {
+            auto* sub = menutest::topWindow()->getSubWindow();
+            chosenText = sub->getRows()[1]->item.text;
+            menutest::hover (env, menutest::centreOfRow (*sub, 1));
+        },
+        [&] { menutest::click (env); },
+    };
+    script.startTimer (30);
+    box.mouseDown (menutest::mouseEventOn (box));
+    script.stopTimer();
+
+    EXPECT_EQ (box.getNumItems(), 3);  // the sub-folder's files
+    EXPECT_EQ (box.getSelectedId(), 2);
+    EXPECT_EQ (box.getText(), chosenText);
+    EXPECT_EQ (box.getSelectedFile().getParentDirectory().getFileName(), "Sub");
+    root.deleteRecursively();
+}
