@@ -4,10 +4,8 @@
 #include "ui/widgets/FrameStrip.h"
 
 BackgroundSlider::BackgroundSlider (const juce::String& name)
-    : juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox)
 {
-    setName (name);
-    setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    framestrip::preparePictureSlider (*this, name);
 }
 
 BackgroundSlider::~BackgroundSlider() = default;
@@ -19,23 +17,15 @@ void BackgroundSlider::setBackgroundImage (const juce::Image& image)
 
 void BackgroundSlider::setScaleImage (const juce::Image& strip, int numFrames, bool verticalStrip, bool reversed)
 {
-    mScaleImage = strip;
-    mScaleVertical = verticalStrip;
-    mScaleNumFrames = numFrames;
-    const auto size = framestrip::frameSize (strip, numFrames, verticalStrip);
-    mScaleWidth = size.getWidth();
-    mScaleHeight = size.getHeight();
+    mScale.set (strip, numFrames, verticalStrip);
+    mScaleWidth = mScale.width();
+    mScaleHeight = mScale.height();
     mScaleReversed = reversed;
 }
 
 void BackgroundSlider::setKnobImage (const juce::Image& strip, int numFrames, bool verticalStrip)
 {
-    mKnobImage = strip;
-    mKnobVertical = verticalStrip;
-    mKnobNumFrames = numFrames;
-    const auto size = framestrip::frameSize (strip, numFrames, verticalStrip);
-    mKnobWidth = size.getWidth();
-    mKnobHeight = size.getHeight();
+    mKnob.set (strip, numFrames, verticalStrip);
     if (numFrames > 1)
         setRange (0.0, (double) (numFrames - 1), 1.0);
 }
@@ -60,13 +50,13 @@ int BackgroundSlider::frameForValue (int numFrames) const
 
 int BackgroundSlider::getScaleFrame() const
 {
-    const int f = frameForValue (mScaleNumFrames);
-    return mScaleReversed ? mScaleNumFrames - 1 - f : f;
+    const int f = frameForValue (mScale.numFrames);
+    return mScaleReversed ? mScale.numFrames - 1 - f : f;
 }
 
 int BackgroundSlider::getKnobFrame() const
 {
-    return frameForValue (mKnobNumFrames);
+    return frameForValue (mKnob.numFrames);
 }
 
 juce::Rectangle<int> BackgroundSlider::getBackgroundArea (float scale) const
@@ -81,7 +71,7 @@ juce::Rectangle<int> BackgroundSlider::getScaleArea (float scale) const
 
 juce::Rectangle<int> BackgroundSlider::getKnobArea (float scale) const
 {
-    return framestrip::scaled (mKnobX, mKnobY, mKnobWidth, mKnobHeight, scale);
+    return framestrip::scaled (mKnobX, mKnobY, mKnob.width(), mKnob.height(), scale);
 }
 
 void BackgroundSlider::paint (juce::Graphics& g)
@@ -91,14 +81,8 @@ void BackgroundSlider::paint (juce::Graphics& g)
     if (mBackgroundImage.isValid())
         framestrip::draw (g, mBackgroundImage, mBackgroundImage.getBounds(), getBackgroundArea (scale));
 
-    if (mScaleImage.isValid())
-    {
-        const auto size = juce::Rectangle<int> (mScaleWidth, mScaleHeight);
-        framestrip::draw (g, mScaleImage, framestrip::frame (size, getScaleFrame(), mScaleNumFrames, mScaleVertical),
-                          getScaleArea (scale));
-    }
+    if (mScale.image.isValid())
+        framestrip::draw (g, mScale.image, mScale.sourceOf (getScaleFrame()), getScaleArea (scale));
 
-    const auto knobSize = juce::Rectangle<int> (mKnobWidth, mKnobHeight);
-    framestrip::draw (g, mKnobImage, framestrip::frame (knobSize, getKnobFrame(), mKnobNumFrames, mKnobVertical),
-                      getKnobArea (scale));
+    framestrip::draw (g, mKnob.image, mKnob.sourceOf (getKnobFrame()), getKnobArea (scale));
 }

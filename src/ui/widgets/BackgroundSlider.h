@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/widgets/FrameStrip.h"
 
 // A rotary control drawn from pictures: an optional background, an optional
 // scale strip and a knob strip with one frame per whole value.
@@ -31,12 +31,7 @@ public:
 private:
     int frameForValue (int numFrames) const;
 
-    juce::Image mScaleImage, mKnobImage;
-    bool mScaleVertical = true;
-    int mScaleNumFrames = 0;
-    bool mKnobVertical = false;
-    int mKnobNumFrames = 0;
-    int mKnobWidth = 0, mKnobHeight = 0;
+    framestrip::Strip mScale, mKnob;
     int mKnobX = 0, mKnobY = 0;
     int mScaleX = 0, mScaleY = 0;
     bool mScaleReversed = false;

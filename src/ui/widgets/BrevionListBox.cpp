@@ -108,7 +108,7 @@ void BrevionListBox::paintListBoxItem (int row, juce::Graphics& g, int w, int h,
         g.fillAll (numMarked > mNumSlots - mTargetRow ? kDoesNotFit : kFits);
 
     g.setFont (g.getCurrentFont().withHeight (0.7f * (float) h));
-    const auto& item = mItems.getReference (row);
+    const auto item = mItems[row];
     if (mSlotMode)
         paintSlotRow (g, item, row, w, h);
     else
@@ -196,7 +196,7 @@ int BrevionListBox::countDraggedEntries (const juce::var& description)
 
 juce::String BrevionListBox::getTooltipForRow (int row)
 {
-    const auto& name = mItems.getReference (row).mName;
+    const auto name = mItems[row].mName;
     return name.length() > 40 ? name : juce::String();
 }
 

@@ -2,6 +2,8 @@
 
 #include "ui/lookandfeel/ResizableEditor.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 namespace framestrip
 {
 juce::Rectangle<int> frameSize (const juce::Image& strip, int numFrames, bool vertical)
@@ -32,5 +34,11 @@ juce::Rectangle<int> scaled (int x, int y, int w, int h, float scale)
 {
     return { ResizableEditor::scaleValue (x, scale), ResizableEditor::scaleValue (y, scale),
              ResizableEditor::scaleValue (w, scale), ResizableEditor::scaleValue (h, scale) };
+}
+void preparePictureSlider (juce::Slider& slider, const juce::String& name)
+{
+    slider.setName (name);
+    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
 }
 } // namespace framestrip

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 // A picture holding equal frames stacked or side by side.
 namespace framestrip
@@ -15,4 +15,27 @@ void draw (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> sou
            juce::Rectangle<int> destination);
 // An unscaled rectangle at the interface scale.
 juce::Rectangle<int> scaled (int x, int y, int w, int h, float scale);
+
+// One strip with its frame count and frame size.
+struct Strip
+{
+    void set (const juce::Image& picture, int frames, bool stacked)
+    {
+        image = picture;
+        numFrames = frames;
+        vertical = stacked;
+        frameBounds = frameSize (picture, frames, stacked);
+    }
+    juce::Rectangle<int> sourceOf (int index) const { return frame (frameBounds, index, numFrames, vertical); }
+    int width() const noexcept { return frameBounds.getWidth(); }
+    int height() const noexcept { return frameBounds.getHeight(); }
+
+    juce::Image image;
+    int numFrames = 0;
+    bool vertical = true;
+    juce::Rectangle<int> frameBounds;
+};
+
+// Picture sliders: rotary drag, no text box, all drawing their own.
+void preparePictureSlider (juce::Slider& slider, const juce::String& name);
 } // namespace framestrip

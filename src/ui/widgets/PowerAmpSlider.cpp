@@ -4,21 +4,15 @@
 #include "ui/widgets/FrameStrip.h"
 
 PowerAmpSlider::PowerAmpSlider (const juce::String& name)
-    : juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox)
 {
-    setName (name);
-    setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    framestrip::preparePictureSlider (*this, name);
 }
 
 PowerAmpSlider::~PowerAmpSlider() = default;
 
 void PowerAmpSlider::setKnobImage (const juce::Image& strip, int numPositions, int x, int y)
 {
-    mKnobImage = strip;
-    mNumPositions = numPositions;
-    const auto size = framestrip::frameSize (strip, numPositions, true);
-    mKnobWidth = size.getWidth();
-    mKnobHeight = size.getHeight();
+    mKnob.set (strip, numPositions, true);
     if (numPositions > 1)
         setRange (0.0, (double) (numPositions - 1), 1.0);
     mKnobX = x;
@@ -27,11 +21,7 @@ void PowerAmpSlider::setKnobImage (const juce::Image& strip, int numPositions, i
 
 void PowerAmpSlider::setIndicatorImage (const juce::Image& strip, int numFrames, int x, int y)
 {
-    mIndicatorImage = strip;
-    mIndicatorFrames = numFrames;
-    const auto size = framestrip::frameSize (strip, numFrames, true);
-    mIndicatorWidth = size.getWidth();
-    mIndicatorHeight = size.getHeight();
+    mIndicator.set (strip, numFrames, true);
     mIndicatorX = x;
     mIndicatorY = y;
 }
@@ -39,12 +29,9 @@ void PowerAmpSlider::setIndicatorImage (const juce::Image& strip, int numFrames,
 void PowerAmpSlider::setLevelImages (int count, const juce::Image* strips, int numFrames, int x, int y)
 {
     mNumLevelImages = juce::jmax (0, count);
-    mLevelImages.assign (strips, strips + mNumLevelImages);
-    mLevelFrames = numFrames;
-    const auto size = mLevelImages.empty() ? juce::Rectangle<int>()
-                                           : framestrip::frameSize (mLevelImages.front(), numFrames, true);
-    mLevelWidth = size.getWidth();
-    mLevelHeight = size.getHeight();
+    mLevelImages.assign ((size_t) mNumLevelImages, {});
+    for (int i = 0; i < mNumLevelImages; ++i)
+        mLevelImages[(size_t) i].set (strips[i], numFrames, true);
     mLevelX = x;
     mLevelY = y;
 }
@@ -89,14 +76,14 @@ int PowerAmpSlider::getKnobFrame() const
 
 int PowerAmpSlider::getIndicatorFrame() const
 {
-    if (mNumPositions <= 0)
+    if (mKnob.numFrames <= 0)
         return 0;
-    return juce::roundToInt ((double) mIndicatorFrames * getValue() / (double) mNumPositions);
+    return juce::roundToInt ((double) mIndicator.numFrames * getValue() / (double) mKnob.numFrames);
 }
 
 juce::Rectangle<int> PowerAmpSlider::getIndicatorArea (float scale) const
 {
-    return framestrip::scaled (mIndicatorX, mIndicatorY, mIndicatorWidth, mIndicatorHeight, scale);
+    return framestrip::scaled (mIndicatorX, mIndicatorY, mIndicator.width(), mIndicator.height(), scale);
 }
 
 void PowerAmpSlider::paint (juce::Graphics& g)
@@ -108,20 +95,21 @@ void PowerAmpSlider::paint (juce::Graphics& g)
     };
 
     whole (mBackgroundImage, mBackgroundX, mBackgroundY);
-    framestrip::draw (g, mKnobImage,
-                      framestrip::frame ({ mKnobWidth, mKnobHeight }, getKnobFrame(), mNumPositions, true),
-                      framestrip::scaled (mKnobX, mKnobY, mKnobWidth, mKnobHeight, s));
+    framestrip::draw (g, mKnob.image, mKnob.sourceOf (getKnobFrame()),
+                      framestrip::scaled (mKnobX, mKnobY, mKnob.width(), mKnob.height(), s));
 
     if (getValue() > 0.0)
         whole (mActiveImage, mActiveX, mActiveY);
 
     const int indicatorFrame = getIndicatorFrame();
     if (indicatorFrame > 0 && juce::isPositiveAndBelow (mLevelIndex, (int) mLevelImages.size()))
-        framestrip::draw (g, mLevelImages[(size_t) mLevelIndex],
-                          framestrip::frame ({ mLevelWidth, mLevelHeight }, indicatorFrame - 1, mLevelFrames, true),
-                          framestrip::scaled (mLevelX, mLevelY, mLevelWidth, mLevelHeight, s));
+    {
+        // Every halo strip is drawn in the first one's frame size.
+        const auto& halo = mLevelImages[(size_t) mLevelIndex];
+        const auto& first = mLevelImages.front();
+        framestrip::draw (g, halo.image, first.sourceOf (indicatorFrame - 1),
+                          framestrip::scaled (mLevelX, mLevelY, first.width(), first.height(), s));
+    }
 
-    framestrip::draw (g, mIndicatorImage,
-                      framestrip::frame ({ mIndicatorWidth, mIndicatorHeight }, indicatorFrame, mIndicatorFrames, true),
-                      getIndicatorArea (s));
+    framestrip::draw (g, mIndicator.image, mIndicator.sourceOf (indicatorFrame), getIndicatorArea (s));
 }

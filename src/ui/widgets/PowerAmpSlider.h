@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/widgets/FrameStrip.h"
 
 #include <vector>
 
@@ -32,17 +32,11 @@ private:
     int mBackgroundX = 0, mBackgroundY = 0;
     juce::Image mActiveImage;
     int mActiveX = 0, mActiveY = 0;
-    juce::Image mKnobImage;
-    int mNumPositions = 0;
-    int mKnobWidth = 0, mKnobHeight = 0;
+    framestrip::Strip mKnob;  // one frame per position
     int mKnobX = 0, mKnobY = 0;
-    juce::Image mIndicatorImage;
-    int mIndicatorFrames = 0;
-    int mIndicatorWidth = 0, mIndicatorHeight = 0;
+    framestrip::Strip mIndicator;
     int mIndicatorX = 0, mIndicatorY = 0;
-    std::vector<juce::Image> mLevelImages;
-    int mLevelFrames = 0;
-    int mLevelWidth = 0, mLevelHeight = 0;
+    std::vector<framestrip::Strip> mLevelImages;  // weakest first
     int mLevelX = 0, mLevelY = 0;
     int mLevelIndex = -1;
     int mNumLevelImages = 0;

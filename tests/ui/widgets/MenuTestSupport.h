@@ -82,15 +82,19 @@ inline void hover (ScriptedEnvironment& env, juce::Point<int> p, int ms = 60)
     tickAll();
 }
 
+// Sets the button after some time and lets every window poll.
+inline void setButton (ScriptedEnvironment& env, bool down, int ms)
+{
+    env.buttonDown = down;
+    env.now += (juce::uint32) ms;
+    tickAll();
+}
+
 // Presses and releases the button where the pointer is.
 inline void click (ScriptedEnvironment& env)
 {
-    env.buttonDown = true;
-    env.now += 300;
-    tickAll();
-    env.buttonDown = false;
-    env.now += 50;
-    tickAll();
+    setButton (env, true, 300);
+    setButton (env, false, 50);
 }
 
 // Shows a menu asynchronously and records its result (-1 until it closes).

@@ -167,21 +167,15 @@ TEST_F (PopupWindowTest, AReleaseSoonAfterOpeningOrOutsideWithoutVisitChoosesNot
     shown.show (menu, at (100, 100));
     auto* top = menutest::topWindow();
     hover (env, centreOfRow (*top, 0));
-    env.buttonDown = true;
-    tickAll();
-    env.buttonDown = false;
-    tickAll();  // within 250 ms of opening
+    menutest::setButton (env, true, 0);
+    menutest::setButton (env, false, 0);  // within 250 ms of opening
     rx310test::pumpFor (20);
     EXPECT_EQ (shown.result, -1);
 
     // Held inside, released outside every window: closed without a choice.
-    env.buttonDown = true;
-    env.now += 300;
-    tickAll();
+    menutest::setButton (env, true, 300);
     env.pointer = { 1500, 900 };
-    env.buttonDown = false;
-    env.now += 50;
-    tickAll();
+    menutest::setButton (env, false, 50);
     ASSERT_TRUE (waitForResult());
     EXPECT_EQ (shown.result, 0);
 }

@@ -265,14 +265,10 @@ TEST_F (SubMenuComboBoxTest, DeletingTheBoxWithItsSubMenuOpenThenReleasing)
     auto* computer = openSubMenu (1);
     ASSERT_NE (computer, nullptr);
     menutest::hover (env, menutest::centreOfRow (*computer, 2));
-    env.buttonDown = true;
-    env.now += 300;
-    menutest::tickAll();
+    menutest::setButton (env, true, 300);
 
     box.reset();
-    env.buttonDown = false;
-    env.now += 50;
-    menutest::tickAll();
+    menutest::setButton (env, false, 50);
     EXPECT_TRUE (rx310test::pumpUntil ([] { return BrevPopupMenu::Window::getOpenWindows().isEmpty(); }));
 }
 
@@ -331,4 +327,27 @@ TEST (FolderComboBox, AChoiceInAFolderSubMenuBecomesTheBoxItemList)
     EXPECT_EQ (box.getText(), chosenText);
     EXPECT_EQ (box.getSelectedFile().getParentDirectory().getFileName(), "Sub");
     root.deleteRecursively();
+}
+
+TEST_F (SubMenuComboBoxTest, DeletingTheOwnerOfAMenuShownElsewhereThenReleasing)
+{
+    make ("a.brp");
+    make ("b.brp");
+    folderMenu.addItemsFromFolder (folder, {}, false, {}, {}, 0);
+    BrevPopupMenu top;
+    top.addSubMenu ("Computer", folderMenu);
+    menutest::ShownMenu shown;
+    shown.show (top, BrevPopupMenu::Options().withTargetScreenArea ({ 100, 100, 0, 0 }));
+    auto* window = menutest::topWindow();
+    menutest::hover (env, menutest::centreOfRow (*window, 0));
+    menutest::hover (env, menutest::centreOfRow (*window, 0), 150);
+    auto* computer = window->getSubWindow();
+    ASSERT_NE (computer, nullptr);
+    menutest::hover (env, menutest::centreOfRow (*computer, 1));
+    menutest::setButton (env, true, 300);
+
+    box.reset();  // the owner named by the sub-menu goes; its menu stays open
+    menutest::setButton (env, false, 50);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return shown.result != -1; }));
+    EXPECT_EQ (shown.result, 2);
 }

@@ -328,8 +328,8 @@ bool BrevPopupMenu::containsAnyActiveItems() const noexcept
 
 //==============================================================================
 BrevPopupMenu::Options::Options()
-    : targetArea (Desktop::getMousePosition(), Desktop::getMousePosition())
 {
+    targetArea.setPosition (MenuEnvironment::get().getPointerPosition());
 }
 
 BrevPopupMenu::Options BrevPopupMenu::Options::withTargetComponent (Component* component) const
@@ -343,37 +343,27 @@ BrevPopupMenu::Options BrevPopupMenu::Options::withTargetComponent (Component* c
 
 BrevPopupMenu::Options BrevPopupMenu::Options::withTargetScreenArea (Rectangle<int> area) const
 {
-    auto o = *this;
-    o.targetArea = area;
-    return o;
+    return with (&Options::targetArea, area);
 }
 
 BrevPopupMenu::Options BrevPopupMenu::Options::withMinimumWidth (int width) const
 {
-    auto o = *this;
-    o.minWidth = width;
-    return o;
+    return with (&Options::minWidth, width);
 }
 
 BrevPopupMenu::Options BrevPopupMenu::Options::withMaximumNumColumns (int columns) const
 {
-    auto o = *this;
-    o.maxColumns = columns;
-    return o;
+    return with (&Options::maxColumns, columns);
 }
 
 BrevPopupMenu::Options BrevPopupMenu::Options::withStandardItemHeight (int height) const
 {
-    auto o = *this;
-    o.standardItemHeight = height;
-    return o;
+    return with (&Options::standardItemHeight, height);
 }
 
 BrevPopupMenu::Options BrevPopupMenu::Options::withItemThatMustBeVisible (int itemId) const
 {
-    auto o = *this;
-    o.visibleItemId = itemId;
-    return o;
+    return with (&Options::visibleItemId, itemId);
 }
 
 //==============================================================================
@@ -522,14 +512,11 @@ const juce::String kPresetWildcards[] = { "*.brp", "*.preset", "*.ppx" };
 const juce::String kUserImpulseWildcards[] = { "*.bru", "*.wav", "*.aif", "*.aiff" };
 } // namespace
 
-int PresetPopupParam::getNumWildcards() { return (int) std::size (kPresetWildcards); }
-const juce::String* PresetPopupParam::getWildcards() { return kPresetWildcards; }
-int PresetPopupParam::getNumGroups() { return 0; }
-juce::String PresetPopupParam::getGroupName (int) { return {}; }
-juce::String PresetPopupParam::getFilePrefix (const juce::File&) { return {}; }
+PresetPopupParam::PresetPopupParam() : TablePopupParam (kPresetWildcards, (int) std::size (kPresetWildcards), 0)
+{
+}
 
-int UserImpulsePopupParam::getNumWildcards() { return (int) std::size (kUserImpulseWildcards); }
-const juce::String* UserImpulsePopupParam::getWildcards() { return kUserImpulseWildcards; }
-int UserImpulsePopupParam::getNumGroups() { return 2; }
-juce::String UserImpulsePopupParam::getGroupName (int) { return {}; }
-juce::String UserImpulsePopupParam::getFilePrefix (const juce::File&) { return {}; }
+UserImpulsePopupParam::UserImpulsePopupParam()
+    : TablePopupParam (kUserImpulseWildcards, (int) std::size (kUserImpulseWildcards), 2)
+{
+}

@@ -104,6 +104,15 @@ public:
         Rectangle<int> targetArea;
         Component* targetComponent = nullptr;
         int visibleItemId = 0, minWidth = 0, maxColumns = 0, standardItemHeight = 0;
+
+    private:
+        template <typename Value>
+        Options with (Value Options::*field, Value value) const
+        {
+            auto copy = *this;
+            copy.*field = value;
+            return copy;
+        }
     };
 
     int showMenu (const Options& options);
@@ -215,25 +224,39 @@ private:
 };
 } // namespace juce
 
-// The two file kinds of the program.
-class PresetPopupParam : public juce::PopupParam
+// A file kind from a constant table of wildcards, with unnamed groups and no
+// name prefix.
+class TablePopupParam : public juce::PopupParam
 {
 public:
-    int getNumWildcards() override;
-    const juce::String* getWildcards() override;
-    int getNumGroups() override;
-    juce::String getGroupName (int group) override;
-    juce::String getFilePrefix (const juce::File& file) override;
+    int getNumWildcards() override { return numWildcards; }
+    const juce::String* getWildcards() override { return wildcards; }
+    int getNumGroups() override { return numGroups; }
+    juce::String getGroupName (int) override { return {}; }
+    juce::String getFilePrefix (const juce::File&) override { return {}; }
+
+protected:
+    TablePopupParam (const juce::String* table, int tableSize, int groups)
+        : wildcards (table), numWildcards (tableSize), numGroups (groups)
+    {
+    }
+
+private:
+    const juce::String* wildcards;
+    int numWildcards, numGroups;
 };
 
-class UserImpulsePopupParam : public juce::PopupParam
+// The two file kinds of the program.
+class PresetPopupParam : public TablePopupParam
 {
 public:
-    int getNumWildcards() override;
-    const juce::String* getWildcards() override;
-    int getNumGroups() override;
-    juce::String getGroupName (int group) override;
-    juce::String getFilePrefix (const juce::File& file) override;
+    PresetPopupParam();
+};
+
+class UserImpulsePopupParam : public TablePopupParam
+{
+public:
+    UserImpulsePopupParam();
 };
 
 // A section header row: its text is its component name.
