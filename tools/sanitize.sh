@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the tests with clang and a sanitizer ("address" = ASan + UBSan, or
-# "thread") in their own build folder and runs them under Xvfb.
+# "thread") in their own build folder and runs them under Xvfb. Further
+# arguments go to ctest (e.g. -R 'SendThread|SendMailbox'); RX310_JOBS caps the jobs.
 set -euo pipefail
 kind=${1:-address}
+shift || true
+jobs=${RX310_JOBS:-$(nproc)}
 cd "$(dirname "$0")/.."
 need=(clang)
 [ "$kind" = address ] && need+=(libclang-rt-14-dev)
@@ -21,9 +24,9 @@ fuzz=OFF
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DRX310_SANITIZE="$kind" -DRX310_BUILD_FUZZERS=$fuzz
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 cd "$build"
-xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j"$(nproc)"
+xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j"$jobs" "$@"

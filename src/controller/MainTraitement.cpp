@@ -1,4 +1,5 @@
 #include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
 
 #include "controller/DataFileNames.h"
 #include "controller/SafeFile.h"
@@ -182,6 +183,8 @@ MainTraitement::~MainTraitement()
     UserStore::getInstance()->saveUserForm (mAccountForm);
 
     gApplicationQuitting = true;
+    // Device link: the link threads end before the controller they read.
+    linkthreads::shutdown();
 
     KSActionBroadcaster::getInstance()->removeActionListener (this);
     KSActionBroadcaster::deleteInstance();
