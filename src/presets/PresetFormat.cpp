@@ -1,6 +1,7 @@
 #include "presets/PresetFormat.h"
 
 #include "controller/DebugLog.h"
+#include "controller/SafeFile.h"
 
 #include <climits>
 
@@ -127,7 +128,7 @@ juce::String presetDocumentText (const juce::XmlElement& root)
 
 bool writePresetDocument (const juce::XmlElement& root, const juce::File& target)
 {
-    if (root.writeTo (target, presetTextFormat()))
+    if (replaceFileContent (target, presetDocumentText (root)))
         return true;
 
     gDebugLog.logMessage ("Error saving %s", target.getFullPathName().toRawUTF8());
