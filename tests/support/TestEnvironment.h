@@ -10,6 +10,9 @@ namespace rx310test
 // whole test run (removed at exit).
 void useTemporaryHome();
 
+// Makes the X atoms a window manager would have made (tests run on a bare Xvfb).
+void prepareDisplayWithoutWindowManager();
+
 // The temporary home of this run.
 juce::File temporaryHome();
 

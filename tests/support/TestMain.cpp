@@ -9,6 +9,7 @@ int main (int argc, char** argv)
 {
     // Every test sees private data and config folders, never the real home.
     rx310test::useTemporaryHome();
+    rx310test::prepareDisplayWithoutWindowManager();
     ::testing::InitGoogleTest (&argc, argv);
     juce::ScopedJuceInitialiser_GUI gui;
     return RUN_ALL_TESTS();

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Starts the program in a private home, closes its window as a user would and
+# checks a clean exit, the log's first lines and the private configuration.
+set -u
+app=$1
+closer=$2
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+
+"$app" >"$home/out.txt" 2>&1 &
+pid=$!
+"$closer" "Brevion Remote RX310" 30 || { kill $pid; echo "window did not appear"; exit 1; }
+for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo "program did not end"; exit 1; fi
+wait $pid
+rc=$?
+[ $rc -eq 0 ] || { echo "exit code $rc"; cat "$home/out.txt"; exit 1; }
+if grep -qi "leak" "$home/out.txt"; then cat "$home/out.txt"; exit 1; fi
+
+log=$XDG_CONFIG_HOME/BrevionRemoteRX310.log
+cfg="$XDG_DATA_HOME/Kestrunex/Brevion Remote RX310/RemoteRX310.cfg"
+grep -q "^Brevion Remote RX310 v " "$log" || { echo "no version line"; cat "$log"; exit 1; }
+grep -q "^Operating System name : " "$log" || { echo "no system line"; exit 1; }
+[ "$(stat -c %a "$cfg")" = 600 ] || { echo "configuration is not private"; exit 1; }
+[ "$(stat -c %a "$log")" = 600 ] || { echo "log is not private"; exit 1; }
+echo "1 passed, 0 failed"

@@ -1,0 +1,78 @@
+/* Waits for a top-level X window with the given title, then asks it to close
+   the way a window manager does (WM_DELETE_WINDOW). Exit 0 when sent. */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <string.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+static Window findByName (Display* d, Window w, const char* name)
+{
+    XTextProperty title;
+    if (XGetWMName (d, w, &title) && title.value)
+    {
+        int same = title.nitems == strlen (name) && memcmp (title.value, name, title.nitems) == 0;
+        XFree (title.value);
+        if (same)
+            return w;
+    }
+    Window root, parent, *children = NULL;
+    unsigned int n = 0;
+    Window found = 0;
+    if (XQueryTree (d, w, &root, &parent, &children, &n))
+    {
+        for (unsigned int i = 0; i < n && ! found; ++i)
+            found = findByName (d, children[i], name);
+        if (children)
+            XFree (children);
+    }
+    return found;
+}
+
+int main (int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        fprintf (stderr, "usage: x11close TITLE TIMEOUT_SECONDS\n");
+        return 2;
+    }
+    Display* d = XOpenDisplay (NULL);
+    if (! d)
+        return 3;
+    /* Without a window manager nobody has made these atoms yet; the program expects them. */
+    static const char* atoms[] = { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING",
+                                   "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                                   "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_NAME",
+                                   "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS", "UTF8_STRING", "_NET_WM_PID",
+                                   "_NET_WM_ICON", "_NET_ACTIVE_WINDOW" };
+    for (size_t i = 0; i < sizeof atoms / sizeof atoms[0]; ++i)
+        XInternAtom (d, atoms[i], False);
+    XFlush (d);
+    int tries = atoi (argv[2]) * 10;
+    Window w = 0;
+    while (tries-- > 0 && ! (w = findByName (d, DefaultRootWindow (d), argv[1])))
+        usleep (100000);
+    if (! w)
+    {
+        fprintf (stderr, "no window named %s\n", argv[1]);
+        return 1;
+    }
+    /* The window may be re-created once while it starts (title bar change): look again. */
+    sleep (1);
+    w = findByName (d, DefaultRootWindow (d), argv[1]);
+    if (! w)
+        return 1;
+    XEvent e;
+    memset (&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long) XInternAtom (d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent (d, w, False, NoEventMask, &e);
+    XFlush (d);
+    XCloseDisplay (d);
+    return 0;
+}
