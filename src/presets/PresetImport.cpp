@@ -1,5 +1,6 @@
 #include "presets/PresetImport.h"
 
+#include "controller/BrevionTables.h"
 #include "presets/LumoPresetRecord.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -27,9 +28,6 @@ const int kRackTargets[37] = {
 // Image byte of Lumo parameters 0..24 in images of version 3 and below; -1 for none.
 const int kImportOffsets[25] = {10, 11, 12, 13, 14, 15, 302, 272, -1, -1, -1, -1, -1,
                                 273, 274, 275, 276, 282, 283, 284, 285, 286, 287, 288, 300};
-
-// Legacy power-amp code of each model, by model index.
-const int kLegacyPowerAmpCodes[8] = {1, 0, 3, 2, 5, 4, 7, 6};
 
 constexpr int kOutputLevel = 24;
 
@@ -272,15 +270,7 @@ bool PresetImport::readLegacyBinaryFile (juce::InputStream& in, const juce::Stri
 
 void PresetImport::translatePowerAmpModel()
 {
-    const int stored = (int8_t) imageByte (0, 11);
-    for (int model = 0; model < 8; ++model)
-    {
-        if (kLegacyPowerAmpCodes[model] == stored)
-        {
-            setImageByte (0, 11, model);
-            return;
-        }
-    }
+    setImageByte (0, 11, getPowerAmpModelFromLegacyCode ((int8_t) imageByte (0, 11)));
 }
 
 void PresetImport::extractParameters()

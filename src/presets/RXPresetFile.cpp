@@ -1,5 +1,6 @@
 #include "presets/RXPresetFile.h"
 
+#include "controller/BrevionTables.h"
 #include "presets/PresetFormat.h"
 
 #include <climits>
@@ -14,11 +15,6 @@ namespace
 {
 constexpr int kZendra = 6;
 constexpr int kInputVolume = 35;
-
-// Raw defaults of the per-channel parameter descriptors, in table order.
-constexpr int kRXRawDefaults[kRXChannelParameterCount] = {1,  0,  4,  10, 64, 64, 1,  0,  1, 6,  1,  0,  0,
-                                                          0,  0,  0,  127, 1, 0,  66, 0,  20, 20, 20, 20, 20,
-                                                          0,  13, 10, 0,  43, 10, 37, 73, 3,  95, 95, 64, 0};
 
 enum class Written
 {
@@ -145,11 +141,12 @@ int getRXParameterDefault (int parameter)
 
 int getRXParameterDefault (int parameter, int deviceType)
 {
-    if (parameter == kInputVolume)
-        return deviceType == kZendra ? 0 : 95;
-    if (parameter < 0 || parameter >= kRXChannelParameterCount)
-        return 0;
-    return kRXRawDefaults[parameter];
+    // A file without a microphone loads microphone 1, as presets have always
+    // been loaded; every other parameter takes the descriptor's raw default.
+    constexpr int kMicrophone = 10;
+    if (parameter == kMicrophone)
+        return 1;
+    return getRXRawDefault (parameter, deviceType);
 }
 
 int readRXPresetParameter (const juce::XmlElement& instance, int* channelValues, int parameter,
