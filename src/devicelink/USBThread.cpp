@@ -306,6 +306,12 @@ juce::String USBThread::getSerial() const
     return mSerial;
 }
 
+bool USBThread::isMessagePending (int messageId) const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mMessages[(size_t) (messageId & 0xff)].length > 0;
+}
+
 int USBThread::takeMessages (std::array<Message, numSlots>& out)
 {
     if (! mMessagesPending.load (std::memory_order_acquire))
