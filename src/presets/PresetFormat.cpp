@@ -4,6 +4,7 @@
 #include "controller/SafeFile.h"
 
 #include <climits>
+#include <limits>
 
 const double gOutputLevelDbTable[128] = {
     -97.61, -92.65, -88.28, -84.37, -80.83, -77.6,  -74.62, -71.87, -69.31, -66.91, -64.66, -62.54, -60.53,
@@ -143,23 +144,25 @@ juce::String nameFromSlotField (const uint8_t* field)
     return name;
 }
 
+juce::String presetTextFromBytes (const void* data, size_t size)
+{
+    auto* bytes = static_cast<const char*> (data);
+    const auto length = (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max());
+    if (juce::CharPointer_UTF8::isValidString (bytes, length))
+        return juce::String::fromUTF8 (bytes, length);
+
+    juce::String text;
+    text.preallocateBytes ((size_t) length * 2);
+    for (int i = 0; i < length; ++i)
+        text += juce::String::charToString ((juce::juce_wchar) (uint8_t) bytes[i]);
+    return text;
+}
+
 bool loadPresetText (const juce::File& file, juce::String& text)
 {
     juce::MemoryBlock bytes;
     if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
         return false;
-
-    auto* data = static_cast<const char*> (bytes.getData());
-    const auto size = (int) bytes.getSize();
-    if (juce::CharPointer_UTF8::isValidString (data, size))
-    {
-        text = juce::String::fromUTF8 (data, size);
-        return true;
-    }
-
-    text.clear();
-    text.preallocateBytes ((size_t) size * 2);
-    for (int i = 0; i < size; ++i)
-        text += juce::String::charToString ((juce::juce_wchar) (uint8_t) data[i]);
+    text = presetTextFromBytes (bytes.getData(), bytes.getSize());
     return true;
 }

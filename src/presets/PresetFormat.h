@@ -54,8 +54,10 @@ juce::String presetDocumentText (const juce::XmlElement& root);
 // old file stays when anything fails. Logs and returns false on failure.
 bool writePresetDocument (const juce::XmlElement& root, const juce::File& target);
 
-// The text of a preset file: UTF-8, or 8-bit characters when it is not valid
-// UTF-8. False when the file cannot be read.
+// The text of preset file bytes: UTF-8, or 8-bit characters when they are not
+// valid UTF-8.
+juce::String presetTextFromBytes (const void* data, size_t size);
+// The same from a file; false when it cannot be read.
 bool loadPresetText (const juce::File& file, juce::String& text);
 
 // A 58-byte name field read as 8-bit text up to its first zero byte.
