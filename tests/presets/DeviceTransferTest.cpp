@@ -84,8 +84,10 @@ TEST_F (DeviceTransfer, LumoPresetArrivesInTheSlotAndTheWorkingPreset)
     link.start();
     ASSERT_TRUE (link.waitLinked());
 
-    const auto text = factoryText ("LUMO_12_LEAD_METAL_RIFF.brp");
-    ASSERT_TRUE (loadLumoPresetFromXml ("Metal riff for the second set of the evening", text));
+    TempFolder temp;
+    auto file = temp.file ("Metal riff for the second set of the evening.brp");
+    file.replaceWithText (factoryText ("LUMO_12_LEAD_METAL_RIFF.brp"));
+    ASSERT_TRUE (loadLumoPresetFile (file));
 
     for (int slot : {128, 6})
     {
