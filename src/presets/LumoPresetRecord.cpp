@@ -182,7 +182,7 @@ int LumoPresetRecord::readFile (const juce::File& file)
 
 int LumoPresetRecord::readFromText (const juce::String& xmlText)
 {
-    auto root = juce::XmlDocument::parse (xmlText);
+    auto root = parsePresetDocument (xmlText);
     if (root == nullptr)
         return 2;
 

@@ -60,6 +60,13 @@ int parseLeadingInt (const juce::String& text)
     return (int) juce::jlimit<int64_t> (INT_MIN, INT_MAX, value);
 }
 
+std::unique_ptr<juce::XmlElement> parsePresetDocument (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!DOCTYPE"))
+        return nullptr;
+    return juce::XmlDocument::parse (text);
+}
+
 const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, juce::StringRef key)
 {
     for (auto* child : parent.getChildIterator())

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <memory>
 
 // What both ".brp" XML dialects share: the level and microphone tables, the
 // lenient integer reading of "value" attributes, and the document writer.
@@ -17,6 +18,10 @@ extern const uint8_t gMicrophoneFileCodes[8];
 // Product code written into a preset header for a device type; 255 when the
 // type has none.
 int presetProductCode (int deviceType);
+
+// Parses a preset document. Preset files carry no document type: a text
+// with one is refused, since its entities could expand without bound.
+std::unique_ptr<juce::XmlElement> parsePresetDocument (const juce::String& text);
 
 // Integer at the start of a text: blanks skipped, an optional sign, the digits
 // up to the first other character; 0 without digits. Saturates instead of

@@ -43,7 +43,7 @@ void readRXPresetFile (const juce::File& file, int slot)
     juce::String text;
     if (! loadPresetText (file, text))
         return;
-    auto root = juce::XmlDocument::parse (text);
+    auto root = parsePresetDocument (text);
     if (root == nullptr)
         return;
 

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
     else if (which == 1)
     {
-        if (auto root = juce::XmlDocument::parse (presetTextFromBytes (data, size)))
+        if (auto root = parsePresetDocument (presetTextFromBytes (data, size)))
         {
             RXPresetImage image;
             if (readRXPresetDocument (*root, image, deviceType))

@@ -116,6 +116,8 @@ TEST (LumoPresetRecord, ReadFileSortsOutWhatIsNotALumoDocument)
     EXPECT_EQ (r.readFile (capitals), 1);
     EXPECT_EQ (r.readFile (text), 2);
     EXPECT_EQ (r.readFile (temp.file ("Missing.brp")), 2);
+    // A document type could define entities that expand without bound.
+    EXPECT_EQ (r.readFromText ("<!DOCTYPE BRP [<!ENTITY a \"&a;&a;\">]><BRP><BRP_AMP_GAIN value=\"&a;\"/></BRP>"), 2);
     EXPECT_EQ (r.getParameter (2), 25); // untouched by the failures
 
     EXPECT_EQ (r.readFile (otherRoot), 0);
