@@ -4,6 +4,7 @@
 #include "controller/SafeFile.h"
 
 #include <climits>
+#include <cstring>
 #include <limits>
 
 const double gOutputLevelDbTable[128] = {
@@ -62,6 +63,11 @@ int parseLeadingInt (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parsePresetDocument (const juce::String& text)
 {
+    // Control characters are not allowed in XML, and the parser can loop on them.
+    for (auto c : text)
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return nullptr;
+
     if (text.containsIgnoreCase ("<!DOCTYPE"))
         return nullptr;
     return juce::XmlDocument::parse (text);
@@ -153,8 +159,11 @@ juce::String nameFromSlotField (const uint8_t* field)
 
 juce::String presetTextFromBytes (const void* data, size_t size)
 {
+    // Text ends at a zero byte: the XML parser cannot step over one.
     auto* bytes = static_cast<const char*> (data);
-    const auto length = (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max());
+    const auto* zero = static_cast<const char*> (std::memchr (bytes, 0, size));
+    const auto end = zero != nullptr ? (size_t) (zero - bytes) : size;
+    const auto length = (int) juce::jmin (end, (size_t) std::numeric_limits<int>::max());
     if (juce::CharPointer_UTF8::isValidString (bytes, length))
         return juce::String::fromUTF8 (bytes, length);
 

@@ -19,8 +19,9 @@ extern const uint8_t gMicrophoneFileCodes[8];
 // type has none.
 int presetProductCode (int deviceType);
 
-// Parses a preset document. Preset files carry no document type: a text
-// with one is refused, since its entities could expand without bound.
+// Parses a preset document. Preset files carry no document type and no
+// control characters: a text with either is refused (entities that expand
+// without bound; characters the XML parser can loop on).
 std::unique_ptr<juce::XmlElement> parsePresetDocument (const juce::String& text);
 
 // Integer at the start of a text: blanks skipped, an optional sign, the digits
@@ -59,8 +60,8 @@ juce::String presetDocumentText (const juce::XmlElement& root);
 // old file stays when anything fails. Logs and returns false on failure.
 bool writePresetDocument (const juce::XmlElement& root, const juce::File& target);
 
-// The text of preset file bytes: UTF-8, or 8-bit characters when they are not
-// valid UTF-8.
+// The text of preset file bytes up to the first zero byte: UTF-8, or 8-bit
+// characters when they are not valid UTF-8.
 juce::String presetTextFromBytes (const void* data, size_t size);
 // The same from a file; false when it cannot be read.
 bool loadPresetText (const juce::File& file, juce::String& text);

@@ -116,7 +116,9 @@ TEST (LumoPresetRecord, ReadFileSortsOutWhatIsNotALumoDocument)
     EXPECT_EQ (r.readFile (capitals), 1);
     EXPECT_EQ (r.readFile (text), 2);
     EXPECT_EQ (r.readFile (temp.file ("Missing.brp")), 2);
-    // A document type could define entities that expand without bound.
+    // Control characters and document types are refused before the XML parser
+    // sees them: it loops on the first and expands the entities of the second.
+    EXPECT_EQ (r.readFromText ("<BRP><BRP\x01<?xml?>"), 2);
     EXPECT_EQ (r.readFromText ("<!DOCTYPE BRP [<!ENTITY a \"&a;&a;\">]><BRP><BRP_AMP_GAIN value=\"&a;\"/></BRP>"), 2);
     EXPECT_EQ (r.getParameter (2), 25); // untouched by the failures
 
