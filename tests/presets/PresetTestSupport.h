@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/PresetContext.h"
+#include "support/TestEnvironment.h"
 
 #include <juce_core/juce_core.h>
 
@@ -56,10 +57,7 @@ inline juce::String document (std::initializer_list<std::pair<const char*, const
 // A fresh temporary folder for one test.
 struct TempFolder
 {
-    TempFolder() : folder (juce::File::createTempFile ("presets"))
-    {
-        folder.createDirectory();
-    }
+    TempFolder() : folder (rx310test::makeUniqueTemporaryFolder ("presets")) {}
     ~TempFolder() { folder.deleteRecursively(); }
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
     juce::File folder;
