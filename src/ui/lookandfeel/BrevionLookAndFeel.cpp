@@ -1,0 +1,242 @@
+#include "ui/lookandfeel/BrevionLookAndFeel.h"
+
+#include "ui/lookandfeel/EmbeddedAssets.h"
+
+#include "resources/EmbeddedResources.h"
+
+using namespace juce;
+
+BrevionLookAndFeel* BrevionLookAndFeel::getInstance()
+{
+    static BrevionLookAndFeel instance;
+    return &instance;
+}
+
+int BrevionLookAndFeel::scaled (float designPixels) const
+{
+    return roundToInt (designPixels * mScaleFactor);
+}
+
+Colour BrevionLookAndFeel::stateColour (Colour base, bool hasFocus, bool isOver, bool isDown)
+{
+    auto c = base.withMultipliedSaturation (hasFocus ? 1.3f : 0.9f);
+    if (isDown)
+        return c.contrasting (0.2f);
+    if (isOver)
+        return c.contrasting (0.1f);
+    return c;
+}
+
+//==============================================================================
+// Buttons and text fields
+
+void BrevionLookAndFeel::drawButtonBackground (Graphics& g, Button& button, const Colour& backgroundColour,
+                                               bool isMouseOverButton, bool isButtonDown)
+{
+    const bool enabled = button.isEnabled();
+    const float thickness = ! enabled ? 0.4f
+                            : (isButtonDown || isMouseOverButton || button.hasKeyboardFocus (true)) ? 1.8f
+                                                                                                      : 0.7f;
+    const float half = thickness * 0.5f;
+    const float left = button.isConnectedOnLeft() ? 0.1f : half;
+    const float right = button.isConnectedOnRight() ? 0.1f : half;
+    const float top = button.isConnectedOnTop() ? 0.1f : half;
+    const float bottom = button.isConnectedOnBottom() ? 0.1f : half;
+
+    auto colour = stateColour (backgroundColour, button.hasKeyboardFocus (true), isMouseOverButton, isButtonDown)
+                      .withMultipliedAlpha (enabled ? 1.0f : 0.5f);
+
+    drawGlassLozenge (g, left, top, (float) button.getWidth() - left - right, (float) button.getHeight() - top - bottom,
+                      colour, thickness, 10.0f, button.isConnectedOnLeft(), button.isConnectedOnRight(),
+                      button.isConnectedOnTop(), button.isConnectedOnBottom());
+}
+
+void BrevionLookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bool isMouseOverButton, bool isButtonDown)
+{
+    const int w = button.getWidth(), h = button.getHeight();
+    if (isMouseOverButton)
+    {
+        g.setColour (button.findColour (TextEditor::focusedOutlineColourId));
+        g.drawRect (0, 0, w, h);
+    }
+
+    const float height = button.getName() == "Don't Show again" ? 18.0f
+                                                                  : jmin ((float) h * 0.75f, 30.0f * mScaleFactor);
+    g.setFont (BrevionAssets::font (BrevionAssets::Face::sans, height));
+
+    const float tickSize = height * 1.1f;
+    drawTickBox (g, button, 4.0f, ((float) h - tickSize) * 0.5f, tickSize, tickSize, button.getToggleState(),
+                 button.isEnabled(), isMouseOverButton, isButtonDown);
+
+    g.setColour (button.findColour (ToggleButton::textColourId));
+    if (! button.isEnabled())
+        g.setOpacity (0.5f);
+
+    const int textX = (int) tickSize + 5;
+    g.drawFittedText (button.getButtonText(), textX, 0, w - textX - 2, h, Justification::centredLeft, 10);
+}
+
+void BrevionLookAndFeel::drawTextEditorOutline (Graphics& g, int width, int height, TextEditor& editor)
+{
+    if (editor.getName() == "Search Field")
+    {
+        LookAndFeel_V2::drawTextEditorOutline (g, width, height, editor);
+        return;
+    }
+    const bool focused = editor.isEnabled() && editor.hasKeyboardFocus (true) && ! editor.isReadOnly();
+    g.setColour (editor.findColour (focused ? TextEditor::focusedOutlineColourId : TextEditor::outlineColourId));
+    g.drawRect (0, 0, width, height);
+}
+
+//==============================================================================
+// Combo boxes and labels
+
+void BrevionLookAndFeel::drawComboBox (Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                                       int buttonW, int buttonH, ComboBox& box)
+{
+    g.fillAll (box.findColour (ComboBox::backgroundColourId));
+
+    const bool enabled = box.isEnabled();
+    g.setColour (box.findColour (enabled && box.hasKeyboardFocus (false) ? TextEditor::focusedOutlineColourId
+                                                                          : ComboBox::outlineColourId));
+    g.drawRect (0, 0, width, height);
+
+    const float thickness = ! enabled ? 0.3f : (isButtonDown ? 1.2f : 0.5f);
+    auto colour = stateColour (box.findColour (ComboBox::buttonColourId), box.hasKeyboardFocus (true), false, isButtonDown)
+                      .withMultipliedAlpha (enabled ? 1.0f : 0.5f);
+    drawGlassLozenge (g, (float) buttonX + thickness, (float) buttonY + thickness, (float) buttonW - 2.0f * thickness,
+                      (float) buttonH - 2.0f * thickness, colour, thickness, -1.0f, true, true, true, true);
+
+    if (enabled)
+    {
+        const float bx = (float) buttonX, by = (float) buttonY, bw = (float) buttonW, bh = (float) buttonH;
+        Path arrows;
+        arrows.addTriangle (bx + bw * 0.5f, by + bh * 0.25f, bx + bw * 0.7f, by + bh * 0.45f, bx + bw * 0.3f, by + bh * 0.45f);
+        arrows.addTriangle (bx + bw * 0.5f, by + bh * 0.75f, bx + bw * 0.7f, by + bh * 0.55f, bx + bw * 0.3f, by + bh * 0.55f);
+        g.setColour (box.findColour (ComboBox::arrowColourId));
+        g.fillPath (arrows);
+    }
+}
+
+Font BrevionLookAndFeel::getComboBoxFont (ComboBox& box)
+{
+    if (box.getName() == "device preset list")
+        return Font (jmin (15.0f, (float) box.getHeight() * 0.85f));
+    if (auto* parent = box.getParentComponent(); parent != nullptr && parent->getName() == "Setup Component")
+        return Font (26.0f * mScaleFactor);
+    return BrevionAssets::font (BrevionAssets::Face::sans, (float) box.getHeight());
+}
+
+Label* BrevionLookAndFeel::createComboBoxTextBox (ComboBox&)
+{
+    auto* label = new Label (String(), String());
+    label->setLookAndFeel (this);
+    label->setMinimumHorizontalScale (0.9f);
+    label->setMouseCursor (MouseCursor::PointingHandCursor);
+    return label;
+}
+
+void BrevionLookAndFeel::positionComboBoxText (ComboBox& box, Label& label)
+{
+    label.setBounds (2, 1, box.getWidth() + 3 - box.getHeight(), box.getHeight() - 2);
+    label.setFont (getComboBoxFont (box));
+}
+
+void BrevionLookAndFeel::drawLabel (Graphics& g, Label& label)
+{
+    g.fillAll (label.findColour (Label::backgroundColourId));
+    const int w = label.getWidth(), h = label.getHeight();
+
+    if (label.isBeingEdited())
+    {
+        if (label.isEnabled())
+        {
+            g.setColour (label.findColour (Label::outlineColourId));
+            g.drawRect (0, 0, w, h);
+        }
+        return;
+    }
+
+    const float alpha = label.isEnabled() ? 1.0f : 0.5f;
+    const auto font = label.getFont();
+    g.setColour (label.findColour (Label::textColourId).withMultipliedAlpha (alpha));
+    g.setFont (font);
+
+    const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+    if (label.getName() == "Cab Label")
+        g.drawText (label.getText(), area, label.getJustificationType(), false);
+    else
+        g.drawFittedText (label.getText(), area, label.getJustificationType(),
+                          jmax (1, (int) ((float) h / font.getHeight())), label.getMinimumHorizontalScale());
+
+    g.setColour (label.findColour (Label::outlineColourId).withMultipliedAlpha (alpha));
+    g.drawRect (0, 0, w, h);
+}
+
+//==============================================================================
+// Sliders
+
+void BrevionLookAndFeel::drawRotarySlider (Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                           float rotaryStartAngle, float rotaryEndAngle, Slider& slider)
+{
+    const float radius = (float) (jmin (width / 2, height / 2) - 2);
+    const float centreX = (float) x + (float) width * 0.5f;
+    const float centreY = (float) y + (float) height * 0.5f;
+    const float rx = centreX - radius, ry = centreY - radius, rw = radius * 2.0f;
+    const float angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
+    const bool enabled = slider.isEnabled();
+    const bool over = slider.isMouseOverOrDragging() && enabled;
+    const Colour disabledColour (0x80808080);
+
+    const auto fill = enabled ? slider.findColour (Slider::rotarySliderFillColourId).withAlpha (over ? 1.0f : 0.7f)
+                              : disabledColour;
+    const auto toCentre = AffineTransform::rotation (angle).translated (centreX, centreY);
+
+    if (radius > 12.0f)
+    {
+        g.setColour (fill);
+        Path filled;
+        filled.addPieSegment (rx, ry, rw, rw, rotaryStartAngle, angle, 0.9f);
+        g.fillPath (filled);
+
+        Path pointer;
+        pointer.addLineSegment (Line<float> (0.0f, 0.0f, 0.0f, -radius), 2.6f * mScaleFactor);
+        g.setColour (enabled ? slider.findColour (Slider::rotarySliderFillColourId).withAlpha (0.7f) : disabledColour);
+        g.fillPath (pointer, toCentre);
+
+        Path outline;
+        outline.addPieSegment (rx, ry, rw, rw, rotaryStartAngle, rotaryEndAngle, 0.9f);
+        outline.closeSubPath();
+        g.setColour (enabled ? slider.findColour (Slider::rotarySliderOutlineColourId) : disabledColour);
+        g.strokePath (outline, PathStrokeType (! enabled ? 0.3f : (over ? 2.0f : 1.2f)));
+    }
+    else
+    {
+        g.setColour (fill);
+        Path ring;
+        ring.addEllipse (-0.4f * rw, -0.4f * rw, 0.8f * rw, 0.8f * rw);
+        PathStrokeType (rw * 0.1f).createStrokedPath (ring, ring);
+        ring.addLineSegment (Line<float> (0.0f, 0.0f, 0.0f, -radius), rw * 0.2f);
+        g.fillPath (ring, toCentre);
+    }
+}
+
+Label* BrevionLookAndFeel::createSliderTextBox (Slider& slider)
+{
+    auto* label = new Label (String(), String());
+    label->setJustificationType (Justification::centred);
+    label->setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, Font().getHeight()));
+
+    label->setColour (Label::textColourId, slider.findColour (Slider::textBoxTextColourId));
+    label->setColour (Label::backgroundColourId, slider.getSliderStyle() == Slider::LinearBar
+                                                     ? Colours::transparentBlack
+                                                     : slider.findColour (Slider::textBoxBackgroundColourId));
+    label->setColour (Label::outlineColourId, slider.findColour (Slider::textBoxOutlineColourId));
+
+    label->setColour (TextEditor::outlineColourId, slider.findColour (Slider::textBoxOutlineColourId));
+    label->setColour (TextEditor::highlightColourId, Colour (0xffffffff));
+    label->setColour (TextEditor::highlightedTextColourId, Colour (0xff000000));
+    label->setColour (TextEditor::focusedOutlineColourId, Colour (0xff000000));
+    label->setColour (TextEditor::backgroundColourId, Colour (0xffffffff));
+    return label;
+}

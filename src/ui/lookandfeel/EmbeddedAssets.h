@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// Pictures and typefaces compiled into the program (resources/EmbeddedResources.h).
+namespace BrevionAssets
+{
+// A picture block decoded through the image cache, so that every user of one
+// block shares one decoded image while the cache holds it.
+juce::Image image (const char* data, int size);
+
+// The five typeface blocks.
+enum class Face
+{
+    sans,           // futura_std_medium_0
+    sansBold,       // futura_std_medium_1
+    sansItalic,     // futura_std_medium_2
+    sansBoldItalic, // futura_std_medium_3
+    display         // ericssontf
+};
+
+// A typeface block parsed once and kept for the run (parsing decompresses
+// the block, too slow for every paint). Null for data that is no typeface.
+juce::Typeface::Ptr typeface (const char* data, int size);
+juce::Typeface::Ptr typeface (Face face);
+
+// A font of the face at the given height.
+juce::Font font (Face face, float height);
+} // namespace BrevionAssets
