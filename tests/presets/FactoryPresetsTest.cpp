@@ -6,6 +6,7 @@
 #include "presets/LumoPresetRecord.h"
 #include "presets/PresetFormat.h"
 #include "presets/RXPresetFile.h"
+#include "resources/EmbeddedResources.h"
 #include "PresetTestSupport.h"
 
 #include <set>
@@ -150,5 +151,26 @@ TEST (FactoryPresets, ZendraPresetsCarryTheirMarkersAndRoundTrip)
                                                      h.softMinor),
                                             false);
         EXPECT_EQ (presetDocumentText (*again), preset.text);
+    }
+}
+
+TEST (FactoryPresets, TheProgramCarriesThemByNameInSlotOrder)
+{
+    const auto presets = generateFactoryPresets();
+    juce::StringArray embedded;
+    for (int i = 0; i < EmbeddedResources::embeddedResourceNamesCount; ++i)
+        if (juce::String (EmbeddedResources::embeddedResourceNames[i]).endsWith ("_brp"))
+            embedded.add (EmbeddedResources::embeddedResourceNames[i]);
+
+    ASSERT_EQ (embedded.size(), (int) presets.size());
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        const auto name = presets[i].fileName.upToLastOccurrenceOf (".brp", false, false) + "_brp";
+        EXPECT_EQ (embedded[(int) i], name);
+        int size = 0;
+        const char* data = EmbeddedResources::findResourceByName (name.toRawUTF8(), size);
+        ASSERT_NE (data, nullptr) << name;
+        EXPECT_EQ (juce::MemoryBlock (data, (size_t) size), bytesOf (presets[i].text)) << name;
+        EXPECT_EQ (data[size], 0) << name;
     }
 }
