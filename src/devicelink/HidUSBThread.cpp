@@ -46,7 +46,9 @@ HidUSBThread::~HidUSBThread()
     mStopRequested = true;
     signalThreadShouldExit();
     notify();
-    stopThread (4000);
+    // Every wait of the loop is short and wakes on notify; a thread killed by
+    // force could leave the device handle or a lock behind.
+    stopThread (-1);
 }
 
 void HidUSBThread::run()

@@ -21,7 +21,8 @@ juce::String nowText() { return juce::Time::getCurrentTime().toString (true, tru
 
 USBList::USBList() : juce::Thread ("USB List"), mPlatform (HidPlatform::get()) {}
 
-USBList::~USBList() { stopThread (2000); }
+// A scan is short: wait for it rather than kill it.
+USBList::~USBList() { stopThread (-1); }
 
 std::unique_ptr<USBList> USBList::create() { return std::make_unique<USBList>(); }
 

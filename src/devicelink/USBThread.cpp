@@ -312,47 +312,48 @@ bool USBThread::isMessagePending (int messageId) const
     return mMessages[(size_t) (messageId & 0xff)].length > 0;
 }
 
+template <typename Copy>
+bool USBThread::takeIfPending (std::atomic<bool>& flag, Copy&& copy)
+{
+    if (! flag.load (std::memory_order_acquire))
+        return false;
+    std::lock_guard<std::mutex> lock (mLock);
+    if (! flag.exchange (false))
+        return false;
+    copy();
+    return true;
+}
+
 int USBThread::takeMessages (std::array<Message, numSlots>& out)
 {
-    if (! mMessagesPending.load (std::memory_order_acquire))
-        return 0;
-    std::lock_guard<std::mutex> lock (mLock);
-    if (! mMessagesPending.exchange (false))
-        return 0;
     int n = 0;
-    for (auto& slot : mMessages)
-    {
-        if (slot.length == 0)
-            continue;
-        out[(size_t) n++] = slot;
-        slot.length = 0;
-    }
+    takeIfPending (mMessagesPending, [&] {
+        for (auto& slot : mMessages)
+        {
+            if (slot.length == 0)
+                continue;
+            out[(size_t) n++] = slot;
+            slot.length = 0;
+        }
+    });
     return n;
 }
 
 bool USBThread::takeName (std::array<int, 33>& out, int& length)
 {
-    if (! mNamePending.load (std::memory_order_acquire))
-        return false;
-    std::lock_guard<std::mutex> lock (mLock);
-    if (! mNamePending.exchange (false))
-        return false;
-    out = mNameReport;
-    length = mNameReportLength;
-    return true;
+    return takeIfPending (mNamePending, [&] {
+        out = mNameReport;
+        length = mNameReportLength;
+    });
 }
 
 bool USBThread::takePresetValues (std::array<int, 129>& out, bool& firstOfTwo, int& generation)
 {
-    if (! mPresetValuesPending.load (std::memory_order_acquire))
-        return false;
-    std::lock_guard<std::mutex> lock (mLock);
-    if (! mPresetValuesPending.exchange (false))
-        return false;
-    out = mPresetValues;
-    firstOfTwo = mSecondChannelPending;
-    generation = mPresetGeneration;
-    return true;
+    return takeIfPending (mPresetValuesPending, [&] {
+        out = mPresetValues;
+        firstOfTwo = mSecondChannelPending;
+        generation = mPresetGeneration;
+    });
 }
 
 void USBThread::secondChannelFollows (int generation)
@@ -370,24 +371,12 @@ void USBThread::secondChannelFollows (int generation)
 
 bool USBThread::takeSerial (std::array<int, 8>& out)
 {
-    if (! mSerialPending.load (std::memory_order_acquire))
-        return false;
-    std::lock_guard<std::mutex> lock (mLock);
-    if (! mSerialPending.exchange (false))
-        return false;
-    out = mSerialReport;
-    return true;
+    return takeIfPending (mSerialPending, [&] { out = mSerialReport; });
 }
 
 bool USBThread::takeCommand (std::array<int, 4>& out)
 {
-    if (! mCommandPending.load (std::memory_order_acquire))
-        return false;
-    std::lock_guard<std::mutex> lock (mLock);
-    if (! mCommandPending.exchange (false))
-        return false;
-    out = mCommand;
-    return true;
+    return takeIfPending (mCommandPending, [&] { out = mCommand; });
 }
 
 void USBThread::clearPendingParameters()

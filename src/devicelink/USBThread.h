@@ -79,6 +79,8 @@ public:
     std::atomic<bool> mLinkEnabled { false };
     std::atomic<bool> mConnected { false };
     std::atomic<float> mSendProgress { 0.0f };
+    // The link loop is in its long wait of a quiet link; a deposit wakes it.
+    std::atomic<bool> mIdleWait { false };
 
     // The block being transferred and its name; the transfer step keeps its own
     // reference while it reads, so a replaced block is never freed under it.
@@ -110,12 +112,13 @@ protected:
     bool takeCommand (std::array<int, 4>& out);
     void clearPendingParameters();
 
-    // While the link loop sleeps in its long idle wait, a deposit wakes it.
     bool anythingPending() const;
-    std::atomic<bool> mIdleWait { false };
 
 private:
     void resetLocked();
+    // Lowers a raised flag and copies its buffer out, under the lock.
+    template <typename Copy>
+    bool takeIfPending (std::atomic<bool>& flag, Copy&& copy);
     void wakeIdleLink();
     bool acceptBlock (int kind, std::shared_ptr<const std::vector<uint8_t>> block, int headerA, int headerB,
                       const juce::String& name);

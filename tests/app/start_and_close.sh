@@ -3,18 +3,14 @@
 # checks a clean exit, the log's first lines and the private configuration.
 set -u
 app=$1
-closer=$2
+runner=$2
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-export XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config
+# Its own HOME too: the single-instance lock lives there.
+export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 
-"$app" >"$home/out.txt" 2>&1 &
-pid=$!
-"$closer" "Brevion Remote RX310" 30 || { kill $pid; echo "window did not appear"; exit 1; }
-for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo "program did not end"; exit 1; fi
-wait $pid
+"$runner" "Brevion Remote RX310" 30 "$app" >"$home/out.txt" 2>&1
 rc=$?
 [ $rc -eq 0 ] || { echo "exit code $rc"; cat "$home/out.txt"; exit 1; }
 if grep -qi "leak" "$home/out.txt"; then cat "$home/out.txt"; exit 1; fi

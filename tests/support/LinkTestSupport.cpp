@@ -10,7 +10,7 @@ StandInReceiveThread::~StandInReceiveThread()
 {
     signalThreadShouldExit();
     notify();
-    stopThread (4000);
+    stopThread (-1);
 }
 
 void StandInReceiveThread::run()

@@ -1,0 +1,125 @@
+/* Runs a program on the current X display as a user would: prepares the atoms
+   a window manager would have made, starts the program, waits for its window
+   with the given title, asks it to close (WM_DELETE_WINDOW) and returns the
+   program's exit code (124 when the window never came, 125 when it never ended).
+   usage: x11run TITLE TIMEOUT_SECONDS PROGRAM [ARGS...] */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+static Window findByName (Display* d, Window w, const char* name)
+{
+    XTextProperty title;
+    if (XGetWMName (d, w, &title) && title.value)
+    {
+        int same = title.nitems == strlen (name) && memcmp (title.value, name, title.nitems) == 0;
+        XFree (title.value);
+        if (same)
+            return w;
+    }
+    Window root, parent, *children = NULL;
+    unsigned int n = 0;
+    Window found = 0;
+    if (XQueryTree (d, w, &root, &parent, &children, &n))
+    {
+        for (unsigned int i = 0; i < n && ! found; ++i)
+            found = findByName (d, children[i], name);
+        if (children)
+            XFree (children);
+    }
+    return found;
+}
+
+static int ended (pid_t pid, int* status, int tenths)
+{
+    while (tenths-- > 0)
+    {
+        if (waitpid (pid, status, WNOHANG) == pid)
+            return 1;
+        usleep (100000);
+    }
+    return 0;
+}
+
+int main (int argc, char** argv)
+{
+    if (argc < 4)
+    {
+        fprintf (stderr, "usage: x11run TITLE TIMEOUT_SECONDS PROGRAM [ARGS...]\n");
+        return 2;
+    }
+    Display* d = XOpenDisplay (NULL);
+    if (! d)
+        return 3;
+
+    /* The connection stays open while the program runs, so the server keeps them. */
+    static const char* atoms[] = { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING",
+                                   "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                                   "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_NAME",
+                                   "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS", "UTF8_STRING", "_NET_WM_PID",
+                                   "_NET_WM_ICON", "_NET_ACTIVE_WINDOW" };
+    for (size_t i = 0; i < sizeof atoms / sizeof atoms[0]; ++i)
+        XInternAtom (d, atoms[i], False);
+    XSync (d, False);
+
+    pid_t pid = fork();
+    if (pid == 0)
+    {
+        execv (argv[3], argv + 3);
+        _exit (127);
+    }
+
+    const int limit = atoi (argv[2]) * 10;
+    int status = 0;
+    Window w = 0;
+    for (int i = 0; i < limit && ! w; ++i)
+    {
+        if (waitpid (pid, &status, WNOHANG) == pid)
+        {
+            fprintf (stderr, "program ended before its window appeared (status %d)\n", status);
+            return 126;
+        }
+        w = findByName (d, DefaultRootWindow (d), argv[1]);
+        if (! w)
+            usleep (100000);
+    }
+    if (! w)
+    {
+        fprintf (stderr, "no window named %s\n", argv[1]);
+        kill (pid, SIGKILL);
+        waitpid (pid, &status, 0);
+        return 124;
+    }
+
+    /* The window may be re-created once while it starts (title bar change): look again. */
+    sleep (1);
+    w = findByName (d, DefaultRootWindow (d), argv[1]);
+    if (w)
+    {
+        XEvent e;
+        memset (&e, 0, sizeof e);
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = (long) XInternAtom (d, "WM_DELETE_WINDOW", False);
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent (d, w, False, NoEventMask, &e);
+        XFlush (d);
+    }
+
+    if (! ended (pid, &status, limit))
+    {
+        fprintf (stderr, "program did not end\n");
+        kill (pid, SIGKILL);
+        waitpid (pid, &status, 0);
+        return 125;
+    }
+    XCloseDisplay (d);
+    return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+}
