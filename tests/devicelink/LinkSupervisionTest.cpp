@@ -12,17 +12,10 @@
 #include "support/TestEnvironment.h"
 
 using rx310test::SimulatedDevice;
+using rx310test::countLinkStarts;
 
 namespace
 {
-int countLinkStarts (const std::vector<USBReport>& reports)
-{
-    int n = 0;
-    for (auto& r : reports)
-        n += (r[0] == ReportCommand && r[1] == MsgLinkStart) ? 1 : 0;
-    return n;
-}
-
 // The program's timers find, link and follow simulated devices.
 class LinkSupervision : public rx310test::ControllerFixture
 {
