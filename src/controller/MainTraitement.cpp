@@ -648,15 +648,6 @@ void MainTraitement::setPresetName (int index, const juce::String& name)
 }
 
 //==============================================================================
-void MainTraitement::loadFactoryPresetList (int)
-{
-    // Filled from the embedded factory presets once the device link supervision lands.
-    mFactoryPresetResourceNames.clear();
-    mFactoryPresetNames.clear();
-}
-
-void MainTraitement::timerCallback (int) {}
-
 // The online threads call these at the end of their run, on their own thread.
 // What the controller does with the results (preview uploads, the computer
 // cabinet list) comes with the store preview; until then nothing is touched here.

@@ -8,17 +8,11 @@
 
 using rx310test::SimulatedDevice;
 using rx310test::SimulatedLink;
+using rx310test::countLinkStarts;
+using rx310test::waitFor;
 
 namespace
 {
-int countLinkStarts (const std::vector<USBReport>& reports)
-{
-    int n = 0;
-    for (auto& r : reports)
-        n += (r[0] == ReportCommand && r[1] == MsgLinkStart) ? 1 : 0;
-    return n;
-}
-
 class SendThread : public rx310test::ControllerFixture
 {
 protected:
@@ -29,17 +23,6 @@ protected:
     }
 };
 
-bool waitFor (const std::function<bool()>& pred, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! pred())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return pred();
-        juce::Thread::sleep (2);
-    }
-    return true;
-}
 } // namespace
 
 TEST_F (SendThread, LinkStartSendsTheFamilyStartMessagesAndResetsTheDeviceState)
@@ -55,7 +38,7 @@ TEST_F (SendThread, LinkStartSendsTheFamilyStartMessagesAndResetsTheDeviceState)
     };
     for (const auto& c : cases)
     {
-        SimulatedLink link (c.config);
+        SimulatedLink link (c.config, SimulatedLink::ReceiveSide::standIn);
         MainTraitement::setParameterMirror (7, 3);
         MainTraitement::setSetupValue (2, 9);
         link.start();
@@ -77,7 +60,7 @@ TEST_F (SendThread, LinkStartSendsTheFamilyStartMessagesAndResetsTheDeviceState)
 
 TEST_F (SendThread, ParameterReachesTheDeviceWhileLinked)
 {
-    SimulatedLink link (SimulatedDevice::rx310());
+    SimulatedLink link (SimulatedDevice::rx310(), SimulatedLink::ReceiveSide::standIn);
     link.start();
     ASSERT_TRUE (link.waitLinked());
     linkthreads::getSendThread()->sendParameter (3, 17);
@@ -89,7 +72,7 @@ TEST_F (SendThread, ParameterReachesTheDeviceWhileLinked)
 
 TEST_F (SendThread, QuietLinkWakesForADeposit)
 {
-    SimulatedLink link (SimulatedDevice::lumo());
+    SimulatedLink link (SimulatedDevice::lumo(), SimulatedLink::ReceiveSide::standIn);
     link.start();
     ASSERT_TRUE (link.waitLinked());
     auto* sender = linkthreads::getSendThread();
@@ -102,7 +85,7 @@ TEST_F (SendThread, QuietLinkWakesForADeposit)
 
 TEST_F (SendThread, FailedWriteFreezesTheLinkWhichEndsAndStartsAgain)
 {
-    SimulatedLink link (SimulatedDevice::lumo());
+    SimulatedLink link (SimulatedDevice::lumo(), SimulatedLink::ReceiveSide::standIn);
     link.start();
     ASSERT_TRUE (link.waitLinked());
     auto* sender = linkthreads::getSendThread();
@@ -117,7 +100,7 @@ TEST_F (SendThread, FailedWriteFreezesTheLinkWhichEndsAndStartsAgain)
 
 TEST_F (SendThread, UnpluggedDeviceEndsTheLinkAndIsOpenedAgainWhenBack)
 {
-    SimulatedLink link (SimulatedDevice::rx310());
+    SimulatedLink link (SimulatedDevice::rx310(), SimulatedLink::ReceiveSide::standIn);
     link.start();
     ASSERT_TRUE (link.waitLinked());
     auto* sender = linkthreads::getSendThread();
@@ -131,7 +114,7 @@ TEST_F (SendThread, UnpluggedDeviceEndsTheLinkAndIsOpenedAgainWhenBack)
 
 TEST_F (SendThread, ReplacedThreadLeavesItsLinkAndTheNewOneLinks)
 {
-    SimulatedLink link (SimulatedDevice::lumo());
+    SimulatedLink link (SimulatedDevice::lumo(), SimulatedLink::ReceiveSide::standIn);
     link.start();
     ASSERT_TRUE (link.waitLinked());
     auto* old = linkthreads::getSendThread();
@@ -149,7 +132,7 @@ TEST_F (SendThread, ReplacedThreadLeavesItsLinkAndTheNewOneLinks)
 TEST_F (SendThread, OpensOnlyTheSelectedSerialExactly)
 {
     auto config = SimulatedDevice::rx310 ("abc123");
-    SimulatedLink link (config);
+    SimulatedLink link (config, SimulatedLink::ReceiveSide::standIn);
     MainTraitement::getInstance()->mSerialNumber = juce::String ("ABC123");
     link.start();
     EXPECT_FALSE (link.waitLinked (400));

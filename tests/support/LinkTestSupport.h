@@ -3,7 +3,9 @@
 #include "devicelink/USBThreadR.h"
 #include "support/SimulatedDevice.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace rx310test
 {
@@ -21,7 +23,12 @@ public:
 class SimulatedLink
 {
 public:
-    explicit SimulatedLink (SimulatedDevice::Config config);
+    enum class ReceiveSide
+    {
+        real,   // the program's receive thread decodes what the device sends
+        standIn // nothing is read: only the send side is under test
+    };
+    explicit SimulatedLink (SimulatedDevice::Config config, ReceiveSide receiveSide = ReceiveSide::real);
     ~SimulatedLink();
 
     // Creates (or replaces) both link threads and enables the link.
@@ -37,6 +44,11 @@ private:
     ScopedSimulatedPlatform mPlatform;
     std::shared_ptr<SimulatedDevice> mDevice;
 };
+
+// How many link-start messages the device has received.
+int countLinkStarts (const std::vector<USBReport>& reports);
+// Polls pred (without running the message loop) until it holds or timeoutMs passes.
+bool waitFor (const std::function<bool()>& pred, int timeoutMs = 5000);
 
 // Forgets the device selection and the mirror between tests.
 void resetControllerDeviceState();
