@@ -47,7 +47,7 @@ private:
 
 SimulatedDevice::SimulatedDevice (Config config)
     : mConfig (std::move (config)), mPresetNames (128), mPresets (128), mPresetArcade (128, false),
-      mCabinets (rx() ? 50 : 32)
+      mCabinets (rx() ? 50 : 32), mTransfer (rx())
 {
     for (int i = 0; i < 128; ++i)
     {
@@ -553,9 +553,101 @@ void SimulatedDevice::respondLocked (const USBReport& r)
                 }
             }
             break;
+        case ReportTransferHeader:
+        case ReportTransferData:
+        case ReportTransferPoll:
+        {
+            std::vector<USBReport> replies;
+            mTransfer.onReport (r, replies);
+            applyTransfersLocked();
+            for (const auto& reply : replies)
+                replyLocked (reply);
+            break;
+        }
         default:
             break;
     }
+}
+
+void SimulatedDevice::applyTransfersLocked()
+{
+    for (auto& rec : mTransfer.records())
+    {
+        if (rec.handled || ! rec.complete)
+            continue;
+        rec.handled = true;
+        if (rec.error.isNotEmpty())
+            continue;
+        const auto name = [&rec] { return readText (rec.image.data() + 2, 58); };
+        if (rec.kind == 5 && rec.headerA == 0 && rec.headerB < (int) mCabinets.size())
+        {
+            std::vector<uint8_t> record (1, 1);
+            record.insert (record.end(), rec.image.begin(), rec.image.begin() + 216);
+            mCabinetRecords[rec.headerB] = record;
+            mCabinets[(size_t) rec.headerB] = name();
+        }
+        else if (rec.kind == 5)
+            mCurrentCabinet = rec.image;
+        else if (rec.kind == 6 && (rec.headerA == 5 || rec.headerB == 106))
+            mCurrentImpulse = rec.image;
+        else if (rec.kind == 6 && rec.headerA >= 1 && rec.headerA <= 4 && rec.headerB < 128)
+        {
+            std::vector<uint8_t> record (1, 1);
+            record.insert (record.end(), rec.image.begin(), rec.image.begin() + 95);
+            mImpulseRecords[(rec.headerA - 1) * 128 + rec.headerB] = record;
+            mImpulses[(size_t) rec.headerA - 1][(size_t) rec.headerB] = name();
+        }
+    }
+}
+
+std::vector<SimulatedTransfer::Record> SimulatedDevice::transfers() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mTransfer.records();
+}
+
+void SimulatedDevice::abortBurstAfterFrame (int n)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mTransfer.abortAfterFrame (n);
+}
+
+void SimulatedDevice::corruptTransferFrame (int n)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mTransfer.corruptFrame (n);
+}
+
+void SimulatedDevice::setTransferAnswers (bool answering)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mTransfer.setAnswering (answering);
+}
+
+std::vector<uint8_t> SimulatedDevice::cabinetRecord (int slot) const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    auto it = mCabinetRecords.find (slot);
+    return it != mCabinetRecords.end() ? it->second : std::vector<uint8_t>();
+}
+
+std::vector<uint8_t> SimulatedDevice::impulseRecord (int bank, int slot) const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    auto it = mImpulseRecords.find (bank * 128 + slot);
+    return it != mImpulseRecords.end() ? it->second : std::vector<uint8_t>();
+}
+
+std::vector<uint8_t> SimulatedDevice::currentCabinetImage() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mCurrentCabinet;
+}
+
+std::vector<uint8_t> SimulatedDevice::currentImpulseImage() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mCurrentImpulse;
 }
 
 void SimulatedHidPlatform::add (std::shared_ptr<SimulatedDevice> device)

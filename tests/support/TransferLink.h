@@ -1,0 +1,42 @@
+#pragma once
+
+#include "devicelink/HidUSBThread.h"
+#include "devicelink/USBThreadR.h"
+#include "support/SimulatedDevice.h"
+
+#include <memory>
+
+namespace rx310test
+{
+// What the receive side does with the block-transfer statuses: ready, end,
+// operation done and burst abort. Stands in for the receive decoding in the
+// transfer tests.
+void applyTransferStatus (const USBReport& report, USBThread& sender, int deviceType);
+
+// A receive stand-in that reads the device's input reports over its own
+// handle and applies the transfer statuses (everything else is dropped).
+class TransferReceiveThread : public USBThreadR
+{
+public:
+    ~TransferReceiveThread() override;
+    void run() override;
+};
+
+// The program's send thread, not started: the test runs its passes one by
+// one, and every answer of the device is applied as soon as it is written.
+class SteppedSendThread : public HidUSBThread
+{
+public:
+    explicit SteppedSendThread (std::shared_ptr<SimulatedDevice> device);
+    ~SteppedSendThread() override;
+
+    bool pass();
+    // Runs passes until the transfer is no longer busy (bounded).
+    bool runUntilIdle (int maxPasses = 200000);
+
+private:
+    void drainAnswers();
+    std::shared_ptr<SimulatedDevice> mSimulated;
+    std::unique_ptr<HidDevice> mReader;
+};
+} // namespace rx310test
