@@ -20,7 +20,7 @@ std::vector<float> decayingTone (int n, double cyclesPerSample, double decay, in
     return x;
 }
 
-void writeAudioFile (const juce::File& file, const std::vector<float>& samples, double rate, int bits, int channels)
+bool writeAudioFile (const juce::File& file, const std::vector<float>& samples, double rate, int bits, int channels)
 {
     std::unique_ptr<juce::AudioFormat> format;
     if (file.hasFileExtension (".wav"))
@@ -29,15 +29,18 @@ void writeAudioFile (const juce::File& file, const std::vector<float>& samples, 
         format = std::make_unique<juce::AiffAudioFormat>();
     file.deleteFile();
     auto stream = file.createOutputStream();
-    jassert (stream != nullptr);
+    if (stream == nullptr)
+        return false;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        format->createWriterFor (stream.release(), rate, (unsigned int) channels, bits, {}, 0));
-    jassert (writer != nullptr);
+        format->createWriterFor (stream.get(), rate, (unsigned int) channels, bits, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release(); // the writer owns it now
     juce::AudioBuffer<float> buffer (channels, (int) samples.size());
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < (int) samples.size(); ++i)
             buffer.setSample (c, i, c == 0 ? samples[(size_t) i] : -samples[(size_t) i] / 2.0f);
-    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
 }
 
 namespace

@@ -12,8 +12,8 @@ namespace rx310test
 std::vector<float> decayingTone (int n, double cyclesPerSample, double decay, int onset = 0, float peak = 0.8f);
 
 // An audio file through JUCE's writers (".wav" or ".aif"/".aiff" by the
-// file's extension); channel 0 holds samples, other channels their inverse / 2.
-void writeAudioFile (const juce::File& file, const std::vector<float>& samples, double rate, int bits,
+// file's extension; AIFF has no 32-bit form); channel 0 holds samples, other channels their inverse / 2.
+bool writeAudioFile (const juce::File& file, const std::vector<float>& samples, double rate, int bits,
                      int channels = 1);
 
 // ".bru" files: 1792 time samples, or spectrum blocks (1024 magnitudes and
