@@ -4,6 +4,7 @@
 #include "controller/MainTraitement.h"
 
 #include "controller/DeviceImages.h"
+#include "controller/UserImpulseFile.h"
 #include "controller/Resampler.h"
 #include "devicelink/USBThread.h"
 
@@ -29,22 +30,7 @@ void resampleBlock (float* block, int fromRate, int toRate)
 
 void MainTraitement::impulseFromSpectrum (const float* magnitudes, const float* phases, float* block)
 {
-    auto& workspace = mSpectrumWorkspaces[0];
-    float* m = workspace.spectrum (0);
-    float* p = workspace.spectrum (64);
-    std::copy (magnitudes, magnitudes + 1024, m);
-    std::copy (phases, phases + 1024, p);
-    m[1024] = 0.0f;
-    p[1024] = 0.0f;
-    std::copy (m, m + SpectrumInterpolator::bins, workspace.spectrum (SpectrumInterpolator::outputMagnitude));
-    std::copy (p, p + SpectrumInterpolator::bins, workspace.spectrum (SpectrumInterpolator::outputPhase));
-    workspace.toCartesian();
-    auto& time = mTimeBuffers[0];
-    mFFT->inverseTransform (workspace.packed(), time.data());
-    const float scale = 1.0f / (float) mFFT->getLength();
-    for (auto& x : time)
-        x *= scale;
-    std::copy (time.begin(), time.begin() + blockSamples, block);
+    UserImpulseFile::rebuildFromSpectrum (mSpectrumWorkspaces[0], *mFFT, mTimeBuffers[0], magnitudes, phases, block);
 }
 
 bool MainTraitement::readAudioFileImpulse (const juce::File& file, float* block, int sampleRate)
@@ -111,55 +97,74 @@ bool MainTraitement::readAudioFileImpulse (const juce::File& file, float* block,
     return true;
 }
 
-int MainTraitement::readUserImpulseFile (const juce::File& file, float* block, int blockIndex, bool to48k)
+namespace UserImpulseFile
 {
-    juce::MemoryBlock data;
-    if (! file.existsAsFile() || ! file.loadFileAsData (data))
-        return 1;
-    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
-    const auto size = (juce::int64) data.getSize();
+int readBlock (const juce::uint8* bytes, size_t size, int blockIndex, float* block, const SpectrumRebuild& rebuild)
+{
     if (size < 13)
-    {
-        gDebugLog.logMessage ("User impulse file too short: %s", file.getFullPathName().toRawUTF8());
         return 2;
-    }
     const int offset = bytes[1];
     const bool timeSamples = bytes[12] != 0;
 
     if (timeSamples)
     {
-        if (offset + (juce::int64) blockSamples * 3 > size)
-        {
-            gDebugLog.logMessage ("User impulse file too short: %s", file.getFullPathName().toRawUTF8());
+        if (offset + (size_t) blockSamples * 3 > size)
             return 2;
-        }
         for (int i = 0; i < blockSamples; ++i)
             block[i] = (float) DeviceImages::readSigned24 (bytes + offset + 3 * i) / 8388608.0f;
-    }
-    else
-    {
-        const juce::int64 start = offset + (juce::int64) spectrumBlockBytes * blockIndex;
-        if (blockIndex < 0 || start + spectrumBlockBytes > size)
-        {
-            gDebugLog.logMessage ("User impulse file too short: %s", file.getFullPathName().toRawUTF8());
-            return 2;
-        }
-        const juce::uint8* values = bytes + start;
-        const int phaseScale = DeviceImages::readSigned24 (values + 3 * 2048);
-        if (phaseScale == 0)
-        {
-            gDebugLog.logMessage ("User impulse file has no phase scale: %s", file.getFullPathName().toRawUTF8());
-            return 2;
-        }
-        std::array<float, 1024> magnitudes {}, phases {};
-        for (int k = 0; k < 1024; ++k)
-        {
-            magnitudes[(size_t) k] = (float) DeviceImages::readSigned24 (values + 3 * k) / 8388608.0f * 1.2f;
-            phases[(size_t) k] = (float) DeviceImages::readSigned24 (values + 3 * (1024 + k)) / (float) phaseScale;
-        }
-        impulseFromSpectrum (magnitudes.data(), phases.data(), block);
+        return 0;
     }
 
+    if (blockIndex < 0 || offset + (size_t) spectrumBlockBytes * ((size_t) blockIndex + 1) > size)
+        return 2;
+    const juce::uint8* values = bytes + offset + (size_t) spectrumBlockBytes * (size_t) blockIndex;
+    const int phaseScale = DeviceImages::readSigned24 (values + 3 * 2048);
+    if (phaseScale == 0)
+        return 2;
+    std::array<float, 1024> magnitudes {}, phases {};
+    for (int k = 0; k < 1024; ++k)
+    {
+        magnitudes[(size_t) k] = (float) DeviceImages::readSigned24 (values + 3 * k) / 8388608.0f * 1.2f;
+        phases[(size_t) k] = (float) DeviceImages::readSigned24 (values + 3 * (1024 + k)) / (float) phaseScale;
+    }
+    rebuild (magnitudes.data(), phases.data(), block);
+    return 0;
+}
+
+void rebuildFromSpectrum (SpectrumInterpolator& workspace, FFTReal<float>& fft, std::vector<float>& time,
+                          const float* magnitudes, const float* phases, float* block)
+{
+    float* m = workspace.spectrum (0);
+    float* p = workspace.spectrum (64);
+    std::copy (magnitudes, magnitudes + 1024, m);
+    std::copy (phases, phases + 1024, p);
+    m[1024] = 0.0f;
+    p[1024] = 0.0f;
+    std::copy (m, m + SpectrumInterpolator::bins, workspace.spectrum (SpectrumInterpolator::outputMagnitude));
+    std::copy (p, p + SpectrumInterpolator::bins, workspace.spectrum (SpectrumInterpolator::outputPhase));
+    workspace.toCartesian();
+    time.resize ((size_t) fft.getLength());
+    fft.inverseTransform (workspace.packed(), time.data());
+    const float scale = 1.0f / (float) fft.getLength();
+    for (auto& x : time)
+        x *= scale;
+    std::copy (time.begin(), time.begin() + std::min (blockSamples, fft.getLength()), block);
+}
+} // namespace UserImpulseFile
+
+int MainTraitement::readUserImpulseFile (const juce::File& file, float* block, int blockIndex, bool to48k)
+{
+    juce::MemoryBlock data;
+    if (! file.existsAsFile() || ! file.loadFileAsData (data))
+        return 1;
+    const int result = UserImpulseFile::readBlock (
+        static_cast<const juce::uint8*> (data.getData()), data.getSize(), blockIndex, block,
+        [this] (const float* m, const float* p, float* out) { impulseFromSpectrum (m, p, out); });
+    if (result != 0)
+    {
+        gDebugLog.logMessage ("User impulse file too short or inconsistent: %s", file.getFullPathName().toRawUTF8());
+        return result;
+    }
     if (to48k)
         resampleBlock (block, 96000, 48000);
     return 0;

@@ -244,5 +244,5 @@ TEST_F (ImpulseImport, RefusedFilesSendNothing)
     }
     EXPECT_FALSE (c.sendLumoUserImpulse (6, "relative/path.wav", 1, 0, "x", false));
     EXPECT_TRUE (log.contains ("Impulse file is silent: " + silent.getFullPathName()));
-    EXPECT_TRUE (log.contains ("User impulse file too short: " + mFolder.getChildFile ("short.bru").getFullPathName()));
+    EXPECT_TRUE (log.contains ("User impulse file too short or inconsistent: " + mFolder.getChildFile ("short.bru").getFullPathName()));
 }

@@ -37,6 +37,8 @@ void applyTransferStatus (const USBReport& r, USBThread& sender, int deviceType)
     }
 }
 
+std::atomic<bool> TransferReceiveThread::sWakeSender { true };
+
 TransferReceiveThread::~TransferReceiveThread()
 {
     signalThreadShouldExit();
@@ -82,7 +84,7 @@ void TransferReceiveThread::run()
         {
             applyTransferStatus (r, *sender, controller->mDeviceType.load());
             // A ready releases the next frame without waiting for the pass.
-            if (r[0] == InStatus && r[1] == StatusTransferReady)
+            if (sWakeSender && r[0] == InStatus && r[1] == StatusTransferReady)
                 sender->notify();
         }
     }

@@ -4,6 +4,7 @@
 #include "devicelink/USBThreadR.h"
 #include "support/SimulatedDevice.h"
 
+#include <atomic>
 #include <memory>
 
 namespace rx310test
@@ -20,6 +21,8 @@ class TransferReceiveThread : public USBThreadR
 public:
     ~TransferReceiveThread() override;
     void run() override;
+    // Wake the send thread on a ready instead of leaving it to its next pass.
+    static std::atomic<bool> sWakeSender;
 };
 
 // The program's send thread, not started: the test runs its passes one by
