@@ -10,8 +10,14 @@ trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 
-"$runner" "Brevion Remote RX310" 30 "$app" >"$home/out.txt" 2>&1
-rc=$?
+# The single-instance lock is machine-wide (/var/tmp): when another copy runs
+# (another checkout's tests), this one hands over and ends at once. Try again.
+for attempt in 1 2 3 4 5 6 7 8 9 10; do
+  "$runner" "Brevion Remote RX310" 30 "$app" >"$home/out.txt" 2>&1
+  rc=$?
+  grep -q "ended before its window appeared (status 0)" "$home/out.txt" || break
+  sleep 3
+done
 [ $rc -eq 0 ] || { echo "exit code $rc"; cat "$home/out.txt"; exit 1; }
 if grep -qi "leak" "$home/out.txt"; then cat "$home/out.txt"; exit 1; fi
 

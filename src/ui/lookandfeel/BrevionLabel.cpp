@@ -1,0 +1,18 @@
+#include "ui/lookandfeel/BrevionLabel.h"
+
+#include "ui/lookandfeel/ModalTextEditor.h"
+
+juce::TextEditor* BrevionLabel::createEditorComponent()
+{
+    auto* editor = new ModalTextEditor();
+    editor->setFont (juce::Font (15.0f, juce::Font::plain));
+    for (const int id : { (int) juce::TextEditor::backgroundColourId, (int) juce::TextEditor::textColourId,
+                          (int) juce::TextEditor::highlightColourId,
+                          (int) juce::TextEditor::highlightedTextColourId,
+                          (int) juce::TextEditor::outlineColourId,
+                          (int) juce::TextEditor::focusedOutlineColourId,
+                          (int) juce::TextEditor::shadowColourId,
+                          (int) juce::CaretComponent::caretColourId })
+        editor->setColour (id, findColour (id));
+    return editor;
+}

@@ -1,0 +1,176 @@
+#include "ui/lookandfeel/ResizableEditor.h"
+
+#include "ui/lookandfeel/BrevionAnimButton.h"
+#include "ui/lookandfeel/BrevionDrawableButton.h"
+#include "ui/lookandfeel/BrevionVUMeter.h"
+
+#include <optional>
+
+int ResizableEditor::scaleValue (int value, float scale) noexcept
+{
+    // Single-precision product; roundToInt sends halves to the even neighbour.
+    return juce::roundToInt ((float) value * scale);
+}
+
+int ResizableEditor::scaled (int designValue) const noexcept
+{
+    return scaleValue (designValue, mScaleFactor);
+}
+
+juce::Font ResizableEditor::scaledFont (juce::Font font, int fontHeight) const
+{
+    // Font heights stay fractional: 30 at 0.75 is 22.5.
+    font.setHeight ((float) fontHeight * mScaleFactor);
+    return font;
+}
+
+void ResizableEditor::setBoundsScaled (juce::Component* target, int x, int y, int w, int h)
+{
+    if (target != nullptr)
+        target->setBounds (scaled (x), scaled (y), scaled (w), scaled (h));
+}
+
+void ResizableEditor::setBoundsScaledChecked (juce::Component* target, int x, int y, int w, int h)
+{
+    setBoundsScaled (target, x, y, w, h);
+}
+
+void ResizableEditor::setBoundsScaledFromRect (juce::Component* target, const juce::Rectangle<int>& r)
+{
+    setBoundsScaled (target, r.getX(), r.getY(), r.getWidth(), r.getHeight());
+}
+
+void ResizableEditor::setBoundsScaledToImage (juce::Component* target, int x, int y,
+                                              const juce::Image& image)
+{
+    setBoundsScaled (target, x, y, image.getWidth(), image.getHeight());
+}
+
+void ResizableEditor::setPictureSizedBoundsScaled (juce::Component* target, int x, int y,
+                                                   int pictureW, int pictureH, float factor)
+{
+    // Rounded twice: once for the factor, once for the interface scale.
+    setBoundsScaled (target, x, y, scaleValue (pictureW, factor), scaleValue (pictureH, factor));
+}
+
+void ResizableEditor::setImageComponentBoundsScaled (juce::ImageComponent* target, int x, int y)
+{
+    if (target != nullptr)
+        setBoundsScaledToImage (target, x, y, target->getImage());
+}
+
+void ResizableEditor::setImageComponentBoundsScaledBy (juce::ImageComponent* target, int x, int y,
+                                                       float factor)
+{
+    if (target == nullptr)
+        return;
+    const auto& image = target->getImage();
+    setPictureSizedBoundsScaled (target, x, y, image.getWidth(), image.getHeight(), factor);
+}
+
+namespace
+{
+// Size of the picture the button shows in its present state; nothing when it has none.
+std::optional<juce::Point<int>> shownPictureSize (const juce::DrawableButton* button)
+{
+    if (button == nullptr)
+        return std::nullopt;
+    auto* picture = button->getCurrentImage();
+    if (picture == nullptr)
+        return std::nullopt;
+    const auto size = picture->getDrawableBounds();
+    return juce::Point<int> ((int) size.getWidth(), (int) size.getHeight());
+}
+} // namespace
+
+void ResizableEditor::setDrawableButtonBoundsScaled (juce::DrawableButton* target, int x, int y,
+                                                     float factor)
+{
+    if (const auto size = shownPictureSize (target))
+        setPictureSizedBoundsScaled (target, x, y, size->x, size->y, factor);
+}
+
+void ResizableEditor::setAnimButtonBoundsScaled (BrevionAnimButton* target, int x, int y, float factor)
+{
+    if (target != nullptr)
+        setPictureSizedBoundsScaled (target, x, y, target->getFrameWidth(), target->getFrameHeight(),
+                                     factor);
+}
+
+void ResizableEditor::setLabelledButtonBoundsScaled (BrevionDrawableButton* target, int x, int y,
+                                                     int fontHeight)
+{
+    const auto size = shownPictureSize (target);
+    if (! size)
+        return;
+    setDrawableButtonBoundsScaled (target, x, y, 1.0f);
+    setLabelBoundsScaled (target->getLabel(), 0, 0, size->x, size->y, fontHeight);
+}
+
+void ResizableEditor::setLabelBoundsScaled (juce::Label* target, int x, int y, int w, int h,
+                                            int fontHeight)
+{
+    if (target == nullptr)
+        return;
+    setBoundsScaled (target, x, y, w, h);
+    target->setFont (scaledFont (target->getFont(), fontHeight));
+}
+
+void ResizableEditor::setLabelBoundsScaledToImage (juce::Label* target, int x, int y,
+                                                   const juce::Image& image, int fontHeight)
+{
+    setLabelBoundsScaled (target, x, y, image.getWidth(), image.getHeight(), fontHeight);
+}
+
+void ResizableEditor::setHyperlinkBoundsScaled (juce::HyperlinkButton* target, int x, int y, int w,
+                                                int h)
+{
+    if (target == nullptr)
+        return;
+    setBoundsScaled (target, x, y, w, h);
+    target->changeWidthToFitText();
+}
+
+juce::Label* ResizableEditor::findSliderValueBox (const juce::Slider& slider)
+{
+    // The slider's only label child is the value box its look-and-feel made.
+    for (auto* child : slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+    return nullptr;
+}
+
+void ResizableEditor::setSliderBoundsScaled (juce::Slider* target, int x, int y, int w, int h,
+                                             int textBoxWidth, int textBoxHeight, int textBoxY,
+                                             int fontHeight)
+{
+    if (target == nullptr)
+        return;
+    setBoundsScaled (target, x, y, w, h);
+    target->setTextBoxStyle (juce::Slider::TextBoxBelow, false, scaled (textBoxWidth),
+                             scaled (textBoxHeight));
+    if (auto* box = findSliderValueBox (*target))
+    {
+        box->setTopLeftPosition (box->getX(), scaled (textBoxY));
+        box->setFont (scaledFont (box->getFont(), fontHeight));
+    }
+}
+
+void ResizableEditor::setTextEditorBoundsScaled (juce::TextEditor* target, int x, int y, int w, int h,
+                                                 int fontHeight, const juce::Image* scrollBarImage)
+{
+    if (target == nullptr)
+        return;
+    setBoundsScaled (target, x, y, w, h);
+    target->applyFontToAllText (scaledFont (target->getFont(), fontHeight));
+    if (scrollBarImage != nullptr)
+        target->setScrollBarThickness (scaled (scrollBarImage->getWidth()));
+}
+
+void ResizableEditor::setVUMeterBoundsScaled (BrevionVUMeter* target, int x, int y, int w, int h)
+{
+    if (target == nullptr)
+        return;
+    target->setScaleFactor (mScaleFactor);
+    setBoundsScaled (target, x, y, w, h);
+}

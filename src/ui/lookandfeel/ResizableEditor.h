@@ -1,0 +1,70 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class BrevionDrawableButton;
+class BrevionAnimButton;
+class BrevionVUMeter;
+
+// Mix-in of the views that are designed at full size and shown at 0.5, 0.75
+// or 1.0: every layout call takes design pixels and places the child at
+// design value x scale, each coordinate rounded on its own (ties to even).
+class ResizableEditor
+{
+public:
+    float mScaleFactor = 1.0f;
+
+    // One design value at the current scale.
+    int scaled (int designValue) const noexcept;
+    // The same rule at any scale (also used for picture sizes times a factor).
+    static int scaleValue (int value, float scale) noexcept;
+
+    void setBoundsScaled (juce::Component* target, int x, int y, int w, int h);
+    void setBoundsScaledChecked (juce::Component* target, int x, int y, int w, int h);
+    void setBoundsScaledFromRect (juce::Component* target, const juce::Rectangle<int>& r);
+    void setBoundsScaledToImage (juce::Component* target, int x, int y, const juce::Image& image);
+    void setImageComponentBoundsScaled (juce::ImageComponent* target, int x, int y);
+    void setImageComponentBoundsScaledBy (juce::ImageComponent* target, int x, int y, float factor);
+    void setDrawableButtonBoundsScaled (juce::DrawableButton* target, int x, int y, float factor);
+    void setAnimButtonBoundsScaled (BrevionAnimButton* target, int x, int y, float factor);
+    void setLabelledButtonBoundsScaled (BrevionDrawableButton* target, int x, int y, int fontHeight);
+    void setLabelBoundsScaled (juce::Label* target, int x, int y, int w, int h, int fontHeight);
+    void setLabelBoundsScaledToImage (juce::Label* target, int x, int y, const juce::Image& image,
+                                      int fontHeight);
+    void setHyperlinkBoundsScaled (juce::HyperlinkButton* target, int x, int y, int w, int h);
+    void setSliderBoundsScaled (juce::Slider* target, int x, int y, int w, int h, int textBoxWidth,
+                                int textBoxHeight, int textBoxY, int fontHeight);
+    void setTextEditorBoundsScaled (juce::TextEditor* target, int x, int y, int w, int h,
+                                    int fontHeight, const juce::Image* scrollBarImage);
+    void setVUMeterBoundsScaled (BrevionVUMeter* target, int x, int y, int w, int h);
+
+    // The multi-state image button and the microphone positioner live with
+    // other widget families; these take any class that offers what they read.
+    template <class ImagesButton>
+    void setImagesButtonBoundsScaled (ImagesButton* target, int x, int y)
+    {
+        if (target == nullptr)
+            return;
+        const juce::Image image = ImagesButton::getStateImage (target);
+        if (image.isNull())
+            return;
+        setBoundsScaled (target, x, y, image.getWidth(), image.getHeight());
+    }
+
+    template <class Positioner>
+    void setMicPositionerBoundsScaled (Positioner* target, int x, int y, int w, int h)
+    {
+        if (target == nullptr)
+            return;
+        target->scaleFactor = mScaleFactor;
+        setBoundsScaled (target, x, y, w, h);
+    }
+
+    // The label in which a slider shows its value, or null.
+    static juce::Label* findSliderValueBox (const juce::Slider& slider);
+
+private:
+    juce::Font scaledFont (juce::Font font, int fontHeight) const;
+    void setPictureSizedBoundsScaled (juce::Component* target, int x, int y, int pictureW,
+                                      int pictureH, float factor);
+};
