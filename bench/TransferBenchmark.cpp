@@ -12,7 +12,6 @@
 #include "support/ImpulseFixtures.h"
 #include "support/LinkTestSupport.h"
 #include "support/TestEnvironment.h"
-#include "support/TransferLink.h"
 
 namespace
 {
@@ -30,7 +29,6 @@ void transfer (benchmark::State& state, rx310test::SimulatedDevice::Config confi
     }
 
     rx310test::SimulatedLink link (config);
-    linkthreads::setReceiveFactory ([] { return std::make_unique<rx310test::TransferReceiveThread>(); });
     link.start();
     if (! link.waitLinked())
     {
@@ -56,15 +54,8 @@ void transfer (benchmark::State& state, rx310test::SimulatedDevice::Config confi
     state.counters["ok"] = link.device().transfers().back().error.isEmpty() ? 1 : 0;
 }
 
-// Arg 1: the receive side wakes the send thread on a ready; 0: the frame
-// waits for the send thread's next 1 ms pass.
-void BM_LumoSlotCabinetPaced (benchmark::State& state)
-{
-    rx310test::TransferReceiveThread::sWakeSender = state.range (0) == 1;
-    transfer (state, rx310test::SimulatedDevice::lumo());
-    rx310test::TransferReceiveThread::sWakeSender = true;
-}
-BENCHMARK (BM_LumoSlotCabinetPaced)->Arg (0)->Arg (1)->Iterations (2)->Unit (benchmark::kMillisecond)->UseRealTime();
+void BM_LumoSlotCabinetPaced (benchmark::State& state) { transfer (state, rx310test::SimulatedDevice::lumo()); }
+BENCHMARK (BM_LumoSlotCabinetPaced)->Iterations (2)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 void BM_RXSlotCabinetBurst (benchmark::State& state) { transfer (state, rx310test::SimulatedDevice::rx310()); }
 BENCHMARK (BM_RXSlotCabinetBurst)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();

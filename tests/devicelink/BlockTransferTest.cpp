@@ -240,7 +240,7 @@ TEST_F (BlockTransfer, CorruptedFrameIsDetectedAndNothingIsApplied)
     const auto records = mDevice->transfers();
     ASSERT_EQ (records.size(), 1u);
     EXPECT_TRUE (records[0].error.startsWith ("trailer of block")) << records[0].error;
-    EXPECT_TRUE (mDevice->cabinetRecord (4).empty());
+    EXPECT_EQ (mDevice->cabinetName (4), "CABINET 5"); // the slot keeps what it held
     EXPECT_FALSE (sender.mTransferBusy);
 }
 
@@ -300,8 +300,8 @@ TEST_F (BlockTransfer, FirmwarePartsCarryTheModelFieldsAndReachFullProgress)
     }
 }
 
-// The uploads through the running link threads (send thread and a receive
-// stand-in that applies the transfer statuses).
+// The uploads through the running link threads, the receive thread decoding
+// the device's answers.
 TEST_F (BlockTransfer, UploadsReachTheDeviceThroughTheRunningLink)
 {
     auto& c = controller();
@@ -314,7 +314,6 @@ TEST_F (BlockTransfer, UploadsReachTheDeviceThroughTheRunningLink)
     for (auto config : { SimulatedDevice::lumo(), SimulatedDevice::rx310() })
     {
         SimulatedLink link (config);
-        linkthreads::setReceiveFactory ([] { return std::make_unique<TransferReceiveThread>(); });
         link.start();
         ASSERT_TRUE (link.waitLinked());
         auto* sender = linkthreads::getSendThread();

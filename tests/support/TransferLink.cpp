@@ -1,7 +1,6 @@
 #include "support/TransferLink.h"
 
 #include "controller/MainTraitement.h"
-#include "devicelink/LinkThreads.h"
 
 namespace rx310test
 {
@@ -35,60 +34,6 @@ void applyTransferStatus (const USBReport& r, USBThread& sender, int deviceType)
         default:
             break;
     }
-}
-
-std::atomic<bool> TransferReceiveThread::sWakeSender { true };
-
-TransferReceiveThread::~TransferReceiveThread()
-{
-    signalThreadShouldExit();
-    notify();
-    stopThread (-1);
-}
-
-void TransferReceiveThread::run()
-{
-    std::unique_ptr<HidDevice> handle;
-    while (! threadShouldExit() && ! mStopRequested)
-    {
-        auto* controller = MainTraitement::getInstance();
-        if (! mLinkEnabled || controller == nullptr)
-        {
-            wait (5);
-            continue;
-        }
-        if (handle == nullptr)
-        {
-            handle = HidPlatform::get()->open (usb::vendorId, usb::productId, controller->mSerialNumber.get());
-            mConnected = handle != nullptr;
-            if (handle == nullptr)
-            {
-                wait (5);
-                continue;
-            }
-        }
-        USBReport r {};
-        const auto result = handle->readReport (r.data());
-        if (result == HidDevice::ReadResult::error)
-        {
-            handle.reset();
-            mConnected = false;
-            continue;
-        }
-        if (result == HidDevice::ReadResult::nothing)
-        {
-            wait (1);
-            continue;
-        }
-        if (auto* sender = linkthreads::getSendThread (false))
-        {
-            applyTransferStatus (r, *sender, controller->mDeviceType.load());
-            // A ready releases the next frame without waiting for the pass.
-            if (sWakeSender && r[0] == InStatus && r[1] == StatusTransferReady)
-                sender->notify();
-        }
-    }
-    mConnected = false;
 }
 
 SteppedSendThread::SteppedSendThread (std::shared_ptr<SimulatedDevice> device) : mSimulated (std::move (device))

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "devicelink/HidUSBThread.h"
-#include "devicelink/USBThreadR.h"
 #include "support/SimulatedDevice.h"
 
 #include <atomic>
@@ -10,20 +9,9 @@
 namespace rx310test
 {
 // What the receive side does with the block-transfer statuses: ready, end,
-// operation done and burst abort. Stands in for the receive decoding in the
-// transfer tests.
+// operation done and burst abort. The stepped send thread below is not the
+// link's registered thread, so it gets the device's answers through this.
 void applyTransferStatus (const USBReport& report, USBThread& sender, int deviceType);
-
-// A receive stand-in that reads the device's input reports over its own
-// handle and applies the transfer statuses (everything else is dropped).
-class TransferReceiveThread : public USBThreadR
-{
-public:
-    ~TransferReceiveThread() override;
-    void run() override;
-    // Wake the send thread on a ready instead of leaving it to its next pass.
-    static std::atomic<bool> sWakeSender;
-};
 
 // The program's send thread, not started: the test runs its passes one by
 // one, and every answer of the device is applied as soon as it is written.
