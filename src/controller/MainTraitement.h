@@ -232,6 +232,8 @@ public:
     bool chooseFolder (int which);
     int checkFactoryCabinets() const;
     int getCabinetMemoryState() const;
+    // The shown cabinet table of a device type and its slot count (null, 0 for other types).
+    const juce::uint8* cabinetTableOf (int deviceType, int& slots) const;
     // The ".qrl" package of a maker cabinet on the computer.
     static juce::File getQrlFile (const juce::String& name);
     // Where chooseFolder asks the user (a native chooser unless replaced):
@@ -258,6 +260,8 @@ public:
                             bool asCurrent);
     bool sendLumoUserImpulse (int kind, const juce::String& path, int headerA, int headerB,
                               const juce::String& name, bool asCurrent);
+    bool sendUserImpulse (bool rxFamily, int kind, const juce::String& path, int headerA, int headerB,
+                          const juce::String& name, bool asCurrent);
 
     // Cabinet and image uploads
     static bool readCabinetPackage (const CabinetInfo& cabinet, juce::MemoryBlock& decoded);
@@ -271,6 +275,7 @@ public:
     static int readSample24 (const juce::uint8* bytes);
     bool sendRXCurrentCabinet (const juce::File& file, int mic, int position);
     bool sendLumoCurrentCabinet (const juce::File& file, int mic, int position);
+    bool sendCurrentCabinet (bool rxImage, const juce::File& file, int mic, int position, int headerB);
     bool sendLumoCabinetToSlot (const juce::File& file, int headerA, int headerB, const juce::String& name);
     bool sendRXCabinetToSlot (int kind, const juce::File& file, int headerA, int headerB, const juce::String& name,
                               bool asCurrent);

@@ -214,36 +214,32 @@ bool MainTraitement::refreshRXCabinetSums (juce::MemoryBlock& decoded)
     return true;
 }
 
-bool MainTraitement::sendRXCurrentCabinet (const juce::File& file, int mic, int position)
+bool MainTraitement::sendCurrentCabinet (bool rxImage, const juce::File& file, int mic, int position, int headerB)
 {
     if (! waitForSendThread())
         return false;
     CabinetInfo cabinet;
     juce::MemoryBlock decoded, image;
-    if (! findComputerCabinet (file, cabinet) || ! readCabinetPackage (cabinet, decoded)
-        || ! buildRXCurrentCabinetImage (decoded, image, mic, position))
+    if (! findComputerCabinet (file, cabinet) || ! readCabinetPackage (cabinet, decoded))
+        return false;
+    if (! (rxImage ? buildRXCurrentCabinetImage (decoded, image, mic, position)
+                   : buildLumoCurrentCabinetImage (decoded, image, mic, position)))
         return false;
     clearOperationDone();
     const int type = mDeviceType;
     if (! isRXFamily (type) && ! isLumoFamily (type))
         return false;
-    return send (image, 5, 6, 105, cabinet.name);
+    return send (image, 5, 6, headerB, cabinet.name);
+}
+
+bool MainTraitement::sendRXCurrentCabinet (const juce::File& file, int mic, int position)
+{
+    return sendCurrentCabinet (true, file, mic, position, 105);
 }
 
 bool MainTraitement::sendLumoCurrentCabinet (const juce::File& file, int mic, int position)
 {
-    if (! waitForSendThread())
-        return false;
-    CabinetInfo cabinet;
-    juce::MemoryBlock decoded, image;
-    if (! findComputerCabinet (file, cabinet) || ! readCabinetPackage (cabinet, decoded)
-        || ! buildLumoCurrentCabinetImage (decoded, image, mic, position))
-        return false;
-    clearOperationDone();
-    const int type = mDeviceType;
-    if (! isRXFamily (type) && ! isLumoFamily (type))
-        return false;
-    return send (image, 5, 6, 0, cabinet.name);
+    return sendCurrentCabinet (false, file, mic, position, 0);
 }
 
 bool MainTraitement::sendLumoCabinetToSlot (const juce::File& file, int headerA, int headerB, const juce::String& name)

@@ -198,19 +198,9 @@ bool MainTraitement::chooseFolder (int which)
 int MainTraitement::checkFactoryCabinets() const
 {
     const int type = mDeviceType;
-    const juce::uint8* table;
-    int slots;
-    if (isRXFamily (type))
-    {
-        table = mRXCabinetSlots.data();
-        slots = rxCabinetSlots;
-    }
-    else if (isLumoFamily (type))
-    {
-        table = mLumoCabinetSlots.data();
-        slots = lumoCabinetSlots;
-    }
-    else
+    int slots = 0;
+    const juce::uint8* table = cabinetTableOf (type, slots);
+    if (table == nullptr)
         return 0;
     auto record = [table] (int s) { return table + s * cabinetRecordSize; };
     if (record (0)[0] == 0)
@@ -249,23 +239,20 @@ int MainTraitement::checkFactoryCabinets() const
 
 int MainTraitement::getCabinetMemoryState() const
 {
-    const int type = mDeviceType;
-    const juce::uint8* table = nullptr;
     int slots = 0;
-    if (isRXFamily (type))
-    {
-        table = mRXCabinetSlots.data();
-        slots = rxCabinetSlots;
-    }
-    else if (isLumoFamily (type))
-    {
-        table = mLumoCabinetSlots.data();
-        slots = lumoCabinetSlots;
-    }
+    const juce::uint8* table = cabinetTableOf (mDeviceType, slots);
     for (int s = 0; s < slots; ++s)
         if (table[s * cabinetRecordSize] == 1)
             return 3;
     return 2;
+}
+
+const juce::uint8* MainTraitement::cabinetTableOf (int deviceType, int& slots) const
+{
+    slots = isRXFamily (deviceType) ? rxCabinetSlots : isLumoFamily (deviceType) ? lumoCabinetSlots : 0;
+    if (slots == 0)
+        return nullptr;
+    return isRXFamily (deviceType) ? mRXCabinetSlots.data() : mLumoCabinetSlots.data();
 }
 
 juce::File MainTraitement::getQrlFile (const juce::String& name) { return gCabinetsFolder.getChildFile (name + ".qrl"); }

@@ -217,20 +217,23 @@ bool MainTraitement::buildUserImpulseImage (bool rxFamily, const juce::String& p
     return false;
 }
 
+bool MainTraitement::sendUserImpulse (bool rxFamily, int kind, const juce::String& path, int headerA, int headerB,
+                                      const juce::String& name, bool asCurrent)
+{
+    juce::MemoryBlock image;
+    if (! buildUserImpulseImage (rxFamily, path, name, image))
+        return false;
+    return getUSBThread (false)->sendMemoryBlock (kind, image, headerA, asCurrent ? 106 : headerB, name);
+}
+
 bool MainTraitement::sendRXUserImpulse (int kind, const juce::String& path, int headerA, int headerB,
                                         const juce::String& name, bool asCurrent)
 {
-    juce::MemoryBlock image;
-    if (! buildUserImpulseImage (true, path, name, image))
-        return false;
-    return getUSBThread (false)->sendMemoryBlock (kind, image, headerA, asCurrent ? 106 : headerB, name);
+    return sendUserImpulse (true, kind, path, headerA, headerB, name, asCurrent);
 }
 
 bool MainTraitement::sendLumoUserImpulse (int kind, const juce::String& path, int headerA, int headerB,
                                           const juce::String& name, bool asCurrent)
 {
-    juce::MemoryBlock image;
-    if (! buildUserImpulseImage (false, path, name, image))
-        return false;
-    return getUSBThread (false)->sendMemoryBlock (kind, image, headerA, asCurrent ? 106 : headerB, name);
+    return sendUserImpulse (false, kind, path, headerA, headerB, name, asCurrent);
 }

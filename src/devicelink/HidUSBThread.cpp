@@ -568,18 +568,27 @@ void HidUSBThread::pauseAfterPoll (int ms)
         juce::Thread::sleep (ms);
 }
 
+// Past the last frame: beyond the count, or at the count with nothing left.
+bool HidUSBThread::pastLastFrame (int i) const
+{
+    const int count = mFrameCount;
+    return i > count || (i == count && (int) mActiveBlock->size() - mHeaderBytes - frameBytes * i == 0);
+}
+
+bool HidUSBThread::sendPollAndPause (USBReport& report)
+{
+    if (! sendPoll (report))
+        return false;
+    pauseAfterPoll (pollPauseMs);
+    return true;
+}
+
 bool HidUSBThread::sendLumoFrames()
 {
     const int i = mFrameIndex;
     const int count = mFrameCount;
-    const int rest = (int) mActiveBlock->size() - mHeaderBytes - frameBytes * i;
-    if (i < 0 || i > count || (i == count && rest == 0))
-    {
-        if (! sendPoll (mReport))
-            return false;
-        pauseAfterPoll (pollPauseMs);
-        return true;
-    }
+    if (i < 0 || pastLastFrame (i))
+        return sendPollAndPause (mReport);
     if (! sendFrame (mReport, i))
         return false;
     setSendProgress ((float) i / (float) (count + 1));
@@ -596,14 +605,8 @@ bool HidUSBThread::sendRXFrames()
         pauseAfterPoll (pollPauseMs);
         return true;
     }
-    const int rest = (int) mActiveBlock->size() - mHeaderBytes - frameBytes * i;
-    if (i == -1 || i > count || (i == count && rest == 0))
-    {
-        if (! sendPoll (mReport))
-            return false;
-        pauseAfterPoll (pollPauseMs);
-        return true;
-    }
+    if (i == -1 || pastLastFrame (i))
+        return sendPollAndPause (mReport);
     if (! sendFrame (mReport, i))
         return false;
     mFrameIndex = i + 1;
@@ -631,14 +634,10 @@ bool HidUSBThread::sendFrameBurst (int budget)
         controller->mConnectTime = juce::Time::currentTimeMillis();
         --budget;
         const int i = mFrameIndex;
-        const int rest = (int) mActiveBlock->size() - mHeaderBytes - frameBytes * i;
-        if (i > count || (i == count && rest == 0))
+        if (pastLastFrame (i))
         {
-            if (! sendPoll (mBurstReport))
-                return false;
-            pauseAfterPoll (pollPauseMs);
             mFrameIndex = -2;
-            return true;
+            return sendPollAndPause (mBurstReport);
         }
         if (! sendFrame (mBurstReport, i))
             return false;
@@ -650,11 +649,8 @@ bool HidUSBThread::sendFrameBurst (int budget)
                 mFrameIndex = -1;
                 return true;
             }
-            if (! sendPoll (mBurstReport))
-                return false;
-            pauseAfterPoll (pollPauseMs);
             mFrameIndex = -1;
-            return true;
+            return sendPollAndPause (mBurstReport);
         }
         setSendProgress ((float) i / (float) (count + 1));
         if (budget <= 0)

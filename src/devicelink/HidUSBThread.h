@@ -50,6 +50,8 @@ private:
     bool sendFrame (USBReport& report, int index);
     bool sendPoll (USBReport& report);
     void pauseAfterPoll (int ms);
+    bool sendPollAndPause (USBReport& report);
+    bool pastLastFrame (int index) const;
     bool sendLumoFrames();
     bool sendRXFrames();
     bool sendFirmwareFrames();
