@@ -553,6 +553,8 @@ bool HidUSBThread::sendFrame (USBReport& report, int index)
     report[0] = ReportTransferData;
     std::copy (block.begin() + start, block.begin() + start + n, report.begin() + 1);
     mTransferActive = true;
+    // A long burst over a slow link is progress too, not silence.
+    mLastTransferStepMs = juce::Time::currentTimeMillis();
     return sendReport (report);
 }
 
