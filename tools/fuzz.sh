@@ -17,6 +17,8 @@ for harness in "$build"/fuzz/fuzz_*; do
   name=$(basename "$harness")
   corpus="$build/fuzz-corpus/$name"
   mkdir -p "$corpus"
+  # Committed seeds start the corpus; what the run finds stays in the build.
+  if [ -d "tests/fuzz/corpus/$name" ]; then cp -rn "tests/fuzz/corpus/$name/." "$corpus/"; fi
   echo "== $name ($seconds s)"
   if ! "$harness" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=2048 \
        -print_final_stats=1 "$corpus" > "$build/fuzz-$name.log" 2>&1; then

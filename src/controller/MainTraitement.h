@@ -16,6 +16,10 @@
 #include "controller/MicrophoneInfo.h"
 #include "controller/SpectrumInterpolator.h"
 #include "devicelink/USBDeviceInfo.h"
+#include "online/CabinetInfo.h"
+#include "online/CxrListThread.h"
+#include "online/DownloadThread.h"
+#include "online/InternetInfosThread.h"
 #include "online/account/CabinetEntry.h"
 #include "online/account/UserStore.h"
 
@@ -65,6 +69,9 @@ extern std::atomic<bool> gServerReachable, gUserLoggedIn;
 extern int gControllerCount;
 extern bool gUseLocalServer;
 extern juce::CriticalSection gOperationMutex;
+// Last downloaded catalogue preview package; written by the preview download
+// thread, read on the message thread once it has finished.
+extern juce::MemoryBlock gPreviewCabinetData;
 
 
 
@@ -82,7 +89,12 @@ struct FactoryPreset
     int number = 0;
 };
 
-class MainTraitement : public juce::MultiTimer, public juce::AsyncUpdater, public juce::ActionListener
+class MainTraitement : public juce::MultiTimer,
+                       public CxrListThread::Listener,
+                       public DownloadThread::Listener,
+                       public InternetInfosThread::Listener,
+                       public juce::AsyncUpdater,
+                       public juce::ActionListener
 {
 public:
     // Objects that want to hear when the device link is rebuilt.
@@ -181,6 +193,10 @@ public:
     std::atomic<bool> mVendoryRequested { false };
     bool mMemoryManagerWelcomeShown = false, mPresetManagerWelcomeShown = false;
     juce::File mFileToInstall;
+
+    // Catalogue preview
+    std::unique_ptr<DownloadThread> mPreviewDownloadThread;
+    CabinetInfo mPreviewCabinet;
 
     // Store preview mode
     std::atomic<bool> mVendoryMode { false };
@@ -315,6 +331,9 @@ private:
     int mLaunchType = 0;
     bool mLaunchSelectionKept = false;
     void handleAsyncUpdate() override;
+    void cxrListThreadFinished() override;
+    void internetInfosThreadFinished() override;
+    void downloadThreadFinished() override;
     void actionListenerCallback (const juce::String& message) override;
 
     void setUpVersion();

@@ -96,24 +96,30 @@ int main (int argc, char** argv)
         return 124;
     }
 
-    /* The window may be re-created once while it starts (title bar change): look again. */
-    sleep (1);
-    w = findByName (d, DefaultRootWindow (d), argv[1]);
-    if (w)
+    /* The window may be re-created while it starts (title bar change), which
+       loses a request sent to the old one: look again and ask again until the
+       program ends, as a user clicking close twice would. */
+    int done = 0;
+    for (int round = 0; round < limit / 20 + 1; ++round)
     {
-        XEvent e;
-        memset (&e, 0, sizeof e);
-        e.xclient.type = ClientMessage;
-        e.xclient.window = w;
-        e.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = (long) XInternAtom (d, "WM_DELETE_WINDOW", False);
-        e.xclient.data.l[1] = CurrentTime;
-        XSendEvent (d, w, False, NoEventMask, &e);
-        XFlush (d);
+        w = findByName (d, DefaultRootWindow (d), argv[1]);
+        if (w)
+        {
+            XEvent e;
+            memset (&e, 0, sizeof e);
+            e.xclient.type = ClientMessage;
+            e.xclient.window = w;
+            e.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False);
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = (long) XInternAtom (d, "WM_DELETE_WINDOW", False);
+            e.xclient.data.l[1] = CurrentTime;
+            XSendEvent (d, w, False, NoEventMask, &e);
+            XFlush (d);
+        }
+        if ((done = ended (pid, &status, 20)))
+            break;
     }
-
-    if (! ended (pid, &status, limit))
+    if (! done)
     {
         fprintf (stderr, "program did not end\n");
         kill (pid, SIGKILL);

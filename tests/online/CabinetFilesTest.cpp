@@ -244,19 +244,13 @@ TEST_F (CabinetFolderTest, PreviewPackageReadFromMemory)
 class ListenerProbe : public CxrListThread::Listener
 {
 public:
-    explicit ListenerProbe (juce::StringArray& calls, const char* tag) : mCalls (calls), mTag (tag) {}
-    void cxrListThreadFinished() override
-    {
-        const juce::ScopedLock lock (mCallLock);
-        mCalls.add (mTag);
-    }
-    static juce::CriticalSection mCallLock;
+    ListenerProbe (CallRecorder& calls, const char* tag) : mCalls (calls), mTag (tag) {}
+    void cxrListThreadFinished() override { mCalls.add (mTag); }
 
 private:
-    juce::StringArray& mCalls;
+    CallRecorder& mCalls;
     juce::String mTag;
 };
-juce::CriticalSection ListenerProbe::mCallLock;
 
 TEST_F (CabinetFolderTest, ListingSkipsCabinetsWithoutGoodDataAndNotifiesInOrder)
 {
@@ -274,7 +268,7 @@ TEST_F (CabinetFolderTest, ListingSkipsCabinetsWithoutGoodDataAndNotifiesInOrder
     write ("X.kscab", makePackage (packed));
 
     CxrListThread lister;
-    juce::StringArray calls;
+    CallRecorder calls;
     ListenerProbe first (calls, "first"), second (calls, "second");
     lister.addListener (&first);
     lister.addListener (&second);
@@ -285,7 +279,7 @@ TEST_F (CabinetFolderTest, ListingSkipsCabinetsWithoutGoodDataAndNotifiesInOrder
     lister.startListing();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return lister.mState == ThreadRunFinished && ! lister.isThreadRunning(); }, 10000));
     EXPECT_EQ (lister.mStatus, CxrListThread::kStatusListed);
-    EXPECT_EQ (calls, juce::StringArray ({ "first", "second" }));
+    EXPECT_EQ (calls.get(), juce::StringArray ({ "first", "second" }));
     EXPECT_EQ (log.count ("Err 208"), 1);
 
     const auto cabinets = lister.getCabinets();

@@ -15,9 +15,9 @@ namespace
 {
 struct InfosProbe : InternetInfosThread::Listener
 {
-    InfosProbe (juce::StringArray& calls, const char* tag) : calls (calls), tag (tag) {}
+    InfosProbe (CallRecorder& calls, const char* tag) : calls (calls), tag (tag) {}
     void internetInfosThreadFinished() override { calls.add (tag); }
-    juce::StringArray& calls;
+    CallRecorder& calls;
     juce::String tag;
 };
 
@@ -81,27 +81,27 @@ protected:
 
     static inline std::unique_ptr<rx310test::LocalService> service;
     std::atomic<int> accountResult { 3 };
-    juce::StringArray accountCalls;
+    CallRecorder accountCalls;
 };
 
 TEST_F (CatalogueTest, RefusedLoginRunsNothingButStillNotifies)
 {
     accountResult = 2;
     InternetInfosThread thread;
-    juce::StringArray calls;
+    CallRecorder calls;
     InfosProbe a (calls, "A"), b (calls, "B"), c (calls, "C");
     thread.addListener (&a);
     thread.addListener (&b);
     thread.addListener (&c);
     runActions (thread, { 2, 1 });
 
-    EXPECT_EQ (accountCalls, juce::StringArray ("a+b@example.com plain#pass"));
+    EXPECT_EQ (accountCalls.get(), juce::StringArray ("a+b@example.com plain#pass"));
     EXPECT_TRUE (service->requests().isEmpty());
     EXPECT_TRUE (log.contains ("warning 603"));
     EXPECT_FALSE (thread.mSuccess);
     EXPECT_EQ (thread.mProgress.load(), 0.0);
     EXPECT_EQ (thread.getActions(), juce::Array<int> ({ 2, 1 }));
-    EXPECT_EQ (calls, juce::StringArray ({ "C", "B", "A" }));
+    EXPECT_EQ (calls.get(), juce::StringArray ({ "C", "B", "A" }));
 }
 
 TEST_F (CatalogueTest, VersionTextsAreFetchedOnceAndKeptAsSent)

@@ -8,15 +8,10 @@ namespace
 {
 struct OrderProbe : DownloadThread::Listener
 {
-    OrderProbe (juce::StringArray& calls, const char* tag) : calls (calls), tag (tag) {}
-    void downloadThreadFinished() override
-    {
-        const juce::ScopedLock lock (callLock);
-        calls.add (tag);
-    }
-    juce::StringArray& calls;
+    OrderProbe (CallRecorder& calls, const char* tag) : calls (calls), tag (tag) {}
+    void downloadThreadFinished() override { calls.add (tag); }
+    CallRecorder& calls;
     juce::String tag;
-    static inline juce::CriticalSection callLock;
 };
 
 juce::MemoryBlock randomBody (size_t size)
@@ -158,7 +153,7 @@ TEST_F (DownloadThreadTest, BlanksTravelAsPercentTwenty)
 
 TEST_F (DownloadThreadTest, ListenersHearEveryOutcomeInRegistrationOrder)
 {
-    juce::StringArray calls;
+    CallRecorder calls;
     OrderProbe first (calls, "first"), second (calls, "second"), third (calls, "third");
     DownloadThread thread ("order", 5);
     thread.addListener (&first);
@@ -169,12 +164,12 @@ TEST_F (DownloadThreadTest, ListenersHearEveryOutcomeInRegistrationOrder)
     juce::MemoryBlock block;
     thread.setDownloadToMemory (juce::URL (service->root() + "~404/x"), "x", &block);
     runToEnd (thread);
-    EXPECT_EQ (calls, juce::StringArray ({ "first", "second" }));
+    EXPECT_EQ (calls.get(), juce::StringArray ({ "first", "second" }));
 }
 
 TEST_F (DownloadThreadTest, StopEndsASlowDownloadPromptlyAsIncomplete)
 {
-    juce::StringArray calls;
+    CallRecorder calls;
     OrderProbe probe (calls, "probe");
     juce::MemoryBlock block ("old", 3);
     auto thread = std::make_unique<DownloadThread> ("slow", 5);
@@ -187,7 +182,7 @@ TEST_F (DownloadThreadTest, StopEndsASlowDownloadPromptlyAsIncomplete)
     ASSERT_TRUE (thread->waitForThreadToExit (4000));
     EXPECT_EQ (thread->getResult(), DownloadIncomplete);
     EXPECT_FALSE (thread->hasSucceeded());
-    EXPECT_TRUE (calls.isEmpty());
+    EXPECT_EQ (calls.size(), 0);
     EXPECT_EQ (block, juce::MemoryBlock ("old", 3));
 
     // Destroying the thread in the middle of a download returns without a forced end.

@@ -8,6 +8,32 @@
 
 #include <gtest/gtest.h>
 
+// Names of the listeners called, in call order; written by worker threads.
+class CallRecorder
+{
+public:
+    void add (const juce::String& tag)
+    {
+        const juce::ScopedLock lock (mLock);
+        mCalls.add (tag);
+    }
+    juce::StringArray get() const
+    {
+        const juce::ScopedLock lock (mLock);
+        return mCalls;
+    }
+    int size() const { return get().size(); }
+    void clear()
+    {
+        const juce::ScopedLock lock (mLock);
+        mCalls.clear();
+    }
+
+private:
+    mutable juce::CriticalSection mLock;
+    juce::StringArray mCalls;
+};
+
 // A fresh cabinets folder for each test, made the program's cabinets folder.
 class CabinetFolderTest : public ::testing::Test
 {

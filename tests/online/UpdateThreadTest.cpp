@@ -34,9 +34,9 @@ juce::String reply (const juce::String& products, const juce::String& firmware =
 
 struct ListenerProbe : DownloadUpdateThread::Listener
 {
-    ListenerProbe (juce::StringArray& calls, const char* tag) : calls (calls), tag (tag) {}
+    ListenerProbe (CallRecorder& calls, const char* tag) : calls (calls), tag (tag) {}
     void downloadUpdateThreadFinished() override { calls.add (tag); }
-    juce::StringArray& calls;
+    CallRecorder& calls;
     juce::String tag;
 };
 } // namespace
@@ -78,7 +78,7 @@ protected:
     static inline std::unique_ptr<rx310test::LocalService> service;
     online::DeviceFacts facts;
     juce::File binaries;
-    juce::StringArray prompts, revealed;
+    CallRecorder prompts, revealed;
     rx310test::LogCapture log;
 };
 
@@ -169,14 +169,14 @@ TEST_F (UpdateThreadTest, ApplicationDownloadIsVerifiedAndShownNeverRun)
     thread.downloadApplicationUpdate();
     EXPECT_EQ (thread.getApplicationItem().status, DownloadItemFailed);
     EXPECT_FALSE (binaries.getChildFile ("RX310-Setup.bin").exists());
-    EXPECT_TRUE (revealed.isEmpty());
+    EXPECT_EQ (revealed.size(), 0);
 
     service->put ("kestrune_data/qrl/app/RX310-Setup.bin", bytesOf ("new version"));
     thread.downloadApplicationUpdate();
     EXPECT_EQ (thread.getApplicationItem().status, DownloadItemReady);
     EXPECT_EQ (thread.mProgress.load(), 1.0f);
     EXPECT_EQ (binaries.getChildFile ("RX310-Setup.bin").loadFileAsString(), "new version");
-    EXPECT_EQ (revealed, juce::StringArray (binaries.getChildFile ("RX310-Setup.bin").getFullPathName()));
+    EXPECT_EQ (revealed.get(), juce::StringArray (binaries.getChildFile ("RX310-Setup.bin").getFullPathName()));
     EXPECT_EQ (binaries.getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
@@ -268,7 +268,7 @@ TEST_F (UpdateThreadTest, TwoFileFirmwareDownloadsEachFileAndReportsEachFailure)
     service->put ("kestrune_data/qrl/fw/Brevion_RX310_v2_10.bfb", bytesOf ("BBB"));
 
     DownloadUpdateThread thread;
-    juce::StringArray calls;
+    CallRecorder calls;
     ListenerProbe first (calls, "first"), second (calls, "second");
     thread.addListener (&first);
     thread.addListener (&second);
@@ -277,10 +277,10 @@ TEST_F (UpdateThreadTest, TwoFileFirmwareDownloadsEachFileAndReportsEachFailure)
     thread.startThread();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return calls.size() == 2 && ! thread.isThreadRunning(); }, 30000));
 
-    EXPECT_EQ (calls, juce::StringArray ({ "second", "first" }));
+    EXPECT_EQ (calls.get(), juce::StringArray ({ "second", "first" }));
     EXPECT_EQ (thread.getFirmwareItem (0).status, DownloadItemFailed);
     EXPECT_EQ (thread.getFirmwareItem (1).status, DownloadItemReady);
-    EXPECT_EQ (prompts, juce::StringArray ("Download error: An error occured, restart download later."));
+    EXPECT_EQ (prompts.get(), juce::StringArray ("Download error: An error occured, restart download later."));
     EXPECT_FALSE (binaries.getChildFile ("Brevion_RX310_v2_10.bfa").exists());
     EXPECT_EQ (binaries.getChildFile ("Brevion_RX310_v2_10.bfb").loadFileAsString(), "BBB");
 
