@@ -2,13 +2,15 @@
 
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
 
 #include <atomic>
 
 namespace
 {
-// The controller's link threads. The last preset dump comes with the receive
-// side's decoding; until then it reads as zeros and empty names.
+// The controller's link threads. A preset dump is what the receive thread
+// kept of the last one the device sent; without a receive thread it reads as
+// zeros and empty names.
 class ControllerPresetLink : public PresetDeviceLink
 {
 public:
@@ -49,12 +51,26 @@ public:
     {
         std::fill (values, values + 35, 0);
         cabinetName.clear();
+        if (auto* receiver = linkthreads::currentReceiveThread())
+        {
+            for (int i = 0; i < 35; ++i)
+                values[i] = receiver->mReceivedValues[(size_t) i].load();
+            cabinetName = receiver->mCabinetName.get();
+        }
     }
     void getDualPresetDump (int* block, juce::String* cabinetNames) override
     {
         std::fill (block, block + 256, 0);
         cabinetNames[0].clear();
         cabinetNames[1].clear();
+        if (auto* receiver = linkthreads::currentReceiveThread())
+        {
+            for (size_t c = 0; c < 2; ++c)
+                for (size_t n = 0; n < 128; ++n)
+                    block[c * 128 + n] = receiver->mReceivedPresetValues[c][n].load();
+            cabinetNames[0] = receiver->mCabinetNameA.get();
+            cabinetNames[1] = receiver->mCabinetNameB.get();
+        }
     }
 };
 

@@ -7,6 +7,10 @@
 #include "PresetTestSupport.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
+#include "support/TestEnvironment.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
 
 using rx310test::SimulatedDevice;
 using rx310test::SimulatedLink;
@@ -134,4 +138,65 @@ TEST_F (DeviceTransfer, RXPresetFileArrivesWithBothCabinetNames)
         EXPECT_EQ (reports[3][3 + 3], 12);  // channel A, gain
         EXPECT_EQ (reports[4][3 + 5], 127); // channel B, depth
     }
+}
+
+TEST_F (DeviceTransfer, LumoPresetSavedFromTheDeviceEqualsTheOneSent)
+{
+    SimulatedLink link (SimulatedDevice::lumo());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+
+    TempFolder temp;
+    auto file = temp.file ("Sent.brp");
+    file.replaceWithText (factoryText ("LUMO_12_LEAD_METAL_RIFF.brp"));
+    ASSERT_TRUE (loadLumoPresetFile (file));
+    const auto sent = gCurrentPreset;
+    sendCurrentPresetToDevice (6);
+    transferReports (link.device(), 6, 1);
+
+    // Ask the device for slot 6 and wait until its dump has been taken in.
+    auto* receiver = linkthreads::currentReceiveThread();
+    ASSERT_NE (receiver, nullptr);
+    receiver->mCabinetName = juce::String();
+    const uint8_t request[] = { MsgRequestPreset, 6 };
+    linkthreads::getSendThread (false)->queueMessage (2, request);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return receiver->mCabinetName.get().isNotEmpty(); }, 5000));
+
+    auto saved = temp.file ("Saved.brp");
+    ASSERT_TRUE (saveLumoPresetFile (saved, true));
+    gCurrentPreset = CurrentPreset();
+    ASSERT_TRUE (loadLumoPresetFile (saved));
+    EXPECT_EQ (gCurrentPreset.mCabinetName, sent.mCabinetName);
+    for (int i = 0; i < 35; ++i)
+        EXPECT_EQ (gCurrentPreset.mValues[i], sent.mValues[i]) << i;
+}
+
+TEST_F (DeviceTransfer, RXPresetSavedFromTheDeviceKeepsBothChannels)
+{
+    SimulatedLink link (SimulatedDevice::rx310());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+
+    TempFolder temp;
+    auto file = temp.file ("Clean Lead Tone.brp");
+    dataFile ("zendra_golden.brp").copyFileTo (file);
+    readRXPresetFile (file, 7);
+    transferReports (link.device(), 7, 2);
+
+    auto* receiver = linkthreads::currentReceiveThread();
+    ASSERT_NE (receiver, nullptr);
+    receiver->mCabinetNameB = juce::String();
+    const uint8_t request[] = { MsgRequestPreset, 7 };
+    linkthreads::getSendThread (false)->queueMessage (2, request);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return receiver->mCabinetNameB.get().isNotEmpty(); }, 5000));
+
+    auto saved = temp.file ("Saved.brp");
+    ASSERT_TRUE (saveRXPresetFile (saved, true));
+    EXPECT_EQ (receiver->mCabinetNameA.get(), "Ardent 412");
+    EXPECT_EQ (receiver->mCabinetNameB.get(), "My IR \"1\"");
+    EXPECT_EQ (receiver->mReceivedPresetValues[0][3].load(), 12);
+    EXPECT_EQ (receiver->mReceivedPresetValues[1][5].load(), 127);
+    const auto text = saved.loadFileAsString();
+    EXPECT_TRUE (text.contains ("Ardent 412"));
+    EXPECT_TRUE (text.contains ("My IR"));
 }

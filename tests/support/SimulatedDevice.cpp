@@ -453,8 +453,26 @@ void SimulatedDevice::namesLocked()
 void SimulatedDevice::presetDumpLocked (int slot)
 {
     const auto& p = mPresets[(size_t) slot];
+    // A dump starts with the preset's cabinet name(s), as status reports.
+    auto cabinetNameReport = [&] (int channel, int at)
+    {
+        USBReport r {};
+        r[0] = InStatus;
+        r[1] = StatusCabinetName;
+        if (at == 4)
+        {
+            r[2] = (uint8_t) slot;
+            r[3] = (uint8_t) channel;
+        }
+        const auto& name = mPresetCabinetNames[(size_t) slot][(size_t) channel];
+        for (int i = 0; i < juce::jmin (58, name.length()); ++i)
+            r[(size_t) (at + i)] = (uint8_t) name[i];
+        replyLocked (r);
+    };
     if (rx())
     {
+        for (int c = 0; c < 2; ++c)
+            cabinetNameReport (c, 4);
         for (int c = 0; c < 2; ++c)
         {
             USBReport r {};
@@ -467,6 +485,7 @@ void SimulatedDevice::presetDumpLocked (int slot)
         }
         return;
     }
+    cabinetNameReport (0, 2);
     USBReport r {};
     r[0] = InPresetValues;
     r[1] = (uint8_t) slot;
@@ -577,6 +596,17 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
             break;
         case MsgRequestPresetNames:
             namesLocked();
+            break;
+        case MsgCabinetName:
+            if (rx())
+            {
+                if (m[1] < 128)
+                    mPresetCabinetNames[m[1]][m[2] == 0 ? 0 : 1] = readText (m + 3, 58);
+            }
+            else
+            {
+                mPendingCabinetName = readText (m + 1, 58);
+            }
             break;
         case MsgRequest11:
             currentSoundLocked();
@@ -702,6 +732,7 @@ void SimulatedDevice::respondLocked (const USBReport& r)
                 {
                     for (int i = 0; i < 35; ++i)
                         mPresets[r[1]][(size_t) i] = r[(size_t) i + 3];
+                    mPresetCabinetNames[r[1]][0] = mPendingCabinetName;
                     // The host's check sequence waits for this after a preset write.
                     operationDoneLocked();
                 }

@@ -152,6 +152,10 @@ private:
     std::array<int, 22> mSetup {};
     std::vector<juce::String> mPresetNames;              // 128
     juce::String mCurrentPresetName;                     // name report index 128
+    // Cabinet names of each preset (RX: channels A and B; Lumo: the first),
+    // and a Lumo name waiting for the preset values that follow it.
+    std::array<std::array<juce::String, 2>, 128> mPresetCabinetNames;
+    juce::String mPendingCabinetName;
     std::vector<std::array<int, 78>> mPresets;           // 128 presets (RX: A then B; Lumo: first 35)
     std::vector<bool> mPresetArcade;                     // 128
     std::vector<juce::String> mCabinets;                 // RX 50, Lumo 32
