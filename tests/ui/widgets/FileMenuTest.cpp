@@ -1,3 +1,4 @@
+#include "support/TestEnvironment.h"
 #include "MenuTestSupport.h"
 
 #include "ui/widgets/popupmenu/MenuFileListing.h"
@@ -12,7 +13,7 @@ class FileMenuTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("menus", "", false);
+        root = rx310test::makeUniqueTemporaryFolder ("menus");
         root.createDirectory();
         menu.createFileLists();
         menu.mPopupParam = &presets;

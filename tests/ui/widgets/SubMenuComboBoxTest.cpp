@@ -1,3 +1,4 @@
+#include "support/TestEnvironment.h"
 #include "MenuTestSupport.h"
 
 #include "support/ControllerFixture.h"
@@ -293,7 +294,7 @@ struct ScriptTimer : juce::Timer
 TEST (FolderComboBox, AChoiceInAFolderSubMenuBecomesTheBoxItemList)
 {
     menutest::ScriptedEnvironment env;
-    auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("combo", "", false);
+    auto root = rx310test::makeUniqueTemporaryFolder ("combo");
     for (auto name : { "top.brp", "Sub/a.brp", "Sub/b.brp", "Sub/c.preset" })
     {
         root.getChildFile (name).getParentDirectory().createDirectory();
