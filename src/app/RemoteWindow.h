@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The one main window. Its content is the main component; closing it ends the program.
+class MainComponent;
+
+// The one main window. Its content is the main component, which is also its
+// menu bar model; closing it ends the program.
 class RemoteWindow : public juce::DocumentWindow
 {
 public:
@@ -11,5 +14,5 @@ public:
 
     void closeButtonPressed() override;
 
-    juce::Component* mMainComponent = nullptr;
+    MainComponent* mMainComponent = nullptr;
 };

@@ -12,7 +12,8 @@ static Window findByName (Display* d, Window w, const char* name)
     XTextProperty title;
     if (XGetWMName (d, w, &title) && title.value)
     {
-        int same = title.nitems == strlen (name) && memcmp (title.value, name, title.nitems) == 0;
+        /* The program may add to its title (a device, a trailing blank): match the start. */
+        int same = title.nitems >= strlen (name) && memcmp (title.value, name, strlen (name)) == 0;
         XFree (title.value);
         if (same)
             return w;

@@ -1,0 +1,113 @@
+#include "app/ControllerAccess.h"
+
+#include "controller/MainTraitement.h"
+
+// Stand-ins until the device link (enumeration, send and receive threads),
+// the memory tables, the check sequence, the firmware lookup, the update
+// thread and the account thread are in: each keeps the shell's calls in place and does the least.
+namespace ControllerAccess
+{
+juce::Array<ShellDevice> readDeviceList()
+{
+    return {};
+}
+
+bool refreshDeviceList (int)
+{
+    return true;
+}
+
+void selectDevice (MainTraitement& controller, const ShellDevice& device)
+{
+    controller.resetDeviceData();
+    controller.mSerialNumber = device.serial;
+    controller.mDeviceType = device.type;
+    controller.mDeviceName = device.name;
+    controller.mDeviceInfoText = device.infoText;
+    controller.mDeviceLost = true;
+}
+
+juce::int64 readFirstReportTime()
+{
+    return 0;
+}
+
+void queueEnterUpdateMode() {}
+
+int findFirmwareFile (MainTraitement& controller)
+{
+    return isRXFamily (controller.mDeviceType) || isLumoFamily (controller.mDeviceType) ? 3 : 0;
+}
+
+int getCabinetMemoryState (MainTraitement&)
+{
+    return 2;
+}
+
+int checkFactoryCabinets (MainTraitement&)
+{
+    return 0;
+}
+
+bool verifyPresetBackup (MainTraitement&, int, int)
+{
+    return true;
+}
+
+int readCheckState (MainTraitement&)
+{
+    return 0;
+}
+
+bool chooseFolder (MainTraitement&, int)
+{
+    return false;
+}
+
+void logOut (MainTraitement& controller)
+{
+    controller.mAccountForm = AccountForm();
+    gUserLogin = juce::String();
+    gUserPassword = juce::String();
+    gEncryptedPassword = juce::String();
+}
+
+bool hasCurrentUser()
+{
+    UserInfos user;
+    const int result = UserStore::getInstance()->getCurrentUser (user);
+    return result == 0 || result == 5;
+}
+
+bool isUpdateThreadRunning()
+{
+    return false;
+}
+
+int readApplicationItemStatus()
+{
+    return 0;
+}
+
+int readFirmwareItemStatus()
+{
+    return 0;
+}
+
+void requestApplicationUpdateCheck() {}
+void requestFirmwareUpdateCheck() {}
+void startUpdateThread() {}
+void setFirmwareItemVersion (const juce::String&) {}
+void declineApplicationItem() {}
+void declineFirmwareItem() {}
+
+int readConnectState()
+{
+    return 0;
+}
+
+juce::int64 readConnectStartTime()
+{
+    return 0;
+}
+} // namespace ControllerAccess
