@@ -1,4 +1,5 @@
 #include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
 
 #include "controller/DataFileNames.h"
 #include "controller/SafeFile.h"
@@ -181,6 +182,8 @@ MainTraitement::~MainTraitement()
     UserStore::getInstance()->saveUserForm (mAccountForm);
 
     gApplicationQuitting = true;
+    // Device link: the link threads end before the controller they read.
+    linkthreads::shutdown();
 
     KSActionBroadcaster::getInstance()->removeActionListener (this);
     KSActionBroadcaster::deleteInstance();

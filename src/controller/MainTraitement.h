@@ -10,6 +10,7 @@
 #include "controller/Guarded.h"
 #include "controller/KSActionBroadcaster.h"
 #include "controller/ParameterMirror.h"
+#include "devicelink/USBDeviceInfo.h"
 #include "online/account/UserStore.h"
 
 // Device model numbers, as the device reports them in its identification.
@@ -197,6 +198,11 @@ public:
     juce::StringArray mUserImpulseFiles;
     int mNumUserImpulseFiles = 0;
     std::array<juce::StringArray, 11> mFactoryCabinetLists;
+
+    // Device link: the enumerated devices. A scan builds a new list apart and
+    // swaps it in whole; readers take a copy.
+    Guarded<juce::Array<USBDeviceInfo>> mDevices;
+    std::atomic<int> mNumDevices { 0 };
 
 private:
     MainTraitement();

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "devicelink/HidAccess.h"
+#include "devicelink/USBThread.h"
+
+// The send thread over our HID layer: waits until the link is enabled, a device
+// is selected and the receive side has it open, opens its own handle, resets
+// the mailbox and the device-derived state, queues the start messages and then
+// runs one send pass about every millisecond until the link ends.
+class HidUSBThread : public USBThread
+{
+public:
+    HidUSBThread();
+    ~HidUSBThread() override;
+
+    void run() override;
+
+protected:
+    // One send pass for a device of this type, on the calling thread: the link
+    // loop's step, which tests also drive directly on an object not started.
+    // Returns whether the pass sent (or tried to send) a report.
+    bool runPass (int deviceType);
+    void attachDevice (std::unique_ptr<HidDevice> device) { mDevice = std::move (device); }
+
+private:
+    bool openDevice (const juce::String& selectedSerial);
+    void startLink (int deviceType);
+    void runLink();
+    void closeDevice();
+
+    // One pass: the steps in the family's order; a failed report freezes the
+    // mailbox (the link then ends).
+    void sendPendingLumoFamily();
+    void sendPendingRXFamily();
+    void sendMessages();
+    void sendParameters();
+    bool sendNameStep();
+    bool sendPresetValuesStep (bool dualChannel);
+    bool sendSerialStep();
+    bool sendCommandStep();
+    bool transferStep();
+    bool sendReport();
+
+    std::shared_ptr<HidPlatform> mPlatform;
+    std::unique_ptr<HidDevice> mDevice;
+    bool mDeviceFound = false;
+    int mReportsSent = 0;
+    // One report buffer per pass, cleared when the pass starts.
+    USBReport mReport {};
+    std::array<Message, numSlots> mTaken {};
+};

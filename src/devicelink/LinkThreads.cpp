@@ -1,0 +1,128 @@
+#include "devicelink/LinkThreads.h"
+
+#include "controller/MainTraitement.h"
+#include "devicelink/HidUSBThread.h"
+#include "devicelink/USBThreadR.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace
+{
+template <typename T>
+struct Slot
+{
+    std::atomic<T*> current { nullptr };
+    std::unique_ptr<T> owned;
+    std::unique_ptr<T> retired;
+    std::function<std::unique_ptr<T>()> factory;
+};
+
+std::mutex& slotLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+Slot<USBThread>& sendSlot()
+{
+    static Slot<USBThread> slot;
+    // The program's send thread runs on the system's HID layer.
+    static const bool defaultFactory = [] {
+        slot.factory = [] { return std::unique_ptr<USBThread> (std::make_unique<HidUSBThread>()); };
+        return true;
+    }();
+    juce::ignoreUnused (defaultFactory);
+    return slot;
+}
+
+Slot<USBThreadR>& receiveSlot()
+{
+    static Slot<USBThreadR> slot;
+    return slot;
+}
+
+template <typename T>
+void stopObject (T& thread)
+{
+    thread.mStopRequested = true;
+    thread.signalThreadShouldExit();
+    thread.notify();
+    thread.waitForThreadToExit (1000);
+}
+
+template <typename T>
+T* getThread (Slot<T>& slot, bool recreate)
+{
+    if (! recreate)
+        if (auto* t = slot.current.load (std::memory_order_acquire))
+            return t;
+
+    std::unique_ptr<T> old;
+    T* t = nullptr;
+    {
+        std::lock_guard<std::mutex> lock (slotLock());
+        if (recreate)
+            old = std::move (slot.owned);
+        if (slot.owned == nullptr && slot.factory)
+            slot.owned = slot.factory();
+        t = slot.owned.get();
+        slot.current.store (t, std::memory_order_release);
+    }
+    // The old object sees it is no longer current and leaves its link; it is
+    // stopped outside the lock, since its last pass may still ask for a thread.
+    if (old != nullptr)
+    {
+        stopObject (*old);
+        std::unique_ptr<T> previous;
+        {
+            std::lock_guard<std::mutex> lock (slotLock());
+            previous = std::move (slot.retired);
+            slot.retired = std::move (old);
+        }
+    }
+    if (t != nullptr && ! gApplicationQuitting.load() && ! t->isThreadRunning())
+        t->startThread();
+    return t;
+}
+
+template <typename T>
+void shutdownSlot (Slot<T>& slot)
+{
+    std::unique_ptr<T> owned, retired;
+    {
+        std::lock_guard<std::mutex> lock (slotLock());
+        slot.current = nullptr;
+        owned = std::move (slot.owned);
+        retired = std::move (slot.retired);
+    }
+    for (auto* t : { owned.get(), retired.get() })
+        if (t != nullptr)
+            stopObject (*t);
+}
+} // namespace
+
+namespace linkthreads
+{
+USBThread* getSendThread (bool recreate) { return getThread (sendSlot(), recreate); }
+
+USBThreadR* getReceiveThread (bool recreate) { return getThread (receiveSlot(), recreate); }
+
+void setSendFactory (std::function<std::unique_ptr<USBThread>()> factory)
+{
+    std::lock_guard<std::mutex> lock (slotLock());
+    sendSlot().factory = std::move (factory);
+}
+
+void setReceiveFactory (std::function<std::unique_ptr<USBThreadR>()> factory)
+{
+    std::lock_guard<std::mutex> lock (slotLock());
+    receiveSlot().factory = std::move (factory);
+}
+
+void shutdown()
+{
+    shutdownSlot (sendSlot());
+    shutdownSlot (receiveSlot());
+}
+} // namespace linkthreads

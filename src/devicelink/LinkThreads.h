@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class USBThread;
+class USBThreadR;
+
+// The one send thread and the one receive thread of the program, created on
+// first use and started. Replacing one (recreate true) asks the old object to
+// stop, waits up to 1000 ms and retires it; a retired object is deleted at the
+// next replacement, so a thread that still holds its pointer never touches
+// freed memory. Replacement runs on the message thread only.
+namespace linkthreads
+{
+USBThread* getSendThread (bool recreate = false);
+USBThreadR* getReceiveThread (bool recreate = false);
+
+// What a new thread is made of. The receive side installs its own factory.
+void setSendFactory (std::function<std::unique_ptr<USBThread>()> factory);
+void setReceiveFactory (std::function<std::unique_ptr<USBThreadR>()> factory);
+
+// Stops and deletes every link thread, current and retired.
+void shutdown();
+} // namespace linkthreads

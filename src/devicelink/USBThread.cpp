@@ -1,0 +1,382 @@
+#include "devicelink/USBThread.h"
+
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThreadR.h"
+
+namespace
+{
+// The controller's Lumo sender reaches the device through the current send thread.
+void sendToCurrentThread (int index, int value)
+{
+    if (auto* sender = linkthreads::getSendThread (false))
+        sender->sendParameter (index, value);
+}
+} // namespace
+
+USBThread::USBThread() : juce::Thread ("USB Thread")
+{
+    MainTraitement::sParameterSender = &sendToCurrentThread;
+    for (auto& p : mPendingParameters)
+        p.store (-1);
+    reset();
+}
+
+USBThread::~USBThread() = default;
+
+void USBThread::queueMessage (int length, const uint8_t* bytes)
+{
+    if (length < 1 || length > usb::maxMessageLength || bytes == nullptr)
+        return;
+    if (bytes[0] == MsgRequestPresetNames)
+        if (auto* receiver = linkthreads::getReceiveThread (false))
+            receiver->mAllNamesReceived = false;
+    if (mFrozen)
+        return;
+
+    std::lock_guard<std::mutex> lock (mLock);
+    auto& slot = mMessages[bytes[0]];
+    std::copy (bytes, bytes + length, slot.bytes.begin());
+    slot.length = length;
+    mMessagesPending.store (true, std::memory_order_release);
+    wakeIdleLink();
+}
+
+void USBThread::queueMessage (std::initializer_list<uint8_t> bytes)
+{
+    queueMessage ((int) bytes.size(), bytes.begin());
+}
+
+void USBThread::sendParameter (int index, int value)
+{
+    if (mFrozen || index < 0 || index >= numSlots)
+        return;
+    if (MainTraitement::getParameterMirrorAt (index).value == value)
+        return;
+    // The mirror runs one step ahead of the device, so the same value is not sent twice.
+    MainTraitement::setParameterMirror (index, value);
+    mPendingParameters[(size_t) index].store (value);
+    mParametersPending.store (true, std::memory_order_release);
+    wakeIdleLink();
+}
+
+void USBThread::sendName (int index, const juce::String& name, int count)
+{
+    if (mFrozen)
+        return;
+    count = juce::jlimit (1, 32, count);
+    const auto upper = name.toUpperCase();
+    std::lock_guard<std::mutex> lock (mLock);
+    mNameReport[0] = index;
+    for (int i = 0; i < count; ++i)
+        mNameReport[(size_t) i + 1] = i < upper.length() ? (int) upper[i] : 0;
+    mNameReportLength = count + 1;
+    mNamePending.store (true, std::memory_order_release);
+    wakeIdleLink();
+}
+
+void USBThread::sendPresetValues (int slot, const int* values)
+{
+    if (mFrozen || values == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock (mLock);
+    mPresetValues[0] = slot;
+    mPresetValues[1] = 0;
+    std::copy (values, values + 35, mPresetValues.begin() + 2);
+    mSecondChannelPending = false;
+    ++mPresetGeneration;
+    mPresetValuesPending.store (true, std::memory_order_release);
+    wakeIdleLink();
+}
+
+void USBThread::sendDualPresetValues (int slot, const int* valuesA, const int* valuesB)
+{
+    if (mFrozen || valuesA == nullptr || valuesB == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock (mLock);
+    mPresetValues[0] = slot;
+    std::copy (valuesA, valuesA + 39, mPresetValues.begin() + 1);
+    mSecondChannelValues[0] = slot;
+    std::copy (valuesB, valuesB + 39, mSecondChannelValues.begin() + 1);
+    mSecondChannelPending = true;
+    ++mPresetGeneration;
+    mPresetValuesPending.store (true, std::memory_order_release);
+    wakeIdleLink();
+}
+
+void USBThread::erasePreset (int slot) { queueMessage ({ MsgErasePreset, (uint8_t) slot }); }
+
+void USBThread::eraseMemorySlot (int slot, int area) { queueMessage ({ MsgEraseSlot, (uint8_t) slot, (uint8_t) area }); }
+
+void USBThread::sendPresetCommand (uint8_t which, int from, int to)
+{
+    if (mFrozen)
+        return;
+    std::lock_guard<std::mutex> lock (mLock);
+    // The third argument keeps what the last command left there.
+    mCommand[0] = MsgInsertPreset + which;
+    mCommand[1] = from;
+    mCommand[2] = to;
+    mCommandPending.store (true, std::memory_order_release);
+    wakeIdleLink();
+}
+
+void USBThread::insertPreset (int from, int to) { sendPresetCommand (0, from, to); }
+
+void USBThread::movePreset (int from, int to) { sendPresetCommand (1, from, to); }
+
+void USBThread::moveMemorySlot (int from, int to, int area)
+{
+    if (mFrozen)
+        return;
+    std::lock_guard<std::mutex> lock (mLock);
+    mCommand = { MsgMoveSlot, from, to, area };
+    mCommandPending.store (true, std::memory_order_release);
+    wakeIdleLink();
+}
+
+void USBThread::writeSerialNumber (const juce::String& serial)
+{
+    if (mFrozen)
+        return;
+    std::lock_guard<std::mutex> lock (mLock);
+    // The eighth character first, the first last.
+    for (int k = 0; k < 8; ++k)
+    {
+        const int c = 7 - k;
+        mSerialReport[(size_t) k] = c < serial.length() ? (int) serial[c] : 0;
+    }
+    mSerialPending.store (true, std::memory_order_release);
+    wakeIdleLink();
+}
+
+void USBThread::sendParameter116 (uint8_t value)
+{
+    if (mFrozen)
+        return;
+    mPendingParameters[116].store (value);
+    mParametersPending.store (true, std::memory_order_release);
+    wakeIdleLink();
+}
+
+void USBThread::clearParameter117()
+{
+    if (mFrozen)
+        return;
+    mPendingParameters[117].store (0);
+    mParametersPending.store (true, std::memory_order_release);
+    wakeIdleLink();
+}
+
+void USBThread::acknowledgeInput()
+{
+    // No mirror comparison: every acknowledgement goes out, merged per pass.
+    mPendingParameters[126].store (6);
+    mParametersPending.store (true, std::memory_order_release);
+    wakeIdleLink();
+}
+
+void USBThread::wakeIdleLink()
+{
+    if (mIdleWait.load())
+        notify();
+}
+
+bool USBThread::anythingPending() const
+{
+    return mMessagesPending || mParametersPending || mNamePending || mPresetValuesPending || mSerialPending
+           || mCommandPending || mTransferBusy || mTransferStart;
+}
+
+void USBThread::requestTransferRestart()
+{
+    if (! mFrozen)
+        mTransferStart = true;
+}
+
+bool USBThread::acceptBlock (int kind, std::shared_ptr<const std::vector<uint8_t>> block, int headerA, int headerB,
+                             const juce::String& name)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mTransferBusy = true;
+    wakeIdleLink();
+    mBlockData = std::move (block);
+    mBlockKind = kind;
+    mBlockSize = (int) mBlockData->size();
+    mHeaderA = headerA;
+    mHeaderB = headerB == -1 ? 0 : headerB;
+    mBlockName = name;
+    mHeaderPending = false;
+    mTransferStart = true;
+    return true;
+}
+
+bool USBThread::sendBlock (int kind, std::vector<uint8_t>&& data, int headerA, int headerB, const juce::String& name)
+{
+    if (mFrozen || mTransferActive)
+        return false;
+    return acceptBlock (kind, std::make_shared<const std::vector<uint8_t>> (std::move (data)), headerA, headerB,
+                        name);
+}
+
+bool USBThread::sendMemoryBlock (int kind, const juce::MemoryBlock& data, int headerA, int headerB,
+                                 const juce::String& name)
+{
+    if (mFrozen || mTransferActive)
+        return false;
+    const auto* bytes = static_cast<const uint8_t*> (data.getData());
+    auto copy = std::make_shared<const std::vector<uint8_t>> (bytes, bytes + data.getSize());
+    return acceptBlock (kind, std::move (copy), headerA, headerB, name);
+}
+
+std::shared_ptr<const std::vector<uint8_t>> USBThread::getBlock() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mBlockData;
+}
+
+juce::String USBThread::getBlockName() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mBlockName;
+}
+
+void USBThread::setSendProgress (float progress)
+{
+    auto current = mSendProgress.load();
+    while (progress > current || progress == 0.0f)
+        if (mSendProgress.compare_exchange_weak (current, progress))
+            break;
+}
+
+void USBThread::resetLocked()
+{
+    mMessagesPending = false;
+    mParametersPending = false;
+    mNamePending = false;
+    mPresetValuesPending = false;
+    mSecondChannelPending = false;
+    mSerialPending = false;
+    mCommandPending = false;
+    mTransferBusy = false;
+    mTransferStart = false;
+    mHeaderPending = false;
+    mTransferActive = false;
+    mDeviceReady = false;
+    mNotDetectedNoted = false;
+    mConnected = false;
+    mHeaderFrame = 0;
+    for (auto& m : mMessages)
+        m.length = 0;
+    for (auto& p : mPendingParameters)
+        p.store (-1);
+    mValuesPerPreset = 35;
+    mPresetValues.fill (0);
+    mSecondChannelValues.fill (0);
+    mCommand.fill (0);
+    mBlockData.reset();
+}
+
+void USBThread::reset()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    resetLocked();
+}
+
+void USBThread::freeze()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    resetLocked();
+    mFrozen = true;
+}
+
+void USBThread::setSerial (const juce::String& serial)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    if (serial != mSerial)
+    {
+        mSerial = serial;
+        mFrozen = true;
+    }
+}
+
+juce::String USBThread::getSerial() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mSerial;
+}
+
+
+
+template <typename Copy>
+bool USBThread::takeIfPending (std::atomic<bool>& flag, Copy&& copy)
+{
+    if (! flag.load (std::memory_order_acquire))
+        return false;
+    std::lock_guard<std::mutex> lock (mLock);
+    if (! flag.exchange (false))
+        return false;
+    copy();
+    return true;
+}
+
+int USBThread::takeMessages (std::array<Message, numSlots>& out)
+{
+    int n = 0;
+    takeIfPending (mMessagesPending, [&] {
+        for (auto& slot : mMessages)
+        {
+            if (slot.length == 0)
+                continue;
+            out[(size_t) n++] = slot;
+            slot.length = 0;
+        }
+    });
+    return n;
+}
+
+bool USBThread::takeName (std::array<int, 33>& out, int& length)
+{
+    return takeIfPending (mNamePending, [&] {
+        out = mNameReport;
+        length = mNameReportLength;
+    });
+}
+
+bool USBThread::takePresetValues (std::array<int, 129>& out, bool& firstOfTwo, int& generation)
+{
+    return takeIfPending (mPresetValuesPending, [&] {
+        out = mPresetValues;
+        firstOfTwo = mSecondChannelPending;
+        generation = mPresetGeneration;
+    });
+}
+
+void USBThread::secondChannelFollows (int generation)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    // A newer preset deposited meanwhile replaces this one whole.
+    if (generation != mPresetGeneration || ! mSecondChannelPending)
+        return;
+    const int n = mValuesPerPreset;
+    std::copy (mSecondChannelValues.begin(), mSecondChannelValues.begin() + n + 1, mPresetValues.begin());
+    mSecondChannelPending = false;
+    mPresetValuesPending.store (true, std::memory_order_release);
+    wakeIdleLink();
+}
+
+bool USBThread::takeSerial (std::array<int, 8>& out)
+{
+    return takeIfPending (mSerialPending, [&] { out = mSerialReport; });
+}
+
+bool USBThread::takeCommand (std::array<int, 4>& out)
+{
+    return takeIfPending (mCommandPending, [&] { out = mCommand; });
+}
+
+void USBThread::clearPendingParameters()
+{
+    for (auto& p : mPendingParameters)
+        p.store (-1);
+}

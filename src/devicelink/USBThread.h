@@ -1,0 +1,145 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include "devicelink/USBProtocol.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// Base of the HID send thread, holding the send mailbox: one place per kind of
+// item (a slot per message id, an entry per parameter index, one name, one
+// preset, one serial, one command, one block). A newer deposit replaces one not
+// yet sent; the send pass takes items in its own fixed order about every
+// millisecond. Any thread may deposit; only the send thread takes.
+class USBThread : public juce::Thread
+{
+public:
+    USBThread();
+    // Back ends stop their thread in their own destructor.
+    ~USBThread() override;
+
+    // Deposits. While frozen every deposit is dropped (queueMessage still clears
+    // the receive side's all-names flag for {9}).
+    void queueMessage (int length, const uint8_t* bytes);
+    void queueMessage (std::initializer_list<uint8_t> bytes);
+    void sendParameter (int index, int value);
+    void sendName (int index, const juce::String& name, int count);
+    void sendPresetValues (int slot, const int* values);
+    void sendDualPresetValues (int slot, const int* valuesA, const int* valuesB);
+    void erasePreset (int slot);
+    void eraseMemorySlot (int slot, int area);
+    void insertPreset (int from, int to);
+    void movePreset (int from, int to);
+    void moveMemorySlot (int from, int to, int area);
+    void writeSerialNumber (const juce::String& serial);
+    void sendPresetCommand (uint8_t which, int from, int to);
+    void sendParameter116 (uint8_t value);
+    void clearParameter117();
+    void requestTransferRestart();
+    // The receive side's acknowledgement of an input report: {126, 126, 6}.
+    void acknowledgeInput();
+
+    // Block transfers: the mailbox takes the block over only when it accepts it
+    // (refused while a transfer report awaits the device, or while frozen); a
+    // refused block stays with the caller.
+    bool sendBlock (int kind, std::vector<uint8_t>&& data, int headerA, int headerB, const juce::String& name);
+    bool sendMemoryBlock (int kind, const juce::MemoryBlock& data, int headerA, int headerB,
+                          const juce::String& name);
+
+    void setSendProgress (float progress);
+    void setConnected (bool connected) { mConnected = connected; }
+    void reset();
+    void freeze();
+
+    void setSerial (const juce::String& serial);
+    juce::String getSerial() const;
+
+    std::atomic<bool> mTransferBusy { false };
+    std::atomic<int> mValuesPerPreset { 35 };
+    std::atomic<bool> mTransferStart { false };
+    std::atomic<bool> mHeaderPending { false };
+    std::atomic<int> mHeaderFrame { 0 };
+    std::atomic<int> mBlockSize { 0 };
+    std::atomic<int> mBlockKind { 0 };
+    std::atomic<int> mFrameIndex { -1 };
+    std::atomic<int> mFrameCount { 0 };
+    std::atomic<int> mHeaderA { 0 };
+    std::atomic<int> mHeaderB { 0 };
+    std::atomic<bool> mTransferActive { false };
+    std::atomic<bool> mDeviceReady { false };
+    std::atomic<bool> mNotDetectedNoted { false };
+    std::atomic<bool> mStopRequested { false };
+    std::atomic<bool> mFrozen { false };
+    std::atomic<bool> mLinkEnabled { false };
+    std::atomic<bool> mConnected { false };
+    std::atomic<float> mSendProgress { 0.0f };
+    // The link loop is in its long wait of a quiet link; a deposit wakes it.
+    std::atomic<bool> mIdleWait { false };
+
+    // The block being transferred and its name; the transfer step keeps its own
+    // reference while it reads, so a replaced block is never freed under it.
+    std::shared_ptr<const std::vector<uint8_t>> getBlock() const;
+    juce::String getBlockName() const;
+
+protected:
+    static constexpr int numSlots = 256;
+    static constexpr int slotBytes = 67;
+
+    struct Message
+    {
+        int length = 0;
+        std::array<uint8_t, slotBytes> bytes {};
+    };
+
+    // Taking items for a send pass (send thread only). Each lowers its pending
+    // flag and empties what it takes; a deposit made meanwhile raises the flag
+    // again and goes out in the next pass.
+    int takeMessages (std::array<Message, numSlots>& out);
+    bool parametersPending() const { return mParametersPending.load (std::memory_order_acquire); }
+    bool beginParameters() { return mParametersPending.exchange (false, std::memory_order_acq_rel); }
+    int takeParameter (int index) { return mPendingParameters[(size_t) index].exchange (-1); }
+    bool takeName (std::array<int, 33>& out, int& length);
+    // firstOfTwo: a second-channel report is to follow this one.
+    bool takePresetValues (std::array<int, 129>& out, bool& firstOfTwo, int& generation);
+    void secondChannelFollows (int generation);
+    bool takeSerial (std::array<int, 8>& out);
+    bool takeCommand (std::array<int, 4>& out);
+    void clearPendingParameters();
+
+    bool anythingPending() const;
+
+private:
+    void resetLocked();
+    // Lowers a raised flag and copies its buffer out, under the lock.
+    template <typename Copy>
+    bool takeIfPending (std::atomic<bool>& flag, Copy&& copy);
+    void wakeIdleLink();
+    bool acceptBlock (int kind, std::shared_ptr<const std::vector<uint8_t>> block, int headerA, int headerB,
+                      const juce::String& name);
+
+    mutable std::mutex mLock; // guards the buffers below (never held while a report is sent)
+
+    std::array<Message, numSlots> mMessages {};
+    std::atomic<bool> mParametersPending { false };
+    std::atomic<bool> mMessagesPending { false };
+    std::array<std::atomic<int>, numSlots> mPendingParameters {};
+    std::atomic<bool> mNamePending { false };
+    std::array<int, 33> mNameReport {};
+    std::atomic<bool> mPresetValuesPending { false };
+    bool mSecondChannelPending = false;
+    int mPresetGeneration = 0;
+    std::array<int, 129> mPresetValues {};
+    std::array<int, 129> mSecondChannelValues {};
+    std::atomic<bool> mSerialPending { false };
+    std::array<int, 8> mSerialReport {};
+    std::atomic<bool> mCommandPending { false };
+    std::array<int, 4> mCommand {};
+    std::shared_ptr<const std::vector<uint8_t>> mBlockData;
+    juce::String mBlockName;
+    int mNameReportLength = 0;
+    juce::String mSerial;
+};

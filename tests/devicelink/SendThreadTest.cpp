@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
+#include "support/ControllerFixture.h"
+#include "support/LinkTestSupport.h"
+
+using rx310test::SimulatedDevice;
+using rx310test::SimulatedLink;
+
+namespace
+{
+int countLinkStarts (const std::vector<USBReport>& reports)
+{
+    int n = 0;
+    for (auto& r : reports)
+        n += (r[0] == ReportCommand && r[1] == MsgLinkStart) ? 1 : 0;
+    return n;
+}
+
+class SendThread : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        controller();
+    }
+};
+
+bool waitFor (const std::function<bool()>& pred, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! pred())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return pred();
+        juce::Thread::sleep (2);
+    }
+    return true;
+}
+} // namespace
+
+TEST_F (SendThread, LinkStartSendsTheFamilyStartMessagesAndResetsTheDeviceState)
+{
+    struct Case
+    {
+        SimulatedDevice::Config config;
+        std::vector<std::vector<int>> firstReports;
+    };
+    const Case cases[] = {
+        { SimulatedDevice::rx310(), { { 4, 1, 0 }, { 4, 100, 100 } } },
+        { SimulatedDevice::lumo(), { { 4, 1, 0 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SimulatedLink link (c.config);
+        MainTraitement::setParameterMirror (7, 3);
+        MainTraitement::setSetupValue (2, 9);
+        link.start();
+        ASSERT_TRUE (link.waitLinked());
+        auto* sender = linkthreads::getSendThread();
+        ASSERT_TRUE (waitFor ([&] { return sender->mConnected.load(); }));
+
+        const auto reports = link.device().received();
+        ASSERT_GE (reports.size(), c.firstReports.size());
+        for (size_t i = 0; i < c.firstReports.size(); ++i)
+            EXPECT_EQ (std::vector<int> (reports[i].begin(), reports[i].begin() + 3), c.firstReports[i]);
+        EXPECT_EQ (MainTraitement::getParameterMirrorAt (7).value, -1);
+        EXPECT_TRUE (MainTraitement::getParameterMirrorAt (7).changed);
+        EXPECT_EQ (MainTraitement::getSetupValue (2), -1);
+        EXPECT_EQ (sender->mValuesPerPreset.load(), isRXFamily (c.config.type) ? usb::rxValuesPerPreset : usb::lumoValuesPerPreset);
+        EXPECT_EQ (sender->getSerial(), c.config.serial);
+    }
+}
+
+TEST_F (SendThread, ParameterReachesTheDeviceWhileLinked)
+{
+    SimulatedLink link (SimulatedDevice::rx310());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    linkthreads::getSendThread()->sendParameter (3, 17);
+    EXPECT_TRUE (link.device().waitForReports ([] (auto& r) {
+        return ! r.empty() && r.back()[0] == ReportParameter && r.back()[1] == 3 && r.back()[2] == 17;
+    }));
+    EXPECT_EQ (link.device().parameter (3), 17);
+}
+
+TEST_F (SendThread, QuietLinkWakesForADeposit)
+{
+    SimulatedLink link (SimulatedDevice::lumo());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    auto* sender = linkthreads::getSendThread();
+    ASSERT_TRUE (waitFor ([&] { return sender->mIdleWait.load(); }));
+    sender->sendParameter (14, 21);
+    EXPECT_TRUE (link.device().waitForReports ([] (auto& r) {
+        return ! r.empty() && r.back()[0] == ReportParameter && r.back()[1] == 14 && r.back()[2] == 21;
+    }));
+}
+
+TEST_F (SendThread, FailedWriteFreezesTheLinkWhichEndsAndStartsAgain)
+{
+    SimulatedLink link (SimulatedDevice::lumo());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    auto* sender = linkthreads::getSendThread();
+
+    link.device().failNextWrites (1);
+    sender->sendParameter (2, 9);
+    // The link ends (its handle is closed) and a new link starts on a new handle.
+    EXPECT_TRUE (link.device().waitForReports ([] (auto& r) { return countLinkStarts (r) >= 2; }));
+    for (auto& r : link.device().received())
+        EXPECT_FALSE (r[0] == ReportParameter && r[1] == 2); // lost with the frozen mailbox
+}
+
+TEST_F (SendThread, UnpluggedDeviceEndsTheLinkAndIsOpenedAgainWhenBack)
+{
+    SimulatedLink link (SimulatedDevice::rx310());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    auto* sender = linkthreads::getSendThread();
+
+    link.device().unplug();
+    sender->queueMessage ({ MsgRequest10 });
+    ASSERT_TRUE (waitFor ([&] { return ! sender->mConnected.load(); }));
+    link.device().replug();
+    EXPECT_TRUE (link.device().waitForReports ([] (auto& r) { return countLinkStarts (r) >= 2; }));
+}
+
+TEST_F (SendThread, ReplacedThreadLeavesItsLinkAndTheNewOneLinks)
+{
+    SimulatedLink link (SimulatedDevice::lumo());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    auto* old = linkthreads::getSendThread();
+    ASSERT_TRUE (old->isThreadRunning());
+
+    auto* fresh = linkthreads::getSendThread (true);
+    ASSERT_NE (fresh, old);
+    EXPECT_EQ (linkthreads::getSendThread(), fresh);
+    EXPECT_FALSE (fresh->mConnected.load()); // a new thread waits to be enabled
+    fresh->mLinkEnabled = true;
+    EXPECT_TRUE (link.device().waitForReports ([] (auto& r) { return countLinkStarts (r) >= 2; }));
+    EXPECT_TRUE (waitFor ([&] { return link.device().openHandleCount() == 1; }));
+}
+
+TEST_F (SendThread, OpensOnlyTheSelectedSerialExactly)
+{
+    auto config = SimulatedDevice::rx310 ("abc123");
+    SimulatedLink link (config);
+    MainTraitement::getInstance()->mSerialNumber = juce::String ("ABC123");
+    link.start();
+    EXPECT_FALSE (link.waitLinked (400));
+    EXPECT_EQ (link.device().openHandleCount(), 0);
+}

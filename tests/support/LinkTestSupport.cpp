@@ -1,0 +1,70 @@
+#include "support/LinkTestSupport.h"
+
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
+
+namespace rx310test
+{
+StandInReceiveThread::~StandInReceiveThread()
+{
+    signalThreadShouldExit();
+    notify();
+    stopThread (-1);
+}
+
+void StandInReceiveThread::run()
+{
+    while (! threadShouldExit() && ! mStopRequested)
+    {
+        mConnected = mLinkEnabled.load();
+        wait (5);
+    }
+    mConnected = false;
+}
+
+SimulatedLink::SimulatedLink (SimulatedDevice::Config config)
+    : mDevice (std::make_shared<SimulatedDevice> (std::move (config)))
+{
+    mPlatform->add (mDevice);
+    auto* controller = MainTraitement::getInstance();
+    controller->mSerialNumber = mDevice->config().serial;
+    controller->mDeviceType = mDevice->config().type;
+    linkthreads::setReceiveFactory ([] { return std::make_unique<StandInReceiveThread>(); });
+}
+
+SimulatedLink::~SimulatedLink()
+{
+    linkthreads::shutdown();
+    resetControllerDeviceState();
+}
+
+void SimulatedLink::start()
+{
+    auto* receiver = linkthreads::getReceiveThread (true);
+    auto* sender = linkthreads::getSendThread (true);
+    receiver->mLinkEnabled = true;
+    sender->mLinkEnabled = true;
+}
+
+bool SimulatedLink::waitLinked (int timeoutMs)
+{
+    return mDevice->waitForReports (
+        [] (const std::vector<USBReport>& r) {
+            for (auto& report : r)
+                if (report[0] == ReportCommand && report[1] == MsgLinkStart)
+                    return true;
+            return false;
+        },
+        timeoutMs);
+}
+
+void resetControllerDeviceState()
+{
+    auto* controller = MainTraitement::getInstance();
+    controller->mSerialNumber = juce::String();
+    controller->mDeviceType = 0;
+    for (int i = 0; i < 256; ++i)
+        gParameterMirror.set (i, -1, false);
+}
+} // namespace rx310test

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "devicelink/USBThreadR.h"
+#include "support/SimulatedDevice.h"
+
+#include <memory>
+
+namespace rx310test
+{
+// Stands in for the receive side where only the send side is under test: it
+// reports the device open as soon as the link is enabled, and reads nothing.
+class StandInReceiveThread : public USBThreadR
+{
+public:
+    ~StandInReceiveThread() override;
+    void run() override;
+};
+
+// A simulated device plugged into a simulated platform, selected in the
+// controller, with fresh link threads created for it and the link enabled.
+class SimulatedLink
+{
+public:
+    explicit SimulatedLink (SimulatedDevice::Config config);
+    ~SimulatedLink();
+
+    // Creates (or replaces) both link threads and enables the link.
+    void start();
+    // True once the send thread has the device open and has sent the start message.
+    bool waitLinked (int timeoutMs = 5000);
+
+    SimulatedDevice& device() { return *mDevice; }
+    std::shared_ptr<SimulatedDevice> devicePtr() { return mDevice; }
+    SimulatedHidPlatform& platform() { return *mPlatform; }
+
+private:
+    ScopedSimulatedPlatform mPlatform;
+    std::shared_ptr<SimulatedDevice> mDevice;
+};
+
+// Forgets the device selection and the mirror between tests.
+void resetControllerDeviceState();
+} // namespace rx310test

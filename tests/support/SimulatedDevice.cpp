@@ -1,0 +1,611 @@
+#include "support/SimulatedDevice.h"
+
+#include <cerrno>
+
+namespace rx310test
+{
+namespace
+{
+juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
+
+USBReport makeReport (std::initializer_list<int> bytes)
+{
+    USBReport r {};
+    size_t i = 0;
+    for (int b : bytes)
+        r[i++] = (uint8_t) b;
+    return r;
+}
+
+void putText (USBReport& r, int offset, const juce::String& text, int length)
+{
+    for (int i = 0; i < length && offset + i < usb::reportSize; ++i)
+        r[(size_t) (offset + i)] = i < text.length() ? (uint8_t) text[i] : 0;
+}
+
+juce::String readText (const uint8_t* bytes, int length)
+{
+    juce::String s;
+    for (int i = 0; i < length && bytes[i] != 0; ++i)
+        s += juce::String::charToString ((juce::juce_wchar) bytes[i]);
+    return s;
+}
+
+class SimulatedHandle : public HidDevice
+{
+public:
+    explicit SimulatedHandle (std::shared_ptr<SimulatedDevice> d) : mDevice (std::move (d)), mHandle (mDevice->openHandle()) {}
+    ~SimulatedHandle() override { mDevice->closeHandle (mHandle); }
+    long writeReport (uint8_t reportId, const uint8_t* data, int) override { return mDevice->write (mHandle, reportId, data); }
+    ReadResult readReport (uint8_t* dest) override { return mDevice->read (mHandle, dest); }
+
+private:
+    std::shared_ptr<SimulatedDevice> mDevice;
+    int mHandle;
+};
+} // namespace
+
+SimulatedDevice::SimulatedDevice (Config config)
+    : mConfig (std::move (config)), mPresetNames (128), mPresets (128), mPresetArcade (128, false),
+      mCabinets (rx() ? 50 : 32)
+{
+    for (int i = 0; i < 128; ++i)
+    {
+        mPresetNames[(size_t) i] = "PRESET " + juce::String (i + 1);
+        for (int p = 0; p < 78; ++p)
+            mPresets[(size_t) i][(size_t) p] = (i + p) % 8;
+    }
+    for (int i = 0; i < 5; ++i)
+        mCabinets[(size_t) i] = "CABINET " + juce::String (i + 1);
+    for (auto& bank : mImpulses)
+        bank.resize (128);
+    mImpulses[0][0] = "USER IR 1";
+    for (int i = 0; i < 22; ++i)
+        mSetup[(size_t) i] = i;
+    for (int p = 0; p < 78; ++p)
+        mParameters[(size_t) p] = mPresets[0][(size_t) p];
+}
+
+SimulatedDevice::Config SimulatedDevice::rx310 (const juce::String& serial)
+{
+    Config c;
+    c.serial = serial;
+    return c;
+}
+
+SimulatedDevice::Config SimulatedDevice::lumo (const juce::String& serial, int type)
+{
+    Config c;
+    c.type = type;
+    c.serial = serial;
+    c.product = "Brevion RX310 Lumo";
+    return c;
+}
+
+UsbDeviceDescription SimulatedDevice::description() const
+{
+    return { mConfig.vendorId, mConfig.productId, mConfig.manufacturer, mConfig.product, mConfig.serial,
+             mConfig.secondName };
+}
+
+std::vector<USBReport> SimulatedDevice::received() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mReceived;
+}
+
+void SimulatedDevice::clearReceived()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mReceived.clear();
+}
+
+bool SimulatedDevice::waitForReports (const std::function<bool (const std::vector<USBReport>&)>& pred,
+                                      int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock (mLock);
+    return mReceivedChanged.wait_for (lock, std::chrono::milliseconds (timeoutMs), [&] { return pred (mReceived); });
+}
+
+void SimulatedDevice::setReportObserver (std::function<void (const USBReport&)> observer)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mObserver = std::move (observer);
+}
+
+void SimulatedDevice::setWriteFailure (bool fail)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mWriteFailure = fail;
+}
+
+void SimulatedDevice::failNextWrites (int count)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mFailNext = count;
+}
+
+void SimulatedDevice::setSilent (bool silent)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mSilent = silent;
+}
+
+void SimulatedDevice::setReplyDelay (int ms)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mReplyDelayMs = ms;
+}
+
+void SimulatedDevice::dropNextReplies (int count)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mDropNext = count;
+}
+
+void SimulatedDevice::unplug()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mPlugged = false;
+    ++mPlugGeneration;
+    mLinked = false;
+    mDelayed.clear();
+    for (auto& q : mQueues)
+        q.second.clear();
+}
+
+void SimulatedDevice::replug()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mPlugged = true;
+}
+
+bool SimulatedDevice::isPlugged() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mPlugged;
+}
+
+void SimulatedDevice::pushInputReport (const USBReport& report)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    replyLocked (report);
+}
+
+void SimulatedDevice::turnKnob (int index, int value)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mParameters[(size_t) (index & 0xff)] = value;
+    replyLocked (makeReport ({ InParameter, index, value }));
+}
+
+juce::String SimulatedDevice::presetName (int slot) const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mPresetNames[(size_t) slot];
+}
+
+void SimulatedDevice::setPresetName (int slot, const juce::String& name)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mPresetNames[(size_t) slot] = name;
+}
+
+int SimulatedDevice::parameter (int index) const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mParameters[(size_t) index];
+}
+
+juce::String SimulatedDevice::cabinetName (int slot) const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mCabinets[(size_t) slot];
+}
+
+void SimulatedDevice::setCabinetName (int slot, const juce::String& name)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mCabinets[(size_t) slot] = name;
+}
+
+int SimulatedDevice::openHandleCount() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return (int) mHandleGeneration.size();
+}
+
+int SimulatedDevice::openHandle()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    const int h = mNextHandle++;
+    mHandleGeneration[h] = mPlugGeneration;
+    mQueues[h];
+    return h;
+}
+
+void SimulatedDevice::closeHandle (int handle)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mHandleGeneration.erase (handle);
+    mQueues.erase (handle);
+}
+
+long SimulatedDevice::write (int handle, uint8_t reportId, const uint8_t* data)
+{
+    std::function<void (const USBReport&)> observer;
+    USBReport r {};
+    {
+        std::lock_guard<std::mutex> lock (mLock);
+        if (! handleUsableLocked (handle))
+            return ENODEV;
+        if (mWriteFailure || mFailNext > 0)
+        {
+            if (mFailNext > 0)
+                --mFailNext;
+            return EIO;
+        }
+        if (reportId != usb::outputReportId)
+            return EINVAL;
+        std::copy (data, data + usb::reportSize, r.begin());
+        mReceived.push_back (r);
+        observer = mObserver;
+        respondLocked (r);
+    }
+    mReceivedChanged.notify_all();
+    if (observer)
+        observer (r);
+    return 0;
+}
+
+HidDevice::ReadResult SimulatedDevice::read (int handle, uint8_t* dest)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    if (! handleUsableLocked (handle))
+        return HidDevice::ReadResult::error;
+    deliverDueLocked();
+    // While linked, an RX-family device reports its levels regularly.
+    if (rx() && mLinked && ! mSilent && nowMs() - mLastInputMs >= mConfig.heartbeatMs)
+    {
+        USBReport setup {};
+        setup[0] = InSetupValues;
+        for (int i = 0; i < 22; ++i)
+            setup[(size_t) i + 1] = (uint8_t) mSetup[(size_t) i];
+        replyLocked (setup);
+    }
+    auto& q = mQueues[handle];
+    if (q.empty())
+        return HidDevice::ReadResult::nothing;
+    std::copy (q.front().begin(), q.front().end(), dest);
+    q.pop_front();
+    return HidDevice::ReadResult::report;
+}
+
+bool SimulatedDevice::handleUsableLocked (int handle) const
+{
+    auto it = mHandleGeneration.find (handle);
+    return mPlugged && it != mHandleGeneration.end() && it->second == mPlugGeneration;
+}
+
+void SimulatedDevice::replyLocked (const USBReport& report)
+{
+    if (mSilent)
+        return;
+    if (mDropNext > 0)
+    {
+        --mDropNext;
+        return;
+    }
+    mLastInputMs = nowMs();
+    mDelayed.emplace_back (mLastInputMs + mReplyDelayMs, report);
+    deliverDueLocked();
+}
+
+void SimulatedDevice::deliverDueLocked()
+{
+    const auto now = nowMs();
+    while (! mDelayed.empty() && mDelayed.front().first <= now)
+    {
+        // Every open handle gets every input report; a full queue loses its oldest.
+        for (auto& q : mQueues)
+        {
+            if (q.second.size() >= 64)
+                q.second.pop_front();
+            q.second.push_back (mDelayed.front().second);
+        }
+        mDelayed.pop_front();
+    }
+}
+
+int SimulatedDevice::nameLength() const
+{
+    if (rx())
+        return 13;
+    const bool below229 = mConfig.firmwareMajor < 2 || (mConfig.firmwareMajor == 2 && mConfig.firmwareMinor < 29);
+    return below229 ? 12 : 32;
+}
+
+void SimulatedDevice::identificationLocked()
+{
+    USBReport r {};
+    r[0] = InIdentification;
+    r[1] = (uint8_t) mConfig.mode;
+    r[4] = (uint8_t) mConfig.firmwareMajor;
+    r[5] = (uint8_t) mConfig.firmwareMinor;
+    r[6] = (uint8_t) mConfig.type;
+    replyLocked (r);
+}
+
+void SimulatedDevice::namesLocked()
+{
+    const int n = nameLength();
+    const int last = (rx() || n == 12) ? 99 : 127;
+    const bool withArcade = ! rx() && (mConfig.firmwareMajor > 3 || (mConfig.firmwareMajor == 3 && mConfig.firmwareMinor >= 11));
+    for (int i = 0; i <= last; ++i)
+    {
+        USBReport r {};
+        r[0] = InPresetName;
+        r[1] = (uint8_t) i;
+        if (withArcade)
+        {
+            r[2] = mPresetArcade[(size_t) i] ? 1 : 0;
+            putText (r, 3, mPresetNames[(size_t) i], n);
+        }
+        else
+            putText (r, 2, mPresetNames[(size_t) i], n);
+        replyLocked (r);
+    }
+}
+
+void SimulatedDevice::presetDumpLocked (int slot)
+{
+    const auto& p = mPresets[(size_t) slot];
+    if (rx())
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            USBReport r {};
+            r[0] = InPresetValues;
+            r[1] = (uint8_t) slot;
+            r[2] = (uint8_t) c;
+            for (int i = 0; i < 39; ++i)
+                r[(size_t) i + 3] = (uint8_t) p[(size_t) (c * 39 + i)];
+            replyLocked (r);
+        }
+        return;
+    }
+    USBReport r {};
+    r[0] = InPresetValues;
+    r[1] = (uint8_t) slot;
+    for (int i = 0; i < 35; ++i)
+        r[(size_t) i + 2] = (uint8_t) p[(size_t) i];
+    replyLocked (r);
+}
+
+void SimulatedDevice::currentSoundLocked()
+{
+    if (rx())
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            USBReport r {};
+            r[0] = InPresetValues;
+            r[1] = 100;
+            r[2] = (uint8_t) c;
+            for (int i = 0; i < 39; ++i)
+                r[(size_t) i + 3] = (uint8_t) mParameters[(size_t) (c * 39 + i)];
+            replyLocked (r);
+        }
+        return;
+    }
+    for (int i = 0; i < 50; ++i)
+        replyLocked (makeReport ({ InParameter, i, mParameters[(size_t) i] }));
+}
+
+void SimulatedDevice::operationDoneLocked() { replyLocked (makeReport ({ InStatus, StatusOperationDone })); }
+
+void SimulatedDevice::removeAndInsert (std::vector<juce::String>& table, int from, int to)
+{
+    const int n = (int) table.size();
+    if (from < 0 || from >= n || to < 0 || to >= n)
+        return;
+    auto item = table[(size_t) from];
+    table.erase (table.begin() + from);
+    table.insert (table.begin() + to, item);
+}
+
+void SimulatedDevice::messageLocked (const uint8_t* m)
+{
+    auto memoryTable = [this] (int area) -> std::vector<juce::String>* {
+        if (area == 0)
+            return &mCabinets;
+        if (area >= 1 && area <= 4)
+            return &mImpulses[(size_t) area - 1];
+        return nullptr;
+    };
+
+    switch (m[0])
+    {
+        case MsgLinkStart:
+            mLinked = true;
+            identificationLocked();
+            break;
+        case MsgRequestPresetNames:
+            namesLocked();
+            break;
+        case MsgRequest11:
+            currentSoundLocked();
+            break;
+        case MsgRefreshLists:
+            operationDoneLocked();
+            break;
+        case MsgSelectPreset:
+            if (m[1] < 128)
+            {
+                for (int p = 0; p < 78; ++p)
+                    mParameters[(size_t) p] = mPresets[m[1]][(size_t) p];
+                mParameters[93] = m[1];
+            }
+            break;
+        case MsgInsertPreset:
+        case MsgMovePreset:
+            if (m[1] < 128 && m[2] < 128)
+            {
+                if (m[0] == MsgMovePreset)
+                {
+                    std::swap (mPresetNames[m[1]], mPresetNames[m[2]]);
+                    std::swap (mPresets[m[1]], mPresets[m[2]]);
+                }
+                else
+                {
+                    auto values = mPresets[m[1]];
+                    mPresets.erase (mPresets.begin() + m[1]);
+                    mPresets.insert (mPresets.begin() + m[2], values);
+                    removeAndInsert (mPresetNames, m[1], m[2]);
+                }
+            }
+            operationDoneLocked();
+            break;
+        case MsgErasePreset:
+            if (m[1] < 128)
+            {
+                mPresetNames[m[1]].clear();
+                mPresets[m[1]].fill (0);
+            }
+            operationDoneLocked();
+            break;
+        case MsgRequestPreset:
+            if (m[1] < 128)
+                presetDumpLocked (m[1]);
+            break;
+        case MsgEraseSlot:
+            // Erasing compacts the table: the slots after it move up by one.
+            if (auto* t = memoryTable (m[2]); t != nullptr && m[1] < t->size())
+            {
+                t->erase (t->begin() + m[1]);
+                t->push_back ({});
+            }
+            operationDoneLocked();
+            break;
+        case MsgMoveSlot:
+            if (auto* t = memoryTable (m[3]))
+                removeAndInsert (*t, m[1], m[2]);
+            operationDoneLocked();
+            break;
+        case MsgWriteSerial:
+        {
+            juce::String serial;
+            for (int k = 7; k >= 0; --k)
+                if (m[1 + k] != 0)
+                    serial += juce::String::charToString ((juce::juce_wchar) m[1 + k]);
+            mConfig.serial = serial;
+            break;
+        }
+        case MsgSavePreset:
+            if (! rx() && m[1] < 128)
+            {
+                for (int p = 0; p < 35; ++p)
+                    mPresets[m[1]][(size_t) p] = mParameters[(size_t) p];
+                mPresetNames[m[1]] = mCurrentPresetName;
+            }
+            break;
+        default:
+            break; // accepted, nothing to answer
+    }
+}
+
+void SimulatedDevice::respondLocked (const USBReport& r)
+{
+    switch (r[0])
+    {
+        case ReportParameter:
+        case ReportParameter126:
+            if (! (r[0] == ReportParameter126 && r[1] == 126))
+                mParameters[r[1]] = r[2];
+            break;
+        case ReportCommand:
+            // Parameters 100..127 travel as commands; so do the device messages.
+            messageLocked (r.data() + 1);
+            if (r[1] >= 100 && r[1] <= 127)
+                mParameters[r[1]] = r[2];
+            break;
+        case ReportName:
+            if (r[1] < 128)
+                mPresetNames[r[1]] = readText (r.data() + 2, nameLength());
+            else if (r[1] == 128)
+                mCurrentPresetName = readText (r.data() + 2, nameLength());
+            break;
+        case ReportPresetValues:
+            if (r[1] < 128)
+            {
+                if (rx())
+                {
+                    const int c = r[2] == 0 ? 0 : 1;
+                    for (int i = 0; i < 39; ++i)
+                        mPresets[r[1]][(size_t) (c * 39 + i)] = r[(size_t) i + 3];
+                }
+                else
+                {
+                    for (int i = 0; i < 35; ++i)
+                        mPresets[r[1]][(size_t) i] = r[(size_t) i + 3];
+                    // The host's check sequence waits for this after a preset write.
+                    operationDoneLocked();
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SimulatedHidPlatform::add (std::shared_ptr<SimulatedDevice> device)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mDevices.push_back (std::move (device));
+}
+
+void SimulatedHidPlatform::remove (const std::shared_ptr<SimulatedDevice>& device)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mDevices.erase (std::remove (mDevices.begin(), mDevices.end(), device), mDevices.end());
+}
+
+void SimulatedHidPlatform::setListingFails (bool fails)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mListingFails = fails;
+}
+
+bool SimulatedHidPlatform::listDevices (std::vector<UsbDeviceDescription>& out)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    out.clear();
+    if (mListingFails)
+        return false;
+    for (auto& d : mDevices)
+        if (d->isPlugged())
+            out.push_back (d->description());
+    return true;
+}
+
+std::unique_ptr<HidDevice> SimulatedHidPlatform::open (int vendorId, int productId, const juce::String& serial)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    for (auto& d : mDevices)
+    {
+        const auto desc = d->description();
+        if (d->isPlugged() && desc.vendorId == vendorId && desc.productId == productId && desc.serial == serial
+            && serial.isNotEmpty())
+            return std::make_unique<SimulatedHandle> (d);
+    }
+    return nullptr;
+}
+
+ScopedSimulatedPlatform::ScopedSimulatedPlatform() : mPlatform (std::make_shared<SimulatedHidPlatform>())
+{
+    auto p = mPlatform;
+    HidPlatform::setFactory ([p] { return std::static_pointer_cast<HidPlatform> (p); });
+}
+
+ScopedSimulatedPlatform::~ScopedSimulatedPlatform() { HidPlatform::setFactory (nullptr); }
+} // namespace rx310test

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "controller/MainTraitement.h"
+#include "devicelink/HidAccess.h"
+#include "devicelink/USBProtocol.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace rx310test
+{
+// A device of the family as the link sees it over HID: it records every output
+// report, keeps a small state (presets, names, memory slot names, setup values,
+// the current sound) and answers as the device would (see README.md here).
+// Fault hooks let a test break the link in the ways a real device can.
+class SimulatedDevice
+{
+public:
+    struct Config
+    {
+        int type = 1; // DeviceType: 1 RX-310, 3 Lumo, 4 K.V.D., 6 Zendra
+        juce::String serial = "00012345";
+        juce::String manufacturer = "Kestrune";
+        juce::String product = "Brevion RX-310";
+        juce::String secondName;
+        int vendorId = usb::vendorId;
+        int productId = usb::productId;
+        int firmwareMajor = 3;
+        int firmwareMinor = 20;
+        int mode = DeviceModeNormal;
+        int heartbeatMs = 1000; // RX family: a setup report at least this often while linked
+    };
+
+    explicit SimulatedDevice (Config config);
+    static Config rx310 (const juce::String& serial = "00012345");
+    static Config lumo (const juce::String& serial = "00054321", int type = 3);
+
+    const Config& config() const { return mConfig; }
+    UsbDeviceDescription description() const;
+
+    // Output reports received, oldest first (report ID 2 stripped).
+    std::vector<USBReport> received() const;
+    void clearReceived();
+    // Waits (bounded) until pred holds for the reports received so far.
+    bool waitForReports (const std::function<bool (const std::vector<USBReport>&)>& pred, int timeoutMs = 5000) const;
+    // Called on the writing thread for every report the device accepts.
+    void setReportObserver (std::function<void (const USBReport&)> observer);
+
+    // Faults.
+    void setWriteFailure (bool fail); // every write fails while set
+    void failNextWrites (int count);
+    void setSilent (bool silent);   // no input report at all
+    void setReplyDelay (int ms);    // replies arrive this much later
+    void dropNextReplies (int count);
+    void unplug();                  // open handles fail, listings omit it
+    void replug();
+    bool isPlugged() const;
+    // A scripted reply stream: reports sent to the host as they are.
+    void pushInputReport (const USBReport& report);
+    // A control turned on the device itself.
+    void turnKnob (int index, int value);
+
+    // State.
+    juce::String presetName (int slot) const;
+    void setPresetName (int slot, const juce::String& name);
+    int parameter (int index) const;
+    juce::String cabinetName (int slot) const;
+    void setCabinetName (int slot, const juce::String& name);
+    int openHandleCount() const;
+
+    // Handle side (used by the simulated platform).
+    int openHandle();
+    void closeHandle (int handle);
+    long write (int handle, uint8_t reportId, const uint8_t* data);
+    HidDevice::ReadResult read (int handle, uint8_t* dest);
+
+private:
+    bool rx() const { return isRXFamily (mConfig.type); }
+    int nameLength() const;
+    void respondLocked (const USBReport& r);
+    void replyLocked (const USBReport& report);
+    bool handleUsableLocked (int handle) const;
+    void deliverDueLocked();
+    void identificationLocked();
+    void namesLocked();
+    void presetDumpLocked (int slot);
+    void currentSoundLocked();
+    void operationDoneLocked();
+    void messageLocked (const uint8_t* m);
+    static void removeAndInsert (std::vector<juce::String>& table, int from, int to);
+
+    Config mConfig;
+    mutable std::mutex mLock;
+    mutable std::condition_variable mReceivedChanged;
+    std::vector<USBReport> mReceived;
+    std::function<void (const USBReport&)> mObserver;
+
+    bool mPlugged = true;
+    int mPlugGeneration = 0;
+    int mNextHandle = 1;
+    std::map<int, int> mHandleGeneration;
+    std::map<int, std::deque<USBReport>> mQueues;
+    std::deque<std::pair<juce::int64, USBReport>> mDelayed;
+
+    bool mWriteFailure = false;
+    int mFailNext = 0;
+    bool mSilent = false;
+    int mReplyDelayMs = 0;
+    int mDropNext = 0;
+    bool mLinked = false;
+    juce::int64 mLastInputMs = 0;
+
+    std::array<int, 256> mParameters {};
+    std::array<int, 22> mSetup {};
+    std::vector<juce::String> mPresetNames;              // 128
+    juce::String mCurrentPresetName;                     // name report index 128
+    std::vector<std::array<int, 78>> mPresets;           // 128 presets (RX: A then B; Lumo: first 35)
+    std::vector<bool> mPresetArcade;                     // 128
+    std::vector<juce::String> mCabinets;                 // RX 50, Lumo 32
+    std::array<std::vector<juce::String>, 4> mImpulses;  // 4 banks of 128
+};
+
+// The platform the link threads see in tests: a set of simulated devices.
+class SimulatedHidPlatform : public HidPlatform
+{
+public:
+    void add (std::shared_ptr<SimulatedDevice> device);
+    void remove (const std::shared_ptr<SimulatedDevice>& device);
+    void setListingFails (bool fails);
+
+    bool listDevices (std::vector<UsbDeviceDescription>& out) override;
+    std::unique_ptr<HidDevice> open (int vendorId, int productId, const juce::String& serial) override;
+
+private:
+    std::mutex mLock;
+    std::vector<std::shared_ptr<SimulatedDevice>> mDevices;
+    bool mListingFails = false;
+};
+
+// Installs a simulated platform as the one new link threads use, for a scope.
+class ScopedSimulatedPlatform
+{
+public:
+    ScopedSimulatedPlatform();
+    ~ScopedSimulatedPlatform();
+    SimulatedHidPlatform& operator*() { return *mPlatform; }
+    SimulatedHidPlatform* operator->() { return mPlatform.get(); }
+    std::shared_ptr<SimulatedHidPlatform> get() const { return mPlatform; }
+
+private:
+    std::shared_ptr<SimulatedHidPlatform> mPlatform;
+};
+} // namespace rx310test
