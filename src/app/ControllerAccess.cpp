@@ -1,19 +1,38 @@
 #include "app/ControllerAccess.h"
 
 #include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBList.h"
+#include "devicelink/USBProtocol.h"
+#include "devicelink/USBThread.h"
 
-// Stand-ins until the device link (enumeration, send and receive threads),
+// Stand-ins until the device link's receive side and supervision,
 // the memory tables, the check sequence, the firmware lookup, the update
 // thread and the account thread are in: each keeps the shell's calls in place and does the least.
 namespace ControllerAccess
 {
 juce::Array<ShellDevice> readDeviceList()
 {
-    return {};
+    juce::Array<ShellDevice> devices;
+    if (auto* controller = MainTraitement::getInstance())
+        for (const auto& info : controller->mDevices.get())
+            devices.add ({ info.type, info.serial, info.name, info.extraId });
+    return devices;
 }
 
-bool refreshDeviceList (int)
+bool refreshDeviceList (USBList& enumeration, int timeoutMs)
 {
+    if (gApplicationQuitting)
+        return false;
+    if (! enumeration.isThreadRunning())
+        enumeration.startThread();
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (enumeration.isThreadRunning())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        juce::Thread::sleep (1);
+    }
     return true;
 }
 
@@ -32,7 +51,13 @@ juce::int64 readFirstReportTime()
     return 0;
 }
 
-void queueEnterUpdateMode() {}
+void queueEnterUpdateMode()
+{
+    if (gApplicationQuitting)
+        return;
+    if (auto* sender = linkthreads::getSendThread (false))
+        sender->queueMessage ({ MsgEnterUpdateMode });
+}
 
 int findFirmwareFile (MainTraitement& controller)
 {

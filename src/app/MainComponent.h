@@ -11,6 +11,7 @@
 #include <memory>
 
 class RemoteWindow;
+class USBList;
 class IdleComponent;
 
 // The content of the main window: shows one page at a time, follows the
@@ -49,6 +50,8 @@ public:
     // The 100 ms state machine (MainComponentTick.cpp)
     void timerCallback() override;
     MainTickSnapshot takeSnapshot() const;
+    // The main component takes the page's size (the window follows).
+    void followPageSize();
 
     // Hotkeys (MainComponentKeys.cpp)
     bool keyStateChanged (bool isKeyDown, juce::Component* originatingComponent) override;
@@ -108,6 +111,7 @@ private:
     void helpCommand (int item);
     void updateCommand (int item);
     void exitCommand();
+    bool refreshDeviceList();
 
     RemoteWindow* mOwner;
     std::unique_ptr<ShellDialogs> mDialogs;
@@ -116,6 +120,8 @@ private:
     std::unique_ptr<juce::Component> mCurrentPage;
     std::unique_ptr<juce::Component> mTopComponent;
     std::unique_ptr<juce::TooltipWindow> mTooltipWindow;
+    // One enumeration thread for the Device menu and the hotkeys, made once.
+    std::unique_ptr<USBList> mEnumeration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -11,12 +11,7 @@ class MainComponent::TickEffects : public MainTickEffects
 public:
     explicit TickEffects (MainComponent& owner) : o (owner) {}
 
-    void followPageSize() override
-    {
-        if (auto* page = o.mCurrentPage.get())
-            if (page->getWidth() != o.getWidth() || page->getHeight() != o.getHeight())
-                o.setSize (page->getWidth(), page->getHeight());
-    }
+    void followPageSize() override { o.followPageSize(); }
 
     bool isSerialWriterOpen() override { return o.mUpdateSerialComponent != nullptr; }
 
@@ -136,6 +131,13 @@ private:
     MainComponent& o;
     static MainTraitement& controller() { return *MainTraitement::getInstance(); }
 };
+
+void MainComponent::followPageSize()
+{
+    if (auto* page = mCurrentPage.get())
+        if (page->getWidth() != getWidth() || page->getHeight() != getHeight())
+            setSize (page->getWidth(), page->getHeight());
+}
 
 MainTickSnapshot MainComponent::takeSnapshot() const
 {
