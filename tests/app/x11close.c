@@ -1,7 +1,10 @@
-/* Waits for a top-level X window with the given title, then asks it to close
-   the way a window manager does (WM_DELETE_WINDOW). Exit 0 when sent. */
+/* Waits for a top-level X window whose title starts with the given text, then
+   ends the program the way a user does: "close" asks the window to close as a
+   window manager does (WM_DELETE_WINDOW); "exit" clicks File, then Exit in the
+   window's menu bar; "wait" only waits for the window. Exit 0 when done. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <stdio.h>
 #include <string.h>
 #include <stdlib.h>
@@ -35,7 +38,7 @@ int main (int argc, char** argv)
 {
     if (argc < 3)
     {
-        fprintf (stderr, "usage: x11close TITLE TIMEOUT_SECONDS\n");
+        fprintf (stderr, "usage: x11close TITLE TIMEOUT_SECONDS [close|exit|wait]\n");
         return 2;
     }
     Display* d = XOpenDisplay (NULL);
@@ -64,6 +67,32 @@ int main (int argc, char** argv)
     w = findByName (d, DefaultRootWindow (d), argv[1]);
     if (! w)
         return 1;
+    const char* mode = argc > 3 ? argv[3] : "close";
+    if (strcmp (mode, "wait") == 0)
+        return 0;
+    if (strcmp (mode, "exit") == 0)
+    {
+        /* The menu bar lies along the top of the window; File is its first
+           item and Exit the first row of its menu. */
+        int x = 0, y = 0;
+        Window child;
+        XTranslateCoordinates (d, w, DefaultRootWindow (d), 0, 0, &x, &y, &child);
+        const int clicks[2][2] = { { x + 18, y + 10 }, { x + 30, y + 24 + 14 } };
+        for (int i = 0; i < 2; ++i)
+        {
+            XTestFakeMotionEvent (d, -1, clicks[i][0], clicks[i][1], CurrentTime);
+            XFlush (d);
+            usleep (300000);
+            XTestFakeButtonEvent (d, 1, True, CurrentTime);
+            XFlush (d);
+            usleep (100000);
+            XTestFakeButtonEvent (d, 1, False, CurrentTime);
+            XFlush (d);
+            usleep (700000);
+        }
+        XCloseDisplay (d);
+        return 0;
+    }
     XEvent e;
     memset (&e, 0, sizeof e);
     e.xclient.type = ClientMessage;
