@@ -3,6 +3,7 @@
 
 #include "controller/DataFileNames.h"
 #include "controller/SafeFile.h"
+#include "online/account/ConnectThread.h"
 #include "online/account/FilterThread.h"
 
 #include <cstdlib>
@@ -190,8 +191,9 @@ MainTraitement::~MainTraitement()
 
     if (--gControllerCount == 0)
     {
-        if (gFilterThread.isThreadRunning())
-            gFilterThread.stopThread (5000);
+        for (juce::Thread* thread : { static_cast<juce::Thread*> (&gFilterThread), static_cast<juce::Thread*> (&gConnectThread) })
+            if (thread->isThreadRunning())
+                thread->stopThread (5000);
         gFilterThread.clearAllLists();
         deleteUserStore();
     }
