@@ -34,6 +34,42 @@ static Window findByName (Display* d, Window w, const char* name)
     return found;
 }
 
+static void sendClose (Display* d, Window w)
+{
+    XEvent e;
+    memset (&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long) XInternAtom (d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent (d, w, False, NoEventMask, &e);
+    XFlush (d);
+}
+
+/* The menu bar lies along the top of the window; File is its first item and
+   Exit the first row of its menu. */
+static void clickFileExit (Display* d, Window w)
+{
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates (d, w, DefaultRootWindow (d), 0, 0, &x, &y, &child);
+    const int clicks[2][2] = { { x + 18, y + 10 }, { x + 30, y + 24 + 14 } };
+    for (int i = 0; i < 2; ++i)
+    {
+        XTestFakeMotionEvent (d, -1, clicks[i][0], clicks[i][1], CurrentTime);
+        XFlush (d);
+        usleep (300000);
+        XTestFakeButtonEvent (d, 1, True, CurrentTime);
+        XFlush (d);
+        usleep (100000);
+        XTestFakeButtonEvent (d, 1, False, CurrentTime);
+        XFlush (d);
+        usleep (700000);
+    }
+}
+
 int main (int argc, char** argv)
 {
     if (argc < 3)
@@ -62,47 +98,23 @@ int main (int argc, char** argv)
         fprintf (stderr, "no window named %s\n", argv[1]);
         return 1;
     }
-    /* The window may be re-created once while it starts (title bar change): look again. */
-    sleep (1);
-    w = findByName (d, DefaultRootWindow (d), argv[1]);
-    if (! w)
-        return 1;
     const char* mode = argc > 3 ? argv[3] : "close";
     if (strcmp (mode, "wait") == 0)
         return 0;
-    if (strcmp (mode, "exit") == 0)
+
+    /* A busy machine may still be building the window (it can be re-created
+       once while it starts): act, and act again while the window stays. */
+    for (int round = 0; round < 10; ++round)
     {
-        /* The menu bar lies along the top of the window; File is its first
-           item and Exit the first row of its menu. */
-        int x = 0, y = 0;
-        Window child;
-        XTranslateCoordinates (d, w, DefaultRootWindow (d), 0, 0, &x, &y, &child);
-        const int clicks[2][2] = { { x + 18, y + 10 }, { x + 30, y + 24 + 14 } };
-        for (int i = 0; i < 2; ++i)
-        {
-            XTestFakeMotionEvent (d, -1, clicks[i][0], clicks[i][1], CurrentTime);
-            XFlush (d);
-            usleep (300000);
-            XTestFakeButtonEvent (d, 1, True, CurrentTime);
-            XFlush (d);
-            usleep (100000);
-            XTestFakeButtonEvent (d, 1, False, CurrentTime);
-            XFlush (d);
-            usleep (700000);
-        }
-        XCloseDisplay (d);
-        return 0;
+        sleep (1);
+        w = findByName (d, DefaultRootWindow (d), argv[1]);
+        if (! w)
+            break;
+        if (strcmp (mode, "exit") == 0)
+            clickFileExit (d, w);
+        else
+            sendClose (d, w);
     }
-    XEvent e;
-    memset (&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = (long) XInternAtom (d, "WM_DELETE_WINDOW", False);
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent (d, w, False, NoEventMask, &e);
-    XFlush (d);
     XCloseDisplay (d);
     return 0;
 }
