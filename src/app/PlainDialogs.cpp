@@ -120,7 +120,10 @@ public:
             juce::StringArray ("Close"));
     }
 
-    std::unique_ptr<juce::Component> createSignInWindow() override { return nullptr; }
+    std::unique_ptr<juce::Component> createSignInWindow() override
+    {
+        return std::make_unique<PlainDialogWindow> ("Sign In", "", juce::StringArray ("Close"));
+    }
 
     int runModal (juce::Component& window) override { return window.runModalLoop(); }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/MainComponent.h"
-#include "app/RemoteWindow.h"
 #include "support/ControllerFixture.h"
 #include "support/TestEnvironment.h"
 #include "ui/widgets/IdleComponent.h"
@@ -51,28 +50,30 @@ TEST_F (ShellScreens, EachStateAtEachSize)
             c.mGUISize = size;
             c.mDeviceType = state.type;
             c.mDeviceName = juce::String (state.deviceName);
-            RemoteWindow window;
-            auto& m = *window.mMainComponent;
+            // Off the desktop, so input other tests send to the display cannot reach it.
+            MainComponent m (nullptr);
             m.stopTimer();
             m.setView (state.view);
-            m.followPageSize(); // as the first tick does
             if (state.text != nullptr && m.mIdleComponent != nullptr)
                 m.mIdleComponent->setText (state.text);
-            m.setWindowTitle (state.type == DeviceTypeNone ? juce::String ("Brevion Remote RX310 ")
-                                                            : m.getWindowTitle());
-            rx310test::pumpFor (50);
             ASSERT_NE (m.getCurrentPage(), nullptr) << state.name;
-            EXPECT_EQ (window.getContentComponent()->getWidth(), m.getCurrentPage()->getWidth());
+            EXPECT_EQ (m.getWidth(), m.getCurrentPage()->getWidth());
+            const auto title = state.type == DeviceTypeNone ? juce::String ("Brevion Remote RX310 ") : m.getWindowTitle();
 
-            // The window's title over its content, as the title bar would show it.
-            auto body = window.createComponentSnapshot (window.getLocalBounds());
-            juce::Image shot (juce::Image::ARGB, body.getWidth(), body.getHeight() + 24, true);
+            // Title bar, menu bar and content, as the window shows them.
+            juce::MenuBarComponent menuBar (&m);
+            const int barHeight = juce::LookAndFeel::getDefaultLookAndFeel().getDefaultMenuBarHeight();
+            menuBar.setSize (m.getWidth(), barHeight);
+            const auto bar = menuBar.createComponentSnapshot (menuBar.getLocalBounds());
+            const auto body = m.createComponentSnapshot (m.getLocalBounds());
+            juce::Image shot (juce::Image::ARGB, body.getWidth(), body.getHeight() + barHeight + 24, true);
             juce::Graphics g (shot);
             g.fillAll (juce::Colour (0xff3a3a3a));
             g.setColour (juce::Colours::white);
             g.setFont (14.0f);
-            g.drawText (window.getName(), 8, 0, body.getWidth() - 16, 24, juce::Justification::centredLeft);
-            g.drawImageAt (body, 0, 24);
+            g.drawText (title, 8, 0, body.getWidth() - 16, 24, juce::Justification::centredLeft);
+            g.drawImageAt (bar, 0, 24);
+            g.drawImageAt (body, 0, 24 + barHeight);
             writePng (shot, juce::String ("shell-") + state.name + "-" + juce::String (juce::roundToInt (size * 100)));
         }
 }
