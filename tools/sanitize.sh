@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Builds the tests with clang and a sanitizer ("address" = ASan + UBSan, or
 # "thread") in their own build folder and runs them under Xvfb.
+#   sanitize.sh address                 all tests through ctest
+#   sanitize.sh thread test_devicelink  only those test programs
+#   sanitize.sh address -- -R Send      extra ctest arguments after "--"
+# RX310_JOBS caps the parallel jobs.
 set -euo pipefail
 kind=${1:-address}
+shift || true
+jobs=${RX310_JOBS:-$(nproc)}
 cd "$(dirname "$0")/.."
-need=(clang)
-[ "$kind" = address ] && need+=(libclang-rt-14-dev)
+need=(clang libclang-rt-14-dev)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -21,9 +26,21 @@ fuzz=OFF
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DRX310_SANITIZE="$kind" -DRX310_BUILD_FUZZERS=$fuzz
-cmake --build "$build" -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-cd "$build"
-xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j"$(nproc)"
+
+targets=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do targets+=("$1"); shift; done
+[ "${1:-}" = "--" ] && shift
+if [ ${#targets[@]} -gt 0 ]; then
+  cmake --build "$build" -j"$jobs" --target "${targets[@]}"
+  for t in "${targets[@]}"; do
+    echo "== $t ($kind)"
+    xvfb-run -a -s "-screen 0 1920x1200x24" "$build/tests/$t"
+  done
+else
+  cmake --build "$build" -j"$jobs"
+  cd "$build"
+  xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j"$jobs" "$@"
+fi

@@ -63,6 +63,10 @@ extern juce::CriticalSection gOperationMutex;
 
 
 
+class USBList;
+class USBThread;
+class USBThreadR;
+
 class MainTraitement : public juce::MultiTimer, public juce::AsyncUpdater, public juce::ActionListener
 {
 public:
@@ -203,6 +207,10 @@ public:
     // swaps it in whole; readers take a copy.
     Guarded<juce::Array<USBDeviceInfo>> mDevices;
     std::atomic<int> mNumDevices { 0 };
+    // The link threads, created on first use; recreate replaces the old object.
+    static USBThread* getUSBThread (bool recreate = false);
+    static USBThreadR* getUSBThreadR (bool recreate = false);
+    static USBList* getUSBList();
 
 private:
     MainTraitement();

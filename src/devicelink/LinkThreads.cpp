@@ -2,6 +2,7 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/HidUSBThread.h"
+#include "devicelink/USBList.h"
 #include "devicelink/USBThreadR.h"
 
 #include <atomic>
@@ -40,6 +41,12 @@ Slot<USBThreadR>& receiveSlot()
 {
     static Slot<USBThreadR> slot;
     return slot;
+}
+
+std::unique_ptr<USBList>& listThread()
+{
+    static std::unique_ptr<USBList> thread;
+    return thread;
 }
 
 template <typename T>
@@ -120,9 +127,24 @@ void setReceiveFactory (std::function<std::unique_ptr<USBThreadR>()> factory)
     receiveSlot().factory = std::move (factory);
 }
 
+USBList* getListThread()
+{
+    std::lock_guard<std::mutex> lock (slotLock());
+    if (listThread() == nullptr && ! gApplicationQuitting.load())
+        listThread() = USBList::create();
+    return listThread().get();
+}
+
 void shutdown()
 {
     shutdownSlot (sendSlot());
     shutdownSlot (receiveSlot());
+    std::unique_ptr<USBList> list;
+    {
+        std::lock_guard<std::mutex> lock (slotLock());
+        list = std::move (listThread());
+    }
+    if (list != nullptr)
+        list->signalThreadShouldExit();
 }
 } // namespace linkthreads

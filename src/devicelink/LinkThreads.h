@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+class USBList;
 class USBThread;
 class USBThreadR;
 
@@ -15,6 +16,9 @@ namespace linkthreads
 {
 USBThread* getSendThread (bool recreate = false);
 USBThreadR* getReceiveThread (bool recreate = false);
+// The controller's enumeration thread: created on first use (not while the
+// program quits), never started here. Null while quitting.
+USBList* getListThread();
 
 // What a new thread is made of. The receive side installs its own factory.
 void setSendFactory (std::function<std::unique_ptr<USBThread>()> factory);

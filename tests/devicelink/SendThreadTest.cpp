@@ -59,12 +59,12 @@ TEST_F (SendThread, LinkStartSendsTheFamilyStartMessagesAndResetsTheDeviceState)
         MainTraitement::setParameterMirror (7, 3);
         MainTraitement::setSetupValue (2, 9);
         link.start();
-        ASSERT_TRUE (link.waitLinked());
+        const auto n = c.firstReports.size();
+        ASSERT_TRUE (link.device().waitForReports ([n] (auto& r) { return r.size() >= n; }));
         auto* sender = linkthreads::getSendThread();
         ASSERT_TRUE (waitFor ([&] { return sender->mConnected.load(); }));
 
         const auto reports = link.device().received();
-        ASSERT_GE (reports.size(), c.firstReports.size());
         for (size_t i = 0; i < c.firstReports.size(); ++i)
             EXPECT_EQ (std::vector<int> (reports[i].begin(), reports[i].begin() + 3), c.firstReports[i]);
         EXPECT_EQ (MainTraitement::getParameterMirrorAt (7).value, -1);

@@ -1,4 +1,5 @@
 #include "support/ControllerFixture.h"
+#include "support/TestEnvironment.h"
 
 #include <cstdlib>
 
@@ -8,8 +9,7 @@ void ControllerFixture::SetUp()
 {
     mSavedData = std::getenv ("XDG_DATA_HOME");
     mSavedConfig = std::getenv ("XDG_CONFIG_HOME");
-    mHome = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                .getNonexistentChildFile ("rx310-controller", "", false);
+    mHome = makeUniqueTemporaryFolder ("rx310-controller");
     dataHome().createDirectory();
     configHome().createDirectory();
     setenv ("XDG_DATA_HOME", dataHome().getFullPathName().toRawUTF8(), 1);

@@ -3,6 +3,8 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 namespace rx310test
 {
@@ -21,11 +23,22 @@ void removeHome()
 }
 } // namespace
 
+juce::File makeUniqueTemporaryFolder (const juce::String& prefix)
+{
+    // mkdtemp picks and creates the folder in one step, so parallel test
+    // processes never share one.
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile (prefix + "-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+    if (::mkdtemp (pattern.data()) == nullptr)
+        return {};
+    return juce::File (juce::String (pattern));
+}
+
 void useTemporaryHome()
 {
-    auto base = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("rx310-test-home", "", false);
-    base.createDirectory();
+    auto base = makeUniqueTemporaryFolder ("rx310-test-home");
     homeFolder() = base;
     auto data = base.getChildFile ("data");
     auto config = base.getChildFile ("config");

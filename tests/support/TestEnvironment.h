@@ -13,6 +13,9 @@ void useTemporaryHome();
 // Makes the X atoms a window manager would have made (tests run on a bare Xvfb).
 void prepareDisplayWithoutWindowManager();
 
+// Creates a new, empty folder in the temp directory that no other process can get too.
+juce::File makeUniqueTemporaryFolder (const juce::String& prefix);
+
 // The temporary home of this run.
 juce::File temporaryHome();
 

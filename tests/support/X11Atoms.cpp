@@ -4,8 +4,18 @@
 
 namespace rx310test
 {
+namespace
+{
+// A test program is no JUCE application, so JUCE installs no X error handler;
+// Xlib's default one would end the process when a window of another program on
+// the shared display vanishes mid-query.
+int ignoreXError (Display*, XErrorEvent*) { return 0; }
+} // namespace
+
 void prepareDisplayWithoutWindowManager()
 {
+    XSetErrorHandler (ignoreXError);
+
     // Under a bare X server no window manager has made these atoms, and JUCE's
     // windows use them. The connection stays open so the server keeps them.
     static Display* display = XOpenDisplay (nullptr);

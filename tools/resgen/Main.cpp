@@ -101,7 +101,9 @@ int main (int argc, char** argv)
     if (args.size() == 5 && args[0] == "build")
     {
         args.remove (0);
-        return build (args);
+        auto result = build (args);
+        juce::DeletedAtShutdown::deleteAll(); // the framework's glyph caches
+        return result;
     }
     if (args.size() == 6 && args[0] == "typeface")
     {

@@ -569,7 +569,8 @@ void perspectiveRoom (Graphics& g, Rectangle<float> r, const juce::String& room,
             p.startNewSubPath (wall.getX() - (wall.getX() - r.getX()) * k, y);
             p.lineTo (wall.getRight() + (r.getRight() - wall.getRight()) * k, y);
         }
-    g.strokePath (p, juce::PathStrokeType (stroke));
+    // Rooms are shown reduced; keep their lines visible at the small size.
+    g.strokePath (p, juce::PathStrokeType (juce::jmax (stroke, r.getWidth() / 300.0f)));
 }
 
 void drawRoom (Graphics& g, const PictureEntry& e, const PictureFonts& f)

@@ -4,6 +4,8 @@
 #include "ui/lookandfeel/BrevionDrawableButton.h"
 #include "ui/lookandfeel/BrevionVUMeter.h"
 
+#include <optional>
+
 int ResizableEditor::scaleValue (int value, float scale) noexcept
 {
     // Single-precision product; roundToInt sends halves to the even neighbour.
@@ -13,6 +15,13 @@ int ResizableEditor::scaleValue (int value, float scale) noexcept
 int ResizableEditor::scaled (int designValue) const noexcept
 {
     return scaleValue (designValue, mScaleFactor);
+}
+
+juce::Font ResizableEditor::scaledFont (juce::Font font, int fontHeight) const
+{
+    // Font heights stay fractional: 30 at 0.75 is 22.5.
+    font.setHeight ((float) fontHeight * mScaleFactor);
+    return font;
 }
 
 void ResizableEditor::setBoundsScaled (juce::Component* target, int x, int y, int w, int h)
@@ -59,16 +68,26 @@ void ResizableEditor::setImageComponentBoundsScaledBy (juce::ImageComponent* tar
     setPictureSizedBoundsScaled (target, x, y, image.getWidth(), image.getHeight(), factor);
 }
 
+namespace
+{
+// Size of the picture the button shows in its present state; nothing when it has none.
+std::optional<juce::Point<int>> shownPictureSize (const juce::DrawableButton* button)
+{
+    if (button == nullptr)
+        return std::nullopt;
+    auto* picture = button->getCurrentImage();
+    if (picture == nullptr)
+        return std::nullopt;
+    const auto size = picture->getDrawableBounds();
+    return juce::Point<int> ((int) size.getWidth(), (int) size.getHeight());
+}
+} // namespace
+
 void ResizableEditor::setDrawableButtonBoundsScaled (juce::DrawableButton* target, int x, int y,
                                                      float factor)
 {
-    if (target == nullptr)
-        return;
-    auto* picture = target->getCurrentImage();
-    if (picture == nullptr)
-        return;
-    const auto size = picture->getDrawableBounds();
-    setPictureSizedBoundsScaled (target, x, y, (int) size.getWidth(), (int) size.getHeight(), factor);
+    if (const auto size = shownPictureSize (target))
+        setPictureSizedBoundsScaled (target, x, y, size->x, size->y, factor);
 }
 
 void ResizableEditor::setAnimButtonBoundsScaled (BrevionAnimButton* target, int x, int y, float factor)
@@ -81,15 +100,11 @@ void ResizableEditor::setAnimButtonBoundsScaled (BrevionAnimButton* target, int 
 void ResizableEditor::setLabelledButtonBoundsScaled (BrevionDrawableButton* target, int x, int y,
                                                      int fontHeight)
 {
-    if (target == nullptr)
-        return;
-    auto* picture = target->getCurrentImage();
-    if (picture == nullptr)
+    const auto size = shownPictureSize (target);
+    if (! size)
         return;
     setDrawableButtonBoundsScaled (target, x, y, 1.0f);
-    const auto size = picture->getDrawableBounds();
-    setLabelBoundsScaled (target->getLabel(), 0, 0, (int) size.getWidth(), (int) size.getHeight(),
-                          fontHeight);
+    setLabelBoundsScaled (target->getLabel(), 0, 0, size->x, size->y, fontHeight);
 }
 
 void ResizableEditor::setLabelBoundsScaled (juce::Label* target, int x, int y, int w, int h,
@@ -98,9 +113,7 @@ void ResizableEditor::setLabelBoundsScaled (juce::Label* target, int x, int y, i
     if (target == nullptr)
         return;
     setBoundsScaled (target, x, y, w, h);
-    auto font = target->getFont();
-    font.setHeight ((float) fontHeight * mScaleFactor);
-    target->setFont (font);
+    target->setFont (scaledFont (target->getFont(), fontHeight));
 }
 
 void ResizableEditor::setLabelBoundsScaledToImage (juce::Label* target, int x, int y,
@@ -139,9 +152,7 @@ void ResizableEditor::setSliderBoundsScaled (juce::Slider* target, int x, int y,
     if (auto* box = findSliderValueBox (*target))
     {
         box->setTopLeftPosition (box->getX(), scaled (textBoxY));
-        auto font = box->getFont();
-        font.setHeight ((float) fontHeight * mScaleFactor);
-        box->setFont (font);
+        box->setFont (scaledFont (box->getFont(), fontHeight));
     }
 }
 
@@ -151,9 +162,7 @@ void ResizableEditor::setTextEditorBoundsScaled (juce::TextEditor* target, int x
     if (target == nullptr)
         return;
     setBoundsScaled (target, x, y, w, h);
-    auto font = target->getFont();
-    font.setHeight ((float) fontHeight * mScaleFactor);
-    target->applyFontToAllText (font);
+    target->applyFontToAllText (scaledFont (target->getFont(), fontHeight));
     if (scrollBarImage != nullptr)
         target->setScrollBarThickness (scaled (scrollBarImage->getWidth()));
 }

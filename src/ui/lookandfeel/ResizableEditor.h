@@ -64,6 +64,7 @@ public:
     static juce::Label* findSliderValueBox (const juce::Slider& slider);
 
 private:
+    juce::Font scaledFont (juce::Font font, int fontHeight) const;
     void setPictureSizedBoundsScaled (juce::Component* target, int x, int y, int pictureW,
                                       int pictureH, float factor);
 };

@@ -338,3 +338,38 @@ TEST (BrevionLookAndFeel, FileRowsShowSizeAndDateOnlyWhenWide)
     });
     EXPECT_EQ (selected.getPixelAt (299, 19), juce::Colour (0xffadd8e6));
 }
+
+TEST (BrevionLookAndFeel, PopupMenuItemsSeparatorsTicksAndIcons)
+{
+    BrevionLookAndFeel laf;
+    laf.setColour (juce::PopupMenu::textColourId, juce::Colours::blue);
+    laf.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colours::green);
+
+    // Separator: a dark row, then a light row, at mid height, 5 pixels in from each side.
+    auto sep = render (100, 10, [&] (juce::Graphics& g) {
+        laf.drawPopupMenuItem (g, { 0, 0, 100, 10 }, true, true, false, false, false, {}, {}, nullptr, nullptr);
+    }, juce::Colours::white);
+    EXPECT_LT (sep.getPixelAt (50, 4).getBrightness(), 0.9f);
+    EXPECT_EQ (sep.getPixelAt (50, 5), juce::Colours::white.overlaidWith (juce::Colour (0x66ffffff)));
+    EXPECT_EQ (sep.getPixelAt (2, 4), juce::Colours::white);
+
+    // Ticked with an icon: the icon and the tick share the icon area.
+    juce::DrawableRectangle icon;
+    icon.setRectangle (juce::Parallelogram<float> (juce::Rectangle<float> (0, 0, 10, 10)));
+    icon.setFill (juce::Colours::red);
+    const juce::Rectangle<int> area (0, 0, 200, 24);
+    const juce::Rectangle<int> iconArea (1 + 3, 1 + 3, (5 * 22) / 4 - 6, 22 - 6);
+    auto item = render (200, 24, [&] (juce::Graphics& g) {
+        laf.drawPopupMenuItem (g, area, false, true, false, true, false, "Item", {}, &icon, nullptr);
+    });
+    auto red = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 60 && c.getBlue() < 60; };
+    EXPECT_GT (countPixels (item, red, iconArea), 0);
+    EXPECT_GT (countPixels (item, isBlueish, iconArea), 0);
+
+    // Highlighted: the area inside a 1-pixel margin takes the highlight colour.
+    auto lit = render (200, 24, [&] (juce::Graphics& g) {
+        laf.drawPopupMenuItem (g, area, false, true, true, false, false, "Item", {}, nullptr, nullptr);
+    });
+    EXPECT_EQ (lit.getPixelAt (190, 12), juce::Colours::green);
+    EXPECT_EQ (lit.getPixelAt (0, 0), juce::Colours::white);
+}

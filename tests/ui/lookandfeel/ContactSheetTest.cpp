@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PictureManifest.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 
@@ -25,29 +26,6 @@ bool writePng (const juce::Image& image, const juce::String& name)
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
-struct Entry
-{
-    juce::String name;
-    int frames = 1;
-};
-
-juce::Array<Entry> manifestEntries()
-{
-    juce::Array<Entry> entries;
-    juce::StringArray text;
-    juce::File (RX310_SOURCE_DIR).getChildFile ("src/resources/pictures.manifest").readLines (text);
-    for (auto& l : text)
-    {
-        if (l.trim().isEmpty() || l.startsWithChar ('#'))
-            continue;
-        Entry e { l.upToFirstOccurrenceOf (" ", false, false) };
-        if (l.contains ("frames="))
-            e.frames = l.fromFirstOccurrenceOf ("frames=", false, false).getIntValue();
-        entries.add (e);
-    }
-    return entries;
-}
-
 juce::Image pictureOf (const juce::String& name)
 {
     int size = 0;
@@ -68,7 +46,7 @@ void checkerboard (juce::Graphics& g, juce::Rectangle<int> r)
 
 TEST (ContactSheet, AllPicturesArePaintedIntoSheets)
 {
-    auto entries = manifestEntries();
+    auto entries = rx310test::readPictureManifest();
     const int cols = 8, rows = 8, cellW = 200, cellH = 150;
     int page = 0;
     for (int start = 0; start < entries.size(); start += cols * rows, ++page)
@@ -94,7 +72,7 @@ TEST (ContactSheet, AllPicturesArePaintedIntoSheets)
     }
 
     // The strips, every frame side by side.
-    juce::Array<Entry> strips;
+    juce::Array<rx310test::ManifestPicture> strips;
     for (auto& e : entries)
         if (e.frames > 1)
             strips.add (e);

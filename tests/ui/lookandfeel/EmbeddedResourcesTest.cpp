@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PictureManifest.h"
 #include "resources/EmbeddedResources.h"
 #include "resources/ResourceHash.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
@@ -11,32 +12,6 @@
 
 namespace
 {
-struct ManifestLine
-{
-    juce::String name;
-    int width = 0, height = 0, frames = 1;
-};
-
-juce::Array<ManifestLine> readManifest()
-{
-    juce::Array<ManifestLine> lines;
-    juce::StringArray text;
-    juce::File (RX310_SOURCE_DIR).getChildFile ("src/resources/pictures.manifest").readLines (text);
-    for (auto& l : text)
-    {
-        if (l.trim().isEmpty() || l.startsWithChar ('#'))
-            continue;
-        auto t = juce::StringArray::fromTokens (l.upToFirstOccurrenceOf ("\"", false, false), " ", {});
-        t.removeEmptyStrings();
-        ManifestLine m { t[0], t[1].getIntValue(), t[2].getIntValue(), 1 };
-        for (auto& f : t)
-            if (f.startsWith ("frames="))
-                m.frames = f.fromFirstOccurrenceOf ("=", false, false).getIntValue();
-        lines.add (m);
-    }
-    return lines;
-}
-
 bool isPreset (const juce::String& name) { return name.endsWith ("_brp"); }
 } // namespace
 
@@ -61,6 +36,24 @@ TEST (EmbeddedResources, NullEmptyAndUnknownNamesGiveNothing)
     size = 99;
     EXPECT_EQ (EmbeddedResources::findResourceByName ("no_such_block_png", size), nullptr);
     EXPECT_EQ (size, 0);
+}
+
+TEST (EmbeddedResources, IdentifiersAndNamesReachTheSameBlocks)
+{
+    using namespace EmbeddedResources;
+    struct Case { const char* name; const char* data; int size; };
+    const Case cases[] = { { "button_ok_png", button_ok_png, button_ok_pngSize }, { "vu_png", vu_png, vu_pngSize },
+                           { "whitepixel_png", whitepixel_png, whitepixel_pngSize },
+                           { "futura_std_medium_2", futura_std_medium_2, futura_std_medium_2Size },
+                           { "ericssontf", ericssontf, ericssontfSize } };
+    for (auto& c : cases)
+    {
+        int size = 0;
+        EXPECT_EQ (findResourceByName (c.name, size), c.data) << c.name;
+        EXPECT_EQ (size, c.size) << c.name;
+    }
+    auto white = BrevionAssets::image (whitepixel_png, whitepixel_pngSize);
+    EXPECT_EQ (white.getPixelAt (500, 500), juce::Colours::white);
 }
 
 TEST (EmbeddedResources, ANameThatHashesLikeABlockFindsIt)
@@ -88,7 +81,7 @@ TEST (EmbeddedResources, EveryTableNameFindsItsOwnBlockWithATrailingZero)
 
 TEST (EmbeddedResources, EveryManifestPictureDecodesAtItsSize)
 {
-    auto manifest = readManifest();
+    auto manifest = rx310test::readPictureManifest();
     ASSERT_EQ (manifest.size(), 425);
     for (auto& m : manifest)
     {
@@ -136,4 +129,48 @@ TEST (EmbeddedResources, BlocksStandInTheProgramOrder)
         EXPECT_LT (names[j - 1].compare (names[j]), 0) << names[j];
     }
     EXPECT_LT (names[0].compare (names[i]), 0);
+}
+
+TEST (EmbeddedResources, FactoryPresetBlocksAreWholePresetFiles)
+{
+    // Holds for whatever presets are in the set (none until they are written).
+    for (int i = 0; i < EmbeddedResources::embeddedResourceNamesCount; ++i)
+    {
+        juce::String name (EmbeddedResources::embeddedResourceNames[i]);
+        if (! isPreset (name))
+            continue;
+        auto rest = name.fromFirstOccurrenceOf ("_", false, false);
+        auto digits = rest.initialSectionContainingOnly ("0123456789");
+        EXPECT_EQ (digits.length(), digits.getIntValue() < 100 ? 2 : 3) << name;
+        EXPECT_EQ (rest[digits.length()], '_') << name;
+        int size = 0;
+        auto* data = EmbeddedResources::findResourceByName (name.toRawUTF8(), size);
+        ASSERT_NE (data, nullptr);
+        EXPECT_TRUE (juce::String (data).startsWith ("<?xml")) << name;
+        EXPECT_EQ ((int) std::strlen (data), size) << name;
+    }
+}
+
+TEST (EmbeddedResources, StripFramesReallyStep)
+{
+    for (auto& m : rx310test::readPictureManifest())
+    {
+        if (m.frames < 2)
+            continue;
+        int size = 0;
+        auto* data = EmbeddedResources::findResourceByName (m.name.toRawUTF8(), size);
+        auto image = BrevionAssets::image (data, size);
+        ASSERT_TRUE (image.isValid()) << m.name;
+        const int fh = m.height / m.frames;
+        juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        auto frameDiffers = [&] (int a, int b) {
+            for (int y = 0; y < fh; ++y)
+                for (int x = 0; x < m.width; ++x)
+                    if (pixels.getPixelColour (x, a * fh + y) != pixels.getPixelColour (x, b * fh + y))
+                        return true;
+            return false;
+        };
+        for (int f = 1; f < m.frames; ++f)
+            EXPECT_TRUE (frameDiffers (f - 1, f)) << m.name << " frame " << f;
+    }
 }

@@ -4,79 +4,24 @@
 
 #include "support/TestEnvironment.h"
 #include "StandInPictures.h"
+#include "XEvents.h"
 
-#include <dlfcn.h>
 
 namespace
 {
-// Real key strokes and pointer moves through the X server's test extension,
-// so they reach the window exactly as a user's would.
-class FakeInput
+constexpr unsigned long kReturn = 0xff0d, kEscape = 0xff1b;
+
+unsigned long windowId (juce::Component& c)
 {
-public:
-    FakeInput()
-    {
-        x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        xtst = dlopen ("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (x11 == nullptr || xtst == nullptr)
-            return;
-        openDisplay = (void* (*) (const char*)) dlsym (x11, "XOpenDisplay");
-        closeDisplay = (int (*) (void*)) dlsym (x11, "XCloseDisplay");
-        keysymToKeycode = (unsigned char (*) (void*, unsigned long)) dlsym (x11, "XKeysymToKeycode");
-        flush = (int (*) (void*)) dlsym (x11, "XFlush");
-        fakeKey = (int (*) (void*, unsigned int, int, unsigned long)) dlsym (xtst, "XTestFakeKeyEvent");
-        fakeButton = (int (*) (void*, unsigned int, int, unsigned long)) dlsym (xtst, "XTestFakeButtonEvent");
-        fakeMotion = (int (*) (void*, int, int, int, unsigned long)) dlsym (xtst, "XTestFakeMotionEvent");
-        if (openDisplay && closeDisplay && keysymToKeycode && flush && fakeKey && fakeButton && fakeMotion)
-            display = openDisplay (nullptr);
-    }
-    ~FakeInput()
-    {
-        if (display != nullptr)
-            closeDisplay (display);
-        if (xtst != nullptr)
-            dlclose (xtst);
-        if (x11 != nullptr)
-            dlclose (x11);
-    }
-    bool available() const { return display != nullptr; }
-    void stroke (unsigned long keysym)
-    {
-        const auto code = keysymToKeycode (display, keysym);
-        fakeKey (display, code, 1, 0);
-        flush (display);
-        juce::Thread::sleep (20);
-        fakeKey (display, code, 0, 0);
-        flush (display);
-    }
+    return (unsigned long) (juce::pointer_sized_uint) c.getWindowHandle();
+}
 
-    void moveTo (int x, int y)
-    {
-        fakeMotion (display, -1, x, y, 0);
-        flush (display);
-        rx310test::pumpFor (60);
-    }
-    void button (bool down)
-    {
-        fakeButton (display, 1, down ? 1 : 0, 0);
-        flush (display);
-        rx310test::pumpFor (60);
-    }
-
-    static constexpr unsigned long returnKey = 0xff0d, escapeKey = 0xff1b;
-
-private:
-    void* x11 = nullptr;
-    void* xtst = nullptr;
-    void* display = nullptr;
-    void* (*openDisplay) (const char*) = nullptr;
-    int (*closeDisplay) (void*) = nullptr;
-    unsigned char (*keysymToKeycode) (void*, unsigned long) = nullptr;
-    int (*flush) (void*) = nullptr;
-    int (*fakeKey) (void*, unsigned int, int, unsigned long) = nullptr;
-    int (*fakeButton) (void*, unsigned int, int, unsigned long) = nullptr;
-    int (*fakeMotion) (void*, int, int, int, unsigned long) = nullptr;
-};
+void stroke (juce::Component& window, unsigned long keysym)
+{
+    xevents::key (windowId (window), keysym, true);
+    rx310test::pumpFor (30);
+    xevents::key (windowId (window), keysym, false);
+}
 
 // Runs the window modally; `during` acts once the loop runs. A stuck loop
 // ends after 5 s with -99.
@@ -160,27 +105,24 @@ TEST_F (AlertWindow, ClicksEndTheLoopWithTheCommand)
 
 TEST_F (AlertWindow, ReturnAndEscapeKeys)
 {
-    FakeInput keyboard;
-    if (! keyboard.available())
-        GTEST_SKIP() << "no X test extension on this display";
+    if (! xevents::available())
+        GTEST_SKIP() << "no X display";
     struct Row { int set; unsigned long key; int result; };
-    const Row rows[] = { { 0, FakeInput::returnKey, 1 }, { 0, FakeInput::escapeKey, 1 },
-                         { 1, FakeInput::returnKey, 0 }, { 1, FakeInput::escapeKey, 1 },
-                         { 2, FakeInput::returnKey, 0 }, { 2, FakeInput::escapeKey, 3 } };
+    const Row rows[] = { { 0, kReturn, 1 }, { 0, kEscape, 1 }, { 1, kReturn, 0 },
+                         { 1, kEscape, 1 }, { 2, kReturn, 0 }, { 2, kEscape, 3 } };
     for (const auto& r : rows)
     {
         BrevionAlertWindow window ("Question", "Go on?", r.set, 1.0f);
         const auto key = r.key;
-        EXPECT_EQ (runModal (window, [&keyboard, key] { keyboard.stroke (key); }), r.result)
-            << r.set << " " << std::hex << r.key;
+        juce::Component* w = &window;
+        EXPECT_EQ (runModal (window, [w, key] { stroke (*w, key); }), r.result) << r.set << " " << std::hex << r.key;
     }
 }
 
 TEST_F (AlertWindow, DraggingStopsAtTheScreenEdge)
 {
-    FakeInput input;
-    if (! input.available())
-        GTEST_SKIP() << "no X test extension on this display";
+    if (! xevents::available())
+        GTEST_SKIP() << "no X display";
     BrevionAlertWindow window ("Question", "Drag me", 0, 1.0f);
     window.setCentrePosition (960, 600);
     window.setVisible (true);
@@ -190,15 +132,24 @@ TEST_F (AlertWindow, DraggingStopsAtTheScreenEdge)
     // Grab the body (no child there) and pull far past each corner.
     auto drag = [&] (juce::Point<int> to)
     {
-        const auto grip = window.getScreenPosition() + juce::Point<int> (8, 8);
-        input.moveTo (grip.x, grip.y);
-        input.button (true);
-        input.moveTo ((grip.x + to.x) / 2, (grip.y + to.y) / 2);
-        input.moveTo (to.x, to.y);
-        input.button (false);
+        const auto id = windowId (window);
+        const juce::Point<int> grip (8, 8);
+        auto at = window.getScreenPosition() + grip;
+        xevents::motion (id, grip.x, grip.y, at.x, at.y, false);
+        xevents::button (id, grip.x, grip.y, at.x, at.y, true);
+        rx310test::pumpFor (50);
+        for (const auto& p : { (at + to) / 2, to })
+        {
+            const auto local = p - window.getScreenPosition();
+            xevents::motion (id, local.x, local.y, p.x, p.y, true);
+            rx310test::pumpFor (50);
+        }
+        const auto local = to - window.getScreenPosition();
+        xevents::button (id, local.x, local.y, to.x, to.y, false);
+        rx310test::pumpFor (50);
     };
-    drag ({ screen.getRight() - 1, screen.getBottom() - 1 });
+    drag ({ screen.getRight() + 3000, screen.getBottom() + 3000 });
     EXPECT_EQ (window.getScreenBounds().getBottomRight(), screen.getBottomRight());
-    drag ({ 0, 0 });
+    drag ({ -3000, -3000 });
     EXPECT_EQ (window.getScreenPosition(), screen.getPosition());
 }

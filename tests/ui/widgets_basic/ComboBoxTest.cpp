@@ -3,6 +3,7 @@
 #include "ui/lookandfeel/BrevionComboBox.h"
 
 #include "support/TestEnvironment.h"
+#include "TestEvents.h"
 
 namespace
 {
@@ -57,12 +58,6 @@ struct ChangeCounter : juce::ComboBox::Listener
     void comboBoxChanged (juce::ComboBox*) override { ++changes; }
 };
 
-juce::MouseEvent click (juce::Component& c, juce::ModifierKeys mods)
-{
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, mods, 1.0f,
-                             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), { 5.0f, 5.0f },
-                             juce::Time::getCurrentTime(), 1, false);
-}
 
 void fill (BrevionComboBox& box, std::initializer_list<const char*> items)
 {
@@ -135,9 +130,9 @@ TEST (ComboBox, WheelLoopIsBounded)
     juce::Component other;
     juce::MouseWheelDetails down {};
     down.deltaY = -1.0f;
-    own.mouseWheelMove (click (other, {}), down);
+    own.mouseWheelMove (testevents::mouseAt (other, {}), down);
     EXPECT_EQ (own.getSelectedItemIndex(), 0);
-    own.mouseWheelMove (click (own, {}), down);
+    own.mouseWheelMove (testevents::mouseAt (own, {}), down);
     EXPECT_EQ (own.getSelectedItemIndex(), 1);
 }
 
@@ -246,22 +241,22 @@ TEST_F (FolderComboBox, ClickOpensTheTreeAndSelectsThePick)
 {
     box.setRootFolder (root);
     menu->answer = 2;
-    box.mouseDown (click (box, juce::ModifierKeys::leftButtonModifier));
+    box.mouseDown (testevents::mouseAt (box, juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ (menu->shown, 1);
     EXPECT_EQ (counter.changes, 1);  // heard before the click returned
     EXPECT_EQ (box.getSelectedId(), 2);
     EXPECT_EQ (box.getSelectedFile().getFileName(), box.getItemPaths()[1].fromLastOccurrenceOf ("/", false, false));
 
     menu->answer = 0;  // dismissed: nothing changes
-    box.mouseDown (click (box, juce::ModifierKeys::leftButtonModifier));
+    box.mouseDown (testevents::mouseAt (box, juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ (box.getSelectedId(), 2);
     EXPECT_EQ (counter.changes, 1);
 
     // ctrl-click, right-click and a disabled box open nothing
-    box.mouseDown (click (box, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier)));
-    box.mouseDown (click (box, juce::ModifierKeys::rightButtonModifier));
+    box.mouseDown (testevents::mouseAt (box, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier)));
+    box.mouseDown (testevents::mouseAt (box, juce::ModifierKeys::rightButtonModifier));
     box.setEnabled (false);
-    box.mouseDown (click (box, juce::ModifierKeys::leftButtonModifier));
+    box.mouseDown (testevents::mouseAt (box, juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ (menu->built, 2);
     EXPECT_EQ (menu->shown, 2);
 }

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "TestEvents.h"
+
 namespace
 {
 // 0..100 % over the raw values 0..127 (entries 0, 1, 2, 2, 3, 4, ... 100), as
@@ -56,12 +58,6 @@ struct Counter : juce::Slider::Listener
     void sliderValueChanged (juce::Slider*) override { ++changes; }
 };
 
-juce::MouseEvent mouseEvent (juce::Component& c, juce::ModifierKeys mods)
-{
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, 10.0f }, mods, 1.0f,
-                             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, juce::Time::getCurrentTime(), { 10.0f, 10.0f },
-                             juce::Time::getCurrentTime(), 1, false);
-}
 
 juce::MouseWheelDetails wheel (float deltaY)
 {
@@ -182,7 +178,7 @@ TEST (ParameterSlider, WheelMovesOneInterval)
         s->setValue (r.start, juce::dontSendNotification);
         Counter counter;
         s->addListener (&counter);
-        s->mouseWheelMove (mouseEvent (*s, {}), wheel (r.deltaY));
+        s->mouseWheelMove (testevents::mouseAt (*s, {}), wheel (r.deltaY));
         EXPECT_DOUBLE_EQ (s->getValue(), r.expected) << r.start << " " << r.deltaY;
         EXPECT_EQ (counter.changes, r.expected != r.start ? 1 : 0);  // synchronous
         s->removeListener (&counter);
@@ -198,20 +194,18 @@ TEST (ParameterSlider, AltClickResetsAndAltDragHolds)
     s->addListener (&counter);
 
     const juce::ModifierKeys alt (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
-    s->mouseDown (mouseEvent (*s, alt));
+    s->mouseDown (testevents::mouseAt (*s, alt));
     EXPECT_EQ (s->getValue(), 64.0);
     EXPECT_EQ (counter.changes, 1);  // heard before the click handler returned
 
-    auto drag = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 10.0f, -200.0f }, alt,
-                                  1.0f, 0.0f, 0.0f, 0.0f, 0.0f, s.get(), s.get(), juce::Time::getCurrentTime(),
-                                  { 10.0f, 10.0f }, juce::Time::getCurrentTime(), 1, false);
+    const auto drag = testevents::mouseAt (*s, alt, { 10.0f, -200.0f });
     s->mouseDrag (drag);
     EXPECT_EQ (s->getValue(), 64.0);
-    s->mouseUp (mouseEvent (*s, alt));
+    s->mouseUp (testevents::mouseAt (*s, alt));
 
-    s->mouseDown (mouseEvent (*s, alt));  // already at the default: nothing to hear
+    s->mouseDown (testevents::mouseAt (*s, alt));  // already at the default: nothing to hear
     EXPECT_EQ (counter.changes, 1);
-    s->mouseUp (mouseEvent (*s, alt));
+    s->mouseUp (testevents::mouseAt (*s, alt));
     s->removeListener (&counter);
 }
 
@@ -233,7 +227,7 @@ TEST (ParameterSlider, ValueBoxVisibility)
     EXPECT_EQ (s->mValueBoxCountdown, -1);
 
     // An open editor keeps the box shown after the countdown and the mouse are gone.
-    s->mouseDoubleClick (mouseEvent (*s, {}));
+    s->mouseDoubleClick (testevents::mouseAt (*s, {}));
     EXPECT_TRUE (box->isBeingEdited());
     s->setValueBoxVisible (false);
     EXPECT_TRUE (box->isVisible());
@@ -245,7 +239,7 @@ TEST (ParameterSlider, ValueBoxVisibility)
     auto bare = knob (0, 127, 1);
     bare->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     EXPECT_EQ (bare->getValueBox(), nullptr);
-    bare->mouseDoubleClick (mouseEvent (*bare, {}));
+    bare->mouseDoubleClick (testevents::mouseAt (*bare, {}));
     bare->setValueBoxVisible (true);
 }
 

@@ -9,6 +9,7 @@
 #include "ui/lookandfeel/ModalTextEditor.h"
 
 #include "StandInPictures.h"
+#include "TestEvents.h"
 
 TEST (StateButton, ClicksCycleAndPicturesFollowState)
 {
@@ -87,10 +88,7 @@ TEST (Labels, EscapeRestoresTheTextOfTheClick)
     ModalTextEditor editor;
     editor.setText ("before", false);
     editor.setBounds (0, 0, 100, 20);
-    const auto click = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {},
-                                         1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &editor, &editor,
-                                         juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1,
-                                         false);
+    const auto click = testevents::mouseAt (editor);
     editor.mouseDown (click);
     editor.setText ("after", true);
     editor.textEditorEscapeKeyPressed (editor);
@@ -112,10 +110,7 @@ TEST (Labels, NoActionLabelHandsClicksToItsParent)
     ClickParent parent;
     BrevionLabelNoAction label ("l", "text");
     parent.addAndMakeVisible (label);
-    const auto click = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {},
-                                         1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &label, &label,
-                                         juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1,
-                                         false);
+    const auto click = testevents::mouseAt (label);
     label.mouseDown (click);
     EXPECT_EQ (parent.downs, 1);
     EXPECT_EQ (parent.lastEventComponent, &label);  // the same event, not converted

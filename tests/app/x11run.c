@@ -1,13 +1,19 @@
-/* Waits for a top-level X window whose title starts with the given text, then
-   ends the program the way a user does: "close" asks the window to close as a
-   window manager does (WM_DELETE_WINDOW); "exit" clicks File, then Exit in the
-   window's menu bar; "wait" only waits for the window. Exit 0 when done. */
+/* Runs a program on the current X display as a user would: prepares the atoms
+   a window manager would have made, starts the program, waits for its window
+   (its title starts with TITLE) and ends it one of three ways: asks the window
+   to close (WM_DELETE_WINDOW, the default), clicks File then Exit in its menu
+   bar (--exit), or sends the quit request of a terminal, Ctrl+C (--quit).
+   Returns the program's exit code (124 when the window never came, 125 when
+   it never ended).
+   usage: x11run [--exit|--quit] TITLE TIMEOUT_SECONDS PROGRAM [ARGS...] */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <signal.h>
 #include <stdio.h>
-#include <string.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 static Window findByName (Display* d, Window w, const char* name)
@@ -15,7 +21,7 @@ static Window findByName (Display* d, Window w, const char* name)
     XTextProperty title;
     if (XGetWMName (d, w, &title) && title.value)
     {
-        /* The program may add to its title (a device, a trailing blank): match the start. */
+        /* The program adds to its title (a device, a trailing blank): match the start. */
         int same = title.nitems >= strlen (name) && memcmp (title.value, name, strlen (name)) == 0;
         XFree (title.value);
         if (same)
@@ -32,6 +38,17 @@ static Window findByName (Display* d, Window w, const char* name)
             XFree (children);
     }
     return found;
+}
+
+static int ended (pid_t pid, int* status, int tenths)
+{
+    while (tenths-- > 0)
+    {
+        if (waitpid (pid, status, WNOHANG) == pid)
+            return 1;
+        usleep (100000);
+    }
+    return 0;
 }
 
 static void sendClose (Display* d, Window w)
@@ -72,15 +89,23 @@ static void clickFileExit (Display* d, Window w)
 
 int main (int argc, char** argv)
 {
-    if (argc < 3)
+    const char* road = "close";
+    if (argc > 1 && strncmp (argv[1], "--", 2) == 0)
     {
-        fprintf (stderr, "usage: x11close TITLE TIMEOUT_SECONDS [close|exit|wait]\n");
+        road = argv[1] + 2;
+        ++argv;
+        --argc;
+    }
+    if (argc < 4)
+    {
+        fprintf (stderr, "usage: x11run [--exit|--quit] TITLE TIMEOUT_SECONDS PROGRAM [ARGS...]\n");
         return 2;
     }
     Display* d = XOpenDisplay (NULL);
     if (! d)
         return 3;
-    /* Without a window manager nobody has made these atoms yet; the program expects them. */
+
+    /* The connection stays open while the program runs, so the server keeps them. */
     static const char* atoms[] = { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING",
                                    "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
                                    "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_NAME",
@@ -88,33 +113,65 @@ int main (int argc, char** argv)
                                    "_NET_WM_ICON", "_NET_ACTIVE_WINDOW" };
     for (size_t i = 0; i < sizeof atoms / sizeof atoms[0]; ++i)
         XInternAtom (d, atoms[i], False);
-    XFlush (d);
-    int tries = atoi (argv[2]) * 10;
+    XSync (d, False);
+
+    pid_t pid = fork();
+    if (pid == 0)
+    {
+        execv (argv[3], argv + 3);
+        _exit (127);
+    }
+
+    const int limit = atoi (argv[2]) * 10;
+    int status = 0;
     Window w = 0;
-    while (tries-- > 0 && ! (w = findByName (d, DefaultRootWindow (d), argv[1])))
-        usleep (100000);
+    for (int i = 0; i < limit && ! w; ++i)
+    {
+        if (waitpid (pid, &status, WNOHANG) == pid)
+        {
+            fprintf (stderr, "program ended before its window appeared (status %d)\n", status);
+            return 126;
+        }
+        w = findByName (d, DefaultRootWindow (d), argv[1]);
+        if (! w)
+            usleep (100000);
+    }
     if (! w)
     {
         fprintf (stderr, "no window named %s\n", argv[1]);
-        return 1;
+        kill (pid, SIGKILL);
+        waitpid (pid, &status, 0);
+        return 124;
     }
-    const char* mode = argc > 3 ? argv[3] : "close";
-    if (strcmp (mode, "wait") == 0)
-        return 0;
 
-    /* A busy machine may still be building the window (it can be re-created
-       once while it starts): act, and act again while the window stays. */
-    for (int round = 0; round < 10; ++round)
+    /* The window may be re-created once while it starts (title bar change),
+       and a busy machine may still be building it: act, and act again while
+       the window stays. */
+    int done = 0;
+    if (strcmp (road, "quit") == 0)
     {
         sleep (1);
-        w = findByName (d, DefaultRootWindow (d), argv[1]);
-        if (! w)
-            break;
-        if (strcmp (mode, "exit") == 0)
-            clickFileExit (d, w);
-        else
-            sendClose (d, w);
+        kill (pid, SIGINT);
+    }
+    else
+        for (int round = 0; round < 10 && ! (done = ended (pid, &status, 10)); ++round)
+        {
+            w = findByName (d, DefaultRootWindow (d), argv[1]);
+            if (! w)
+                continue;
+            if (strcmp (road, "exit") == 0)
+                clickFileExit (d, w);
+            else
+                sendClose (d, w);
+        }
+
+    if (! done && ! ended (pid, &status, limit))
+    {
+        fprintf (stderr, "program did not end\n");
+        kill (pid, SIGKILL);
+        waitpid (pid, &status, 0);
+        return 125;
     }
     XCloseDisplay (d);
-    return 0;
+    return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
 }

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "resources/EmbeddedResources.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
+
+namespace
+{
+int glyphCount (juce::Typeface& typeface)
+{
+    int n = 0;
+    for (juce::juce_wchar c = 0x20; c <= 0xFF; ++c)
+    {
+        if (c > 0x7E && c < 0xA0)
+            continue;
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        typeface.getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
+        n += (! glyphs.isEmpty() && glyphs.getFirst() >= 0) ? 1 : 0;
+    }
+    return n;
+}
+} // namespace
+
+TEST (EmbeddedTypefaces, EachBlockParsesWithItsStyleAndGlyphs)
+{
+    using namespace EmbeddedResources;
+    struct Case { const char* data; int size; bool bold, italic; int minGlyphs; BrevionAssets::Face face; };
+    const Case cases[] = {
+        { futura_std_medium_0, futura_std_medium_0Size, false, false, 191, BrevionAssets::Face::sans },
+        { futura_std_medium_1, futura_std_medium_1Size, true, false, 191, BrevionAssets::Face::sansBold },
+        { futura_std_medium_2, futura_std_medium_2Size, false, true, 191, BrevionAssets::Face::sansItalic },
+        { futura_std_medium_3, futura_std_medium_3Size, true, true, 191, BrevionAssets::Face::sansBoldItalic },
+        { ericssontf, ericssontfSize, false, false, 189, BrevionAssets::Face::display },
+    };
+    for (auto& c : cases)
+    {
+        ASSERT_GT (c.size, 2);
+        // zlib stream header
+        EXPECT_EQ ((unsigned char) c.data[0], 0x78);
+        EXPECT_EQ ((unsigned char) c.data[1], 0x9C);
+
+        juce::MemoryInputStream in (c.data, (size_t) c.size, false);
+        juce::Typeface::Ptr typeface = new juce::CustomTypeface (in);
+        auto& parsed = *typeface;
+        EXPECT_TRUE (parsed.getName().startsWith ("Brevion"));
+        juce::Font font (typeface);
+        EXPECT_EQ (font.isBold(), c.bold);
+        EXPECT_EQ (font.isItalic(), c.italic);
+        EXPECT_GE (glyphCount (parsed), c.minGlyphs);
+
+        // The shared helper parses each block once.
+        auto first = BrevionAssets::typeface (c.face);
+        EXPECT_EQ (first.get(), BrevionAssets::typeface (c.data, c.size).get());
+        EXPECT_EQ (first->getStyle(), parsed.getStyle());
+    }
+}
