@@ -44,7 +44,8 @@ double threadCpuSeconds (const juce::String& name)
 void BM_ParameterPath (benchmark::State& state)
 {
     MainTraitement::createInstance();
-    rx310test::SimulatedLink link (rx310test::SimulatedDevice::rx310());
+    rx310test::SimulatedLink link (rx310test::SimulatedDevice::rx310(),
+                                 rx310test::SimulatedLink::ReceiveSide::standIn);
     std::atomic<int> received { 0 };
     std::atomic<juce::int64> receivedAt { 0 };
     link.device().setReportObserver ([&] (const USBReport& r) {

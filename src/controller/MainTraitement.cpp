@@ -625,15 +625,6 @@ void MainTraitement::setPresetName (int index, const juce::String& name)
 }
 
 //==============================================================================
-void MainTraitement::loadFactoryPresetList (int)
-{
-    // Filled from the embedded factory presets once the device link supervision lands.
-    mFactoryPresetResourceNames.clear();
-    mFactoryPresetNames.clear();
-}
-
-void MainTraitement::timerCallback (int) {}
-
 void MainTraitement::handleAsyncUpdate() {}
 
 void MainTraitement::actionListenerCallback (const juce::String&) {}

@@ -67,6 +67,14 @@ class USBList;
 class USBThread;
 class USBThreadR;
 
+// One factory preset of the selected model.
+struct FactoryPreset
+{
+    juce::String name;
+    juce::String xmlText;
+    int number = 0;
+};
+
 class MainTraitement : public juce::MultiTimer, public juce::AsyncUpdater, public juce::ActionListener
 {
 public:
@@ -124,9 +132,14 @@ public:
     juce::String getPresetName (int index) const;
     void setPresetName (int index, const juce::String& name);
 
-    // Factory preset list (resource names and preset names) for a device type.
+    // Factory preset list of a device type, from the embedded preset files.
     void loadFactoryPresetList (int deviceType);
-    juce::StringArray mFactoryPresetResourceNames, mFactoryPresetNames;
+    // Display name and slot of a factory preset's resource name for a device
+    // type; false when the name is not one of that type's presets.
+    static bool parseFactoryPresetName (const juce::String& resourceName, int deviceType, juce::String& displayName,
+                                        int& number);
+    juce::Array<FactoryPreset> mFactoryPresets; // message thread only
+    int mFactoryPresetsType = -1;               // the type mFactoryPresets was built for
 
     // Account
     AccountForm mAccountForm;
@@ -212,11 +225,30 @@ public:
     static USBThreadR* getUSBThreadR (bool recreate = false);
     static USBList* getUSBList();
 
+    // Device link: receive side
+    std::atomic<bool> mBurstAbort { false };
+    // Take the receive buffers of the device memory tables over.
+    void applyReceivedFat (int table, bool refreshFilter);
+    void applyReceivedFats();
+    // Longest wait for the old link threads to leave their link at a re-arm.
+    static constexpr int linkReleaseTimeoutMs = 2000;
+    // Both link threads have the device open.
+    static bool isLinkUp();
+
 private:
     MainTraitement();
     ~MainTraitement() override;
 
     void timerCallback (int timerId) override;
+    // Device link supervision (message thread).
+    void refreshDeviceList();
+    void watchLink();
+    void rearmLink();
+    void keepLaunchSelection();
+    void selectListedDevice (bool rebuildPresets);
+    Guarded<juce::String> mLaunchSerial;
+    int mLaunchType = 0;
+    bool mLaunchSelectionKept = false;
     void handleAsyncUpdate() override;
     void actionListenerCallback (const juce::String& message) override;
 

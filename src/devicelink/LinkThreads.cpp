@@ -2,6 +2,7 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/HidUSBThread.h"
+#include "devicelink/HidUSBThreadR.h"
 #include "devicelink/USBList.h"
 #include "devicelink/USBThreadR.h"
 
@@ -25,21 +26,19 @@ std::mutex& slotLock()
     return lock;
 }
 
+// The program's link threads run on the system's HID layer.
+std::unique_ptr<USBThread> makeSendThread() { return std::make_unique<HidUSBThread>(); }
+std::unique_ptr<USBThreadR> makeReceiveThread() { return std::make_unique<HidUSBThreadR>(); }
+
 Slot<USBThread>& sendSlot()
 {
-    static Slot<USBThread> slot;
-    // The program's send thread runs on the system's HID layer.
-    static const bool defaultFactory = [] {
-        slot.factory = [] { return std::unique_ptr<USBThread> (std::make_unique<HidUSBThread>()); };
-        return true;
-    }();
-    juce::ignoreUnused (defaultFactory);
+    static Slot<USBThread> slot { {}, {}, {}, makeSendThread };
     return slot;
 }
 
 Slot<USBThreadR>& receiveSlot()
 {
-    static Slot<USBThreadR> slot;
+    static Slot<USBThreadR> slot { {}, {}, {}, makeReceiveThread };
     return slot;
 }
 
@@ -115,16 +114,20 @@ USBThread* getSendThread (bool recreate) { return getThread (sendSlot(), recreat
 
 USBThreadR* getReceiveThread (bool recreate) { return getThread (receiveSlot(), recreate); }
 
+USBThread* currentSendThread() { return sendSlot().current.load (std::memory_order_acquire); }
+
+USBThreadR* currentReceiveThread() { return receiveSlot().current.load (std::memory_order_acquire); }
+
 void setSendFactory (std::function<std::unique_ptr<USBThread>()> factory)
 {
     std::lock_guard<std::mutex> lock (slotLock());
-    sendSlot().factory = std::move (factory);
+    sendSlot().factory = factory ? std::move (factory) : makeSendThread;
 }
 
 void setReceiveFactory (std::function<std::unique_ptr<USBThreadR>()> factory)
 {
     std::lock_guard<std::mutex> lock (slotLock());
-    receiveSlot().factory = std::move (factory);
+    receiveSlot().factory = factory ? std::move (factory) : makeReceiveThread;
 }
 
 USBList* getListThread()

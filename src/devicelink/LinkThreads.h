@@ -16,11 +16,14 @@ namespace linkthreads
 {
 USBThread* getSendThread (bool recreate = false);
 USBThreadR* getReceiveThread (bool recreate = false);
+// The current objects, without creating one (null when there is none).
+USBThread* currentSendThread();
+USBThreadR* currentReceiveThread();
 // The controller's enumeration thread: created on first use (not while the
 // program quits), never started here. Null while quitting.
 USBList* getListThread();
 
-// What a new thread is made of. The receive side installs its own factory.
+// What a new thread is made of; an empty factory restores the program's own.
 void setSendFactory (std::function<std::unique_ptr<USBThread>()> factory);
 void setReceiveFactory (std::function<std::unique_ptr<USBThreadR>()> factory);
 

@@ -2,13 +2,19 @@
 
 #include <juce_core/juce_core.h>
 
+#include "controller/Guarded.h"
+#include "devicelink/USBProtocol.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
 
-// Base of the HID receive thread: the receive state and the flags that the
-// controller, the views and the send side poll. The thread body and the
-// decoding live in the back end.
+class MainTraitement;
+class USBThread;
+
+// Base of the HID receive thread: the receive state, the flags that the
+// controller, the views and the send side poll, and the decoding of input
+// reports. The thread body that reads the device lives in the back end.
 class USBThreadR : public juce::Thread
 {
 public:
@@ -24,6 +30,15 @@ public:
     void setReceiveProgress (float progress) { mProgress = (double) progress; }
     void setConnected (bool connected) { mConnected = connected; }
 
+    // Stores mNumParameters values of a preset dump: slot 100 into the mirror,
+    // any other slot into the stored-preset table.
+    void storePresetValues (int slot, const int* values, int channel);
+
+    // Decodes one input report (64 bytes, byte 0 the code) for the given
+    // family. Returns true when the receive pass is to return to its loop
+    // (after a preset name or a cabinet name).
+    bool handleReport (const uint8_t* report, bool lumoFamily);
+
     std::atomic<int> mNumParameters { 35 };
     std::atomic<bool> mLinkEnabled { false };
     std::atomic<bool> mLinkBroken { false };
@@ -35,4 +50,42 @@ public:
     std::atomic<int64_t> mFirstReportTime { 0 };
     std::atomic<bool> mConnected { false };
     std::atomic<double> mProgress { 0.0 };
+
+    // Device link: receive side
+    Guarded<juce::String> mPresetName;
+    Guarded<juce::String> mCabinetName;                 // Lumo family
+    Guarded<juce::String> mCabinetNameA, mCabinetNameB; // RX family
+    // The last preset dump in report order, and both RX channels of it.
+    std::array<std::atomic<int>, 128> mReceivedValues {};
+    std::array<std::array<std::atomic<int>, 128>, 2> mReceivedPresetValues {};
+
+private:
+    void acknowledge();
+    void decodeParameter (const uint8_t* r, bool lumo);
+    void decodePresetValuesRX (const uint8_t* r);
+    void decodePresetValuesLumo (const uint8_t* r);
+    void decodePresetName (const uint8_t* r, bool lumo);
+    void decodeStatus (const uint8_t* r, bool lumo);
+    void decodeSetupValues (const uint8_t* r, bool lumo);
+    void decodeMemoryChunk (const uint8_t* r, bool lumo);
+    void decodeMemoryCount (const uint8_t* r, bool lumo);
+    void decodeOperationState (const uint8_t* r, bool lumo);
+    void decodeIdentification (const uint8_t* r, bool lumo);
+    void tableStatus (int table, bool lumo);
+    void dropReport (const char* what, int value);
 };
+
+// Accepted values of each position of a Lumo-family preset dump: a value above
+// the maximum is replaced by the default.
+struct LumoValueRange
+{
+    int position, minimum, defaultValue, maximum;
+};
+extern const std::array<LumoValueRange, 35> gLumoValueRanges;
+
+namespace devicetext
+{
+// Text of an 8-bit (Latin-1) name field: the bytes up to the first zero, at
+// most maxLength of them.
+juce::String fromLatin1 (const uint8_t* bytes, int maxLength);
+} // namespace devicetext

@@ -188,7 +188,7 @@ TEST_F (SendMailbox, NameSerialAndCommandLayouts)
 
 TEST_F (SendMailbox, FrozenMailboxDropsDepositsButStillClearsTheNamesFlag)
 {
-    rx310test::SimulatedLink link (SimulatedDevice::lumo());
+    rx310test::SimulatedLink link (SimulatedDevice::lumo(), rx310test::SimulatedLink::ReceiveSide::standIn);
     auto* receiver = linkthreads::getReceiveThread (true);
     receiver->mAllNamesReceived = true;
 

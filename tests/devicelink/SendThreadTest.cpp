@@ -55,7 +55,7 @@ TEST_F (SendThread, LinkStartSendsTheFamilyStartMessagesAndResetsTheDeviceState)
     };
     for (const auto& c : cases)
     {
-        SimulatedLink link (c.config);
+        SimulatedLink link (c.config, SimulatedLink::ReceiveSide::standIn);
         MainTraitement::setParameterMirror (7, 3);
         MainTraitement::setSetupValue (2, 9);
         link.start();
@@ -77,7 +77,7 @@ TEST_F (SendThread, LinkStartSendsTheFamilyStartMessagesAndResetsTheDeviceState)
 
 TEST_F (SendThread, ParameterReachesTheDeviceWhileLinked)
 {
-    SimulatedLink link (SimulatedDevice::rx310());
+    SimulatedLink link (SimulatedDevice::rx310(), SimulatedLink::ReceiveSide::standIn);
     link.start();
     ASSERT_TRUE (link.waitLinked());
     linkthreads::getSendThread()->sendParameter (3, 17);
@@ -89,7 +89,7 @@ TEST_F (SendThread, ParameterReachesTheDeviceWhileLinked)
 
 TEST_F (SendThread, QuietLinkWakesForADeposit)
 {
-    SimulatedLink link (SimulatedDevice::lumo());
+    SimulatedLink link (SimulatedDevice::lumo(), SimulatedLink::ReceiveSide::standIn);
     link.start();
     ASSERT_TRUE (link.waitLinked());
     auto* sender = linkthreads::getSendThread();
@@ -102,7 +102,7 @@ TEST_F (SendThread, QuietLinkWakesForADeposit)
 
 TEST_F (SendThread, FailedWriteFreezesTheLinkWhichEndsAndStartsAgain)
 {
-    SimulatedLink link (SimulatedDevice::lumo());
+    SimulatedLink link (SimulatedDevice::lumo(), SimulatedLink::ReceiveSide::standIn);
     link.start();
     ASSERT_TRUE (link.waitLinked());
     auto* sender = linkthreads::getSendThread();
@@ -117,7 +117,7 @@ TEST_F (SendThread, FailedWriteFreezesTheLinkWhichEndsAndStartsAgain)
 
 TEST_F (SendThread, UnpluggedDeviceEndsTheLinkAndIsOpenedAgainWhenBack)
 {
-    SimulatedLink link (SimulatedDevice::rx310());
+    SimulatedLink link (SimulatedDevice::rx310(), SimulatedLink::ReceiveSide::standIn);
     link.start();
     ASSERT_TRUE (link.waitLinked());
     auto* sender = linkthreads::getSendThread();
@@ -131,7 +131,7 @@ TEST_F (SendThread, UnpluggedDeviceEndsTheLinkAndIsOpenedAgainWhenBack)
 
 TEST_F (SendThread, ReplacedThreadLeavesItsLinkAndTheNewOneLinks)
 {
-    SimulatedLink link (SimulatedDevice::lumo());
+    SimulatedLink link (SimulatedDevice::lumo(), SimulatedLink::ReceiveSide::standIn);
     link.start();
     ASSERT_TRUE (link.waitLinked());
     auto* old = linkthreads::getSendThread();
@@ -149,7 +149,7 @@ TEST_F (SendThread, ReplacedThreadLeavesItsLinkAndTheNewOneLinks)
 TEST_F (SendThread, OpensOnlyTheSelectedSerialExactly)
 {
     auto config = SimulatedDevice::rx310 ("abc123");
-    SimulatedLink link (config);
+    SimulatedLink link (config, SimulatedLink::ReceiveSide::standIn);
     MainTraitement::getInstance()->mSerialNumber = juce::String ("ABC123");
     link.start();
     EXPECT_FALSE (link.waitLinked (400));

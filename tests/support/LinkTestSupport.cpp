@@ -23,19 +23,21 @@ void StandInReceiveThread::run()
     mConnected = false;
 }
 
-SimulatedLink::SimulatedLink (SimulatedDevice::Config config)
+SimulatedLink::SimulatedLink (SimulatedDevice::Config config, ReceiveSide receiveSide)
     : mDevice (std::make_shared<SimulatedDevice> (std::move (config)))
 {
     mPlatform->add (mDevice);
     auto* controller = MainTraitement::getInstance();
     controller->mSerialNumber = mDevice->config().serial;
     controller->mDeviceType = mDevice->config().type;
-    linkthreads::setReceiveFactory ([] { return std::make_unique<StandInReceiveThread>(); });
+    if (receiveSide == ReceiveSide::standIn)
+        linkthreads::setReceiveFactory ([] { return std::make_unique<StandInReceiveThread>(); });
 }
 
 SimulatedLink::~SimulatedLink()
 {
     linkthreads::shutdown();
+    linkthreads::setReceiveFactory (nullptr);
     resetControllerDeviceState();
 }
 

@@ -21,7 +21,12 @@ public:
 class SimulatedLink
 {
 public:
-    explicit SimulatedLink (SimulatedDevice::Config config);
+    enum class ReceiveSide
+    {
+        real,   // the program's receive thread decodes what the device sends
+        standIn // nothing is read: only the send side is under test
+    };
+    explicit SimulatedLink (SimulatedDevice::Config config, ReceiveSide receiveSide = ReceiveSide::real);
     ~SimulatedLink();
 
     // Creates (or replaces) both link threads and enables the link.

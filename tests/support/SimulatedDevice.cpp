@@ -61,7 +61,7 @@ SimulatedDevice::SimulatedDevice (Config config)
         bank.resize (128);
     mImpulses[0][0] = "USER IR 1";
     for (int i = 0; i < 22; ++i)
-        mSetup[(size_t) i] = i;
+        mSetup[(size_t) i] = (i * 3 + 1) % 50;
     for (int p = 0; p < 78; ++p)
         mParameters[(size_t) p] = mPresets[0][(size_t) p];
 }
@@ -197,6 +197,79 @@ int SimulatedDevice::parameter (int index) const
     return mParameters[(size_t) index];
 }
 
+juce::String SimulatedDevice::impulseName (int bank, int slot) const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mImpulses[(size_t) bank][(size_t) slot];
+}
+
+void SimulatedDevice::setImpulseName (int bank, int slot, const juce::String& name)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mImpulses[(size_t) bank][(size_t) slot] = name;
+}
+
+bool SimulatedDevice::presetArcade (int slot) const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mPresetArcade[(size_t) slot];
+}
+
+void SimulatedDevice::setPresetArcade (int slot, bool arcade)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mPresetArcade[(size_t) slot] = arcade;
+    mPresets[(size_t) slot][34] = arcade ? 1 : 0;
+}
+
+int SimulatedDevice::setupValue (int index) const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mSetup[(size_t) index];
+}
+
+std::vector<uint8_t> SimulatedDevice::cabinetRecord (int slot) const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return cabinetRecordLocked (slot);
+}
+
+std::vector<uint8_t> SimulatedDevice::impulseRecord (int bank, int slot) const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return impulseRecordLocked (bank, slot);
+}
+
+std::vector<uint8_t> SimulatedDevice::cabinetRecordLocked (int slot) const
+{
+    // State byte 1, then a package header: name from byte 3, layout code at 61.
+    std::vector<uint8_t> r (MemoryTables::cabinetRecordSize, 0);
+    const auto& name = mCabinets[(size_t) slot];
+    if (name.isEmpty())
+        return r;
+    r[0] = 1;
+    for (int i = 0; i < name.length() && i < 58; ++i)
+        r[(size_t) (3 + i)] = (uint8_t) name[i];
+    r[61] = (uint8_t) (slot % 7);
+    for (int i = 62; i < MemoryTables::cabinetRecordSize; ++i)
+        r[(size_t) i] = (uint8_t) ((i * 3 + slot) & 0xff);
+    return r;
+}
+
+std::vector<uint8_t> SimulatedDevice::impulseRecordLocked (int bank, int slot) const
+{
+    std::vector<uint8_t> r (MemoryTables::userImpulseRecordSize, 0);
+    const auto& name = mImpulses[(size_t) bank][(size_t) slot];
+    if (name.isEmpty())
+        return r;
+    r[0] = 1;
+    for (int i = 0; i < name.length() && i < 32; ++i)
+        r[(size_t) (1 + i)] = (uint8_t) name[i];
+    for (int i = 40; i < MemoryTables::userImpulseRecordSize; ++i)
+        r[(size_t) i] = (uint8_t) ((i + bank * 5 + slot) & 0xff);
+    return r;
+}
+
 juce::String SimulatedDevice::cabinetName (int slot) const
 {
     std::lock_guard<std::mutex> lock (mLock);
@@ -229,6 +302,7 @@ void SimulatedDevice::closeHandle (int handle)
     std::lock_guard<std::mutex> lock (mLock);
     mHandleGeneration.erase (handle);
     mQueues.erase (handle);
+    mReading.erase (handle);
 }
 
 long SimulatedDevice::write (int handle, uint8_t reportId, const uint8_t* data)
@@ -263,15 +337,12 @@ HidDevice::ReadResult SimulatedDevice::read (int handle, uint8_t* dest)
     std::lock_guard<std::mutex> lock (mLock);
     if (! handleUsableLocked (handle))
         return HidDevice::ReadResult::error;
+    mReading[handle] = true;
     deliverDueLocked();
     // While linked, an RX-family device reports its levels regularly.
     if (rx() && mLinked && ! mSilent && nowMs() - mLastInputMs >= mConfig.heartbeatMs)
     {
-        USBReport setup {};
-        setup[0] = InSetupValues;
-        for (int i = 0; i < 22; ++i)
-            setup[(size_t) i + 1] = (uint8_t) mSetup[(size_t) i];
-        replyLocked (setup);
+setupValuesLocked();
     }
     auto& q = mQueues[handle];
     if (q.empty())
@@ -304,7 +375,8 @@ void SimulatedDevice::replyLocked (const USBReport& report)
 void SimulatedDevice::deliverDueLocked()
 {
     const auto now = nowMs();
-    while (! mDelayed.empty() && mDelayed.front().first <= now)
+    // A long answer goes out as fast as the host reads it, never faster.
+    while (! mDelayed.empty() && mDelayed.front().first <= now && ! readingQueueFullLocked())
     {
         // Every open handle gets every input report; a full queue loses its oldest.
         for (auto& q : mQueues)
@@ -315,6 +387,15 @@ void SimulatedDevice::deliverDueLocked()
         }
         mDelayed.pop_front();
     }
+}
+
+bool SimulatedDevice::readingQueueFullLocked() const
+{
+    for (auto& [handle, reading] : mReading)
+        if (reading)
+            if (auto it = mQueues.find (handle); it != mQueues.end() && it->second.size() >= 64)
+                return true;
+    return false;
 }
 
 int SimulatedDevice::nameLength() const
@@ -330,6 +411,9 @@ void SimulatedDevice::identificationLocked()
     USBReport r {};
     r[0] = InIdentification;
     r[1] = (uint8_t) mConfig.mode;
+    r[2] = (uint8_t) mConfig.idByte2;
+    r[3] = (uint8_t) mConfig.idByte3;
+    r[15] = (uint8_t) mConfig.idByte15;
     r[4] = (uint8_t) mConfig.firmwareMajor;
     r[5] = (uint8_t) mConfig.firmwareMinor;
     r[6] = (uint8_t) mConfig.type;
@@ -402,6 +486,58 @@ void SimulatedDevice::currentSoundLocked()
         replyLocked (makeReport ({ InParameter, i, mParameters[(size_t) i] }));
 }
 
+void SimulatedDevice::setupValuesLocked()
+{
+    USBReport r {};
+    r[0] = InSetupValues;
+    for (int i = 0; i < 22; ++i)
+        r[(size_t) i + 1] = (uint8_t) mSetup[(size_t) i];
+    replyLocked (r);
+}
+
+void SimulatedDevice::recordLocked (int kind, int number, const std::vector<uint8_t>& record)
+{
+    constexpr int dataBytes = usb::reportSize - 4;
+    const int chunks = ((int) record.size() + dataBytes - 1) / dataBytes;
+    // An empty slot is one chunk with the empty mark.
+    const bool empty = record[0] == 0;
+    for (int c = 0; c < (empty ? 1 : chunks); ++c)
+    {
+        USBReport r {};
+        r[0] = InMemoryChunk;
+        r[1] = (uint8_t) kind;
+        r[2] = (uint8_t) number;
+        r[3] = (uint8_t) c;
+        if (empty)
+            r[4] = 255;
+        else
+            for (int i = 0; i < dataBytes && c * dataBytes + i < (int) record.size(); ++i)
+                r[(size_t) (4 + i)] = record[(size_t) (c * dataBytes + i)];
+        replyLocked (r);
+    }
+}
+
+void SimulatedDevice::memoryTableLocked (int area)
+{
+    const int lastBank = rx() ? 1 : 4;
+    auto sendTable = [this] (int table) {
+        if (table == 0)
+            for (int s = 0; s < (int) mCabinets.size(); ++s)
+                recordLocked (0, s, cabinetRecordLocked (s));
+        else
+            for (int s = 0; s < (rx() ? 50 : 128); ++s)
+                recordLocked (table, s, impulseRecordLocked (table - 1, s));
+    };
+    if (area == 7)
+        for (int t = 0; t <= lastBank; ++t)
+            sendTable (t);
+    else if (area <= lastBank)
+        sendTable (area);
+    else
+        return;
+    replyLocked (makeReport ({ InStatus, StatusFatDone, area }));
+}
+
 void SimulatedDevice::operationDoneLocked() { replyLocked (makeReport ({ InStatus, StatusOperationDone })); }
 
 void SimulatedDevice::removeAndInsert (std::vector<juce::String>& table, int from, int to)
@@ -435,6 +571,15 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
             break;
         case MsgRequest11:
             currentSoundLocked();
+            if (! rx())
+                setupValuesLocked();
+            break;
+        case MsgRequest22:
+            if (rx())
+                setupValuesLocked();
+            break;
+        case MsgReadMemory:
+            memoryTableLocked (m[1]);
             break;
         case MsgRefreshLists:
             operationDoneLocked();

@@ -36,6 +36,7 @@ public:
         int firmwareMinor = 20;
         int mode = DeviceModeNormal;
         int heartbeatMs = 1000; // RX family: a setup report at least this often while linked
+        int idByte2 = 0, idByte3 = 0, idByte15 = 0; // identification bytes kept by the host
     };
 
     explicit SimulatedDevice (Config config);
@@ -73,6 +74,15 @@ public:
     int parameter (int index) const;
     juce::String cabinetName (int slot) const;
     void setCabinetName (int slot, const juce::String& name);
+    juce::String impulseName (int bank, int slot) const;
+    void setImpulseName (int bank, int slot, const juce::String& name);
+    bool presetArcade (int slot) const;
+    void setPresetArcade (int slot, bool arcade);
+    int setupValue (int index) const;
+    // The records of the memory tables as the device sends them.
+    std::vector<uint8_t> cabinetRecord (int slot) const;
+    std::vector<uint8_t> impulseRecord (int bank, int slot) const;
+    int cabinetSlots() const { return rx() ? 50 : 32; }
     int openHandleCount() const;
 
     // Handle side (used by the simulated platform).
@@ -94,6 +104,12 @@ private:
     void currentSoundLocked();
     void operationDoneLocked();
     void messageLocked (const uint8_t* m);
+    void setupValuesLocked();
+    void memoryTableLocked (int area);
+    void recordLocked (int kind, int number, const std::vector<uint8_t>& record);
+    std::vector<uint8_t> cabinetRecordLocked (int slot) const;
+    std::vector<uint8_t> impulseRecordLocked (int bank, int slot) const;
+    bool readingQueueFullLocked() const;
     static void removeAndInsert (std::vector<juce::String>& table, int from, int to);
 
     Config mConfig;
@@ -107,6 +123,7 @@ private:
     int mNextHandle = 1;
     std::map<int, int> mHandleGeneration;
     std::map<int, std::deque<USBReport>> mQueues;
+    std::map<int, bool> mReading; // handles that read input reports
     std::deque<std::pair<juce::int64, USBReport>> mDelayed;
 
     bool mWriteFailure = false;

@@ -1,0 +1,210 @@
+#include "devicelink/HidUSBThreadR.h"
+
+#include "controller/DebugLog.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
+
+#include <cstdio>
+
+namespace
+{
+// Diagnostics of the link threads go to standard output.
+void diagnostic (const char* text)
+{
+    std::fputs (text, stdout);
+    std::fflush (stdout);
+}
+
+bool quitting() { return gApplicationQuitting.load(); }
+} // namespace
+
+HidUSBThreadR::HidUSBThreadR() : mPlatform (HidPlatform::get())
+{
+    mOperationDone = true;
+}
+
+HidUSBThreadR::~HidUSBThreadR()
+{
+    mStopRequested = true;
+    signalThreadShouldExit();
+    notify();
+    // Every wait of the loop is short and wakes on notify; a thread killed by
+    // force could leave the device handle behind.
+    stopThread (-1);
+}
+
+void HidUSBThreadR::run()
+{
+    if (quitting() || threadShouldExit())
+        return;
+    mStopRequested = false;
+    mAborted = false;
+
+    while (! quitting() && ! mStopRequested && ! threadShouldExit() && ! mAborted)
+    {
+        mLinkBroken = false;
+        if (! mLinkEnabled)
+        {
+            wait (10);
+            continue;
+        }
+        auto* controller = MainTraitement::getInstance();
+        const auto serial = controller != nullptr ? controller->mSerialNumber.get() : juce::String();
+        const int type = controller != nullptr ? controller->mDeviceType.load() : 0;
+        if (serial.isEmpty() || type == 0)
+        {
+            wait (100);
+            continue;
+        }
+
+        if (! openDevice (serial))
+        {
+            diagnostic ("Device not detected\n");
+            setConnected (false);
+            wait (100);
+        }
+        else
+        {
+            try
+            {
+                linkOpened (type);
+                runLink();
+                setConnected (false);
+                mDevice.reset();
+                diagnostic ("\tClose result = 0\n");
+            }
+            catch (...)
+            {
+                mDevice.reset();
+                setConnected (false);
+                if (controller != nullptr)
+                    controller->mDeviceLost = true;
+                mLinkBroken = true;
+                mLinkEnabled = false;
+                mAborted = true;
+                break;
+            }
+        }
+        wait (100);
+    }
+}
+
+bool HidUSBThreadR::openDevice (const juce::String& selectedSerial)
+{
+    std::vector<UsbDeviceDescription> devices;
+    if (! mPlatform->listDevices (devices))
+        return false;
+
+    for (const auto& d : devices)
+    {
+        if (d.vendorId != usb::vendorId || d.productId != usb::productId)
+            continue;
+        gDebugLog.logText (juce::Time::getCurrentTime().toString (true, true, true, true) + " HID: R Brevion "
+                           + d.serial);
+        // Exact and case-sensitive; a device without a serial is never opened.
+        if (d.serial.isEmpty() || d.serial != selectedSerial)
+            continue;
+        mDevice = mPlatform->open (usb::vendorId, usb::productId, d.serial);
+        if (mDevice != nullptr)
+            return true;
+    }
+    return false;
+}
+
+void HidUSBThreadR::linkOpened (int deviceType)
+{
+    mLinkBroken = false;
+    auto* controller = MainTraitement::getInstance();
+    if (isLumoFamily (deviceType))
+        mNumParameters = usb::lumoValuesPerPreset;
+    else if (isRXFamily (deviceType))
+    {
+        // Until it identifies itself, an RX-family device may be in its update mode.
+        if (controller != nullptr)
+            controller->mDeviceMode = DeviceModeUpdate;
+        mNumParameters = usb::rxValuesPerPreset;
+        if (auto* sender = linkthreads::currentSendThread())
+            sender->queueMessage ({ Msg100, 100 });
+    }
+    setConnected (true);
+    if (controller != nullptr)
+        controller->mConnectTime = juce::Time::currentTimeMillis();
+}
+
+bool HidUSBThreadR::linkShouldEnd() const
+{
+    return mStopRequested || mLinkBroken || threadShouldExit() || quitting() || mAborted;
+}
+
+void HidUSBThreadR::runLink()
+{
+    mLinkBroken = false;
+    mLastEventTime = juce::Time::getMillisecondCounter();
+    while (! linkShouldEnd())
+    {
+        if (linkthreads::currentReceiveThread() != this)
+        {
+            mStopRequested = true;
+            break;
+        }
+        auto* controller = MainTraitement::getInstance();
+        const int type = controller != nullptr ? controller->mDeviceType.load() : 0;
+        // The family is read before every pass: an identification may change it.
+        if (isLumoFamily (type))
+            receivePass (true);
+        else if (isRXFamily (type))
+            receivePass (false);
+        else
+            wait (5);
+    }
+}
+
+void HidUSBThreadR::receivePass (bool lumoFamily)
+{
+    while (! linkShouldEnd())
+    {
+        const auto result = mDevice->readReport (mReport.data());
+        auto* controller = MainTraitement::getInstance();
+        if (controller == nullptr)
+            return;
+
+        if (result == HidDevice::ReadResult::report)
+        {
+            mLastEventTime = juce::Time::getMillisecondCounter();
+            const auto now = juce::Time::currentTimeMillis();
+            if (mFirstReportTime == 0)
+                mFirstReportTime = now;
+            controller->mDeviceSeen = true;
+            if (! lumoFamily)
+                controller->mConnectTime = now;
+            if (handleReport (mReport.data(), lumoFamily))
+                return;
+            continue;
+        }
+
+        if (result == HidDevice::ReadResult::nothing)
+        {
+            const auto silence = juce::Time::getMillisecondCounter() - mLastEventTime;
+            wait (1);
+            // A Lumo-family device may stay quiet for as long as it likes.
+            if (! lumoFamily && silence > (juce::uint32) silenceLimitMs
+                && juce::Time::currentTimeMillis() - controller->mConnectTime.load() >= silenceLimitMs)
+                deviceLost();
+            return;
+        }
+
+        diagnostic ("queue getNextEvent result error: 1\n");
+        deviceLost();
+        return;
+    }
+}
+
+void HidUSBThreadR::deviceLost()
+{
+    if (auto* controller = MainTraitement::getInstance())
+        controller->mDeviceLost = true;
+    mLinkBroken = true;
+    mStopRequested = true;
+    mLinkEnabled = false;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "devicelink/HidAccess.h"
+#include "devicelink/USBThreadR.h"
+
+// The receive thread over our HID layer: waits until the link is enabled and a
+// device is selected, opens the selected device, then drains its input reports
+// about every millisecond and decodes them until the link ends. A link that
+// fails, or an RX-family device silent for too long, counts as lost.
+class HidUSBThreadR : public USBThreadR
+{
+public:
+    HidUSBThreadR();
+    ~HidUSBThreadR() override;
+
+    void run() override;
+
+    // Silence after which an RX-family device counts as lost.
+    static constexpr int silenceLimitMs = 10 * 500;
+
+private:
+    bool openDevice (const juce::String& selectedSerial);
+    void linkOpened (int deviceType);
+    void runLink();
+    // One receive pass: takes every pending report, returns when the queue is
+    // empty, after a name, or on an error.
+    void receivePass (bool lumoFamily);
+    void deviceLost();
+    bool linkShouldEnd() const;
+
+    std::shared_ptr<HidPlatform> mPlatform;
+    std::unique_ptr<HidDevice> mDevice;
+    std::atomic<bool> mAborted { false };
+    juce::uint32 mLastEventTime = 0;
+    USBReport mReport {};
+};

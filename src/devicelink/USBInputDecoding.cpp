@@ -1,0 +1,476 @@
+// Decoding of the device's input reports into the controller and the flags of
+// the receive thread. Every index the device sends is checked against the
+// table it addresses; a report that breaks a limit is logged and dropped.
+#include "devicelink/USBThreadR.h"
+
+#include "controller/DebugLog.h"
+#include "controller/KSActionBroadcaster.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
+
+const std::array<LumoValueRange, 35> gLumoValueRanges { {
+    { 0, 0, 0, 1 },    { 1, 0, 4, 7 },     { 2, 0, 10, 30 },   { 3, 0, 64, 127 },  { 4, 0, 64, 127 },
+    { 5, 0, 1, 1 },    { 6, 0, 1, 1 },     { 7, 0, 0, 4 },     { 8, 0, 0, 127 },   { 9, 0, 0, 127 },
+    { 10, 0, 0, 127 }, { 11, 0, 0, 127 },  { 12, 0, 0, 127 },  { 13, 0, 5, 7 },    { 14, 0, 0, 127 },
+    { 15, 0, 0, 127 }, { 16, 0, 1, 1 },    { 17, 0, 0, 1 },    { 18, 0, 0, 1 },    { 19, 0, 20, 40 },
+    { 20, 0, 20, 40 }, { 21, 0, 20, 40 },  { 22, 0, 20, 40 },  { 23, 0, 20, 40 },  { 24, 0, 89, 95 },
+    { 25, 0, 0, 1 },   { 26, 0, 0, 7 },    { 27, 0, 63, 127 }, { 28, 0, 0, 1 },    { 29, 0, 10, 30 },
+    { 30, 0, 22, 44 }, { 31, 0, 22, 44 },  { 32, 0, 20, 40 },  { 33, 0, 89, 95 },  { 34, 0, 0, 1 },
+} };
+
+namespace devicetext
+{
+juce::String fromLatin1 (const uint8_t* bytes, int maxLength)
+{
+    int length = 0;
+    while (length < maxLength && bytes[length] != 0)
+        ++length;
+    juce::String text;
+    text.preallocateBytes ((size_t) length * 2 + 1);
+    for (int i = 0; i < length; ++i)
+        text += juce::String::charToString ((juce::juce_wchar) bytes[i]);
+    return text;
+}
+} // namespace devicetext
+
+namespace
+{
+constexpr int rxNameLength = 13;
+constexpr int cabinetNameLength = 58;
+constexpr int lastRXNameIndex = 99;
+
+juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
+
+// The send thread of the link, if there is one; never creates one, so a
+// report decoded while the link threads are torn down changes nothing.
+USBThread* sender() { return linkthreads::currentSendThread(); }
+
+bool firmwareBelow (const MainTraitement& c, int major, int minor)
+{
+    const int ma = c.mFirmwareVersionMajor.load();
+    const int mi = c.mFirmwareVersionMinor.load();
+    return ma < major || (ma == major && mi < minor);
+}
+} // namespace
+
+void USBThreadR::dropReport (const char* what, int value)
+{
+    gDebugLog.logMessage ("Input report dropped: %s %i out of range", what, value);
+}
+
+void USBThreadR::acknowledge()
+{
+    if (auto* s = sender())
+        s->acknowledgeInput();
+}
+
+bool USBThreadR::handleReport (const uint8_t* r, bool lumo)
+{
+    if (MainTraitement::getInstance() == nullptr)
+        return false;
+
+    switch (r[0])
+    {
+        case InAck: acknowledge(); return false;
+        case InParameter: decodeParameter (r, lumo); return false;
+        case InPresetValues:
+            if (lumo)
+                decodePresetValuesLumo (r);
+            else
+                decodePresetValuesRX (r);
+            return false;
+        case InPresetName: decodePresetName (r, lumo); return true;
+        case InStatus:
+            decodeStatus (r, lumo);
+            return r[1] == StatusCabinetName;
+        case InSetupValues: decodeSetupValues (r, lumo); return false;
+        case InMemoryChunk: decodeMemoryChunk (r, lumo); return false;
+        case InMemoryCount: decodeMemoryCount (r, lumo); return false;
+        case InOperationState: decodeOperationState (r, lumo); return false;
+        case InIdentification: decodeIdentification (r, lumo); return false;
+        default: return false; // not a code the device sends to us: ignored, not acknowledged
+    }
+}
+
+void USBThreadR::decodeParameter (const uint8_t* r, bool lumo)
+{
+    auto& c = *MainTraitement::getInstance();
+    MainTraitement::setParameterMirror (r[1], r[2]);
+    c.mParametersChanged = true;
+    if (lumo)
+        c.mLumoParameterReceived = true;
+    acknowledge();
+}
+
+void USBThreadR::decodePresetValuesRX (const uint8_t* r)
+{
+    const int slot = r[1];
+    const int channel = r[2];
+    if (channel > 1)
+        return dropReport ("preset channel", channel);
+
+    auto& c = *MainTraitement::getInstance();
+    c.mDeviceMode = DeviceModeNormal;
+    const int n = juce::jlimit (0, usb::reportSize - 3, mNumParameters.load());
+    int values[128] {};
+    for (int i = 0; i < n; ++i)
+    {
+        values[i] = r[3 + i];
+        mReceivedValues[(size_t) i] = values[i];
+        mReceivedPresetValues[(size_t) channel][(size_t) i] = values[i];
+    }
+    storePresetValues (slot, values, channel);
+    if (channel == 1)
+    {
+        mPresetReceived = true;
+        c.mParametersChanged = true;
+    }
+    acknowledge();
+}
+
+void USBThreadR::decodePresetValuesLumo (const uint8_t* r)
+{
+    const int slot = r[1];
+    auto& c = *MainTraitement::getInstance();
+    if (slot >= (int) c.mPresetArcade.size())
+        return dropReport ("preset slot", slot);
+
+    const int cabinets = c.mFatCxrLumoSize.load();
+    for (int p = 0; p < usb::lumoValuesPerPreset; ++p)
+    {
+        int v = r[2 + p];
+        if (p == 8)
+        {
+            gDebugLog.logMessage ("PARAM_SIMUHP_SPEAKER valReceived = %i MainTraitement::getInstance()->mFatCxrLumoSize=%i",
+                                  v, cabinets);
+            if (v > cabinets)
+                v = 0;
+        }
+        else if (p >= 9 && p <= 12)
+        {
+            const int bank = p - 9;
+            const int count = c.miNumOfUserImpulses[(size_t) bank].load();
+            gDebugLog.logMessage (
+                "PARAM_SIMUHP_WAVE valReceived = %i MainTraitement::getInstance()->miNumOfUserImpulses[%i] = %i", v,
+                bank, count);
+            if (v > count)
+                v = 0;
+        }
+        else if (p == 34)
+            c.mPresetArcade[(size_t) slot] = v != 0 ? 1 : 0;
+        else if (v > gLumoValueRanges[(size_t) p].maximum)
+            v = gLumoValueRanges[(size_t) p].defaultValue;
+        mReceivedValues[(size_t) p] = v;
+    }
+
+    bool anyImpulse = false;
+    for (auto& count : c.miNumOfUserImpulses)
+        anyImpulse = anyImpulse || count.load() != 0;
+    if (cabinets == 0 && ! anyImpulse)
+    {
+        gDebugLog.logMessage ("thePreset[PARAM_SIMUHP_ONOFF] = 0");
+        mReceivedValues[6] = 0;
+    }
+    mPresetReceived = true;
+    acknowledge();
+}
+
+void USBThreadR::decodePresetName (const uint8_t* r, bool lumo)
+{
+    auto& c = *MainTraitement::getInstance();
+    const int index = r[1];
+    if (index >= (int) c.mPresetNames.size())
+        return dropReport ("preset name index", index);
+
+    int length = rxNameLength, first = 2, last = lastRXNameIndex;
+    if (lumo)
+    {
+        const bool below229 = firmwareBelow (c, 2, 29);
+        length = below229 ? 12 : 32;
+        last = below229 ? 99 : 127;
+        if (! firmwareBelow (c, 3, 11))
+        {
+            first = 3;
+            if (index < (int) c.mPresetArcade.size())
+                c.mPresetArcade[(size_t) index] = r[2] != 0 ? 1 : 0;
+        }
+    }
+
+    const auto name = devicetext::fromLatin1 (r + first, length);
+    mPresetName = name;
+    c.setPresetName (index, name);
+    acknowledge();
+    c.mPresetNamesChanged = true;
+    if (index == last && (! lumo || c.getPresetName (0).isNotEmpty()))
+    {
+        mAllNamesReceived = true;
+        c.mPresetNamesComplete = true;
+    }
+}
+
+void USBThreadR::tableStatus (int table, bool lumo)
+{
+    auto& c = *MainTraitement::getInstance();
+    const auto now = nowMs();
+    KSActionBroadcaster::send ("CommandFinFat");
+    if (table == 7)
+    {
+        if (lumo)
+        {
+            c.applyReceivedFats();
+            for (auto& t : mTableReceivedTime)
+                t = now;
+        }
+        else
+        {
+            c.applyReceivedFat (0, false);
+            c.applyReceivedFat (1, false);
+            mTableReceivedTime[0] = now;
+            mTableReceivedTime[1] = now;
+        }
+        return;
+    }
+    c.applyReceivedFat (table, lumo);
+    if (lumo)
+        mOperationDone = true;
+    mTableReceivedTime[(size_t) table] = now;
+}
+
+void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
+{
+    auto& c = *MainTraitement::getInstance();
+    auto* s = sender();
+    const int value = r[2];
+    bool ack = true;
+
+    switch (r[1])
+    {
+        case StatusOperationDone:
+            if (s != nullptr)
+            {
+                s->mTransferBusy = false;
+                s->mTransferActive = false;
+                s->mDeviceReady = false;
+                s->mTransferStart = false;
+            }
+            KSActionBroadcaster::send ("CommandFinOperation");
+            mOperationDone = true;
+            break;
+        case StatusCabinetName:
+            if (lumo)
+                mCabinetName = devicetext::fromLatin1 (r + 2, cabinetNameLength);
+            else if (r[3] == 0)
+                mCabinetNameA = devicetext::fromLatin1 (r + 4, cabinetNameLength);
+            else
+                mCabinetNameB = devicetext::fromLatin1 (r + 4, cabinetNameLength);
+            break;
+        case StatusFatDone:
+            if (value > 4 && value != 7)
+                return dropReport ("table number", value);
+            tableStatus (value, lumo);
+            break;
+        case StatusParam93:
+        case StatusParam93Alt:
+            if (! lumo)
+            {
+                MainTraitement::setParameterMirror (93, value);
+                c.mParametersChanged = true;
+            }
+            break;
+        case StatusTransferReady:
+            if (s != nullptr && s->mTransferActive.exchange (false))
+                s->mDeviceReady = true;
+            ack = ! lumo && ! (s != nullptr && (s->mBlockKind == 1 || s->mBlockKind == 2));
+            break;
+        case StatusTransferEnd:
+            if (s != nullptr)
+            {
+                s->mTransferActive = false;
+                s->mDeviceReady = false;
+                s->mTransferStart = false;
+                if (lumo)
+                    s->mTransferBusy = false;
+            }
+            ack = false;
+            break;
+        case StatusParam96:
+            if (! lumo)
+                MainTraitement::setParameterMirror (96, value);
+            break;
+        case StatusValue119:
+            if (! lumo)
+                c.mDeviceValue119 = value;
+            break;
+        case StatusValue120:
+            if (! lumo)
+                c.mDeviceValue120 = value;
+            break;
+        case StatusFlag121:
+            if (! lumo)
+                c.mBurstAbort = true;
+            break;
+        default:
+            break;
+    }
+    if (ack)
+        acknowledge();
+}
+
+void USBThreadR::decodeSetupValues (const uint8_t* r, bool lumo)
+{
+    if (lumo)
+    {
+        for (int i = 0; i < 4; ++i)
+            MainTraitement::setSetupValue (i, r[i + 1]);
+        MainTraitement::setSetupValue (5, r[6]);
+    }
+    else
+    {
+        for (int i = 0; i < 22; ++i)
+            MainTraitement::setSetupValue (i, r[i + 1]);
+    }
+    acknowledge();
+}
+
+void USBThreadR::decodeMemoryChunk (const uint8_t* r, bool lumo)
+{
+    using namespace MemoryTables;
+    auto& c = *MainTraitement::getInstance();
+    const int kind = r[1];
+    const int record = r[2];
+    const int chunk = r[3];
+    if (kind > 5)
+        return dropReport ("memory kind", kind);
+
+    uint8_t* target = nullptr;
+    int recordSize = 0;
+    if (kind == 0)
+    {
+        const int slots = lumo ? lumoCabinetSlots : rxCabinetSlots;
+        if (record >= slots)
+            return dropReport ("cabinet record", record);
+        auto* receiveBuffer = (lumo ? c.mLumoCabinetSlots.data() : c.mRXCabinetSlots.data()) + slots * cabinetRecordSize;
+        target = receiveBuffer + record * cabinetRecordSize;
+        recordSize = cabinetRecordSize;
+    }
+    else if (kind <= 4)
+    {
+        if (record >= userImpulseSlotsPerBank)
+            return dropReport ("impulse record", record);
+        auto* receiveBuffer = c.mUserImpulseSlots.data() + userImpulseBankBytes * userImpulseBanks;
+        target = receiveBuffer + (kind - 1) * userImpulseBankBytes + record * userImpulseRecordSize;
+        recordSize = userImpulseRecordSize;
+    }
+
+    if (target != nullptr)
+    {
+        constexpr int dataBytes = usb::reportSize - 4;
+        if (chunk == 0 && (r[4] == 0 || r[4] == 255))
+        {
+            // An empty slot: the record keeps no stale name or header.
+            std::fill (target + 5, target + 65, (uint8_t) 0);
+        }
+        else
+        {
+            const int offset = chunk * dataBytes;
+            for (int i = 0; i < dataBytes && offset + i < recordSize; ++i)
+                target[offset + i] = r[4 + i];
+        }
+    }
+    acknowledge();
+}
+
+void USBThreadR::decodeMemoryCount (const uint8_t* r, bool lumo)
+{
+    if (! lumo && r[1] == 0 && r[2] == 0)
+    {
+        auto& c = *MainTraitement::getInstance();
+        c.applyReceivedFat (0, false);
+        c.applyReceivedFat (1, false);
+        const auto now = nowMs();
+        mTableReceivedTime[0] = now;
+        mTableReceivedTime[1] = now;
+    }
+    acknowledge();
+}
+
+void USBThreadR::decodeOperationState (const uint8_t* r, bool lumo)
+{
+    const int kind = r[1], state = r[2], n = r[3], total = r[4];
+    if (kind == 1)
+    {
+        if (! lumo && (state == 3 || state == 4))
+            mOperationDone = true;
+        if (lumo && state == 5)
+        {
+            if (total == 0)
+                return dropReport ("progress total", total);
+            setReceiveProgress ((float) n / (float) total);
+        }
+    }
+    acknowledge();
+}
+
+void USBThreadR::decodeIdentification (const uint8_t* r, bool lumo)
+{
+    auto& c = *MainTraitement::getInstance();
+    const int type = r[6];
+    if (type < DeviceTypeRX310 || type > DeviceTypePedalD)
+        return dropReport ("device type", type);
+
+    c.mDeviceMode = r[1];
+    c.mFirmwareVersionMajor = r[4];
+    c.mFirmwareVersionMinor = r[5];
+    c.mDeviceType = type;
+    c.mDeviceIdByte2 = r[2];
+    c.mDeviceIdByte3 = r[3];
+    if (! lumo)
+        c.mDeviceIdByte15 = r[15];
+    c.mDeviceSeen = true;
+
+    const auto version = juce::String (r[4] + r[5] / 100.0, 2);
+    gDebugLog.logMessage ("Brevion Device serial %s version %s mode = %i", c.mSerialNumber.get().toRawUTF8(),
+                          version.toRawUTF8(), c.mDeviceMode.load());
+    if (lumo)
+        acknowledge();
+
+    if (c.mDeviceMode == DeviceModeNormal)
+        if (auto* s = sender())
+        {
+            s->queueMessage ({ MsgReadMemory, 7 });
+            s->queueMessage ({ MsgRequest10 });
+            s->queueMessage ({ MsgRequest11 });
+            s->queueMessage ({ MsgRequestPresetNames });
+            if (! lumo)
+            {
+                s->queueMessage ({ MsgRequest22 });
+                s->queueMessage ({ MsgRequest23 });
+                s->queueMessage ({ MsgRequest24 });
+            }
+        }
+}
+
+void USBThreadR::storePresetValues (int slot, const int* values, int channel)
+{
+    // Where each value of a dump goes when the device is not of the RX family.
+    static constexpr int remap[39] = { 7,  9,  10, 8,  11, 12, 13, 14, 15, 16, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
+                                       29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 1,  2,  3,  4,  5,  6,  17, 18 };
+    auto* c = MainTraitement::getInstance();
+    if (c == nullptr)
+        return;
+    const bool rx = isRXFamily (c->mDeviceType);
+    const int n = juce::jlimit (0, 128, mNumParameters.load());
+    for (int i = 0; i < n; ++i)
+    {
+        int entry = 0;
+        if (rx)
+            entry = channel * 39 + i;
+        else
+            entry = channel * 41 + (i >= 10 && i <= 48 ? remap[i - 10] : 0);
+        if (slot == 100)
+            MainTraitement::setParameterMirror (entry, values[i]);
+        else
+            MainTraitement::setStoredPresetValue (entry, values[i]);
+    }
+}

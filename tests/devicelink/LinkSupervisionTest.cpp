@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include "app/BrevionRemoteApplication.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
+#include "support/ControllerFixture.h"
+#include "support/DecoderTestSupport.h"
+#include "support/LinkTestSupport.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
+
+using rx310test::SimulatedDevice;
+
+namespace
+{
+int countLinkStarts (const std::vector<USBReport>& reports)
+{
+    int n = 0;
+    for (auto& r : reports)
+        n += (r[0] == ReportCommand && r[1] == MsgLinkStart) ? 1 : 0;
+    return n;
+}
+
+// The program's timers find, link and follow simulated devices.
+class LinkSupervision : public rx310test::ControllerFixture
+{
+protected:
+    void TearDown() override
+    {
+        MainTraitement::deleteInstance(); // stops the link threads with it
+        linkthreads::shutdown();
+        ControllerFixture::TearDown();
+    }
+
+    std::shared_ptr<SimulatedDevice> plug (SimulatedDevice::Config config)
+    {
+        auto device = std::make_shared<SimulatedDevice> (std::move (config));
+        platform->add (device);
+        return device;
+    }
+
+    bool everythingReceived (int tables)
+    {
+        auto& c = controller();
+        auto* receiver = linkthreads::currentReceiveThread();
+        if (receiver == nullptr || ! receiver->mAllNamesReceived || ! c.mPresetNamesComplete)
+            return false;
+        for (int t = 0; t < tables; ++t)
+            if (! c.mMemoryTableReceived[(size_t) t])
+                return false;
+        return MainTraitement::getSetupValue (0) >= 0 && MainTraitement::isLinkUp();
+    }
+
+    void expectControllerMatches (SimulatedDevice& device)
+    {
+        using namespace MemoryTables;
+        auto& c = controller();
+        const auto& config = device.config();
+        const bool rx = isRXFamily (config.type);
+        EXPECT_EQ (c.mSerialNumber.get(), config.serial);
+        EXPECT_EQ (c.mDeviceType.load(), config.type);
+        EXPECT_EQ (c.mDeviceMode.load(), DeviceModeNormal);
+        EXPECT_EQ ((int) c.mFirmwareVersionMajor.load(), config.firmwareMajor);
+        EXPECT_EQ ((int) c.mFirmwareVersionMinor.load(), config.firmwareMinor);
+        EXPECT_EQ ((int) c.mDeviceIdByte2.load(), config.idByte2);
+
+        // Names in the layout of the family and firmware, arcade flags where the firmware has them.
+        const bool below229 = config.firmwareMajor < 2 || (config.firmwareMajor == 2 && config.firmwareMinor < 29);
+        const bool arcade = ! rx && (config.firmwareMajor > 3 || (config.firmwareMajor == 3 && config.firmwareMinor >= 11));
+        const int length = rx ? 13 : (below229 ? 12 : 32);
+        const int last = (rx || below229) ? 99 : 127;
+        for (int i = 0; i <= last; ++i)
+        {
+            EXPECT_EQ (c.getPresetName (i), device.presetName (i).substring (0, length)) << i;
+            EXPECT_EQ (c.mPresetArcade[(size_t) i].load(), arcade && device.presetArcade (i) ? 1 : 0) << i;
+        }
+
+        // The memory tables, as the device holds them.
+        const int slots = device.cabinetSlots();
+        const auto* cabinets = rx ? c.mRXCabinetSlots.data() : c.mLumoCabinetSlots.data();
+        for (int s = 0; s < slots; ++s)
+        {
+            const auto expected = device.cabinetRecord (s);
+            const auto* record = cabinets + s * cabinetRecordSize;
+            if (expected[0] == 0)
+                EXPECT_EQ (record[0], 0) << s;
+            else
+                EXPECT_TRUE (std::equal (expected.begin(), expected.end(), record)) << "cabinet " << s;
+        }
+        for (int bank = 0; bank < (rx ? 1 : 4); ++bank)
+            for (int s = 0; s < (rx ? 50 : 128); ++s)
+            {
+                const auto expected = device.impulseRecord (bank, s);
+                const auto* record = c.mUserImpulseSlots.data() + bank * userImpulseBankBytes + s * userImpulseRecordSize;
+                if (expected[0] == 0)
+                    EXPECT_NE (record[0], 1) << bank << " " << s;
+                else
+                    EXPECT_TRUE (std::equal (expected.begin(), expected.end(), record)) << "impulse " << bank << " " << s;
+            }
+
+        // Setup values and the current sound.
+        for (int i : rx ? std::vector<int> { 0, 1, 5, 21 } : std::vector<int> { 0, 1, 2, 3, 5 })
+            EXPECT_EQ (MainTraitement::getSetupValue (i), device.setupValue (i)) << i;
+        for (int i = 0; i < (rx ? 78 : 50); ++i)
+            EXPECT_EQ (MainTraitement::getParameterMirrorAt (i).value,
+                       MainTraitement::clampParameterValue (i, device.parameter (i)))
+                << i;
+    }
+
+    rx310test::ScopedSimulatedPlatform platform;
+};
+} // namespace
+
+TEST_F (LinkSupervision, EachFamilyIsFoundLinkedIdentifiedAndMirrored)
+{
+    struct Family
+    {
+        const char* what;
+        SimulatedDevice::Config config;
+    };
+    auto zendra = SimulatedDevice::rx310 ("00066066");
+    zendra.type = DeviceTypeZendra;
+    auto lumoOld = SimulatedDevice::lumo ("00033033", DeviceTypeLumo);
+    lumoOld.firmwareMajor = 2;
+    lumoOld.firmwareMinor = 28;
+    auto kvd = SimulatedDevice::lumo ("00044044", DeviceTypeKVD);
+    kvd.firmwareMajor = 3;
+    kvd.firmwareMinor = 11;
+    auto rx = SimulatedDevice::rx310();
+    rx.idByte2 = 7;
+    rx.idByte15 = 9;
+    const Family families[] = {
+        { "RX-310", rx },
+        { "Zendra", zendra },
+        { "Lumo 2.28", lumoOld },
+        { "K.V.D. 3.11", kvd },
+    };
+
+    for (const auto& f : families)
+    {
+        SCOPED_TRACE (f.what);
+        auto device = plug (f.config);
+        device->setPresetName (3, juce::String::fromUTF8 ("CR\xc3\x88ME BR\xc3\x9bL\xc3\x89""E AND MORE WORDS"));
+        device->setPresetArcade (2, true);
+        device->setCabinetName (7, "CABINET EIGHT");
+        device->setImpulseName (isRXFamily (f.config.type) ? 0 : 2, 5, "IMPULSE SIX");
+
+        controller().start();
+        const int tables = isRXFamily (f.config.type) ? 2 : 5;
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return everythingReceived (tables); }, 20000));
+        rx310test::pumpFor (100);
+        expectControllerMatches (*device);
+        EXPECT_EQ (controller().mDeviceIdByte15.load(), isRXFamily (f.config.type) ? f.config.idByte15 : 0);
+        // Enumeration lists every device as an RX-310: the identified model's list is rebuilt.
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return controller().mFactoryPresetsType == f.config.type; }, 3000));
+
+        // A knob turned on the device reaches the mirror.
+        const int knob = 4, value = MainTraitement::getParameterMirrorAt (knob).value == 1 ? 2 : 1;
+        device->turnKnob (knob, value);
+        EXPECT_TRUE (rx310test::pumpUntil (
+            [&] { return MainTraitement::getParameterMirrorAt (knob).value == MainTraitement::clampParameterValue (knob, value); }));
+
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        platform->remove (device);
+        gApplicationQuitting = false;
+    }
+}
+
+TEST_F (LinkSupervision, LaunchArgumentSelectsItsDeviceWithItsType)
+{
+    auto rx = plug (SimulatedDevice::rx310 ("00011111"));
+    auto lumo = plug (SimulatedDevice::lumo ("00054321", DeviceTypeLumo));
+    controller().start();
+    BrevionRemoteApplication::applyLaunchArgument ("1#00054321#3#42");
+    EXPECT_EQ (controller().mLaunchMode.load(), 1);
+    EXPECT_EQ (controller().mLaunchValue, 42);
+    EXPECT_EQ (controller().mFactoryPresetsType, DeviceTypeLumo);
+
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return everythingReceived (5); }, 20000));
+    expectControllerMatches (*lumo);
+    EXPECT_EQ (countLinkStarts (rx->received()), 0);
+}
+
+TEST_F (LinkSupervision, UnpluggedDeviceIsLinkedAgainWhenBackAndForgottenWhenNot)
+{
+    auto device = plug (SimulatedDevice::rx310());
+    controller().start();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return everythingReceived (2); }, 20000));
+
+    device->unplug();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! MainTraitement::isLinkUp(); }, 5000));
+    device->replug();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return countLinkStarts (device->received()) >= 2 && everythingReceived (2); }, 20000));
+    expectControllerMatches (*device);
+
+    device->unplug();
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return controller().mDeviceType == DeviceTypeNone; }, 20000));
+    EXPECT_EQ (controller().mNumDevices.load(), 0);
+}
+
+TEST_F (LinkSupervision, SilentRXDeviceIsLostButASilentLumoIsNot)
+{
+    for (auto config : { SimulatedDevice::rx310(), SimulatedDevice::lumo() })
+    {
+        SCOPED_TRACE (config.type);
+        auto device = plug (config);
+        controller().start();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return everythingReceived (isRXFamily (config.type) ? 2 : 5); }, 20000));
+
+        device->setSilent (true);
+        const bool relinked = rx310test::pumpUntil ([&] { return countLinkStarts (device->received()) >= 2; }, 8000);
+        EXPECT_EQ (relinked, isRXFamily (config.type));
+
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        platform->remove (device);
+        gApplicationQuitting = false;
+    }
+}
+
+// The link-down rules of the watch timer, on threads that only report a state.
+class LinkWatch : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        linkthreads::setReceiveFactory ([] { return std::make_unique<rx310test::StandInReceiveThread>(); });
+        linkthreads::setSendFactory ([] { return std::make_unique<rx310test::RecordingSendThread>(); });
+        auto& c = controller();
+        c.mSerialNumber = juce::String ("00012345");
+        c.mDeviceType = DeviceTypeRX310;
+        linkthreads::getReceiveThread()->mLinkEnabled = true;
+        linkthreads::getSendThread()->mConnected = true;
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::isLinkUp(); }));
+    }
+
+    void TearDown() override
+    {
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        linkthreads::setReceiveFactory (nullptr);
+        linkthreads::setSendFactory (nullptr);
+        ControllerFixture::TearDown();
+    }
+
+    void tick (int timer) { static_cast<juce::MultiTimer&> (controller()).timerCallback (timer); }
+};
+
+TEST_F (LinkWatch, ShortDropIsToleratedALongerOneLosesTheDevice)
+{
+    auto& c = controller();
+    c.mConnectTime = juce::Time::currentTimeMillis();
+    tick (0);
+    EXPECT_FALSE (c.mDeviceLost.load());
+
+    linkthreads::getSendThread()->mConnected = false;
+    c.mLinkUpTime = juce::Time::currentTimeMillis() - 1500;
+    tick (0);
+    EXPECT_FALSE (c.mDeviceLost.load());
+
+    c.mLinkUpTime = juce::Time::currentTimeMillis() - 3000;
+    tick (0);
+    EXPECT_TRUE (c.mDeviceLost.load());
+    EXPECT_EQ (c.mSerialNumber.get(), "00012345"); // still selected
+
+    // Past the list's threshold the watch leaves the device to the scan.
+    c.mDeviceLost = false;
+    c.mLinkUpTime = juce::Time::currentTimeMillis() - 4500;
+    tick (0);
+    EXPECT_FALSE (c.mDeviceLost.load());
+}
+
+TEST_F (LinkWatch, DropWithoutASerialSelectsTheFirstListedDevice)
+{
+    auto& c = controller();
+    juce::Array<USBDeviceInfo> list;
+    list.add ({ 1, "00099999", "Second name", "extra", false });
+    c.mDevices = list;
+    c.mNumDevices = 1;
+    c.mSerialNumber = juce::String();
+    linkthreads::getSendThread()->mConnected = false;
+    c.mLinkUpTime = juce::Time::currentTimeMillis() - 3000;
+    tick (0);
+    EXPECT_TRUE (c.mDeviceLost.load());
+    EXPECT_EQ (c.mSerialNumber.get(), "00099999");
+    EXPECT_EQ (c.mDeviceName.get(), "Second name");
+    EXPECT_EQ (c.mDeviceType.load(), DeviceTypeRX310);
+}
+
+TEST_F (LinkWatch, LinkedRXDeviceSilentForFiveSecondsIsLostALumoIsNot)
+{
+    auto& c = controller();
+    for (int type : { DeviceTypeRX310, DeviceTypePX606, DeviceTypeZendra, DeviceTypeLumo, DeviceTypeKVD })
+    {
+        c.mDeviceLost = false;
+        c.mDeviceType = type;
+        c.mConnectTime = juce::Time::currentTimeMillis() - 5500;
+        tick (0);
+        EXPECT_EQ (c.mDeviceLost.load(), ! isLumoFamily (type)) << type;
+    }
+}
+
+TEST_F (LinkWatch, QuittingStopsTheWatchAndBreaksTheLink)
+{
+    gApplicationQuitting = true;
+    tick (1);
+    EXPECT_TRUE (linkthreads::currentReceiveThread()->mLinkBroken.load());
+    EXPECT_TRUE (linkthreads::currentSendThread()->mFrozen.load());
+}
+
+TEST (FactoryPresets, ResourceNamesGiveTheModelsPresets)
+{
+    struct Case
+    {
+        const char* resource;
+        int type;
+        bool matches;
+        const char* name;
+        int number;
+    };
+    const Case cases[] = {
+        { "LUMO_01_CLEAN_BALLADE_brp", DeviceTypeLumo, true, "CLEAN BALLADE", 0 },
+        { "LUMO_128_LAST_ONE_brp", DeviceTypeLumo, true, "LAST ONE", 127 },
+        { "KVD_100_METAL_3_brp", DeviceTypeKVD, true, "METAL 3", 99 },
+        { "KVD_07_BASS_brp", DeviceTypeKVD, true, "BASS", 6 },
+        { "ZENDRA_00_FIRST_brp", DeviceTypeZendra, true, "FIRST", 0 },
+        { "ZENDRA_50_HIGH_GAIN_brp", DeviceTypeZendra, true, "HIGH GAIN", 50 },
+        { "LUMO_01_CLEAN_BALLADE_brp", DeviceTypeKVD, false, "", 0 },
+        { "KVD_07_BASS_brp", DeviceTypeRX310, false, "", 0 },
+        { "ZENDRA_00_FIRST_brp", DeviceTypeRX310, false, "", 0 },
+        { "LUMO_XX_BROKEN_brp", DeviceTypeLumo, false, "", 0 },
+        { "btnyes_up_png", DeviceTypeLumo, false, "", 0 },
+    };
+    for (const auto& c : cases)
+    {
+        juce::String name;
+        int number = -1;
+        EXPECT_EQ (MainTraitement::parseFactoryPresetName (c.resource, c.type, name, number), c.matches) << c.resource;
+        if (c.matches)
+        {
+            EXPECT_EQ (name, c.name) << c.resource;
+            EXPECT_EQ (number, c.number) << c.resource;
+        }
+    }
+}

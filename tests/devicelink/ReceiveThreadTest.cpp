@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThreadR.h"
+#include "support/ControllerFixture.h"
+#include "support/DecoderTestSupport.h"
+#include "support/SimulatedDevice.h"
+
+using rx310test::SimulatedDevice;
+
+namespace
+{
+bool waitFor (const std::function<bool()>& pred, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! pred())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return pred();
+        juce::Thread::sleep (2);
+    }
+    return true;
+}
+
+// The receive thread alone on simulated devices; its send side only records.
+class ReceiveThread : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        controller();
+        linkthreads::setSendFactory ([] { return std::make_unique<rx310test::RecordingSendThread>(); });
+        sender = static_cast<rx310test::RecordingSendThread*> (linkthreads::getSendThread (true));
+    }
+
+    void TearDown() override
+    {
+        linkthreads::shutdown();
+        linkthreads::setSendFactory (nullptr);
+        ControllerFixture::TearDown();
+    }
+
+    std::shared_ptr<SimulatedDevice> plug (SimulatedDevice::Config config)
+    {
+        auto device = std::make_shared<SimulatedDevice> (std::move (config));
+        platform->add (device);
+        return device;
+    }
+
+    USBThreadR* startReceiving (const SimulatedDevice& device)
+    {
+        controller().mSerialNumber = device.config().serial;
+        controller().mDeviceType = device.config().type;
+        auto* receiver = linkthreads::getReceiveThread (true);
+        receiver->mLinkEnabled = true;
+        return receiver;
+    }
+
+    rx310test::ScopedSimulatedPlatform platform;
+    rx310test::RecordingSendThread* sender = nullptr;
+};
+} // namespace
+
+TEST_F (ReceiveThread, OpensOnlyTheSelectedDeviceAndReadiesAnRXDeviceBeforeItIdentifies)
+{
+    auto other = plug (SimulatedDevice::rx310 ("00011111"));
+    auto device = plug (SimulatedDevice::rx310 ("00022222"));
+    auto* receiver = startReceiving (*device);
+    ASSERT_TRUE (waitFor ([&] { return receiver->mConnected.load(); }));
+    EXPECT_EQ (device->openHandleCount(), 1);
+    EXPECT_EQ (other->openHandleCount(), 0);
+    EXPECT_EQ (controller().mDeviceMode.load(), DeviceModeUpdate);
+    EXPECT_EQ (receiver->mNumParameters.load(), usb::rxValuesPerPreset);
+    EXPECT_EQ (sender->takeQueuedMessages(), (std::vector<std::vector<uint8_t>> { { 100, 100 } }));
+}
+
+TEST_F (ReceiveThread, LumoLinkQueuesNothingAndDecodesWhatArrives)
+{
+    auto device = plug (SimulatedDevice::lumo());
+    auto* receiver = startReceiving (*device);
+    ASSERT_TRUE (waitFor ([&] { return receiver->mConnected.load(); }));
+    EXPECT_EQ (receiver->mNumParameters.load(), usb::lumoValuesPerPreset);
+    EXPECT_TRUE (sender->takeQueuedMessages().empty());
+
+    device->turnKnob (3, 77);
+    EXPECT_TRUE (waitFor ([] { return MainTraitement::getParameterMirrorAt (3).value == 77; }));
+    EXPECT_TRUE (controller().mDeviceSeen.load());
+}
+
+TEST_F (ReceiveThread, FirstReportTimeIsKeptForTheThreadsLife)
+{
+    auto device = plug (SimulatedDevice::lumo());
+    auto* receiver = startReceiving (*device);
+    ASSERT_TRUE (waitFor ([&] { return receiver->mConnected.load(); }));
+    EXPECT_EQ (receiver->mFirstReportTime.load(), 0);
+    device->pushInputReport (rx310test::report ({ InAck }));
+    ASSERT_TRUE (waitFor ([&] { return receiver->mFirstReportTime.load() != 0; }));
+    const auto first = receiver->mFirstReportTime.load();
+    juce::Thread::sleep (5);
+    device->turnKnob (2, 1);
+    ASSERT_TRUE (waitFor ([] { return MainTraitement::getParameterMirrorAt (2).value == 1; }));
+    EXPECT_EQ (receiver->mFirstReportTime.load(), first);
+}
+
+TEST_F (ReceiveThread, ReplacedOrBrokenLinkIsLeftAndOpenedAgain)
+{
+    auto device = plug (SimulatedDevice::lumo());
+    auto* old = startReceiving (*device);
+    ASSERT_TRUE (waitFor ([&] { return old->mConnected.load(); }));
+
+    // Broken by the controller while still enabled: closed, then opened again.
+    old->mLinkBroken = true;
+    ASSERT_TRUE (waitFor ([&] { return ! old->mConnected.load(); }));
+    ASSERT_TRUE (waitFor ([&] { return old->mConnected.load(); }));
+
+    auto* fresh = linkthreads::getReceiveThread (true);
+    EXPECT_NE (fresh, old);
+    EXPECT_TRUE (waitFor ([&] { return device->openHandleCount() == 0; }));
+    fresh->mLinkEnabled = true;
+    EXPECT_TRUE (waitFor ([&] { return fresh->mConnected.load() && device->openHandleCount() == 1; }));
+}
+
+TEST_F (ReceiveThread, WithoutASelectedDeviceNothingIsOpened)
+{
+    auto device = plug (SimulatedDevice::lumo());
+    controller().mSerialNumber = juce::String();
+    controller().mDeviceType = DeviceTypeLumo;
+    auto* receiver = linkthreads::getReceiveThread (true);
+    receiver->mLinkEnabled = true;
+    juce::Thread::sleep (300);
+    EXPECT_FALSE (receiver->mConnected.load());
+    EXPECT_EQ (device->openHandleCount(), 0);
+}
