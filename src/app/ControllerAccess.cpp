@@ -5,9 +5,9 @@
 #include "devicelink/USBList.h"
 #include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
 
-// Stand-ins until the device link's receive side and supervision,
-// the memory tables, the check sequence, the firmware lookup, the update
+// Stand-ins until the memory tables, the check sequence, the firmware lookup, the update
 // thread and the account thread are in: each keeps the shell's calls in place and does the least.
 namespace ControllerAccess
 {
@@ -20,14 +20,16 @@ juce::Array<ShellDevice> readDeviceList()
     return devices;
 }
 
-bool refreshDeviceList (USBList& enumeration, int timeoutMs)
+bool refreshDeviceList (int timeoutMs)
 {
-    if (gApplicationQuitting)
+    // The controller's own enumeration thread: a pass it is running already counts.
+    auto* enumeration = MainTraitement::getUSBList();
+    if (enumeration == nullptr || gApplicationQuitting)
         return false;
-    if (! enumeration.isThreadRunning())
-        enumeration.startThread();
+    if (! enumeration->isThreadRunning())
+        enumeration->startThread();
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (enumeration.isThreadRunning())
+    while (enumeration->isThreadRunning())
     {
         if (juce::Time::getMillisecondCounter() >= end)
             return false;
@@ -48,6 +50,9 @@ void selectDevice (MainTraitement& controller, const ShellDevice& device)
 
 juce::int64 readFirstReportTime()
 {
+    // Read only: the tick never creates a link thread.
+    if (auto* receiver = linkthreads::currentReceiveThread())
+        return receiver->mFirstReportTime;
     return 0;
 }
 

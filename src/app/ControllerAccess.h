@@ -7,7 +7,6 @@
 #include <juce_core/juce_core.h>
 
 class MainTraitement;
-class USBList;
 
 // One entry of the device list as the main window needs it.
 struct ShellDevice
@@ -21,9 +20,9 @@ namespace ControllerAccess
 // The enumerated devices, copied under the controller's lock.
 juce::Array<ShellDevice> readDeviceList();
 
-// Runs one pass of the enumeration thread and waits for it, at most timeoutMs
-// on the message thread. False when it did not finish in time.
-bool refreshDeviceList (USBList& enumeration, int timeoutMs);
+// Runs one pass of the controller's enumeration thread and waits for it, at
+// most timeoutMs on the message thread. False when it did not finish in time.
+bool refreshDeviceList (int timeoutMs);
 
 // Makes the device the selected one; the controller's device tick then drops
 // the current link and opens it.

@@ -3,7 +3,6 @@
 #include "app/PageFactory.h"
 #include "app/RemoteWindow.h"
 #include "controller/FirmwareFiles.h"
-#include "devicelink/USBList.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/widgets/IdleComponent.h"
 
@@ -162,13 +161,6 @@ bool MainComponent::findNewerFirmwareFile()
 void MainComponent::downloadUpdateThreadFinished()
 {
     mTickState.mUpdateResultsReady = true;
-}
-
-bool MainComponent::refreshDeviceList()
-{
-    if (mEnumeration == nullptr)
-        mEnumeration = USBList::create();
-    return ControllerAccess::refreshDeviceList (*mEnumeration, enumerationWaitMs);
 }
 
 juce::File MainComponent::getUserManualFile()

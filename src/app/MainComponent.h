@@ -11,7 +11,6 @@
 #include <memory>
 
 class RemoteWindow;
-class USBList;
 class IdleComponent;
 
 // The content of the main window: shows one page at a time, follows the
@@ -111,7 +110,6 @@ private:
     void helpCommand (int item);
     void updateCommand (int item);
     void exitCommand();
-    bool refreshDeviceList();
 
     RemoteWindow* mOwner;
     std::unique_ptr<ShellDialogs> mDialogs;
@@ -120,8 +118,6 @@ private:
     std::unique_ptr<juce::Component> mCurrentPage;
     std::unique_ptr<juce::Component> mTopComponent;
     std::unique_ptr<juce::TooltipWindow> mTooltipWindow;
-    // One enumeration thread for the Device menu and the hotkeys, made once.
-    std::unique_ptr<USBList> mEnumeration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -17,7 +17,7 @@ bool MainComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
     if (controller == nullptr)
         return true;
     // The controller's own enumeration thread, waited for with a bound.
-    if (! refreshDeviceList())
+    if (! ControllerAccess::refreshDeviceList (enumerationWaitMs))
         return true;
     const auto devices = ControllerAccess::readDeviceList();
     const int target = findHotkeyTarget (devices, controller->mSerialNumber.get(), previous);

@@ -2,6 +2,7 @@
 
 #include "app/MainComponent.h"
 #include "app/RemoteWindow.h"
+#include "devicelink/LinkThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
@@ -11,6 +12,13 @@ namespace
 {
 class ShellEndToEnd : public rx310test::ControllerFixture
 {
+protected:
+    void TearDown() override
+    {
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        ControllerFixture::TearDown();
+    }
 };
 
 juce::String idleText (MainComponent& m)
@@ -28,10 +36,9 @@ void writeShot (RemoteWindow& window, const juce::String& name)
     juce::PNGImageFormat().writeImageToStream (image, stream);
 }
 
-// The whole road on a simulated RX-310: waiting, plugged in, identified, its
-// page and title; unplugged, waiting again. Needs the controller's device
-// supervision and the receive side of the link.
-TEST_F (ShellEndToEnd, DISABLED_PlugIdentifyUnplug)
+// The whole road on a simulated RX-310 with the program's own timers: waiting,
+// plugged in, identified, its page and title; unplugged, waiting again.
+TEST_F (ShellEndToEnd, PlugIdentifyUnplug)
 {
     rx310test::ScopedSimulatedPlatform platform;
     auto device = std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::rx310 ("E2E00001"));
@@ -58,9 +65,31 @@ TEST_F (ShellEndToEnd, DISABLED_PlugIdentifyUnplug)
             device->unplug();
             platform->remove (device);
             ASSERT_TRUE (rx310test::pumpUntil ([&] { return idleText (m) == "Waiting for connection..."; }, 20000));
-            EXPECT_EQ (window.getName(), "Brevion Remote RX310 ");
+            EXPECT_TRUE (rx310test::pumpUntil ([&] { return window.getName() == "Brevion Remote RX310 "; }, 20000));
+            device->replug();
         }
         MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        gApplicationQuitting = false; // the next size starts the program afresh
     }
+}
+// A Lumo is shown once its tables, names and current preset are in.
+TEST_F (ShellEndToEnd, LumoReachesItsEditor)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    platform->add (std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::lumo ("E2E00003")));
+    controller().start();
+    RemoteWindow window;
+    auto& m = *window.mMainComponent;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            auto* page = m.getCurrentPage();
+            return page != nullptr && page->getName().startsWith ("Lumo");
+        },
+        20000));
+    EXPECT_TRUE (window.getName().startsWith ("Brevion Lumo - "));
+    EXPECT_EQ (m.getCurrentPage()->getName(),
+               controller().mArcadePreset ? "LumoArcadeComponent" : "LumoComponent");
 }
 } // namespace
