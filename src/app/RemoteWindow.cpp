@@ -24,11 +24,16 @@ RemoteWindow::~RemoteWindow()
 
 void RemoteWindow::closeButtonPressed()
 {
+    closeMainComponent();
+    juce::JUCEApplicationBase::quit();
+}
+
+void RemoteWindow::closeMainComponent()
+{
     setMenuBar (nullptr);
     gApplicationQuitting = true;
     // Time for the link threads to see the flag.
     juce::Thread::sleep (5);
     clearContentComponent();
     mMainComponent = nullptr;
-    juce::JUCEApplicationBase::quit();
 }

@@ -13,6 +13,9 @@ public:
     ~RemoteWindow() override;
 
     void closeButtonPressed() override;
+    // The close road up to quitting: menu bar gone, quit flag set, main
+    // component and its page deleted.
+    void closeMainComponent();
 
     MainComponent* mMainComponent = nullptr;
 };

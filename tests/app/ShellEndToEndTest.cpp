@@ -73,6 +73,31 @@ TEST_F (ShellEndToEnd, PlugIdentifyUnplug)
         gApplicationQuitting = false; // the next size starts the program afresh
     }
 }
+// The close road while a device is linked: the page goes, then the
+// controller, which stops the link threads; nothing is killed.
+TEST_F (ShellEndToEnd, ClosingWhileLinked)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    platform->add (std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::rx310 ("E2E00002")));
+    controller().start();
+    RemoteWindow window;
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return MainTraitement::isLinkUp(); }, 20000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return window.mMainComponent->getCurrentPage()->getName() == "RXComponent"; }, 20000));
+
+    window.closeMainComponent();
+    EXPECT_TRUE (gApplicationQuitting);
+    EXPECT_EQ (window.getContentComponent(), nullptr);
+    EXPECT_EQ (window.getMenuBarComponent(), nullptr);
+    EXPECT_EQ (gTransparentTopComponent.getComponent(), nullptr);
+    rx310test::pumpFor (200);
+
+    MainTraitement::deleteInstance();
+    for (juce::Thread* thread : { (juce::Thread*) linkthreads::currentSendThread(),
+                                  (juce::Thread*) linkthreads::currentReceiveThread() })
+        EXPECT_TRUE (thread == nullptr || ! thread->isThreadRunning());
+}
+
 // A Lumo is shown once its tables, names and current preset are in.
 TEST_F (ShellEndToEnd, LumoReachesItsEditor)
 {
