@@ -306,7 +306,11 @@ juce::String USBThread::getSerial() const
     return mSerial;
 }
 
-
+bool USBThread::isMessagePending (int messageId) const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mMessages[(size_t) (messageId & 0xff)].length > 0;
+}
 
 template <typename Copy>
 bool USBThread::takeIfPending (std::atomic<bool>& flag, Copy&& copy)

@@ -42,6 +42,8 @@ public:
     void requestTransferRestart();
     // The receive side's acknowledgement of an input report: {126, 126, 6}.
     void acknowledgeInput();
+    // True while a message with this id waits in its slot (a newer one would replace it).
+    bool isMessagePending (int messageId) const;
 
     // Block transfers: the mailbox takes the block over only when it accepts it
     // (refused while a transfer report awaits the device, or while frozen); a

@@ -10,7 +10,7 @@ bool isTypeAheadKey (int code)
 }
 } // namespace
 
-BrevionComboBox::BrevionComboBox (const juce::String& name, bool folderMode, PopupParam* popupParam,
+BrevionComboBox::BrevionComboBox (const juce::String& name, bool folderMode, juce::PopupParam* popupParam,
                                   bool userFilesFlag)
     : juce::ComboBox (name),
       mFolderMode (folderMode),

@@ -11,7 +11,7 @@
 class BrevionComboBox : public juce::ComboBox
 {
 public:
-    BrevionComboBox (const juce::String& name, bool folderMode, PopupParam* popupParam,
+    BrevionComboBox (const juce::String& name, bool folderMode, juce::PopupParam* popupParam,
                      bool userFilesFlag);
     ~BrevionComboBox() override;
 

@@ -1,5 +1,7 @@
 #include "ui/lookandfeel/ComboFolderMenu.h"
 
+#include "ui/widgets/popupmenu/FolderComboMenu.h"
+
 namespace
 {
 ComboFolderMenuFactory& installedFactory()
@@ -14,9 +16,9 @@ void setComboFolderMenuFactory (ComboFolderMenuFactory factory)
     installedFactory() = std::move (factory);
 }
 
-std::unique_ptr<ComboFolderMenu> createComboFolderMenu (PopupParam* fileKind, bool showExtension)
+std::unique_ptr<ComboFolderMenu> createComboFolderMenu (juce::PopupParam* fileKind, bool showExtension)
 {
     if (auto& factory = installedFactory())
         return factory (fileKind, showExtension);
-    return nullptr;
+    return makeFolderComboMenu (fileKind, showExtension);
 }

@@ -5,12 +5,15 @@
 #include <functional>
 #include <memory>
 
+namespace juce
+{
 class PopupParam;  // a file kind for file-backed menus (wildcards, groups)
+}
 
 // What the folder combo box needs of the program's popup menu: a tree of a
 // folder's files and two shared lists (full paths and display names, index
-// = item id - 1). The popup-menu family provides the real menu through
-// setComboFolderMenuFactory; the lists outlive nothing but the menu.
+// = item id - 1). The program's popup menu serves unless another factory is
+// installed (setComboFolderMenuFactory); the lists live as long as the menu.
 class ComboFolderMenu
 {
 public:
@@ -32,8 +35,8 @@ public:
 };
 
 using ComboFolderMenuFactory =
-    std::function<std::unique_ptr<ComboFolderMenu> (PopupParam* fileKind, bool showExtension)>;
+    std::function<std::unique_ptr<ComboFolderMenu> (juce::PopupParam* fileKind, bool showExtension)>;
 
 void setComboFolderMenuFactory (ComboFolderMenuFactory factory);
-// A menu from the installed factory, or null while none is installed.
-std::unique_ptr<ComboFolderMenu> createComboFolderMenu (PopupParam* fileKind, bool showExtension);
+// A menu from the installed factory, else the program's own.
+std::unique_ptr<ComboFolderMenu> createComboFolderMenu (juce::PopupParam* fileKind, bool showExtension);

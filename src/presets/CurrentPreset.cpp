@@ -1,0 +1,121 @@
+#include "presets/CurrentPreset.h"
+
+#include "controller/MainTraitement.h"
+#include "presets/LumoPresetRecord.h"
+#include "presets/PresetDeviceLink.h"
+#include "presets/PresetImport.h"
+
+CurrentPreset gCurrentPreset;
+
+namespace
+{
+constexpr int kMessageCabinetName = 15;
+constexpr int kCabinetNameBytes = 58;
+
+void takeRecord (const LumoPresetRecord& record, const juce::String& name)
+{
+    gCurrentPreset.mIsArcade = record.getHeaderByte (12) != 0;
+    gCurrentPreset.mName = name;
+    gCurrentPreset.mCabinetName = record.getCabinetName();
+    gCurrentPreset.mCabinetNameLength = kCabinetNameBytes;
+    for (int i = 0; i < kLumoPresetParameterCount; ++i)
+        gCurrentPreset.mValues[i] = record.getParameter (i);
+}
+} // namespace
+
+bool loadLumoPresetFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+    {
+        gDebugLog.logMessage ("preset file %s does not exist", file.getFileName().toRawUTF8());
+        return false;
+    }
+
+    LumoPresetRecord record;
+    record.init (0);
+    const int result = record.readFile (file);
+    if (result == 0)
+    {
+        takeRecord (record, file.getFileNameWithoutExtension());
+        return true;
+    }
+
+    PresetImport import;
+    if (! import.readFile (file))
+    {
+        gDebugLog.logMessage ("Error reading preset file %s", file.getFileName().toRawUTF8());
+        return false;
+    }
+
+    gCurrentPreset.mIsArcade = false;
+    gCurrentPreset.mName = file.getFileNameWithoutExtension();
+    gCurrentPreset.mCabinetName = import.getCabinetName();
+    gCurrentPreset.mCabinetNameLength = kCabinetNameBytes;
+    for (int i = 0; i < kLumoPresetParameterCount; ++i)
+        gCurrentPreset.mValues[i] = import.getParameter (i);
+    return true;
+}
+
+bool loadLumoPresetFromXml (const juce::String& name, const juce::String& xmlText)
+{
+    LumoPresetRecord record;
+    record.init (0);
+    if (record.readFromText (xmlText) != 0)
+        return false;
+
+    takeRecord (record, name);
+    return true;
+}
+
+void sendCurrentPresetToDevice (int slot)
+{
+    uint8_t message[64] = {};
+    message[0] = kMessageCabinetName;
+    const auto& name = gCurrentPreset.mCabinetName;
+    const int count = juce::jmin (gCurrentPreset.mCabinetNameLength, name.length(), kCabinetNameBytes);
+    for (int i = 0; i < count; ++i)
+        message[1 + i] = (uint8_t) name[i];
+
+    auto& link = getPresetDeviceLink();
+    link.sendName (slot, gCurrentPreset.mName, 32);
+    juce::Thread::sleep (10);
+    link.queueMessage (1 + kCabinetNameBytes, message);
+    juce::Thread::sleep (10);
+    link.sendPresetValues (slot, gCurrentPreset.mValues);
+}
+
+bool saveLumoPresetFile (const juce::File& file, bool fromDevice)
+{
+    int values[kLumoPresetParameterCount] {};
+    juce::String cabinetName;
+
+    if (fromDevice)
+    {
+        getPresetDeviceLink().getLumoPresetDump (values, cabinetName);
+    }
+    else
+    {
+        // A parameter the device never reported is saved at its default.
+        int unreported = 0;
+        for (int i = 0; i < kLumoPresetParameterCount; ++i)
+        {
+            values[i] = MainTraitement::getParameterMirror (i, 0).value;
+            if (values[i] == -1)
+            {
+                values[i] = gLumoPresetRanges[(size_t) i].defaultValue;
+                ++unreported;
+            }
+        }
+        if (unreported > 0)
+            gDebugLog.logMessage ("Preset %s: %d parameters not reported by the device, saved at their defaults",
+                                  file.getFileName().toRawUTF8(), unreported);
+        cabinetName = getCurrentLumoCabinetName();
+    }
+
+    LumoPresetRecord record;
+    record.init (values[34] != 0 ? 1 : 0);
+    for (int i = 0; i < 34; ++i)
+        record.setParameter (i, values[i]);
+    record.setCabinetName (cabinetName);
+    return record.writeFile (file);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The last Lumo-family preset loaded from a file or from a factory preset
+// text, on its way into a device slot. Touched on the message thread only.
+struct CurrentPreset
+{
+    bool mIsArcade = false;
+    juce::String mName;
+    juce::String mCabinetName;
+    int mCabinetNameLength = 0; // cabinet-name bytes sent: 58 after a load
+    int mValues[35] {};
+};
+
+extern CurrentPreset gCurrentPreset;
+
+// Lumo ".brp", or an older file the importer reads; false leaves gCurrentPreset as it was.
+bool loadLumoPresetFile (const juce::File& file);
+bool loadLumoPresetFromXml (const juce::String& name, const juce::String& xmlText);
+
+// Puts gCurrentPreset into preset slot 0..127, or 128 (the working preset).
+void sendCurrentPresetToDevice (int slot);
+
+// Writes the last preset dump (fromDevice) or the sound being edited as a Lumo
+// ".brp"; false when the file could not be written.
+bool saveLumoPresetFile (const juce::File& file, bool fromDevice);

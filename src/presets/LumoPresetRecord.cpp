@@ -1,0 +1,312 @@
+#include "presets/LumoPresetRecord.h"
+
+#include "presets/PresetFormat.h"
+
+#include <climits>
+#include <cmath>
+
+const std::array<LumoPresetRange, kLumoPresetParameterCount> gLumoPresetRanges = {{
+    {0, 0, 0, 1},    {1, 4, 0, 7},    {2, 10, 0, 30},  {3, 64, 0, 127}, {4, 64, 0, 127}, {5, 1, 0, 1},
+    {6, 1, 0, 1},    {7, 0, 0, 4},    {8, 0, 0, 0},    {9, 0, 0, 0},    {10, 0, 0, 0},   {11, 0, 0, 0},
+    {12, 0, 0, 0},   {13, 5, 0, 7},   {14, 0, 0, 127}, {15, 0, 0, 127}, {16, 1, 0, 1},   {17, 0, 0, 1},
+    {18, 0, 0, 1},   {19, 20, 0, 40}, {20, 20, 0, 40}, {21, 20, 0, 40}, {22, 20, 0, 40}, {23, 20, 0, 40},
+    {24, 89, 0, 95}, {25, 0, 0, 1},   {26, 0, 0, 7},   {27, 63, 0, 127}, {28, 0, 0, 1},  {29, 10, 0, 30},
+    {30, 22, 0, 44}, {31, 22, 0, 44}, {32, 20, 0, 40}, {33, 89, 0, 95}, {34, 0, 0, 1},
+}};
+
+int clampLumoPresetParameter (int index, int value)
+{
+    if (index < 0 || index >= kLumoPresetParameterCount)
+        return 0;
+    const auto& range = gLumoPresetRanges[(size_t) index];
+    if (value > range.maximum)
+        return range.maximum;
+    if (value < range.minimum)
+        return range.minimum;
+    return value;
+}
+
+namespace
+{
+constexpr int kHeaderCount = 13;
+
+// Header fields in file order.
+constexpr uint8_t LumoPresetRecord::* kHeaderFields[kHeaderCount] = {
+    &LumoPresetRecord::mProduct,
+    &LumoPresetRecord::mVersion,
+    &LumoPresetRecord::mRouting,
+    &LumoPresetRecord::mGlobalLevelIn,
+    &LumoPresetRecord::mGlobalLevelOut,
+    &LumoPresetRecord::mNumInstances,
+    &LumoPresetRecord::mLinkPowerAmp,
+    &LumoPresetRecord::mSoftVersionMajor,
+    &LumoPresetRecord::mSoftVersionIntermediate,
+    &LumoPresetRecord::mSoftVersionMinor,
+    &LumoPresetRecord::mHardVersionMajor,
+    &LumoPresetRecord::mHardVersionMinor,
+    &LumoPresetRecord::mArcadeFlag,
+};
+
+const char* const kHeaderNames[kHeaderCount] = {
+    "BRP_PRODUCT",      "BRP_VERSION",      "BRP_ROUTING",      "BRP_GLOBAL_LEVEL_IN", "BRP_GLOBAL_LEVEL_OUT",
+    "BRP_NB_INST",      "BRP_LINK_PAMP",    "BRP_VER_SOFT_MAJ", "BRP_VER_SOFT_INT",    "BRP_VER_SOFT_MIN",
+    "BRP_VER_HARD_MAJ", "BRP_VER_HARD_MIN", "BRP_IS_ARCADE_PRESET",
+};
+
+enum class Carries
+{
+    plain,
+    cabinetName,
+    microphone,
+    frontBack,
+    levelIndex,
+    levelDb,
+};
+
+struct InstanceElement
+{
+    const char* name;
+    int parameter;
+    Carries carries;
+};
+
+// Instance elements in file order with the parameter each carries.
+const InstanceElement kInstanceElements[] = {
+    {"BRP_AMP_BYPASS", 0, Carries::plain},
+    {"BRP_AMP_MODEL", 1, Carries::plain},
+    {"BRP_AMP_GAIN", 2, Carries::plain},
+    {"BRP_AMP_PRESENCE", 3, Carries::plain},
+    {"BRP_AMP_DEPTH", 4, Carries::plain},
+    {"BRP_AMP_CHARACTER", 5, Carries::plain},
+    {"BRP_NOM_MESURE", -1, Carries::cabinetName},
+    {"BRP_MODESIMU", 7, Carries::plain},
+    {"BRP_SIMU_BYPASS", 6, Carries::plain},
+    {"BRP_MIC", 13, Carries::microphone},
+    {"BRP_DISTANCE", 14, Carries::plain},
+    {"BRP_CENTER", 15, Carries::plain},
+    {"BRP_FRONTBACK", 16, Carries::frontBack},
+    {"BRP_EQ_BYPASS", 17, Carries::plain},
+    {"BRP_EQ_MODE", 18, Carries::plain},
+    {"BRP_EQ_F0", 19, Carries::plain},
+    {"BRP_EQ_F1", 20, Carries::plain},
+    {"BRP_EQ_F2", 21, Carries::plain},
+    {"BRP_EQ_F3", 22, Carries::plain},
+    {"BRP_EQ_F4", 23, Carries::plain},
+    {"BRP_REVERB_ON_OFF", 25, Carries::plain},
+    {"BRP_REVERB_ROOM", 26, Carries::plain},
+    {"BRP_REVERB_DRY_WET", 27, Carries::plain},
+    {"BRP_ARCADE_GUITARBASS", 28, Carries::plain},
+    {"BRP_ARCADE_POWERAMP", 29, Carries::plain},
+    {"BRP_ARCADE_DISTANCE", 30, Carries::plain},
+    {"BRP_ARCADE_TONE", 31, Carries::plain},
+    {"BRP_ARCADE_CONTOUR", 32, Carries::plain},
+    {"BRP_ARCADE_LEVEL", 33, Carries::plain},
+    {"BRP_LEVEL_OUT_L", 24, Carries::levelIndex},
+    {"BRP_LEVEL_OUT_L_DB", 24, Carries::levelDb},
+};
+
+// A decibel text to the device level: nearest integer (ties to even) + 95.
+// Text that is no finite number counts as 0 dB; huge values are held far
+// enough out that the 0..127 limit decides.
+int deviceLevelFromDbText (const juce::String& text)
+{
+    double db = text.getDoubleValue();
+    if (! std::isfinite (db))
+        db = 0.0;
+    db = juce::jlimit (-1000.0, 1000.0, db);
+    return juce::roundToInt (db) + 95;
+}
+
+} // namespace
+
+LumoPresetRecord::LumoPresetRecord()
+{
+    for (int i = 0; i < kLumoPresetParameterCount; ++i)
+        mParameters[i] = gLumoPresetRanges[(size_t) i].defaultValue;
+}
+
+void LumoPresetRecord::init (uint8_t arcadeFlag)
+{
+    init (arcadeFlag, currentPresetContext());
+}
+
+void LumoPresetRecord::init (uint8_t arcadeFlag, const PresetContext& context)
+{
+    for (auto field : kHeaderFields)
+        this->*field = 255;
+
+    mProduct = (uint8_t) presetProductCode (context.deviceType);
+    mVersion = 9;
+    mSoftVersionMajor = (uint8_t) context.appMajor;
+    mSoftVersionIntermediate = (uint8_t) context.appMinor;
+    mSoftVersionMinor = (uint8_t) context.appRevision;
+    mHardVersionMajor = (uint8_t) context.firmwareMajor;
+    mHardVersionMinor = (uint8_t) context.firmwareMinor;
+    mArcadeFlag = arcadeFlag;
+    mNumInstances = 1;
+}
+
+int LumoPresetRecord::getHeaderByte (int position) const
+{
+    if (position < 0 || position >= kHeaderCount)
+        return 0;
+    return this->*kHeaderFields[position];
+}
+
+int LumoPresetRecord::getParameter (int index) const
+{
+    if (index == 34)
+        return clampLumoPresetParameter (34, mArcadeFlag);
+    if (index < 0 || index > 34)
+        return 0;
+    return clampLumoPresetParameter (index, mParameters[index]);
+}
+
+void LumoPresetRecord::setParameter (int index, int value)
+{
+    if (index >= 0 && index < kLumoPresetParameterCount)
+        mParameters[index] = value;
+}
+
+int LumoPresetRecord::readFile (const juce::File& file)
+{
+    if (file.getFileExtension() != ".brp")
+        return 1;
+
+    juce::String text;
+    if (! loadPresetText (file, text))
+        return 2;
+
+    return readFromText (text);
+}
+
+int LumoPresetRecord::readFromText (const juce::String& xmlText)
+{
+    auto root = parsePresetDocument (xmlText);
+    if (root == nullptr)
+        return 2;
+
+    readXml (*root);
+    return 0;
+}
+
+void LumoPresetRecord::readXml (const juce::XmlElement& root)
+{
+    for (int i = 0; i < kHeaderCount; ++i)
+    {
+        if (auto* element = findChildIgnoringCase (root, kHeaderNames[i]))
+            this->*kHeaderFields[i] = (uint8_t) readIntAttribute (*element, "value");
+        else if (kHeaderFields[i] == &LumoPresetRecord::mArcadeFlag)
+            mArcadeFlag = 0;
+    }
+
+    for (int i = 0; i < kLumoPresetParameterCount; ++i)
+        mParameters[i] = gLumoPresetRanges[(size_t) i].defaultValue;
+
+    auto* instances = findChildIgnoringCase (root, "INSTANCES");
+    if (instances == nullptr)
+        return;
+
+    for (auto* instance : instances->getChildIterator())
+    {
+        if (readIntAttribute (*instance, "ID") > 0)
+            break;
+        readInstance (*instance);
+    }
+}
+
+bool LumoPresetRecord::frontBackStoredUnchanged() const
+{
+    return mVersion == 4 && mProduct == 1 && mSoftVersionMajor == 3 && mSoftVersionIntermediate == 0
+           && mSoftVersionMinor >= 3 && mSoftVersionMinor <= 5;
+}
+
+void LumoPresetRecord::readInstance (const juce::XmlElement& instance)
+{
+    for (const auto& entry : kInstanceElements)
+    {
+        // Only one of the two level elements applies to a file's version.
+        if (entry.carries == Carries::levelIndex && mVersion >= 8)
+            continue;
+        if (entry.carries == Carries::levelDb && mVersion < 8)
+            continue;
+
+        auto* element = findChildIgnoringCase (instance, entry.name);
+        if (element == nullptr)
+            continue;
+
+        const int value = readIntAttribute (*element, "value");
+        switch (entry.carries)
+        {
+            case Carries::plain:
+                mParameters[entry.parameter] = value;
+                break;
+            case Carries::cabinetName:
+                mCabinetName = element->getStringAttribute ("value");
+                break;
+            case Carries::microphone:
+                if (mVersion > 6)
+                    mParameters[entry.parameter] = value;
+                else if (value >= 0 && value < 8)
+                    mParameters[entry.parameter] = gMicrophoneFromFileCodes[value];
+                else
+                    mParameters[entry.parameter] = gLumoPresetRanges[(size_t) entry.parameter].defaultValue;
+                break;
+            case Carries::frontBack:
+                mParameters[entry.parameter] = frontBackStoredUnchanged() ? value : (value == 0 ? 1 : 0);
+                break;
+            case Carries::levelIndex:
+                mParameters[entry.parameter] =
+                    juce::jlimit (0, 127, mVersion <= 4 ? value : outputLevelFromIndex (value));
+                break;
+            case Carries::levelDb:
+                mParameters[entry.parameter] =
+                    juce::jlimit (0, 127, deviceLevelFromDbText (element->getStringAttribute ("value")));
+                break;
+        }
+    }
+}
+
+std::unique_ptr<juce::XmlElement> LumoPresetRecord::toXml() const
+{
+    auto root = std::make_unique<juce::XmlElement> ("BRP");
+    for (int i = 0; i < kHeaderCount; ++i)
+        addValueElement (*root, kHeaderNames[i], (int) (this->*kHeaderFields[i]));
+
+    auto* instances = root->createNewChildElement ("INSTANCES");
+    for (int id = 0; id < mNumInstances; ++id)
+    {
+        auto* instance = instances->createNewChildElement ("INSTANCE");
+        instance->setAttribute ("ID", id);
+
+        for (const auto& entry : kInstanceElements)
+        {
+            const int p = entry.parameter >= 0 ? mParameters[entry.parameter] : 0;
+            switch (entry.carries)
+            {
+                case Carries::plain:
+                case Carries::microphone:
+                    addValueElement (*instance, entry.name, p);
+                    break;
+                case Carries::cabinetName:
+                    addValueElement (*instance, entry.name, mCabinetName);
+                    break;
+                case Carries::frontBack:
+                    addValueElement (*instance, entry.name, p == 0 ? 1 : 0);
+                    break;
+                case Carries::levelIndex:
+                    addValueElement (*instance, entry.name, outputLevelToIndex (p));
+                    break;
+                case Carries::levelDb:
+                    addValueElement (*instance, entry.name, (int) juce::jmax ((int64_t) INT_MIN, (int64_t) p - 95));
+                    break;
+            }
+        }
+    }
+    return root;
+}
+
+bool LumoPresetRecord::writeFile (const juce::File& file) const
+{
+    return writePresetDocument (*toXml(), file);
+}

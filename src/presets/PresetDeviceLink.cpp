@@ -1,0 +1,81 @@
+#include "presets/PresetDeviceLink.h"
+
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
+
+#include <atomic>
+
+namespace
+{
+// The controller's link threads. The last preset dump comes with the receive
+// side's decoding; until then it reads as zeros and empty names.
+class ControllerPresetLink : public PresetDeviceLink
+{
+public:
+    void sendName (int index, const juce::String& name, int count) override
+    {
+        if (auto* sender = linkthreads::getSendThread (false))
+            sender->sendName (index, name, count);
+    }
+    void queueMessage (int length, const uint8_t* bytes) override
+    {
+        if (auto* sender = linkthreads::getSendThread (false))
+            sender->queueMessage (length, bytes);
+    }
+    bool waitUntilMessageSent (int messageId, int timeoutMs) override
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (auto* sender = linkthreads::getSendThread (false))
+        {
+            if (! sender->isMessagePending (messageId) || sender->mFrozen.load())
+                return true;
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+            juce::Thread::sleep (1);
+        }
+        return true;
+    }
+    void sendPresetValues (int slot, const int* values) override
+    {
+        if (auto* sender = linkthreads::getSendThread (false))
+            sender->sendPresetValues (slot, values);
+    }
+    void sendDualPresetValues (int slot, const int* valuesA, const int* valuesB) override
+    {
+        if (auto* sender = linkthreads::getSendThread (false))
+            sender->sendDualPresetValues (slot, valuesA, valuesB);
+    }
+    void getLumoPresetDump (int* values, juce::String& cabinetName) override
+    {
+        std::fill (values, values + 35, 0);
+        cabinetName.clear();
+    }
+    void getDualPresetDump (int* block, juce::String* cabinetNames) override
+    {
+        std::fill (block, block + 256, 0);
+        cabinetNames[0].clear();
+        cabinetNames[1].clear();
+    }
+};
+
+std::atomic<PresetDeviceLink*> gInstalledLink { nullptr };
+} // namespace
+
+PresetDeviceLink& getPresetDeviceLink()
+{
+    if (auto* link = gInstalledLink.load())
+        return *link;
+    static ControllerPresetLink controllerLink;
+    return controllerLink;
+}
+
+void setPresetDeviceLink (PresetDeviceLink* link)
+{
+    gInstalledLink = link;
+}
+
+juce::String getCurrentLumoCabinetName()
+{
+    // The Lumo editors' current cabinet is not kept by the controller yet.
+    return {};
+}

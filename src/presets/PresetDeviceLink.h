@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+// What the preset transfers need of the device link: the send thread's
+// mailbox setters and the last preset dump of the receive thread. The default
+// goes to the link threads of the controller; tests put in a recorder.
+class PresetDeviceLink
+{
+public:
+    virtual ~PresetDeviceLink() = default;
+
+    virtual void sendName (int index, const juce::String& name, int count) = 0;
+    virtual void queueMessage (int length, const uint8_t* bytes) = 0;
+    // Waits until no message with this id waits in the mailbox; false after the time-out.
+    virtual bool waitUntilMessageSent (int messageId, int timeoutMs) = 0;
+    virtual void sendPresetValues (int slot, const int* values) = 0;
+    virtual void sendDualPresetValues (int slot, const int* valuesA, const int* valuesB) = 0;
+
+    // The last Lumo-family dump: 35 values (34 is the arcade flag) and the cabinet name.
+    virtual void getLumoPresetDump (int* values, juce::String& cabinetName) = 0;
+    // The last dual-channel dump as a 2 x 128 block and the two channels' cabinet names.
+    virtual void getDualPresetDump (int* block, juce::String* cabinetNames) = 0;
+};
+
+PresetDeviceLink& getPresetDeviceLink();
+// nullptr puts the controller's link back.
+void setPresetDeviceLink (PresetDeviceLink* link);
+
+// Cabinet name of the sound being edited on a Lumo-family device.
+juce::String getCurrentLumoCabinetName();

@@ -1,0 +1,126 @@
+#include "presets/RXPresetTransfer.h"
+
+#include "controller/MainTraitement.h"
+#include "presets/PresetDeviceLink.h"
+#include "presets/PresetFormat.h"
+#include "presets/RXPresetFile.h"
+
+namespace
+{
+constexpr int kMessageCabinetName = 15;
+constexpr int kCabinetNameBytes = 58;
+constexpr int kCabinetMessageLength = 3 + kCabinetNameBytes;
+// Long enough for a send thread that drains its mailbox every millisecond.
+constexpr int kMailboxWaitMs = 1000;
+
+void fillCabinetName (uint8_t* message, const juce::String& name)
+{
+    for (int i = 0; i < kCabinetNameBytes; ++i)
+        message[3 + i] = i < name.length() ? (uint8_t) name[i] : 0;
+}
+} // namespace
+
+juce::String getDualPresetCabinetName (const int* channelValues)
+{
+    auto* controller = MainTraitement::getInstance();
+    if (controller == nullptr)
+        return {};
+    return dualPresetCabinetName (channelValues, controller->mRXCabinetSlots.data(),
+                                  controller->mUserImpulseSlots.data());
+}
+
+void readRXPresetFile (const juce::File& file, int slot)
+{
+    if (! file.existsAsFile())
+        return;
+
+    if (auto* controller = MainTraitement::getInstance())
+    {
+        controller->mCurrentPresetFile = file;
+        controller->mCurrentPresetFolder = file.getParentDirectory();
+    }
+
+    juce::String text;
+    if (! loadPresetText (file, text))
+        return;
+    auto root = parsePresetDocument (text);
+    if (root == nullptr)
+        return;
+
+    RXPresetImage image;
+    if (! readRXPresetDocument (*root, image, currentPresetContext().deviceType))
+        return;
+
+    uint8_t message[64] = {};
+    message[0] = kMessageCabinetName;
+    message[1] = (uint8_t) slot;
+    message[2] = 0;
+    fillCabinetName (message, image.cabinetNames[0]);
+
+    auto& link = getPresetDeviceLink();
+    link.sendName (slot, file.getFileNameWithoutExtension(), 13);
+    link.queueMessage (kCabinetMessageLength, message);
+    juce::Thread::sleep (5);
+    message[2] = 1;
+    fillCabinetName (message, image.cabinetNames[1]);
+    juce::Thread::sleep (5);
+    // Both names share one mailbox slot: channel A's must be on its way before B's replaces it.
+    if (! link.waitUntilMessageSent (kMessageCabinetName, kMailboxWaitMs))
+        gDebugLog.logMessage ("Preset %s: cabinet name of channel A still waiting to be sent",
+                              file.getFileName().toRawUTF8());
+    link.queueMessage (kCabinetMessageLength, message);
+    juce::Thread::sleep (5);
+    link.sendDualPresetValues (slot, image.values[0], image.values[1]);
+}
+
+bool writeRXPresetFile (const juce::File& file, const int* block, bool fromDevice)
+{
+    juce::String names[2];
+    if (fromDevice)
+    {
+        int dump[2 * kRXPresetBlockStride] {};
+        getPresetDeviceLink().getDualPresetDump (dump, names);
+    }
+    else
+    {
+        for (int c = 0; c < 2; ++c)
+            names[c] = getDualPresetCabinetName (block + c * kRXPresetBlockStride);
+    }
+
+    auto document = buildRXPresetDocument (block, names, currentPresetContext());
+    return writePresetDocument (*document, file);
+}
+
+bool saveRXPresetFile (const juce::File& file, bool fromDevice)
+{
+    int block[2 * kRXPresetBlockStride] {};
+
+    if (fromDevice)
+    {
+        juce::String names[2];
+        getPresetDeviceLink().getDualPresetDump (block, names);
+        return writeRXPresetFile (file, block, true);
+    }
+
+    // A parameter the device never reported is saved at its default.
+    const int deviceType = currentPresetContext().deviceType;
+    int unreported = 0;
+    for (int c = 0; c < 2; ++c)
+    {
+        for (int n = 0; n < kRXChannelParameterCount; ++n)
+        {
+            int value = MainTraitement::getParameterMirror (n, c).value;
+            if (value == -1)
+            {
+                value = getRXParameterDefault (n, deviceType);
+                ++unreported;
+            }
+            block[c * kRXPresetBlockStride + n] = value;
+        }
+    }
+    if (unreported > 0)
+        gDebugLog.logMessage ("Preset %s: %d parameters not reported by the device, saved at their defaults",
+                              file.getFileName().toRawUTF8(), unreported);
+
+    return writeRXPresetFile (file, block, false);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Loads an RX-310 dialect file into preset slot 0..99 or 100 (the working
+// preset) of a dual-channel device and makes it the current preset file.
+void readRXPresetFile (const juce::File& file, int slot);
+
+// Writes the document for a 2 x 128 block; the cabinet names come with the
+// device's dump (fromDevice) or from the slots the values name. False when
+// the file could not be written (the old file then stays).
+bool writeRXPresetFile (const juce::File& file, const int* block, bool fromDevice);
+
+// Saves the last preset dump (fromDevice) or the sound being edited.
+bool saveRXPresetFile (const juce::File& file, bool fromDevice);
+
+// The name a channel of a dual preset names its cabinet by, from the
+// controller's slot tables (empty for a slot outside them).
+juce::String getDualPresetCabinetName (const int* channelValues);

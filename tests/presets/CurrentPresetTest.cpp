@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include "controller/ParameterMirror.h"
+#include "presets/CurrentPreset.h"
+#include "presets/LumoPresetRecord.h"
+#include "presets/PresetFormat.h"
+#include "presets/PresetImport.h"
+#include "PresetTestSupport.h"
+#include "RecordingPresetLink.h"
+
+using namespace presettest;
+
+namespace
+{
+class LumoTransfer : public TransferFixture
+{
+protected:
+    void SetUp() override
+    {
+        TransferFixture::SetUp();
+        gCurrentPreset = CurrentPreset();
+        controller().mDeviceType = 3;
+        setPresetAlertHandler ([] (auto&&...) {});
+    }
+    void TearDown() override
+    {
+        setPresetAlertHandler ({});
+        gCurrentPreset = CurrentPreset();
+        TransferFixture::TearDown();
+    }
+
+    juce::File copyGolden (const char* name)
+    {
+        auto file = folder.getChildFile (name);
+        dataFile ("lumo_kvd_golden.brp").copyFileTo (file);
+        return file;
+    }
+
+    void expectUnchanged (const CurrentPreset& before)
+    {
+        EXPECT_EQ (gCurrentPreset.mName, before.mName);
+        EXPECT_EQ (gCurrentPreset.mCabinetName, before.mCabinetName);
+        EXPECT_EQ (gCurrentPreset.mIsArcade, before.mIsArcade);
+        for (int i = 0; i < 35; ++i)
+            EXPECT_EQ (gCurrentPreset.mValues[i], before.mValues[i]);
+    }
+
+    LumoPresetRecord readBack (const juce::File& file)
+    {
+        LumoPresetRecord r;
+        r.init (0, PresetContext {});
+        EXPECT_EQ (r.readFile (file), 0);
+        return r;
+    }
+};
+} // namespace
+
+TEST_F (LumoTransfer, LoadsALumoFileUnderItsName)
+{
+    ASSERT_TRUE (loadLumoPresetFile (copyGolden ("Clean.brp")));
+    EXPECT_EQ (gCurrentPreset.mName, "Clean");
+    EXPECT_TRUE (gCurrentPreset.mIsArcade);
+    EXPECT_EQ (gCurrentPreset.mCabinetName, "Ardent 412 & <Co>");
+    EXPECT_EQ (gCurrentPreset.mCabinetNameLength, 58);
+    EXPECT_EQ (gCurrentPreset.mValues[2], 12);
+    EXPECT_EQ (gCurrentPreset.mValues[24], 92);
+    EXPECT_EQ (gCurrentPreset.mValues[34], 1);
+}
+
+TEST_F (LumoTransfer, FailedLoadsLogAndKeepThePreviousPreset)
+{
+    ASSERT_TRUE (loadLumoPresetFile (copyGolden ("Clean.brp")));
+    const auto before = gCurrentPreset;
+
+    EXPECT_FALSE (loadLumoPresetFile (folder.getChildFile ("Lost.brp")));
+    EXPECT_TRUE (log->lines.contains ("preset file Lost.brp does not exist"));
+
+    auto notXml = folder.getChildFile ("Broken.brp");
+    notXml.replaceWithText ("no preset here");
+    EXPECT_FALSE (loadLumoPresetFile (notXml));
+    EXPECT_TRUE (log->lines.contains ("Error reading preset file Broken.brp"));
+
+    EXPECT_FALSE (loadLumoPresetFile (copyGolden ("Capitals.BRP")));
+    EXPECT_TRUE (log->lines.contains ("Error reading preset file Capitals.BRP"));
+    EXPECT_FALSE (loadLumoPresetFromXml ("Text", "not xml at all"));
+    expectUnchanged (before);
+
+    // A following send sends the previous preset.
+    sendCurrentPresetToDevice (128);
+    ASSERT_EQ (link.sequence(), "name message values");
+    EXPECT_EQ (link.calls[0].text, "Clean");
+    EXPECT_EQ (link.calls[2].values[2], 12);
+}
+
+TEST_F (LumoTransfer, ImportedFilesAreNeverArcade)
+{
+    std::vector<uint8_t> bytes (146, 0);
+    const char name[] = "Vox 30";
+    std::copy (name, name + 6, bytes.begin());
+    bytes[10 + 4 * 2] = 3; // Simu Mode
+    auto file = folder.getChildFile ("Old Sound.preset");
+    file.replaceWithData (bytes.data(), bytes.size());
+
+    ASSERT_TRUE (loadLumoPresetFile (file));
+    EXPECT_EQ (gCurrentPreset.mName, "Old Sound");
+    EXPECT_FALSE (gCurrentPreset.mIsArcade);
+    EXPECT_EQ (gCurrentPreset.mCabinetName, "Vox 30");
+    EXPECT_EQ (gCurrentPreset.mValues[7], 3);
+    EXPECT_EQ (gCurrentPreset.mValues[34], 0);
+}
+
+TEST_F (LumoTransfer, SendingPutsNameCabinetAndValuesIntoTheSlot)
+{
+    // Before any load: empty name, no cabinet bytes, zeros.
+    sendCurrentPresetToDevice (7);
+    ASSERT_EQ (link.sequence(), "name message values");
+    EXPECT_EQ (link.calls[0].index, 7);
+    EXPECT_EQ (link.calls[0].text, "");
+    EXPECT_EQ (link.calls[0].count, 32);
+    std::vector<uint8_t> emptyCabinet (59, 0);
+    emptyCabinet[0] = 15;
+    EXPECT_EQ (link.calls[1].bytes, emptyCabinet);
+    EXPECT_EQ (link.calls[2].index, 7);
+    EXPECT_EQ (link.calls[2].values, std::vector<int> (35, 0));
+
+    for (auto [name, expectedBytes] : {std::pair {juce::String::repeatedString ("C", 70), 58},
+                                       std::pair {juce::String ("Oak 212 ab"), 10}})
+    {
+        link.calls.clear();
+        gCurrentPreset.mCabinetName = name;
+        gCurrentPreset.mCabinetNameLength = 58;
+        gCurrentPreset.mName = juce::String::repeatedString ("n", 40);
+        sendCurrentPresetToDevice (128);
+        const auto& message = link.calls[1].bytes;
+        ASSERT_EQ (message.size(), 59u);
+        for (int i = 0; i < 58; ++i)
+            EXPECT_EQ (message[(size_t) (1 + i)], i < expectedBytes ? (uint8_t) name[i] : 0) << i;
+        EXPECT_EQ (link.calls[0].index, 128);
+        EXPECT_EQ (link.calls[0].text, gCurrentPreset.mName); // upper case and 32 characters: the link's job
+    }
+
+    link.calls.clear();
+    gCurrentPreset.mCabinetName = juce::String::charToString ((juce::juce_wchar) 0x141) + "x";
+    sendCurrentPresetToDevice (1);
+    EXPECT_EQ (link.calls[1].bytes[1], 0x41); // low 8 bits
+}
+
+TEST_F (LumoTransfer, SavingTheEditedSoundTakesTheMirror)
+{
+    gParameterMirror.fill (-1, false);
+    for (int i = 0; i < 34; ++i)
+        gParameterMirror.set (i, gLumoPresetRanges[(size_t) i].maximum);
+    gParameterMirror.set (2, -1); // never reported
+    gParameterMirror.set (34, 1);
+
+    auto file = folder.getChildFile ("Edited.brp");
+    ASSERT_TRUE (saveLumoPresetFile (file, false));
+    auto r = readBack (file);
+    EXPECT_EQ (r.getHeaderByte (0), 4);
+    EXPECT_EQ (r.getHeaderByte (12), 1);
+    EXPECT_EQ (r.getParameter (2), 10); // the default, not -1
+    EXPECT_EQ (r.getParameter (3), 127);
+    EXPECT_EQ (r.getParameter (24), 95);
+    EXPECT_TRUE (log->lines.joinIntoString ("\n").contains ("Edited.brp: 1 parameters not reported"));
+
+    // A save that cannot be written says so and keeps what was there.
+    EXPECT_FALSE (saveLumoPresetFile (folder, false));
+    EXPECT_TRUE (folder.isDirectory());
+}
+
+TEST_F (LumoTransfer, SavingFromTheDeviceTakesTheDumpOnly)
+{
+    gParameterMirror.fill (0, false);
+    for (int i = 0; i < 35; ++i)
+        link.lumoDump[i] = gLumoPresetRanges[(size_t) i].defaultValue;
+    link.lumoDump[1] = 6;
+    link.lumoDump[34] = 1;
+    link.lumoDumpName = "Kiln 115";
+
+    auto file = folder.getChildFile ("From Device.brp");
+    ASSERT_TRUE (saveLumoPresetFile (file, true));
+    auto r = readBack (file);
+    EXPECT_EQ (r.getParameter (1), 6);
+    EXPECT_EQ (r.getParameter (34), 1);
+    EXPECT_EQ (r.getCabinetName(), "Kiln 115");
+    EXPECT_EQ (r.getParameter (2), 10);
+
+    link.lumoDump[34] = 0;
+    ASSERT_TRUE (saveLumoPresetFile (file, true));
+    EXPECT_EQ (readBack (file).getParameter (34), 0);
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "FactoryPresetSets.h"
+#include "devicelink/USBProtocol.h"
+#include "presets/CurrentPreset.h"
+#include "presets/RXPresetTransfer.h"
+#include "PresetTestSupport.h"
+#include "support/ControllerFixture.h"
+#include "support/LinkTestSupport.h"
+
+using rx310test::SimulatedDevice;
+using rx310test::SimulatedLink;
+using namespace presettest;
+
+namespace
+{
+class DeviceTransfer : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        controller();
+        gCurrentPreset = CurrentPreset();
+    }
+    void TearDown() override
+    {
+        gCurrentPreset = CurrentPreset();
+        ControllerFixture::TearDown();
+    }
+
+    static std::vector<uint8_t> bytes (const USBReport& r, int from, int count)
+    {
+        return std::vector<uint8_t> (r.begin() + from, r.begin() + from + count);
+    }
+
+    static std::vector<uint8_t> padded (const juce::String& s, int count)
+    {
+        std::vector<uint8_t> v ((size_t) count, 0);
+        for (int i = 0; i < juce::jmin (count, s.length()); ++i)
+            v[(size_t) i] = (uint8_t) s[i];
+        return v;
+    }
+
+    // The reports of one transfer into slot, once the last one has arrived:
+    // the name, the cabinet names in arrival order, the value reports in order.
+    // (The send pass has its own order between kinds of reports.)
+    static std::vector<USBReport> transferReports (SimulatedDevice& device, int slot, int valueReports)
+    {
+        std::vector<USBReport> names, cabinets, values;
+        device.waitForReports (
+            [&] (const std::vector<USBReport>& all)
+            {
+                names.clear(), cabinets.clear(), values.clear();
+                for (const auto& r : all)
+                {
+                    if (r[0] == ReportName && r[1] == slot)
+                        names.push_back (r);
+                    if (r[0] == ReportCommand && r[1] == MsgCabinetName)
+                        cabinets.push_back (r);
+                    if (r[0] == ReportPresetValues && r[1] == slot)
+                        values.push_back (r);
+                }
+                return (int) values.size() == valueReports;
+            });
+        names.insert (names.end(), cabinets.begin(), cabinets.end());
+        names.insert (names.end(), values.begin(), values.end());
+        return names;
+    }
+};
+
+juce::String factoryText (const juce::String& fileName)
+{
+    for (const auto& preset : generateFactoryPresets())
+        if (preset.fileName == fileName)
+            return preset.text;
+    return {};
+}
+} // namespace
+
+TEST_F (DeviceTransfer, LumoPresetArrivesInTheSlotAndTheWorkingPreset)
+{
+    SimulatedLink link (SimulatedDevice::lumo());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+
+    TempFolder temp;
+    auto file = temp.file ("Metal riff for the second set of the evening.brp");
+    file.replaceWithText (factoryText ("LUMO_12_LEAD_METAL_RIFF.brp"));
+    ASSERT_TRUE (loadLumoPresetFile (file));
+
+    for (int slot : {128, 6})
+    {
+        link.device().clearReceived();
+        sendCurrentPresetToDevice (slot);
+        const auto reports = transferReports (link.device(), slot, 1);
+        ASSERT_EQ (reports.size(), 3u) << slot;
+
+        EXPECT_EQ (bytes (reports[0], 2, 32), padded ("METAL RIFF FOR THE SECOND SET OF", 32));
+        EXPECT_EQ (bytes (reports[1], 2, 58), padded (gCurrentPreset.mCabinetName, 58));
+        EXPECT_EQ (reports[2][2], 0);
+        for (int i = 0; i < 35; ++i)
+            EXPECT_EQ (reports[2][(size_t) (3 + i)], gCurrentPreset.mValues[i]) << i;
+    }
+    EXPECT_FALSE (gCurrentPreset.mCabinetName.isEmpty());
+    EXPECT_EQ (gCurrentPreset.mValues[34], 1);
+}
+
+TEST_F (DeviceTransfer, RXPresetFileArrivesWithBothCabinetNames)
+{
+    SimulatedLink link (SimulatedDevice::rx310());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+
+    TempFolder temp;
+    auto file = temp.file ("Clean Lead Tone.brp");
+    dataFile ("zendra_golden.brp").copyFileTo (file);
+
+    for (int slot : {100, 7})
+    {
+        link.device().clearReceived();
+        readRXPresetFile (file, slot);
+        const auto reports = transferReports (link.device(), slot, 2);
+        ASSERT_EQ (reports.size(), 5u) << slot;
+
+        EXPECT_EQ (bytes (reports[0], 2, 13), padded ("CLEAN LEAD TO", 13));
+        // Both cabinet names arrive, channel A first, though they share one mailbox slot.
+        EXPECT_EQ (bytes (reports[1], 2, 2), (std::vector<uint8_t> {(uint8_t) slot, 0}));
+        EXPECT_EQ (bytes (reports[1], 4, 58), padded ("Ardent 412", 58));
+        EXPECT_EQ (bytes (reports[2], 2, 2), (std::vector<uint8_t> {(uint8_t) slot, 1}));
+        EXPECT_EQ (bytes (reports[2], 4, 58), padded ("My IR \"1\"", 58));
+        EXPECT_EQ (reports[3][2], 0);
+        EXPECT_EQ (reports[4][2], 1);
+        EXPECT_EQ (reports[3][3 + 3], 12);  // channel A, gain
+        EXPECT_EQ (reports[4][3 + 5], 127); // channel B, depth
+    }
+}
