@@ -1,7 +1,10 @@
 # RX310_SANITIZE: "", "address" (ASan + UBSan) or "thread" (TSan).
 set(RX310_SANITIZE "" CACHE STRING "Sanitizer build: address or thread")
 if(RX310_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # JUCE 7.0.5 copies an empty MemoryBlock (inside every juce::URL copy) with
+  # memcpy (nullptr, nullptr, 0): harmless, but flagged as a null argument.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=nonnull-attribute
+                      -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 elseif(RX310_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

@@ -3,6 +3,7 @@
 
 #include "controller/DataFileNames.h"
 #include "controller/SafeFile.h"
+#include "online/OnlineGlobals.h"
 #include "online/account/ConnectThread.h"
 #include "online/account/FilterThread.h"
 
@@ -21,6 +22,7 @@ std::atomic<bool> gServerReachable { false }, gUserLoggedIn { false };
 int gControllerCount = 0;
 bool gUseLocalServer = false;
 juce::CriticalSection gOperationMutex;
+juce::MemoryBlock gPreviewCabinetData;
 
 ParameterTable gParameterMirror;
 ParameterTable gStoredPresetValues;
@@ -168,9 +170,19 @@ MainTraitement::MainTraitement()
     gUserStoreFile = gLicensesFolder.getChildFile (gUserStoreFileName);
     gConfigFile = gAppDataFolder.getChildFile (gConfigFileName);
 
+    // The maker's cabinet packages live beside their descriptions; the
+    // configuration never moves them.
+    mFactoryImpulsesFolder = gCabinetsFolder;
+
     loadConfiguration();
     UserStore::getInstance();
     setUpServerAddresses();
+
+    gCxrListThread.addListener (this);
+    resetCabinetInfo (mPreviewCabinet);
+    mPreviewDownloadThread = std::make_unique<DownloadThread> ("previewDownloadThread", 5);
+    mPreviewDownloadThread->addListener (this);
+    gInternetInfosThread.addListener (this);
 }
 
 MainTraitement::~MainTraitement()
@@ -191,12 +203,22 @@ MainTraitement::~MainTraitement()
 
     if (--gControllerCount == 0)
     {
-        for (juce::Thread* thread : { static_cast<juce::Thread*> (&gFilterThread), static_cast<juce::Thread*> (&gConnectThread) })
-            if (thread->isThreadRunning())
+        juce::Thread* threads[] = { &gCxrListThread, &gInternetInfosThread, &gDownloadUpdateThread,
+                                    mPreviewDownloadThread.get(), &gFilterThread, &gConnectThread };
+        for (auto* thread : threads)
+            if (thread != nullptr && thread->isThreadRunning())
                 thread->stopThread (5000);
+        gCxrListThread.clearCabinetList();
+        gInternetInfosThread.clearProducts();
         gFilterThread.clearAllLists();
         deleteUserStore();
     }
+
+    gCxrListThread.removeListener (this);
+    gInternetInfosThread.removeListener (this);
+    if (mPreviewDownloadThread != nullptr)
+        mPreviewDownloadThread->removeListener (this);
+    mPreviewDownloadThread.reset();
 
     juce::Logger::setCurrentLogger (nullptr);
     mFileLogger.reset();
@@ -625,6 +647,13 @@ void MainTraitement::setPresetName (int index, const juce::String& name)
 }
 
 //==============================================================================
+// The online threads call these at the end of their run, on their own thread.
+// What the controller does with the results (preview uploads, the computer
+// cabinet list) comes with the store preview; until then nothing is touched here.
+void MainTraitement::cxrListThreadFinished() {}
+void MainTraitement::internetInfosThreadFinished() {}
+void MainTraitement::downloadThreadFinished() {}
+
 void MainTraitement::handleAsyncUpdate() {}
 
 void MainTraitement::actionListenerCallback (const juce::String&) {}

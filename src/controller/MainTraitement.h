@@ -11,6 +11,10 @@
 #include "controller/KSActionBroadcaster.h"
 #include "controller/ParameterMirror.h"
 #include "devicelink/USBDeviceInfo.h"
+#include "online/CabinetInfo.h"
+#include "online/CxrListThread.h"
+#include "online/DownloadThread.h"
+#include "online/InternetInfosThread.h"
 #include "online/account/UserStore.h"
 
 // Device model numbers, as the device reports them in its identification.
@@ -59,6 +63,9 @@ extern std::atomic<bool> gServerReachable, gUserLoggedIn;
 extern int gControllerCount;
 extern bool gUseLocalServer;
 extern juce::CriticalSection gOperationMutex;
+// Last downloaded catalogue preview package; written by the preview download
+// thread, read on the message thread once it has finished.
+extern juce::MemoryBlock gPreviewCabinetData;
 
 
 
@@ -75,7 +82,12 @@ struct FactoryPreset
     int number = 0;
 };
 
-class MainTraitement : public juce::MultiTimer, public juce::AsyncUpdater, public juce::ActionListener
+class MainTraitement : public juce::MultiTimer,
+                       public CxrListThread::Listener,
+                       public DownloadThread::Listener,
+                       public InternetInfosThread::Listener,
+                       public juce::AsyncUpdater,
+                       public juce::ActionListener
 {
 public:
     // Objects that want to hear when the device link is rebuilt.
@@ -175,6 +187,10 @@ public:
     bool mMemoryManagerWelcomeShown = false, mPresetManagerWelcomeShown = false;
     juce::File mFileToInstall;
 
+    // Catalogue preview
+    std::unique_ptr<DownloadThread> mPreviewDownloadThread;
+    CabinetInfo mPreviewCabinet;
+
     // Store preview mode
     std::atomic<bool> mVendoryMode { false };
     std::atomic<bool> mVendoryActive { false };
@@ -250,6 +266,9 @@ private:
     int mLaunchType = 0;
     bool mLaunchSelectionKept = false;
     void handleAsyncUpdate() override;
+    void cxrListThreadFinished() override;
+    void internetInfosThreadFinished() override;
+    void downloadThreadFinished() override;
     void actionListenerCallback (const juce::String& message) override;
 
     void setUpVersion();

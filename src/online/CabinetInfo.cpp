@@ -1,0 +1,7 @@
+#include "online/CabinetInfo.h"
+
+void resetCabinetInfo (CabinetInfo& info)
+{
+    info = CabinetInfo();
+    info.header = std::make_shared<const CabinetHeaderBlock>();
+}

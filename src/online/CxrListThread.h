@@ -1,0 +1,62 @@
+#pragma once
+
+#include "online/CabinetInfo.h"
+#include "online/ListenerList.h"
+#include "online/ThreadRunState.h"
+
+#include <atomic>
+
+// Lists the maker's cabinets on the computer: unpacks new packages in the
+// cabinets folder and builds one sorted record per cabinet whose ".qrl" is there.
+class CxrListThread : public juce::Thread
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void cxrListThreadFinished() = 0;
+    };
+
+    static constexpr int kStatusListed = 13;
+    static constexpr int kStatusReset = 23;
+
+    CxrListThread();
+    ~CxrListThread() override;
+
+    void reset();
+    void clearCabinetList();
+    void startListing();
+
+    // A copy of the last listing.
+    juce::Array<CabinetInfo> getCabinets() const;
+    int getNumCabinets() const;
+    // An empty record outside the list.
+    CabinetInfo getCabinet (int index) const;
+
+    Listener* getListener (int index) const { return mListeners.get (index); }
+    void addListener (Listener* listener) { mListeners.add (listener); }
+    void removeListener (Listener* listener) { mListeners.remove (listener); }
+
+    void run() override;
+    void parseCabinetInfo (const juce::File& file);
+
+    std::atomic<int> mState { 0 };
+    std::atomic<int> mStatus { kStatusReset };
+    std::atomic<double> mProgress { 0.0 };
+
+    // The listing's order: instrument, layout, layout number, name.
+    static bool comesBefore (const CabinetInfo& a, const CabinetInfo& b);
+
+private:
+    void listCabinets();
+
+    mutable juce::CriticalSection mCabinetLock;
+    juce::Array<CabinetInfo> mCabinets;
+    ListenerList<Listener> mListeners;
+    juce::CriticalSection mRunLock;
+    bool mRunActive = false;
+    bool mRestartPending = false;
+
+    JUCE_DECLARE_NON_COPYABLE (CxrListThread)
+};

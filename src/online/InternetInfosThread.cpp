@@ -1,0 +1,519 @@
+#include "online/InternetInfosThread.h"
+
+#include "controller/DebugLog.h"
+#include "online/CabinetDescription.h"
+#include "online/CabinetPackage.h"
+#include "online/OnlineGlobals.h"
+#include "online/OnlineServiceConfig.h"
+#include "online/OnlineText.h"
+#include "online/WebFetch.h"
+
+namespace
+{
+void appendAttributeValues (const juce::XmlElement* element, juce::Array<int>& ids)
+{
+    if (element == nullptr)
+        return;
+    for (int i = 0; i < element->getNumAttributes(); ++i)
+        ids.add (online::leadingInt (element->getAttributeValue (i)));
+}
+} // namespace
+
+InternetInfosThread::InternetInfosThread() : juce::Thread ("InternetInfosThread") { reset(); }
+
+InternetInfosThread::~InternetInfosThread() { stopThread (5000); }
+
+void InternetInfosThread::reset()
+{
+    if (isThreadRunning())
+        stopThread (5000);
+    {
+        const juce::ScopedLock lock (mDataLock);
+        mCatalogueCategories.clear();
+        mVersionGbv = mVersionGcv = mVersionGmv = {};
+    }
+    mServerAccessResult = 0;
+    mState = ThreadRunIdle;
+    mSuccess = false;
+    mProgress = 0.0;
+}
+
+void InternetInfosThread::clearProducts()
+{
+    const juce::ScopedLock lock (mDataLock);
+    mCatalogueProducts.clear();
+    mCatalogueCabinets.clear();
+}
+
+void InternetInfosThread::addAction (int action)
+{
+    const juce::ScopedLock lock (mLock);
+    mArrayListOfActions.add (action);
+}
+
+void InternetInfosThread::startActions()
+{
+    if (mState == ThreadRunRunning)
+        return;
+    mState = ThreadRunRunning;
+    startThread (juce::Thread::Priority::normal);
+}
+
+void InternetInfosThread::requestCabinetInfoUpdate()
+{
+    const juce::ScopedLock lock (mLock);
+    if (mState == ThreadRunFinished)
+    {
+        mArrayListOfActions.clearQuick();
+        mArrayListOfActions.add (InternetInfosUpdateCabinetInfo);
+        startThread (juce::Thread::Priority::normal);
+    }
+    else
+    {
+        mArrayListOfActions.addIfNotAlreadyThere (InternetInfosUpdateCabinetInfo);
+    }
+}
+
+juce::Array<int> InternetInfosThread::getActions() const
+{
+    const juce::ScopedLock lock (mLock);
+    return mArrayListOfActions;
+}
+
+void InternetInfosThread::clearActions()
+{
+    const juce::ScopedLock lock (mLock);
+    mArrayListOfActions.clearQuick();
+}
+
+int InternetInfosThread::getNumActions() const
+{
+    const juce::ScopedLock lock (mLock);
+    return mArrayListOfActions.size();
+}
+
+juce::Array<CabinetInfo> InternetInfosThread::getCatalogueCabinets() const
+{
+    const juce::ScopedLock lock (mDataLock);
+    return mCatalogueCabinets;
+}
+
+juce::Array<CatalogueProduct> InternetInfosThread::getCatalogueProducts() const
+{
+    const juce::ScopedLock lock (mDataLock);
+    return mCatalogueProducts;
+}
+
+juce::Array<CatalogueCategory> InternetInfosThread::getCatalogueCategories() const
+{
+    const juce::ScopedLock lock (mDataLock);
+    return mCatalogueCategories;
+}
+
+void InternetInfosThread::setCatalogueProduct (int index, const CatalogueProduct& product)
+{
+    const juce::ScopedLock lock (mDataLock);
+    if (juce::isPositiveAndBelow (index, mCatalogueProducts.size()))
+        mCatalogueProducts.set (index, product);
+}
+
+juce::String InternetInfosThread::getVersionGbv() const
+{
+    const juce::ScopedLock lock (mDataLock);
+    return mVersionGbv;
+}
+
+juce::String InternetInfosThread::getVersionGcv() const
+{
+    const juce::ScopedLock lock (mDataLock);
+    return mVersionGcv;
+}
+
+juce::String InternetInfosThread::getVersionGmv() const
+{
+    const juce::ScopedLock lock (mDataLock);
+    return mVersionGmv;
+}
+
+void InternetInfosThread::run()
+{
+    mProgress = 0.0;
+    if (! checkServerAccess())
+    {
+        mSuccess = false;
+    }
+    else
+    {
+        bool emptyVersion;
+        {
+            const juce::ScopedLock lock (mDataLock);
+            emptyVersion = mVersionGbv.isEmpty() || mVersionGcv.isEmpty() || mVersionGmv.isEmpty();
+        }
+        if (emptyVersion)
+            fetchServerVersions();
+
+        bool allWorked = true;
+        for (int i = 0; i < getNumActions(); ++i)
+        {
+            if (threadShouldExit())
+            {
+                allWorked = false;
+                break;
+            }
+            mProgress = (double) i / (double) getNumActions();
+            int action;
+            {
+                const juce::ScopedLock lock (mLock);
+                action = mArrayListOfActions[i];
+            }
+            switch (action)
+            {
+                case InternetInfosReadCategories: readCatalogueCategories(); break;
+                case InternetInfosReadProducts: readCatalogueProducts(); break;
+                case InternetInfosUpdateCabinetInfo: updateCabinetInfoCache(); break;
+                default: gDebugLog.logMessage ("Error! Unknown mArrayListOfActions index"); break;
+            }
+        }
+        mSuccess = allWorked;
+        mProgress = 1.0;
+    }
+
+    mState = ThreadRunFinished;
+
+    if (threadShouldExit())
+    {
+        clearActions();
+        return;
+    }
+    mListeners.callLastFirst ([] (Listener& l) { l.internetInfosThreadFinished(); });
+}
+
+bool InternetInfosThread::checkServerAccess()
+{
+    const auto login = gUserLogin.get(), password = gUserPassword.get();
+    const int result = online::checkAccount (login, password);
+    mServerAccessResult = result;
+    switch (result)
+    {
+        case 0: gDebugLog.logMessage ("warning 602"); return false;
+        case 1: gDebugLog.logMessage ("Err 604"); return false;
+        case 2: gDebugLog.logMessage ("warning 603"); return false;
+        default: return true;
+    }
+}
+
+void InternetInfosThread::fetchServerVersions()
+{
+    juce::String* const targets[] = { &mVersionGbv, &mVersionGcv, &mVersionGmv };
+    const char* const options[] = { "gbv", "gcv", "gmv" };
+    for (int i = 0; i < 3; ++i)
+    {
+        {
+            const juce::ScopedLock lock (mDataLock);
+            if (targets[i]->isNotEmpty())
+                continue;
+        }
+        const auto url = juce::URL (moduleURL.get() + "api.php").withParameter ("device", "remote").withParameter ("opt", options[i]);
+        const auto text = online::fetchText (url, this);
+        const juce::ScopedLock lock (mDataLock);
+        *targets[i] = text;
+    }
+}
+
+juce::URL InternetInfosThread::catalogueRequest (const char* option) const
+{
+    return juce::URL (apiURL.get())
+        .withParameter ("opt", option)
+        .withParameter ("login", gUserLogin.get())
+        .withParameter ("pwdR", gEncryptedPassword.get());
+}
+
+void InternetInfosThread::readCatalogueCategories()
+{
+    {
+        const juce::ScopedLock lock (mDataLock);
+        mCatalogueCategories.clear();
+    }
+    applyCategoriesReply (online::fetchText (catalogueRequest ("glct"), this));
+}
+
+void InternetInfosThread::applyCategoriesReply (const juce::String& reply)
+{
+    if (reply == "false")
+        return;
+    auto root = online::parseXmlText (reply);
+    if (root == nullptr)
+        return;
+
+    juce::Array<CatalogueCategory> categories;
+    for (auto* element : root->getChildIterator())
+    {
+        if (! element->getTagName().equalsIgnoreCase ("category"))
+            continue;
+        if (threadShouldExit())
+            break;
+        CatalogueCategory category;
+        category.catID = online::leadingInt (element->getStringAttribute ("catID"));
+        category.catName = element->getStringAttribute ("catName");
+        category.catDescription = element->getStringAttribute ("catDescription");
+        appendAttributeValues (online::findChild (*element, "cabsNotBought"), category.cabIDs);
+        appendAttributeValues (online::findChild (*element, "cabsBought"), category.cabIDs);
+        category.cabCount = category.cabIDs.size();
+        if (category.cabCount > 0)
+            categories.add (category);
+    }
+    std::stable_sort (categories.begin(), categories.end(),
+                      [] (const CatalogueCategory& a, const CatalogueCategory& b) { return a.cabCount > b.cabCount; });
+
+    const juce::ScopedLock lock (mDataLock);
+    mCatalogueCategories = categories;
+    if (mCatalogueCategories.isEmpty())
+        gDebugLog.logMessage ("Empty store cat list");
+}
+
+void InternetInfosThread::readCatalogueProducts()
+{
+    clearProducts();
+    applyProductsReply (online::fetchText (catalogueRequest ("lic"), this));
+}
+
+void InternetInfosThread::applyProductsReply (const juce::String& reply)
+{
+    if (reply == "false")
+    {
+        gDebugLog.logMessage ("Err 640");
+        return;
+    }
+    auto root = online::parseXmlText (reply);
+    if (root == nullptr)
+    {
+        gDebugLog.logMessage ("Err 641");
+        return;
+    }
+    auto* products = online::findChild (*root, "products");
+    if (products == nullptr)
+    {
+        gDebugLog.logMessage ("Err 642");
+        return;
+    }
+
+    int accepted = 0;
+    for (auto* product : products->getChildIterator())
+    {
+        if (threadShouldExit())
+            return;
+        if (parseCatalogueProduct (*product))
+            ++accepted;
+    }
+    if (accepted == 0)
+        gDebugLog.logMessage ("Empty store cab list");
+
+    const juce::ScopedLock lock (mDataLock);
+    std::sort (mCatalogueProducts.begin(), mCatalogueProducts.end(),
+               [] (const CatalogueProduct& a, const CatalogueProduct& b) { return online::compareFoldedAscii (a.name, b.name) < 0; });
+}
+
+bool InternetInfosThread::parseCatalogueProduct (const juce::XmlElement& product)
+{
+    const auto name = product.getStringAttribute ("name");
+    const auto* nameText = name.toRawUTF8();
+    if (name.isEmpty())
+    {
+        gDebugLog.logMessage ("Err 610");
+        return false;
+    }
+    if (! online::isSafeFileName (name))
+    {
+        gDebugLog.logMessage ("Err 611 cabName = %s", nameText);
+        return false;
+    }
+
+    const auto folder = gCabinetsFolder;
+    const auto file = folder.getChildFile (name + ".kscab");
+    if (! file.existsAsFile())
+    {
+        gDebugLog.logMessage ("Err 612 cabName = %s", nameText);
+        return false;
+    }
+    bool couldOpen = false;
+    auto root = online::parseZlibXmlFile (file, &couldOpen);
+    if (! couldOpen)
+    {
+        gDebugLog.logMessage ("Err 613 cabName = %s", nameText);
+        return false;
+    }
+    if (root == nullptr)
+    {
+        gDebugLog.logMessage ("Err 615 cabName = %s", nameText);
+        return false;
+    }
+
+    CabinetInfo record;
+    record.name = name;
+    CabinetDescription::loadPictureIfPresent (folder, name, "F", record.frontImage);
+    CabinetDescription::loadPictureIfPresent (folder, name, "T", record.topImage);
+    CabinetDescription::loadPictureIfPresent (folder, name, "B", record.backImage);
+    CabinetDescription::readBasics (*root, record);
+    if (CabinetDescription::version (*root) < 2)
+    {
+        gDebugLog.logMessage ("Err 616 cabName = %s", nameText);
+        return false;
+    }
+    CabinetDescription::readDetails (*root, folder, name, record);
+    record.cabSize = product.getStringAttribute ("cabSize");
+    record.online = true;
+    record.productId = online::leadingInt (product.getStringAttribute ("id"));
+
+    CatalogueProduct row;
+    row.id = record.productId;
+    row.name = record.name;
+    row.description = record.description;
+    row.instrument = record.instrument;
+    row.studio = record.studio;
+    row.cabSize = record.cabSize;
+    row.rating = juce::roundToInt (product.getDoubleAttribute ("cabRate", 0.0));
+    row.picture = record.catalogueImage;
+    row.rated = online::flagText (product.getStringAttribute ("rated"));
+
+    const juce::ScopedLock lock (mDataLock);
+    mCatalogueCabinets.add (record);
+    mCatalogueProducts.add (row);
+    return true;
+}
+
+void InternetInfosThread::replaceCatalogueProduct (const juce::XmlElement& product)
+{
+    const auto name = product.getStringAttribute ("name");
+    int oldRow = -1;
+    {
+        const juce::ScopedLock lock (mDataLock);
+        for (int i = 0; i < mCatalogueCabinets.size(); ++i)
+        {
+            if (mCatalogueCabinets.getReference (i).name == name)
+            {
+                mCatalogueCabinets.remove (i);
+                break;
+            }
+        }
+        for (int i = 0; i < mCatalogueProducts.size(); ++i)
+            if (mCatalogueProducts.getReference (i).name == name)
+                oldRow = i;
+    }
+    if (! parseCatalogueProduct (product) || oldRow < 0)
+        return;
+
+    // The fresh row takes the old row's place, so a view never finds the stale one first.
+    const juce::ScopedLock lock (mDataLock);
+    mCatalogueProducts.swap (oldRow, mCatalogueProducts.size() - 1);
+    mCatalogueProducts.removeLast();
+}
+
+bool InternetInfosThread::updateCabinetInfoCache()
+{
+    if (gCxrListThread.mState != ThreadRunFinished)
+        return false;
+
+    const auto reply = online::fetchText (catalogueRequest ("lic"), this);
+    if (reply == "false")
+    {
+        gDebugLog.logMessage ("Err 620");
+        return false;
+    }
+    auto root = online::parseXmlText (reply);
+    if (root == nullptr)
+    {
+        gDebugLog.logMessage ("Err 621");
+        return false;
+    }
+    auto* products = online::findChild (*root, "products");
+    if (products == nullptr)
+    {
+        gDebugLog.logMessage ("Err 622");
+        return false;
+    }
+
+    const int n = products->getNumChildElements();
+    const double p0 = mProgress;
+    const auto folder = gCabinetsFolder;
+    bool installed = false;
+    int k = 0;
+    for (auto* product : products->getChildIterator())
+    {
+        if (threadShouldExit())
+            return false;
+        const float step = ((float) k / (float) n) / (float) juce::jmax (1, getNumActions());
+        mProgress = p0 + step;
+        ++k;
+
+        const auto name = product->getStringAttribute ("name");
+        const auto* nameText = name.toRawUTF8();
+        if (name.isEmpty())
+            continue;
+        if (! online::isSafeFileName (name))
+        {
+            gDebugLog.logMessage ("Err 611 cabName = %s", nameText);
+            continue;
+        }
+
+        auto serviceDate = product->getStringAttribute ("infDate", "2000-01-01");
+        if (serviceDate == "0000-00-00")
+            serviceDate = "2000-01-01";
+
+        const auto description = folder.getChildFile (name + ".kscab");
+        if (description.existsAsFile())
+        {
+            bool couldOpen = false;
+            auto local = online::parseZlibXmlFile (description, &couldOpen);
+            if (! couldOpen)
+            {
+                gDebugLog.logMessage ("Err 623 %s", nameText);
+                continue;
+            }
+            if (local == nullptr)
+            {
+                gDebugLog.logMessage ("Err 624 %s", nameText);
+                continue;
+            }
+            const auto localDate = online::parseCalendarDate (local->getStringAttribute ("InfDate", "2000-01-01"));
+            if (! (localDate < online::parseCalendarDate (serviceDate)))
+                continue;
+        }
+
+        const juce::URL address (serverRootURL.get() + "kestrune_data/cabinets_info/" + online::escapePathSegment (name)
+                                 + ".infocab");
+        const auto target = folder.getChildFile (name + ".infocab");
+        online::FileFetch fetch (target);
+        const auto result = fetch.run (address, this);
+        if (! result.accepted())
+        {
+            gDebugLog.logMessage ("Err 625 %s", nameText);
+            continue;
+        }
+        if (result.announced == 0)
+        {
+            gDebugLog.logMessage ("Err 626 %s", nameText);
+            continue;
+        }
+        if (fetch.couldNotOpen())
+        {
+            const bool writable = target.hasWriteAccess() && folder.hasWriteAccess();
+            gDebugLog.logMessage (writable ? "Err 628" : "Err 627");
+            continue;
+        }
+        // Only a whole package replaces a left-over one and gets installed.
+        if (! result.complete || ! fetch.commit())
+        {
+            gDebugLog.logMessage ("Err 625 %s", nameText);
+            continue;
+        }
+
+        if (extractCabinetPackage (target, true))
+        {
+            installed = true;
+            replaceCatalogueProduct (*product);
+        }
+        else
+            gDebugLog.logMessage ("Err 629");
+    }
+    return installed;
+}

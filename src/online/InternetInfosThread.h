@@ -1,0 +1,83 @@
+#pragma once
+
+#include "online/CabinetInfo.h"
+#include "online/CatalogueTypes.h"
+#include "online/ListenerList.h"
+#include "online/ThreadRunState.h"
+
+#include <atomic>
+
+// Fetches the online cabinet catalogue and keeps the local cabinet
+// descriptions in step with it, working a queue of actions per run.
+class InternetInfosThread : public juce::Thread
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void internetInfosThreadFinished() = 0;
+    };
+
+    InternetInfosThread();
+    ~InternetInfosThread() override;
+
+    void reset();
+    void clearProducts();
+    void addAction (int action);
+    void startActions();
+    void requestCabinetInfoUpdate();
+
+    juce::Array<int> getActions() const;
+    void clearActions();
+
+    // Copies of the results, taken once a run has ended.
+    juce::Array<CabinetInfo> getCatalogueCabinets() const;
+    juce::Array<CatalogueProduct> getCatalogueProducts() const;
+    juce::Array<CatalogueCategory> getCatalogueCategories() const;
+    // The views write a rated product's row back.
+    void setCatalogueProduct (int index, const CatalogueProduct& product);
+
+    juce::String getVersionGbv() const;
+    juce::String getVersionGcv() const;
+    juce::String getVersionGmv() const;
+
+    Listener* getListener (int index) const { return mListeners.get (index); }
+    void addListener (Listener* listener) { mListeners.add (listener); }
+    void removeListener (Listener* listener) { mListeners.remove (listener); }
+
+    void run() override;
+
+    // Run steps and actions (worked on this thread).
+    bool checkServerAccess();
+    void fetchServerVersions();
+    void readCatalogueCategories();
+    void readCatalogueProducts();
+    // The parts of actions 1 and 2 that read a reply.
+    void applyCategoriesReply (const juce::String& reply);
+    void applyProductsReply (const juce::String& reply);
+    bool parseCatalogueProduct (const juce::XmlElement& product);
+    void replaceCatalogueProduct (const juce::XmlElement& product);
+    bool updateCabinetInfoCache();
+
+    std::atomic<double> mProgress { 0.0 };
+    std::atomic<bool> mSuccess { false };
+    std::atomic<int> mServerAccessResult { 0 };
+    std::atomic<int> mState { ThreadRunIdle };
+
+private:
+    juce::URL catalogueRequest (const char* option) const;
+    int getNumActions() const;
+
+    mutable juce::CriticalSection mDataLock;
+    juce::Array<CabinetInfo> mCatalogueCabinets;
+    juce::Array<CatalogueProduct> mCatalogueProducts;
+    juce::Array<CatalogueCategory> mCatalogueCategories;
+    juce::String mVersionGbv, mVersionGcv, mVersionGmv;
+
+    mutable juce::CriticalSection mLock;
+    juce::Array<int> mArrayListOfActions;
+    ListenerList<Listener> mListeners;
+
+    JUCE_DECLARE_NON_COPYABLE (InternetInfosThread)
+};

@@ -1,0 +1,5 @@
+#include "online/OnlineGlobals.h"
+
+CxrListThread gCxrListThread;
+InternetInfosThread gInternetInfosThread;
+DownloadUpdateThread gDownloadUpdateThread;

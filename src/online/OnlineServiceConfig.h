@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+
+#include "controller/MainTraitement.h"
+
+// What the online services take from the rest of the program besides the
+// controller's addresses, account and folders: the connected device, and the
+// seams for the account check, blocking messages and showing files.
+
+namespace online
+{
+// The device the update checks are made for.
+struct DeviceFacts
+{
+    int deviceType = 0;
+    int firmwareMajor = 255;
+    int firmwareMinor = 255;
+    juce::File binariesFolder;
+};
+// The controller's device unless a test set a source.
+DeviceFacts currentDeviceFacts();
+void setDeviceFactsSource (std::function<DeviceFacts()> source);
+
+// The account check of the service (0 no reply, 1 unexpected reply, 2
+// refused, 3 accepted); blocks its caller.
+using AccountCheck = std::function<int (const juce::String& login, const juce::String& password)>;
+void setAccountCheck (AccountCheck check);
+int checkAccount (const juce::String& login, const juce::String& password);
+
+// Shows a message and returns when the user has closed it (or the waiting
+// thread is asked to stop). Safe from worker threads.
+using MessagePrompt = std::function<void (const juce::String& title, const juce::String& text)>;
+void setMessagePrompt (MessagePrompt prompt);
+void showMessageAndWait (const juce::String& title, const juce::String& text);
+
+// Shows a downloaded file to the user (in the file manager).
+using FileRevealer = std::function<void (const juce::File&)>;
+void setFileRevealer (FileRevealer revealer);
+void revealFile (const juce::File& file);
+} // namespace online

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace rx310test
+{
+// The local stand-in of the maker's web service: a small HTTP server on
+// 127.0.0.1 with a free port, serving files from its own folder. Stopped
+// when the object goes.
+class LocalService
+{
+public:
+    LocalService();
+    ~LocalService();
+
+    bool isRunning() const { return mPort > 0; }
+    // "http://127.0.0.1:<port>/"
+    juce::String root() const;
+
+    // Writes a file the service then serves at path (relative to the root;
+    // update.php and api/<opt> are the update and API replies).
+    void put (const juce::String& path, const void* data, size_t size);
+    void put (const juce::String& path, const juce::String& text);
+    void put (const juce::String& path, const juce::MemoryBlock& data) { put (path, data.getData(), data.getSize()); }
+
+    // Each request so far: an object with "path" (decoded), "rawPath" and "query" (decoded values).
+    juce::Array<juce::var> requests() const;
+    void clearRequests();
+
+    // Makes this service the program's service root.
+    void useAsServiceRoot() const;
+
+private:
+    juce::File mFolder;
+    juce::ChildProcess mProcess;
+    int mPort = 0;
+};
+} // namespace rx310test

@@ -1,0 +1,34 @@
+#include "support/LogCapture.h"
+
+namespace rx310test
+{
+LogCapture::LogCapture() : mPrevious (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+
+LogCapture::~LogCapture() { juce::Logger::setCurrentLogger (mPrevious); }
+
+juce::StringArray LogCapture::lines() const
+{
+    const juce::ScopedLock lock (const_cast<juce::CriticalSection&> (mLock));
+    return mLines;
+}
+
+int LogCapture::count (const juce::String& line) const
+{
+    int n = 0;
+    for (const auto& l : lines())
+        n += (l == line) ? 1 : 0;
+    return n;
+}
+
+void LogCapture::clear()
+{
+    const juce::ScopedLock lock (mLock);
+    mLines.clear();
+}
+
+void LogCapture::logMessage (const juce::String& message)
+{
+    const juce::ScopedLock lock (mLock);
+    mLines.add (message);
+}
+} // namespace rx310test
