@@ -6,9 +6,10 @@
 #include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "online/OnlineGlobals.h"
 
-// Stand-ins until the memory tables, the check sequence, the firmware lookup, the update
-// thread and the account thread are in: each keeps the shell's calls in place and does the least.
+// Stand-ins until the memory tables, the check sequence, the firmware lookup
+// and the account thread are in: each keeps the shell's calls in place and does the least.
 namespace ControllerAccess
 {
 juce::Array<ShellDevice> readDeviceList()
@@ -111,25 +112,49 @@ bool hasCurrentUser()
 
 bool isUpdateThreadRunning()
 {
-    return false;
+    return gDownloadUpdateThread.isThreadRunning();
 }
 
 int readApplicationItemStatus()
 {
-    return 0;
+    return gDownloadUpdateThread.getApplicationItem().status;
 }
 
 int readFirmwareItemStatus()
 {
-    return 0;
+    return gDownloadUpdateThread.getFirmwareItem (0).status;
 }
 
-void requestApplicationUpdateCheck() {}
-void requestFirmwareUpdateCheck() {}
-void startUpdateThread() {}
-void setFirmwareItemVersion (const juce::String&) {}
-void declineApplicationItem() {}
-void declineFirmwareItem() {}
+void requestApplicationUpdateCheck()
+{
+    gDownloadUpdateThread.requestApplicationUpdateCheck();
+}
+
+void requestFirmwareUpdateCheck()
+{
+    gDownloadUpdateThread.requestFirmwareUpdateCheck();
+}
+
+void startUpdateThread()
+{
+    if (! gApplicationQuitting)
+        gDownloadUpdateThread.startThread();
+}
+
+void setFirmwareItemVersion (const juce::String& version)
+{
+    gDownloadUpdateThread.setFirmwareItemVersion (0, version);
+}
+
+void declineApplicationItem()
+{
+    gDownloadUpdateThread.setApplicationItemStatus (DownloadItemDeclined);
+}
+
+void declineFirmwareItem()
+{
+    gDownloadUpdateThread.setFirmwareItemStatus (0, DownloadItemDeclined);
+}
 
 int readConnectState()
 {

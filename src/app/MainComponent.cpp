@@ -3,6 +3,7 @@
 #include "app/PageFactory.h"
 #include "app/RemoteWindow.h"
 #include "controller/FirmwareFiles.h"
+#include "online/OnlineGlobals.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/widgets/IdleComponent.h"
 
@@ -54,6 +55,8 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
     mTickState.mConnectResult = -1;
     mTickState.mSerialWriterRequested = false;
 
+    gDownloadUpdateThread.addListener (this);
+
 
     mTickState.mUpdateResultsReady = false;
     mTickState.mConnectionWindowShown = false;
@@ -73,6 +76,7 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
 MainComponent::~MainComponent()
 {
     stopTimer();
+    gDownloadUpdateThread.removeListener (this);
     // The controller may outlive this component (the close road): leave its list.
     if (auto* controller = MainTraitement::getInstance())
         controller->removeListener (this);

@@ -7,6 +7,7 @@
 #include "app/MainView.h"
 #include "app/ShellDialogs.h"
 #include "controller/MainTraitement.h"
+#include "online/DownloadUpdateThread.h"
 
 #include <memory>
 
@@ -19,7 +20,8 @@ class MainComponent : public juce::Component,
                       public juce::MenuBarModel,
                       public juce::Timer,
                       public juce::KeyListener,
-                      public MainTraitement::Listener
+                      public MainTraitement::Listener,
+                      public DownloadUpdateThread::Listener
 {
 public:
     // Carries a window's number from its modal end to handleModalResult.
@@ -58,7 +60,7 @@ public:
 
     void deviceLinkReset() override {}
     // The update thread's end-of-run report (on its own thread).
-    void downloadUpdateThreadFinished();
+    void downloadUpdateThreadFinished() override;
 
     // Pages
     void setView (int view);

@@ -4,6 +4,7 @@
 #include "app/PageFactory.h"
 #include "app/RemoteWindow.h"
 #include "controller/FirmwareFiles.h"
+#include "online/OnlineGlobals.h"
 #include "support/ControllerFixture.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
@@ -460,6 +461,25 @@ TEST_F (Shell, ClosingWithANonBlockingWindowOpen)
     // The modal manager reports the deleted window later; nothing is touched.
     rx310test::pumpFor (100);
     EXPECT_FALSE (dialogs == nullptr);
+}
+
+TEST_F (Shell, HearsTheUpdateThreadWhileItLives)
+{
+    const auto listening = [] (const DownloadUpdateThread::Listener* who)
+    {
+        for (int i = 0; auto* l = gDownloadUpdateThread.getListener (i); ++i)
+            if (l == who)
+                return true;
+        return false;
+    };
+    auto& m = make();
+    const DownloadUpdateThread::Listener* me = &m;
+    EXPECT_TRUE (listening (me));
+    EXPECT_FALSE (m.mTickState.mUpdateResultsReady);
+    gDownloadUpdateThread.getListener (0)->downloadUpdateThreadFinished();
+    EXPECT_TRUE (m.mTickState.mUpdateResultsReady);
+    main.reset();
+    EXPECT_FALSE (listening (me));
 }
 
 TEST_F (Shell, TickDrivesTheWindowTitleAndIdleText)

@@ -13,6 +13,16 @@ namespace
 class ShellEndToEnd : public rx310test::ControllerFixture
 {
 protected:
+    // The program's controller with its timers, without automatic update
+    // checks (they would ask the web service).
+    MainTraitement& startController()
+    {
+        auto& c = controller();
+        c.mUpdateAlert = false;
+        c.start();
+        return c;
+    }
+
     void TearDown() override
     {
         MainTraitement::deleteInstance();
@@ -47,7 +57,7 @@ TEST_F (ShellEndToEnd, PlugIdentifyUnplug)
         SCOPED_TRACE (size);
         auto& c = controller();
         c.mGUISize = size;
-        c.start();
+        startController();
         {
             RemoteWindow window;
             auto& m = *window.mMainComponent;
@@ -79,7 +89,7 @@ TEST_F (ShellEndToEnd, ClosingWhileLinked)
 {
     rx310test::ScopedSimulatedPlatform platform;
     platform->add (std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::rx310 ("E2E00002")));
-    controller().start();
+    startController();
     RemoteWindow window;
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return MainTraitement::isLinkUp(); }, 20000));
     ASSERT_TRUE (rx310test::pumpUntil (
@@ -103,7 +113,7 @@ TEST_F (ShellEndToEnd, LumoReachesItsEditor)
 {
     rx310test::ScopedSimulatedPlatform platform;
     platform->add (std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::lumo ("E2E00003")));
-    controller().start();
+    startController();
     RemoteWindow window;
     auto& m = *window.mMainComponent;
     ASSERT_TRUE (rx310test::pumpUntil (
