@@ -3,6 +3,7 @@
 
 #include "controller/DataFileNames.h"
 #include "controller/SafeFile.h"
+#include "controller/UntrustedXml.h"
 #include "online/OnlineGlobals.h"
 #include "online/account/ConnectThread.h"
 #include "online/account/FilterThread.h"
@@ -460,7 +461,7 @@ void MainTraitement::loadConfiguration()
 
     if (gConfigFile.existsAsFile())
     {
-        if (auto root = juce::XmlDocument::parse (gConfigFile))
+        if (auto root = parseUntrustedXml (gConfigFile.loadFileAsString()))
         {
             mPresetFolder = readFolder (*root, "PresetFolder", mPresetFolder);
             const auto userFolder = readFolder (*root, "UserImpulses", mUserImpulsesFolder);
@@ -507,7 +508,7 @@ void MainTraitement::saveConfiguration()
     std::unique_ptr<juce::XmlElement> root;
     if (gConfigFile.existsAsFile())
     {
-        root = juce::XmlDocument::parse (gConfigFile);
+        root = parseUntrustedXml (gConfigFile.loadFileAsString());
         if (root == nullptr)
         {
             // Keep the unreadable file for the user instead of writing over it unseen.

@@ -68,10 +68,9 @@ void HidUSBThread::run()
             wait (10);
             continue;
         }
-        auto* controller = MainTraitement::getInstance();
-        const auto serial = controller != nullptr ? controller->mSerialNumber.get() : juce::String();
-        const int type = controller != nullptr ? controller->mDeviceType.load() : 0;
-        if (serial.isEmpty() || type == 0)
+        juce::String serial;
+        int type = 0;
+        if (! linkthreads::selectedDevice (serial, type))
         {
             wait (100);
             continue;

@@ -49,10 +49,9 @@ void HidUSBThreadR::run()
             wait (10);
             continue;
         }
-        auto* controller = MainTraitement::getInstance();
-        const auto serial = controller != nullptr ? controller->mSerialNumber.get() : juce::String();
-        const int type = controller != nullptr ? controller->mDeviceType.load() : 0;
-        if (serial.isEmpty() || type == 0)
+        juce::String serial;
+        int type = 0;
+        if (! linkthreads::selectedDevice (serial, type))
         {
             wait (100);
             continue;
@@ -78,7 +77,7 @@ void HidUSBThreadR::run()
             {
                 mDevice.reset();
                 setConnected (false);
-                if (controller != nullptr)
+                if (auto* controller = MainTraitement::getInstance())
                     controller->mDeviceLost = true;
                 mLinkBroken = true;
                 mLinkEnabled = false;

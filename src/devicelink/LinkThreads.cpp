@@ -118,6 +118,14 @@ USBThread* currentSendThread() { return sendSlot().current.load (std::memory_ord
 
 USBThreadR* currentReceiveThread() { return receiveSlot().current.load (std::memory_order_acquire); }
 
+bool selectedDevice (juce::String& serial, int& type)
+{
+    auto* controller = MainTraitement::getInstance();
+    serial = controller != nullptr ? controller->mSerialNumber.get() : juce::String();
+    type = controller != nullptr ? controller->mDeviceType.load() : 0;
+    return serial.isNotEmpty() && type != 0;
+}
+
 void setSendFactory (std::function<std::unique_ptr<USBThread>()> factory)
 {
     std::lock_guard<std::mutex> lock (slotLock());

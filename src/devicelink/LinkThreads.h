@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <functional>
 #include <memory>
 
@@ -19,6 +21,9 @@ USBThreadR* getReceiveThread (bool recreate = false);
 // The current objects, without creating one (null when there is none).
 USBThread* currentSendThread();
 USBThreadR* currentReceiveThread();
+// The device the controller has selected; false when none is (no serial or no type).
+bool selectedDevice (juce::String& serial, int& type);
+
 // The controller's enumeration thread: created on first use (not while the
 // program quits), never started here. Null while quitting.
 USBList* getListThread();

@@ -1,5 +1,7 @@
 #include "online/OnlineText.h"
 
+#include "controller/UntrustedXml.h"
+
 namespace online
 {
 int leadingInt (const juce::String& text)
@@ -62,9 +64,7 @@ std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
     if (text.isEmpty())
         return {};
     // The parser reads past the end of malformed UTF-8.
-    const auto safe = textFromBytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    juce::XmlDocument doc (safe);
-    return doc.getDocumentElement();
+    return parseUntrustedXml (textFromBytes (text.toRawUTF8(), text.getNumBytesAsUTF8()));
 }
 
 namespace

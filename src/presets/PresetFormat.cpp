@@ -1,5 +1,7 @@
 #include "presets/PresetFormat.h"
 
+#include "controller/UntrustedXml.h"
+
 #include "controller/DebugLog.h"
 #include "controller/SafeFile.h"
 
@@ -63,14 +65,7 @@ int parseLeadingInt (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> parsePresetDocument (const juce::String& text)
 {
-    // Control characters are not allowed in XML, and the parser can loop on them.
-    for (auto c : text)
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            return nullptr;
-
-    if (text.containsIgnoreCase ("<!DOCTYPE"))
-        return nullptr;
-    return juce::XmlDocument::parse (text);
+    return parseUntrustedXml (text);
 }
 
 const juce::XmlElement* findChildIgnoringCase (const juce::XmlElement& parent, juce::StringRef key)

@@ -26,16 +26,14 @@ protected:
     {
         ControllerFixture::SetUp();
         controller();
-        linkthreads::setSendFactory ([] { return std::make_unique<rx310test::RecordingSendThread>(); });
-        sender = static_cast<rx310test::RecordingSendThread*> (linkthreads::getSendThread (true));
+        sender = rx310test::installRecordingSendThread();
         KSActionBroadcaster::getInstance()->addActionListener (&actions);
     }
 
     void TearDown() override
     {
         KSActionBroadcaster::getInstance()->removeActionListener (&actions);
-        linkthreads::shutdown();
-        linkthreads::setSendFactory (nullptr);
+        rx310test::removeRecordingSendThread();
         ControllerFixture::TearDown();
     }
 

@@ -11,18 +11,13 @@
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
+#include <set>
+
 using rx310test::SimulatedDevice;
+using rx310test::countLinkStarts;
 
 namespace
 {
-int countLinkStarts (const std::vector<USBReport>& reports)
-{
-    int n = 0;
-    for (auto& r : reports)
-        n += (r[0] == ReportCommand && r[1] == MsgLinkStart) ? 1 : 0;
-    return n;
-}
-
 // The program's timers find, link and follow simulated devices.
 class LinkSupervision : public rx310test::ControllerFixture
 {
@@ -155,6 +150,7 @@ TEST_F (LinkSupervision, EachFamilyIsFoundLinkedIdentifiedAndMirrored)
         EXPECT_EQ (controller().mDeviceIdByte15.load(), isRXFamily (f.config.type) ? f.config.idByte15 : 0);
         // Enumeration lists every device as an RX-310: the identified model's list is rebuilt.
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return controller().mFactoryPresetsType == f.config.type; }, 3000));
+        EXPECT_EQ (controller().mFactoryPresets.size(), f.config.type == DeviceTypeRX310 ? 0 : (f.config.type == DeviceTypeZendra ? 51 : 128));
 
         // A knob turned on the device reaches the mirror.
         const int knob = 4, value = MainTraitement::getParameterMirrorAt (knob).value == 1 ? 2 : 1;
@@ -345,5 +341,36 @@ TEST (FactoryPresets, ResourceNamesGiveTheModelsPresets)
             EXPECT_EQ (name, c.name) << c.resource;
             EXPECT_EQ (number, c.number) << c.resource;
         }
+    }
+}
+
+TEST_F (LinkWatch, FactoryPresetListHoldsTheEmbeddedPresetsOfTheModel)
+{
+    auto& c = controller();
+    struct Model
+    {
+        int type, count, firstNumber;
+        const char* firstName;
+    };
+    for (const auto& m : { Model { DeviceTypeLumo, 128, 0, "CLEAN BALLADE" }, Model { DeviceTypeKVD, 128, 0, "CLEAN BALLADE" },
+                           Model { DeviceTypeZendra, 51, 0, nullptr }, Model { DeviceTypeRX310, 0, 0, nullptr } })
+    {
+        c.loadFactoryPresetList (m.type);
+        ASSERT_EQ (c.mFactoryPresets.size(), m.count) << m.type;
+        std::set<int> numbers;
+        for (auto& p : c.mFactoryPresets)
+        {
+            numbers.insert (p.number);
+            EXPECT_TRUE (p.xmlText.isNotEmpty()) << p.name;
+            EXPECT_FALSE (p.name.containsChar ('_')) << p.name;
+        }
+        EXPECT_EQ ((int) numbers.size(), m.count) << m.type; // one preset per slot
+        if (m.count > 0)
+        {
+            EXPECT_EQ (*numbers.begin(), 0);
+            EXPECT_EQ (*numbers.rbegin(), m.count - 1);
+        }
+        if (m.firstName != nullptr)
+            EXPECT_EQ (c.mFactoryPresets.getReference (0).name, m.firstName);
     }
 }

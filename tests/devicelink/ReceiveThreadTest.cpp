@@ -5,24 +5,14 @@
 #include "devicelink/USBThreadR.h"
 #include "support/ControllerFixture.h"
 #include "support/DecoderTestSupport.h"
+#include "support/LinkTestSupport.h"
 #include "support/SimulatedDevice.h"
 
 using rx310test::SimulatedDevice;
+using rx310test::waitFor;
 
 namespace
 {
-bool waitFor (const std::function<bool()>& pred, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! pred())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return pred();
-        juce::Thread::sleep (2);
-    }
-    return true;
-}
-
 // The receive thread alone on simulated devices; its send side only records.
 class ReceiveThread : public rx310test::ControllerFixture
 {
@@ -31,14 +21,12 @@ protected:
     {
         ControllerFixture::SetUp();
         controller();
-        linkthreads::setSendFactory ([] { return std::make_unique<rx310test::RecordingSendThread>(); });
-        sender = static_cast<rx310test::RecordingSendThread*> (linkthreads::getSendThread (true));
+        sender = rx310test::installRecordingSendThread();
     }
 
     void TearDown() override
     {
-        linkthreads::shutdown();
-        linkthreads::setSendFactory (nullptr);
+        rx310test::removeRecordingSendThread();
         ControllerFixture::TearDown();
     }
 

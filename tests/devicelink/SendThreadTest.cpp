@@ -8,17 +8,11 @@
 
 using rx310test::SimulatedDevice;
 using rx310test::SimulatedLink;
+using rx310test::countLinkStarts;
+using rx310test::waitFor;
 
 namespace
 {
-int countLinkStarts (const std::vector<USBReport>& reports)
-{
-    int n = 0;
-    for (auto& r : reports)
-        n += (r[0] == ReportCommand && r[1] == MsgLinkStart) ? 1 : 0;
-    return n;
-}
-
 class SendThread : public rx310test::ControllerFixture
 {
 protected:
@@ -29,17 +23,6 @@ protected:
     }
 };
 
-bool waitFor (const std::function<bool()>& pred, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! pred())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return pred();
-        juce::Thread::sleep (2);
-    }
-    return true;
-}
 } // namespace
 
 TEST_F (SendThread, LinkStartSendsTheFamilyStartMessagesAndResetsTheDeviceState)

@@ -1,5 +1,7 @@
 #include "support/DecoderTestSupport.h"
 
+#include "devicelink/LinkThreads.h"
+
 namespace rx310test
 {
 RecordingSendThread::~RecordingSendThread()
@@ -31,12 +33,15 @@ std::vector<std::vector<uint8_t>> RecordingSendThread::takeQueuedMessages()
     return out;
 }
 
-USBReport report (std::initializer_list<int> bytes)
+RecordingSendThread* installRecordingSendThread()
 {
-    USBReport r {};
-    size_t i = 0;
-    for (int b : bytes)
-        r[i++] = (uint8_t) b;
-    return r;
+    linkthreads::setSendFactory ([] { return std::make_unique<RecordingSendThread>(); });
+    return static_cast<RecordingSendThread*> (linkthreads::getSendThread (true));
+}
+
+void removeRecordingSendThread()
+{
+    linkthreads::shutdown();
+    linkthreads::setSendFactory (nullptr);
 }
 } // namespace rx310test

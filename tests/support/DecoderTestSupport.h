@@ -2,6 +2,7 @@
 
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "support/SimulatedDevice.h"
 
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     void run() override {}
 };
 
-// Makes a 64-byte report of the given leading bytes.
-USBReport report (std::initializer_list<int> bytes);
+// Makes new send threads recording ones and returns a fresh current one;
+// removeRecordingSendThread stops the link threads and restores the program's own.
+RecordingSendThread* installRecordingSendThread();
+void removeRecordingSendThread();
 } // namespace rx310test

@@ -51,14 +51,27 @@ void SimulatedLink::start()
 
 bool SimulatedLink::waitLinked (int timeoutMs)
 {
-    return mDevice->waitForReports (
-        [] (const std::vector<USBReport>& r) {
-            for (auto& report : r)
-                if (report[0] == ReportCommand && report[1] == MsgLinkStart)
-                    return true;
-            return false;
-        },
-        timeoutMs);
+    return mDevice->waitForReports ([] (const std::vector<USBReport>& r) { return countLinkStarts (r) > 0; }, timeoutMs);
+}
+
+int countLinkStarts (const std::vector<USBReport>& reports)
+{
+    int n = 0;
+    for (auto& r : reports)
+        n += (r[0] == ReportCommand && r[1] == MsgLinkStart) ? 1 : 0;
+    return n;
+}
+
+bool waitFor (const std::function<bool()>& pred, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! pred())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return pred();
+        juce::Thread::sleep (2);
+    }
+    return true;
 }
 
 void resetControllerDeviceState()

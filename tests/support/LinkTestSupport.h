@@ -3,7 +3,9 @@
 #include "devicelink/USBThreadR.h"
 #include "support/SimulatedDevice.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace rx310test
 {
@@ -42,6 +44,11 @@ private:
     ScopedSimulatedPlatform mPlatform;
     std::shared_ptr<SimulatedDevice> mDevice;
 };
+
+// How many link-start messages the device has received.
+int countLinkStarts (const std::vector<USBReport>& reports);
+// Polls pred (without running the message loop) until it holds or timeoutMs passes.
+bool waitFor (const std::function<bool()>& pred, int timeoutMs = 5000);
 
 // Forgets the device selection and the mirror between tests.
 void resetControllerDeviceState();

@@ -8,14 +8,6 @@ namespace
 {
 juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
 
-USBReport makeReport (std::initializer_list<int> bytes)
-{
-    USBReport r {};
-    size_t i = 0;
-    for (int b : bytes)
-        r[i++] = (uint8_t) b;
-    return r;
-}
 
 void putText (USBReport& r, int offset, const juce::String& text, int length)
 {
@@ -44,6 +36,15 @@ private:
     int mHandle;
 };
 } // namespace
+
+USBReport report (std::initializer_list<int> bytes)
+{
+    USBReport r {};
+    size_t i = 0;
+    for (int b : bytes)
+        r[i++] = (uint8_t) b;
+    return r;
+}
 
 SimulatedDevice::SimulatedDevice (Config config)
     : mConfig (std::move (config)), mPresetNames (128), mPresets (128), mPresetArcade (128, false),
@@ -176,7 +177,7 @@ void SimulatedDevice::turnKnob (int index, int value)
 {
     std::lock_guard<std::mutex> lock (mLock);
     mParameters[(size_t) (index & 0xff)] = value;
-    replyLocked (makeReport ({ InParameter, index, value }));
+    replyLocked (report ({ InParameter, index, value }));
 }
 
 juce::String SimulatedDevice::presetName (int slot) const
@@ -483,7 +484,7 @@ void SimulatedDevice::currentSoundLocked()
         return;
     }
     for (int i = 0; i < 50; ++i)
-        replyLocked (makeReport ({ InParameter, i, mParameters[(size_t) i] }));
+        replyLocked (report ({ InParameter, i, mParameters[(size_t) i] }));
 }
 
 void SimulatedDevice::setupValuesLocked()
@@ -535,10 +536,10 @@ void SimulatedDevice::memoryTableLocked (int area)
         sendTable (area);
     else
         return;
-    replyLocked (makeReport ({ InStatus, StatusFatDone, area }));
+    replyLocked (report ({ InStatus, StatusFatDone, area }));
 }
 
-void SimulatedDevice::operationDoneLocked() { replyLocked (makeReport ({ InStatus, StatusOperationDone })); }
+void SimulatedDevice::operationDoneLocked() { replyLocked (report ({ InStatus, StatusOperationDone })); }
 
 void SimulatedDevice::removeAndInsert (std::vector<juce::String>& table, int from, int to)
 {

@@ -16,6 +16,9 @@
 
 namespace rx310test
 {
+// A 64-byte report that starts with the given bytes, zeros after them.
+USBReport report (std::initializer_list<int> bytes);
+
 // A device of the family as the link sees it over HID: it records every output
 // report, keeps a small state (presets, names, memory slot names, setup values,
 // the current sound) and answers as the device would (see README.md here).
