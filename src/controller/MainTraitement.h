@@ -4,17 +4,23 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "controller/DebugLog.h"
 #include "controller/Guarded.h"
 #include "controller/KSActionBroadcaster.h"
 #include "controller/ParameterMirror.h"
+#include "controller/FFTReal.h"
+#include "controller/MicrophoneInfo.h"
+#include "controller/SpectrumInterpolator.h"
 #include "devicelink/USBDeviceInfo.h"
 #include "online/CabinetInfo.h"
 #include "online/CxrListThread.h"
 #include "online/DownloadThread.h"
 #include "online/InternetInfosThread.h"
+#include "online/account/CabinetEntry.h"
 #include "online/account/UserStore.h"
 
 // Device model numbers, as the device reports them in its identification.
@@ -73,6 +79,7 @@ extern juce::MemoryBlock gPreviewCabinetData;
 class USBList;
 class USBThread;
 class USBThreadR;
+struct CabinetInfo;
 
 // One factory preset of the selected model.
 struct FactoryPreset
@@ -232,6 +239,67 @@ public:
     int mNumUserImpulseFiles = 0;
     std::array<juce::StringArray, 11> mFactoryCabinetLists;
 
+    // Device memory tables and local cabinet and impulse lists
+    void applyReceivedFat (int table, bool refreshFilter);
+    void applyReceivedFats();
+    void refreshCabinetFilter();
+    void updateComputerCabinets();
+    void scanUserImpulseFolder();
+    bool chooseFolder (int which);
+    int checkFactoryCabinets() const;
+    int getCabinetMemoryState() const;
+    // The shown cabinet table of a device type and its slot count (null, 0 for other types).
+    const juce::uint8* cabinetTableOf (int deviceType, int& slots) const;
+    // The ".qrl" package of a maker cabinet on the computer.
+    static juce::File getQrlFile (const juce::String& name);
+    // Where chooseFolder asks the user (a native chooser unless replaced):
+    // true with the chosen folder, false when cancelled.
+    std::function<bool (const juce::File& start, juce::File& chosen)> mFolderChooser;
+
+    // FFT, spectrum workspaces and microphone tables
+    std::unique_ptr<Fix_2048_FFT> mFFT = std::make_unique<Fix_2048_FFT>();
+    int mFFTSize = 2048;
+    std::array<SpectrumInterpolator, 3> mSpectrumWorkspaces;
+    std::array<std::vector<float>, 3> mTimeBuffers { std::vector<float> (2048), std::vector<float> (2048),
+                                                     std::vector<float> (2048) };
+    std::array<std::array<MicrophoneInfo, 8>, 3> mMicrophoneTables;
+    // Bins 0..1023 of a magnitude and phase spectrum to 1792 samples (bin 1024 is 0).
+    void impulseFromSpectrum (const float* magnitudes, const float* phases, float* block);
+
+    // User impulse import. The send operations return whether a transfer
+    // started; an unreadable or silent file sends nothing.
+    bool readAudioFileImpulse (const juce::File& file, float* block, int sampleRate);
+    int readUserImpulseFile (const juce::File& file, float* block, int blockIndex, bool to48k);
+    bool buildUserImpulseImage (bool rxFamily, const juce::String& path, const juce::String& name,
+                                juce::MemoryBlock& image);
+    bool sendRXUserImpulse (int kind, const juce::String& path, int headerA, int headerB, const juce::String& name,
+                            bool asCurrent);
+    bool sendLumoUserImpulse (int kind, const juce::String& path, int headerA, int headerB,
+                              const juce::String& name, bool asCurrent);
+    bool sendUserImpulse (bool rxFamily, int kind, const juce::String& path, int headerA, int headerB,
+                          const juce::String& name, bool asCurrent);
+
+    // Cabinet and image uploads
+    static bool readCabinetPackage (const CabinetInfo& cabinet, juce::MemoryBlock& decoded);
+    static bool decodeCabinetPackage (const CabinetInfo& cabinet, juce::MemoryBlock& decoded);
+    static bool buildRXCurrentCabinetImage (const juce::MemoryBlock& decoded, juce::MemoryBlock& image, int mic,
+                                            int position);
+    static bool buildLumoCurrentCabinetImage (const juce::MemoryBlock& decoded, juce::MemoryBlock& image, int mic,
+                                              int position);
+    static bool buildLumoCabinetSlotImage (const juce::MemoryBlock& decoded, juce::MemoryBlock& image);
+    static bool refreshRXCabinetSums (juce::MemoryBlock& decoded);
+    static int readSample24 (const juce::uint8* bytes);
+    bool sendRXCurrentCabinet (const juce::File& file, int mic, int position);
+    bool sendLumoCurrentCabinet (const juce::File& file, int mic, int position);
+    bool sendCurrentCabinet (bool rxImage, const juce::File& file, int mic, int position, int headerB);
+    bool sendLumoCabinetToSlot (const juce::File& file, int headerA, int headerB, const juce::String& name);
+    bool sendRXCabinetToSlot (int kind, const juce::File& file, int headerA, int headerB, const juce::String& name,
+                              bool asCurrent);
+    void sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int position);
+
+    // Store preview mode: the Lumo views' current cabinet and the store view's choice.
+    CabinetEntry mCurrentCabinet, mStoreSelectedCabinet;
+
     // Device link: the enumerated devices. A scan builds a new list apart and
     // swaps it in whole; readers take a copy.
     Guarded<juce::Array<USBDeviceInfo>> mDevices;
@@ -241,11 +309,8 @@ public:
     static USBThreadR* getUSBThreadR (bool recreate = false);
     static USBList* getUSBList();
 
-    // Device link: receive side
+    // Device link: receive side (the burst abort is read by the block transfer)
     std::atomic<bool> mBurstAbort { false };
-    // Take the receive buffers of the device memory tables over.
-    void applyReceivedFat (int table, bool refreshFilter);
-    void applyReceivedFats();
     // Longest wait for the old link threads to leave their link at a re-arm.
     static constexpr int linkReleaseTimeoutMs = 2000;
     // Both link threads have the device open.

@@ -6,6 +6,7 @@
 #include "devicelink/USBThreadR.h"
 
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -140,6 +141,7 @@ void HidUSBThread::startLink (int deviceType)
     mTransferActive = false;
     mDeviceReady = false;
     mFrozen = false;
+    mActiveBlock.reset();
     reset();
     if (auto* controller = MainTraitement::getInstance())
         resetDeviceState (*controller);
@@ -179,7 +181,8 @@ void HidUSBThread::runLink()
         if (controller == nullptr)
             break;
         quietPasses = runPass (controller->mDeviceType.load()) ? 0 : quietPasses + 1;
-        if (quietPasses < quietPassesBeforeIdle)
+        // A transfer waiting for the device's ready keeps the 1 ms pace.
+        if (quietPasses < quietPassesBeforeIdle || mTransferBusy)
         {
             wait (1);
             continue;
@@ -214,18 +217,7 @@ void HidUSBThread::closeDevice()
     diagnostic ("\tClose result = 0\n");
 }
 
-bool HidUSBThread::sendReport()
-{
-    ++mReportsSent;
-    const long result = mDevice->writeReport (usb::outputReportId, mReport.data(), 1000);
-    if (result == 0)
-        return true;
-    char line[64];
-    std::snprintf (line, sizeof (line), "Device Set Report error: %lx\n", (unsigned long) result);
-    diagnostic (line);
-    mFrozen = true;
-    return false;
-}
+bool HidUSBThread::sendReport() { return sendReport (mReport); }
 
 void HidUSBThread::sendPendingLumoFamily()
 {
@@ -338,8 +330,363 @@ bool HidUSBThread::sendCommandStep()
     return sendReport();
 }
 
+namespace
+{
+// Block bytes that travel in the header reports, by kind.
+int headerBytesOfKind (int kind)
+{
+    switch (kind)
+    {
+        case 4: return 19;
+        case 5: return 216;
+        case 6: return 95;
+        default: return 0;
+    }
+}
+
+constexpr int frameBytes = 60;
+constexpr int pollPauseMs = 100;
+
+void putBigEndian32 (uint8_t* dest, int value)
+{
+    const auto v = (uint32_t) value;
+    dest[0] = (uint8_t) (v >> 24);
+    dest[1] = (uint8_t) (v >> 16);
+    dest[2] = (uint8_t) (v >> 8);
+    dest[3] = (uint8_t) v;
+}
+} // namespace
+
+bool HidUSBThread::sendReport (const USBReport& report)
+{
+    ++mReportsSent;
+    const long result = mDevice->writeReport (usb::outputReportId, report.data(), 1000);
+    if (result == 0)
+        return true;
+    char line[64];
+    std::snprintf (line, sizeof (line), "Device Set Report error: %lx\n", (unsigned long) result);
+    diagnostic (line);
+    mFrozen = true;
+    return false;
+}
+
+void HidUSBThread::endTransfer (const char* why)
+{
+    gDebugLog.logMessage ("Block transfer ended: %s", why);
+    mActiveBlock.reset();
+    mHeaderPending = false;
+    mTransferStart = false;
+    mTransferActive = false;
+    mDeviceReady = false;
+    mFrameIndex = -1;
+    mTransferFailed = true;
+    mTransferBusy = false;
+}
+
+// A device that stops answering would leave the transfer busy for ever: after
+// a silence longer than the allowed time the transfer ends as failed.
+bool HidUSBThread::transferWatchdog()
+{
+    if (! mTransferBusy)
+    {
+        mLastTransferStepMs = 0;
+        return false;
+    }
+    const auto now = juce::Time::currentTimeMillis();
+    if (mLastTransferStepMs == 0)
+        mLastTransferStepMs = now;
+    if (now - mLastTransferStepMs <= mTransferTimeoutMs.load())
+        return false;
+    endTransfer ("the device stopped answering");
+    mLastTransferStepMs = 0;
+    return true;
+}
+
 bool HidUSBThread::transferStep()
 {
-    // Placeholder: the block transfer (header, paced frames, polls) plugs in here.
+    if (transferWatchdog())
+        return true;
+
+    if (mTransferStart.exchange (false))
+    {
+        mActiveBlock = getBlock();
+        mActiveDeviceType = 0;
+        if (auto* controller = MainTraitement::getInstance())
+            mActiveDeviceType = controller->mDeviceType.load();
+        mHeaderPending = true;
+        mHeaderFrame = 0;
+        mDeviceReady = true;
+        mLastTransferStepMs = juce::Time::currentTimeMillis();
+    }
+    if (mActiveBlock == nullptr)
+        return true;
+
+    if (mHeaderPending)
+    {
+        if (! mDeviceReady.exchange (false))
+            return true;
+        mHeaderPending = false;
+        return sendTransferHeader();
+    }
+    if (! mDeviceReady.exchange (false))
+        return true;
+    mLastTransferStepMs = juce::Time::currentTimeMillis();
+
+    const int kind = mBlockKind;
+    if (kind == 1 || kind == 2)
+        return sendFirmwareFrames();
+    return isRXFamily (mActiveDeviceType) ? sendRXFrames() : sendLumoFrames();
+}
+
+bool HidUSBThread::sendTransferHeader()
+{
+    const auto& block = *mActiveBlock;
+    const int kind = mBlockKind;
+    const int size = (int) block.size();
+
+    if (kind == 1 || kind == 2)
+    {
+        if (! isRXFamily (mActiveDeviceType))
+        {
+            endTransfer ("firmware parts go to the RX family only");
+            return true;
+        }
+        return sendFirmwareHeader (block, mActiveDeviceType);
+    }
+
+    mHeaderBytes = headerBytesOfKind (kind);
+    if (mHeaderBytes == 0)
+    {
+        endTransfer ("unknown block kind");
+        return true;
+    }
+    if (size < mHeaderBytes)
+    {
+        endTransfer ("block shorter than its header");
+        return true;
+    }
+
+    auto& r = mReport;
+    r.fill (0);
+    r[0] = ReportTransferHeader;
+    r[1] = 0;
+    r[2] = (uint8_t) kind;
+    putBigEndian32 (r.data() + 3, size);
+    r[7] = (uint8_t) mHeaderA.load();
+    r[8] = (uint8_t) mHeaderB.load();
+    const int first = juce::jmin (mHeaderBytes, kind == 4 ? 19 : 55);
+    std::copy (block.begin(), block.begin() + first, r.begin() + 9);
+    const bool moreHeader = first < mHeaderBytes;
+    if (moreHeader)
+        mHeaderFrame = 1;
+    // The device answers the last header report at once; the flag has to be
+    // up before that report leaves, or its ready would be lost.
+    if (! moreHeader || mHeaderA == 6)
+        mTransferActive = true;
+    if (! sendReport())
+        return false;
+    mFrameIndex = 0;
+
+    for (int offset = first; offset < mHeaderBytes;)
+    {
+        const int n = juce::jmin (61, mHeaderBytes - offset);
+        r[0] = ReportTransferHeader;
+        r[1] = (uint8_t) mHeaderFrame.load();
+        std::copy (block.begin() + offset, block.begin() + offset + n, r.begin() + 3);
+        offset += n;
+        if (offset >= mHeaderBytes)
+            mTransferActive = true;
+        if (! sendReport())
+            return false;
+        ++mHeaderFrame;
+    }
+    mFrameCount = (size - mHeaderBytes) / frameBytes;
+    return true;
+}
+
+bool HidUSBThread::sendFirmwareHeader (const std::vector<uint8_t>& block, int deviceType)
+{
+    mHeaderBytes = 0;
+    const auto name = getBlockName();
+    auto& r = mReport;
+    r[0] = ReportTransferHeader;
+    r[1] = (uint8_t) mBlockKind.load();
+    putBigEndian32 (r.data() + 2, (int) block.size());
+    int nameAt = 7;
+    if (deviceType == DeviceTypeZendra)
+    {
+        // "Brevion_Zendra_v<major>_<minor>": the two numbers of the version.
+        const int underscore = name.lastIndexOfChar ('_');
+        const auto major = underscore >= 16 ? name.substring (16, underscore) : juce::String();
+        r[6] = (uint8_t) major.getIntValue();
+        r[7] = (uint8_t) name.substring (underscore + 1).getIntValue();
+        r[8] = (uint8_t) mHeaderB.load();
+        nameAt = 9;
+    }
+    else
+    {
+        r[6] = (uint8_t) mHeaderB.load();
+    }
+    // At most 10 bytes of the name's UTF-8, never a character cut in two.
+    const auto shortName = name.substring (0, 10);
+    const char* utf8 = shortName.toRawUTF8();
+    size_t length = juce::jmin ((size_t) 10, std::strlen (utf8));
+    while (length > 0 && length < std::strlen (utf8) && (((uint8_t) utf8[length]) & 0xC0) == 0x80)
+        --length;
+    for (int i = 0; i < 10; ++i)
+        r[(size_t) (nameAt + i)] = i < (int) length ? (uint8_t) utf8[i] : 0;
+
+    mFrameIndex = 0;
+    mFrameCount = (int) block.size() / frameBytes;
+    mTransferActive = true;
+    return sendReport();
+}
+
+// Frame i of a kind-4/5/6 block into a report: the rest of the payload zeroed.
+bool HidUSBThread::sendFrame (USBReport& report, int index)
+{
+    const auto& block = *mActiveBlock;
+    const int start = mHeaderBytes + frameBytes * index;
+    const int n = juce::jmin (frameBytes, (int) block.size() - start);
+    report.fill (0);
+    report[0] = ReportTransferData;
+    std::copy (block.begin() + start, block.begin() + start + n, report.begin() + 1);
+    mTransferActive = true;
+    // A long burst over a slow link is progress too, not silence.
+    mLastTransferStepMs = juce::Time::currentTimeMillis();
+    return sendReport (report);
+}
+
+bool HidUSBThread::sendPoll (USBReport& report)
+{
+    report[0] = ReportTransferPoll;
+    return sendReport (report);
+}
+
+void HidUSBThread::pauseAfterPoll (int ms)
+{
+    if (! mTransferStart)
+        juce::Thread::sleep (ms);
+}
+
+// Past the last frame: beyond the count, or at the count with nothing left.
+bool HidUSBThread::pastLastFrame (int i) const
+{
+    const int count = mFrameCount;
+    return i > count || (i == count && (int) mActiveBlock->size() - mHeaderBytes - frameBytes * i == 0);
+}
+
+bool HidUSBThread::sendPollAndPause (USBReport& report)
+{
+    if (! sendPoll (report))
+        return false;
+    pauseAfterPoll (pollPauseMs);
+    return true;
+}
+
+bool HidUSBThread::sendLumoFrames()
+{
+    const int i = mFrameIndex;
+    const int count = mFrameCount;
+    if (i < 0 || pastLastFrame (i))
+        return sendPollAndPause (mReport);
+    if (! sendFrame (mReport, i))
+        return false;
+    setSendProgress ((float) i / (float) (count + 1));
+    mFrameIndex = i < count ? i + 1 : -1;
+    return true;
+}
+
+bool HidUSBThread::sendRXFrames()
+{
+    const int i = mFrameIndex;
+    const int count = mFrameCount;
+    if (i < -1)
+    {
+        pauseAfterPoll (pollPauseMs);
+        return true;
+    }
+    if (i == -1 || pastLastFrame (i))
+        return sendPollAndPause (mReport);
+    if (! sendFrame (mReport, i))
+        return false;
+    mFrameIndex = i + 1;
+    if (auto* controller = MainTraitement::getInstance())
+        controller->mBurstAbort = false;
+    if (! sendFrameBurst (count))
+        return false;
+    setSendProgress ((float) mFrameIndex.load() / (float) (count + 1));
+    if (mFrameIndex > count)
+        mFrameIndex = -1;
+    return true;
+}
+
+bool HidUSBThread::sendFrameBurst (int budget)
+{
+    auto* controller = MainTraitement::getInstance();
+    if (mFrameIndex < 0 || budget < 1 || controller == nullptr)
+        return true;
+    const int count = mFrameCount;
+    while (! threadShouldExit())
+    {
+        mBurstReport.fill (0);
+        if (controller->mBurstAbort.exchange (false))
+            return true;
+        controller->mConnectTime = juce::Time::currentTimeMillis();
+        --budget;
+        const int i = mFrameIndex;
+        if (pastLastFrame (i))
+        {
+            mFrameIndex = -2;
+            return sendPollAndPause (mBurstReport);
+        }
+        if (! sendFrame (mBurstReport, i))
+            return false;
+        mFrameIndex = i + 1;
+        if (i == count)
+        {
+            if (budget < 1)
+            {
+                mFrameIndex = -1;
+                return true;
+            }
+            mFrameIndex = -1;
+            return sendPollAndPause (mBurstReport);
+        }
+        setSendProgress ((float) i / (float) (count + 1));
+        if (budget <= 0)
+            return true;
+    }
+    return true;
+}
+
+bool HidUSBThread::sendFirmwareFrames()
+{
+    const auto& block = *mActiveBlock;
+    const int i = mFrameIndex;
+    const int count = mFrameCount;
+    const int n = i < count ? frameBytes : (int) block.size() - frameBytes * i;
+    if (i >= 0 && i <= count && n > 0)
+    {
+        // Firmware frames keep whatever the report held after the payload.
+        mReport[0] = ReportTransferData;
+        std::copy (block.begin() + frameBytes * i, block.begin() + frameBytes * i + n, mReport.begin() + 1);
+        mTransferActive = true;
+        if (! sendReport())
+            return false;
+        if (count > 0)
+            setSendProgress ((float) i / (float) count);
+        mFrameIndex = i + 1;
+        return true;
+    }
+    setSendProgress (1.0f);
+    if (i > count)
+    {
+        juce::Thread::sleep (5);
+        if (! sendPoll (mReport))
+            return false;
+        pauseAfterPoll (pollPauseMs);
+    }
+    mFrameIndex = i + 1;
     return true;
 }

@@ -40,6 +40,22 @@ private:
     bool sendCommandStep();
     bool transferStep();
     bool sendReport();
+    bool sendReport (const USBReport& report);
+
+    // Block transfer (the last step of a pass).
+    bool transferWatchdog();
+    void endTransfer (const char* why);
+    bool sendTransferHeader();
+    bool sendFirmwareHeader (const std::vector<uint8_t>& block, int deviceType);
+    bool sendFrame (USBReport& report, int index);
+    bool sendPoll (USBReport& report);
+    void pauseAfterPoll (int ms);
+    bool sendPollAndPause (USBReport& report);
+    bool pastLastFrame (int index) const;
+    bool sendLumoFrames();
+    bool sendRXFrames();
+    bool sendFirmwareFrames();
+    bool sendFrameBurst (int budget);
 
     std::shared_ptr<HidPlatform> mPlatform;
     std::unique_ptr<HidDevice> mDevice;
@@ -47,5 +63,12 @@ private:
     int mReportsSent = 0;
     // One report buffer per pass, cleared when the pass starts.
     USBReport mReport {};
+    USBReport mBurstReport {};
     std::array<Message, numSlots> mTaken {};
+    // The block of the transfer in progress, its header size and the time of
+    // its last step forward (for the watchdog).
+    std::shared_ptr<const std::vector<uint8_t>> mActiveBlock;
+    int mHeaderBytes = 0;
+    int mActiveDeviceType = 0;
+    juce::int64 mLastTransferStepMs = 0;
 };

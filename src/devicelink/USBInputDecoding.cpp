@@ -280,7 +280,11 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
             break;
         case StatusTransferReady:
             if (s != nullptr && s->mTransferActive.exchange (false))
+            {
                 s->mDeviceReady = true;
+                // The next frame goes out now, not at the send thread's next pass.
+                s->notify();
+            }
             ack = ! lumo && ! (s != nullptr && (s->mBlockKind == 1 || s->mBlockKind == 2));
             break;
         case StatusTransferEnd:

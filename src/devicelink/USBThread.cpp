@@ -207,6 +207,7 @@ bool USBThread::acceptBlock (int kind, std::shared_ptr<const std::vector<uint8_t
     mHeaderB = headerB == -1 ? 0 : headerB;
     mBlockName = name;
     mHeaderPending = false;
+    mTransferFailed = false;
     mTransferStart = true;
     return true;
 }

@@ -79,6 +79,10 @@ public:
     std::atomic<bool> mLinkEnabled { false };
     std::atomic<bool> mConnected { false };
     std::atomic<float> mSendProgress { 0.0f };
+    // Block transfer: the last transfer was ended by the send side because the
+    // device stopped answering (cleared by the next start); the silence it allows.
+    std::atomic<bool> mTransferFailed { false };
+    std::atomic<int> mTransferTimeoutMs { 15000 };
     // The link loop is in its long wait of a quiet link; a deposit wakes it.
     std::atomic<bool> mIdleWait { false };
 

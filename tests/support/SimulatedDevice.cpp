@@ -48,7 +48,7 @@ USBReport report (std::initializer_list<int> bytes)
 
 SimulatedDevice::SimulatedDevice (Config config)
     : mConfig (std::move (config)), mPresetNames (128), mPresets (128), mPresetArcade (128, false),
-      mCabinets (rx() ? 50 : 32)
+      mCabinets (rx() ? 50 : 32), mTransfer (rx())
 {
     for (int i = 0; i < 128; ++i)
     {
@@ -243,6 +243,10 @@ std::vector<uint8_t> SimulatedDevice::impulseRecord (int bank, int slot) const
 
 std::vector<uint8_t> SimulatedDevice::cabinetRecordLocked (int slot) const
 {
+    // A slot written by a transfer holds that image's header while its name stays.
+    auto written = mCabinetRecords.find (slot);
+    if (written != mCabinetRecords.end() && readText (written->second.data() + 3, 58) == mCabinets[(size_t) slot])
+        return written->second;
     // State byte 1, then a package header: name from byte 3, layout code at 61.
     std::vector<uint8_t> r (MemoryTables::cabinetRecordSize, 0);
     const auto& name = mCabinets[(size_t) slot];
@@ -259,6 +263,10 @@ std::vector<uint8_t> SimulatedDevice::cabinetRecordLocked (int slot) const
 
 std::vector<uint8_t> SimulatedDevice::impulseRecordLocked (int bank, int slot) const
 {
+    auto written = mImpulseRecords.find (bank * 128 + slot);
+    if (written != mImpulseRecords.end()
+        && readText (written->second.data() + 3, 58) == mImpulses[(size_t) bank][(size_t) slot])
+        return written->second;
     std::vector<uint8_t> r (MemoryTables::userImpulseRecordSize, 0);
     const auto& name = mImpulses[(size_t) bank][(size_t) slot];
     if (name.isEmpty())
@@ -699,9 +707,87 @@ void SimulatedDevice::respondLocked (const USBReport& r)
                 }
             }
             break;
+        case ReportTransferHeader:
+        case ReportTransferData:
+        case ReportTransferPoll:
+        {
+            std::vector<USBReport> replies;
+            mTransfer.onReport (r, replies);
+            applyTransfersLocked();
+            for (const auto& reply : replies)
+                replyLocked (reply);
+            break;
+        }
         default:
             break;
     }
+}
+
+void SimulatedDevice::applyTransfersLocked()
+{
+    for (auto& rec : mTransfer.records())
+    {
+        if (rec.handled || ! rec.complete)
+            continue;
+        rec.handled = true;
+        if (rec.error.isNotEmpty())
+            continue;
+        const auto name = [&rec] { return readText (rec.image.data() + 2, 58); };
+        if (rec.kind == 5 && rec.headerA == 0 && rec.headerB < (int) mCabinets.size())
+        {
+            std::vector<uint8_t> record (1, 1);
+            record.insert (record.end(), rec.image.begin(), rec.image.begin() + 216);
+            mCabinetRecords[rec.headerB] = record;
+            mCabinets[(size_t) rec.headerB] = name();
+        }
+        else if (rec.kind == 5)
+            mCurrentCabinet = rec.image;
+        else if (rec.kind == 6 && (rec.headerA == 5 || rec.headerB == 106))
+            mCurrentImpulse = rec.image;
+        else if (rec.kind == 6 && rec.headerA >= 1 && rec.headerA <= 4 && rec.headerB < 128)
+        {
+            std::vector<uint8_t> record (1, 1);
+            record.insert (record.end(), rec.image.begin(), rec.image.begin() + 95);
+            mImpulseRecords[(rec.headerA - 1) * 128 + rec.headerB] = record;
+            mImpulses[(size_t) rec.headerA - 1][(size_t) rec.headerB] = name();
+        }
+    }
+}
+
+std::vector<SimulatedTransfer::Record> SimulatedDevice::transfers() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mTransfer.records();
+}
+
+void SimulatedDevice::abortBurstAfterFrame (int n)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mTransfer.abortAfterFrame (n);
+}
+
+void SimulatedDevice::corruptTransferFrame (int n)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mTransfer.corruptFrame (n);
+}
+
+void SimulatedDevice::setTransferAnswers (bool answering)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mTransfer.setAnswering (answering);
+}
+
+std::vector<uint8_t> SimulatedDevice::currentCabinetImage() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mCurrentCabinet;
+}
+
+std::vector<uint8_t> SimulatedDevice::currentImpulseImage() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mCurrentImpulse;
 }
 
 void SimulatedHidPlatform::add (std::shared_ptr<SimulatedDevice> device)

@@ -3,6 +3,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/HidAccess.h"
 #include "devicelink/USBProtocol.h"
+#include "support/SimulatedTransfer.h"
 
 #include <juce_core/juce_core.h>
 
@@ -88,6 +89,15 @@ public:
     int cabinetSlots() const { return rx() ? 50 : 32; }
     int openHandleCount() const;
 
+    // Block transfers (see SimulatedTransfer): every transfer so far, the
+    // faults, and what the applied images left in the device.
+    std::vector<SimulatedTransfer::Record> transfers() const;
+    void abortBurstAfterFrame (int n);
+    void corruptTransferFrame (int n);
+    void setTransferAnswers (bool answering);
+    std::vector<uint8_t> currentCabinetImage() const;
+    std::vector<uint8_t> currentImpulseImage() const;
+
     // Handle side (used by the simulated platform).
     int openHandle();
     void closeHandle (int handle);
@@ -107,6 +117,7 @@ private:
     void currentSoundLocked();
     void operationDoneLocked();
     void messageLocked (const uint8_t* m);
+    void applyTransfersLocked();
     void setupValuesLocked();
     void memoryTableLocked (int area);
     void recordLocked (int kind, int number, const std::vector<uint8_t>& record);
@@ -145,6 +156,10 @@ private:
     std::vector<bool> mPresetArcade;                     // 128
     std::vector<juce::String> mCabinets;                 // RX 50, Lumo 32
     std::array<std::vector<juce::String>, 4> mImpulses;  // 4 banks of 128
+    SimulatedTransfer mTransfer;
+    std::map<int, std::vector<uint8_t>> mCabinetRecords;   // slot -> record
+    std::map<int, std::vector<uint8_t>> mImpulseRecords;   // bank * 128 + slot -> record
+    std::vector<uint8_t> mCurrentCabinet, mCurrentImpulse;
 };
 
 // The platform the link threads see in tests: a set of simulated devices.

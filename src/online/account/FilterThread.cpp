@@ -1,5 +1,7 @@
 #include "online/account/FilterThread.h"
 
+#include "online/CabinetInfo.h"
+
 FilterThread gFilterThread;
 
 FilterThread::FilterThread() : juce::Thread ("Filter Thread") {}
@@ -33,6 +35,12 @@ void FilterThread::reset (bool)
 }
 
 void FilterThread::clearAllLists() {}
+
+void FilterThread::setDeviceCabinets (const juce::uint8*, int) {}
+
+void FilterThread::setDeviceUserImpulses (const juce::uint8*, int) {}
+
+void FilterThread::setComputerCabinets (const juce::Array<CabinetInfo>&) {}
 
 void FilterThread::run()
 {

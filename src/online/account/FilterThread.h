@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+struct CabinetInfo;
+
 class FilterThread : public juce::Thread
 {
 public:
@@ -18,6 +20,10 @@ public:
     void startFiltering (int mode);
     void reset (bool keepLists);
     void clearAllLists();
+    // What the controller hands over (the placeholder keeps nothing).
+    void setDeviceCabinets (const juce::uint8* table, int count);
+    void setDeviceUserImpulses (const juce::uint8* table, int bank);
+    void setComputerCabinets (const juce::Array<CabinetInfo>& cabinets);
 
     std::atomic<int> mState { 0 };
 

@@ -1,0 +1,239 @@
+// User impulse files (WAV, AIFF and ".bru") into the devices' user-impulse
+// images, and the spectral rebuild of an impulse.
+
+#include "controller/MainTraitement.h"
+
+#include "controller/DeviceImages.h"
+#include "controller/UserImpulseFile.h"
+#include "controller/Resampler.h"
+#include "devicelink/USBThread.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <bit>
+#include <cmath>
+
+namespace
+{
+constexpr int blockSamples = DeviceImages::rxImpulseSamples; // 1792
+constexpr int spectrumBlockBytes = 6147;                     // 2049 values of 3 bytes
+// Longest audio file read whole (about 87 s at 48 kHz).
+constexpr juce::int64 maxAudioSamples = 1 << 22;
+
+void resampleBlock (float* block, int fromRate, int toRate)
+{
+    Resampler resampler;
+    resampler.setup (fromRate, toRate, blockSamples, blockSamples);
+    resampler.process (block);
+}
+} // namespace
+
+void MainTraitement::impulseFromSpectrum (const float* magnitudes, const float* phases, float* block)
+{
+    UserImpulseFile::rebuildFromSpectrum (mSpectrumWorkspaces[0], *mFFT, mTimeBuffers[0], magnitudes, phases, block);
+}
+
+bool MainTraitement::readAudioFileImpulse (const juce::File& file, float* block, int sampleRate)
+{
+    const auto ext = file.getFileExtension();
+    std::unique_ptr<juce::AudioFormat> format;
+    if (ext == ".wav")
+        format = std::make_unique<juce::WavAudioFormat>();
+    else if (ext == ".aiff" || ext == ".aif")
+        format = std::make_unique<juce::AiffAudioFormat>();
+    else
+        return false;
+
+    auto stream = std::make_unique<juce::FileInputStream> (file);
+    if (stream->failedToOpen())
+    {
+        gDebugLog.logMessage ("Impulse file cannot be opened: %s", file.getFullPathName().toRawUTF8());
+        return false;
+    }
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
+    if (reader == nullptr || reader->numChannels < 1 || reader->lengthInSamples <= 0
+        || reader->lengthInSamples > maxAudioSamples)
+    {
+        gDebugLog.logMessage ("Impulse file not read: %s", file.getFullPathName().toRawUTF8());
+        return false;
+    }
+
+    const int n = (int) reader->lengthInSamples;
+    std::vector<int> data ((size_t) n, 0);
+    int* channels[] = { data.data() };
+    if (! reader->read (channels, 1, 0, n, false))
+    {
+        gDebugLog.logMessage ("Impulse file not read: %s", file.getFullPathName().toRawUTF8());
+        return false;
+    }
+
+    // Floating-point files come back as floats in the same buffer.
+    std::vector<double> x ((size_t) n);
+    const bool floats = reader->usesFloatingPointData;
+    for (int i = 0; i < n; ++i)
+        x[(size_t) i] = floats ? (double) std::bit_cast<float> (data[(size_t) i]) : (double) data[(size_t) i];
+
+    double peak = 0.0;
+    for (double v : x)
+        peak = juce::jmax (peak, std::abs (v));
+    if (! (peak > 0.0) || ! std::isfinite (peak))
+    {
+        gDebugLog.logMessage ("Impulse file is silent: %s", file.getFullPathName().toRawUTF8());
+        return false;
+    }
+    // The block starts where the sound reaches a tenth of its peak, when a
+    // whole block follows.
+    const double threshold = floats ? peak / 10.0 : (double) ((juce::int64) peak / 10);
+    int onset = 0;
+    while (onset < n && std::abs (x[(size_t) onset]) < threshold)
+        ++onset;
+    const int start = onset + blockSamples < n ? onset : 0;
+    for (int i = 0; i < blockSamples; ++i)
+        block[i] = start + i < n ? (float) (x[(size_t) (start + i)] / peak) : 0.0f;
+
+    const int fileRate = (int) reader->sampleRate;
+    if (fileRate != sampleRate && fileRate > 0)
+        resampleBlock (block, fileRate, sampleRate);
+    return true;
+}
+
+namespace UserImpulseFile
+{
+int readBlock (const juce::uint8* bytes, size_t size, int blockIndex, float* block, const SpectrumRebuild& rebuild)
+{
+    if (size < 13)
+        return 2;
+    const int offset = bytes[1];
+    const bool timeSamples = bytes[12] != 0;
+
+    if (timeSamples)
+    {
+        if (offset + (size_t) blockSamples * 3 > size)
+            return 2;
+        for (int i = 0; i < blockSamples; ++i)
+            block[i] = (float) DeviceImages::readSigned24 (bytes + offset + 3 * i) / 8388608.0f;
+        return 0;
+    }
+
+    if (blockIndex < 0 || offset + (size_t) spectrumBlockBytes * ((size_t) blockIndex + 1) > size)
+        return 2;
+    const juce::uint8* values = bytes + offset + (size_t) spectrumBlockBytes * (size_t) blockIndex;
+    const int phaseScale = DeviceImages::readSigned24 (values + 3 * 2048);
+    if (phaseScale == 0)
+        return 2;
+    std::array<float, 1024> magnitudes {}, phases {};
+    for (int k = 0; k < 1024; ++k)
+    {
+        magnitudes[(size_t) k] = (float) DeviceImages::readSigned24 (values + 3 * k) / 8388608.0f * 1.2f;
+        phases[(size_t) k] = (float) DeviceImages::readSigned24 (values + 3 * (1024 + k)) / (float) phaseScale;
+    }
+    rebuild (magnitudes.data(), phases.data(), block);
+    return 0;
+}
+
+void rebuildFromSpectrum (SpectrumInterpolator& workspace, FFTReal<float>& fft, std::vector<float>& time,
+                          const float* magnitudes, const float* phases, float* block)
+{
+    float* m = workspace.spectrum (0);
+    float* p = workspace.spectrum (64);
+    std::copy (magnitudes, magnitudes + 1024, m);
+    std::copy (phases, phases + 1024, p);
+    m[1024] = 0.0f;
+    p[1024] = 0.0f;
+    std::copy (m, m + SpectrumInterpolator::bins, workspace.spectrum (SpectrumInterpolator::outputMagnitude));
+    std::copy (p, p + SpectrumInterpolator::bins, workspace.spectrum (SpectrumInterpolator::outputPhase));
+    workspace.toCartesian();
+    time.resize ((size_t) fft.getLength());
+    fft.inverseTransform (workspace.packed(), time.data());
+    const float scale = 1.0f / (float) fft.getLength();
+    for (auto& x : time)
+        x *= scale;
+    std::copy (time.begin(), time.begin() + std::min (blockSamples, fft.getLength()), block);
+}
+} // namespace UserImpulseFile
+
+int MainTraitement::readUserImpulseFile (const juce::File& file, float* block, int blockIndex, bool to48k)
+{
+    juce::MemoryBlock data;
+    if (! file.existsAsFile() || ! file.loadFileAsData (data))
+        return 1;
+    const int result = UserImpulseFile::readBlock (
+        static_cast<const juce::uint8*> (data.getData()), data.getSize(), blockIndex, block,
+        [this] (const float* m, const float* p, float* out) { impulseFromSpectrum (m, p, out); });
+    if (result != 0)
+    {
+        gDebugLog.logMessage ("User impulse file too short or inconsistent: %s", file.getFullPathName().toRawUTF8());
+        return result;
+    }
+    if (to48k)
+        resampleBlock (block, 96000, 48000);
+    return 0;
+}
+
+bool MainTraitement::buildUserImpulseImage (bool rxFamily, const juce::String& path, const juce::String& name,
+                                            juce::MemoryBlock& image)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return false;
+    const juce::File file (path);
+    if (! file.existsAsFile())
+        return false;
+
+    const int blocks = rxFamily ? DeviceImages::rxImpulseBlocks : 1;
+    std::vector<float> buffer ((size_t) (blocks * blockSamples), 0.0f);
+
+    if (file.getFileExtension() == ".bru")
+    {
+        juce::FileInputStream in (file);
+        if (in.failedToOpen() || in.getTotalLength() < 1)
+            return false;
+        const int formatByte = (juce::uint8) in.readByte();
+        if (formatByte != 0 && formatByte != 1)
+        {
+            gDebugLog.logMessage ("User impulse file holds no samples: %s", file.getFullPathName().toRawUTF8());
+            return false;
+        }
+        for (int k = 0; k < blocks; ++k)
+            if (readUserImpulseFile (file, buffer.data() + k * blockSamples, k, ! rxFamily) != 0)
+                return false;
+    }
+    else
+    {
+        // Every block of an audio file is the same impulse.
+        if (! readAudioFileImpulse (file, buffer.data(), rxFamily ? 96000 : 48000))
+            return false;
+        for (int k = 1; k < blocks; ++k)
+            std::copy (buffer.begin(), buffer.begin() + blockSamples, buffer.begin() + k * blockSamples);
+    }
+
+    if (rxFamily)
+    {
+        if (DeviceImages::buildUserImpulseImage (buffer.data(), blocks, blockSamples, name, image))
+            return true;
+    }
+    else if (DeviceImages::buildUserImpulseImage (buffer.data(), 1, DeviceImages::lumoImpulseSamples, name, image))
+        return true;
+    gDebugLog.logMessage ("User impulse is silent: %s", file.getFullPathName().toRawUTF8());
+    return false;
+}
+
+bool MainTraitement::sendUserImpulse (bool rxFamily, int kind, const juce::String& path, int headerA, int headerB,
+                                      const juce::String& name, bool asCurrent)
+{
+    juce::MemoryBlock image;
+    if (! buildUserImpulseImage (rxFamily, path, name, image))
+        return false;
+    return getUSBThread (false)->sendMemoryBlock (kind, image, headerA, asCurrent ? 106 : headerB, name);
+}
+
+bool MainTraitement::sendRXUserImpulse (int kind, const juce::String& path, int headerA, int headerB,
+                                        const juce::String& name, bool asCurrent)
+{
+    return sendUserImpulse (true, kind, path, headerA, headerB, name, asCurrent);
+}
+
+bool MainTraitement::sendLumoUserImpulse (int kind, const juce::String& path, int headerA, int headerB,
+                                          const juce::String& name, bool asCurrent)
+{
+    return sendUserImpulse (false, kind, path, headerA, headerB, name, asCurrent);
+}

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "controller/MainTraitement.h"
+#include "online/OnlineGlobals.h"
+#include "support/ControllerFixture.h"
+#include "support/ImpulseFixtures.h"
+#include "support/TestEnvironment.h"
+
+using namespace rx310test;
+using namespace MemoryTables;
+
+namespace
+{
+class MemoryTableTest : public ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        controller().resetDeviceData();
+    }
+    void TearDown() override
+    {
+        controller().mDeviceType = 0;
+        ControllerFixture::TearDown();
+    }
+
+    juce::uint8* incomingCabinet (int slot)
+    {
+        auto& c = controller();
+        const bool rx = isRXFamily (c.mDeviceType);
+        auto* table = rx ? c.mRXCabinetSlots.data() : c.mLumoCabinetSlots.data();
+        return table + ((rx ? rxCabinetSlots : lumoCabinetSlots) + slot) * cabinetRecordSize;
+    }
+    const juce::uint8* shownCabinet (int slot)
+    {
+        auto& c = controller();
+        const bool rx = isRXFamily (c.mDeviceType);
+        return (rx ? c.mRXCabinetSlots.data() : c.mLumoCabinetSlots.data()) + slot * cabinetRecordSize;
+    }
+    juce::uint8* incomingImpulse (int bank, int slot)
+    {
+        return controller().mUserImpulseSlots.data() + (userImpulseBanks + bank) * userImpulseBankBytes
+               + slot * userImpulseRecordSize;
+    }
+
+    // Cabinet slots as the device reports them: a name each, "" for an empty slot.
+    void setCabinets (int type, const juce::StringArray& names)
+    {
+        auto& c = controller();
+        c.resetDeviceData();
+        c.mDeviceType = type;
+        for (int s = 0; s < names.size(); ++s)
+            if (names[s].isNotEmpty())
+            {
+                auto* r = incomingCabinet (s);
+                r[0] = 1;
+                names[s].copyToUTF8 ((char*) r + 3, 59);
+            }
+        c.applyReceivedFat (0, false);
+    }
+};
+} // namespace
+
+TEST_F (MemoryTableTest, LumoTakeOverCountsUsedSlotsAndLeavesTheBufferEmpty)
+{
+    auto& c = controller();
+    c.mDeviceType = DeviceTypeLumo;
+    for (int s = 0; s < 10; ++s)
+        incomingCabinet (s)[0] = 1;
+    incomingCabinet (10)[0] = 255;
+    incomingCabinet (3)[61] = 5;
+    c.applyReceivedFat (0, true);
+    EXPECT_EQ (c.mFatCxrLumoSize.load(), 10);
+    EXPECT_TRUE (c.mMemoryTableReceived[0]);
+    EXPECT_EQ (shownCabinet (3)[61], 5);
+    EXPECT_EQ (incomingCabinet (3)[0], 0);
+    EXPECT_EQ (incomingCabinet (3)[61], 8);
+    // A record the device does not send again reads as empty with layout 8.
+    c.applyReceivedFat (0, false);
+    EXPECT_EQ (c.mFatCxrLumoSize.load(), 0);
+    EXPECT_EQ (shownCabinet (3)[0], 0);
+    EXPECT_EQ (shownCabinet (3)[61], 8);
+
+    // A bank with first bytes 1, 2 and 255 counts one impulse.
+    incomingImpulse (2, 0)[0] = 1;
+    incomingImpulse (2, 1)[0] = 2;
+    incomingImpulse (2, 2)[0] = 255;
+    c.applyReceivedFat (3, false);
+    EXPECT_EQ (c.miNumOfUserImpulses[2].load(), 1);
+    EXPECT_TRUE (c.mMemoryTableReceived[3]);
+}
+
+TEST_F (MemoryTableTest, RXTakesRecordsOverWholeAndOutOfRangeTablesChangeNothing)
+{
+    auto& c = controller();
+    c.mDeviceType = DeviceTypeRX310;
+    auto* r = incomingImpulse (0, 49);
+    r[0] = 1;
+    std::fill (r + 3, r + 61, (juce::uint8) 'Z'); // a 58-character name
+    r[95] = 0x42;
+    c.applyReceivedFat (1, false);
+    const auto* shown = c.mUserImpulseSlots.data() + 49 * userImpulseRecordSize;
+    EXPECT_TRUE (std::equal (shown + 3, shown + 61, std::vector<juce::uint8> (58, 'Z').begin()));
+    EXPECT_EQ (shown[95], 0x42);
+    EXPECT_EQ (r[0], 0);
+
+    const auto before = c.mRXCabinetSlots;
+    const auto impulsesBefore = c.mUserImpulseSlots;
+    incomingCabinet (0)[0] = 1;
+    const auto withIncoming = c.mRXCabinetSlots;
+    for (int table : { 5, 6, 7, 200, -1 })
+        c.applyReceivedFat (table, false);
+    EXPECT_EQ (c.mRXCabinetSlots, withIncoming);
+    EXPECT_EQ (c.mUserImpulseSlots, impulsesBefore);
+    c.mDeviceType = DeviceTypePX606;
+    c.applyReceivedFats();
+    EXPECT_EQ (c.mRXCabinetSlots, withIncoming);
+    EXPECT_NE (before, withIncoming);
+}
+
+TEST_F (MemoryTableTest, FactoryCabinetComparison)
+{
+    struct Case
+    {
+        juce::StringArray slots;
+        juce::StringArray factory;
+        int expected;
+    };
+    const juce::StringArray abc { "A", "B", "C" };
+    const Case cases[] = {
+        { { "A", "B", "C" }, abc, 5 },
+        { { "B", "A", "C" }, abc, 4 },
+        { { "A", "B" }, abc, 1 },
+        { { "A", "", "B" }, abc, 2 },
+        { { "B" }, abc, 2 },
+        { { "A", "X", "B", "C" }, abc, 3 },
+        { { "A" }, {}, 3 },
+        { { "", "A" }, abc, 0 },
+    };
+    for (int type : { (int) DeviceTypeLumo, (int) DeviceTypeZendra })
+        for (const auto& k : cases)
+        {
+            SCOPED_TRACE (k.slots.joinIntoString (",") + " type " + juce::String (type));
+            controller().mFactoryCabinetLists[(size_t) type] = k.factory;
+            setCabinets (type, k.slots);
+            EXPECT_EQ (controller().checkFactoryCabinets(), k.expected);
+        }
+    controller().mDeviceType = DeviceTypePX606;
+    EXPECT_EQ (controller().checkFactoryCabinets(), 0);
+}
+
+TEST_F (MemoryTableTest, CabinetMemoryState)
+{
+    auto& c = controller();
+    c.mDeviceType = DeviceTypeLumo;
+    incomingCabinet (0)[0] = 255;
+    incomingCabinet (1)[0] = 2;
+    c.applyReceivedFat (0, false);
+    EXPECT_EQ (c.getCabinetMemoryState(), 2);
+    incomingCabinet (31)[0] = 1;
+    c.applyReceivedFat (0, false);
+    EXPECT_EQ (c.getCabinetMemoryState(), 3);
+    c.mDeviceType = DeviceTypeNone;
+    EXPECT_EQ (c.getCabinetMemoryState(), 2);
+}
+
+TEST_F (MemoryTableTest, ImpulseFolderScanTakesTheFourExtensionsExactly)
+{
+    auto& c = controller();
+    const auto folder = dataHome().getChildFile ("ir");
+    for (const char* name : { "a.wav", "b.aiff", "c.WAV", "d.txt", "e.bru", "f.aif", "sub/g.wav" })
+        folder.getChildFile (name).create();
+    c.mUserImpulsesFolder = folder;
+    c.scanUserImpulseFolder();
+    auto names = c.mUserImpulseFiles;
+    names.sort (false);
+    EXPECT_EQ (names, juce::StringArray ({ "a.wav", "b.aiff", "e.bru", "f.aif" }));
+    EXPECT_EQ (c.mNumUserImpulseFiles, 4);
+}
+
+TEST_F (MemoryTableTest, ChooseFolderKeepsOrDropsTheCurrentPresetFile)
+{
+    auto& c = controller();
+    const auto a = dataHome().getChildFile ("presetsA"), b = dataHome().getChildFile ("presetsB");
+    a.createDirectory();
+    b.createDirectory();
+    c.mPresetFolder = a;
+    c.mCurrentPresetFile = a.getChildFile ("p.rxp");
+    juce::File next = b;
+    bool cancel = false;
+    c.mFolderChooser = [&] (const juce::File& start, juce::File& chosen) {
+        EXPECT_EQ (start, c.mPresetFolder);
+        chosen = next;
+        return ! cancel;
+    };
+
+    cancel = true;
+    EXPECT_FALSE (c.chooseFolder (1));
+    EXPECT_EQ (c.mPresetFolder, a);
+    EXPECT_FALSE (c.mFoldersChanged);
+
+    cancel = false;
+    EXPECT_TRUE (c.chooseFolder (1));
+    EXPECT_EQ (c.mPresetFolder, b);
+    EXPECT_EQ (c.mCurrentPresetFolder, b);
+    EXPECT_EQ (c.mCurrentPresetFile, juce::File());
+    EXPECT_TRUE (c.mFoldersChanged);
+    EXPECT_TRUE (gConfigFile.loadFileAsString().contains (b.getFullPathName()));
+    EXPECT_FALSE (c.chooseFolder (2));
+}
+
+TEST_F (MemoryTableTest, ComputerCabinetsComeFromTheCabinetList)
+{
+    auto& c = controller();
+    writeComputerCabinet ("Alpha");
+    writeComputerCabinet ("Beta");
+    gCxrListThread.startListing();
+    ASSERT_TRUE (pumpUntil ([] { return gCxrListThread.getNumCabinets() == 2 && ! gCxrListThread.isThreadRunning(); }, 10000));
+    c.updateComputerCabinets();
+    ASSERT_EQ (c.mNumComputerCabinets, 2);
+    juce::StringArray names;
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto* r = c.mComputerCabinets.data() + i * cabinetRecordSize;
+        EXPECT_EQ (r[0], 1);
+        EXPECT_EQ (r[1], 8);
+        names.add (juce::String ((const char*) r + 3));
+    }
+    names.sort (false);
+    EXPECT_EQ (names, juce::StringArray ({ "Alpha", "Beta" }));
+    EXPECT_EQ (MainTraitement::getQrlFile ("Alpha"), gCabinetsFolder.getChildFile ("Alpha.qrl"));
+    gCxrListThread.clearCabinetList();
+}

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include "controller/DeviceImages.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThreadR.h"
+#include "online/OnlineGlobals.h"
+#include "support/ControllerFixture.h"
+#include "support/ImpulseFixtures.h"
+#include "support/LinkTestSupport.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+#include "support/TransferLink.h"
+
+using namespace rx310test;
+
+namespace
+{
+std::vector<uint8_t> pattern (int size)
+{
+    std::vector<uint8_t> v ((size_t) size);
+    for (int i = 0; i < size; ++i)
+        v[(size_t) i] = (uint8_t) (i * 7 + 3);
+    return v;
+}
+
+std::vector<uint8_t> bytesOf (const juce::MemoryBlock& block)
+{
+    const auto* p = static_cast<const uint8_t*> (block.getData());
+    return { p, p + block.getSize() };
+}
+
+std::vector<USBReport> transferReports (const SimulatedDevice& device)
+{
+    std::vector<USBReport> out;
+    for (const auto& r : device.received())
+        if (r[0] >= ReportTransferHeader && r[0] <= ReportTransferPoll)
+            out.push_back (r);
+    return out;
+}
+
+class BlockTransfer : public ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        controller();
+    }
+    void TearDown() override
+    {
+        mSender.reset();
+        mDevice.reset();
+        mPlatform.reset();
+        resetControllerDeviceState();
+        ControllerFixture::TearDown();
+    }
+
+    // A device of the config, and a send thread stepped by the test.
+    SteppedSendThread& rig (SimulatedDevice::Config config)
+    {
+        mSender.reset();
+        mPlatform.reset(); // the old scope would clear the new platform
+        mPlatform = std::make_unique<ScopedSimulatedPlatform>();
+        mDevice = std::make_shared<SimulatedDevice> (config);
+        (*mPlatform)->add (mDevice);
+        controller().mDeviceType = config.type;
+        controller().mSerialNumber = config.serial;
+        mSender = std::make_unique<SteppedSendThread> (mDevice);
+        return *mSender;
+    }
+
+    bool send (int kind, const std::vector<uint8_t>& block, int headerA, int headerB, const juce::String& name = "X")
+    {
+        return mSender->sendMemoryBlock (kind, juce::MemoryBlock (block.data(), block.size()), headerA, headerB, name)
+               && mSender->runUntilIdle();
+    }
+
+    std::unique_ptr<ScopedSimulatedPlatform> mPlatform;
+    std::shared_ptr<SimulatedDevice> mDevice;
+    std::unique_ptr<SteppedSendThread> mSender;
+};
+} // namespace
+
+TEST_F (BlockTransfer, HeaderAndFrameLayoutOfEachKind)
+{
+    struct Case
+    {
+        SimulatedDevice::Config config;
+        int kind, size;
+        std::vector<int> headerCarried; // block bytes per header report
+        int frames, lastFrameBytes;
+    };
+    const Case cases[] = {
+        { SimulatedDevice::lumo(), 6, 2787, { 55, 40 }, 45, 52 },
+        { SimulatedDevice::rx310(), 6, 16235, { 55, 40 }, 269, 60 },
+        { SimulatedDevice::lumo(), 5, 12184, { 55, 61, 61, 39 }, 200, 28 },
+        { SimulatedDevice::lumo(), 4, 100, { 19 }, 2, 21 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.size);
+        rig (c.config);
+        const auto block = pattern (c.size);
+        send (c.kind, block, 1, 7);
+
+        const auto reports = transferReports (*mDevice);
+        const auto headers = c.headerCarried.size();
+        ASSERT_GE (reports.size(), headers + (size_t) c.frames);
+        EXPECT_EQ (reports[0][2], c.kind);
+        EXPECT_EQ ((int) reports[0][3] << 24 | reports[0][4] << 16 | reports[0][5] << 8 | reports[0][6], c.size);
+        EXPECT_EQ (reports[0][7], 1);
+        EXPECT_EQ (reports[0][8], 7);
+        size_t carried = 0;
+        for (size_t h = 0; h < headers; ++h)
+        {
+            EXPECT_EQ (reports[h][0], ReportTransferHeader);
+            EXPECT_EQ (reports[h][1], h);
+            const int at = h == 0 ? 9 : 3;
+            EXPECT_TRUE (std::equal (block.begin() + (long) carried, block.begin() + (long) carried + c.headerCarried[h],
+                                     reports[h].begin() + at));
+            carried += (size_t) c.headerCarried[h];
+        }
+        const auto& last = reports[headers + (size_t) c.frames - 1];
+        EXPECT_EQ (last[0], ReportTransferData);
+        EXPECT_TRUE (std::all_of (last.begin() + 1 + c.lastFrameBytes, last.begin() + 61, [] (uint8_t b) { return b == 0; }));
+        EXPECT_EQ (reports[headers][1], block[carried]); // the first frame follows the header bytes
+
+        const auto records = mDevice->transfers();
+        ASSERT_EQ (records.size(), 1u);
+        EXPECT_EQ (records[0].image, block);
+        EXPECT_EQ (records[0].frames, c.frames);
+    }
+}
+
+TEST_F (BlockTransfer, EveryImageRoundTripsThroughTheDeviceByteForByte)
+{
+    auto& c = controller();
+    const auto wav = dataHome().getChildFile ("tone.wav");
+    writeAudioFile (wav, decayingTone (4000, 0.02, 0.003), 48000.0, 24);
+    const auto decoded = makeDecodedPackage ("Green 4x12");
+
+    struct Case
+    {
+        const char* what;
+        SimulatedDevice::Config config;
+        int kind, headerA, headerB;
+        std::function<bool (juce::MemoryBlock&)> build;
+        int abortAfter;
+    };
+    const Case cases[] = {
+        { "Lumo impulse", SimulatedDevice::lumo(), 6, 2, 17,
+          [&] (auto& image) { return c.buildUserImpulseImage (false, wav.getFullPathName(), "Tone", image); }, -1 },
+        { "RX impulse", SimulatedDevice::rx310(), 6, 1, 4,
+          [&] (auto& image) { return c.buildUserImpulseImage (true, wav.getFullPathName(), "Tone", image); }, -1 },
+        { "Lumo current cabinet", SimulatedDevice::lumo(), 5, 6, 0,
+          [&] (auto& image) { return MainTraitement::buildLumoCurrentCabinetImage (decoded, image, 2, 1); }, -1 },
+        { "RX current cabinet", SimulatedDevice::rx310(), 5, 6, 105,
+          [&] (auto& image) { return MainTraitement::buildRXCurrentCabinetImage (decoded, image, 3, 1); }, -1 },
+        { "Lumo slot cabinet", SimulatedDevice::lumo(), 5, 0, 9,
+          [&] (auto& image) { return MainTraitement::buildLumoCabinetSlotImage (decoded, image); }, -1 },
+        { "RX slot cabinet with a burst abort", SimulatedDevice::rx310(), 5, 0, 12,
+          [&] (auto& image) {
+              image = decoded;
+              return MainTraitement::refreshRXCabinetSums (image);
+          },
+          5000 },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        auto& sender = rig (k.config);
+        mDevice->abortBurstAfterFrame (k.abortAfter);
+        juce::MemoryBlock image;
+        ASSERT_TRUE (k.build (image));
+        ASSERT_TRUE (send (k.kind, bytesOf (image), k.headerA, k.headerB));
+        EXPECT_FALSE (sender.mTransferFailed);
+
+        const auto records = mDevice->transfers();
+        ASSERT_EQ (records.size(), 1u);
+        EXPECT_TRUE (records[0].complete);
+        EXPECT_EQ (records[0].error, "");
+        EXPECT_EQ (records[0].image, bytesOf (image));
+        EXPECT_EQ (records[0].aborts, k.abortAfter > 0 ? 1 : 0);
+
+        const auto header = std::vector<uint8_t> (records[0].image.begin(), records[0].image.begin() + (k.kind == 5 ? 216 : 95));
+        auto record = header;
+        record.insert (record.begin(), 1);
+        if (k.kind == 6)
+            EXPECT_EQ (mDevice->impulseRecord (k.headerA - 1, k.headerB), record);
+        else if (k.headerA == 0)
+            EXPECT_EQ (mDevice->cabinetRecord (k.headerB), record);
+        else
+            EXPECT_EQ (mDevice->currentCabinetImage(), bytesOf (image));
+    }
+}
+
+TEST_F (BlockTransfer, RXBurstSendsTheRestOfTheBlockAfterOneReadyAndLumoOneFramePerReady)
+{
+    for (auto config : { SimulatedDevice::rx310(), SimulatedDevice::lumo() })
+    {
+        auto& sender = rig (config);
+        // Answers are applied only when the test says so, to count them.
+        mDevice->setReportObserver (nullptr);
+        USBReport ready {};
+        ready[0] = InStatus;
+        ready[1] = StatusTransferReady;
+        ASSERT_TRUE (sender.sendMemoryBlock (6, juce::MemoryBlock (pattern (16235).data(), 16235), 1, 0, "B"));
+        sender.pass(); // header
+        EXPECT_TRUE (sender.mTransferActive);
+        applyTransferStatus (ready, sender, config.type);
+        sender.pass(); // frame 0 (RX: and the burst)
+        const int framesAfterOneReady = (int) transferReports (*mDevice).size() - 2;
+        if (isRXFamily (config.type))
+        {
+            EXPECT_EQ (framesAfterOneReady, 269 + 1); // frames 0..268, then one poll
+            EXPECT_EQ (transferReports (*mDevice).back()[0], ReportTransferPoll);
+            EXPECT_EQ (sender.mFrameIndex, -2);
+            // Later readies send nothing.
+            applyTransferStatus (ready, sender, config.type);
+            sender.pass();
+            EXPECT_EQ ((int) transferReports (*mDevice).size() - 2, 270);
+        }
+        else
+        {
+            EXPECT_EQ (framesAfterOneReady, 1);
+            EXPECT_LT (sender.mSendProgress.load(), 1.0f);
+        }
+        sender.reset();
+    }
+}
+
+TEST_F (BlockTransfer, CorruptedFrameIsDetectedAndNothingIsApplied)
+{
+    auto& sender = rig (SimulatedDevice::lumo());
+    juce::MemoryBlock image;
+    ASSERT_TRUE (MainTraitement::buildLumoCabinetSlotImage (makeDecodedPackage ("Bad"), image));
+    mDevice->corruptTransferFrame (100);
+    EXPECT_TRUE (send (5, bytesOf (image), 0, 4));
+    const auto records = mDevice->transfers();
+    ASSERT_EQ (records.size(), 1u);
+    EXPECT_TRUE (records[0].error.startsWith ("trailer of block")) << records[0].error;
+    EXPECT_EQ (mDevice->cabinetName (4), "CABINET 5"); // the slot keeps what it held
+    EXPECT_FALSE (sender.mTransferBusy);
+}
+
+TEST_F (BlockTransfer, SilentDeviceEndsTheTransferAfterTheWatchdogTime)
+{
+    LogCapture log;
+    auto& sender = rig (SimulatedDevice::rx310());
+    mDevice->setTransferAnswers (false);
+    sender.mTransferTimeoutMs = 200;
+    ASSERT_TRUE (sender.sendMemoryBlock (6, juce::MemoryBlock (pattern (2787).data(), 2787), 5, 0, "Slow"));
+    for (int i = 0; i < 5000 && sender.mTransferBusy; ++i)
+    {
+        sender.pass();
+        juce::Thread::sleep (1);
+    }
+    EXPECT_FALSE (sender.mTransferBusy);
+    EXPECT_TRUE (sender.mTransferFailed);
+    EXPECT_TRUE (log.contains ("Block transfer ended: the device stopped answering"));
+    // A new transfer may start at once.
+    EXPECT_TRUE (sender.sendMemoryBlock (6, juce::MemoryBlock (pattern (2787).data(), 2787), 5, 0, "Again"));
+    EXPECT_FALSE (sender.mTransferFailed);
+}
+
+TEST_F (BlockTransfer, FirmwarePartsCarryTheModelFieldsAndReachFullProgress)
+{
+    struct Case
+    {
+        SimulatedDevice::Config config;
+        juce::String name;
+        std::vector<int> bytes6to8;
+        int nameAt;
+    };
+    auto zendra = SimulatedDevice::rx310();
+    zendra.type = DeviceTypeZendra;
+    const Case cases[] = {
+        { zendra, "Brevion_Zendra_v1_23", { 1, 23, 9 }, 9 },
+        { zendra, "Brevion_Zendra", { 0, 0, 9 }, 9 },
+        { SimulatedDevice::rx310(), "RX", { 9, 'R', 'X' }, 7 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& sender = rig (c.config);
+        sender.mSendProgress = 0.0f;
+        ASSERT_TRUE (sender.sendBlock (1, pattern (130), 0, 9, c.name));
+        ASSERT_TRUE (sender.runUntilIdle());
+        const auto reports = transferReports (*mDevice);
+        ASSERT_EQ (reports.size(), 1u + 3u + 1u); // header, 60 + 60 + 10 bytes, poll
+        const auto& h = reports[0];
+        EXPECT_EQ (std::vector<int> ({ h[0], h[1], h[2], h[3], h[4], h[5] }), std::vector<int> ({ 110, 1, 0, 0, 0, 130 }));
+        EXPECT_EQ (std::vector<int> ({ h[6], h[7], h[8] }), c.bytes6to8);
+        const auto shortName = c.name.substring (0, 10);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ (h[(size_t) (c.nameAt + i)], i < shortName.length() ? shortName[i] : 0);
+        EXPECT_EQ (sender.mSendProgress.load(), 1.0f);
+        EXPECT_EQ (mDevice->transfers()[0].image, pattern (130));
+    }
+}
+
+// The uploads through the running link threads, the receive thread decoding
+// the device's answers.
+TEST_F (BlockTransfer, UploadsReachTheDeviceThroughTheRunningLink)
+{
+    auto& c = controller();
+    const auto qrl = writeComputerCabinet ("Blue 2x12");
+    gCxrListThread.startListing();
+    ASSERT_TRUE (pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
+    const auto wav = dataHome().getChildFile ("ir.wav");
+    writeAudioFile (wav, decayingTone (3000, 0.03, 0.002), 96000.0, 16);
+
+    for (auto config : { SimulatedDevice::lumo(), SimulatedDevice::rx310() })
+    {
+        SimulatedLink link (config);
+        link.start();
+        ASSERT_TRUE (link.waitLinked());
+        auto* sender = linkthreads::getSendThread();
+        auto waitIdle = [&] { return pumpUntil ([&] { return ! sender->mTransferBusy; }, 20000); };
+        const auto& device = link.device();
+
+        if (isLumoFamily (config.type))
+        {
+            ASSERT_TRUE (c.sendLumoCabinetToSlot (qrl, 0, 3, "Blue"));
+            ASSERT_TRUE (waitIdle());
+            EXPECT_EQ (device.cabinetRecord (3).size(), 217u);
+            EXPECT_EQ (link.device().cabinetName (3), "Blue 2x12");
+            ASSERT_TRUE (c.sendLumoUserImpulse (6, wav.getFullPathName(), 2, 5, "Room", false));
+            ASSERT_TRUE (waitIdle());
+            EXPECT_EQ (device.impulseRecord (1, 5).size(), 96u);
+        }
+        else
+        {
+            // As the current cabinet whatever slot was given.
+            ASSERT_TRUE (c.sendRXCabinetToSlot (5, qrl, 0, 7, "Blue", true));
+            ASSERT_TRUE (waitIdle());
+            const auto records = device.transfers();
+            ASSERT_EQ (records.size(), 1u);
+            EXPECT_EQ (std::vector<int> ({ records[0].headerA, records[0].headerB }), std::vector<int> ({ 6, 105 }));
+            EXPECT_EQ (device.currentCabinetImage().size(), (size_t) DeviceImages::rxCurrentCabinetImageSize);
+            ASSERT_TRUE (c.sendRXUserImpulse (6, wav.getFullPathName(), 5, 0, "ir", true));
+            ASSERT_TRUE (waitIdle());
+            EXPECT_EQ (device.transfers().back().headerB, 106);
+            EXPECT_EQ (device.currentImpulseImage().size(), (size_t) DeviceImages::rxImpulseImageSize);
+        }
+        for (const auto& r : device.transfers())
+            EXPECT_EQ (r.error, "");
+    }
+    gCxrListThread.clearCabinetList();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "devicelink/USBProtocol.h"
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <vector>
+
+namespace rx310test
+{
+// The device's side of a block transfer: it reassembles the header and data
+// reports into the image, checks the image's sums and trailers on its own
+// (independently of the program's builders) and says what to answer.
+class SimulatedTransfer
+{
+public:
+    struct Record
+    {
+        int kind = 0, headerA = 0, headerB = 0, size = 0;
+        std::vector<uint8_t> image;
+        juce::String error;    // empty when the image passed every check
+        bool complete = false;
+        int headerReports = 0, frames = 0, pollsAfterEnd = 0, aborts = 0;
+        bool handled = false; // the device has acted on it
+    };
+
+    explicit SimulatedTransfer (bool rxFamily) : mRX (rxFamily) {}
+
+    // One output report of code 110, 111 or 112; replies are appended.
+    void onReport (const USBReport& report, std::vector<USBReport>& replies);
+
+    // Faults: abort the burst (status 121) after the nth data frame of the
+    // next transfer, then signal ready again; flip a byte of data frame n.
+    void abortAfterFrame (int n) { mAbortAfter = n; }
+    void corruptFrame (int n) { mCorruptFrame = n; }
+    void setAnswering (bool answering) { mAnswering = answering; }
+
+    const std::vector<Record>& records() const { return mRecords; }
+    std::vector<Record>& records() { return mRecords; }
+    // Completed transfers that passed every check, oldest first.
+    std::vector<const Record*> applied() const;
+
+    // The checks themselves, for a finished image of a kind.
+    static juce::String checkImage (int kind, bool rxFamily, const std::vector<uint8_t>& image);
+
+private:
+    void finish (std::vector<USBReport>& replies);
+    void reply (std::vector<USBReport>& replies, int status) const;
+
+    bool mRX;
+    bool mAnswering = true;
+    int mAbortAfter = -1, mCorruptFrame = -1;
+    std::vector<Record> mRecords;
+    int mCurrent = -1; // index into mRecords of the transfer in progress
+    int mHeaderBytes = 0, mNextHeaderFrame = 0, mHeaderFilled = 0;
+    bool mInHeader = false, mDataDone = false;
+};
+} // namespace rx310test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "devicelink/HidUSBThread.h"
+#include "support/SimulatedDevice.h"
+
+#include <atomic>
+#include <memory>
+
+namespace rx310test
+{
+// What the receive side does with the block-transfer statuses: ready, end,
+// operation done and burst abort. The stepped send thread below is not the
+// link's registered thread, so it gets the device's answers through this.
+void applyTransferStatus (const USBReport& report, USBThread& sender, int deviceType);
+
+// The program's send thread, not started: the test runs its passes one by
+// one, and every answer of the device is applied as soon as it is written.
+class SteppedSendThread : public HidUSBThread
+{
+public:
+    explicit SteppedSendThread (std::shared_ptr<SimulatedDevice> device);
+    ~SteppedSendThread() override;
+
+    bool pass();
+    // Runs passes until the transfer is no longer busy (bounded).
+    bool runUntilIdle (int maxPasses = 200000);
+
+private:
+    void drainAnswers();
+    std::shared_ptr<SimulatedDevice> mSimulated;
+    std::unique_ptr<HidDevice> mReader;
+};
+} // namespace rx310test
