@@ -8,8 +8,8 @@
 #include "devicelink/USBThreadR.h"
 #include "online/OnlineGlobals.h"
 
-// Stand-ins until the memory tables, the check sequence, the firmware lookup
-// and the account thread are in: each keeps the shell's calls in place and does the least.
+// Stand-ins until the check sequence, the preset backup check, the firmware
+// lookup and the account thread are in: each keeps the shell's calls in place and does the least.
 namespace ControllerAccess
 {
 juce::Array<ShellDevice> readDeviceList()
@@ -70,14 +70,14 @@ int findFirmwareFile (MainTraitement& controller)
     return isRXFamily (controller.mDeviceType) || isLumoFamily (controller.mDeviceType) ? 3 : 0;
 }
 
-int getCabinetMemoryState (MainTraitement&)
+int getCabinetMemoryState (MainTraitement& controller)
 {
-    return 2;
+    return controller.getCabinetMemoryState();
 }
 
-int checkFactoryCabinets (MainTraitement&)
+int checkFactoryCabinets (MainTraitement& controller)
 {
-    return 0;
+    return controller.checkFactoryCabinets();
 }
 
 bool verifyPresetBackup (MainTraitement&, int, int)
@@ -90,9 +90,9 @@ int readCheckState (MainTraitement&)
     return 0;
 }
 
-bool chooseFolder (MainTraitement&, int)
+bool chooseFolder (MainTraitement& controller, int which)
 {
-    return false;
+    return controller.chooseFolder (which);
 }
 
 void logOut (MainTraitement& controller)
