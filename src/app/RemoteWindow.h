@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The one main window. Its content is the main component; closing it ends the program.
+class MainComponent;
+
+// The one main window. Its content is the main component, which is also its
+// menu bar model; closing it ends the program.
 class RemoteWindow : public juce::DocumentWindow
 {
 public:
@@ -10,6 +13,9 @@ public:
     ~RemoteWindow() override;
 
     void closeButtonPressed() override;
+    // The close road up to quitting: menu bar gone, quit flag set, main
+    // component and its page deleted.
+    void closeMainComponent();
 
-    juce::Component* mMainComponent = nullptr;
+    MainComponent* mMainComponent = nullptr;
 };

@@ -172,6 +172,13 @@ void DownloadUpdateThread::setFirmwareItemStatus (int index, int status)
         mFirmwareItems[index].status = status;
 }
 
+void DownloadUpdateThread::setFirmwareItemVersion (int index, const juce::String& version)
+{
+    const juce::ScopedLock lock (mItemLock);
+    if (juce::isPositiveAndBelow (index, 2))
+        mFirmwareItems[index].version = version;
+}
+
 void DownloadUpdateThread::run()
 {
     if (mApplicationCheckRequested)

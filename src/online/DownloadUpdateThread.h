@@ -71,6 +71,8 @@ public:
     // The update window marks an offer declined (status 5).
     void setApplicationItemStatus (int status);
     void setFirmwareItemStatus (int index, int status);
+    // The main window names the newer firmware file it found on the computer.
+    void setFirmwareItemVersion (int index, const juce::String& version);
 
     Listener* getListener (int index) const { return mListeners.get (index); }
     void addListener (Listener* listener) { mListeners.add (listener); }

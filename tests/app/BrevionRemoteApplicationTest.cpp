@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/BrevionRemoteApplication.h"
+#include "app/MainComponent.h"
 #include "app/RemoteWindow.h"
 #include "support/ControllerFixture.h"
 #include "support/TestEnvironment.h"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Starts the program in a private home, closes its window as a user would and
-# checks a clean exit, the log's first lines and the private configuration.
+# Starts the program in a private home and ends it the three ways a user can:
+# the window's close button, File > Exit, and a quit request (Ctrl+C). Each
+# must end the process with code 0 and no leak report. Then checks the log's
+# first lines and the private configuration.
 set -u
 app=$1
 runner=$2
@@ -10,16 +12,19 @@ trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 
-# The single-instance lock is machine-wide (/var/tmp): when another copy runs
-# (another checkout's tests), this one hands over and ends at once. Try again.
-for attempt in 1 2 3 4 5 6 7 8 9 10; do
-  "$runner" "Brevion Remote RX310" 30 "$app" >"$home/out.txt" 2>&1
-  rc=$?
-  grep -q "ended before its window appeared (status 0)" "$home/out.txt" || break
-  sleep 3
+for road in close exit quit; do
+  # The single-instance lock is machine-wide (/var/tmp): when another copy runs
+  # (another checkout's tests), this one hands over and ends at once. Try again.
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    "$runner" --$road "Brevion Remote RX310" 30 "$app" >"$home/out.txt" 2>&1
+    rc=$?
+    grep -q "ended before its window appeared (status 0)" "$home/out.txt" || break
+    sleep 3
+  done
+  [ $rc -eq 0 ] || { echo "$road: exit code $rc"; cat "$home/out.txt"; exit 1; }
+  if grep -qi "leak" "$home/out.txt"; then cat "$home/out.txt"; exit 1; fi
+  echo "$road: ended cleanly"
 done
-[ $rc -eq 0 ] || { echo "exit code $rc"; cat "$home/out.txt"; exit 1; }
-if grep -qi "leak" "$home/out.txt"; then cat "$home/out.txt"; exit 1; fi
 
 log=$XDG_CONFIG_HOME/BrevionRemoteRX310.log
 cfg="$XDG_DATA_HOME/Kestrunex/Brevion Remote RX310/RemoteRX310.cfg"
@@ -27,4 +32,4 @@ grep -q "^Brevion Remote RX310 v " "$log" || { echo "no version line"; cat "$log
 grep -q "^Operating System name : " "$log" || { echo "no system line"; exit 1; }
 [ "$(stat -c %a "$cfg")" = 600 ] || { echo "configuration is not private"; exit 1; }
 [ "$(stat -c %a "$log")" = 600 ] || { echo "log is not private"; exit 1; }
-echo "1 passed, 0 failed"
+echo "3 passed, 0 failed"

@@ -1,10 +1,14 @@
 /* Runs a program on the current X display as a user would: prepares the atoms
    a window manager would have made, starts the program, waits for its window
-   with the given title, asks it to close (WM_DELETE_WINDOW) and returns the
-   program's exit code (124 when the window never came, 125 when it never ended).
-   usage: x11run TITLE TIMEOUT_SECONDS PROGRAM [ARGS...] */
+   (its title starts with TITLE) and ends it one of three ways: asks the window
+   to close (WM_DELETE_WINDOW, the default), clicks File then Exit in its menu
+   bar (--exit), or sends the quit request of a terminal, Ctrl+C (--quit).
+   Returns the program's exit code (124 when the window never came, 125 when
+   it never ended).
+   usage: x11run [--exit|--quit] TITLE TIMEOUT_SECONDS PROGRAM [ARGS...] */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -17,7 +21,8 @@ static Window findByName (Display* d, Window w, const char* name)
     XTextProperty title;
     if (XGetWMName (d, w, &title) && title.value)
     {
-        int same = title.nitems == strlen (name) && memcmp (title.value, name, title.nitems) == 0;
+        /* The program adds to its title (a device, a trailing blank): match the start. */
+        int same = title.nitems >= strlen (name) && memcmp (title.value, name, strlen (name)) == 0;
         XFree (title.value);
         if (same)
             return w;
@@ -46,11 +51,54 @@ static int ended (pid_t pid, int* status, int tenths)
     return 0;
 }
 
+static void sendClose (Display* d, Window w)
+{
+    XEvent e;
+    memset (&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long) XInternAtom (d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent (d, w, False, NoEventMask, &e);
+    XFlush (d);
+}
+
+/* The menu bar lies along the top of the window; File is its first item and
+   Exit the first row of its menu. */
+static void clickFileExit (Display* d, Window w)
+{
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates (d, w, DefaultRootWindow (d), 0, 0, &x, &y, &child);
+    const int clicks[2][2] = { { x + 18, y + 10 }, { x + 30, y + 24 + 14 } };
+    for (int i = 0; i < 2; ++i)
+    {
+        XTestFakeMotionEvent (d, -1, clicks[i][0], clicks[i][1], CurrentTime);
+        XFlush (d);
+        usleep (300000);
+        XTestFakeButtonEvent (d, 1, True, CurrentTime);
+        XFlush (d);
+        usleep (100000);
+        XTestFakeButtonEvent (d, 1, False, CurrentTime);
+        XFlush (d);
+        usleep (700000);
+    }
+}
+
 int main (int argc, char** argv)
 {
+    const char* road = "close";
+    if (argc > 1 && strncmp (argv[1], "--", 2) == 0)
+    {
+        road = argv[1] + 2;
+        ++argv;
+        --argc;
+    }
     if (argc < 4)
     {
-        fprintf (stderr, "usage: x11run TITLE TIMEOUT_SECONDS PROGRAM [ARGS...]\n");
+        fprintf (stderr, "usage: x11run [--exit|--quit] TITLE TIMEOUT_SECONDS PROGRAM [ARGS...]\n");
         return 2;
     }
     Display* d = XOpenDisplay (NULL);
@@ -96,30 +144,28 @@ int main (int argc, char** argv)
         return 124;
     }
 
-    /* The window may be re-created while it starts (title bar change), which
-       loses a request sent to the old one: look again and ask again until the
-       program ends, as a user clicking close twice would. */
+    /* The window may be re-created once while it starts (title bar change),
+       and a busy machine may still be building it: act, and act again while
+       the window stays. */
     int done = 0;
-    for (int round = 0; round < limit / 20 + 1; ++round)
+    if (strcmp (road, "quit") == 0)
     {
-        w = findByName (d, DefaultRootWindow (d), argv[1]);
-        if (w)
-        {
-            XEvent e;
-            memset (&e, 0, sizeof e);
-            e.xclient.type = ClientMessage;
-            e.xclient.window = w;
-            e.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False);
-            e.xclient.format = 32;
-            e.xclient.data.l[0] = (long) XInternAtom (d, "WM_DELETE_WINDOW", False);
-            e.xclient.data.l[1] = CurrentTime;
-            XSendEvent (d, w, False, NoEventMask, &e);
-            XFlush (d);
-        }
-        if ((done = ended (pid, &status, 20)))
-            break;
+        sleep (1);
+        kill (pid, SIGINT);
     }
-    if (! done)
+    else
+        for (int round = 0; round < 10 && ! (done = ended (pid, &status, 10)); ++round)
+        {
+            w = findByName (d, DefaultRootWindow (d), argv[1]);
+            if (! w)
+                continue;
+            if (strcmp (road, "exit") == 0)
+                clickFileExit (d, w);
+            else
+                sendClose (d, w);
+        }
+
+    if (! done && ! ended (pid, &status, limit))
     {
         fprintf (stderr, "program did not end\n");
         kill (pid, SIGKILL);

@@ -1,0 +1,61 @@
+#pragma once
+
+// What the main window reads of and asks from the controller, the device
+// link and the account thread, in one place. Parts that other areas have not
+// delivered yet are small stand-ins here (listed in ControllerAccess.cpp).
+
+#include <juce_core/juce_core.h>
+
+class MainTraitement;
+
+// One entry of the device list as the main window needs it.
+struct ShellDevice
+{
+    int type = 0;
+    juce::String serial, name, infoText;
+};
+
+namespace ControllerAccess
+{
+// The enumerated devices, copied under the controller's lock.
+juce::Array<ShellDevice> readDeviceList();
+
+// Runs one pass of the controller's enumeration thread and waits for it, at
+// most timeoutMs on the message thread. False when it did not finish in time.
+bool refreshDeviceList (int timeoutMs);
+
+// Makes the device the selected one; the controller's device tick then drops
+// the current link and opens it.
+void selectDevice (MainTraitement& controller, const ShellDevice& device);
+
+// Time of the first input report of the current link, 0 before it.
+juce::int64 readFirstReportTime();
+
+// Asks the device to enter its firmware update mode.
+void queueEnterUpdateMode();
+
+int findFirmwareFile (MainTraitement& controller);
+int getCabinetMemoryState (MainTraitement& controller);
+int checkFactoryCabinets (MainTraitement& controller);
+bool verifyPresetBackup (MainTraitement& controller, int count, int first);
+int readCheckState (MainTraitement& controller);
+bool chooseFolder (MainTraitement& controller, int which);
+void logOut (MainTraitement& controller);
+bool hasCurrentUser();
+
+// The update thread: whether a run is busy, its two offers' statuses
+// (0 nothing, 1 to download, 3 downloaded, 4 failed, 5 declined), requests.
+bool isUpdateThreadRunning();
+int readApplicationItemStatus();
+int readFirmwareItemStatus();
+void requestApplicationUpdateCheck();
+void requestFirmwareUpdateCheck();
+void startUpdateThread();
+void setFirmwareItemVersion (const juce::String& version);
+void declineApplicationItem();
+void declineFirmwareItem();
+
+// The background account check: state 1 running, 2 finished, and its start.
+int readConnectState();
+juce::int64 readConnectStartTime();
+} // namespace ControllerAccess

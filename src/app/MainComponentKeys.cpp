@@ -1,0 +1,27 @@
+#include "app/MainComponent.h"
+
+#include "app/MainMenus.h"
+
+bool MainComponent::keyStateChanged (bool, juce::Component*)
+{
+    return false;
+}
+
+bool MainComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    const bool previous = key == juce::KeyPress (juce::KeyPress::pageUpKey);
+    if (! previous && key != juce::KeyPress (juce::KeyPress::pageDownKey))
+        return false;
+
+    auto* controller = MainTraitement::getInstance();
+    if (controller == nullptr)
+        return true;
+    // The controller's own enumeration thread, waited for with a bound.
+    if (! ControllerAccess::refreshDeviceList (enumerationWaitMs))
+        return true;
+    const auto devices = ControllerAccess::readDeviceList();
+    const int target = findHotkeyTarget (devices, controller->mSerialNumber.get(), previous);
+    if (target >= 0)
+        ControllerAccess::selectDevice (*controller, devices.getReference (target));
+    return true;
+}

@@ -1,0 +1,193 @@
+#include "app/MainComponent.h"
+
+#include "app/PageFactory.h"
+#include "controller/BrevionTables.h"
+#include "ui/widgets/IdleComponent.h"
+
+// Carries the tick's decisions out on this component, the controller and the
+// update thread.
+class MainComponent::TickEffects : public MainTickEffects
+{
+public:
+    explicit TickEffects (MainComponent& owner) : o (owner) {}
+
+    void followPageSize() override { o.followPageSize(); }
+
+    bool isSerialWriterOpen() override { return o.mUpdateSerialComponent != nullptr; }
+
+    void openSerialWriter() override
+    {
+        o.mUpdateSerialComponent = std::make_unique<PlaceholderPage> ("UpdateSerialComponent", 750, 423, 1.0f);
+        o.addAndMakeVisible (*o.mUpdateSerialComponent);
+        o.setSize (o.mUpdateSerialComponent->getWidth(), o.mUpdateSerialComponent->getHeight());
+    }
+
+    void closeSerialWriter() override { o.mUpdateSerialComponent.reset(); }
+    void setView (int view) override { o.setView (view); }
+
+    void setIdleText (const juce::String& text) override
+    {
+        if (o.mIdleComponent != nullptr)
+            o.mIdleComponent->setText (text);
+    }
+
+    void setWindowTitle (const juce::String& title) override { o.setWindowTitle (title); }
+    void setNormalCursor() override { o.setPageMouseCursor (juce::MouseCursor::NormalCursor); }
+    void stopTimer() override { o.stopTimer(); }
+    void startTimer (int intervalMs) override { o.startTimer (intervalMs); }
+    void sleep (int ms) override { juce::Thread::sleep (ms); }
+
+    bool isDialogStored() override { return o.mDialogWindow != nullptr; }
+    bool isDialogOpen() override { return o.isDialogOpen(); }
+
+    void endDialog (int result) override
+    {
+        if (o.mDialogWindow != nullptr)
+            o.mDialogWindow->exitModalState (result);
+    }
+
+    void setDialogMessage (const juce::String& text) override
+    {
+        if (o.mDialogWindow != nullptr)
+            o.mDialogs->setMessageText (*o.mDialogWindow, text);
+    }
+
+    void showUpdateWindow (int kind, bool showToggle, int dispatchCode) override
+    {
+        o.showWindowWithoutBlocking (o.mDialogs->createUpdateWindow (kind, showToggle), dispatchCode);
+    }
+
+    void showContactingWindow (int dispatchCode) override
+    {
+        o.showWindowWithoutBlocking (o.mDialogs->createCheckInternetWindow (0), dispatchCode);
+    }
+
+    void openModalWindow (int windowNumber) override { o.openModalWindow (windowNumber); }
+    void openDialogChain (int code) override { o.openDialogChain (code); }
+    int askDefaultCabinets() override { return o.askDefaultCabinets(); }
+    int runMigrationWindow() override { return o.runMigrationWindow(); }
+
+    int findFirmwareFile() override { return ControllerAccess::findFirmwareFile (controller()); }
+    bool findNewerFirmwareFile (int& major, int& minor) override
+    {
+        const bool newer = o.findNewerFirmwareFile();
+        major = o.mNewFirmwareMajor;
+        minor = o.mNewFirmwareMinor;
+        return newer;
+    }
+    int getCabinetMemoryState() override { return ControllerAccess::getCabinetMemoryState (controller()); }
+    int checkFactoryCabinets() override { return ControllerAccess::checkFactoryCabinets (controller()); }
+    bool verifyPresetBackup (int count, int first) override
+    {
+        return ControllerAccess::verifyPresetBackup (controller(), count, first);
+    }
+
+    void fillFactoryCabinetLists (bool rxFamily) override
+    {
+        auto& lists = controller().mFactoryCabinetLists;
+        const auto fill = [&lists] (int type, const auto& names)
+        {
+            lists[(size_t) type].clear();
+            for (const auto& name : names)
+                lists[(size_t) type].add (name);
+        };
+        if (rxFamily)
+        {
+            fill (DeviceTypeRX310, gRXFactoryCabinetNames);
+            fill (DeviceTypeZendra, gRXFactoryCabinetNames);
+        }
+        else
+        {
+            fill (DeviceTypeLumo, gLumoFactoryCabinetNames);
+            fill (DeviceTypeKVD, gLumoFactoryCabinetNames);
+        }
+    }
+
+    void setLaunchMode (int mode) override { controller().mLaunchMode = mode; }
+    void clearCabinetCheckPending() override { controller().mCabinetCheckPending = false; }
+    void clearSignInRequested() override { controller().mSignInRequested = false; }
+    void setMigrationStep (int step) override { controller().mMigrationStep = step; }
+
+    void requestApplicationUpdateCheck() override
+    {
+        ControllerAccess::requestApplicationUpdateCheck();
+        controller().mAppUpdateCheckRequested = true;
+    }
+
+    void requestFirmwareUpdateCheck() override
+    {
+        ControllerAccess::requestFirmwareUpdateCheck();
+        controller().mUpdateCheckRequested = true;
+    }
+
+    void startUpdateThread() override { ControllerAccess::startUpdateThread(); }
+
+    void setFirmwareItemVersion (const juce::String& version) override
+    {
+        ControllerAccess::setFirmwareItemVersion (version);
+    }
+
+private:
+    MainComponent& o;
+    static MainTraitement& controller() { return *MainTraitement::getInstance(); }
+};
+
+void MainComponent::followPageSize()
+{
+    if (auto* page = mCurrentPage.get())
+        if (page->getWidth() != getWidth() || page->getHeight() != getHeight())
+            setSize (page->getWidth(), page->getHeight());
+}
+
+MainTickSnapshot MainComponent::takeSnapshot() const
+{
+    MainTickSnapshot s;
+    auto* c = MainTraitement::getInstance();
+    if (c == nullptr)
+        return s;
+
+    s.now = juce::Time::currentTimeMillis();
+    const auto devices = ControllerAccess::readDeviceList();
+    s.numDevices = devices.size();
+    s.serial = c->mSerialNumber.get();
+    s.deviceName = c->mDeviceName.get();
+    s.userLogin = gUserLogin.get();
+    s.deviceType = c->mDeviceType;
+    s.deviceMode = c->mDeviceMode;
+    s.deviceSeen = c->mDeviceSeen;
+    s.firmwareMajor = c->mFirmwareVersionMajor;
+    s.firmwareMinor = c->mFirmwareVersionMinor;
+    s.firstReportTime = ControllerAccess::readFirstReportTime();
+    for (size_t i = 0; i < s.memoryTableReceived.size(); ++i)
+        s.memoryTableReceived[i] = c->mMemoryTableReceived[i];
+    s.presetNamesComplete = c->mPresetNamesComplete;
+    s.lumoParameterReceived = c->mLumoParameterReceived;
+    s.presetModeKnown = c->mPresetModeKnown;
+    s.arcadePreset = c->mArcadePreset;
+    s.launchMode = c->mLaunchMode;
+    s.cabinetCheckPending = c->mCabinetCheckPending;
+    s.cabinetSlot0Empty = isLumoFamily (s.deviceType) ? c->mLumoCabinetSlots[0] == 0 : c->mRXCabinetSlots[0] == 0;
+    s.firmwareUpdateRequested = c->mFirmwareUpdateRequested;
+    s.vendoryActive = c->mVendoryActive;
+    s.migrationStep = c->mMigrationStep;
+    s.checkState = ControllerAccess::readCheckState (*c);
+    s.signInRequested = c->mSignInRequested;
+    s.updateAlert = c->mUpdateAlert;
+    s.appUpdateCheckRequested = c->mAppUpdateCheckRequested;
+    s.firmwareCheckRequested = c->mUpdateCheckRequested;
+    s.updateThreadRunning = ControllerAccess::isUpdateThreadRunning();
+    s.applicationItemStatus = ControllerAccess::readApplicationItemStatus();
+    s.firmwareItemStatus = ControllerAccess::readFirmwareItemStatus();
+    s.connectState = ControllerAccess::readConnectState();
+    s.connectStartTime = ControllerAccess::readConnectStartTime();
+    return s;
+}
+
+void MainComponent::timerCallback()
+{
+    if (MainTraitement::getInstance() == nullptr || gApplicationQuitting)
+        return;
+    if (mTickEffects == nullptr)
+        mTickEffects = std::make_unique<TickEffects> (*this);
+    runMainTick (takeSnapshot(), mTickState, *mTickEffects);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "app/ControllerAccess.h"
+
+// The menu bar's indexes.
+enum MainMenuIndex
+{
+    MenuFile = 0,
+    MenuDevice,
+    MenuManagers,
+    MenuUser,
+    MenuView,
+    MenuFolders,
+    MenuHelp,
+    MenuUpdate
+};
+
+// What the menus read when one is opened.
+struct MainMenuState
+{
+    int currentView = -1;
+    bool userSignedIn = false;
+    int deviceType = 0;
+    float storedGUISize = 0.75f;
+    bool advancedMode = false;
+    juce::Array<ShellDevice> devices;
+    juce::String selectedSerial;
+    bool manualExists = false;
+};
+
+juce::StringArray getMainMenuBarNames (bool advancedMode);
+
+// The device's name with its model suffix, as the Device menu lists it.
+juce::String getDeviceMenuText (const ShellDevice& device);
+
+juce::PopupMenu buildMainMenu (int topLevelMenuIndex, const MainMenuState& state);
+
+// The device to step to with Page Up (previous) or Page Down, or -1 when there
+// is none (fewer than two devices, the selected one not listed).
+int findHotkeyTarget (const juce::Array<ShellDevice>& devices, const juce::String& selectedSerial, bool previous);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class MainComponent;
+
+// The texts of a two-button question; the left button gives 0, the right 1.
+struct QuestionText
+{
+    juce::String windowTitle, title, message, leftButton, rightButton;
+};
+
+// Builds the dialog windows the main window opens and runs the blocking ones.
+// The main component stores, centres and ends them; the program's plain
+// stand-in windows live behind this until the dialog windows exist.
+class ShellDialogs
+{
+public:
+    virtual ~ShellDialogs() = default;
+
+    // Windows shown without blocking (the main component enters their modal
+    // state with its callback). Null: nothing to show.
+    virtual std::unique_ptr<juce::Component> createUpdateWindow (int kind, bool showStartupToggle) = 0;
+    virtual std::unique_ptr<juce::Component> createCheckInternetWindow (int mode) = 0;
+    virtual std::unique_ptr<juce::Component> createNumberedWindow (MainComponent& owner, int windowNumber) = 0;
+
+    // Windows run in a nested modal loop.
+    virtual std::unique_ptr<juce::Component> createQuestionWindow (const QuestionText& text, bool longButtons) = 0;
+    virtual std::unique_ptr<juce::Component> createMigrationWindow() = 0;
+    virtual std::unique_ptr<juce::Component> createSignInWindow() = 0;
+    virtual int runModal (juce::Component& window) = 0;
+
+    // The message line of a window (the progress window's texts).
+    virtual void setMessageText (juce::Component& window, const juce::String& text) = 0;
+
+    // A window shown without blocking has ended and is deleted: what follows.
+    virtual void windowEnded (MainComponent& owner, int windowNumber, int result) = 0;
+
+    // The account checks the views and menus ask for.
+    virtual bool checkOnlineAccess (MainComponent& owner) = 0;
+    virtual void startConnectThread (MainComponent& owner, int requestId) = 0;
+};
+
+// Opens web pages and files with the system's applications.
+class ShellLauncher
+{
+public:
+    virtual ~ShellLauncher() = default;
+    virtual bool openURL (const juce::URL& url) = 0;
+    virtual bool openFile (const juce::File& file) = 0;
+};
+
+// The program's own: plain windows with a title, a message and buttons.
+std::unique_ptr<ShellDialogs> createPlainDialogs();
+std::unique_ptr<ShellLauncher> createSystemLauncher();

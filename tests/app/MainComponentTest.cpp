@@ -1,0 +1,597 @@
+#include <gtest/gtest.h>
+
+#include "app/MainMenus.h"
+#include "app/PageFactory.h"
+#include "app/RemoteWindow.h"
+#include "controller/FirmwareFiles.h"
+#include "online/OnlineGlobals.h"
+#include "support/ControllerFixture.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
+#include "ShellTestSupport.h"
+#include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/widgets/IdleComponent.h"
+
+namespace
+{
+using namespace shelltest;
+
+class Shell : public rx310test::ControllerFixture
+{
+protected:
+    MainComponent& make()
+    {
+        controller();
+        auto d = std::make_unique<RecordingDialogs>();
+        auto l = std::make_unique<RecordingLauncher>();
+        dialogs = d.get();
+        launcher = l.get();
+        main = std::make_unique<MainComponent> (nullptr, std::move (d), std::move (l));
+        main->stopTimer();
+        main->setVisible (true);
+        return *main;
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        gShowMemoryManager = gShowPresetManager = gShowSetupManager = false;
+        ControllerFixture::TearDown();
+    }
+
+    juce::String pageClass() const
+    {
+        auto* page = main->getCurrentPage();
+        if (page == nullptr)
+            return "none";
+        if (dynamic_cast<IdleComponent*> (page) != nullptr)
+            return "IdleComponent";
+        return page->getName();
+    }
+
+    int countTopComponents() const
+    {
+        int n = 0;
+        for (auto* child : main->getChildren())
+            n += child->getName() == "Transparent Top Component" ? 1 : 0;
+        return n;
+    }
+
+    std::unique_ptr<MainComponent> main;
+    RecordingDialogs* dialogs = nullptr;
+    RecordingLauncher* launcher = nullptr;
+};
+
+TEST (PageClasses, ByKindAndFamily)
+{
+    const char* rx[] = { "IdleComponent", "RXComponent", "RXImpulseManager", "RXPresetManager",
+                         "SetupComponent", "BrevionUpdateComponent", nullptr, "RXVendoryComponent" };
+    const char* lumo[] = { "IdleComponent", "LumoComponent", "LumoImpulseManager", "LumoPresetManager",
+                           "SetupComponent", "BrevionUpdateComponent", "LumoArcadeComponent",
+                           "LumoVendoryComponent" };
+    for (int view = -1; view <= 8; ++view)
+    {
+        SCOPED_TRACE (view);
+        const bool inRange = view >= 0 && view <= 7;
+        const auto expect = [] (const char* got, const char* want)
+        {
+            if (want == nullptr)
+                EXPECT_EQ (got, nullptr);
+            else
+                EXPECT_STREQ (got, want);
+        };
+        for (int type : { DeviceTypeRX310, DeviceTypeZendra })
+            expect (getPageClassName (view, type), inRange ? rx[view] : nullptr);
+        for (int type : { DeviceTypeLumo, DeviceTypeKVD })
+            expect (getPageClassName (view, type), inRange ? lumo[view] : nullptr);
+        for (int type : { DeviceTypeNone, DeviceTypePX606, DeviceTypeFandor, DeviceTypePedalA })
+            expect (getPageClassName (view, type), view == 0 ? "IdleComponent" : nullptr);
+    }
+}
+
+TEST_F (Shell, SetViewBuildsTheFamilysPage)
+{
+    auto& m = make();
+    EXPECT_EQ (gCurrentView, ViewIdle);
+    EXPECT_EQ (pageClass(), "IdleComponent");
+    EXPECT_EQ (m.getWidth(), 750);
+    EXPECT_EQ (m.getHeight(), 423);
+
+    // A repeat keeps the object (no rebuild, no second cover).
+    auto* idle = m.getCurrentPage();
+    m.setView (ViewIdle);
+    EXPECT_EQ (m.getCurrentPage(), idle);
+
+    // No known device: the page goes and none comes, until a family is selected.
+    m.setView (ViewEditor);
+    EXPECT_EQ (pageClass(), "none");
+    EXPECT_EQ (m.mIdleComponent, nullptr);
+    controller().mDeviceType = DeviceTypeRX310;
+    m.setView (ViewEditor);
+    EXPECT_EQ (pageClass(), "RXComponent");
+
+    // The arcade editor does not exist for the RX family: no page, no crash.
+    m.setView (ViewArcade);
+    EXPECT_EQ (pageClass(), "none");
+    showTransparentTopComponent();
+    hideTransparentTopComponent();
+
+    controller().mDeviceType = DeviceTypeKVD;
+    m.setView (ViewArcade);
+    EXPECT_EQ (pageClass(), "LumoArcadeComponent");
+    controller().mDeviceType = DeviceTypeZendra;
+    m.setView (ViewSetupManager);
+    EXPECT_EQ (pageClass(), "SetupComponent");
+    EXPECT_EQ (m.getWidth(), m.getCurrentPage()->getWidth());
+    m.setView (42);
+    EXPECT_EQ (pageClass(), "none");
+    EXPECT_EQ (countTopComponents(), 1);
+}
+
+TEST_F (Shell, OneCoverThatStartsHiddenOnEveryPage)
+{
+    auto& m = make();
+    controller().mDeviceType = DeviceTypeLumo;
+    for (int view : { ViewEditor, ViewMemoryManager, ViewIdle, ViewStore, ViewEditor })
+    {
+        showTransparentTopComponent();
+        m.setView (view);
+        ASSERT_NE (gTransparentTopComponent.getComponent(), nullptr);
+        auto* top = gTransparentTopComponent.getComponent();
+        EXPECT_FALSE (top->isVisible()) << view;
+        EXPECT_EQ (m.getIndexOfChildComponent (top), m.getNumChildComponents() - 1);
+        EXPECT_EQ (top->getBounds(), m.getLocalBounds());
+    }
+    EXPECT_EQ (countTopComponents(), 1);
+
+    showTransparentTopComponent();
+    EXPECT_TRUE (gTransparentTopComponent->isVisible());
+    EXPECT_EQ (m.getComponentAt (10, 10), gTransparentTopComponent.getComponent());
+    hideTransparentTopComponent();
+    EXPECT_EQ (m.getComponentAt (10, 10), m.getCurrentPage());
+
+    // The cover goes with the main component; the functions then do nothing.
+    main.reset();
+    EXPECT_EQ (gTransparentTopComponent.getComponent(), nullptr);
+    showTransparentTopComponent();
+}
+
+TEST_F (Shell, GuiSizeCommandRescalesThePageAndTheWindowFollows)
+{
+    controller().mGUISize = 1.0f;
+    auto& m = make();
+    controller().mDeviceType = DeviceTypeRX310;
+    m.setView (ViewEditor);
+    const int fullWidth = m.getWidth();
+
+    m.menuItemSelected (1, MenuView); // "S"
+    EXPECT_EQ (controller().mGUISize, 0.5f);
+    EXPECT_EQ (m.mGUISize, 0.5f);
+    EXPECT_EQ (BrevionLookAndFeel::getInstance()->mScaleFactor, 0.5f);
+    EXPECT_EQ (m.getCurrentPage()->getWidth(), fullWidth / 2);
+    EXPECT_EQ (m.getWidth(), fullWidth);
+    m.followPageSize(); // the tick's first step
+    EXPECT_EQ (m.getWidth(), fullWidth / 2);
+
+    // Stored in the configuration.
+    EXPECT_TRUE (gConfigFile.loadFileAsString().contains ("0.5"));
+
+    // The idle page keeps its size at every scale.
+    m.setView (ViewIdle);
+    EXPECT_EQ (m.getWidth(), 750);
+}
+
+//==============================================================================
+struct MenuRow
+{
+    int id;
+    juce::String text;
+    bool enabled, ticked;
+    bool operator== (const MenuRow&) const = default;
+};
+
+juce::Array<ShellDevice> list (std::initializer_list<ShellDevice> devices)
+{
+    juce::Array<ShellDevice> out;
+    for (const auto& d : devices)
+        out.add (d);
+    return out;
+}
+
+std::vector<MenuRow> rows (const juce::PopupMenu& menu)
+{
+    std::vector<MenuRow> out;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        out.push_back ({ item.itemID, item.isSeparator ? "-" : item.text, item.isEnabled, item.isTicked });
+    }
+    return out;
+}
+
+TEST (MainMenus, NamesAndItemsFollowTheState)
+{
+    EXPECT_EQ (getMainMenuBarNames (false),
+               juce::StringArray ({ "File", "Device", "Managers", "User", "View", "Folders", "Help" }));
+    EXPECT_EQ (getMainMenuBarNames (true).size(), 8);
+    EXPECT_EQ (getMainMenuBarNames (true)[7], "Update");
+
+    MainMenuState s;
+    s.currentView = ViewIdle;
+    auto managers = rows (buildMainMenu (MenuManagers, s));
+    ASSERT_EQ (managers.size(), 5u);
+    for (const auto& r : managers)
+        EXPECT_FALSE (r.enabled && r.id != 0) << r.text;
+    for (const auto& r : rows (buildMainMenu (MenuView, s)))
+        EXPECT_FALSE (r.enabled);
+
+    s.currentView = ViewFirmwareUpdate;
+    for (const auto& r : rows (buildMainMenu (MenuManagers, s)))
+        EXPECT_TRUE (r.id == 0 || r.enabled);
+    for (const auto& r : rows (buildMainMenu (MenuView, s)))
+        EXPECT_FALSE (r.enabled);
+
+    for (int view : { ViewEditor, ViewArcade })
+    {
+        s.currentView = view;
+        EXPECT_TRUE (rows (buildMainMenu (MenuManagers, s))[0].ticked);
+    }
+    s.currentView = ViewPresetManager;
+    const auto m = rows (buildMainMenu (MenuManagers, s));
+    EXPECT_EQ (m[3], (MenuRow { 3, "Preset manager", true, true }));
+    EXPECT_FALSE (m[0].ticked);
+
+    s.storedGUISize = 0.75f;
+    const auto v = rows (buildMainMenu (MenuView, s));
+    EXPECT_EQ (v, (std::vector<MenuRow> { { 1, "S", true, false }, { 2, "M", true, true }, { 3, "XL", true, false } }));
+    s.storedGUISize = 0.7501f;
+    for (const auto& r : rows (buildMainMenu (MenuView, s)))
+        EXPECT_FALSE (r.ticked);
+
+    // User: Log In and Log Out never together; Factory Reset for the Lumo family only.
+    for (bool signedIn : { false, true })
+        for (int type : { DeviceTypeRX310, DeviceTypeLumo, DeviceTypeKVD })
+        {
+            s.userSignedIn = signedIn;
+            s.deviceType = type;
+            const auto u = rows (buildMainMenu (MenuUser, s));
+            EXPECT_NE (u[0].enabled, u[1].enabled);
+            EXPECT_EQ (u[0].enabled, ! signedIn);
+            EXPECT_EQ (u[3], (MenuRow { 3, "Go to my Kestrune account...", signedIn, false }));
+            const bool reset = type != DeviceTypeRX310;
+            ASSERT_EQ (u.size(), reset ? 5u : 4u);
+            if (reset)
+                EXPECT_EQ (u[4], (MenuRow { 8, "Factory Reset", signedIn, false }));
+        }
+
+    // Help without the manual starts with id 2; ids stay.
+    EXPECT_EQ (rows (buildMainMenu (MenuHelp, s))[0].id, 2);
+    s.manualExists = true;
+    EXPECT_EQ (rows (buildMainMenu (MenuHelp, s))[0], (MenuRow { 1, "User manual", true, false }));
+
+    EXPECT_EQ (rows (buildMainMenu (MenuUpdate, s)).size(), 1u);
+    s.advancedMode = true;
+    EXPECT_EQ (rows (buildMainMenu (MenuUpdate, s)),
+               (std::vector<MenuRow> { { 6, "Update firmware", true, false }, { 12, "Update Serial", true, false } }));
+    EXPECT_TRUE (rows (buildMainMenu (8, s)).empty());
+    EXPECT_TRUE (rows (buildMainMenu (-1, s)).empty());
+
+    // Devices: name with model suffix, the selected serial ticked (exactly).
+    s.devices = list ({ { DeviceTypeLumo, "A1", "Left", "" }, { DeviceTypeZendra, "B2", "Right", "" },
+                        { DeviceTypePedalA, "C3", "Pedal", "" } });
+    s.selectedSerial = "B2";
+    EXPECT_EQ (rows (buildMainMenu (MenuDevice, s)),
+               (std::vector<MenuRow> { { 1, "Left - Lumo", true, false },
+                                       { 2, "Right - Zendra", true, true },
+                                       { 3, "Pedal", true, false } }));
+    s.selectedSerial = "b2";
+    EXPECT_FALSE (rows (buildMainMenu (MenuDevice, s))[1].ticked);
+    s.devices.clear();
+    EXPECT_TRUE (rows (buildMainMenu (MenuDevice, s)).empty());
+}
+
+TEST (Hotkeys, TargetIndex)
+{
+    const auto two = list ({ { 1, "A", "a", "" }, { 3, "B", "b", "" } });
+    const auto three = list ({ { 1, "A", "a", "" }, { 3, "B", "b", "" }, { 6, "C", "c", "" } });
+    struct Case
+    {
+        const juce::Array<ShellDevice>* devices;
+        const char* selected;
+        bool previous;
+        int expected;
+    };
+    const juce::Array<ShellDevice> none;
+    const auto one = list ({ { 1, "A", "a", "" } });
+    const Case cases[] = {
+        { &none, "A", true, -1 },   { &one, "A", false, -1 },  { &two, "A", true, 1 },
+        { &two, "A", false, 1 },    { &two, "B", false, 0 },   { &two, "B", true, 0 },
+        { &three, "B", true, 0 },   { &three, "B", false, 2 }, { &three, "C", false, 0 },
+        { &three, "A", true, 2 },   { &three, "Z", true, -1 }, { &three, "", false, -1 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (findHotkeyTarget (*c.devices, c.selected, c.previous), c.expected)
+            << c.selected << (c.previous ? " up" : " down");
+}
+
+//==============================================================================
+TEST_F (Shell, MenuCommands)
+{
+    auto& m = make();
+    auto& c = controller();
+    c.mDeviceType = DeviceTypeLumo;
+
+    m.menuItemSelected (2, MenuManagers);
+    EXPECT_TRUE (gShowMemoryManager);
+    EXPECT_EQ (m.mTickState.mRequestedView, ViewMemoryManager);
+    EXPECT_EQ (pageClass(), "LumoImpulseManager");
+    m.menuItemSelected (4, MenuManagers);
+    EXPECT_FALSE (gShowMemoryManager);
+    EXPECT_TRUE (gShowSetupManager);
+    EXPECT_EQ (pageClass(), "SetupComponent");
+
+    c.mArcadePreset = true;
+    m.menuItemSelected (1, MenuManagers);
+    EXPECT_FALSE (gShowSetupManager);
+    EXPECT_EQ (pageClass(), "LumoArcadeComponent");
+    c.mArcadePreset = false;
+    m.menuItemSelected (1, MenuManagers);
+    EXPECT_EQ (pageClass(), "LumoComponent");
+
+    m.menuItemSelected (12, MenuUpdate);
+    EXPECT_TRUE (m.mTickState.mSerialWriterRequested);
+
+    // Help: the manual, the website only after a reached server, the checks, the windows.
+    m.menuItemSelected (1, MenuHelp);
+    m.menuItemSelected (2, MenuHelp);
+    dialogs->onlineAccess = true;
+    m.menuItemSelected (2, MenuHelp);
+    m.menuItemSelected (3, MenuHelp);
+    m.menuItemSelected (4, MenuHelp);
+    EXPECT_EQ (dialogs->calls, juce::StringArray ({ "checkOnlineAccess", "checkOnlineAccess", "connect 0", "window 21" }));
+    ASSERT_EQ (launcher->opened.size(), 2);
+    EXPECT_EQ (launcher->opened[0], MainComponent::getUserManualFile().getFullPathName());
+    EXPECT_TRUE (launcher->opened[0].endsWith ("Kestrunex/Docs/EN_MANUAL_Brevion_Remote.pdf"));
+    EXPECT_EQ (launcher->opened[1], serverRootURL.get());
+
+    // One stored window at a time: a second request is dropped.
+    EXPECT_EQ (m.mTickState.mOpenWindowNumber, 21);
+    m.menuItemSelected (5, MenuHelp);
+    EXPECT_FALSE (dialogs->calls.contains ("window 22"));
+    m.mDialogWindow->exitModalState (0);
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; }));
+    EXPECT_TRUE (dialogs->calls.contains ("ended 21 0"));
+    m.menuItemSelected (5, MenuHelp);
+    EXPECT_TRUE (dialogs->calls.contains ("window 22"));
+    m.mDialogWindow->exitModalState (0);
+    rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; });
+
+    m.menuItemSelected (8, MenuUser);
+    EXPECT_TRUE (dialogs->calls.contains ("window 17"));
+    m.mDialogWindow->exitModalState (0);
+    rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; });
+
+    m.menuItemSelected (3, MenuUser);
+    EXPECT_EQ (launcher->opened[2], serverRootURL.get() + "index.php?controller=my-account");
+
+    // Log In: idle page, the form's password emptied, the sign-in chain.
+    c.mAccountForm.Password = "secret";
+    dialogs->calls.clear();
+    m.menuItemSelected (1, MenuUser);
+    EXPECT_EQ (gCurrentView, ViewIdle);
+    EXPECT_TRUE (c.mAccountForm.Password.isEmpty());
+    EXPECT_EQ (dialogs->calls, juce::StringArray ({ "sign in" }));
+
+    // Log Out: "No" changes nothing; "Yes" forgets the log-in and offers the sign-in.
+    m.setView (ViewEditor);
+    gUserLogin = "a@b.c";
+    dialogs->calls.clear();
+    dialogs->answer = 0;
+    m.menuItemSelected (2, MenuUser);
+    EXPECT_EQ (dialogs->calls, juce::StringArray ({ "question Log Out" }));
+    EXPECT_EQ (dialogs->lastQuestion.message, "Are you sure you want to log out?");
+    EXPECT_EQ (gCurrentView, ViewEditor);
+    EXPECT_EQ (gUserLogin.get(), "a@b.c");
+    dialogs->answer = 1;
+    m.menuItemSelected (2, MenuUser);
+    EXPECT_EQ (gCurrentView, ViewIdle);
+    EXPECT_TRUE (gUserLogin.get().isEmpty());
+    EXPECT_TRUE (dialogs->calls.contains ("sign in"));
+    EXPECT_EQ (m.mDialogWindow, nullptr);
+
+    // Unknown pairs do nothing.
+    m.menuItemSelected (9, MenuFile);
+    m.menuItemSelected (7, MenuHelp);
+    m.menuItemSelected (1, 12);
+}
+
+TEST_F (Shell, PromptsAndTimer)
+{
+    auto& m = make();
+    auto& c = controller();
+    struct Case
+    {
+        int type;
+        const char* model;
+        int cabinets, minutes;
+    };
+    const Case cases[] = { { 1, "RX-310", 50, 30 }, { 3, "Lumo", 32, 10 }, { 4, "Kvd", 32, 10 }, { 6, "Zendra", 50, 30 } };
+    for (const auto& tc : cases)
+    {
+        c.mDeviceType = tc.type;
+        dialogs->answer = 0;
+        m.startTimer (100);
+        EXPECT_EQ (m.askDefaultCabinets(), 0);
+        const auto& q = dialogs->lastQuestion;
+        EXPECT_TRUE (q.message.startsWith (juce::String ("Your Brevion ") + tc.model + " does not have any"));
+        EXPECT_TRUE (q.message.contains ("load the " + juce::String (tc.cabinets) + " default Kestrune"));
+        EXPECT_TRUE (q.message.contains ("about " + juce::String (tc.minutes) + " minutes."));
+        EXPECT_EQ (q.leftButton, "Load default cabinets");
+        EXPECT_EQ (m.getTimerInterval(), 50);
+        EXPECT_EQ (m.mDialogWindow, nullptr); // a local window
+    }
+    dialogs->calls.clear();
+    c.mDeviceType = DeviceTypePX606;
+    EXPECT_EQ (m.askDefaultCabinets(), -1);
+    EXPECT_TRUE (dialogs->calls.isEmpty());
+
+    dialogs->answer = 1;
+    EXPECT_EQ (m.showStoreUpgradeNotice(), 1);
+    EXPECT_EQ (dialogs->lastQuestion.rightButton, "Update");
+    EXPECT_EQ (m.getTimerInterval(), 100);
+
+    // The cursor: the page too, except on the busy page.
+    c.mDeviceType = DeviceTypeRX310;
+    m.setView (ViewEditor);
+    m.setPageMouseCursor (juce::MouseCursor::CrosshairCursor);
+    EXPECT_EQ (m.getCurrentPage()->getMouseCursor(), juce::MouseCursor::CrosshairCursor);
+    m.setView (ViewIdle);
+    m.setPageMouseCursor (juce::MouseCursor::PointingHandCursor);
+    EXPECT_EQ (m.getMouseCursor(), juce::MouseCursor::PointingHandCursor);
+    EXPECT_NE (m.getCurrentPage()->getMouseCursor(), juce::MouseCursor::PointingHandCursor);
+}
+
+TEST_F (Shell, ClosingWithANonBlockingWindowOpen)
+{
+    auto& m = make();
+    m.openModalWindow (21);
+    ASSERT_NE (m.mDialogWindow, nullptr);
+    EXPECT_TRUE (m.isDialogOpen());
+    main.reset();
+    // The modal manager reports the deleted window later; nothing is touched.
+    rx310test::pumpFor (100);
+    EXPECT_FALSE (dialogs == nullptr);
+}
+
+TEST_F (Shell, HearsTheUpdateThreadWhileItLives)
+{
+    const auto listening = [] (const DownloadUpdateThread::Listener* who)
+    {
+        for (int i = 0; auto* l = gDownloadUpdateThread.getListener (i); ++i)
+            if (l == who)
+                return true;
+        return false;
+    };
+    auto& m = make();
+    const DownloadUpdateThread::Listener* me = &m;
+    EXPECT_TRUE (listening (me));
+    EXPECT_FALSE (m.mTickState.mUpdateResultsReady);
+    gDownloadUpdateThread.getListener (0)->downloadUpdateThreadFinished();
+    EXPECT_TRUE (m.mTickState.mUpdateResultsReady);
+    main.reset();
+    EXPECT_FALSE (listening (me));
+}
+
+TEST_F (Shell, TickDrivesTheWindowTitleAndIdleText)
+{
+    controller();
+    RemoteWindow window;
+    auto& m = *window.mMainComponent;
+    m.timerCallback();
+    EXPECT_EQ (window.getName(), "Brevion Remote RX310 ");
+    ASSERT_NE (m.mIdleComponent, nullptr);
+    EXPECT_EQ (m.mIdleComponent->getText(), "Waiting for connection...");
+    EXPECT_EQ (window.getMenuBarComponent() != nullptr, true);
+}
+
+//==============================================================================
+TEST_F (Shell, FirmwareFilesOnTheComputer)
+{
+    auto& c = controller();
+    auto& m = make();
+    auto folder = c.mBinariesFolder;
+    folder.createDirectory();
+    const auto bfu = [&folder] (const char* name, int type, int major, int minor, int length = 6)
+    {
+        juce::MemoryBlock block (64, true);
+        auto* b = static_cast<juce::uint8*> (block.getData());
+        b[1] = (juce::uint8) (type ^ FirmwareFiles::headerKey);
+        b[4] = (juce::uint8) (major ^ FirmwareFiles::headerKey);
+        b[5] = (juce::uint8) (minor ^ FirmwareFiles::headerKey);
+        block.setSize ((size_t) length);
+        folder.getChildFile (name).replaceWithData (block.getData(), block.getSize());
+    };
+
+    c.mDeviceType = DeviceTypeRX310;
+    c.mFirmwareVersionMajor = 3;
+    c.mFirmwareVersionMinor = 3;
+    folder.getChildFile ("Brevion_RX310_v3_12.bfa").replaceWithText ("a");
+    EXPECT_FALSE (m.findNewerFirmwareFile()); // no companion
+    folder.getChildFile ("Brevion_RX310_v3_12.bfb").replaceWithText ("b");
+    folder.getChildFile ("Brevion_Zendra_v9_0.bfa").replaceWithText ("a");
+    folder.getChildFile ("Brevion_Zendra_v9_0.bfb").replaceWithText ("b");
+    EXPECT_TRUE (m.findNewerFirmwareFile());
+    EXPECT_EQ (m.mNewFirmwareMajor, 3);
+    EXPECT_EQ (m.mNewFirmwareMinor, 12);
+    c.mFirmwareVersionMinor = 12;
+    EXPECT_FALSE (m.findNewerFirmwareFile());
+
+    c.mDeviceType = DeviceTypeLumo;
+    c.mFirmwareVersionMajor = 2;
+    c.mFirmwareVersionMinor = 10;
+    bfu ("a.bfu", DeviceTypeLumo, 2, 30);
+    bfu ("b.bfu", DeviceTypeLumo, 2, 9);
+    bfu ("c.bfu", DeviceTypeKVD, 7, 0);      // another model
+    bfu ("d.bfu", DeviceTypeLumo, 9, 9, 5); // too short to hold a version
+    EXPECT_TRUE (m.findNewerFirmwareFile());
+    EXPECT_EQ (m.mNewFirmwareMajor, 2);
+    EXPECT_EQ (m.mNewFirmwareMinor, 30);
+
+    c.mDeviceType = DeviceTypePX606;
+    EXPECT_FALSE (m.findNewerFirmwareFile());
+}
+
+//==============================================================================
+TEST_F (Shell, DeviceMenuAndHotkeysOnSimulatedDevices)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto a = std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::rx310 ("AAA1"));
+    auto b = std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::lumo ("BBB2"));
+    platform->add (a);
+    auto& m = make();
+    auto& c = controller();
+
+    // One device: consumed, nothing changes.
+    c.mSerialNumber = "AAA1";
+    EXPECT_TRUE (m.keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey), &m));
+    EXPECT_EQ (c.mSerialNumber.get(), "AAA1");
+    EXPECT_FALSE (c.mDeviceLost);
+
+    platform->add (b);
+    const auto menu = rows (m.getMenuForIndex (MenuDevice, {}));
+    ASSERT_EQ (menu.size(), 2u);
+    EXPECT_TRUE (menu[0].ticked);
+    EXPECT_FALSE (menu[1].ticked);
+
+    // Page Up from the first wraps to the last; the selection goes through a reset.
+    EXPECT_TRUE (m.keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey), &m));
+    EXPECT_EQ (c.mSerialNumber.get(), "BBB2");
+    EXPECT_TRUE (c.mDeviceLost);
+    EXPECT_TRUE (c.mCabinetCheckPending);
+    c.mDeviceLost = false;
+    EXPECT_TRUE (m.keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey), &m));
+    EXPECT_EQ (c.mSerialNumber.get(), "AAA1");
+
+    // With a modifier, or another key: passed on.
+    EXPECT_FALSE (m.keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey, juce::ModifierKeys::shiftModifier, 0), &m));
+    EXPECT_FALSE (m.keyPressed (juce::KeyPress ('a'), &m));
+    EXPECT_FALSE (m.keyStateChanged (true, &m));
+
+    // The Device menu selects too, unless launched for a given device.
+    m.setView (ViewIdle);
+    m.menuItemSelected (2, MenuDevice);
+    EXPECT_EQ (c.mSerialNumber.get(), "BBB2");
+    c.mLaunchMode = 2;
+    m.menuItemSelected (1, MenuDevice);
+    EXPECT_EQ (c.mSerialNumber.get(), "BBB2");
+    c.mLaunchMode = 0;
+    m.menuItemSelected (3, MenuDevice); // beyond the list
+    EXPECT_EQ (c.mSerialNumber.get(), "BBB2");
+
+    // The selected device unplugged: consumed, the selection stays.
+    b->unplug();
+    platform->remove (b);
+    EXPECT_TRUE (m.keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey), &m));
+    EXPECT_EQ (c.mSerialNumber.get(), "BBB2");
+}
+} // namespace

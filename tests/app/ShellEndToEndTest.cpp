@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "app/MainComponent.h"
+#include "app/RemoteWindow.h"
+#include "devicelink/LinkThreads.h"
+#include "support/ControllerFixture.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
+#include "ui/widgets/IdleComponent.h"
+
+namespace
+{
+class ShellEndToEnd : public rx310test::ControllerFixture
+{
+protected:
+    // The program's controller with its timers, without automatic update
+    // checks (they would ask the web service).
+    MainTraitement& startController()
+    {
+        auto& c = controller();
+        c.mUpdateAlert = false;
+        c.start();
+        return c;
+    }
+
+    void TearDown() override
+    {
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        ControllerFixture::TearDown();
+    }
+};
+
+juce::String idleText (MainComponent& m)
+{
+    return m.mIdleComponent != nullptr ? m.mIdleComponent->getText() : juce::String();
+}
+
+void writeShot (RemoteWindow& window, const juce::String& name)
+{
+    const auto image = window.createComponentSnapshot (window.getLocalBounds());
+    const auto out = juce::File (RX310_SCREENSHOT_DIR).getChildFile ("e2e-" + name + ".png");
+    out.getParentDirectory().createDirectory();
+    out.deleteFile();
+    juce::FileOutputStream stream (out);
+    juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+// The whole road on a simulated RX-310 with the program's own timers: waiting,
+// plugged in, identified, its page and title; unplugged, waiting again.
+TEST_F (ShellEndToEnd, PlugIdentifyUnplug)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::rx310 ("E2E00001"));
+    for (float size : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (size);
+        auto& c = controller();
+        c.mGUISize = size;
+        startController();
+        {
+            RemoteWindow window;
+            auto& m = *window.mMainComponent;
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return idleText (m) == "Waiting for connection..."; }, 5000));
+            writeShot (window, "waiting-" + juce::String (juce::roundToInt (size * 100)));
+
+            platform->add (device);
+            device->replug();
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&] { return m.getCurrentPage() != nullptr && m.getCurrentPage()->getName() == "RXComponent"; },
+                20000));
+            EXPECT_TRUE (window.getName().startsWith ("Brevion RX-310 - "));
+            writeShot (window, "editor-" + juce::String (juce::roundToInt (size * 100)));
+
+            device->unplug();
+            platform->remove (device);
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return idleText (m) == "Waiting for connection..."; }, 20000));
+            EXPECT_TRUE (rx310test::pumpUntil ([&] { return window.getName() == "Brevion Remote RX310 "; }, 20000));
+            device->replug();
+        }
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        gApplicationQuitting = false; // the next size starts the program afresh
+    }
+}
+// The close road while a device is linked: the page goes, then the
+// controller, which stops the link threads; nothing is killed.
+TEST_F (ShellEndToEnd, ClosingWhileLinked)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    platform->add (std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::rx310 ("E2E00002")));
+    startController();
+    RemoteWindow window;
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return MainTraitement::isLinkUp(); }, 20000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return window.mMainComponent->getCurrentPage()->getName() == "RXComponent"; }, 20000));
+
+    window.closeMainComponent();
+    EXPECT_TRUE (gApplicationQuitting);
+    EXPECT_EQ (window.getContentComponent(), nullptr);
+    EXPECT_EQ (window.getMenuBarComponent(), nullptr);
+    EXPECT_EQ (gTransparentTopComponent.getComponent(), nullptr);
+    rx310test::pumpFor (200);
+
+    MainTraitement::deleteInstance();
+    for (juce::Thread* thread : { (juce::Thread*) linkthreads::currentSendThread(),
+                                  (juce::Thread*) linkthreads::currentReceiveThread() })
+        EXPECT_TRUE (thread == nullptr || ! thread->isThreadRunning());
+}
+
+// A Lumo is shown once its tables, names and current preset are in.
+TEST_F (ShellEndToEnd, LumoReachesItsEditor)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    platform->add (std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::lumo ("E2E00003")));
+    startController();
+    RemoteWindow window;
+    auto& m = *window.mMainComponent;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            auto* page = m.getCurrentPage();
+            return page != nullptr && page->getName().startsWith ("Lumo");
+        },
+        20000));
+    EXPECT_TRUE (window.getName().startsWith ("Brevion Lumo - "));
+    EXPECT_EQ (m.getCurrentPage()->getName(),
+               controller().mArcadePreset ? "LumoArcadeComponent" : "LumoComponent");
+}
+} // namespace
