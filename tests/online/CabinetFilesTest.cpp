@@ -140,15 +140,15 @@ TEST_F (CabinetFolderTest, DescriptionNamesAndFormsAreMatchedAsStored)
 
 TEST_F (CabinetFolderTest, ExtractionUnpacksOnceAndKeepsUnreadableFiles)
 {
-    auto spec = description ("2020-01-01");
-    spec.qrl = makeQrl ("X", 5, false, 0);
-    spec.images = { { "Image", makePng (juce::Colours::red) }, { "Image_t", makePng (juce::Colours::green) },
+    auto contents = description ("2020-01-01");
+    contents.qrl = makeQrl ("X", 5, false, 0);
+    contents.images = { { "Image", makePng (juce::Colours::red) }, { "Image_t", makePng (juce::Colours::green) },
                     { "Image_b", makePng (juce::Colours::blue) }, { "Image_c", makePng (juce::Colours::white) } };
-    write ("X.kscab", makePackage (spec));
+    write ("X.kscab", makePackage (contents));
 
     const auto package = folder.getChildFile ("X.kscab");
     ASSERT_TRUE (extractCabinetPackage (package, false));
-    EXPECT_EQ (folder.getChildFile ("X.qrl").getSize(), (juce::int64) spec.qrl.getSize());
+    EXPECT_EQ (folder.getChildFile ("X.qrl").getSize(), (juce::int64) contents.qrl.getSize());
     for (auto suffix : { "F", "T", "B", "C" })
         EXPECT_TRUE (folder.getChildFile (juce::String ("X") + suffix).existsAsFile()) << suffix;
     auto reduced = online::parseZlibXmlFile (package);
@@ -165,13 +165,13 @@ TEST_F (CabinetFolderTest, ExtractionUnpacksOnceAndKeepsUnreadableFiles)
     EXPECT_EQ (before, after);
 
     // "ext" says the data is already out: without its .qrl the package is set aside, not deleted.
-    spec.qrdExt = "yes";
-    write ("Y.kscab", makePackage (spec));
+    contents.qrdExt = "yes";
+    write ("Y.kscab", makePackage (contents));
     EXPECT_FALSE (extractCabinetPackage (folder.getChildFile ("Y.kscab"), false));
     EXPECT_TRUE (log.contains ("Err 234 Y.kscab"));
     EXPECT_TRUE (folder.getChildFile ("Y.kscab.bad").existsAsFile());
-    write ("Y.kscab", makePackage (spec));
-    write ("Y.qrl", spec.qrl);
+    write ("Y.kscab", makePackage (contents));
+    write ("Y.qrl", contents.qrl);
     EXPECT_TRUE (extractCabinetPackage (folder.getChildFile ("Y.kscab"), false));
 
     write ("Broken.kscab", juce::MemoryBlock ("not zlib", 8));
@@ -184,10 +184,10 @@ TEST_F (CabinetFolderTest, ExtractionUnpacksOnceAndKeepsUnreadableFiles)
 
 TEST_F (CabinetFolderTest, InformationPackageBecomesDescription)
 {
-    PackageSpec spec = description ("2021-05-05");
-    spec.qrl = makeQrl ("I", 1, false, 0);
-    spec.images = { { "Image", makePng (juce::Colours::red) }, { "Image_c", makePng (juce::Colours::blue) } };
-    write ("I.infocab", makePackage (spec));
+    PackageSpec contents = description ("2021-05-05");
+    contents.qrl = makeQrl ("I", 1, false, 0);
+    contents.images = { { "Image", makePng (juce::Colours::red) }, { "Image_c", makePng (juce::Colours::blue) } };
+    write ("I.infocab", makePackage (contents));
 
     ASSERT_TRUE (extractCabinetPackage (folder.getChildFile ("I.infocab"), true));
     EXPECT_FALSE (folder.getChildFile ("I.infocab").exists());
@@ -202,27 +202,27 @@ TEST_F (CabinetFolderTest, InformationPackageBecomesDescription)
 
 TEST_F (CabinetFolderTest, PreviewPackageReadFromMemory)
 {
-    PackageSpec spec = description ("2021-05-05");
-    spec.attributes["Size"] = "9"; // ignored here: the header decides
-    spec.qrl = makeQrl ("Preview Cab", 3, true, 1);
-    spec.images = { { "Image", makePng (juce::Colours::red) }, { "Image_t", makePng (juce::Colours::green) } };
+    PackageSpec contents = description ("2021-05-05");
+    contents.attributes["Size"] = "9"; // ignored here: the header decides
+    contents.qrl = makeQrl ("Preview Cab", 3, true, 1);
+    contents.images = { { "Image", makePng (juce::Colours::red) }, { "Image_t", makePng (juce::Colours::green) } };
 
     CabinetInfo info;
-    ASSERT_EQ (parseCabinetPackage (makePackage (spec), "Preview Cab", info), 1);
+    ASSERT_EQ (parseCabinetPackage (makePackage (contents), "Preview Cab", info), 1);
     EXPECT_EQ (info.name, "Preview Cab");
     EXPECT_EQ (info.sizeCode, 3);
     EXPECT_TRUE (info.openBack);
     EXPECT_EQ (info.instrument, 1);
     EXPECT_TRUE (info.online);
     ASSERT_NE (info.header, nullptr);
-    EXPECT_EQ (info.packageData.getSize(), spec.qrl.getSize());
+    EXPECT_EQ (info.packageData.getSize(), contents.qrl.getSize());
     EXPECT_FALSE (info.frontImage.isNull());
     EXPECT_TRUE (info.backImage.isNull());
     EXPECT_TRUE (info.micNames.isEmpty());
     EXPECT_TRUE (log.contains ("Err 225"));
 
     // A package whose data does not decipher leaves the record alone.
-    auto tampered = spec;
+    auto tampered = contents;
     tampered.qrl[10] = (char) (tampered.qrl[10] ^ 1);
     EXPECT_EQ (parseCabinetPackage (makePackage (tampered), "x", info), 0);
     EXPECT_TRUE (log.contains ("Err 222"));
@@ -236,7 +236,7 @@ TEST_F (CabinetFolderTest, PreviewPackageReadFromMemory)
     EXPECT_EQ (info.name, "");
     EXPECT_EQ (info.header, nullptr);
 
-    EXPECT_EQ (parseCabinetPackage (makePackage (spec), "", info), 0);
+    EXPECT_EQ (parseCabinetPackage (makePackage (contents), "", info), 0);
     ASSERT_NE (info.header, nullptr);
     EXPECT_EQ ((*info.header)[1], 0);
 }

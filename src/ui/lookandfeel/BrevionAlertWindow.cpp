@@ -74,19 +74,19 @@ BrevionAlertWindow::BrevionAlertWindow (const juce::String& name, const juce::St
 
 BrevionAlertWindow::~BrevionAlertWindow() = default;
 
-void BrevionAlertWindow::addButton (const ButtonSpec& spec, std::unique_ptr<juce::ImageButton>& slot)
+void BrevionAlertWindow::addButton (const ButtonSpec& button, std::unique_ptr<juce::ImageButton>& slot)
 {
-    slot = std::make_unique<juce::ImageButton> (spec.name);
-    mButtonBoxes.emplace_back (slot.get(), spec.box);
+    slot = std::make_unique<juce::ImageButton> (button.name);
+    mButtonBoxes.emplace_back (slot.get(), button.box);
     addAndMakeVisible (*slot);
-    const auto normal = WidgetPictures::get (spec.picture);
-    const auto pressed = WidgetPictures::get (spec.pressedPicture);
+    const auto normal = WidgetPictures::get (button.picture);
+    const auto pressed = WidgetPictures::get (button.pressedPicture);
     const juce::Colour clear (0x00000000u);
     slot->setImages (true, true, true, normal, 1.0f, clear, normal, 1.0f, clear, pressed, 1.0f, clear, 0.0f);
-    slot->setCommandToTrigger (nullptr, spec.command, false);
+    slot->setCommandToTrigger (nullptr, button.command, false);
     slot->addListener (this);
-    if (spec.key != 0)
-        slot->addShortcut (juce::KeyPress (spec.key));
+    if (button.key != 0)
+        slot->addShortcut (juce::KeyPress (button.key));
 }
 
 juce::ImageButton* BrevionAlertWindow::findButton (const juce::String& name) const

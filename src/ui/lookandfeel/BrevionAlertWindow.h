@@ -33,7 +33,7 @@ public:
 
 private:
     struct ButtonSpec;
-    void addButton (const ButtonSpec& spec, std::unique_ptr<juce::ImageButton>& slot);
+    void addButton (const ButtonSpec& button, std::unique_ptr<juce::ImageButton>& slot);
 
     std::unique_ptr<juce::Label> mMessageLabel;
     int mButtonSet;
