@@ -265,10 +265,10 @@ TEST_F (CatalogueTest, CacheRefreshesOldDescriptionsOnly)
     {
         if (c.local == nullptr || juce::String (c.local).isNotEmpty())
         {
-            auto spec = description (c.local != nullptr ? c.local : "x");
+            auto contents = description (c.local != nullptr ? c.local : "x");
             if (c.local == nullptr)
-                spec.attributes.erase ("InfDate");
-            write (juce::String (c.name) + ".kscab", makePackage (spec));
+                contents.attributes.erase ("InfDate");
+            write (juce::String (c.name) + ".kscab", makePackage (contents));
         }
         items += product (c.name, juce::String ("infDate=\"") + c.service + "\"");
         auto fresh = description ("2030-01-01");
