@@ -55,14 +55,14 @@ protected:
     // A version 2 description with the given date, layout and instrument.
     static rx310test::PackageSpec description (const juce::String& infDate, int size = 5, int instrument = 0)
     {
-        rx310test::PackageSpec spec;
-        spec.attributes = { { "Version", "2" }, { "InfDate", infDate }, { "Size", juce::String (size) },
+        rx310test::PackageSpec contents;
+        contents.attributes = { { "Version", "2" }, { "InfDate", infDate }, { "Size", juce::String (size) },
                             { "Instrument", juce::String (instrument) }, { "Date", "2014-03-21" },
                             { "Studio", "Studio K" }, { "CrdMicX", "120" } };
-        spec.description = "A cabinet";
-        spec.mics = { "M1", "M2" };
-        spec.categories = { "Vintage" };
-        return spec;
+        contents.description = "A cabinet";
+        contents.mics = { "M1", "M2" };
+        contents.categories = { "Vintage" };
+        return contents;
     }
 
     juce::File folder;

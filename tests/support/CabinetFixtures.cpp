@@ -27,30 +27,30 @@ juce::MemoryBlock makeQrl (const juce::String& name, int sizeCode, bool openBack
     return CabinetCipher::makePackage (block, payload.getData(), payload.getSize());
 }
 
-juce::XmlElement makePackageXml (const PackageSpec& spec)
+juce::XmlElement makePackageXml (const PackageSpec& contents)
 {
     juce::XmlElement root ("Cabinet");
-    for (const auto& [key, value] : spec.attributes)
+    for (const auto& [key, value] : contents.attributes)
         root.setAttribute (key, value);
-    if (spec.withQrd || ! spec.qrl.isEmpty())
+    if (contents.withQrd || ! contents.qrl.isEmpty())
     {
         auto* qrd = root.createNewChildElement ("Qrd");
-        if (spec.qrdExt.isNotEmpty())
-            qrd->setAttribute ("ext", spec.qrdExt);
-        qrd->setAttribute ("Data", juce::String::toHexString (spec.qrl.getData(), (int) spec.qrl.getSize(), 0));
+        if (contents.qrdExt.isNotEmpty())
+            qrd->setAttribute ("ext", contents.qrdExt);
+        qrd->setAttribute ("Data", juce::String::toHexString (contents.qrl.getData(), (int) contents.qrl.getSize(), 0));
     }
-    for (const auto& [tag, data] : spec.images)
+    for (const auto& [tag, data] : contents.images)
         root.createNewChildElement (tag)->setAttribute ("Data", juce::String::toHexString (data.getData(), (int) data.getSize(), 0));
-    if (spec.description.isNotEmpty())
-        root.createNewChildElement ("CabDsc")->addTextElement (spec.description);
+    if (contents.description.isNotEmpty())
+        root.createNewChildElement ("CabDsc")->addTextElement (contents.description);
     auto* mics = root.createNewChildElement ("mics");
-    for (const auto& m : spec.mics)
+    for (const auto& m : contents.mics)
         mics->createNewChildElement ("mic")->setAttribute ("name", m);
     auto* catgs = root.createNewChildElement ("catgs");
-    for (const auto& c : spec.categories)
+    for (const auto& c : contents.categories)
         catgs->createNewChildElement ("catg")->setAttribute ("name", c);
     return root;
 }
 
-juce::MemoryBlock makePackage (const PackageSpec& spec) { return online::compressXml (makePackageXml (spec)); }
+juce::MemoryBlock makePackage (const PackageSpec& contents) { return online::compressXml (makePackageXml (contents)); }
 } // namespace rx310test

@@ -26,6 +26,6 @@ struct PackageSpec
     juce::StringArray mics, categories;
 };
 
-juce::MemoryBlock makePackage (const PackageSpec& spec);
-juce::XmlElement makePackageXml (const PackageSpec& spec);
+juce::MemoryBlock makePackage (const PackageSpec& contents);
+juce::XmlElement makePackageXml (const PackageSpec& contents);
 } // namespace rx310test

@@ -144,10 +144,10 @@ juce::File writeComputerCabinet (const juce::String& name, int seed)
     gCabinetsFolder.createDirectory();
     const auto qrl = gCabinetsFolder.getChildFile (name + ".qrl");
     qrl.replaceWithData (makeCabinetQrl (name, seed).getData(), makeCabinetQrl (name, seed).getSize());
-    PackageSpec spec;
-    spec.attributes = { { "Date", "2020-01-01" }, { "Size", "4" } };
-    spec.description = "Test cabinet";
-    const auto description = makePackage (spec);
+    PackageSpec contents;
+    contents.attributes = { { "Date", "2020-01-01" }, { "Size", "4" } };
+    contents.description = "Test cabinet";
+    const auto description = makePackage (contents);
     gCabinetsFolder.getChildFile (name + ".kscab").replaceWithData (description.getData(), description.getSize());
     return qrl;
 }
