@@ -25,8 +25,8 @@ juce::Image picture (int w, int h, juce::Colour fill, const juce::String& text)
 
 void installAlertPictures()
 {
-    struct Spec { int w, h; juce::uint32 colour; const char* text; };
-    static const std::map<std::string, Spec> specs {
+    struct StandIn { int w, h; juce::uint32 colour; const char* text; };
+    static const std::map<std::string, StandIn> standIns {
         { "button_ok_png", { 39, 24, 0xff4a6fa5, "Ok" } },
         { "button_ok_pressed_png", { 39, 24, 0xff2c4770, "Ok" } },
         { "btnyes_up_png", { 54, 24, 0xff4a8f5a, "Yes" } },
@@ -41,8 +41,8 @@ void installAlertPictures()
     };
     WidgetPictures::setSource ([] (const char* name) -> juce::Image
     {
-        const auto it = specs.find (name);
-        if (it == specs.end())
+        const auto it = standIns.find (name);
+        if (it == standIns.end())
             return {};
         const auto& s = it->second;
         return picture (s.w, s.h, juce::Colour (s.colour), s.text);
