@@ -1,5 +1,6 @@
 #include "presets/PresetDeviceLink.h"
 
+#include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
@@ -92,6 +93,8 @@ void setPresetDeviceLink (PresetDeviceLink* link)
 
 juce::String getCurrentLumoCabinetName()
 {
-    // The Lumo editors' current cabinet is not kept by the controller yet.
+    // The Lumo views keep their current cabinet in the controller (message thread).
+    if (auto* controller = MainTraitement::getInstance())
+        return controller->mCurrentCabinet.name;
     return {};
 }

@@ -152,10 +152,12 @@ TEST_F (LumoTransfer, SavingTheEditedSoundTakesTheMirror)
         gParameterMirror.set (i, gLumoPresetRanges[(size_t) i].maximum);
     gParameterMirror.set (2, -1); // never reported
     gParameterMirror.set (34, 1);
+    controller().mCurrentCabinet.name = "Ardent 412";
 
     auto file = folder.getChildFile ("Edited.brp");
     ASSERT_TRUE (saveLumoPresetFile (file, false));
     auto r = readBack (file);
+    EXPECT_EQ (r.getCabinetName(), "Ardent 412");
     EXPECT_EQ (r.getHeaderByte (0), 4);
     EXPECT_EQ (r.getHeaderByte (12), 1);
     EXPECT_EQ (r.getParameter (2), 10); // the default, not -1
