@@ -46,6 +46,17 @@ protected:
         return v;
     }
 
+    // Asks the linked device for the preset in slot and waits until the
+    // receive thread has taken in the dump (arrived tells when).
+    static void requestPresetDump (int slot, const std::function<bool (USBThreadR&)>& arrived)
+    {
+        auto* receiver = linkthreads::currentReceiveThread();
+        ASSERT_NE (receiver, nullptr);
+        const uint8_t request[] = { MsgRequestPreset, (uint8_t) slot };
+        linkthreads::getSendThread (false)->queueMessage (2, request);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return arrived (*receiver); }, 5000));
+    }
+
     // The reports of one transfer into slot, once the last one has arrived:
     // the name, the cabinet names in arrival order, the value reports in order.
     // (The send pass has its own order between kinds of reports.)
@@ -154,13 +165,8 @@ TEST_F (DeviceTransfer, LumoPresetSavedFromTheDeviceEqualsTheOneSent)
     sendCurrentPresetToDevice (6);
     transferReports (link.device(), 6, 1);
 
-    // Ask the device for slot 6 and wait until its dump has been taken in.
-    auto* receiver = linkthreads::currentReceiveThread();
-    ASSERT_NE (receiver, nullptr);
-    receiver->mCabinetName = juce::String();
-    const uint8_t request[] = { MsgRequestPreset, 6 };
-    linkthreads::getSendThread (false)->queueMessage (2, request);
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return receiver->mCabinetName.get().isNotEmpty(); }, 5000));
+    linkthreads::currentReceiveThread()->mCabinetName = juce::String();
+    requestPresetDump (6, [] (USBThreadR& r) { return r.mCabinetName.get().isNotEmpty(); });
 
     auto saved = temp.file ("Saved.brp");
     ASSERT_TRUE (saveLumoPresetFile (saved, true));
@@ -184,11 +190,8 @@ TEST_F (DeviceTransfer, RXPresetSavedFromTheDeviceKeepsBothChannels)
     transferReports (link.device(), 7, 2);
 
     auto* receiver = linkthreads::currentReceiveThread();
-    ASSERT_NE (receiver, nullptr);
     receiver->mCabinetNameB = juce::String();
-    const uint8_t request[] = { MsgRequestPreset, 7 };
-    linkthreads::getSendThread (false)->queueMessage (2, request);
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return receiver->mCabinetNameB.get().isNotEmpty(); }, 5000));
+    requestPresetDump (7, [] (USBThreadR& r) { return r.mCabinetNameB.get().isNotEmpty(); });
 
     auto saved = temp.file ("Saved.brp");
     ASSERT_TRUE (saveRXPresetFile (saved, true));
