@@ -102,14 +102,3 @@ void BM_ParameterPath (benchmark::State& state)
 }
 BENCHMARK (BM_ParameterPath)->Arg (10000)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime();
 } // namespace
-
-int main (int argc, char** argv)
-{
-    rx310test::useTemporaryHome();
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    MainTraitement::deleteInstance();
-    return 0;
-}

@@ -77,14 +77,3 @@ void BM_ImportStereo96kWav (benchmark::State& state)
 // Arg 1: RX image (96 kHz, no conversion); 0: Lumo image (converted to 48 kHz).
 BENCHMARK (BM_ImportStereo96kWav)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
 } // namespace
-
-int main (int argc, char** argv)
-{
-    rx310test::useTemporaryHome();
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    MainTraitement::deleteInstance();
-    return 0;
-}

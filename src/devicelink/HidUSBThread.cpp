@@ -64,18 +64,10 @@ void HidUSBThread::run()
         if (threadShouldExit() || quitting())
             break;
         mFrozen = false;
-        if (! mLinkEnabled)
-        {
-            wait (10);
-            continue;
-        }
         juce::String serial;
         int type = 0;
-        if (! linkthreads::selectedDevice (serial, type))
-        {
-            wait (100);
+        if (! linkthreads::waitForSelectedDevice (*this, mLinkEnabled, serial, type))
             continue;
-        }
         if (! receiveSideConnected())
         {
             wait (50);

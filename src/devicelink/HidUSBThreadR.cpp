@@ -44,18 +44,10 @@ void HidUSBThreadR::run()
     while (! quitting() && ! mStopRequested && ! threadShouldExit() && ! mAborted)
     {
         mLinkBroken = false;
-        if (! mLinkEnabled)
-        {
-            wait (10);
-            continue;
-        }
         juce::String serial;
         int type = 0;
-        if (! linkthreads::selectedDevice (serial, type))
-        {
-            wait (100);
+        if (! linkthreads::waitForSelectedDevice (*this, mLinkEnabled, serial, type))
             continue;
-        }
 
         if (! openDevice (serial))
         {

@@ -158,4 +158,18 @@ void shutdown()
     if (list != nullptr)
         list->signalThreadShouldExit();
 }
+bool waitForSelectedDevice (juce::Thread& thread, bool linkEnabled, juce::String& serial, int& type)
+{
+    if (! linkEnabled)
+    {
+        thread.wait (10);
+        return false;
+    }
+    if (! selectedDevice (serial, type))
+    {
+        thread.wait (100);
+        return false;
+    }
+    return true;
+}
 } // namespace linkthreads

@@ -24,6 +24,11 @@ USBThreadR* currentReceiveThread();
 // The device the controller has selected; false when none is (no serial or no type).
 bool selectedDevice (juce::String& serial, int& type);
 
+// The idle step both link threads take before a link: true with the selected
+// device when the link may start; otherwise it has waited a moment on thread
+// (10 ms while the link is disabled, 100 ms while no device is selected).
+bool waitForSelectedDevice (juce::Thread& thread, bool linkEnabled, juce::String& serial, int& type);
+
 // The controller's enumeration thread: created on first use (not while the
 // program quits), never started here. Null while quitting.
 USBList* getListThread();
