@@ -156,7 +156,7 @@ void RXComponent::buildFirstHalf()
     addButton (mPentodeSwitch, "Power Amp Pentode Switch");
     mPentodeSwitch->getProperties().set ("NumParam", (int) PwAmpCharacter);
     mPentodeSwitch->setClickingTogglesState (true);
-    mPentodeSwitch->setToggleState (shown (PwAmpCharacter) != 0.0f, juce::dontSendNotification);
+    mPentodeSwitch->setToggleState (shown (PwAmpCharacter) > 0.0f, juce::dontSendNotification);
     setControlImages (mPentodeSwitch.get());
     place ("Power Amp Pentode Switch", mPentodeSwitch.get());
 
@@ -284,7 +284,7 @@ void RXComponent::buildFirstHalf()
     addButton (mFrontBackSwitch, "FrontBack Switch");
     mFrontBackSwitch->getProperties().set ("NumParam", (int) FrontBack);
     mFrontBackSwitch->setClickingTogglesState (true);
-    mFrontBackSwitch->setToggleState (shown (FrontBack) != 0.0f, juce::dontSendNotification);
+    mFrontBackSwitch->setToggleState (shown (FrontBack) > 0.0f, juce::dontSendNotification);
     setControlImages (mFrontBackSwitch.get());
     place ("FrontBack Switch", mFrontBackSwitch.get());
     for (auto [member, name, number] : { std::tuple { &mVariphiSlider, "Variphi Slider", (int) Variphi },
@@ -408,13 +408,13 @@ void RXComponent::buildSecondHalf()
     addButton (mSpkrMicOnOff, "Spkr Mic OnOff");
     mSpkrMicOnOff->getProperties().set ("NumParam", (int) SimuOnOff);
     mSpkrMicOnOff->setClickingTogglesState (true);
-    mSpkrMicOnOff->setToggleState (shown (SimuOnOff) != 0.0f, juce::dontSendNotification);
+    mSpkrMicOnOff->setToggleState (shown (SimuOnOff) > 0.0f, juce::dontSendNotification);
     setControlImages (mSpkrMicOnOff.get());
     place ("Spkr Mic OnOff", mSpkrMicOnOff.get());
     addButton (mPostFxOnOff, "Post FX OnOff");
     mPostFxOnOff->getProperties().set ("NumParam", (int) FxOnOff);
     mPostFxOnOff->setClickingTogglesState (true);
-    mPostFxOnOff->setToggleState (shown (FxOnOff) != 0.0f, juce::dontSendNotification);
+    mPostFxOnOff->setToggleState (shown (FxOnOff) > 0.0f, juce::dontSendNotification);
     setControlImages (mPostFxOnOff.get());
     place ("Post FX OnOff", mPostFxOnOff.get());
 

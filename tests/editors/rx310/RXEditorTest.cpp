@@ -318,6 +318,9 @@ TEST_F (RXEditor, ViewBuiltBeforeTheDeviceReported)
     EXPECT_TRUE (view->getPositioner()->getCabinetRecord().name.isEmpty());
     for (int ch = 0; ch < 2; ++ch)
         EXPECT_TRUE (c->mMicrophoneTables[(size_t) ch][0].name.isEmpty());
+    // Switches of values never reported show off.
+    for (auto* name : { "Spkr Mic OnOff", "Post FX OnOff", "FrontBack Switch", "Power Amp Pentode Switch" })
+        EXPECT_FALSE (static_cast<juce::Button*> (child (*view, name))->getToggleState()) << name;
     auto* amp = dynamic_cast<BrevionImagesButton*> (child (*view, "Power Amp OnOff"));
     EXPECT_EQ (amp->getValue(), 0.0);
     EXPECT_GT (amp->getWidth(), 0);
