@@ -70,9 +70,8 @@ void RXComponent::selectChannel (int channel)
                 break;
             if (juce::Time::getMillisecondCounter() - start >= (juce::uint32) kDeviceStepWaitMs)
             {
-                DBG ("RX editor: the device did not finish its step; changing channel anyway");
-                juce::Logger::writeToLog ("RX editor: no end of operation from the device within "
-                                          + juce::String (kDeviceStepWaitMs) + " ms; channel change goes on");
+                gDebugLog.logMessage ("RX editor: no end of operation from the device within %d ms; "
+                                      "the channel change goes on", kDeviceStepWaitMs);
                 break;
             }
             juce::Thread::sleep (kDeviceStepPollMs);
@@ -112,7 +111,8 @@ int RXComponent::shownChannelSelector() const { return shownChannelOf (mControll
 
 void RXComponent::sliderValueChanged (juce::Slider* slider)
 {
-    const bool shift = juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
+    // The modifiers of the input event that moved the slider.
+    const bool shift = juce::ModifierKeys::getCurrentModifiers().isShiftDown();
     const float v = (float) (slider->getValue() - slider->getMinimum());
     const double span = slider->getMaximum() - slider->getMinimum();
     if (slider == mOutputVolumeL.get() || slider == mOutputVolumeR.get())

@@ -502,3 +502,71 @@ TEST (RXEditorCabinetInfo, CopySharesPicturesAndHeaderResetGivesAFreshHeader)
     EXPECT_EQ (a.packageData.getSize(), 3u);
     EXPECT_TRUE (copy.topImage.isNull());
 }
+
+TEST_F (RXEditor, MixerWithShiftMovesBothChannels)
+{
+    auto view = makeView();
+    gParameterMirror.fill (1, false);
+    auto* outL = dynamic_cast<juce::Slider*> (child (*view, "output volume L"));
+    auto* panL = dynamic_cast<juce::Slider*> (child (*view, "pan L"));
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+    outL->setValue (12, juce::sendNotificationSync);
+    panL->setValue (100, juce::sendNotificationSync);
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    // Pan right end: 100 % to A, the mirrored 0 % to B.
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 36, 107 }, { 1, 37, 127 }, { 1, 75, 107 }, { 1, 76, 0 } }));
+    auto* input = dynamic_cast<juce::Slider*> (child (*view, "input volume"));
+    input->setValue (-90, juce::sendNotificationSync);
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 35, 5 } }));
+}
+
+TEST_F (RXEditor, PositionerDragAndWheelReachTheDevice)
+{
+    setCabinetSlot (0, "Alder 212", 5, 0);
+    setMirror (7, 1);
+    setMirror (0, 1);
+    setMirror (1, 1);
+    setMirror (2, 2);
+    auto view = makeView();
+    view->resized();
+    auto* positioner = view->getPositioner();
+    positioner->distance = 0.5f;
+    positioner->center = 0.25f;
+    view->micPositionChanged (positioner);
+    rx310test::pumpFor (50);
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 11, 64 }, { 1, 12, 32 } }));
+    EXPECT_FLOAT_EQ (positioner->distance, 0.5f);
+
+    // The wheel over the amplifier picture steps the model list.
+    auto* models = dynamic_cast<juce::ComboBox*> (child (*view, "Power Amp Models"));
+    auto* picture = child (*view, "pwAmpMenuComponent");
+    ASSERT_EQ (models->getSelectedId(), 3);
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -1.0f;
+    const juce::Point<float> at (5.0f, 5.0f);
+    view->mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f,
+                                            0.0f, 0.0f, picture, picture, juce::Time(), at, juce::Time(), 1, false),
+                          wheel);
+    EXPECT_NE (models->getSelectedId(), 3);
+}
+
+TEST_F (RXEditor, CabinetPictureRule)
+{
+    setCabinetSlot (0, "Alder 212", 5, 0);
+    setMirror (7, 1);
+    setMirror (0, 1);
+    c->mGUISize = 0.5f;
+    auto view = makeView();
+    view->resized();
+    juce::ImageComponent* cab = nullptr;
+    for (auto* ch : view->getChildren())
+        if (ch->getName() == "cabMenuComponent")
+            cab = dynamic_cast<juce::ImageComponent*> (ch);
+    ASSERT_NE (cab, nullptr);
+    // The default cabinet's top picture, placed at 410, 324.
+    EXPECT_EQ (cab->getPosition(), juce::Point<int> (205, 162));
+    view->fillCabinetList (2, juce::dontSendNotification, 0); // no impulses: nothing listed
+    EXPECT_EQ (view->getCabinetPictureKind(), -1);
+    view->updateCabinetPicture();
+    EXPECT_EQ (cab->getPosition(), juce::Point<int> (206, 177)); // "no file" at 412, 354
+}
