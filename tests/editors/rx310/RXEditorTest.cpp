@@ -263,6 +263,8 @@ TEST_F (RXEditor, CabinetAndPresetListsFromTheTables)
     setCabinetSlot (5, "Cedar 115", 7, 1);
     setImpulseSlot (0, "Hall IR");
     setImpulseSlot (3, "Plate IR");
+    // A microphone name of all 12 bytes, no zero after it.
+    std::memcpy (c->mRXCabinetSlots.data() + 4 * MemoryTables::cabinetRecordSize + 84 + 12, "ABCDEFGHIJKL", 12);
     setMirror (7, 1);
     setMirror (8, 4);
     setMirror (9, 3);
@@ -294,6 +296,7 @@ TEST_F (RXEditor, CabinetAndPresetListsFromTheTables)
     auto* mics = dynamic_cast<juce::ComboBox*> (child (*view, "Mic Box"));
     EXPECT_EQ (mics->getItemText (0), "Dyn 57");
     EXPECT_EQ (c->mMicrophoneTables[0][7].type, 3); // a type byte of 7 counts as 3
+    EXPECT_EQ (c->mMicrophoneTables[0][1].name, "ABCDEFGHIJKL");
 }
 
 // After a device reset the mirror reads -1: no slot -1, no preset -1.
@@ -345,7 +348,10 @@ TEST_F (RXEditor, VisibilityFollowsTheSound)
         { "simulation off", { { 0, 0 }, { 7, 1 } }, { { "Cab Box", false }, { "miking cover 1", true } } },
         { "model below 4", { { 0, 1 }, { 1, 1 }, { 2, 3 } }, { { "amplifier cover 2", true } } },
         { "linked EQ", { { 0, 1 }, { 17, 1 }, { 20, 3 } }, { { "EQ cover", true } } },
-        { "bass cabinet", { { 0, 1 }, { 7, 1 }, { 8, 1 } }, { { "Bass Select", true } } },
+        { "bass cabinet", { { 0, 1 }, { 7, 1 }, { 8, 1 } }, { { "Bass Select", true }, { "Guitar Select", false } } },
+        { "impulse file preview", { { 0, 1 }, { 7, 5 } }, { { "QuickPreview", true }, { "Preview Switch", true } } },
+        { "computer cabinet preview", { { 0, 1 }, { 7, 4 } }, { { "Preview Switch", true } } },
+        { "linked miking", { { 0, 1 }, { 7, 3 } }, { { "Cab Box", false }, { "miking cover 1", true }, { "Preview Switch", false } } },
     };
     for (const auto& r : rows)
     {
@@ -354,11 +360,17 @@ TEST_F (RXEditor, VisibilityFollowsTheSound)
         for (auto [e, v] : r.values)
             setMirror (e, v);
         auto view = makeView();
+        if (r.values.size() == 2 && r.values[1] == std::pair { 7, 5 })
+        {
+            EXPECT_EQ (static_cast<juce::Button*> (child (*view, "Save Button"))->getTooltip(),
+                       "You can't save a preset with a temporary file");
+            EXPECT_TRUE (child (*view, "Save Button")->isEnabled());
+        }
         for (auto [name, visible] : r.shown)
         {
             auto* comp = child (*view, name);
             ASSERT_NE (comp, nullptr) << name;
-            if (juce::String (name).endsWith ("Select"))
+            if (juce::String (name).endsWith ("Select") || juce::String (name) == "Preview Switch")
                 EXPECT_EQ (static_cast<juce::Button*> (comp)->getToggleState(), visible) << name;
             else
                 EXPECT_EQ (comp->isVisible(), visible) << name;
