@@ -221,7 +221,9 @@ TEST_F (RXEditorEndToEnd, ChannelClickAndCopyPasteOnTheWire)
         return n >= 3;
     }, 3000));
     auto sent = wire (*run.device);
-    ASSERT_GE (sent.size(), 3u);
+    rx310test::pumpFor (200);
+    sent = wire (*run.device);
+    ASSERT_EQ (sent.size(), 3u);
     EXPECT_EQ (std::vector<int> ({ sent[0][0], sent[0][1] }), std::vector<int> ({ 4, 10 }));
     EXPECT_EQ (std::vector<int> ({ sent[1][0], sent[1][1] }), std::vector<int> ({ 4, 11 }));
     EXPECT_EQ (std::vector<int> ({ sent[2][0], sent[2][1], sent[2][2] }), std::vector<int> ({ 4, 120, 1 }));
