@@ -103,8 +103,8 @@ private:
 
     juce::Image mBackground;
     juce::Font mBoldFont, mRegularFont, mSmallFont, mItalicFont;
-    juce::Array<int> mOnOffStatesA { 1, 0 }, mOnOffStatesB { 1, 2, 0 }, mMikingStatesA { 0, 1 },
-        mMikingStatesB { 0, 1, 3 }, mEqStatesA { 0, 1 }, mEqStatesB { 0, 1, 3 }, mEqTypeStates { 1, 2 };
+    juce::Array<int> mOnOffStatesA{1, 0}, mOnOffStatesB{1, 2, 0}, mMikingStatesA{0, 1}, mMikingStatesB{0, 1, 3},
+        mEqStatesA{0, 1}, mEqStatesB{0, 1, 3}, mEqTypeStates{1, 2};
     bool mChannelB = false;
     std::array<juce::String, 3> mLastCabinetTexts;
     int mCabinetPictureKind = -1;
@@ -118,7 +118,7 @@ private:
     std::unique_ptr<BrevionComboBox> mPowerAmpModels;
     std::unique_ptr<BrevionSlider> mPowerAmpVolume, mPowerAmpPresence, mPowerAmpDepth;
     std::unique_ptr<BrevionDrawableButton> mPentodeSwitch;
-    std::array<int, 2> mRememberedSources { 1, 1 };
+    std::array<int, 2> mRememberedSources{1, 1};
     std::unique_ptr<BrevionImagesButton> mMikingOnOff;
     std::unique_ptr<juce::ImageComponent> mCabMenuComponent, mMicMenuComponent;
     std::unique_ptr<BrevionComboBox> mCabBox, mMicBox;
@@ -128,7 +128,7 @@ private:
     std::unique_ptr<BrevionSlider> mVariphiSlider, mOverloadSlider, mDryWetSlider;
     std::unique_ptr<BrevionImagesButton> mLowCutOnOff;
     std::unique_ptr<BrevionSlider> mLowCutFreq;
-    std::array<int, 2> mRememberedEqModes { -1, -1 };
+    std::array<int, 2> mRememberedEqModes{-1, -1};
     std::unique_ptr<BrevionImagesButton> mEqOnOff, mEqTypeSwitch;
     std::array<std::unique_ptr<BrevionSlider>, 5> mEqGains;
     std::unique_ptr<BrevionImagesButton> mExciterOnOff;
@@ -139,8 +139,19 @@ private:
     std::array<std::unique_ptr<BrevionDrawableButton>, 3> mListButtons; // guitar, bass, user
     std::array<std::unique_ptr<BrevionDrawableButton>, 6> mArrows;
     // Covers: amplifier 1, 2; miking 1, 2, 3; low cut; EQ; exciter; compressor.
-    enum Cover { AmpCover1, AmpCover2, MikingCover1, MikingCover2, MikingCover3, LowCutCover, EqCover,
-                 ExciterCover, CompCover, NumCovers };
+    enum Cover
+    {
+        AmpCover1,
+        AmpCover2,
+        MikingCover1,
+        MikingCover2,
+        MikingCover3,
+        LowCutCover,
+        EqCover,
+        ExciterCover,
+        CompCover,
+        NumCovers
+    };
     std::array<std::unique_ptr<BrevionHideComponent>, NumCovers> mCovers;
     // Meters: input 1, 2; output 1, 2; compressor.
     std::array<std::unique_ptr<BrevionVUMeter>, 5> mMeters;
@@ -157,18 +168,18 @@ private:
     int mPreviewListKind = 0;
     int mSavedListKind = 0;
     int mCabinetSource = 1;
-    std::array<int, 2> mSavedSimuModes { 1, 1 }, mSavedListKinds { 0, 0 };
+    std::array<int, 2> mSavedSimuModes{1, 1}, mSavedListKinds{0, 0};
     juce::String mPresetText;
     PresetPopupParam mPresetPopupParam;
     UserImpulsePopupParam mUserImpulsePopupParam;
-    std::array<bool, 2> mQuickPreviewOn { false, false };
+    std::array<bool, 2> mQuickPreviewOn{false, false};
     std::array<juce::String, 2> mPreviewFiles;
-    std::array<int, 2> mPreviewFileKinds { 0, 0 };
+    std::array<int, 2> mPreviewFileKinds{0, 0};
     std::unique_ptr<BrevionDrawableButton> mPreviewSwitch, mPreviewSendButton, mVendoryButton;
     bool mStoreDataReady = false;
     bool mStoreModeShown = false;
     MainTraitement* mController = nullptr;
-    std::array<float, 39> mCopyBuffer {};
+    std::array<float, 39> mCopyBuffer{};
     bool mCopyBufferFull = false;
     std::unique_ptr<juce::ImageComponent> mOnlineComponent;
     juce::Image mOfflineImage, mOnlineImage;

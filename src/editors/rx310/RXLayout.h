@@ -15,7 +15,7 @@ enum class Kind
     imagesButton,   // position; size of its state's picture
     meter,
     positioner,
-    toPicture,      // position; size of the component's picture
+    toPicture, // position; size of the component's picture
     plain
 };
 

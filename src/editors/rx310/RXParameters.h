@@ -71,9 +71,8 @@ enum SimuModeValue
 };
 
 // Device messages the editor queues (first byte = id).
-constexpr uint8_t MsgRequest10 = 10, MsgRequest11 = 11, MsgRequest22 = 22, MsgRequest23 = 23,
-                  MsgRequest24 = 24, MsgRequest26 = 26, MsgSelectPreset = 101, MsgCompare = 116,
-                  MsgEditChannel = 120;
+constexpr uint8_t MsgRequest10 = 10, MsgRequest11 = 11, MsgRequest22 = 22, MsgRequest23 = 23, MsgRequest24 = 24,
+                  MsgRequest26 = 26, MsgSelectPreset = 101, MsgCompare = 116, MsgEditChannel = 120;
 
 // Longest wait of the message thread for the device to finish a step.
 constexpr int kDeviceStepWaitMs = 3000;
@@ -113,5 +112,8 @@ juce::String twoDigitNumber (int n);
 int channelFrameAt (float x, float y, float scale);
 
 // The device's selected channel byte: 0 = A, anything else = B.
-inline int shownChannelOf (int deviceChannelByte) { return deviceChannelByte == 0 ? 0 : 1; }
+inline int shownChannelOf (int deviceChannelByte)
+{
+    return deviceChannelByte == 0 ? 0 : 1;
+}
 } // namespace rxparam

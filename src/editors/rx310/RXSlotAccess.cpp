@@ -22,36 +22,51 @@ bool copyCabinet (const MainTraitement& c, Table table, int slot, CabinetRecord&
         base = c.mComputerCabinets.data();
         count = juce::jlimit (0, MemoryTables::maxComputerCabinets, c.mNumComputerCabinets);
     }
-    if (base == nullptr || ! juce::isPositiveAndBelow (slot, count))
+    if (base == nullptr || !juce::isPositiveAndBelow (slot, count))
         return false;
-    std::copy_n (base + (size_t) slot * MemoryTables::cabinetRecordSize, out.size(), out.begin());
+    std::copy_n (base + (size_t)slot * MemoryTables::cabinetRecordSize, out.size(), out.begin());
     return true;
 }
 
 bool copyImpulse (const MainTraitement& c, int slot, ImpulseRecord& out)
 {
     out.fill (0);
-    if (! juce::isPositiveAndBelow (slot, rxparam::kImpulseSlots))
+    if (!juce::isPositiveAndBelow (slot, rxparam::kImpulseSlots))
         return false;
-    std::copy_n (c.mUserImpulseSlots.data() + (size_t) slot * MemoryTables::userImpulseRecordSize, out.size(),
+    std::copy_n (c.mUserImpulseSlots.data() + (size_t)slot * MemoryTables::userImpulseRecordSize, out.size(),
                  out.begin());
     return true;
 }
 
-bool isUsedCabinet (const CabinetRecord& r) { return r[0] != 0 && r[0] != 255; }
+bool isUsedCabinet (const CabinetRecord& r)
+{
+    return r[0] != 0 && r[0] != 255;
+}
 
-bool isUsedImpulse (const ImpulseRecord& r) { return r[0] == 1 && r[3] != 0; }
+bool isUsedImpulse (const ImpulseRecord& r)
+{
+    return r[0] == 1 && r[3] != 0;
+}
 
-juce::String nameOf (const uint8_t* bytes, int maxLength) { return devicetext::fromLatin1 (bytes, maxLength); }
+juce::String nameOf (const uint8_t* bytes, int maxLength)
+{
+    return devicetext::fromLatin1 (bytes, maxLength);
+}
 
-juce::String cabinetName (const CabinetRecord& r) { return nameOf (r.data() + 3, rxparam::kSlotNameLength); }
+juce::String cabinetName (const CabinetRecord& r)
+{
+    return nameOf (r.data() + 3, rxparam::kSlotNameLength);
+}
 
-juce::String impulseName (const ImpulseRecord& r) { return nameOf (r.data() + 3, rxparam::kSlotNameLength); }
+juce::String impulseName (const ImpulseRecord& r)
+{
+    return nameOf (r.data() + 3, rxparam::kSlotNameLength);
+}
 
 int instrumentOfSlot (const MainTraitement& c, int slot)
 {
     CabinetRecord r;
-    if (! copyCabinet (c, Table::deviceCabinets, slot, r))
+    if (!copyCabinet (c, Table::deviceCabinets, slot, r))
         return -1;
     return r[63];
 }
@@ -63,15 +78,15 @@ juce::String cabinetListText (const CabinetRecord& r)
 
 juce::String microphoneName (const CabinetRecord& r, int k)
 {
-    if (! juce::isPositiveAndBelow (k, rxparam::kMicrophones))
+    if (!juce::isPositiveAndBelow (k, rxparam::kMicrophones))
         return {};
     return nameOf (r.data() + 84 + 12 * k, rxparam::kMicNameLength);
 }
 
 int microphoneType (const CabinetRecord& r, int k)
 {
-    if (! juce::isPositiveAndBelow (k, rxparam::kMicrophones))
+    if (!juce::isPositiveAndBelow (k, rxparam::kMicrophones))
         return 0;
-    return juce::jmin (3, (int) r[(size_t) (76 + k)]);
+    return juce::jmin (3, (int)r[(size_t)(76 + k)]);
 }
 } // namespace rxslots
