@@ -37,6 +37,79 @@ bool MainTraitement::isLinkUp()
     return receiver != nullptr && receiver->mConnected;
 }
 
+// Only the current objects are read: a view asking never creates a link thread.
+float MainTraitement::getTransferProgress()
+{
+    auto* sender = linkthreads::currentSendThread();
+    return sender != nullptr ? sender->getSendProgress() : 0.0f;
+}
+
+void MainTraitement::resetTransferProgress()
+{
+    if (auto* sender = linkthreads::currentSendThread())
+        sender->setSendProgress (0.0f);
+}
+
+bool MainTraitement::isTransferBusy()
+{
+    auto* sender = linkthreads::currentSendThread();
+    return sender != nullptr && sender->transfer().isBusy();
+}
+
+bool MainTraitement::hasTransferFailed()
+{
+    auto* sender = linkthreads::currentSendThread();
+    return sender != nullptr && sender->transfer().hasFailed();
+}
+
+bool MainTraitement::isOperationDone()
+{
+    auto* receiver = linkthreads::currentReceiveThread();
+    return receiver == nullptr || receiver->mOperationDone.load();
+}
+
+void MainTraitement::clearOperationDone()
+{
+    if (auto* receiver = linkthreads::currentReceiveThread())
+        receiver->mOperationDone = false;
+}
+
+double MainTraitement::getOperationProgress()
+{
+    auto* receiver = linkthreads::currentReceiveThread();
+    return receiver != nullptr ? receiver->mProgress.load() : 0.0;
+}
+
+void MainTraitement::resetOperationProgress()
+{
+    if (auto* receiver = linkthreads::currentReceiveThread())
+        receiver->setReceiveProgress (0.0f);
+}
+
+bool MainTraitement::isPresetReceived()
+{
+    auto* receiver = linkthreads::currentReceiveThread();
+    return receiver != nullptr && receiver->mPresetReceived.load();
+}
+
+void MainTraitement::clearPresetReceived()
+{
+    if (auto* receiver = linkthreads::currentReceiveThread())
+        receiver->mPresetReceived = false;
+}
+
+bool MainTraitement::areNamesReceived()
+{
+    auto* receiver = linkthreads::currentReceiveThread();
+    return receiver != nullptr && receiver->mAllNamesReceived.load();
+}
+
+void MainTraitement::clearNamesReceived()
+{
+    if (auto* receiver = linkthreads::currentReceiveThread())
+        receiver->mAllNamesReceived = false;
+}
+
 void MainTraitement::keepLaunchSelection()
 {
     // The launch argument's device outlives the resets of the device data.

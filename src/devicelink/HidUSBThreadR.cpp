@@ -169,6 +169,9 @@ void HidUSBThreadR::receivePass (bool lumoFamily)
             controller->mDeviceSeen = true;
             if (! lumoFamily)
                 controller->mConnectTime = now;
+            // Any report shows the device alive to a transfer's watchdog.
+            if (auto* sender = linkthreads::currentSendThread())
+                sender->transfer().deviceAlive();
             if (handleReport (mReport.data(), lumoFamily))
                 return;
             continue;

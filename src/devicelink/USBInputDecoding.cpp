@@ -248,12 +248,7 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
     {
         case StatusOperationDone:
             if (s != nullptr)
-            {
-                s->mTransferBusy = false;
-                s->mTransferActive = false;
-                s->mDeviceReady = false;
-                s->mTransferStart = false;
-            }
+                s->transfer().operationDone();
             KSActionBroadcaster::send ("CommandFinOperation");
             mOperationDone = true;
             break;
@@ -279,23 +274,15 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
             }
             break;
         case StatusTransferReady:
-            if (s != nullptr && s->mTransferActive.exchange (false))
-            {
-                s->mDeviceReady = true;
-                // The next frame goes out now, not at the send thread's next pass.
+            // The next frame goes out now, not at the send thread's next pass.
+            if (s != nullptr && s->transfer().deviceReady())
                 s->notify();
-            }
-            ack = ! lumo && ! (s != nullptr && (s->mBlockKind == 1 || s->mBlockKind == 2));
+            ack = ! lumo && ! (s != nullptr && (s->transfer().kind() == 1 || s->transfer().kind() == 2));
             break;
         case StatusTransferEnd:
+            // The Lumo family ends the transfer here; the RX family with its operation done.
             if (s != nullptr)
-            {
-                s->mTransferActive = false;
-                s->mDeviceReady = false;
-                s->mTransferStart = false;
-                if (lumo)
-                    s->mTransferBusy = false;
-            }
+                s->transfer().endStatus (lumo);
             ack = false;
             break;
         case StatusParam96:
@@ -311,8 +298,8 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
                 c.mDeviceValue120 = value;
             break;
         case StatusFlag121:
-            if (! lumo)
-                c.mBurstAbort = true;
+            if (! lumo && s != nullptr)
+                s->transfer().abortBurst();
             break;
         default:
             break;

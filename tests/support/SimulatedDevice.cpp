@@ -746,7 +746,12 @@ void SimulatedDevice::respondLocked (const USBReport& r)
             mTransfer.onReport (r, replies);
             applyTransfersLocked();
             for (const auto& reply : replies)
-                replyLocked (reply);
+            {
+                if (mHoldTransferEnd && reply[0] == InStatus && reply[1] == StatusOperationDone)
+                    mHeldTransferEnds.push_back (reply);
+                else
+                    replyLocked (reply);
+            }
             break;
         }
         default:
@@ -807,6 +812,17 @@ void SimulatedDevice::setTransferAnswers (bool answering)
 {
     std::lock_guard<std::mutex> lock (mLock);
     mTransfer.setAnswering (answering);
+}
+
+void SimulatedDevice::holdTransferEnd (bool hold)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mHoldTransferEnd = hold;
+    if (hold)
+        return;
+    for (const auto& r : mHeldTransferEnds)
+        replyLocked (r);
+    mHeldTransferEnds.clear();
 }
 
 std::vector<uint8_t> SimulatedDevice::currentCabinetImage() const

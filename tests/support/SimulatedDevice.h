@@ -95,6 +95,9 @@ public:
     void abortBurstAfterFrame (int n);
     void corruptTransferFrame (int n);
     void setTransferAnswers (bool answering);
+    // While held, a completed transfer's operation done {4, 13} is kept back (the
+    // device still writing its memory); releasing sends it.
+    void holdTransferEnd (bool hold);
     std::vector<uint8_t> currentCabinetImage() const;
     std::vector<uint8_t> currentImpulseImage() const;
 
@@ -164,6 +167,8 @@ private:
     std::map<int, std::vector<uint8_t>> mCabinetRecords;   // slot -> record
     std::map<int, std::vector<uint8_t>> mImpulseRecords;   // bank * 128 + slot -> record
     std::vector<uint8_t> mCurrentCabinet, mCurrentImpulse;
+    bool mHoldTransferEnd = false;
+    std::vector<USBReport> mHeldTransferEnds;
 };
 
 // The platform the link threads see in tests: a set of simulated devices.
