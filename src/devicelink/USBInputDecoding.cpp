@@ -54,9 +54,12 @@ bool firmwareBelow (const MainTraitement& c, int major, int minor)
 }
 } // namespace
 
-void USBThreadR::dropReport (const char* what, int value)
+void USBThreadR::dropReport (const char* what, int value, bool acknowledged)
 {
     gDebugLog.logMessage ("Input report dropped: %s %i out of range", what, value);
+    // Nothing is applied, but a device waiting for the acknowledgement must not stall.
+    if (acknowledged)
+        acknowledge();
 }
 
 void USBThreadR::acknowledge()
@@ -133,8 +136,8 @@ void USBThreadR::decodePresetValuesLumo (const uint8_t* r)
 {
     const int slot = r[1];
     auto& c = *MainTraitement::getInstance();
-    if (slot >= (int) c.mPresetArcade.size())
-        return dropReport ("preset slot", slot);
+    // Slot 128 is the current sound: its dump is kept, it only has no arcade entry.
+    const bool hasArcadeEntry = slot < (int) c.mPresetArcade.size();
 
     const int cabinets = c.mFatCxrLumoSize.load();
     for (int p = 0; p < usb::lumoValuesPerPreset; ++p)
@@ -158,7 +161,10 @@ void USBThreadR::decodePresetValuesLumo (const uint8_t* r)
                 v = 0;
         }
         else if (p == 34)
-            c.mPresetArcade[(size_t) slot] = v != 0 ? 1 : 0;
+        {
+            if (hasArcadeEntry)
+                c.mPresetArcade[(size_t) slot] = v != 0 ? 1 : 0;
+        }
         else if (v > gLumoValueRanges[(size_t) p].maximum)
             v = gLumoValueRanges[(size_t) p].defaultValue;
         mReceivedValues[(size_t) p] = v;
@@ -408,7 +414,7 @@ void USBThreadR::decodeIdentification (const uint8_t* r, bool lumo)
     auto& c = *MainTraitement::getInstance();
     const int type = r[6];
     if (type < DeviceTypeRX310 || type > DeviceTypePedalD)
-        return dropReport ("device type", type);
+        return dropReport ("device type", type, lumo);
 
     c.mDeviceMode = r[1];
     c.mFirmwareVersionMajor = r[4];

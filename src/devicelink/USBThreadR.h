@@ -72,7 +72,8 @@ private:
     void decodeOperationState (const uint8_t* r, bool lumo);
     void decodeIdentification (const uint8_t* r, bool lumo);
     void tableStatus (int table, bool lumo);
-    void dropReport (const char* what, int value);
+    // Logs a report that breaks a limit; it is acknowledged when the device asked for that.
+    void dropReport (const char* what, int value, bool acknowledged = true);
 };
 
 // Accepted values of each position of a Lumo-family preset dump: a value above

@@ -265,6 +265,25 @@ TEST_F (InputDecoding, LumoPresetDumpReplacesValuesOutOfRange)
     EXPECT_EQ (decoder.mReceivedValues[6].load(), 1);
 }
 
+// Slot 128 is the current sound: the dump is kept, only the arcade table (128
+// entries) has no place for it.
+TEST_F (InputDecoding, LumoDumpOfTheCurrentSoundIsKeptWithoutAnArcadeEntry)
+{
+    useFamily (3);
+    for (auto& a : controller().mPresetArcade)
+        a = 0;
+    auto dump = report ({ 2, 128 });
+    for (int p = 0; p < 35; ++p)
+        dump[(size_t) (2 + p)] = 1;
+    decoder.mPresetReceived = false;
+    EXPECT_TRUE (decode (dump));
+    EXPECT_TRUE (decoder.mPresetReceived.load());
+    EXPECT_EQ (decoder.mReceivedValues[1].load(), 1);
+    EXPECT_EQ (decoder.mReceivedValues[34].load(), 1);
+    for (auto& a : controller().mPresetArcade)
+        EXPECT_EQ (a.load(), 0);
+}
+
 TEST_F (InputDecoding, PresetNamesFollowTheFamilyAndFirmwareLayout)
 {
     struct NameCase
@@ -399,20 +418,22 @@ TEST_F (InputDecoding, ReportsWithAnIndexOutOfRangeAreDroppedUnwritten)
         const char* what;
         int type;
         USBReport r;
+        // What the device asks to be acknowledged is, even when nothing is applied
+        // (a device waiting for it would stall); an RX identification never is.
+        bool acknowledged;
     };
     const Drop drops[] = {
-        { "name index 129", 1, report ({ 3, 129, 'X' }) },
-        { "RX dump channel 2", 1, report ({ 2, 100, 2, 5, 5, 5 }) },
-        { "Lumo dump slot 128", 3, report ({ 2, 128, 1, 1 }) },
-        { "memory kind 6", 1, report ({ 6, 6, 0, 0, 1 }) },
-        { "RX cabinet record 50", 1, report ({ 6, 0, 50, 0, 1 }) },
-        { "Lumo cabinet record 32", 3, report ({ 6, 0, 32, 0, 1 }) },
-        { "impulse record 128", 4, report ({ 6, 1, 128, 0, 1 }) },
-        { "table 5", 1, report ({ 4, 16, 5 }) },
-        { "table 6", 3, report ({ 4, 16, 6 }) },
-        { "Lumo progress over 0", 3, report ({ 8, 1, 5, 3, 0 }) },
-        { "device type 0", 1, report ({ 11, 2, 0, 0, 3, 20, 0 }) },
-        { "device type 40", 3, report ({ 11, 2, 0, 0, 3, 20, 40 }) },
+        { "name index 129", 1, report ({ 3, 129, 'X' }), true },
+        { "RX dump channel 2", 1, report ({ 2, 100, 2, 5, 5, 5 }), true },
+        { "memory kind 6", 1, report ({ 6, 6, 0, 0, 1 }), true },
+        { "RX cabinet record 50", 1, report ({ 6, 0, 50, 0, 1 }), true },
+        { "Lumo cabinet record 32", 3, report ({ 6, 0, 32, 0, 1 }), true },
+        { "impulse record 128", 4, report ({ 6, 1, 128, 0, 1 }), true },
+        { "table 5", 1, report ({ 4, 16, 5 }), true },
+        { "table 6", 3, report ({ 4, 16, 6 }), true },
+        { "Lumo progress over 0", 3, report ({ 8, 1, 5, 3, 0 }), true },
+        { "device type 0", 1, report ({ 11, 2, 0, 0, 3, 20, 0 }), false },
+        { "device type 40", 3, report ({ 11, 2, 0, 0, 3, 20, 40 }), true },
     };
     for (const auto& d : drops)
     {
@@ -424,7 +445,7 @@ TEST_F (InputDecoding, ReportsWithAnIndexOutOfRangeAreDroppedUnwritten)
         decoder.mProgress = 0.5;
         sender->takeQueuedMessages();
 
-        EXPECT_FALSE (decode (d.r));
+        EXPECT_EQ (decode (d.r), d.acknowledged);
         EXPECT_EQ (c.mDeviceType.load(), d.type);
         EXPECT_EQ (c.mDeviceMode.load(), 0);
         EXPECT_FALSE (decoder.mPresetReceived.load());
