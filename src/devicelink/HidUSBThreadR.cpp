@@ -106,6 +106,9 @@ bool HidUSBThreadR::openDevice (const juce::String& selectedSerial)
 void HidUSBThreadR::linkOpened (int deviceType)
 {
     mLinkBroken = false;
+    mIdentified = false;
+    mIdentifyAsks = 0;
+    mLastIdentifyAsk = juce::Time::getMillisecondCounter();
     auto* controller = MainTraitement::getInstance();
     if (isLumoFamily (deviceType))
         mNumParameters = usb::lumoValuesPerPreset;
@@ -145,10 +148,30 @@ void HidUSBThreadR::runLink()
         if (isLumoFamily (type))
             receivePass (true);
         else if (isRXFamily (type))
+        {
             receivePass (false);
+            askIdentificationAgain();
+        }
         else
             wait (5);
     }
+}
+
+void HidUSBThreadR::askIdentificationAgain()
+{
+    if (mIdentified || mIdentifyAsks >= identifyAsksPerLink)
+        return;
+    const auto now = juce::Time::getMillisecondCounter();
+    if (now - mLastIdentifyAsk < (juce::uint32) identifySpacingMs)
+        return;
+    auto* sender = linkthreads::currentSendThread();
+    // A transfer to a device in its update mode is not interrupted.
+    if (sender == nullptr || sender->transfer().isBusy())
+        return;
+    mLastIdentifyAsk = now;
+    ++mIdentifyAsks;
+    gDebugLog.logMessage ("The device has not identified itself: asking again (%i)", mIdentifyAsks);
+    sender->queueMessage ({ MsgLinkStart });
 }
 
 void HidUSBThreadR::receivePass (bool lumoFamily)

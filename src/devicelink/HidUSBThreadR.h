@@ -17,6 +17,11 @@ public:
 
     // Silence after which an RX-family device counts as lost.
     static constexpr int silenceLimitMs = 10 * 500;
+    // An RX-family device that has not identified itself is asked again this
+    // often, at most this many times per link: a request sent while it was
+    // silent is lost, and one that never answers (its update mode) is left alone.
+    static constexpr int identifySpacingMs = 2000;
+    static constexpr int identifyAsksPerLink = 10;
 
 private:
     bool openDevice (const juce::String& selectedSerial);
@@ -26,11 +31,14 @@ private:
     // empty, after a name, or on an error.
     void receivePass (bool lumoFamily);
     void deviceLost();
+    void askIdentificationAgain();
     bool linkShouldEnd() const;
 
     std::shared_ptr<HidPlatform> mPlatform;
     std::unique_ptr<HidDevice> mDevice;
     std::atomic<bool> mAborted { false };
     juce::uint32 mLastEventTime = 0;
+    juce::uint32 mLastIdentifyAsk = 0;
+    int mIdentifyAsks = 0;
     USBReport mReport {};
 };

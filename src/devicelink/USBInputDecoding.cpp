@@ -425,6 +425,7 @@ void USBThreadR::decodeIdentification (const uint8_t* r, bool lumo)
     if (! lumo)
         c.mDeviceIdByte15 = r[15];
     c.mDeviceSeen = true;
+    mIdentified = true;
 
     const auto version = juce::String (r[4] + r[5] / 100.0, 2);
     gDebugLog.logMessage ("Brevion Device serial %s version %s mode = %i", c.mSerialNumber.get().toRawUTF8(),

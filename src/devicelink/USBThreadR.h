@@ -46,6 +46,8 @@ public:
     std::atomic<bool> mOperationDone { true };
     std::atomic<bool> mAllNamesReceived { false };
     std::atomic<bool> mPresetReceived { false };
+    // The device has identified itself since the link opened.
+    std::atomic<bool> mIdentified { false };
     std::array<std::atomic<int64_t>, 5> mTableReceivedTime {};
     std::atomic<int64_t> mFirstReportTime { 0 };
     std::atomic<bool> mConnected { false };
