@@ -8,8 +8,35 @@
 
 #include <sys/resource.h>
 
+#include <thread>
+
+namespace juce
+{
+// The step of JUCE's own message loop: with false it blocks until a message or
+// an event arrives, as the application's loop does.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace idlecost
 {
+namespace
+{
+// Runs the message loop the way the application does (blocking between
+// messages) for the given time. runDispatchLoopUntil would poll every
+// millisecond and measure itself rather than the program.
+void runMessageLoopFor (double seconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    std::thread waker ([seconds] {
+        std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
+        juce::MessageManager::callAsync ([] {});
+    });
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+    waker.join();
+}
+} // namespace
+
 double processCpuSeconds()
 {
     rusage usage {};
@@ -22,7 +49,7 @@ double idleCpuPercent (double seconds)
 {
     const double before = processCpuSeconds();
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    rx310test::pumpFor ((int) (seconds * 1000.0));
+    runMessageLoopFor (seconds);
     const double wall = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
     return 100.0 * (processCpuSeconds() - before) / wall;
 }

@@ -266,8 +266,9 @@ void MainTraitement::rearmLink()
         juce::Thread::sleep (1);
     }
 
-    getUSBThreadR (false)->mLinkEnabled = true;
-    getUSBThread (false)->mLinkEnabled = true;
+    getUSBThreadR (false);
+    getUSBThread (false);
+    linkthreads::enableLink (true);
 
     const auto t0 = nowMs();
     stopTimer (0);

@@ -152,10 +152,11 @@ void HidUSBThread::startLink (int deviceType)
 void HidUSBThread::runLink()
 {
     mFrozen = false;
-    // A pass runs every millisecond while there is traffic. After a quiet
-    // spell the loop waits longer, and the next deposit wakes it at once.
-    constexpr int quietPassesBeforeIdle = 50;
-    constexpr int idleWaitMs = 20;
+    // A pass runs every millisecond while there is traffic. After a few quiet
+    // passes the loop rests until the next deposit wakes it (the wait is only a
+    // bound: an idle link costs close to nothing).
+    constexpr int quietPassesBeforeIdle = 5;
+    constexpr int idleWaitMs = 500;
     int quietPasses = 0;
 
     while (! mStopRequested && ! mFrozen && ! threadShouldExit() && ! quitting())

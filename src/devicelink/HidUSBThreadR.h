@@ -3,6 +3,8 @@
 #include "devicelink/HidAccess.h"
 #include "devicelink/USBThreadR.h"
 
+#include <mutex>
+
 // The receive thread over our HID layer: waits until the link is enabled and a
 // device is selected, opens the selected device, then drains its input reports
 // about every millisecond and decodes them until the link ends. A link that
@@ -14,6 +16,8 @@ public:
     ~HidUSBThreadR() override;
 
     void run() override;
+    // Also ends a wait for the device's next report.
+    void wakeUp() override;
 
     // Silence after which an RX-family device counts as lost.
     static constexpr int silenceLimitMs = 10 * 500;
@@ -22,6 +26,8 @@ public:
     // silent is lost, and one that never answers (its update mode) is left alone.
     static constexpr int identifySpacingMs = 2000;
     static constexpr int identifyAsksPerLink = 10;
+    // The longest a read waits for the device before the loop looks at its flags.
+    static constexpr int readWaitMs = 100;
 
 private:
     bool openDevice (const juce::String& selectedSerial);
@@ -34,8 +40,12 @@ private:
     void askIdentificationAgain();
     bool linkShouldEnd() const;
 
+    void setDevice (std::unique_ptr<HidDevice> device);
+
     std::shared_ptr<HidPlatform> mPlatform;
+    // Read only by this thread; wakeUp reaches it from others under the lock.
     std::unique_ptr<HidDevice> mDevice;
+    std::mutex mDeviceLock;
     std::atomic<bool> mAborted { false };
     juce::uint32 mLastEventTime = 0;
     juce::uint32 mLastIdentifyAsk = 0;

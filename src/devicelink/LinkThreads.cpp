@@ -53,7 +53,7 @@ void stopObject (T& thread)
 {
     thread.mStopRequested = true;
     thread.signalThreadShouldExit();
-    thread.notify();
+    thread.wakeUp();
     thread.waitForThreadToExit (1000);
 }
 
@@ -138,6 +138,23 @@ void setReceiveFactory (std::function<std::unique_ptr<USBThreadR>()> factory)
     receiveSlot().factory = factory ? std::move (factory) : makeReceiveThread;
 }
 
+void enableLink (bool enabled)
+{
+    auto* receiver = currentReceiveThread();
+    auto* sender = currentSendThread();
+    if (receiver != nullptr)
+        receiver->mLinkEnabled = enabled;
+    if (sender != nullptr)
+        sender->mLinkEnabled = enabled;
+    if (enabled)
+    {
+        if (receiver != nullptr)
+            receiver->notify();
+        if (sender != nullptr)
+            sender->notify();
+    }
+}
+
 USBList* getListThread()
 {
     std::lock_guard<std::mutex> lock (slotLock());
@@ -160,14 +177,12 @@ void shutdown()
 }
 bool waitForSelectedDevice (juce::Thread& thread, bool linkEnabled, juce::String& serial, int& type)
 {
-    if (! linkEnabled)
+    // Enabling the link wakes the thread (enableLink); the bound only covers a
+    // selection made without a rebuild.
+    constexpr int idleWaitMs = 250;
+    if (! linkEnabled || ! selectedDevice (serial, type))
     {
-        thread.wait (10);
-        return false;
-    }
-    if (! selectedDevice (serial, type))
-    {
-        thread.wait (100);
+        thread.wait (idleWaitMs);
         return false;
     }
     return true;

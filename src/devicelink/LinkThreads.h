@@ -25,9 +25,12 @@ USBThreadR* currentReceiveThread();
 bool selectedDevice (juce::String& serial, int& type);
 
 // The idle step both link threads take before a link: true with the selected
-// device when the link may start; otherwise it has waited a moment on thread
-// (10 ms while the link is disabled, 100 ms while no device is selected).
+// device when the link may start; otherwise it has waited on thread until woken
+// (enableLink) or for at most a quarter of a second.
 bool waitForSelectedDevice (juce::Thread& thread, bool linkEnabled, juce::String& serial, int& type);
+
+// Enables (or disables) the link on the current threads; enabling wakes them.
+void enableLink (bool enabled);
 
 // The controller's enumeration thread: created on first use (not while the
 // program quits), never started here. Null while quitting.

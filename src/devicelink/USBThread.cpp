@@ -263,6 +263,8 @@ void USBThread::freeze()
         mFrozen = true;
     }
     mMessagesTaken.notify_all();
+    // A link resting in its idle wait leaves at once.
+    notify();
 }
 
 void USBThread::setSerial (const juce::String& serial)

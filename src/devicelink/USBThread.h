@@ -59,6 +59,8 @@ public:
     void setConnected (bool connected) { mConnected = connected; }
     void reset();
     void freeze();
+    // Ends the thread's current wait.
+    void wakeUp() { notify(); }
 
     void setSerial (const juce::String& serial);
     juce::String getSerial() const;

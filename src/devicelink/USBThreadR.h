@@ -22,6 +22,9 @@ public:
     // Back ends stop their thread in their own destructor.
     ~USBThreadR() override = default;
 
+    // Ends the thread's current wait (its own event; back ends also a device read).
+    virtual void wakeUp() { notify(); }
+
     void reset()
     {
         mProgress = 0.0;

@@ -43,10 +43,9 @@ SimulatedLink::~SimulatedLink()
 
 void SimulatedLink::start()
 {
-    auto* receiver = linkthreads::getReceiveThread (true);
-    auto* sender = linkthreads::getSendThread (true);
-    receiver->mLinkEnabled = true;
-    sender->mLinkEnabled = true;
+    linkthreads::getReceiveThread (true);
+    linkthreads::getSendThread (true);
+    linkthreads::enableLink (true);
 }
 
 bool SimulatedLink::waitLinked (int timeoutMs)

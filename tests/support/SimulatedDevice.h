@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace rx310test
@@ -105,7 +106,9 @@ public:
     int openHandle();
     void closeHandle (int handle);
     long write (int handle, uint8_t reportId, const uint8_t* data);
-    HidDevice::ReadResult read (int handle, uint8_t* dest);
+    // Waits up to timeoutMs for an input report; wake ends the wait of the handle early.
+    HidDevice::ReadResult read (int handle, uint8_t* dest, int timeoutMs = 0);
+    void wake (int handle);
 
 private:
     bool rx() const { return isRXFamily (mConfig.type); }
@@ -132,6 +135,8 @@ private:
     Config mConfig;
     mutable std::mutex mLock;
     mutable std::condition_variable mReceivedChanged;
+    std::condition_variable mInputArrived; // an input report was queued, or a reader was woken
+    std::set<int> mWoken;
     std::vector<USBReport> mReceived;
     std::function<void (const USBReport&)> mObserver;
 
