@@ -313,6 +313,8 @@ public:
     static constexpr int linkReleaseTimeoutMs = 2000;
     // Both link threads have the device open.
     static bool isLinkUp();
+    // At quit: the link threads end their link and stop (a bounded wait).
+    static void stopLinkThreads();
 
     // The link's state for the views, read (and cleared where a view starts a
     // new wait) here rather than on a link thread. Without a link thread each

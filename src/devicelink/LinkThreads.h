@@ -29,6 +29,12 @@ bool selectedDevice (juce::String& serial, int& type);
 // (enableLink) or for at most a quarter of a second.
 bool waitForSelectedDevice (juce::Thread& thread, bool linkEnabled, juce::String& serial, int& type);
 
+// A link thread's connection changed; waiters on the link state wake.
+void linkStateChanged();
+// How many changes there have been, and a wait (up to timeoutMs) for one after since.
+int linkStateGeneration();
+void waitForLinkStateChange (int since, int timeoutMs);
+
 // Enables (or disables) the link on the current threads; enabling wakes them.
 void enableLink (bool enabled);
 
@@ -39,6 +45,10 @@ USBList* getListThread();
 // What a new thread is made of; an empty factory restores the program's own.
 void setSendFactory (std::function<std::unique_ptr<USBThread>()> factory);
 void setReceiveFactory (std::function<std::unique_ptr<USBThreadR>()> factory);
+
+// Asks the current link threads to end and waits for each (up to timeoutMs);
+// the objects stay until shutdown, so a pointer held elsewhere stays valid.
+void stopLinks (int timeoutMs);
 
 // Stops and deletes every link thread, current and retired.
 void shutdown();

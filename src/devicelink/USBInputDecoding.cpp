@@ -54,6 +54,12 @@ bool firmwareBelow (const MainTraitement& c, int major, int minor)
 }
 } // namespace
 
+void USBThreadR::setConnected (bool connected)
+{
+    mConnected = connected;
+    linkthreads::linkStateChanged();
+}
+
 void USBThreadR::dropReport (const char* what, int value, bool acknowledged)
 {
     gDebugLog.logMessage ("Input report dropped: %s %i out of range", what, value);

@@ -176,6 +176,12 @@ void USBThread::acknowledgeInput()
     wakeIdleLink();
 }
 
+void USBThread::setConnected (bool connected)
+{
+    mConnected = connected;
+    linkthreads::linkStateChanged();
+}
+
 void USBThread::wakeIdleLink()
 {
     if (mIdleWait.load())

@@ -56,7 +56,7 @@ public:
 
     void setSendProgress (float progress) { mTransfer.setProgress (progress); }
     float getSendProgress() const { return mTransfer.progress(); }
-    void setConnected (bool connected) { mConnected = connected; }
+    void setConnected (bool connected);
     void reset();
     void freeze();
     // Ends the thread's current wait.

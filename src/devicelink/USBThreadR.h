@@ -31,7 +31,7 @@ public:
         mConnected = false;
     }
     void setReceiveProgress (float progress) { mProgress = (double) progress; }
-    void setConnected (bool connected) { mConnected = connected; }
+    void setConnected (bool connected);
 
     // Stores mNumParameters values of a preset dump: slot 100 into the mirror,
     // any other slot into the stored-preset table.

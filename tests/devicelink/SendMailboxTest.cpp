@@ -6,6 +6,8 @@
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
 
+#include <thread>
+
 using rx310test::SimulatedDevice;
 
 namespace
@@ -265,4 +267,24 @@ TEST_F (SendMailbox, FailedWriteFreezesAndTheFamilyRuleDecidesWhatElseGoes)
         EXPECT_TRUE (t.pass().empty());
         EXPECT_TRUE (t.mFrozen.load());
     }
+}
+
+// A caller that must know a message left its slot (before a newer one takes
+// it) waits on the pass that takes it, bounded, instead of sleeping.
+TEST_F (SendMailbox, WaitForAMessageEndsWhenAPassTakesItOrTheMailboxFreezes)
+{
+    PassDriver t (rx);
+    t.queueMessage ({ MsgCabinetName, 1 });
+    EXPECT_FALSE (t.waitUntilMessageTaken (MsgCabinetName, 10));
+    std::vector<Bytes> sent;
+    std::thread passer ([&] { sent = t.pass(); });
+    EXPECT_TRUE (t.waitUntilMessageTaken (MsgCabinetName, 5000));
+    passer.join();
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_EQ (head (sent[0], 3), Bytes ({ ReportCommand, MsgCabinetName, 1 }));
+
+    t.queueMessage ({ MsgCabinetName, 2 });
+    std::thread freezer ([&] { t.freeze(); });
+    EXPECT_TRUE (t.waitUntilMessageTaken (MsgCabinetName, 5000));
+    freezer.join();
 }

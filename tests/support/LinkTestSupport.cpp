@@ -17,7 +17,8 @@ void StandInReceiveThread::run()
 {
     while (! threadShouldExit() && ! mStopRequested)
     {
-        mConnected = mLinkEnabled.load();
+        if (mConnected != mLinkEnabled.load())
+            setConnected (mLinkEnabled.load());
         wait (5);
     }
     mConnected = false;
