@@ -5,3 +5,4 @@
 
 IDLE_COST_SCENARIO (NoDevice, idlecost::noDevice);
 IDLE_COST_SCENARIO (RXLinked, idlecost::linkedRXDevice);
+IDLE_COST_SCENARIO (NoDeviceSystemHid, idlecost::noDeviceOnSystemHid);

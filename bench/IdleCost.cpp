@@ -118,4 +118,14 @@ std::shared_ptr<void> noDevice()
     rx310test::pumpFor (3000);
     return s;
 }
+
+std::shared_ptr<void> noDeviceOnSystemHid()
+{
+    auto controller = std::make_shared<RunningController>();
+    rx310test::pumpFor (3000);
+    // A device of the family plugged into this machine would not be "no device".
+    if (MainTraitement::getInstance()->mNumDevices.load() != 0)
+        return nullptr;
+    return controller;
+}
 } // namespace idlecost

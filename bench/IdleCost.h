@@ -36,8 +36,10 @@ void runScenario (benchmark::State& state, const Setup& setup);
 // A simulated RX-310 plugged in, selected by the controller's own timers and
 // linked, with its first answers taken in; the guard unplugs it.
 std::shared_ptr<void> linkedRXDevice();
-// The controller started with nothing plugged in.
+// The controller started with nothing plugged in (simulated platform).
 std::shared_ptr<void> noDevice();
+// The same on the system's own HID layer (hidraw), as the program runs.
+std::shared_ptr<void> noDeviceOnSystemHid();
 } // namespace idlecost
 
 #define IDLE_COST_SCENARIO(name, setup)                                                                               \
