@@ -5,6 +5,8 @@
 #include "controller/FirmwareFiles.h"
 #include "online/OnlineGlobals.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/lookandfeel/GuiScale.h"
+#include "ui/lookandfeel/PageModalScope.h"
 #include "ui/widgets/IdleComponent.h"
 
 int gCurrentView = -1;
@@ -41,11 +43,9 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
     : mOwner (owner), mDialogs (std::move (dialogs)), mLauncher (std::move (launcher))
 {
     auto* controller = MainTraitement::getInstance();
-    if (controller != nullptr)
-        mGUISize = controller->mGUISize;
-    auto* lookAndFeel = BrevionLookAndFeel::getInstance();
-    lookAndFeel->mScaleFactor = mGUISize;
-    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel);
+    mGUISize = currentGuiScale();
+    setGuiScale (mGUISize);
+    juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
 
     mTooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 500);
 
@@ -97,13 +97,26 @@ void MainComponent::paint (juce::Graphics& g)
 
 void MainComponent::resized()
 {
+    // The cover keeps the whole page unclickable at every GUI size.
+    if (mTopComponent != nullptr)
+        mTopComponent->setBounds (getLocalBounds());
     if (mDialogWindow != nullptr)
         mDialogWindow->setCentrePosition (getLocalBounds().getCentre());
+    // A grown window would otherwise repaint only the area it had before.
+    if (auto* top = getTopLevelComponent())
+        top->repaint();
 }
 
 //==============================================================================
 void MainComponent::setView (int view)
 {
+    // A page's nested loop still runs on the page: the change waits for it.
+    if (PageModalScope::isActive())
+    {
+        if (view != gCurrentView)
+            mDeferredView = view;
+        return;
+    }
     if (view != gCurrentView)
     {
         juce::MouseCursor::showWaitCursor();

@@ -90,7 +90,10 @@ public:
     // Where the user manual is looked for.
     static juce::File getUserManualFile();
 
+    // A copy of currentGuiScale() (GuiScale.h, the one source) for this window.
     float mGUISize = 0.75f;
+    // A page change asked for while a page ran its nested loop; -1: none.
+    int mDeferredView = -1;
     MainTickState mTickState;
     int mNewFirmwareMajor = 0, mNewFirmwareMinor = 0;
     IdleComponent* mIdleComponent = nullptr;
@@ -105,6 +108,7 @@ private:
     class TickEffects;
     friend class TickEffects;
 
+    bool isDeviceGone() const;
     void selectDeviceCommand (int index);
     void managersCommand (int item);
     void userCommand (int item);

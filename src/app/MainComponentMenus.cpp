@@ -1,7 +1,7 @@
 #include "app/MainComponent.h"
 
 #include "app/MainMenus.h"
-#include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/lookandfeel/GuiScale.h"
 
 juce::StringArray MainComponent::getMenuBarNames()
 {
@@ -129,14 +129,11 @@ void MainComponent::userCommand (int item)
 
 void MainComponent::viewCommand (int item)
 {
-    static const float sizes[] = { 0.5f, 0.75f, 1.0f };
-    if (item < 1 || item > 3)
+    if (item < 1 || item > (int) guiScales.size())
         return;
-    auto& controller = *MainTraitement::getInstance();
-    mGUISize = sizes[item - 1];
-    controller.mGUISize = mGUISize;
-    controller.saveConfiguration();
-    BrevionLookAndFeel::getInstance()->mScaleFactor = mGUISize;
+    mGUISize = guiScales[(size_t) item - 1];
+    setGuiScale (mGUISize);
+    MainTraitement::getInstance()->saveConfiguration();
     if (mCurrentPage != nullptr)
     {
         mCurrentPage->resized();

@@ -2,6 +2,7 @@
 
 #include "app/PageFactory.h"
 #include "controller/BrevionTables.h"
+#include "ui/lookandfeel/PageModalScope.h"
 #include "ui/widgets/IdleComponent.h"
 
 // Carries the tick's decisions out on this component, the controller and the
@@ -139,6 +140,12 @@ void MainComponent::followPageSize()
             setSize (page->getWidth(), page->getHeight());
 }
 
+bool MainComponent::isDeviceGone() const
+{
+    auto* c = MainTraitement::getInstance();
+    return c == nullptr || c->mDeviceLost || c->mNumDevices <= 0 || c->mDeviceType == DeviceTypeNone;
+}
+
 MainTickSnapshot MainComponent::takeSnapshot() const
 {
     MainTickSnapshot s;
@@ -187,6 +194,17 @@ void MainComponent::timerCallback()
 {
     if (MainTraitement::getInstance() == nullptr || gApplicationQuitting)
         return;
+    // A page runs a nested loop: no page change and no dialog until it returns;
+    // a lost device ends the loop as Cancel.
+    if (PageModalScope::isActive())
+    {
+        if (isDeviceGone())
+            PageModalScope::cancelAll();
+        return;
+    }
+    if (mDeferredView >= 0)
+        setView (std::exchange (mDeferredView, -1));
+
     if (mTickEffects == nullptr)
         mTickEffects = std::make_unique<TickEffects> (*this);
     runMainTick (takeSnapshot(), mTickState, *mTickEffects);

@@ -2,9 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
-// The listeners of one online thread: registered from any thread, walked by
-// the worker without holding the lock during a callback (a listener may
-// remove itself). No nulls, no duplicates.
+// The listeners of one online thread: registered from any thread and called
+// by the worker with the list's lock held for each call, so remove() waits
+// for a call already running: once it returns, no callback reaches the
+// removed listener and its owner may be deleted. The lock is re-entrant: a
+// listener may remove itself from its callback. A callback must not wait for
+// the message thread (a view removing itself there would wait for it in
+// turn); it posts to the message thread instead. No nulls, no duplicates.
 template <typename ListenerType>
 class ListenerList
 {
@@ -41,9 +45,13 @@ public:
     template <typename Callback, typename Stop>
     void callInOrder (Callback&& callback, Stop&& stop) const
     {
-        for (int i = 0; i < size() && ! stop(); ++i)
-            if (auto* listener = get (i))
-                callback (*listener);
+        for (int i = 0;; ++i)
+        {
+            const juce::ScopedLock lock (mLock);
+            if (i >= mListeners.size() || stop())
+                return;
+            callback (*mListeners.getUnchecked (i));
+        }
     }
 
     // Last registered first; the count is taken once.
@@ -51,8 +59,11 @@ public:
     void callLastFirst (Callback&& callback) const
     {
         for (int i = size() - 1; i >= 0; --i)
-            if (auto* listener = get (i))
-                callback (*listener);
+        {
+            const juce::ScopedLock lock (mLock);
+            if (i < mListeners.size())
+                callback (*mListeners.getUnchecked (i));
+        }
     }
 
 private:

@@ -16,52 +16,6 @@ namespace
 {
 using namespace shelltest;
 
-class Shell : public rx310test::ControllerFixture
-{
-protected:
-    MainComponent& make()
-    {
-        controller();
-        auto d = std::make_unique<RecordingDialogs>();
-        auto l = std::make_unique<RecordingLauncher>();
-        dialogs = d.get();
-        launcher = l.get();
-        main = std::make_unique<MainComponent> (nullptr, std::move (d), std::move (l));
-        main->stopTimer();
-        main->setVisible (true);
-        return *main;
-    }
-
-    void TearDown() override
-    {
-        main.reset();
-        gShowMemoryManager = gShowPresetManager = gShowSetupManager = false;
-        ControllerFixture::TearDown();
-    }
-
-    juce::String pageClass() const
-    {
-        auto* page = main->getCurrentPage();
-        if (page == nullptr)
-            return "none";
-        if (dynamic_cast<IdleComponent*> (page) != nullptr)
-            return "IdleComponent";
-        return page->getName();
-    }
-
-    int countTopComponents() const
-    {
-        int n = 0;
-        for (auto* child : main->getChildren())
-            n += child->getName() == "Transparent Top Component" ? 1 : 0;
-        return n;
-    }
-
-    std::unique_ptr<MainComponent> main;
-    RecordingDialogs* dialogs = nullptr;
-    RecordingLauncher* launcher = nullptr;
-};
-
 TEST (PageClasses, ByKindAndFamily)
 {
     const char* rx[] = { "IdleComponent", "RXComponent", "RXImpulseManager", "RXPresetManager",
@@ -179,6 +133,21 @@ TEST_F (Shell, GuiSizeCommandRescalesThePageAndTheWindowFollows)
     // The idle page keeps its size at every scale.
     m.setView (ViewIdle);
     EXPECT_EQ (m.getWidth(), 750);
+}
+
+TEST_F (Shell, CoverFollowsThePageAfterAGuiSizeChange)
+{
+    controller().mGUISize = 0.5f;
+    auto& m = make();
+    controller().mDeviceType = DeviceTypeRX310;
+    m.setView (ViewEditor);
+    m.menuItemSelected (3, MenuView); // "XL"
+    m.followPageSize();
+    ASSERT_EQ (m.getLocalBounds(), m.getCurrentPage()->getBounds());
+    showTransparentTopComponent();
+    EXPECT_EQ (gTransparentTopComponent->getBounds(), m.getLocalBounds());
+    EXPECT_EQ (m.getComponentAt (m.getWidth() - 5, m.getHeight() - 5), gTransparentTopComponent.getComponent());
+    hideTransparentTopComponent();
 }
 
 //==============================================================================
