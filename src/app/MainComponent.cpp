@@ -51,8 +51,8 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
 
     mTickState.mUpdateCheckCounter = 0;
     gShowMemoryManager = gShowPresetManager = gShowSetupManager = false;
-    mTickState.mOpenWindowNumber = -1;
-    mTickState.mConnectResult = -1;
+    mTickState.mOpenWindowNumber = WindowNone;
+    mTickState.mConnectResult = ConnectOutcomeNone;
     mTickState.mSerialWriterRequested = false;
 
     gDownloadUpdateThread.addListener (this);
@@ -224,7 +224,7 @@ void MainComponent::openModalWindow (int windowNumber)
 
 void MainComponent::handleModalResult (int windowNumber, int result)
 {
-    if (result == -1)
+    if (result == modalResultStillOpen)
         return;
     mDialogWindow.reset();
     mModalCallback = nullptr;
@@ -233,7 +233,7 @@ void MainComponent::handleModalResult (int windowNumber, int result)
 
 int MainComponent::openDialogChain (int code)
 {
-    while (code == 8 || code == 20)
+    while (code == ChainSignIn || code == ChainSignInRequested)
     {
         auto window = mDialogs->createSignInWindow();
         if (window == nullptr)

@@ -5,6 +5,7 @@
 #include "app/ControllerAccess.h"
 #include "app/MainTick.h"
 #include "app/MainView.h"
+#include "app/ShellCodes.h"
 #include "app/ShellDialogs.h"
 #include "controller/MainTraitement.h"
 #include "online/DownloadUpdateThread.h"

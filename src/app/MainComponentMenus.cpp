@@ -108,7 +108,7 @@ void MainComponent::userCommand (int item)
         setView (ViewIdle);
         setWindowTitle (getWindowTitle());
         controller.mAccountForm.Password = juce::String();
-        openDialogChain (8);
+        openDialogChain (ChainSignIn);
         repaint();
         break;
     case 2:
@@ -117,12 +117,12 @@ void MainComponent::userCommand (int item)
         setView (ViewIdle);
         ControllerAccess::logOut (controller);
         setWindowTitle (getWindowTitle());
-        openDialogChain (8);
+        openDialogChain (ChainSignIn);
         break;
     case 3:
         mLauncher->openURL (juce::URL (serverRootURL.get() + "index.php?controller=my-account"));
         break;
-    case 8: openModalWindow (17); break;
+    case 8: openModalWindow (WindowFactoryResetIntro); break;
     default: break;
     }
 }
@@ -151,8 +151,8 @@ void MainComponent::helpCommand (int item)
             mLauncher->openURL (juce::URL (serverRootURL.get()));
         break;
     case 3: startConnectThread (0); break;
-    case 4: openModalWindow (21); break;
-    case 5: openModalWindow (22); break;
+    case 4: openModalWindow (WindowAbout); break;
+    case 5: openModalWindow (WindowHotkeys); break;
     default: break;
     }
 }

@@ -60,7 +60,7 @@ public:
 
     void showContactingWindow (int dispatchCode) override
     {
-        o.showWindowWithoutBlocking (o.mDialogs->createCheckInternetWindow (0), dispatchCode);
+        o.showWindowWithoutBlocking (o.mDialogs->createCheckInternetWindow (CheckInternetContacting), dispatchCode);
     }
 
     void openModalWindow (int windowNumber) override { o.openModalWindow (windowNumber); }
