@@ -25,16 +25,21 @@ class MainComponent : public juce::Component,
                       public DownloadUpdateThread::Listener
 {
 public:
-    // Carries a window's number from its modal end to handleModalResult.
+    // Carries a window's number from its modal end to handleModalResult,
+    // with the window itself, so the result handler knows which one ended.
     class EditorModalComponentManager : public juce::ModalComponentManager::Callback
     {
     public:
-        EditorModalComponentManager (MainComponent* owner, int windowNumber);
+        EditorModalComponentManager (MainComponent* owner, int windowNumber, juce::Component* window = nullptr);
         void modalStateFinished (int result) override;
 
         juce::Component::SafePointer<MainComponent> mOwner;
         int mWindowNumber;
+        juce::Component::SafePointer<juce::Component> mWindow;
     };
+
+    // What a blocking dialog returns when the window is being closed.
+    static constexpr int closedByShellResult = -2;
 
     explicit MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs> dialogs = createPlainDialogs(),
                             std::unique_ptr<ShellLauncher> launcher = createSystemLauncher());
@@ -79,14 +84,26 @@ public:
     // Dialogs
     void openModalWindow (int windowNumber);
     int openDialogChain (int code);
+    // The stored window ended (the callback says which window it was).
     void handleModalResult (int windowNumber, int result);
+    void handleModalResult (int windowNumber, int result, juce::Component* endedWindow);
     bool checkOnlineAccess();
     void startConnectThread (int requestId);
     // Shows a window without blocking; its end reaches handleModalResult.
+    // While the slot holds a window, the new one waits and follows it.
     void showWindowWithoutBlocking (std::unique_ptr<juce::Component> window, int dispatchCode);
-    // Runs a window in a nested modal loop as the stored dialog.
+    // Runs a window in a nested modal loop as the stored dialog. A window
+    // shown without blocking stays open underneath and comes back after.
     int runStoredDialog (std::unique_ptr<juce::Component> window);
     bool isDialogOpen() const;
+    int getNumWaitingWindows() const { return (int) mWaitingWindows.size(); }
+
+    // Closing while a nested loop runs (a blocking dialog here or a page's
+    // loop): the loops are ended first, and the window is deleted only once
+    // they have returned (RemoteWindow waits for that).
+    bool isRunningNestedLoop() const;
+    void endNestedLoopsForClose();
+    bool isCloseRequested() const { return mCloseRequested; }
 
     // Where the user manual is looked for.
     static juce::File getUserManualFile();
@@ -110,6 +127,9 @@ private:
     friend class TickEffects;
 
     bool isDeviceGone() const;
+    // Every nested loop of the shell's dialogs runs here.
+    int runBlocking (juce::Component& window);
+    void showNextWaitingWindow();
     void selectDeviceCommand (int index);
     void managersCommand (int item);
     void userCommand (int item);
@@ -125,6 +145,18 @@ private:
     std::unique_ptr<juce::Component> mCurrentPage;
     std::unique_ptr<juce::Component> mTopComponent;
     std::unique_ptr<juce::TooltipWindow> mTooltipWindow;
+
+    // Non-blocking windows a blocking dialog displaced from the slot, still open.
+    std::vector<std::unique_ptr<juce::Component>> mSetAsideWindows;
+    struct WaitingWindow
+    {
+        std::unique_ptr<juce::Component> window;
+        int dispatchCode;
+    };
+    std::vector<WaitingWindow> mWaitingWindows;
+    // The blocking dialogs running, innermost last.
+    std::vector<juce::Component::SafePointer<juce::Component>> mBlockingWindows;
+    bool mCloseRequested = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

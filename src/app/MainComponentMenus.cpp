@@ -57,9 +57,8 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
 
 void MainComponent::exitCommand()
 {
+    // The link threads read the flag at their next step; nothing waits here.
     gApplicationQuitting = true;
-    // Time for the link threads to see the flag.
-    juce::Thread::sleep (5);
     stopTimer();
     juce::JUCEApplicationBase::quit();
 }

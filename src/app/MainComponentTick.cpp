@@ -35,7 +35,11 @@ public:
     void setWindowTitle (const juce::String& title) override { o.setWindowTitle (title); }
     void setNormalCursor() override { o.setPageMouseCursor (juce::MouseCursor::NormalCursor); }
     void stopTimer() override { o.stopTimer(); }
-    void startTimer (int intervalMs) override { o.startTimer (intervalMs); }
+    void startTimer (int intervalMs) override
+    {
+        if (! o.isCloseRequested())
+            o.startTimer (intervalMs);
+    }
     void sleep (int ms) override { juce::Thread::sleep (ms); }
 
     bool isDialogStored() override { return o.mDialogWindow != nullptr; }
@@ -192,7 +196,7 @@ MainTickSnapshot MainComponent::takeSnapshot() const
 
 void MainComponent::timerCallback()
 {
-    if (MainTraitement::getInstance() == nullptr || gApplicationQuitting)
+    if (MainTraitement::getInstance() == nullptr || gApplicationQuitting || mCloseRequested)
         return;
     // A page runs a nested loop: no page change and no dialog until it returns;
     // a lost device ends the loop as Cancel.

@@ -3,10 +3,10 @@
 #include "app/MainComponent.h"
 #include "controller/MainTraitement.h"
 
-RemoteWindow::RemoteWindow()
+RemoteWindow::RemoteWindow (std::unique_ptr<ShellDialogs> dialogs)
     : juce::DocumentWindow ("Brevion Remote RX310", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
 {
-    auto content = std::make_unique<MainComponent> (this);
+    auto content = std::make_unique<MainComponent> (this, std::move (dialogs));
     mMainComponent = content.get();
     setContentOwned (content.release(), true);
     setMenuBar (mMainComponent, 0);
@@ -18,22 +18,48 @@ RemoteWindow::RemoteWindow()
 
 RemoteWindow::~RemoteWindow()
 {
+    stopTimer();
     // The menu bar refers to the main component as its model.
     setMenuBar (nullptr);
 }
 
 void RemoteWindow::closeButtonPressed()
 {
+    closeWhenLoopsEnd ([] { juce::JUCEApplicationBase::quit(); });
+}
+
+void RemoteWindow::closeWhenLoopsEnd (std::function<void()> afterClose)
+{
+    mAfterClose = std::move (afterClose);
+    if (mMainComponent != nullptr && mMainComponent->isRunningNestedLoop())
+    {
+        mMainComponent->endNestedLoopsForClose();
+        // Checked from the message loop: the loops return before it comes back here.
+        startTimer (10);
+        return;
+    }
+    finishClose();
+}
+
+void RemoteWindow::timerCallback()
+{
+    if (mMainComponent != nullptr && mMainComponent->isRunningNestedLoop())
+        return;
+    stopTimer();
+    finishClose();
+}
+
+void RemoteWindow::finishClose()
+{
     closeMainComponent();
-    juce::JUCEApplicationBase::quit();
+    if (auto then = std::exchange (mAfterClose, nullptr))
+        then();
 }
 
 void RemoteWindow::closeMainComponent()
 {
     setMenuBar (nullptr);
     gApplicationQuitting = true;
-    // Time for the link threads to see the flag.
-    juce::Thread::sleep (5);
     clearContentComponent();
     mMainComponent = nullptr;
 }
