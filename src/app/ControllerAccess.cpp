@@ -21,21 +21,14 @@ juce::Array<ShellDevice> readDeviceList()
     return devices;
 }
 
-bool refreshDeviceList (int timeoutMs)
+bool refreshDeviceList()
 {
-    // The controller's own enumeration thread: a pass it is running already counts.
+    // The pass itself, not the thread: USBList::run serialises passes on its
+    // scan lock and swaps the merged list in whole.
     auto* enumeration = MainTraitement::getUSBList();
     if (enumeration == nullptr || gApplicationQuitting)
         return false;
-    if (! enumeration->isThreadRunning())
-        enumeration->startThread();
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (enumeration->isThreadRunning())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        juce::Thread::sleep (1);
-    }
+    enumeration->run();
     return true;
 }
 

@@ -20,9 +20,11 @@ namespace ControllerAccess
 // The enumerated devices, copied under the controller's lock.
 juce::Array<ShellDevice> readDeviceList();
 
-// Runs one pass of the controller's enumeration thread and waits for it, at
-// most timeoutMs on the message thread. False when it did not finish in time.
-bool refreshDeviceList (int timeoutMs);
+// Runs one enumeration pass on the calling thread (a listing of the HID
+// devices, no device I/O). A pass of the controller's enumeration thread
+// under way is waited for on the scan's own lock, not polled. False while
+// quitting or before the controller has its enumeration.
+bool refreshDeviceList();
 
 // Makes the device the selected one; the controller's device tick then drops
 // the current link and opens it.

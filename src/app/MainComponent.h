@@ -119,8 +119,6 @@ public:
     std::unique_ptr<juce::Component> mDialogWindow;
     EditorModalComponentManager* mModalCallback = nullptr;
 
-    // How long the hotkeys and the Device menu wait for an enumeration pass.
-    static constexpr int enumerationWaitMs = 2000;
 
 private:
     class TickEffects;

@@ -25,7 +25,7 @@ juce::PopupMenu MainComponent::getMenuForIndex (int topLevelMenuIndex, const juc
     state.manualExists = topLevelMenuIndex == MenuHelp && getUserManualFile().existsAsFile();
     if (topLevelMenuIndex == MenuDevice)
     {
-        ControllerAccess::refreshDeviceList (enumerationWaitMs);
+        ControllerAccess::refreshDeviceList();
         state.devices = ControllerAccess::readDeviceList();
     }
     return buildMainMenu (topLevelMenuIndex, state);
