@@ -107,9 +107,6 @@ void MainComponent::resized()
         mTopComponent->setBounds (getLocalBounds());
     if (mDialogWindow != nullptr)
         mDialogWindow->setCentrePosition (getLocalBounds().getCentre());
-    // A grown window would otherwise repaint only the area it had before.
-    if (auto* top = getTopLevelComponent())
-        top->repaint();
 }
 
 //==============================================================================

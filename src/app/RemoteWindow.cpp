@@ -23,6 +23,21 @@ RemoteWindow::~RemoteWindow()
     setMenuBar (nullptr);
 }
 
+void RemoteWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    // The page asked for the repaint while the window still had its old size,
+    // so a grown window would show only the old area until something else
+    // painted: repaint all of it now, and once more when the system has
+    // applied the new size.
+    repaint();
+    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<juce::Component> (this)]
+    {
+        if (self != nullptr)
+            self->repaint();
+    });
+}
+
 void RemoteWindow::closeButtonPressed()
 {
     closeWhenLoopsEnd ([] { juce::JUCEApplicationBase::quit(); });

@@ -31,6 +31,7 @@ public:
     MainComponent* mMainComponent = nullptr;
 
 private:
+    void resized() override;
     void timerCallback() override;
     void finishClose();
 
