@@ -9,8 +9,31 @@
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/GuiScale.h"
 
+#include <X11/Xlib.h>
+
 #include <cstdio>
 #include <cstdlib>
+
+namespace
+{
+// Under a bare X server (xvfb-run) no window manager has made the atoms
+// JUCE's windows use: make them, on a connection kept open so the server
+// keeps them.
+void prepareBareDisplay()
+{
+    static Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return;
+    const char* names[] = { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING",
+                            "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                            "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_NAME",
+                            "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS", "UTF8_STRING", "_NET_WM_PID",
+                            "_NET_WM_ICON", "_NET_ACTIVE_WINDOW" };
+    for (auto* name : names)
+        XInternAtom (display, name, False);
+    XFlush (display);
+}
+} // namespace
 
 namespace screens
 {
@@ -69,29 +92,35 @@ int main (int argc, char** argv)
     setenv ("XDG_DATA_HOME", home.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
 
+    prepareBareDisplay();
     int written = 0, failed = 0;
     {
         juce::ScopedJuceInitialiser_GUI gui;
         KSActionBroadcaster::reopen();
         juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
-        for (float scale : guiScales)
-            for (const auto& entry : screens::registry())
+        for (const auto& entry : screens::registry())
+        {
+            if (filter.isNotEmpty() && ! juce::String (entry.name).contains (filter))
+                continue;
+            // A writer may skip a size (pictures that do not scale), not all three.
+            int byEntry = 0;
+            for (float scale : guiScales)
             {
-                if (filter.isNotEmpty() && ! juce::String (entry.name).contains (filter))
-                    continue;
                 MainTraitement::createInstance();
                 setGuiScale (scale);
                 screens::Shot shot (folder, scale);
                 entry.writer (shot);
-                if (shot.written() == 0)
-                {
-                    std::fprintf (stderr, "%s wrote nothing at %.2f\n", entry.name, (double) scale);
-                    ++failed;
-                }
-                written += shot.written();
+                byEntry += shot.written();
                 MainTraitement::deleteInstance();
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
             }
+            if (byEntry == 0)
+            {
+                std::fprintf (stderr, "%s wrote nothing\n", entry.name);
+                ++failed;
+            }
+            written += byEntry;
+        }
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
     home.deleteRecursively();
