@@ -199,12 +199,20 @@ void MainComponent::showWindowWithoutBlocking (std::unique_ptr<juce::Component> 
         return;
     if (mDialogWindow != nullptr)
     {
-        mWaitingWindows.push_back ({ std::move (window), dispatchCode });
+        // The same window asked for again (a tick before the slot's report
+        // arrived) is not shown twice.
+        const bool known = std::any_of (mWaitingWindows.begin(), mWaitingWindows.end(),
+                                        [dispatchCode] (const auto& w) { return w.dispatchCode == dispatchCode; })
+                           || (mShownWindow == mDialogWindow.get() && mShownDispatchCode == dispatchCode);
+        if (! known)
+            mWaitingWindows.push_back ({ std::move (window), dispatchCode });
         return;
     }
     mDialogWindow = std::move (window);
     addAndMakeVisible (*mDialogWindow);
     mDialogWindow->setCentrePosition (getLocalBounds().getCentre());
+    mShownWindow = mDialogWindow.get();
+    mShownDispatchCode = dispatchCode;
     mModalCallback = new EditorModalComponentManager (this, dispatchCode, mDialogWindow.get());
     mDialogWindow->enterModalState (true, mModalCallback, false);
 }
@@ -309,6 +317,8 @@ void MainComponent::handleModalResult (int windowNumber, int result, juce::Compo
         if (it == mSetAsideWindows.end())
             return; // not a window of this slot
         mSetAsideWindows.erase (it);
+        // Its callback was the last one made; the framework deletes it now.
+        mModalCallback = nullptr;
     }
     if (mCloseRequested)
         return;

@@ -155,6 +155,9 @@ private:
     // The blocking dialogs running, innermost last.
     std::vector<juce::Component::SafePointer<juce::Component>> mBlockingWindows;
     bool mCloseRequested = false;
+    // The window last shown without blocking and its dispatch code.
+    juce::Component::SafePointer<juce::Component> mShownWindow;
+    int mShownDispatchCode = WindowNone;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

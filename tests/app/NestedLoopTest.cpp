@@ -151,8 +151,10 @@ TEST_F (Shell, DialogSlotTellsWindowsApart)
     EXPECT_EQ (m.mDialogWindow.get(), hotkeys);
     EXPECT_TRUE (m.isDialogOpen());
 
-    // A second window shown while one is open waits, then follows.
+    // A second window shown while one is open waits, then follows; the same
+    // window asked for again meanwhile is not queued twice.
     m.showWindowWithoutBlocking (RecordingDialogs::window ("second"), WindowNoUpdate);
+    m.showWindowWithoutBlocking (RecordingDialogs::window ("second again"), WindowNoUpdate);
     EXPECT_EQ (m.mDialogWindow.get(), hotkeys);
     EXPECT_EQ (m.getNumWaitingWindows(), 1);
     hotkeys->exitModalState (0);
