@@ -1,34 +1,24 @@
 #include "MenuTestSupport.h"
 
-#include "resources/EmbeddedResources.h"
 #include "support/ControllerFixture.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
-#include "ui/lookandfeel/EmbeddedAssets.h"
 #include "ui/lookandfeel/ResizableEditor.h"
-#include "ui/widgets/BackgroundSlider.h"
-#include "ui/widgets/BrevionAnimImage.h"
-#include "ui/widgets/BrevionImagesButton.h"
-#include "ui/widgets/BrevionListBox.h"
-#include "ui/widgets/BrevionRotaryVuMeter.h"
-#include "ui/widgets/PowerAmpSlider.h"
 #include "ui/widgets/SubMenuComboBox.h"
 
 using juce::BrevPopupMenu;
-#define PICTURE(name) BrevionAssets::image (EmbeddedResources::name, EmbeddedResources::name##Size)
 
 namespace
 {
-// Renders the widgets with the program's skin and pictures at the three
-// interface scales into build/screenshots (looked at by eye).
-class ScreenshotTest : public rx310test::ControllerFixture
+// Menus with the program's skin at the three interface scales: rows, sub-menus
+// opened by hovering, the combo box's device and folder menus (their pictures
+// are drawn by tools/screens).
+class SkinnedMenu : public rx310test::ControllerFixture
 {
 protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
         juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
-        out = juce::File (RX310_SCREENSHOT_DIR);
-        out.createDirectory();
     }
 
     void TearDown() override
@@ -45,43 +35,13 @@ protected:
         BrevionLookAndFeel::getInstance()->mScaleFactor = scale;
     }
 
-    // Pastes a component and every open menu window at their screen places.
-    juce::Image compose (juce::Component* base, juce::Rectangle<int> area)
-    {
-        juce::Image canvas (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-        juce::Graphics g (canvas);
-        g.fillAll (juce::Colour (0xff3a3a3a));
-        const auto paste = [&] (juce::Component& c) {
-            const auto where = c.getScreenPosition() - area.getPosition();
-            g.drawImageAt (c.createComponentSnapshot (c.getLocalBounds()), where.x, where.y);
-        };
-        if (base != nullptr)
-            paste (*base);
-        for (auto* w : BrevPopupMenu::Window::getOpenWindows())
-            if (w->isVisible())
-                paste (*w);
-        return canvas;
-    }
-
-    void save (const juce::Image& image, const juce::String& name)
-    {
-        auto file = out.getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk());
-        juce::PNGImageFormat().writeImageToStream (image, stream);
-    }
-
-    juce::String scaleName (float scale) const { return juce::String (juce::roundToInt (scale * 100)); }
-
     menutest::ScriptedEnvironment env;
-    juce::File out;
 };
 
 const float kScales[] = { 0.5f, 0.75f, 1.0f };
 } // namespace
 
-TEST_F (ScreenshotTest, SkinnedSeparatorRowSize)
+TEST_F (SkinnedMenu, SkinnedSeparatorRowSize)
 {
     BrevPopupMenu m;
     m.addItem (1, "one");
@@ -94,7 +54,7 @@ TEST_F (ScreenshotTest, SkinnedSeparatorRowSize)
     EXPECT_EQ (w->getRows()[0]->getHeight(), 20);
 }
 
-TEST_F (ScreenshotTest, MenuOfThirtyRowsWithASubMenu)
+TEST_F (SkinnedMenu, MenuOfThirtyRowsWithASubMenu)
 {
     for (float scale : kScales)
     {
@@ -118,13 +78,12 @@ TEST_F (ScreenshotTest, MenuOfThirtyRowsWithASubMenu)
         menutest::hover (env, menutest::centreOfRow (*top, 0), 150);
         ASSERT_NE (top->getSubWindow(), nullptr);
         menutest::hover (env, menutest::centreOfRow (*top->getSubWindow(), 1));
-        save (compose (nullptr, { 0, 0, 900, 620 }), "menu30_" + scaleName (scale));
         BrevPopupMenu::dismissAllActiveMenus();
         rx310test::pumpUntil ([] { return BrevPopupMenu::Window::getOpenWindows().isEmpty(); });
     }
 }
 
-TEST_F (ScreenshotTest, ComboBoxWithDeviceAndFolderSubMenus)
+TEST_F (SkinnedMenu, ComboBoxWithDeviceAndFolderSubMenus)
 {
     auto presets = mHome.getChildFile ("presets");
     for (auto name : { "Crunch.brp", "Clean.brp", "Lead.preset", "Old sets/Blues.brp", "Live/Set1.brp" })
@@ -173,7 +132,6 @@ TEST_F (ScreenshotTest, ComboBoxWithDeviceAndFolderSubMenus)
         ASSERT_NE (computer, nullptr);
         menutest::hover (env, menutest::centreOfRow (*computer, 2));  // a folder row
         menutest::hover (env, menutest::centreOfRow (*computer, 2), 150);
-        save (compose (&view, view.getBounds()), "submenucombo_" + scaleName (scale));
         BrevPopupMenu::dismissAllActiveMenus();
         rx310test::pumpUntil ([] { return BrevPopupMenu::Window::getOpenWindows().isEmpty(); });
     }
