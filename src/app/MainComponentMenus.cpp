@@ -38,7 +38,7 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
     switch (topLevelMenuIndex)
     {
     case MenuFile:
-        if (menuItemID == 1)
+        if (menuItemID == FileExit)
             exitCommand();
         break;
     case MenuDevice: selectDeviceCommand (menuItemID - 1); break;
@@ -46,8 +46,8 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
     case MenuUser: userCommand (menuItemID); break;
     case MenuView: viewCommand (menuItemID); break;
     case MenuFolders:
-        if (menuItemID == 1 || menuItemID == 2)
-            ControllerAccess::chooseFolder (*MainTraitement::getInstance(), menuItemID == 1 ? 0 : 1);
+        if (menuItemID == FoldersImpulses || menuItemID == FoldersPresets)
+            ControllerAccess::chooseFolder (*MainTraitement::getInstance(), menuItemID == FoldersImpulses ? 0 : 1);
         break;
     case MenuHelp: helpCommand (menuItemID); break;
     case MenuUpdate: updateCommand (menuItemID); break;
@@ -80,17 +80,17 @@ void MainComponent::managersCommand (int item)
     int view = -1;
     switch (item)
     {
-    case 1:
+    case ManagersEditWindow:
         gShowMemoryManager = gShowPresetManager = gShowSetupManager = false;
         view = MainTraitement::getInstance()->mArcadePreset ? ViewArcade : ViewEditor;
         break;
-    case 2:
-    case 3:
-    case 4:
-        gShowMemoryManager = item == 2;
-        gShowPresetManager = item == 3;
-        gShowSetupManager = item == 4;
-        view = item;
+    case ManagersMemory:
+    case ManagersPreset:
+    case ManagersSetup:
+        gShowMemoryManager = item == ManagersMemory;
+        gShowPresetManager = item == ManagersPreset;
+        gShowSetupManager = item == ManagersSetup;
+        view = item == ManagersMemory ? ViewMemoryManager : item == ManagersPreset ? ViewPresetManager : ViewSetupManager;
         break;
     default: return;
     }
@@ -103,14 +103,14 @@ void MainComponent::userCommand (int item)
     auto& controller = *MainTraitement::getInstance();
     switch (item)
     {
-    case 1:
+    case UserLogIn:
         setView (ViewIdle);
         setWindowTitle (getWindowTitle());
         controller.mAccountForm.Password = juce::String();
         openDialogChain (ChainSignIn);
         repaint();
         break;
-    case 2:
+    case UserLogOut:
         if (confirmLogOut() != 1)
             return;
         setView (ViewIdle);
@@ -118,19 +118,19 @@ void MainComponent::userCommand (int item)
         setWindowTitle (getWindowTitle());
         openDialogChain (ChainSignIn);
         break;
-    case 3:
+    case UserMyAccount:
         mLauncher->openURL (juce::URL (serverRootURL.get() + "index.php?controller=my-account"));
         break;
-    case 8: openModalWindow (WindowFactoryResetIntro); break;
+    case UserFactoryReset: openModalWindow (WindowFactoryResetIntro); break;
     default: break;
     }
 }
 
 void MainComponent::viewCommand (int item)
 {
-    if (item < 1 || item > (int) guiScales.size())
+    if (item < ViewSizeSmall || item > ViewSizeLarge)
         return;
-    mGUISize = guiScales[(size_t) item - 1];
+    mGUISize = guiScales[(size_t) (item - ViewSizeSmall)];
     setGuiScale (mGUISize);
     MainTraitement::getInstance()->saveConfiguration();
     if (mCurrentPage != nullptr)
@@ -144,25 +144,25 @@ void MainComponent::helpCommand (int item)
 {
     switch (item)
     {
-    case 1: mLauncher->openFile (getUserManualFile()); break;
-    case 2:
+    case HelpManual: mLauncher->openFile (getUserManualFile()); break;
+    case HelpWebsite:
         if (checkOnlineAccess())
             mLauncher->openURL (juce::URL (serverRootURL.get()));
         break;
-    case 3: startConnectThread (0); break;
-    case 4: openModalWindow (WindowAbout); break;
-    case 5: openModalWindow (WindowHotkeys); break;
+    case HelpCheckUpdates: startConnectThread (ConnectRequestUserCheck); break;
+    case HelpAbout: openModalWindow (WindowAbout); break;
+    case HelpHotkeys: openModalWindow (WindowHotkeys); break;
     default: break;
     }
 }
 
 void MainComponent::updateCommand (int item)
 {
-    if (item == 6)
+    if (item == UpdateMenuFirmware)
     {
         ControllerAccess::queueEnterUpdateMode();
         MainTraitement::getInstance()->mFirmwareUpdateRequested = true;
     }
-    else if (item == 12)
+    else if (item == UpdateMenuSerial)
         mTickState.mSerialWriterRequested = true;
 }

@@ -96,6 +96,14 @@ enum ConnectState : int
     ConnectFinished = 2
 };
 
+// Who asked for a background account check (startConnectThread), which
+// decides the update checks it starts once the server answered.
+enum ConnectRequest : int
+{
+    ConnectRequestUserCheck = 0,     // Help, "Check for updates": application, firmware, cabinet list
+    ConnectRequestStoreUpgrade = 1   // an editor after the store-upgrade notice: application only
+};
+
 // What the background account check left for the tick (mConnectResult).
 enum ConnectOutcome : int
 {
