@@ -1,5 +1,6 @@
 #include "app/ControllerAccess.h"
 
+#include "app/ShellCodes.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBList.h"
@@ -60,7 +61,8 @@ void queueEnterUpdateMode()
 
 int findFirmwareFile (MainTraitement& controller)
 {
-    return isRXFamily (controller.mDeviceType) || isLumoFamily (controller.mDeviceType) ? 3 : 0;
+    return isRXFamily (controller.mDeviceType) || isLumoFamily (controller.mDeviceType) ? FirmwareFileCompatible
+                                                                                        : FirmwareFileUnknownDevice;
 }
 
 int getCabinetMemoryState (MainTraitement& controller)
@@ -80,7 +82,7 @@ bool verifyPresetBackup (MainTraitement&, int, int)
 
 int readCheckState (MainTraitement&)
 {
-    return 0;
+    return CheckIdle;
 }
 
 bool chooseFolder (MainTraitement& controller, int which)
@@ -151,7 +153,7 @@ void declineFirmwareItem()
 
 int readConnectState()
 {
-    return 0;
+    return ConnectIdle;
 }
 
 juce::int64 readConnectStartTime()

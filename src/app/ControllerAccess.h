@@ -36,10 +36,12 @@ juce::int64 readFirstReportTime();
 // Asks the device to enter its firmware update mode.
 void queueEnterUpdateMode();
 
+// A FirmwareFileState.
 int findFirmwareFile (MainTraitement& controller);
 int getCabinetMemoryState (MainTraitement& controller);
 int checkFactoryCabinets (MainTraitement& controller);
 bool verifyPresetBackup (MainTraitement& controller, int count, int first);
+// A CheckState.
 int readCheckState (MainTraitement& controller);
 bool chooseFolder (MainTraitement& controller, int which);
 void logOut (MainTraitement& controller);
@@ -57,7 +59,7 @@ void setFirmwareItemVersion (const juce::String& version);
 void declineApplicationItem();
 void declineFirmwareItem();
 
-// The background account check: state 1 running, 2 finished, and its start.
+// The background account check: its ConnectState and its start.
 int readConnectState();
 juce::int64 readConnectStartTime();
 } // namespace ControllerAccess
