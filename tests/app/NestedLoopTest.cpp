@@ -108,6 +108,30 @@ TEST_F (Shell, ClosingDuringABlockingDialogWaitsForItsLoop)
     }
 }
 
+// The same for a page's own question: the close ends it as Cancel and waits.
+TEST_F (Shell, ClosingDuringAPageLoopWaitsForIt)
+{
+    controller().mDeviceType = DeviceTypeRX310;
+    RemoteWindow window (std::make_unique<RecordingDialogs>());
+    auto& m = *window.mMainComponent;
+    m.setView (ViewEditor);
+    bool closed = false;
+    juce::Component question;
+    question.setSize (100, 50);
+    m.getCurrentPage()->addAndMakeVisible (question);
+    juce::MessageManager::callAsync ([&] { window.closeWhenLoopsEnd ([&] { closed = true; }); });
+    int result = -5;
+    {
+        PageModalScope scope (&question);
+        result = question.runModalLoop();
+    }
+    EXPECT_EQ (result, PageModalScope::cancelResult);
+    EXPECT_FALSE (closed);
+    EXPECT_NE (window.mMainComponent, nullptr); // the page is still there for its caller
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return closed; }));
+    EXPECT_EQ (window.mMainComponent, nullptr);
+}
+
 // A blocking dialog opened while a window shown without blocking is in the
 // one slot: the earlier window ends during the loop, and its result handler
 // must not delete the running dialog; a further window waits its turn.
