@@ -33,6 +33,10 @@ public:
     virtual std::unique_ptr<juce::Component> createQuestionWindow (const QuestionText& text, bool longButtons) = 0;
     virtual std::unique_ptr<juce::Component> createMigrationWindow() = 0;
     virtual std::unique_ptr<juce::Component> createSignInWindow() = 0;
+    // Runs the window's nested loop; called by the main component only. A
+    // dialog that opens a further blocking window goes through the owner's
+    // runStoredDialog, so closing the main window ends it and waits for it.
+    // A loop ended by the close returns MainComponent::closedByShellResult.
     virtual int runModal (juce::Component& window) = 0;
 
     // The message line of a window (the progress window's texts).

@@ -1,8 +1,10 @@
 #pragma once
 
 // The screens tool: every page, window and widget gallery drawn at the three
-// GUI sizes into one folder, to be looked at. A view adds itself with one
-// line in a file of this folder (new files are picked up on configure):
+// GUI sizes into one folder, to be looked at. Every page the page factory
+// (src/app/PageFactory.cpp) builds is drawn for each family without more
+// ado. Any other view adds itself with one line in a file of this folder
+// (new files are picked up on configure):
 //
 //     RX310_SCREEN_COMPONENT (lumo-editor, std::make_unique<LumoComponent>())
 //

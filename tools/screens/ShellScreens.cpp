@@ -4,6 +4,7 @@
 
 #include "app/MainComponent.h"
 #include "app/MainView.h"
+#include "app/PageFactory.h"
 #include "app/ShellDialogs.h"
 #include "ui/widgets/IdleComponent.h"
 
@@ -95,3 +96,19 @@ RX310_SCREEN_COMPONENT (idle-page, [] {
     page->setText ("Waiting for connection...");
     return page;
 }())
+
+// Every page the page factory builds, for each family, at the GUI size: a
+// page that the factory builds shows up here without a line of its own.
+RX310_SCREEN (pages)
+{
+    for (int type : { DeviceTypeRX310, DeviceTypeLumo })
+        for (int view = ViewIdle; view <= ViewStore; ++view)
+        {
+            shot.controller().mDeviceType = type;
+            auto page = createPage (view, type, shot.scale());
+            if (page == nullptr)
+                continue;
+            const auto family = isRXFamily (type) ? "rx" : "lumo";
+            shot.save (*page, juce::String ("page-") + family + "-" + getPageClassName (view, type));
+        }
+}
