@@ -2,6 +2,7 @@
 
 #include "app/MainMenus.h"
 #include "ui/lookandfeel/GuiScale.h"
+#include "ui/lookandfeel/PageModalScope.h"
 
 juce::StringArray MainComponent::getMenuBarNames()
 {
@@ -47,7 +48,11 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
     case MenuView: viewCommand (menuItemID); break;
     case MenuFolders:
         if (menuItemID == FoldersImpulses || menuItemID == FoldersPresets)
+        {
+            // The folder chooser runs a nested loop: a close waits for it.
+            PageModalScope chooserLoop;
             ControllerAccess::chooseFolder (*MainTraitement::getInstance(), menuItemID == FoldersImpulses ? 0 : 1);
+        }
         break;
     case MenuHelp: helpCommand (menuItemID); break;
     case MenuUpdate: updateCommand (menuItemID); break;
