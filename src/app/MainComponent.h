@@ -112,6 +112,10 @@ public:
     float mGUISize = 0.75f;
     // A page change asked for while a page ran its nested loop; -1: none.
     int mDeferredView = -1;
+    // The page loop the tick watches, and whether a device was there when
+    // the tick first saw it.
+    int mWatchedLoopId = 0;
+    bool mDeviceAtLoopStart = false;
     MainTickState mTickState;
     int mNewFirmwareMajor = 0, mNewFirmwareMinor = 0;
     IdleComponent* mIdleComponent = nullptr;

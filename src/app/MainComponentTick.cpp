@@ -199,10 +199,17 @@ void MainComponent::timerCallback()
     if (MainTraitement::getInstance() == nullptr || gApplicationQuitting || mCloseRequested)
         return;
     // A page runs a nested loop: no page change and no dialog until it returns;
-    // a lost device ends the loop as Cancel.
-    if (PageModalScope::isActive())
+    // a device lost during the loop ends it as Cancel (a loop begun with no
+    // device, such as the folder chooser, runs on).
+    if (const int loop = PageModalScope::currentLoopId(); loop != 0)
     {
-        if (isDeviceGone())
+        const bool gone = isDeviceGone();
+        if (loop != mWatchedLoopId)
+        {
+            mWatchedLoopId = loop;
+            mDeviceAtLoopStart = ! gone;
+        }
+        else if (mDeviceAtLoopStart && gone)
             PageModalScope::cancelAll();
         return;
     }

@@ -55,6 +55,26 @@ TEST_F (Shell, PageLoopDefersPageChangesAndEndsAsCancelWhenTheDeviceGoes)
         EXPECT_EQ (m.mDeferredView, ViewMemoryManager);
     }
 
+    // A loop begun with no device (the folder chooser) is not the tick's to end.
+    {
+        c.mNumDevices = 0;
+        juce::Component chooser;
+        chooser.setSize (100, 50);
+        page->addAndMakeVisible (chooser);
+        bool stillModal = false;
+        juce::MessageManager::callAsync ([&]
+        {
+            m.timerCallback();
+            m.timerCallback();
+            stillModal = chooser.isCurrentlyModal();
+            chooser.exitModalState (7);
+        });
+        PageModalScope scope (&chooser);
+        EXPECT_EQ (chooser.runModalLoop(), 7);
+        EXPECT_TRUE (stillModal);
+        EXPECT_FALSE (scope.wasCancelled());
+    }
+
     m.setView (ViewMemoryManager); // outside any loop: at once
     EXPECT_EQ (pageClass(), "LumoImpulseManager");
     m.mDeferredView = ViewEditor;

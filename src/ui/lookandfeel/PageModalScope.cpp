@@ -16,6 +16,8 @@ PageModalScope::PageModalScope (juce::Component* loopWindow)
     : mWindow (loopWindow), mModalCountAtStart (juce::ModalComponentManager::getInstance()->getNumModalComponents())
 {
     JUCE_ASSERT_MESSAGE_THREAD
+    static int lastLoopId = 0;
+    mLoopId = openScopes().empty() ? ++lastLoopId : openScopes().front()->mLoopId;
     openScopes().push_back (this);
 }
 
@@ -28,6 +30,11 @@ PageModalScope::~PageModalScope()
 bool PageModalScope::isActive()
 {
     return ! openScopes().empty();
+}
+
+int PageModalScope::currentLoopId()
+{
+    return openScopes().empty() ? 0 : openScopes().front()->mLoopId;
 }
 
 void PageModalScope::cancelAll()

@@ -30,6 +30,9 @@ public:
     bool wasCancelled() const { return mCancelled; }
 
     static bool isActive();
+    // A number for the outermost loop now running (0: none); a new one for
+    // each outermost loop, so a watcher can tell one loop from the next.
+    static int currentLoopId();
     // Ends every page loop with cancelResult, innermost first.
     static void cancelAll();
 
@@ -37,6 +40,7 @@ private:
     void cancel();
 
     juce::Component::SafePointer<juce::Component> mWindow;
+    int mLoopId = 0;
     int mModalCountAtStart = 0;
     bool mCancelled = false;
 
