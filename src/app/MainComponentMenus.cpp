@@ -71,7 +71,7 @@ void MainComponent::exitCommand()
 void MainComponent::selectDeviceCommand (int index)
 {
     auto& controller = *MainTraitement::getInstance();
-    if (controller.mLaunchMode != 0 || index < 0)
+    if (controller.mLaunchMode != LaunchNormal || index < 0)
         return;
     const auto devices = ControllerAccess::readDeviceList();
     if (index >= devices.size())
@@ -116,7 +116,7 @@ void MainComponent::userCommand (int item)
         repaint();
         break;
     case UserLogOut:
-        if (confirmLogOut() != 1)
+        if (confirmLogOut() != AnswerRight)
             return;
         setView (ViewIdle);
         ControllerAccess::logOut (controller);

@@ -268,8 +268,7 @@ private:
 
     void defaultCabinetCheck()
     {
-        // "No slot busy" is what matters here: the state is 3 while any slot is in state 1.
-        if (! s.cabinetCheckPending || fx.getCabinetMemoryState() == 3)
+        if (! s.cabinetCheckPending || fx.getCabinetMemoryState() == CabinetMemoryBusy)
             return;
         fx.clearCabinetCheckPending();
         if (! s.cabinetSlot0Empty)
@@ -278,7 +277,7 @@ private:
         const int answer = fx.askDefaultCabinets();
         if (lumo())
             fx.setView (ViewIdle);
-        if (answer != 0)
+        if (answer != AnswerLeft)
         {
             gShowMemoryManager = true;
             return;
@@ -298,9 +297,9 @@ private:
         if (launchMode != LaunchDefaultCabinets)
             return;
         const int result = fx.checkFactoryCabinets();
-        if (result == 0 || result == 1)
+        if (factoryCabinetsNeedTheManager (result))
             gShowMemoryManager = true;
-        else if (result >= 2 && result <= 5)
+        else if (factoryCabinetsSettled (result))
             setLaunchMode (LaunchNormal);
     }
 

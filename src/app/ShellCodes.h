@@ -27,6 +27,13 @@ enum ShellWindow : int
     WindowNone = -1 // no window opened yet
 };
 
+// The answers of a two-button question (ShellDialogs::createQuestionWindow).
+enum QuestionAnswer : int
+{
+    AnswerLeft = 0, // "Load default cabinets", "No", "Cancel"
+    AnswerRight = 1 // "Load cabinets manually", "Yes", "Update"
+};
+
 // What a window's modal result of -1 means to handleModalResult: still open.
 inline constexpr int modalResultStillOpen = -1;
 
@@ -120,6 +127,18 @@ enum FirmwareFileState : int
     FirmwareFileDownloadNeeded = 2,  // incompatible, no newer file on the computer
     FirmwareFileCompatible = 3
 };
+
+// The controller's summary of the cabinet slots (getCabinetMemoryState).
+enum CabinetMemoryState : int
+{
+    CabinetMemoryIdle = 1,
+    CabinetMemoryBusy = 3 // some slot is being written
+};
+
+// What checkFactoryCabinets found, as the tick reads it: 0 and 1 send the
+// user to the memory manager, 2 to 5 end the default-cabinet installation.
+constexpr bool factoryCabinetsNeedTheManager (int result) { return result == 0 || result == 1; }
+constexpr bool factoryCabinetsSettled (int result) { return result >= 2 && result <= 5; }
 
 // The controller's launch mode: 0 normal, 1 installing the default cabinets.
 enum LaunchMode : int
