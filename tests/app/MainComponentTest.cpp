@@ -232,7 +232,9 @@ TEST (MainMenus, NamesAndItemsFollowTheState)
             const bool reset = type != DeviceTypeRX310;
             ASSERT_EQ (u.size(), reset ? 5u : 4u);
             if (reset)
+            {
                 EXPECT_EQ (u[4], (MenuRow { 8, "Factory Reset", signedIn, false }));
+            }
         }
 
     // Help without the manual starts with id 2; ids stay.

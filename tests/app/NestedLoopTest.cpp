@@ -107,11 +107,11 @@ TEST_F (Shell, ClosingDuringABlockingDialogWaitsForItsLoop)
         gUserLogin = "a@b.c";
 
         auto d = std::make_unique<RecordingDialogs>();
-        auto* dialogs = d.get();
+        auto* recorder = d.get();
         RemoteWindow window (std::move (d));
         bool closed = false, aliveAfterLoop = false;
         int loops = 0, loopResult = 0;
-        dialogs->onRunModal = [&] (juce::Component& w)
+        recorder->onRunModal = [&] (juce::Component& w)
         {
             ++loops;
             juce::MessageManager::callAsync ([&] { window.closeWhenLoopsEnd ([&] { closed = true; }); });
