@@ -8,10 +8,18 @@ BrevionRemoteApplication::~BrevionRemoteApplication() = default;
 
 const juce::String BrevionRemoteApplication::getApplicationName() { return "Brevion Remote RX310"; }
 const juce::String BrevionRemoteApplication::getApplicationVersion() { return {}; }
-bool BrevionRemoteApplication::moreThanOneInstanceAllowed() { return false; }
+// The framework's own check locks machine-wide (one user's copy would stop
+// another's): the per-user lock below takes its place.
+bool BrevionRemoteApplication::moreThanOneInstanceAllowed() { return true; }
 
 void BrevionRemoteApplication::initialise (const juce::String& commandLine)
 {
+    if (! mInstanceLock.acquire())
+    {
+        // This user's program already runs: this copy ends at once.
+        quit();
+        return;
+    }
     MainTraitement::createInstance();
     MainTraitement::getInstance()->start();
     mMainWindow.reset();
@@ -23,6 +31,7 @@ void BrevionRemoteApplication::shutdown()
 {
     MainTraitement::deleteInstance();
     mMainWindow.reset();
+    mInstanceLock.release();
 }
 
 void BrevionRemoteApplication::anotherInstanceStarted (const juce::String&) {}

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/SingleInstanceLock.h"
+
 class RemoteWindow;
 
 class BrevionRemoteApplication : public juce::JUCEApplication
@@ -24,4 +26,5 @@ public:
 
 private:
     std::unique_ptr<RemoteWindow> mMainWindow;
+    SingleInstanceLock mInstanceLock;
 };

@@ -1,5 +1,6 @@
 #include "app/ControllerAccess.h"
 
+#include "app/ShellCodes.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBList.h"
@@ -21,21 +22,14 @@ juce::Array<ShellDevice> readDeviceList()
     return devices;
 }
 
-bool refreshDeviceList (int timeoutMs)
+bool refreshDeviceList()
 {
-    // The controller's own enumeration thread: a pass it is running already counts.
+    // The pass itself, not the thread: USBList::run serialises passes on its
+    // scan lock and swaps the merged list in whole.
     auto* enumeration = MainTraitement::getUSBList();
     if (enumeration == nullptr || gApplicationQuitting)
         return false;
-    if (! enumeration->isThreadRunning())
-        enumeration->startThread();
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (enumeration->isThreadRunning())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return false;
-        juce::Thread::sleep (1);
-    }
+    enumeration->run();
     return true;
 }
 
@@ -67,7 +61,8 @@ void queueEnterUpdateMode()
 
 int findFirmwareFile (MainTraitement& controller)
 {
-    return isRXFamily (controller.mDeviceType) || isLumoFamily (controller.mDeviceType) ? 3 : 0;
+    return isRXFamily (controller.mDeviceType) || isLumoFamily (controller.mDeviceType) ? FirmwareFileCompatible
+                                                                                        : FirmwareFileUnknownDevice;
 }
 
 int getCabinetMemoryState (MainTraitement& controller)
@@ -87,7 +82,7 @@ bool verifyPresetBackup (MainTraitement&, int, int)
 
 int readCheckState (MainTraitement&)
 {
-    return 0;
+    return CheckIdle;
 }
 
 bool chooseFolder (MainTraitement& controller, int which)
@@ -158,7 +153,7 @@ void declineFirmwareItem()
 
 int readConnectState()
 {
-    return 0;
+    return ConnectIdle;
 }
 
 juce::int64 readConnectStartTime()

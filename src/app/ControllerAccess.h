@@ -20,9 +20,11 @@ namespace ControllerAccess
 // The enumerated devices, copied under the controller's lock.
 juce::Array<ShellDevice> readDeviceList();
 
-// Runs one pass of the controller's enumeration thread and waits for it, at
-// most timeoutMs on the message thread. False when it did not finish in time.
-bool refreshDeviceList (int timeoutMs);
+// Runs one enumeration pass on the calling thread (a listing of the HID
+// devices, no device I/O). A pass of the controller's enumeration thread
+// under way is waited for on the scan's own lock, not polled. False while
+// quitting or before the controller has its enumeration.
+bool refreshDeviceList();
 
 // Makes the device the selected one; the controller's device tick then drops
 // the current link and opens it.
@@ -34,10 +36,12 @@ juce::int64 readFirstReportTime();
 // Asks the device to enter its firmware update mode.
 void queueEnterUpdateMode();
 
+// A FirmwareFileState.
 int findFirmwareFile (MainTraitement& controller);
 int getCabinetMemoryState (MainTraitement& controller);
 int checkFactoryCabinets (MainTraitement& controller);
 bool verifyPresetBackup (MainTraitement& controller, int count, int first);
+// A CheckState.
 int readCheckState (MainTraitement& controller);
 bool chooseFolder (MainTraitement& controller, int which);
 void logOut (MainTraitement& controller);
@@ -55,7 +59,7 @@ void setFirmwareItemVersion (const juce::String& version);
 void declineApplicationItem();
 void declineFirmwareItem();
 
-// The background account check: state 1 running, 2 finished, and its start.
+// The background account check: its ConnectState and its start.
 int readConnectState();
 juce::int64 readConnectStartTime();
 } // namespace ControllerAccess

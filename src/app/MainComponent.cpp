@@ -5,6 +5,8 @@
 #include "controller/FirmwareFiles.h"
 #include "online/OnlineGlobals.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/lookandfeel/GuiScale.h"
+#include "ui/lookandfeel/PageModalScope.h"
 #include "ui/widgets/IdleComponent.h"
 
 int gCurrentView = -1;
@@ -24,15 +26,18 @@ void hideTransparentTopComponent()
 }
 
 //==============================================================================
-MainComponent::EditorModalComponentManager::EditorModalComponentManager (MainComponent* owner, int windowNumber)
-    : mOwner (owner), mWindowNumber (windowNumber)
+MainComponent::EditorModalComponentManager::EditorModalComponentManager (MainComponent* owner, int windowNumber,
+                                                                         juce::Component* window)
+    : mOwner (owner), mWindowNumber (windowNumber), mWindow (window)
 {
 }
 
 void MainComponent::EditorModalComponentManager::modalStateFinished (int result)
 {
-    if (auto* owner = mOwner.getComponent())
-        owner->handleModalResult (mWindowNumber, result);
+    auto* owner = mOwner.getComponent();
+    // A window already deleted has nothing left to end.
+    if (owner != nullptr && mWindow != nullptr)
+        owner->handleModalResult (mWindowNumber, result, mWindow.getComponent());
 }
 
 //==============================================================================
@@ -41,18 +46,16 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
     : mOwner (owner), mDialogs (std::move (dialogs)), mLauncher (std::move (launcher))
 {
     auto* controller = MainTraitement::getInstance();
-    if (controller != nullptr)
-        mGUISize = controller->mGUISize;
-    auto* lookAndFeel = BrevionLookAndFeel::getInstance();
-    lookAndFeel->mScaleFactor = mGUISize;
-    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel);
+    mGUISize = currentGuiScale();
+    setGuiScale (mGUISize);
+    juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
 
     mTooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 500);
 
     mTickState.mUpdateCheckCounter = 0;
     gShowMemoryManager = gShowPresetManager = gShowSetupManager = false;
-    mTickState.mOpenWindowNumber = -1;
-    mTickState.mConnectResult = -1;
+    mTickState.mOpenWindowNumber = WindowNone;
+    mTickState.mConnectResult = ConnectOutcomeNone;
     mTickState.mSerialWriterRequested = false;
 
     gDownloadUpdateThread.addListener (this);
@@ -82,7 +85,9 @@ MainComponent::~MainComponent()
         controller->removeListener (this);
     removeKeyListener (this);
 
+    mWaitingWindows.clear();
     mDialogWindow.reset();
+    mSetAsideWindows.clear();
     mIdleComponent = nullptr;
     mUpdateSerialComponent.reset();
     mTopComponent.reset();
@@ -97,6 +102,9 @@ void MainComponent::paint (juce::Graphics& g)
 
 void MainComponent::resized()
 {
+    // The cover keeps the whole page unclickable at every GUI size.
+    if (mTopComponent != nullptr)
+        mTopComponent->setBounds (getLocalBounds());
     if (mDialogWindow != nullptr)
         mDialogWindow->setCentrePosition (getLocalBounds().getCentre());
 }
@@ -104,6 +112,13 @@ void MainComponent::resized()
 //==============================================================================
 void MainComponent::setView (int view)
 {
+    // A page's nested loop still runs on the page: the change waits for it.
+    if (PageModalScope::isActive())
+    {
+        if (view != gCurrentView)
+            mDeferredView = view;
+        return;
+    }
     if (view != gCurrentView)
     {
         juce::MouseCursor::showWaitCursor();
@@ -180,25 +195,93 @@ bool MainComponent::isDialogOpen() const
 
 void MainComponent::showWindowWithoutBlocking (std::unique_ptr<juce::Component> window, int dispatchCode)
 {
-    if (window == nullptr)
+    if (window == nullptr || mCloseRequested)
         return;
+    if (mDialogWindow != nullptr)
+    {
+        // The same window asked for again (a tick before the slot's report
+        // arrived) is not shown twice.
+        const bool known = std::any_of (mWaitingWindows.begin(), mWaitingWindows.end(),
+                                        [dispatchCode] (const auto& w) { return w.dispatchCode == dispatchCode; })
+                           || (mShownWindow == mDialogWindow.get() && mShownDispatchCode == dispatchCode);
+        if (! known)
+            mWaitingWindows.push_back ({ std::move (window), dispatchCode });
+        return;
+    }
     mDialogWindow = std::move (window);
     addAndMakeVisible (*mDialogWindow);
     mDialogWindow->setCentrePosition (getLocalBounds().getCentre());
-    mModalCallback = new EditorModalComponentManager (this, dispatchCode);
+    mShownWindow = mDialogWindow.get();
+    mShownDispatchCode = dispatchCode;
+    mModalCallback = new EditorModalComponentManager (this, dispatchCode, mDialogWindow.get());
     mDialogWindow->enterModalState (true, mModalCallback, false);
+}
+
+void MainComponent::showNextWaitingWindow()
+{
+    if (mDialogWindow != nullptr || mWaitingWindows.empty() || ! mBlockingWindows.empty())
+        return;
+    auto next = std::move (mWaitingWindows.front());
+    mWaitingWindows.erase (mWaitingWindows.begin());
+    showWindowWithoutBlocking (std::move (next.window), next.dispatchCode);
+}
+
+int MainComponent::runBlocking (juce::Component& window)
+{
+    if (mCloseRequested)
+        return closedByShellResult;
+    mBlockingWindows.emplace_back (&window);
+    const int result = mDialogs->runModal (window);
+    mBlockingWindows.pop_back();
+    return mCloseRequested ? closedByShellResult : result;
 }
 
 int MainComponent::runStoredDialog (std::unique_ptr<juce::Component> window)
 {
     if (window == nullptr)
         return 0;
+    if (mCloseRequested)
+        return closedByShellResult;
+
+    // A window shown without blocking stays alive and modal underneath; its
+    // own end is told apart by handleModalResult.
+    juce::Component* displaced = mDialogWindow.get();
+    if (displaced != nullptr)
+        mSetAsideWindows.push_back (std::move (mDialogWindow));
+
     mDialogWindow = std::move (window);
-    addAndMakeVisible (*mDialogWindow);
-    mDialogWindow->setCentrePosition (getLocalBounds().getCentre());
-    const int result = mDialogs->runModal (*mDialogWindow);
-    mDialogWindow.reset();
+    auto* running = mDialogWindow.get();
+    addAndMakeVisible (*running);
+    running->setCentrePosition (getLocalBounds().getCentre());
+    const int result = runBlocking (*running);
+    if (mDialogWindow.get() == running)
+        mDialogWindow.reset();
+
+    for (auto it = mSetAsideWindows.begin(); it != mSetAsideWindows.end(); ++it)
+        if (it->get() == displaced && mDialogWindow == nullptr)
+        {
+            mDialogWindow = std::move (*it);
+            mSetAsideWindows.erase (it);
+            break;
+        }
+    showNextWaitingWindow();
     return result;
+}
+
+bool MainComponent::isRunningNestedLoop() const
+{
+    return ! mBlockingWindows.empty() || PageModalScope::isActive();
+}
+
+void MainComponent::endNestedLoopsForClose()
+{
+    mCloseRequested = true;
+    stopTimer();
+    mWaitingWindows.clear();
+    for (auto it = mBlockingWindows.rbegin(); it != mBlockingWindows.rend(); ++it)
+        if (auto* window = it->getComponent())
+            window->exitModalState (closedByShellResult);
+    PageModalScope::cancelAll();
 }
 
 void MainComponent::openModalWindow (int windowNumber)
@@ -211,16 +294,41 @@ void MainComponent::openModalWindow (int windowNumber)
 
 void MainComponent::handleModalResult (int windowNumber, int result)
 {
-    if (result == -1)
+    handleModalResult (windowNumber, result, mDialogWindow.get());
+}
+
+void MainComponent::handleModalResult (int windowNumber, int result, juce::Component* endedWindow)
+{
+    if (result == modalResultStillOpen || endedWindow == nullptr)
         return;
-    mDialogWindow.reset();
-    mModalCallback = nullptr;
+    if (endedWindow == mDialogWindow.get())
+    {
+        // A blocking dialog in the slot is deleted by its own opener.
+        for (auto& blocking : mBlockingWindows)
+            if (blocking.getComponent() == endedWindow)
+                return;
+        mDialogWindow.reset();
+        mModalCallback = nullptr;
+    }
+    else
+    {
+        const auto it = std::find_if (mSetAsideWindows.begin(), mSetAsideWindows.end(),
+                                      [endedWindow] (const auto& w) { return w.get() == endedWindow; });
+        if (it == mSetAsideWindows.end())
+            return; // not a window of this slot
+        mSetAsideWindows.erase (it);
+        // Its callback was the last one made; the framework deletes it now.
+        mModalCallback = nullptr;
+    }
+    if (mCloseRequested)
+        return;
     mDialogs->windowEnded (*this, windowNumber, result);
+    showNextWaitingWindow();
 }
 
 int MainComponent::openDialogChain (int code)
 {
-    while (code == 8 || code == 20)
+    while (code == ChainSignIn || code == ChainSignInRequested)
     {
         auto window = mDialogs->createSignInWindow();
         if (window == nullptr)
@@ -228,7 +336,7 @@ int MainComponent::openDialogChain (int code)
         const bool wasRunning = isTimerRunning();
         stopTimer();
         code = runStoredDialog (std::move (window));
-        if (wasRunning)
+        if (wasRunning && ! mCloseRequested)
             startTimer (100);
     }
     return code;

@@ -5,6 +5,7 @@
 #include "app/ControllerAccess.h"
 #include "app/MainTick.h"
 #include "app/MainView.h"
+#include "app/ShellCodes.h"
 #include "app/ShellDialogs.h"
 #include "controller/MainTraitement.h"
 #include "online/DownloadUpdateThread.h"
@@ -24,16 +25,21 @@ class MainComponent : public juce::Component,
                       public DownloadUpdateThread::Listener
 {
 public:
-    // Carries a window's number from its modal end to handleModalResult.
+    // Carries a window's number from its modal end to handleModalResult,
+    // with the window itself, so the result handler knows which one ended.
     class EditorModalComponentManager : public juce::ModalComponentManager::Callback
     {
     public:
-        EditorModalComponentManager (MainComponent* owner, int windowNumber);
+        EditorModalComponentManager (MainComponent* owner, int windowNumber, juce::Component* window = nullptr);
         void modalStateFinished (int result) override;
 
         juce::Component::SafePointer<MainComponent> mOwner;
         int mWindowNumber;
+        juce::Component::SafePointer<juce::Component> mWindow;
     };
+
+    // What a blocking dialog returns when the window is being closed.
+    static constexpr int closedByShellResult = -2;
 
     explicit MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs> dialogs = createPlainDialogs(),
                             std::unique_ptr<ShellLauncher> launcher = createSystemLauncher());
@@ -78,19 +84,38 @@ public:
     // Dialogs
     void openModalWindow (int windowNumber);
     int openDialogChain (int code);
+    // The stored window ended (the callback says which window it was).
     void handleModalResult (int windowNumber, int result);
+    void handleModalResult (int windowNumber, int result, juce::Component* endedWindow);
     bool checkOnlineAccess();
     void startConnectThread (int requestId);
     // Shows a window without blocking; its end reaches handleModalResult.
+    // While the slot holds a window, the new one waits and follows it.
     void showWindowWithoutBlocking (std::unique_ptr<juce::Component> window, int dispatchCode);
-    // Runs a window in a nested modal loop as the stored dialog.
+    // Runs a window in a nested modal loop as the stored dialog. A window
+    // shown without blocking stays open underneath and comes back after.
     int runStoredDialog (std::unique_ptr<juce::Component> window);
     bool isDialogOpen() const;
+    int getNumWaitingWindows() const { return (int) mWaitingWindows.size(); }
+
+    // Closing while a nested loop runs (a blocking dialog here or a page's
+    // loop): the loops are ended first, and the window is deleted only once
+    // they have returned (RemoteWindow waits for that).
+    bool isRunningNestedLoop() const;
+    void endNestedLoopsForClose();
+    bool isCloseRequested() const { return mCloseRequested; }
 
     // Where the user manual is looked for.
     static juce::File getUserManualFile();
 
+    // A copy of currentGuiScale() (GuiScale.h, the one source) for this window.
     float mGUISize = 0.75f;
+    // A page change asked for while a page ran its nested loop; -1: none.
+    int mDeferredView = -1;
+    // The page loop the tick watches, and whether a device was there when
+    // the tick first saw it.
+    int mWatchedLoopId = 0;
+    bool mDeviceAtLoopStart = false;
     MainTickState mTickState;
     int mNewFirmwareMajor = 0, mNewFirmwareMinor = 0;
     IdleComponent* mIdleComponent = nullptr;
@@ -98,13 +123,15 @@ public:
     std::unique_ptr<juce::Component> mDialogWindow;
     EditorModalComponentManager* mModalCallback = nullptr;
 
-    // How long the hotkeys and the Device menu wait for an enumeration pass.
-    static constexpr int enumerationWaitMs = 2000;
 
 private:
     class TickEffects;
     friend class TickEffects;
 
+    bool isDeviceGone() const;
+    // Every nested loop of the shell's dialogs runs here.
+    int runBlocking (juce::Component& window);
+    void showNextWaitingWindow();
     void selectDeviceCommand (int index);
     void managersCommand (int item);
     void userCommand (int item);
@@ -120,6 +147,21 @@ private:
     std::unique_ptr<juce::Component> mCurrentPage;
     std::unique_ptr<juce::Component> mTopComponent;
     std::unique_ptr<juce::TooltipWindow> mTooltipWindow;
+
+    // Non-blocking windows a blocking dialog displaced from the slot, still open.
+    std::vector<std::unique_ptr<juce::Component>> mSetAsideWindows;
+    struct WaitingWindow
+    {
+        std::unique_ptr<juce::Component> window;
+        int dispatchCode;
+    };
+    std::vector<WaitingWindow> mWaitingWindows;
+    // The blocking dialogs running, innermost last.
+    std::vector<juce::Component::SafePointer<juce::Component>> mBlockingWindows;
+    bool mCloseRequested = false;
+    // The window last shown without blocking and its dispatch code.
+    juce::Component::SafePointer<juce::Component> mShownWindow;
+    int mShownDispatchCode = WindowNone;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -16,8 +16,7 @@ bool MainComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
     auto* controller = MainTraitement::getInstance();
     if (controller == nullptr)
         return true;
-    // The controller's own enumeration thread, waited for with a bound.
-    if (! ControllerAccess::refreshDeviceList (enumerationWaitMs))
+    if (! ControllerAccess::refreshDeviceList())
         return true;
     const auto devices = ControllerAccess::readDeviceList();
     const int target = findHotkeyTarget (devices, controller->mSerialNumber.get(), previous);

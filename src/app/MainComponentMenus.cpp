@@ -1,7 +1,8 @@
 #include "app/MainComponent.h"
 
 #include "app/MainMenus.h"
-#include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/lookandfeel/GuiScale.h"
+#include "ui/lookandfeel/PageModalScope.h"
 
 juce::StringArray MainComponent::getMenuBarNames()
 {
@@ -25,7 +26,7 @@ juce::PopupMenu MainComponent::getMenuForIndex (int topLevelMenuIndex, const juc
     state.manualExists = topLevelMenuIndex == MenuHelp && getUserManualFile().existsAsFile();
     if (topLevelMenuIndex == MenuDevice)
     {
-        ControllerAccess::refreshDeviceList (enumerationWaitMs);
+        ControllerAccess::refreshDeviceList();
         state.devices = ControllerAccess::readDeviceList();
     }
     return buildMainMenu (topLevelMenuIndex, state);
@@ -38,7 +39,7 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
     switch (topLevelMenuIndex)
     {
     case MenuFile:
-        if (menuItemID == 1)
+        if (menuItemID == FileExit)
             exitCommand();
         break;
     case MenuDevice: selectDeviceCommand (menuItemID - 1); break;
@@ -46,8 +47,12 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
     case MenuUser: userCommand (menuItemID); break;
     case MenuView: viewCommand (menuItemID); break;
     case MenuFolders:
-        if (menuItemID == 1 || menuItemID == 2)
-            ControllerAccess::chooseFolder (*MainTraitement::getInstance(), menuItemID == 1 ? 0 : 1);
+        if (menuItemID == FoldersImpulses || menuItemID == FoldersPresets)
+        {
+            // The folder chooser runs a nested loop: a close waits for it.
+            PageModalScope chooserLoop;
+            ControllerAccess::chooseFolder (*MainTraitement::getInstance(), menuItemID == FoldersImpulses ? 0 : 1);
+        }
         break;
     case MenuHelp: helpCommand (menuItemID); break;
     case MenuUpdate: updateCommand (menuItemID); break;
@@ -57,6 +62,7 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
 
 void MainComponent::exitCommand()
 {
+    // The link threads end here, each within its bound.
     gApplicationQuitting = true;
     MainTraitement::stopLinkThreads();
     stopTimer();
@@ -66,7 +72,7 @@ void MainComponent::exitCommand()
 void MainComponent::selectDeviceCommand (int index)
 {
     auto& controller = *MainTraitement::getInstance();
-    if (controller.mLaunchMode != 0 || index < 0)
+    if (controller.mLaunchMode != LaunchNormal || index < 0)
         return;
     const auto devices = ControllerAccess::readDeviceList();
     if (index >= devices.size())
@@ -80,17 +86,17 @@ void MainComponent::managersCommand (int item)
     int view = -1;
     switch (item)
     {
-    case 1:
+    case ManagersEditWindow:
         gShowMemoryManager = gShowPresetManager = gShowSetupManager = false;
         view = MainTraitement::getInstance()->mArcadePreset ? ViewArcade : ViewEditor;
         break;
-    case 2:
-    case 3:
-    case 4:
-        gShowMemoryManager = item == 2;
-        gShowPresetManager = item == 3;
-        gShowSetupManager = item == 4;
-        view = item;
+    case ManagersMemory:
+    case ManagersPreset:
+    case ManagersSetup:
+        gShowMemoryManager = item == ManagersMemory;
+        gShowPresetManager = item == ManagersPreset;
+        gShowSetupManager = item == ManagersSetup;
+        view = item == ManagersMemory ? ViewMemoryManager : item == ManagersPreset ? ViewPresetManager : ViewSetupManager;
         break;
     default: return;
     }
@@ -103,39 +109,36 @@ void MainComponent::userCommand (int item)
     auto& controller = *MainTraitement::getInstance();
     switch (item)
     {
-    case 1:
+    case UserLogIn:
         setView (ViewIdle);
         setWindowTitle (getWindowTitle());
         controller.mAccountForm.Password = juce::String();
-        openDialogChain (8);
+        openDialogChain (ChainSignIn);
         repaint();
         break;
-    case 2:
-        if (confirmLogOut() != 1)
+    case UserLogOut:
+        if (confirmLogOut() != AnswerRight)
             return;
         setView (ViewIdle);
         ControllerAccess::logOut (controller);
         setWindowTitle (getWindowTitle());
-        openDialogChain (8);
+        openDialogChain (ChainSignIn);
         break;
-    case 3:
+    case UserMyAccount:
         mLauncher->openURL (juce::URL (serverRootURL.get() + "index.php?controller=my-account"));
         break;
-    case 8: openModalWindow (17); break;
+    case UserFactoryReset: openModalWindow (WindowFactoryResetIntro); break;
     default: break;
     }
 }
 
 void MainComponent::viewCommand (int item)
 {
-    static const float sizes[] = { 0.5f, 0.75f, 1.0f };
-    if (item < 1 || item > 3)
+    if (item < ViewSizeSmall || item > ViewSizeLarge)
         return;
-    auto& controller = *MainTraitement::getInstance();
-    mGUISize = sizes[item - 1];
-    controller.mGUISize = mGUISize;
-    controller.saveConfiguration();
-    BrevionLookAndFeel::getInstance()->mScaleFactor = mGUISize;
+    mGUISize = guiScales[(size_t) (item - ViewSizeSmall)];
+    setGuiScale (mGUISize);
+    MainTraitement::getInstance()->saveConfiguration();
     if (mCurrentPage != nullptr)
     {
         mCurrentPage->resized();
@@ -147,25 +150,25 @@ void MainComponent::helpCommand (int item)
 {
     switch (item)
     {
-    case 1: mLauncher->openFile (getUserManualFile()); break;
-    case 2:
+    case HelpManual: mLauncher->openFile (getUserManualFile()); break;
+    case HelpWebsite:
         if (checkOnlineAccess())
             mLauncher->openURL (juce::URL (serverRootURL.get()));
         break;
-    case 3: startConnectThread (0); break;
-    case 4: openModalWindow (21); break;
-    case 5: openModalWindow (22); break;
+    case HelpCheckUpdates: startConnectThread (ConnectRequestUserCheck); break;
+    case HelpAbout: openModalWindow (WindowAbout); break;
+    case HelpHotkeys: openModalWindow (WindowHotkeys); break;
     default: break;
     }
 }
 
 void MainComponent::updateCommand (int item)
 {
-    if (item == 6)
+    if (item == UpdateMenuFirmware)
     {
         ControllerAccess::queueEnterUpdateMode();
         MainTraitement::getInstance()->mFirmwareUpdateRequested = true;
     }
-    else if (item == 12)
+    else if (item == UpdateMenuSerial)
         mTickState.mSerialWriterRequested = true;
 }

@@ -62,8 +62,9 @@ int MainComponent::askDefaultCabinets()
     addAndMakeVisible (*window);
     window->setCentrePosition (getLocalBounds().getCentre());
     stopTimer();
-    const int result = mDialogs->runModal (*window);
-    startTimer (50);
+    const int result = runBlocking (*window);
+    if (! mCloseRequested)
+        startTimer (50);
     return result;
 }
 
@@ -83,7 +84,8 @@ int MainComponent::showStoreUpgradeNotice()
     text.rightButton = "Update";
     stopTimer();
     const int result = runStoredDialog (mDialogs->createQuestionWindow (text, false));
-    startTimer (100);
+    if (! mCloseRequested)
+        startTimer (100);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/PageFactory.h"
 #include "controller/BrevionTables.h"
+#include "ui/lookandfeel/PageModalScope.h"
 #include "ui/widgets/IdleComponent.h"
 
 // Carries the tick's decisions out on this component, the controller and the
@@ -34,7 +35,11 @@ public:
     void setWindowTitle (const juce::String& title) override { o.setWindowTitle (title); }
     void setNormalCursor() override { o.setPageMouseCursor (juce::MouseCursor::NormalCursor); }
     void stopTimer() override { o.stopTimer(); }
-    void startTimer (int intervalMs) override { o.startTimer (intervalMs); }
+    void startTimer (int intervalMs) override
+    {
+        if (! o.isCloseRequested())
+            o.startTimer (intervalMs);
+    }
     void sleep (int ms) override { juce::Thread::sleep (ms); }
 
     bool isDialogStored() override { return o.mDialogWindow != nullptr; }
@@ -59,7 +64,7 @@ public:
 
     void showContactingWindow (int dispatchCode) override
     {
-        o.showWindowWithoutBlocking (o.mDialogs->createCheckInternetWindow (0), dispatchCode);
+        o.showWindowWithoutBlocking (o.mDialogs->createCheckInternetWindow (CheckInternetContacting), dispatchCode);
     }
 
     void openModalWindow (int windowNumber) override { o.openModalWindow (windowNumber); }
@@ -139,6 +144,12 @@ void MainComponent::followPageSize()
             setSize (page->getWidth(), page->getHeight());
 }
 
+bool MainComponent::isDeviceGone() const
+{
+    auto* c = MainTraitement::getInstance();
+    return c == nullptr || c->mDeviceLost || c->mNumDevices <= 0 || c->mDeviceType == DeviceTypeNone;
+}
+
 MainTickSnapshot MainComponent::takeSnapshot() const
 {
     MainTickSnapshot s;
@@ -185,8 +196,26 @@ MainTickSnapshot MainComponent::takeSnapshot() const
 
 void MainComponent::timerCallback()
 {
-    if (MainTraitement::getInstance() == nullptr || gApplicationQuitting)
+    if (MainTraitement::getInstance() == nullptr || gApplicationQuitting || mCloseRequested)
         return;
+    // A page runs a nested loop: no page change and no dialog until it returns;
+    // a device lost during the loop ends it as Cancel (a loop begun with no
+    // device, such as the folder chooser, runs on).
+    if (const int loop = PageModalScope::currentLoopId(); loop != 0)
+    {
+        const bool gone = isDeviceGone();
+        if (loop != mWatchedLoopId)
+        {
+            mWatchedLoopId = loop;
+            mDeviceAtLoopStart = ! gone;
+        }
+        else if (mDeviceAtLoopStart && gone)
+            PageModalScope::cancelAll();
+        return;
+    }
+    if (mDeferredView >= 0)
+        setView (std::exchange (mDeferredView, -1));
+
     if (mTickEffects == nullptr)
         mTickEffects = std::make_unique<TickEffects> (*this);
     runMainTick (takeSnapshot(), mTickState, *mTickEffects);

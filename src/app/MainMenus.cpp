@@ -25,7 +25,7 @@ juce::PopupMenu buildMainMenu (int index, const MainMenuState& state)
     const int view = state.currentView;
     switch (index)
     {
-    case MenuFile: menu.addItem (1, "Exit", true, false); break;
+    case MenuFile: menu.addItem (FileExit, "Exit", true, false); break;
 
     case MenuDevice:
         for (int i = 0; i < state.devices.size(); ++i)
@@ -36,49 +36,49 @@ juce::PopupMenu buildMainMenu (int index, const MainMenuState& state)
         break;
 
     case MenuManagers:
-        menu.addItem (1, "Edit window", view != ViewIdle, view == ViewEditor || view == ViewArcade);
+        menu.addItem (ManagersEditWindow, "Edit window", view != ViewIdle, view == ViewEditor || view == ViewArcade);
         menu.addSeparator();
-        menu.addItem (2, "Memory manager", view != ViewIdle, view == ViewMemoryManager);
-        menu.addItem (3, "Preset manager", view != ViewIdle, view == ViewPresetManager);
-        menu.addItem (4, "Setup manager", view != ViewIdle, view == ViewSetupManager);
+        menu.addItem (ManagersMemory, "Memory manager", view != ViewIdle, view == ViewMemoryManager);
+        menu.addItem (ManagersPreset, "Preset manager", view != ViewIdle, view == ViewPresetManager);
+        menu.addItem (ManagersSetup, "Setup manager", view != ViewIdle, view == ViewSetupManager);
         break;
 
     case MenuUser:
-        menu.addItem (1, "Log In", ! state.userSignedIn, false);
-        menu.addItem (2, "Log Out", state.userSignedIn, false);
+        menu.addItem (UserLogIn, "Log In", ! state.userSignedIn, false);
+        menu.addItem (UserLogOut, "Log Out", state.userSignedIn, false);
         menu.addSeparator();
-        menu.addItem (3, "Go to my Kestrune account...", state.userSignedIn, false);
+        menu.addItem (UserMyAccount, "Go to my Kestrune account...", state.userSignedIn, false);
         if (isLumoFamily (state.deviceType))
-            menu.addItem (8, "Factory Reset", state.userSignedIn, false);
+            menu.addItem (UserFactoryReset, "Factory Reset", state.userSignedIn, false);
         break;
 
     case MenuView:
     {
         const bool enabled = view != ViewIdle && view != ViewFirmwareUpdate;
-        menu.addItem (1, "S", enabled, state.storedGUISize == 0.5f);
-        menu.addItem (2, "M", enabled, state.storedGUISize == 0.75f);
-        menu.addItem (3, "XL", enabled, state.storedGUISize == 1.0f);
+        menu.addItem (ViewSizeSmall, "S", enabled, state.storedGUISize == 0.5f);
+        menu.addItem (ViewSizeMedium, "M", enabled, state.storedGUISize == 0.75f);
+        menu.addItem (ViewSizeLarge, "XL", enabled, state.storedGUISize == 1.0f);
         break;
     }
 
     case MenuFolders:
-        menu.addItem (1, "Select user impulse directory", true, false);
-        menu.addItem (2, "Select preset directory", true, false);
+        menu.addItem (FoldersImpulses, "Select user impulse directory", true, false);
+        menu.addItem (FoldersPresets, "Select preset directory", true, false);
         break;
 
     case MenuHelp:
         if (state.manualExists)
-            menu.addItem (1, "User manual", true, false);
-        menu.addItem (2, "Go to Kestrune website", true, false);
-        menu.addItem (3, "Check for updates", true, false);
-        menu.addItem (4, "About", true, false);
-        menu.addItem (5, "Hotkeys", true, false);
+            menu.addItem (HelpManual, "User manual", true, false);
+        menu.addItem (HelpWebsite, "Go to Kestrune website", true, false);
+        menu.addItem (HelpCheckUpdates, "Check for updates", true, false);
+        menu.addItem (HelpAbout, "About", true, false);
+        menu.addItem (HelpHotkeys, "Hotkeys", true, false);
         break;
 
     case MenuUpdate:
-        menu.addItem (6, "Update firmware", true, false);
+        menu.addItem (UpdateMenuFirmware, "Update firmware", true, false);
         if (state.advancedMode)
-            menu.addItem (12, "Update Serial", true, false);
+            menu.addItem (UpdateMenuSerial, "Update Serial", true, false);
         break;
 
     default: break;

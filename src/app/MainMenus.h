@@ -17,6 +17,56 @@ enum MainMenuIndex
     MenuUpdate
 };
 
+// The item ids of each menu (the Device menu's ids are list index + 1).
+enum FileMenuItem
+{
+    FileExit = 1
+};
+
+enum ManagersMenuItem
+{
+    ManagersEditWindow = 1,
+    ManagersMemory = 2,
+    ManagersPreset = 3,
+    ManagersSetup = 4
+};
+
+enum UserMenuItem
+{
+    UserLogIn = 1,
+    UserLogOut = 2,
+    UserMyAccount = 3,
+    UserFactoryReset = 8
+};
+
+enum ViewMenuItem
+{
+    ViewSizeSmall = 1, // the GUI sizes in guiScales order
+    ViewSizeMedium = 2,
+    ViewSizeLarge = 3
+};
+
+enum FoldersMenuItem
+{
+    FoldersImpulses = 1,
+    FoldersPresets = 2
+};
+
+enum HelpMenuItem
+{
+    HelpManual = 1,
+    HelpWebsite = 2,
+    HelpCheckUpdates = 3,
+    HelpAbout = 4,
+    HelpHotkeys = 5
+};
+
+enum UpdateMenuItem
+{
+    UpdateMenuFirmware = 6,
+    UpdateMenuSerial = 12
+};
+
 // What the menus read when one is opened.
 struct MainMenuState
 {

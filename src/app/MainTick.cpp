@@ -1,7 +1,10 @@
 #include "app/MainTick.h"
 
 #include "app/MainView.h"
+#include "app/ShellCodes.h"
 #include "controller/MainTraitement.h"
+#include "devicelink/USBProtocol.h"
+#include "online/DownloadUpdateThread.h"
 
 juce::String buildWindowTitle (int deviceType, const juce::String& deviceName, const juce::String& userLogin)
 {
@@ -33,7 +36,6 @@ bool isOldLumoFirmware (int deviceType, int major, int minor)
 
 namespace
 {
-constexpr int normalMode = 2, updateMode = 1;
 const juce::String blankSerial ("FFFFFFFF");
 
 class Tick
@@ -68,7 +70,7 @@ public:
         if (! identificationDone())
             return waiting();
 
-        if (s.serial == blankSerial && s.deviceMode == normalMode)
+        if (s.serial == blankSerial && s.deviceMode == DeviceModeNormal)
         {
             idle (MainTickTexts::noSerial);
             if (st.mSerialWriterRequested)
@@ -82,7 +84,7 @@ public:
         if (s.signInRequested)
         {
             fx.stopTimer();
-            fx.openDialogChain (20);
+            fx.openDialogChain (ChainSignInRequested);
             fx.sleep (50);
             fx.clearSignInRequested();
             fx.startTimer (100);
@@ -124,31 +126,37 @@ private:
         if (s.now - s.firstReportTime <= 1999 && ! complete)
             return false;
         const bool waitsForTables = lumo() || s.deviceType == DeviceTypeZendra;
-        return ! (s.deviceMode == normalMode && ! complete && waitsForTables);
+        return ! (s.deviceMode == DeviceModeNormal && ! complete && waitsForTables);
     }
 
     void connectionResult()
     {
-        if (st.mConnectResult == 1 && ! fx.isDialogStored())
+        if (st.mConnectResult == ConnectOutcomeUnexpected && ! fx.isDialogStored())
         {
-            fx.openModalWindow (7);
-            st.mConnectResult = -1;
+            fx.openModalWindow (WindowConnectionError);
+            st.mConnectResult = ConnectOutcomeNone;
         }
-        else if (st.mConnectResult == 0 && ! fx.isDialogStored())
+        else if (st.mConnectResult == ConnectOutcomeNoReply && ! fx.isDialogStored())
         {
-            fx.openModalWindow (6);
-            st.mConnectResult = -1;
+            fx.openModalWindow (WindowNoConnection);
+            st.mConnectResult = ConnectOutcomeNone;
         }
     }
 
     // True when an offer was shown (the tick ends).
     bool updateChecksAndOffers()
     {
-        if (launchMode != 0 || (s.deviceMode != normalMode && st.mUpdateCheckCounter == 0))
+        if (launchMode != LaunchNormal || (s.deviceMode != DeviceModeNormal && st.mUpdateCheckCounter == 0))
             return false;
-        if (migrationStep == 1 || migrationStep == 2 || migrationStep == 6 || migrationStep == 7
-            || migrationStep == 8)
-            return false;
+        switch (migrationStep)
+        {
+        case MigrationDeclined:
+        case MigrationBeforeBackup:
+        case MigrationBeforeUpdate:
+        case MigrationUpdateRequested:
+        case MigrationAfterUpdate: return false;
+        default: break;
+        }
 
         // Requests and offers wait while a run is busy: a request made during a
         // run could be cleared by it, and its items are being written.
@@ -182,7 +190,7 @@ private:
             return true;
 
         if (st.mUpdateCheckCounter == 1)
-            fx.showUpdateWindow (5, true, 0);
+            fx.showUpdateWindow (UpdateNothingFound, true, WindowNoUpdate);
         st.mUpdateCheckCounter = 0;
         st.mUpdateResultsReady = false;
         return false;
@@ -192,65 +200,65 @@ private:
     {
         if (st.mUpdateCheckCounter != 0)
             ++st.mUpdateCheckCounter;
-        fx.showUpdateWindow (kind, kind != 4, dispatchCode);
+        fx.showUpdateWindow (kind, kind != UpdateFirmwareRequired, dispatchCode);
     }
 
     bool offerOne()
     {
-        if (s.applicationItemStatus == 3)
-            return offer (1, 13), true;
-        if (s.applicationItemStatus == 1)
-            return offer (0, 12), true;
+        if (s.applicationItemStatus == DownloadItemReady)
+            return offer (UpdateAppDownloaded, WindowAppDownloaded), true;
+        if (s.applicationItemStatus == DownloadItemToFetch)
+            return offer (UpdateAppToDownload, WindowAppToDownload), true;
 
         int major = 0, minor = 0;
         switch (s.firmwareItemStatus)
         {
-        case 3:
-            if (fx.findNewerFirmwareFile (major, minor) && s.deviceMode == normalMode && ! s.firmwareUpdateRequested)
-                return offer (3, 15), true;
+        case DownloadItemReady:
+            if (fx.findNewerFirmwareFile (major, minor) && s.deviceMode == DeviceModeNormal && ! s.firmwareUpdateRequested)
+                return offer (UpdateFirmwareOnComputer, WindowFirmwareOnComputer), true;
             return false;
-        case 0:
+        case DownloadItemNone:
             if (! fx.findNewerFirmwareFile (major, minor))
                 return false;
             fx.setFirmwareItemVersion (juce::String (major) + "." + (minor < 10 ? "0" : "") + juce::String (minor));
-            return offer (3, 15), true;
-        case 1: return offer (2, 14), true;
+            return offer (UpdateFirmwareOnComputer, WindowFirmwareOnComputer), true;
+        case DownloadItemToFetch: return offer (UpdateFirmwareToDownload, WindowFirmwareToDownload), true;
         default: return false;
         }
     }
 
     void connectionWatch()
     {
-        if (s.connectState == 1 && ! fx.isDialogOpen() && s.now - s.connectStartTime > 2000
+        if (s.connectState == ConnectRunning && ! fx.isDialogOpen() && s.now - s.connectStartTime > 2000
             && ! st.mConnectionWindowShown)
         {
             st.mConnectionWindowShown = true;
-            fx.showContactingWindow (16);
+            fx.showContactingWindow (WindowContacting);
         }
-        if (s.connectState == 2 && st.mConnectionWindowShown && fx.isDialogOpen())
+        if (s.connectState == ConnectFinished && st.mConnectionWindowShown && fx.isDialogOpen())
             fx.endDialog (0);
     }
 
     // True when the tick ends here.
     bool firmwareGates()
     {
-        if (s.deviceMode != normalMode || oldLumo())
+        if (s.deviceMode != DeviceModeNormal || oldLumo())
             return false;
 
         switch (fx.findFirmwareFile())
         {
-        case 2: return idle (MainTickTexts::downloadFirmware), true;
-        case 1:
+        case FirmwareFileDownloadNeeded: return idle (MainTickTexts::downloadFirmware), true;
+        case FirmwareFileUpdateAvailable:
             fx.setView (ViewIdle);
             if (! st.mRequiredFirmwareOffered && ! s.firmwareUpdateRequested && ! fx.isDialogOpen())
             {
                 fx.setNormalCursor();
-                fx.showUpdateWindow (4, false, 15);
+                fx.showUpdateWindow (UpdateFirmwareRequired, false, WindowFirmwareOnComputer);
                 st.mRequiredFirmwareOffered = true;
             }
             fx.setIdleText (MainTickTexts::updateFirmware);
             return true;
-        case 0: return true;
+        case FirmwareFileUnknownDevice: return true;
         default: break;
         }
 
@@ -260,8 +268,7 @@ private:
 
     void defaultCabinetCheck()
     {
-        // "No slot busy" is what matters here: the state is 3 while any slot is in state 1.
-        if (! s.cabinetCheckPending || fx.getCabinetMemoryState() == 3)
+        if (! s.cabinetCheckPending || fx.getCabinetMemoryState() == CabinetMemoryBusy)
             return;
         fx.clearCabinetCheckPending();
         if (! s.cabinetSlot0Empty)
@@ -270,13 +277,13 @@ private:
         const int answer = fx.askDefaultCabinets();
         if (lumo())
             fx.setView (ViewIdle);
-        if (answer != 0)
+        if (answer != AnswerLeft)
         {
             gShowMemoryManager = true;
             return;
         }
         fx.fillFactoryCabinetLists (! lumo());
-        setLaunchMode (1);
+        setLaunchMode (LaunchDefaultCabinets);
     }
 
     void setLaunchMode (int mode)
@@ -287,13 +294,13 @@ private:
 
     void launchModeCheck()
     {
-        if (launchMode != 1)
+        if (launchMode != LaunchDefaultCabinets)
             return;
         const int result = fx.checkFactoryCabinets();
-        if (result == 0 || result == 1)
+        if (factoryCabinetsNeedTheManager (result))
             gShowMemoryManager = true;
-        else if (result >= 2 && result <= 5)
-            setLaunchMode (0);
+        else if (factoryCabinetsSettled (result))
+            setLaunchMode (LaunchNormal);
     }
 
     // The requested manager, the store or -1 for "the family's own page".
@@ -331,7 +338,7 @@ private:
     {
         if (isRXFamily (s.deviceType))
         {
-            if (s.deviceMode == normalMode)
+            if (s.deviceMode == DeviceModeNormal)
             {
                 if (s.firmwareMajor == 255)
                     return waiting(), true;
@@ -341,7 +348,7 @@ private:
                 const int page = requestedPage();
                 applyView (page >= 0 ? page : ViewEditor);
             }
-            else if (s.deviceMode == updateMode)
+            else if (s.deviceMode == DeviceModeUpdate)
                 fx.setView (ViewFirmwareUpdate);
             return false;
         }
@@ -354,36 +361,36 @@ private:
 
         if (oldLumo())
         {
-            if (migrationStep == 7 && s.firmwareUpdateRequested)
+            if (migrationStep == MigrationUpdateRequested && s.firmwareUpdateRequested)
             {
-                if (s.deviceMode == updateMode)
+                if (s.deviceMode == DeviceModeUpdate)
                     fx.setView (ViewFirmwareUpdate);
                 return true;
             }
-            if (s.deviceMode == updateMode)
+            if (s.deviceMode == DeviceModeUpdate)
                 return fx.setView (ViewFirmwareUpdate), true;
             idle (MainTickTexts::migrate);
-            if (migrationStep != 1)
+            if (migrationStep != MigrationDeclined)
                 runMigration();
             return true;
         }
 
-        if (migrationStep == 7)
+        if (migrationStep == MigrationUpdateRequested)
         {
             const bool from311 = s.firmwareMajor > 3 || (s.firmwareMajor == 3 && s.firmwareMinor >= 11);
-            migrationStep = (from311 || fx.verifyPresetBackup (64, 64)) ? 9 : 10;
+            migrationStep = (from311 || fx.verifyPresetBackup (64, 64)) ? MigrationDone : MigrationPresetsDiffer;
             fx.setMigrationStep (migrationStep);
             runMigration();
             return true;
         }
-        if (migrationStep == 11)
+        if (migrationStep == MigrationPresetManagerAsked)
         {
-            migrationStep = 9;
-            fx.setMigrationStep (9);
+            migrationStep = MigrationDone;
+            fx.setMigrationStep (MigrationDone);
             gShowPresetManager = true;
         }
 
-        if (s.deviceMode == normalMode)
+        if (s.deviceMode == DeviceModeNormal)
         {
             if (s.firmwareMajor == 255 || ! s.lumoParameterReceived)
             {
@@ -396,22 +403,22 @@ private:
                 page = s.presetModeKnown ? (s.arcadePreset ? ViewArcade : ViewEditor) : ViewIdle;
             applyView (page);
         }
-        else if (s.deviceMode == updateMode)
+        else if (s.deviceMode == DeviceModeUpdate)
             fx.setView (ViewFirmwareUpdate);
         return false;
     }
 
     void checkSequenceProgress()
     {
-        if (st.mOpenWindowNumber != 19 || ! fx.isDialogStored())
+        if (st.mOpenWindowNumber != WindowFactoryResetRunning || ! fx.isDialogStored())
             return;
         switch (s.checkState)
         {
-        case 1: fx.setDialogMessage ("Kestrune Cabinet Processing..."); break;
-        case 3: fx.setDialogMessage ("User Cabinet Erasing..."); break;
-        case 5: fx.setDialogMessage ("Preset Processing..."); break;
-        case 7: fx.setDialogMessage ("Setup Checking..."); break;
-        case 8: fx.endDialog (1); break;
+        case CheckCabinetsRunning: fx.setDialogMessage ("Kestrune Cabinet Processing..."); break;
+        case CheckUserImpulsesErasing: fx.setDialogMessage ("User Cabinet Erasing..."); break;
+        case CheckPresetsRunning: fx.setDialogMessage ("Preset Processing..."); break;
+        case CheckSetupRunning: fx.setDialogMessage ("Setup Checking..."); break;
+        case CheckFinished: fx.endDialog (1); break;
         default: break;
         }
     }

@@ -5,6 +5,8 @@
 #include <array>
 #include <atomic>
 
+// The codes below are named in ShellCodes.h.
+
 // What one 100 ms tick of the main window reads of the controller and the
 // worker threads, copied once at its start (locked copies and atomics).
 struct MainTickSnapshot
@@ -13,7 +15,7 @@ struct MainTickSnapshot
     int numDevices = 0;
     juce::String serial, deviceName, userLogin;
     int deviceType = 0;
-    int deviceMode = 0; // 1 update mode, 2 normal
+    int deviceMode = 0; // DeviceMode
     bool deviceSeen = false;
     int firmwareMajor = 255, firmwareMinor = 255;
     juce::int64 firstReportTime = 0;
@@ -22,20 +24,20 @@ struct MainTickSnapshot
     bool lumoParameterReceived = false;
     bool presetModeKnown = false;
     bool arcadePreset = false;
-    int launchMode = 0;
+    int launchMode = 0;    // LaunchMode
     bool cabinetCheckPending = false;
     bool cabinetSlot0Empty = false;
     bool firmwareUpdateRequested = false;
     bool vendoryActive = false;
-    int migrationStep = 0;
-    int checkState = 0;
+    int migrationStep = 0; // MigrationStep
+    int checkState = 0;    // CheckState
     bool signInRequested = false;
     bool updateAlert = false;
     bool appUpdateCheckRequested = false;
     bool firmwareCheckRequested = false;
     bool updateThreadRunning = false;
-    int applicationItemStatus = 0, firmwareItemStatus = 0;
-    int connectState = 0; // 1 running, 2 finished
+    int applicationItemStatus = 0, firmwareItemStatus = 0; // DownloadItemStatus
+    int connectState = 0; // ConnectState
     juce::int64 connectStartTime = 0;
 };
 
@@ -43,13 +45,13 @@ struct MainTickSnapshot
 struct MainTickState
 {
     int mRequestedView = 0;
-    int mConnectResult = -1;
+    int mConnectResult = -1;     // ConnectOutcome
     std::atomic<bool> mUpdateResultsReady { false };
     int mUpdateCheckCounter = 0;
     bool mRequiredFirmwareOffered = false;
     std::atomic<bool> mConnectionWindowShown { false };
     bool mSerialWriterRequested = false;
-    int mOpenWindowNumber = -1;
+    int mOpenWindowNumber = -1;  // ShellWindow
 };
 
 // Everything the tick does to the window, the dialogs, the controller and the

@@ -1,3 +1,4 @@
+#include "app/ShellCodes.h"
 #include "app/ShellDialogs.h"
 
 #include "controller/MainTraitement.h"
@@ -63,11 +64,11 @@ const char* updateWindowText (int kind)
 {
     switch (kind)
     {
-    case 0: return "An application update is available.";
-    case 1: return "An application update has been downloaded.";
-    case 2: return "A firmware update is available.";
-    case 3: return "A firmware file for your device is on this computer.";
-    case 4: return "This version of the application needs a newer firmware.";
+    case UpdateAppToDownload: return "An application update is available.";
+    case UpdateAppDownloaded: return "An application update has been downloaded.";
+    case UpdateFirmwareToDownload: return "A firmware update is available.";
+    case UpdateFirmwareOnComputer: return "A firmware file for your device is on this computer.";
+    case UpdateFirmwareRequired: return "This version of the application needs a newer firmware.";
     default: return "No update available.";
     }
 }
@@ -84,7 +85,7 @@ public:
     {
         return std::make_unique<PlainDialogWindow> (
             "Check Internet Settings",
-            mode == 0 ? "Contacting Internet server..." : "No connection to the Internet server.",
+            mode == CheckInternetContacting ? "Contacting Internet server..." : "No connection to the Internet server.",
             juce::StringArray ("Cancel"));
     }
 
@@ -92,17 +93,17 @@ public:
     {
         switch (windowNumber)
         {
-        case 6: return createCheckInternetWindow (1);
-        case 7:
+        case WindowNoConnection: return createCheckInternetWindow (CheckInternetNoConnection);
+        case WindowConnectionError:
             return std::make_unique<PlainDialogWindow> ("Internet Connection Error",
                                                         "The Kestrune website is not available now.",
                                                         juce::StringArray ("Close"));
-        case 17:
+        case WindowFactoryResetIntro:
             return std::make_unique<PlainDialogWindow> ("Factory Reset", "", juce::StringArray ("Cancel"));
-        case 21:
+        case WindowAbout:
             return std::make_unique<PlainDialogWindow> ("About", "Brevion Remote RX310 v" + gAppVersionString,
                                                         juce::StringArray ("OK"));
-        case 22: return std::make_unique<PlainDialogWindow> ("HotKeys", "", juce::StringArray ("OK"));
+        case WindowHotkeys: return std::make_unique<PlainDialogWindow> ("HotKeys", "", juce::StringArray ("OK"));
         default: return nullptr;
         }
     }
@@ -136,9 +137,9 @@ public:
     void windowEnded (MainComponent&, int windowNumber, int) override
     {
         // The offer was seen: it is not made again in this run.
-        if (windowNumber == 12 || windowNumber == 13)
+        if (windowNumber == WindowAppToDownload || windowNumber == WindowAppDownloaded)
             ControllerAccess::declineApplicationItem();
-        else if (windowNumber == 14 || windowNumber == 15)
+        else if (windowNumber == WindowFirmwareToDownload || windowNumber == WindowFirmwareOnComputer)
             ControllerAccess::declineFirmwareItem();
     }
 

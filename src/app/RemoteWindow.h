@@ -2,20 +2,38 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/ShellDialogs.h"
+
+#include <functional>
+#include <memory>
+
 class MainComponent;
 
 // The one main window. Its content is the main component, which is also its
 // menu bar model; closing it ends the program.
-class RemoteWindow : public juce::DocumentWindow
+class RemoteWindow : public juce::DocumentWindow,
+                     private juce::Timer
 {
 public:
-    RemoteWindow();
+    explicit RemoteWindow (std::unique_ptr<ShellDialogs> dialogs = createPlainDialogs());
     ~RemoteWindow() override;
 
     void closeButtonPressed() override;
     // The close road up to quitting: menu bar gone, quit flag set, main
     // component and its page deleted.
     void closeMainComponent();
+    // Closes as the close button does, then calls afterClose. While a nested
+    // loop runs (a blocking dialog, a page's question) the loops are ended
+    // first and the main component is deleted only after they have returned:
+    // deleting it under a running loop would return into freed memory.
+    void closeWhenLoopsEnd (std::function<void()> afterClose);
 
     MainComponent* mMainComponent = nullptr;
+
+private:
+    void resized() override;
+    void timerCallback() override;
+    void finishClose();
+
+    std::function<void()> mAfterClose;
 };

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/ShellCodes.h"
+
 #include <memory>
 
 class MainComponent;
@@ -21,7 +23,8 @@ public:
     virtual ~ShellDialogs() = default;
 
     // Windows shown without blocking (the main component enters their modal
-    // state with its callback). Null: nothing to show.
+    // state with its callback). Null: nothing to show. kind is an
+    // UpdateWindowKind, mode a CheckInternetMode, windowNumber a ShellWindow.
     virtual std::unique_ptr<juce::Component> createUpdateWindow (int kind, bool showStartupToggle) = 0;
     virtual std::unique_ptr<juce::Component> createCheckInternetWindow (int mode) = 0;
     virtual std::unique_ptr<juce::Component> createNumberedWindow (MainComponent& owner, int windowNumber) = 0;
@@ -30,12 +33,17 @@ public:
     virtual std::unique_ptr<juce::Component> createQuestionWindow (const QuestionText& text, bool longButtons) = 0;
     virtual std::unique_ptr<juce::Component> createMigrationWindow() = 0;
     virtual std::unique_ptr<juce::Component> createSignInWindow() = 0;
+    // Runs the window's nested loop; called by the main component only. A
+    // dialog that opens a further blocking window goes through the owner's
+    // runStoredDialog, so closing the main window ends it and waits for it.
+    // A loop ended by the close returns MainComponent::closedByShellResult.
     virtual int runModal (juce::Component& window) = 0;
 
     // The message line of a window (the progress window's texts).
     virtual void setMessageText (juce::Component& window, const juce::String& text) = 0;
 
-    // A window shown without blocking has ended and is deleted: what follows.
+    // A window shown without blocking has ended and is deleted: what follows
+    // (windowNumber is its ShellWindow dispatch code).
     virtual void windowEnded (MainComponent& owner, int windowNumber, int result) = 0;
 
     // The account checks the views and menus ask for.

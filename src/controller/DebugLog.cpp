@@ -22,12 +22,40 @@ void DebugLog::logMessage (const char* format, ...) const
     {
         std::vector<char> buffer ((size_t) length + 1);
         std::vsnprintf (buffer.data(), buffer.size(), format, args);
-        juce::Logger::writeToLog (juce::String::fromUTF8 (buffer.data(), length));
+        juce::Logger::writeToLog (escapeControlCharacters (juce::String::fromUTF8 (buffer.data(), length)));
     }
     va_end (args);
 }
 
 void DebugLog::logText (const juce::String& text) const
 {
-    juce::Logger::writeToLog (text);
+    juce::Logger::writeToLog (escapeControlCharacters (text));
+}
+
+juce::String DebugLog::escapeControlCharacters (const juce::String& text)
+{
+    const auto isControl = [] (juce::juce_wchar c) { return c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0); };
+    bool any = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        any = any || isControl (*p);
+    if (! any)
+        return text;
+
+    juce::String out;
+    out.preallocateBytes (text.getNumBytesAsUTF8() + 16);
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (! isControl (c))
+            out << juce::String::charToString (c);
+        else if (c == '\n')
+            out << "\\n";
+        else if (c == '\r')
+            out << "\\r";
+        else if (c == '\t')
+            out << "\\t";
+        else
+            out << "\\x" << juce::String::toHexString ((int) c).paddedLeft ('0', 2);
+    }
+    return out;
 }

@@ -3,7 +3,9 @@
 #include <juce_core/juce_core.h>
 
 // printf-style log lines through juce::Logger (the file logger once the
-// controller has installed it). Safe from any thread.
+// controller has installed it). Safe from any thread. Every line is written
+// with its control characters escaped (a line feed as "\n", others as
+// "\xNN"), so a name from the device or the service can never forge a line.
 class DebugLog
 {
 public:
@@ -16,8 +18,11 @@ public:
 #endif
         ;
 
-    // One line, written as it is (no formatting).
+    // One line, no formatting (control characters escaped).
     void logText (const juce::String& text) const;
+
+    // The text as it is written to the log.
+    static juce::String escapeControlCharacters (const juce::String& text);
 
     double mStartTime = 0.0;
     double mStopTime = 0.0;

@@ -67,6 +67,13 @@ bool buildItem (const juce::XmlElement& entry, int kind, const char* urlTag, con
     if (missing)
         return false;
 
+    // Only the last segment names the local file; the path itself must not
+    // lead the request out of the service's data folder.
+    if (! online::staysUnderServiceRoot (urlText))
+    {
+        gDebugLog.logText ("Update address refused: " + urlText);
+        return false;
+    }
     item = {};
     item.kind = kind;
     item.url = juce::URL (cabinetDataURL.get() + urlText);

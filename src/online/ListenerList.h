@@ -2,11 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
-// The listeners of one online thread: registered from any thread, walked by
-// the worker holding the (re-entrant) lock during each callback, so that
-// remove() does not return while another thread is inside a callback of the
-// removed listener. A listener may remove itself from its callback; callbacks
-// must not wait for the thread that removes listeners. No nulls, no duplicates.
+// The listeners of one online thread: registered from any thread and called
+// by the worker with the list's lock held for each call, so remove() waits
+// for a call already running: once it returns, no callback reaches the
+// removed listener and its owner may be deleted. The lock is re-entrant: a
+// listener may remove itself from its callback. A callback must not wait for
+// the message thread (a view removing itself there would wait for it in
+// turn); it posts to the message thread instead. No nulls, no duplicates.
 template <typename ListenerType>
 class ListenerList
 {
@@ -43,11 +45,12 @@ public:
     template <typename Callback, typename Stop>
     void callInOrder (Callback&& callback, Stop&& stop) const
     {
-        for (int i = 0; i < size() && ! stop(); ++i)
+        for (int i = 0;; ++i)
         {
             const juce::ScopedLock lock (mLock);
-            if (auto* listener = get (i))
-                callback (*listener);
+            if (i >= mListeners.size() || stop())
+                return;
+            callback (*mListeners.getUnchecked (i));
         }
     }
 
@@ -58,8 +61,8 @@ public:
         for (int i = size() - 1; i >= 0; --i)
         {
             const juce::ScopedLock lock (mLock);
-            if (auto* listener = get (i))
-                callback (*listener);
+            if (i < mListeners.size())
+                callback (*mListeners.getUnchecked (i));
         }
     }
 

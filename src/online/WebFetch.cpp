@@ -162,4 +162,28 @@ juce::URL withEncodedBlanks (const juce::URL& url)
         fixed = fixed.withParameter (names[i], values[i]);
     return fixed;
 }
+
+bool staysUnderServiceRoot (const juce::String& relativePath)
+{
+    auto path = relativePath.upToFirstOccurrenceOf ("?", false, false).upToFirstOccurrenceOf ("#", false, false);
+    // Servers decode these before they resolve the path.
+    path = juce::URL::removeEscapeChars (path).replaceCharacter ('\\', '/');
+    if (path.startsWithChar ('/') || path.contains ("://"))
+        return false;
+
+    int depth = 0;
+    juce::StringArray segments;
+    segments.addTokens (path, "/", "");
+    for (const auto& segment : segments)
+    {
+        if (segment == "..")
+        {
+            if (--depth < 0)
+                return false;
+        }
+        else if (segment.isNotEmpty() && segment != ".")
+            ++depth;
+    }
+    return true;
+}
 } // namespace online

@@ -55,13 +55,7 @@ TEST_F (Application, MainWindowShowsWaitingAtStart)
     EXPECT_TRUE (window.isVisible());
     EXPECT_FALSE (window.isResizable());
     ASSERT_NE (window.mMainComponent, nullptr);
-    rx310test::pumpFor (100);
-
-    auto snapshot = window.mMainComponent->createComponentSnapshot (window.mMainComponent->getLocalBounds());
-    const auto out = juce::File (RX310_SCREENSHOT_DIR).getChildFile ("main-window-start.png");
-    out.getParentDirectory().createDirectory();
-    out.deleteFile();
-    juce::FileOutputStream stream (out);
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshot, stream));
+    EXPECT_EQ (window.getContentComponent(), window.mMainComponent);
+    EXPECT_EQ (window.mMainComponent->getWidth(), window.getContentComponent()->getWidth());
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/MainMenus.h"
 #include "app/PageFactory.h"
 #include "app/RemoteWindow.h"
@@ -15,52 +17,6 @@
 namespace
 {
 using namespace shelltest;
-
-class Shell : public rx310test::ControllerFixture
-{
-protected:
-    MainComponent& make()
-    {
-        controller();
-        auto d = std::make_unique<RecordingDialogs>();
-        auto l = std::make_unique<RecordingLauncher>();
-        dialogs = d.get();
-        launcher = l.get();
-        main = std::make_unique<MainComponent> (nullptr, std::move (d), std::move (l));
-        main->stopTimer();
-        main->setVisible (true);
-        return *main;
-    }
-
-    void TearDown() override
-    {
-        main.reset();
-        gShowMemoryManager = gShowPresetManager = gShowSetupManager = false;
-        ControllerFixture::TearDown();
-    }
-
-    juce::String pageClass() const
-    {
-        auto* page = main->getCurrentPage();
-        if (page == nullptr)
-            return "none";
-        if (dynamic_cast<IdleComponent*> (page) != nullptr)
-            return "IdleComponent";
-        return page->getName();
-    }
-
-    int countTopComponents() const
-    {
-        int n = 0;
-        for (auto* child : main->getChildren())
-            n += child->getName() == "Transparent Top Component" ? 1 : 0;
-        return n;
-    }
-
-    std::unique_ptr<MainComponent> main;
-    RecordingDialogs* dialogs = nullptr;
-    RecordingLauncher* launcher = nullptr;
-};
 
 TEST (PageClasses, ByKindAndFamily)
 {
@@ -181,6 +137,21 @@ TEST_F (Shell, GuiSizeCommandRescalesThePageAndTheWindowFollows)
     EXPECT_EQ (m.getWidth(), 750);
 }
 
+TEST_F (Shell, CoverFollowsThePageAfterAGuiSizeChange)
+{
+    controller().mGUISize = 0.5f;
+    auto& m = make();
+    controller().mDeviceType = DeviceTypeRX310;
+    m.setView (ViewEditor);
+    m.menuItemSelected (3, MenuView); // "XL"
+    m.followPageSize();
+    ASSERT_EQ (m.getLocalBounds(), m.getCurrentPage()->getBounds());
+    showTransparentTopComponent();
+    EXPECT_EQ (gTransparentTopComponent->getBounds(), m.getLocalBounds());
+    EXPECT_EQ (m.getComponentAt (m.getWidth() - 5, m.getHeight() - 5), gTransparentTopComponent.getComponent());
+    hideTransparentTopComponent();
+}
+
 //==============================================================================
 struct MenuRow
 {
@@ -261,7 +232,9 @@ TEST (MainMenus, NamesAndItemsFollowTheState)
             const bool reset = type != DeviceTypeRX310;
             ASSERT_EQ (u.size(), reset ? 5u : 4u);
             if (reset)
+            {
                 EXPECT_EQ (u[4], (MenuRow { 8, "Factory Reset", signedIn, false }));
+            }
         }
 
     // Help without the manual starts with id 2; ids stay.
@@ -315,94 +288,102 @@ TEST (Hotkeys, TargetIndex)
 }
 
 //==============================================================================
+// Each menu item and what it must do, from a fresh main component showing a
+// Lumo editor.
 TEST_F (Shell, MenuCommands)
 {
+    using Setup = std::function<void (MainTraitement&, RecordingDialogs&)>;
+    using Check = std::function<bool (MainComponent&, MainTraitement&)>;
+    struct Row
+    {
+        const char* name;
+        int menu, item;
+        Setup before;
+        juce::StringArray dialogCalls; // what the dialogs were asked, in order
+        juce::String opened;           // what the launcher opened; empty: nothing
+        juce::String page;             // the page afterwards
+        Check effect;                  // anything else that must hold
+    };
+    const auto none = [] (MainTraitement&, RecordingDialogs&) {};
+    const auto any = [] (MainComponent&, MainTraitement&) { return true; };
+    controller(); // the folders and the service root come with it
+    const juce::String site = serverRootURL.get();
+
+    const Row rows[] = {
+        { "memory manager", MenuManagers, ManagersMemory, none, {}, {}, "LumoImpulseManager",
+          [] (MainComponent& m, MainTraitement&) { return gShowMemoryManager && m.mTickState.mRequestedView == ViewMemoryManager; } },
+        { "setup manager", MenuManagers, ManagersSetup, [] (MainTraitement&, RecordingDialogs&) { gShowMemoryManager = true; }, {}, {},
+          "SetupComponent", [] (MainComponent&, MainTraitement&) { return gShowSetupManager && ! gShowMemoryManager; } },
+        { "edit window, arcade preset", MenuManagers, ManagersEditWindow,
+          [] (MainTraitement& c, RecordingDialogs&) { c.mArcadePreset = true; gShowSetupManager = true; }, {}, {},
+          "LumoArcadeComponent", [] (MainComponent&, MainTraitement&) { return ! gShowSetupManager; } },
+        { "edit window", MenuManagers, ManagersEditWindow, none, {}, {}, "LumoComponent", any },
+        { "update serial", MenuUpdate, UpdateMenuSerial, none, {}, {}, "LumoComponent",
+          [] (MainComponent& m, MainTraitement&) { return m.mTickState.mSerialWriterRequested; } },
+        { "update firmware", MenuUpdate, UpdateMenuFirmware, none, {}, {}, "LumoComponent",
+          [] (MainComponent&, MainTraitement& c) { return c.mFirmwareUpdateRequested.load(); } },
+        { "user manual", MenuHelp, HelpManual, none, {}, MainComponent::getUserManualFile().getFullPathName(), "LumoComponent",
+          [] (MainComponent&, MainTraitement&) {
+              return MainComponent::getUserManualFile().getFullPathName().endsWith ("Kestrunex/Docs/EN_MANUAL_Brevion_Remote.pdf");
+          } },
+        { "website, server not reached", MenuHelp, HelpWebsite, none, { "checkOnlineAccess" }, {}, "LumoComponent", any },
+        { "website", MenuHelp, HelpWebsite, [] (MainTraitement&, RecordingDialogs& d) { d.onlineAccess = true; },
+          { "checkOnlineAccess" }, site, "LumoComponent", any },
+        { "check for updates", MenuHelp, HelpCheckUpdates, none, { "connect 0" }, {}, "LumoComponent", any },
+        { "about", MenuHelp, HelpAbout, none, { "window 21" }, {}, "LumoComponent",
+          [] (MainComponent& m, MainTraitement&) { return m.mTickState.mOpenWindowNumber == WindowAbout && m.isDialogOpen(); } },
+        { "hotkeys", MenuHelp, HelpHotkeys, none, { "window 22" }, {}, "LumoComponent", any },
+        { "factory reset", MenuUser, UserFactoryReset, none, { "window 17" }, {}, "LumoComponent", any },
+        { "my account", MenuUser, UserMyAccount, none, {}, site + "index.php?controller=my-account", "LumoComponent", any },
+        { "log in", MenuUser, UserLogIn, [] (MainTraitement& c, RecordingDialogs&) { c.mAccountForm.Password = "secret"; },
+          { "sign in" }, {}, "IdleComponent",
+          [] (MainComponent&, MainTraitement& c) { return c.mAccountForm.Password.isEmpty(); } },
+        { "log out, no", MenuUser, UserLogOut, [] (MainTraitement&, RecordingDialogs& d) { d.answer = 0; },
+          { "question Log Out" }, {}, "LumoComponent",
+          [] (MainComponent&, MainTraitement&) { return gUserLogin.get() == "a@b.c"; } },
+        { "log out, yes", MenuUser, UserLogOut, [] (MainTraitement&, RecordingDialogs& d) { d.answer = 1; },
+          { "question Log Out", "sign in" }, {}, "IdleComponent",
+          [] (MainComponent& m, MainTraitement&) { return gUserLogin.get().isEmpty() && m.mDialogWindow == nullptr; } },
+        { "size S", MenuView, ViewSizeSmall, none, {}, {}, "LumoComponent",
+          [] (MainComponent& m, MainTraitement& c) { return m.mGUISize == 0.5f && c.mGUISize == 0.5f; } },
+        { "unknown file item", MenuFile, 9, none, {}, {}, "LumoComponent", any },
+        { "unknown help item", MenuHelp, 7, none, {}, {}, "LumoComponent", any },
+        { "unknown menu", 12, 1, none, {}, {}, "LumoComponent", any },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        auto& c = controller();
+        c.mDeviceType = DeviceTypeLumo;
+        c.mArcadePreset = false;
+        c.mFirmwareUpdateRequested = false;
+        gShowMemoryManager = gShowPresetManager = gShowSetupManager = false;
+        gUserLogin = "a@b.c";
+        auto& m = make();
+        m.setView (ViewEditor);
+        row.before (c, *dialogs);
+
+        m.menuItemSelected (row.item, row.menu);
+        EXPECT_EQ (dialogs->calls.joinIntoString ("|"), row.dialogCalls.joinIntoString ("|"));
+        EXPECT_EQ (launcher->opened.joinIntoString ("|"), row.opened);
+        EXPECT_EQ (pageClass(), row.page);
+        EXPECT_TRUE (row.effect (m, c));
+    }
+}
+
+// One stored window at a time: a second request is dropped, not queued.
+TEST_F (Shell, OpenModalWindowDropsASecondRequest)
+{
     auto& m = make();
-    auto& c = controller();
-    c.mDeviceType = DeviceTypeLumo;
-
-    m.menuItemSelected (2, MenuManagers);
-    EXPECT_TRUE (gShowMemoryManager);
-    EXPECT_EQ (m.mTickState.mRequestedView, ViewMemoryManager);
-    EXPECT_EQ (pageClass(), "LumoImpulseManager");
-    m.menuItemSelected (4, MenuManagers);
-    EXPECT_FALSE (gShowMemoryManager);
-    EXPECT_TRUE (gShowSetupManager);
-    EXPECT_EQ (pageClass(), "SetupComponent");
-
-    c.mArcadePreset = true;
-    m.menuItemSelected (1, MenuManagers);
-    EXPECT_FALSE (gShowSetupManager);
-    EXPECT_EQ (pageClass(), "LumoArcadeComponent");
-    c.mArcadePreset = false;
-    m.menuItemSelected (1, MenuManagers);
-    EXPECT_EQ (pageClass(), "LumoComponent");
-
-    m.menuItemSelected (12, MenuUpdate);
-    EXPECT_TRUE (m.mTickState.mSerialWriterRequested);
-
-    // Help: the manual, the website only after a reached server, the checks, the windows.
-    m.menuItemSelected (1, MenuHelp);
-    m.menuItemSelected (2, MenuHelp);
-    dialogs->onlineAccess = true;
-    m.menuItemSelected (2, MenuHelp);
-    m.menuItemSelected (3, MenuHelp);
-    m.menuItemSelected (4, MenuHelp);
-    EXPECT_EQ (dialogs->calls, juce::StringArray ({ "checkOnlineAccess", "checkOnlineAccess", "connect 0", "window 21" }));
-    ASSERT_EQ (launcher->opened.size(), 2);
-    EXPECT_EQ (launcher->opened[0], MainComponent::getUserManualFile().getFullPathName());
-    EXPECT_TRUE (launcher->opened[0].endsWith ("Kestrunex/Docs/EN_MANUAL_Brevion_Remote.pdf"));
-    EXPECT_EQ (launcher->opened[1], serverRootURL.get());
-
-    // One stored window at a time: a second request is dropped.
-    EXPECT_EQ (m.mTickState.mOpenWindowNumber, 21);
-    m.menuItemSelected (5, MenuHelp);
+    m.openModalWindow (WindowAbout);
+    m.openModalWindow (WindowHotkeys);
     EXPECT_FALSE (dialogs->calls.contains ("window 22"));
+    EXPECT_EQ (m.mTickState.mOpenWindowNumber, WindowAbout);
     m.mDialogWindow->exitModalState (0);
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; }));
     EXPECT_TRUE (dialogs->calls.contains ("ended 21 0"));
-    m.menuItemSelected (5, MenuHelp);
+    m.openModalWindow (WindowHotkeys);
     EXPECT_TRUE (dialogs->calls.contains ("window 22"));
-    m.mDialogWindow->exitModalState (0);
-    rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; });
-
-    m.menuItemSelected (8, MenuUser);
-    EXPECT_TRUE (dialogs->calls.contains ("window 17"));
-    m.mDialogWindow->exitModalState (0);
-    rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; });
-
-    m.menuItemSelected (3, MenuUser);
-    EXPECT_EQ (launcher->opened[2], serverRootURL.get() + "index.php?controller=my-account");
-
-    // Log In: idle page, the form's password emptied, the sign-in chain.
-    c.mAccountForm.Password = "secret";
-    dialogs->calls.clear();
-    m.menuItemSelected (1, MenuUser);
-    EXPECT_EQ (gCurrentView, ViewIdle);
-    EXPECT_TRUE (c.mAccountForm.Password.isEmpty());
-    EXPECT_EQ (dialogs->calls, juce::StringArray ({ "sign in" }));
-
-    // Log Out: "No" changes nothing; "Yes" forgets the log-in and offers the sign-in.
-    m.setView (ViewEditor);
-    gUserLogin = "a@b.c";
-    dialogs->calls.clear();
-    dialogs->answer = 0;
-    m.menuItemSelected (2, MenuUser);
-    EXPECT_EQ (dialogs->calls, juce::StringArray ({ "question Log Out" }));
-    EXPECT_EQ (dialogs->lastQuestion.message, "Are you sure you want to log out?");
-    EXPECT_EQ (gCurrentView, ViewEditor);
-    EXPECT_EQ (gUserLogin.get(), "a@b.c");
-    dialogs->answer = 1;
-    m.menuItemSelected (2, MenuUser);
-    EXPECT_EQ (gCurrentView, ViewIdle);
-    EXPECT_TRUE (gUserLogin.get().isEmpty());
-    EXPECT_TRUE (dialogs->calls.contains ("sign in"));
-    EXPECT_EQ (m.mDialogWindow, nullptr);
-
-    // Unknown pairs do nothing.
-    m.menuItemSelected (9, MenuFile);
-    m.menuItemSelected (7, MenuHelp);
-    m.menuItemSelected (1, 12);
 }
 
 TEST_F (Shell, PromptsAndTimer)
@@ -458,9 +439,11 @@ TEST_F (Shell, ClosingWithANonBlockingWindowOpen)
     ASSERT_NE (m.mDialogWindow, nullptr);
     EXPECT_TRUE (m.isDialogOpen());
     main.reset();
-    // The modal manager reports the deleted window later; nothing is touched.
-    rx310test::pumpFor (100);
-    EXPECT_FALSE (dialogs == nullptr);
+    // The modal manager reports the deleted window with a message posted
+    // before this marker: once the marker arrives, that report has run.
+    bool flushed = false;
+    juce::MessageManager::callAsync ([&flushed] { flushed = true; });
+    EXPECT_TRUE (rx310test::pumpUntil ([&flushed] { return flushed; }));
 }
 
 TEST_F (Shell, HearsTheUpdateThreadWhileItLives)

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "app/MainComponent.h"
+#include "app/MainView.h"
+#include "support/ControllerFixture.h"
+#include "ui/widgets/IdleComponent.h"
 
+#include <functional>
 #include <map>
 
 namespace shelltest
@@ -52,7 +56,9 @@ struct RecordingDialogs : ShellDialogs
         calls.add ("sign in");
         return window ("sign in");
     }
-    int runModal (juce::Component&) override { return answer; }
+    // Runs the window's real loop when set (a test ends it); else the answer.
+    std::function<int (juce::Component&)> onRunModal;
+    int runModal (juce::Component& w) override { return onRunModal ? onRunModal (w) : answer; }
     void setMessageText (juce::Component&, const juce::String& text) override { calls.add ("message " + text); }
     void windowEnded (MainComponent&, int n, int result) override
     {
@@ -76,5 +82,51 @@ struct RecordingLauncher : ShellLauncher
     juce::StringArray opened;
     bool openURL (const juce::URL& url) override { return opened.add (url.toString (true)), true; }
     bool openFile (const juce::File& file) override { return opened.add (file.getFullPathName()), true; }
+};
+// A main component with recording dialogs and launcher, its timer stopped.
+class Shell : public rx310test::ControllerFixture
+{
+protected:
+    MainComponent& make()
+    {
+        controller();
+        auto d = std::make_unique<RecordingDialogs>();
+        auto l = std::make_unique<RecordingLauncher>();
+        dialogs = d.get();
+        launcher = l.get();
+        main = std::make_unique<MainComponent> (nullptr, std::move (d), std::move (l));
+        main->stopTimer();
+        main->setVisible (true);
+        return *main;
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        gShowMemoryManager = gShowPresetManager = gShowSetupManager = false;
+        ControllerFixture::TearDown();
+    }
+
+    juce::String pageClass() const
+    {
+        auto* page = main->getCurrentPage();
+        if (page == nullptr)
+            return "none";
+        if (dynamic_cast<IdleComponent*> (page) != nullptr)
+            return "IdleComponent";
+        return page->getName();
+    }
+
+    int countTopComponents() const
+    {
+        int n = 0;
+        for (auto* child : main->getChildren())
+            n += child->getName() == "Transparent Top Component" ? 1 : 0;
+        return n;
+    }
+
+    std::unique_ptr<MainComponent> main;
+    RecordingDialogs* dialogs = nullptr;
+    RecordingLauncher* launcher = nullptr;
 };
 } // namespace shelltest

@@ -8,19 +8,15 @@ app=$1
 runner=$2
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-# Its own HOME too: the single-instance lock lives there.
-export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config
+# Its own HOME and runtime folder too: the single-instance lock is per user
+# and lives there, so other copies on this machine do not interfere.
+export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 for road in close exit quit; do
-  # The single-instance lock is machine-wide (/var/tmp): when another copy runs
-  # (another checkout's tests), this one hands over and ends at once. Try again.
-  for attempt in 1 2 3 4 5 6 7 8 9 10; do
-    "$runner" --$road "Brevion Remote RX310" 30 "$app" >"$home/out.txt" 2>&1
-    rc=$?
-    grep -q "ended before its window appeared (status 0)" "$home/out.txt" || break
-    sleep 3
-  done
+  "$runner" --$road "Brevion Remote RX310" 30 "$app" >"$home/out.txt" 2>&1
+  rc=$?
   [ $rc -eq 0 ] || { echo "$road: exit code $rc"; cat "$home/out.txt"; exit 1; }
   if grep -qi "leak" "$home/out.txt"; then cat "$home/out.txt"; exit 1; fi
   echo "$road: ended cleanly"

@@ -1,4 +1,5 @@
 #include "online/DownloadUpdateThread.h"
+#include "online/WebFetch.h"
 #include "support/LocalService.h"
 #include "OnlineTestSupport.h"
 
@@ -149,12 +150,30 @@ TEST_F (UpdateThreadTest, ApplicationItemFieldsAndLocalFile)
     for (const auto& text : { reply (applicationEntry ("3", "1", "0")), juce::String ("not xml"),
                               juce::String ("<other/>"),
                               reply (applicationEntry ("4", "0", "0").replace ("app/RX310-Setup.bin", "app/..")),
-                              reply (applicationEntry ("4", "0", "0").replace ("app/RX310-Setup.bin", "app/")) })
+                              reply (applicationEntry ("4", "0", "0").replace ("app/RX310-Setup.bin", "app/")),
+                              reply (applicationEntry ("4", "0", "0").replace ("app/RX310-Setup.bin", "app/../../private/RX310-Setup.bin")) })
     {
         service->put ("update.php", text);
         thread.checkApplicationUpdate();
         EXPECT_EQ (thread.getApplicationItem().checksum1, 7) << text;
     }
+}
+
+TEST (ServiceAddress, PathsThatLeaveTheRootAreRefused)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "app/RX310-Setup.bin", true },
+        { "app/./sub/../RX310-Setup.bin", true },
+        { "RX310-Setup.bin?v=../../x", true },
+        { "../RX310-Setup.bin", false },
+        { "app/../../RX310-Setup.bin", false },
+        { "app/%2e%2e/%2E%2E/RX310-Setup.bin", false },
+        { "app\\..\\..\\RX310-Setup.bin", false },
+        { "/etc/passwd", false },
+        { "http://elsewhere.example/RX310-Setup.bin", false },
+    };
+    for (const auto& [path, stays] : cases)
+        EXPECT_EQ (online::staysUnderServiceRoot (path), stays) << path;
 }
 
 TEST_F (UpdateThreadTest, ApplicationDownloadIsVerifiedAndShownNeverRun)

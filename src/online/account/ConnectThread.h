@@ -1,6 +1,6 @@
 #pragma once
 
-// Placeholder of the account request thread: the account issue replaces it.
+// Stand-in for the account request thread: it sends no request yet.
 
 #include <juce_core/juce_core.h>
 

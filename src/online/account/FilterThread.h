@@ -1,7 +1,7 @@
 #pragma once
 
-// Placeholder of the cabinet filter thread: the account and filtering issue
-// replaces it. It keeps the user folder and its state; it filters nothing.
+// Stand-in for the cabinet filter thread: it keeps the user folder and its
+// state; it filters nothing yet.
 
 #include <juce_core/juce_core.h>
 

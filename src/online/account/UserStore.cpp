@@ -19,7 +19,7 @@ void UserStore::clearCurrentUser() {}
 
 juce::String UserStore::getPasswordKey()
 {
-    // The store's key is a setting of the account issue; until then a fixed stand-in.
+    // A fixed stand-in key until the store reads its key from the settings.
     return "K3strun3x!Rx";
 }
 

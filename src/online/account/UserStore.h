@@ -1,7 +1,7 @@
 #pragma once
 
-// Placeholder of the user store: the account issue replaces it with the real
-// store file. It keeps no account, so start-up restores none.
+// Stand-in for the user store: it has no store file yet and keeps no
+// account, so start-up restores none.
 
 #include <juce_core/juce_core.h>
 

@@ -72,7 +72,12 @@ void BrevionComboBox::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    const int chosenId = mMenu->showMenu (this, juce::jlimit (12, 24, getHeight()));
+    // The menu runs a nested loop, in which the view may delete this box.
+    const auto menu = mMenu;
+    const juce::Component::SafePointer<BrevionComboBox> self (this);
+    const int chosenId = menu->showMenu (this, juce::jlimit (12, 24, getHeight()));
+    if (self == nullptr || mMenu != menu)
+        return;
     applyMenuResult (chosenId, this, juce::sendNotificationSync);
 }
 

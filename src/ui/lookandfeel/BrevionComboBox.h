@@ -47,7 +47,8 @@ private:
     bool mFolderMode;
     int mWheelStep = 1;
     juce::Array<juce::String> mItemPaths;
-    std::unique_ptr<ComboFolderMenu> mMenu;
+    // Shared so that a menu still showing outlives a box deleted meanwhile.
+    std::shared_ptr<ComboFolderMenu> mMenu;
     bool mShowExtension;
     juce::File mRootFolder;
     juce::File mCurrentFile;

@@ -3,6 +3,8 @@
 #include "ui/lookandfeel/BrevionComboBox.h"
 
 #include "support/TestEnvironment.h"
+
+#include <functional>
 #include "TestEvents.h"
 
 namespace
@@ -46,7 +48,14 @@ struct FakeFolderMenu : ComboFolderMenu
         names.clear();
         list (folder);
     }
-    int showMenu (juce::Component*, int) override { ++shown; return answer; }
+    std::function<void()> whileShown; // runs inside the menu's loop
+    int showMenu (juce::Component*, int) override
+    {
+        ++shown;
+        if (whileShown)
+            whileShown();
+        return answer;
+    }
     const juce::Array<juce::String>& getPaths() const override { return paths; }
     const juce::StringArray& getNames() const override { return names; }
     void setShowExtension (bool show) override { showExtension = show; }
@@ -272,4 +281,24 @@ TEST_F (FolderComboBox, SelectedFileOutsideThePathsIsEmpty)
     BrevionComboBox::applyMenuResult (1, &box, juce::dontSendNotification);
     EXPECT_EQ (box.getSelectedId(), 1);
     EXPECT_EQ (box.getNumItems(), 2);  // refilled from the menu's lists
+}
+
+// The view deletes the box while its menu's loop runs (a page change): the
+// box must not touch itself when the loop returns (AddressSanitizer checks).
+TEST_F (FolderComboBox, BoxDeletedWhileItsMenuIsOpen)
+{
+    auto doomed = std::make_unique<BrevionComboBox> ("doomed", true, nullptr, false);
+    auto fake = std::make_unique<FakeFolderMenu> (juce::StringArray { "*.brp" });
+    auto* doomedMenu = fake.get();
+    doomed->setFolderMenu (std::move (fake));
+    doomed->setBounds (0, 0, 200, 30);
+    doomed->setRootFolder (root);
+    ChangeCounter changes;
+    doomed->addListener (&changes);
+    doomedMenu->answer = 2;
+    doomedMenu->whileShown = [&doomed] { doomed.reset(); };
+    auto* raw = doomed.get();
+    raw->mouseDown (testevents::mouseAt (*raw, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (doomed, nullptr);
+    EXPECT_EQ (changes.changes, 0);
 }

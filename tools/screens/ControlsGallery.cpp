@@ -1,7 +1,7 @@
-// Paints the styled JUCE controls at the three interface sizes into PNG files
-// under screenshots/ in the working folder, to be looked at.
+// The styled JUCE controls: combo boxes, labels, editors, sliders, scroll
+// bars, menu items, a tooltip and a file browser.
 
-#include <gtest/gtest.h>
+#include "Screens.h"
 
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
@@ -150,27 +150,11 @@ struct Gallery : juce::Component
 };
 } // namespace
 
-TEST (ControlGallery, StyledControlsAtEverySize)
+RX310_SCREEN (controls)
 {
-    auto* laf = BrevionLookAndFeel::getInstance();
-    juce::LookAndFeel::setDefaultLookAndFeel (laf);
-    for (float s : { 0.5f, 0.75f, 1.0f })
-    {
-        laf->mScaleFactor = s;
-        Gallery gallery (s);
-        // Let the file list fill itself before the picture is taken.
-        gallery.resized();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-        auto image = gallery.createComponentSnapshot (gallery.getLocalBounds(), true, 1.0f);
-        EXPECT_EQ (image.getWidth(), juce::roundToInt (1200 * s));
-
-        auto dir = juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots");
-        dir.createDirectory();
-        auto file = dir.getChildFile ("gallery-" + juce::String (juce::roundToInt (s * 100)) + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    Gallery gallery (shot.scale());
+    // Let the file list fill itself before the picture is taken.
+    gallery.resized();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    shot.save (gallery, "gallery-controls");
 }

@@ -1,29 +1,37 @@
-// Writes contact sheets of every embedded picture (and every frame of the
-// strips) as PNG files under screenshots/ in the working folder, to be looked at.
+// Contact sheets of every embedded picture, and every frame of the strips.
 
-#include <gtest/gtest.h>
+#include "Screens.h"
 
-#include "PictureManifest.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 
-#include <juce_graphics/juce_graphics.h>
-
 namespace
 {
-juce::File shotsFolder()
+// One line of the picture manifest, as far as the sheets need it.
+struct ManifestPicture
 {
-    auto dir = juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots");
-    dir.createDirectory();
-    return dir;
-}
+    juce::String name;
+    int width = 0, height = 0, frames = 1;
+};
 
-bool writePng (const juce::Image& image, const juce::String& name)
+inline juce::Array<ManifestPicture> readPictureManifest()
 {
-    auto file = shotsFolder().getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+    juce::Array<ManifestPicture> pictures;
+    juce::StringArray text;
+    juce::File (RX310_SOURCE_DIR).getChildFile ("src/resources/pictures.manifest").readLines (text);
+    for (auto& line : text)
+    {
+        if (line.trim().isEmpty() || line.startsWithChar ('#'))
+            continue;
+        auto fields = juce::StringArray::fromTokens (line.upToFirstOccurrenceOf ("\"", false, false), " ", {});
+        fields.removeEmptyStrings();
+        ManifestPicture p { fields[0], fields[1].getIntValue(), fields[2].getIntValue() };
+        for (auto& f : fields)
+            if (f.startsWith ("frames="))
+                p.frames = f.fromFirstOccurrenceOf ("=", false, false).getIntValue();
+        pictures.add (p);
+    }
+    return pictures;
 }
 
 juce::Image pictureOf (const juce::String& name)
@@ -44,9 +52,12 @@ void checkerboard (juce::Graphics& g, juce::Rectangle<int> r)
 }
 } // namespace
 
-TEST (ContactSheet, AllPicturesArePaintedIntoSheets)
+RX310_SCREEN (pictures)
 {
-    auto entries = rx310test::readPictureManifest();
+    // The pictures do not scale: one set of sheets is enough.
+    if (shot.scale() != 1.0f)
+        return;
+    auto entries = readPictureManifest();
     const int cols = 8, rows = 8, cellW = 200, cellH = 150;
     int page = 0;
     for (int start = 0; start < entries.size(); start += cols * rows, ++page)
@@ -58,7 +69,6 @@ TEST (ContactSheet, AllPicturesArePaintedIntoSheets)
         {
             auto cell = juce::Rectangle<int> (((i - start) % cols) * cellW, ((i - start) / cols) * cellH, cellW, cellH).reduced (4);
             auto image = pictureOf (entries[i].name);
-            ASSERT_TRUE (image.isValid()) << entries[i].name;
             auto area = cell.withTrimmedBottom (16);
             checkerboard (g, area);
             auto frameH = image.getHeight() / entries[i].frames;
@@ -68,11 +78,11 @@ TEST (ContactSheet, AllPicturesArePaintedIntoSheets)
             g.setFont (12.0f);
             g.drawFittedText (entries[i].name, cell.removeFromBottom (16), juce::Justification::centred, 1);
         }
-        EXPECT_TRUE (writePng (sheet, "pictures-" + juce::String (page + 1) + ".png"));
+        shot.save (sheet, "pictures-" + juce::String (page + 1));
     }
 
     // The strips, every frame side by side.
-    juce::Array<rx310test::ManifestPicture> strips;
+    juce::Array<ManifestPicture> strips;
     for (auto& e : entries)
         if (e.frames > 1)
             strips.add (e);
@@ -99,5 +109,5 @@ TEST (ContactSheet, AllPicturesArePaintedIntoSheets)
                                juce::RectanglePlacement::centred);
         }
     }
-    EXPECT_TRUE (writePng (sheet, "strips.png"));
+    shot.save (sheet, "pictures-strips");
 }

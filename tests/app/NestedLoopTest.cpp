@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "app/MainMenus.h"
+#include "app/RemoteWindow.h"
+#include "online/OnlineGlobals.h"
+#include "ShellTestSupport.h"
+#include "support/TestEnvironment.h"
+#include "ui/lookandfeel/PageModalScope.h"
+
+namespace
+{
+using namespace shelltest;
+
+// A page's question or menu: given to the scope, or only entering the modal
+// state after the scope began (as a popup menu does).
+TEST_F (Shell, PageLoopDefersPageChangesAndEndsAsCancelWhenTheDeviceGoes)
+{
+    auto& m = make();
+    auto& c = controller();
+    c.mDeviceType = DeviceTypeLumo;
+    c.mNumDevices = 1;
+    m.setView (ViewEditor);
+    auto* page = m.getCurrentPage();
+
+    for (bool windowGiven : { true, false })
+    {
+        SCOPED_TRACE (windowGiven ? "window given" : "popup");
+        c.mNumDevices = 1;
+        juce::Component question;
+        question.setSize (100, 50);
+        page->addAndMakeVisible (question);
+        bool stillModalAfterTick = false;
+
+        juce::MessageManager::callAsync ([&]
+        {
+            m.menuItemSelected (2, MenuManagers);
+            m.timerCallback(); // device still there: the loop goes on
+            stillModalAfterTick = question.isCurrentlyModal();
+            c.mNumDevices = 0;
+            m.timerCallback();
+        });
+        int result = -5;
+        bool cancelled = false;
+        {
+            PageModalScope scope (windowGiven ? &question : nullptr);
+            result = question.runModalLoop();
+            cancelled = scope.wasCancelled();
+        }
+        EXPECT_TRUE (stillModalAfterTick);
+        EXPECT_EQ (result, PageModalScope::cancelResult);
+        EXPECT_TRUE (cancelled);
+        EXPECT_FALSE (PageModalScope::isActive());
+        // The page the loop ran on is still there; the change waits for the next tick.
+        EXPECT_EQ (m.getCurrentPage(), page);
+        EXPECT_EQ (m.mDeferredView, ViewMemoryManager);
+    }
+
+    // A loop begun with no device (the folder chooser) is not the tick's to end.
+    {
+        c.mNumDevices = 0;
+        juce::Component chooser;
+        chooser.setSize (100, 50);
+        page->addAndMakeVisible (chooser);
+        bool stillModal = false;
+        juce::MessageManager::callAsync ([&]
+        {
+            m.timerCallback();
+            m.timerCallback();
+            stillModal = chooser.isCurrentlyModal();
+            chooser.exitModalState (7);
+        });
+        PageModalScope scope (&chooser);
+        EXPECT_EQ (chooser.runModalLoop(), 7);
+        EXPECT_TRUE (stillModal);
+        EXPECT_FALSE (scope.wasCancelled());
+    }
+
+    m.setView (ViewMemoryManager); // outside any loop: at once
+    EXPECT_EQ (pageClass(), "LumoImpulseManager");
+    m.mDeferredView = ViewEditor;
+    m.timerCallback();
+    EXPECT_EQ (m.mDeferredView, -1);
+}
+} // namespace
+
+namespace
+{
+using namespace shelltest;
+
+// Closing the window while each blocking dialog runs its nested loop: the
+// loop is ended, returns into a live main component, and only then is the
+// main component deleted (AddressSanitizer sees any use after free).
+TEST_F (Shell, ClosingDuringABlockingDialogWaitsForItsLoop)
+{
+    using Opener = std::function<void (MainComponent&)>;
+    const std::pair<const char*, Opener> cases[] = {
+        { "default cabinets", [] (MainComponent& m) { m.askDefaultCabinets(); } },
+        { "migration", [] (MainComponent& m) { m.runMigrationWindow(); } },
+        { "sign-in chain", [] (MainComponent& m) { m.openDialogChain (ChainSignIn); } },
+        { "log-out question", [] (MainComponent& m) { m.menuItemSelected (2, MenuUser); } },
+    };
+    for (const auto& [name, open] : cases)
+    {
+        SCOPED_TRACE (name);
+        controller().mDeviceType = DeviceTypeRX310;
+        gApplicationQuitting = false;
+        gUserLogin = "a@b.c";
+
+        auto d = std::make_unique<RecordingDialogs>();
+        auto* recorder = d.get();
+        RemoteWindow window (std::move (d));
+        bool closed = false, aliveAfterLoop = false;
+        int loops = 0, loopResult = 0;
+        recorder->onRunModal = [&] (juce::Component& w)
+        {
+            ++loops;
+            juce::MessageManager::callAsync ([&] { window.closeWhenLoopsEnd ([&] { closed = true; }); });
+            loopResult = w.runModalLoop();
+            aliveAfterLoop = window.mMainComponent != nullptr && ! closed;
+            return loopResult;
+        };
+        open (*window.mMainComponent);
+        EXPECT_EQ (loops, 1); // no further dialog once the close is asked for
+        EXPECT_TRUE (aliveAfterLoop);
+        EXPECT_EQ (loopResult, MainComponent::closedByShellResult);
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return closed; }));
+        EXPECT_EQ (window.mMainComponent, nullptr);
+    }
+}
+
+// The same for a page's own question: the close ends it as Cancel and waits.
+TEST_F (Shell, ClosingDuringAPageLoopWaitsForIt)
+{
+    controller().mDeviceType = DeviceTypeRX310;
+    RemoteWindow window (std::make_unique<RecordingDialogs>());
+    auto& m = *window.mMainComponent;
+    m.setView (ViewEditor);
+    bool closed = false;
+    juce::Component question;
+    question.setSize (100, 50);
+    m.getCurrentPage()->addAndMakeVisible (question);
+    juce::MessageManager::callAsync ([&] { window.closeWhenLoopsEnd ([&] { closed = true; }); });
+    int result = -5;
+    {
+        PageModalScope scope (&question);
+        result = question.runModalLoop();
+    }
+    EXPECT_EQ (result, PageModalScope::cancelResult);
+    EXPECT_FALSE (closed);
+    EXPECT_NE (window.mMainComponent, nullptr); // the page is still there for its caller
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return closed; }));
+    EXPECT_EQ (window.mMainComponent, nullptr);
+}
+
+// A blocking dialog opened while a window shown without blocking is in the
+// one slot: the earlier window ends during the loop, and its result handler
+// must not delete the running dialog; a further window waits its turn.
+TEST_F (Shell, DialogSlotTellsWindowsApart)
+{
+    auto& m = make();
+    m.openModalWindow (WindowAbout);
+    auto* about = m.mDialogWindow.get();
+    ASSERT_NE (about, nullptr);
+
+    juce::Component::SafePointer<juce::Component> runningDialog;
+    bool dialogAliveAtEnd = false;
+    dialogs->onRunModal = [&] (juce::Component& w)
+    {
+        runningDialog = &w;
+        juce::MessageManager::callAsync ([&]
+        {
+            about->exitModalState (0); // "OK" on the About window, under the question
+            juce::MessageManager::callAsync ([&]
+            {
+                dialogAliveAtEnd = runningDialog != nullptr && m.mDialogWindow.get() == runningDialog.getComponent();
+                runningDialog->exitModalState (1);
+            });
+        });
+        return w.runModalLoop();
+    };
+    EXPECT_EQ (m.confirmLogOut(), 1);
+    EXPECT_TRUE (dialogAliveAtEnd);
+    EXPECT_TRUE (dialogs->calls.contains ("ended 21 0"));
+    EXPECT_EQ (m.mDialogWindow, nullptr);
+
+    // A window that stays open underneath comes back into the slot.
+    m.openModalWindow (WindowHotkeys);
+    auto* hotkeys = m.mDialogWindow.get();
+    dialogs->onRunModal = [&] (juce::Component& w)
+    {
+        juce::MessageManager::callAsync ([&w] { w.exitModalState (0); });
+        return w.runModalLoop();
+    };
+    m.confirmLogOut();
+    EXPECT_EQ (m.mDialogWindow.get(), hotkeys);
+    EXPECT_TRUE (m.isDialogOpen());
+
+    // A second window shown while one is open waits, then follows; the same
+    // window asked for again meanwhile is not queued twice.
+    m.showWindowWithoutBlocking (RecordingDialogs::window ("second"), WindowNoUpdate);
+    m.showWindowWithoutBlocking (RecordingDialogs::window ("second again"), WindowNoUpdate);
+    EXPECT_EQ (m.mDialogWindow.get(), hotkeys);
+    EXPECT_EQ (m.getNumWaitingWindows(), 1);
+    hotkeys->exitModalState (0);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow != nullptr && m.mDialogWindow->getName() == "second"; }));
+    EXPECT_TRUE (dialogs->calls.contains ("ended 22 0"));
+    EXPECT_EQ (m.getNumWaitingWindows(), 0);
+    m.mDialogWindow->exitModalState (0);
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; }));
+    EXPECT_TRUE (dialogs->calls.contains ("ended 0 0"));
+}
+} // namespace

@@ -1,0 +1,129 @@
+// rx310screens <folder> [name-part]: draws every registered page, window and
+// gallery at the GUI sizes 0.5, 0.75 and 1.0 into the folder (created when
+// missing). Needs a display: run it under xvfb-run. It works in a temporary
+// home of its own, so the user's configuration is never touched.
+
+#include "Screens.h"
+
+#include "controller/KSActionBroadcaster.h"
+#include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/lookandfeel/GuiScale.h"
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+// Under a bare X server (xvfb-run) no window manager has made the atoms
+// JUCE's windows use: make them, on a connection kept open so the server
+// keeps them.
+void prepareBareDisplay()
+{
+    static Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return;
+    const char* names[] = { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING",
+                            "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                            "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_NAME",
+                            "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS", "UTF8_STRING", "_NET_WM_PID",
+                            "_NET_WM_ICON", "_NET_ACTIVE_WINDOW" };
+    for (auto* name : names)
+        XInternAtom (display, name, False);
+    XFlush (display);
+}
+} // namespace
+
+namespace screens
+{
+std::vector<Entry>& registry()
+{
+    static std::vector<Entry> entries;
+    return entries;
+}
+
+bool Shot::save (const juce::Image& image, const juce::String& name)
+{
+    const auto file = mFolder.getChildFile (name + "-" + juce::String (juce::roundToInt (mScale * 100)) + ".png");
+    juce::TemporaryFile temp (file);
+    bool ok = image.isValid();
+    if (ok)
+    {
+        juce::FileOutputStream out (temp.getFile());
+        ok = out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    ok = ok && temp.overwriteTargetFileWithTemporary();
+    if (! ok)
+        std::fprintf (stderr, "could not write %s\n", file.getFullPathName().toRawUTF8());
+    mWritten += ok ? 1 : 0;
+    return ok;
+}
+
+bool Shot::save (juce::Component& component, const juce::String& name)
+{
+    if (component.getWidth() <= 0 || component.getHeight() <= 0)
+    {
+        std::fprintf (stderr, "%s has no size\n", name.toRawUTF8());
+        return false;
+    }
+    return save (component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f), name);
+}
+} // namespace screens
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf (stderr, "usage: %s <folder> [name-part]\n", argv[0]);
+        return 2;
+    }
+    const juce::String filter = argc > 2 ? juce::String (argv[2]) : juce::String();
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    if (! folder.createDirectory())
+    {
+        std::fprintf (stderr, "cannot create %s\n", folder.getFullPathName().toRawUTF8());
+        return 1;
+    }
+
+    const auto home = juce::File::createTempFile ("rx310-screens");
+    home.getChildFile ("data").createDirectory();
+    home.getChildFile ("config").createDirectory();
+    setenv ("XDG_DATA_HOME", home.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", home.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
+
+    prepareBareDisplay();
+    int written = 0, failed = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI gui;
+        KSActionBroadcaster::reopen();
+        juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
+        for (const auto& entry : screens::registry())
+        {
+            if (filter.isNotEmpty() && ! juce::String (entry.name).contains (filter))
+                continue;
+            // A writer may skip a size (pictures that do not scale), not all three.
+            int byEntry = 0;
+            for (float scale : guiScales)
+            {
+                MainTraitement::createInstance();
+                setGuiScale (scale);
+                screens::Shot shot (folder, scale);
+                entry.writer (shot);
+                byEntry += shot.written();
+                MainTraitement::deleteInstance();
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            }
+            if (byEntry == 0)
+            {
+                std::fprintf (stderr, "%s wrote nothing\n", entry.name);
+                ++failed;
+            }
+            written += byEntry;
+        }
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    }
+    home.deleteRecursively();
+    std::printf ("%d pictures in %s\n", written, folder.getFullPathName().toRawUTF8());
+    return failed == 0 && written > 0 ? 0 : 1;
+}

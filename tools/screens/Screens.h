@@ -1,0 +1,83 @@
+#pragma once
+
+// The screens tool: every page, window and widget gallery drawn at the three
+// GUI sizes into one folder, to be looked at. Every page the page factory
+// (src/app/PageFactory.cpp) builds is drawn for each family without more
+// ado. Any other view adds itself with one line in a file of this folder
+// (new files are picked up on configure):
+//
+//     RX310_SCREEN_COMPONENT (lumo-editor, std::make_unique<LumoComponent>())
+//
+// The expression is evaluated after the GUI size is set, with a fresh
+// controller, and the component is drawn at its own size. For anything more
+// (several states, a device type), RX310_SCREEN gives a function body:
+//
+//     RX310_SCREEN (memory-manager-states)
+//     {
+//         shot.controller().mDeviceType = DeviceTypeLumo;
+//         LumoImpulseManager page;
+//         shot.save (page, "lumo-memory");
+//     }
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "controller/MainTraitement.h"
+
+#include <vector>
+
+namespace screens
+{
+// What a writer gets: the GUI size of this pass and where pictures go.
+class Shot
+{
+public:
+    Shot (const juce::File& folder, float scale) : mFolder (folder), mScale (scale) {}
+
+    float scale() const { return mScale; }
+    MainTraitement& controller() { return *MainTraitement::getInstance(); }
+
+    // Writes <name>-<50|75|100>.png; false (and a message) when it could not.
+    bool save (const juce::Image& image, const juce::String& name);
+    // The component as it paints itself at its current size.
+    bool save (juce::Component& component, const juce::String& name);
+
+    int written() const { return mWritten; }
+
+private:
+    juce::File mFolder;
+    float mScale;
+    int mWritten = 0;
+};
+
+using Writer = void (*) (Shot&);
+
+struct Entry
+{
+    const char* name;
+    Writer writer;
+};
+
+// Every registered writer, in registration order.
+std::vector<Entry>& registry();
+
+struct Registration
+{
+    Registration (const char* name, Writer writer) { registry().push_back ({ name, writer }); }
+};
+} // namespace screens
+
+#define RX310_SCREEN_JOIN2(a, b) a##b
+#define RX310_SCREEN_JOIN(a, b) RX310_SCREEN_JOIN2 (a, b)
+
+#define RX310_SCREEN(name)                                                                                        \
+    static void RX310_SCREEN_JOIN (rx310Screen, __LINE__) (screens::Shot & shot);                                 \
+    static const screens::Registration RX310_SCREEN_JOIN (rx310ScreenRegistration, __LINE__) (                   \
+        #name, &RX310_SCREEN_JOIN (rx310Screen, __LINE__));                                                        \
+    static void RX310_SCREEN_JOIN (rx310Screen, __LINE__) ([[maybe_unused]] screens::Shot & shot)
+
+#define RX310_SCREEN_COMPONENT(name, ...)                                                                         \
+    RX310_SCREEN (name)                                                                                           \
+    {                                                                                                             \
+        auto component = __VA_ARGS__;                                                                             \
+        shot.save (*component, #name);                                                                            \
+    }

@@ -1,0 +1,114 @@
+// The main window in each of its states, and the shell's own dialog windows.
+
+#include "Screens.h"
+
+#include "app/MainComponent.h"
+#include "app/MainView.h"
+#include "app/PageFactory.h"
+#include "app/ShellDialogs.h"
+#include "ui/widgets/IdleComponent.h"
+
+namespace
+{
+// Title bar, menu bar and content, as the window shows them.
+juce::Image windowPicture (MainComponent& m, const juce::String& title)
+{
+    juce::MenuBarComponent menuBar (&m);
+    const int barHeight = juce::LookAndFeel::getDefaultLookAndFeel().getDefaultMenuBarHeight();
+    menuBar.setSize (m.getWidth(), barHeight);
+    const auto bar = menuBar.createComponentSnapshot (menuBar.getLocalBounds());
+    const auto body = m.createComponentSnapshot (m.getLocalBounds());
+    juce::Image shot (juce::Image::ARGB, body.getWidth(), body.getHeight() + barHeight + 24, true);
+    juce::Graphics g (shot);
+    g.fillAll (juce::Colour (0xff3a3a3a));
+    g.setColour (juce::Colours::white);
+    g.setFont (14.0f);
+    g.drawText (title, 8, 0, body.getWidth() - 16, 24, juce::Justification::centredLeft);
+    g.drawImageAt (bar, 0, 24);
+    g.drawImageAt (body, 0, 24 + barHeight);
+    return shot;
+}
+} // namespace
+
+RX310_SCREEN (shell)
+{
+    struct State
+    {
+        const char* name;
+        int type, view;
+        const char* text;
+        const char* deviceName;
+    };
+    const State states[] = {
+        { "start", DeviceTypeNone, ViewIdle, nullptr, "" },
+        { "waiting", DeviceTypeNone, ViewIdle, "Waiting for connection...", "" },
+        { "noserial", DeviceTypeRX310, ViewIdle, "No serial...", "Unit" },
+        { "download", DeviceTypeRX310, ViewIdle,
+          "Incompatible firmware version.\nPlease download a new firmware and update your Brevion.", "Unit" },
+        { "migrate", DeviceTypeLumo, ViewIdle, "You need to update your firmware to use this Remote version...",
+          "Stage" },
+        { "rx-editor", DeviceTypeRX310, ViewEditor, nullptr, "Unit" },
+        { "lumo-arcade", DeviceTypeLumo, ViewArcade, nullptr, "Stage" },
+        { "zendra-memory", DeviceTypeZendra, ViewMemoryManager, nullptr, "Box" },
+        { "firmware-update", DeviceTypeKVD, ViewFirmwareUpdate, nullptr, "Bass" },
+    };
+    auto& c = shot.controller();
+    for (const auto& state : states)
+    {
+        c.mDeviceType = state.type;
+        c.mDeviceName = juce::String (state.deviceName);
+        // Off the desktop: nothing sent to the display can reach it.
+        MainComponent m (nullptr);
+        m.stopTimer();
+        m.setView (state.view);
+        if (state.text != nullptr && m.mIdleComponent != nullptr)
+            m.mIdleComponent->setText (state.text);
+        const auto title = state.type == DeviceTypeNone ? juce::String ("Brevion Remote RX310 ") : m.getWindowTitle();
+        shot.save (windowPicture (m, title), juce::String ("shell-") + state.name);
+    }
+}
+
+// The program's plain dialog windows (the seam's own until the dialog windows
+// register themselves); they are not scaled.
+RX310_SCREEN (shell-dialogs)
+{
+    auto dialogs = createPlainDialogs();
+    MainComponent owner (nullptr);
+    owner.stopTimer();
+    const auto saveWindow = [&] (std::unique_ptr<juce::Component> window, const juce::String& name)
+    {
+        if (window != nullptr)
+            shot.save (*window, "dialog-" + name);
+    };
+    for (int n : { WindowNoConnection, WindowConnectionError, WindowFactoryResetIntro, WindowAbout, WindowHotkeys })
+        saveWindow (dialogs->createNumberedWindow (owner, n), "window-" + juce::String (n));
+    for (int kind = UpdateAppToDownload; kind <= UpdateNothingFound; ++kind)
+        saveWindow (dialogs->createUpdateWindow (kind, true), "update-" + juce::String (kind));
+    saveWindow (dialogs->createCheckInternetWindow (CheckInternetContacting), "contacting");
+    saveWindow (dialogs->createMigrationWindow(), "migration");
+    saveWindow (dialogs->createSignInWindow(), "sign-in");
+    QuestionText question { "Log Out", "Log Out", "Are you sure you want to log out?", "No", "Yes" };
+    saveWindow (dialogs->createQuestionWindow (question, false), "question");
+}
+
+RX310_SCREEN_COMPONENT (idle-page, [] {
+    auto page = std::make_unique<IdleComponent> (juce::String());
+    page->setText ("Waiting for connection...");
+    return page;
+}())
+
+// Every page the page factory builds, for each family, at the GUI size: a
+// page that the factory builds shows up here without a line of its own.
+RX310_SCREEN (pages)
+{
+    for (int type : { DeviceTypeRX310, DeviceTypeLumo })
+        for (int view = ViewIdle; view <= ViewStore; ++view)
+        {
+            shot.controller().mDeviceType = type;
+            auto page = createPage (view, type, shot.scale());
+            if (page == nullptr)
+                continue;
+            const auto family = isRXFamily (type) ? "rx" : "lumo";
+            shot.save (*page, juce::String ("page-") + family + "-" + getPageClassName (view, type));
+        }
+}
