@@ -30,9 +30,9 @@ juce::MemoryBlock utf8Of (const juce::String& text)
 
 juce::MemoryBlock hexToBytes (const juce::String& text)
 {
-    juce::MemoryBlock bytes;
     const int count = text.length() / 2;
-    bytes.ensureSize ((size_t) count);
+    juce::MemoryBlock bytes ((size_t) count);
+    auto* out = static_cast<juce::uint8*> (bytes.getData());
     auto p = text.getCharPointer();
     for (int i = 0; i < count; ++i)
     {
@@ -44,8 +44,7 @@ juce::MemoryBlock hexToBytes (const juce::String& text)
             if (d >= 0)
                 value = value * 16 + d;
         }
-        const auto byte = (juce::uint8) value;
-        bytes.append (&byte, 1);
+        out[i] = (juce::uint8) value;
     }
     return bytes;
 }
