@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <set>
 #include <unordered_map>
 
@@ -90,6 +91,20 @@ CabinetEntry entryFromInfo (const CabinetInfo& info)
     e.isMakerCabinet = true;
     e.picture = info.catalogueImage.isValid() ? info.catalogueImage : defaultPicture();
     return e;
+}
+
+// A picture file that is not a PNG gives a null picture; only a file with
+// the PNG signature reaches the decoder (which does not survive other data).
+juce::Image readPngPicture (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+    static const juce::uint8 signature[8] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
+    juce::uint8 head[8] = {};
+    if (! stream.openedOk() || stream.read (head, 8) != 8 || std::memcmp (head, signature, 8) != 0)
+        return {};
+    stream.setPosition (0);
+    juce::PNGImageFormat png;
+    return png.decodeImage (stream);
 }
 
 bool isUserImpulseFile (const juce::String& fileName)
@@ -699,20 +714,18 @@ bool FilterThread::buildLists (const PassInput& in, PassOutput& out)
         out.mergedList.add (e);
     };
 
-    // Layout group of each source entry, looked up once.
-    auto groupsOf = [&] (const juce::Array<CabinetEntry>& list, bool byName)
+    // Each source entry joins the group of its layout text (a layout code is
+    // no position in the sorted list of texts), looked up once.
+    auto groupsOf = [&] (const juce::Array<CabinetEntry>& list)
     {
         std::vector<int> groups ((size_t) list.size());
         for (int i = 0; i < list.size(); ++i)
-        {
-            const auto& e = list.getReference (i);
-            groups[(size_t) i] = byName ? layoutNames.indexOf (e.layoutName) : e.layoutIndex;
-        }
+            groups[(size_t) i] = layoutNames.indexOf (list.getReference (i).layoutName);
         return groups;
     };
-    const auto onlineGroups = groupsOf (s.mOnlineCabinetList, true);
-    const auto computerGroups = groupsOf (s.mComputerCabinetList, false);
-    const auto deviceGroups = groupsOf (s.mDeviceCabinetList, false);
+    const auto onlineGroups = groupsOf (s.mOnlineCabinetList);
+    const auto computerGroups = groupsOf (s.mComputerCabinetList);
+    const auto deviceGroups = groupsOf (s.mDeviceCabinetList);
 
     for (int category = CabinetGuitar; category <= CabinetBass; ++category)
     {
@@ -785,11 +798,7 @@ bool FilterThread::buildLists (const PassInput& in, PassOutput& out)
                 {
                     const auto file = in.cabinetsFolder.getChildFile (fileName);
                     if (file.getParentDirectory() == in.cabinetsFolder && file.existsAsFile())
-                    {
-                        juce::FileInputStream stream (file);
-                        juce::PNGImageFormat png;
-                        e.picture = stream.openedOk() ? png.decodeImage (stream) : juce::Image();
-                    }
+                        e.picture = readPngPicture (file);
                 }
                 append (e, resolver.isFavourite (e, -1, nullptr));
             }
