@@ -35,16 +35,25 @@ const char* const kDeviceOnlyDescription =
 
 bool validFlagIndex (int i) { return i >= 0 && i < 3; }
 
+// Decoded once and shared (the image cache's timer belongs to the message thread).
+juce::Image embeddedPicture (const char* data, int size)
+{
+    juce::MemoryInputStream in (data, (size_t) size, false);
+    return juce::PNGImageFormat().decodeImage (in);
+}
+
 juce::Image defaultPicture()
 {
-    return juce::ImageCache::getFromMemory (EmbeddedResources::cabimgdefault_png,
-                                            EmbeddedResources::cabimgdefault_pngSize);
+    static const juce::Image picture = embeddedPicture (EmbeddedResources::cabimgdefault_png,
+                                                        EmbeddedResources::cabimgdefault_pngSize);
+    return picture;
 }
 
 juce::Image defaultDevicePicture()
 {
-    return juce::ImageCache::getFromMemory (EmbeddedResources::cabimgdefault_t_png,
-                                            EmbeddedResources::cabimgdefault_t_pngSize);
+    static const juce::Image picture = embeddedPicture (EmbeddedResources::cabimgdefault_t_png,
+                                                        EmbeddedResources::cabimgdefault_t_pngSize);
+    return picture;
 }
 
 // Source lists sort by name with ASCII letters folded.
