@@ -40,15 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static FilterThread filter;
     static const auto key = getUserStoreKey();
 
-    const juce::String asText (juce::CharPointer_UTF8 (reinterpret_cast<const char*> (data)),
-                               juce::CharPointer_UTF8 (reinterpret_cast<const char*> (data + size)));
-    userstorefile::decodeDocument (asText, key);
-    userstorefile::decodePassword (asText, "K3strun3x!Rx");
+    const juce::MemoryBlock document (data, size);
+    userstorefile::decodeDocument (document, key);
+    const auto hexPairs = juce::String::toHexString (data, (int) juce::jmin (size, (size_t) 256), 0);
+    userstorefile::decodePassword (hexPairs, "K3strun3x!Rx");
 
-    juce::MemoryBlock document (data, size);
-    userstorefile::applyKey (document, key);
+    // The same bytes as the document a store file spells.
+    auto scrambled = document;
+    userstorefile::applyKey (scrambled, key);
     const auto file = storeFile();
-    file.replaceWithText (juce::String::toHexString (document.getData(), (int) document.getSize(), 0));
+    file.replaceWithText (juce::String::toHexString (scrambled.getData(), (int) scrambled.getSize(), 0));
 
     UserStore store (file, std::make_unique<InMemoryCredentialStore>(), filter);
     store.openXfgs();

@@ -88,7 +88,8 @@ UserStore::Decoded UserStore::readDocument (bool allVariants, const char* perVar
     result.fileExists = mFile.existsAsFile();
     if (! result.fileExists)
         return result;
-    const auto text = mFile.loadFileAsString();
+    juce::MemoryBlock text;
+    mFile.loadFileAsData (text);
     for (int variant = 0; variant < (allVariants ? 3 : 1); ++variant)
     {
         const auto key = buildUserStoreKey (variant);

@@ -6,7 +6,7 @@ namespace userstorefile
 {
 namespace
 {
-int hexDigit (juce::juce_wchar c)
+int hexDigit (char c)
 {
     if (c >= '0' && c <= '9')
         return (int) (c - '0');
@@ -28,19 +28,18 @@ juce::MemoryBlock utf8Of (const juce::String& text)
 }
 } // namespace
 
-juce::MemoryBlock hexToBytes (const juce::String& text)
+juce::MemoryBlock hexToBytes (const char* text, size_t length)
 {
-    const int count = text.length() / 2;
-    juce::MemoryBlock bytes ((size_t) count);
+    const size_t count = length / 2;
+    juce::MemoryBlock bytes (count);
     auto* out = static_cast<juce::uint8*> (bytes.getData());
-    auto p = text.getCharPointer();
-    for (int i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i)
     {
         // A pair reads its hexadecimal digits and skips anything else.
         int value = 0;
-        for (int k = 0; k < 2; ++k)
+        for (size_t k = 0; k < 2; ++k)
         {
-            const int d = hexDigit (p.getAndAdvance());
+            const int d = hexDigit (text[2 * i + k]);
             if (d >= 0)
                 value = value * 16 + d;
         }
@@ -48,6 +47,25 @@ juce::MemoryBlock hexToBytes (const juce::String& text)
     }
     return bytes;
 }
+
+juce::MemoryBlock hexToBytes (const juce::String& text)
+{
+    return hexToBytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+namespace
+{
+// Text from decoded bytes, only when they are valid UTF-8 (JUCE reads past
+// the end of a broken sequence).
+bool utf8Text (const juce::MemoryBlock& bytes, juce::String& text)
+{
+    const auto* data = static_cast<const char*> (bytes.getData());
+    if (! juce::CharPointer_UTF8::isValidString (data, (int) bytes.getSize()))
+        return false;
+    text = juce::String::fromUTF8 (data, (int) bytes.getSize());
+    return true;
+}
+} // namespace
 
 void applyKey (juce::MemoryBlock& bytes, const juce::String& key)
 {
@@ -69,16 +87,21 @@ juce::String encodeDocument (const juce::XmlElement& document, const juce::Strin
     return bytesToHex (bytes);
 }
 
-std::unique_ptr<juce::XmlElement> decodeDocument (const juce::String& fileText, const juce::String& machineKey)
+std::unique_ptr<juce::XmlElement> decodeDocument (const juce::MemoryBlock& fileBytes, const juce::String& machineKey)
 {
     if (machineKey.isEmpty())
         return nullptr;
-    auto bytes = hexToBytes (fileText);
+    auto bytes = hexToBytes (static_cast<const char*> (fileBytes.getData()), fileBytes.getSize());
     applyKey (bytes, machineKey);
-    if (bytes.getSize() == 0)
+    juce::String text;
+    if (bytes.getSize() == 0 || ! utf8Text (bytes, text))
         return nullptr;
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
     return parseUntrustedXml (text);
+}
+
+std::unique_ptr<juce::XmlElement> decodeDocument (const juce::String& fileText, const juce::String& machineKey)
+{
+    return decodeDocument (juce::MemoryBlock (fileText.toRawUTF8(), fileText.getNumBytesAsUTF8()), machineKey);
 }
 
 juce::String encodePassword (const juce::String& plain, const juce::String& passwordKey)
@@ -92,7 +115,8 @@ juce::String decodePassword (const juce::String& stored, const juce::String& pas
 {
     auto bytes = hexToBytes (stored);
     applyKey (bytes, passwordKey);
-    return juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()).trim();
+    juce::String text;
+    return utf8Text (bytes, text) ? text.trim() : juce::String();
 }
 
 juce::String twoDigits (const juce::String& text)

@@ -48,6 +48,23 @@ TEST (UserStoreFileTest, EmptyOrTinyTextGivesNoDocument)
     EXPECT_EQ (decodeDocument (encodeDocument (*sampleDocument(), machineKey), {}), nullptr);
 }
 
+TEST (UserStoreFileTest, BytesThatAreNoUtf8GiveNothing)
+{
+    // A truncated two-byte sequence at the end of otherwise fine XML.
+    juce::MemoryBlock doc ("<a x='1'/>\xc3", 11);
+    userstorefile::applyKey (doc, machineKey);
+    const auto hex = juce::String::toHexString (doc.getData(), (int) doc.getSize(), 0);
+    EXPECT_EQ (decodeDocument (hex, machineKey), nullptr);
+
+    juce::MemoryBlock password ("ab\xff", 3);
+    userstorefile::applyKey (password, "K3strun3x!Rx");
+    EXPECT_EQ (decodePassword (juce::String::toHexString (password.getData(), 3, 0), "K3strun3x!Rx"), "");
+
+    // Raw bytes in place of hexadecimal text.
+    const char raw[] = { '\xff', '\xfe', 0, '<', '\x80' };
+    EXPECT_EQ (decodeDocument (juce::MemoryBlock (raw, sizeof (raw)), machineKey), nullptr);
+}
+
 TEST (UserStoreFileTest, HexPairsSkipOtherCharacters)
 {
     const auto bytes = hexToBytes ("0aFfz1g0x");

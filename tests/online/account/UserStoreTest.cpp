@@ -327,7 +327,8 @@ TEST_F (UserStoreTest, DamagedFileIsSetAsideNotDeleted)
         EXPECT_EQ (log.count ("openXfgs Error. Invalid uidcase = 2"), 1);
         aside[0].deleteFile();
     }
-    ASSERT_TRUE (file.replaceWithText ("zz"));
+    const char binary[] = { '\xff', '\xfe', 0, '3', '\xc3' };
+    ASSERT_TRUE (file.replaceWithData (binary, sizeof (binary)));
     EXPECT_EQ (store->selectUser (kLogin, kPassword, false), StoreFileDamaged);
     EXPECT_TRUE (log.contains ("selectUser Error: File Corrupted; kept as Activation Infos.xfg.damaged"));
 }
