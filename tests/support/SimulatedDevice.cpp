@@ -147,6 +147,11 @@ void SimulatedDevice::dropNextReplies (int count)
 void SimulatedDevice::unplug()
 {
     std::lock_guard<std::mutex> lock (mLock);
+    unplugLocked();
+}
+
+void SimulatedDevice::unplugLocked()
+{
     mPlugged = false;
     ++mPlugGeneration;
     mLinked = false;
@@ -631,35 +636,20 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
                 mParameters[93] = m[1];
             }
             break;
-        case MsgInsertPreset:
+        case MsgInsertPreset: // {103, from, to}: a copy of preset from over preset to
+            copyPresetLocked (m[1], m[2]);
+            operationDoneLocked();
+            break;
         case MsgMovePreset:
-            if (m[1] < 128 && m[2] < 128)
-            {
-                if (m[0] == MsgMovePreset)
-                {
-                    std::swap (mPresetNames[m[1]], mPresetNames[m[2]]);
-                    std::swap (mPresets[m[1]], mPresets[m[2]]);
-                }
-                else
-                {
-                    auto values = mPresets[m[1]];
-                    mPresets.erase (mPresets.begin() + m[1]);
-                    mPresets.insert (mPresets.begin() + m[2], values);
-                    removeAndInsert (mPresetNames, m[1], m[2]);
-                }
-            }
+            movePresetLocked (m[1], m[2]);
             operationDoneLocked();
             break;
         case MsgErasePreset:
-            if (m[1] < 128)
-            {
-                mPresetNames[m[1]].clear();
-                mPresets[m[1]].fill (0);
-            }
+            resetPresetLocked (m[1]);
             operationDoneLocked();
             break;
         case MsgRequestPreset:
-            if (m[1] < 128)
+            if (m[1] < 128 && presetRequestArrivesLocked())
                 presetDumpLocked (m[1]);
             break;
         case MsgEraseSlot:
@@ -722,9 +712,11 @@ void SimulatedDevice::respondLocked (const USBReport& r)
         case ReportPresetValues:
             if (r[1] < 128)
             {
+                const int c = rx() && r[2] != 0 ? 1 : 0;
+                if (c == 0 && ! presetWriteArrivesLocked())
+                    break;
                 if (rx())
                 {
-                    const int c = r[2] == 0 ? 0 : 1;
                     for (int i = 0; i < 39; ++i)
                         mPresets[r[1]][(size_t) (c * 39 + i)] = r[(size_t) i + 3];
                 }
@@ -733,9 +725,8 @@ void SimulatedDevice::respondLocked (const USBReport& r)
                     for (int i = 0; i < 35; ++i)
                         mPresets[r[1]][(size_t) i] = r[(size_t) i + 3];
                     mPresetCabinetNames[r[1]][0] = mPendingCabinetName;
-                    // The host's check sequence waits for this after a preset write.
-                    operationDoneLocked();
                 }
+                presetWrittenLocked (r[1], c);
             }
             break;
         case ReportTransferHeader:
