@@ -605,7 +605,7 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
         case MsgCabinetName:
             if (rx())
             {
-                if (m[1] < 128)
+                if (m[1] < 128 && presetWriteArrivesLocked (m[1]))
                     mPresetCabinetNames[m[1]][m[2] == 0 ? 0 : 1] = readText (m + 3, 58);
             }
             else
@@ -704,6 +704,8 @@ void SimulatedDevice::respondLocked (const USBReport& r)
                 mParameters[r[1]] = r[2];
             break;
         case ReportName:
+            if (r[1] < 128 && ! presetWriteArrivesLocked (r[1]))
+                break;
             if (r[1] < 128)
                 mPresetNames[r[1]] = readText (r.data() + 2, nameLength());
             else if (r[1] == 128)
@@ -713,7 +715,7 @@ void SimulatedDevice::respondLocked (const USBReport& r)
             if (r[1] < 128)
             {
                 const int c = rx() && r[2] != 0 ? 1 : 0;
-                if (c == 0 && ! presetWriteArrivesLocked())
+                if (! presetWriteArrivesLocked (r[1]))
                     break;
                 if (rx())
                 {

@@ -104,8 +104,9 @@ public:
     // Every slot of the family a unique name, cabinet names and values that
     // the receive side and the preset files keep as they are.
     void useDistinctPresets();
-    // The device goes away when the n-th (1-based) preset request {107} or
-    // preset write arrives, before it answers or stores it; 0 disarms.
+    // The device goes away when the n-th (1-based) preset request {107}
+    // arrives or the n-th preset write begins (its first report for a new
+    // slot), before it answers or stores anything of it; 0 disarms.
     void unplugAtPresetRequest (int n);
     void unplugAtPresetWrite (int n);
 
@@ -153,7 +154,7 @@ private:
     void resetPresetLocked (int slot);
     // False when the device went away at this request or write instead.
     bool presetRequestArrivesLocked();
-    bool presetWriteArrivesLocked();
+    bool presetWriteArrivesLocked (int slot);
     void presetWrittenLocked (int slot, int channel);
     void unplugLocked();
 
@@ -191,6 +192,7 @@ private:
     std::vector<bool> mPresetArcade;                     // 128
     int mUnplugAtRequest = 0, mUnplugAtWrite = 0;        // fault hooks, 0 off
     int mPresetRequests = 0, mPresetWrites = 0;          // counted while armed
+    int mLastWriteSlot = -1;                             // the preset write under way
     std::vector<juce::String> mCabinets;                 // RX 50, Lumo 32
     std::array<std::vector<juce::String>, 4> mImpulses;  // 4 banks of 128
     SimulatedTransfer mTransfer;

@@ -85,8 +85,13 @@ bool SimulatedDevice::presetRequestArrivesLocked()
     return true;
 }
 
-bool SimulatedDevice::presetWriteArrivesLocked()
+// Name, cabinet names and values of one preset arrive in the send thread's
+// order; the first report for another slot begins the next write.
+bool SimulatedDevice::presetWriteArrivesLocked (int slot)
 {
+    if (slot == mLastWriteSlot)
+        return true;
+    mLastWriteSlot = slot;
     if (mUnplugAtWrite > 0 && ++mPresetWrites == mUnplugAtWrite)
     {
         mUnplugAtWrite = 0;
@@ -119,6 +124,7 @@ void SimulatedDevice::unplugAtPresetWrite (int n)
     std::lock_guard<std::mutex> lock (mLock);
     mUnplugAtWrite = n;
     mPresetWrites = 0;
+    mLastWriteSlot = -1;
 }
 
 void SimulatedDevice::useDistinctPresets()
@@ -129,11 +135,11 @@ void SimulatedDevice::useDistinctPresets()
     for (int slot = 0; slot < 128; ++slot)
     {
         PresetRecord r;
-        r.name = "Tone " + juce::String (slot + 1).paddedLeft ('0', 3);
-        r.cabinetNames[0] = "Cab A " + juce::String (slot + 1);
+        r.name = "TONE " + juce::String (slot + 1).paddedLeft ('0', 3);
+        r.cabinetNames[0] = "CAB A " + juce::String (slot + 1);
         if (rx())
         {
-            r.cabinetNames[1] = "Cab B " + juce::String (slot + 1);
+            r.cabinetNames[1] = "CAB B " + juce::String (slot + 1);
             // Values as an RX preset file keeps them: written and read back once.
             int block[2 * kRXPresetBlockStride] {};
             for (int c = 0; c < 2; ++c)

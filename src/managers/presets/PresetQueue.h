@@ -113,6 +113,8 @@ inline const char* const busy = "BUSY";
 inline const char* const move = "MOVE";
 inline const char* const replace = "REPLACE";
 inline const char* const insert = "INSERT";
+inline const char* const save = "SAVE";
+inline const char* const erase = "ERASE";
 inline const char* const notFinishedTitle = "Preset Manager";
 } // namespace texts
 

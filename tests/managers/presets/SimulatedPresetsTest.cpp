@@ -29,7 +29,7 @@ TEST (SimulatedPresets, MovesCopiesAndResetsCarryTheWholePreset)
     const auto third = d.presetRecord (3);
 
     send (d, h, { ReportCommand, MsgMovePreset, 2, 5 });
-    EXPECT_EQ (names (d, 2, 5), (std::vector<juce::String> { "Tone 004", "Tone 005", "Tone 006", "Tone 003" }));
+    EXPECT_EQ (names (d, 2, 5), (std::vector<juce::String> { "TONE 004", "TONE 005", "TONE 006", "TONE 003" }));
     EXPECT_EQ (d.presetRecord (2), third);
 
     send (d, h, { ReportCommand, MsgInsertPreset, 2, 9 });
@@ -92,9 +92,10 @@ TEST (SimulatedPresets, PresetWritesAreAnsweredAndTheUnplugHooksFire)
     lumo.write (h, usb::outputReportId, arcadeWrite.data());
     EXPECT_TRUE (lumo.presetArcade (4));
     lumo.unplugAtPresetWrite (1);
-    const auto before = lumo.presetRecord (5);
-    lumo.write (h, usb::outputReportId, arcadeWrite.data());
+    const auto before = lumo.presetRecord (4);
+    const auto name = report ({ ReportName, 4, 'X' });
+    lumo.write (h, usb::outputReportId, name.data());
     EXPECT_FALSE (lumo.isPlugged());
-    EXPECT_EQ (lumo.presetRecord (5), before);
+    EXPECT_EQ (lumo.presetRecord (4), before);
     lumo.closeHandle (h);
 }
