@@ -43,6 +43,8 @@ void setUpCaption (juce::Label& label, const juce::Typeface::Ptr& face)
     label.setEditable (false, false, false);
     label.setColour (juce::TextEditor::textColourId, juce::Colours::black);
     label.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    // The program's background picture is dark: captions are drawn light on it.
+    label.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
 }
 } // namespace
 

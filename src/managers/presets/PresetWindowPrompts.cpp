@@ -49,6 +49,7 @@ public:
         window.addTextEditor ("name", existing.getFileNameWithoutExtension(), "New name:");
         juce::ToggleButton applyToAll ("Apply to all");
         applyToAll.setSize (200, 24);
+        applyToAll.setName ({}); // the window would caption it with its name
         window.addCustomComponent (&applyToAll);
         window.addButton ("Replace it", 1);
         window.addButton ("Rename it", 2);
@@ -69,6 +70,7 @@ public:
                                                            juce::MessageBoxIconType::NoIcon);
         mToggle = std::make_unique<juce::ToggleButton> ("Don't Show again");
         mToggle->setSize (200, 24);
+        mToggle->setName ({});
         window->addCustomComponent (mToggle.get());
         window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey));
         window->centreAroundComponent (nullptr, window->getWidth(), window->getHeight());
