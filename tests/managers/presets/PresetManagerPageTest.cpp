@@ -96,6 +96,11 @@ TEST_F (PresetManagerPageTest, OpensWithEverySlotAtEveryScale)
             EXPECT_TRUE (page->getActionLabel()->getText().isEmpty());
             EXPECT_EQ (page->getSelectedFilesLabel()->getText(), "Selected files: 0");
             EXPECT_EQ (page->getCloseButton()->getTooltip(), lumo ? "Quit the Preset Manager" : "");
+            int pathBoxes = 0;
+            for (auto* child : page->getFileBrowser()->getChildren())
+                if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+                    pathBoxes += box->getTooltip() == folder.getFullPathName() ? 1 : 0;
+            EXPECT_EQ (pathBoxes, 1);
         }
 
     // The shell's page 3 is this page now.
@@ -214,4 +219,26 @@ TEST_F (PresetManagerPageTest, Screens)
     writePng (window->createComponentSnapshot (window->getLocalBounds()), "presetmgr_welcome");
     prompts->windows->closeWelcome();
     rx310test::pumpFor (20);
+}
+
+TEST_F (PresetManagerPageTest, OneReleaseOnTheTreeGivesOneQueueWhicheverCallbackComesFirst)
+{
+    for (const bool droppedFirst : { true, false })
+    {
+        auto page = make (true);
+        auto* list = page->getDeviceList();
+        list->selectRow (2, false, true);
+        list->selectRow (4, false, false);
+        const juce::DragAndDropTarget::SourceDetails overTree ("2 4", list, { 300, 300 });
+        if (droppedFirst)
+            page->itemDropped (overTree);
+        ASSERT_TRUE (page->dropDeviceRowsOnTree (std::nullopt));
+        if (! droppedFirst)
+            page->itemDropped (overTree);
+        const auto& q = page->queueState();
+        ASSERT_EQ (q.operations.size(), 2) << droppedFirst;
+        EXPECT_EQ (q.operations[1].mSourceSlot, 4);
+        EXPECT_EQ (q.operations[1].mDestinationFolder, folder);
+        EXPECT_EQ (scripted->count ("question"), 0);
+    }
 }
