@@ -59,6 +59,8 @@ PresetManagerPage::PresetManagerPage (const PresetPageFamily& family, std::share
     auto& c = *MainTraitement::getInstance();
     mEngine = std::make_shared<PresetPageEngine> (*this, prompts != nullptr ? prompts : createWindowPresetPrompts());
     mScaleFactor = c.mGUISize;
+    // The skin lays the file browser out at its own copy of the scale.
+    BrevionLookAndFeel::getInstance()->mScaleFactor = mScaleFactor;
     mCaptionFace = BrevionAssets::typeface (BrevionAssets::Face::sans);
     mLcdFace = BrevionAssets::typeface (BrevionAssets::Face::display);
 
