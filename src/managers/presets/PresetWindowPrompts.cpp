@@ -26,7 +26,7 @@ int runAlert (const juce::String& title, const juce::String& message, int button
 
 // The program's windows. The name-clash and welcome windows are plain ones
 // of this file until the program's dialog windows take their place.
-class WindowPresetPrompts final : public PresetPrompts
+class WindowPresetPrompts final : public PresetPrompts, public std::enable_shared_from_this<WindowPresetPrompts>
 {
 public:
     ~WindowPresetPrompts() override { closeWelcome(); }
@@ -79,12 +79,15 @@ public:
         juce::Component::SafePointer<juce::ToggleButton> toggle (mToggle.get());
         // Modal callbacks arrive later, from the message loop: the window
         // (and with it this object) may be gone by then.
-        window->enterModalState (true, juce::ModalCallbackFunction::create ([shown, toggle, onClosed] (int) {
+        std::weak_ptr<WindowPresetPrompts> self = weak_from_this();
+        window->enterModalState (true, juce::ModalCallbackFunction::create ([shown, toggle, onClosed, self] (int) {
                                      const bool ticked = toggle != nullptr && toggle->getToggleState();
                                      if (shown != nullptr)
                                          shown->setVisible (false);
                                      if (onClosed)
                                          onClosed (ticked);
+                                     if (auto owner = self.lock(); owner != nullptr && shown != nullptr)
+                                         owner->closeWelcome();
                                  }),
                                  false);
         mWelcome = std::move (window);

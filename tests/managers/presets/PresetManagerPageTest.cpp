@@ -242,3 +242,28 @@ TEST_F (PresetManagerPageTest, OneReleaseOnTheTreeGivesOneQueueWhicheverCallback
         EXPECT_EQ (scripted->count ("question"), 0);
     }
 }
+
+TEST_F (PresetManagerPageTest, TheWelcomeWindowHonoursItsToggleAndGoesAway)
+{
+    auto& c = controller();
+    c.mShowWelcomePresetManager = true;
+    auto prompts = std::make_shared<WelcomeWindowPrompts>();
+    auto page = make (false, prompts);
+    page->timerCallback();
+
+    juce::AlertWindow* window = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* w = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            window = w;
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isCurrentlyModal());
+    juce::Component::SafePointer<juce::Component> alive (window);
+    for (auto* child : window->getChildren())
+        if (auto* toggle = dynamic_cast<juce::ToggleButton*> (child))
+            toggle->setToggleState (true, juce::dontSendNotification);
+    window->exitModalState (0);
+
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return alive == nullptr; }));
+    EXPECT_FALSE (c.mShowWelcomePresetManager);
+    EXPECT_TRUE (configSays ("<ShowWelcomePresetManagerWindow value=\"0\""));
+}
