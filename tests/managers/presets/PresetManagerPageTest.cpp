@@ -267,3 +267,28 @@ TEST_F (PresetManagerPageTest, TheWelcomeWindowHonoursItsToggleAndGoesAway)
     EXPECT_FALSE (c.mShowWelcomePresetManager);
     EXPECT_TRUE (configSays ("<ShowWelcomePresetManagerWindow value=\"0\""));
 }
+
+TEST_F (PresetManagerPageTest, TheSelectionBecomesTheTreesDragDescription)
+{
+    for (const char* f : { "a.brp", "b.ppx", "c.preset", "F/x.brp", "F/y.brp", "F/z.txt" })
+    {
+        folder.getChildFile (f).getParentDirectory().createDirectory();
+        folder.getChildFile (f).replaceWithText ("<BRP/>");
+    }
+    auto page = make (true);
+    auto* tree = dynamic_cast<juce::FileTreeComponent*> (page->getFileBrowser()->getDisplayComponent());
+    ASSERT_NE (tree, nullptr);
+    EXPECT_EQ (tree->getDragAndDropDescription(), "DragAndDrop");
+
+    page->useSelection ({ folder.getChildFile ("a.brp"), folder.getChildFile ("b.ppx"), folder.getChildFile ("c.preset") });
+    EXPECT_EQ (tree->getDragAndDropDescription(), "0 1 2");
+    EXPECT_EQ (page->getSelectedFilesLabel()->getText(), "Selected files: 3");
+
+    page->useSelection ({ folder.getChildFile ("F") });
+    EXPECT_EQ (tree->getDragAndDropDescription(), "0 1");
+    EXPECT_EQ (page->queueState().dragged[1].mFile, folder.getChildFile ("F/y.brp"));
+
+    page->useSelection ({ folder, folder.getChildFile ("a.brp") });
+    EXPECT_EQ (tree->getDragAndDropDescription(), "0 1");
+    EXPECT_EQ (page->getSelectedFilesLabel()->getText(), "Selected files: 0");
+}
