@@ -162,13 +162,16 @@ void PresetManagerPage::keepTreeState()
     mTreeStateSaved = true;
 }
 
-// The browser re-reads its folders over several ticks: the open folders are
-// applied again until the tree matches them (bounded), then the scroll position.
+// The browser re-reads its folders on its own thread and rebuilds the tree
+// when it is done, with every folder closed: the open folders are applied
+// again until the listing is over and the tree has matched them for two ticks
+// (bounded), then the scroll position.
 void PresetManagerPage::refreshLocalFiles()
 {
     keepTreeState();
     mFileBrowser->refresh();
     mRestoreTicksLeft = 200;
+    mStableTicks = 0;
     restoreTreeState();
 }
 
@@ -178,12 +181,15 @@ void PresetManagerPage::restoreTreeState()
     if (mRestoreTicksLeft <= 0 || t == nullptr || mTreeOpennessState == nullptr)
         return;
     auto now = t->getOpennessState (false);
-    if ((now != nullptr && now->isEquivalentTo (mTreeOpennessState.get(), false)) || --mRestoreTicksLeft == 0)
+    const bool matches = now != nullptr && now->isEquivalentTo (mTreeOpennessState.get(), false);
+    mStableTicks = matches && ! t->directoryContentsList.isStillLoading() ? mStableTicks + 1 : 0;
+    if (mStableTicks >= 2 || --mRestoreTicksLeft == 0)
     {
         mRestoreTicksLeft = 0;
         t->getViewport()->setViewPosition (0, mTreeScrollY);
         mTreeStateSaved = false;
         return;
     }
-    t->restoreOpennessState (*mTreeOpennessState, false);
+    if (! matches)
+        t->restoreOpennessState (*mTreeOpennessState, false);
 }

@@ -124,7 +124,7 @@ private:
     std::unique_ptr<juce::XmlElement> mTreeOpennessState;
     int mTreeScrollY = 0;
     bool mTreeStateSaved = false;
-    int mRestoreTicksLeft = 0;
+    int mRestoreTicksLeft = 0, mStableTicks = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerPage)
 };

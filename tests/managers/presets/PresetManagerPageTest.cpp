@@ -292,3 +292,40 @@ TEST_F (PresetManagerPageTest, TheSelectionBecomesTheTreesDragDescription)
     EXPECT_EQ (tree->getDragAndDropDescription(), "0 1");
     EXPECT_EQ (page->getSelectedFilesLabel()->getText(), "Selected files: 0");
 }
+
+TEST_F (PresetManagerPageTest, ErasingLocalFilesKeepsTheTreesOpenFolders)
+{
+    for (const char* f : { "Bass/Round.brp", "Bass/Slap.brp", "Lead.brp" })
+    {
+        folder.getChildFile (f).getParentDirectory().createDirectory();
+        folder.getChildFile (f).replaceWithText ("<BRP/>");
+    }
+    auto page = make (true);
+    page->setVisible (true);
+    page->addToDesktop (0);
+    auto* tree = dynamic_cast<juce::FileTreeComponent*> (page->getFileBrowser()->getDisplayComponent());
+    ASSERT_NE (tree, nullptr);
+    auto bassItem = [tree]() -> juce::TreeViewItem* {
+        auto* root = tree->getRootItem();
+        for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
+            if (root->getSubItem (i)->getUniqueName().endsWith ("Bass"))
+                return root->getSubItem (i);
+        return nullptr;
+    };
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return bassItem() != nullptr; }));
+    bassItem()->setOpen (true);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return bassItem()->getNumSubItems() == 2; }));
+
+    page->useSelection ({ folder.getChildFile ("Bass/Slap.brp") });
+    scripted->yesNo = { true };
+    page->erasePresets (0);
+    EXPECT_FALSE (folder.getChildFile ("Bass/Slap.brp").exists());
+    EXPECT_TRUE (folder.getChildFile ("Bass/Round.brp").exists());
+    EXPECT_EQ (scripted->shown[0].title, "Erase preset");
+
+    // The tree is read again and its folder opened again as it was.
+    ASSERT_TRUE (rx310test::pumpUntil ([&] {
+        auto* bass = bassItem();
+        return bass != nullptr && bass->isOpen() && bass->getNumSubItems() == 1;
+    }));
+}
