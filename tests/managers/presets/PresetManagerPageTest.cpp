@@ -312,9 +312,13 @@ TEST_F (PresetManagerPageTest, ErasingLocalFilesKeepsTheTreesOpenFolders)
                 return root->getSubItem (i);
         return nullptr;
     };
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return bassItem() != nullptr; }));
-    bassItem()->setOpen (true);
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return bassItem()->getNumSubItems() == 2; }));
+    // The listing may rebuild the items while it runs: open whatever item is there.
+    ASSERT_TRUE (rx310test::pumpUntil ([&] {
+        auto* bass = bassItem();
+        if (bass != nullptr)
+            bass->setOpen (true);
+        return bass != nullptr && bass->getNumSubItems() == 2 && ! tree->directoryContentsList.isStillLoading();
+    }, 10000));
 
     page->useSelection ({ folder.getChildFile ("Bass/Slap.brp") });
     scripted->yesNo = { true };
