@@ -3,6 +3,7 @@
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "editors/rx310/RXComponent.h"
+#include "managers/presets/PresetManagerPage.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/widgets/IdleComponent.h"
 
@@ -20,7 +21,7 @@ const PageKind pageKinds[] = {
     { "IdleComponent", "IdleComponent", IdleComponent::designWidth, IdleComponent::designHeight },
     { "RXComponent", "LumoComponent", 1200, 760 },
     { "RXImpulseManager", "LumoImpulseManager", 1200, 760 },
-    { "RXPresetManager", "LumoPresetManager", 1200, 760 },
+    { "RXPresetManager", "LumoPresetManager", PresetManagerPage::designWidth, PresetManagerPage::designHeight },
     { "SetupComponent", "SetupComponent", 1000, 700 },
     { "BrevionUpdateComponent", "BrevionUpdateComponent", 900, 560 },
     { nullptr, "LumoArcadeComponent", 1200, 760 },
@@ -50,6 +51,12 @@ std::unique_ptr<juce::Component> createPage (int view, int deviceType, float gui
         return std::make_unique<IdleComponent> (juce::String());
     if (view == ViewEditor && isRXFamily (deviceType))
         return std::make_unique<RXComponent>();
+    if (view == ViewPresetManager)
+    {
+        if (isRXFamily (deviceType))
+            return std::make_unique<RXPresetManager>();
+        return std::make_unique<LumoPresetManager>();
+    }
     const auto& kind = pageKinds[view];
     return std::make_unique<PlaceholderPage> (className, kind.designWidth, kind.designHeight, guiSize);
 }

@@ -29,10 +29,10 @@ juce::String getDualPresetCabinetName (const int* channelValues)
                                   controller->mUserImpulseSlots.data());
 }
 
-void readRXPresetFile (const juce::File& file, int slot)
+bool readRXPresetFile (const juce::File& file, int slot)
 {
     if (! file.existsAsFile())
-        return;
+        return false;
 
     if (auto* controller = MainTraitement::getInstance())
     {
@@ -42,14 +42,14 @@ void readRXPresetFile (const juce::File& file, int slot)
 
     juce::String text;
     if (! loadPresetText (file, text))
-        return;
+        return false;
     auto root = parsePresetDocument (text);
     if (root == nullptr)
-        return;
+        return false;
 
     RXPresetImage image;
     if (! readRXPresetDocument (*root, image, currentPresetContext().deviceType))
-        return;
+        return false;
 
     uint8_t message[64] = {};
     message[0] = kMessageCabinetName;
@@ -73,6 +73,7 @@ void readRXPresetFile (const juce::File& file, int slot)
     link.queueMessage (kCabinetMessageLength, message);
     waitSent ("B");
     link.sendDualPresetValues (slot, image.values[0], image.values[1]);
+    return true;
 }
 
 bool writeRXPresetFile (const juce::File& file, const int* block, bool fromDevice)

@@ -4,7 +4,8 @@
 
 // Loads an RX-310 dialect file into preset slot 0..99 or 100 (the working
 // preset) of a dual-channel device and makes it the current preset file.
-void readRXPresetFile (const juce::File& file, int slot);
+// False when nothing was sent (no such file, or not a preset document).
+bool readRXPresetFile (const juce::File& file, int slot);
 
 // Writes the document for a 2 x 128 block; the cabinet names come with the
 // device's dump (fromDevice) or from the slots the values name. False when

@@ -154,6 +154,11 @@ void SimulatedDevice::dropNextReplies (int count)
 void SimulatedDevice::unplug()
 {
     std::lock_guard<std::mutex> lock (mLock);
+    unplugLocked();
+}
+
+void SimulatedDevice::unplugLocked()
+{
     mPlugged = false;
     ++mPlugGeneration;
     mLinked = false;
@@ -711,7 +716,7 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
         case MsgCabinetName:
             if (rx())
             {
-                if (m[1] < 128)
+                if (m[1] < 128 && presetWriteArrivesLocked (m[1]))
                     mPresetCabinetNames[m[1]][m[2] == 0 ? 0 : 1] = readText (m + 3, 58);
             }
             else
@@ -742,35 +747,20 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
                 mParameters[93] = m[1];
             }
             break;
-        case MsgInsertPreset:
+        case MsgInsertPreset: // {103, from, to}: a copy of preset from over preset to
+            copyPresetLocked (m[1], m[2]);
+            operationDoneLocked();
+            break;
         case MsgMovePreset:
-            if (m[1] < 128 && m[2] < 128)
-            {
-                if (m[0] == MsgMovePreset)
-                {
-                    std::swap (mPresetNames[m[1]], mPresetNames[m[2]]);
-                    std::swap (mPresets[m[1]], mPresets[m[2]]);
-                }
-                else
-                {
-                    auto values = mPresets[m[1]];
-                    mPresets.erase (mPresets.begin() + m[1]);
-                    mPresets.insert (mPresets.begin() + m[2], values);
-                    removeAndInsert (mPresetNames, m[1], m[2]);
-                }
-            }
+            movePresetLocked (m[1], m[2]);
             operationDoneLocked();
             break;
         case MsgErasePreset:
-            if (m[1] < 128)
-            {
-                mPresetNames[m[1]].clear();
-                mPresets[m[1]].fill (0);
-            }
+            resetPresetLocked (m[1]);
             operationDoneLocked();
             break;
         case MsgRequestPreset:
-            if (m[1] < 128)
+            if (m[1] < 128 && presetRequestArrivesLocked())
                 presetDumpLocked (m[1]);
             break;
         case MsgEraseSlot:
@@ -840,6 +830,8 @@ void SimulatedDevice::respondLocked (const USBReport& r)
                 mParameters[r[1]] = r[2];
             break;
         case ReportName:
+            if (r[1] < 128 && ! presetWriteArrivesLocked (r[1]))
+                break;
             if (r[1] < 128)
                 mPresetNames[r[1]] = readText (r.data() + 2, nameLength());
             else if (r[1] == 128)
@@ -848,9 +840,11 @@ void SimulatedDevice::respondLocked (const USBReport& r)
         case ReportPresetValues:
             if (r[1] < 128)
             {
+                const int c = rx() && r[2] != 0 ? 1 : 0;
+                if (! presetWriteArrivesLocked (r[1]))
+                    break;
                 if (rx())
                 {
-                    const int c = r[2] == 0 ? 0 : 1;
                     for (int i = 0; i < 39; ++i)
                         mPresets[r[1]][(size_t) (c * 39 + i)] = r[(size_t) i + 3];
                 }
@@ -859,9 +853,8 @@ void SimulatedDevice::respondLocked (const USBReport& r)
                     for (int i = 0; i < 35; ++i)
                         mPresets[r[1]][(size_t) i] = r[(size_t) i + 3];
                     mPresetCabinetNames[r[1]][0] = mPendingCabinetName;
-                    // The host's check sequence waits for this after a preset write.
-                    operationDoneLocked();
                 }
+                presetWrittenLocked (r[1], c);
             }
             break;
         case ReportTransferHeader:

@@ -117,6 +117,27 @@ public:
     int cabinetSlots() const { return rx() ? 50 : 32; }
     int openHandleCount() const;
 
+    // Preset slots as whole records (SimulatedPresets.cpp): a preset's name,
+    // values, cabinet names and arcade flag travel together.
+    struct PresetRecord
+    {
+        juce::String name;
+        std::array<int, 78> values {}; // RX: A then B; Lumo: the first 35
+        std::array<juce::String, 2> cabinetNames;
+        bool arcade = false;
+        bool operator== (const PresetRecord& other) const;
+    };
+    PresetRecord presetRecord (int slot) const;
+    void setPresetRecord (int slot, const PresetRecord& record);
+    // Every slot of the family a unique name, cabinet names and values that
+    // the receive side and the preset files keep as they are.
+    void useDistinctPresets();
+    // The device goes away when the n-th (1-based) preset request {107}
+    // arrives or the n-th preset write begins (its first report for a new
+    // slot), before it answers or stores anything of it; 0 disarms.
+    void unplugAtPresetRequest (int n);
+    void unplugAtPresetWrite (int n);
+
     // Block transfers (see SimulatedTransfer): every transfer so far, the
     // faults, and what the applied images left in the device.
     std::vector<SimulatedTransfer::Record> transfers() const;
@@ -163,6 +184,17 @@ private:
     // the last one drops out.
     template <typename T>
     static void insertAt (std::vector<T>& table, int slot, T item);
+    // Preset slots as whole records (SimulatedPresets.cpp).
+    PresetRecord presetRecordLocked (int slot) const;
+    void setPresetRecordLocked (int slot, const PresetRecord& record);
+    void movePresetLocked (int from, int to);
+    void copyPresetLocked (int from, int to);
+    void resetPresetLocked (int slot);
+    // False when the device went away at this request or write instead.
+    bool presetRequestArrivesLocked();
+    bool presetWriteArrivesLocked (int slot);
+    void presetWrittenLocked (int slot, int channel);
+    void unplugLocked();
 
     Config mConfig;
     mutable std::mutex mLock;
@@ -198,6 +230,9 @@ private:
     juce::String mPendingCabinetName;
     std::vector<std::array<int, 78>> mPresets;           // 128 presets (RX: A then B; Lumo: first 35)
     std::vector<bool> mPresetArcade;                     // 128
+    int mUnplugAtRequest = 0, mUnplugAtWrite = 0;        // fault hooks, 0 off
+    int mPresetRequests = 0, mPresetWrites = 0;          // counted while armed
+    int mLastWriteSlot = -1;                             // the preset write under way
     std::vector<juce::String> mCabinets;                 // RX 50, Lumo 32
     std::array<std::vector<juce::String>, 4> mImpulses;  // 4 banks of 128
     SimulatedTransfer mTransfer;

@@ -1,0 +1,99 @@
+#include "managers/presets/PresetManagerLink.h"
+
+#include "controller/MainTraitement.h"
+#include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
+#include "managers/presets/PresetManagerFacts.h"
+
+namespace presetlink
+{
+namespace
+{
+USBThread* sender() { return MainTraitement::getUSBThread (false); }
+USBThreadR* receiver() { return MainTraitement::getUSBThreadR (false); }
+} // namespace
+
+Flags readFlags()
+{
+    Flags f;
+    if (auto* r = receiver())
+    {
+        f.operationDone = r->mOperationDone.load();
+        f.presetReceived = r->mPresetReceived.load();
+        f.allNamesReceived = r->mAllNamesReceived.load();
+    }
+    return f;
+}
+
+void clearOperationDone()
+{
+    if (auto* r = receiver())
+        r->mOperationDone = false;
+}
+
+void clearPresetReceived()
+{
+    if (auto* r = receiver())
+        r->mPresetReceived = false;
+}
+
+void clearAllNamesReceived()
+{
+    if (auto* r = receiver())
+        r->mAllNamesReceived = false;
+}
+
+void erasePreset (int slot)
+{
+    if (auto* s = sender())
+        s->erasePreset (slot);
+}
+
+void movePreset (int from, int to)
+{
+    if (auto* s = sender())
+        s->movePreset (from, to);
+}
+
+void copyPreset (int from, int to)
+{
+    if (auto* s = sender())
+        s->insertPreset (from, to);
+}
+
+void requestPreset (int slot)
+{
+    if (auto* s = sender())
+        s->queueMessage ({ presetmgr::msgRequestPreset, (uint8_t) slot });
+}
+
+void refreshLists()
+{
+    if (auto* s = sender())
+        s->queueMessage ({ presetmgr::msgRefreshLists });
+}
+
+void requestNames()
+{
+    if (auto* s = sender())
+        s->queueMessage ({ presetmgr::msgRequestPresetNames });
+}
+
+void resetReceiveProgress()
+{
+    if (auto* r = receiver())
+        r->setReceiveProgress (0.0f);
+}
+
+void resetSendProgress()
+{
+    if (auto* s = sender())
+        s->setSendProgress (0.0f);
+}
+
+void noteDeviceBusy()
+{
+    if (auto* c = MainTraitement::getInstance())
+        c->mConnectTime = juce::Time::currentTimeMillis();
+}
+} // namespace presetlink

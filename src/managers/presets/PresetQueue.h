@@ -1,0 +1,133 @@
+#pragma once
+
+#include "managers/presets/PresetPlanners.h"
+
+#include <juce_core/juce_core.h>
+
+class PresetPrompts;
+
+// What makes the two preset manager families differ in their queue.
+struct PresetFamilyPolicy
+{
+    int capacity = 128;
+    int fileItemKind = ItemWithMode; // kind of the drag items made from local files
+    bool refreshAfterSaves = false;  // send {14} after a queue of saves to files
+    bool keepsDeviceAwake = false;   // every working tick tells the supervision the device is busy
+    int afterSendPauseMs = 0;        // after a preset file is sent, before its report counts
+    int beforeCompletePauseMs = 0;   // after that report, before the record completes
+};
+
+PresetFamilyPolicy lumoPresetPolicy();
+PresetFamilyPolicy rxPresetPolicy();
+
+// What one tick reads, copied at its start: the receive thread's flags, the
+// device list's drop record and drag state, the page's label and the clock.
+struct PresetQueueSnapshot
+{
+    juce::int64 now = 0;
+    bool operationDone = false, presetReceived = false, allNamesReceived = false;
+    bool dropPending = false, dropFromSelf = false, insertMode = false;
+    int dropRow = -1;
+    bool dragOver = false, dragFromSelf = false;
+    bool dragActive = false; // a drag runs anywhere on the page
+    bool welcomeShown = true, showWelcome = false;
+    juce::String label;
+};
+
+// The page's queue and what the tick keeps between ticks.
+struct PresetQueueState
+{
+    MemoryOperationQueue operations; // mOperations
+    int current = 0;                 // mCurrentOperation
+    bool pending = false;            // mOperationsPending
+    presetmgr::ClashAnswers clash;   // "Apply to all" answers of one drop onto the tree
+    juce::Array<BrevionListItem> dragged; // mDraggedItems
+
+    juce::int64 waitSince = 0; // the wait for the device's answer began
+    juce::int64 notBefore = 0; // a pause the tick lets pass first
+    bool reportSeen = false;   // the report is in, the pause before completing runs
+    bool awaitingNames = false; // {9} sent, the list waits for every name
+    bool filesChanged = false;  // local files were written during the queue
+    bool timedOut = false;
+    juce::StringArray notDone;  // one line per record that failed
+    int tickMs = 100;
+
+    bool isRunning() const noexcept { return ! operations.isEmpty() || awaitingNames; }
+};
+
+// Everything the tick does to the device, the files, the page and the user.
+// The page carries it out; tests record it.
+class PresetQueueEffects
+{
+public:
+    virtual ~PresetQueueEffects() = default;
+
+    // Receive flags and device requests
+    virtual void clearOperationDone() = 0;
+    virtual void clearPresetReceived() = 0;
+    virtual void clearAllNamesReceived() = 0;
+    virtual void erasePreset (int slot) = 0;
+    virtual void movePreset (int from, int to) = 0;
+    virtual void copyPreset (int from, int to) = 0;
+    virtual void requestPreset (int slot) = 0;
+    virtual void refreshLists() = 0;
+    virtual void requestNames() = 0;
+    virtual void resetProgress() = 0;
+    virtual void keepDeviceAwake() = 0;
+
+    // Presets and files
+    virtual juce::String presetName (int slot) = 0;
+    // Writes the preset just received; false when the file could not be written.
+    virtual bool writeFetchedPreset (const juce::File& file) = 0;
+    // Reads the file and sends it into the slot; false when nothing was sent.
+    virtual bool sendPresetFile (const juce::File& file, int slot) = 0;
+    virtual void refreshLocalFiles() = 0;
+    virtual juce::Array<BrevionListItem> fileSelection() = 0;
+
+    // Page
+    virtual void showCover() = 0;
+    virtual void hideCover() = 0;
+    virtual void setLabel (const juce::String& text) = 0;
+    virtual void setProgress (double value, bool visible) = 0;
+    virtual void setListEnabled (bool enabled) = 0;
+    virtual juce::Array<BrevionListItem> selectedRows() = 0;
+    virtual void selectRow (int row) = 0;
+    virtual void deselectRow (int row) = 0;
+    virtual void deselectAllRows() = 0;
+    virtual void clearDropRecord() = 0; // the list's pending drop, insert mode and highlight
+    virtual void refreshDeviceList() = 0;
+    virtual void setTimerPeriod (int ms) = 0;
+    virtual void showWelcome() = 0; // also marks it shown for this run
+    virtual PresetPrompts& prompts() = 0;
+    virtual void log (const juce::String& line) = 0;
+};
+
+namespace presetmgr
+{
+namespace texts
+{
+inline const char* const erasing = "ERASING...";
+inline const char* const moving = "MOVING...";
+inline const char* const writing = "WRITING...";
+inline const char* const busy = "BUSY";
+inline const char* const move = "MOVE";
+inline const char* const replace = "REPLACE";
+inline const char* const insert = "INSERT";
+inline const char* const save = "SAVE";
+inline const char* const erase = "ERASE";
+inline const char* const notFinishedTitle = "Preset Manager";
+} // namespace texts
+
+// One line per kind for the records from index `from` on that are not done:
+// "Not saved: 3, 4", "Not loaded: a.brp", ... (slots as the list numbers them).
+juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, int from);
+} // namespace presetmgr
+
+// One tick of the page's timer: the welcome window, new names, a drop on the
+// device list, one step of the queue, the drop-mode label and the idle state.
+void runPresetQueueTick (const PresetQueueSnapshot& s, PresetQueueState& state, const PresetFamilyPolicy& policy,
+                         PresetQueueEffects& fx);
+
+// The page goes away with work queued: one log line per record not done, and
+// the one message to show afterwards (empty when nothing was left).
+juce::String abandonPresetQueue (const PresetQueueState& state, juce::StringArray& logLines);

@@ -1,0 +1,295 @@
+#include "managers/presets/PresetManagerPage.h"
+
+#include "ScriptedPresetPrompts.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
+#include "presets/LumoPresetRecord.h"
+#include "presets/PresetFormat.h"
+#include "presets/RXPresetFile.h"
+#include "support/ControllerFixture.h"
+#include "support/LinkTestSupport.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using rx310test::ScriptedPresetPrompts;
+using rx310test::SimulatedDevice;
+using rx310test::SimulatedLink;
+using Record = SimulatedDevice::PresetRecord;
+
+namespace rx310test
+{
+void PrintTo (const SimulatedDevice::PresetRecord& r, std::ostream* os)
+{
+    *os << "{" << r.name << " | " << r.cabinetNames[0] << " | " << r.cabinetNames[1] << " | arcade " << r.arcade
+        << " |";
+    for (int v : r.values)
+        *os << " " << v;
+    *os << "}";
+}
+} // namespace rx310test
+
+namespace
+{
+// A page of each family on a simulated device whose presets are all distinct.
+class PresetManagerEndToEnd : public rx310test::ControllerFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+    bool lumo() const { return GetParam(); }
+    int slots() const { return lumo() ? 128 : 100; }
+
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        auto& c = controller();
+        presetFolder = rx310test::makeUniqueTemporaryFolder ("presetmgr").getChildFile ("Presets");
+        c.mPresetFolder = presetFolder;
+        c.mShowWelcomePresetManager = false;
+        link = std::make_unique<SimulatedLink> (lumo() ? SimulatedDevice::lumo() : SimulatedDevice::rx310());
+        link->device().useDistinctPresets();
+        link->start();
+        ASSERT_TRUE (link->waitLinked());
+        askForNames();
+        prompts = std::make_shared<ScriptedPresetPrompts>();
+        if (lumo())
+            page = std::make_unique<LumoPresetManager> (prompts);
+        else
+            page = std::make_unique<RXPresetManager> (prompts);
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        rx310test::pumpFor (20);
+        link.reset();
+        presetFolder.getParentDirectory().deleteRecursively();
+        ControllerFixture::TearDown();
+    }
+
+    void askForNames()
+    {
+        auto* r = linkthreads::currentReceiveThread();
+        ASSERT_NE (r, nullptr);
+        r->mAllNamesReceived = false;
+        linkthreads::getSendThread (false)->queueMessage ({ MsgRequestPresetNames });
+        ASSERT_TRUE (rx310test::pumpUntil ([r] { return r->mAllNamesReceived.load(); }, 5000));
+    }
+
+    std::vector<Record> deviceState() const
+    {
+        std::vector<Record> out;
+        for (int i = 0; i < slots(); ++i)
+            out.push_back (link->device().presetRecord (i));
+        return out;
+    }
+
+    void selectRows (int first, int last)
+    {
+        auto* list = page->getDeviceList();
+        list->deselectAllRows();
+        for (int i = first; i <= last; ++i)
+            list->selectRow (i, false, false);
+    }
+
+    void dropOnList (int row, bool fromSelf, bool insert)
+    {
+        auto* list = page->getDeviceList();
+        list->mTargetRow = row;
+        list->mMovedWithin = fromSelf;
+        list->mInsertMode = insert;
+        list->mDropped = true;
+    }
+
+    bool runQueue (int timeoutMs = 60000)
+    {
+        rx310test::pumpUntil ([this] { return page->queueState().isRunning(); }, 2000);
+        return rx310test::pumpUntil ([this] { return ! page->queueState().isRunning(); }, timeoutMs);
+    }
+
+    // The file of a slot read back, in the device's terms.
+    Record readBack (const juce::File& file) const
+    {
+        Record r;
+        r.name = file.getFileNameWithoutExtension();
+        if (lumo())
+        {
+            LumoPresetRecord record;
+            EXPECT_EQ (record.readFile (file), 0) << file.getFullPathName();
+            for (int p = 0; p < 34; ++p)
+                r.values[(size_t) p] = record.getParameter (p);
+            r.arcade = record.getHeaderByte (12) != 0;
+            r.values[34] = r.arcade ? 1 : 0;
+            r.cabinetNames[0] = record.getCabinetName();
+            return r;
+        }
+        juce::String text;
+        EXPECT_TRUE (loadPresetText (file, text));
+        auto root = parsePresetDocument (text);
+        EXPECT_NE (root, nullptr);
+        RXPresetImage image;
+        if (root != nullptr)
+            readRXPresetDocument (*root, image, DeviceTypeRX310);
+        for (int c = 0; c < 2; ++c)
+        {
+            for (int p = 0; p < kRXChannelParameterCount; ++p)
+                r.values[(size_t) (c * 39 + p)] = image.values[c][p];
+            r.cabinetNames[(size_t) c] = image.cabinetNames[c];
+        }
+        return r;
+    }
+
+    juce::Array<juce::File> filesIn (const juce::File& folder) const
+    {
+        return folder.findChildFiles (juce::File::findFiles, false, "*");
+    }
+
+    juce::File presetFolder;
+    std::unique_ptr<SimulatedLink> link;
+    std::shared_ptr<ScriptedPresetPrompts> prompts;
+    std::unique_ptr<PresetManagerPage> page;
+};
+
+// What a move {from -> to} does to a list of presets.
+void modelMove (std::vector<Record>& v, int from, int to)
+{
+    const auto r = v[(size_t) from];
+    v.erase (v.begin() + from);
+    v.insert (v.begin() + to, r);
+}
+} // namespace
+
+TEST_P (PresetManagerEndToEnd, BackUpResetAndRestoreEveryPresetByteForByte)
+{
+    const auto before = deviceState();
+    EXPECT_EQ (page->getDeviceList()->mItems.size(), slots());
+    EXPECT_EQ (page->getDeviceList()->mItems[5].mName, before[5].name);
+
+    // Back up: every row dragged onto a folder of the tree.
+    const auto backup = presetFolder.getChildFile ("Backup");
+    ASSERT_TRUE (backup.createDirectory());
+    selectRows (0, slots() - 1);
+    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
+    ASSERT_TRUE (runQueue());
+    const auto files = filesIn (backup);
+    ASSERT_EQ (files.size(), slots());
+    for (int slot = 0; slot < slots(); ++slot)
+    {
+        const auto file = backup.getChildFile (before[(size_t) slot].name + ".brp");
+        ASSERT_TRUE (file.existsAsFile()) << slot;
+        auto expected = before[(size_t) slot];
+        EXPECT_EQ (readBack (file), expected) << slot;
+    }
+
+    // Reset every preset.
+    prompts->yesNo = { true };
+    selectRows (0, slots() - 1);
+    page->erasePresets (1);
+    ASSERT_TRUE (runQueue());
+    for (const auto& r : deviceState())
+        ASSERT_EQ (r.name, "INIT PRESET");
+
+    // Restore: the folder dropped on row 0.
+    page->useSelection ({ backup });
+    prompts->yesNo = { true };
+    dropOnList (0, false, false);
+    ASSERT_TRUE (runQueue());
+    const auto after = deviceState();
+    for (int slot = 0; slot < slots(); ++slot)
+        EXPECT_EQ (after[(size_t) slot], before[(size_t) slot]) << slot;
+    EXPECT_EQ (prompts->count ("message"), 0);
+    EXPECT_EQ (page->getDeviceList()->mItems[slots() - 1].mName, before[(size_t) slots() - 1].name);
+}
+
+TEST_P (PresetManagerEndToEnd, MovesCopiesAndResetsDoWhatThePlanSays)
+{
+    auto model = deviceState();
+
+    // Rows 2 and 3 moved to the insert position 6.
+    selectRows (2, 3);
+    dropOnList (6, true, true);
+    ASSERT_TRUE (runQueue());
+    modelMove (model, 3, 5);
+    modelMove (model, 2, 4);
+    ASSERT_EQ (deviceState(), model);
+
+    // Rows 5 and 6 copied onto row 1.
+    selectRows (5, 6);
+    prompts->yesNo = { true };
+    dropOnList (1, true, false);
+    ASSERT_TRUE (runQueue());
+    model[1] = model[5];
+    model[2] = model[6];
+    ASSERT_EQ (deviceState(), model);
+
+    // Two presets reset.
+    selectRows (8, 9);
+    prompts->yesNo = { true };
+    page->erasePresets (1);
+    ASSERT_TRUE (runQueue());
+    auto state = deviceState();
+    EXPECT_EQ (state[8].name, "INIT PRESET");
+    EXPECT_EQ (state[9].name, "INIT PRESET");
+    state[8] = model[8];
+    state[9] = model[9];
+    EXPECT_EQ (state, model);
+    EXPECT_EQ (page->getDeviceList()->mItems[8].mName, "INIT PRESET");
+}
+
+TEST_P (PresetManagerEndToEnd, AnUnplugMidBackupOrRestoreLosesNothingWritten)
+{
+    const auto before = deviceState();
+    constexpr int n = 6;
+
+    link->device().unplugAtPresetRequest (n);
+    selectRows (0, 19);
+    ASSERT_TRUE (page->dropDeviceRowsOnTree (std::nullopt));
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return ! link->device().isPlugged(); }, 10000));
+    rx310test::pumpFor (50);
+    // The main window takes the page away when the device goes.
+    page.reset();
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 2000));
+    EXPECT_EQ (prompts->count ("message"), 1);
+    EXPECT_TRUE (prompts->shown.back().message.contains ("15 presets were not saved or loaded"))
+        << prompts->shown.back().message;
+
+    const auto files = filesIn (presetFolder);
+    EXPECT_EQ (files.size(), n - 1);
+    for (const auto& f : files)
+    {
+        EXPECT_EQ (f.getFileExtension(), ".brp") << f.getFileName();
+        const int slot = f.getFileNameWithoutExtension().getTrailingIntValue() - 1;
+        EXPECT_EQ (readBack (f), before[(size_t) slot]);
+    }
+}
+
+TEST_P (PresetManagerEndToEnd, AnUnplugMidRestoreLeavesTheSlotsNotReachedAlone)
+{
+    // Files of slots 40..49 written by a first backup.
+    const auto backup = presetFolder.getChildFile ("Backup");
+    ASSERT_TRUE (backup.createDirectory());
+    selectRows (40, 49);
+    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
+    ASSERT_TRUE (runQueue());
+    const auto before = deviceState();
+
+    constexpr int n = 4;
+    link->device().unplugAtPresetWrite (n);
+    page->useSelection ({ backup });
+    prompts->yesNo = { true };
+    dropOnList (0, false, false);
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return ! link->device().isPlugged(); }, 10000));
+    rx310test::pumpFor (50);
+    page.reset();
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 2000));
+    EXPECT_TRUE (prompts->shown.back().message.contains ("not saved or loaded")) << prompts->shown.back().message;
+
+    const auto after = deviceState();
+    for (int slot = 0; slot < n - 1; ++slot)
+        EXPECT_EQ (after[(size_t) slot], before[(size_t) (40 + slot)]) << slot;
+    for (int slot = n - 1; slot < slots(); ++slot)
+        EXPECT_EQ (after[(size_t) slot], before[(size_t) slot]) << slot;
+}
+
+INSTANTIATE_TEST_SUITE_P (Families, PresetManagerEndToEnd, ::testing::Values (true, false),
+                          [] (const auto& info) { return info.param ? std::string ("Lumo") : std::string ("RX"); });

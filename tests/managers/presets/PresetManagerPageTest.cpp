@@ -1,0 +1,335 @@
+#include "managers/presets/PresetManagerPage.h"
+
+#include "ScriptedPresetPrompts.h"
+#include "app/PageFactory.h"
+#include "managers/presets/PresetManagerFacts.h"
+#include "support/ControllerFixture.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using rx310test::ScriptedPresetPrompts;
+
+namespace
+{
+class PresetManagerPageTest : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        auto& c = controller();
+        folder = rx310test::makeUniqueTemporaryFolder ("presetpage");
+        c.mPresetFolder = folder;
+        c.mShowWelcomePresetManager = false;
+        c.mPresetManagerWelcomeShown = false;
+        for (int i = 0; i < 128; ++i)
+            c.setPresetName (i, "Preset " + juce::String (i + 1));
+        for (int i = 0; i < 128; i += 3)
+            c.mPresetArcade[(size_t) i] = 1;
+    }
+    void TearDown() override
+    {
+        folder.deleteRecursively();
+        ControllerFixture::TearDown();
+    }
+
+    std::unique_ptr<PresetManagerPage> make (bool lumo, std::shared_ptr<PresetPrompts> prompts = {})
+    {
+        if (prompts == nullptr)
+            prompts = scripted;
+        if (lumo)
+            return std::make_unique<LumoPresetManager> (prompts);
+        return std::make_unique<RXPresetManager> (prompts);
+    }
+
+    static bool configSays (const juce::String& text)
+    {
+        return gConfigFile.loadFileAsString().contains (text);
+    }
+
+    juce::File folder;
+    std::shared_ptr<ScriptedPresetPrompts> scripted = std::make_shared<ScriptedPresetPrompts>();
+};
+
+// The welcome window of the program with scripted answers for the rest.
+class WelcomeWindowPrompts : public ScriptedPresetPrompts
+{
+public:
+    void showWelcome (std::function<void (bool)> onClosed) override { windows->showWelcome (std::move (onClosed)); }
+    void closeWelcome() override { windows->closeWelcome(); }
+    std::shared_ptr<PresetPrompts> windows = createWindowPresetPrompts();
+};
+
+void writePng (const juce::Image& image, const juce::String& name)
+{
+    const auto out = juce::File (RX310_SCREENSHOT_DIR).getChildFile (name + ".png");
+    out.getParentDirectory().createDirectory();
+    juce::MemoryOutputStream stream;
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream)) << name;
+    ASSERT_TRUE (out.replaceWithData (stream.getData(), stream.getDataSize()));
+}
+} // namespace
+
+TEST_F (PresetManagerPageTest, OpensWithEverySlotAtEveryScale)
+{
+    struct Size
+    {
+        float scale;
+        int w, h;
+    };
+    for (const bool lumo : { true, false })
+        for (const auto& size : { Size { 1.0f, 1554, 700 }, Size { 0.75f, 1166, 525 }, Size { 0.5f, 777, 350 } })
+        {
+            SCOPED_TRACE (juce::String (lumo ? "Lumo " : "RX ") + juce::String (size.scale));
+            controller().mGUISize = size.scale;
+            auto page = make (lumo);
+            EXPECT_EQ (page->getWidth(), size.w);
+            EXPECT_EQ (page->getHeight(), size.h);
+            auto* list = page->getDeviceList();
+            ASSERT_EQ (list->mItems.size(), lumo ? 128 : 100);
+            EXPECT_EQ (list->mItems[3].mName, "Preset 4");
+            EXPECT_EQ (list->mItems[3].mKind, lumo ? ItemWithMode : ItemDetailed);
+            EXPECT_EQ (list->mItems[3].mSimulationMode, lumo ? 1 : -1);
+            EXPECT_FALSE (page->getProgressBar()->isVisible());
+            EXPECT_FALSE (page->getTotalProgressLabel()->isVisible());
+            EXPECT_TRUE (page->getActionLabel()->getText().isEmpty());
+            EXPECT_EQ (page->getSelectedFilesLabel()->getText(), "Selected files: 0");
+            EXPECT_EQ (page->getCloseButton()->getTooltip(), lumo ? "Quit the Preset Manager" : "");
+            int pathBoxes = 0;
+            for (auto* child : page->getFileBrowser()->getChildren())
+                if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+                    pathBoxes += box->getTooltip() == folder.getFullPathName() ? 1 : 0;
+            EXPECT_EQ (pathBoxes, 1);
+        }
+
+    // The shell's page 3 is this page now.
+    controller().mGUISize = 0.75f;
+    auto page = createPage (3, DeviceTypeZendra, 0.75f);
+    ASSERT_NE (dynamic_cast<RXPresetManager*> (page.get()), nullptr);
+    EXPECT_EQ (page->getWidth(), 1166);
+}
+
+TEST_F (PresetManagerPageTest, WelcomeOncePerRunAndTheToggleWrittenOnce)
+{
+    auto& c = controller();
+    c.mShowWelcomePresetManager = true;
+    auto lumoPage = make (true);
+    lumoPage->timerCallback();
+    lumoPage->timerCallback();
+    EXPECT_EQ (scripted->count ("welcome"), 1);
+    EXPECT_TRUE (c.mPresetManagerWelcomeShown);
+
+    ASSERT_TRUE (scripted->welcomeClosed != nullptr);
+    scripted->welcomeClosed (false);
+    EXPECT_TRUE (c.mShowWelcomePresetManager);
+    EXPECT_FALSE (configSays ("<ShowWelcomePresetManagerWindow value=\"0\""));
+    scripted->welcomeClosed (true);
+    EXPECT_FALSE (c.mShowWelcomePresetManager);
+    EXPECT_TRUE (configSays ("<ShowWelcomePresetManagerWindow value=\"0\""));
+
+    // Not again in this run, whichever family opens next.
+    c.mShowWelcomePresetManager = true;
+    lumoPage.reset();
+    auto rxPage = make (false);
+    rxPage->timerCallback();
+    EXPECT_EQ (scripted->count ("welcome"), 1);
+}
+
+TEST_F (PresetManagerPageTest, DeleteDuringAQueueChangesNothing)
+{
+    auto page = make (true);
+    auto& q = page->queueState();
+    q.operations = presetmgr::planSaveToFolder ({ BrevionListItem {}, BrevionListItem {} }, folder);
+    q.pending = true;
+    EXPECT_TRUE (page->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), page->getDeviceList()));
+    EXPECT_EQ (scripted->count ("question"), 0);
+    EXPECT_EQ (q.operations.size(), 2);
+    EXPECT_EQ (q.operations[0].mKind, OpSavePresetToFile);
+
+    q.operations.clear();
+    scripted->yesNo = { false };
+    EXPECT_TRUE (page->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), page->getDeviceList()));
+    EXPECT_EQ (scripted->count ("question"), 1);
+    EXPECT_EQ (scripted->shown[0].title, "Reset preset");
+    EXPECT_FALSE (page->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), page->getFileBrowser()));
+}
+
+TEST_F (PresetManagerPageTest, APageDeletedMidQueueWithItsWelcomeUpLeavesCleanly)
+{
+    controller().mShowWelcomePresetManager = true;
+    auto prompts = std::make_shared<WelcomeWindowPrompts>();
+    auto page = make (true, prompts);
+    page->setVisible (true);
+    page->addToDesktop (0);
+    page->timerCallback();
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+
+    auto& q = page->queueState();
+    q.operations = presetmgr::planReset ({ BrevionListItem {}, BrevionListItem {} });
+    q.pending = true;
+    page->timerCallback();
+    page.reset();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return prompts->count ("message") == 1; }));
+    EXPECT_TRUE (prompts->shown.back().message.contains ("2 presets were not saved or loaded"));
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+}
+
+// Pictures of both families at the three sizes, for the eye (build/screenshots).
+TEST_F (PresetManagerPageTest, Screens)
+{
+    for (const char* f : { "Clean.brp", "Crunch.brp", "Lead.ppx", "Bass/Round.brp", "Bass/Slap.preset", "Live/Set 1.brp" })
+    {
+        folder.getChildFile (f).getParentDirectory().createDirectory();
+        folder.getChildFile (f).replaceWithText ("<BRP/>");
+    }
+    for (const bool lumo : { true, false })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            controller().mGUISize = scale;
+            auto page = make (lumo);
+            // The browser lists the folder on its own thread.
+            auto* tree = dynamic_cast<juce::FileTreeComponent*> (page->getFileBrowser()->getDisplayComponent());
+            ASSERT_NE (tree, nullptr);
+            rx310test::pumpUntil ([tree] { return tree->getNumSelectedFiles() >= 0 && tree->getRootItem() != nullptr
+                                                   && tree->getRootItem()->getNumSubItems() >= 5; });
+            rx310test::pumpFor (150);
+            const auto name = juce::String (lumo ? "presetmgr_lumo_" : "presetmgr_rx_") + juce::String (scale);
+            writePng (page->createComponentSnapshot (page->getLocalBounds()), name + "_idle");
+
+            auto& q = page->queueState();
+            q.operations = presetmgr::planReset ({ BrevionListItem {}, BrevionListItem {}, BrevionListItem {}, BrevionListItem {} });
+            q.current = 1;
+            q.operations.set (0, [] { MemoryOperation done; done.mState = OpDone; return done; }());
+            q.pending = true;
+            page->getDeviceList()->selectRow (5, true, false);
+            page->timerCallback();
+            rx310test::pumpFor (120); // the progress bar takes its value on its own timer
+            writePng (page->createComponentSnapshot (page->getLocalBounds()), name + "_queue");
+            q.operations.clear();
+        }
+
+    auto prompts = std::make_shared<WelcomeWindowPrompts>();
+    prompts->windows->showWelcome ([] (bool) {});
+    juce::Component* window = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* w = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            window = w;
+    ASSERT_NE (window, nullptr);
+    writePng (window->createComponentSnapshot (window->getLocalBounds()), "presetmgr_welcome");
+    prompts->windows->closeWelcome();
+    rx310test::pumpFor (20);
+}
+
+TEST_F (PresetManagerPageTest, OneReleaseOnTheTreeGivesOneQueueWhicheverCallbackComesFirst)
+{
+    for (const bool droppedFirst : { true, false })
+    {
+        auto page = make (true);
+        auto* list = page->getDeviceList();
+        list->selectRow (2, false, true);
+        list->selectRow (4, false, false);
+        const juce::DragAndDropTarget::SourceDetails overTree ("2 4", list, { 300, 300 });
+        if (droppedFirst)
+            page->itemDropped (overTree);
+        ASSERT_TRUE (page->dropDeviceRowsOnTree (std::nullopt));
+        if (! droppedFirst)
+            page->itemDropped (overTree);
+        const auto& q = page->queueState();
+        ASSERT_EQ (q.operations.size(), 2) << droppedFirst;
+        EXPECT_EQ (q.operations[1].mSourceSlot, 4);
+        EXPECT_EQ (q.operations[1].mDestinationFolder, folder);
+        EXPECT_EQ (scripted->count ("question"), 0);
+    }
+}
+
+TEST_F (PresetManagerPageTest, TheWelcomeWindowHonoursItsToggleAndGoesAway)
+{
+    auto& c = controller();
+    c.mShowWelcomePresetManager = true;
+    auto prompts = std::make_shared<WelcomeWindowPrompts>();
+    auto page = make (false, prompts);
+    page->timerCallback();
+
+    juce::AlertWindow* window = nullptr;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* w = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            window = w;
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isCurrentlyModal());
+    juce::Component::SafePointer<juce::Component> alive (window);
+    for (auto* child : window->getChildren())
+        if (auto* toggle = dynamic_cast<juce::ToggleButton*> (child))
+            toggle->setToggleState (true, juce::dontSendNotification);
+    window->exitModalState (0);
+
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return alive == nullptr; }));
+    EXPECT_FALSE (c.mShowWelcomePresetManager);
+    EXPECT_TRUE (configSays ("<ShowWelcomePresetManagerWindow value=\"0\""));
+}
+
+TEST_F (PresetManagerPageTest, TheSelectionBecomesTheTreesDragDescription)
+{
+    for (const char* f : { "a.brp", "b.ppx", "c.preset", "F/x.brp", "F/y.brp", "F/z.txt" })
+    {
+        folder.getChildFile (f).getParentDirectory().createDirectory();
+        folder.getChildFile (f).replaceWithText ("<BRP/>");
+    }
+    auto page = make (true);
+    auto* tree = dynamic_cast<juce::FileTreeComponent*> (page->getFileBrowser()->getDisplayComponent());
+    ASSERT_NE (tree, nullptr);
+    EXPECT_EQ (tree->getDragAndDropDescription(), "DragAndDrop");
+
+    page->useSelection ({ folder.getChildFile ("a.brp"), folder.getChildFile ("b.ppx"), folder.getChildFile ("c.preset") });
+    EXPECT_EQ (tree->getDragAndDropDescription(), "0 1 2");
+    EXPECT_EQ (page->getSelectedFilesLabel()->getText(), "Selected files: 3");
+
+    page->useSelection ({ folder.getChildFile ("F") });
+    EXPECT_EQ (tree->getDragAndDropDescription(), "0 1");
+    EXPECT_EQ (page->queueState().dragged[1].mFile, folder.getChildFile ("F/y.brp"));
+
+    page->useSelection ({ folder, folder.getChildFile ("a.brp") });
+    EXPECT_EQ (tree->getDragAndDropDescription(), "0 1");
+    EXPECT_EQ (page->getSelectedFilesLabel()->getText(), "Selected files: 0");
+}
+
+TEST_F (PresetManagerPageTest, ErasingLocalFilesKeepsTheTreesOpenFolders)
+{
+    for (const char* f : { "Bass/Round.brp", "Bass/Slap.brp", "Lead.brp" })
+    {
+        folder.getChildFile (f).getParentDirectory().createDirectory();
+        folder.getChildFile (f).replaceWithText ("<BRP/>");
+    }
+    auto page = make (true);
+    page->setVisible (true);
+    page->addToDesktop (0);
+    auto* tree = dynamic_cast<juce::FileTreeComponent*> (page->getFileBrowser()->getDisplayComponent());
+    ASSERT_NE (tree, nullptr);
+    auto bassItem = [tree]() -> juce::TreeViewItem* {
+        auto* root = tree->getRootItem();
+        for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
+            if (root->getSubItem (i)->getUniqueName().endsWith ("Bass"))
+                return root->getSubItem (i);
+        return nullptr;
+    };
+    // The listing may rebuild the items while it runs: open whatever item is there.
+    ASSERT_TRUE (rx310test::pumpUntil ([&] {
+        auto* bass = bassItem();
+        if (bass != nullptr)
+            bass->setOpen (true);
+        return bass != nullptr && bass->getNumSubItems() == 2 && ! tree->directoryContentsList.isStillLoading();
+    }, 10000));
+
+    page->useSelection ({ folder.getChildFile ("Bass/Slap.brp") });
+    scripted->yesNo = { true };
+    page->erasePresets (0);
+    EXPECT_FALSE (folder.getChildFile ("Bass/Slap.brp").exists());
+    EXPECT_TRUE (folder.getChildFile ("Bass/Round.brp").exists());
+    EXPECT_EQ (scripted->shown[0].title, "Erase preset");
+
+    // The tree is read again and its folder opened again as it was.
+    ASSERT_TRUE (rx310test::pumpUntil ([&] {
+        auto* bass = bassItem();
+        return bass != nullptr && bass->isOpen() && bass->getNumSubItems() == 1;
+    }));
+}
