@@ -67,7 +67,7 @@ void queueEnterUpdateMode()
 
 int findFirmwareFile (MainTraitement& controller)
 {
-    return isRXFamily (controller.mDeviceType) || isLumoFamily (controller.mDeviceType) ? 3 : 0;
+    return controller.findFirmwareFile();
 }
 
 int getCabinetMemoryState (MainTraitement& controller)
@@ -80,14 +80,14 @@ int checkFactoryCabinets (MainTraitement& controller)
     return controller.checkFactoryCabinets();
 }
 
-bool verifyPresetBackup (MainTraitement&, int, int)
+bool verifyPresetBackup (MainTraitement& controller, int count, int first)
 {
-    return true;
+    return controller.verifyPresetBackup (count, first);
 }
 
-int readCheckState (MainTraitement&)
+int readCheckState (MainTraitement& controller)
 {
-    return 0;
+    return controller.getCheckState();
 }
 
 bool chooseFolder (MainTraitement& controller, int which)

@@ -171,6 +171,7 @@ MainTickSnapshot MainComponent::takeSnapshot() const
     s.vendoryActive = c->mVendoryActive;
     s.migrationStep = c->mMigrationStep;
     s.checkState = ControllerAccess::readCheckState (*c);
+    s.checkFailure = c->getCheckFailure();
     s.signInRequested = c->mSignInRequested;
     s.updateAlert = c->mUpdateAlert;
     s.appUpdateCheckRequested = c->mAppUpdateCheckRequested;

@@ -412,6 +412,8 @@ private:
         case 5: fx.setDialogMessage ("Preset Processing..."); break;
         case 7: fx.setDialogMessage ("Setup Checking..."); break;
         case 8: fx.endDialog (1); break;
+        // Stopped early: the window stays with the reason until the user closes it.
+        case 9: fx.setDialogMessage ("Factory reset stopped: " + s.checkFailure + "."); break;
         default: break;
         }
     }

@@ -29,6 +29,7 @@ struct MainTickSnapshot
     bool vendoryActive = false;
     int migrationStep = 0;
     int checkState = 0;
+    juce::String checkFailure; // why a factory reset ended early
     bool signInRequested = false;
     bool updateAlert = false;
     bool appUpdateCheckRequested = false;

@@ -1,4 +1,5 @@
 #include "controller/MainTraitement.h"
+#include "controller/DeviceCheckSequence.h"
 #include "devicelink/LinkThreads.h"
 
 #include "controller/DataFileNames.h"
@@ -152,6 +153,7 @@ MainTraitement::MainTraitement()
     mCabinetCheckPending = false;
     mConnectTime = juce::Time::currentTimeMillis();
 
+    mCheckSequence = std::make_unique<DeviceCheckSequence> (*this);
     KSActionBroadcaster::getInstance()->addActionListener (this);
 
     gKestruneFolder = dataRootFolder();
@@ -655,6 +657,4 @@ void MainTraitement::cxrListThreadFinished() {}
 void MainTraitement::internetInfosThreadFinished() {}
 void MainTraitement::downloadThreadFinished() {}
 
-void MainTraitement::handleAsyncUpdate() {}
 
-void MainTraitement::actionListenerCallback (const juce::String&) {}

@@ -76,6 +76,7 @@ extern juce::MemoryBlock gPreviewCabinetData;
 
 
 
+class DeviceCheckSequence;
 class USBList;
 class USBThread;
 class USBThreadR;
@@ -309,6 +310,30 @@ public:
     static USBThreadR* getUSBThreadR (bool recreate = false);
     static USBList* getUSBList();
 
+    // Factory reset of a Lumo-family device (message thread).
+    void setCheckCabinet (bool start);
+    int getCheckState() const;
+    double getCheckProgress() const;
+    // Why the last factory reset ended early; empty when it did not.
+    juce::String getCheckFailure() const;
+    bool isCheckRunning() const;
+    DeviceCheckSequence& checkSequence() { return *mCheckSequence; }
+    // The preset slot handled last by the factory reset, the backup or the check.
+    std::atomic<int> mFactoryPresetIndex { 0 };
+
+    // Preset backup before a firmware update (message thread). Every wait for
+    // the device is bounded; a preset that does not arrive fails the run.
+    void requestAsyncTask (int task);
+    bool backupAllPresets();
+    bool verifyPresetBackup (int count, int first);
+    juce::File getPresetBackupFolder() const;
+    std::atomic<int> mAsyncTask { 0 };
+    std::atomic<bool> mLastBackupSucceeded { false };
+
+    // Newest firmware file on the computer for the connected device.
+    int findFirmwareFile();
+    std::atomic<int> mFirmwareFileMajor { 0 }, mFirmwareFileMinor { 0 };
+
     // Device link: receive side (the burst abort is read by the block transfer)
     std::atomic<bool> mBurstAbort { false };
     // Longest wait for the old link threads to leave their link at a re-arm.
@@ -344,6 +369,7 @@ private:
     mutable juce::CriticalSection mListenerLock;
     juce::Array<Listener*> mListeners;
 
+    std::unique_ptr<DeviceCheckSequence> mCheckSequence;
     std::unique_ptr<juce::FileLogger> mFileLogger;
     juce::File mLogFile;
 
