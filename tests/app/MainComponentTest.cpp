@@ -3,6 +3,7 @@
 #include "app/MainMenus.h"
 #include "app/PageFactory.h"
 #include "app/RemoteWindow.h"
+#include "setup/SetupComponent.h"
 #include "controller/FirmwareFiles.h"
 #include "online/OnlineGlobals.h"
 #include "support/ControllerFixture.h"
@@ -46,6 +47,8 @@ protected:
             return "none";
         if (dynamic_cast<IdleComponent*> (page) != nullptr)
             return "IdleComponent";
+        if (dynamic_cast<SetupComponent*> (page) != nullptr)
+            return "SetupComponent";
         return page->getName();
     }
 
