@@ -1,6 +1,7 @@
 #include "app/MainComponent.h"
 
 #include "app/PageFactory.h"
+#include "setup/UpdateSerialComponent.h"
 #include "controller/BrevionTables.h"
 #include "ui/widgets/IdleComponent.h"
 
@@ -17,9 +18,10 @@ public:
 
     void openSerialWriter() override
     {
-        o.mUpdateSerialComponent = std::make_unique<PlaceholderPage> ("UpdateSerialComponent", 750, 423, 1.0f);
+        o.mUpdateSerialComponent = std::make_unique<UpdateSerialComponent> (0);
+        // At the top-left corner, over the idle page, which keeps the window's size.
         o.addAndMakeVisible (*o.mUpdateSerialComponent);
-        o.setSize (o.mUpdateSerialComponent->getWidth(), o.mUpdateSerialComponent->getHeight());
+        o.mUpdateSerialComponent->setTopLeftPosition (0, 0);
     }
 
     void closeSerialWriter() override { o.mUpdateSerialComponent.reset(); }

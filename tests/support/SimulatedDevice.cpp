@@ -164,7 +164,23 @@ void SimulatedDevice::replug()
 bool SimulatedDevice::isPlugged() const
 {
     std::lock_guard<std::mutex> lock (mLock);
+    if (! mPlugged && mBackAt != 0 && juce::Time::currentTimeMillis() >= mBackAt)
+    {
+        mPlugged = true;
+        mBackAt = 0;
+    }
     return mPlugged;
+}
+
+void SimulatedDevice::restartLocked (int afterMs)
+{
+    mPlugged = false;
+    ++mPlugGeneration;
+    mLinked = false;
+    mDelayed.clear();
+    for (auto& q : mQueues)
+        q.second.clear();
+    mBackAt = juce::Time::currentTimeMillis() + afterMs;
 }
 
 void SimulatedDevice::pushInputReport (const USBReport& report)
@@ -372,6 +388,8 @@ setupValuesLocked();
     q.pop_front();
     return HidDevice::ReadResult::report;
 }
+
+constexpr int SimulatedDevice::restartAfterSerialMs;
 
 bool SimulatedDevice::handleUsableLocked (int handle) const
 {
@@ -695,6 +713,8 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
                 if (m[1 + k] != 0)
                     serial += juce::String::charToString ((juce::juce_wchar) m[1 + k]);
             mConfig.serial = serial;
+            // The device restarts to take its serial and comes back under it.
+            restartLocked (restartAfterSerialMs);
             break;
         }
         case MsgSavePreset:

@@ -91,6 +91,8 @@ public:
     std::vector<uint8_t> impulseRecord (int bank, int slot) const;
     int cabinetSlots() const { return rx() ? 50 : 32; }
     int openHandleCount() const;
+    // After a serial write the device restarts and is listed again this much later.
+    static constexpr int restartAfterSerialMs = 300;
 
     // Block transfers (see SimulatedTransfer): every transfer so far, the
     // faults, and what the applied images left in the device.
@@ -135,7 +137,11 @@ private:
     std::vector<USBReport> mReceived;
     std::function<void (const USBReport&)> mObserver;
 
-    bool mPlugged = true;
+    mutable bool mPlugged = true; // mutable: a pending restart ends when the device is next looked at
+    // A restart (after a serial write) ends every handle; the device is listed
+    // again, under its new serial, from this time on (0: no restart pending).
+    mutable juce::int64 mBackAt = 0;
+    void restartLocked (int afterMs);
     int mPlugGeneration = 0;
     int mNextHandle = 1;
     std::map<int, int> mHandleGeneration;
