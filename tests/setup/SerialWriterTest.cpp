@@ -168,7 +168,9 @@ protected:
 TEST_F (SerialOnDevice, TheDeviceComesBackUnderItsNewSerial)
 {
     rx310test::ScopedSimulatedPlatform platform;
-    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::rx310 (serialnumber::blank));
+    auto config = SimulatedDevice::rx310 (serialnumber::blank);
+    config.restartsOnSerialWrite = true;
+    auto device = std::make_shared<SimulatedDevice> (config);
     platform->add (device);
     auto& c = controller();
     c.start();

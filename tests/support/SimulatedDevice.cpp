@@ -714,7 +714,8 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
                     serial += juce::String::charToString ((juce::juce_wchar) m[1 + k]);
             mConfig.serial = serial;
             // The device restarts to take its serial and comes back under it.
-            restartLocked (restartAfterSerialMs);
+            if (mConfig.restartsOnSerialWrite)
+                restartLocked (restartAfterSerialMs);
             break;
         }
         case MsgSavePreset:

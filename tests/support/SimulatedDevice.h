@@ -41,6 +41,7 @@ public:
         int mode = DeviceModeNormal;
         int heartbeatMs = 1000; // RX family: a setup report at least this often while linked
         int idByte2 = 0, idByte3 = 0, idByte15 = 0; // identification bytes kept by the host
+        bool restartsOnSerialWrite = false; // restart and re-enumerate after a serial write
     };
 
     explicit SimulatedDevice (Config config);
