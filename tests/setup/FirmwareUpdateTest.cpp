@@ -281,6 +281,7 @@ TEST_F (FirmwareOnDevice, LumoAndRXFirmwareReachTheDevice)
     {
         SCOPED_TRACE (config.type);
         config.mode = DeviceModeUpdate;
+        config.restartsAfterFirmware = true;
         const bool rx = isRXFamily (config.type);
         folder.deleteRecursively();
         folder.createDirectory();
@@ -322,6 +323,8 @@ TEST_F (FirmwareOnDevice, LumoAndRXFirmwareReachTheDevice)
             EXPECT_TRUE (t.complete);
             EXPECT_TRUE (t.error.isEmpty()) << t.error;
         }
+        // The device restarts in normal mode and is found again.
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return link.device().config().mode == DeviceModeNormal && link.device().isPlugged(); }, 5000));
         if (rx)
         {
             EXPECT_EQ (juce::MemoryBlock (transfers[0].image.data(), transfers[0].image.size()), part1);

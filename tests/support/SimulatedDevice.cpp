@@ -372,6 +372,12 @@ long SimulatedDevice::write (int handle, uint8_t reportId, const uint8_t* data)
 HidDevice::ReadResult SimulatedDevice::read (int handle, uint8_t* dest)
 {
     std::lock_guard<std::mutex> lock (mLock);
+    if (mFirmwareRestartAt != 0 && nowMs() >= mFirmwareRestartAt)
+    {
+        mFirmwareRestartAt = 0;
+        mConfig.mode = DeviceModeNormal;
+        restartLocked (restartAfterSerialMs);
+    }
     if (! handleUsableLocked (handle))
         return HidDevice::ReadResult::error;
     mReading[handle] = true;
@@ -787,6 +793,14 @@ void SimulatedDevice::respondLocked (const USBReport& r)
     }
 }
 
+// The device answers the end of its firmware first, then restarts a moment later.
+void SimulatedDevice::firmwareFinishedLocked (const SimulatedTransfer::Record& rec)
+{
+    const bool whole = rx() ? rec.kind == 2 : rec.kind == 4;
+    if (whole && mConfig.mode == DeviceModeUpdate && mConfig.restartsAfterFirmware)
+        mFirmwareRestartAt = nowMs() + 200;
+}
+
 void SimulatedDevice::applyTransfersLocked()
 {
     for (auto& rec : mTransfer.records())
@@ -796,6 +810,7 @@ void SimulatedDevice::applyTransfersLocked()
         rec.handled = true;
         if (rec.error.isNotEmpty())
             continue;
+        firmwareFinishedLocked (rec);
         const auto name = [&rec] { return readText (rec.image.data() + 2, 58); };
         if (rec.kind == 5 && rec.headerA == 0 && rec.headerB < (int) mCabinets.size())
         {

@@ -42,6 +42,7 @@ public:
         int heartbeatMs = 1000; // RX family: a setup report at least this often while linked
         int idByte2 = 0, idByte3 = 0, idByte15 = 0; // identification bytes kept by the host
         bool restartsOnSerialWrite = false; // restart and re-enumerate after a serial write
+        bool restartsAfterFirmware = false; // in update mode: restart in normal mode after a whole firmware
     };
 
     explicit SimulatedDevice (Config config);
@@ -142,6 +143,8 @@ private:
     // A restart (after a serial write) ends every handle; the device is listed
     // again, under its new serial, from this time on (0: no restart pending).
     mutable juce::int64 mBackAt = 0;
+    juce::int64 mFirmwareRestartAt = 0; // a finished firmware restarts the device at this time
+    void firmwareFinishedLocked (const SimulatedTransfer::Record& rec);
     void restartLocked (int afterMs);
     int mPlugGeneration = 0;
     int mNextHandle = 1;
