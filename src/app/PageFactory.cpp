@@ -2,6 +2,7 @@
 
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
+#include "editors/rx310/RXComponent.h"
 #include "setup/BrevionUpdateComponent.h"
 #include "setup/SetupComponent.h"
 #include "ui/lookandfeel/GuiScale.h"
@@ -49,6 +50,8 @@ std::unique_ptr<juce::Component> createPage (int view, int deviceType, float gui
         return nullptr;
     if (view == ViewIdle)
         return std::make_unique<IdleComponent> (juce::String());
+    if (view == ViewEditor && isRXFamily (deviceType))
+        return std::make_unique<RXComponent>();
     if (view == ViewSetupManager)
         return std::make_unique<SetupComponent>();
     if (view == ViewFirmwareUpdate)

@@ -3,8 +3,10 @@
 #include <juce_core/juce_core.h>
 
 // The listeners of one online thread: registered from any thread, walked by
-// the worker without holding the lock during a callback (a listener may
-// remove itself). No nulls, no duplicates.
+// the worker holding the (re-entrant) lock during each callback, so that
+// remove() does not return while another thread is inside a callback of the
+// removed listener. A listener may remove itself from its callback; callbacks
+// must not wait for the thread that removes listeners. No nulls, no duplicates.
 template <typename ListenerType>
 class ListenerList
 {
@@ -42,8 +44,11 @@ public:
     void callInOrder (Callback&& callback, Stop&& stop) const
     {
         for (int i = 0; i < size() && ! stop(); ++i)
+        {
+            const juce::ScopedLock lock (mLock);
             if (auto* listener = get (i))
                 callback (*listener);
+        }
     }
 
     // Last registered first; the count is taken once.
@@ -51,8 +56,11 @@ public:
     void callLastFirst (Callback&& callback) const
     {
         for (int i = size() - 1; i >= 0; --i)
+        {
+            const juce::ScopedLock lock (mLock);
             if (auto* listener = get (i))
                 callback (*listener);
+        }
     }
 
 private:

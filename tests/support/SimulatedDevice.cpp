@@ -50,6 +50,10 @@ SimulatedDevice::SimulatedDevice (Config config)
     : mConfig (std::move (config)), mPresetNames (128), mPresets (128), mPresetArcade (128, false),
       mCabinets (rx() ? 50 : 32), mTransfer (rx())
 {
+    for (int i = 0; i < (int) mCabinets.size(); ++i)
+        mCabinetFields.push_back (defaultCabinetFields (i));
+    for (auto& bank : mImpulseRecords)
+        bank.resize (128);
     for (int i = 0; i < 128; ++i)
     {
         mPresetNames[(size_t) i] = "PRESET " + juce::String (i + 1);
@@ -271,39 +275,107 @@ std::vector<uint8_t> SimulatedDevice::impulseRecord (int bank, int slot) const
 
 std::vector<uint8_t> SimulatedDevice::cabinetRecordLocked (int slot) const
 {
+    const auto& fields = mCabinetFields[(size_t) slot];
     // A slot written by a transfer holds that image's header while its name stays.
-    auto written = mCabinetRecords.find (slot);
-    if (written != mCabinetRecords.end() && readText (written->second.data() + 3, 58) == mCabinets[(size_t) slot])
-        return written->second;
-    // State byte 1, then a package header: name from byte 3, layout code at 61.
+    if (! fields.written.empty() && readText (fields.written.data() + 3, 58) == mCabinets[(size_t) slot])
+        return fields.written;
+    // State byte 1, then a package header: kind 8, name from byte 3, the
+    // fields from byte 61, microphones from 66.
     std::vector<uint8_t> r (MemoryTables::cabinetRecordSize, 0);
     const auto& name = mCabinets[(size_t) slot];
     if (name.isEmpty())
         return r;
     r[0] = 1;
+    r[1] = 8;
     for (int i = 0; i < name.length() && i < 58; ++i)
         r[(size_t) (3 + i)] = (uint8_t) name[i];
-    r[61] = (uint8_t) (slot % 7);
-    for (int i = 62; i < MemoryTables::cabinetRecordSize; ++i)
-        r[(size_t) i] = (uint8_t) ((i * 3 + slot) & 0xff);
+    r[61] = (uint8_t) fields.layout;
+    r[62] = fields.open ? 1 : 0;
+    r[63] = (uint8_t) fields.instrument;
+    for (int k = 0; k < 8; ++k)
+    {
+        r[(size_t) (66 + k)] = (uint8_t) fields.micIds[(size_t) k];
+        r[(size_t) (76 + k)] = (uint8_t) fields.micTypes[(size_t) k];
+        const auto& mic = fields.micNames[(size_t) k];
+        for (int i = 0; i < mic.length() && i < 12; ++i)
+            r[(size_t) (84 + 12 * k + i)] = (uint8_t) mic[i];
+    }
     return r;
+}
+
+SimulatedDevice::CabinetFields SimulatedDevice::defaultCabinetFields (int slot)
+{
+    static const char* const names[] = { "Dyn 57", "Cond 87", "Ribbon 121", "Dyn 421",
+                                         "Cond 414", "Ribbon 160", "Dyn 7B", "Tube 47" };
+    static const int types[] = { 1, 0, 2, 1, 0, 2, 1, 3 };
+    CabinetFields f;
+    f.layout = slot % 7;
+    f.instrument = slot % 2;
+    for (int k = 0; k < 8; ++k)
+    {
+        f.micIds[(size_t) k] = k;
+        f.micTypes[(size_t) k] = types[k];
+        f.micNames[(size_t) k] = names[k];
+    }
+    return f;
+}
+
+SimulatedDevice::CabinetFields SimulatedDevice::cabinetFields (int slot) const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mCabinetFields[(size_t) slot];
+}
+
+void SimulatedDevice::setCabinetSlot (int slot, const juce::String& name, const CabinetFields& fields)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mCabinets[(size_t) slot] = name;
+    mCabinetFields[(size_t) slot] = fields;
+}
+
+void SimulatedDevice::setCurrentValue (int index, int value)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mParameters[(size_t) (index & 0xff)] = value;
+}
+
+void SimulatedDevice::setCurrentSound (int channel, const std::vector<int>& values)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    const int per = rx() ? 39 : 35;
+    for (int i = 0; i < per && i < (int) values.size(); ++i)
+        mParameters[(size_t) (channel * per + i)] = values[(size_t) i];
+}
+
+void SimulatedDevice::setPresetValues (int slot, int channel, const std::vector<int>& values)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    const int per = rx() ? 39 : 35;
+    for (int i = 0; i < per && i < (int) values.size(); ++i)
+        mPresets[(size_t) slot][(size_t) (channel * per + i)] = values[(size_t) i];
+}
+
+int SimulatedDevice::presetValue (int slot, int index) const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mPresets[(size_t) slot][(size_t) index];
 }
 
 std::vector<uint8_t> SimulatedDevice::impulseRecordLocked (int bank, int slot) const
 {
-    auto written = mImpulseRecords.find (bank * 128 + slot);
-    if (written != mImpulseRecords.end()
-        && readText (written->second.data() + 3, 58) == mImpulses[(size_t) bank][(size_t) slot])
-        return written->second;
+    const auto& written = mImpulseRecords[(size_t) bank][(size_t) slot];
+    if (! written.empty() && readText (written.data() + 3, 58) == mImpulses[(size_t) bank][(size_t) slot])
+        return written;
     std::vector<uint8_t> r (MemoryTables::userImpulseRecordSize, 0);
     const auto& name = mImpulses[(size_t) bank][(size_t) slot];
     if (name.isEmpty())
         return r;
+    // State byte 1, the header tag, the name from byte 3.
     r[0] = 1;
-    for (int i = 0; i < name.length() && i < 32; ++i)
-        r[(size_t) (1 + i)] = (uint8_t) name[i];
-    for (int i = 40; i < MemoryTables::userImpulseRecordSize; ++i)
-        r[(size_t) i] = (uint8_t) ((i + bank * 5 + slot) & 0xff);
+    r[1] = 0x02;
+    r[2] = 0x5F;
+    for (int i = 0; i < name.length() && i < 58; ++i)
+        r[(size_t) (3 + i)] = (uint8_t) name[i];
     return r;
 }
 
@@ -604,7 +676,17 @@ void SimulatedDevice::memoryTableLocked (int area)
 
 void SimulatedDevice::operationDoneLocked() { replyLocked (report ({ InStatus, StatusOperationDone })); }
 
-void SimulatedDevice::removeAndInsert (std::vector<juce::String>& table, int from, int to)
+template <typename T>
+void SimulatedDevice::insertAt (std::vector<T>& table, int slot, T item)
+{
+    if (slot < 0 || slot >= (int) table.size())
+        return;
+    table.pop_back();
+    table.insert (table.begin() + slot, std::move (item));
+}
+
+template <typename T>
+void SimulatedDevice::removeAndInsert (std::vector<T>& table, int from, int to)
 {
     const int n = (int) table.size();
     if (from < 0 || from >= n || to < 0 || to >= n)
@@ -704,12 +786,27 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
             {
                 t->erase (t->begin() + m[1]);
                 t->push_back ({});
+                // The records' other fields move with their names.
+                auto eraseBeside = [at = m[1]] (auto& beside) {
+                    beside.erase (beside.begin() + at);
+                    beside.emplace_back();
+                };
+                if (m[2] == 0)
+                    eraseBeside (mCabinetFields);
+                else
+                    eraseBeside (mImpulseRecords[(size_t) m[2] - 1]);
             }
             operationDoneLocked();
             break;
         case MsgMoveSlot:
             if (auto* t = memoryTable (m[3]))
+            {
                 removeAndInsert (*t, m[1], m[2]);
+                if (m[3] == 0)
+                    removeAndInsert (mCabinetFields, m[1], m[2]);
+                else
+                    removeAndInsert (mImpulseRecords[(size_t) m[3] - 1], m[1], m[2]);
+            }
             operationDoneLocked();
             break;
         case MsgWriteSerial:
@@ -814,10 +911,11 @@ void SimulatedDevice::applyTransfersLocked()
         const auto name = [&rec] { return readText (rec.image.data() + 2, 58); };
         if (rec.kind == 5 && rec.headerA == 0 && rec.headerB < (int) mCabinets.size())
         {
-            std::vector<uint8_t> record (1, 1);
-            record.insert (record.end(), rec.image.begin(), rec.image.begin() + 216);
-            mCabinetRecords[rec.headerB] = record;
-            mCabinets[(size_t) rec.headerB] = name();
+            CabinetFields fields;
+            fields.written.assign (1, 1);
+            fields.written.insert (fields.written.end(), rec.image.begin(), rec.image.begin() + 216);
+            insertAt (mCabinetFields, rec.headerB, std::move (fields));
+            insertAt (mCabinets, rec.headerB, name());
         }
         else if (rec.kind == 5)
             mCurrentCabinet = rec.image;
@@ -827,8 +925,8 @@ void SimulatedDevice::applyTransfersLocked()
         {
             std::vector<uint8_t> record (1, 1);
             record.insert (record.end(), rec.image.begin(), rec.image.begin() + 95);
-            mImpulseRecords[(rec.headerA - 1) * 128 + rec.headerB] = record;
-            mImpulses[(size_t) rec.headerA - 1][(size_t) rec.headerB] = name();
+            insertAt (mImpulseRecords[(size_t) rec.headerA - 1], rec.headerB, std::move (record));
+            insertAt (mImpulses[(size_t) rec.headerA - 1], rec.headerB, name());
         }
     }
 }

@@ -74,6 +74,33 @@ public:
     // A control turned on the device itself.
     void turnKnob (int index, int value);
 
+    // The fields of a cabinet slot record besides its name (byte positions of
+    // the record in brackets).
+    struct CabinetFields
+    {
+        int layout = 0;     // [61] speaker layout code
+        bool open = false;  // [62]
+        int instrument = 0; // [63] 0 guitar, 1 bass
+        std::array<int, 8> micIds {};          // [66 + k]
+        std::array<int, 8> micTypes {};        // [76 + k] picture type 0..3
+        std::array<juce::String, 8> micNames;  // [84 + 12 k], 12 bytes each
+        std::vector<uint8_t> written;          // a record a transfer wrote (empty: built from the fields)
+    };
+    // What a named slot holds until a test says otherwise: layout slot % 7,
+    // closed, guitar in even slots and bass in odd ones, eight microphones.
+    static CabinetFields defaultCabinetFields (int slot);
+    CabinetFields cabinetFields (int slot) const;
+    // Names the slot and gives it these fields (an empty name empties it).
+    void setCabinetSlot (int slot, const juce::String& name, const CabinetFields& fields);
+
+    // The current sound: parameters 0..38 of channel A, then 39..77 of B, and
+    // any other index (93, 96...). What {11} reports and the editors read.
+    void setCurrentValue (int index, int value);
+    void setCurrentSound (int channel, const std::vector<int>& values);
+    // Stored preset slot's values of one channel (RX: 39, Lumo: 35).
+    void setPresetValues (int slot, int channel, const std::vector<int>& values);
+    int presetValue (int slot, int index) const;
+
     // State.
     juce::String presetName (int slot) const;
     void setPresetName (int slot, const juce::String& name);
@@ -131,7 +158,12 @@ private:
     std::vector<uint8_t> cabinetRecordLocked (int slot) const;
     std::vector<uint8_t> impulseRecordLocked (int bank, int slot) const;
     bool readingQueueFullLocked() const;
-    static void removeAndInsert (std::vector<juce::String>& table, int from, int to);
+    template <typename T>
+    static void removeAndInsert (std::vector<T>& table, int from, int to);
+    // A written record enters its table at the slot: later entries shift down,
+    // the last one drops out.
+    template <typename T>
+    static void insertAt (std::vector<T>& table, int slot, T item);
 
     Config mConfig;
     mutable std::mutex mLock;
@@ -174,8 +206,8 @@ private:
     std::vector<juce::String> mCabinets;                 // RX 50, Lumo 32
     std::array<std::vector<juce::String>, 4> mImpulses;  // 4 banks of 128
     SimulatedTransfer mTransfer;
-    std::map<int, std::vector<uint8_t>> mCabinetRecords;   // slot -> record
-    std::map<int, std::vector<uint8_t>> mImpulseRecords;   // bank * 128 + slot -> record
+    std::vector<CabinetFields> mCabinetFields;             // beside mCabinets, same order
+    std::array<std::vector<std::vector<uint8_t>>, 4> mImpulseRecords; // beside mImpulses: a written record or empty
     std::vector<uint8_t> mCurrentCabinet, mCurrentImpulse;
 };
 

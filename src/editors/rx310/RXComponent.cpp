@@ -1,0 +1,166 @@
+#include "editors/rx310/RXComponent.h"
+
+#include "app/MainComponent.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/USBThread.h"
+#include "editors/rx310/RXLayout.h"
+#include "editors/rx310/RXParameters.h"
+#include "editors/rx310/RXSlotAccess.h"
+#include "online/OnlineGlobals.h"
+#include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
+#include "ui/lookandfeel/GuiScale.h"
+
+RXComponent::RXComponent() : juce::Component ("RXComponent")
+{
+    using BrevionAssets::Face;
+    mRowComponents.assign ((size_t)rxlayout::numRows(), nullptr);
+    mBoldFont = BrevionAssets::font (Face::sansBold, 40.0f);
+    mRegularFont = BrevionAssets::font (Face::sans, 18.0f);
+    mSmallFont = BrevionAssets::font (Face::sans, 15.0f);
+    mItalicFont = BrevionAssets::font (Face::sansItalic, 18.0f);
+
+    mController = MainTraitement::getInstance();
+    jassert (mController != nullptr);
+    mStoreModeShown = mController->mVendoryMode;
+    mScaleFactor = currentGuiScale();
+    BrevionLookAndFeel::getInstance()->mScaleFactor = mScaleFactor;
+
+    auto& texts = mController->mLastCabinetListTexts;
+    while (texts.size() < 3)
+        texts.add ({});
+    if (!mController->mFileToInstall.existsAsFile())
+        for (int i = 0; i < 3; ++i)
+            texts.set (i, {});
+
+    mLabelTypeface = BrevionAssets::typeface (Face::display);
+    updateMicrophoneNames (-1);
+
+    buildFirstHalf();
+    buildSecondHalf();
+
+    setOpaque (true);
+    addKeyListener (this);
+
+    mStoreDataReady = false;
+    gInternetInfosThread.addListener (this);
+    gCxrListThread.addListener (this);
+    if (gInternetInfosThread.mState == ThreadRunFinished)
+        handleInternetInfosFinished();
+
+    startTimer (0, 50);
+    startTimer (1, 300);
+
+    if (auto* sender = MainTraitement::getUSBThread())
+        for (uint8_t id : {rxparam::MsgRequest10, rxparam::MsgRequest11, rxparam::MsgRequest26, rxparam::MsgRequest22,
+                           rxparam::MsgRequest23, rxparam::MsgRequest24})
+            sender->queueMessage ({id});
+}
+
+RXComponent::~RXComponent()
+{
+    // The online lists do not return while a callback of theirs is running,
+    // so after this no thread is inside one of ours.
+    if (MainTraitement::getInstance() != nullptr)
+    {
+        gInternetInfosThread.removeListener (this);
+        gCxrListThread.removeListener (this);
+    }
+    stopTimer (0);
+    stopTimer (1);
+    removeKeyListener (this);
+    if (mPositioner != nullptr)
+        mPositioner->removeListener (this);
+}
+
+// Worker threads only post; the work runs on the message thread while the view lives.
+void RXComponent::internetInfosThreadFinished()
+{
+    juce::Component::SafePointer<RXComponent> self (this);
+    juce::MessageManager::callAsync (
+        [self]
+        {
+            if (auto* view = self.getComponent())
+                view->handleInternetInfosFinished();
+        });
+}
+
+void RXComponent::cxrListThreadFinished()
+{
+    juce::Component::SafePointer<RXComponent> self (this);
+    juce::MessageManager::callAsync (
+        [self]
+        {
+            if (auto* view = self.getComponent())
+                view->handleCabinetListFinished();
+        });
+}
+
+void RXComponent::handleInternetInfosFinished()
+{
+    if (!gServerReachable)
+        return;
+    if (gUserLoggedIn)
+    {
+        if (gInternetInfosThread.mState != ThreadRunFinished)
+            return;
+        mStoreDataReady = true;
+        gInternetInfosThread.clearActions();
+    }
+}
+
+void RXComponent::handleCabinetListFinished()
+{
+    updatePositionerCabinet();
+    updateCabinetPicture();
+}
+
+void RXComponent::updateMicrophoneNames (int refresh)
+{
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const int slot = (int)getParameter (rxparam::Cabinet, nullptr, false, channel + 1);
+        rxslots::CabinetRecord record;
+        // A slot not yet known, or outside the table, leaves the table as it is.
+        if (!rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, slot, record))
+            continue;
+        auto& table = mController->mMicrophoneTables[(size_t)channel];
+        for (int k = 0; k < rxparam::kMicrophones; ++k)
+        {
+            const auto name = rxslots::microphoneName (record, k);
+            table[(size_t)k].name = name;
+            table[(size_t)k].secondName = name;
+            table[(size_t)k].type = rxslots::microphoneType (record, k);
+        }
+    }
+    if (refresh != -1 && mMicBox != nullptr)
+        updateMicrophoneList (false);
+}
+
+void RXComponent::showLoginState()
+{
+    if (mOnlineComponent != nullptr)
+        mOnlineComponent->setImage (gUserLoggedIn ? mOnlineImage : mOfflineImage);
+}
+
+bool RXComponent::checkOnlineAccess()
+{
+    if (auto* main = findParentComponentOfClass<MainComponent>())
+        return main->checkOnlineAccess();
+    return false;
+}
+
+juce::Component* RXComponent::getRowComponent (const char* key) const
+{
+    for (int i = 0; i < rxlayout::numRows(); ++i)
+        if (std::strcmp (rxlayout::rows()[i].key, key) == 0)
+            return mRowComponents[(size_t)i];
+    return nullptr;
+}
+
+void RXComponent::place (const char* key, juce::Component* component)
+{
+    for (int i = 0; i < rxlayout::numRows(); ++i)
+        if (std::strcmp (rxlayout::rows()[i].key, key) == 0)
+            mRowComponents[(size_t)i] = component;
+}

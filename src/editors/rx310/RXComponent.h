@@ -1,0 +1,190 @@
+#pragma once
+
+#include "editors/rx310/MicPositioner.h"
+#include "online/CxrListThread.h"
+#include "online/InternetInfosThread.h"
+#include "ui/lookandfeel/BrevionComboBox.h"
+#include "ui/lookandfeel/BrevionDrawableButton.h"
+#include "ui/lookandfeel/BrevionHideComponent.h"
+#include "ui/lookandfeel/BrevionSlider.h"
+#include "ui/lookandfeel/BrevionVUMeter.h"
+#include "ui/lookandfeel/ComboFolderMenu.h"
+#include "ui/lookandfeel/ResizableEditor.h"
+#include "ui/widgets/BrevionImagesButton.h"
+#include "ui/widgets/popupmenu/BrevPopupMenu.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class MainTraitement;
+
+// The editor page of the RX-310 and the Zendra: the shown channel's sound,
+// both channel strips, the stereo mixer, the preset bar, the cabinet and
+// microphone choice with the positioner, and the meters.
+class RXComponent : public juce::Component,
+                    public juce::MultiTimer,
+                    public juce::Slider::Listener,
+                    public juce::Button::Listener,
+                    public juce::ComboBox::Listener,
+                    public juce::KeyListener,
+                    public MicPositioner::Listener,
+                    public ResizableEditor,
+                    public InternetInfosThread::Listener,
+                    public CxrListThread::Listener
+{
+public:
+    RXComponent();
+    ~RXComponent() override;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void sliderValueChanged (juce::Slider* slider) override;
+    void buttonClicked (juce::Button*) override {}
+    void comboBoxChanged (juce::ComboBox*) override {}
+    void micPositionChanged (MicPositioner* positioner) override;
+    void internetInfosThreadFinished() override;
+    void cxrListThreadFinished() override;
+    bool keyStateChanged (bool, juce::Component*) override { return false; }
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+    void timerCallback (int) override {}
+
+    // Parameter access and channels.
+    float getParameter (int number, bool* changed, bool markRead, int channelSelector);
+    void setParameter (int number, float value, int channelSelector);
+    void selectChannel (int channel);
+
+    // View state.
+    bool isTemporaryCabinet();
+    void fillCabinetList (int kind, juce::NotificationType notification, int selection);
+    void updatePositionerCabinet();
+    void updateCabinetPicture();
+    void updateMicrophoneList (bool refill);
+    void updatePresetList (juce::NotificationType notification);
+    void setControlImages (juce::Component* button);
+    void refreshView();
+    void updateBackground();
+    void updateMicrophoneNames (int refresh);
+    void showLoginState();
+    bool checkOnlineAccess();
+
+    // What the view shows, for its owner and its tests.
+    bool isChannelBShown() const noexcept { return mChannelB; }
+    int getCabinetListKind() const noexcept { return mCabinetListKind; }
+    int getCabinetPictureKind() const noexcept { return mCabinetPictureKind; }
+    int getCabinetSource() const noexcept { return mCabinetSource; }
+    bool isStoreDataReady() const noexcept { return mStoreDataReady; }
+    bool hasCopy() const noexcept { return mCopyBufferFull; }
+    MicPositioner* getPositioner() const noexcept { return mPositioner.get(); }
+    // The child of a layout row (see RXLayout), null for none.
+    juce::Component* getRowComponent (const char* key) const;
+
+private:
+    // Construction halves and their recipes.
+    void buildFirstHalf();
+    void buildSecondHalf();
+    void closingSetUp();
+    BrevionSlider* addKnob (std::unique_ptr<BrevionSlider>& member, const char* name, int number, bool numParam);
+    BrevionImagesButton* addSwitch (std::unique_ptr<BrevionImagesButton>& member, const char* name, int numStates,
+                                    const juce::Array<int>& allowed, const std::vector<const char*>& pictures,
+                                    float state);
+    BrevionDrawableButton* addButton (std::unique_ptr<BrevionDrawableButton>& member, const char* name);
+    void place (const char* key, juce::Component* component);
+    void layoutRow (int row);
+    void showMicrophonePicture (int type);
+    void handleInternetInfosFinished();
+    void handleCabinetListFinished();
+    BrevionComboBox* comboForPicture (juce::Component* picture) const;
+    int shownChannelSelector() const;
+    float shown (int number) { return getParameter (number, nullptr, false, 0); }
+
+    juce::Image mBackground;
+    juce::Font mBoldFont, mRegularFont, mSmallFont, mItalicFont;
+    juce::Array<int> mOnOffStatesA{1, 0}, mOnOffStatesB{1, 2, 0}, mMikingStatesA{0, 1}, mMikingStatesB{0, 1, 3},
+        mEqStatesA{0, 1}, mEqStatesB{0, 1, 3}, mEqTypeStates{1, 2};
+    bool mChannelB = false;
+    std::array<juce::String, 3> mLastCabinetTexts;
+    int mCabinetPictureKind = -1;
+    std::unique_ptr<juce::Label> mQuickPreviewLabel, mUserNameLabel, mLinkLabel;
+    std::unique_ptr<BrevionSlider> mInputVolume, mOutputVolume;
+    void* mSavePresetComponent = nullptr; // the save panel comes with the commands
+    std::unique_ptr<BrevionComboBox> mPresetComboBox;
+    std::unique_ptr<BrevionDrawableButton> mPresetTargetButton, mSaveButton;
+    std::unique_ptr<BrevionImagesButton> mPowerAmpOnOff;
+    std::unique_ptr<juce::ImageComponent> mPwAmpMenuComponent;
+    std::unique_ptr<BrevionComboBox> mPowerAmpModels;
+    std::unique_ptr<BrevionSlider> mPowerAmpVolume, mPowerAmpPresence, mPowerAmpDepth;
+    std::unique_ptr<BrevionDrawableButton> mPentodeSwitch;
+    std::array<int, 2> mRememberedSources{1, 1};
+    std::unique_ptr<BrevionImagesButton> mMikingOnOff;
+    std::unique_ptr<juce::ImageComponent> mCabMenuComponent, mMicMenuComponent;
+    std::unique_ptr<BrevionComboBox> mCabBox, mMicBox;
+    std::unique_ptr<MicPositioner> mPositioner;
+    std::unique_ptr<BrevionSlider> mDistanceSlider, mCenterSlider;
+    std::unique_ptr<BrevionDrawableButton> mFrontBackSwitch;
+    std::unique_ptr<BrevionSlider> mVariphiSlider, mOverloadSlider, mDryWetSlider;
+    std::unique_ptr<BrevionImagesButton> mLowCutOnOff;
+    std::unique_ptr<BrevionSlider> mLowCutFreq;
+    std::array<int, 2> mRememberedEqModes{-1, -1};
+    std::unique_ptr<BrevionImagesButton> mEqOnOff, mEqTypeSwitch;
+    std::array<std::unique_ptr<BrevionSlider>, 5> mEqGains;
+    std::unique_ptr<BrevionImagesButton> mExciterOnOff;
+    std::unique_ptr<BrevionSlider> mExciterGain, mExciterFreq;
+    std::unique_ptr<BrevionImagesButton> mCompOnOff;
+    std::unique_ptr<BrevionSlider> mCompThreshold, mCompRatio, mCompAttack, mCompRelease, mCompMakeUp;
+    std::unique_ptr<BrevionDrawableButton> mCompareButton, mPostFxOnOff, mSpkrMicOnOff;
+    std::array<std::unique_ptr<BrevionDrawableButton>, 3> mListButtons; // guitar, bass, user
+    std::array<std::unique_ptr<BrevionDrawableButton>, 6> mArrows;
+    // Covers: amplifier 1, 2; miking 1, 2, 3; low cut; EQ; exciter; compressor.
+    enum Cover
+    {
+        AmpCover1,
+        AmpCover2,
+        MikingCover1,
+        MikingCover2,
+        MikingCover3,
+        LowCutCover,
+        EqCover,
+        ExciterCover,
+        CompCover,
+        NumCovers
+    };
+    std::array<std::unique_ptr<BrevionHideComponent>, NumCovers> mCovers;
+    // Meters: input 1, 2; output 1, 2; compressor.
+    std::array<std::unique_ptr<BrevionVUMeter>, 5> mMeters;
+    std::unique_ptr<BrevionSlider> mOutputVolumeR, mPanR, mOutputVolumeL, mPanL;
+    // Per channel: mute, solo, amp, miking, low cut, EQ, exciter, compressor.
+    std::array<std::unique_ptr<BrevionDrawableButton>, 2> mMuteButtons, mSoloButtons;
+    std::array<std::unique_ptr<BrevionImagesButton>, 2> mAmpStrip, mMikingStrip, mLowCutStrip, mEqStrip, mExcStrip,
+        mCompStrip;
+    std::unique_ptr<juce::Label> mCabLabelA, mMicLabelA, mCabLabelB, mMicLabelB;
+    std::unique_ptr<juce::Label> mCabPreviewLabel;
+    juce::Typeface::Ptr mLabelTypeface;
+    juce::int64 mCompareBlinkStart = 0;
+    int mCabinetListKind = 0;
+    int mPreviewListKind = 0;
+    int mSavedListKind = 0;
+    int mCabinetSource = 1;
+    std::array<int, 2> mSavedSimuModes{1, 1}, mSavedListKinds{0, 0};
+    juce::String mPresetText;
+    PresetPopupParam mPresetPopupParam;
+    UserImpulsePopupParam mUserImpulsePopupParam;
+    std::array<bool, 2> mQuickPreviewOn{false, false};
+    std::array<juce::String, 2> mPreviewFiles;
+    std::array<int, 2> mPreviewFileKinds{0, 0};
+    std::unique_ptr<BrevionDrawableButton> mPreviewSwitch, mPreviewSendButton, mVendoryButton;
+    bool mStoreDataReady = false;
+    bool mStoreModeShown = false;
+    MainTraitement* mController = nullptr;
+    std::array<float, 39> mCopyBuffer{};
+    bool mCopyBufferFull = false;
+    std::unique_ptr<juce::ImageComponent> mOnlineComponent;
+    juce::Image mOfflineImage, mOnlineImage;
+
+    std::vector<juce::Component*> mRowComponents; // by layout row, not owned
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RXComponent)
+};

@@ -1,0 +1,234 @@
+#include "editors/rx310/RXComponent.h"
+
+#include "app/MainView.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
+#include "editors/rx310/RXParameters.h"
+
+using namespace rxparam;
+
+float RXComponent::getParameter (int number, bool* changed, bool markRead, int selector)
+{
+    int r = number;
+    const int entry = entryFor (number, selector, mChannelB, r);
+    if (!juce::isPositiveAndBelow (entry, 256))
+        return -1.0f;
+    const auto value = MainTraitement::getParameterMirrorAt (entry);
+    if (changed != nullptr)
+        *changed = value.changed;
+    if (markRead)
+    {
+        MainTraitement::clearParameterChanged (entry);
+        // One switch serves both channels: reading one marks both read.
+        if (r == SimuOnOff || r == FxOnOff)
+        {
+            MainTraitement::clearParameterChanged (r);
+            MainTraitement::clearParameterChanged (r + kChannelBOffset);
+        }
+    }
+    return shownValue (r, value.value);
+}
+
+void RXComponent::setParameter (int number, float value, int selector)
+{
+    auto* sender = MainTraitement::getUSBThread();
+    if (sender == nullptr || mController == nullptr)
+        return;
+    // A value never reported (-1) does not reach the device.
+    if (value < 0.0f)
+        return;
+    int deviceValueToSend = (int)value;
+    if (isRXFamily (mController->mDeviceType))
+    {
+        if (isPercentParameter (number))
+            deviceValueToSend = deviceValue (number, value);
+        if (number == PresetNumber || number == CompareState)
+        {
+            const int v = (int)value;
+            MainTraitement::setParameterMirror (number, v);
+            const uint8_t id = number == PresetNumber ? rxparam::MsgSelectPreset : rxparam::MsgCompare;
+            sender->queueMessage ({id, (uint8_t)MainTraitement::clampParameterValue (number, v)});
+            return;
+        }
+    }
+    const int entry = entryForSet (number, selector == 2 ? 2 : (selector == 0 ? 0 : 1), mChannelB);
+    if (!juce::isPositiveAndBelow (entry, 256))
+        return;
+    sender->sendParameter (entry, MainTraitement::clampParameterValue (entry, deviceValueToSend));
+}
+
+void RXComponent::selectChannel (int channel)
+{
+    showTransparentTopComponent();
+    if (auto* receiver = MainTraitement::getUSBThreadR())
+    {
+        const auto start = juce::Time::getMillisecondCounter();
+        while (!receiver->mOperationDone)
+        {
+            if (mController->mDeviceLost || gApplicationQuitting)
+                break;
+            if (juce::Time::getMillisecondCounter() - start >= (juce::uint32)kDeviceStepWaitMs)
+            {
+                gDebugLog.logMessage ("RX editor: no end of operation from the device within %d ms; "
+                                      "the channel change goes on",
+                                      kDeviceStepWaitMs);
+                break;
+            }
+            juce::Thread::sleep (kDeviceStepPollMs);
+        }
+    }
+    hideTransparentTopComponent();
+
+    if (channel == 0 || channel == 1)
+    {
+        const bool toB = channel == 1;
+        if (toB == mChannelB)
+            return;
+        mChannelB = toB;
+        if (mPowerAmpOnOff != nullptr)
+        {
+            mPowerAmpOnOff->setAllowedStates (toB ? mOnOffStatesB : mOnOffStatesA);
+            mMikingOnOff->setAllowedStates (toB ? mMikingStatesB : mMikingStatesA);
+            mLowCutOnOff->setAllowedStates (toB ? mOnOffStatesB : mOnOffStatesA);
+            mEqOnOff->setAllowedStates (toB ? mEqStatesB : mEqStatesA);
+            mExciterOnOff->setAllowedStates (toB ? mOnOffStatesB : mOnOffStatesA);
+            mCompOnOff->setAllowedStates (toB ? mOnOffStatesB : mOnOffStatesA);
+        }
+        mController->mDeviceValue120 = channel;
+        if (auto* sender = MainTraitement::getUSBThread())
+        {
+            sender->queueMessage ({rxparam::MsgEditChannel, (uint8_t)channel});
+            sender->queueMessage ({rxparam::MsgRequest10});
+            sender->queueMessage ({rxparam::MsgRequest11});
+        }
+        repaint();
+    }
+    if (mPreviewSwitch != nullptr)
+        mPreviewSwitch->setToggleState (isTemporaryCabinet(), juce::sendNotificationSync);
+}
+
+int RXComponent::shownChannelSelector() const
+{
+    return shownChannelOf (mController->mDeviceValue120) + 1;
+}
+
+void RXComponent::sliderValueChanged (juce::Slider* slider)
+{
+    // The modifiers of the input event that moved the slider.
+    const bool shift = juce::ModifierKeys::getCurrentModifiers().isShiftDown();
+    const float v = (float)(slider->getValue() - slider->getMinimum());
+    const double span = slider->getMaximum() - slider->getMinimum();
+    if (slider == mOutputVolumeL.get() || slider == mOutputVolumeR.get())
+    {
+        const int own = slider == mOutputVolumeL.get() ? 1 : 2;
+        setParameter (OutputVol, v, own);
+        if (shift)
+            setParameter (OutputVol, v, 3 - own);
+        return;
+    }
+    if (slider == mPanL.get() || slider == mPanR.get())
+    {
+        const int own = slider == mPanL.get() ? 1 : 2;
+        const float p = (float)((slider->getValue() - slider->getMinimum()) / span * 100.0);
+        setParameter (Pan, p, own);
+        if (shift)
+            setParameter (Pan, (float)((-slider->getValue() - slider->getMinimum()) / span * 100.0), 3 - own);
+        return;
+    }
+    if (!slider->getProperties().contains ("NumParam"))
+        return;
+    const int n = slider->getProperties()["NumParam"];
+    auto* knob = dynamic_cast<BrevionSlider*> (slider);
+    if (n == InputVol || n == OutputVol)
+    {
+        const int own = mChannelB ? 2 : 1;
+        setParameter (n, v, own);
+        if (shift)
+            setParameter (n, v, 3 - own);
+        return;
+    }
+    if (n == Distance)
+        mPositioner->setDistance ((int)(slider->getValue() + 0.5));
+    else if (n == Center)
+        mPositioner->setCenter ((int)(slider->getValue() + 0.5));
+    setParameter (n, v, 0);
+    if (knob != nullptr)
+        knob->setValueBoxVisible (true);
+}
+
+void RXComponent::micPositionChanged (MicPositioner* positioner)
+{
+    mDistanceSlider->setValue (positioner->distance * 100.0, juce::sendNotificationAsync);
+    mCenterSlider->setValue (positioner->center * 100.0, juce::sendNotificationAsync);
+}
+
+void RXComponent::mouseDown (const juce::MouseEvent& e)
+{
+    const auto p = e.getEventRelativeTo (this).position;
+    const int frame = channelFrameAt (p.x, p.y, mScaleFactor);
+    if (frame >= 0)
+        selectChannel (frame);
+}
+
+BrevionComboBox* RXComponent::comboForPicture (juce::Component* picture) const
+{
+    if (picture == nullptr)
+        return nullptr;
+    if (picture == mPwAmpMenuComponent.get())
+        return mPowerAmpModels.get();
+    if (picture == mCabMenuComponent.get())
+        return mCabBox.get();
+    if (picture == mMicMenuComponent.get())
+        return mMicBox.get();
+    return nullptr;
+}
+
+void RXComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (auto* box = comboForPicture (e.eventComponent))
+        if (box->isVisible() && box->isEnabled())
+            box->stepSelection (wheel.deltaY);
+}
+
+bool RXComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    const bool shift = key.getModifiers().isShiftDown();
+    const auto c = juce::String::charToString (key.getTextCharacter());
+    const auto d = key.getTextDescription();
+    const int selector = shownChannelSelector();
+    if ((shift && (c == "c" || c == "C")) || d == "shift + C")
+    {
+        for (int n = 0; n < kChannelParameters; ++n)
+            mCopyBuffer[(size_t)n] = getParameter (n, nullptr, false, selector);
+        mCopyBuffer[Pan] /= 2.0f;
+        mCopyBufferFull = true;
+        return true;
+    }
+    if ((shift && (c == "v" || c == "V")) || d == "shift + V")
+    {
+        if (mCopyBufferFull)
+            for (int n = 0; n < kChannelParameters; ++n)
+                setParameter (n, mCopyBuffer[(size_t)n], selector);
+        return true;
+    }
+    const bool plain = !key.getModifiers().isAnyModifierKeyDown();
+    const int channel = shownChannelOf (mController->mDeviceValue120);
+    if (plain && key.isKeyCode (juce::KeyPress::rightKey))
+    {
+        if (channel != 0)
+            return false;
+        selectChannel (1);
+        return true;
+    }
+    if (plain && key.isKeyCode (juce::KeyPress::leftKey))
+    {
+        if (channel != 1)
+            return false;
+        selectChannel (0);
+        return true;
+    }
+    if (plain && (key.isKeyCode (juce::KeyPress::upKey) || key.isKeyCode (juce::KeyPress::downKey)))
+        return true;
+    return false;
+}

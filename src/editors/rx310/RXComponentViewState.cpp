@@ -1,0 +1,493 @@
+#include "editors/rx310/RXComponent.h"
+
+#include "controller/BrevionTables.h"
+#include "controller/MainTraitement.h"
+#include "editors/rx310/RXParameters.h"
+#include "editors/rx310/RXPictureTables.h"
+#include "editors/rx310/RXSlotAccess.h"
+
+using namespace rxparam;
+
+namespace
+{
+juce::Image picture (const char* name)
+{
+    return rxPicture (name);
+}
+
+void show (juce::Component* c, bool visible)
+{
+    if (c != nullptr)
+        c->setVisible (visible);
+}
+} // namespace
+
+juce::Image getVuLedImage (int k)
+{
+    if (k == 0)
+        return picture ("led_red_on_png");
+    if (k >= 1 && k <= 4)
+        return picture ("led_orange_on_png");
+    return picture ("led_green_on_png");
+}
+
+bool RXComponent::isTemporaryCabinet()
+{
+    const int mode = (int)shown (SimuMode);
+    return (mode == SourceComputerCabinet || mode == SourceImpulseFile) && !mController->mVendoryMode;
+}
+
+void RXComponent::fillCabinetList (int kind, juce::NotificationType notification, int selection)
+{
+    if (mCabBox == nullptr)
+        return;
+    auto& box = *mCabBox;
+    const bool previewOn = mPreviewSwitch != nullptr && mPreviewSwitch->getToggleState();
+    box.setFolderMode (previewOn && mCabinetListKind == 2);
+
+    bool computerPath = false;
+    if (kind == 4)
+    {
+        kind = mPreviewListKind;
+        mCabinetListKind = kind;
+        computerPath = true;
+    }
+    else if (previewOn || shown (SimuMode) >= 4.0f)
+    {
+        mPreviewListKind = kind;
+        computerPath = true;
+    }
+
+    box.clear (notification);
+    if (!computerPath)
+    {
+        if (kind == 0 || kind == 1)
+        {
+            for (int s = 0; s < kCabinetSlots; ++s)
+            {
+                rxslots::CabinetRecord r;
+                if (rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, s, r) &&
+                    rxslots::isUsedCabinet (r) && r[63] == kind)
+                    box.addItem (rxslots::cabinetListText (r), s + 1);
+            }
+            mCabinetPictureKind = box.getNumItems() > 0 ? kind : -1;
+            updateMicrophoneNames (box.getSelectedId() - 1);
+        }
+        else if (kind == 2)
+        {
+            for (int s = 0; s < kImpulseSlots; ++s)
+            {
+                rxslots::ImpulseRecord r;
+                if (rxslots::copyImpulse (*mController, s, r) && rxslots::isUsedImpulse (r))
+                    box.addItem (rxslots::impulseName (r), s + 201);
+            }
+            if (box.getNumItems() > 0)
+            {
+                mCabinetPictureKind = 2;
+                if (selection == 0)
+                    selection = (int)(shown (Wave) + 200.0f);
+            }
+            else
+                mCabinetPictureKind = -1;
+        }
+    }
+    else
+    {
+        if (kind == 0 || kind == 1)
+        {
+            mController->updateComputerCabinets();
+            auto& texts = mController->mLastCabinetListTexts;
+            while (texts.size() < 3)
+                texts.add ({});
+            for (int i = 0; i < mController->mNumComputerCabinets; ++i)
+            {
+                rxslots::CabinetRecord r;
+                if (!rxslots::copyCabinet (*mController, rxslots::Table::computerCabinets, i, r) ||
+                    !rxslots::isUsedCabinet (r) || r[63] != kind)
+                    continue;
+                const auto text = rxslots::cabinetListText (r);
+                box.addItem (text, i + 1);
+                if (texts[kind] == text || texts[kind].isEmpty())
+                {
+                    box.setSelectedId (i + 1, juce::sendNotification);
+                    texts.set (kind, text);
+                }
+            }
+            mCabinetPictureKind = kind;
+            updateMicrophoneNames (box.getSelectedId() - 1);
+        }
+        else if (kind == 2)
+        {
+            mCabinetPictureKind = 2;
+            box.setRootFolder (mController->mUserImpulsesFolder);
+            const juce::File preview (mPreviewFiles[mChannelB ? 1 : 0]);
+            if (mPreviewFiles[mChannelB ? 1 : 0].isNotEmpty() && preview.existsAsFile() &&
+                preview.getFileExtension() != ".qrl")
+            {
+                box.setCurrentFile (preview);
+                box.rebuildFromFolder (juce::sendNotification);
+            }
+            else
+            {
+                box.clear (juce::sendNotification);
+                box.rebuildFromFolder (juce::dontSendNotification);
+                if (box.getNumItems() > 0)
+                    box.setSelectedItemIndex (0, juce::sendNotification);
+            }
+            return;
+        }
+    }
+
+    box.setTooltip ({});
+    if (selection == -1)
+        mCabinetPictureKind = -1;
+    else
+    {
+        if (!previewOn && shown (SimuMode) < 4.0f)
+            box.setSelectedId (selection + 1, notification);
+        else if (box.getSelectedId() == 0)
+        {
+            box.setSelectedId (0, notification);
+            mCabinetPictureKind = -1;
+        }
+        if (kind == 0 || kind == 1)
+            updateMicrophoneNames (box.getSelectedId() - 1);
+        else if (kind == 2 && !isTemporaryCabinet())
+        {
+            box.setTooltip (box.getText());
+            if (mUserNameLabel != nullptr)
+                mUserNameLabel->setText (box.getText(), juce::dontSendNotification);
+        }
+    }
+    repaint();
+}
+
+void RXComponent::updatePositionerCabinet()
+{
+    if (mPositioner == nullptr)
+        return;
+    rxslots::CabinetRecord record;
+    bool have = false;
+    const bool previewOn = mPreviewSwitch != nullptr && mPreviewSwitch->getToggleState();
+    if (previewOn || isTemporaryCabinet())
+    {
+        const int id = mCabBox != nullptr ? mCabBox->getSelectedId() : 0;
+        if ((mCabinetListKind == 0 || mCabinetListKind == 1) && id > 0)
+            have = rxslots::copyCabinet (*mController, rxslots::Table::computerCabinets, id - 1, record);
+    }
+    else if (!mController->mVendoryMode)
+    {
+        if (mCabinetSource == SourceDeviceImpulse)
+            return;
+        const int slot = (int)shown (Cabinet);
+        // Outside the table (-1 after a reset) there is no cabinet.
+        have = rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, slot, record);
+    }
+    if (have)
+    {
+        CabinetInfo info;
+        info.name = rxslots::cabinetName (record);
+        info.sizeCode = record[61];
+        info.openBack = record[62] != 0;
+        info.instrument = record[63];
+        info.online = false;
+        mPositioner->setCabinet (info);
+    }
+    mPositioner->repaint();
+}
+
+void RXComponent::updateCabinetPicture()
+{
+    if (mCabMenuComponent == nullptr)
+        return;
+    juce::Image image;
+    int x = 412, y = 354;
+    const bool hasItems = mCabBox != nullptr && mCabBox->getNumItems() > 0;
+    switch (mCabinetPictureKind)
+    {
+    case 3:
+    case 4:
+    case 5:
+        image = picture ("bru_wav4_png");
+        x = 426;
+        y = 328;
+        break;
+    case 2:
+        image = picture ("bru_user4_png");
+        x = 426;
+        y = 328;
+        break;
+    case 0:
+    case 1:
+        if (hasItems && mPositioner != nullptr)
+        {
+            image = mPositioner->getTopImage();
+            x = 410;
+            y = 324;
+        }
+        else
+            image = picture ("nofile2_png");
+        break;
+    default:
+        image = picture ("nofile2_png");
+        break;
+    }
+    mCabMenuComponent->setImage (image, juce::RectanglePlacement::centred);
+    int w = image.getWidth(), h = image.getHeight();
+    if (w == 144 && h == 136)
+        std::swap (w, h);
+    mCabMenuComponent->setBounds (scaled (x), scaled (y), scaleValue (w, mScaleFactor), scaleValue (h, mScaleFactor));
+}
+
+void RXComponent::showMicrophonePicture (int type)
+{
+    type = juce::jlimit (0, 3, type);
+    auto image = microphonePicture (type, 0);
+    if (image.isValid() && mMicMenuComponent != nullptr)
+        mMicMenuComponent->setImage (image, juce::RectanglePlacement::centred);
+}
+
+void RXComponent::updateMicrophoneList (bool refill)
+{
+    if (mMicBox == nullptr)
+        return;
+    auto& box = *mMicBox;
+    const int mic = (int)shown (Microphone);
+    const int channel = mChannelB ? 1 : 0;
+    if (mController->mVendoryMode)
+    {
+        const auto& table = mController->mMicrophoneTables[2];
+        for (int k = 0; k < kMicrophones; ++k)
+        {
+            const auto& name = table[(size_t)k].name;
+            if (box.getItemText (k) == name)
+                continue;
+            if (box.getItemText (k).isEmpty())
+                box.addItem (name, k + 1);
+            else
+                box.changeItemText (k + 1, name);
+        }
+        box.setSelectedId (mic + 1, juce::dontSendNotification);
+    }
+    else if (box.getNumItems() < kMicrophones || refill)
+    {
+        const auto& table = mController->mMicrophoneTables[(size_t)channel];
+        box.clear (juce::dontSendNotification);
+        for (int k = 0; k < kMicrophones; ++k)
+        {
+            if (table[(size_t)k].name.isEmpty())
+                return;
+            box.addItem (table[(size_t)k].name, k + 1);
+        }
+        box.setSelectedId (mic + 1, juce::dontSendNotification);
+        // A microphone outside 0..7 changes no picture.
+        if (juce::isPositiveAndBelow (mic, kMicrophones))
+            showMicrophonePicture (table[(size_t)mic].type);
+    }
+    else
+    {
+        const auto& table = mController->mMicrophoneTables[(size_t)channel];
+        const int remembered = box.getSelectedId();
+        for (int k = 0; k < kMicrophones; ++k)
+            if (box.getItemText (k) != table[(size_t)k].name && table[(size_t)k].name.isNotEmpty())
+                box.changeItemText (k + 1, table[(size_t)k].name);
+        box.setSelectedId (remembered, juce::dontSendNotification);
+        box.setSelectedId (mic + 1, juce::dontSendNotification);
+        const int selected = box.getSelectedId() - 1;
+        if (juce::isPositiveAndBelow (selected, kMicrophones))
+            showMicrophonePicture (table[(size_t)selected].type);
+        if (juce::isPositiveAndBelow (mic, kMicrophones) && mPositioner != nullptr)
+            mPositioner->setMicrophone (mic, channel);
+    }
+    repaint();
+}
+
+void RXComponent::updatePresetList (juce::NotificationType notification)
+{
+    if (mPresetComboBox == nullptr)
+        return;
+    auto& box = *mPresetComboBox;
+    auto value = [] (int entry) { return MainTraitement::getParameterMirrorAt (entry).value; };
+    if (mController->mDevicePresetSelected)
+    {
+        box.setFolderMode (false);
+        const int p = value (PresetNumber);
+        const int q = value (PresetOrigin);
+        auto name = [this] (int i)
+        { return juce::isPositiveAndBelow (i, 100) ? mController->getPresetName (i) : juce::String(); };
+        juce::String text;
+        if (p >= 0 && p <= 99)
+            text = juce::String (p) + " " + name (p);
+        else if (p == 100 && q >= 0)
+            text = juce::String (q) + "* " + name (q);
+        box.clear (juce::dontSendNotification);
+        const bool modified = value (PresetModified) > 0;
+        for (int i = 0; i < 100; ++i)
+        {
+            box.addItem (twoDigitNumber (i) + " " + name (i), i + 1);
+            if (modified && i == q)
+                box.addItem (twoDigitNumber (q) + "* " + name (q), 101);
+        }
+        if (p >= 0)
+            box.setSelectedId (p + 1, notification);
+        box.setText (text, juce::dontSendNotification);
+        box.setTooltip (text);
+    }
+    else
+    {
+        mPresetText = mController->mCurrentPresetFile.getFileNameWithoutExtension();
+        box.setRootFolder (mController->mPresetFolder);
+        box.setFolderMode (true);
+        box.rebuildFromFolder (juce::dontSendNotification);
+        if (mController->mCurrentPresetFile.existsAsFile())
+        {
+            box.setCurrentFile (mController->mCurrentPresetFile);
+            box.setText (mPresetText, juce::dontSendNotification);
+            box.setTooltip (mPresetText);
+        }
+        else
+        {
+            box.setText ({}, juce::dontSendNotification);
+            box.setTooltip ({});
+        }
+    }
+}
+
+void RXComponent::setControlImages (juce::Component* component)
+{
+    auto* button = dynamic_cast<BrevionDrawableButton*> (component);
+    if (button == nullptr)
+        return;
+    auto four = [button] (const char* off, const char* on, const char* offDown, const char* onDown)
+    { button->setOnOffImages (picture (off), picture (on), picture (offDown), picture (onDown)); };
+    auto two = [button] (const char* first, const char* second)
+    { button->setTwoImages (picture (first), picture (second)); };
+    const auto& props = button->getProperties();
+    if (props.contains ("NumParam"))
+    {
+        const int n = props["NumParam"];
+        if (n == SimuOnOff)
+            four ("spkrmic_off_png", "spkrmic_on_png", "spkrmic_off_pushed_png", "spkrmic_on_pushed_png");
+        else if (n == PwAmpCharacter || n == FrontBack)
+            two ("switch_v_down3_png", "switch_v_up3_png");
+        else if (n == FxOnOff)
+            four ("postfx_off_png", "postfx_on_png", "postfx_off_pushed_png", "postfx_on_pushed_png");
+        else if (n == EqMode)
+            two ("switch_h_left3_png", "switch_h_right3_png");
+        return;
+    }
+    const int compare = props.getWithDefault ("Compare", -1);
+    const int cabType = props.getWithDefault ("CabType", -1);
+    if (compare == 1)
+        four ("compare_off_png", "compare_on_png", "compare_off_pushed_png", "compare_pushed_png");
+    else if (button == mSaveButton.get())
+        four ("save1_png", "save1_png", "save2_png", "save2_png");
+    else if (cabType == 0)
+        four ("menu_guitar_off_png", "menu_guitar_png", "menu_guitar_off_png", "menu_guitar_png");
+    else if (cabType == 1)
+        four ("menu_bass_off_png", "menu_bass_png", "menu_bass_off_png", "menu_bass_png");
+    else if (cabType == 2)
+        four ("menu_user_off_png", "menu_user_png", "menu_user_off_png", "menu_user_png");
+    else if (button == mPresetTargetButton.get())
+        four ("button_computer_png", "button_brevion_png", "button_computer_pressed_png", "button_brevion_pressed_png");
+    else if (button == mPreviewSwitch.get())
+        two ("switch_h_left3_png", "switch_h_right3_png");
+    else if (button == mPreviewSendButton.get())
+        four ("btnsendpreview_png", "btnsendpreview_png", "btnsendpreview_pressed_png", "btnsendpreview_pressed_png");
+}
+
+void RXComponent::refreshView()
+{
+    const float simuMode = shown (SimuMode);
+    const bool active = simuMode != 0.0f && simuMode != 3.0f && shown (SimuOnOff) >= 0.5f;
+    for (juce::Component* c : {(juce::Component*)mCabMenuComponent.get(), (juce::Component*)mCabBox.get(),
+                               (juce::Component*)mArrows[2].get(), (juce::Component*)mArrows[3].get(),
+                               (juce::Component*)mListButtons[0].get(), (juce::Component*)mListButtons[1].get(),
+                               (juce::Component*)mListButtons[2].get()})
+        show (c, active);
+
+    for (juce::Component* c :
+         {(juce::Component*)mLowCutOnOff.get(), (juce::Component*)mLowCutFreq.get(), (juce::Component*)mEqOnOff.get(),
+          (juce::Component*)mEqTypeSwitch.get(), (juce::Component*)mExciterOnOff.get(),
+          (juce::Component*)mExciterGain.get(), (juce::Component*)mExciterFreq.get(),
+          (juce::Component*)mCompOnOff.get(), (juce::Component*)mCompThreshold.get(),
+          (juce::Component*)mCompRatio.get(), (juce::Component*)mCompAttack.get(), (juce::Component*)mCompRelease.get(),
+          (juce::Component*)mCompMakeUp.get(), (juce::Component*)mMeters[4].get()})
+        show (c, true);
+    for (auto& gain : mEqGains)
+        show (gain.get(), true);
+
+    const float fx = shown (FxOnOff);
+    const float eq = shown (EqMode);
+    show (mCovers[LowCutCover].get(), !(shown (LowCutOnOff) == 1.0f && fx == 1.0f));
+    show (mCovers[EqCover].get(), !(eq != 0.0f && eq != 3.0f && fx == 1.0f));
+    show (mCovers[ExciterCover].get(), !(shown (ExcOnOff) == 1.0f && fx == 1.0f));
+    show (mCovers[CompCover].get(), !(shown (CompOnOff) == 1.0f && fx == 1.0f));
+
+    for (juce::Component* c :
+         {(juce::Component*)mCabLabelA.get(), (juce::Component*)mCabLabelB.get(), (juce::Component*)mMicLabelA.get(),
+          (juce::Component*)mMicLabelB.get(), (juce::Component*)mPostFxOnOff.get(),
+          (juce::Component*)mSpkrMicOnOff.get(), (juce::Component*)mOutputVolumeL.get(), (juce::Component*)mPanL.get(),
+          (juce::Component*)mOutputVolumeR.get(), (juce::Component*)mPanR.get()})
+        show (c, true);
+    for (int ch = 0; ch < 2; ++ch)
+        for (juce::Component* c :
+             {(juce::Component*)mMuteButtons[(size_t)ch].get(), (juce::Component*)mSoloButtons[(size_t)ch].get(),
+              (juce::Component*)mAmpStrip[(size_t)ch].get(), (juce::Component*)mMikingStrip[(size_t)ch].get(),
+              (juce::Component*)mLowCutStrip[(size_t)ch].get(), (juce::Component*)mEqStrip[(size_t)ch].get(),
+              (juce::Component*)mExcStrip[(size_t)ch].get(), (juce::Component*)mCompStrip[(size_t)ch].get()})
+            show (c, true);
+
+    int selection = -1;
+    if (mCabinetSource == SourceDeviceCabinet)
+    {
+        const int s = (int)shown (Cabinet);
+        mCabinetListKind = rxslots::instrumentOfSlot (*mController, s);
+        selection = s;
+    }
+    else if (mCabinetSource == SourceDeviceImpulse)
+    {
+        mCabinetListKind = 2;
+        selection = (int)(shown (Wave) + 200.0f);
+    }
+    fillCabinetList (mCabinetListKind, juce::dontSendNotification, selection);
+    updatePositionerCabinet();
+    updateCabinetPicture();
+    updateMicrophoneList (false);
+
+    if (juce::isPositiveAndBelow (mCabinetListKind, 3) && mListButtons[(size_t)mCabinetListKind] != nullptr)
+        mListButtons[(size_t)mCabinetListKind]->setToggleState (true, juce::dontSendNotification);
+
+    const bool micGroup = mCabinetListKind == 0 || mCabinetListKind == 1;
+    show (mUserNameLabel.get(), !micGroup);
+    for (juce::Component* c :
+         {(juce::Component*)mPositioner.get(), (juce::Component*)mMicMenuComponent.get(),
+          (juce::Component*)mMicBox.get(), (juce::Component*)mArrows[4].get(), (juce::Component*)mArrows[5].get()})
+        show (c, micGroup);
+    show (mCovers[MikingCover2].get(), !micGroup);
+
+    const bool temporary = isTemporaryCabinet();
+    if (mPreviewSwitch != nullptr)
+        mPreviewSwitch->setToggleState (temporary, juce::dontSendNotification);
+    show (mQuickPreviewLabel.get(), temporary);
+    if (mSaveButton != nullptr)
+        mSaveButton->setTooltip (temporary ? "You can't save a preset with a temporary file" : "");
+
+    for (juce::Component* c : {(juce::Component*)mSaveButton.get(), (juce::Component*)mPresetTargetButton.get(),
+                               (juce::Component*)mPresetComboBox.get(), (juce::Component*)mPreviewSwitch.get()})
+        if (c != nullptr)
+            c->setEnabled (true);
+    if (mPreviewSendButton != nullptr)
+        mPreviewSendButton->setEnabled (mQuickPreviewOn[mChannelB ? 1 : 0]);
+    repaint();
+}
+
+void RXComponent::updateBackground()
+{
+    const char* name = mScaleFactor == 1.0f    ? "backgroundrx310_normal_png"
+                       : mScaleFactor == 0.75f ? "backgroundrx310_75_png"
+                                               : "backgroundrx310_50_png";
+    mBackground = picture (name);
+    if (mBackground.isValid())
+        setSize (mBackground.getWidth(), mBackground.getHeight());
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstdint>
+
+// Parameter numbers, device messages, bounds and conversions of the RX-310 and
+// Zendra editor. Numbers below kChannelParameters are channel-relative.
+namespace rxparam
+{
+constexpr int kChannelParameters = 39;
+constexpr int kChannelBOffset = 39;
+constexpr int kFirstGlobal = 78;
+
+enum Parameter
+{
+    SimuOnOff = 0,
+    PwAmpOnOff = 1,
+    PwAmpModel = 2,
+    PwAmpVolume = 3,
+    PwAmpPresence = 4,
+    PwAmpDepth = 5,
+    PwAmpCharacter = 6,
+    SimuMode = 7,
+    Cabinet = 8,
+    Wave = 9,
+    Microphone = 10,
+    Distance = 11,
+    Center = 12,
+    FrontBack = 13,
+    Variphi = 14,
+    Overload = 15,
+    DryWet = 16,
+    FxOnOff = 17,
+    LowCutOnOff = 18,
+    LowCutFreq = 19,
+    EqMode = 20,
+    EqGain1 = 21,
+    EqGain5 = 25,
+    ExcOnOff = 26,
+    ExcGain = 27,
+    ExcFreq = 28,
+    CompOnOff = 29,
+    CompThreshold = 30,
+    CompRatio = 31,
+    CompAttack = 32,
+    CompRelease = 33,
+    CompMakeUp = 34,
+    InputVol = 35,
+    OutputVol = 36,
+    Pan = 37,
+    Mute = 38,
+    // Global parameters.
+    MikingCover = 89,
+    PresetNumber = 93,
+    PresetOrigin = 94,
+    PresetModified = 95,
+    CompareState = 96
+};
+
+// Cabinet sources (parameter 7).
+enum SimuModeValue
+{
+    SourceOff = 0,
+    SourceDeviceCabinet = 1,
+    SourceDeviceImpulse = 2,
+    SourceLinked = 3,
+    SourceComputerCabinet = 4,
+    SourceImpulseFile = 5
+};
+
+// Device messages the editor queues (first byte = id).
+constexpr uint8_t MsgRequest10 = 10, MsgRequest11 = 11, MsgRequest22 = 22, MsgRequest23 = 23, MsgRequest24 = 24,
+                  MsgRequest26 = 26, MsgSelectPreset = 101, MsgCompare = 116, MsgEditChannel = 120;
+
+// Longest wait of the message thread for the device to finish a step.
+constexpr int kDeviceStepWaitMs = 3000;
+constexpr int kDeviceStepPollMs = 10;
+
+// Slot tables.
+constexpr int kCabinetSlots = 50;
+constexpr int kImpulseSlots = 50;
+constexpr int kSlotNameLength = 58;
+constexpr int kMicrophones = 8;
+constexpr int kMicNameLength = 12;
+
+// Conversion tables (constant data).
+extern const std::array<double, 128> kPercentTable; // device value -> percent
+extern const std::array<double, 101> kDeviceTable;  // percent -> device value
+extern const std::array<double, 128> kDecimalTable; // 1.0 .. 20.0
+extern const std::array<double, 128> kAttackTable;  // milliseconds
+extern const std::array<double, 128> kTenTo500Table;
+
+// Is r one of the numbers shown as a percent (4, 5, 11, 12) or the pan (37)?
+bool isPercentParameter (int r);
+
+// The mirror entry a channel-relative number reads or writes: selector 0 the
+// shown channel, 1 channel A, 2 channel B. r receives the relative number.
+int entryFor (int number, int selector, bool channelBShown, int& r);
+int entryForSet (int number, int selector, bool channelBShown);
+
+// The shown value of a device value (no table read outside its entries).
+float shownValue (int r, int deviceValue);
+// The device value of a shown value for number r (-1 for none).
+int deviceValue (int r, float shown);
+
+// "07" for 7, "12" for 12.
+juce::String twoDigitNumber (int n);
+
+// Which channel frame (0 A, 1 B) contains a point of the view; -1 for none.
+int channelFrameAt (float x, float y, float scale);
+
+// The device's selected channel byte: 0 = A, anything else = B.
+inline int shownChannelOf (int deviceChannelByte)
+{
+    return deviceChannelByte == 0 ? 0 : 1;
+}
+} // namespace rxparam

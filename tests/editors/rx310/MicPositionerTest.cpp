@@ -1,0 +1,199 @@
+#include "RXEditorTestSupport.h"
+
+#include "editors/rx310/MicPositioner.h"
+#include "online/OnlineGlobals.h"
+#include "online/OnlineText.h"
+
+using namespace rxtest;
+
+namespace
+{
+struct Counter : MicPositioner::Listener
+{
+    int calls = 0;
+    void micPositionChanged (MicPositioner*) override { ++calls; }
+};
+
+class Positioner : public EditorFixture
+{
+protected:
+    std::unique_ptr<MicPositioner> make (float s)
+    {
+        auto p = std::make_unique<MicPositioner>();
+        p->scaleFactor = s;
+        p->setBounds (0, 0, juce::roundToInt (521 * s), juce::roundToInt (405 * s));
+        CabinetInfo info;
+        info.name = "Alder 212";
+        info.hauteur = 208;
+        info.hauteurCm = 76;
+        info.offsetY = 265;
+        info.crdMicX = 120;
+        info.crdMicY = 200;
+        info.crdMicXB = 220;
+        info.crdMicYB = 150;
+        p->setCabinetInfo (info);
+        return p;
+    }
+
+    static juce::MouseEvent event (MicPositioner& p, juce::Point<int> at, juce::ModifierKeys mods)
+    {
+        const auto pos = at.toFloat();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 1.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &p, &p, juce::Time(), pos, juce::Time(), 1, false);
+    }
+
+    static void drag (MicPositioner& p, juce::Point<int> from, juce::Point<int> to)
+    {
+        const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+        p.mouseDown (event (p, from, left));
+        p.mouseDrag (event (p, to, left));
+        p.mouseUp (event (p, to, {}));
+    }
+};
+} // namespace
+
+// Values place the handle; a drag to that handle gives the values back.
+TEST_F (Positioner, HandleAndValuesAgreeAtEachScale)
+{
+    for (float s : {0.5f, 0.75f, 1.0f})
+    {
+        auto p = make (s);
+        const auto& g = p->geometry();
+        EXPECT_EQ (g.right, juce::roundToInt (356 * s));
+        for (float d : {0.0f, 0.3f, 1.0f})
+            for (float c : {0.0f, 0.6f, 1.0f})
+            {
+                SCOPED_TRACE (juce::String (s) + " " + juce::String (d) + " " + juce::String (c));
+                p->setDistanceNormalised (d);
+                p->setCenterNormalised (c);
+                const auto h = p->getHandle();
+                EXPECT_EQ (h.y, g.top + juce::roundToInt (d * (float)g.height));
+                EXPECT_NEAR (h.x, g.right - c * (float)g.widthAt (h.y), 1.0);
+                drag (*p, h, h);
+                EXPECT_NEAR (p->distance * (float)g.height, d * (float)g.height, 1.0f);
+                EXPECT_NEAR (p->center * (float)g.widthAt (h.y), c * (float)g.widthAt (h.y), 1.0f);
+            }
+    }
+}
+
+TEST_F (Positioner, SettersClampAndNeverNotifyDragsDo)
+{
+    auto p = make (1.0f);
+    Counter counter;
+    p->addListener (&counter);
+    p->addListener (&counter);
+    p->setDistance (150);
+    EXPECT_EQ (p->distance, 1.0f);
+    EXPECT_EQ (p->getHandle().y, p->geometry().bottom);
+    p->setDistance (-5);
+    EXPECT_EQ (p->distance, 0.0f);
+    EXPECT_EQ (p->getHandle().y, p->geometry().top);
+    p->setCenter (100);
+    EXPECT_EQ (p->getHandle().x, p->geometry().right - p->geometry().widthTop);
+    p->setCenter (0);
+    EXPECT_EQ (counter.calls, 0);
+
+    // Dragged far below and to the left: the bottom edge, the left edge at that depth.
+    const auto h = p->getHandle();
+    drag (*p, h, {-500, 2000});
+    EXPECT_EQ (counter.calls, 1);
+    EXPECT_EQ (p->getHandle().y, p->geometry().bottom);
+    EXPECT_EQ (p->getHandle().x, p->geometry().leftBottom);
+    EXPECT_FLOAT_EQ (p->distance, 1.0f);
+    EXPECT_FLOAT_EQ (p->center, 1.0f);
+
+    // Outside the hot zone, or with another button, no drag starts.
+    const auto zone = p->getHotZone();
+    p->mouseDown (
+        event (*p, {zone.getRight() + 5, zone.getY()}, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+    EXPECT_FALSE (p->isDragging());
+    p->mouseDown (event (*p, zone.getCentre(), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+    EXPECT_FALSE (p->isDragging());
+    p->mouseDown (event (*p, zone.getCentre(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+    EXPECT_TRUE (p->isDragging());
+    p->removeListener (&counter);
+}
+
+TEST_F (Positioner, OnlyTheDynamicMicrophoneTurnsAndBackViewUsesItsNumbers)
+{
+    auto p = make (1.0f);
+    p->setCenterNormalised (1.0f);
+    p->setMicrophoneType (0);
+    EXPECT_EQ (p->getMicrophoneAngle(), 0.0f);
+    p->setMicrophoneType (1);
+    EXPECT_NEAR (p->getMicrophoneAngle(), 0.87266463f, 1e-6);
+    const int frontTop = p->geometry().top;
+    p->setFrontBack (1);
+    EXPECT_NE (p->geometry().top, frontTop); // micY of the back view
+    EXPECT_TRUE (p->getLayerImage().isValid());
+}
+
+// Unknown height: the default placement, no division by zero.
+TEST_F (Positioner, ZeroHeightUsesTheDefaultPlacement)
+{
+    auto reference = make (1.0f);
+    CabinetInfo defaults = reference->getCabinetRecord();
+    defaults.name = "Zero";
+    defaults.hauteur = 208;
+    defaults.hauteurCm = 76;
+    defaults.offsetY = 265;
+    defaults.crdMicY = 200;
+    reference->setCabinetInfo (defaults);
+    const auto expected = reference->geometry().top;
+
+    auto p = make (1.0f);
+    CabinetInfo zero;
+    zero.name = "Zero";
+    p->setCabinetInfo (zero);
+    EXPECT_EQ (p->geometry().top, expected);
+    EXPECT_GT (p->geometry().height, 0);
+}
+
+TEST_F (Positioner, UnlistedCabinetsAndNamesThatWouldLeaveTheFolder)
+{
+    gCabinetsFolder = dataHome().getChildFile ("cabinets");
+    gCabinetsFolder.createDirectory();
+    juce::XmlElement root ("Cab");
+    root.setAttribute ("Hauteur", 100);
+    root.setAttribute ("HauteurCm", 50);
+    const auto data = online::compressXml (root);
+    gCabinetsFolder.getChildFile ("Own.kscab").replaceWithData (data.getData(), data.getSize());
+    gCabinetsFolder.getParentDirectory().getChildFile ("Escape.kscab").replaceWithData (data.getData(), data.getSize());
+
+    auto p = make (1.0f);
+    CabinetInfo own;
+    own.name = "Own";
+    p->setCabinet (own);
+    EXPECT_EQ (p->getCabinetRecord().hauteur, 100);
+    EXPECT_EQ (p->getCabinetRecord().crdMicXB, 0); // no back-view fall-back here
+    EXPECT_TRUE (p->getCabinetRecord().frontImage.isValid());
+
+    CabinetInfo escape;
+    escape.name = "../Escape";
+    p->setCabinet (escape);
+    EXPECT_EQ (p->getCabinetRecord().hauteur, 208);
+    EXPECT_EQ (p->getCabinetRecord().hauteurCm, 76);
+
+    CabinetInfo missing;
+    missing.name = "Nowhere";
+    p->setCabinet (missing);
+    EXPECT_EQ (p->getCabinetRecord().crdMicXB, 220);
+    EXPECT_TRUE (p->getTopImage().isValid());
+}
+
+TEST_F (Positioner, LumoTypesShowTheRoomAndFloor)
+{
+    c->mDeviceType = DeviceTypeLumo;
+    auto p = make (1.0f);
+    p->resized();
+    EXPECT_EQ (p->getFloorOverlay()->getBounds(), p->getLocalBounds());
+    juce::Image room (juce::Image::RGB, 8, 8, true);
+    p->setRoomImage (room);
+    p->setRoomVisible (true);
+    // The visible room now shows the custom picture.
+    EXPECT_TRUE (p->getRoomComponent (0)->getImage() == room || p->getRoomComponent (1)->getImage() == room);
+    c->mDeviceType = DeviceTypeRX310;
+    auto rx = make (1.0f);
+    rx->resized();
+    EXPECT_TRUE (rx->getFloorOverlay()->getBounds().isEmpty());
+}

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include "app/MainComponent.h"
+#include "app/MainView.h"
+#include "app/RemoteWindow.h"
+#include "controller/BrevionTables.h"
+#include "devicelink/LinkThreads.h"
+#include "editors/rx310/RXComponent.h"
+#include "editors/rx310/RXParameters.h"
+#include "support/ControllerFixture.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
+
+// The editor page in the program with its real link threads, against a
+// simulated RX-310 or Zendra.
+namespace
+{
+using rx310test::SimulatedDevice;
+
+class RXEditorEndToEnd : public rx310test::ControllerFixture
+{
+protected:
+    void TearDown() override
+    {
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        gApplicationQuitting = false;
+        ControllerFixture::TearDown();
+    }
+
+    // Channel A and B sounds that differ in many places; percents that
+    // survive the round trip through the shown percent.
+    static std::vector<int> sound (int channel)
+    {
+        std::vector<int> a{1, 1,  6,  12, 64, 127, 1, 1,  2,  0, 3,  0,  127, 1,  10, 15, 127, 1,  1, 66,
+                           1, 24, 16, 20, 28, 12,  1, 13, 10, 1, 43, 10, 37,  73, 3,  95, 90,  64, 0};
+        if (channel == 1)
+            for (auto [n, v] : std::initializer_list<std::pair<int, int>>{
+                     {2, 2}, {3, 20}, {4, 0}, {8, 1}, {10, 5}, {21, 30}, {30, 50}, {36, 100}, {37, 127}})
+                a[(size_t)n] = v;
+        return a;
+    }
+
+    struct Run
+    {
+        rx310test::ScopedSimulatedPlatform platform;
+        std::shared_ptr<SimulatedDevice> device;
+        std::unique_ptr<RemoteWindow> window;
+        MainComponent* main = nullptr;
+    };
+
+    void start (Run& run, int type, bool channelB)
+    {
+        auto config = SimulatedDevice::rx310 ("E2ERX" + juce::String (type));
+        config.type = type;
+        run.device = std::make_shared<SimulatedDevice> (config);
+        run.device->setCurrentSound (0, sound (0));
+        run.device->setCurrentSound (1, sound (1));
+        run.device->setCurrentValue (93, 7);
+        run.platform->add (run.device);
+        auto& c = controller();
+        c.mUpdateAlert = false;
+        c.mGUISize = 0.75f;
+        c.start();
+        run.window = std::make_unique<RemoteWindow>();
+        run.main = run.window->mMainComponent;
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return page (run) != nullptr; }, 20000));
+        run.device->pushInputReport (rx310test::report ({InStatus, StatusParam93, 7}));
+        if (channelB)
+        {
+            run.device->pushInputReport (rx310test::report ({InStatus, StatusValue120, 1}));
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.mDeviceValue120 == 1; }, 5000));
+        }
+        // The page is built from what the device has reported.
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                return c.mMemoryTableReceived[0] && MainTraitement::getParameterMirrorAt (39 + 37).value == 127 &&
+                       MainTraitement::getParameterMirrorAt (93).value == 7 && c.getPresetName (99).isNotEmpty();
+            },
+            20000))
+            << c.mMemoryTableReceived[0] << " " << MainTraitement::getParameterMirrorAt (39 + 37).value << " "
+            << MainTraitement::getParameterMirrorAt (93).value << " " << c.getPresetName (99);
+        run.main->setView (ViewIdle);
+        run.main->setView (ViewEditor);
+        ASSERT_NE (page (run), nullptr);
+    }
+
+    void checkSound (bool channelB);
+
+    static RXComponent* page (Run& run) { return dynamic_cast<RXComponent*> (run.main->getCurrentPage()); }
+
+    static std::vector<USBReport> wire (SimulatedDevice& device)
+    {
+        std::vector<USBReport> out;
+        for (const auto& r : device.received())
+            if (r[0] != ReportParameter126)
+                out.push_back (r);
+        return out;
+    }
+};
+
+struct KnobRow
+{
+    const char* name;
+    int number;
+    double (*shown) (int raw);
+};
+
+double raw (int v)
+{
+    return v;
+}
+double percent (int v)
+{
+    return rxparam::kPercentTable[(size_t)v];
+}
+double eqGain (int v)
+{
+    return v - 20;
+}
+double threshold (int v)
+{
+    return v - 63;
+}
+double level (int v)
+{
+    return v - 95;
+}
+double pan (int v)
+{
+    return 2 * rxparam::kPercentTable[(size_t)v] - 100;
+}
+
+const KnobRow kKnobs[] = {
+    {"power amp volume", 3, raw},     {"Power Amp Presence", 4, percent}, {"Power Amp Depth", 5, percent},
+    {"Distance Slider", 11, percent}, {"Center Slider", 12, percent},     {"Variphi Slider", 14, raw},
+    {"Overload Slider", 15, raw},     {"DryWet Slider", 16, raw},         {"LowCut Freq", 19, raw},
+    {"EQ Gain 1", 21, eqGain},        {"EQ Gain 2", 22, eqGain},          {"EQ Gain 5", 25, eqGain},
+    {"Exciter Gain", 27, raw},        {"Exciter Freq", 28, raw},          {"Comp Threshold", 30, threshold},
+    {"Comp Ratio", 31, raw},          {"Comp Attack", 32, raw},           {"Comp Release", 33, raw},
+    {"Comp MakeUp", 34, raw},         {"input volume", 35, level},        {"output volume", 36, level},
+};
+} // namespace
+
+void RXEditorEndToEnd::checkSound (bool channelB)
+{
+    {
+        Run run;
+        start (run, DeviceTypeRX310, channelB);
+        if (HasFatalFailure())
+            return;
+        auto& view = *page (run);
+        EXPECT_EQ (view.getName(), "RXComponent");
+        EXPECT_EQ (view.isChannelBShown(), channelB);
+        const auto shownSound = sound (channelB ? 1 : 0);
+        for (const auto& k : kKnobs)
+        {
+            auto* slider = dynamic_cast<juce::Slider*> (view.getRowComponent (k.name));
+            ASSERT_NE (slider, nullptr) << k.name;
+            EXPECT_EQ (slider->getValue(), k.shown (shownSound[(size_t)k.number])) << k.name;
+        }
+        // Both strips and the mixer, whatever channel is shown.
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const juce::String side (ch == 0 ? " A" : " B");
+            const auto s = sound (ch);
+            for (auto [stem, number] : {std::pair{"Amp", 1}, std::pair{"Miking", 7}, std::pair{"LC", 18},
+                                        std::pair{"EQ", 20}, std::pair{"Exc", 26}, std::pair{"Comp", 29}})
+            {
+                auto* b = dynamic_cast<BrevionImagesButton*> (view.getRowComponent ((stem + side).toRawUTF8()));
+                EXPECT_EQ ((int)b->getValue(), s[(size_t)number]) << stem << side;
+            }
+            auto* out = dynamic_cast<juce::Slider*> (
+                view.getRowComponent (("output volume" + juce::String (ch == 0 ? " L" : " R")).toRawUTF8()));
+            EXPECT_EQ (out->getValue(), level (s[36]));
+            auto* p = dynamic_cast<juce::Slider*> (
+                view.getRowComponent (("pan" + juce::String (ch == 0 ? " L" : " R")).toRawUTF8()));
+            EXPECT_EQ (p->getValue(), pan (s[37]));
+        }
+        // Cabinets and microphones of the device's slots; the preset bar.
+        auto* cab = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Cab Box"));
+        const int slot = shownSound[8];
+        EXPECT_EQ (cab->getSelectedId(), slot + 1);
+        EXPECT_EQ (cab->getText(), getSpeakerLayoutName (slot % 7) + " : " + run.device->cabinetName (slot));
+        EXPECT_EQ (view.getCabinetListKind(), slot % 2);
+        auto* mic = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Mic Box"));
+        const auto fields = run.device->cabinetFields (slot);
+        EXPECT_EQ (mic->getText(), fields.micNames[(size_t)shownSound[10]]);
+        EXPECT_EQ (view.getPositioner()->getCabinetRecord().name, run.device->cabinetName (slot));
+        auto* presets = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Preset Combo Box"));
+        EXPECT_EQ (presets->getText(), "7 " + run.device->presetName (7).substring (0, 13));
+
+        if (channelB)
+        {
+            // A knob with B shown puts exactly its parameter on the wire.
+            rx310test::pumpFor (300);
+            run.device->clearReceived();
+            auto* presence = dynamic_cast<juce::Slider*> (view.getRowComponent ("Power Amp Presence"));
+            presence->setValue (50, juce::sendNotificationSync);
+            ASSERT_TRUE (run.device->waitForReports ([] (auto& r) { return !r.empty(); }, 3000));
+            rx310test::pumpFor (100);
+            const auto sent = wire (*run.device);
+            ASSERT_EQ (sent.size(), 1u);
+            EXPECT_EQ (sent[0][0], 1);
+            EXPECT_EQ (sent[0][1], 43);
+            EXPECT_EQ (sent[0][2], 64);
+            EXPECT_EQ (run.device->parameter (43), 64);
+        }
+    }
+}
+
+TEST_F (RXEditorEndToEnd, PageShowsTheDeviceSoundOnChannelA)
+{
+    checkSound (false);
+}
+
+TEST_F (RXEditorEndToEnd, PageShowsTheDeviceSoundOnChannelB)
+{
+    checkSound (true);
+}
+
+TEST_F (RXEditorEndToEnd, ChannelClickAndCopyPasteOnTheWire)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    rx310test::pumpFor (300);
+
+    // Copy on A.
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress ('C', juce::ModifierKeys::shiftModifier, 'C'), nullptr));
+
+    // A click inside B's frame.
+    run.device->clearReceived();
+    const float s = view.mScaleFactor;
+    const juce::Point<float> at (1100.0f * s, 790.0f * s);
+    view.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                      0.0f, &view, &view, juce::Time(), at, juce::Time(), 1, false));
+    ASSERT_TRUE (run.device->waitForReports (
+        [] (auto& r)
+        {
+            int n = 0;
+            for (auto& x : r)
+                n += x[0] == ReportCommand ? 1 : 0;
+            return n >= 3;
+        },
+        3000));
+    auto sent = wire (*run.device);
+    rx310test::pumpFor (200);
+    sent = wire (*run.device);
+    ASSERT_EQ (sent.size(), 3u);
+    EXPECT_EQ (std::vector<int> ({sent[0][0], sent[0][1]}), std::vector<int> ({4, 10}));
+    EXPECT_EQ (std::vector<int> ({sent[1][0], sent[1][1]}), std::vector<int> ({4, 11}));
+    EXPECT_EQ (std::vector<int> ({sent[2][0], sent[2][1], sent[2][2]}), std::vector<int> ({4, 120, 1}));
+
+    // Paste on B: A's differing values only, as entries 39..77.
+    ASSERT_TRUE (
+        rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (39 + 37).value == 127; }, 3000));
+    rx310test::pumpFor (300);
+    run.device->clearReceived();
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress ('V', juce::ModifierKeys::shiftModifier, 'V'), nullptr));
+    const auto a = sound (0), b = sound (1);
+    std::vector<std::vector<int>> expected;
+    for (int n = 0; n < 39; ++n)
+        if (a[(size_t)n] != b[(size_t)n])
+            expected.push_back ({1, 39 + n, a[(size_t)n]});
+    ASSERT_TRUE (run.device->waitForReports ([&] (auto& r) { return r.size() >= expected.size(); }, 3000));
+    rx310test::pumpFor (100);
+    std::vector<std::vector<int>> got;
+    for (auto& r : wire (*run.device))
+        got.push_back ({r[0], r[1], r[2]});
+    EXPECT_EQ (got, expected);
+    for (int n = 0; n < 39; ++n)
+        EXPECT_EQ (run.device->parameter (39 + n), a[(size_t)n]) << n;
+}
+
+TEST_F (RXEditorEndToEnd, ZendraGetsTheSamePageWithItsInputRange)
+{
+    Run run;
+    start (run, DeviceTypeZendra, false);
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    auto* input = dynamic_cast<juce::Slider*> (view.getRowComponent ("input volume"));
+    EXPECT_EQ (input->getMaximum(), 20.0);
+    EXPECT_EQ (input->getValue(), 20.0); // 95 from the device is beyond the Zendra's range
+    EXPECT_EQ (view.getWidth(), 1425);
+}

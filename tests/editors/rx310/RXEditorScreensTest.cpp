@@ -1,0 +1,167 @@
+#include "RXEditorTestSupport.h"
+
+#include "online/OnlineGlobals.h"
+#include "online/OnlineText.h"
+#include "support/TestEnvironment.h"
+
+// Pictures of the editor in the states worth looking at, at the three sizes,
+// written to the build's screenshot folder (rx-<state>-<size>.png).
+using namespace rxtest;
+
+namespace
+{
+class RXEditorScreens : public EditorFixture
+{
+protected:
+    void write (juce::Component& view, const juce::String& name)
+    {
+        view.setBounds (view.getBounds().withPosition (0, 0));
+        const auto image = view.createComponentSnapshot (view.getLocalBounds());
+        const auto out = juce::File (RX310_SCREENSHOT_DIR).getChildFile (name + ".png");
+        out.getParentDirectory().createDirectory();
+        out.deleteFile();
+        juce::FileOutputStream stream (out);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+    }
+
+    // A sound with every section on, guitar cabinet in slot 0.
+    void baseSound()
+    {
+        gParameterMirror.fill (0, false);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const int o = ch * 39;
+            for (auto [n, v] : std::initializer_list<std::pair<int, int>>{
+                     {0, 1},   {1, 1},   {2, 6},   {3, 12},   {4, 64},  {5, 80},  {7, 1},   {8, 0},  {10, 1},
+                     {11, 40}, {12, 30}, {13, 1},  {16, 127}, {17, 1},  {18, 1},  {19, 66}, {20, 1}, {21, 24},
+                     {22, 16}, {23, 20}, {24, 28}, {25, 12},  {26, 1},  {27, 13}, {28, 10}, {29, 1}, {30, 43},
+                     {31, 10}, {32, 37}, {33, 73}, {34, 3},   {35, 95}, {36, 95}, {37, 64}})
+                setMirror (o + n, v);
+        }
+        for (int i = 0; i < 100; ++i)
+            c->setPresetName (i, "Preset " + juce::String (i + 1));
+        setMirror (93, 3);
+    }
+};
+
+juce::Image cabinetPicture (int w, int h, juce::Colour colour)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    juce::Graphics g (image);
+    g.setColour (colour);
+    g.fillRoundedRectangle (0.0f, 0.0f, (float)w, (float)h, 12.0f);
+    g.setColour (juce::Colours::black);
+    for (int r = 0; r < 2; ++r)
+        for (int col = 0; col < 2; ++col)
+            g.fillEllipse (w * (0.1f + 0.45f * col), h * (0.1f + 0.45f * r), w * 0.35f, h * 0.35f);
+    return image;
+}
+
+void writePicture (const juce::File& file, const juce::Image& image)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+} // namespace
+
+TEST_F (RXEditorScreens, StatesAtEachSize)
+{
+    gCabinetsFolder = dataHome().getChildFile ("cabinets");
+    gCabinetsFolder.createDirectory();
+    writePicture (gCabinetsFolder.getChildFile ("Birch 412F"), cabinetPicture (300, 300, juce::Colours::sandybrown));
+    writePicture (gCabinetsFolder.getChildFile ("Birch 412B"), cabinetPicture (300, 300, juce::Colours::darkgrey));
+    writePicture (gCabinetsFolder.getChildFile ("Birch 412T"), cabinetPicture (144, 136, juce::Colours::sandybrown));
+    juce::XmlElement root ("Cab");
+    for (auto [a, v] : std::initializer_list<std::pair<const char*, int>>{{"Hauteur", 300},
+                                                                          {"HauteurCm", 70},
+                                                                          {"OffsetY", 280},
+                                                                          {"CrdMicX", 220},
+                                                                          {"CrdMicY", 200},
+                                                                          {"CrdMicX_b", 100},
+                                                                          {"CrdMicY_b", 200}})
+        root.setAttribute (a, v);
+    const auto data = online::compressXml (root);
+    gCabinetsFolder.getChildFile ("Birch 412.kscab").replaceWithData (data.getData(), data.getSize());
+
+    struct State
+    {
+        const char* name;
+        std::function<void()> setUp;
+    };
+    const std::vector<State> states{
+        {"a-guitar", [] {}},
+        {"b-linked",
+         [this]
+         {
+             c->mDeviceValue120 = 1;
+             setMirror (39 + 1, 2);
+             setMirror (39 + 18, 2);
+             setMirror (39 + 20, 3);
+         }},
+        {"user-impulse",
+         [this]
+         {
+             setMirror (7, 2);
+             setMirror (9, 1);
+         }},
+        {"simu-off", [this] { setMirror (0, 0); }},
+        {"fx-off", [this] { setMirror (17, 0); }},
+        {"model-3", [this] { setMirror (2, 3); }},
+        {"bass-cabinet", [this] { setMirror (8, 1); }},
+        {"own-pictures-back",
+         [this]
+         {
+             setMirror (8, 2);
+             setMirror (13, 0);
+         }},
+        {"defaults-back", [this] { setMirror (13, 0); }},
+        {"zendra",
+         [this]
+         {
+             c->mDeviceType = DeviceTypeZendra;
+             setMirror (35, 12);
+         }},
+        {"unreported", [] { gParameterMirror.fill (-1, false); }},
+    };
+    for (float s : {0.5f, 0.75f, 1.0f})
+        for (const auto& state : states)
+        {
+            SCOPED_TRACE (state.name);
+            c->mGUISize = s;
+            c->mDeviceType = DeviceTypeRX310;
+            c->mDeviceValue120 = 0;
+            std::fill (c->mRXCabinetSlots.begin(), c->mRXCabinetSlots.end(), 0);
+            std::fill (c->mUserImpulseSlots.begin(), c->mUserImpulseSlots.end(), 0xFF);
+            baseSound();
+            setCabinetSlot (0, "Alder 212", 5, 0);
+            setCabinetSlot (1, "Cedar 115", 7, 1);
+            setCabinetSlot (2, "Birch 412", 6, 0);
+            setImpulseSlot (0, "Hall IR");
+            setImpulseSlot (1, "Plate IR");
+            state.setUp();
+            if (juce::String (state.name) == "unreported")
+                std::fill (c->mRXCabinetSlots.begin(), c->mRXCabinetSlots.end(), 0);
+            auto view = makeView();
+            view->resized();
+            rx310test::pumpFor (10);
+            write (*view, "rx-" + juce::String (state.name) + "-" + juce::String (juce::roundToInt (s * 100)));
+        }
+
+    // The positioner alone for a Lumo type with its room.
+    c->mDeviceType = DeviceTypeLumo;
+    for (float s : {0.5f, 0.75f, 1.0f})
+    {
+        MicPositioner p;
+        p.scaleFactor = s;
+        p.setBounds (0, 0, juce::roundToInt (521 * s), juce::roundToInt (405 * s));
+        CabinetInfo info;
+        info.name = "Birch 412";
+        p.setCabinet (info);
+        p.setDistance (40);
+        p.setCenter (30);
+        p.setRoomVisible (true);
+        rx310test::pumpFor (300);
+        write (p, "positioner-lumo-" + juce::String (juce::roundToInt (s * 100)));
+    }
+}

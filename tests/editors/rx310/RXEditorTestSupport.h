@@ -1,0 +1,79 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
+#include "editors/rx310/RXComponent.h"
+#include "support/ControllerFixture.h"
+
+#include <vector>
+
+namespace rxtest
+{
+using Bytes = std::vector<int>;
+
+// A send thread that never sends: the test takes what the view deposited in
+// the order a send pass would (messages by id, then parameters by index).
+class MailboxReader : public USBThread
+{
+public:
+    ~MailboxReader() override { stopThread (1000); }
+    void run() override
+    {
+        while (!threadShouldExit())
+            wait (20);
+    }
+    // Each message as its bytes, each parameter as {1, index, value}.
+    std::vector<Bytes> drain()
+    {
+        std::vector<Bytes> out;
+        std::array<Message, numSlots> messages;
+        const int n = takeMessages (messages);
+        juce::ignoreUnused (n);
+        for (auto& m : messages)
+            if (m.length > 0)
+                out.emplace_back (m.bytes.begin(), m.bytes.begin() + m.length);
+        if (beginParameters())
+            for (int i = 0; i < numSlots; ++i)
+                if (const int v = takeParameter (i); v >= 0)
+                    out.push_back ({1, i, v});
+        return out;
+    }
+};
+
+class IdleReceiver : public USBThreadR
+{
+public:
+    ~IdleReceiver() override { stopThread (1000); }
+    void run() override
+    {
+        while (!threadShouldExit())
+            wait (20);
+    }
+};
+
+// A controller with an RX device selected, the mirror at known values and
+// link threads that only hold what the view deposits.
+class EditorFixture : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Every channel value 0 unless set; 8 (cabinet) and 10 (microphone) 0.
+    void setMirror (int entry, int value) { gParameterMirror.set (entry, value, false); }
+    std::unique_ptr<RXComponent> makeView();
+    MailboxReader& mailbox();
+    IdleReceiver& receiver();
+    // A used device cabinet slot.
+    void setCabinetSlot (int slot, const juce::String& name, int layout, int instrument);
+    void setImpulseSlot (int slot, const juce::String& name);
+
+    MainTraitement* c = nullptr;
+};
+
+juce::Component* child (RXComponent& view, const char* key);
+} // namespace rxtest
