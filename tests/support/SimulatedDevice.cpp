@@ -218,12 +218,6 @@ int SimulatedDevice::parameter (int index) const
     return mParameters[(size_t) index];
 }
 
-int SimulatedDevice::presetValue (int slot, int index) const
-{
-    std::lock_guard<std::mutex> lock (mLock);
-    return mPresets[(size_t) slot][(size_t) index];
-}
-
 void SimulatedDevice::setPresetValue (int slot, int index, int value)
 {
     std::lock_guard<std::mutex> lock (mLock);

@@ -106,7 +106,6 @@ public:
     void setPresetName (int slot, const juce::String& name);
     int parameter (int index) const;
     // One value of a stored preset (RX: channel A 0..38, B from 39).
-    int presetValue (int slot, int index) const;
     void setPresetValue (int slot, int index, int value);
     juce::String cabinetName (int slot) const;
     void setCabinetName (int slot, const juce::String& name);
