@@ -61,8 +61,7 @@ void queueEnterUpdateMode()
 
 int findFirmwareFile (MainTraitement& controller)
 {
-    return isRXFamily (controller.mDeviceType) || isLumoFamily (controller.mDeviceType) ? FirmwareFileCompatible
-                                                                                        : FirmwareFileUnknownDevice;
+    return controller.findFirmwareFile();
 }
 
 int getCabinetMemoryState (MainTraitement& controller)
@@ -75,14 +74,14 @@ int checkFactoryCabinets (MainTraitement& controller)
     return controller.checkFactoryCabinets();
 }
 
-bool verifyPresetBackup (MainTraitement&, int, int)
+bool verifyPresetBackup (MainTraitement& controller, int count, int first)
 {
-    return true;
+    return controller.verifyPresetBackup (count, first);
 }
 
-int readCheckState (MainTraitement&)
+int readCheckState (MainTraitement& controller)
 {
-    return CheckIdle;
+    return controller.getCheckState();
 }
 
 bool chooseFolder (MainTraitement& controller, int which)

@@ -1,6 +1,7 @@
 #include "app/MainComponent.h"
 
 #include "app/PageFactory.h"
+#include "setup/UpdateSerialComponent.h"
 #include "controller/BrevionTables.h"
 #include "ui/lookandfeel/PageModalScope.h"
 #include "ui/widgets/IdleComponent.h"
@@ -18,9 +19,10 @@ public:
 
     void openSerialWriter() override
     {
-        o.mUpdateSerialComponent = std::make_unique<PlaceholderPage> ("UpdateSerialComponent", 750, 423, 1.0f);
+        o.mUpdateSerialComponent = std::make_unique<UpdateSerialComponent> (0);
+        // At the top-left corner, over the idle page, which keeps the window's size.
         o.addAndMakeVisible (*o.mUpdateSerialComponent);
-        o.setSize (o.mUpdateSerialComponent->getWidth(), o.mUpdateSerialComponent->getHeight());
+        o.mUpdateSerialComponent->setTopLeftPosition (0, 0);
     }
 
     void closeSerialWriter() override { o.mUpdateSerialComponent.reset(); }
@@ -182,6 +184,7 @@ MainTickSnapshot MainComponent::takeSnapshot() const
     s.vendoryActive = c->mVendoryActive;
     s.migrationStep = c->mMigrationStep;
     s.checkState = ControllerAccess::readCheckState (*c);
+    s.checkFailure = c->getCheckFailure();
     s.signInRequested = c->mSignInRequested;
     s.updateAlert = c->mUpdateAlert;
     s.appUpdateCheckRequested = c->mAppUpdateCheckRequested;

@@ -419,6 +419,8 @@ private:
         case CheckPresetsRunning: fx.setDialogMessage ("Preset Processing..."); break;
         case CheckSetupRunning: fx.setDialogMessage ("Setup Checking..."); break;
         case CheckFinished: fx.endDialog (1); break;
+        // Stopped early: the window stays with the reason until the user closes it.
+        case CheckFailed: fx.setDialogMessage ("Factory reset stopped: " + s.checkFailure + "."); break;
         default: break;
         }
     }

@@ -31,6 +31,7 @@ struct MainTickSnapshot
     bool vendoryActive = false;
     int migrationStep = 0; // MigrationStep
     int checkState = 0;    // CheckState
+    juce::String checkFailure; // why a factory reset ended early
     bool signInRequested = false;
     bool updateAlert = false;
     bool appUpdateCheckRequested = false;

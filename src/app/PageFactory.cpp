@@ -4,6 +4,8 @@
 #include "controller/MainTraitement.h"
 #include "editors/rx310/RXComponent.h"
 #include "managers/presets/PresetManagerPage.h"
+#include "setup/BrevionUpdateComponent.h"
+#include "setup/SetupComponent.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/widgets/IdleComponent.h"
 
@@ -57,6 +59,10 @@ std::unique_ptr<juce::Component> createPage (int view, int deviceType, float gui
             return std::make_unique<RXPresetManager>();
         return std::make_unique<LumoPresetManager>();
     }
+    if (view == ViewSetupManager)
+        return std::make_unique<SetupComponent>();
+    if (view == ViewFirmwareUpdate)
+        return std::make_unique<BrevionUpdateComponent>();
     const auto& kind = pageKinds[view];
     return std::make_unique<PlaceholderPage> (className, kind.designWidth, kind.designHeight, guiSize);
 }

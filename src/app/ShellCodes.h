@@ -92,7 +92,8 @@ enum CheckState : int
     CheckPresetsRunning = 5,
     CheckPresetsDone = 6,
     CheckSetupRunning = 7,
-    CheckFinished = 8
+    CheckFinished = 8,
+    CheckFailed = 9 // ended early: no answer, or the device went away
 };
 
 // The background account check as the tick sees it.

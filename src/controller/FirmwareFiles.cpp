@@ -9,56 +9,68 @@ bool isNewer (int major, int minor, int thanMajor, int thanMinor)
     return major > thanMajor || (major == thanMajor && minor > thanMinor);
 }
 
-namespace
+bool isOfferedVersion (int deviceType, int major, int minor)
 {
-void consider (Version& best, int major, int minor)
-{
-    if (! best.found || isNewer (major, minor, best.major, best.minor))
-        best = { major, minor, true };
+    if (isRXFamily (deviceType))
+        return major >= 3;
+    return major >= 3 || (major == 2 && minor >= 7);
 }
 
-void scanRX (const juce::File& folder, const juce::String& prefix, Version& best)
+namespace
+{
+using Admit = std::function<bool (int, int)>;
+
+void consider (Version& best, const Admit& admit, int major, int minor, const juce::File& file,
+               const juce::File& second)
+{
+    if (admit && ! admit (major, minor))
+        return;
+    if (! best.found || ! isNewer (best.major, best.minor, major, minor))
+        best = { major, minor, true, file, second };
+}
+
+void scanRX (const juce::File& folder, const juce::String& prefix, const Admit& admit, Version& best)
 {
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.bfa", juce::File::findFiles))
     {
         const auto file = entry.getFile();
         const auto name = file.getFileNameWithoutExtension();
-        if (! name.startsWith (prefix) || ! file.withFileExtension ("bfb").existsAsFile())
+        const auto companion = file.withFileExtension ("bfb");
+        if (! name.startsWith (prefix) || ! companion.existsAsFile())
             continue;
         const int lastSeparator = name.lastIndexOfChar ('_');
-        if (lastSeparator < prefix.length())
-            continue;
-        consider (best, name.substring (prefix.length(), lastSeparator).getIntValue(),
-                  name.substring (lastSeparator + 1).getIntValue());
+        const int major = lastSeparator < prefix.length() ? 0 : name.substring (prefix.length(), lastSeparator).getIntValue();
+        const int minor = lastSeparator < prefix.length() ? 0 : name.substring (lastSeparator + 1).getIntValue();
+        consider (best, admit, major, minor, file, companion);
     }
 }
 
-void scanLumo (const juce::File& folder, int deviceType, Version& best)
+void scanLumo (const juce::File& folder, int deviceType, const Admit& admit, Version& best)
 {
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.bfu", juce::File::findFiles))
     {
         juce::FileInputStream in (entry.getFile());
-        juce::uint8 header[6] {};
-        if (! in.openedOk() || in.read (header, 6) != 6)
+        juce::uint8 header[bfuHeaderBytes] {};
+        if (! in.openedOk() || in.read (header, bfuHeaderBytes) != bfuHeaderBytes)
             continue;
         if ((header[1] ^ headerKey) != deviceType)
             continue;
-        consider (best, header[4] ^ headerKey, header[5] ^ headerKey);
+        consider (best, admit, header[4] ^ headerKey, header[5] ^ headerKey, entry.getFile(), {});
     }
 }
 } // namespace
 
-Version findNewest (const juce::File& folder, int deviceType)
+Version findNewest (const juce::File& folder, int deviceType, const Admit& admit)
 {
     Version best;
     if (! folder.isDirectory())
         return best;
     if (deviceType == DeviceTypeRX310)
-        scanRX (folder, "Brevion_RX310_v", best);
+        scanRX (folder, "Brevion_RX310_v", admit, best);
     else if (deviceType == DeviceTypeZendra)
-        scanRX (folder, "Brevion_Zendra_v", best);
+        scanRX (folder, "Brevion_Zendra_v", admit, best);
     else if (isLumoFamily (deviceType))
-        scanLumo (folder, deviceType, best);
+        scanLumo (folder, deviceType, admit, best);
     return best;
 }
 } // namespace FirmwareFiles

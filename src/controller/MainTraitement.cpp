@@ -1,4 +1,5 @@
 #include "controller/MainTraitement.h"
+#include "controller/DeviceCheckSequence.h"
 #include "devicelink/LinkThreads.h"
 
 #include "controller/DataFileNames.h"
@@ -155,6 +156,10 @@ MainTraitement::MainTraitement()
     mCabinetCheckPending = false;
     mConnectTime = juce::Time::currentTimeMillis();
 
+    static std::atomic<int> instances { 0 };
+    mInstanceId = ++instances;
+    mSavedStoreParameters.fill (-1.0f);
+    mCheckSequence = std::make_unique<DeviceCheckSequence> (*this);
     KSActionBroadcaster::getInstance()->addActionListener (this);
 
     gKestruneFolder = dataRootFolder();
@@ -668,10 +673,5 @@ void MainTraitement::setPresetName (int index, const juce::String& name)
 // The online threads call these at the end of their run, on their own thread.
 // What the controller does with the results (preview uploads, the computer
 // cabinet list) comes with the store preview; until then nothing is touched here.
-void MainTraitement::cxrListThreadFinished() {}
-void MainTraitement::internetInfosThreadFinished() {}
-void MainTraitement::downloadThreadFinished() {}
 
-void MainTraitement::handleAsyncUpdate() {}
 
-void MainTraitement::actionListenerCallback (const juce::String&) {}

@@ -77,6 +77,7 @@ extern juce::MemoryBlock gPreviewCabinetData;
 
 
 
+class DeviceCheckSequence;
 class USBList;
 class USBThread;
 class USBThreadR;
@@ -208,9 +209,17 @@ public:
     std::unique_ptr<DownloadThread> mPreviewDownloadThread;
     CabinetInfo mPreviewCabinet;
 
-    // Store preview mode
+    // Store preview mode (message thread). Entering it saves the Lumo-family
+    // sound and sets the device up for previews; leaving restores both.
+    void sendVendoryModeFlag (bool on);
+    void setVendoryMode (bool on);
+    bool loadPreviewCabinet (const juce::String& name);
+    void refreshPreviewCabinet();
     std::atomic<bool> mVendoryMode { false };
     std::atomic<bool> mVendoryActive { false };
+    std::array<float, 35> mSavedStoreParameters;
+    bool mSavedArcadePreset = false;
+    juce::String mPreviewCabinetName; // message thread only
 
     // Configuration
     bool mAdvancedMode = false;
@@ -319,6 +328,30 @@ public:
     static USBThreadR* getUSBThreadR (bool recreate = false);
     static USBList* getUSBList();
 
+    // Factory reset of a Lumo-family device (message thread).
+    void setCheckCabinet (bool start);
+    int getCheckState() const;
+    double getCheckProgress() const;
+    // Why the last factory reset ended early; empty when it did not.
+    juce::String getCheckFailure() const;
+    bool isCheckRunning() const;
+    DeviceCheckSequence& checkSequence() { return *mCheckSequence; }
+    // The preset slot handled last by the factory reset, the backup or the check.
+    std::atomic<int> mFactoryPresetIndex { 0 };
+
+    // Preset backup before a firmware update (message thread). Every wait for
+    // the device is bounded; a preset that does not arrive fails the run.
+    void requestAsyncTask (int task);
+    bool backupAllPresets();
+    bool verifyPresetBackup (int count, int first);
+    juce::File getPresetBackupFolder() const;
+    std::atomic<int> mAsyncTask { 0 };
+    std::atomic<bool> mLastBackupSucceeded { false };
+
+    // Newest firmware file on the computer for the connected device.
+    int findFirmwareFile();
+    std::atomic<int> mFirmwareFileMajor { 0 }, mFirmwareFileMinor { 0 };
+
     // Longest wait for the old link threads to leave their link at a re-arm.
     static constexpr int linkReleaseTimeoutMs = 2000;
     // Both link threads have the device open.
@@ -362,10 +395,22 @@ private:
     int mLaunchType = 0;
     bool mLaunchSelectionKept = false;
     void handleAsyncUpdate() override;
+    // The online threads call these at the end of a run, on their own
+    // thread; the work is posted to the message thread.
     void cxrListThreadFinished() override;
     void internetInfosThreadFinished() override;
     void downloadThreadFinished() override;
     void actionListenerCallback (const juce::String& message) override;
+
+    void previewDownloaded (const juce::String& name);
+    void computerCabinetsListed (int status);
+    void catalogueRead();
+    void restoreStoreCabinet();
+    void finishVendoryMode (bool on, int generation);
+    // Runs f on the message thread if this controller still exists then.
+    void postToMessageThread (std::function<void (MainTraitement&)> f);
+    int mVendoryGeneration = 0;
+    int mInstanceId = 0;
 
     void setUpVersion();
     void setUpFolders();
@@ -375,6 +420,7 @@ private:
     mutable juce::CriticalSection mListenerLock;
     juce::Array<Listener*> mListeners;
 
+    std::unique_ptr<DeviceCheckSequence> mCheckSequence;
     std::unique_ptr<juce::FileLogger> mFileLogger;
     juce::File mLogFile;
 

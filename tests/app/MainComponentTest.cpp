@@ -5,6 +5,7 @@
 #include "app/MainMenus.h"
 #include "app/PageFactory.h"
 #include "app/RemoteWindow.h"
+#include "setup/SetupComponent.h"
 #include "controller/FirmwareFiles.h"
 #include "online/OnlineGlobals.h"
 #include "support/ControllerFixture.h"

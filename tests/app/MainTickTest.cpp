@@ -590,12 +590,14 @@ TEST_F (MainTick, CheckSequenceProgressInTheResetWindow)
         { 1, "message Kestrune Cabinet Processing..." }, { 2, nullptr },
         { 3, "message User Cabinet Erasing..." },        { 5, "message Preset Processing..." },
         { 7, "message Setup Checking..." },              { 8, "endDialog 1" },
+        { 9, "message Factory reset stopped: the device did not answer." },
     };
     for (const auto& [checkState, expected] : cases)
     {
         SCOPED_TRACE (checkState);
         auto s = connected (DeviceTypeLumo);
         s.checkState = checkState;
+        s.checkFailure = "the device did not answer";
         RecordingEffects effects;
         effects.dialogStored = true;
         MainTickState st;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/MainComponent.h"
+#include "app/MainTick.h"
 #include "app/RemoteWindow.h"
+#include "controller/FirmwareFiles.h"
+#include "controller/KSActionBroadcaster.h"
 #include "devicelink/LinkThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/SimulatedDevice.h"
@@ -126,5 +129,67 @@ TEST_F (ShellEndToEnd, LumoReachesItsEditor)
     EXPECT_TRUE (window.getName().startsWith ("Brevion Lumo - "));
     EXPECT_EQ (m.getCurrentPage()->getName(),
                controller().mArcadePreset ? "LumoArcadeComponent" : "LumoComponent");
+}
+
+// The firmware gates with the real lookup: a device at or below its family's
+// minimum waits for an update (asked to download one when the computer has
+// none), one above it reaches its page.
+TEST_F (ShellEndToEnd, FirmwareGatesFollowTheFamilysMinimum)
+{
+    struct Row
+    {
+        const char* what;
+        int type, major, minor;
+        bool withFile;
+        const char* idle; // null: the family's page opens
+    };
+    const Row rows[] = {
+        { "Lumo 3.13, no file", DeviceTypeLumo, 3, 13, false, MainTickTexts::downloadFirmware },
+        { "Lumo 3.13, a 3.14 file", DeviceTypeLumo, 3, 13, true, MainTickTexts::updateFirmware },
+        { "K.V.D. 3.14", DeviceTypeKVD, 3, 14, false, nullptr },
+        { "RX-310 3.3, no file", DeviceTypeRX310, 3, 3, false, MainTickTexts::downloadFirmware },
+        { "Zendra 3.4", DeviceTypeZendra, 3, 4, false, nullptr },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        rx310test::ScopedSimulatedPlatform platform;
+        auto config = isLumoFamily (row.type) ? rx310test::SimulatedDevice::lumo ("E2E00009", row.type)
+                                              : rx310test::SimulatedDevice::rx310 ("E2E00009");
+        config.type = row.type;
+        config.firmwareMajor = row.major;
+        config.firmwareMinor = row.minor;
+        auto& c = controller();
+        c.mBinariesFolder = dataHome().getChildFile ("firmware");
+        c.mBinariesFolder.createDirectory();
+        if (row.withFile)
+        {
+            juce::uint8 header[16] {};
+            header[1] = (juce::uint8) (row.type ^ FirmwareFiles::headerKey);
+            header[4] = (juce::uint8) (3 ^ FirmwareFiles::headerKey);
+            header[5] = (juce::uint8) (14 ^ FirmwareFiles::headerKey);
+            c.mBinariesFolder.getChildFile ("new.bfu").replaceWithData (header, sizeof (header));
+        }
+        platform->add (std::make_shared<rx310test::SimulatedDevice> (config));
+        startController();
+        {
+            RemoteWindow window;
+            auto& m = *window.mMainComponent;
+            if (row.idle != nullptr)
+                EXPECT_TRUE (rx310test::pumpUntil ([&] { return idleText (m) == row.idle; }, 20000)) << idleText (m);
+            else
+                EXPECT_TRUE (rx310test::pumpUntil (
+                    [&]
+                    {
+                        auto* page = m.getCurrentPage();
+                        return page != nullptr && page->getName() != "IdleComponent";
+                    },
+                    20000));
+        }
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        gApplicationQuitting = false;
+        KSActionBroadcaster::reopen();
+    }
 }
 } // namespace

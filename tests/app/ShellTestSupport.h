@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainComponent.h"
+#include "setup/SetupComponent.h"
 #include "app/MainView.h"
 #include "support/ControllerFixture.h"
 #include "ui/widgets/IdleComponent.h"
@@ -114,6 +115,8 @@ protected:
             return "none";
         if (dynamic_cast<IdleComponent*> (page) != nullptr)
             return "IdleComponent";
+        if (dynamic_cast<SetupComponent*> (page) != nullptr)
+            return "SetupComponent";
         return page->getName();
     }
 

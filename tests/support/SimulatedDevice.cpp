@@ -177,7 +177,23 @@ void SimulatedDevice::replug()
 bool SimulatedDevice::isPlugged() const
 {
     std::lock_guard<std::mutex> lock (mLock);
+    if (! mPlugged && mBackAt != 0 && juce::Time::currentTimeMillis() >= mBackAt)
+    {
+        mPlugged = true;
+        mBackAt = 0;
+    }
     return mPlugged;
+}
+
+void SimulatedDevice::restartLocked (int afterMs)
+{
+    mPlugged = false;
+    ++mPlugGeneration;
+    mLinked = false;
+    mDelayed.clear();
+    for (auto& q : mQueues)
+        q.second.clear();
+    mBackAt = juce::Time::currentTimeMillis() + afterMs;
 }
 
 void SimulatedDevice::pushInputReport (const USBReport& report)
@@ -209,6 +225,12 @@ int SimulatedDevice::parameter (int index) const
 {
     std::lock_guard<std::mutex> lock (mLock);
     return mParameters[(size_t) index];
+}
+
+void SimulatedDevice::setPresetValue (int slot, int index, int value)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mPresets[(size_t) slot][(size_t) index] = value;
 }
 
 juce::String SimulatedDevice::impulseName (int bank, int slot) const
@@ -426,6 +448,12 @@ long SimulatedDevice::write (int handle, uint8_t reportId, const uint8_t* data)
 HidDevice::ReadResult SimulatedDevice::read (int handle, uint8_t* dest, int timeoutMs)
 {
     std::unique_lock<std::mutex> lock (mLock);
+    if (mFirmwareRestartAt != 0 && nowMs() >= mFirmwareRestartAt)
+    {
+        mFirmwareRestartAt = 0;
+        mConfig.mode = DeviceModeNormal;
+        restartLocked (restartAfterSerialMs);
+    }
     const auto deadline = nowMs() + juce::jmax (0, timeoutMs);
     for (;;)
     {
@@ -465,6 +493,8 @@ void SimulatedDevice::wake (int handle)
     }
     mInputArrived.notify_all();
 }
+
+constexpr int SimulatedDevice::restartAfterSerialMs;
 
 bool SimulatedDevice::handleUsableLocked (int handle) const
 {
@@ -799,6 +829,9 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
                 if (m[1 + k] != 0)
                     serial += juce::String::charToString ((juce::juce_wchar) m[1 + k]);
             mConfig.serial = serial;
+            // The device restarts to take its serial and comes back under it.
+            if (mConfig.restartsOnSerialWrite)
+                restartLocked (restartAfterSerialMs);
             break;
         }
         case MsgSavePreset:
@@ -878,6 +911,14 @@ void SimulatedDevice::respondLocked (const USBReport& r)
     }
 }
 
+// The device answers the end of its firmware first, then restarts a moment later.
+void SimulatedDevice::firmwareFinishedLocked (const SimulatedTransfer::Record& rec)
+{
+    const bool whole = rx() ? rec.kind == 2 : rec.kind == 4;
+    if (whole && mConfig.mode == DeviceModeUpdate && mConfig.restartsAfterFirmware)
+        mFirmwareRestartAt = nowMs() + 200;
+}
+
 void SimulatedDevice::applyTransfersLocked()
 {
     for (auto& rec : mTransfer.records())
@@ -887,6 +928,7 @@ void SimulatedDevice::applyTransfersLocked()
         rec.handled = true;
         if (rec.error.isNotEmpty())
             continue;
+        firmwareFinishedLocked (rec);
         const auto name = [&rec] { return readText (rec.image.data() + 2, 58); };
         if (rec.kind == 5 && rec.headerA == 0 && rec.headerB < (int) mCabinets.size())
         {

@@ -42,6 +42,8 @@ public:
         int mode = DeviceModeNormal;
         int heartbeatMs = 1000; // RX family: a setup report at least this often while linked
         int idByte2 = 0, idByte3 = 0, idByte15 = 0; // identification bytes kept by the host
+        bool restartsOnSerialWrite = false; // restart and re-enumerate after a serial write
+        bool restartsAfterFirmware = false; // in update mode: restart in normal mode after a whole firmware
     };
 
     explicit SimulatedDevice (Config config);
@@ -104,6 +106,8 @@ public:
     juce::String presetName (int slot) const;
     void setPresetName (int slot, const juce::String& name);
     int parameter (int index) const;
+    // One value of a stored preset (RX: channel A 0..38, B from 39).
+    void setPresetValue (int slot, int index, int value);
     juce::String cabinetName (int slot) const;
     void setCabinetName (int slot, const juce::String& name);
     juce::String impulseName (int bank, int slot) const;
@@ -116,6 +120,8 @@ public:
     std::vector<uint8_t> impulseRecord (int bank, int slot) const;
     int cabinetSlots() const { return rx() ? 50 : 32; }
     int openHandleCount() const;
+    // After a serial write the device restarts and is listed again this much later.
+    static constexpr int restartAfterSerialMs = 300;
 
     // Preset slots as whole records (SimulatedPresets.cpp): a preset's name,
     // values, cabinet names and arcade flag travel together.
@@ -204,7 +210,13 @@ private:
     std::vector<USBReport> mReceived;
     std::function<void (const USBReport&)> mObserver;
 
-    bool mPlugged = true;
+    mutable bool mPlugged = true; // mutable: a pending restart ends when the device is next looked at
+    // A restart (after a serial write) ends every handle; the device is listed
+    // again, under its new serial, from this time on (0: no restart pending).
+    mutable juce::int64 mBackAt = 0;
+    juce::int64 mFirmwareRestartAt = 0; // a finished firmware restarts the device at this time
+    void firmwareFinishedLocked (const SimulatedTransfer::Record& rec);
+    void restartLocked (int afterMs);
     int mPlugGeneration = 0;
     int mNextHandle = 1;
     std::map<int, int> mHandleGeneration;

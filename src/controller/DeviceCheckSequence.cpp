@@ -1,0 +1,731 @@
+#include "controller/DeviceCheckSequence.h"
+
+#include "controller/BrevionTables.h"
+#include "controller/KSActionBroadcaster.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "online/OnlineGlobals.h"
+#include "devicelink/USBProtocol.h"
+#include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
+#include "presets/CurrentPreset.h"
+
+// ---------------------------------------------------------------------------
+// Planning
+
+namespace checkplan
+{
+juce::Array<int> foreignSlots (const juce::StringArray& used, const juce::StringArray& factory)
+{
+    juce::Array<int> slots;
+    for (int s = 0; s < used.size(); ++s)
+        if (! factory.contains (used[s]))
+            slots.add (s);
+    return slots;
+}
+
+juce::Array<CabinetSend> missingCabinets (const juce::StringArray& used, const juce::StringArray& factory,
+                                          int erasures)
+{
+    juce::Array<CabinetSend> sends;
+    int target = juce::jmin (used.size(), cabinetSlots - 1) - erasures;
+    for (const auto& name : factory)
+    {
+        if (used.contains (name))
+            continue;
+        if (target < 0 || target >= cabinetSlots)
+            break;
+        sends.add ({ name, target++ });
+    }
+    return sends;
+}
+
+std::optional<std::pair<int, int>> orderRepair (const juce::StringArray& used, const juce::StringArray& factory)
+{
+    for (int p = 0; p < used.size() && p < factory.size(); ++p)
+    {
+        if (used[p] == factory[p])
+            continue;
+        for (int q = p + 1; q < used.size() && q < cabinetSlots; ++q)
+            if (used[q] == factory[p])
+                return std::make_pair (q, p);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+} // namespace checkplan
+
+// ---------------------------------------------------------------------------
+
+namespace
+{
+enum ProgressPart
+{
+    partCabinetErase = 0,
+    partCabinetSend = 1,
+    partCabinetOrder = 2,
+    partUserImpulses = 3,
+    partPresets = 4,
+    partSetup = 5
+};
+
+// Lumo-family setup parameters and the factory values the reset gives them.
+enum SetupParameter
+{
+    setupLevel = 35,
+    setupMute = 36,
+    setupOutputMode = 37,
+    setupPreset = 38,
+    setupKvdA = 41,
+    setupKvdB = 42,
+    setupKvdC = 43,
+    setupKvdD = 44,
+    setupSpdifFreq = 45,
+    setupMidiCC = 46,
+    setupMidiPC = 47,
+    setupMidiChannel = 48,
+    setupSpdifMode = 49
+};
+
+struct SetupItem
+{
+    int index, value, pauseAfterMs;
+};
+
+const SetupItem kvdSetupDefaults[] = {
+    { setupMute, 0, 0 },   { setupOutputMode, 1, 0 }, { setupLevel, 95, 0 }, { setupMidiCC, 1, 0 },
+    { setupMidiPC, 1, 0 }, { setupMidiChannel, 16, 0 }, { setupKvdA, 1, 0 },  { setupKvdB, 3, 0 },
+    { setupKvdC, 2, 0 },   { setupKvdD, 7, 100 },       { setupPreset, 0, 3 },
+};
+
+const SetupItem lumoSetupDefaults[] = {
+    { setupMute, 0, 0 },   { setupOutputMode, 1, 0 },  { setupLevel, 95, 0 },     { setupMidiCC, 1, 0 },
+    { setupMidiPC, 1, 0 }, { setupMidiChannel, 16, 0 }, { setupSpdifFreq, 1, 0 }, { setupSpdifMode, 3, 100 },
+    { setupPreset, 0, 3 },
+};
+
+juce::int64 nowMs()
+{
+    return juce::Time::currentTimeMillis();
+}
+
+USBThread* sender()
+{
+    return linkthreads::currentSendThread();
+}
+
+constexpr int cabinetRecordBytes = 217;
+constexpr int impulseRecordBytes = 96;
+constexpr int slotNameOffset = 3;
+constexpr int slotNameBytes = 58;
+constexpr int memoryAreaCabinets = 0;
+constexpr int pollMs = 10;
+constexpr int refinementPeriodMs = 500;
+constexpr int linkDropToleratedMs = 2000;
+} // namespace
+
+DeviceCheckSequence::DeviceCheckSequence (MainTraitement& controller) : mController (controller)
+{
+    setState (stateNeverRun);
+}
+
+DeviceCheckSequence::~DeviceCheckSequence()
+{
+    stopTimer();
+}
+
+juce::String DeviceCheckSequence::getFailure() const
+{
+    const juce::ScopedLock lock (mFailureLock);
+    return mFailure;
+}
+
+void DeviceCheckSequence::setState (int state)
+{
+    const juce::ScopedLock lock (gOperationMutex);
+    mCheckState = state;
+}
+
+void DeviceCheckSequence::post (const juce::String& text)
+{
+    KSActionBroadcaster::send (text);
+}
+
+void DeviceCheckSequence::setCheckCabinet (bool start)
+{
+    mCheckRunning = start;
+    if (! start)
+    {
+        mWait = waitNone;
+        stopTimer();
+        return;
+    }
+    {
+        const juce::ScopedLock lock (mFailureLock);
+        mFailure = {};
+    }
+    mLastLinkUp = nowMs();
+    startTimer (pollMs);
+    post ("CheckCabinet");
+}
+
+void DeviceCheckSequence::fail (const juce::String& why)
+{
+    {
+        const juce::ScopedLock lock (mFailureLock);
+        mFailure = why;
+    }
+    gDebugLog.logText ("Factory reset stopped: " + why);
+    mWait = waitNone;
+    mCheckRunning = false;
+    setState (stateFailed);
+    stopTimer();
+}
+
+void DeviceCheckSequence::expect (Wait wait, int boundMs)
+{
+    mWait = wait;
+    mDeadline = nowMs() + boundMs;
+}
+
+void DeviceCheckSequence::settled()
+{
+    mWait = waitNone;
+}
+
+// The one timer: flag waits, operation bounds, the setup pauses, the device's
+// presence and the progress of a running transfer.
+void DeviceCheckSequence::timerCallback()
+{
+    if (! mCheckRunning)
+    {
+        stopTimer();
+        return;
+    }
+    const auto now = nowMs();
+    if (MainTraitement::isLinkUp())
+        mLastLinkUp = now;
+    // The supervision tolerates short drops; a longer one is a lost device.
+    if (mController.mDeviceLost || gApplicationQuitting || now - mLastLinkUp > linkDropToleratedMs)
+    {
+        fail ("the device was disconnected");
+        return;
+    }
+
+    if (now - mLastRefinement >= refinementPeriodMs)
+    {
+        mLastRefinement = now;
+        refineProgress();
+    }
+
+    switch (mWait)
+    {
+    case waitCabinetTable:
+        if (mController.mMemoryTableReceived[0])
+            cabinetStepWithTable();
+        else if (now > mDeadline)
+            cabinetsInOrder(); // no table: the cabinets count as in order
+        break;
+    case waitPresetNames:
+        if (mController.mPresetNamesComplete)
+            presetStepWithNames();
+        else if (now > mDeadline)
+        {
+            settled();
+            setState (statePresetsDone);
+            post ("CheckSetup");
+        }
+        break;
+    case waitOperation:
+        if (now > mDeadline)
+            fail ("the device did not answer");
+        break;
+    case waitTransfer:
+        if (now > mDeadline)
+            fail ("a factory cabinet could not be written into the device");
+        break;
+    case waitSetupPause:
+        if (now >= mDeadline)
+            sendSetupDefaults (mSetupIndex);
+        break;
+    case waitNone:
+        break;
+    }
+}
+
+void DeviceCheckSequence::handleMessage (const juce::String& message)
+{
+    if (! mCheckRunning)
+        return;
+
+    if (message == "CheckSetup")
+        setupStep();
+    else if (message == "CheckPreset")
+        presetStep();
+    else if (message == "EraseUserCabinets")
+        userImpulseStep();
+    else if (message == "CheckCabinet")
+        cabinetStep();
+    else if (message == "CommandFinFat")
+    {
+        if (mCheckState == stateCabinets && mCheckStep == 4)
+            onCabinetTable();
+        else if (mCheckState == stateUserImpulses && mCheckStep == 4)
+            onUserTable();
+    }
+    else if (message == "CommandFinOperation")
+    {
+        if (mCheckState == stateCabinets)
+            onCabinetOperation();
+        else if (mCheckState == stateUserImpulses)
+            onUserOperation();
+        else if (mCheckState == statePresets)
+            onPresetOperation();
+    }
+}
+
+juce::StringArray DeviceCheckSequence::usedCabinetNames() const
+{
+    juce::StringArray names;
+    int slots = 0;
+    const juce::uint8* table = mController.cabinetTableOf (mController.mDeviceType, slots);
+    if (table == nullptr)
+        return names;
+    for (int s = 0; s < juce::jmin (slots, checkplan::cabinetSlots); ++s)
+    {
+        const auto* record = table + s * cabinetRecordBytes;
+        if (record[0] == 0 || record[0] > 128)
+            break;
+        names.add (devicetext::fromLatin1 (record + slotNameOffset, slotNameBytes));
+    }
+    return names;
+}
+
+static juce::StringArray factoryCabinetNames()
+{
+    juce::StringArray names;
+    for (const auto& name : gLumoFactoryCabinetNames)
+        names.add (name);
+    return names;
+}
+
+// --- Cabinets ---------------------------------------------------------------
+
+void DeviceCheckSequence::cabinetStep()
+{
+    mCheckProgress = 0.0;
+    if (mController.mMemoryTableReceived[0])
+        cabinetStepWithTable();
+    else
+        expect (waitCabinetTable, mBounds.flagWaitMs);
+}
+
+void DeviceCheckSequence::cabinetStepWithTable()
+{
+    settled();
+    mCheckStep = 0;
+    const auto used = usedCabinetNames();
+    const auto factory = factoryCabinetNames();
+
+    bool allPresent = true;
+    for (const auto& name : factory)
+        allPresent = allPresent && used.contains (name);
+
+    bool workStarted = false;
+    if (allPresent)
+    {
+        if (! queueOrderRepair())
+        {
+            cabinetsInOrder();
+            return;
+        }
+        mCheckStep = 5;
+        workStarted = true;
+    }
+    else
+    {
+        mCabinetEraseList = checkplan::foreignSlots (used, factory);
+        mEraseTotal = mCabinetEraseList.size();
+        mCabinetSendList = checkplan::missingCabinets (used, factory, mEraseTotal);
+        if (mEraseTotal > 0)
+        {
+            setState (stateCabinets);
+            mCheckStep = 1;
+            eraseNextForeign();
+            workStarted = true;
+        }
+        if (! mCabinetSendList.isEmpty())
+        {
+            setState (stateCabinets);
+            if (mCheckStep == 0)
+                mCheckStep = 2;
+            if (mEraseTotal == 0)
+            {
+                const auto first = mCabinetSendList.removeAndReturn (0);
+                sendFactoryCabinet (first);
+            }
+            workStarted = true;
+        }
+    }
+
+    if (! workStarted)
+    {
+        cabinetsInOrder();
+        return;
+    }
+
+    // Layout A: every part has work.
+    const float weights[6] = { 0.05f, 0.55f, 0.1f, 0.1f, 0.19f, 0.01f };
+    float start = 0.0f;
+    for (int p = 0; p < 6; ++p)
+    {
+        mProgressWeights[p] = weights[p];
+        mProgressStarts[p] = start;
+        start += weights[p];
+    }
+    mSendTotal = checkplan::cabinetSlots - mController.mFatCxrLumoSize + mEraseTotal;
+    mEraseFraction = mSendFraction = 0.0;
+}
+
+void DeviceCheckSequence::cabinetsInOrder()
+{
+    settled();
+    // Layout B.
+    mProgressStarts[partUserImpulses] = 0.0f;
+    mProgressWeights[partUserImpulses] = 0.3f;
+    mProgressStarts[partPresets] = 0.3f;
+    mProgressWeights[partPresets] = 0.69f;
+    mProgressStarts[partSetup] = 0.99f;
+    mProgressWeights[partSetup] = 0.01f;
+    mCheckStep = 0;
+    setState (stateCabinetsDone);
+    post ("EraseUserCabinets");
+}
+
+void DeviceCheckSequence::eraseNextForeign()
+{
+    const int slot = mCabinetEraseList.removeAndReturn (mCabinetEraseList.size() - 1);
+    if (auto* out = sender())
+        out->eraseMemorySlot (slot, memoryAreaCabinets);
+    expect (waitOperation, mBounds.operationMs);
+}
+
+void DeviceCheckSequence::sendFactoryCabinet (const checkplan::CabinetSend& send)
+{
+    setState (stateCabinets);
+    for (const auto& cabinet : gCxrListThread.getCabinets())
+    {
+        if (cabinet.name != send.cabinetName)
+            continue;
+        if (auto* in = linkthreads::currentReceiveThread())
+            in->mOperationDone = false;
+        if (mController.sendLumoCabinetToSlot (cabinet.packageFile, memoryAreaCabinets, send.slot, cabinet.name))
+        {
+            expect (waitTransfer, mBounds.transferMs);
+            return;
+        }
+        break;
+    }
+    // Not on the computer or unreadable: go on without it.
+    gDebugLog.logText ("Factory reset: cabinet not sent: " + send.cabinetName);
+    settled();
+    juce::MessageManager::callAsync ([] { KSActionBroadcaster::send ("CommandFinOperation"); });
+}
+
+bool DeviceCheckSequence::queueOrderRepair()
+{
+    const auto move = checkplan::orderRepair (usedCabinetNames(), factoryCabinetNames());
+    if (! move)
+        return false;
+    setState (stateCabinets);
+    if (auto* out = sender())
+        out->moveMemorySlot (move->first, move->second, memoryAreaCabinets);
+    expect (waitOperation, mBounds.operationMs);
+    return true;
+}
+
+void DeviceCheckSequence::onCabinetOperation()
+{
+    if (mCheckStep == 0)
+        return;
+    settled();
+    if (! mCabinetEraseList.isEmpty())
+    {
+        if (mEraseTotal != 0)
+            mEraseFraction = (double) (mEraseTotal - mCabinetEraseList.size()) / mEraseTotal;
+        mCheckProgress = mProgressWeights[partCabinetErase] * mEraseFraction;
+        eraseNextForeign();
+        return;
+    }
+    if (! mCabinetSendList.isEmpty())
+    {
+        mCheckStep = 2;
+        mEraseFraction = 1.0;
+        if (mSendTotal != 0)
+            mSendFraction = (double) (mSendTotal - mCabinetSendList.size()) / mSendTotal;
+        mCheckProgress = mProgressStarts[partCabinetSend] + mProgressWeights[partCabinetSend] * mSendFraction;
+        const auto next = mCabinetSendList.removeAndReturn (0);
+        sendFactoryCabinet (next);
+        return;
+    }
+    switch (mCheckStep)
+    {
+    case 1:
+    case 2:
+    case 5:
+        mCheckStep = 3;
+        if (auto* out = sender())
+            out->queueMessage ({ MsgRefreshLists });
+        expect (waitOperation, mBounds.operationMs);
+        break;
+    case 3:
+        mCheckStep = 4;
+        if (auto* out = sender())
+            out->queueMessage ({ MsgReadMemory, (uint8_t) memoryAreaCabinets });
+        expect (waitOperation, mBounds.operationMs);
+        break;
+    default:
+        break;
+    }
+}
+
+void DeviceCheckSequence::onCabinetTable()
+{
+    settled();
+    if (queueOrderRepair())
+    {
+        mCheckStep = 5;
+        return;
+    }
+    mCheckStep = 0;
+    setState (stateCabinetsDone);
+    post ("EraseUserCabinets");
+}
+
+// --- User impulses ----------------------------------------------------------
+
+void DeviceCheckSequence::userImpulseStep()
+{
+    settled();
+    mCheckProgress = mProgressStarts[partUserImpulses];
+    mUserEraseList.clear();
+    mUserEraseTotal = 0;
+    mCurrentUserBank = -1;
+    const auto* table = mController.mUserImpulseSlots.data();
+    for (int bank = 0; bank < checkplan::impulseBanks; ++bank)
+        for (int slot = 0; slot < checkplan::impulseSlotsPerBank; ++slot)
+        {
+            const auto first = table[(bank * checkplan::impulseSlotsPerBank + slot) * impulseRecordBytes];
+            if (first != 0 && first != 255)
+                mUserEraseList.add ({ bank, slot });
+        }
+
+    if (mUserEraseList.isEmpty())
+    {
+        // Layout C: the presets take the whole bar.
+        mProgressStarts[partPresets] = 0.0f;
+        mProgressWeights[partPresets] = 0.99f;
+        mProgressStarts[partSetup] = 0.99f;
+        mProgressWeights[partSetup] = 0.01f;
+        setState (stateUserImpulsesDone);
+        post ("CheckPreset");
+        return;
+    }
+    setState (stateUserImpulses);
+    mUserEraseTotal = mUserEraseList.size();
+    mCheckStep = 1;
+    eraseLastUserSlot();
+}
+
+void DeviceCheckSequence::eraseLastUserSlot()
+{
+    const auto entry = mUserEraseList.removeAndReturn (mUserEraseList.size() - 1);
+    mCurrentUserBank = entry.bank;
+    if (auto* out = sender())
+        out->eraseMemorySlot (entry.slot, entry.bank + 1);
+    expect (waitOperation, mBounds.operationMs);
+}
+
+void DeviceCheckSequence::onUserOperation()
+{
+    if (mCheckStep == 0)
+        return;
+    settled();
+    if (! mUserEraseList.isEmpty() && mUserEraseList.getLast().bank == mCurrentUserBank)
+    {
+        mCheckProgress = mProgressStarts[partUserImpulses]
+                         + (double) (mUserEraseTotal - mUserEraseList.size()) * mProgressWeights[partUserImpulses]
+                               / mUserEraseTotal;
+        eraseLastUserSlot();
+        return;
+    }
+    if (mCheckStep == 1)
+    {
+        mCheckStep = 3;
+        if (auto* out = sender())
+            out->queueMessage ({ MsgRefreshLists });
+        expect (waitOperation, mBounds.operationMs);
+    }
+    else if (mCheckStep == 3)
+    {
+        mCheckStep = 4;
+        if (auto* out = sender())
+            out->queueMessage ({ MsgReadMemory, (uint8_t) (mCurrentUserBank + 1) });
+        if (! mUserEraseList.isEmpty())
+            mCurrentUserBank = mUserEraseList.getLast().bank;
+        expect (waitOperation, mBounds.operationMs);
+    }
+}
+
+void DeviceCheckSequence::onUserTable()
+{
+    settled();
+    if (! mUserEraseList.isEmpty())
+    {
+        mCheckStep = 1;
+        eraseLastUserSlot();
+        return;
+    }
+    mCheckStep = 0;
+    setState (stateUserImpulsesDone);
+    post ("CheckPreset");
+}
+
+// --- Presets ----------------------------------------------------------------
+
+void DeviceCheckSequence::presetStep()
+{
+    if (mController.mPresetNamesComplete)
+        presetStepWithNames();
+    else
+        expect (waitPresetNames, mBounds.flagWaitMs);
+}
+
+void DeviceCheckSequence::presetStepWithNames()
+{
+    settled();
+    mPresetStep = 1;
+    writeFactoryPreset (0);
+}
+
+void DeviceCheckSequence::writeFactoryPreset (int index)
+{
+    if (index >= checkplan::presetSlots)
+        return;
+    setState (statePresets);
+    mController.mFactoryPresetIndex = index;
+    const auto& presets = mController.mFactoryPresets;
+    const auto preset = index < presets.size() ? presets.getReference (index) : FactoryPreset();
+    if (loadLumoPresetFromXml (preset.name, preset.xmlText))
+    {
+        sendCurrentPresetToDevice (index);
+        expect (waitOperation, mBounds.operationMs);
+        return;
+    }
+    gDebugLog.logMessage ("Factory reset: preset %d not written", index);
+    settled();
+    juce::MessageManager::callAsync ([] { KSActionBroadcaster::send ("CommandFinOperation"); });
+}
+
+void DeviceCheckSequence::onPresetOperation()
+{
+    settled();
+    const int i = mController.mFactoryPresetIndex;
+    switch (mPresetStep)
+    {
+    case 1:
+    case 3:
+    {
+        mPresetFraction = (double) i / checkplan::presetSlots;
+        mCheckProgress = mProgressStarts[partPresets] + mProgressWeights[partPresets] * mPresetFraction;
+        if (mPresetStep == 1 && i + 1 < mController.mFactoryPresets.size())
+        {
+            writeFactoryPreset (i + 1);
+        }
+        else if (i + 1 > checkplan::presetSlots - 1)
+        {
+            mPresetStep = 4;
+            if (auto* out = sender())
+                out->queueMessage ({ MsgRefreshLists });
+            expect (waitOperation, mBounds.operationMs);
+        }
+        else if (mPresetStep == 1)
+        {
+            mPresetStep = 3;
+            if (auto* out = sender())
+                out->queueMessage ({ MsgRefreshLists });
+            expect (waitOperation, mBounds.operationMs);
+        }
+        else
+        {
+            setState (statePresets);
+            if (auto* out = sender())
+                out->erasePreset (i + 1);
+            mController.mFactoryPresetIndex = i + 1;
+            expect (waitOperation, mBounds.operationMs);
+        }
+        break;
+    }
+    case 4:
+        mPresetStep = 0;
+        if (auto* out = sender())
+            out->queueMessage ({ MsgRequestPresetNames });
+        setState (statePresetsDone);
+        post ("CheckSetup");
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Setup ------------------------------------------------------------------
+
+void DeviceCheckSequence::setupStep()
+{
+    settled();
+    mCheckProgress = mProgressStarts[partSetup];
+    sendSetupDefaults (0);
+}
+
+// Sends the setup defaults from item `from` on (K.V.D. list, then the Lumo
+// list), pausing through the timer where the device needs time.
+void DeviceCheckSequence::sendSetupDefaults (int from)
+{
+    settled();
+    const bool kvd = mController.mDeviceType == DeviceTypeKVD;
+    const int kvdCount = kvd ? (int) std::size (kvdSetupDefaults) : 0;
+    const int total = kvdCount + (int) std::size (lumoSetupDefaults);
+    for (int k = from; k < total; ++k)
+    {
+        const auto& item = k < kvdCount ? kvdSetupDefaults[k] : lumoSetupDefaults[k - kvdCount];
+        if (auto* out = sender())
+            out->sendParameter (item.index, item.value);
+        if (item.pauseAfterMs > 0)
+        {
+            mSetupIndex = k + 1;
+            expect (waitSetupPause, item.pauseAfterMs);
+            return;
+        }
+    }
+    setState (stateFinished);
+    mCheckRunning = false;
+    stopTimer();
+}
+
+// A transfer in progress moves the bar between its start and end.
+void DeviceCheckSequence::refineProgress()
+{
+    if (mCheckState != stateCabinets)
+        return;
+    auto* in = linkthreads::currentReceiveThread();
+    if (in == nullptr)
+        return;
+    const double p = in->mProgress;
+    if (p >= 1.0)
+        return;
+    if (mCheckStep == 2 && mSendTotal != 0)
+        mCheckProgress = mProgressStarts[partCabinetSend]
+                         + mProgressWeights[partCabinetSend] * (mSendFraction + p / mSendTotal);
+    else if (mCheckStep == 1 && mEraseTotal != 0)
+        mCheckProgress = mProgressWeights[partCabinetErase] * (mEraseFraction + p / mEraseTotal);
+}

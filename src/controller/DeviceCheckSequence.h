@@ -1,0 +1,152 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <utility>
+
+class MainTraitement;
+
+// The planning steps of the factory reset, apart from the device, so each
+// rule can be checked on its own.
+namespace checkplan
+{
+constexpr int cabinetSlots = 32;
+constexpr int presetSlots = 128;
+constexpr int impulseBanks = 4;
+constexpr int impulseSlotsPerBank = 128;
+
+struct CabinetSend
+{
+    juce::String cabinetName;
+    int slot = 0;
+};
+
+struct UserSlot
+{
+    int bank = 0, slot = 0;
+};
+
+// Used slots whose cabinet is none of the factory cabinets, in slot order.
+juce::Array<int> foreignSlots (const juce::StringArray& used, const juce::StringArray& factory);
+// The factory cabinets no used slot carries, with the slots they go to once
+// the planned erasures have closed their gaps. Never past the last slot.
+juce::Array<CabinetSend> missingCabinets (const juce::StringArray& used, const juce::StringArray& factory,
+                                          int erasures);
+// The first move {from, to} that brings a factory cabinet to its place, or none
+// when the packed slots are in factory order as far as they go.
+std::optional<std::pair<int, int>> orderRepair (const juce::StringArray& used, const juce::StringArray& factory);
+} // namespace checkplan
+
+// The factory reset of a Lumo-family device: cabinets, user impulses, presets,
+// setup, one device operation at a time, on the message thread. Every wait for
+// the device has a bound; a step that runs out of time, or a device that goes
+// away, ends the run with a message the shell shows.
+class DeviceCheckSequence : private juce::Timer
+{
+public:
+    // Phase numbers the shell reads; odd values: work on the device.
+    enum State
+    {
+        stateNeverRun = 0,
+        stateCabinets = 1,
+        stateCabinetsDone = 2,
+        stateUserImpulses = 3,
+        stateUserImpulsesDone = 4,
+        statePresets = 5,
+        statePresetsDone = 6,
+        stateFinished = 8,
+        stateFailed = 9
+    };
+
+    // Bounds of the waits: a table or the names before a step starts, one
+    // device operation, one cabinet transfer into a slot.
+    struct Bounds
+    {
+        int flagWaitMs = 3000;
+        int operationMs = 10000;
+        int transferMs = 60000;
+    };
+
+    explicit DeviceCheckSequence (MainTraitement& controller);
+    ~DeviceCheckSequence() override;
+
+    void setCheckCabinet (bool start);
+    // The bus's texts, in posting order.
+    void handleMessage (const juce::String& message);
+
+    int getCheckState() const { return mCheckState.load(); }
+    double getCheckProgress() const { return mCheckProgress.load(); }
+    bool isRunning() const { return mCheckRunning.load(); }
+    // Why the last run ended early; empty after a run that finished.
+    juce::String getFailure() const;
+
+    void setBounds (Bounds bounds) { mBounds = bounds; }
+
+private:
+    enum Wait
+    {
+        waitNone,
+        waitCabinetTable,
+        waitPresetNames,
+        waitOperation,
+        waitTransfer,
+        waitSetupPause
+    };
+
+    void timerCallback() override;
+    void setState (int state);
+    void post (const juce::String& text);
+    void fail (const juce::String& why);
+    void expect (Wait wait, int boundMs);
+    void settled();
+
+    void cabinetStep();
+    void cabinetStepWithTable();
+    void cabinetsInOrder();
+    void onCabinetOperation();
+    void onCabinetTable();
+    void sendFactoryCabinet (const checkplan::CabinetSend& send);
+    void sendNextCabinetOrContinue();
+    void eraseNextForeign();
+    bool queueOrderRepair();
+    void userImpulseStep();
+    void onUserOperation();
+    void onUserTable();
+    void eraseLastUserSlot();
+    void presetStep();
+    void presetStepWithNames();
+    void onPresetOperation();
+    void writeFactoryPreset (int index);
+    void setupStep();
+    void sendSetupDefaults (int from);
+    void refineProgress();
+
+    juce::StringArray usedCabinetNames() const;
+
+    MainTraitement& mController;
+    Bounds mBounds;
+
+    std::atomic<bool> mCheckRunning { false };
+    std::atomic<int> mCheckState { stateNeverRun };
+    std::atomic<double> mCheckProgress { 0.0 };
+    int mCheckStep = 0;
+    juce::Array<int> mCabinetEraseList;
+    juce::Array<checkplan::CabinetSend> mCabinetSendList;
+    juce::Array<checkplan::UserSlot> mUserEraseList;
+    int mCurrentUserBank = -1;
+    int mPresetStep = 0;
+    double mEraseFraction = 0, mSendFraction = 0, mPresetFraction = 0;
+    int mEraseTotal = 0, mSendTotal = 0, mUserEraseTotal = 0;
+    float mProgressWeights[6] {}, mProgressStarts[6] {};
+
+    Wait mWait = waitNone;
+    juce::int64 mDeadline = 0;
+    int mSetupIndex = 0;
+    juce::int64 mLastRefinement = 0;
+    juce::int64 mLastLinkUp = 0;
+    juce::CriticalSection mFailureLock;
+    juce::String mFailure;
+};

@@ -1,0 +1,133 @@
+#include "controller/PresetBackup.h"
+
+#include "controller/DebugLog.h"
+#include "presets/CurrentPreset.h"
+
+namespace presetbackup
+{
+namespace
+{
+constexpr int comparedValues = 25;
+constexpr int cabinetFirst = 8, cabinetLast = 12; // the cabinet and its wave selections are not compared
+
+bool isCabinetValue (int v)
+{
+    return v >= cabinetFirst && v <= cabinetLast;
+}
+} // namespace
+
+juce::String sanitiseFileNamePart (const juce::String& text, const juce::String& fallback)
+{
+    juce::String out;
+    for (auto c : text.trim())
+    {
+        const bool unsafe = c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?'
+                            || c == '"' || c == '<' || c == '>' || c == '|';
+        out += unsafe ? juce::juce_wchar ('_') : c;
+    }
+    out = out.trim();
+    if (out.startsWithChar ('.'))
+        out = "_" + out.substring (1);
+    return out.isEmpty() ? fallback : out;
+}
+
+juce::File backupFolderFor (const juce::File& root, const juce::String& serial, juce::Time when)
+{
+    const auto date = juce::String (when.getYear()) + "-" + juce::String (when.getMonth() + 1) + "-"
+                      + juce::String (when.getDayOfMonth());
+    auto folder = root.getChildFile (sanitiseFileNamePart (serial, "Unknown")).getChildFile (date);
+    jassert (folder.isAChildOf (root));
+    return folder;
+}
+
+juce::File backupFileFor (const juce::File& folder, int slot, const juce::String& name)
+{
+    // A name may be empty: the slot number alone still finds the file again.
+    const auto part = sanitiseFileNamePart (name, {});
+    return folder.getChildFile (juce::String (slot) + " " + part + ".brp");
+}
+
+juce::File findBackupFile (const juce::File& folder, int k, int& matches)
+{
+    const auto found = folder.findChildFiles (juce::File::findFiles, false, juce::String (k) + " *.brp");
+    matches = found.size();
+    return matches == 1 ? found.getFirst() : juce::File();
+}
+
+bool backupPresets (Device& device, const juce::File& folder, int count, std::atomic<int>& position)
+{
+    // Only the day's own folder is emptied, and only its backup files.
+    if (folder.isDirectory())
+        for (const auto& old : folder.findChildFiles (juce::File::findFiles, false, "*.brp"))
+            old.deleteFile();
+    if (! folder.isDirectory() && ! folder.createDirectory())
+    {
+        gDebugLog.logText ("Preset backup: folder not created: " + folder.getFullPathName());
+        return false;
+    }
+
+    bool ok = true;
+    for (int s = 0; s < count; ++s)
+    {
+        position = s;
+        const auto name = device.presetName (s).trim();
+        // A device that stops answering ends the run: each further preset would only wait out its bound.
+        if (! device.fetchPreset (s))
+        {
+            gDebugLog.logMessage ("Preset backup: preset %d did not arrive", s);
+            return false;
+        }
+        if (! device.saveLastDump (backupFileFor (folder, s, name)))
+        {
+            gDebugLog.logMessage ("Preset backup: preset %d not written", s);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool verifyPresets (Device& device, const juce::File& folder, int count, int first, std::atomic<int>& position)
+{
+    bool ok = true;
+    for (int k = 0; k < count; ++k)
+    {
+        const int s = first + k;
+        position = s;
+        const auto deviceName = device.presetName (s).trim();
+
+        int matches = 0;
+        const auto file = findBackupFile (folder, k, matches);
+        if (matches != 1)
+            ok = false;
+        const auto backupName = file == juce::File() ? juce::String()
+                                                     : file.getFileNameWithoutExtension().substring (
+                                                         juce::String (k).length() + 1);
+        // The file carries the name as the backup wrote it.
+        if (sanitiseFileNamePart (deviceName, {}) != backupName)
+        {
+            gDebugLog.logText ("Error preset:  " + deviceName + " != " + backupName);
+            ok = false;
+        }
+        if (file == juce::File() || ! loadLumoPresetFile (file))
+            ok = false;
+        const auto fromFile = gCurrentPreset;
+
+        if (! device.fetchPreset (s))
+        {
+            gDebugLog.logMessage ("Preset check: preset %d did not arrive", s);
+            return false;
+        }
+        int received[35] {};
+        device.lastDumpValues (received);
+        for (int v = 0; v < comparedValues; ++v)
+        {
+            if (isCabinetValue (v) || fromFile.mValues[v] == received[v])
+                continue;
+            gDebugLog.logText ("Error preset number=" + juce::String (s) + " name=" + deviceName
+                               + " value: " + juce::String (v));
+            ok = false;
+        }
+    }
+    return ok;
+}
+} // namespace presetbackup

@@ -1,0 +1,301 @@
+#include "setup/BrevionUpdateComponent.h"
+
+#include "controller/MainTraitement.h"
+#include "resources/EmbeddedResources.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
+
+namespace
+{
+const char* const warningText =
+    "This manual firmware update procedure is not the standard update procedure. \t\t\t\t\t\tIt may be used to "
+    "manually install a firmware into the Brevion, but may skip some verifications and back-up procedures. "
+    "\t\t\t\t\t\tPlease use it only if requested.\t\t\t\t\t\tIf in doubt, just restart your Brevion normally.";
+const char* const finalMessage = "Firmware updated. Please restart your Brevion";
+const char* const nothingFound = "No new firmware found";
+
+enum FirmwareKind
+{
+    kindRXFirstPart = 1,
+    kindRXSecondPart = 2,
+    kindLumoFirmware = 4
+};
+
+bool noVersion (int major, int minor)
+{
+    return major == 255 && minor == 255;
+}
+} // namespace
+
+BrevionUpdateComponent::DeviceFacts BrevionUpdateComponent::DeviceFacts::fromController()
+{
+    DeviceFacts f;
+    if (auto* c = MainTraitement::getInstance())
+    {
+        f.deviceType = c->mDeviceType;
+        f.serial = c->mSerialNumber.get();
+        f.firmwareMajor = c->mFirmwareVersionMajor;
+        f.firmwareMinor = c->mFirmwareVersionMinor;
+        f.binariesFolder = c->mBinariesFolder;
+    }
+    return f;
+}
+
+juce::String BrevionUpdateComponent::versionText (int major, int minor)
+{
+    return juce::String ((float) major + (float) minor / 100.0f, 2);
+}
+
+static bool takeUpdateRequest()
+{
+    auto* c = MainTraitement::getInstance();
+    return c != nullptr && c->mFirmwareUpdateRequested.exchange (false);
+}
+
+BrevionUpdateComponent::BrevionUpdateComponent()
+    : BrevionUpdateComponent (FirmwareLink::program(), &DeviceFacts::fromController, takeUpdateRequest())
+{
+}
+
+BrevionUpdateComponent::BrevionUpdateComponent (FirmwareLink& link, std::function<DeviceFacts()> facts,
+                                                bool updateRequested)
+    : juce::Component ("BrevionUpdateComponent"), mLink (link), mFacts (std::move (facts))
+{
+    using namespace EmbeddedResources;
+    const auto font = BrevionAssets::font (BrevionAssets::Face::sansBold, 24.0f);
+    auto label = [&] (const juce::String& text, juce::Justification justification)
+    {
+        auto l = std::make_unique<juce::Label> ("mUpdateLabel", text);
+        l->setFont (font);
+        l->setJustificationType (justification);
+        l->setEditable (false, false, false);
+        l->setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
+        l->setColour (juce::Label::backgroundColourId, juce::Colour (0x00000000));
+        addAndMakeVisible (*l);
+        return l;
+    };
+    mUpdateLabel = label ({}, juce::Justification::topLeft);
+
+    mUpdateButton = std::make_unique<juce::ImageButton> ("mUpdateButton");
+    mUpdateButton->setButtonText ("Update");
+    mUpdateButton->addListener (this);
+    const auto normal = BrevionAssets::image (button_firmware_update_png, button_firmware_update_pngSize);
+    const auto down = BrevionAssets::image (button_firmware_update_pressed_png, button_firmware_update_pressed_pngSize);
+    mUpdateButton->setImages (true, true, true, normal, 1.0f, {}, normal, 1.0f, {}, down, 1.0f, {}, 0.0f);
+    addChildComponent (*mUpdateButton);
+
+    mWarningTitleLabel = label ("WARNING!", juce::Justification::centredTop);
+    mWarningTextLabel = label (warningText, juce::Justification::horizontallyJustified);
+
+    mLink.resetProgress();
+    mProgressBar = std::make_unique<juce::ProgressBar> (mProgress);
+    addChildComponent (*mProgressBar);
+
+    startTimer (tickMs);
+    searchFirmwareFiles();
+    mBackgroundImage = BrevionAssets::image (background_idle_m_png, background_idle_m_pngSize);
+    setSize (mBackgroundImage.getWidth(), mBackgroundImage.getHeight());
+
+    if (updateRequested)
+    {
+        juce::Component::SafePointer<BrevionUpdateComponent> self (this);
+        juce::MessageManager::callAsync ([self] {
+            if (self != nullptr)
+                self->clickUpdate();
+        });
+    }
+}
+
+BrevionUpdateComponent::~BrevionUpdateComponent()
+{
+    stopTimer();
+}
+
+void BrevionUpdateComponent::resized()
+{
+    const int w = getWidth();
+    mUpdateLabel->setFont (mUpdateLabel->getFont().withHeight (24.0f));
+    mWarningTitleLabel->setFont (mUpdateLabel->getFont().withHeight (21.0f));
+    mWarningTextLabel->setFont (mUpdateLabel->getFont().withHeight (21.0f));
+    mUpdateLabel->setBounds (93, 90, w - 186, 126);
+    mWarningTitleLabel->setBounds (90, 189, w - 180, 30);
+    mWarningTextLabel->setBounds (90, 219, w - 180, 96);
+    mUpdateButton->setBounds ((int) (w / 2 - 71.25), 372, 142, 19);
+    mProgressBar->setBounds (120, 277, 498, 36);
+}
+
+void BrevionUpdateComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xffc4c5ca));
+    g.drawImageAt (mBackgroundImage, 0, 0);
+}
+
+void BrevionUpdateComponent::showOffer()
+{
+    const auto& f = mSearched;
+    const bool reported = ! noVersion (f.firmwareMajor, f.firmwareMinor);
+    juce::String text = "Brevion Serial : " + f.serial + "\n";
+    if (reported)
+        text << "Currently installed firmware : " << versionText (f.firmwareMajor, f.firmwareMinor) << "\n";
+    text << (mOffer.found ? "Firmware to be installed : " + versionText (mOffer.major, mOffer.minor)
+                          : juce::String (nothingFound));
+    mUpdateLabel->setText (text, juce::dontSendNotification);
+    const bool warnings = mOffer.found && reported;
+    mWarningTitleLabel->setVisible (warnings);
+    mWarningTextLabel->setVisible (warnings);
+    mUpdateButton->setEnabled (mOffer.found);
+}
+
+void BrevionUpdateComponent::searchFirmwareFiles()
+{
+    mSearched = mFacts();
+    mSearchedOnce = true;
+    mOffer = {};
+    const int type = mSearched.deviceType;
+    if (! isRXFamily (type) && ! isLumoFamily (type))
+        return;
+    // A Lumo-family device that reported no version gets no offer and no text.
+    if (isLumoFamily (type) && noVersion (mSearched.firmwareMajor, mSearched.firmwareMinor))
+        return;
+    mOffer = FirmwareFiles::findNewest (mSearched.binariesFolder, type, [type] (int major, int minor)
+                                        { return FirmwareFiles::isOfferedVersion (type, major, minor); });
+    showOffer();
+}
+
+bool BrevionUpdateComponent::readWhole (const juce::File& file, juce::MemoryBlock& data, int minimumBytes) const
+{
+    data.reset();
+    if (! file.existsAsFile() || file.getSize() < minimumBytes)
+        return false;
+    return file.loadFileAsData (data) && (juce::int64) data.getSize() == file.getSize();
+}
+
+void BrevionUpdateComponent::buttonClicked (juce::Button* button)
+{
+    if (button == mUpdateButton.get())
+        clickUpdate();
+}
+
+// Both parts of a pair are read and checked now and kept: nothing between the
+// parts can change what the device receives.
+void BrevionUpdateComponent::clickUpdate()
+{
+    if (mUpdateStarted || ! mOffer.found)
+        return;
+    const int type = mSearched.deviceType;
+    const bool rx = isRXFamily (type);
+    if (! readWhole (mOffer.file, mFirstPart, rx ? 1 : FirmwareFiles::bfuHeaderBytes))
+        return fail ("the firmware file could not be read");
+    if (rx)
+    {
+        const bool pairMatches = mOffer.secondPart.getFileNameWithoutExtension() == mOffer.file.getFileNameWithoutExtension()
+                                 && mOffer.secondPart.getParentDirectory() == mOffer.file.getParentDirectory();
+        if (! pairMatches || ! readWhole (mOffer.secondPart, mSecondPart, 1))
+            return fail ("the two firmware files do not belong together");
+    }
+    mPartName = mOffer.file.getFileNameWithoutExtension();
+    mLink.resetProgress();
+    if (! mLink.startTransfer (rx ? kindRXFirstPart : kindLumoFirmware, mFirstPart, mPartName))
+        return fail ("the device did not take the firmware");
+
+    mUpdateStarted = true;
+    mPhase = Phase::sendingFirst;
+    mProgress = 0.0;
+    mUpdateButton->setVisible (false);
+    mWarningTitleLabel->setVisible (false);
+    mWarningTextLabel->setVisible (false);
+    mProgressBar->setVisible (true);
+}
+
+void BrevionUpdateComponent::fail (const juce::String& why)
+{
+    gDebugLog.logText ("Firmware update failed: " + why);
+    mPhase = Phase::failed;
+    mProgressBar->setVisible (false);
+    mUpdateButton->setVisible (false);
+    mWarningTitleLabel->setVisible (false);
+    mWarningTextLabel->setVisible (false);
+    mUpdateLabel->setJustificationType (juce::Justification::centred);
+    mUpdateLabel->setText ("Firmware update failed: " + why + ".", juce::dontSendNotification);
+    stopTimer();
+}
+
+void BrevionUpdateComponent::finish()
+{
+    mPhase = Phase::done;
+    mProgress = 0.0;
+    mLink.resetProgress();
+    mProgressBar->setVisible (false);
+    mUpdateLabel->setJustificationType (juce::Justification::centred);
+    mUpdateLabel->setText (finalMessage, juce::dontSendNotification);
+    if (auto* c = MainTraitement::getInstance())
+        c->mFirmwareUpdateRequested = false;
+    stopTimer();
+}
+
+void BrevionUpdateComponent::timerCallback()
+{
+    tick (juce::Time::currentTimeMillis());
+}
+
+void BrevionUpdateComponent::tick (juce::int64 now)
+{
+    if (mPhase == Phase::done || mPhase == Phase::failed)
+        return;
+    const bool sending = mPhase != Phase::offering;
+    if (! mLink.linkUp())
+    {
+        if (sending)
+            return fail ("the Brevion was disconnected during the transfer");
+        mUpdateButton->setVisible (false);
+        mWarningTitleLabel->setVisible (false);
+        mWarningTextLabel->setVisible (false);
+        return;
+    }
+
+    if (! sending)
+    {
+        mUpdateButton->setVisible (true);
+        const auto facts = mFacts();
+        if (! mSearchedOnce || ! mOffer.found || facts.deviceType != mSearched.deviceType
+            || facts.serial != mSearched.serial)
+            searchFirmwareFiles();
+        return;
+    }
+
+    mLink.noteActivity();
+    const bool rx = isRXFamily (mSearched.deviceType);
+    switch (mPhase)
+    {
+    case Phase::sendingFirst:
+    case Phase::sendingSecond:
+    {
+        const bool second = mPhase == Phase::sendingSecond;
+        if (rx)
+            mProgress = mLink.sendProgress() * 0.5 + (second ? 0.5 : 0.0);
+        else
+            mProgress = juce::jmax (mLink.deviceProgress(), mLink.sendProgress());
+        if (mLink.transferRunning())
+            return;
+        if (mLink.transferFailed())
+            return fail ("the device did not complete the transfer");
+        if (rx && ! second)
+        {
+            mPhase = Phase::pausingBetweenParts;
+            mPauseEnd = now + pauseBetweenPartsMs;
+            mProgress = 0.5;
+            return;
+        }
+        return finish();
+    }
+    case Phase::pausingBetweenParts:
+        if (now < mPauseEnd)
+            return;
+        mLink.queuePartChange();
+        mLink.resetProgress();
+        if (! mLink.startTransfer (kindRXSecondPart, mSecondPart, mPartName))
+            return fail ("the device did not take the second part");
+        mPhase = Phase::sendingSecond;
+        return;
+    default: return;
+    }
+}

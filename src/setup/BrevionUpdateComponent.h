@@ -1,0 +1,90 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "controller/FirmwareFiles.h"
+#include "setup/FirmwareLink.h"
+
+#include <functional>
+#include <memory>
+
+// The manual firmware update page: offers the newest firmware file of the
+// connected model found in the binaries folder and sends it to a device in
+// update mode. The files are read and checked when the update starts and
+// held by the page until the device has taken them; the outcome shown is the
+// device's own end of transfer, or a failure.
+class BrevionUpdateComponent : public juce::Component, private juce::Timer, private juce::Button::Listener
+{
+public:
+    // What the page reads of the controller, copied at each search and tick.
+    struct DeviceFacts
+    {
+        int deviceType = 0;
+        juce::String serial;
+        int firmwareMajor = 255, firmwareMinor = 255;
+        juce::File binariesFolder;
+        static DeviceFacts fromController();
+    };
+
+    BrevionUpdateComponent();
+    // For tests: the link and the facts come from the caller.
+    BrevionUpdateComponent (FirmwareLink& link, std::function<DeviceFacts()> facts, bool updateRequested);
+    ~BrevionUpdateComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    enum class Phase
+    {
+        offering,
+        sendingFirst,
+        pausingBetweenParts,
+        sendingSecond,
+        done,
+        failed
+    };
+    Phase getPhase() const { return mPhase; }
+    double getProgress() const { return mProgress; }
+    juce::String getText() const { return mUpdateLabel->getText(); }
+    bool isButtonShown() const { return mUpdateButton->isVisible(); }
+    bool isProgressShown() const { return mProgressBar->isVisible(); }
+    const FirmwareFiles::Version& offered() const { return mOffer; }
+
+    // One tick (the timer runs it every 50 ms); now in ms.
+    void tick (juce::int64 now);
+    void clickUpdate();
+
+    static constexpr int tickMs = 50;
+    static constexpr int pauseBetweenPartsMs = 1000;
+
+    static juce::String versionText (int major, int minor);
+
+private:
+    void timerCallback() override;
+    void buttonClicked (juce::Button* button) override;
+    void searchFirmwareFiles();
+    void showOffer();
+    void fail (const juce::String& why);
+    void finish();
+    bool readWhole (const juce::File& file, juce::MemoryBlock& data, int minimumBytes) const;
+
+    FirmwareLink& mLink;
+    std::function<DeviceFacts()> mFacts;
+    DeviceFacts mSearched;
+    bool mSearchedOnce = false;
+    bool mUpdateStarted = false;
+    Phase mPhase = Phase::offering;
+    double mProgress = 0.0;
+    juce::int64 mPauseEnd = 0;
+    FirmwareFiles::Version mOffer;
+    // The files as read at the click, kept until the device has taken them.
+    juce::MemoryBlock mFirstPart, mSecondPart;
+    juce::String mPartName;
+
+    juce::Image mBackgroundImage;
+    std::unique_ptr<juce::ProgressBar> mProgressBar;
+    std::unique_ptr<juce::Label> mUpdateLabel, mWarningTitleLabel, mWarningTextLabel;
+    std::unique_ptr<juce::ImageButton> mUpdateButton;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrevionUpdateComponent)
+};

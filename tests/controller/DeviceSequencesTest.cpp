@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include "controller/BrevionTables.h"
+#include "controller/DeviceCheckSequence.h"
+#include "controller/FirmwareFiles.h"
+#include "controller/KSActionBroadcaster.h"
+#include "controller/MainTraitement.h"
+#include "controller/PresetBackup.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBProtocol.h"
+#include "devicelink/USBThread.h"
+#include "online/OnlineGlobals.h"
+#include "support/ControllerFixture.h"
+#include "support/ImpulseFixtures.h"
+#include "support/LinkTestSupport.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
+
+using rx310test::SimulatedDevice;
+
+namespace
+{
+juce::StringArray factoryNames()
+{
+    juce::StringArray names;
+    for (const auto& n : gLumoFactoryCabinetNames)
+        names.add (n);
+    return names;
+}
+
+std::vector<std::vector<int>> commands (const std::vector<USBReport>& reports, std::initializer_list<int> ids)
+{
+    std::vector<std::vector<int>> out;
+    for (const auto& r : reports)
+        if (r[0] == ReportCommand && std::find (ids.begin(), ids.end(), (int) r[1]) != ids.end())
+            out.push_back ({ r[1], r[2], r[3], r[4] });
+    return out;
+}
+} // namespace
+
+// --- Planning ---------------------------------------------------------------
+
+TEST (CheckPlan, ErasuresSendsAndTheOrderRepair)
+{
+    const auto factory = factoryNames();
+
+    // Ten used slots, slot 9 foreign, factory cabinets 9..31 missing.
+    juce::StringArray used;
+    for (int i = 0; i < 9; ++i)
+        used.add (factory[i]);
+    used.add ("Foreign");
+    EXPECT_EQ (checkplan::foreignSlots (used, factory), juce::Array<int> ({ 9 }));
+    const auto sends = checkplan::missingCabinets (used, factory, 1);
+    ASSERT_EQ (sends.size(), 23);
+    for (int k = 0; k < sends.size(); ++k)
+    {
+        EXPECT_EQ (sends[k].cabinetName, factory[9 + k]);
+        EXPECT_EQ (sends[k].slot, 9 + k);
+    }
+
+    // A full table of foreign cabinets: the sends never pass the last slot.
+    juce::StringArray foreign;
+    for (int i = 0; i < 32; ++i)
+        foreign.add ("Other " + juce::String (i));
+    for (const auto& send : checkplan::missingCabinets (foreign, factory, 0))
+        EXPECT_LE (send.slot, 31);
+
+    // Slots 3 and 7 swapped: bring factory cabinet 3 home from slot 7.
+    auto swapped = factory;
+    swapped.set (3, factory[7]);
+    swapped.set (7, factory[3]);
+    const auto move = checkplan::orderRepair (swapped, factory);
+    ASSERT_TRUE (move.has_value());
+    EXPECT_EQ (*move, std::make_pair (7, 3));
+    EXPECT_FALSE (checkplan::orderRepair (factory, factory).has_value());
+    // A cabinet that is not in the packed slots cannot be moved: in order as far as it goes.
+    EXPECT_FALSE (checkplan::orderRepair (juce::StringArray (factory[0], "x"), factory).has_value());
+}
+
+// --- Firmware lookup --------------------------------------------------------
+
+class FirmwareLookupTable : public rx310test::ControllerFixture
+{
+};
+
+TEST_F (FirmwareLookupTable, ThePartsCases)
+{
+    auto& c = controller();
+    const auto folder = dataHome().getChildFile ("bin");
+    c.mBinariesFolder = folder;
+
+    auto writeBfu = [&] (const juce::String& name, int type, int major, int minor)
+    {
+        juce::uint8 b[16] {};
+        b[1] = (juce::uint8) (type ^ FirmwareFiles::headerKey);
+        b[4] = (juce::uint8) (major ^ FirmwareFiles::headerKey);
+        b[5] = (juce::uint8) (minor ^ FirmwareFiles::headerKey);
+        folder.getChildFile (name).replaceWithData (b, sizeof (b));
+    };
+    auto touch = [&] (const juce::String& name) { folder.getChildFile (name).replaceWithText ("x"); };
+
+    struct Row
+    {
+        const char* what;
+        int type, major, minor;
+        std::function<void()> files;
+        int result, fileMajor, fileMinor;
+    };
+    const Row rows[] = {
+        { "Lumo 3.14 is recent", DeviceTypeLumo, 3, 14, [] {}, 3, 0, 0 },
+        { "Lumo 3.13 with a 3.14 file", DeviceTypeLumo, 3, 13, [&] { writeBfu ("a.bfu", 3, 3, 14); }, 1, 3, 14 },
+        { "Lumo 3.13 with 3.13 and 2.40 only", DeviceTypeLumo, 3, 13,
+          [&] { writeBfu ("a.bfu", 3, 3, 13), writeBfu ("b.bfu", 3, 2, 40); }, 2, 3, 13 },
+        { "a K.V.D. file is not a Lumo's", DeviceTypeLumo, 3, 1, [&] { writeBfu ("k.bfu", 4, 3, 20); }, 2, 0, 0 },
+        { "short .bfu skipped", DeviceTypeKVD, 3, 1, [&] { folder.getChildFile ("s.bfu").replaceWithData ("\x01", 1); }, 2, 0, 0 },
+        { "RX 3.2 with a pair", DeviceTypeRX310, 3, 2,
+          [&] { touch ("Brevion_RX310_v3_4.bfa"), touch ("Brevion_RX310_v3_4.bfb"); }, 1, 3, 4 },
+        { "RX 3.2 without the .bfb", DeviceTypeRX310, 3, 2, [&] { touch ("Brevion_RX310_v3_4.bfa"); }, 2, 0, 0 },
+        { "a Zendra file beside an RX-310", DeviceTypeRX310, 3, 2,
+          [&] { touch ("Brevion_Zendra_v3_9.bfa"), touch ("Brevion_Zendra_v3_9.bfb"); }, 2, 0, 0 },
+        { "RX v4_0", DeviceTypeRX310, 1, 0,
+          [&] { touch ("Brevion_RX310_v4_0.bfa"), touch ("Brevion_RX310_v4_0.bfb"); }, 1, 4, 0 },
+        { "Zendra 3.3 is not above 3.3", DeviceTypeZendra, 3, 3, [] {}, 2, 0, 0 },
+        { "no family", DeviceTypeNone, 1, 0, [] {}, 0, 0, 0 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        row.files();
+        c.mDeviceType = row.type;
+        c.mFirmwareVersionMajor = (juce::uint8) row.major;
+        c.mFirmwareVersionMinor = (juce::uint8) row.minor;
+        c.mFirmwareFileMajor = 99;
+        EXPECT_EQ (c.findFirmwareFile(), row.result);
+        EXPECT_EQ (c.mFirmwareFileMajor.load(), row.fileMajor);
+        EXPECT_EQ (c.mFirmwareFileMinor.load(), row.fileMinor);
+    }
+}
+
+// --- Backup names -----------------------------------------------------------
+
+TEST (PresetBackupNames, OutsideTextStaysInsideTheBackupFolder)
+{
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("backup-root");
+    const juce::Time day (2015, 2, 7, 10, 0);
+    EXPECT_EQ (presetbackup::backupFolderFor (root, "00012345", day),
+               root.getChildFile ("00012345").getChildFile ("2015-3-7"));
+
+    struct Row
+    {
+        juce::String serial, name, file;
+    };
+    const Row rows[] = {
+        { "../x", "Clean", "5 Clean.brp" },
+        { "", "", "5 .brp" },
+        { "a/b", "AC/DC", "5 AC_DC.brp" },
+        { "..", "..", "5 _..brp" },
+        { juce::String ("x\ny"), juce::String ("Lead\x01") + "\n", "5 Lead_.brp" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.serial + " / " + row.name);
+        const auto folder = presetbackup::backupFolderFor (root, row.serial, day);
+        EXPECT_TRUE (folder.isAChildOf (root));
+        EXPECT_EQ (folder.getParentDirectory().getParentDirectory(), root);
+        const auto file = presetbackup::backupFileFor (folder, 5, row.name);
+        EXPECT_EQ (file.getParentDirectory(), folder);
+        EXPECT_EQ (file.getFileName(), row.file);
+    }
+}
+
+// --- Against the simulated device -------------------------------------------
+
+namespace
+{
+class DeviceSequences : public rx310test::ControllerFixture
+{
+protected:
+    void TearDown() override
+    {
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        ControllerFixture::TearDown();
+    }
+
+    std::shared_ptr<SimulatedDevice> plugAndLink (SimulatedDevice::Config config)
+    {
+        auto device = std::make_shared<SimulatedDevice> (std::move (config));
+        platform->add (device);
+        controller().start();
+        EXPECT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                auto& c = controller();
+                for (int t = 0; t < 5; ++t)
+                    if (! c.mMemoryTableReceived[(size_t) t])
+                        return false;
+                return c.mPresetNamesComplete && MainTraitement::isLinkUp()
+                       && c.mFactoryPresetsType == device->config().type;
+            },
+            20000));
+        return device;
+    }
+
+    rx310test::ScopedSimulatedPlatform platform;
+};
+} // namespace
+
+TEST_F (DeviceSequences, FactoryResetBringsALumoAndAKVDBack)
+{
+    for (int type : { (int) DeviceTypeLumo, (int) DeviceTypeKVD })
+    {
+        SCOPED_TRACE (type);
+        const auto factory = factoryNames();
+        auto& c = controller();
+        auto config = SimulatedDevice::lumo ("0007777" + juce::String (type), type);
+        auto device = std::make_shared<SimulatedDevice> (config);
+        // Slots 0..29 factory, slot 5 foreign; 30, 31 empty. User impulses in banks 0 and 2.
+        for (int s = 0; s < 32; ++s)
+            device->setCabinetName (s, s < 30 ? factory[s] : juce::String());
+        device->setCabinetName (5, "Foreign Box");
+        device->setImpulseName (0, 4, "Kick");
+        device->setImpulseName (2, 0, "Room A");
+        device->setImpulseName (2, 1, "Room B");
+        for (const auto& name : { factory[5], factory[30], factory[31] })
+            rx310test::writeComputerCabinet (name);
+        gCxrListThread.startListing();
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return gCxrListThread.getNumCabinets() == 3 && ! gCxrListThread.isThreadRunning(); }, 10000));
+
+        platform->add (device);
+        c.start();
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                for (int t = 0; t < 5; ++t)
+                    if (! c.mMemoryTableReceived[(size_t) t])
+                        return false;
+                return c.mPresetNamesComplete && c.mFactoryPresetsType == type;
+            },
+            20000));
+        device->clearReceived();
+
+        std::vector<int> states;
+        c.setCheckCabinet (true);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                const int st = c.getCheckState();
+                if (states.empty() || states.back() != st)
+                    states.push_back (st);
+                return st == DeviceCheckSequence::stateFinished || st == DeviceCheckSequence::stateFailed;
+            },
+            60000));
+        ASSERT_EQ (c.getCheckState(), (int) DeviceCheckSequence::stateFinished) << c.getCheckFailure();
+        // 2 and 4 pass within one message; the run never went back or failed.
+        EXPECT_EQ (states, (std::vector<int> { 0, 1, 3, 5, 6, 8 }));
+        EXPECT_GT (c.getCheckProgress(), 0.9);
+
+        // The trace: the foreign slot erased, then three cabinets sent into 29, 30, 31,
+        // the lists read again, factory cabinet 5 moved home, the impulses erased from
+        // the end, bank by bank (bank 0 also holds the device's own "USER IR 1" in slot 0).
+        const auto trace = commands (device->received(), { MsgEraseSlot, MsgMoveSlot, MsgRefreshLists, MsgReadMemory });
+        const std::vector<std::vector<int>> expected = {
+            { MsgEraseSlot, 5, 0, 0 }, { MsgRefreshLists, 0, 0, 0 }, { MsgReadMemory, 0, 0, 0 },
+            { MsgMoveSlot, 29, 5, 0 }, { MsgRefreshLists, 0, 0, 0 }, { MsgReadMemory, 0, 0, 0 },
+            { MsgEraseSlot, 1, 3, 0 }, { MsgEraseSlot, 0, 3, 0 },      { MsgRefreshLists, 0, 0, 0 },
+            { MsgReadMemory, 3, 0, 0 }, { MsgEraseSlot, 4, 1, 0 },     { MsgEraseSlot, 0, 1, 0 },
+            { MsgRefreshLists, 0, 0, 0 }, { MsgReadMemory, 1, 0, 0 },
+        };
+        ASSERT_GE (trace.size(), expected.size());
+        EXPECT_EQ (std::vector<std::vector<int>> (trace.begin(), trace.begin() + (long) expected.size()), expected);
+        const auto slotsWritten = [&]
+        {
+            std::vector<int> slots;
+            for (const auto& t : device->transfers())
+                slots.push_back (t.headerB);
+            return slots;
+        }();
+        EXPECT_EQ (slotsWritten, (std::vector<int> { 29, 30, 31 }));
+
+        // The end state on the device.
+        for (int s = 0; s < 32; ++s)
+            EXPECT_EQ (device->cabinetName (s), factory[s]) << s;
+        for (int bank = 0; bank < 4; ++bank)
+            for (int s = 0; s < 128; ++s)
+                EXPECT_TRUE (device->impulseName (bank, s).isEmpty()) << bank << " " << s;
+        for (int s = 0; s < 128; ++s)
+            EXPECT_EQ (device->presetName (s), c.mFactoryPresets[s].name) << s;
+        EXPECT_EQ (device->parameter (35), 95);
+        EXPECT_EQ (device->parameter (48), 16);
+        EXPECT_EQ (device->parameter (type == DeviceTypeKVD ? 44 : 49), type == DeviceTypeKVD ? 7 : 3);
+
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        platform->remove (device);
+        gApplicationQuitting = false;
+        KSActionBroadcaster::reopen();
+        gCabinetsFolder.deleteRecursively();
+    }
+}
+
+TEST_F (DeviceSequences, ASilentDeviceOrAnUnplugEndsTheResetWithAMessage)
+{
+    for (bool unplug : { false, true })
+    {
+        SCOPED_TRACE (unplug ? "unplugged" : "silent");
+        auto device = plugAndLink (SimulatedDevice::lumo());
+        auto& c = controller();
+        c.checkSequence().setBounds ({ 3000, unplug ? 8000 : 1500, 3000 });
+        c.setCheckCabinet (true);
+        // Let it reach the presets, then take the device's answers away.
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::statePresets; }, 30000))
+            << c.getCheckState() << " " << c.getCheckFailure();
+        if (unplug)
+            device->unplug();
+        else
+            device->setSilent (true);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::stateFailed; }, 8000));
+        EXPECT_EQ (c.getCheckFailure(), unplug ? "the device was disconnected" : "the device did not answer");
+        EXPECT_FALSE (c.isCheckRunning());
+        // Nothing more follows.
+        const auto count = device->received().size();
+        KSActionBroadcaster::send ("CommandFinOperation");
+        rx310test::pumpFor (50);
+        EXPECT_EQ (device->received().size(), count);
+
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        platform->remove (device);
+        gApplicationQuitting = false;
+        KSActionBroadcaster::reopen();
+    }
+}
+
+TEST_F (DeviceSequences, BackupOfEveryPresetIsVerifiedAgainstTheDevice)
+{
+    auto config = SimulatedDevice::lumo ("../evil\nserial");
+    auto device = plugAndLink (config);
+    device->setPresetName (5, "Clean");
+    device->setPresetName (7, "AC/DC");
+    auto& c = controller();
+    // Names as the device sends them again.
+    linkthreads::currentSendThread()->queueMessage ({ MsgRequestPresetNames });
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.getPresetName (7) == "AC/DC"; }, 5000));
+
+    ASSERT_TRUE (c.backupAllPresets());
+    const auto root = gKestruneFolder.getChildFile ("Presets").getChildFile ("Backup");
+    const auto folder = c.getPresetBackupFolder();
+    EXPECT_TRUE (folder.isAChildOf (root));
+    EXPECT_EQ (folder.getParentDirectory().getParentDirectory(), root);
+    EXPECT_TRUE (folder.getChildFile ("5 Clean.brp").existsAsFile());
+    EXPECT_TRUE (folder.getChildFile ("7 AC_DC.brp").existsAsFile());
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.brp").size(), 100);
+
+    EXPECT_TRUE (c.verifyPresetBackup (100, 0));
+    EXPECT_TRUE (c.verifyPresetBackup (0, 0));
+
+    // A changed value on the device fails the check; a changed cabinet selection does not.
+    device->setPresetValue (3, 10, device->presetValue (3, 10) + 1);
+    EXPECT_TRUE (c.verifyPresetBackup (5, 0));
+    device->setPresetValue (3, 13, (device->presetValue (3, 13) + 1) % 8);
+    EXPECT_FALSE (c.verifyPresetBackup (5, 0));
+
+    // Presets that never come fail the backup instead of waiting for ever.
+    device->setSilent (true);
+    EXPECT_FALSE (c.backupAllPresets());
+}
