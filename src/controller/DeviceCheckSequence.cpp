@@ -417,8 +417,7 @@ void DeviceCheckSequence::sendFactoryCabinet (const checkplan::CabinetSend& send
     {
         if (cabinet.name != send.cabinetName)
             continue;
-        if (auto* in = linkthreads::currentReceiveThread())
-            in->mOperationDone = false;
+        MainTraitement::clearOperationDone();
         if (mController.sendLumoCabinetToSlot (cabinet.packageFile, memoryAreaCabinets, send.slot, cabinet.name))
         {
             expect (waitTransfer, mBounds.transferMs);
@@ -717,10 +716,7 @@ void DeviceCheckSequence::refineProgress()
 {
     if (mCheckState != stateCabinets)
         return;
-    auto* in = linkthreads::currentReceiveThread();
-    if (in == nullptr)
-        return;
-    const double p = in->mProgress;
+    const double p = MainTraitement::getOperationProgress();
     if (p >= 1.0)
         return;
     if (mCheckStep == 2 && mSendTotal != 0)

@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "controller/DeviceWaits.h"
+
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -66,8 +68,8 @@ public:
     struct Bounds
     {
         int flagWaitMs = 3000;
-        int operationMs = 10000;
-        int transferMs = 60000;
+        int operationMs = devicewaits::deviceStepMs;
+        int transferMs = devicewaits::transferMs;
     };
 
     explicit DeviceCheckSequence (MainTraitement& controller);

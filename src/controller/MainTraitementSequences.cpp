@@ -2,6 +2,7 @@
 // firmware file lookup.
 
 #include "controller/DeviceCheckSequence.h"
+#include "controller/DeviceWaits.h"
 #include "controller/FirmwareFiles.h"
 #include "controller/MainTraitement.h"
 #include "controller/PresetBackup.h"
@@ -13,8 +14,6 @@
 
 namespace
 {
-// Longest wait for the device to send one requested preset.
-constexpr int presetAnswerMs = 3000;
 constexpr int presetPollMs = 2;
 constexpr int backupPresetCount = 100;
 
@@ -47,13 +46,12 @@ public:
     bool fetchPreset (int slot) override
     {
         auto* out = linkthreads::currentSendThread();
-        auto* in = linkthreads::currentReceiveThread();
-        if (out == nullptr || in == nullptr)
+        if (out == nullptr || linkthreads::currentReceiveThread() == nullptr)
             return false;
-        in->mPresetReceived = false;
+        MainTraitement::clearPresetReceived();
         out->queueMessage ({ MsgRequestPreset, (uint8_t) slot });
-        const auto deadline = juce::Time::currentTimeMillis() + presetAnswerMs;
-        while (! in->mPresetReceived)
+        const auto deadline = juce::Time::currentTimeMillis() + devicewaits::requestAnsweredMs;
+        while (! MainTraitement::isPresetReceived())
         {
             if (juce::Time::currentTimeMillis() > deadline || gApplicationQuitting || mController.mDeviceLost)
                 return false;

@@ -24,36 +24,15 @@ public:
         return out != nullptr && out->sendMemoryBlock (kind, data, 0, 0, name);
     }
 
-    bool transferRunning() override
-    {
-        auto* out = linkthreads::currentSendThread();
-        return out != nullptr && out->mTransferBusy;
-    }
-
-    bool transferFailed() override
-    {
-        auto* out = linkthreads::currentSendThread();
-        return out == nullptr || out->mTransferFailed;
-    }
-
-    double sendProgress() override
-    {
-        auto* out = linkthreads::currentSendThread();
-        return out != nullptr ? (double) out->mSendProgress.load() : 0.0;
-    }
-
-    double deviceProgress() override
-    {
-        auto* in = linkthreads::currentReceiveThread();
-        return in != nullptr ? in->mProgress.load() : 0.0;
-    }
+    bool transferRunning() override { return MainTraitement::isTransferBusy(); }
+    bool transferFailed() override { return MainTraitement::hasTransferFailed(); }
+    double sendProgress() override { return MainTraitement::getTransferProgress(); }
+    double deviceProgress() override { return MainTraitement::getOperationProgress(); }
 
     void resetProgress() override
     {
-        if (auto* out = linkthreads::currentSendThread())
-            out->setSendProgress (0.0f);
-        if (auto* in = linkthreads::currentReceiveThread())
-            in->setReceiveProgress (0.0f);
+        MainTraitement::resetTransferProgress();
+        MainTraitement::resetOperationProgress();
     }
 
     void queuePartChange() override

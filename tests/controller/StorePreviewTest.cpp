@@ -140,7 +140,7 @@ TEST_F (StorePreview, LateDownloadsAreDroppedAndTheCabinetComesBack)
     download ("Box #2");
     EXPECT_EQ (c.mPreviewCabinetName, "Box #2");
     EXPECT_EQ (c.mPreviewCabinet.name, "Box #2");
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! linkthreads::currentSendThread()->mTransferBusy; }, 10000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! MainTraitement::isTransferBusy(); }, 10000));
 
     // The editor's own current cabinet was the online "Box #2": leaving the
     // store loads the package again and asks the service for nothing.
