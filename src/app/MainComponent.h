@@ -35,7 +35,7 @@ public:
         int mWindowNumber;
     };
 
-    explicit MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs> dialogs = createPlainDialogs(),
+    explicit MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs> dialogs = createProgramDialogs(),
                             std::unique_ptr<ShellLauncher> launcher = createSystemLauncher());
     ~MainComponent() override;
 

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class MainComponent;
@@ -54,4 +55,16 @@ public:
 
 // The program's own: plain windows with a title, a message and buttons.
 std::unique_ptr<ShellDialogs> createPlainDialogs();
+
+// What the program's windows ask of work that lives elsewhere: the device
+// sequence of the factory reset and its progress (0 to 1).
+struct ProgramDialogHooks
+{
+    std::function<void()> startFactoryReset;
+    std::function<double()> resetProgress;
+};
+class AccountService;
+// The program's dialog windows; a null account service means the program's.
+std::unique_ptr<ShellDialogs> createProgramDialogs (std::shared_ptr<AccountService> account = {},
+                                                   ProgramDialogHooks hooks = {});
 std::unique_ptr<ShellLauncher> createSystemLauncher();

@@ -16,10 +16,11 @@ public:
     BackgroundCall() : juce::Thread ("Dialog request") {}
     ~BackgroundCall() override { stopThread (stopWaitMs); }
 
-    // False while the previous request still runs.
+    // False while the previous request still runs (its thread is given a
+    // moment to end, as it does right after handing over its result).
     bool start (juce::Component& owner, Work work, Done done)
     {
-        if (isThreadRunning())
+        if (isThreadRunning() && ! waitForThreadToExit (handOverWaitMs))
             return false;
         mOwner = &owner;
         mWork = std::move (work);
@@ -32,6 +33,7 @@ public:
 
     // A request that does not return within this is abandoned at destruction.
     static constexpr int stopWaitMs = 20000;
+    static constexpr int handOverWaitMs = 1000;
 
 private:
     void run() override
