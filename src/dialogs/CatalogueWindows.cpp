@@ -112,7 +112,7 @@ VendoryLoginWindow::VendoryLoginWindow (AccountCheck check)
         auto editor = std::make_unique<juce::TextEditor> (name, pw);
         editor->setSelectAllWhenFocused (true);
         editor->setFont (mTextFont);
-        editor->setColour (juce::TextEditor::outlineColourId, juce::Colours::black);
+        dialogparts::lightEditor (*editor);
         editor->setBounds (bounds);
         editor->addListener (this);
         mContentArea->addAndMakeVisible (*editor);
@@ -147,7 +147,7 @@ VendoryLoginWindow::VendoryLoginWindow (AccountCheck check)
     mForgotPasswordLink->setColour (juce::HyperlinkButton::textColourId, juce::Colours::black);
     mForgotPasswordLink->setFont (mTextFont.withHeight (18.0f).withStyle (juce::Font::underlined), false,
                                   juce::Justification::topLeft);
-    mForgotPasswordLink->setBounds (60, 205, 180, 18);
+    mForgotPasswordLink->setBounds (60, 201, 180, 26);
     mForgotPasswordLink->changeWidthToFitText();
     mContentArea->addAndMakeVisible (*mForgotPasswordLink);
 

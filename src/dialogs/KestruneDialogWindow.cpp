@@ -78,6 +78,18 @@ std::unique_ptr<juce::Label> makeLabel (juce::Component& parent, const juce::Str
     return label;
 }
 
+void lightEditor (juce::TextEditor& editor)
+{
+    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
+    editor.setColour (juce::TextEditor::textColourId, juce::Colours::black);
+    editor.setColour (juce::TextEditor::outlineColourId, juce::Colours::black);
+    editor.setColour (juce::TextEditor::focusedOutlineColourId, KestruneDialogWindow::buttonColour());
+    editor.setColour (juce::TextEditor::highlightColourId, KestruneDialogWindow::buttonColour().withAlpha (0.3f));
+    editor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::black);
+    editor.setColour (juce::CaretComponent::caretColourId, juce::Colours::black);
+    editor.applyColourToAllText (juce::Colours::black);
+}
+
 std::unique_ptr<juce::TextButton> makeButton (juce::Component& parent, const juce::String& text,
                                               juce::Rectangle<int> bounds, juce::Button::Listener* listener,
                                               bool ownColours)
@@ -157,6 +169,8 @@ KestruneDialogWindow::KestruneDialogWindow (const juce::String& windowName)
                                                     { 130, 12, 260, 24 }, this, false);
     mHelpLabel = dialogparts::makeLabel (*mBottomBar, "Need Help", "Need Help?", mHelpBarFont,
                                          juce::Justification::centredLeft, { 30, 12, 80, 20 }, juce::Colours::white);
+    // Our typeface runs wider than the box was drawn for.
+    mHelpLabel->setMinimumHorizontalScale (0.5f);
     mVersionLabel = dialogparts::makeLabel (*mBottomBar, "mVersionLabel", "v." + gAppVersionString,
                                             mTextFont.withHeight (12.0f), juce::Justification::topLeft,
                                             { 42, 31, 50, 15 }, juce::Colours::white);

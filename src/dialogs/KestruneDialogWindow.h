@@ -78,6 +78,8 @@ std::unique_ptr<juce::Label> makeLabel (juce::Component& parent, const juce::Str
                                         const juce::String& text, const juce::Font& font,
                                         juce::Justification justification, juce::Rectangle<int> bounds,
                                         juce::Colour colour = juce::Colours::black);
+// Black text on white with a black outline, as on the white area.
+void lightEditor (juce::TextEditor& editor);
 std::unique_ptr<juce::TextButton> makeButton (juce::Component& parent, const juce::String& text,
                                               juce::Rectangle<int> bounds, juce::Button::Listener* listener,
                                               bool ownColours);

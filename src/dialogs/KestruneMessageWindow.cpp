@@ -70,6 +70,8 @@ void KestruneMessageWindow::addDontShowAgainToggle()
 {
     mDontShowAgainToggle = std::make_unique<juce::ToggleButton> ("Don't Show again");
     mDontShowAgainToggle->setColour (juce::ToggleButton::textColourId, juce::Colours::black);
+    mDontShowAgainToggle->setColour (juce::ToggleButton::tickColourId, juce::Colours::black);
+    mDontShowAgainToggle->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::grey);
     mDontShowAgainToggle->setBounds (50, 250, 140, 24);
     mDontShowAgainToggle->changeWidthToFitText();
     mContentArea->addAndMakeVisible (*mDontShowAgainToggle);
@@ -95,7 +97,7 @@ void KestruneMessageWindow::addTextEditor (const juce::String& name, const juce:
     mTextEditor = std::make_unique<juce::TextEditor> (name);
     mTextEditor->setFont (mTextFont);
     mTextEditor->setText (text, false);
-    mTextEditor->setColour (juce::TextEditor::outlineColourId, juce::Colours::black);
+    dialogparts::lightEditor (*mTextEditor);
     mTextEditor->setBounds (206, 210, 200, 20);
     mTextEditor->addListener (this);
     mContentArea->addAndMakeVisible (*mTextEditor);

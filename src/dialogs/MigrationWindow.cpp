@@ -9,6 +9,7 @@ namespace
 constexpr int returnKey = 13;
 constexpr int presetCount = 100;
 constexpr int lastPreset = presetCount - 1;
+constexpr float longTextHeight = 15.0f;
 
 class ProgramEnvironment : public BackupAndMigrateStep1Window::Environment
 {
@@ -110,6 +111,8 @@ void BackupAndMigrateStep1Window::updateForStep()
                        "ON THE HARDWARE IN ANY WAY IN THE NEAR FUTURE, FOR A STUDIO OR LIVE SESSION FOR INSTANCE.");
             mMessageLabel->setBounds (50, 60, 510, 200);
             mMessageLabel->setJustificationType (juce::Justification::horizontallyJustified);
+            // The long texts need a smaller size in our typeface to fit their box.
+            mMessageLabel->setFont (mTextFont.withHeight (longTextHeight));
             set (*mMessageLabel2, "Do you want to proceed with the firmware update ?");
             mCancelButton->setButtonText ("Cancel");
             mCancelButton->setBounds (130, 270, 100, 24);
@@ -148,6 +151,7 @@ void BackupAndMigrateStep1Window::updateForStep()
                        "Simulation. The 28 additional presets have been copied from your existing preset memory and "
                        "converted to Arcade mode, to give you a quick look of this new mode.");
             mMessageLabel->setJustificationType (juce::Justification::horizontallyJustified);
+            mMessageLabel->setFont (mTextFont.withHeight (longTextHeight));
             set (*mMessageLabel2, {});
             mIgnoreButton->setButtonText ("OK");
             mIgnoreButton->setBounds (130, 270, 100, 24);

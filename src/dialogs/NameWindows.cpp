@@ -58,7 +58,7 @@ RenameWindow::RenameWindow (const juce::String& fileName, juce::String* resultNa
     mNameEditor = std::make_unique<juce::TextEditor> ("target editor");
     setUpNameEditor (*mNameEditor);
     mNameEditor->setFont (mTextFont);
-    mNameEditor->setColour (juce::TextEditor::outlineColourId, juce::Colours::black);
+    dialogparts::lightEditor (*mNameEditor);
     mNameEditor->setInputRestrictions (mMaximumLength, devicenames::allowedCharacters);
     mNameEditor->setBounds (200, 130, contentWidth - 400, 20);
     mNameEditor->setText (makeUniqueName (fileName), false);

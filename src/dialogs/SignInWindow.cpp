@@ -19,14 +19,16 @@ SignInWindow::SignInWindow (std::shared_ptr<AccountService> service)
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", "Sign In", mTitleFont, juce::Justification::centred,
                                           { 0, 23, w, 23 });
     mLoginLabel = dialogparts::makeLabel (*mContentArea, "Login Label", "Email address", mTextFont,
-                                          juce::Justification::topLeft, { 140, 72, w - 10, 24 });
+                                          juce::Justification::topLeft, { 140, 72, 118, 24 });
+    // Narrowed to end before the field: our typeface runs wider.
+    mLoginLabel->setMinimumHorizontalScale (0.6f);
 
     const auto makeEditor = [this] (const juce::String& name, juce::Rectangle<int> bounds, juce::juce_wchar pw)
     {
         auto editor = std::make_unique<juce::TextEditor> (name, pw);
         editor->setSelectAllWhenFocused (true);
         editor->setFont (mTextFont);
-        editor->setColour (juce::TextEditor::outlineColourId, juce::Colours::black);
+        dialogparts::lightEditor (*editor);
         editor->setBounds (bounds);
         editor->addListener (this);
         mContentArea->addAndMakeVisible (*editor);
@@ -37,7 +39,7 @@ SignInWindow::SignInWindow (std::shared_ptr<AccountService> service)
         mLoginEditor->setText (controller->mAccountForm.Email, false);
 
     mPasswordLabel = dialogparts::makeLabel (*mContentArea, "Password Label", "Password", mTextFont,
-                                             juce::Justification::topLeft, { 140, 102, w - 10, 24 });
+                                             juce::Justification::topLeft, { 140, 102, 118, 24 });
     mPasswordEditor = makeEditor ("Password Text Editor", { 260, 100, 220, 24 }, (juce::juce_wchar) 0x25cf);
 
     mForgotPasswordLink = std::make_unique<juce::HyperlinkButton> (
@@ -46,7 +48,7 @@ SignInWindow::SignInWindow (std::shared_ptr<AccountService> service)
     mForgotPasswordLink->setColour (juce::HyperlinkButton::textColourId, juce::Colours::black);
     mForgotPasswordLink->setFont (mTextFont.withHeight (18.0f).withStyle (juce::Font::underlined), false,
                                   juce::Justification::topLeft);
-    mForgotPasswordLink->setBounds (140, 135, 180, 18);
+    mForgotPasswordLink->setBounds (140, 131, 180, 26);
     mForgotPasswordLink->changeWidthToFitText();
     mForgotPasswordLink->addListener (this);
     mContentArea->addAndMakeVisible (*mForgotPasswordLink);

@@ -108,7 +108,7 @@ UpdateWindow::UpdateWindow (int kind, bool showStartupToggle, std::unique_ptr<En
     mChangeLogEditor = std::make_unique<juce::TextEditor> ("Change Log Text Editor");
     mChangeLogEditor->setFont (mTextFont);
     mChangeLogEditor->setIndents (4, 4);
-    mChangeLogEditor->setColour (juce::TextEditor::outlineColourId, juce::Colours::black);
+    dialogparts::lightEditor (*mChangeLogEditor);
     mChangeLogEditor->setMultiLine (true, true);
     mChangeLogEditor->setReadOnly (true);
     mChangeLogEditor->setCaretVisible (false);
