@@ -8,6 +8,7 @@
 #include "dialogs/SignInWindow.h"
 #include "dialogs/UpdateWindow.h"
 #include "online/InternetInfosThread.h"
+#include "presets/SavePresetComp.h"
 #include "support/ControllerFixture.h"
 
 // Writes every dialog window as a PNG into the build's screenshot folder at
@@ -160,6 +161,15 @@ TEST_F (DialogScreens, EveryWindowAtEachSize)
         {
             BackupAndMigrateStep1Window w (std::make_unique<StillMigration> (step));
             write (w, "migration-" + juce::String (step), scale);
+        }
+        for (const int type : { 1, 3 })
+        {
+            c.mDeviceType = type;
+            c.mPresetSourceDevice = true;
+            SavePresetComp panel;
+            panel.resized();
+            write (panel, "save-preset-" + juce::String (type == 1 ? "rx" : "lumo"), scale);
+            c.mDeviceType = 3;
         }
         {
             VendoryLoginWindow login ([] (const juce::String&, const juce::String&) { return 0; });
