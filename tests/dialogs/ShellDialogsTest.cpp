@@ -2,7 +2,10 @@
 
 #include "app/MainComponent.h"
 #include "dialogs/QuestionWindows.h"
+#include "dialogs/AccountService.h"
 #include "dialogs/ShellWindows.h"
+#include "online/OnlineGlobals.h"
+#include "online/account/UserStore.h"
 #include "support/ControllerFixture.h"
 
 using namespace dialogtest;
@@ -149,4 +152,136 @@ TEST_F (ShellWindowsFixture, InformationWindowTexts)
     auto error = shellwindows::makeConnectionErrorWindow();
     EXPECT_TRUE (error->mMessageLabel->getText().startsWith ("The Kestrune website is not available now.\nPlease try later"));
     EXPECT_EQ (error->mOkButton->getButtonText(), "Close");
+}
+
+//==============================================================================
+namespace
+{
+struct AnsweringAccount : AccountService
+{
+    std::atomic<int> answer { 3 };
+    std::atomic<bool> hold { false };
+    int checkLogin (const juce::String&, const juce::String&) override
+    {
+        for (int i = 0; i < 200 && hold.load(); ++i)
+            juce::Thread::sleep (5);
+        return answer;
+    }
+    juce::String requestSignIn (const juce::String&, const juce::String&) override { return {}; }
+    void setRememberUser (bool) override {}
+    int selectUser (const juce::String&, const juce::String&) override { return 0; }
+    bool getCurrentUser (UserInfos&, int&) override { return false; }
+    void clearCurrentUser() override {}
+    juce::String encryptPassword (const juce::String& p) override { return p; }
+};
+
+class AccountChecks : public rx310test::ControllerFixture
+{
+protected:
+    MainComponent& make()
+    {
+        controller();
+        // The update checks this starts go to a closed port on this machine.
+        for (auto* url : { &serverRootURL, &moduleURL, &apiURL, &cabinetDataURL })
+            *url = juce::String ("http://127.0.0.1:9/");
+        main = std::make_unique<MainComponent> (nullptr, createProgramDialogs (account), createSystemLauncher());
+        main->stopTimer();
+        main->setSize (800, 600);
+        main->addToDesktop (0);
+        main->setVisible (true);
+        return *main;
+    }
+    void TearDown() override
+    {
+        main.reset();
+        ControllerFixture::TearDown();
+    }
+    std::shared_ptr<AnsweringAccount> account = std::make_shared<AnsweringAccount>();
+    std::unique_ptr<MainComponent> main;
+};
+} // namespace
+
+TEST_F (AccountChecks, BackgroundCheckOutcomes)
+{
+    struct Row
+    {
+        int answer, request;
+        int connectResult;
+        bool appCheck, firmwareCheck;
+    };
+    const Row rows[] = {
+        { 0, 0, 0, false, false }, { 1, 0, 1, false, false }, { 2, 0, -1, true, true },
+        { 3, 1, -1, true, false }, { 3, 7, -1, false, false },
+    };
+    for (const auto& row : rows)
+    {
+        auto& m = make();
+        auto& c = controller();
+        c.mAppUpdateCheckRequested = false;
+        c.mUpdateCheckRequested = false;
+        account->answer = row.answer;
+        m.startConnectThread (row.request);
+        // The contacting window shows while the check runs, and the answer ends it.
+        EXPECT_NE (dynamic_cast<CheckInternetWindow*> (m.mDialogWindow.get()), nullptr);
+        EXPECT_TRUE (pumpUntil ([&] { return ! m.mTickState.mConnectionWindowShown.load() && ! m.isDialogOpen(); }));
+        EXPECT_EQ (m.mTickState.mConnectResult, row.connectResult) << row.answer;
+        EXPECT_EQ (c.mAppUpdateCheckRequested.load(), row.appCheck) << row.answer << " " << row.request;
+        EXPECT_EQ (c.mUpdateCheckRequested.load(), row.firmwareCheck) << row.answer << " " << row.request;
+        pumpUntil ([] { return ! gDownloadUpdateThread.isThreadRunning(); });
+        main.reset();
+    }
+}
+
+TEST_F (AccountChecks, CancelledContactingWindowIsNotTouchedByTheLateAnswer)
+{
+    auto& m = make();
+    account->hold = true;
+    m.startConnectThread (7);
+    auto* window = dynamic_cast<CheckInternetWindow*> (m.mDialogWindow.get());
+    ASSERT_NE (window, nullptr);
+    window->mCancelButton->triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return m.mDialogWindow == nullptr; }));
+    account->hold = false;
+    account->answer = 0;
+    EXPECT_TRUE (pumpUntil ([&] { return m.mTickState.mConnectResult == 0; }));
+    EXPECT_EQ (m.mDialogWindow, nullptr);
+}
+
+TEST_F (AccountChecks, BlockingCheckShowsTheRightWindow)
+{
+    struct Row
+    {
+        int answer;
+        bool reached;
+        const char* followUp; // window shown after the contacting one, closed by the test
+    };
+    const Row rows[] = { { 3, true, "" }, { 2, true, "" }, { 0, false, "internet" }, { 1, false, "error" } };
+    for (const auto& row : rows)
+    {
+        auto& m = make();
+        account->answer = row.answer;
+        juce::String seen;
+        std::function<void()> closeFollowUp = [&] {
+            auto* w = m.mDialogWindow.get();
+            if (auto* internet = dynamic_cast<CheckInternetWindow*> (w); internet != nullptr && internet->mTitleLabel->getText() != "Connection")
+            {
+                seen = "internet";
+                internet->mCancelButton->triggerClick();
+                return;
+            }
+            if (auto* message = dynamic_cast<KestruneMessageWindow*> (w))
+            {
+                seen = "error";
+                message->mOkButton->triggerClick();
+                return;
+            }
+            juce::Timer::callAfterDelay (10, closeFollowUp);
+        };
+        if (*row.followUp != 0)
+            juce::MessageManager::callAsync (closeFollowUp);
+        EXPECT_EQ (m.checkOnlineAccess(), row.reached) << row.answer;
+        EXPECT_EQ (seen, row.followUp) << row.answer;
+        EXPECT_EQ (m.mDialogWindow, nullptr);
+        main.reset();
+    }
 }
