@@ -85,6 +85,7 @@ SimulatedDevice::Config SimulatedDevice::lumo (const juce::String& serial, int t
 
 UsbDeviceDescription SimulatedDevice::description() const
 {
+    std::lock_guard<std::mutex> lock (mLock);
     return { mConfig.vendorId, mConfig.productId, mConfig.manufacturer, mConfig.product, mConfig.serial,
              mConfig.secondName };
 }
@@ -148,6 +149,7 @@ void SimulatedDevice::unplug()
 {
     std::lock_guard<std::mutex> lock (mLock);
     mPlugged = false;
+    mReplugAtMs = 0;
     ++mPlugGeneration;
     mLinked = false;
     mDelayed.clear();
@@ -159,12 +161,61 @@ void SimulatedDevice::replug()
 {
     std::lock_guard<std::mutex> lock (mLock);
     mPlugged = true;
+    mReplugAtMs = 0;
 }
 
 bool SimulatedDevice::isPlugged() const
 {
     std::lock_guard<std::mutex> lock (mLock);
-    return mPlugged;
+    return pluggedLocked();
+}
+
+bool SimulatedDevice::pluggedLocked() const
+{
+    return mPlugged || (mReplugAtMs > 0 && nowMs() >= mReplugAtMs);
+}
+
+void SimulatedDevice::restart (int mode, const juce::String& serial)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    restartLocked (mode, serial);
+}
+
+void SimulatedDevice::restart (int mode)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    restartLocked (mode, mConfig.serial);
+}
+
+void SimulatedDevice::restartLocked (int mode, const juce::String& serial)
+{
+    mPlugged = false;
+    ++mPlugGeneration;
+    mLinked = false;
+    mDelayed.clear();
+    for (auto& q : mQueues)
+        q.second.clear();
+    mConfig.mode = mode;
+    mConfig.serial = serial;
+    mReplugAtMs = nowMs() + mConfig.restartMs;
+}
+
+int SimulatedDevice::updateModeRequests() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mUpdateModeRequests;
+}
+
+int SimulatedDevice::mode() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mConfig.mode;
+}
+
+juce::String SimulatedDevice::serial() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mConfig.serial;
 }
 
 void SimulatedDevice::pushInputReport (const USBReport& report)
@@ -364,7 +415,7 @@ setupValuesLocked();
 bool SimulatedDevice::handleUsableLocked (int handle) const
 {
     auto it = mHandleGeneration.find (handle);
-    return mPlugged && it != mHandleGeneration.end() && it->second == mPlugGeneration;
+    return pluggedLocked() && it != mHandleGeneration.end() && it->second == mPlugGeneration;
 }
 
 void SimulatedDevice::replyLocked (const USBReport& report)
@@ -682,9 +733,18 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
             for (int k = 7; k >= 0; --k)
                 if (m[1 + k] != 0)
                     serial += juce::String::charToString ((juce::juce_wchar) m[1 + k]);
-            mConfig.serial = serial;
+            // A real device takes its new serial by restarting; the mailbox tests
+            // keep the link instead.
+            if (mConfig.restartsOnSerialWrite)
+                restartLocked (mConfig.mode, serial);
+            else
+                mConfig.serial = serial;
             break;
         }
+        case MsgEnterUpdateMode:
+            ++mUpdateModeRequests;
+            restartLocked (DeviceModeUpdate, mConfig.serial);
+            break;
         case MsgSavePreset:
             if (! rx() && m[1] < 128)
             {

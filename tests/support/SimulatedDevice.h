@@ -40,6 +40,8 @@ public:
         int firmwareMinor = 20;
         int mode = DeviceModeNormal;
         int heartbeatMs = 1000; // RX family: a setup report at least this often while linked
+        int restartMs = 300;    // off the bus this long when it restarts
+        bool restartsOnSerialWrite = false; // as a real device: the new serial is a new device
         int idByte2 = 0, idByte3 = 0, idByte15 = 0; // identification bytes kept by the host
     };
 
@@ -67,6 +69,13 @@ public:
     void unplug();                  // open handles fail, listings omit it
     void replug();
     bool isPlugged() const;
+    // Restarts as the device does: off the bus for restartMs, then back in
+    // the mode under the serial (a new serial is a new device to the host).
+    void restart (int mode, const juce::String& serial);
+    void restart (int mode);
+    int updateModeRequests() const; // {3} messages received
+    int mode() const;
+    juce::String serial() const;
     // A scripted reply stream: reports sent to the host as they are.
     void pushInputReport (const USBReport& report);
     // A control turned on the device itself.
@@ -110,6 +119,8 @@ private:
     void respondLocked (const USBReport& r);
     void replyLocked (const USBReport& report);
     bool handleUsableLocked (int handle) const;
+    bool pluggedLocked() const;
+    void restartLocked (int mode, const juce::String& serial);
     void deliverDueLocked();
     void identificationLocked();
     void namesLocked();
@@ -133,6 +144,8 @@ private:
     std::function<void (const USBReport&)> mObserver;
 
     bool mPlugged = true;
+    juce::int64 mReplugAtMs = 0; // a restart in progress: back on the bus at this time
+    int mUpdateModeRequests = 0;
     int mPlugGeneration = 0;
     int mNextHandle = 1;
     std::map<int, int> mHandleGeneration;
