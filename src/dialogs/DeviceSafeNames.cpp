@@ -61,6 +61,18 @@ juce::String makeUniqueDeviceName (const juce::String& name, int maximumLength, 
     return stem.substring (0, maximumLength - digitCount (namesInUse.size() + 2)) + juce::String (namesInUse.size() + 2);
 }
 
+juce::String backupPresetFileName (int index, const juce::String& presetName)
+{
+    constexpr int longestName = 64;
+    auto name = juce::File::createLegalFileName (presetName.removeCharacters ("/\\\r\n\t")).trim();
+    while (name.startsWithChar ('.'))
+        name = name.substring (1).trimStart();
+    name = name.substring (0, longestName).trimEnd();
+    if (name.isEmpty())
+        name = "Preset";
+    return juce::String (index) + " " + name + ".brp";
+}
+
 NewNameCheck checkNewName (const juce::String& typed, const juce::StringArray& namesInUse)
 {
     if (typed.isEmpty())

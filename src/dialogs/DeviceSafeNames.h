@@ -29,6 +29,10 @@ bool clashes (const juce::String& candidate, const juce::StringArray& namesInUse
 // longer than maximumLength.
 juce::String makeUniqueDeviceName (const juce::String& name, int maximumLength, const juce::StringArray& namesInUse);
 
+// The file a preset backup goes into: "<index> <name>.brp", where a name read
+// from the device can neither leave the backup folder nor hide the file.
+juce::String backupPresetFileName (int index, const juce::String& presetName);
+
 NewNameCheck checkNewName (const juce::String& typed, const juce::StringArray& namesInUse);
 juce::String checkText (NewNameCheck check);
 } // namespace devicenames

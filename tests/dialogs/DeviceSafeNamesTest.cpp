@@ -88,3 +88,28 @@ TEST (DeviceSafeNames, ProposalIsNeverReportedInUse)
         EXPECT_NE (checkNewName (proposal, used), NewNameCheck::inUse) << name;
     }
 }
+
+TEST (DeviceSafeNames, BackupFileNamesStayInTheirFolder)
+{
+    struct Row
+    {
+        int index;
+        const char* name;
+        const char* expected;
+    };
+    const Row rows[] = {
+        { 0, "CLEAN BALLADE   ", "0 CLEAN BALLADE.brp" },
+        { 12, "../../etc/passwd", "12 etcpasswd.brp" },
+        { 3, "..hidden", "3 hidden.brp" },
+        { 4, "a\\b:c*d?", "4 abcd.brp" },
+        { 99, "", "99 Preset.brp" },
+        { 7, "   ", "7 Preset.brp" },
+    };
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("backup");
+    for (const auto& row : rows)
+    {
+        const auto name = backupPresetFileName (row.index, row.name);
+        EXPECT_EQ (name, row.expected) << row.name;
+        EXPECT_EQ (folder.getChildFile (name).getParentDirectory(), folder) << row.name;
+    }
+}
