@@ -28,8 +28,10 @@ public:
         const auto url = juce::URL (base).withParameter ("opt", "clp").withParameter ("login", email)
                              .withParameter ("pwdR", enciphered);
         juce::MemoryOutputStream body;
-        const auto result = online::fetchInto (url, nullptr, [&body]() -> juce::OutputStream* { return new ReplySink (body); },
-                                               {}, maxReplyBytes);
+        // The calling thread's exit request ends the transfer within a second.
+        const auto result = online::fetchInto (url, juce::Thread::getCurrentThread(),
+                                               [&body]() -> juce::OutputStream* { return new ReplySink (body); }, {},
+                                               maxReplyBytes);
         if (! result.accepted())
             return {};
         return body.toString().trim();
