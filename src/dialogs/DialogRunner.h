@@ -116,6 +116,11 @@ public:
 // The program's windows.
 std::unique_ptr<DialogRunner> createDialogRunner();
 
+// The runner every page uses (message thread only). A test puts its scripted
+// runner in with setRunner and takes it out again with nullptr.
+DialogRunner& runner();
+void setRunner (DialogRunner* scripted);
+
 // Where the frame's links go: the shell hands its launcher over; until then
 // they open in the default browser.
 using LinkOpener = std::function<void (const juce::URL&)>;

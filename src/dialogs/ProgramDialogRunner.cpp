@@ -266,4 +266,22 @@ std::unique_ptr<DialogRunner> createDialogRunner()
 {
     return std::make_unique<ProgramDialogRunner>();
 }
+
+namespace
+{
+DialogRunner* scriptedRunner = nullptr;
+}
+
+DialogRunner& runner()
+{
+    if (scriptedRunner != nullptr)
+        return *scriptedRunner;
+    static ProgramDialogRunner program;
+    return program;
+}
+
+void setRunner (DialogRunner* scripted)
+{
+    scriptedRunner = scripted;
+}
 } // namespace dialogs

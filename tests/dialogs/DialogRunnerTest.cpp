@@ -117,4 +117,10 @@ TEST (ScriptedDialogs, RecordsAndAnswersInOrder)
     EXPECT_EQ (name.name, "New name");
     EXPECT_EQ (runner.showMessage (nullptr, {}).result, 0); // an empty script answers 0
     EXPECT_EQ (scripted.calls.joinIntoString (";"), "question Log Out|Sure?|No,Yes;device name Cab;message ||OK");
+
+    // Pages reach whichever runner is in place.
+    dialogs::setRunner (&scripted);
+    EXPECT_EQ (&dialogs::runner(), &scripted);
+    dialogs::setRunner (nullptr);
+    EXPECT_NE (&dialogs::runner(), &scripted);
 }
