@@ -200,15 +200,15 @@ TEST (UpdateWindow, DownloadedFirmwareAsksFirstAndCancelDeclines)
     {
         FakeUpdates* fake = nullptr;
         auto window = makeUpdate (2, fake);
+        std::function<void()> answerIt = [&] {
+            if (auto* q = dynamic_cast<KestruneYesNoMessageWindow*> (window->getConfirmation()))
+                (answer == 1 ? q->mRightButton : q->mLeftButton)->triggerClick();
+            else
+                juce::Timer::callAfterDelay (20, answerIt);
+        };
         const int result = runModalWith (*window, [&] {
             window->mDownloadButton->triggerClick();
             juce::Timer::callAfterDelay (100, [&] { fake->firmware[0].status = DownloadItemReady; });
-            std::function<void()> answerIt = [&] {
-                if (auto* q = dynamic_cast<KestruneYesNoMessageWindow*> (window->getConfirmation()))
-                    (answer == 1 ? q->mRightButton : q->mLeftButton)->triggerClick();
-                else
-                    juce::Timer::callAfterDelay (20, answerIt);
-            };
             juce::Timer::callAfterDelay (150, answerIt);
         });
         EXPECT_EQ (result, 1);
