@@ -258,7 +258,7 @@ void BackupAndMigrateStep1Window::timerCallback()
 {
     if (mBackupState != 1)
         return;
-    // Mended: an unplugged or silent device ends the wait; the presets saved
+    // An unplugged or silent device ends the wait; the presets saved
     // so far stay on the computer and the update is not requested.
     if (mEnv->deviceGone())
     {

@@ -101,7 +101,7 @@ FactoryResetProgressWindow::FactoryResetProgressWindow (std::function<bool()> de
       mDeviceGone (std::move (deviceGone)), mReadProgress (std::move (progress))
 {
     addProgressBar (mProgress);
-    // Mended: the original's only button was disabled, leaving no way out.
+    // Cancel stays usable: a reset that never reports its end must not trap the user.
     addOkButton ("Cancel");
     hideHelpBar();
     setWaitCursor (true);

@@ -33,7 +33,7 @@ public:
     std::unique_ptr<juce::HyperlinkButton> mForgotPasswordLink;
     std::unique_ptr<juce::ToggleButton> mRememberMeToggle;
     std::unique_ptr<juce::TextButton> mSignInButton;
-    // Not in the original window: a way out without signing in.
+    // A way out without signing in.
     std::unique_ptr<juce::TextButton> mCancelButton;
 
 private:

@@ -289,7 +289,7 @@ void UpdateWindow::buttonClicked (juce::Button* button)
             break;
         case applicationOnComputer:
         {
-            // Mended: downloaded code is never run from here. The verified
+            // Downloaded code is never run from here. The verified
             // file is shown so the user can install it after closing.
             const auto file = mEnv->applicationItem().file;
             mProgressBar->setVisible (false);
@@ -412,7 +412,7 @@ void UpdateWindow::timerCallback()
     }
     if (! downloaded)
     {
-        // Mended: a failure of any file, or a run that ended without one, ends the wait.
+        // A failure of any file, or a run that ended without one, ends the wait.
         if (failed || runOver)
             showDownloadError (supportText ("Firmware download error. Please try again or contact support at "));
         return;

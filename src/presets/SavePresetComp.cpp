@@ -273,7 +273,7 @@ void SavePresetComp::saveToDevice()
         return;
     }
     const auto name = mRenameEditor->getText().toUpperCase();
-    // Mended: a name from elsewhere (a file name, say) may hold what the
+    // A name from elsewhere (a file name, say) may hold what the
     // device cannot store; it is refused rather than sent cut or garbled.
     if (c == nullptr || ! isStorableName (name, mDeviceType))
     {
