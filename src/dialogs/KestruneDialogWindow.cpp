@@ -266,6 +266,31 @@ void KestruneDialogWindow::showCentredOver (juce::Component* parent)
     setVisible (true);
 }
 
+void KestruneDialogWindow::parentHierarchyChanged()
+{
+    juce::ResizableWindow::parentHierarchyChanged();
+    auto* parent = getParentComponent();
+    if (parent == nullptr || (parent->getWidth() >= getWidth() && parent->getHeight() >= getHeight()))
+        return;
+    // Not from inside the parent's own child change: once it has settled.
+    juce::Component::SafePointer<KestruneDialogWindow> safe (this);
+    juce::MessageManager::callAsync ([safe] {
+        auto* self = safe.getComponent();
+        if (self == nullptr)
+            return;
+        auto* owner = self->getParentComponent();
+        if (owner == nullptr || (owner->getWidth() >= self->getWidth() && owner->getHeight() >= self->getHeight()))
+            return;
+        const auto centre = owner->getScreenBounds().getCentre();
+        self->addToDesktop (0);
+        self->setCentrePosition (centre);
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (centre))
+            self->setBounds (self->getBounds().constrainedWithin (display->userArea.reduced (12)));
+        self->setVisible (true);
+        self->toFront (self->isCurrentlyModal (false));
+    });
+}
+
 void KestruneDialogWindow::setWaitCursor (bool wait)
 {
     const juce::MouseCursor cursor (wait ? juce::MouseCursor::WaitCursor : juce::MouseCursor::NormalCursor);

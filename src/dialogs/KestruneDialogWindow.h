@@ -22,6 +22,9 @@ public:
     ~KestruneDialogWindow() override;
 
     virtual void focusDefaultControl() {}
+    // Placed inside a parent too small to show it whole (the main window at
+    // its smallest size), the window moves onto the desktop over that parent.
+    void parentHierarchyChanged() override;
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox*) override {}
 

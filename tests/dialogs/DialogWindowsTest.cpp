@@ -74,6 +74,25 @@ TEST (DialogFrame, LinksOpenThroughTheLauncherAndKeepTheRunGoing)
         EXPECT_EQ (links.opened[i], juce::URL (rows[i].address).toString (true));
 }
 
+TEST (DialogFrame, LeavesAParentTooSmallToShowItWhole)
+{
+    for (const int parentWidth : { 600, 900 })
+    {
+        juce::Component parent;
+        parent.setBounds (400, 300, parentWidth, parentWidth * 2 / 3);
+        parent.addToDesktop (0);
+        parent.setVisible (true);
+        KestruneMessageWindow window ("w", "t", "m", juce::Justification::centred);
+        parent.addAndMakeVisible (window);
+        rx310test::pumpFor (50);
+        const bool small = parentWidth < window.getWidth();
+        EXPECT_EQ (window.isOnDesktop(), small) << parentWidth;
+        EXPECT_EQ (window.getParentComponent() == &parent, ! small) << parentWidth;
+        if (small)
+            EXPECT_EQ (window.getScreenBounds().getCentre(), parent.getScreenBounds().getCentre());
+    }
+}
+
 TEST (DialogFrame, NormalCursorReachesEveryPart)
 {
     KestruneMessageWindow window ("w", "t", "m", juce::Justification::centred);
