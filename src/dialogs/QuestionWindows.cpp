@@ -162,6 +162,7 @@ FactoryResetConfirmationWindow::~FactoryResetConfirmationWindow()
     mBackButton.reset();
     mNoToggle.reset();
     mYesToggle.reset();
+    mErrorLabel.reset();
     mMessageLabel.reset();
     mTitleLabel.reset();
 }

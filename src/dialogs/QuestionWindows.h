@@ -56,6 +56,7 @@ public:
     void buttonClicked (juce::Button* button) override;
 
     std::unique_ptr<juce::Label> mTitleLabel, mMessageLabel;
+    std::unique_ptr<juce::Label> mErrorLabel; // never created
     std::unique_ptr<juce::ToggleButton> mYesToggle, mNoToggle;
     std::unique_ptr<juce::TextButton> mBackButton, mOkButton;
 };

@@ -77,6 +77,9 @@ SignInWindow::SignInWindow (std::shared_ptr<AccountService> service)
 SignInWindow::~SignInWindow()
 {
     mCancelButton.reset();
+    mHelpTooltip.reset();
+    mHelpButton.reset();
+    mMoreInfoLink.reset();
     mSignInButton.reset();
     mRememberMeToggle.reset();
     mForgotPasswordLink.reset();

@@ -33,6 +33,10 @@ public:
     std::unique_ptr<juce::HyperlinkButton> mForgotPasswordLink;
     std::unique_ptr<juce::ToggleButton> mRememberMeToggle;
     std::unique_ptr<juce::TextButton> mSignInButton;
+    // Declared for the teardown order, never created.
+    std::unique_ptr<juce::HyperlinkButton> mMoreInfoLink;
+    std::unique_ptr<juce::ImageButton> mHelpButton;
+    std::unique_ptr<juce::Label> mHelpTooltip;
     // A way out without signing in.
     std::unique_ptr<juce::TextButton> mCancelButton;
 
