@@ -2,6 +2,7 @@
 
 #include "app/PageFactory.h"
 #include "app/RemoteWindow.h"
+#include "dialogs/DialogRunner.h"
 #include "controller/FirmwareFiles.h"
 #include "online/OnlineGlobals.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
@@ -51,6 +52,8 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
     juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
 
     mTooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 500);
+    // The dialog frames' links go through this window's launcher.
+    dialogs::setLinkOpener ([launcher = mLauncher.get()] (const juce::URL& url) { launcher->openURL (url); });
 
     mTickState.mUpdateCheckCounter = 0;
     gShowMemoryManager = gShowPresetManager = gShowSetupManager = false;
@@ -79,6 +82,7 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
 MainComponent::~MainComponent()
 {
     stopTimer();
+    dialogs::setLinkOpener ({});
     gDownloadUpdateThread.removeListener (this);
     // The controller may outlive this component (the close road): leave its list.
     if (auto* controller = MainTraitement::getInstance())

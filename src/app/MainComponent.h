@@ -41,7 +41,7 @@ public:
     // What a blocking dialog returns when the window is being closed.
     static constexpr int closedByShellResult = -2;
 
-    explicit MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs> dialogs = createPlainDialogs(),
+    explicit MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs> dialogs = createProgramDialogs(),
                             std::unique_ptr<ShellLauncher> launcher = createSystemLauncher());
     ~MainComponent() override;
 

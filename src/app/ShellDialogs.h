@@ -4,6 +4,7 @@
 
 #include "app/ShellCodes.h"
 
+#include <functional>
 #include <memory>
 
 class MainComponent;
@@ -62,4 +63,19 @@ public:
 
 // The program's own: plain windows with a title, a message and buttons.
 std::unique_ptr<ShellDialogs> createPlainDialogs();
+
+// What the program's windows ask of work that lives elsewhere: the device
+// sequence of the factory reset and its progress (0 to 1).
+// The controller's factory reset as the reset windows drive it; empty hooks
+// mean the program's controller.
+struct ProgramDialogHooks
+{
+    std::function<void()> startFactoryReset;
+    std::function<double()> resetProgress;
+    std::function<void()> stopFactoryReset;
+};
+class AccountService;
+// The program's dialog windows; a null account service means the program's.
+std::unique_ptr<ShellDialogs> createProgramDialogs (std::shared_ptr<AccountService> account = {},
+                                                   ProgramDialogHooks hooks = {});
 std::unique_ptr<ShellLauncher> createSystemLauncher();

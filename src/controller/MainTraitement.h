@@ -196,6 +196,8 @@ public:
     std::atomic<int> mMigrationStep { 0 };
     Guarded<juce::String> mDeviceInfoText;
     std::atomic<bool> mPresetSaved { false };
+    // The preset being edited came from a device slot (not from a file).
+    std::atomic<bool> mPresetSourceDevice { false };
     Guarded<juce::String> mAccountUserId;
     std::atomic<bool> mDeviceStateReset { false };
     juce::StringArray mLastCabinetListTexts;

@@ -360,10 +360,13 @@ TEST_F (FirmwareOnDevice, UnplugMidTransferIsAFailure)
     c.mSerialNumber = config.serial;
     c.mFirmwareVersionMajor = 3;
     c.mFirmwareVersionMinor = 1;
+    // Each ready comes a little late, so the transfer is still running when it is cut.
+    link.device().setReplyDelay (2);
     BrevionUpdateComponent page;
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.isButtonShown(); }, 3000));
     page.clickUpdate();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.getProgress() > 0.05; }, 10000));
+    ASSERT_EQ (page.getPhase(), Phase::sendingFirst);
     link.device().unplug();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.getPhase() == Phase::failed; }, 10000));
     EXPECT_EQ (page.getText(), "Firmware update failed: the Brevion was disconnected during the transfer.");

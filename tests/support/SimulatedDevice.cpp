@@ -90,6 +90,7 @@ SimulatedDevice::Config SimulatedDevice::lumo (const juce::String& serial, int t
 
 UsbDeviceDescription SimulatedDevice::description() const
 {
+    std::lock_guard<std::mutex> lock (mLock);
     return { mConfig.vendorId, mConfig.productId, mConfig.manufacturer, mConfig.product, mConfig.serial,
              mConfig.secondName };
 }
@@ -160,6 +161,7 @@ void SimulatedDevice::unplug()
 void SimulatedDevice::unplugLocked()
 {
     mPlugged = false;
+    mReplugAtMs = 0;
     ++mPlugGeneration;
     mLinked = false;
     mDelayed.clear();
@@ -172,20 +174,33 @@ void SimulatedDevice::replug()
 {
     std::lock_guard<std::mutex> lock (mLock);
     mPlugged = true;
+    mReplugAtMs = 0;
 }
 
 bool SimulatedDevice::isPlugged() const
 {
     std::lock_guard<std::mutex> lock (mLock);
-    if (! mPlugged && mBackAt != 0 && juce::Time::currentTimeMillis() >= mBackAt)
-    {
-        mPlugged = true;
-        mBackAt = 0;
-    }
-    return mPlugged;
+    return pluggedLocked();
 }
 
-void SimulatedDevice::restartLocked (int afterMs)
+bool SimulatedDevice::pluggedLocked() const
+{
+    return mPlugged || (mReplugAtMs > 0 && nowMs() >= mReplugAtMs);
+}
+
+void SimulatedDevice::restart (int mode, const juce::String& serial)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    restartLocked (mode, serial);
+}
+
+void SimulatedDevice::restart (int mode)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    restartLocked (mode, mConfig.serial);
+}
+
+void SimulatedDevice::restartLocked (int mode, const juce::String& serial)
 {
     mPlugged = false;
     ++mPlugGeneration;
@@ -193,8 +208,29 @@ void SimulatedDevice::restartLocked (int afterMs)
     mDelayed.clear();
     for (auto& q : mQueues)
         q.second.clear();
-    mBackAt = juce::Time::currentTimeMillis() + afterMs;
+    mConfig.mode = mode;
+    mConfig.serial = serial;
+    mReplugAtMs = nowMs() + mConfig.restartMs;
 }
+
+int SimulatedDevice::updateModeRequests() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mUpdateModeRequests;
+}
+
+int SimulatedDevice::mode() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mConfig.mode;
+}
+
+juce::String SimulatedDevice::serial() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mConfig.serial;
+}
+
 
 void SimulatedDevice::pushInputReport (const USBReport& report)
 {
@@ -451,8 +487,7 @@ HidDevice::ReadResult SimulatedDevice::read (int handle, uint8_t* dest, int time
     if (mFirmwareRestartAt != 0 && nowMs() >= mFirmwareRestartAt)
     {
         mFirmwareRestartAt = 0;
-        mConfig.mode = DeviceModeNormal;
-        restartLocked (restartAfterSerialMs);
+        restartLocked (DeviceModeNormal, mConfig.serial);
     }
     const auto deadline = nowMs() + juce::jmax (0, timeoutMs);
     for (;;)
@@ -494,12 +529,10 @@ void SimulatedDevice::wake (int handle)
     mInputArrived.notify_all();
 }
 
-constexpr int SimulatedDevice::restartAfterSerialMs;
-
 bool SimulatedDevice::handleUsableLocked (int handle) const
 {
     auto it = mHandleGeneration.find (handle);
-    return mPlugged && it != mHandleGeneration.end() && it->second == mPlugGeneration;
+    return pluggedLocked() && it != mHandleGeneration.end() && it->second == mPlugGeneration;
 }
 
 void SimulatedDevice::replyLocked (const USBReport& report)
@@ -828,12 +861,18 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
             for (int k = 7; k >= 0; --k)
                 if (m[1 + k] != 0)
                     serial += juce::String::charToString ((juce::juce_wchar) m[1 + k]);
-            mConfig.serial = serial;
-            // The device restarts to take its serial and comes back under it.
+            // A real device takes its new serial by restarting; the mailbox tests
+            // keep the link instead.
             if (mConfig.restartsOnSerialWrite)
-                restartLocked (restartAfterSerialMs);
+                restartLocked (mConfig.mode, serial);
+            else
+                mConfig.serial = serial;
             break;
         }
+        case MsgEnterUpdateMode:
+            ++mUpdateModeRequests;
+            restartLocked (DeviceModeUpdate, mConfig.serial);
+            break;
         case MsgSavePreset:
             if (! rx() && m[1] < 128)
             {

@@ -41,8 +41,9 @@ public:
         int firmwareMinor = 20;
         int mode = DeviceModeNormal;
         int heartbeatMs = 1000; // RX family: a setup report at least this often while linked
+        int restartMs = 300;    // off the bus this long when it restarts
+        bool restartsOnSerialWrite = false; // as a real device: the new serial is a new device
         int idByte2 = 0, idByte3 = 0, idByte15 = 0; // identification bytes kept by the host
-        bool restartsOnSerialWrite = false; // restart and re-enumerate after a serial write
         bool restartsAfterFirmware = false; // in update mode: restart in normal mode after a whole firmware
     };
 
@@ -70,6 +71,13 @@ public:
     void unplug();                  // open handles fail, listings omit it
     void replug();
     bool isPlugged() const;
+    // Restarts as the device does: off the bus for restartMs, then back in
+    // the mode under the serial (a new serial is a new device to the host).
+    void restart (int mode, const juce::String& serial);
+    void restart (int mode);
+    int updateModeRequests() const; // {3} messages received
+    int mode() const;
+    juce::String serial() const;
     // A scripted reply stream: reports sent to the host as they are.
     void pushInputReport (const USBReport& report);
     // A control turned on the device itself.
@@ -120,8 +128,6 @@ public:
     std::vector<uint8_t> impulseRecord (int bank, int slot) const;
     int cabinetSlots() const { return rx() ? 50 : 32; }
     int openHandleCount() const;
-    // After a serial write the device restarts and is listed again this much later.
-    static constexpr int restartAfterSerialMs = 300;
 
     // Preset slots as whole records (SimulatedPresets.cpp): a preset's name,
     // values, cabinet names and arcade flag travel together.
@@ -170,6 +176,8 @@ private:
     void respondLocked (const USBReport& r);
     void replyLocked (const USBReport& report);
     bool handleUsableLocked (int handle) const;
+    bool pluggedLocked() const;
+    void restartLocked (int mode, const juce::String& serial);
     void deliverDueLocked();
     void identificationLocked();
     void namesLocked();
@@ -210,13 +218,11 @@ private:
     std::vector<USBReport> mReceived;
     std::function<void (const USBReport&)> mObserver;
 
-    mutable bool mPlugged = true; // mutable: a pending restart ends when the device is next looked at
-    // A restart (after a serial write) ends every handle; the device is listed
-    // again, under its new serial, from this time on (0: no restart pending).
-    mutable juce::int64 mBackAt = 0;
+    bool mPlugged = true;
+    juce::int64 mReplugAtMs = 0; // a restart in progress: back on the bus at this time
+    int mUpdateModeRequests = 0;
     juce::int64 mFirmwareRestartAt = 0; // a finished firmware restarts the device at this time
     void firmwareFinishedLocked (const SimulatedTransfer::Record& rec);
-    void restartLocked (int afterMs);
     int mPlugGeneration = 0;
     int mNextHandle = 1;
     std::map<int, int> mHandleGeneration;

@@ -1,0 +1,232 @@
+#include "app/ShellDialogs.h"
+
+#include "app/ControllerAccess.h"
+#include "app/MainComponent.h"
+#include "dialogs/AccountService.h"
+#include "dialogs/BackgroundCall.h"
+#include "dialogs/MigrationWindow.h"
+#include "dialogs/QuestionWindows.h"
+#include "dialogs/ShellWindows.h"
+#include "dialogs/SignInWindow.h"
+#include "dialogs/UpdateWindow.h"
+#include "online/OnlineGlobals.h"
+#include "online/OnlineServiceConfig.h"
+
+// The program's windows behind the shell's seam. The account check runs on a
+// request thread of its own until the account thread is wired in here.
+namespace
+{
+enum CheckOutcome
+{
+    checkCancelled = 0,
+    // The contacting window ends with this plus the check's result.
+    checkAnswered = 10
+};
+
+bool deviceGone()
+{
+    auto* controller = MainTraitement::getInstance();
+    return controller == nullptr || controller->mSerialNumber.get().isEmpty()
+           || controller->mDeviceType.load() == DeviceTypeNone;
+}
+
+class ProgramDialogs : public ShellDialogs
+{
+public:
+    ProgramDialogs (std::shared_ptr<AccountService> account, ProgramDialogHooks hooks)
+        : mAccount (std::move (account)), mHooks (std::move (hooks))
+    {
+    }
+
+    std::unique_ptr<juce::Component> createUpdateWindow (int kind, bool showStartupToggle) override
+    {
+        return std::make_unique<UpdateWindow> (kind, showStartupToggle);
+    }
+
+    std::unique_ptr<juce::Component> createCheckInternetWindow (int mode) override
+    {
+        return std::make_unique<CheckInternetWindow> (mode);
+    }
+
+    std::unique_ptr<juce::Component> createNumberedWindow (MainComponent&, int windowNumber) override
+    {
+        using namespace shellwindows;
+        auto* controller = MainTraitement::getInstance();
+        switch (windowNumber)
+        {
+            case noConnection: return std::make_unique<CheckInternetWindow> (1);
+            case connectionError: return makeConnectionErrorWindow();
+            case resetIntroduction:
+                return makeResetIntroductionWindow (controller != nullptr ? controller->getDeviceTitle() : juce::String());
+            case resetConfirmation:
+                return std::make_unique<FactoryResetConfirmationWindow>();
+            case resetProgress: return std::make_unique<FactoryResetProgressWindow> (&deviceGone, mHooks.resetProgress);
+            case resetSucceeded: return makeResetSucceededWindow();
+            case about: return makeAboutWindow (juce::Time::getCurrentTime().getYear());
+            case hotkeys: return makeHotkeysWindow (controller != nullptr ? controller->mDeviceType.load() : 0);
+            default: return nullptr;
+        }
+    }
+
+    std::unique_ptr<juce::Component> createQuestionWindow (const QuestionText& t, bool longButtons) override
+    {
+        if (longButtons)
+            return std::make_unique<KestruneYesNoMessageWindowLongButtons> (t.windowTitle, t.title, t.message,
+                                                                             t.leftButton, t.rightButton);
+        return std::make_unique<KestruneYesNoMessageWindow> (t.windowTitle, t.title, t.message, t.leftButton,
+                                                             t.rightButton);
+    }
+
+    std::unique_ptr<juce::Component> createMigrationWindow() override
+    {
+        return std::make_unique<BackupAndMigrateStep1Window>();
+    }
+
+    std::unique_ptr<juce::Component> createSignInWindow() override
+    {
+        return std::make_unique<SignInWindow> (mAccount);
+    }
+
+    int runModal (juce::Component& window) override
+    {
+        const bool signIn = dynamic_cast<SignInWindow*> (&window) != nullptr;
+        const int result = window.runModalLoop();
+        if (signIn && (result == SignInWindow::signedInFromStore || result == SignInWindow::signedIn))
+            publishSignIn();
+        return result;
+    }
+
+    void setMessageText (juce::Component& window, const juce::String& text) override
+    {
+        if (auto* message = dynamic_cast<KestruneMessageWindow*> (&window))
+            message->setMessageText (text);
+    }
+
+    void windowEnded (MainComponent& owner, int windowNumber, int result) override
+    {
+        using namespace shellwindows;
+        if (windowNumber == resetIntroduction && result == 1)
+            owner.openModalWindow (resetConfirmation);
+        else if (windowNumber == resetConfirmation && result == 0)
+            owner.openModalWindow (resetIntroduction);
+        else if (windowNumber == resetConfirmation && result == 1)
+        {
+            if (mHooks.startFactoryReset)
+                mHooks.startFactoryReset();
+            owner.openModalWindow (resetProgress);
+        }
+        else if (windowNumber == resetProgress && result == 1)
+            owner.openModalWindow (resetSucceeded);
+        else if (windowNumber == resetProgress && mHooks.stopFactoryReset)
+            mHooks.stopFactoryReset(); // cancelled or the device left: nothing more is sent
+    }
+
+    bool checkOnlineAccess (MainComponent& owner) override
+    {
+        if (mCheckCall.isBusy())
+            return false;
+        // The request runs off the message thread while the contacting window shows.
+        auto window = std::make_unique<CheckInternetWindow> (0);
+        auto account = mAccount;
+        const auto login = gUserLogin.get(), password = gUserPassword.get();
+        juce::Component::SafePointer<juce::Component> safeWindow (window.get());
+        mCheckCall.start (*window, [account, login, password] { return juce::var (account->checkLogin (login, password)); },
+                          [safeWindow] (const juce::var& result) {
+                              if (auto* w = safeWindow.getComponent())
+                                  if (w->isCurrentlyModal (false))
+                                      w->exitModalState (checkAnswered + (int) result);
+                          });
+        const int outcome = owner.runStoredDialog (std::move (window));
+        if (outcome == checkAnswered + 1)
+            owner.runStoredDialog (shellwindows::makeConnectionErrorWindow());
+        else if (outcome == checkAnswered + 0)
+            owner.runStoredDialog (std::make_unique<CheckInternetWindow> (1));
+        return outcome == checkAnswered + 2 || outcome == checkAnswered + 3;
+    }
+
+    void startConnectThread (MainComponent& owner, int requestId) override
+    {
+        auto account = mAccount;
+        // The plain password: the check enciphers it once itself.
+        const auto login = gUserLogin.get(), password = gUserPassword.get();
+        juce::Component::SafePointer<MainComponent> safeOwner (&owner);
+        if (! mConnectCall.start (owner, [account, login, password] { return juce::var (account->checkLogin (login, password)); },
+                                  [safeOwner, requestId] (const juce::var& result) {
+                                      if (auto* o = safeOwner.getComponent())
+                                          connectFinished (*o, requestId, (int) result);
+                                  }))
+            return;
+        if (owner.isDialogOpen())
+            return;
+        owner.mTickState.mConnectionWindowShown = true;
+        owner.showWindowWithoutBlocking (createCheckInternetWindow (0), shellwindows::noConnection);
+    }
+
+private:
+    // On the message thread, with the owner still alive.
+    static void connectFinished (MainComponent& owner, int requestId, int result)
+    {
+        if (owner.mTickState.mConnectionWindowShown && owner.isDialogOpen())
+            owner.mDialogWindow->exitModalState (0);
+        owner.mTickState.mConnectionWindowShown = false;
+        if (result == 0 || result == 1)
+        {
+            owner.mTickState.mConnectResult = result;
+            return;
+        }
+        auto* controller = MainTraitement::getInstance();
+        if (controller == nullptr || (requestId != 0 && requestId != 1))
+            return;
+        owner.mTickState.mUpdateCheckCounter = 1;
+        ControllerAccess::requestApplicationUpdateCheck();
+        controller->mAppUpdateCheckRequested = true;
+        if (requestId == 0)
+        {
+            ControllerAccess::requestFirmwareUpdateCheck();
+            gDownloadUpdateThread.requestUserCabinetListCheck();
+            controller->mUpdateCheckRequested = true;
+        }
+        ControllerAccess::startUpdateThread();
+    }
+
+    // After a sign-in: the process-wide log-in follows the account form.
+    void publishSignIn()
+    {
+        auto* controller = MainTraitement::getInstance();
+        if (controller == nullptr)
+            return;
+        gUserLogin = controller->mAccountForm.Email;
+        gUserPassword = controller->mAccountForm.Password;
+        gEncryptedPassword = mAccount->encryptPassword (controller->mAccountForm.Password);
+    }
+
+    std::shared_ptr<AccountService> mAccount;
+    ProgramDialogHooks mHooks;
+    BackgroundCall mCheckCall, mConnectCall;
+};
+} // namespace
+
+std::unique_ptr<ShellDialogs> createProgramDialogs (std::shared_ptr<AccountService> account, ProgramDialogHooks hooks)
+{
+    if (account == nullptr)
+        account = createAccountService();
+    if (! hooks.startFactoryReset)
+        hooks.startFactoryReset = []
+        {
+            if (auto* c = MainTraitement::getInstance())
+                c->setCheckCabinet (true);
+        };
+    if (! hooks.resetProgress)
+        hooks.resetProgress = []
+        {
+            auto* c = MainTraitement::getInstance();
+            return c != nullptr ? c->getCheckProgress() : 0.0;
+        };
+    if (! hooks.stopFactoryReset)
+        hooks.stopFactoryReset = []
+        {
+            if (auto* c = MainTraitement::getInstance())
+                c->setCheckCabinet (false);
+        };
+    return std::make_unique<ProgramDialogs> (std::move (account), std::move (hooks));
+}

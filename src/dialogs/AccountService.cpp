@@ -1,0 +1,79 @@
+#include "dialogs/AccountService.h"
+
+#include "controller/MainTraitement.h"
+#include "online/OnlineServiceConfig.h"
+#include "online/WebFetch.h"
+#include "online/account/PasswordEnvelope.h"
+#include "online/account/UserStore.h"
+
+
+namespace
+{
+// A sign-in reply is a word or a short message; anything longer is cut.
+constexpr juce::int64 maxReplyBytes = 4096;
+
+class ProgramAccountService : public AccountService
+{
+public:
+    int checkLogin (const juce::String& email, const juce::String& password) override
+    {
+        return online::checkAccount (email, password);
+    }
+
+    juce::String requestSignIn (const juce::String& email, const juce::String& enciphered) override
+    {
+        const auto base = apiURL.get();
+        if (base.isEmpty())
+            return {};
+        const auto url = juce::URL (base).withParameter ("opt", "clp").withParameter ("login", email)
+                             .withParameter ("pwdR", enciphered);
+        juce::MemoryOutputStream body;
+        // The calling thread's exit request ends the transfer within a second.
+        const auto result = online::fetchInto (url, juce::Thread::getCurrentThread(),
+                                               [&body]() -> juce::OutputStream* { return new ReplySink (body); }, {},
+                                               maxReplyBytes);
+        if (! result.accepted())
+            return {};
+        return body.toString().trim();
+    }
+
+    void setRememberUser (bool remember) override { UserStore::getInstance()->setRememberUser (remember); }
+
+    // Without the service: only the password the keyring keeps for the e-mail.
+    int selectUser (const juce::String& email, const juce::String& password) override
+    {
+        return UserStore::getInstance()->selectUserOffline (email, password);
+    }
+
+    bool getCurrentUser (UserInfos& user, int& id) override
+    {
+        const int result = UserStore::getInstance()->getCurrentUser (user);
+        id = 0;
+        return result == 0 || result == 5;
+    }
+
+    void clearCurrentUser() override { UserStore::getInstance()->clearCurrentUser(); }
+
+    juce::String encryptPassword (const juce::String& password) override
+    {
+        return ::encryptPassword (password);
+    }
+
+private:
+    // Writes into the caller's buffer without owning it.
+    struct ReplySink : juce::OutputStream
+    {
+        explicit ReplySink (juce::MemoryOutputStream& target) : out (target) {}
+        void flush() override {}
+        bool setPosition (juce::int64) override { return false; }
+        juce::int64 getPosition() override { return out.getPosition(); }
+        bool write (const void* data, size_t size) override { return out.write (data, size); }
+        juce::MemoryOutputStream& out;
+    };
+};
+} // namespace
+
+std::shared_ptr<AccountService> createAccountService()
+{
+    return std::make_shared<ProgramAccountService>();
+}

@@ -1,0 +1,232 @@
+#include "dialogs/CatalogueWindows.h"
+
+#include "controller/MainTraitement.h"
+#include "dialogs/DialogLinks.h"
+#include "online/InternetInfosThread.h"
+#include "online/OnlineGlobals.h"
+#include "online/OnlineServiceConfig.h"
+
+namespace
+{
+constexpr int returnKey = 13;
+constexpr int pollMs = 50;
+}
+
+//==============================================================================
+VendoryWaitWindow::VendoryWaitWindow() : VendoryWaitWindow (gInternetInfosThread) {}
+
+VendoryWaitWindow::VendoryWaitWindow (InternetInfosThread& thread)
+    : KestruneDialogWindow ("Vendory Info Loading..."), mThread (thread)
+{
+    const int w = contentWidth;
+    mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", "Vendory Info Loading...", mTitleFont,
+                                          juce::Justification::centred, { 0, 23, w, 23 });
+    mExplanationLabel = dialogparts::makeLabel (*mContentArea, "Explanation 1",
+                                                "Please wait for all the vendory info to be loaded", mTextFont,
+                                                juce::Justification::centred, { 30, 60, w - 60, 160 });
+    mExplanationLabel->setMinimumHorizontalScale (1.0f);
+    mProgressBar = std::make_unique<juce::ProgressBar> (mProgress);
+    mProgressBar->setBounds (160, 170, w - 320, 24);
+    mContentArea->addAndMakeVisible (*mProgressBar);
+    mErrorLabel = dialogparts::makeLabel (*mContentArea, "Error label", {}, mTextFont, juce::Justification::topLeft,
+                                          { 160, 200, w - 320, 60 }, juce::Colours::red);
+    mCancelButton = dialogparts::makeButton (*mContentArea, "Cancel", { 255, 270, 100, 24 }, this, false);
+    mCancelButton->addShortcut (juce::KeyPress (returnKey));
+    for (auto* c : { static_cast<juce::Component*> (mContentArea.get()), static_cast<juce::Component*> (mExplanationLabel.get()),
+                     static_cast<juce::Component*> (mProgressBar.get()), static_cast<juce::Component*> (mTitleLabel.get()),
+                     static_cast<juce::Component*> (mErrorLabel.get()) })
+        c->setMouseCursor (juce::MouseCursor::WaitCursor);
+    internetInfosThreadFinished();
+    // Polled rather than called back: a run that ends before the modal loop
+    // starts is still seen, and the thread never reaches a deleted window.
+    startTimer (pollMs);
+}
+
+VendoryWaitWindow::~VendoryWaitWindow()
+{
+    stopTimer();
+    mProgressBar.reset();
+    mCancelButton.reset();
+    mErrorLabel.reset();
+    mExplanationLabel.reset();
+    mTitleLabel.reset();
+}
+
+void VendoryWaitWindow::timerCallback()
+{
+    internetInfosThreadFinished();
+}
+
+void VendoryWaitWindow::internetInfosThreadFinished()
+{
+    mProgress = mThread.mProgress.load();
+    if (mThread.mState.load() != ThreadRunFinished)
+        return;
+    if (mThread.mProgress.load() == 1.0)
+    {
+        if (isCurrentlyModal (false))
+        {
+            stopTimer();
+            exitModalState (1);
+        }
+        return;
+    }
+    if (mErrorLabel->getText().isEmpty())
+    {
+        mErrorLabel->setText (juce::String ("Downloading Internet Infos failed. ") + "\n"
+                                  + "Please contact support at " + dialoglinks::supportSite,
+                              juce::dontSendNotification);
+        for (auto* c : { static_cast<juce::Component*> (mContentArea.get()), static_cast<juce::Component*> (mExplanationLabel.get()),
+                         static_cast<juce::Component*> (mProgressBar.get()), static_cast<juce::Component*> (mTitleLabel.get()),
+                         static_cast<juce::Component*> (mErrorLabel.get()) })
+            c->setMouseCursor (juce::MouseCursor::NormalCursor);
+    }
+}
+
+void VendoryWaitWindow::buttonClicked (juce::Button* button)
+{
+    if (button != nullptr && button == mCancelButton.get())
+        exitModalState (0);
+    else
+        KestruneDialogWindow::buttonClicked (button);
+}
+
+//==============================================================================
+VendoryLoginWindow::VendoryLoginWindow() : VendoryLoginWindow (&online::checkAccount) {}
+
+VendoryLoginWindow::VendoryLoginWindow (AccountCheck check)
+    : KestruneDialogWindow ("Welcome To La Vendory"), mCheck (std::move (check))
+{
+    const int w = contentWidth;
+    mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", "Welcome To La Vendory", mTitleFont,
+                                          juce::Justification::centred, { 0, 20, w, 25 });
+    mDescriptionLabel = dialogparts::makeLabel (*mContentArea, "Description",
+                                                "Please enter your e-mail and password to access the vendory",
+                                                mTextFont, juce::Justification::topLeft, { 60, 72, w - 120, 160 });
+    mDescriptionLabel->setMinimumHorizontalScale (1.0f);
+    mLoginLabel = dialogparts::makeLabel (*mContentArea, "Login Label", "E-mail", mTextFont,
+                                          juce::Justification::topLeft, { 60, 117, w - 10, 80 });
+
+    const auto makeEditor = [this] (const juce::String& name, juce::Rectangle<int> bounds, juce::juce_wchar pw)
+    {
+        auto editor = std::make_unique<juce::TextEditor> (name, pw);
+        editor->setSelectAllWhenFocused (true);
+        editor->setFont (mTextFont);
+        dialogparts::lightEditor (*editor);
+        editor->setBounds (bounds);
+        editor->addListener (this);
+        mContentArea->addAndMakeVisible (*editor);
+        return editor;
+    };
+    mLoginEditor = makeEditor ("Login Text Editor", { 150, 115, 220, 24 }, 0);
+    const auto login = gUserLogin.get();
+    if (login.isNotEmpty())
+    {
+        mLoginEditor->setText (login, false);
+        mLoginEditor->setReadOnly (true);
+        mLoginEditor->setWantsKeyboardFocus (false);
+    }
+
+    mHelpButton = std::make_unique<juce::ImageButton> ("Help Button");
+    mHelpButton->setImages (false, true, true, mHelpIcon, 1.0f, {}, mHelpIcon, 1.0f, {}, mHelpIcon, 1.0f, {}, 0.0f);
+    mHelpButton->setBounds (500, 115, 24, 24);
+    mHelpButton->setWantsKeyboardFocus (false);
+    mHelpButton->setTooltip ("You need to be logged in and have an active connection to access the Kestrune Vendory. "
+                             "You will be able to test and choose the cabinets you like for your Brevion device.");
+    mContentArea->addAndMakeVisible (*mHelpButton);
+
+    mPasswordLabel = dialogparts::makeLabel (*mContentArea, "Password Label", "Password", mTextFont,
+                                             juce::Justification::topLeft, { 60, 147, w - 10, 80 });
+    mPasswordEditor = makeEditor ("Password Text Editor", { 150, 145, 220, 24 }, (juce::juce_wchar) 0x25cf);
+    mErrorLabel = dialogparts::makeLabel (*mContentArea, "Error label", {}, mTextFont, juce::Justification::topLeft,
+                                          { 150, 175, 180, 50 }, juce::Colours::red);
+
+    mForgotPasswordLink = std::make_unique<juce::HyperlinkButton> (
+        "I forgot my password", juce::URL (serverRootURL.get() + "index.php?controller=KsPassword"));
+    mForgotPasswordLink->setTooltip ({});
+    mForgotPasswordLink->setColour (juce::HyperlinkButton::textColourId, juce::Colours::black);
+    mForgotPasswordLink->setFont (mTextFont.withHeight (18.0f).withStyle (juce::Font::underlined), false,
+                                  juce::Justification::topLeft);
+    mForgotPasswordLink->setBounds (60, 201, 180, 26);
+    mForgotPasswordLink->changeWidthToFitText();
+    mContentArea->addAndMakeVisible (*mForgotPasswordLink);
+
+    mCancelButton = dialogparts::makeButton (*mContentArea, "Cancel", { 130, 270, 100, 24 }, this, true);
+    mLoginButton = dialogparts::makeButton (*mContentArea, "Login", { 380, 270, 100, 24 }, this, true);
+    mLoginButton->addShortcut (juce::KeyPress (returnKey));
+}
+
+VendoryLoginWindow::~VendoryLoginWindow()
+{
+    mForgotPasswordLink.reset();
+    mHelpButton.reset();
+    mPasswordEditor.reset();
+    mLoginEditor.reset();
+    mLoginButton.reset();
+    mCancelButton.reset();
+    mErrorLabel.reset();
+    mPasswordLabel.reset();
+    mLoginLabel.reset();
+    mDescriptionLabel.reset();
+    mTitleLabel.reset();
+}
+
+void VendoryLoginWindow::buttonClicked (juce::Button* button)
+{
+    if (button == nullptr)
+        return;
+    if (button == mCancelButton.get())
+    {
+        exitModalState (0);
+        return;
+    }
+    if (button != mLoginButton.get())
+    {
+        KestruneDialogWindow::buttonClicked (button);
+        return;
+    }
+    if (mCall.isBusy())
+        return;
+
+    const auto email = mLoginEditor->getText().trim();
+    const auto password = mPasswordEditor->getText();
+    if (email != gUserLogin.get())
+    {
+        mErrorLabel->setVisible (true);
+        mErrorLabel->setText ("Wrong login or password!", juce::dontSendNotification);
+        return;
+    }
+    setWaitCursor (true);
+    mLoginButton->setEnabled (false);
+    auto check = mCheck;
+    mCall.start (*this, [check, email, password] { return juce::var (check ? check (email, password) : 0); },
+                 [this, password] (const juce::var& result) { checkDone ((int) result, password); });
+}
+
+void VendoryLoginWindow::checkDone (int result, const juce::String& password)
+{
+    setWaitCursor (false);
+    mLoginButton->setEnabled (true);
+    if (result == 3)
+        gUserLoggedIn = true;
+    if (gUserLoggedIn.load())
+    {
+        if (auto* controller = MainTraitement::getInstance())
+            controller->mAccountForm.Password = password;
+        gUserPassword = password;
+        exitModalState (1);
+        return;
+    }
+    mErrorLabel->setVisible (true);
+    mErrorLabel->setText ("Wrong login or password!", juce::dontSendNotification);
+}
+
+void VendoryLoginWindow::textEditorReturnKeyPressed (juce::TextEditor&)
+{
+    mLoginButton->triggerClick();
+}
+
+void VendoryLoginWindow::textEditorEscapeKeyPressed (juce::TextEditor&)
+{
+    mCancelButton->triggerClick();
+}

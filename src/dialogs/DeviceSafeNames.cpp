@@ -1,0 +1,95 @@
+#include "dialogs/DeviceSafeNames.h"
+
+namespace devicenames
+{
+namespace
+{
+bool isAllowed (juce::juce_wchar c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == ' ';
+}
+
+int digitCount (int value)
+{
+    return juce::String (value).length();
+}
+} // namespace
+
+juce::String filterNameCharacters (const juce::String& name)
+{
+    juce::String result;
+    result.preallocateBytes ((size_t) name.length() + 1);
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        result += isAllowed (c) ? juce::String::charToString (c) : juce::String (" ");
+    }
+    return result;
+}
+
+bool clashes (const juce::String& candidate, const juce::StringArray& namesInUse)
+{
+    const auto trimmed = candidate.trimEnd();
+    for (const auto& entry : namesInUse)
+        if (entry == trimmed)
+            return true;
+    return false;
+}
+
+juce::String makeUniqueDeviceName (const juce::String& name, int maximumLength, const juce::StringArray& namesInUse)
+{
+    // Below 2 there is no room for a stem and a counter; no caller passes it.
+    maximumLength = juce::jmax (2, maximumLength);
+    const auto cut = filterNameCharacters (name).substring (0, maximumLength);
+    if (! clashes (cut, namesInUse))
+        return cut;
+
+    auto stem = cut;
+    if (stem.length() < maximumLength)
+        stem += "  ";
+    stem = stem.substring (0, maximumLength - 1);
+
+    // A finite list always leaves a free counter; the bound only guards the loop.
+    for (int k = 1; k <= namesInUse.size() + 1; ++k)
+    {
+        const auto candidate = stem + juce::String (k);
+        if (! clashes (candidate, namesInUse))
+            return candidate;
+        if (stem.length() + digitCount (k + 1) > maximumLength)
+            stem = stem.substring (0, maximumLength - digitCount (k + 1));
+    }
+    return stem.substring (0, maximumLength - digitCount (namesInUse.size() + 2)) + juce::String (namesInUse.size() + 2);
+}
+
+juce::String backupPresetFileName (int index, const juce::String& presetName)
+{
+    constexpr int longestName = 64;
+    auto name = juce::File::createLegalFileName (presetName.removeCharacters ("/\\\r\n\t")).trim();
+    while (name.startsWithChar ('.'))
+        name = name.substring (1).trimStart();
+    name = name.substring (0, longestName).trimEnd();
+    if (name.isEmpty())
+        name = "Preset";
+    return juce::String (index) + " " + name + ".brp";
+}
+
+NewNameCheck checkNewName (const juce::String& typed, const juce::StringArray& namesInUse)
+{
+    if (typed.isEmpty())
+        return NewNameCheck::invalid;
+    if (clashes (typed, namesInUse))
+        return NewNameCheck::inUse;
+    return NewNameCheck::acceptable;
+}
+
+juce::String checkText (NewNameCheck check)
+{
+    switch (check)
+    {
+        case NewNameCheck::invalid: return "Invalid name.";
+        case NewNameCheck::inUse: return "This name is already in use.";
+        case NewNameCheck::acceptable: break;
+    }
+    return "Do you want to rename this file ?";
+}
+} // namespace devicenames

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Names of user impulses in the device: at most N characters from a small
+// set, and no two alike. Plain functions, no state.
+namespace devicenames
+{
+// The characters a device name may hold (the blank included).
+inline constexpr const char* allowedCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789- ";
+// Every caller's maximum length.
+inline constexpr int maximumLength = 58;
+
+enum class NewNameCheck
+{
+    acceptable,
+    invalid,
+    inUse
+};
+
+// Same length; each character outside the set becomes one blank.
+juce::String filterNameCharacters (const juce::String& name);
+
+// A clash: the candidate without trailing blanks equals an entry exactly.
+bool clashes (const juce::String& candidate, const juce::StringArray& namesInUse);
+
+// The filtered, cut name, or "stem" + counter when that is in use; never
+// longer than maximumLength.
+juce::String makeUniqueDeviceName (const juce::String& name, int maximumLength, const juce::StringArray& namesInUse);
+
+// The file a preset backup goes into: "<index> <name>.brp", where a name read
+// from the device can neither leave the backup folder nor hide the file.
+juce::String backupPresetFileName (int index, const juce::String& presetName);
+
+NewNameCheck checkNewName (const juce::String& typed, const juce::StringArray& namesInUse);
+juce::String checkText (NewNameCheck check);
+} // namespace devicenames

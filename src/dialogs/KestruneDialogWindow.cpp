@@ -1,0 +1,319 @@
+#include "dialogs/KestruneDialogWindow.h"
+
+#include "controller/MainTraitement.h"
+#include "dialogs/DialogLinks.h"
+#include "dialogs/DialogRunner.h"
+#include "resources/EmbeddedResources.h"
+#include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
+
+#include <functional>
+#include <mutex>
+
+namespace
+{
+#define RX310_PICTURE(name) BrevionAssets::image (EmbeddedResources::name, EmbeddedResources::name##Size)
+
+void setUpImageButton (juce::ImageButton& button, const juce::Image& picture, juce::Component& parent,
+                       int x, int y, juce::Button::Listener* listener)
+{
+    button.setImages (false, false, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {}, 0.0f);
+    button.setBounds (x, y, picture.getWidth(), picture.getHeight());
+    button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    button.setWantsKeyboardFocus (false);
+    button.addListener (listener);
+    parent.addAndMakeVisible (button);
+}
+
+std::mutex& linkOpenerMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+dialogs::LinkOpener& linkOpenerSlot()
+{
+    static dialogs::LinkOpener opener;
+    return opener;
+}
+} // namespace
+
+namespace dialogs
+{
+void setLinkOpener (LinkOpener opener)
+{
+    const std::lock_guard<std::mutex> lock (linkOpenerMutex());
+    linkOpenerSlot() = std::move (opener);
+}
+
+void openLink (const juce::URL& url)
+{
+    LinkOpener opener;
+    {
+        const std::lock_guard<std::mutex> lock (linkOpenerMutex());
+        opener = linkOpenerSlot();
+    }
+    if (opener)
+        opener (url);
+    else
+        url.launchInDefaultBrowser();
+}
+} // namespace dialogs
+
+namespace dialogparts
+{
+std::unique_ptr<juce::Label> makeLabel (juce::Component& parent, const juce::String& name,
+                                        const juce::String& text, const juce::Font& font,
+                                        juce::Justification justification, juce::Rectangle<int> bounds,
+                                        juce::Colour colour)
+{
+    auto label = std::make_unique<juce::Label> (name, juce::String());
+    label->setFont (font);
+    label->setJustificationType (justification);
+    label->setEditable (false, false, false);
+    label->setColour (juce::Label::textColourId, colour);
+    label->setBounds (bounds);
+    label->setText (text, juce::dontSendNotification);
+    parent.addAndMakeVisible (*label);
+    return label;
+}
+
+void lightEditor (juce::TextEditor& editor)
+{
+    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
+    editor.setColour (juce::TextEditor::textColourId, juce::Colours::black);
+    editor.setColour (juce::TextEditor::outlineColourId, juce::Colours::black);
+    editor.setColour (juce::TextEditor::focusedOutlineColourId, KestruneDialogWindow::buttonColour());
+    editor.setColour (juce::TextEditor::highlightColourId, KestruneDialogWindow::buttonColour().withAlpha (0.3f));
+    editor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::black);
+    editor.setColour (juce::CaretComponent::caretColourId, juce::Colours::black);
+    editor.applyColourToAllText (juce::Colours::black);
+}
+
+std::unique_ptr<juce::TextButton> makeButton (juce::Component& parent, const juce::String& text,
+                                              juce::Rectangle<int> bounds, juce::Button::Listener* listener,
+                                              bool ownColours)
+{
+    auto button = std::make_unique<juce::TextButton> (text);
+    button->setButtonText (text);
+    button->setBounds (bounds);
+    if (ownColours)
+        KestruneDialogWindow::colourButton (*button);
+    if (listener != nullptr)
+        button->addListener (listener);
+    parent.addAndMakeVisible (*button);
+    return button;
+}
+} // namespace dialogparts
+
+void KestruneDialogWindow::colourButton (juce::Button& button)
+{
+    button.setColour (juce::TextButton::buttonColourId, buttonColour());
+    button.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    button.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+}
+
+KestruneDialogWindow::KestruneDialogWindow (const juce::String& windowName)
+    : juce::ResizableWindow (windowName, juce::Colours::transparentWhite, true)
+{
+    mBottomImage = RX310_PICTURE (activation_bottom_png);
+    mTopImage = RX310_PICTURE (activation_top_png);
+    mLogoImage = RX310_PICTURE (logo_kes_trune_gauche_png);
+    mAudioImage = RX310_PICTURE (soundcloud_png);
+    mVideoImage = RX310_PICTURE (youtube_png);
+    mShortMessageImage = RX310_PICTURE (twitter_png);
+    mSocialImage = RX310_PICTURE (facebook_png);
+    mWhiteImage = RX310_PICTURE (whitepixel_png);
+    mHelpIcon = RX310_PICTURE (help3_png);
+
+    mTitleFont = BrevionAssets::font (BrevionAssets::Face::sansBold, 23.0f);
+    mTextFont = BrevionAssets::font (BrevionAssets::Face::sans, 18.0f);
+    mHelpBarFont = BrevionAssets::font (BrevionAssets::Face::sansItalic, 18.0f);
+
+    auto* content = new juce::Component();
+    content->setSize (contentWidth, contentHeight);
+    mContent = content;
+
+    mTopBar = std::make_unique<juce::ImageComponent>();
+    mTopBar->setImage (mTopImage);
+    mTopBar->setBounds (0, 0, contentWidth, topBarHeight);
+    mTopBar->addMouseListener (this, false);
+    content->addAndMakeVisible (*mTopBar);
+
+    mBottomBar = std::make_unique<juce::ImageComponent>();
+    mBottomBar->setImage (mBottomImage);
+    mBottomBar->setBounds (0, contentHeight - bottomBarHeight, contentWidth, bottomBarHeight);
+    content->addAndMakeVisible (*mBottomBar);
+
+    mContentArea = std::make_unique<juce::ImageComponent>();
+    mContentArea->setImage (mWhiteImage.isValid() ? mWhiteImage.getClippedImage ({ 0, topBarHeight, contentWidth, areaHeight })
+                                                  : juce::Image());
+    mContentArea->setImagePlacement (juce::RectanglePlacement::stretchToFit);
+    mContentArea->setBounds (0, topBarHeight, contentWidth, areaHeight);
+    content->addAndMakeVisible (*mContentArea);
+
+    mWebsiteButton = std::make_unique<juce::ImageButton>();
+    setUpImageButton (*mWebsiteButton, mLogoImage, *mTopBar, 10, 10, this);
+    mSocialNetworkButton = std::make_unique<juce::ImageButton>();
+    setUpImageButton (*mSocialNetworkButton, mSocialImage, *mTopBar, 450, 30, this);
+    mShortMessageButton = std::make_unique<juce::ImageButton>();
+    setUpImageButton (*mShortMessageButton, mShortMessageImage, *mTopBar, 490, 30, this);
+    mAudioSiteButton = std::make_unique<juce::ImageButton>();
+    setUpImageButton (*mAudioSiteButton, mAudioImage, *mTopBar, 530, 30, this);
+    mVideoSiteButton = std::make_unique<juce::ImageButton>();
+    setUpImageButton (*mVideoSiteButton, mVideoImage, *mTopBar, 570, 30, this);
+
+    mSupportTicketButton = dialogparts::makeButton (*mBottomBar, "Create a support ticket", { 410, 12, 180, 24 },
+                                                    this, false);
+    mKnowledgeBaseButton = dialogparts::makeButton (*mBottomBar, "Search the Kestrune knowledge base",
+                                                    { 130, 12, 260, 24 }, this, false);
+    mHelpLabel = dialogparts::makeLabel (*mBottomBar, "Need Help", "Need Help?", mHelpBarFont,
+                                         juce::Justification::centredLeft, { 30, 12, 80, 20 }, juce::Colours::white);
+    // Our typeface runs wider than the box was drawn for.
+    mHelpLabel->setMinimumHorizontalScale (0.5f);
+    mVersionLabel = dialogparts::makeLabel (*mBottomBar, "mVersionLabel", "v." + gAppVersionString,
+                                            mTextFont.withHeight (12.0f), juce::Justification::topLeft,
+                                            { 42, 31, 50, 15 }, juce::Colours::white);
+
+    setResizable (false, false);
+    setContentOwned (content, true);
+    setDropShadowEnabled (false);
+
+    auto& lookAndFeel = getLookAndFeel();
+    lookAndFeel.setColour (juce::TextButton::buttonColourId, buttonColour());
+    lookAndFeel.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    lookAndFeel.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+    setWantsKeyboardFocus (false);
+}
+
+KestruneDialogWindow::~KestruneDialogWindow()
+{
+    // Subclass controls are gone already; the frame goes before the content.
+    mVersionLabel.reset();
+    mHelpLabel.reset();
+    mKnowledgeBaseButton.reset();
+    mSupportTicketButton.reset();
+    mShortMessageButton.reset();
+    mVideoSiteButton.reset();
+    mAudioSiteButton.reset();
+    mSocialNetworkButton.reset();
+    mWebsiteButton.reset();
+    mContentArea.reset();
+    mBottomBar.reset();
+    mTopBar.reset();
+    clearContentComponent();
+}
+
+juce::ImageButton* KestruneDialogWindow::getSocialButton (int index) const noexcept
+{
+    switch (index)
+    {
+        case 0: return mSocialNetworkButton.get();
+        case 1: return mShortMessageButton.get();
+        case 2: return mAudioSiteButton.get();
+        case 3: return mVideoSiteButton.get();
+        default: return nullptr;
+    }
+}
+
+juce::URL KestruneDialogWindow::linkFor (const juce::Button* button) const
+{
+    if (button == nullptr)
+        return {};
+    if (button == mSupportTicketButton.get())
+        return juce::URL (dialoglinks::supportTicket);
+    if (button == mKnowledgeBaseButton.get())
+        return juce::URL (dialoglinks::knowledgeBase);
+    if (button == mWebsiteButton.get())
+        return juce::URL (dialoglinks::website);
+    if (button == mSocialNetworkButton.get())
+        return juce::URL (dialoglinks::socialNetwork);
+    if (button == mShortMessageButton.get())
+        return juce::URL (dialoglinks::shortMessages);
+    if (button == mAudioSiteButton.get())
+        return juce::URL (dialoglinks::audioSite);
+    if (button == mVideoSiteButton.get())
+        return juce::URL (dialoglinks::videoSite);
+    return {};
+}
+
+void KestruneDialogWindow::buttonClicked (juce::Button* button)
+{
+    const auto url = linkFor (button);
+    if (! url.isEmpty())
+        dialogs::openLink (url);
+}
+
+void KestruneDialogWindow::showCentredOver (juce::Component* parent)
+{
+    if (parent == nullptr)
+        parent = juce::TopLevelWindow::getActiveTopLevelWindow();
+    if (parent != nullptr && parent->isShowing())
+    {
+        const auto centre = parent->getScreenBounds().getCentre();
+        auto bounds = getBounds().withCentre (centre);
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (centre))
+            bounds = bounds.constrainedWithin (display->userArea.reduced (12));
+        if (isOnDesktop())
+            setBounds (bounds);
+        else if (auto* owner = getParentComponent())
+            setBounds (owner->getLocalArea (nullptr, bounds));
+    }
+    else if (isOnDesktop())
+    {
+        centreWithSize (getWidth(), getHeight());
+    }
+    setVisible (true);
+}
+
+void KestruneDialogWindow::parentHierarchyChanged()
+{
+    juce::ResizableWindow::parentHierarchyChanged();
+    auto* parent = getParentComponent();
+    if (parent == nullptr || (parent->getWidth() >= getWidth() && parent->getHeight() >= getHeight()))
+        return;
+    // Not from inside the parent's own child change: once it has settled.
+    juce::Component::SafePointer<KestruneDialogWindow> safe (this);
+    juce::MessageManager::callAsync ([safe] {
+        auto* self = safe.getComponent();
+        if (self == nullptr)
+            return;
+        auto* owner = self->getParentComponent();
+        if (owner == nullptr || (owner->getWidth() >= self->getWidth() && owner->getHeight() >= self->getHeight()))
+            return;
+        const auto centre = owner->getScreenBounds().getCentre();
+        self->addToDesktop (0);
+        self->setCentrePosition (centre);
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (centre))
+            self->setBounds (self->getBounds().constrainedWithin (display->userArea.reduced (12)));
+        self->setVisible (true);
+        self->toFront (self->isCurrentlyModal (false));
+    });
+}
+
+void KestruneDialogWindow::setWaitCursor (bool wait)
+{
+    const juce::MouseCursor cursor (wait ? juce::MouseCursor::WaitCursor : juce::MouseCursor::NormalCursor);
+    std::function<void (juce::Component&)> apply = [&] (juce::Component& c)
+    {
+        c.setMouseCursor (cursor);
+        for (auto* child : c.getChildren())
+            apply (*child);
+    };
+    apply (*this);
+}
+
+void KestruneDialogWindow::hideSocialButtons()
+{
+    for (auto* button : { mSocialNetworkButton.get(), mShortMessageButton.get(), mAudioSiteButton.get(),
+                          mVideoSiteButton.get() })
+        button->setVisible (false);
+}
+
+void KestruneDialogWindow::hideHelpBar()
+{
+    mHelpLabel->setVisible (false);
+    mVersionLabel->setVisible (false);
+    mSupportTicketButton->setVisible (false);
+    mKnowledgeBaseButton->setVisible (false);
+}

@@ -1,0 +1,300 @@
+#include "dialogs/MigrationWindow.h"
+
+#include "app/ControllerAccess.h"
+#include "controller/MainTraitement.h"
+#include "dialogs/DialogLinks.h"
+
+namespace
+{
+constexpr int returnKey = 13;
+constexpr int presetCount = 100;
+constexpr int lastPreset = presetCount - 1;
+constexpr float longTextHeight = 15.0f;
+
+class ProgramEnvironment : public BackupAndMigrateStep1Window::Environment
+{
+public:
+    int migrationStep() override { return c() != nullptr ? c()->mMigrationStep.load() : 0; }
+    void setMigrationStep (int step) override
+    {
+        if (c() != nullptr)
+            c()->mMigrationStep = step;
+    }
+    int deviceType() override { return c() != nullptr ? c()->mDeviceType.load() : 0; }
+    int deviceMode() override { return c() != nullptr ? c()->mDeviceMode.load() : 0; }
+    bool deviceGone() override { return c() == nullptr || c()->mSerialNumber.get().isEmpty(); }
+    // The controller saves the presets on its own asynchronous step.
+    bool startBackup() override
+    {
+        if (c() == nullptr)
+            return false;
+        c()->requestAsyncTask (1);
+        return true;
+    }
+    int backupIndex() override { return c() != nullptr ? c()->mFactoryPresetIndex.load() : -1; }
+    bool verifyBackup (int count, int first) override
+    {
+        return c() != nullptr && ControllerAccess::verifyPresetBackup (*c(), count, first);
+    }
+    void enterUpdateMode() override { ControllerAccess::queueEnterUpdateMode(); }
+    void setFirmwareUpdateRequested() override
+    {
+        if (c() != nullptr)
+            c()->mFirmwareUpdateRequested = true;
+    }
+
+private:
+    static MainTraitement* c() { return MainTraitement::getInstance(); }
+};
+} // namespace
+
+std::unique_ptr<BackupAndMigrateStep1Window::Environment> BackupAndMigrateStep1Window::programEnvironment()
+{
+    return std::make_unique<ProgramEnvironment>();
+}
+
+juce::String BackupAndMigrateStep1Window::deviceName (int deviceType)
+{
+    return deviceType == 3 ? "Brevion Lumo" : deviceType == 4 ? "Brevion KVD" : "";
+}
+
+BackupAndMigrateStep1Window::BackupAndMigrateStep1Window() : BackupAndMigrateStep1Window (programEnvironment()) {}
+
+BackupAndMigrateStep1Window::BackupAndMigrateStep1Window (std::unique_ptr<Environment> environment)
+    : KestruneDialogWindow ({}), mEnv (std::move (environment))
+{
+    mContentArea->setName ("Firmware update & migration");
+    const int w = contentWidth;
+    mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title Label", "Firmware update & migration", mTitleFont,
+                                          juce::Justification::centred, { 0, 13, w, 23 });
+    mMessageLabel = dialogparts::makeLabel (*mContentArea, "Message Label", {}, mTextFont,
+                                            juce::Justification::horizontallyJustified, { 50, 68, 510, 200 });
+    mMessageLabel2 = dialogparts::makeLabel (*mContentArea, "Message Label 2", {}, mTextFont,
+                                             juce::Justification::centredTop, { 50, 238, 510, 80 });
+    mProgressBar = std::make_unique<juce::ProgressBar> (mProgress);
+    mProgressBar->setBounds (160, 210, w - 320, 20);
+    mContentArea->addChildComponent (*mProgressBar);
+    for (auto* slot : { &mCancelButton, &mStartButton, &mIgnoreButton })
+    {
+        const auto text = slot == &mCancelButton ? "Cancel" : slot == &mStartButton ? "Start" : "Ignore";
+        const int x = slot == &mCancelButton ? 130 : slot == &mStartButton ? 380 : 255;
+        *slot = dialogparts::makeButton (*mContentArea, text, { x, 270, 100, 24 }, this, false);
+        (*slot)->addShortcut (juce::KeyPress (returnKey));
+    }
+    updateForStep();
+}
+
+BackupAndMigrateStep1Window::~BackupAndMigrateStep1Window()
+{
+    cancelPendingUpdate();
+    stopTimer();
+    mProgressBar.reset();
+    mProgressLabel.reset();
+    mIgnoreButton.reset();
+    mStartButton.reset();
+    mCancelButton.reset();
+    mMessageLabel2.reset();
+    mMessageLabel.reset();
+    mTitleLabel.reset();
+}
+
+void BackupAndMigrateStep1Window::updateForStep()
+{
+    const auto name = deviceName (mEnv->deviceType());
+    const auto set = [] (juce::Label& label, const juce::String& text) { label.setText (text, juce::dontSendNotification); };
+    switch (mEnv->migrationStep())
+    {
+        case offered:
+            set (*mTitleLabel, "Critical firmware update");
+            set (*mMessageLabel,
+                 "To enjoy the exciting new features of this update (including the new Arcade mode), you need to update "
+                 "the firmware of your "
+                     + name
+                     + ". Please note that this new firmware is a critical update. Your presets will be saved before "
+                       "your device is updated.\n\nEven though great attention has been put into it, Kestrunex can not "
+                       "guarantee that it will behave exactly as intended.\nDO NOT INSTALL THIS UPDATE IF YOU MUST RELY "
+                       "ON THE HARDWARE IN ANY WAY IN THE NEAR FUTURE, FOR A STUDIO OR LIVE SESSION FOR INSTANCE.");
+            mMessageLabel->setBounds (50, 60, 510, 200);
+            mMessageLabel->setJustificationType (juce::Justification::horizontallyJustified);
+            // The long texts need a smaller size in our typeface to fit their box.
+            mMessageLabel->setFont (mTextFont.withHeight (longTextHeight));
+            set (*mMessageLabel2, "Do you want to proceed with the firmware update ?");
+            mCancelButton->setButtonText ("Cancel");
+            mCancelButton->setBounds (130, 270, 100, 24);
+            mCancelButton->setVisible (true);
+            mStartButton->setButtonText ("Update");
+            mStartButton->setVisible (true);
+            mIgnoreButton->setButtonText ("Ignore");
+            mIgnoreButton->setVisible (false);
+            break;
+        case backupFailed:
+            set (*mTitleLabel, "Presets backup error");
+            set (*mMessageLabel, "An error occurred during your presets backup.\nPlease contact the support!");
+            mMessageLabel->setJustificationType (juce::Justification::centred);
+            mMessageLabel2->setVisible (false);
+            mProgressBar->setVisible (false);
+            mCancelButton->setButtonText ("OK");
+            mCancelButton->setBounds (255, 270, 100, 24);
+            mCancelButton->setVisible (true);
+            mStartButton->setVisible (false);
+            mIgnoreButton->setVisible (false);
+            break;
+        case updateRequested:
+            mCancelButton->setBounds (255, 270, 100, 24);
+            mCancelButton->setVisible (true);
+            mStartButton->setVisible (false);
+            mIgnoreButton->setVisible (false);
+            break;
+        case migrated:
+            set (*mTitleLabel, "Your " + name + " is now up-to-date!!");
+            set (*mMessageLabel,
+                 "This update gives you access to two modes : Arcade or Simulation. The new Arcade mode allows a "
+                 "simplified and more intuitive edition of the audio parameters, while the Simulation mode correspond "
+                 "to the usual functionalities of the "
+                     + name + ". \nThe preset memory or your " + name
+                     + " has been extended to 128 presets, each of them can be individually set as Arcade or "
+                       "Simulation. The 28 additional presets have been copied from your existing preset memory and "
+                       "converted to Arcade mode, to give you a quick look of this new mode.");
+            mMessageLabel->setJustificationType (juce::Justification::horizontallyJustified);
+            mMessageLabel->setFont (mTextFont.withHeight (longTextHeight));
+            set (*mMessageLabel2, {});
+            mIgnoreButton->setButtonText ("OK");
+            mIgnoreButton->setBounds (130, 270, 100, 24);
+            mIgnoreButton->setVisible (true);
+            mStartButton->setButtonText ("Go to the Preset Manager");
+            mStartButton->setBounds (255, 270, 200, 24);
+            mStartButton->setVisible (true);
+            mCancelButton->setButtonText ("Cancel");
+            mCancelButton->setVisible (false);
+            break;
+        case migrationDiffers:
+            set (*mMessageLabel, juce::String ("It appears that all the presets were not correctly migrated. Contact "
+                                               "support at ")
+                                     + dialoglinks::supportSite + " for more information.\n");
+            mMessageLabel->setJustificationType (juce::Justification::centred);
+            set (*mMessageLabel2, "Click OK to close this window.");
+            mIgnoreButton->setButtonText ("OK");
+            mIgnoreButton->setVisible (true);
+            mCancelButton->setButtonText ("Cancel");
+            mCancelButton->setVisible (false);
+            mStartButton->setButtonText ("Overwrite");
+            mStartButton->setVisible (false);
+            break;
+        default: break;
+    }
+}
+
+void BackupAndMigrateStep1Window::failBackup (const juce::String& line)
+{
+    stopTimer();
+    mBackupState = 0;
+    mTask = 0;
+    mEnv->setMigrationStep (backupFailed);
+    mMessageLabel2->setText (line, juce::dontSendNotification);
+    setWaitCursor (false);
+    updateForStep();
+}
+
+void BackupAndMigrateStep1Window::buttonClicked (juce::Button* button)
+{
+    if (button == nullptr)
+        return;
+    const int step = mEnv->migrationStep();
+    if (button == mCancelButton.get())
+    {
+        stopTimer();
+        mEnv->setMigrationStep (declined);
+        exitModalState (0);
+    }
+    else if (button == mStartButton.get() && step == offered)
+    {
+        mProgress = 0.0;
+        mLastIndex = -1;
+        mLastMove = juce::Time::getMillisecondCounter();
+        setWaitCursor (true);
+        mProgressBar->setVisible (true);
+        mStartButton->setEnabled (false);
+        mTask = 1;
+        triggerAsyncUpdate();
+        startTimer (pollMs);
+    }
+    else if (button == mStartButton.get() && step == migrated)
+    {
+        mEnv->setMigrationStep (presetManagerAsked);
+        exitModalState (1);
+    }
+    else if (button == mIgnoreButton.get() && (step == migrated || step == migrationDiffers))
+        exitModalState (1);
+    else
+        KestruneDialogWindow::buttonClicked (button);
+    updateForStep();
+}
+
+void BackupAndMigrateStep1Window::handleAsyncUpdate()
+{
+    if (mTask == 1)
+    {
+        mBackupState = 1;
+        if (! mEnv->startBackup())
+            failBackup ("Presets backup Error...");
+        return;
+    }
+    if (mTask != 2)
+        return;
+    mBackupState = 2;
+    const bool passed = mEnv->verifyBackup (presetCount, 0);
+    mTask = 0;
+    mBackupState = 0;
+    setWaitCursor (false);
+    if (! passed)
+    {
+        failBackup ("Presets backup Error...");
+        return;
+    }
+    mEnv->setMigrationStep (updateRequested);
+    if (mEnv->deviceMode() == 2)
+        mEnv->enterUpdateMode();
+    mEnv->setFirmwareUpdateRequested();
+    updateForStep();
+    exitModalState (1);
+}
+
+void BackupAndMigrateStep1Window::timerCallback()
+{
+    if (mBackupState != 1)
+        return;
+    // An unplugged or silent device ends the wait; the presets saved
+    // so far stay on the computer and the update is not requested.
+    if (mEnv->deviceGone())
+    {
+        failBackup ("The device was disconnected during the backup.");
+        return;
+    }
+    const int index = mEnv->backupIndex();
+    const auto now = juce::Time::getMillisecondCounter();
+    if (index != mLastIndex)
+    {
+        mLastIndex = index;
+        mLastMove = now;
+    }
+    else if (now - mLastMove > (juce::uint32) stallLimitMs)
+    {
+        failBackup ("The device stopped answering during the backup.");
+        return;
+    }
+    const double progress = (index + 1) / (double) presetCount;
+    if (progress != mProgress)
+    {
+        mProgress = progress;
+        mMessageLabel2->setText ("Saving presets...", juce::dontSendNotification);
+        repaint();
+    }
+    if (index == lastPreset)
+    {
+        mMessageLabel2->setText ("Checking presets backup...", juce::dontSendNotification);
+        mTask = 2;
+        mBackupState = 2;
+        stopTimer();
+        triggerAsyncUpdate();
+    }
+}

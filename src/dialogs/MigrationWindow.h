@@ -1,0 +1,71 @@
+#pragma once
+
+#include "dialogs/KestruneDialogWindow.h"
+
+#include <functional>
+
+// Guides the critical firmware update of the Lumo family: saves and checks
+// every preset, asks the device to restart in update mode, and reports the
+// migration afterwards. Its state is the controller's migration step.
+class BackupAndMigrateStep1Window : public KestruneDialogWindow, private juce::Timer, private juce::AsyncUpdater
+{
+public:
+    enum Step
+    {
+        offered = 0,
+        declined = 1,
+        backupFailed = 4,
+        updateRequested = 7,
+        migrated = 9,
+        migrationDiffers = 10,
+        presetManagerAsked = 11
+    };
+
+    // What the window drives outside itself; tests give their own.
+    struct Environment
+    {
+        virtual ~Environment() = default;
+        virtual int migrationStep() = 0;
+        virtual void setMigrationStep (int step) = 0;
+        virtual int deviceType() = 0;
+        virtual int deviceMode() = 0;
+        virtual bool deviceGone() = 0;
+        // Starts saving presets 0..99; false when it cannot start.
+        virtual bool startBackup() = 0;
+        // Index of the preset in work, -1 before the first; 99 once the last is in work.
+        virtual int backupIndex() = 0;
+        virtual bool verifyBackup (int count, int first) = 0;
+        virtual void enterUpdateMode() = 0;
+        virtual void setFirmwareUpdateRequested() = 0;
+    };
+    static std::unique_ptr<Environment> programEnvironment();
+
+    BackupAndMigrateStep1Window();
+    explicit BackupAndMigrateStep1Window (std::unique_ptr<Environment> environment);
+    ~BackupAndMigrateStep1Window() override;
+
+    void buttonClicked (juce::Button* button) override;
+    void textEditorReturnKeyPressed (juce::TextEditor&) override {}
+    void updateForStep();
+
+    static juce::String deviceName (int deviceType);
+    // The longest the backup may stand still on one preset.
+    static constexpr int stallLimitMs = 10000;
+    static constexpr int pollMs = 5;
+
+    std::unique_ptr<juce::Label> mTitleLabel, mMessageLabel, mMessageLabel2;
+    std::unique_ptr<juce::TextButton> mCancelButton, mStartButton, mIgnoreButton;
+    std::unique_ptr<juce::Label> mProgressLabel; // never created
+    std::unique_ptr<juce::ProgressBar> mProgressBar;
+
+private:
+    void timerCallback() override;
+    void handleAsyncUpdate() override;
+    void failBackup (const juce::String& line);
+
+    std::unique_ptr<Environment> mEnv;
+    int mTask = 0, mBackupState = 0;
+    double mProgress = 0.0;
+    int mLastIndex = -1;
+    juce::uint32 mLastMove = 0;
+};

@@ -1,0 +1,287 @@
+#include "dialogs/DialogRunner.h"
+
+#include "dialogs/KestruneMessageWindow.h"
+#include "dialogs/NameWindows.h"
+#include "dialogs/QuestionWindows.h"
+#include "dialogs/CatalogueWindows.h"
+
+#include <deque>
+
+namespace dialogs
+{
+namespace
+{
+// Centres a window that is not one of the framed ones over the parent.
+void centreOver (juce::Component& window, juce::Component* parent)
+{
+    if (parent != nullptr && parent->isShowing())
+        window.setCentrePosition (parent->getScreenBounds().getCentre());
+    else
+        window.centreWithSize (window.getWidth(), window.getHeight());
+    window.setVisible (true);
+}
+
+// Ends a running window with 1 once a condition holds, checked on the message thread.
+class FinishWatch : private juce::Timer
+{
+public:
+    FinishWatch (juce::Component& window, std::function<bool()> finished)
+        : mWindow (&window), mFinished (std::move (finished))
+    {
+        if (mFinished)
+            startTimer (50);
+    }
+    ~FinishWatch() override { stopTimer(); }
+
+private:
+    void timerCallback() override
+    {
+        if (mWindow == nullptr || ! mWindow->isCurrentlyModal (false) || ! mFinished())
+            return;
+        stopTimer();
+        mWindow->exitModalState (1);
+    }
+
+    juce::Component::SafePointer<juce::Component> mWindow;
+    std::function<bool()> mFinished;
+};
+
+//==============================================================================
+// The progress windows of the runner; one shows at a time, the others wait.
+class RunnerProgress;
+std::deque<RunnerProgress*>& progressQueue()
+{
+    static std::deque<RunnerProgress*> queue;
+    return queue;
+}
+
+class RunnerProgress : public ProgressWindow
+{
+public:
+    RunnerProgress (juce::Component* parent, const juce::String& title, const juce::String& message,
+                    bool cancellable, std::function<void (int)> onEnd)
+        : mParent (parent), mOnEnd (std::move (onEnd))
+    {
+        mWindow = std::make_unique<KestruneMessageWindow> (title, title, message, juce::Justification::centred);
+        mWindow->addProgressBar (mProgress);
+        mWindow->hideHelpBar();
+        if (cancellable)
+            mWindow->addOkButton ("Cancel");
+        auto& queue = progressQueue();
+        queue.push_back (this);
+        if (queue.size() == 1)
+            show();
+    }
+
+    ~RunnerProgress() override
+    {
+        *mAlive = false;
+        leaveQueue();
+        mWindow.reset();
+    }
+
+    void setTitle (const juce::String& text) override { mWindow->setTitleText (text); }
+    void setMessage (const juce::String& text) override { mWindow->setMessageText (text); }
+    void setProgress (double value) override
+    {
+        mProgress = juce::jlimit (0.0, 1.0, value);
+        mWindow->repaint();
+    }
+    void finish (const juce::String& buttonText) override
+    {
+        mWindow->setWaitCursor (false);
+        mWindow->addOkButton (buttonText);
+    }
+    void close (int result) override
+    {
+        if (mWindow->isCurrentlyModal (false))
+            mWindow->exitModalState (result);
+        else if (! mEnded)
+            ended (result); // still waiting for its turn
+    }
+    bool isOpen() const override { return ! mEnded; }
+
+private:
+    void show()
+    {
+        mWindow->showCentredOver (mParent.getComponent());
+        auto alive = mAlive;
+        mWindow->enterModalState (true, juce::ModalCallbackFunction::create ([this, alive] (int result) {
+                                      if (*alive)
+                                          ended (result);
+                                  }),
+                                  false);
+    }
+
+    void ended (int result)
+    {
+        mEnded = true;
+        mWindow->setVisible (false);
+        leaveQueue();
+        if (mOnEnd)
+            mOnEnd (result);
+    }
+
+    void leaveQueue()
+    {
+        auto& queue = progressQueue();
+        const bool wasFirst = ! queue.empty() && queue.front() == this;
+        queue.erase (std::remove (queue.begin(), queue.end(), this), queue.end());
+        if (wasFirst && ! queue.empty())
+        {
+            // The next waiting window shows once this one's end has unwound.
+            auto* next = queue.front();
+            auto nextAlive = next->mAlive;
+            juce::MessageManager::callAsync ([next, nextAlive] {
+                if (*nextAlive && ! next->mEnded && ! next->mWindow->isCurrentlyModal (false))
+                    next->show();
+            });
+        }
+    }
+
+    juce::Component::SafePointer<juce::Component> mParent;
+    std::function<void (int)> mOnEnd;
+    std::unique_ptr<KestruneMessageWindow> mWindow;
+    double mProgress = 0.0;
+    bool mEnded = false;
+    std::shared_ptr<bool> mAlive = std::make_shared<bool> (true);
+};
+
+//==============================================================================
+class ProgramDialogRunner : public DialogRunner
+{
+public:
+    MessageAnswer showMessage (juce::Component* parent, const MessageRequest& request) override
+    {
+        KestruneMessageWindow window (request.windowName, request.title, request.message, request.justification);
+        if (request.buttons.size() >= 3)
+            window.addThreeButtons (request.buttons[0], request.buttons[1], request.buttons[2]);
+        else if (request.buttons.size() == 2)
+            window.addTwoButtons (request.buttons[0], request.buttons[1]);
+        else
+            window.addOkButton (request.buttons.isEmpty() ? juce::String ("OK") : request.buttons[0]);
+        if (request.dontShowAgainToggle)
+            window.addDontShowAgainToggle();
+        if (request.hideHelpBar)
+            window.hideHelpBar();
+        if (! request.comboItems.isEmpty())
+        {
+            window.addComboBox ("Combo", request.comboItems);
+            window.mComboBox->setSelectedId (request.comboSelectedId, juce::dontSendNotification);
+        }
+        if (request.textEditor)
+            window.addTextEditor ("Editor", request.editorText);
+        if (request.extraLabel.isNotEmpty())
+            window.addLabel ("Extra", request.extraLabel);
+
+        window.showCentredOver (parent);
+        MessageAnswer answer;
+        answer.result = window.runModalLoop();
+        if (window.mDontShowAgainToggle != nullptr)
+            answer.dontShowAgain = window.mDontShowAgainToggle->getToggleState();
+        if (window.mComboBox != nullptr)
+            answer.comboSelectedId = window.mComboBox->getSelectedId();
+        if (window.mTextEditor != nullptr)
+            answer.editorText = window.mTextEditor->getText();
+        return answer;
+    }
+
+    int askQuestion (juce::Component* parent, const Question& q) override
+    {
+        std::unique_ptr<KestruneYesNoMessageWindow> window;
+        if (q.longButtons)
+            window = std::make_unique<KestruneYesNoMessageWindowLongButtons> (q.windowName, q.title, q.message,
+                                                                               q.leftButton, q.rightButton);
+        else
+            window = std::make_unique<KestruneYesNoMessageWindow> (q.windowName, q.title, q.message, q.leftButton,
+                                                                    q.rightButton);
+        window->showCentredOver (parent);
+        return window->runModalLoop();
+    }
+
+    int showCheckInternet (juce::Component* parent, int form, std::function<bool()> finished) override
+    {
+        CheckInternetWindow window (form);
+        window.showCentredOver (parent);
+        FinishWatch watch (window, std::move (finished));
+        return window.runModalLoop();
+    }
+
+    int runCatalogueLogin (juce::Component* parent) override
+    {
+        VendoryLoginWindow window;
+        window.showCentredOver (parent);
+        return window.runModalLoop();
+    }
+
+    int runCatalogueWait (juce::Component* parent) override
+    {
+        VendoryWaitWindow window;
+        window.showCentredOver (parent);
+        return window.runModalLoop();
+    }
+
+    NameAnswer askDeviceName (juce::Component* parent, const NameClash& clash) override
+    {
+        NameAnswer answer;
+        RenameWindow window (clash.fileName, &answer.name, clash.namesInUse, clash.maximumLength);
+        window.hideSocialButtons();
+        window.hideHelpBar();
+        window.showCentredOver (parent);
+        answer.result = window.runModalLoop();
+        return answer;
+    }
+
+    NameAnswer askRename (juce::Component* parent, const NameClash& clash) override
+    {
+        NameAnswer answer;
+        RenameDialogComponent window (clash.fileName, &answer.name, clash.namesInUse, clash.maximumLength,
+                                      clash.forAllButtons);
+        centreOver (window, parent);
+        answer.result = window.runModalLoop();
+        window.setVisible (false);
+        return answer;
+    }
+
+    NameAnswer askReplace (juce::Component* parent, const juce::File& existingFile) override
+    {
+        NameAnswer answer;
+        ReplaceDialogComponent window (existingFile.getFullPathName(), &answer.name);
+        centreOver (window, parent);
+        answer.result = window.runModalLoop();
+        window.setVisible (false);
+        return answer;
+    }
+
+    std::unique_ptr<ProgressWindow> openProgress (juce::Component* parent, const juce::String& title,
+                                                  const juce::String& message, bool cancellable,
+                                                  std::function<void (int)> onEnd) override
+    {
+        return std::make_unique<RunnerProgress> (parent, title, message, cancellable, std::move (onEnd));
+    }
+};
+} // namespace
+
+std::unique_ptr<DialogRunner> createDialogRunner()
+{
+    return std::make_unique<ProgramDialogRunner>();
+}
+
+namespace
+{
+DialogRunner* scriptedRunner = nullptr;
+}
+
+DialogRunner& runner()
+{
+    if (scriptedRunner != nullptr)
+        return *scriptedRunner;
+    static ProgramDialogRunner program;
+    return program;
+}
+
+void setRunner (DialogRunner* scripted)
+{
+    scriptedRunner = scripted;
+}
+} // namespace dialogs

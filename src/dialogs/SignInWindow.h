@@ -1,0 +1,53 @@
+#pragma once
+
+#include "dialogs/AccountService.h"
+#include "dialogs/BackgroundCall.h"
+#include "dialogs/KestruneDialogWindow.h"
+
+// Signs the user in to the service. Results: 10 signed in from the user store
+// (service unreachable), 11 signed in, 21 unreachable and no stored form,
+// 23 account refused, and 0 when the user cancels. Both requests run off the
+// message thread.
+class SignInWindow : public KestruneDialogWindow
+{
+public:
+    enum Result
+    {
+        cancelled = 0,
+        signedInFromStore = 10,
+        signedIn = 11,
+        noStoredForm = 21,
+        refused = 23
+    };
+
+    SignInWindow();
+    explicit SignInWindow (std::shared_ptr<AccountService> service);
+    ~SignInWindow() override;
+
+    void buttonClicked (juce::Button* button) override;
+    void textEditorReturnKeyPressed (juce::TextEditor&) override;
+    bool isBusy() const { return mCall.isBusy(); }
+
+    std::unique_ptr<juce::Label> mTitleLabel, mLoginLabel, mPasswordLabel, mErrorLabel;
+    std::unique_ptr<juce::TextEditor> mLoginEditor, mPasswordEditor;
+    std::unique_ptr<juce::HyperlinkButton> mForgotPasswordLink;
+    std::unique_ptr<juce::ToggleButton> mRememberMeToggle;
+    std::unique_ptr<juce::TextButton> mSignInButton;
+    // Declared for the teardown order, never created.
+    std::unique_ptr<juce::HyperlinkButton> mMoreInfoLink;
+    std::unique_ptr<juce::ImageButton> mHelpButton;
+    std::unique_ptr<juce::Label> mHelpTooltip;
+    // A way out without signing in.
+    std::unique_ptr<juce::TextButton> mCancelButton;
+
+private:
+    void checkAnswered (int check);
+    void signInAnswered (const juce::String& reply);
+    void copyAccount();
+    void showError (const juce::String& text);
+    void setBusy (bool busy);
+
+    std::shared_ptr<AccountService> mService;
+    BackgroundCall mCall;
+    juce::String mEmail, mPassword, mEnciphered;
+};

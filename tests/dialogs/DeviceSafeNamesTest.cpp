@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "dialogs/DeviceSafeNames.h"
+
+using namespace devicenames;
+
+namespace
+{
+juce::String repeat (const char* c, int n)
+{
+    return juce::String::repeatedString (c, n);
+}
+} // namespace
+
+TEST (DeviceSafeNames, FilterKeepsLengthAndBlanksEachForbiddenCharacter)
+{
+    EXPECT_EQ (filterNameCharacters ("Cab_1.wav"), "Cab 1 wav");
+    EXPECT_EQ (filterNameCharacters (juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 it's"))), "Caf  it s");
+    EXPECT_EQ (filterNameCharacters ("A-b 9"), "A-b 9");
+    EXPECT_EQ (filterNameCharacters (""), "");
+}
+
+TEST (DeviceSafeNames, ProposalTable)
+{
+    const juce::StringArray used { "Marsh", "Marsh  1", "Dry" };
+    struct Row
+    {
+        juce::String name;
+        juce::StringArray inUse;
+        juce::String expected;
+    };
+    const Row rows[] = {
+        { "Clean", {}, "Clean" },                              // no clash: unchanged
+        { "Loud!", {}, "Loud " },                              // filtered, trailing blank kept
+        { "Dry", used, "Dry  1" },                             // two blanks and 1
+        { "Marsh", used, "Marsh  2" },                         // next free counter
+        { "Dry!", used, "Dry   1" },                           // filter's blank + two blanks
+        { "dry", used, "dry" },                                // other case does not clash
+        { "", {}, "" },                                        // empty stays empty
+        { "", juce::StringArray { "" }, "  1" },               // empty entry in use
+        { repeat ("a", 57), { repeat ("a", 57) }, repeat ("a", 57) + "1" },
+        { repeat ("a", 56), { repeat ("a", 56) }, repeat ("a", 56) + " 1" },
+        { repeat ("a", 58), { repeat ("a", 58) }, repeat ("a", 57) + "1" },
+        { repeat ("a", 70), { repeat ("a", 58) }, repeat ("a", 57) + "1" }, // cut to 58 first
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (makeUniqueDeviceName (row.name, maximumLength, row.inUse), row.expected) << row.name;
+}
+
+TEST (DeviceSafeNames, CounterPastNineShortensTheStem)
+{
+    const auto name = repeat ("b", 57);
+    juce::StringArray used { name };
+    for (int k = 1; k <= 9; ++k)
+        used.add (name + juce::String (k));
+    const auto proposal = makeUniqueDeviceName (name, maximumLength, used);
+    EXPECT_EQ (proposal, repeat ("b", 56) + "10");
+    EXPECT_LE (proposal.length(), maximumLength);
+}
+
+TEST (DeviceSafeNames, CheckTable)
+{
+    const juce::StringArray used { "Marsh", "" };
+    struct Row
+    {
+        juce::String typed;
+        NewNameCheck expected;
+    };
+    const Row rows[] = {
+        { "", NewNameCheck::invalid },        { "Marsh", NewNameCheck::inUse },
+        { "Marsh  ", NewNameCheck::inUse },   { "marsh", NewNameCheck::acceptable },
+        { "   ", NewNameCheck::inUse },       { "New one", NewNameCheck::acceptable },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (checkNewName (row.typed, used), row.expected) << "'" << row.typed << "'";
+    EXPECT_EQ (checkNewName ("   ", { "Marsh" }), NewNameCheck::acceptable);
+    EXPECT_EQ (checkText (NewNameCheck::invalid), "Invalid name.");
+    EXPECT_EQ (checkText (NewNameCheck::inUse), "This name is already in use.");
+    EXPECT_EQ (checkText (NewNameCheck::acceptable), "Do you want to rename this file ?");
+}
+
+TEST (DeviceSafeNames, ProposalIsNeverReportedInUse)
+{
+    const juce::StringArray used { "Cab", "Cab  1", "Cab  2", "X", "" };
+    for (const auto* name : { "Cab", "X", "", "Cab  1", "New" })
+    {
+        const auto proposal = makeUniqueDeviceName (name, maximumLength, used);
+        EXPECT_NE (checkNewName (proposal, used), NewNameCheck::inUse) << name;
+    }
+}
+
+TEST (DeviceSafeNames, BackupFileNamesStayInTheirFolder)
+{
+    struct Row
+    {
+        int index;
+        const char* name;
+        const char* expected;
+    };
+    const Row rows[] = {
+        { 0, "CLEAN BALLADE   ", "0 CLEAN BALLADE.brp" },
+        { 12, "../../etc/passwd", "12 etcpasswd.brp" },
+        { 3, "..hidden", "3 hidden.brp" },
+        { 4, "a\\b:c*d?", "4 abcd.brp" },
+        { 99, "", "99 Preset.brp" },
+        { 7, "   ", "7 Preset.brp" },
+    };
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("backup");
+    for (const auto& row : rows)
+    {
+        const auto name = backupPresetFileName (row.index, row.name);
+        EXPECT_EQ (name, row.expected) << row.name;
+        EXPECT_EQ (folder.getChildFile (name).getParentDirectory(), folder) << row.name;
+    }
+}

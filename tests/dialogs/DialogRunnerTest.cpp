@@ -1,0 +1,126 @@
+#include "DialogTestSupport.h"
+
+#include "dialogs/KestruneMessageWindow.h"
+#include "dialogs/NameWindows.h"
+#include "dialogs/QuestionWindows.h"
+#include "support/ScriptedDialogs.h"
+
+using rx310test::pumpUntil;
+
+namespace
+{
+// Acts on whatever window the runner shows once it is modal.
+template <class Window>
+void whenShown (std::function<void (Window&)> act)
+{
+    struct Poller
+    {
+        static void go (std::function<void (Window&)> a, std::shared_ptr<int> n)
+        {
+            if (auto* w = dynamic_cast<Window*> (juce::Component::getCurrentlyModalComponent()))
+            {
+                a (*w);
+                return;
+            }
+            if (++*n < 200)
+                juce::Timer::callAfterDelay (10, [a, n] { go (a, n); });
+        }
+    };
+    Poller::go (act, std::make_shared<int> (0));
+}
+} // namespace
+
+TEST (DialogRunner, MessageFormAnswersWithItsParts)
+{
+    auto runner = dialogs::createDialogRunner();
+    dialogs::MessageRequest request;
+    request.title = "Save preset";
+    request.message = "Where?";
+    request.buttons = { "Cancel", "Save to computer", "OK" };
+    request.dontShowAgainToggle = true;
+    request.comboItems = { "Bank 0", "Bank 1" };
+    request.comboSelectedId = 1;
+    request.textEditor = true;
+    request.editorText = "Lead";
+    whenShown<KestruneMessageWindow> ([] (KestruneMessageWindow& w) {
+        w.mDontShowAgainToggle->setToggleState (true, juce::dontSendNotification);
+        w.mComboBox->setSelectedId (2, juce::dontSendNotification);
+        w.mTextEditor->setText ("Lead 2", false);
+        w.mMiddleButton->triggerClick();
+    });
+    const auto answer = runner->showMessage (nullptr, request);
+    EXPECT_EQ (answer.result, 2);
+    EXPECT_TRUE (answer.dontShowAgain);
+    EXPECT_EQ (answer.comboSelectedId, 2);
+    EXPECT_EQ (answer.editorText, "Lead 2");
+}
+
+TEST (DialogRunner, QuestionNamesAndInternet)
+{
+    auto runner = dialogs::createDialogRunner();
+    whenShown<KestruneYesNoMessageWindowLongButtons> ([] (auto& w) { w.mRightButton->triggerClick(); });
+    EXPECT_EQ (runner->askQuestion (nullptr, { "w", "t", "m", "Load default cabinets", "Load cabinets manually", true }), 1);
+
+    whenShown<RenameWindow> ([] (RenameWindow& w) { w.mYesButton->triggerClick(); });
+    const auto device = runner->askDeviceName (nullptr, { "Cab", { "Cab" }, 58, false });
+    EXPECT_EQ (device.result, 1);
+    EXPECT_EQ (device.name, "Cab  1");
+
+    whenShown<RenameDialogComponent> ([] (RenameDialogComponent& w) { w.mNoForAllButton->triggerClick(); });
+    EXPECT_EQ (runner->askRename (nullptr, { "Cab", { "Cab" }, 58, true }).result, 3);
+
+    // The watched condition ends the window with 1 on its own.
+    bool loaded = false;
+    juce::Timer::callAfterDelay (100, [&loaded] { loaded = true; });
+    EXPECT_EQ (runner->showCheckInternet (nullptr, 1, [&loaded] { return loaded; }), 1);
+}
+
+TEST (DialogRunner, ProgressWindowsWaitTheirTurn)
+{
+    auto runner = dialogs::createDialogRunner();
+    juce::StringArray ended;
+    auto first = runner->openProgress (nullptr, "Transfer", "Sending...", false, [&] (int r) { ended.add ("first " + juce::String (r)); });
+    auto second = runner->openProgress (nullptr, "Erase", "Erasing...", true, [&] (int r) { ended.add ("second " + juce::String (r)); });
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (dynamic_cast<KestruneMessageWindow*> (modal), nullptr);
+    EXPECT_EQ (dynamic_cast<KestruneMessageWindow*> (modal)->mTitleLabel->getText(), "Transfer");
+
+    first->setProgress (0.5);
+    first->finish ("Close");
+    first->close (0);
+    EXPECT_TRUE (pumpUntil ([&] {
+        auto* m = dynamic_cast<KestruneMessageWindow*> (juce::Component::getCurrentlyModalComponent());
+        return m != nullptr && m->mTitleLabel->getText() == "Erase";
+    }));
+    EXPECT_FALSE (first->isOpen());
+    auto* erase = dynamic_cast<KestruneMessageWindow*> (juce::Component::getCurrentlyModalComponent());
+    erase->mOkButton->triggerClick(); // its Cancel
+    EXPECT_TRUE (pumpUntil ([&] { return ! second->isOpen(); }));
+    EXPECT_EQ (ended.joinIntoString (","), "first 0,second 0");
+
+    // A handle deleted first: its window goes and its end is not reported.
+    auto third = runner->openProgress (nullptr, "Gone", "", false, [&] (int) { ended.add ("third"); });
+    third.reset();
+    rx310test::pumpFor (50);
+    EXPECT_EQ (ended.size(), 2);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+TEST (ScriptedDialogs, RecordsAndAnswersInOrder)
+{
+    rx310test::ScriptedDialogs scripted;
+    scripted.script (1);
+    scripted.script (0, "New name");
+    dialogs::DialogRunner& runner = scripted;
+    EXPECT_EQ (runner.askQuestion (nullptr, { "Log Out", "Log Out", "Sure?", "No", "Yes" }), 1);
+    const auto name = runner.askDeviceName (nullptr, { "Cab", {}, 58, false });
+    EXPECT_EQ (name.name, "New name");
+    EXPECT_EQ (runner.showMessage (nullptr, {}).result, 0); // an empty script answers 0
+    EXPECT_EQ (scripted.calls.joinIntoString (";"), "question Log Out|Sure?|No,Yes;device name Cab;message ||OK");
+
+    // Pages reach whichever runner is in place.
+    dialogs::setRunner (&scripted);
+    EXPECT_EQ (&dialogs::runner(), &scripted);
+    dialogs::setRunner (nullptr);
+    EXPECT_NE (&dialogs::runner(), &scripted);
+}

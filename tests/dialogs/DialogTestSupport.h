@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "dialogs/DialogRunner.h"
+#include "support/TestEnvironment.h"
+
+#include <functional>
+
+namespace dialogtest
+{
+// Runs the window's modal loop and does `action` once the loop is running;
+// a loop that is still running after timeoutMs ends with -99.
+inline int runModalWith (juce::Component& window, std::function<void()> action, int timeoutMs = 5000)
+{
+    juce::Component::SafePointer<juce::Component> safe (&window);
+    juce::MessageManager::callAsync ([action] { if (action) action(); });
+    juce::Timer::callAfterDelay (timeoutMs, [safe] {
+        if (auto* w = safe.getComponent())
+            if (w->isCurrentlyModal (false))
+                w->exitModalState (-99);
+    });
+    if (! window.isOnDesktop() && window.getParentComponent() == nullptr)
+        window.addToDesktop (0);
+    window.setVisible (true);
+    return window.runModalLoop();
+}
+
+// Records the addresses the frame's links open.
+struct LinkRecorder
+{
+    juce::StringArray opened;
+    LinkRecorder()
+    {
+        dialogs::setLinkOpener ([this] (const juce::URL& url) { opened.add (url.toString (true)); });
+    }
+    ~LinkRecorder() { dialogs::setLinkOpener ({}); }
+};
+
+// Clicks a button as a user would: through its own click handling.
+inline void click (juce::Button& button)
+{
+    button.triggerClick();
+    rx310test::pumpFor (20);
+}
+} // namespace dialogtest

@@ -1,0 +1,391 @@
+#include "DialogTestSupport.h"
+
+#include "dialogs/DialogLinks.h"
+#include "dialogs/KestruneMessageWindow.h"
+#include "dialogs/NameWindows.h"
+#include "dialogs/QuestionWindows.h"
+
+using namespace dialogtest;
+
+namespace
+{
+juce::Button* findButton (juce::Component& root, const juce::String& text)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* b = dynamic_cast<juce::Button*> (child))
+            if (b->getButtonText() == text && b->isVisible())
+                return b;
+        if (auto* found = findButton (*child, text))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST (DialogFrame, GeometryAndHiddenParts)
+{
+    KestruneMessageWindow window ("w", "Title", "Message", juce::Justification::centred);
+    EXPECT_EQ (window.getWidth(), 612);
+    EXPECT_EQ (window.getHeight(), 455);
+    EXPECT_EQ (window.getContentArea()->getBounds(), juce::Rectangle<int> (0, 95, 610, 310));
+    EXPECT_FALSE (window.isResizable());
+
+    // The message window hides the social links; the logo stays.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE (window.getSocialButton (i)->isVisible());
+    EXPECT_TRUE (window.getWebsiteButton()->isVisible());
+    window.hideHelpBar();
+    EXPECT_FALSE (window.getHelpLabel()->isVisible());
+    EXPECT_FALSE (window.getVersionLabel()->isVisible());
+    EXPECT_FALSE (window.getSupportTicketButton()->isVisible());
+    EXPECT_FALSE (window.getKnowledgeBaseButton()->isVisible());
+}
+
+TEST (DialogFrame, LinksOpenThroughTheLauncherAndKeepTheRunGoing)
+{
+    LinkRecorder links;
+    KestruneYesNoMessageWindow window ("w", "t", "m", "No", "Yes");
+    struct Row
+    {
+        juce::Button* button;
+        const char* address;
+    };
+    const Row rows[] = {
+        { window.getSupportTicketButton(), dialoglinks::supportTicket },
+        { window.getKnowledgeBaseButton(), dialoglinks::knowledgeBase },
+        { window.getWebsiteButton(), dialoglinks::website },
+        { window.getSocialButton (0), dialoglinks::socialNetwork },
+        { window.getSocialButton (1), dialoglinks::shortMessages },
+        { window.getSocialButton (2), dialoglinks::audioSite },
+        { window.getSocialButton (3), dialoglinks::videoSite },
+    };
+    const int result = runModalWith (window, [&] {
+        for (const auto& row : rows)
+            window.buttonClicked (row.button);
+        juce::TextButton stranger ("x");
+        window.buttonClicked (&stranger);
+        EXPECT_TRUE (window.isCurrentlyModal());
+        window.mRightButton->triggerClick();
+    });
+    EXPECT_EQ (result, 1);
+    ASSERT_EQ (links.opened.size(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ (links.opened[i], juce::URL (rows[i].address).toString (true));
+}
+
+TEST (DialogFrame, LeavesAParentTooSmallToShowItWhole)
+{
+    for (const int parentWidth : { 600, 900 })
+    {
+        juce::Component parent;
+        parent.setBounds (400, 300, parentWidth, parentWidth * 2 / 3);
+        parent.addToDesktop (0);
+        parent.setVisible (true);
+        KestruneMessageWindow window ("w", "t", "m", juce::Justification::centred);
+        parent.addAndMakeVisible (window);
+        rx310test::pumpFor (50);
+        const bool small = parentWidth < window.getWidth();
+        EXPECT_EQ (window.isOnDesktop(), small) << parentWidth;
+        EXPECT_EQ (window.getParentComponent() == &parent, ! small) << parentWidth;
+        if (small)
+            EXPECT_EQ (window.getScreenBounds().getCentre(), parent.getScreenBounds().getCentre());
+    }
+}
+
+TEST (DialogFrame, NormalCursorReachesEveryPart)
+{
+    KestruneMessageWindow window ("w", "t", "m", juce::Justification::centred);
+    window.setWaitCursor (true);
+    window.setWaitCursor (false);
+    EXPECT_EQ (window.getWebsiteButton()->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+    EXPECT_EQ (window.mTitleLabel->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
+
+TEST (MessageWindow, ButtonsGiveTheirResults)
+{
+    struct Row
+    {
+        int buttons;
+        const char* clicked;
+        int expected;
+        bool hidden;
+    };
+    const Row rows[] = {
+        { 1, "OK", 0, true },      { 2, "Cancel", 0, false }, { 2, "Go", 1, false },
+        { 3, "Cancel", 0, false }, { 3, "Mid", 2, false },    { 3, "Go", 1, false },
+    };
+    for (const auto& row : rows)
+    {
+        KestruneMessageWindow window ("w", "t", "m", juce::Justification::centred);
+        if (row.buttons == 1)
+            window.addOkButton ("OK");
+        else if (row.buttons == 2)
+            window.addTwoButtons ("Cancel", "Go");
+        else
+            window.addThreeButtons ("Cancel", "Mid", "Go");
+        auto* button = findButton (window, row.clicked);
+        ASSERT_NE (button, nullptr) << row.clicked;
+        EXPECT_EQ (runModalWith (window, [button] { button->triggerClick(); }), row.expected) << row.clicked;
+        EXPECT_EQ (! window.isVisible(), row.hidden) << row.clicked;
+    }
+}
+
+TEST (MessageWindow, PartsReplaceAndFormKeys)
+{
+    KestruneMessageWindow window ("w", "t", "m", juce::Justification::centred);
+    window.addTwoButtons ("A", "B");
+    juce::Component::SafePointer<juce::Component> first (window.mLeftButton.get());
+    window.addTwoButtons ("C", "D");
+    EXPECT_EQ (first.getComponent(), nullptr);
+    EXPECT_EQ (window.mLeftButton->getButtonText(), "C");
+
+    window.addComboBox ("combo", { "one", "two" });
+    EXPECT_EQ (window.mComboBox->getItemId (0), 1);
+    EXPECT_EQ (window.mComboBox->getSelectedId(), 0);
+
+    // Return in the editor clicks the right button; without one nothing happens.
+    window.addTextEditor ("edit", "text");
+    EXPECT_EQ (runModalWith (window, [&] { window.textEditorReturnKeyPressed (*window.mTextEditor); }), 1);
+    KestruneMessageWindow lone ("w", "t", "m", juce::Justification::centred);
+    lone.addOkButton ("OK");
+    lone.addTextEditor ("edit", "");
+    EXPECT_EQ (runModalWith (lone, [&] {
+                   lone.textEditorReturnKeyPressed (*lone.mTextEditor);
+                   lone.textEditorEscapeKeyPressed (*lone.mTextEditor);
+                   juce::Timer::callAfterDelay (100, [&] { lone.exitModalState (7); });
+               }),
+              7);
+}
+
+TEST (QuestionWindows, BoundsResultsAndNoShortcuts)
+{
+    KestruneYesNoMessageWindow shortOne ("w", "t", "m", "No", "Yes");
+    KestruneYesNoMessageWindowLongButtons longOne ("w", "t", "m", "Load default cabinets", "Load cabinets manually");
+    EXPECT_EQ (shortOne.mLeftButton->getBounds(), juce::Rectangle<int> (130, 270, 100, 24));
+    EXPECT_EQ (shortOne.mRightButton->getBounds(), juce::Rectangle<int> (380, 270, 100, 24));
+    EXPECT_EQ (longOne.mLeftButton->getBounds(), juce::Rectangle<int> (100, 270, 180, 24));
+    EXPECT_EQ (longOne.mRightButton->getBounds(), juce::Rectangle<int> (330, 270, 180, 24));
+    EXPECT_FALSE (shortOne.mRightButton->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (runModalWith (longOne, [&] { longOne.mLeftButton->triggerClick(); }), 0);
+    EXPECT_EQ (runModalWith (shortOne, [&] { shortOne.mRightButton->triggerClick(); }), 1);
+    EXPECT_TRUE (shortOne.isVisible());
+}
+
+TEST (CheckInternetWindow, FormsAndCancel)
+{
+    CheckInternetWindow contacting (0), noConnection (1), other (9);
+    EXPECT_EQ (contacting.mTitleLabel->getText(), "Connection");
+    EXPECT_EQ (contacting.mMessageLabel->getText(), "Contacting Internet server...");
+    EXPECT_EQ (contacting.mTitleLabel->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::WaitCursor));
+    EXPECT_EQ (contacting.mCancelButton->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+    EXPECT_EQ (noConnection.mTitleLabel->getText(), "No Internet connection found");
+    EXPECT_TRUE (noConnection.mMessageLabel->getText().contains ("connection.\n\t\t\t\t\t\tIf this computer"));
+    EXPECT_TRUE (other.mTitleLabel->getText().isEmpty());
+
+    EXPECT_EQ (runModalWith (contacting, [&] { contacting.mCancelButton->triggerClick(); }), 0);
+    EXPECT_FALSE (contacting.isVisible());
+    EXPECT_EQ (contacting.mTitleLabel->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
+
+TEST (FactoryResetConfirmation, ChoicesTable)
+{
+    struct Row
+    {
+        std::vector<const char*> clicks;
+        int expected;
+    };
+    const Row rows[] = {
+        { { "OK", "< Back" }, 0 }, // OK does nothing before a choice
+        { { "yes", "OK" }, 1 },
+        { { "no", "OK" }, 2 },
+        { { "yes", "no", "OK" }, 2 },
+        { { "no", "yes", "< Back" }, 0 },
+    };
+    for (const auto& row : rows)
+    {
+        FactoryResetConfirmationWindow window ("Brevion Lumo - Stage");
+        EXPECT_EQ (window.mMessageLabel->getText(),
+                   "Please confirm that you want to reset the Brevion Lumo - Stage to its factory settings.");
+        EXPECT_FALSE (window.mOkButton->isEnabled());
+        EXPECT_FALSE (window.getHelpLabel()->isVisible());
+        const int result = runModalWith (window, [&] {
+            for (const auto* what : row.clicks)
+            {
+                juce::Button* b = juce::String (what) == "yes" ? (juce::Button*) window.mYesToggle.get()
+                                  : juce::String (what) == "no" ? (juce::Button*) window.mNoToggle.get()
+                                  : juce::String (what) == "OK" ? (juce::Button*) window.mOkButton.get()
+                                                                : (juce::Button*) window.mBackButton.get();
+                // A click on a disabled button is not delivered, as for a user.
+                if (b->isEnabled())
+                    b->triggerClick();
+                rx310test::pumpFor (10);
+            }
+        });
+        EXPECT_EQ (result, row.expected);
+    }
+}
+
+TEST (RenameWindow, ProposalCheckAndAnswer)
+{
+    juce::String name;
+    RenameWindow window ("Marsh", &name, { "Marsh", "Dry" }, 58);
+    EXPECT_EQ (window.mNameEditor->getText(), "Marsh  1");
+    EXPECT_TRUE (window.mYesButton->isEnabled());
+
+    struct Row
+    {
+        const char* typed;
+        const char* label;
+        bool yes;
+    };
+    const Row rows[] = {
+        { "", "Invalid name.", false },
+        { "Dry  ", "This name is already in use.", false },
+        { "Fresh ", "Do you want to rename this file ?", true },
+    };
+    for (const auto& row : rows)
+    {
+        window.mNameEditor->setText (row.typed, true);
+        rx310test::pumpFor (20);
+        EXPECT_EQ (window.mConfirmLabel->getText(), row.label) << row.typed;
+        EXPECT_EQ (window.mYesButton->isEnabled(), row.yes) << row.typed;
+    }
+    EXPECT_EQ (runModalWith (window, [&] { window.mYesButton->triggerClick(); }), 1);
+    EXPECT_EQ (name, "Fresh "); // trailing blanks kept
+
+    juce::String untouched;
+    RenameWindow no ("Dry", &untouched, { "Dry" }, 58);
+    EXPECT_EQ (runModalWith (no, [&] { no.mNoButton->triggerClick(); }), 0);
+    EXPECT_TRUE (untouched.isEmpty());
+}
+
+TEST (RenameDialog, ScaledSizesAndButtonPlaces)
+{
+    struct Row
+    {
+        float scale;
+        int width, height, yesX;
+    };
+    const Row rows[] = { { 1.0f, 500, 220, 336 }, { 0.75f, 375, 165, 252 }, { 0.5f, 250, 110, 168 } };
+    for (const auto& row : rows)
+    {
+        juce::String name;
+        RenameDialogComponent dialog ("Cab", &name, { "Cab" }, 58, false, row.scale);
+        EXPECT_EQ (dialog.getWidth(), row.width);
+        EXPECT_EQ (dialog.getHeight(), row.height);
+        EXPECT_EQ (dialog.mYesButton->getX(), row.yesX);
+        EXPECT_GT (dialog.mYesButton->getX(), dialog.mNoButton->getX());
+    }
+}
+
+TEST (RenameDialog, AnswersWithAndWithoutForAll)
+{
+    struct Row
+    {
+        const char* button;
+        int expected;
+        bool named;
+    };
+    const Row rows[] = { { "yes", 0, true }, { "yesAll", 1, true }, { "no", 2, false }, { "noAll", 3, false } };
+    for (const auto& row : rows)
+    {
+        juce::String name;
+        RenameDialogComponent dialog ("Cab", &name, { "Cab" }, 58, true, 1.0f);
+        EXPECT_EQ (dialog.makeUniqueName ("Cab"), "Cab  1");
+        const juce::String which (row.button);
+        juce::Button* b = which == "yes" ? dialog.mYesButton.get()
+                          : which == "yesAll" ? dialog.mYesForAllButton.get()
+                          : which == "no" ? dialog.mNoButton.get() : dialog.mNoForAllButton.get();
+        EXPECT_EQ (runModalWith (dialog, [b] { b->triggerClick(); }), row.expected);
+        EXPECT_EQ (name, row.named ? "Cab  1" : "");
+    }
+
+    juce::String name;
+    RenameDialogComponent dialog ("Cab", &name, { "Cab" }, 58, true, 1.0f);
+    dialog.mNameEditor->setText ("", true);
+    rx310test::pumpFor (20);
+    EXPECT_EQ (dialog.mConfirmLabel->getText(), "Invalid name.");
+    EXPECT_FALSE (dialog.mYesButton->isEnabled());
+    EXPECT_FALSE (dialog.mYesForAllButton->isEnabled());
+    EXPECT_TRUE (dialog.mNoForAllButton->isEnabled());
+}
+
+TEST (ReplaceDialog, StemProposals)
+{
+    auto folder = juce::File::createTempFile ("replace");
+    folder.createDirectory();
+    const auto touch = [&] (const char* name) { folder.getChildFile (name).replaceWithText ("x"); };
+    touch ("Lead.brp");
+    touch ("Solo(3).brp");
+    touch ("Solo(4).brp");
+    touch ("Clean.brp");
+    touch ("Clean(2).brp");
+    struct Row
+    {
+        const char* file;
+        const char* expected;
+    };
+    const Row rows[] = { { "Lead.brp", "Lead(2)" }, { "Clean.brp", "Clean(3)" }, { "Solo(3).brp", "Solo(5)" } };
+    for (const auto& row : rows)
+        EXPECT_EQ (ReplaceDialogComponent::proposeFreeName (folder.getChildFile (row.file)), row.expected);
+    folder.deleteRecursively();
+}
+
+TEST (ReplaceDialog, ChoicesNameCheckAndApplyToAll)
+{
+    auto folder = juce::File::createTempFile ("replace");
+    folder.createDirectory();
+    folder.getChildFile ("Lead.brp").replaceWithText ("x");
+    folder.getChildFile ("Taken.brp").replaceWithText ("x");
+    folder.getChildFile ("Dir.brp").createDirectory();
+
+    juce::String name;
+    ReplaceDialogComponent dialog (folder.getChildFile ("Lead.brp").getFullPathName(), &name, 0.75f);
+    EXPECT_EQ (dialog.getWidth(), 375);
+    EXPECT_EQ (dialog.mNameEditor->getText(), "Lead(2)");
+    EXPECT_TRUE (dialog.mReplaceToggle->getToggleState());
+    EXPECT_FALSE (dialog.mNameEditor->isVisible());
+
+    dialog.mRenameToggle->triggerClick();
+    rx310test::pumpFor (20);
+    EXPECT_TRUE (dialog.mNameEditor->isVisible());
+    EXPECT_TRUE (dialog.mOkButton->isEnabled());
+    struct Row
+    {
+        const char* typed;
+        bool ok;
+    };
+    const Row rows[] = { { "Taken", false }, { "", false }, { "Dir", true }, { "Fresh", true } };
+    for (const auto& row : rows)
+    {
+        dialog.mNameEditor->setText (row.typed, true);
+        rx310test::pumpFor (20);
+        EXPECT_EQ (dialog.mOkButton->isEnabled(), row.ok) << row.typed;
+    }
+    dialog.mApplyToAllToggle->setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (runModalWith (dialog, [&] { dialog.mOkButton->triggerClick(); }), 12);
+    EXPECT_EQ (name, "Fresh");
+
+    // Escape picks "Do Nothing" without closing; OK then gives 3.
+    juce::String other;
+    ReplaceDialogComponent nothing (folder.getChildFile ("Lead.brp").getFullPathName(), &other, 1.0f);
+    EXPECT_EQ (runModalWith (nothing, [&] {
+                   nothing.mDoNothingToggle->triggerClick();
+                   juce::Timer::callAfterDelay (50, [&] {
+                       EXPECT_TRUE (nothing.isCurrentlyModal());
+                       nothing.mOkButton->triggerClick();
+                   });
+               }),
+              3);
+    folder.deleteRecursively();
+}
+
+TEST (ReplaceDialog, EditorRefusesCharactersOutsideTheSet)
+{
+    juce::String name;
+    ReplaceDialogComponent dialog ("/nonexistent/Lead.brp", &name, 1.0f);
+    dialog.mNameEditor->setText ({}, false);
+    dialog.mNameEditor->insertTextAtCaret ("a_b/c(1)");
+    EXPECT_EQ (dialog.mNameEditor->getText(), "abc(1)");
+}

@@ -1,0 +1,287 @@
+#include "DialogTestSupport.h"
+
+#include "app/MainComponent.h"
+#include "dialogs/QuestionWindows.h"
+#include "dialogs/AccountService.h"
+#include "dialogs/ShellWindows.h"
+#include "online/OnlineGlobals.h"
+#include "online/account/UserStore.h"
+#include "support/ControllerFixture.h"
+
+using namespace dialogtest;
+using rx310test::pumpUntil;
+
+namespace
+{
+class ShellWindowsFixture : public rx310test::ControllerFixture
+{
+protected:
+    MainComponent& make()
+    {
+        auto& c = controller();
+        c.mDeviceType = 3;
+        c.mSerialNumber = "S123";
+        c.mDeviceName = "Stage";
+        ProgramDialogHooks hooks;
+        hooks.startFactoryReset = [this] { ++resetsStarted; };
+        hooks.resetProgress = [this] { return progress; };
+        main = std::make_unique<MainComponent> (nullptr, createProgramDialogs ({}, hooks), createSystemLauncher());
+        main->stopTimer();
+        main->setSize (800, 600);
+        main->addToDesktop (0);
+        main->setVisible (true);
+        return *main;
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        ControllerFixture::TearDown();
+    }
+
+    template <class Window>
+    Window* dialog() const
+    {
+        return dynamic_cast<Window*> (main->mDialogWindow.get());
+    }
+
+    juce::String dialogTitle() const
+    {
+        if (auto* m = dialog<KestruneMessageWindow>())
+            return m->mTitleLabel->getText();
+        if (dialog<FactoryResetConfirmationWindow>() != nullptr)
+            return "confirmation";
+        return main->mDialogWindow == nullptr ? "none" : "other";
+    }
+
+    // Clicks and waits for the next window (or none) to be in place.
+    void clickAndWait (juce::Button* button, const juce::String& nextTitle)
+    {
+        ASSERT_NE (button, nullptr);
+        button->triggerClick();
+        EXPECT_TRUE (pumpUntil ([&] { return dialogTitle() == nextTitle; }, 2000)) << dialogTitle() << " != " << nextTitle;
+    }
+
+    std::unique_ptr<MainComponent> main;
+    int resetsStarted = 0;
+    double progress = 0.0;
+};
+} // namespace
+
+TEST_F (ShellWindowsFixture, FactoryResetRunsIntroductionConfirmationProgressSuccess)
+{
+    auto& m = make();
+    m.openModalWindow (shellwindows::resetIntroduction);
+    ASSERT_EQ (dialogTitle(), "Factory Reset");
+    EXPECT_TRUE (dialog<KestruneMessageWindow>()->mMessageLabel->getText().contains ("Brevion Lumo - Stage will be reset"));
+
+    clickAndWait (dialog<KestruneMessageWindow>()->mRightButton.get(), "confirmation");
+    clickAndWait (dialog<FactoryResetConfirmationWindow>()->mBackButton.get(), "Factory Reset");
+    clickAndWait (dialog<KestruneMessageWindow>()->mRightButton.get(), "confirmation");
+    dialog<FactoryResetConfirmationWindow>()->mYesToggle->triggerClick();
+    rx310test::pumpFor (20);
+    clickAndWait (dialog<FactoryResetConfirmationWindow>()->mOkButton.get(), "Running Factory Reset. Please wait");
+    EXPECT_EQ (resetsStarted, 1);
+    EXPECT_EQ (m.mTickState.mOpenWindowNumber, shellwindows::resetProgress);
+
+    // The main window's tick ends the progress with 1 once the device is done.
+    main->mDialogWindow->exitModalState (1);
+    EXPECT_TRUE (pumpUntil ([&] { return dialogTitle() == "Factory Reset Succeeded!"; }, 2000));
+    clickAndWait (dialog<KestruneMessageWindow>()->mOkButton.get(), "none");
+    EXPECT_EQ (resetsStarted, 1);
+}
+
+TEST_F (ShellWindowsFixture, DecliningOrCancellingTouchesNothing)
+{
+    auto& m = make();
+    m.openModalWindow (shellwindows::resetIntroduction);
+    clickAndWait (dialog<KestruneMessageWindow>()->mLeftButton.get(), "none");
+
+    m.openModalWindow (shellwindows::resetIntroduction);
+    clickAndWait (dialog<KestruneMessageWindow>()->mRightButton.get(), "confirmation");
+    dialog<FactoryResetConfirmationWindow>()->mNoToggle->triggerClick();
+    rx310test::pumpFor (20);
+    clickAndWait (dialog<FactoryResetConfirmationWindow>()->mOkButton.get(), "none");
+    EXPECT_EQ (resetsStarted, 0);
+
+    // A second request while a window is open changes nothing.
+    m.openModalWindow (shellwindows::about);
+    m.openModalWindow (shellwindows::hotkeys);
+    EXPECT_EQ (dialogTitle(), "About");
+    EXPECT_EQ (m.mTickState.mOpenWindowNumber, shellwindows::about);
+}
+
+TEST_F (ShellWindowsFixture, ProgressEndsWithAMessageWhenTheDeviceLeaves)
+{
+    auto& m = make();
+    m.openModalWindow (shellwindows::resetProgress);
+    auto* progressWindow = dialog<FactoryResetProgressWindow>();
+    ASSERT_NE (progressWindow, nullptr);
+    EXPECT_EQ (progressWindow->mOkButton->getButtonText(), "Cancel");
+    progress = 0.25;
+    EXPECT_TRUE (pumpUntil ([&] { return progressWindow->mProgressBar != nullptr; }));
+
+    controller().mSerialNumber = juce::String();
+    EXPECT_TRUE (pumpUntil ([&] { return progressWindow->hasLostDevice(); }, 2000));
+    EXPECT_EQ (progressWindow->mMessageLabel->getText(), FactoryResetProgressWindow::lostDeviceText);
+    EXPECT_EQ (progressWindow->mOkButton->getButtonText(), "Close");
+    clickAndWait (progressWindow->mOkButton.get(), "none"); // result 0: no success window
+}
+
+TEST_F (ShellWindowsFixture, InformationWindowTexts)
+{
+    auto about = shellwindows::makeAboutWindow (2031);
+    EXPECT_TRUE (about->mMessageLabel->getText().startsWith ("Brevion Remote RX310 v" + gAppVersionString + "\n\n"));
+    EXPECT_TRUE (about->mMessageLabel->getText().contains ("2031"));
+    EXPECT_EQ (about->mMessageLabel->getBounds(), juce::Rectangle<int> (160, 60, 290, 180));
+
+    const juce::String separator = "\n" + juce::String::repeatedString ("\t", 14);
+    struct Row
+    {
+        int deviceType, lines;
+    };
+    const Row rows[] = { { 0, 6 }, { 1, 6 }, { 3, 4 }, { 4, 4 }, { 6, 6 } };
+    for (const auto& row : rows)
+    {
+        const auto text = shellwindows::hotkeysText (row.deviceType);
+        int count = 1;
+        for (int i = text.indexOf (separator); i >= 0; i = text.indexOf (i + 1, separator))
+            ++count;
+        EXPECT_EQ (count, row.lines) << row.deviceType;
+    }
+    auto error = shellwindows::makeConnectionErrorWindow();
+    EXPECT_TRUE (error->mMessageLabel->getText().startsWith ("The Kestrune website is not available now.\nPlease try later"));
+    EXPECT_EQ (error->mOkButton->getButtonText(), "Close");
+}
+
+//==============================================================================
+namespace
+{
+struct AnsweringAccount : AccountService
+{
+    std::atomic<int> answer { 3 };
+    std::atomic<bool> hold { false };
+    int checkLogin (const juce::String&, const juce::String&) override
+    {
+        for (int i = 0; i < 200 && hold.load(); ++i)
+            juce::Thread::sleep (5);
+        return answer;
+    }
+    juce::String requestSignIn (const juce::String&, const juce::String&) override { return {}; }
+    void setRememberUser (bool) override {}
+    int selectUser (const juce::String&, const juce::String&) override { return 0; }
+    bool getCurrentUser (UserInfos&, int&) override { return false; }
+    void clearCurrentUser() override {}
+    juce::String encryptPassword (const juce::String& p) override { return p; }
+};
+
+class AccountChecks : public rx310test::ControllerFixture
+{
+protected:
+    MainComponent& make()
+    {
+        controller();
+        // The update checks this starts go to a closed port on this machine.
+        for (auto* url : { &serverRootURL, &moduleURL, &apiURL, &cabinetDataURL })
+            *url = juce::String ("http://127.0.0.1:9/");
+        main = std::make_unique<MainComponent> (nullptr, createProgramDialogs (account), createSystemLauncher());
+        main->stopTimer();
+        main->setSize (800, 600);
+        main->addToDesktop (0);
+        main->setVisible (true);
+        return *main;
+    }
+    void TearDown() override
+    {
+        main.reset();
+        ControllerFixture::TearDown();
+    }
+    std::shared_ptr<AnsweringAccount> account = std::make_shared<AnsweringAccount>();
+    std::unique_ptr<MainComponent> main;
+};
+} // namespace
+
+TEST_F (AccountChecks, BackgroundCheckOutcomes)
+{
+    struct Row
+    {
+        int answer, request;
+        int connectResult;
+        bool appCheck, firmwareCheck;
+    };
+    const Row rows[] = {
+        { 0, 0, 0, false, false }, { 1, 0, 1, false, false }, { 2, 0, -1, true, true },
+        { 3, 1, -1, true, false }, { 3, 7, -1, false, false },
+    };
+    for (const auto& row : rows)
+    {
+        auto& m = make();
+        auto& c = controller();
+        c.mAppUpdateCheckRequested = false;
+        c.mUpdateCheckRequested = false;
+        account->answer = row.answer;
+        m.startConnectThread (row.request);
+        // The contacting window shows while the check runs, and the answer ends it.
+        EXPECT_NE (dynamic_cast<CheckInternetWindow*> (m.mDialogWindow.get()), nullptr);
+        EXPECT_TRUE (pumpUntil ([&] { return ! m.mTickState.mConnectionWindowShown.load() && ! m.isDialogOpen(); }));
+        EXPECT_EQ (m.mTickState.mConnectResult, row.connectResult) << row.answer;
+        EXPECT_EQ (c.mAppUpdateCheckRequested.load(), row.appCheck) << row.answer << " " << row.request;
+        EXPECT_EQ (c.mUpdateCheckRequested.load(), row.firmwareCheck) << row.answer << " " << row.request;
+        pumpUntil ([] { return ! gDownloadUpdateThread.isThreadRunning(); });
+        main.reset();
+    }
+}
+
+TEST_F (AccountChecks, CancelledContactingWindowIsNotTouchedByTheLateAnswer)
+{
+    auto& m = make();
+    account->hold = true;
+    m.startConnectThread (7);
+    auto* window = dynamic_cast<CheckInternetWindow*> (m.mDialogWindow.get());
+    ASSERT_NE (window, nullptr);
+    window->mCancelButton->triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return m.mDialogWindow == nullptr; }));
+    account->hold = false;
+    account->answer = 0;
+    EXPECT_TRUE (pumpUntil ([&] { return m.mTickState.mConnectResult == 0; }));
+    EXPECT_EQ (m.mDialogWindow, nullptr);
+}
+
+TEST_F (AccountChecks, BlockingCheckShowsTheRightWindow)
+{
+    struct Row
+    {
+        int answer;
+        bool reached;
+        const char* followUp; // window shown after the contacting one, closed by the test
+    };
+    const Row rows[] = { { 3, true, "" }, { 2, true, "" }, { 0, false, "internet" }, { 1, false, "error" } };
+    for (const auto& row : rows)
+    {
+        auto& m = make();
+        account->answer = row.answer;
+        juce::String seen;
+        std::function<void()> closeFollowUp = [&] {
+            auto* w = m.mDialogWindow.get();
+            if (auto* internet = dynamic_cast<CheckInternetWindow*> (w); internet != nullptr && internet->mTitleLabel->getText() != "Connection")
+            {
+                seen = "internet";
+                internet->mCancelButton->triggerClick();
+                return;
+            }
+            if (auto* message = dynamic_cast<KestruneMessageWindow*> (w))
+            {
+                seen = "error";
+                message->mOkButton->triggerClick();
+                return;
+            }
+            juce::Timer::callAfterDelay (10, closeFollowUp);
+        };
+        if (*row.followUp != 0)
+            juce::MessageManager::callAsync (closeFollowUp);
+        EXPECT_EQ (m.checkOnlineAccess(), row.reached) << row.answer;
+        EXPECT_EQ (seen, row.followUp) << row.answer;
+        EXPECT_EQ (m.mDialogWindow, nullptr);
+        main.reset();
+    }
+}
