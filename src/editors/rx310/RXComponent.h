@@ -14,6 +14,7 @@
 #include "ui/widgets/popupmenu/BrevPopupMenu.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,7 +51,7 @@ public:
     void cxrListThreadFinished() override;
     bool keyStateChanged (bool, juce::Component*) override { return false; }
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
-    void timerCallback (int) override {}
+    void timerCallback (int timerId) override;
 
     // Parameter access and channels.
     float getParameter (int number, bool* changed, bool markRead, int channelSelector);
@@ -70,6 +71,19 @@ public:
     void updateMicrophoneNames (int refresh);
     void showLoginState();
     bool checkOnlineAccess();
+
+    // The two label texts of a channel (0 A, 1 B) as timer 1 shows them.
+    void getChannelNames (juce::String& cabinetText, juce::String& microphoneText, int channel);
+
+    // Where the timers take the time from: the clock in milliseconds and how
+    // long "Compare" has been held down (-1 while it is up). Tests replace them.
+    struct TimeSource
+    {
+        std::function<juce::int64()> now;
+        std::function<int()> compareHeldMs;
+    };
+    void setTimeSource (TimeSource source);
+    juce::int64 getCompareBlinkStart() const noexcept { return mCompareBlinkStart; }
 
     // What the view shows, for its owner and its tests.
     bool isChannelBShown() const noexcept { return mChannelB; }
@@ -98,6 +112,19 @@ private:
     void handleInternetInfosFinished();
     void handleCabinetListFinished();
     BrevionComboBox* comboForPicture (juce::Component* picture) const;
+    // Refresh: the timers' ticks and the parameter refresh they run.
+    bool tickAllowed() const;
+    void fastTick();
+    void slowTick();
+    void refreshParameters();
+    void refreshMeters();
+    void refreshCompareHold();
+    void refreshMikingCovers();
+    void refreshChannelLabels (int channel);
+    void enterQuickPreviewFromDevice();
+    void applyAmplifierPicture (int model);
+    BrevionSlider* knobFor (int number) const;
+    void storeEntryTick() {} // the store entry's wait window is served here
     int shownChannelSelector() const;
     float shown (int number) { return getParameter (number, nullptr, false, 0); }
 
@@ -164,6 +191,7 @@ private:
     std::unique_ptr<juce::Label> mCabPreviewLabel;
     juce::Typeface::Ptr mLabelTypeface;
     juce::int64 mCompareBlinkStart = 0;
+    TimeSource mTime;
     int mCabinetListKind = 0;
     int mPreviewListKind = 0;
     int mSavedListKind = 0;

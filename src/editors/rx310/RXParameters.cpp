@@ -130,3 +130,11 @@ int channelFrameAt (float x, float y, float s)
     return -1;
 }
 } // namespace rxparam
+
+juce::String rxparam::scrolledName (const juce::String& name, const juce::String& current)
+{
+    const int n = name.length();
+    const int i = current.isEmpty() ? 0 : name.indexOf (current);
+    const int start = (i >= 0 && n - (i + 1) > 1) ? i + 1 : 0;
+    return name.substring (start);
+}
