@@ -19,6 +19,7 @@
 #include <vector>
 
 class MainTraitement;
+class RXOutside;
 
 // The editor page of the RX-310 and the Zendra: the shown channel's sound,
 // both channel strips, the stereo mixer, the preset bar, the cabinet and
@@ -44,8 +45,8 @@ public:
     void resized() override;
 
     void sliderValueChanged (juce::Slider* slider) override;
-    void buttonClicked (juce::Button*) override {}
-    void comboBoxChanged (juce::ComboBox*) override {}
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
     void micPositionChanged (MicPositioner* positioner) override;
     void internetInfosThreadFinished() override;
     void cxrListThreadFinished() override;
@@ -83,6 +84,13 @@ public:
         std::function<int()> compareHeldMs;
     };
     void setTimeSource (TimeSource source);
+    // The windows and controller calls of the store entry and the save panel.
+    void setOutside (std::unique_ptr<RXOutside> outside);
+    // The package file of the computer cabinet chosen in "Cab Box" (none when
+    // nothing is chosen or the listing changed under it).
+    juce::File chosenComputerCabinet() const;
+    bool isStoreModeShown() const noexcept { return mStoreModeShown; }
+    const juce::String& getPreviewFile (int channel) const { return mPreviewFiles[(size_t)(channel != 0)]; }
     juce::int64 getCompareBlinkStart() const noexcept { return mCompareBlinkStart; }
 
     // What the view shows, for its owner and its tests.
@@ -124,7 +132,24 @@ private:
     void enterQuickPreviewFromDevice();
     void applyAmplifierPicture (int model);
     BrevionSlider* knobFor (int number) const;
-    void storeEntryTick() {} // the store entry's wait window is served here
+    void storeEntryTick();
+    void enterStore();
+    void finishStoreEntry();
+    void endStoreWindows();
+    juce::int64 now() const;
+    RXOutside& outside();
+    // Commands.
+    void applySectionCovers();
+    void applyAmplifierRule();
+    void applyCabinetRule (int source, bool firstCover);
+    bool sendPreviewCabinet (const juce::File& file);
+    void stepArrow (int arrow);
+    void listButtonClicked (int kind);
+    void quickPreviewClicked (bool on);
+    void cabinetChosen();
+    void finishNewSlot();
+    bool previewTransferOver() const;
+    void showMicrophoneGroup (bool microphones);
     int shownChannelSelector() const;
     float shown (int number) { return getParameter (number, nullptr, false, 0); }
 
@@ -192,6 +217,10 @@ private:
     juce::Typeface::Ptr mLabelTypeface;
     juce::int64 mCompareBlinkStart = 0;
     TimeSource mTime;
+    std::unique_ptr<RXOutside> mOutside;
+    bool mPreviewCoverShown = false;
+    int mNewSlot = 0, mNewSlotKind = 0;
+    juce::int64 mNewSlotDue = 0, mStoreEntryDue = 0;
     int mCabinetListKind = 0;
     int mPreviewListKind = 0;
     int mSavedListKind = 0;

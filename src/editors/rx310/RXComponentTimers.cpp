@@ -58,6 +58,13 @@ void RXComponent::fastTick()
     storeEntryTick();
     if (self == nullptr)
         return;
+    finishNewSlot();
+    // A preview transfer that ended or failed no longer blocks the window.
+    if (mPreviewCoverShown && previewTransferOver())
+    {
+        mPreviewCoverShown = false;
+        hideTransparentTopComponent();
+    }
 
     if (mController->mFoldersChanged.exchange (false) && isTemporaryCabinet())
         fillCabinetList (mCabinetListKind, juce::sendNotification, 0);
@@ -159,7 +166,7 @@ void RXComponent::refreshCompareHold()
     else if (held < kLongPressEndMs && mCompareBlinkStart == 0)
     {
         mCompareButton->setToggleState (false, juce::dontSendNotification);
-        mCompareBlinkStart = mTime.now ? mTime.now() : juce::Time::currentTimeMillis();
+        mCompareBlinkStart = now();
         if (auto* sender = MainTraitement::getUSBThread())
             sender->queueMessage ({rxparam::MsgCompareHold, 0});
         setParameter (CompareState, 0.0f, selector);
@@ -223,8 +230,7 @@ void RXComponent::slowTick()
 
     if (mCompareBlinkStart != 0)
     {
-        const auto now = mTime.now ? mTime.now() : juce::Time::currentTimeMillis();
-        if (now - mCompareBlinkStart >= kCompareBlinkMs)
+        if (now() - mCompareBlinkStart >= kCompareBlinkMs)
         {
             // The blink is over: a later press starts afresh.
             mCompareButton->setToggleState (false, juce::dontSendNotification);

@@ -140,3 +140,19 @@ constexpr int kDeviceTypeRX310 = 1, kDeviceTypeZendra = 6;
 // character further on each call, back to the whole name once two remain.
 juce::String scrolledName (const juce::String& name, const juce::String& current);
 } // namespace rxparam
+
+namespace rxparam
+{
+constexpr uint8_t MsgRequestNames = 9;
+constexpr int kWorkingPresetSlot = 100;
+// Waits the page gives the device, checked by the fast tick (never slept).
+constexpr int kNewSlotWaitMs = 50;
+constexpr int kStoreChannelWaitMs = 200;
+// Catalogue actions the store entry asks for.
+constexpr int kActionCategories = 1, kActionProducts = 2;
+constexpr int kSourceStorePreview = 4, kListStorePreview = 4;
+
+// True when the store's version text ("3.2.0") names a newer program than
+// major.minor.revision; a missing or malformed field counts 0.
+bool storeNeedsNewerProgram (const juce::String& storeVersion, int major, int minor, int revision);
+} // namespace rxparam
