@@ -51,6 +51,12 @@ public:
                 main->startConnectThread (1);
     }
     void startCatalogueRun() override { gInternetInfosThread.startActions(); }
+    bool checkOnlineAccess (juce::Component& over) override
+    {
+        auto* main = over.findParentComponentOfClass<MainComponent>();
+        return main != nullptr && main->checkOnlineAccess();
+    }
+    juce::String storeVersion() const override { return gInternetInfosThread.getVersionGbv(); }
 };
 } // namespace
 
@@ -102,7 +108,7 @@ void RXComponent::enterStore()
             }
         }
 
-        const bool access = checkOnlineAccess();
+        const bool access = outside().checkOnlineAccess (*this);
         if (self == nullptr)
             return;
         if (!access)
@@ -130,8 +136,7 @@ void RXComponent::enterStore()
 
         outside().sendVendoryModeFlag (true);
         mStoreModeShown = true;
-        if (storeNeedsNewerProgram (gInternetInfosThread.getVersionGbv(), gAppVersionMajor, gAppVersionMinor,
-                                    gAppVersionRevision))
+        if (storeNeedsNewerProgram (outside().storeVersion(), gAppVersionMajor, gAppVersionMinor, gAppVersionRevision))
         {
             outside().showUpgradeNotice (*this);
             if (self == nullptr)

@@ -35,6 +35,10 @@ public:
     virtual void showUpgradeNotice (juce::Component& over) = 0;
     // Starts a catalogue run (log-in check, lists).
     virtual void startCatalogueRun() = 0;
+    // The main window's check of the account's online access.
+    virtual bool checkOnlineAccess (juce::Component& over) = 0;
+    // The store's version text as the catalogue reported it ("3.2.0").
+    virtual juce::String storeVersion() const = 0;
 };
 
 // What the program uses until the shared windows land: the controller's
