@@ -138,9 +138,8 @@ void RXComponent::applyCabinetRule (int s, bool firstCover)
 bool RXComponent::sendPreviewCabinet (const juce::File& file)
 {
     const int c = mChannelB ? 1 : 0;
-    if (file == juce::File())
-        return false;
-    const bool sent = mController->sendRXCurrentCabinet (file, (int)shown (Microphone), (int)shown (FrontBack));
+    const bool sent = file != juce::File() &&
+                      mController->sendRXCurrentCabinet (file, (int)shown (Microphone), (int)shown (FrontBack));
     if (!sent)
     {
         gDebugLog.logMessage ("RX editor: the preview of %s could not be sent", file.getFullPathName().toRawUTF8());
