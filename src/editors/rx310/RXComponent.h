@@ -91,6 +91,12 @@ public:
     juce::File chosenComputerCabinet() const;
     bool isStoreModeShown() const noexcept { return mStoreModeShown; }
     const juce::String& getPreviewFile (int channel) const { return mPreviewFiles[(size_t)(channel != 0)]; }
+    // A file the channel previews, as a choice in quick preview leaves it.
+    void setPreviewFile (int channel, const juce::String& path, int kind)
+    {
+        mPreviewFiles[(size_t)(channel != 0)] = path;
+        mPreviewFileKinds[(size_t)(channel != 0)] = kind;
+    }
     juce::int64 getCompareBlinkStart() const noexcept { return mCompareBlinkStart; }
 
     // What the view shows, for its owner and its tests.
