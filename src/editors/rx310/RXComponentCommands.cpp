@@ -380,7 +380,8 @@ void RXComponent::buttonClicked (juce::Button* button)
     {
         if (mCompareBlinkStart != 0)
             return;
-        setParameter (CompareState, shown (CompareState) == 0.0f ? 1.0f : 0.0f, 0);
+        // A compare state never reported (-1) counts as off: the click turns it on.
+        setParameter (CompareState, shown (CompareState) < 0.5f ? 1.0f : 0.0f, 0);
         repaint();
         return;
     }

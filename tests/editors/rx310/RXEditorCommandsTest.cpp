@@ -98,6 +98,8 @@ TEST_F (RXCommands, ClicksTable)
         {"exciter on, B shown", true, {}, {"Exciter OnOff"}, {{1, 65, 1}}, {{"Exc B", 1}}},
         {"compressor strip of B while B shown", true, {}, {"Comp B"}, {{1, 68, 1}}, {{"Comp OnOff", 1}}},
         {"compare on", false, {}, {"Compare"}, {{116, 1}}, {}},
+        {"compare never reported turns on", false, {{CompareState, -1}}, {"Compare"}, {{116, 1}}, {}},
+        {"compare off", false, {{CompareState, 1}}, {"Compare"}, {{116, 0}}, {}},
         {"front side", false, {}, {"FrontBack Switch"}, {{1, 13, 1}}, {}},
         {"pentode, B shown", true, {}, {"Power Amp Pentode Switch"}, {{1, 45, 1}}, {}},
     };

@@ -288,3 +288,129 @@ TEST_F (RXEditorEndToEnd, ZendraGetsTheSamePageWithItsInputRange)
     EXPECT_EQ (input->getValue(), 20.0); // 95 from the device is beyond the Zendra's range
     EXPECT_EQ (view.getWidth(), 1425);
 }
+
+namespace
+{
+bool onWire (const std::vector<USBReport>& sent, std::initializer_list<int> bytes)
+{
+    for (const auto& r : sent)
+    {
+        size_t i = 0;
+        bool same = true;
+        for (int b : bytes)
+            same = same && r[i++] == (uint8_t)b;
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+double shownValueOf (RXComponent& view, const char* key)
+{
+    auto* e = dynamic_cast<BrevionEditorComponent*> (view.getRowComponent (key));
+    return e != nullptr ? e->getValue() : -99.0;
+}
+} // namespace
+
+// A knob turned on the device reaches the shown channel's control; another
+// channel's change waits until that channel is shown; nothing goes back.
+TEST_F (RXEditorEndToEnd, DeviceKnobFollowsOnTheShownChannel)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    auto* presence = dynamic_cast<juce::Slider*> (view.getRowComponent ("Power Amp Presence"));
+    const double before = presence->getValue();
+    rx310test::pumpFor (300);
+    run.device->clearReceived();
+    run.device->turnKnob (43, 100);
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (43).value == 100; }, 3000));
+    view.timerCallback (0);
+    view.timerCallback (0);
+    EXPECT_EQ (presence->getValue(), before);
+
+    run.device->chooseChannel (1);
+    ASSERT_TRUE (
+        rx310test::pumpUntil ([&] { return view.isChannelBShown() && presence->getValue() == percent (100); }, 3000));
+
+    run.device->clearReceived();
+    const auto start = juce::Time::getMillisecondCounter();
+    run.device->turnKnob (43, 64);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return presence->getValue() == percent (64); }, 3000));
+    // Two fast ticks of 50 ms, with room for a loaded machine.
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
+    rx310test::pumpFor (200);
+    for (const auto& r : wire (*run.device))
+        EXPECT_TRUE (r[0] != ReportParameter && r[0] != ReportCommand) << (int)r[0] << " " << (int)r[1];
+}
+
+TEST_F (RXEditorEndToEnd, SoloCompareAndChannelBothWays)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    rx310test::pumpFor (300);
+    run.device->clearReceived();
+    auto clickOn = [&] (const char* key)
+    {
+        auto* b = dynamic_cast<juce::Button*> (view.getRowComponent (key));
+        b->triggerClick();
+    };
+    clickOn ("Solo B");
+    clickOn ("Compare");
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            const auto r = run.device->received();
+            return onWire (r, {4, 119, 2}) && onWire (r, {4, 116, 1});
+        },
+        3000));
+
+    // The device's statuses come back and the view keeps them.
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            return shownValueOf (view, "Solo B") == 1.0 &&
+                   dynamic_cast<juce::Button*> (view.getRowComponent ("Compare"))->getToggleState();
+        },
+        3000));
+
+    run.device->pressSolo (1);
+    run.device->pressCompare (0);
+    run.device->chooseChannel (1);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            return shownValueOf (view, "Solo A") == 1.0 && shownValueOf (view, "Solo B") == 0.0 &&
+                   !dynamic_cast<juce::Button*> (view.getRowComponent ("Compare"))->getToggleState() &&
+                   view.isChannelBShown();
+        },
+        3000));
+}
+
+TEST_F (RXEditorEndToEnd, PresetChoiceBringsTheDeviceSound)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    auto a = sound (0);
+    a[3] = 21;  // power amp volume
+    a[21] = 32; // EQ gain 1
+    run.device->setPresetValues (5, 0, a);
+    run.device->setPresetValues (5, 1, sound (1));
+    rx310test::pumpFor (300);
+    run.device->clearReceived();
+    auto* presets = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Preset Combo Box"));
+    presets->setSelectedId (6, juce::sendNotificationSync);
+    ASSERT_TRUE (run.device->waitForReports ([] (auto& r) { return onWire (r, {4, 101, 5}); }, 3000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return shownValueOf (view, "power amp volume") == 21.0 && shownValueOf (view, "EQ Gain 1") == 12.0; },
+        3000));
+    EXPECT_EQ (MainTraitement::getParameterMirrorAt (93).value, 5);
+}
