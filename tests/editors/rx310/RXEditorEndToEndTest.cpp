@@ -8,6 +8,7 @@
 #include "editors/rx310/RXComponent.h"
 #include "editors/rx310/RXParameters.h"
 #include "support/ControllerFixture.h"
+#include "support/ImpulseFixtures.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
@@ -413,4 +414,54 @@ TEST_F (RXEditorEndToEnd, PresetChoiceBringsTheDeviceSound)
         [&] { return shownValueOf (view, "power amp volume") == 21.0 && shownValueOf (view, "EQ Gain 1") == 12.0; },
         3000));
     EXPECT_EQ (MainTraitement::getParameterMirrorAt (93).value, 5);
+}
+
+// Quick preview of an impulse file of the computer: the device receives a
+// current impulse transfer of exactly that file and the label follows.
+TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& c = controller();
+    auto folder = dataHome().getChildFile ("impulses-e2e");
+    folder.createDirectory();
+    const auto wav = folder.getChildFile ("Room.wav");
+    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
+    c.mUserImpulsesFolder = folder;
+    auto& view = *page (run);
+    rx310test::pumpFor (300);
+    auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (view.getRowComponent (key)); };
+    button ("Preview Switch")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return button ("Preview Switch")->getToggleState(); }, 3000));
+    rx310test::pumpFor (100);
+    button ("User Select")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            for (const auto& t : run.device->transfers())
+                if (t.kind == 6 && t.complete && t.error.isEmpty())
+                    return true;
+            return false;
+        },
+        15000));
+    auto* label = dynamic_cast<juce::Label*> (view.getRowComponent ("Cab Label A"));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return label->getText().startsWith ("Room Preview"); }, 5000))
+        << label->getText();
+    EXPECT_EQ (run.device->parameter (7), 5);
+    EXPECT_EQ (view.getPreviewFile (0), wav.getFullPathName());
+    EXPECT_FALSE (run.device->currentImpulseImage().empty());
+
+    // The send button hands the file to the memory manager.
+    gShowMemoryManager = false;
+    button ("Preview Send Button")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return gShowMemoryManager; }, 3000));
+    EXPECT_EQ (c.mFileToInstall, wav);
+    gShowMemoryManager = false;
+
+    // Off gives the channel its source from before the preview.
+    const int before = sound (0)[7];
+    button ("Preview Switch")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.device->parameter (7) == before; }, 3000));
 }
