@@ -7,6 +7,7 @@
 #include "devicelink/LinkThreads.h"
 #include "editors/rx310/RXComponent.h"
 #include "editors/rx310/RXParameters.h"
+#include "online/OnlineGlobals.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/SimulatedDevice.h"
@@ -464,4 +465,42 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
     const int before = sound (0)[7];
     button ("Preview Switch")->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.device->parameter (7) == before; }, 3000));
+}
+
+// Quick preview of a cabinet package of the computer: the file sent is the
+// package behind the chosen item, whatever the item's text reads.
+TEST_F (RXEditorEndToEnd, QuickPreviewOfACabinetPackage)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    const auto qrl = rx310test::writeComputerCabinet ("Oak 2x12");
+    gCxrListThread.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [] { return gCxrListThread.getNumCabinets() == 1 && !gCxrListThread.isThreadRunning(); }, 10000));
+    auto& view = *page (run);
+    rx310test::pumpFor (300);
+    auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (view.getRowComponent (key)); };
+    button ("Preview Switch")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            for (const auto& t : run.device->transfers())
+                if (t.kind == 5 && t.complete && t.error.isEmpty())
+                    return true;
+            return false;
+        },
+        15000));
+    auto* cab = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Cab Box"));
+    EXPECT_TRUE (cab->getText().contains (" : Oak 2x12")) << cab->getText();
+    EXPECT_EQ (view.chosenComputerCabinet(), qrl);
+    auto* label = dynamic_cast<juce::Label*> (view.getRowComponent ("Cab Label A"));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return label->getText().endsWith ("Preview"); }, 5000))
+        << label->getText();
+    EXPECT_TRUE (juce::String ("Oak 2x12 Preview").endsWith (label->getText()));
+    EXPECT_EQ (view.getPreviewFile (0), qrl.getFullPathName());
+    EXPECT_EQ (run.device->parameter (7), 4);
+    EXPECT_FALSE (run.device->currentCabinetImage().empty());
+    gCxrListThread.clearCabinetList();
 }
