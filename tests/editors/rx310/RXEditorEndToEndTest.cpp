@@ -8,6 +8,7 @@
 #include "editors/rx310/RXComponent.h"
 #include "editors/rx310/RXParameters.h"
 #include "online/OnlineGlobals.h"
+#include "presets/RXPresetTransfer.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/SimulatedDevice.h"
@@ -503,4 +504,32 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfACabinetPackage)
     EXPECT_EQ (run.device->parameter (7), 4);
     EXPECT_FALSE (run.device->currentCabinetImage().empty());
     gCxrListThread.clearCabinetList();
+}
+
+// The computer target: the current preset file goes to slot 100, which the
+// device then plays.
+TEST_F (RXEditorEndToEnd, PresetFileGoesToTheWorkingSlot)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& c = controller();
+    std::vector<int> block (256, 0);
+    const auto a = sound (0), b = sound (1);
+    for (int n = 0; n < 39; ++n)
+        block[(size_t)n] = a[(size_t)n], block[(size_t)(128 + n)] = b[(size_t)n];
+    block[3] = 33;
+    block[128 + 3] = 44;
+    const auto file = dataHome().getChildFile ("Warm Lead.brp");
+    ASSERT_TRUE (writeRXPresetFile (file, block.data(), false));
+    c.mCurrentPresetFile = file;
+    auto& view = *page (run);
+    rx310test::pumpFor (300);
+    auto* target = dynamic_cast<juce::Button*> (view.getRowComponent ("Preset Target Button"));
+    ASSERT_TRUE (target->getToggleState());
+    target->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return run.device->parameter (3) == 33 && run.device->parameter (39 + 3) == 44; }, 5000));
+    EXPECT_FALSE (c.mDevicePresetSelected);
 }
