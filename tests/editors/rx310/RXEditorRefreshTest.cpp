@@ -374,3 +374,40 @@ TEST_F (RXRefresh, IdleTicksPaintNothing)
     EXPECT_GT (counter->requests - before, 0);
     v->setCachedComponentImage (nullptr);
 }
+
+TEST_F (RXRefresh, ControllerFlagsAreTakenOnce)
+{
+    auto v = view();
+    c->mParametersChanged = true;
+    c->mPresetNamesChanged = true;
+    c->mPresetSaved = true;
+    c->mFoldersChanged = true;
+    ticks (*v, 1);
+    EXPECT_FALSE (c->mParametersChanged);
+    EXPECT_FALSE (c->mPresetNamesChanged);
+    EXPECT_FALSE (c->mPresetSaved);
+    EXPECT_FALSE (c->mFoldersChanged);
+    // Another view's flag is left alone.
+    c->mLumoParameterReceived = true;
+    ticks (*v, 1);
+    EXPECT_TRUE (c->mLumoParameterReceived);
+}
+
+// The device plays a temporary cabinet while the switch is off: the page
+// shows quick preview and locks the preset bar.
+TEST_F (RXRefresh, DeviceTemporaryCabinetShowsQuickPreview)
+{
+    auto v = view();
+    v->setPreviewFile (0, "/nowhere/Oak 212.qrl", 0);
+    gParameterMirror.set (SimuMode, 4, true);
+    c->mParametersChanged = true;
+    ticks (*v, 1);
+    EXPECT_TRUE (static_cast<juce::Button*> (child (*v, "Preview Switch"))->getToggleState());
+    EXPECT_TRUE (child (*v, "QuickPreview")->isVisible());
+    EXPECT_FALSE (child (*v, "Save Button")->isEnabled());
+    EXPECT_FALSE (child (*v, "Preset Combo Box")->isEnabled());
+    EXPECT_EQ (v->getCabinetSource(), 4);
+    ticks (*v, 1, 1);
+    EXPECT_TRUE (child (*v, "Preview Send Button")->isEnabled());
+    EXPECT_EQ (static_cast<juce::Label*> (child (*v, "Cab Label A"))->getText(), "ak 212 Preview");
+}
