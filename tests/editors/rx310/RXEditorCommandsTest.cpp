@@ -2,6 +2,8 @@
 
 #include "app/MainView.h"
 #include "editors/rx310/RXParameters.h"
+#include "support/ImpulseFixtures.h"
+#include "support/TestEnvironment.h"
 #include "ui/widgets/BrevionImagesButton.h"
 
 // Clicks and list choices: what reaches the device and which controls follow.
@@ -283,4 +285,30 @@ TEST_F (RXCommands, CompareDuringItsBlinkDoesNothing)
     held = -1;
     click (*v, "Compare");
     EXPECT_TRUE (mailbox().drain().empty());
+}
+
+// The preview's cover goes when the transfer has ended or failed, also when
+// the device never reports the new source.
+TEST_F (RXCommands, PreviewCoverGoesWhenTheTransferFails)
+{
+    auto folder = rx310test::makeUniqueTemporaryFolder ("rx-preview");
+    ASSERT_TRUE (rx310test::writeAudioFile (folder.getChildFile ("Room.wav"),
+                                            rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
+    c->mUserImpulsesFolder = folder;
+    auto top = std::make_unique<juce::Component>();
+    gTransparentTopComponent = top.get();
+    auto v = view();
+    click (*v, "Preview Switch");
+    click (*v, "User Select");
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return v->getPreviewFile (0).isNotEmpty(); }, 5000));
+    EXPECT_TRUE (top->isVisible());
+    v->timerCallback (0);
+    EXPECT_TRUE (top->isVisible()); // still under way
+    mailbox().mTransferFailed = true;
+    v->timerCallback (0);
+    EXPECT_FALSE (top->isVisible());
+    mailbox().mTransferFailed = false;
+    mailbox().mTransferBusy = false;
+    gTransparentTopComponent = nullptr;
+    folder.deleteRecursively();
 }
