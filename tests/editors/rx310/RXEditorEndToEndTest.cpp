@@ -6,6 +6,7 @@
 #include "controller/BrevionTables.h"
 #include "devicelink/LinkThreads.h"
 #include "editors/rx310/RXComponent.h"
+#include "editors/rx310/RXOutside.h"
 #include "editors/rx310/RXParameters.h"
 #include "online/OnlineGlobals.h"
 #include "presets/RXPresetTransfer.h"
@@ -532,4 +533,51 @@ TEST_F (RXEditorEndToEnd, PresetFileGoesToTheWorkingSlot)
     ASSERT_TRUE (rx310test::pumpUntil (
         [&] { return run.device->parameter (3) == 33 && run.device->parameter (39 + 3) == 44; }, 5000));
     EXPECT_FALSE (c.mDevicePresetSelected);
+}
+
+namespace
+{
+// The program's own outside, with the account's online access granted (the
+// shell's plain dialogs refuse it).
+class GrantedOutside : public RXOutside
+{
+public:
+    int runWindow (Window w, juce::Component& over) override { return inner->runWindow (w, over); }
+    void endWindow (Window w, int result) override { inner->endWindow (w, result); }
+    bool isWindowOpen (Window w) const override { return inner->isWindowOpen (w); }
+    void openSavePanel (juce::Component& over) override { inner->openSavePanel (over); }
+    void setVendoryMode (bool on) override { inner->setVendoryMode (on); }
+    void sendVendoryModeFlag (bool on) override { inner->sendVendoryModeFlag (on); }
+    void refreshPreviewCabinet() override { inner->refreshPreviewCabinet(); }
+    void showUpgradeNotice (juce::Component& over) override { inner->showUpgradeNotice (over); }
+    void startCatalogueRun() override { inner->startCatalogueRun(); }
+    bool checkOnlineAccess (juce::Component&) override { return true; }
+    juce::String storeVersion() const override { return "3.0.0"; }
+    std::unique_ptr<RXOutside> inner = makeDefaultRXOutside();
+};
+} // namespace
+
+// Everything ready: the device goes into store mode and the main window
+// replaces the page by the store page.
+TEST_F (RXEditorEndToEnd, StoreEntryReachesTheStorePage)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto* view = page (run);
+    view->setOutside (std::make_unique<GrantedOutside>());
+    gServerReachable = true;
+    gUserLoggedIn = true;
+    gInternetInfosThread.mSuccess = true;
+    rx310test::pumpFor (300);
+    run.device->clearReceived();
+    dynamic_cast<juce::Button*> (view->getRowComponent ("Vendory Button"))->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return onWire (run.device->received(), {4, 25, 1}); }, 3000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page (run) == nullptr; }, 5000));
+    EXPECT_TRUE (controller().mVendoryActive);
+    EXPECT_TRUE (controller().mVendoryMode);
+    gServerReachable = false;
+    gUserLoggedIn = false;
+    gInternetInfosThread.mSuccess = false;
 }
