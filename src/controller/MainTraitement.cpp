@@ -402,6 +402,8 @@ void MainTraitement::resetDeviceData()
     mFoldersChanged = false;
     mUpdateCheckRequested = false;
     mDeviceValue119 = 0;
+    // Open views go back to the device's own presets.
+    mDeviceStateReset = true;
 
     mNumComputerCabinets = 0;
     mNumUserImpulseFiles = 0;

@@ -767,6 +767,8 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
         return nullptr;
     };
 
+    if (editorMessageLocked (m))
+        return;
     switch (m[0])
     {
         case MsgLinkStart:
@@ -910,6 +912,8 @@ void SimulatedDevice::respondLocked (const USBReport& r)
                 mCurrentPresetName = readText (r.data() + 2, nameLength());
             break;
         case ReportPresetValues:
+            if (rx() && r[1] == 100)
+                currentPresetWriteLocked (r);
             if (r[1] < 128)
             {
                 const int c = rx() && r[2] != 0 ? 1 : 0;
@@ -978,9 +982,15 @@ void SimulatedDevice::applyTransfersLocked()
             insertAt (mCabinets, rec.headerB, name());
         }
         else if (rec.kind == 5)
+        {
             mCurrentCabinet = rec.image;
+            previewAppliedLocked (4);
+        }
         else if (rec.kind == 6 && (rec.headerA == 5 || rec.headerB == 106))
+        {
             mCurrentImpulse = rec.image;
+            previewAppliedLocked (5);
+        }
         else if (rec.kind == 6 && rec.headerA >= 1 && rec.headerA <= 4 && rec.headerB < 128)
         {
             std::vector<uint8_t> record (1, 1);

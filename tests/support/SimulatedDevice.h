@@ -110,6 +110,18 @@ public:
     void setPresetValues (int slot, int channel, const std::vector<int>& values);
     int presetValue (int slot, int index) const;
 
+    // Actions made on the device itself, each reported as its status:
+    // the edited channel (0 A, 1 B), solo (0, 1 A, 2 B) and compare (0/1).
+    void chooseChannel (int channel);
+    void pressSolo (int value);
+    void pressCompare (int value);
+    int editedChannel() const;
+    // Levels and clip flags (setup values 0..13) of either family, sent in the
+    // next setup report; sendSetupReport sends one now.
+    void setSetupValue (int index, int value);
+    void setLevels (const std::vector<int>& values);
+    void sendSetupReport();
+
     // State.
     juce::String presetName (int slot) const;
     void setPresetName (int slot, const juce::String& name);
@@ -186,6 +198,12 @@ private:
     void operationDoneLocked();
     void messageLocked (const uint8_t* m);
     void applyTransfersLocked();
+    // The RX family's answers to the editor's messages (SimulatedDeviceRX.cpp):
+    // true when the message was one of them.
+    bool editorMessageLocked (const uint8_t* m);
+    void statusLocked (int code, int value);
+    void previewAppliedLocked (int source);
+    void currentPresetWriteLocked (const USBReport& r);
     void setupValuesLocked();
     void memoryTableLocked (int area);
     void recordLocked (int kind, int number, const std::vector<uint8_t>& record);
@@ -259,6 +277,7 @@ private:
     std::vector<uint8_t> mCurrentCabinet, mCurrentImpulse;
     bool mHoldTransferEnd = false;
     std::vector<USBReport> mHeldTransferEnds;
+    int mEditedChannel = 0; // the channel {120, c} last chose
 };
 
 // The platform the link threads see in tests: a set of simulated devices.

@@ -4,6 +4,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "editors/rx310/RXLayout.h"
+#include "editors/rx310/RXOutside.h"
 #include "editors/rx310/RXParameters.h"
 #include "editors/rx310/RXSlotAccess.h"
 #include "online/OnlineGlobals.h"
@@ -68,6 +69,7 @@ RXComponent::~RXComponent()
     }
     stopTimer (0);
     stopTimer (1);
+    endStoreWindows();
     removeKeyListener (this);
     if (mPositioner != nullptr)
         mPositioner->removeListener (this);
@@ -104,9 +106,16 @@ void RXComponent::handleInternetInfosFinished()
     {
         if (gInternetInfosThread.mState != ThreadRunFinished)
             return;
+        if (mOutside != nullptr)
+        {
+            mOutside->endWindow (RXOutside::Window::checkInternet, 1);
+            mOutside->endWindow (RXOutside::Window::login, 1);
+        }
         mStoreDataReady = true;
         gInternetInfosThread.clearActions();
     }
+    else if (mOutside != nullptr)
+        mOutside->endWindow (RXOutside::Window::checkInternet, 1);
 }
 
 void RXComponent::handleCabinetListFinished()

@@ -14,10 +14,12 @@
 #include "ui/widgets/popupmenu/BrevPopupMenu.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class MainTraitement;
+class RXOutside;
 
 // The editor page of the RX-310 and the Zendra: the shown channel's sound,
 // both channel strips, the stereo mixer, the preset bar, the cabinet and
@@ -43,14 +45,14 @@ public:
     void resized() override;
 
     void sliderValueChanged (juce::Slider* slider) override;
-    void buttonClicked (juce::Button*) override {}
-    void comboBoxChanged (juce::ComboBox*) override {}
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
     void micPositionChanged (MicPositioner* positioner) override;
     void internetInfosThreadFinished() override;
     void cxrListThreadFinished() override;
     bool keyStateChanged (bool, juce::Component*) override { return false; }
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
-    void timerCallback (int) override {}
+    void timerCallback (int timerId) override;
 
     // Parameter access and channels.
     float getParameter (int number, bool* changed, bool markRead, int channelSelector);
@@ -70,6 +72,32 @@ public:
     void updateMicrophoneNames (int refresh);
     void showLoginState();
     bool checkOnlineAccess();
+
+    // The two label texts of a channel (0 A, 1 B) as timer 1 shows them.
+    void getChannelNames (juce::String& cabinetText, juce::String& microphoneText, int channel);
+
+    // Where the timers take the time from: the clock in milliseconds and how
+    // long "Compare" has been held down (-1 while it is up). Tests replace them.
+    struct TimeSource
+    {
+        std::function<juce::int64()> now;
+        std::function<int()> compareHeldMs;
+    };
+    void setTimeSource (TimeSource source);
+    // The windows and controller calls of the store entry and the save panel.
+    void setOutside (std::unique_ptr<RXOutside> outside);
+    // The package file of the computer cabinet chosen in "Cab Box" (none when
+    // nothing is chosen or the listing changed under it).
+    juce::File chosenComputerCabinet() const;
+    bool isStoreModeShown() const noexcept { return mStoreModeShown; }
+    const juce::String& getPreviewFile (int channel) const { return mPreviewFiles[(size_t)(channel != 0)]; }
+    // A file the channel previews, as a choice in quick preview leaves it.
+    void setPreviewFile (int channel, const juce::String& path, int kind)
+    {
+        mPreviewFiles[(size_t)(channel != 0)] = path;
+        mPreviewFileKinds[(size_t)(channel != 0)] = kind;
+    }
+    juce::int64 getCompareBlinkStart() const noexcept { return mCompareBlinkStart; }
 
     // What the view shows, for its owner and its tests.
     bool isChannelBShown() const noexcept { return mChannelB; }
@@ -98,6 +126,36 @@ private:
     void handleInternetInfosFinished();
     void handleCabinetListFinished();
     BrevionComboBox* comboForPicture (juce::Component* picture) const;
+    // Refresh: the timers' ticks and the parameter refresh they run.
+    bool tickAllowed() const;
+    void fastTick();
+    void slowTick();
+    void refreshParameters();
+    void refreshMeters();
+    void refreshCompareHold();
+    void refreshMikingCovers();
+    void refreshChannelLabels (int channel);
+    void enterQuickPreviewFromDevice();
+    void applyAmplifierPicture (int model);
+    BrevionSlider* knobFor (int number) const;
+    void storeEntryTick();
+    void enterStore();
+    void finishStoreEntry();
+    void endStoreWindows();
+    juce::int64 now() const;
+    RXOutside& outside();
+    // Commands.
+    void applySectionCovers();
+    void applyAmplifierRule();
+    void applyCabinetRule (int source, bool firstCover);
+    bool sendPreviewCabinet (const juce::File& file);
+    void stepArrow (int arrow);
+    void listButtonClicked (int kind);
+    void quickPreviewClicked (bool on);
+    void cabinetChosen();
+    void finishNewSlot();
+    bool previewTransferOver() const;
+    void showMicrophoneGroup (bool microphones);
     int shownChannelSelector() const;
     float shown (int number) { return getParameter (number, nullptr, false, 0); }
 
@@ -164,6 +222,11 @@ private:
     std::unique_ptr<juce::Label> mCabPreviewLabel;
     juce::Typeface::Ptr mLabelTypeface;
     juce::int64 mCompareBlinkStart = 0;
+    TimeSource mTime;
+    std::unique_ptr<RXOutside> mOutside;
+    bool mPreviewCoverShown = false;
+    int mNewSlot = 0, mNewSlotKind = 0;
+    juce::int64 mNewSlotDue = 0, mStoreEntryDue = 0;
     int mCabinetListKind = 0;
     int mPreviewListKind = 0;
     int mSavedListKind = 0;

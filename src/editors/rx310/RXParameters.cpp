@@ -130,3 +130,26 @@ int channelFrameAt (float x, float y, float s)
     return -1;
 }
 } // namespace rxparam
+
+juce::String rxparam::scrolledName (const juce::String& name, const juce::String& current)
+{
+    const int n = name.length();
+    const int i = current.isEmpty() ? 0 : name.indexOf (current);
+    const int start = (i >= 0 && n - (i + 1) > 1) ? i + 1 : 0;
+    return name.substring (start);
+}
+
+bool rxparam::storeNeedsNewerProgram (const juce::String& storeVersion, int major, int minor, int revision)
+{
+    juce::StringArray fields;
+    fields.addTokens (storeVersion.trim(), ".", {});
+    auto field = [&fields] (int i)
+    {
+        if (i >= fields.size())
+            return 0;
+        const auto f = fields[i].trim();
+        return f.isNotEmpty() && f.containsOnly ("0123456789") && f.length() < 9 ? f.getIntValue() : 0;
+    };
+    const std::array<int, 3> store{field (0), field (1), field (2)}, program{major, minor, revision};
+    return store > program;
+}

@@ -117,3 +117,42 @@ inline int shownChannelOf (int deviceChannelByte)
     return deviceChannelByte == 0 ? 0 : 1;
 }
 } // namespace rxparam
+
+namespace rxparam
+{
+// Refresh timers: ids and periods.
+constexpr int kFastTimer = 0, kSlowTimer = 1;
+constexpr int kFastTimerMs = 50, kSlowTimerMs = 300;
+// Long press of "Compare": held this long (and less than the upper bound)
+// asks the device for its compare hold; the blink that follows lasts this long.
+constexpr int kLongPressMs = 1000, kLongPressEndMs = 2000;
+constexpr juce::int64 kCompareBlinkMs = 1800;
+constexpr uint8_t MsgCompareHold = 117, MsgSolo = 119;
+// Names longer than this scroll in the channel labels.
+constexpr int kLabelScrollFrom = 13;
+// Setup values: levels, clip flags and the two compressor levels.
+constexpr int kLevelEntries[4] = {0, 2, 4, 6};
+constexpr int kClipEntries[4] = {8, 9, 10, 11};
+constexpr int kCompLevelA = 12, kCompLevelB = 13;
+constexpr int kDeviceTypeRX310 = 1, kDeviceTypeZendra = 6;
+
+// The part of a long name a label shows next, given what it shows now: one
+// character further on each call, back to the whole name once two remain.
+juce::String scrolledName (const juce::String& name, const juce::String& current);
+} // namespace rxparam
+
+namespace rxparam
+{
+constexpr uint8_t MsgRequestNames = 9;
+constexpr int kWorkingPresetSlot = 100;
+// Waits the page gives the device, checked by the fast tick (never slept).
+constexpr int kNewSlotWaitMs = 50;
+constexpr int kStoreChannelWaitMs = 200;
+// Catalogue actions the store entry asks for.
+constexpr int kActionCategories = 1, kActionProducts = 2;
+constexpr int kSourceStorePreview = 4, kListStorePreview = 4;
+
+// True when the store's version text ("3.2.0") names a newer program than
+// major.minor.revision; a missing or malformed field counts 0.
+bool storeNeedsNewerProgram (const juce::String& storeVersion, int major, int minor, int revision);
+} // namespace rxparam

@@ -6,8 +6,12 @@
 #include "controller/BrevionTables.h"
 #include "devicelink/LinkThreads.h"
 #include "editors/rx310/RXComponent.h"
+#include "editors/rx310/RXOutside.h"
 #include "editors/rx310/RXParameters.h"
+#include "online/OnlineGlobals.h"
+#include "presets/RXPresetTransfer.h"
 #include "support/ControllerFixture.h"
+#include "support/ImpulseFixtures.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
@@ -287,4 +291,293 @@ TEST_F (RXEditorEndToEnd, ZendraGetsTheSamePageWithItsInputRange)
     EXPECT_EQ (input->getMaximum(), 20.0);
     EXPECT_EQ (input->getValue(), 20.0); // 95 from the device is beyond the Zendra's range
     EXPECT_EQ (view.getWidth(), 1425);
+}
+
+namespace
+{
+bool onWire (const std::vector<USBReport>& sent, std::initializer_list<int> bytes)
+{
+    for (const auto& r : sent)
+    {
+        size_t i = 0;
+        bool same = true;
+        for (int b : bytes)
+            same = same && r[i++] == (uint8_t)b;
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+double shownValueOf (RXComponent& view, const char* key)
+{
+    auto* e = dynamic_cast<BrevionEditorComponent*> (view.getRowComponent (key));
+    return e != nullptr ? e->getValue() : -99.0;
+}
+} // namespace
+
+// A knob turned on the device reaches the shown channel's control; another
+// channel's change waits until that channel is shown; nothing goes back.
+TEST_F (RXEditorEndToEnd, DeviceKnobFollowsOnTheShownChannel)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    auto* presence = dynamic_cast<juce::Slider*> (view.getRowComponent ("Power Amp Presence"));
+    const double before = presence->getValue();
+    rx310test::pumpFor (300);
+    run.device->clearReceived();
+    run.device->turnKnob (43, 100);
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (43).value == 100; }, 3000));
+    view.timerCallback (0);
+    view.timerCallback (0);
+    EXPECT_EQ (presence->getValue(), before);
+
+    run.device->chooseChannel (1);
+    ASSERT_TRUE (
+        rx310test::pumpUntil ([&] { return view.isChannelBShown() && presence->getValue() == percent (100); }, 3000));
+
+    run.device->clearReceived();
+    const auto start = juce::Time::getMillisecondCounter();
+    run.device->turnKnob (43, 64);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return presence->getValue() == percent (64); }, 3000));
+    // Two fast ticks of 50 ms, with room for a loaded machine.
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
+    rx310test::pumpFor (200);
+    for (const auto& r : wire (*run.device))
+        EXPECT_TRUE (r[0] != ReportParameter && r[0] != ReportCommand) << (int)r[0] << " " << (int)r[1];
+}
+
+TEST_F (RXEditorEndToEnd, SoloCompareAndChannelBothWays)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    rx310test::pumpFor (300);
+    run.device->clearReceived();
+    auto clickOn = [&] (const char* key)
+    {
+        auto* b = dynamic_cast<juce::Button*> (view.getRowComponent (key));
+        b->triggerClick();
+    };
+    clickOn ("Solo B");
+    clickOn ("Compare");
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            const auto r = run.device->received();
+            return onWire (r, {4, 119, 2}) && onWire (r, {4, 116, 1});
+        },
+        3000));
+
+    // The device's statuses come back and the view keeps them.
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            return shownValueOf (view, "Solo B") == 1.0 &&
+                   dynamic_cast<juce::Button*> (view.getRowComponent ("Compare"))->getToggleState();
+        },
+        3000));
+
+    run.device->pressSolo (1);
+    run.device->pressCompare (0);
+    run.device->chooseChannel (1);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            return shownValueOf (view, "Solo A") == 1.0 && shownValueOf (view, "Solo B") == 0.0 &&
+                   !dynamic_cast<juce::Button*> (view.getRowComponent ("Compare"))->getToggleState() &&
+                   view.isChannelBShown();
+        },
+        3000));
+}
+
+TEST_F (RXEditorEndToEnd, PresetChoiceBringsTheDeviceSound)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    auto a = sound (0);
+    a[3] = 21;  // power amp volume
+    a[21] = 32; // EQ gain 1
+    run.device->setPresetValues (5, 0, a);
+    run.device->setPresetValues (5, 1, sound (1));
+    rx310test::pumpFor (300);
+    run.device->clearReceived();
+    auto* presets = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Preset Combo Box"));
+    presets->setSelectedId (6, juce::sendNotificationSync);
+    ASSERT_TRUE (run.device->waitForReports ([] (auto& r) { return onWire (r, {4, 101, 5}); }, 3000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return shownValueOf (view, "power amp volume") == 21.0 && shownValueOf (view, "EQ Gain 1") == 12.0; },
+        3000));
+    EXPECT_EQ (MainTraitement::getParameterMirrorAt (93).value, 5);
+}
+
+// Quick preview of an impulse file of the computer: the device receives a
+// current impulse transfer of exactly that file and the label follows.
+TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& c = controller();
+    auto folder = dataHome().getChildFile ("impulses-e2e");
+    folder.createDirectory();
+    const auto wav = folder.getChildFile ("Room.wav");
+    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
+    c.mUserImpulsesFolder = folder;
+    auto& view = *page (run);
+    rx310test::pumpFor (300);
+    auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (view.getRowComponent (key)); };
+    button ("Preview Switch")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return button ("Preview Switch")->getToggleState(); }, 3000));
+    rx310test::pumpFor (100);
+    button ("User Select")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            for (const auto& t : run.device->transfers())
+                if (t.kind == 6 && t.complete && t.error.isEmpty())
+                    return true;
+            return false;
+        },
+        15000));
+    auto* label = dynamic_cast<juce::Label*> (view.getRowComponent ("Cab Label A"));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return label->getText().startsWith ("Room Preview"); }, 5000))
+        << label->getText();
+    EXPECT_EQ (run.device->parameter (7), 5);
+    EXPECT_EQ (view.getPreviewFile (0), wav.getFullPathName());
+    EXPECT_FALSE (run.device->currentImpulseImage().empty());
+
+    // The send button hands the file to the memory manager.
+    gShowMemoryManager = false;
+    button ("Preview Send Button")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return gShowMemoryManager; }, 3000));
+    EXPECT_EQ (c.mFileToInstall, wav);
+    gShowMemoryManager = false;
+
+    // Off gives the channel its source from before the preview.
+    const int before = sound (0)[7];
+    button ("Preview Switch")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.device->parameter (7) == before; }, 3000));
+}
+
+// Quick preview of a cabinet package of the computer: the file sent is the
+// package behind the chosen item, whatever the item's text reads.
+TEST_F (RXEditorEndToEnd, QuickPreviewOfACabinetPackage)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    const auto qrl = rx310test::writeComputerCabinet ("Oak 2x12");
+    gCxrListThread.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [] { return gCxrListThread.getNumCabinets() == 1 && !gCxrListThread.isThreadRunning(); }, 10000));
+    auto& view = *page (run);
+    rx310test::pumpFor (300);
+    auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (view.getRowComponent (key)); };
+    button ("Preview Switch")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            for (const auto& t : run.device->transfers())
+                if (t.kind == 5 && t.complete && t.error.isEmpty())
+                    return true;
+            return false;
+        },
+        15000));
+    auto* cab = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Cab Box"));
+    EXPECT_TRUE (cab->getText().contains (" : Oak 2x12")) << cab->getText();
+    EXPECT_EQ (view.chosenComputerCabinet(), qrl);
+    auto* label = dynamic_cast<juce::Label*> (view.getRowComponent ("Cab Label A"));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return label->getText().endsWith ("Preview"); }, 5000))
+        << label->getText();
+    EXPECT_TRUE (juce::String ("Oak 2x12 Preview").endsWith (label->getText()));
+    EXPECT_EQ (view.getPreviewFile (0), qrl.getFullPathName());
+    EXPECT_EQ (run.device->parameter (7), 4);
+    EXPECT_FALSE (run.device->currentCabinetImage().empty());
+    gCxrListThread.clearCabinetList();
+}
+
+// The computer target: the current preset file goes to slot 100, which the
+// device then plays.
+TEST_F (RXEditorEndToEnd, PresetFileGoesToTheWorkingSlot)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& c = controller();
+    std::vector<int> block (256, 0);
+    const auto a = sound (0), b = sound (1);
+    for (int n = 0; n < 39; ++n)
+        block[(size_t)n] = a[(size_t)n], block[(size_t)(128 + n)] = b[(size_t)n];
+    block[3] = 33;
+    block[128 + 3] = 44;
+    const auto file = dataHome().getChildFile ("Warm Lead.brp");
+    ASSERT_TRUE (writeRXPresetFile (file, block.data(), false));
+    c.mCurrentPresetFile = file;
+    auto& view = *page (run);
+    rx310test::pumpFor (300);
+    auto* target = dynamic_cast<juce::Button*> (view.getRowComponent ("Preset Target Button"));
+    ASSERT_TRUE (target->getToggleState());
+    target->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return run.device->parameter (3) == 33 && run.device->parameter (39 + 3) == 44; }, 5000));
+    EXPECT_FALSE (c.mDevicePresetSelected);
+}
+
+namespace
+{
+// The program's own outside, with the account's online access granted (the
+// shell's plain dialogs refuse it).
+class GrantedOutside : public RXOutside
+{
+public:
+    int runWindow (Window w, juce::Component& over) override { return inner->runWindow (w, over); }
+    void endWindow (Window w, int result) override { inner->endWindow (w, result); }
+    bool isWindowOpen (Window w) const override { return inner->isWindowOpen (w); }
+    void openSavePanel (juce::Component& over) override { inner->openSavePanel (over); }
+    void setVendoryMode (bool on) override { inner->setVendoryMode (on); }
+    void sendVendoryModeFlag (bool on) override { inner->sendVendoryModeFlag (on); }
+    void refreshPreviewCabinet() override { inner->refreshPreviewCabinet(); }
+    void showUpgradeNotice (juce::Component& over) override { inner->showUpgradeNotice (over); }
+    void startCatalogueRun() override { inner->startCatalogueRun(); }
+    bool checkOnlineAccess (juce::Component&) override { return true; }
+    juce::String storeVersion() const override { return "3.0.0"; }
+    std::unique_ptr<RXOutside> inner = makeDefaultRXOutside();
+};
+} // namespace
+
+// Everything ready: the device goes into store mode and the main window
+// replaces the page by the store page.
+TEST_F (RXEditorEndToEnd, StoreEntryReachesTheStorePage)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto* view = page (run);
+    view->setOutside (std::make_unique<GrantedOutside>());
+    gServerReachable = true;
+    gUserLoggedIn = true;
+    gInternetInfosThread.mSuccess = true;
+    rx310test::pumpFor (300);
+    run.device->clearReceived();
+    dynamic_cast<juce::Button*> (view->getRowComponent ("Vendory Button"))->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return onWire (run.device->received(), {4, 25, 1}); }, 3000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page (run) == nullptr; }, 5000));
+    EXPECT_TRUE (controller().mVendoryActive);
+    EXPECT_TRUE (controller().mVendoryMode);
+    gServerReachable = false;
+    gUserLoggedIn = false;
+    gInternetInfosThread.mSuccess = false;
 }

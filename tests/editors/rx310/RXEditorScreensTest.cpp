@@ -165,3 +165,100 @@ TEST_F (RXEditorScreens, StatesAtEachSize)
         write (p, "positioner-lumo-" + juce::String (juce::roundToInt (s * 100)));
     }
 }
+
+// The page at work: states reached through the refresh ticks.
+TEST_F (RXEditorScreens, AtWorkStatesAtEachSize)
+{
+    struct State
+    {
+        const char* name;
+        std::function<void (RXComponent&)> act;
+    };
+    juce::int64 now = 100000;
+    int held = -1;
+    auto tick = [] (RXComponent& v, int id, int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            v.timerCallback (id);
+    };
+    const std::vector<State> states{
+        {"value-box-after-device-change",
+         [&] (RXComponent& v)
+         {
+             gParameterMirror.set (23, 26, true);
+             tick (v, 0);
+         }},
+        {"meters-with-clips",
+         [&] (RXComponent& v)
+         {
+             for (int i = 0; i < 14; ++i)
+                 MainTraitement::setSetupValue (i, i < 8 ? 3 + i : (i < 12 ? 1 : 6));
+             tick (v, 0);
+         }},
+        {"compare-on",
+         [&] (RXComponent& v)
+         {
+             gParameterMirror.set (96, 1, true);
+             tick (v, 0);
+         }},
+        {"compare-mid-blink",
+         [&] (RXComponent& v)
+         {
+             held = 1200;
+             tick (v, 0);
+             held = -1;
+             now += 300;
+             tick (v, 1);
+         }},
+        {"long-name-mid-scroll",
+         [&] (RXComponent& v)
+         {
+             setCabinetSlot (0, "Alder Wood Cabinet 212", 5, 0);
+             tick (v, 1, 5);
+         }},
+        {"channel-b-from-device",
+         [&] (RXComponent& v)
+         {
+             c->mDeviceValue120 = 1;
+             tick (v, 0);
+             tick (v, 1);
+         }},
+        {"quick-preview-cabinet",
+         [&] (RXComponent& v)
+         {
+             v.setPreviewFile (0, "/tmp/Oak 212.qrl", 0);
+             gParameterMirror.set (7, 4, true);
+             tick (v, 0);
+             tick (v, 1);
+         }},
+        {"quick-preview-impulse",
+         [&] (RXComponent& v)
+         {
+             v.setPreviewFile (0, "/tmp/Room.wav", 2);
+             gParameterMirror.set (7, 5, true);
+             tick (v, 0);
+             tick (v, 1);
+         }},
+    };
+    for (float s : {0.5f, 0.75f, 1.0f})
+        for (const auto& state : states)
+        {
+            SCOPED_TRACE (state.name);
+            c->mGUISize = s;
+            c->mDeviceValue120 = 0;
+            for (int i = 0; i < 14; ++i)
+                MainTraitement::setSetupValue (i, i >= 8 && i < 12 ? 0 : 40);
+            baseSound();
+            setCabinetSlot (0, "Alder 212", 5, 0);
+            setImpulseSlot (0, "Hall IR");
+            auto view = makeView();
+            view->stopTimer (0);
+            view->stopTimer (1);
+            view->setTimeSource ({[&] { return now; }, [&] { return held; }});
+            view->resized();
+            tick (*view, 0);
+            tick (*view, 1);
+            state.act (*view);
+            write (*view, "rx-work-" + juce::String (state.name) + "-" + juce::String (juce::roundToInt (s * 100)));
+        }
+}

@@ -201,6 +201,7 @@ TEST_F (RXEditor, SelectChannelQueuesTheChoiceAndItsRequests)
         eq->triggerClick(), juce::MessageManager::getInstance()->runDispatchLoopUntil (5),
             states.push_back ((int)eq->getValue());
     EXPECT_EQ (states, (std::vector<int>{1, 3, 0, 1}));
+    mailbox().drain(); // the clicks' own parameter writes
     view->selectChannel (0);
     EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{10}, {11}, {120, 0}}));
     states.clear();

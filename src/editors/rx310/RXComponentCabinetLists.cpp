@@ -1,0 +1,280 @@
+// The cabinet lists (guitar, bass, user impulses) and quick preview of the
+// computer's cabinets and impulse files on the device.
+#include "editors/rx310/RXComponent.h"
+
+#include "app/MainView.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/USBThread.h"
+#include "editors/rx310/RXParameters.h"
+#include "editors/rx310/RXSlotAccess.h"
+
+using namespace rxparam;
+
+namespace
+{
+void show (std::initializer_list<juce::Component*> list, bool visible)
+{
+    for (auto* c : list)
+        if (c != nullptr)
+            c->setVisible (visible);
+}
+} // namespace
+
+void RXComponent::showMicrophoneGroup (bool microphones)
+{
+    show ({mMicMenuComponent.get(), mMicBox.get(), mArrows[4].get(), mArrows[5].get()}, microphones);
+    show ({mUserNameLabel.get(), mCovers[MikingCover2].get()}, !microphones);
+}
+
+void RXComponent::listButtonClicked (int kind)
+{
+    const int c = mChannelB ? 1 : 0;
+    if (mCabinetListKind == kind)
+    {
+        mListButtons[(size_t)kind]->setToggleState (true, juce::dontSendNotification);
+        return;
+    }
+    mCabinetListKind = kind;
+    for (int i = 0; i < 3; ++i)
+        if (i != kind)
+            mListButtons[(size_t)i]->setToggleState (false, juce::dontSendNotification);
+
+    int selection = 0;
+    if (mQuickPreviewOn[(size_t)c])
+    {
+        mCabBox->clear (juce::sendNotificationAsync);
+        mCabinetSource = kind == 2 ? SourceImpulseFile : SourceComputerCabinet;
+        showMicrophoneGroup (kind != 2);
+        mPreviewFileKinds[(size_t)c] = kind;
+    }
+    else
+    {
+        auto& texts = mLastCabinetTexts;
+        if (kind == 0 || kind == 1)
+        {
+            mCabinetSource = SourceDeviceCabinet;
+            showMicrophoneGroup (true);
+            selection = -1;
+            for (int s = 0; s < kCabinetSlots; ++s)
+            {
+                rxslots::CabinetRecord r;
+                if (!rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, s, r) ||
+                    !rxslots::isUsedCabinet (r) || r[63] != kind)
+                    continue;
+                if (selection == -1)
+                    selection = s;
+                if (rxslots::cabinetName (r) == texts[(size_t)kind])
+                {
+                    selection = s;
+                    break;
+                }
+            }
+        }
+        else
+        {
+            mCabinetSource = SourceDeviceImpulse;
+            showMicrophoneGroup (false);
+            int found = -1;
+            for (int s = 0; s < kImpulseSlots; ++s)
+            {
+                rxslots::ImpulseRecord r;
+                if (!rxslots::copyImpulse (*mController, s, r) || !rxslots::isUsedImpulse (r))
+                    continue;
+                if (found == -1)
+                    found = s;
+                if (rxslots::impulseName (r) == texts[2])
+                {
+                    found = s;
+                    break;
+                }
+            }
+            selection = 200 + found;
+            mUserNameLabel->setText (texts[2], juce::dontSendNotification);
+            mUserNameLabel->setVisible (true);
+        }
+        setParameter (SimuMode, (float)mCabinetSource, 0);
+    }
+
+    const bool off = mCabinetSource == SourceOff || mCabinetSource == SourceLinked || shown (SimuOnOff) < 0.5f;
+    mCovers[MikingCover2]->setVisible (!off &&
+                                       (mCabinetSource == SourceDeviceImpulse || mCabinetSource == SourceImpulseFile));
+    mCovers[MikingCover3]->setVisible (!off && (int)getParameter (MikingCover, nullptr, false, 0) == 1);
+
+    fillCabinetList (mCabinetListKind, juce::sendNotification, selection);
+    if (juce::isPositiveAndBelow (mCabinetListKind, 3))
+        mListButtons[(size_t)mCabinetListKind]->setToggleState (true, juce::dontSendNotification);
+    updatePositionerCabinet();
+    updateCabinetPicture();
+    if (mPositioner != nullptr)
+    {
+        if (mCabinetListKind == 0 || mCabinetListKind == 1)
+        {
+            mPositioner->setVisible (!mCovers[MikingCover1]->isVisible());
+            mPositioner->repaint();
+        }
+        else
+            mPositioner->setVisible (false);
+    }
+}
+
+void RXComponent::quickPreviewClicked (bool on)
+{
+    const int c = mChannelB ? 1 : 0;
+    const int selector = c + 1;
+    const bool wasOn = mQuickPreviewOn[(size_t)c];
+    mQuickPreviewOn[(size_t)c] = on;
+    if (on && !wasOn)
+    {
+        const float source = getParameter (SimuMode, nullptr, false, selector);
+        if (source < 4.0f)
+        {
+            mSavedSimuModes[(size_t)c] = (int)source;
+            mSavedListKinds[(size_t)c] = mCabinetListKind;
+        }
+    }
+    if (on)
+    {
+        mController->updateComputerCabinets();
+        if (mPreviewFiles[(size_t)c].isNotEmpty() && mPreviewFileKinds[(size_t)c] != mCabinetListKind)
+            mCabinetListKind = mPreviewFileKinds[(size_t)c];
+    }
+    else
+    {
+        setParameter (SimuMode, (float)mSavedSimuModes[(size_t)c], selector);
+        mCabinetListKind = mSavedListKinds[(size_t)c];
+    }
+
+    mQuickPreviewLabel->setVisible (on);
+    mPreviewSendButton->setEnabled (isTemporaryCabinet());
+    for (juce::Component* control : {(juce::Component*)mSaveButton.get(), (juce::Component*)mPresetTargetButton.get(),
+                                     (juce::Component*)mPresetComboBox.get()})
+        control->setEnabled (!on);
+    mSaveButton->setTooltip (on ? "You can't save a preset with a temporary file" : "");
+
+    if (on)
+    {
+        fillCabinetList (mCabinetListKind, juce::dontSendNotification, 0);
+        const bool cabinets = mCabinetListKind == 0 || mCabinetListKind == 1;
+        mCabinetSource = cabinets ? SourceComputerCabinet : SourceImpulseFile;
+        mPreviewListKind = mSavedListKind = cabinets ? 0 : 2;
+        showMicrophoneGroup (cabinets);
+        mController->mFileToInstall = juce::File();
+        mSavedListKind = mCabinetListKind;
+        mCabinetPictureKind = mPreviewListKind;
+        // The list button's own command follows from the message loop.
+        mListButtons[(size_t)mPreviewListKind]->triggerClick();
+        repaint();
+    }
+    else
+    {
+        mCabinetListKind = mSavedListKind;
+        const bool impulses = mCabinetListKind == 2;
+        mCabinetSource = impulses ? SourceDeviceImpulse : SourceDeviceCabinet;
+        if (mPositioner != nullptr)
+            mPositioner->setVisible (!impulses);
+        showMicrophoneGroup (!impulses);
+        if (juce::isPositiveAndBelow (mCabinetListKind, 3))
+            mListButtons[(size_t)mCabinetListKind]->setToggleState (true, juce::dontSendNotification);
+        fillCabinetList (mCabinetListKind, juce::dontSendNotification,
+                         impulses ? (int)shown (Wave) + 200 : (int)shown (Cabinet));
+        updatePositionerCabinet();
+        updateCabinetPicture();
+    }
+
+    if (auto* sender = MainTraitement::getUSBThread())
+        for (uint8_t id : {rxparam::MsgRequest10, rxparam::MsgRequest11, rxparam::MsgRequestNames,
+                           rxparam::MsgRequest22, rxparam::MsgRequest23, rxparam::MsgRequest24})
+            sender->queueMessage ({id});
+    if (!mController->mVendoryMode)
+        applySectionCovers();
+}
+
+void RXComponent::cabinetChosen()
+{
+    const int c = mChannelB ? 1 : 0;
+    auto& box = *mCabBox;
+    if (mPreviewSwitch->getToggleState())
+    {
+        auto& texts = mController->mLastCabinetListTexts;
+        while (texts.size() < 3)
+            texts.add ({});
+        if (juce::isPositiveAndBelow (mCabinetListKind, 3))
+            texts.set (mCabinetListKind, box.getText());
+        showTransparentTopComponent();
+        mPreviewCoverShown = true;
+        if (mCabinetListKind == 2)
+        {
+            const auto file = box.getSelectedFile();
+            const bool sent = mController->sendRXUserImpulse (6, file.getFullPathName(), 5, 0,
+                                                              file.getFileNameWithoutExtension(), true);
+            if (sent)
+            {
+                mPreviewFiles[(size_t)c] = file.getFullPathName();
+                mPreviewFileKinds[(size_t)c] = 2;
+                mCabinetPictureKind = file.getFileExtension().equalsIgnoreCase (".bru") ? 2 : 4;
+                mUserNameLabel->setText (file.getFileName(), juce::dontSendNotification);
+            }
+            else
+            {
+                gDebugLog.logMessage ("RX editor: the impulse file %s could not be sent",
+                                      file.getFullPathName().toRawUTF8());
+                hideTransparentTopComponent();
+                mPreviewCoverShown = false;
+            }
+        }
+        else
+            sendPreviewCabinet (chosenComputerCabinet());
+        updatePositionerCabinet();
+        updateCabinetPicture();
+        box.setTooltip (box.getText());
+        return;
+    }
+
+    box.setTooltip (box.getText());
+    const int v = box.getSelectedId() - 1;
+    if (mCabinetListKind == 2)
+    {
+        if (v >= 200 && v - 200 != (int)shown (Wave))
+            setParameter (Wave, (float)(v - 200), 0);
+        mUserNameLabel->setText (box.getText(), juce::dontSendNotification);
+        mLastCabinetTexts[2] = box.getText();
+        updatePositionerCabinet();
+        updateCabinetPicture();
+        return;
+    }
+    if (v == (int)shown (Cabinet))
+    {
+        updatePositionerCabinet();
+        updateCabinetPicture();
+        if (mCabinetListKind == 0 || mCabinetListKind == 1)
+            updateMicrophoneNames (v);
+        return;
+    }
+    setParameter (Cabinet, (float)v, 0);
+    // The device takes a moment for a new slot: the tick finishes the choice.
+    mNewSlot = v;
+    mNewSlotKind = mCabinetListKind;
+    mNewSlotDue = now() + kNewSlotWaitMs;
+}
+
+void RXComponent::finishNewSlot()
+{
+    if (mNewSlotDue == 0 || now() < mNewSlotDue)
+        return;
+    mNewSlotDue = 0;
+    if (mPositioner != nullptr && juce::isPositiveAndBelow (mNewSlotKind, 3))
+    {
+        rxslots::CabinetRecord r;
+        rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, mNewSlot, r);
+        mLastCabinetTexts[(size_t)mNewSlotKind] = rxslots::cabinetName (r);
+    }
+    updatePositionerCabinet();
+    updateCabinetPicture();
+    if (mNewSlotKind == 0 || mNewSlotKind == 1)
+        updateMicrophoneNames (mNewSlot);
+}
+
+bool RXComponent::previewTransferOver() const
+{
+    return ! MainTraitement::isTransferBusy() || MainTraitement::hasTransferFailed();
+}

@@ -1,0 +1,322 @@
+// The refresh timers: the view polls what the receive thread and the other
+// views wrote. A control is touched only when what it shows changed.
+#include "editors/rx310/RXComponent.h"
+
+#include "app/MainView.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/USBThread.h"
+#include "editors/rx310/RXParameters.h"
+#include "editors/rx310/RXSlotAccess.h"
+#include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/lookandfeel/GuiScale.h"
+
+using namespace rxparam;
+
+namespace
+{
+void setTextIfDifferent (juce::Label* label, const juce::String& text)
+{
+    if (label != nullptr && label->getText() != text)
+        label->setText (text, juce::dontSendNotification);
+}
+} // namespace
+
+void RXComponent::setTimeSource (TimeSource source)
+{
+    mTime = std::move (source);
+}
+
+bool RXComponent::tickAllowed() const
+{
+    const int type = mController->mDeviceType;
+    return !mController->mDeviceLost && (type == kDeviceTypeRX310 || type == kDeviceTypeZendra) &&
+           !gApplicationQuitting;
+}
+
+void RXComponent::timerCallback (int timerId)
+{
+    if (!tickAllowed())
+        return;
+    if (mOnlineComponent != nullptr)
+    {
+        const auto& wanted = gUserLoggedIn ? mOnlineImage : mOfflineImage;
+        if (!(mOnlineComponent->getImage() == wanted))
+            mOnlineComponent->setImage (wanted);
+    }
+    if (timerId == kFastTimer)
+        fastTick();
+    else if (timerId == kSlowTimer)
+        slowTick();
+}
+
+void RXComponent::fastTick()
+{
+    // A slow tick never overlaps the next one.
+    stopTimer (kFastTimer);
+    juce::Component::SafePointer<RXComponent> self (this);
+
+    storeEntryTick();
+    if (self == nullptr)
+        return;
+    finishNewSlot();
+    // A preview transfer that ended or failed no longer blocks the window.
+    if (mPreviewCoverShown && previewTransferOver())
+    {
+        mPreviewCoverShown = false;
+        hideTransparentTopComponent();
+    }
+
+    if (mController->mFoldersChanged.exchange (false) && isTemporaryCabinet())
+        fillCabinetList (mCabinetListKind, juce::sendNotification, 0);
+
+    if (const float scale = currentGuiScale(); scale != mScaleFactor)
+    {
+        mScaleFactor = scale;
+        BrevionLookAndFeel::getInstance()->mScaleFactor = scale;
+        updateBackground();
+        resized();
+        repaint();
+    }
+
+    if (mController->mDeviceStateReset.exchange (false))
+        mPresetTargetButton->setToggleState (true, juce::sendNotification);
+
+    if (mPresetComboBox->getText().isEmpty() && mPresetTargetButton->getToggleState())
+        updatePresetList (juce::dontSendNotification);
+
+    const bool parameters = mController->mParametersChanged.exchange (false);
+    const bool names = mController->mPresetNamesChanged.exchange (false);
+    if (parameters || names)
+    {
+        if (mPresetTargetButton->getToggleState())
+            updatePresetList (juce::dontSendNotification);
+        if (isTemporaryCabinet() && !mPreviewSwitch->getToggleState())
+            enterQuickPreviewFromDevice();
+    }
+
+    if (mController->mPresetSaved.exchange (false))
+        updatePresetList (juce::dontSendNotification);
+
+    const int solo = mController->mDeviceValue119;
+    const double soloA = solo == 1 ? 1.0 : 0.0, soloB = solo != 0 && solo != 1 ? 1.0 : 0.0;
+    if (mSoloButtons[0]->getValue() != soloA)
+        mSoloButtons[0]->setValue (soloA, juce::dontSendNotification);
+    if (mSoloButtons[1]->getValue() != soloB)
+        mSoloButtons[1]->setValue (soloB, juce::dontSendNotification);
+
+    // Any channel byte other than 0 means B, so a byte of 2 does not ask again on every tick.
+    const int deviceChannel = shownChannelOf (mController->mDeviceValue120);
+    if ((deviceChannel == 1) != mChannelB)
+    {
+        selectChannel (deviceChannel);
+        if (self == nullptr)
+            return;
+    }
+
+    refreshParameters();
+
+    bool changed = false;
+    const float compare = getParameter (CompareState, &changed, true, shownChannelSelector());
+    if (changed && (compare >= 0.5f) != mCompareButton->getToggleState())
+    {
+        mCompareButton->setToggleState (compare >= 0.5f, juce::dontSendNotification);
+        repaint();
+    }
+
+    refreshMeters();
+    refreshCompareHold();
+    refreshMikingCovers();
+
+    startTimer (kFastTimer, kFastTimerMs);
+}
+
+void RXComponent::refreshMeters()
+{
+    auto level = [] (int entry) { return MainTraitement::getSetupValue (entry) & 0xff; };
+    for (int i = 0; i < 4; ++i)
+    {
+        if (auto* meter = mMeters[(size_t)i].get())
+        {
+            meter->setLevelDb (level (kLevelEntries[i]));
+            meter->setClip (MainTraitement::getSetupValue (kClipEntries[i]) != 0);
+        }
+    }
+    if (auto* meter = mMeters[4].get())
+        meter->setLevelDb (level (mChannelB ? kCompLevelB : kCompLevelA));
+}
+
+void RXComponent::refreshCompareHold()
+{
+    const int held = mTime.compareHeldMs        ? mTime.compareHeldMs()
+                     : mCompareButton->isDown() ? (int)mCompareButton->getMillisecondsSinceButtonDown()
+                                                : -1;
+    if (held < 0)
+        return;
+    const int selector = shownChannelSelector();
+    if (getParameter (CompareState, nullptr, false, selector) != 0.0f)
+    {
+        mCompareButton->setToggleState (true, juce::dontSendNotification);
+        return;
+    }
+    if (held < kLongPressMs)
+    {
+        mCompareButton->setToggleState (false, juce::dontSendNotification);
+        mCompareBlinkStart = 0;
+    }
+    else if (held < kLongPressEndMs && mCompareBlinkStart == 0)
+    {
+        mCompareButton->setToggleState (false, juce::dontSendNotification);
+        mCompareBlinkStart = now();
+        if (auto* sender = MainTraitement::getUSBThread())
+            sender->queueMessage ({rxparam::MsgCompareHold, 0});
+        setParameter (CompareState, 0.0f, selector);
+    }
+}
+
+void RXComponent::refreshMikingCovers()
+{
+    const float mode = shown (SimuMode);
+    const bool active = mode != 0.0f && mode != 3.0f && shown (SimuOnOff) >= 0.5f;
+    mCovers[MikingCover1]->setVisible (!active);
+    mCovers[MikingCover3]->setVisible (active && (int)getParameter (MikingCover, nullptr, false, 0) == 1);
+    const bool linked = (int)mode == SourceLinked;
+    mLinkLabel->setVisible (linked);
+    if (mPositioner != nullptr)
+        mPositioner->setEnabled (!linked);
+}
+
+void RXComponent::enterQuickPreviewFromDevice()
+{
+    const int c = mChannelB ? 1 : 0;
+    mQuickPreviewOn[(size_t)c] = true;
+    mPreviewSwitch->setToggleState (true, juce::dontSendNotification);
+    mQuickPreviewLabel->setVisible (true);
+    mPreviewSendButton->setEnabled (true);
+    for (juce::Component* control : {(juce::Component*)mSaveButton.get(), (juce::Component*)mPresetTargetButton.get(),
+                                     (juce::Component*)mPresetComboBox.get()})
+        control->setEnabled (false);
+    mSaveButton->setTooltip ("You can't save a preset with a temporary file");
+    mSavedListKind = mCabinetListKind;
+    mCabinetListKind = mPreviewFileKinds[(size_t)c];
+    const bool cabinet = mCabinetListKind == 0 || mCabinetListKind == 1;
+    mCabinetSource = cabinet ? SourceComputerCabinet : SourceImpulseFile;
+    mUserNameLabel->setVisible (!cabinet);
+    mCovers[MikingCover2]->setVisible (!cabinet);
+    for (juce::Component* control :
+         {(juce::Component*)mMicBox.get(), (juce::Component*)mMicMenuComponent.get(),
+          (juce::Component*)mArrows[4].get(), (juce::Component*)mArrows[5].get(), (juce::Component*)mPositioner.get()})
+        if (control != nullptr)
+            control->setVisible (cabinet);
+    if (!cabinet)
+    {
+        mCabinetPictureKind = mCabinetListKind;
+        fillCabinetList (mCabinetListKind, juce::dontSendNotification, 0);
+    }
+    if (mCabinetListKind == 2)
+        mUserNameLabel->setText (mCabBox->getText(), juce::dontSendNotification);
+}
+
+void RXComponent::slowTick()
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const int source = (int)getParameter (SimuMode, nullptr, false, ch + 1);
+        if (source == SourceDeviceCabinet || source == SourceDeviceImpulse)
+            mRememberedSources[(size_t)ch] = source;
+        const int eq = (int)getParameter (EqMode, nullptr, false, ch + 1);
+        if (eq == 1 || eq == 2)
+            mRememberedEqModes[(size_t)ch] = eq;
+    }
+
+    if (mCompareBlinkStart != 0)
+    {
+        if (now() - mCompareBlinkStart >= kCompareBlinkMs)
+        {
+            // The blink is over: a later press starts afresh.
+            mCompareButton->setToggleState (false, juce::dontSendNotification);
+            mCompareBlinkStart = 0;
+        }
+        else
+            mCompareButton->setToggleState (!mCompareButton->getToggleState(), juce::dontSendNotification);
+    }
+
+    refreshChannelLabels (0);
+    refreshChannelLabels (1);
+
+    if (mCabinetListKind == -1)
+    {
+        const int source = (int)shown (SimuMode);
+        if (source == SourceDeviceCabinet || source == SourceComputerCabinet)
+            mCabinetListKind = 0;
+        else if (source == SourceDeviceImpulse || source == SourceImpulseFile)
+            mCabinetListKind = 2;
+    }
+    for (int i = 0; i < 3; ++i)
+        mListButtons[(size_t)i]->setToggleState (mCabinetListKind == i, juce::dontSendNotification);
+    mPreviewSendButton->setEnabled (isTemporaryCabinet());
+}
+
+void RXComponent::refreshChannelLabels (int channel)
+{
+    auto* cabLabel = channel == 0 ? mCabLabelA.get() : mCabLabelB.get();
+    auto* micLabel = channel == 0 ? mMicLabelA.get() : mMicLabelB.get();
+    juce::String cabinetText, microphoneText;
+    if (channel == 1 && MainTraitement::getParameterMirrorAt (kChannelBOffset + SimuMode).value == SourceLinked)
+    {
+        cabinetText = mCabLabelA->getText();
+        microphoneText = mMicLabelA->getText();
+    }
+    else
+    {
+        getChannelNames (cabinetText, microphoneText, channel);
+        if (cabinetText.length() >= kLabelScrollFrom)
+            cabinetText = scrolledName (cabinetText, cabLabel->getText());
+    }
+    setTextIfDifferent (cabLabel, cabinetText);
+    setTextIfDifferent (micLabel, microphoneText);
+}
+
+void RXComponent::getChannelNames (juce::String& cabinetText, juce::String& microphoneText, int channel)
+{
+    auto raw = [channel] (int n) { return MainTraitement::getParameterMirrorAt (channel * kChannelBOffset + n).value; };
+    auto microphone = [&]
+    {
+        const int m = raw (Microphone);
+        if (m >= 0 && m < kMicrophones)
+            return mController->mMicrophoneTables[(size_t)channel][(size_t)m].secondName;
+        return juce::String ("Mic Index Error");
+    };
+    const int source = raw (SimuMode);
+    if (source == SourceDeviceCabinet)
+    {
+        rxslots::CabinetRecord r;
+        const bool known = rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, raw (Cabinet), r);
+        const auto name = known ? rxslots::cabinetName (r) : juce::String();
+        cabinetText = name.isEmpty() ? juce::String ("Not found") : name;
+        microphoneText = microphone();
+    }
+    else if (source == SourceDeviceImpulse)
+    {
+        rxslots::ImpulseRecord r;
+        const bool known = rxslots::copyImpulse (*mController, raw (Wave), r);
+        const auto name = known ? rxslots::impulseName (r) : juce::String();
+        cabinetText = name.isEmpty() ? juce::String ("Not found") : name;
+        microphoneText = {};
+    }
+    else if (source == SourceComputerCabinet || source == SourceImpulseFile)
+    {
+        const auto text = juce::File (mPreviewFiles[(size_t)channel]).getFileNameWithoutExtension() + " Preview";
+        if (cabinetText != text)
+        {
+            // The device plays the file it was sent: the transfer is over.
+            hideTransparentTopComponent();
+            cabinetText = text;
+        }
+        microphoneText = source == SourceComputerCabinet ? microphone() : juce::String();
+    }
+    else
+    {
+        cabinetText = {};
+        microphoneText = {};
+    }
+}

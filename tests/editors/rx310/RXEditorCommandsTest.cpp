@@ -1,0 +1,313 @@
+#include "RXEditorTestSupport.h"
+
+#include "app/MainView.h"
+#include "editors/rx310/RXParameters.h"
+#include "support/ImpulseFixtures.h"
+#include "support/TestEnvironment.h"
+#include "ui/widgets/BrevionImagesButton.h"
+
+// Clicks and list choices: what reaches the device and which controls follow.
+using namespace rxtest;
+using namespace rxparam;
+
+namespace
+{
+class RXCommands : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        baseMirror();
+        setCabinetSlot (0, "Open 112", 1, 0);
+        setCabinetSlot (1, "Bass 410", 2, 1);
+        setCabinetSlot (2, "Closed 412", 3, 0);
+        setImpulseSlot (0, "Room IR");
+        setImpulseSlot (1, "Hall IR");
+    }
+    // Both channels on, amplifier on, device cabinet 0, microphone 2.
+    void baseMirror()
+    {
+        gParameterMirror.fill (0, false);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            setMirror (ch * 39 + SimuOnOff, 1);
+            setMirror (ch * 39 + PwAmpOnOff, 1);
+            setMirror (ch * 39 + SimuMode, 1);
+            setMirror (ch * 39 + FxOnOff, 1);
+            setMirror (ch * 39 + Microphone, 2);
+        }
+    }
+    std::unique_ptr<RXComponent> view (bool channelB = false)
+    {
+        c->mDeviceValue120 = channelB ? 1 : 0;
+        auto v = makeView();
+        v->stopTimer (0);
+        v->stopTimer (1);
+        v->setTimeSource ({[this] { return now; }, [] { return -1; }});
+        mailbox().drain();
+        return v;
+    }
+    static void click (RXComponent& v, const char* key)
+    {
+        auto* b = static_cast<juce::Button*> (child (v, key));
+        ASSERT_NE (b, nullptr) << key;
+        b->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    static double valueOf (RXComponent& v, const char* key)
+    {
+        auto* e = dynamic_cast<BrevionEditorComponent*> (child (v, key));
+        return e != nullptr ? e->getValue() : -99.0;
+    }
+    static juce::ComboBox& box (RXComponent& v, const char* key)
+    {
+        return *static_cast<juce::ComboBox*> (child (v, key));
+    }
+    juce::int64 now = 10000;
+};
+} // namespace
+
+TEST_F (RXCommands, ClicksTable)
+{
+    struct Row
+    {
+        const char* what;
+        bool channelB;
+        std::vector<std::pair<int, int>> mirror; // entries set before the view
+        std::vector<const char*> clicks;
+        std::vector<Bytes> sent;
+        std::vector<std::pair<const char*, double>> after;
+    };
+    const Row rows[] = {
+        {"solo A on", false, {}, {"Solo A"}, {{119, 1}}, {}},
+        {"solo B on then off", false, {}, {"Solo B", "Solo B"}, {{119, 0}}, {}},
+        {"mute B while A shown", false, {}, {"Mute B"}, {{1, 77, 1}}, {}},
+        {"post effects off, both channels", false, {}, {"Post FX OnOff"}, {{1, 17, 0}, {1, 56, 0}}, {}},
+        {"speaker off, both channels", true, {}, {"Spkr Mic OnOff"}, {{1, 0, 0}, {1, 39, 0}}, {}},
+        {"amplifier off moves its strip", false, {}, {"Power Amp OnOff"}, {{1, 1, 0}}, {{"Amp A", 0}}},
+        {"amp strip of B while A shown", false, {}, {"Amp B"}, {{1, 40, 2}}, {{"Power Amp OnOff", 1}}},
+        {"low cut on from A's strip", false, {}, {"LC A"}, {{1, 18, 1}}, {{"LowCut OnOff", 1}}},
+        {"low cut on, B shown", true, {}, {"LowCut OnOff"}, {{1, 57, 1}}, {{"LC B", 1}}},
+        {"miking on writes the remembered source",
+         false,
+         {{SimuMode, 0}},
+         {"Miking OnOff"},
+         {{1, 7, 1}},
+         {{"Miking A", 1}}},
+        {"EQ on with no remembered mode", false, {}, {"EQ OnOff"}, {{1, 20, 1}}, {{"EQ A", 1}}},
+        {"EQ type switch", false, {{EqMode, 1}}, {"Guitar Bass EQ Switch"}, {{1, 20, 2}}, {}},
+        {"exciter on, B shown", true, {}, {"Exciter OnOff"}, {{1, 65, 1}}, {{"Exc B", 1}}},
+        {"compressor strip of B while B shown", true, {}, {"Comp B"}, {{1, 68, 1}}, {{"Comp OnOff", 1}}},
+        {"compare on", false, {}, {"Compare"}, {{116, 1}}, {}},
+        {"compare never reported turns on", false, {{CompareState, -1}}, {"Compare"}, {{116, 1}}, {}},
+        {"compare off", false, {{CompareState, 1}}, {"Compare"}, {{116, 0}}, {}},
+        {"front side", false, {}, {"FrontBack Switch"}, {{1, 13, 1}}, {}},
+        {"pentode, B shown", true, {}, {"Power Amp Pentode Switch"}, {{1, 45, 1}}, {}},
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        baseMirror();
+        for (auto [e, value] : r.mirror)
+            setMirror (e, value);
+        auto v = view (r.channelB);
+        for (auto* key : r.clicks)
+            click (*v, key);
+        EXPECT_EQ (mailbox().drain(), r.sent);
+        for (auto [key, value] : r.after)
+            EXPECT_EQ (valueOf (*v, key), value) << key;
+    }
+    EXPECT_EQ (c->mDeviceValue119.load(), 0);
+}
+
+TEST_F (RXCommands, RememberedModesFromTheSlowTick)
+{
+    setMirror (SimuMode, 2);
+    setMirror (EqMode, 2);
+    auto v = view();
+    v->timerCallback (1);
+    gParameterMirror.set (SimuMode, 0, false);
+    gParameterMirror.set (EqMode, 0, false);
+    static_cast<BrevionImagesButton*> (child (*v, "Miking OnOff"))->setValue (0, juce::dontSendNotification);
+    static_cast<BrevionImagesButton*> (child (*v, "EQ OnOff"))->setValue (0, juce::dontSendNotification);
+    click (*v, "Miking OnOff");
+    click (*v, "EQ OnOff");
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{1, 7, 2}, {1, 20, 2}}));
+}
+
+TEST_F (RXCommands, ArrowsStepAndWrap)
+{
+    setMirror (PwAmpModel, 0);
+    auto v = view();
+    auto& models = box (*v, "Power Amp Models");
+    struct Row
+    {
+        int from;
+        const char* arrow;
+        int to;
+    };
+    for (auto r : {Row{1, "Arrows 0", 8}, Row{8, "Arrows 1", 1}, Row{0, "Arrows 0", 8}, Row{0, "Arrows 1", 1},
+                   Row{3, "Arrows 1", 4}})
+    {
+        models.setSelectedId (r.from, juce::dontSendNotification);
+        click (*v, r.arrow);
+        EXPECT_EQ (models.getSelectedId(), r.to) << r.from << " " << r.arrow;
+    }
+    mailbox().drain();
+    // Cabinets: previous from the first is the last, disabled items skipped.
+    auto& cabs = box (*v, "Cab Box");
+    ASSERT_EQ (cabs.getNumItems(), 2); // guitar slots 0 and 2
+    cabs.setSelectedItemIndex (0, juce::dontSendNotification);
+    click (*v, "Arrows 2");
+    EXPECT_EQ (cabs.getSelectedItemIndex(), 1);
+    cabs.setItemEnabled (cabs.getItemId (0), false);
+    click (*v, "Arrows 3");
+    EXPECT_EQ (cabs.getSelectedItemIndex(), 1);
+    // Hidden amplifier list: its arrows do nothing.
+    models.setVisible (false);
+    models.setSelectedId (3, juce::dontSendNotification);
+    click (*v, "Arrows 1");
+    EXPECT_EQ (models.getSelectedId(), 3);
+}
+
+TEST_F (RXCommands, ListsAndTheirLastChoice)
+{
+    auto v = view();
+    auto& cabs = box (*v, "Cab Box");
+    // The guitar list shown: its button again changes nothing.
+    click (*v, "Guitar Select");
+    EXPECT_TRUE (mailbox().drain().empty());
+    EXPECT_EQ (valueOf (*v, "Guitar Select"), 1.0);
+    // Choose the second guitar slot, go to bass and back: the choice returns.
+    cabs.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{1, 8, 2}}));
+    now += kNewSlotWaitMs;
+    v->timerCallback (0);
+    gParameterMirror.set (Cabinet, 2, false);
+    click (*v, "Bass Select");
+    EXPECT_EQ (v->getCabinetListKind(), 1);
+    EXPECT_EQ (cabs.getSelectedId(), 2);
+    click (*v, "Guitar Select");
+    EXPECT_EQ (cabs.getSelectedId(), 3);
+    // The slot already set writes nothing.
+    mailbox().drain();
+    gParameterMirror.set (Cabinet, 2, false);
+    cabs.setSelectedId (1, juce::dontSendNotification);
+    cabs.setSelectedId (3, juce::sendNotificationSync);
+    EXPECT_TRUE (mailbox().drain().empty());
+    // The user list writes source 2 and its slot.
+    click (*v, "User Select");
+    auto sent = mailbox().drain();
+    EXPECT_NE (std::find (sent.begin(), sent.end(), Bytes{1, 7, 2}), sent.end());
+    EXPECT_TRUE (child (*v, "UserName")->isVisible());
+    EXPECT_FALSE (child (*v, "Mic Box")->isVisible());
+}
+
+TEST_F (RXCommands, QuickPreviewOnAndOffRestoresTheSource)
+{
+    setMirror (39 + SimuMode, 2);
+    auto v = view (true);
+    const std::vector<Bytes> requests{{9}, {10}, {11}, {22}, {23}, {24}};
+    auto* preview = static_cast<juce::Button*> (child (*v, "Preview Switch"));
+    preview->setToggleState (true, juce::dontSendNotification);
+    v->buttonClicked (preview);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    auto sent = mailbox().drain();
+    for (auto& m : requests)
+        EXPECT_NE (std::find (sent.begin(), sent.end(), m), sent.end()) << (int)m[0];
+    EXPECT_FALSE (child (*v, "Save Button")->isEnabled());
+    EXPECT_TRUE (child (*v, "QuickPreview")->isVisible());
+    // The device plays a file meanwhile; off restores the source it had.
+    gParameterMirror.set (39 + SimuMode, 5, false);
+    preview->setToggleState (false, juce::dontSendNotification);
+    v->buttonClicked (preview);
+    sent = mailbox().drain();
+    EXPECT_NE (std::find (sent.begin(), sent.end(), Bytes{1, 46, 2}), sent.end());
+    for (auto& m : requests)
+        EXPECT_NE (std::find (sent.begin(), sent.end(), m), sent.end()) << (int)m[0];
+    EXPECT_TRUE (child (*v, "Save Button")->isEnabled());
+}
+
+// A failed preview send uncovers the window at once and keeps the old file.
+TEST_F (RXCommands, FailedPreviewSendKeepsThePreviousFile)
+{
+    auto top = std::make_unique<juce::Component>();
+    gTransparentTopComponent = top.get();
+    setMirror (SimuMode, 4);
+    auto v = view();
+    auto* preview = static_cast<juce::Button*> (child (*v, "Preview Switch"));
+    preview->setToggleState (true, juce::dontSendNotification);
+    auto& cabs = box (*v, "Cab Box");
+    cabs.clear (juce::dontSendNotification);
+    cabs.addItem ("2x12 : Nothing Here", 1);
+    cabs.setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_FALSE (top->isVisible());
+    EXPECT_TRUE (v->getPreviewFile (0).isEmpty());
+    // Nothing behind the item: no file is made up from its text.
+    EXPECT_EQ (v->chosenComputerCabinet(), juce::File());
+    gTransparentTopComponent = nullptr;
+}
+
+TEST_F (RXCommands, PreviewSendHandsTheFileToTheMemoryManager)
+{
+    setMirror (SimuMode, 4);
+    auto v = view();
+    gShowMemoryManager = false;
+    click (*v, "Preview Send Button");
+    EXPECT_TRUE (gShowMemoryManager);
+    gShowMemoryManager = false;
+}
+
+TEST_F (RXCommands, PresetBoxTargets)
+{
+    for (int i = 0; i < 100; ++i)
+        c->setPresetName (i, "P" + juce::String (i));
+    setMirror (PresetNumber, 1);
+    c->mDevicePresetSelected = true;
+    auto v = view();
+    auto& presets = box (*v, "Preset Combo Box");
+    presets.setSelectedId (6, juce::sendNotificationSync);
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{101, 5}}));
+    // The computer target: the preset bar lists files, the current file goes to slot 100.
+    click (*v, "Preset Target Button");
+    EXPECT_FALSE (c->mDevicePresetSelected);
+}
+
+TEST_F (RXCommands, CompareDuringItsBlinkDoesNothing)
+{
+    auto v = view();
+    int held = 1200;
+    v->setTimeSource ({[this] { return now; }, [&held] { return held; }});
+    v->timerCallback (0);
+    ASSERT_NE (v->getCompareBlinkStart(), 0);
+    mailbox().drain();
+    held = -1;
+    click (*v, "Compare");
+    EXPECT_TRUE (mailbox().drain().empty());
+}
+
+// The preview's cover goes when the transfer has ended or failed, also when
+// the device never reports the new source.
+TEST_F (RXCommands, PreviewCoverGoesWhenTheTransferFails)
+{
+    auto folder = rx310test::makeUniqueTemporaryFolder ("rx-preview");
+    ASSERT_TRUE (rx310test::writeAudioFile (folder.getChildFile ("Room.wav"),
+                                            rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
+    c->mUserImpulsesFolder = folder;
+    auto top = std::make_unique<juce::Component>();
+    gTransparentTopComponent = top.get();
+    auto v = view();
+    click (*v, "Preview Switch");
+    click (*v, "User Select");
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return v->getPreviewFile (0).isNotEmpty(); }, 5000));
+    EXPECT_TRUE (top->isVisible());
+    v->timerCallback (0);
+    EXPECT_TRUE (top->isVisible()); // still under way
+    mailbox().transfer().fail();
+    v->timerCallback (0);
+    EXPECT_FALSE (top->isVisible());
+    mailbox().transfer().reset();
+    gTransparentTopComponent = nullptr;
+    folder.deleteRecursively();
+}
