@@ -656,6 +656,7 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
             // Erasing compacts the table: the slots after it move up by one.
             if (auto* t = memoryTable (m[2]); t != nullptr && m[1] < t->size())
             {
+                eraseSlotRecordLocked (m[2], m[1]);
                 t->erase (t->begin() + m[1]);
                 t->push_back ({});
             }
@@ -663,7 +664,10 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
             break;
         case MsgMoveSlot:
             if (auto* t = memoryTable (m[3]))
+            {
+                moveSlotRecordLocked (m[3], m[1], m[2]);
                 removeAndInsert (*t, m[1], m[2]);
+            }
             operationDoneLocked();
             break;
         case MsgWriteSerial:
@@ -735,6 +739,8 @@ void SimulatedDevice::respondLocked (const USBReport& r)
         case ReportTransferData:
         case ReportTransferPoll:
         {
+            if (! transferFrameArrivesLocked (r))
+                break;
             std::vector<USBReport> replies;
             mTransfer.onReport (r, replies);
             applyTransfersLocked();
@@ -754,7 +760,7 @@ void SimulatedDevice::applyTransfersLocked()
         if (rec.handled || ! rec.complete)
             continue;
         rec.handled = true;
-        if (rec.error.isNotEmpty())
+        if (rec.error.isNotEmpty() || (mInsertingWrites && ! writeMemorySlotLocked (rec)))
             continue;
         const auto name = [&rec] { return readText (rec.image.data() + 2, 58); };
         if (rec.kind == 5 && rec.headerA == 0 && rec.headerB < (int) mCabinets.size())

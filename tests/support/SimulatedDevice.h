@@ -119,6 +119,16 @@ public:
     std::vector<uint8_t> currentCabinetImage() const;
     std::vector<uint8_t> currentImpulseImage() const;
 
+    // Memory slots as a packed table (SimulatedMemory.cpp). Once set, a
+    // transfer into a memory slot inserts there, and one beyond the first
+    // free slot or into a full table is recorded as an error and not
+    // applied. Slot records follow erase, move and insert in either mode.
+    void useInsertingSlotWrites (bool inserting = true);
+    // The device goes away when the n-th (1-based) data frame of a transfer
+    // arrives, before it is stored; 0 disarms.
+    void unplugAtTransferFrame (int n);
+    int impulseSlots() const { return rx() ? 50 : 128; }
+
     // Handle side (used by the simulated platform).
     int openHandle();
     void closeHandle (int handle);
@@ -157,6 +167,12 @@ private:
     bool presetWriteArrivesLocked (int slot);
     void presetWrittenLocked (int slot, int channel);
     void unplugLocked();
+    // Memory slots (SimulatedMemory.cpp).
+    bool writeMemorySlotLocked (SimulatedTransfer::Record& rec);
+    void eraseSlotRecordLocked (int area, int slot);
+    void moveSlotRecordLocked (int area, int from, int to);
+    bool transferFrameArrivesLocked (const USBReport& r);
+    std::map<int, std::vector<uint8_t>>* slotRecordsLocked (int area, int& base, int& slots);
 
     Config mConfig;
     mutable std::mutex mLock;
@@ -198,6 +214,8 @@ private:
     SimulatedTransfer mTransfer;
     std::map<int, std::vector<uint8_t>> mCabinetRecords;   // slot -> record
     std::map<int, std::vector<uint8_t>> mImpulseRecords;   // bank * 128 + slot -> record
+    bool mInsertingWrites = false;
+    int mUnplugAtFrame = 0, mTransferFrames = 0; // fault hook, 0 off
     std::vector<uint8_t> mCurrentCabinet, mCurrentImpulse;
 };
 
