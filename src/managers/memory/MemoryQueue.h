@@ -118,6 +118,7 @@ inline const char* const move = "MOVE";
 inline const char* const insert = "INSERT";
 inline const char* const add = "ADD";
 inline const char* const replace = "REPLACE";
+inline const char* const erase = "ERASE";
 inline const char* const transferAborted = "Transfer aborted!";
 inline const char* const managerTitle = "Memory Manager";
 } // namespace texts
