@@ -277,8 +277,9 @@ std::vector<uint8_t> SimulatedDevice::impulseRecordLocked (int bank, int slot) c
     if (name.isEmpty())
         return r;
     r[0] = 1;
+    // The name field starts at byte 3, as in a record a transfer writes.
     for (int i = 0; i < name.length() && i < 32; ++i)
-        r[(size_t) (1 + i)] = (uint8_t) name[i];
+        r[(size_t) (3 + i)] = (uint8_t) name[i];
     for (int i = 40; i < MemoryTables::userImpulseRecordSize; ++i)
         r[(size_t) i] = (uint8_t) ((i + bank * 5 + slot) & 0xff);
     return r;

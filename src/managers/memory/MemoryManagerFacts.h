@@ -37,6 +37,10 @@ constexpr int busyTickMs = 5;
 // this is given up; transfers end on the link's own watchdog.
 constexpr int commandTimeoutMs = 10000;
 
+// A transfer whose progress stands still this long while the link stays
+// busy is given up.
+constexpr int transferStallMs = 20000;
+
 // The tree's openness is put back for at most this long after a re-read.
 constexpr int treeRestoreLimitMs = 2000;
 

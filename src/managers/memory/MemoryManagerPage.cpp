@@ -494,6 +494,14 @@ bool MemoryManagerPage::keyPressed (const juce::KeyPress& key, juce::Component* 
 
 void MemoryManagerPage::selectionChanged()
 {
+    juce::Array<juce::File> selection;
+    for (int i = 0; i < mFileBrowser->getNumSelectedFiles(); ++i)
+        selection.add (mFileBrowser->getSelectedFile (i));
+    useSelection (selection);
+}
+
+void MemoryManagerPage::useSelection (const juce::Array<juce::File>& selection)
+{
     auto& c = *MainTraitement::getInstance();
     mSelectedUserFiles.clear();
     auto add = [this] (const juce::File& f) {
@@ -503,9 +511,8 @@ void MemoryManagerPage::selectionChanged()
         item.mFile = f;
         mSelectedUserFiles.add (item);
     };
-    for (int i = 0; i < mFileBrowser->getNumSelectedFiles(); ++i)
+    for (const auto& f : selection)
     {
-        const auto f = mFileBrowser->getSelectedFile (i);
         if (f.getFullPathName().equalsIgnoreCase (c.mUserImpulsesFolder.getFullPathName()))
         {
             mSelectedFilesLabel->setText ("Selected files: " + juce::String (mSelectedUserFiles.size()),

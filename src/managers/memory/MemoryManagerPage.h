@@ -60,6 +60,8 @@ public:
     int shownTable() const;
     void refreshDeviceList();
     void refreshLocalList();
+    // The browser's selection (or these files) becomes the drag items.
+    void useSelection (const juce::Array<juce::File>& selection);
     // Delete on the device list, or rows dropped on the trash.
     void confirmEraseSelection();
 

@@ -145,6 +145,7 @@ void MemoryManagerPage::timerCallback()
     s.tableReceivedTime = flags.tableTime[juce::jlimit (0, 4, table)];
     s.transferBusy = flags.transferBusy;
     s.transferFailed = flags.transferFailed;
+    s.transferProgress = mFamily.lumo ? flags.receiveProgress : flags.sendProgress;
     auto& list = *mDeviceList;
     s.dropPending = list.mDropped;
     s.dropRow = list.mTargetRow;

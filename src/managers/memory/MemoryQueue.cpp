@@ -207,6 +207,7 @@ bool startTransfer (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOpe
         return false;
     q.waitingTransfer = true;
     q.waitSince = s.now;
+    q.lastProgress = s.transferProgress;
     return true;
 }
 
@@ -251,7 +252,16 @@ void workCurrent (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memor
 
     if (! s.operationDone && ! q.pending)
     {
-        if (q.waitingTransfer && s.transferFailed)
+        // A transfer ends on the link's watchdog; besides, one whose progress
+        // stands still (a link that stays busy on a device that went away) or
+        // that no report follows once the link is idle is given up.
+        if (q.waitingTransfer && s.transferProgress != q.lastProgress)
+        {
+            q.lastProgress = s.transferProgress;
+            q.waitSince = s.now;
+        }
+        const int bound = s.transferBusy ? transferStallMs : commandTimeoutMs;
+        if (q.waitingTransfer && (s.transferFailed || s.now - q.waitSince > bound))
             giveUp (s, q, fx, "The transfer of " + q.operations[q.current].mSourceFile.getFileName() + " failed.");
         else if (! q.waitingTransfer && q.waitSince != 0 && s.now - q.waitSince > commandTimeoutMs)
             giveUp (s, q, fx, "The device did not answer.");

@@ -34,6 +34,7 @@ struct MemoryQueueSnapshot
     juce::int64 tableReceivedTime = 0; // of the table shown
     bool transferBusy = false;         // a transfer runs on the link
     bool transferFailed = false;       // the link's watchdog ended the last transfer
+    double transferProgress = 0.0;     // of the transfer under way, 0..1
     bool dropPending = false, dropFromSelf = false, insertMode = false;
     int dropRow = -1;
     bool localDropPending = false;
@@ -60,6 +61,7 @@ struct MemoryQueueState
     juce::int64 queueStart = 0, operationStart = 0;
     juce::int64 waitSince = 0;   // a command or request waits for the device's report
     bool waitingTransfer = false; // that report ends a transfer
+    double lastProgress = 0.0;    // the transfer's progress when it last moved
     juce::StringArray notWritten; // files of the plan that did not reach the device
     int tickMs = 0;
 

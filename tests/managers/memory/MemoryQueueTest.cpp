@@ -397,3 +397,27 @@ TEST (MemoryQueue, LaunchWaitAndTreeRestoreAreBounded)
     EXPECT_FALSE (keepRestoringTree (1000, 1500, true));
     EXPECT_FALSE (keepRestoringTree (1000, 1000 + treeRestoreLimitMs + 1, false));
 }
+
+TEST (MemoryQueue, ATransferStandingStillWhileTheLinkStaysBusyIsGivenUp)
+{
+    TempFiles tmp;
+    Rig rig;
+    rig.q.shownTable = 0;
+    rig.fx.answerTransfers = false;
+    rig.fx.answerTable = false;
+    startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("Blue.qrl")) }, false);
+    rig.tick();
+    ASSERT_TRUE (rig.fx.sent.joinIntoString (",").contains ("Blue.qrl"));
+    rig.extra.transferBusy = true;
+    for (int i = 0; i < 5; ++i)
+    {
+        rig.extra.transferProgress = 0.1 * (i + 1); // moving: still waiting
+        rig.tick (transferStallMs / 2);
+    }
+    EXPECT_TRUE (rig.q.isRunning());
+    rig.tick (transferStallMs / 2);
+    rig.tick (transferStallMs / 2 + 10);
+    EXPECT_FALSE (rig.q.isRunning());
+    ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
+    EXPECT_TRUE (rig.fx.scripted.shown.back().message.contains ("Blue.qrl"));
+}
