@@ -107,7 +107,8 @@ void MemoryManagerPage::updateProgress (double p, juce::int64 now)
     {
         mInstallPending = false;
         MainTraitement::getInstance()->mFileToInstall = juce::File();
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, sendPreviewTitle, noSlotMessage);
+        // The notice does not hold the tick up: it opens from the message loop.
+        juce::MessageManager::callAsync ([w = mEngine->windows] { w->tell (sendPreviewTitle, noSlotMessage); });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "managers/memory/MemoryManagerPage.h"
 
 #include "ScriptedMemoryPrompts.h"
+#include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
@@ -50,6 +51,11 @@ protected:
         readTable (0);
         readTable (1);
         prompts = std::make_shared<ScriptedMemoryPrompts>();
+        makePage();
+    }
+
+    void makePage()
+    {
         if (lumo())
             page = std::make_unique<LumoImpulseManager> (prompts);
         else
@@ -206,6 +212,43 @@ TEST_P (MemoryManagerEndToEnd, UnplugDuringACabinetTransfer)
     link->device().replug();
     EXPECT_EQ (deviceNames (0), before);
     EXPECT_EQ (source.loadFileAsString(), sourceBytes);
+}
+
+TEST_P (MemoryManagerEndToEnd, AFullTableRefusesAndAFileToInstallGetsTheNotice)
+{
+    page.reset();
+    for (int s = 0; s < link->device().cabinetSlots(); ++s)
+        link->device().setCabinetName (s, "FULL " + juce::String (s));
+    readTable (0);
+    auto& c = controller();
+    c.mFileToInstall = MainTraitement::getQrlFile ("Blue 2x12");
+    makePage();
+    EXPECT_EQ (page->getEmptySlotsLabel()->getText(), "Empty slots : 0");
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 5000));
+    EXPECT_EQ (prompts->shown.back().title, "Send preview");
+    EXPECT_EQ (c.mFileToInstall, juce::File());
+
+    selectRows (page->getLocalList(), { 0 });
+    dropOnList (3, false, true);
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("refusal") > 0; }, 5000));
+    EXPECT_EQ (prompts->shown.back().message, texts::noRoomCabinets);
+    EXPECT_FALSE (page->queueState().isRunning());
+    EXPECT_EQ (deviceNames (0).size(), link->device().cabinetSlots());
+}
+
+TEST_P (MemoryManagerEndToEnd, LaunchModeOneInstallsTheFactorySetAndCloses)
+{
+    page.reset();
+    auto& c = controller();
+    c.mFactoryCabinetLists[(size_t) c.mDeviceType.load()] = { "Blue 2x12", "Green 4x12" };
+    c.mLaunchMode = 1;
+    gShowMemoryManager = true;
+    makePage();
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gShowMemoryManager; }, 60000));
+    EXPECT_EQ (deviceNames (0).joinIntoString (",").upToFirstOccurrenceOf (",CABINET 1", false, false),
+               "Blue 2x12,Green 4x12");
+    c.mLaunchMode = 0;
+    hideTransparentTopComponent();
 }
 
 INSTANTIATE_TEST_SUITE_P (Families, MemoryManagerEndToEnd, ::testing::Bool(),
