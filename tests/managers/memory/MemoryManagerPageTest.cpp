@@ -5,6 +5,8 @@
 #include "app/PageFactory.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "support/ControllerFixture.h"
+#include "online/OnlineGlobals.h"
+#include "support/ImpulseFixtures.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -167,4 +169,49 @@ TEST_F (MemoryManagerPageTest, Screens)
             writePng (page->createComponentSnapshot (page->getLocalBounds()), name + "_user_queue");
             q.operations.clear();
         }
+}
+
+TEST_F (MemoryManagerPageTest, WelcomeOncePerRunAcrossBothFamilies)
+{
+    auto& c = controller();
+    c.mShowWelcomeMemoryManager = true;
+    {
+        auto page = make (true);
+        page->timerCallback();
+        ASSERT_TRUE (scripted->welcomeClosed != nullptr);
+        scripted->welcomeClosed (true);
+    }
+    {
+        auto page = make (false);
+        page->timerCallback();
+    }
+    EXPECT_EQ (scripted->count ("welcome"), 1);
+    EXPECT_FALSE (c.mShowWelcomeMemoryManager);
+}
+
+// The listing thread calls back while pages come and go.
+TEST_F (MemoryManagerPageTest, PagesDeletedWhileTheListingCallsBack)
+{
+    rx310test::writeComputerCabinet ("Blue 2x12");
+    for (int i = 0; i < 10; ++i)
+    {
+        gCxrListThread.startListing();
+        auto page = make (i % 2 == 0);
+        page->timerCallback();
+        page.reset();
+        rx310test::pumpFor (2);
+    }
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    auto page = make (true);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page->getLocalList()->mItems.size() == 1; }, 5000));
+}
+
+TEST_F (MemoryManagerPageTest, WelcomeWindowScreen)
+{
+    auto windows = createWindowMemoryPrompts();
+    windows->showWelcome ([] (bool) {});
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (modal, nullptr);
+    writePng (modal->createComponentSnapshot (modal->getLocalBounds()), "memmgr_welcome");
+    windows->closeWelcome();
 }
