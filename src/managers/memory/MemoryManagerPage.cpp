@@ -334,11 +334,42 @@ void MemoryManagerPage::showTable (int table)
         mLocalListLabel->setText ("Local user files", juce::dontSendNotification);
         mLocalListLabel->setTooltip ({});
         if (wasCabinets)
-            mFileBrowser->refresh();
+            refreshUserFileTree();
         selectionChanged();
     }
     resized();
     refreshDeviceList();
+}
+
+void MemoryManagerPage::refreshUserFileTree()
+{
+    auto* t = tree();
+    if (t == nullptr)
+        return;
+    if (mTreeRestoreSince == 0)
+        mTreeOpennessState = t->getOpennessState (false);
+    mFileBrowser->refresh();
+    mTreeRestoreSince = juce::jmax ((juce::int64) 1, (juce::int64) juce::Time::getMillisecondCounter());
+    if (mTreeOpennessState != nullptr)
+        t->restoreOpennessState (*mTreeOpennessState, false);
+}
+
+// The tree reads its folders in the background: the open folders are put
+// back until they hold, for a bounded time (a removed folder never holds).
+void MemoryManagerPage::restoreTreeState (juce::int64 now)
+{
+    auto* t = tree();
+    if (mTreeRestoreSince == 0 || t == nullptr || mTreeOpennessState == nullptr)
+    {
+        mTreeRestoreSince = 0;
+        return;
+    }
+    const auto current = t->getOpennessState (false);
+    const bool matches = current != nullptr && current->isEquivalentTo (mTreeOpennessState.get(), false);
+    if (keepRestoringTree (mTreeRestoreSince, now, matches))
+        t->restoreOpennessState (*mTreeOpennessState, false);
+    else
+        mTreeRestoreSince = 0;
 }
 
 void MemoryManagerPage::refreshDeviceList()
@@ -469,7 +500,7 @@ void MemoryManagerPage::textEditorTextChanged (juce::TextEditor& editor)
     if (shownTable() != 0)
     {
         mUserFileFilter.setSearchText (editor.getText());
-        mFileBrowser->refresh();
+        refreshUserFileTree();
         return;
     }
     mLocalSource->setSearchText (editor.getText());

@@ -109,6 +109,9 @@ private:
     void updateProgress (double transferProgress, juce::int64 now);
     void startPlansOnce();
     void fileToInstallFirstTable();
+    // Re-reads the user-file tree keeping its open folders (Lumo).
+    void refreshUserFileTree();
+    void restoreTreeState (juce::int64 now);
     juce::Array<BrevionListItem> currentDeviceRows() const { return mDeviceList->mItems; }
     juce::Rectangle<int> trashArea() const;
 
@@ -131,6 +134,8 @@ private:
     std::unique_ptr<juce::ProgressBar> mProgressBar;
 
     juce::Array<BrevionListItem> mSelectedUserFiles;
+    std::unique_ptr<juce::XmlElement> mTreeOpennessState;
+    juce::int64 mTreeRestoreSince = 0; // 0: nothing to put back
     int mNumEmptySlots = 0;
     int mFirstFreeSlot = -1;
     bool mInstallPending = false;

@@ -133,6 +133,8 @@ void MemoryManagerPage::timerCallback()
             }
         });
     }
+    if (mFamily.lumo)
+        restoreTreeState ((juce::int64) juce::Time::getMillisecondCounter());
     if (mLocalChanged->exchange (false))
         refreshLocalList();
     startPlansOnce();
