@@ -196,17 +196,9 @@ TEST_P (MemoryManagerEndToEnd, UnplugDuringACabinetTransfer)
     link->device().unplugAtTransferFrame (3);
     selectRows (page->getLocalList(), { 0 });
     dropOnList (1, false, true);
-    const bool told = rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 40000);
-    if (! told)
-    {
-        const auto& q = page->queueState();
-        auto* s = linkthreads::getSendThread (false);
-        ADD_FAILURE() << "current " << q.current << " size " << q.operations.size() << " state "
-                      << q.operations[q.current].mState << " waiting " << q.waitingTransfer << " busy "
-                      << (s ? s->mTransferBusy.load() : -1) << " failed " << (s ? s->mTransferFailed.load() : -1)
-                      << " plugged " << link->device().isPlugged() << " transfers " << link->device().transfers().size();
-        return;
-    }
+    // The RX link stays busy on a device that went away: the stalled
+    // transfer is given up after its bound.
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 40000));
     EXPECT_EQ (prompts->count ("message"), 1);
     EXPECT_TRUE (prompts->shown.back().message.contains (source.getFileName()));
     link->device().replug();
