@@ -118,6 +118,24 @@ TEST_F (MemoryManagerPageTest, UserTableAndBrowserSelection)
     EXPECT_EQ (page->getLocalListLabel()->getText(), "Local user files");
     EXPECT_TRUE (page->getFileBrowser()->isVisible());
     EXPECT_FALSE (page->getLocalList()->isVisible());
+
+    // A folder counts its supported files of the first level; the root stops the count.
+    const struct
+    {
+        juce::Array<juce::File> selection;
+        int items;
+    } cases[] = {
+        { { folder.getChildFile ("Sub") }, 1 },
+        { { folder.getChildFile ("Snare.wav"), folder.getChildFile ("Kick.aiff") }, 2 },
+        { { folder.getChildFile ("Kick.mp3") }, 0 },
+        { { folder.getChildFile ("Snare.wav"), folder, folder.getChildFile ("Kick.aiff") }, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        page->useSelection (c.selection);
+        EXPECT_EQ (page->selectedUserFiles().size(), c.items);
+        EXPECT_EQ (page->getSelectedFilesLabel()->getText(), "Selected files: " + juce::String (c.items));
+    }
 }
 
 TEST_F (MemoryManagerPageTest, DeleteKeyDuringAQueueIsIgnored)
