@@ -421,3 +421,21 @@ TEST (MemoryQueue, ATransferStandingStillWhileTheLinkStaysBusyIsGivenUp)
     ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
     EXPECT_TRUE (rig.fx.scripted.shown.back().message.contains ("Blue.qrl"));
 }
+
+// The name check of a write reads the rows the plan overwrites from the plan
+// itself, not from the list's drop record (cleared by then).
+TEST (MemoryQueue, NameCheckUsesThePlansOwnOverwrittenRows)
+{
+    for (int freed : { 1, 0 })
+    {
+        TempFiles tmp;
+        Rig rig;
+        rig.q.shownTable = 1;
+        rig.fx.rows = rowsNamed ({ "Kick", "Snare" });
+        rig.fx.scripted.rename = { { 1, "Kick B" } };
+        startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("Kick.wav"), "Kick") }, false, 0, freed);
+        rig.runToIdle();
+        EXPECT_EQ (rig.fx.scripted.count ("rename"), freed == 1 ? 0 : 1) << freed;
+        EXPECT_TRUE (rig.fx.sent[0].endsWith (freed == 1 ? "'Kick'" : "'Kick B'")) << rig.fx.sent[0];
+    }
+}
