@@ -3,6 +3,7 @@
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "editors/rx310/RXComponent.h"
+#include "managers/memory/MemoryManagerPage.h"
 #include "managers/presets/PresetManagerPage.h"
 #include "setup/BrevionUpdateComponent.h"
 #include "setup/SetupComponent.h"
@@ -22,7 +23,7 @@ struct PageKind
 const PageKind pageKinds[] = {
     { "IdleComponent", "IdleComponent", IdleComponent::designWidth, IdleComponent::designHeight },
     { "RXComponent", "LumoComponent", 1200, 760 },
-    { "RXImpulseManager", "LumoImpulseManager", 1200, 760 },
+    { "RXImpulseManager", "LumoImpulseManager", MemoryManagerPage::designWidth, MemoryManagerPage::designHeight },
     { "RXPresetManager", "LumoPresetManager", PresetManagerPage::designWidth, PresetManagerPage::designHeight },
     { "SetupComponent", "SetupComponent", 1000, 700 },
     { "BrevionUpdateComponent", "BrevionUpdateComponent", 900, 560 },
@@ -53,6 +54,12 @@ std::unique_ptr<juce::Component> createPage (int view, int deviceType, float gui
         return std::make_unique<IdleComponent> (juce::String());
     if (view == ViewEditor && isRXFamily (deviceType))
         return std::make_unique<RXComponent>();
+    if (view == ViewMemoryManager)
+    {
+        if (isRXFamily (deviceType))
+            return std::make_unique<RXImpulseManager>();
+        return std::make_unique<LumoImpulseManager>();
+    }
     if (view == ViewPresetManager)
     {
         if (isRXFamily (deviceType))

@@ -937,6 +937,8 @@ void SimulatedDevice::respondLocked (const USBReport& r)
         case ReportTransferData:
         case ReportTransferPoll:
         {
+            if (! transferFrameArrivesLocked (r))
+                break;
             std::vector<USBReport> replies;
             mTransfer.onReport (r, replies);
             applyTransfersLocked();
@@ -969,7 +971,7 @@ void SimulatedDevice::applyTransfersLocked()
         if (rec.handled || ! rec.complete)
             continue;
         rec.handled = true;
-        if (rec.error.isNotEmpty())
+        if (rec.error.isNotEmpty() || (mInsertingWrites && ! writeMemorySlotLocked (rec)))
             continue;
         firmwareFinishedLocked (rec);
         const auto name = [&rec] { return readText (rec.image.data() + 2, 58); };

@@ -174,6 +174,16 @@ public:
     std::vector<uint8_t> currentCabinetImage() const;
     std::vector<uint8_t> currentImpulseImage() const;
 
+    // Memory slots as a packed table (SimulatedMemory.cpp). Once set, a
+    // transfer into a memory slot inserts there, and one beyond the first
+    // free slot or into a full table is recorded as an error and not
+    // applied. Slot records follow erase, move and insert in either mode.
+    void useInsertingSlotWrites (bool inserting = true);
+    // The device goes away when the n-th (1-based) data frame of a transfer
+    // arrives, before it is stored; 0 disarms.
+    void unplugAtTransferFrame (int n);
+    int impulseSlots() const { return rx() ? 50 : 128; }
+
     // Handle side (used by the simulated platform).
     int openHandle();
     void closeHandle (int handle);
@@ -227,6 +237,9 @@ private:
     bool presetWriteArrivesLocked (int slot);
     void presetWrittenLocked (int slot, int channel);
     void unplugLocked();
+    // Memory slots (SimulatedMemory.cpp).
+    bool writeMemorySlotLocked (SimulatedTransfer::Record& rec);
+    bool transferFrameArrivesLocked (const USBReport& r);
 
     Config mConfig;
     mutable std::mutex mLock;
@@ -274,6 +287,8 @@ private:
     SimulatedTransfer mTransfer;
     std::vector<CabinetFields> mCabinetFields;             // beside mCabinets, same order
     std::array<std::vector<std::vector<uint8_t>>, 4> mImpulseRecords; // beside mImpulses: a written record or empty
+    bool mInsertingWrites = false;
+    int mUnplugAtFrame = 0, mTransferFrames = 0; // fault hook, 0 off
     std::vector<uint8_t> mCurrentCabinet, mCurrentImpulse;
     bool mHoldTransferEnd = false;
     std::vector<USBReport> mHeldTransferEnds;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// What the memory managers read of and ask from the device link and the
+// controller's transfers, in one place. Nothing happens while the link
+// threads do not exist.
+namespace memlink
+{
+struct Flags
+{
+    bool operationDone = false;
+    bool transferBusy = false, transferFailed = false;
+    juce::int64 tableTime[5] {};
+    double receiveProgress = 0.0, sendProgress = 0.0;
+};
+Flags readFlags();
+void clearOperationDone();
+void eraseSlot (int slot, int table);
+void moveSlot (int from, int to, int table);
+void refreshLists();
+void requestTable (int table);
+void resetReceiveProgress();
+void resetSendProgress();
+bool sendFile (bool rx, const juce::File& file, int table, int slot, const juce::String& name);
+} // namespace memlink

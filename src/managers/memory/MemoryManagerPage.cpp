@@ -1,0 +1,703 @@
+#include "managers/memory/MemoryManagerPage.h"
+
+#include "app/MainView.h"
+#include "controller/MainTraitement.h"
+#include "managers/memory/MemoryManagerFacts.h"
+#include "managers/memory/MemoryManagerLink.h"
+#include "managers/memory/MemoryPageEngine.h"
+#include "online/OnlineGlobals.h"
+#include "resources/EmbeddedResources.h"
+#include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
+
+using namespace memmgr;
+
+namespace
+{
+using namespace EmbeddedResources;
+
+juce::Image picture (const char* data, int size) { return BrevionAssets::image (data, size); }
+
+struct PicturePair
+{
+    const char *on, *onDown, *off, *offDown;
+    int onSize, onDownSize, offSize, offDownSize;
+};
+
+#define RX310_PAIR(stem)                                                                                              \
+    PicturePair { stem##_on_png, stem##_on_down_png, stem##_off_png, stem##_off_down_png, stem##_on_pngSize,         \
+                  stem##_on_down_pngSize, stem##_off_pngSize, stem##_off_down_pngSize }
+
+void setPair (juce::ImageButton& b, const PicturePair& p, bool shown)
+{
+    const auto normal = shown ? picture (p.on, p.onSize) : picture (p.off, p.offSize);
+    const auto down = shown ? picture (p.onDown, p.onDownSize) : picture (p.offDown, p.offDownSize);
+    b.setImages (false, true, true, normal, 1.0f, juce::Colours::transparentWhite, normal, 1.0f,
+                 juce::Colours::transparentWhite, down, 1.0f, juce::Colours::transparentWhite, 0.0f);
+}
+
+void setUpCaption (juce::Label& label, const juce::Typeface::Ptr& face)
+{
+    label.setFont (juce::Font (face));
+    label.setJustificationType (juce::Justification::centred);
+    label.setEditable (false, false, false);
+    label.setColour (juce::TextEditor::textColourId, juce::Colours::black);
+    label.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    // The program's background picture is dark: captions are drawn light on it.
+    label.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
+}
+
+bool isUserImpulseFile (const juce::File& f)
+{
+    const auto ext = f.getFileExtension();
+    return ext == ".bru" || ext == ".wav" || ext == ".aif" || ext == ".aiff";
+}
+
+// The computer cabinets of the listing, unfiltered: what the page needs of
+// the filter thread until that thread is wired in.
+class UnfilteredCabinetSource final : public LocalCabinetSource, private CxrListThread::Listener
+{
+public:
+    UnfilteredCabinetSource() { gCxrListThread.addListener (this); }
+    ~UnfilteredCabinetSource() override { gCxrListThread.removeListener (this); }
+
+    void setCategoryFilter (int, bool) override {}
+    void setLocationFilter (int, bool) override {}
+    void setSearchText (const juce::String&) override {}
+    void startFiltering (int) override
+    {
+        if (auto cb = callback())
+            cb();
+    }
+    bool hasFinished() const override { return ! gCxrListThread.isThreadRunning() && gCxrListThread.getNumCabinets() > 0; }
+    juce::Array<CabinetInfo> filteredCabinets() const override
+    {
+        juce::Array<CabinetInfo> out;
+        for (const auto& c : gCxrListThread.getCabinets())
+            if (! c.online)
+                out.add (c);
+        return out;
+    }
+    void setFinishedCallback (std::function<void()> cb) override
+    {
+        const juce::ScopedLock sl (mLock);
+        mCallback = std::move (cb);
+    }
+
+private:
+    std::function<void()> callback() const
+    {
+        const juce::ScopedLock sl (mLock);
+        return mCallback;
+    }
+    void cxrListThreadFinished() override
+    {
+        if (auto cb = callback())
+            cb();
+    }
+    juce::CriticalSection mLock;
+    std::function<void()> mCallback;
+};
+} // namespace
+
+std::unique_ptr<LocalCabinetSource> createUnfilteredCabinetSource()
+{
+    return std::make_unique<UnfilteredCabinetSource>();
+}
+
+bool MemoryManagerPage::UserFileFilter::isFileSuitable (const juce::File& file) const
+{
+    if (! isUserImpulseFile (file))
+        return false;
+    const juce::ScopedLock sl (mLock);
+    return mSearch.isEmpty() || file.getFullPathName().containsIgnoreCase (mSearch);
+}
+
+void MemoryManagerPage::UserFileFilter::setSearchText (const juce::String& text)
+{
+    const juce::ScopedLock sl (mLock);
+    mSearch = text;
+}
+
+MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<MemoryPrompts> prompts,
+                                      std::unique_ptr<LocalCabinetSource> localSource)
+    : mFamily (family), mLocalSource (localSource != nullptr ? std::move (localSource) : createUnfilteredCabinetSource()),
+      mLocalChanged (std::make_shared<std::atomic<bool>> (true))
+{
+    auto& c = *MainTraitement::getInstance();
+    mEngine = std::make_shared<MemoryPageEngine> (*this, prompts != nullptr ? prompts : createWindowMemoryPrompts());
+    mScaleFactor = c.mGUISize;
+    BrevionLookAndFeel::getInstance()->mScaleFactor = mScaleFactor;
+    mCaptionFace = BrevionAssets::typeface (BrevionAssets::Face::sans);
+    mLcdFace = BrevionAssets::typeface (BrevionAssets::Face::display);
+
+    auto image = [this] (std::unique_ptr<juce::ImageComponent>& slot, const char* name, juce::Image pic) {
+        slot = std::make_unique<juce::ImageComponent> (name);
+        slot->setImage (pic);
+        addAndMakeVisible (*slot);
+    };
+    image (mLcdImage, "LCD Image Comp", picture (lcd_png, lcd_pngSize));
+    image (mDragDropImage, "Drag Drop Image Comp", picture (dragdrop3_png, dragdrop3_pngSize));
+    image (mTrashImage, "Trash Image Comp", picture (trash_png, trash_pngSize));
+
+    auto caption = [this] (std::unique_ptr<juce::Label>& slot, const char* name, const juce::String& text) {
+        slot = std::make_unique<juce::Label> (name, text);
+        setUpCaption (*slot, mCaptionFace);
+        addAndMakeVisible (*slot);
+    };
+    caption (mLocalListLabel, "Local list label", "Local Kestrune cabinets : 0/0");
+    caption (mSelectedFilesLabel, "Selected files label", "Selected files: 0");
+    caption (mDeviceLabel, "Brevion device label", c.getDeviceTitle());
+    caption (mEmptySlotsLabel, "Empty slots label", emptySlotsText (0));
+    caption (mFileProgressLabel, "File progress label", {});
+    caption (mTotalProgressLabel, "Total progress label", "Total Progress");
+    caption (mRemainingTimeLabel, "Remaining time label", {});
+    mFileProgressLabel->setJustificationType (juce::Justification::centredLeft);
+    mRemainingTimeLabel->setJustificationType (juce::Justification::centredRight);
+
+    mActionLabel = std::make_unique<juce::Label> ("Action", juce::String());
+    mActionLabel->setFont (juce::Font (mLcdFace));
+    mActionLabel->setColour (juce::Label::textColourId, juce::Colours::white);
+    mActionLabel->setJustificationType (juce::Justification::centred);
+    mActionLabel->setMinimumHorizontalScale (0.85f);
+    addAndMakeVisible (*mActionLabel);
+
+    mCloseButton = std::make_unique<juce::ImageButton> ("Close button");
+    const auto quit = picture (btn_quit_png, btn_quit_pngSize);
+    const auto quitPressed = picture (btn_quit_pressed_png, btn_quit_pressed_pngSize);
+    mCloseButton->setImages (false, true, true, quit, 1.0f, juce::Colours::transparentWhite, quit, 1.0f,
+                             juce::Colours::transparentWhite, quitPressed, 1.0f, juce::Colours::transparentWhite, 0.0f);
+    mCloseButton->setTooltip (mFamily.lumo ? "Quit the Memory Manager" : "Quit the memory manager");
+    mCloseButton->addListener (this);
+    addAndMakeVisible (*mCloseButton);
+
+    mCabinetsButton = std::make_unique<juce::ImageButton> ("Cabinets button");
+    mCabinetsButton->setTooltip ("Manage your Kestrune cabinets");
+    mCabinetsButton->addListener (this);
+    addAndMakeVisible (*mCabinetsButton);
+    const int userTables = mFamily.queue.userTables;
+    for (int k = 0; k < userTables; ++k)
+    {
+        auto* b = mBankButtons.add (new juce::ImageButton ("User table " + juce::String (k)));
+        b->setTooltip (mFamily.lumo ? "Manage your user impulse responses (Bank " + juce::String (k) + ")"
+                                    : juce::String ("Manage your user impulse responses"));
+        b->addListener (this);
+        addAndMakeVisible (b);
+    }
+
+    if (mFamily.lumo)
+    {
+        mSearchField = std::make_unique<juce::TextEditor> ("Search field");
+        mSearchField->setTooltip ("Search (Ctrl + F)");
+        mSearchField->addListener (this);
+        addAndMakeVisible (*mSearchField);
+        for (auto name : { "Guitar", "Bass", "Brevion", "Computer" })
+        {
+            auto* t = mFilterToggles.add (new juce::ToggleButton (name));
+            // Drawn black like "Guitar", whatever the skin's default.
+            t->setColour (juce::ToggleButton::textColourId, juce::Colours::black);
+            t->setToggleState (juce::String (name) != "Brevion", juce::dontSendNotification);
+            t->addListener (this);
+            addAndMakeVisible (t);
+        }
+        mLocalSource->setCategoryFilter (0, true);
+        mLocalSource->setCategoryFilter (1, true);
+        mLocalSource->setCategoryFilter (2, false);
+        mLocalSource->setLocationFilter (0, false);
+        mLocalSource->setLocationFilter (1, true);
+        mLocalSource->setLocationFilter (2, false);
+    }
+
+    const int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                      | juce::FileBrowserComponent::canSelectDirectories
+                      | juce::FileBrowserComponent::canSelectMultipleItems
+                      | juce::FileBrowserComponent::useTreeView;
+    mFileBrowser = std::make_unique<juce::FileBrowserComponent> (flags, c.mUserImpulsesFolder, &mUserFileFilter, nullptr);
+    if (auto* t = tree())
+        t->setDragAndDropDescription ("DragAndDrop");
+    mFileBrowser->setFilenameBoxLabel ({});
+    mFileBrowser->addListener (this);
+    addChildComponent (*mFileBrowser);
+
+    mLocalList = std::make_unique<BrevionListBox> (false, false, false, false, -1);
+    mLocalList->setMultipleSelectionEnabled (true);
+    mLocalList->addListener (this);
+    addAndMakeVisible (*mLocalList);
+
+    mDeviceList = std::make_unique<BrevionListBox> (true, true, true, false, -1);
+    mDeviceList->setColour (juce::ListBox::outlineColourId, juce::Colours::grey);
+    mDeviceList->setOutlineThickness (1);
+    mDeviceList->setMultipleSelectionEnabled (true);
+    mDeviceList->addKeyListener (this);
+    addAndMakeVisible (*mDeviceList);
+    if (mFamily.lumo)
+        addKeyListener (this);
+
+    mProgressBar = std::make_unique<juce::ProgressBar> (mProgress);
+    addChildComponent (*mProgressBar);
+    for (auto* l : { mFileProgressLabel.get(), mTotalProgressLabel.get(), mRemainingTimeLabel.get() })
+        l->setVisible (false);
+
+    // The filter's thread only raises the flag; the tick rebuilds the list.
+    mLocalSource->setFinishedCallback ([flag = mLocalChanged] { flag->store (true); });
+
+    setLookAndFeel (BrevionLookAndFeel::getInstance());
+    setSize ((int) (designWidth * mScaleFactor), (int) (designHeight * mScaleFactor));
+    mOpenedAt = (juce::int64) juce::Time::getMillisecondCounter();
+    fileToInstallFirstTable();
+    refreshLocalList();
+    queueState().tickMs = idleTickMs;
+    startTimer (idleTickMs);
+}
+
+MemoryManagerPage::~MemoryManagerPage()
+{
+    stopTimer();
+    mLocalSource.reset(); // no callback after this
+    mEngine->pageGone();
+    if (mDeviceList != nullptr)
+        mDeviceList->removeKeyListener (this);
+    removeKeyListener (this);
+    if (mFileBrowser != nullptr)
+        mFileBrowser->removeListener (this);
+    if (auto* c = MainTraitement::getInstance(); c != nullptr && ! mFamily.lumo)
+        c->mFileToInstall = juce::File();
+    setLookAndFeel (nullptr);
+}
+
+MemoryQueueState& MemoryManagerPage::queueState() { return mEngine->state; }
+int MemoryManagerPage::shownTable() const { return mEngine->state.shownTable; }
+
+juce::FileTreeComponent* MemoryManagerPage::tree() const
+{
+    return mFileBrowser != nullptr ? dynamic_cast<juce::FileTreeComponent*> (mFileBrowser->getDisplayComponent())
+                                   : nullptr;
+}
+
+void MemoryManagerPage::fileToInstallFirstTable()
+{
+    auto& c = *MainTraitement::getInstance();
+    const auto file = c.mFileToInstall;
+    mInstallPending = file.existsAsFile();
+    if (! mInstallPending || isCabinetPackage (file))
+    {
+        showTable (0);
+        return;
+    }
+    // The first user table with room takes the file; the last one tried stays.
+    for (int t = 1; t <= mFamily.queue.userTables; ++t)
+    {
+        showTable (t);
+        if (queueState().autoQueued)
+            break;
+    }
+}
+
+void MemoryManagerPage::setTableButtonImages()
+{
+    const int table = shownTable();
+    setPair (*mCabinetsButton, RX310_PAIR (btn_cabmic), table == 0);
+    if (! mFamily.lumo)
+    {
+        setPair (*mBankButtons[0], RX310_PAIR (btn_user), table == 1);
+        return;
+    }
+    const PicturePair banks[] = { RX310_PAIR (btn_user_zero), RX310_PAIR (btn_user_one), RX310_PAIR (btn_user_two),
+                                  RX310_PAIR (btn_user_three) };
+    for (int k = 0; k < mBankButtons.size(); ++k)
+        setPair (*mBankButtons[k], banks[k], table == k + 1);
+}
+
+void MemoryManagerPage::showTable (int table)
+{
+    auto& state = queueState();
+    const bool wasCabinets = state.shownTable == 0;
+    state.shownTable = juce::jlimit (0, mFamily.queue.userTables, table);
+    const bool cabinets = state.shownTable == 0;
+    setTableButtonImages();
+    mFileBrowser->setVisible (! cabinets);
+    mLocalList->setVisible (cabinets);
+    for (auto* t : mFilterToggles)
+        t->setVisible (cabinets);
+    if (cabinets)
+    {
+        mLocalListLabel->setTooltip ("Path : " + gCabinetsFolder.getFullPathName());
+        if (! wasCabinets && mSearchField != nullptr)
+        {
+            mLocalSource->setSearchText (mSearchField->getText());
+            mLocalSource->startFiltering (1);
+        }
+        refreshLocalList();
+    }
+    else
+    {
+        mLocalListLabel->setText ("Local user files", juce::dontSendNotification);
+        mLocalListLabel->setTooltip ({});
+        if (wasCabinets)
+            refreshUserFileTree();
+        selectionChanged();
+    }
+    resized();
+    refreshDeviceList();
+}
+
+void MemoryManagerPage::refreshUserFileTree()
+{
+    auto* t = tree();
+    if (t == nullptr)
+        return;
+    if (mTreeRestoreSince == 0)
+        mTreeOpennessState = t->getOpennessState (false);
+    mFileBrowser->refresh();
+    mTreeRestoreSince = juce::jmax ((juce::int64) 1, (juce::int64) juce::Time::getMillisecondCounter());
+    if (mTreeOpennessState != nullptr)
+        t->restoreOpennessState (*mTreeOpennessState, false);
+}
+
+// The tree reads its folders in the background: the open folders are put
+// back until they hold, for a bounded time (a removed folder never holds).
+void MemoryManagerPage::restoreTreeState (juce::int64 now)
+{
+    auto* t = tree();
+    if (mTreeRestoreSince == 0 || t == nullptr || mTreeOpennessState == nullptr)
+    {
+        mTreeRestoreSince = 0;
+        return;
+    }
+    const auto current = t->getOpennessState (false);
+    const bool matches = current != nullptr && current->isEquivalentTo (mTreeOpennessState.get(), false);
+    if (keepRestoringTree (mTreeRestoreSince, now, matches))
+        t->restoreOpennessState (*mTreeOpennessState, false);
+    else
+        mTreeRestoreSince = 0;
+}
+
+void MemoryManagerPage::refreshDeviceList()
+{
+    auto& c = *MainTraitement::getInstance();
+    auto& state = queueState();
+    const int table = state.shownTable;
+    auto& list = *mDeviceList;
+    list.deselectAllRows();
+    state.tableSeen = juce::jmax (state.tableSeen, memlink::readFlags().tableTime[table]);
+
+    // A copy of the table: the receive thread writes the controller's bytes.
+    DeviceListContents contents;
+    if (table == 0)
+    {
+        const int slots = mFamily.queue.cabinetSlots;
+        const auto* from = mFamily.lumo ? c.mLumoCabinetSlots.data() : c.mRXCabinetSlots.data();
+        std::vector<uint8_t> copy (from, from + (size_t) slots * cabinetRecordBytes);
+        contents = buildCabinetList (copy.data(), slots);
+    }
+    else
+    {
+        const int bank = table >= 1 && table <= 3 ? table - 1 : 3;
+        const auto* from = c.mUserImpulseSlots.data() + (size_t) bank * userBankBytes;
+        std::vector<uint8_t> copy (from, from + (size_t) userBankBytes);
+        contents = buildUserList (copy.data(), mFamily.queue.userSlots);
+    }
+    list.setNumSlots (mFamily.queue.capacity (table));
+    list.mItems = contents.rows;
+    list.mUsedSlots = contents.numEntries;
+    mNumEmptySlots = contents.numEmptySlots;
+    mFirstFreeSlot = contents.firstFree;
+    mEmptySlotsLabel->setText (emptySlotsText (mNumEmptySlots), juce::dontSendNotification);
+    list.mTargetRows.clear();
+    list.updateContent();
+    list.repaint();
+
+    if (mInstallPending && mFirstFreeSlot >= 0 && ! state.isRunning())
+    {
+        startQueue (state, { planInstall (c.mFileToInstall, mFirstFreeSlot, table == 0) }, true);
+        mInstallPending = false;
+        c.mFileToInstall = juce::File();
+        list.mInsertMode = false;
+        list.mDropped = false;
+    }
+}
+
+void MemoryManagerPage::refreshLocalList()
+{
+    if (shownTable() != 0)
+        return;
+    auto& list = *mLocalList;
+    list.mItems.clearQuick();
+    const auto cabinets = mLocalSource->filteredCabinets();
+    const auto deviceNames = [this] {
+        juce::StringArray names;
+        for (const auto& row : mDeviceList->mItems)
+            names.add (row.mName);
+        return names;
+    }();
+    for (const auto& info : cabinets)
+    {
+        BrevionListItem row;
+        row.mName = info.name;
+        row.mKind = ItemDetailed;
+        row.mFile = MainTraitement::getQrlFile (info.name);
+        row.mColumn2 = info.instrument == 1 ? texts::bass : texts::guitar;
+        row.mInDevice = deviceNames.contains (getDeviceSafeName (info.name)) ? 1 : 0;
+        row.mDescription = info.description;
+        list.mItems.add (row);
+    }
+    list.mUsedSlots = list.mItems.size();
+    list.updateContent();
+    list.repaint();
+    mLocalListLabel->setText ("Local Kestrune cabinets : " + juce::String (list.mItems.size()) + "/"
+                                  + juce::String (gCxrListThread.getNumCabinets()),
+                              juce::dontSendNotification);
+    mSelectedFilesLabel->setText ("Selected files: " + juce::String (list.getNumSelectedRows()),
+                                  juce::dontSendNotification);
+}
+
+void MemoryManagerPage::confirmEraseSelection()
+{
+    mDeviceList->mTargetRows.clear();
+    if (confirmErase (queueState(), mDeviceList->getSelectedItems(), shownTable() == 0, mEngine->prompts()))
+    {
+        mDeviceList->mInsertMode = false;
+        mDeviceList->mDropped = false;
+        mDeviceList->deselectAllRows();
+    }
+}
+
+void MemoryManagerPage::buttonClicked (juce::Button* b)
+{
+    if (b == mCloseButton.get())
+    {
+        showTransparentTopComponent();
+        gShowMemoryManager = false;
+        return;
+    }
+    if (b == mCabinetsButton.get())
+    {
+        showTable (0);
+        return;
+    }
+    for (int k = 0; k < mBankButtons.size(); ++k)
+        if (b == mBankButtons[k])
+        {
+            showTable (k + 1);
+            return;
+        }
+    const int toggle = mFilterToggles.indexOf (static_cast<juce::ToggleButton*> (b));
+    if (toggle >= 0)
+    {
+        const bool on = b->getToggleState();
+        if (toggle < 2)
+            mLocalSource->setCategoryFilter (toggle, on);
+        else
+            mLocalSource->setLocationFilter (toggle - 2, on);
+        mLocalSource->startFiltering (1);
+    }
+}
+
+void MemoryManagerPage::textEditorTextChanged (juce::TextEditor& editor)
+{
+    if (&editor != mSearchField.get())
+        return;
+    if (shownTable() != 0)
+    {
+        mUserFileFilter.setSearchText (editor.getText());
+        refreshUserFileTree();
+        return;
+    }
+    mLocalSource->setSearchText (editor.getText());
+    mLocalSource->startFiltering (1);
+}
+
+bool MemoryManagerPage::keyPressed (const juce::KeyPress& key, juce::Component* origin)
+{
+    if (mSearchField != nullptr && key == juce::KeyPress ('f', juce::ModifierKeys::commandModifier, 0))
+    {
+        mSearchField->selectAll();
+        mSearchField->grabKeyboardFocus();
+        return true;
+    }
+    if (key == juce::KeyPress (juce::KeyPress::deleteKey) && origin == mDeviceList.get())
+    {
+        confirmEraseSelection();
+        return true;
+    }
+    return false;
+}
+
+void MemoryManagerPage::selectionChanged()
+{
+    juce::Array<juce::File> selection;
+    for (int i = 0; i < mFileBrowser->getNumSelectedFiles(); ++i)
+        selection.add (mFileBrowser->getSelectedFile (i));
+    useSelection (selection);
+}
+
+void MemoryManagerPage::useSelection (const juce::Array<juce::File>& selection)
+{
+    auto& c = *MainTraitement::getInstance();
+    mSelectedUserFiles.clear();
+    auto add = [this] (const juce::File& f) {
+        BrevionListItem item;
+        item.mName = f.getFileName();
+        item.mKind = ItemNameOnly;
+        item.mFile = f;
+        mSelectedUserFiles.add (item);
+    };
+    for (const auto& f : selection)
+    {
+        if (f.getFullPathName().equalsIgnoreCase (c.mUserImpulsesFolder.getFullPathName()))
+        {
+            mSelectedFilesLabel->setText ("Selected files: " + juce::String (mSelectedUserFiles.size()),
+                                          juce::dontSendNotification);
+            return;
+        }
+        if (isUserImpulseFile (f))
+            add (f);
+        else if (f.isDirectory())
+        {
+            auto files = f.findChildFiles (juce::File::findFiles, false, "*.bru;*.wav;*.aif;*.aiff");
+            files.sort();
+            for (const auto& child : files)
+                add (child);
+        }
+    }
+    juce::StringArray tokens;
+    for (int i = 0; i < mSelectedUserFiles.size(); ++i)
+        tokens.add (juce::String (i));
+    if (auto* t = tree())
+        t->setDragAndDropDescription (tokens.joinIntoString (" "));
+    mSelectedFilesLabel->setText ("Selected files: " + juce::String (mSelectedUserFiles.size()),
+                                  juce::dontSendNotification);
+}
+
+void MemoryManagerPage::browserRootChanged (const juce::File& newRoot)
+{
+    MainTraitement::getInstance()->mUserImpulsesFolder = newRoot;
+    // The path box is the browser's one combo box child.
+    for (auto* child : mFileBrowser->getChildren())
+        if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+            box->setTooltip (newRoot.getFullPathName());
+}
+
+void MemoryManagerPage::listBoxSelectionChanged (int)
+{
+    mSelectedFilesLabel->setText ("Selected files: " + juce::String (mLocalList->getNumSelectedRows()),
+                                  juce::dontSendNotification);
+}
+
+juce::Rectangle<int> MemoryManagerPage::trashArea() const { return mTrashImage->getBounds(); }
+
+void MemoryManagerPage::itemDragMove (const SourceDetails& details)
+{
+    const bool fromDevice = details.sourceComponent.get() == mDeviceList.get();
+    const bool overTrash = trashArea().contains (getMouseXYRelative());
+    mActionLabel->setText (fromDevice && overTrash ? texts::erase : "", juce::dontSendNotification);
+}
+
+void MemoryManagerPage::itemDropped (const SourceDetails& details)
+{
+    if (! trashArea().contains (getMouseXYRelative()))
+        return;
+    if (details.sourceComponent.get() == mDeviceList.get())
+    {
+        confirmEraseSelection();
+        return;
+    }
+    const bool cabinets = shownTable() == 0;
+    mEngine->prompts().refuse (cabinets ? texts::eraseCabinetsTitle : texts::eraseUserTitle,
+                               cabinets ? "This operation is not possible on local Kestrune cabinets."
+                                        : "This operation is not possible on local user files.");
+    if (! queueState().isRunning())
+        queueState().operations.clear();
+}
+
+void MemoryManagerPage::resized()
+{
+    const float s = mScaleFactor;
+    const bool cabinets = shownTable() == 0;
+    const int rowHeight = juce::jmax (1, (int) (26 * s));
+    mDeviceList->setRowHeight (rowHeight);
+    mLocalList->setRowHeight (rowHeight);
+    if (auto* t = tree())
+        t->setItemHeight (rowHeight);
+
+    // Design bounds; a font height > 0 marks a label.
+    const struct
+    {
+        juce::Component* child;
+        int x, y, w, h, fontHeight;
+    } boxes[] = {
+        { mCloseButton.get(), 1400, 96, 60, 26, 0 },
+        { mLocalListLabel.get(), 146, 128, 450, 48, 30 },
+        { mSelectedFilesLabel.get(), 146, 168, 450, 48, 26 },
+        { mDeviceLabel.get(), 960, 128, 450, 48, 30 },
+        { mEmptySlotsLabel.get(), 960, 168, 450, 48, 26 },
+        { mActionLabel.get(), 684, 230, 190, 24, 20 },
+        { mLcdImage.get(), 680, 224, 198, 36, 0 },
+        { mDragDropImage.get(), 723, 300, 112, 112, 0 },
+        { mTrashImage.get(), 729, 460, 96, 96, 0 },
+        { mFileBrowser.get(), 146, 256, 448, 330, 0 },
+        { mLocalList.get(), 146, cabinets && mFamily.lumo ? 256 : 220, 448, cabinets && mFamily.lumo ? 330 : 366, 0 },
+        { mDeviceList.get(), 960, 220, 440, 366, 0 },
+        { mCabinetsButton.get(), 960, 596, 86, 34, 0 },
+        { mFileProgressLabel.get(), 146, 632, 420, 40, 22 },
+        { mProgressBar.get(), 570, 642, 420, 26, 0 },
+        { mTotalProgressLabel.get(), 570, 610, 420, 30, 20 },
+        { mRemainingTimeLabel.get(), 1000, 632, 400, 40, 22 },
+    };
+    for (const auto& b : boxes)
+    {
+        if (b.fontHeight > 0)
+            setLabelBoundsScaled (static_cast<juce::Label*> (b.child), b.x, b.y, b.w, b.h, b.fontHeight);
+        else
+            setBoundsScaled (b.child, b.x, b.y, b.w, b.h);
+    }
+    for (int k = 0; k < mBankButtons.size(); ++k)
+        setBoundsScaled (mBankButtons[k], 1056 + 86 * k, 596, 80, 34);
+    if (mSearchField != nullptr)
+    {
+        setBoundsScaled (mSearchField.get(), cabinets ? 340 : 146, 224, cabinets ? 200 : 300, 24);
+        for (int k = 0; k < mFilterToggles.size(); ++k)
+            setBoundsScaled (mFilterToggles[k], 146 + 48 * k, 224, k < 2 ? 48 : 0, 24);
+        // Guitar and Bass on the left of the search field; the location toggles below the list.
+        setBoundsScaled (mFilterToggles[0], 146, 224, 90, 24);
+        setBoundsScaled (mFilterToggles[1], 240, 224, 90, 24);
+        setBoundsScaled (mFilterToggles[2], 146, 592, 110, 24);
+        setBoundsScaled (mFilterToggles[3], 260, 592, 120, 24);
+    }
+    setSize ((int) (designWidth * s), (int) (designHeight * s));
+}
+
+void MemoryManagerPage::paint (juce::Graphics& g)
+{
+    const float s = mScaleFactor;
+    g.fillAll (juce::Colours::white);
+    const auto background = picture (background_empty_wide_png, background_empty_wide_pngSize);
+    g.drawImage (background, 0, 0, (int) (1553 * s), (int) (700 * s), 0, 0, background.getWidth(),
+                 background.getHeight());
+    if (shownTable() != 0)
+    {
+        // The tree draws its rows only: give them the lists' white ground.
+        const juce::Rectangle<float> treeBox (146 * s, 286 * s, 448 * s, 300 * s);
+        g.setColour (juce::Colours::white);
+        g.fillRect (treeBox);
+        g.setColour (juce::Colours::grey);
+        g.drawRect (treeBox, 1.0f);
+    }
+    g.setColour (juce::Colours::white);
+    g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBoldItalic, 36 * s));
+    g.drawSingleLineText ("MEMORY MANAGER", (int) (120 * s), (int) (120 * s));
+}
+
+LumoImpulseManager::LumoImpulseManager (std::shared_ptr<MemoryPrompts> prompts,
+                                        std::unique_ptr<LocalCabinetSource> localSource)
+    : MemoryManagerPage ({ lumoMemoryPolicy(), true }, std::move (prompts), std::move (localSource))
+{
+    setName ("LumoImpulseManager");
+}
+
+RXImpulseManager::RXImpulseManager (std::shared_ptr<MemoryPrompts> prompts,
+                                    std::unique_ptr<LocalCabinetSource> localSource)
+    : MemoryManagerPage ({ rxMemoryPolicy(), false }, std::move (prompts), std::move (localSource))
+{
+    setName ("RXImpulseManager");
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "managers/memory/LocalCabinetSource.h"
+#include "managers/memory/MemoryProgress.h"
+#include "managers/memory/MemoryQueue.h"
+#include "ui/lookandfeel/ResizableEditor.h"
+#include "ui/widgets/BrevionListBox.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <memory>
+
+class MemoryPrompts;
+struct MemoryPageEngine;
+
+// The memory manager page: what the computer holds on the left (the local
+// cabinets, or the user-impulse folder as a tree), one memory table of the
+// device on the right, the status line, the trash and the progress of the
+// running queue. One implementation for both families; LumoImpulseManager and
+// RXImpulseManager give it their family. Construction, layout, lists and
+// commands here; the timer and its effects in MemoryManagerTick.cpp.
+class MemoryManagerPage : public juce::Component,
+                          public juce::DragAndDropContainer,
+                          public juce::DragAndDropTarget,
+                          public juce::Timer,
+                          public juce::Button::Listener,
+                          public juce::KeyListener,
+                          public juce::TextEditor::Listener,
+                          public juce::FileBrowserListener,
+                          public BrevionListBox::Listener,
+                          public ResizableEditor
+{
+public:
+    static constexpr int designWidth = 1554, designHeight = 700;
+
+    ~MemoryManagerPage() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void timerCallback() override;
+    void buttonClicked (juce::Button* b) override;
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+    using juce::Component::keyPressed;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+    void selectionChanged() override;
+    void fileClicked (const juce::File&, const juce::MouseEvent&) override {}
+    void fileDoubleClicked (const juce::File&) override {}
+    void browserRootChanged (const juce::File& newRoot) override;
+    void listBoxSelectionChanged (int lastRowSelected) override;
+    bool isInterestedInDragSource (const SourceDetails&) override { return true; }
+    void itemDragEnter (const SourceDetails&) override {}
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails&) override {}
+    void itemDropped (const SourceDetails& details) override;
+    bool shouldDrawDragImageWhenOver() override { return true; }
+
+    // Shows table 0 (cabinets) or 1..4 (user banks; the RX family has 1).
+    void showTable (int table);
+    int shownTable() const;
+    void refreshDeviceList();
+    void refreshLocalList();
+    // The browser's selection (or these files) becomes the drag items.
+    void useSelection (const juce::Array<juce::File>& selection);
+    // Delete on the device list, or rows dropped on the trash.
+    void confirmEraseSelection();
+
+    // The browser's filter: ".bru", ".wav", ".aif" and ".aiff" (case as
+    // written), and, on the Lumo page, only paths holding the search text.
+    class UserFileFilter : public juce::FileFilter
+    {
+    public:
+        UserFileFilter() : juce::FileFilter ("*.bru;*.wav;*.aif;*.aiff") {}
+        bool isFileSuitable (const juce::File& file) const override;
+        bool isDirectorySuitable (const juce::File&) const override { return true; }
+        void setSearchText (const juce::String& text);
+
+    private:
+        mutable juce::CriticalSection mLock;
+        juce::String mSearch;
+    };
+
+    MemoryQueueState& queueState();
+    BrevionListBox* getDeviceList() const noexcept { return mDeviceList.get(); }
+    BrevionListBox* getLocalList() const noexcept { return mLocalList.get(); }
+    juce::FileBrowserComponent* getFileBrowser() const noexcept { return mFileBrowser.get(); }
+    juce::Label* getActionLabel() const noexcept { return mActionLabel.get(); }
+    juce::Label* getEmptySlotsLabel() const noexcept { return mEmptySlotsLabel.get(); }
+    juce::Label* getLocalListLabel() const noexcept { return mLocalListLabel.get(); }
+    juce::Label* getSelectedFilesLabel() const noexcept { return mSelectedFilesLabel.get(); }
+    juce::Label* getFileProgressLabel() const noexcept { return mFileProgressLabel.get(); }
+    juce::Label* getRemainingTimeLabel() const noexcept { return mRemainingTimeLabel.get(); }
+    juce::ProgressBar* getProgressBar() const noexcept { return mProgressBar.get(); }
+    const juce::Array<BrevionListItem>& selectedUserFiles() const noexcept { return mSelectedUserFiles; }
+
+protected:
+    struct Family
+    {
+        MemoryFamilyPolicy queue;
+        bool lumo = true;
+    };
+    MemoryManagerPage (const Family& family, std::shared_ptr<MemoryPrompts> prompts,
+                       std::unique_ptr<LocalCabinetSource> localSource);
+
+private:
+    friend struct MemoryPageEngine;
+    juce::FileTreeComponent* tree() const;
+    void setTableButtonImages();
+    void updateProgress (double transferProgress, juce::int64 now);
+    void startPlansOnce();
+    void fileToInstallFirstTable();
+    // Re-reads the user-file tree keeping its open folders (Lumo).
+    void refreshUserFileTree();
+    void restoreTreeState (juce::int64 now);
+    juce::Array<BrevionListItem> currentDeviceRows() const { return mDeviceList->mItems; }
+    juce::Rectangle<int> trashArea() const;
+
+    Family mFamily;
+    std::shared_ptr<MemoryPageEngine> mEngine;
+    std::unique_ptr<LocalCabinetSource> mLocalSource;
+    UserFileFilter mUserFileFilter;
+    juce::Typeface::Ptr mCaptionFace, mLcdFace;
+
+    std::unique_ptr<juce::ImageComponent> mLcdImage, mDragDropImage, mTrashImage;
+    std::unique_ptr<juce::Label> mLocalListLabel, mSelectedFilesLabel, mActionLabel, mEmptySlotsLabel,
+        mDeviceLabel, mFileProgressLabel, mTotalProgressLabel, mRemainingTimeLabel;
+    std::unique_ptr<juce::ImageButton> mCloseButton, mCabinetsButton;
+    juce::OwnedArray<juce::ImageButton> mBankButtons; // Lumo: four banks; RX: the user table
+    std::unique_ptr<juce::TextEditor> mSearchField;
+    juce::OwnedArray<juce::ToggleButton> mFilterToggles; // Guitar, Bass, Brevion, Computer
+    std::unique_ptr<juce::FileBrowserComponent> mFileBrowser;
+    std::unique_ptr<BrevionListBox> mLocalList, mDeviceList;
+    double mProgress = 0.0;
+    std::unique_ptr<juce::ProgressBar> mProgressBar;
+
+    juce::Array<BrevionListItem> mSelectedUserFiles;
+    std::unique_ptr<juce::XmlElement> mTreeOpennessState;
+    juce::int64 mTreeRestoreSince = 0; // 0: nothing to put back
+    int mNumEmptySlots = 0;
+    int mFirstFreeSlot = -1;
+    bool mInstallPending = false;
+    bool mPlansStarted = false, mLaunchDone = false;
+    juce::int64 mOpenedAt = 0, mLastSecond = 0;
+    memmgr::RemainingTime mRemaining;
+    std::shared_ptr<std::atomic<bool>> mLocalChanged;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MemoryManagerPage)
+};
+
+// The page of the Lumo and K.V.D.: 32 cabinet slots, four banks of 128.
+class LumoImpulseManager final : public MemoryManagerPage
+{
+public:
+    // Without prompts the program's windows are used; without a source the
+    // local cabinets are listed unfiltered.
+    explicit LumoImpulseManager (std::shared_ptr<MemoryPrompts> prompts = {},
+                                 std::unique_ptr<LocalCabinetSource> localSource = {});
+};
+
+// The page of the RX-310 and Zendra: 50 cabinet slots, one user table of 50.
+class RXImpulseManager final : public MemoryManagerPage
+{
+public:
+    explicit RXImpulseManager (std::shared_ptr<MemoryPrompts> prompts = {},
+                               std::unique_ptr<LocalCabinetSource> localSource = {});
+};
+
+// The program's windows behind the memory managers' prompts.
+std::shared_ptr<MemoryPrompts> createWindowMemoryPrompts();

@@ -1,0 +1,353 @@
+#include "managers/memory/MemoryPageEngine.h"
+
+#include "app/MainView.h"
+#include "controller/DebugLog.h"
+#include "controller/MainTraitement.h"
+#include "managers/memory/MemoryManagerFacts.h"
+#include "managers/memory/MemoryManagerLink.h"
+#include "online/OnlineGlobals.h"
+#include "ui/lookandfeel/BrevionLookAndFeel.h"
+
+using namespace memmgr;
+
+namespace
+{
+inline const char* const sendPreviewTitle = "Send preview";
+inline const char* const noSlotMessage = "No available slot, use \"drag and drop\" to replace a file.\n";
+} // namespace
+
+MemoryPageEngine::MemoryPageEngine (MemoryManagerPage& owner, std::shared_ptr<MemoryPrompts> w)
+    : page (&owner), policy (owner.mFamily.queue), lumo (owner.mFamily.lumo), windows (std::move (w))
+{
+}
+
+void MemoryManagerPage::startPlansOnce()
+{
+    auto& c = *MainTraitement::getInstance();
+    auto& state = queueState();
+    const auto now = (juce::int64) juce::Time::getMillisecondCounter();
+    if (! mPlansStarted)
+    {
+        mPlansStarted = true;
+        if (! state.isRunning())
+        {
+            const auto cleanup = planCorruptedCleanup (mDeviceList->mItems);
+            if (! cleanup.isEmpty())
+                startQueue (state, cleanup, false);
+        }
+    }
+    if (mLaunchDone || c.mLaunchMode.load() == 0 || state.isRunning())
+        return;
+    const auto step = launchStep (mOpenedAt, now, ! gCxrListThread.isThreadRunning() && gCxrListThread.getNumCabinets() > 0,
+                                  mLocalSource->hasFinished(), ! mLocalList->mItems.isEmpty(), mFamily.queue);
+    if (step == LaunchStep::wait)
+        return;
+    mLaunchDone = true;
+    if (step == LaunchStep::giveUp)
+    {
+        mEngine->log ("Memory manager: the factory cabinets were not installed, the cabinet list was not ready");
+        return;
+    }
+    if (shownTable() != 0)
+        showTable (0);
+    const int type = c.mDeviceType.load();
+    const int n = juce::isPositiveAndBelow (type, (int) c.mFactoryCabinetLists.size())
+                      ? c.mFactoryCabinetLists[(size_t) type].size()
+                      : 0;
+    const auto plan = planLaunch (c.mLaunchMode.load(), mDeviceList->mItems, mLocalList->mItems, n,
+                                  mFamily.queue.launchChecksFiles);
+    if (plan.refusal.isNotEmpty())
+    {
+        mEngine->log ("Memory manager: " + plan.refusal);
+        mEngine->prompts().tell (texts::warningTitle, plan.refusal);
+        return;
+    }
+    if (plan.records.isEmpty())
+        return;
+    state.dragged = mLocalList->mItems;
+    startQueue (state, plan.records, true, 0, c.mLaunchMode.load() == 3 ? mDeviceList->mItems.size() : 0);
+}
+
+void MemoryManagerPage::updateProgress (double p, juce::int64 now)
+{
+    auto& state = queueState();
+    const bool running = state.current < state.operations.size();
+    if (! state.isRunning())
+    {
+        if (mProgressBar->isVisible())
+            for (auto* c : std::initializer_list<juce::Component*> { mProgressBar.get(), mFileProgressLabel.get(),
+                                                                     mTotalProgressLabel.get(), mRemainingTimeLabel.get() })
+                c->setVisible (false);
+        mProgress = 0.0;
+    }
+    else if (running)
+    {
+        const auto& op = state.operations.getReference (state.current);
+        const bool whole = mFamily.lumo && state.dragged.size() == gCxrListThread.getNumCabinets();
+        mFileProgressLabel->setText (fileCounterText (op, state.shownTable != 0, state.current, state.operations.size(),
+                                                      state.dragged.size(), whole),
+                                     juce::dontSendNotification);
+        mProgress = advanceProgress (mProgress, state.current, state.operations.size(), p);
+        if (! mProgressBar->isVisible())
+            for (auto* c : std::initializer_list<juce::Component*> { mProgressBar.get(), mFileProgressLabel.get(),
+                                                                     mTotalProgressLabel.get(), mRemainingTimeLabel.get() })
+                c->setVisible (true);
+    }
+
+    if (now - mLastSecond >= 1000)
+    {
+        mLastSecond = now;
+        const auto launchMode = MainTraitement::getInstance()->mLaunchMode.load();
+        if (auto text = updateRemainingTime (mRemaining, state, mProgress, now, launchMode, mFamily.queue))
+            mRemainingTimeLabel->setText (*text, juce::dontSendNotification);
+    }
+
+    // A file to install that found no free slot.
+    if (mInstallPending && ! state.isRunning() && mFirstFreeSlot < 0)
+    {
+        mInstallPending = false;
+        MainTraitement::getInstance()->mFileToInstall = juce::File();
+        // The notice does not hold the tick up: it opens from the message loop.
+        juce::MessageManager::callAsync ([w = mEngine->windows] { w->tell (sendPreviewTitle, noSlotMessage); });
+    }
+}
+
+void MemoryManagerPage::timerCallback()
+{
+    auto& c = *MainTraitement::getInstance();
+    const auto engine = mEngine; // outlives this page for as long as the tick needs it
+    if (mScaleFactor != c.mGUISize)
+    {
+        mScaleFactor = c.mGUISize;
+        BrevionLookAndFeel::getInstance()->mScaleFactor = mScaleFactor;
+        resized();
+    }
+    if (! c.mMemoryManagerWelcomeShown && c.mShowWelcomeMemoryManager)
+    {
+        c.mMemoryManagerWelcomeShown = true;
+        engine->windows->showWelcome ([] (bool dontShowAgain) {
+            if (auto* ctl = MainTraitement::getInstance(); ctl != nullptr && dontShowAgain)
+            {
+                ctl->mShowWelcomeMemoryManager = false;
+                ctl->saveConfiguration();
+            }
+        });
+    }
+    if (mFamily.lumo)
+        restoreTreeState ((juce::int64) juce::Time::getMillisecondCounter());
+    if (mLocalChanged->exchange (false))
+        refreshLocalList();
+    startPlansOnce();
+
+    const auto flags = memlink::readFlags();
+    const auto now = (juce::int64) juce::Time::getMillisecondCounter();
+    const int table = engine->state.shownTable;
+    MemoryQueueSnapshot s;
+    s.now = now;
+    s.operationDone = flags.operationDone;
+    s.tableReceivedTime = flags.tableTime[juce::jlimit (0, 4, table)];
+    s.transferBusy = flags.transferBusy;
+    s.transferFailed = flags.transferFailed;
+    s.transferProgress = mFamily.lumo ? flags.receiveProgress : flags.sendProgress;
+    auto& list = *mDeviceList;
+    s.dropPending = list.mDropped;
+    s.dropRow = list.mTargetRow;
+    s.dropFromSelf = list.mMovedWithin;
+    s.insertMode = list.mInsertMode;
+    s.localDropPending = mLocalList->mDropped;
+    s.dragOver = list.mDragOver;
+    s.dragFromSelf = list.mDragFromSelf;
+    s.dragActive = isDragAndDropActive();
+    s.singleSelectedRow = list.getNumSelectedRows() == 1 ? list.getSelectedRow (0) : -1;
+    s.deviceRowCount = list.mItems.size();
+    s.dropRowIsPlaceholder = list.mItems[s.dropRow].mKind == ItemPlaceholder && s.dropRow >= 0;
+    s.label = mActionLabel->getText();
+
+    runMemoryQueueTick (s, engine->state, engine->policy, *engine);
+    if (engine->page != nullptr)
+        updateProgress (mFamily.lumo ? flags.receiveProgress : flags.sendProgress, now);
+}
+
+void MemoryPageEngine::pageGone()
+{
+    juce::StringArray lines;
+    const auto message = abandonMemoryQueue (state, lines);
+    for (const auto& line : lines)
+        log (line);
+    state.operations.clear();
+    windows->closeWelcome();
+    if (coverShown)
+        hideTransparentTopComponent();
+    page = nullptr;
+    if (message.isNotEmpty())
+        juce::MessageManager::callAsync ([w = windows, message] { w->tell (texts::warningTitle, message); });
+}
+
+void MemoryPageEngine::clearOperationDone() { memlink::clearOperationDone(); }
+void MemoryPageEngine::eraseSlot (int slot, int table) { memlink::eraseSlot (slot, table); }
+void MemoryPageEngine::moveSlot (int from, int to, int table) { memlink::moveSlot (from, to, table); }
+bool MemoryPageEngine::sendFile (const juce::File& file, int table, int slot, const juce::String& name)
+{
+    return memlink::sendFile (! lumo, file, table, slot, name);
+}
+void MemoryPageEngine::refreshLists() { memlink::refreshLists(); }
+void MemoryPageEngine::requestTable (int table) { memlink::requestTable (table); }
+void MemoryPageEngine::resetProgress()
+{
+    if (lumo)
+        memlink::resetReceiveProgress();
+    else
+        memlink::resetSendProgress();
+}
+
+void MemoryPageEngine::rebuildLists()
+{
+    if (page != nullptr)
+    {
+        page->refreshDeviceList();
+        page->refreshLocalList();
+    }
+}
+
+juce::Array<BrevionListItem> MemoryPageEngine::deviceRows()
+{
+    return page != nullptr ? page->mDeviceList->mItems : juce::Array<BrevionListItem>();
+}
+
+juce::Array<BrevionListItem> MemoryPageEngine::selectedDeviceRows()
+{
+    return page != nullptr ? page->mDeviceList->getSelectedItems() : juce::Array<BrevionListItem>();
+}
+
+juce::Array<BrevionListItem> MemoryPageEngine::droppedItems()
+{
+    if (page == nullptr)
+        return {};
+    return state.shownTable != 0 ? page->mSelectedUserFiles : page->mLocalList->getSelectedItems();
+}
+
+int MemoryPageEngine::numEmptySlots() { return page != nullptr ? page->mNumEmptySlots : 0; }
+
+void MemoryPageEngine::selectRow (int row)
+{
+    if (page != nullptr)
+        page->mDeviceList->selectRow (row, true, false);
+}
+
+void MemoryPageEngine::deselectAllRows()
+{
+    if (page != nullptr)
+        page->mDeviceList->deselectAllRows();
+}
+
+void MemoryPageEngine::clearDropRecord()
+{
+    if (page == nullptr)
+        return;
+    auto& list = *page->mDeviceList;
+    list.mDropped = false;
+    list.mMovedWithin = false;
+    list.mInsertMode = false;
+    list.mTargetRows.clear();
+    list.repaint();
+}
+
+void MemoryPageEngine::clearLocalDrop()
+{
+    if (page != nullptr)
+        page->mLocalList->mDropped = false;
+}
+
+void MemoryPageEngine::showCover()
+{
+    if (! std::exchange (coverShown, true))
+        showTransparentTopComponent();
+}
+
+void MemoryPageEngine::hideCover()
+{
+    if (std::exchange (coverShown, false))
+        hideTransparentTopComponent();
+}
+
+void MemoryPageEngine::setLabel (const juce::String& text)
+{
+    if (page != nullptr)
+        page->mActionLabel->setText (text, juce::dontSendNotification);
+}
+
+void MemoryPageEngine::setControlsEnabled (bool enabled)
+{
+    if (page == nullptr)
+        return;
+    page->mLocalList->setEnabled (enabled);
+    page->mDeviceList->setEnabled (enabled);
+    page->mCabinetsButton->setEnabled (enabled);
+    for (auto* b : page->mBankButtons)
+        b->setEnabled (enabled);
+    page->mCloseButton->setEnabled (enabled);
+}
+
+void MemoryPageEngine::setTimerPeriod (int ms)
+{
+    if (page != nullptr)
+        page->startTimer (ms);
+}
+
+void MemoryPageEngine::closePage()
+{
+    if (page == nullptr)
+        return;
+    if (lumo)
+        gShowMemoryManager = false;
+    else
+        page->mCloseButton->triggerClick();
+}
+
+void MemoryPageEngine::log (const juce::String& line) { gDebugLog.logMessage ("%s", line.toRawUTF8()); }
+
+template <typename Run>
+auto MemoryPageEngine::PausingPrompts::paused (Run&& run)
+{
+    auto* p = engine.page.getComponent();
+    if (p != nullptr)
+        p->stopTimer();
+    auto result = run();
+    if (auto* again = engine.page.getComponent())
+        again->startTimer (engine.state.tickMs > 0 ? engine.state.tickMs : idleTickMs);
+    return result;
+}
+
+bool MemoryPageEngine::PausingPrompts::askYesNo (const juce::String& t, const juce::String& m)
+{
+    return paused ([&] { return engine.windows->askYesNo (t, m); });
+}
+
+void MemoryPageEngine::PausingPrompts::refuse (const juce::String& t, const juce::String& m)
+{
+    paused ([&] {
+        engine.windows->refuse (t, m);
+        return 0;
+    });
+}
+
+MemoryPrompts::RenameAnswer MemoryPageEngine::PausingPrompts::askRename (const juce::String& f,
+                                                                         const juce::StringArray& inUse, bool forAll)
+{
+    return paused ([&] { return engine.windows->askRename (f, inUse, forAll); });
+}
+
+void MemoryPageEngine::PausingPrompts::tell (const juce::String& t, const juce::String& m)
+{
+    paused ([&] {
+        engine.windows->tell (t, m);
+        return 0;
+    });
+}
+
+void MemoryPageEngine::PausingPrompts::showWelcome (std::function<void (bool)> onClosed)
+{
+    engine.windows->showWelcome (std::move (onClosed));
+}
+
+void MemoryPageEngine::PausingPrompts::closeWelcome() { engine.windows->closeWelcome(); }

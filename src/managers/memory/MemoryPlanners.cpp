@@ -1,0 +1,368 @@
+#include "managers/memory/MemoryPlanners.h"
+
+#include "controller/BrevionTables.h"
+#include "devicelink/USBThreadR.h"
+#include "managers/memory/MemoryManagerFacts.h"
+#include "managers/memory/MemoryPrompts.h"
+
+namespace memmgr
+{
+namespace
+{
+MemoryOperation record (int kind, int deviceSlot, int state = OpPending)
+{
+    MemoryOperation op;
+    op.mKind = kind;
+    op.mDeviceSlot = deviceSlot;
+    op.mState = state;
+    return op;
+}
+
+BrevionListItem placeholder (const char* text, int slot)
+{
+    BrevionListItem row;
+    row.mKind = ItemPlaceholder;
+    row.mName = text;
+    row.mSlot = slot;
+    return row;
+}
+
+juce::String slotName (const uint8_t* slot)
+{
+    return devicetext::fromLatin1 (slot + nameOffset, nameBytes);
+}
+
+bool isWrite (const MemoryOperation& op)
+{
+    return op.mKind == OpWriteSlot || op.mKind == OpReplaceSlot;
+}
+} // namespace
+
+juce::String texts::replaceQuestion (int n, bool cabinets)
+{
+    return cabinets ? "This operation will replace " + juce::String (n)
+                          + " Kestrune cabinet(s) on your Brevion device. The replaced cabinets will remain "
+                            "available on your hard drive and online. Do you want to proceed?"
+                    : "This operation will replace " + juce::String (n)
+                          + " user file(s) on your Brevion device. Do you want to proceed?";
+}
+
+juce::String texts::eraseQuestion (int n, bool cabinets)
+{
+    return cabinets ? "This operation will erase " + juce::String (n)
+                          + " Kestrune cabinet(s) from your Brevion device. The erased cabinets will remain "
+                            "available on your hard drive and online. Do you want to proceed?"
+                    : "This operation will erase " + juce::String (n)
+                          + " user file(s) from your Brevion device. Do you want to proceed?";
+}
+
+juce::String getDeviceSafeName (const juce::String& name)
+{
+    juce::String out;
+    const int n = juce::jmin (name.length(), deviceNameLength);
+    out.preallocateBytes ((size_t) n);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto c = name[i];
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+        out += keep ? juce::String::charToString (c) : juce::String (" ");
+    }
+    return out;
+}
+
+juce::String makeUniqueName (const juce::String& name, const juce::StringArray& namesInUse, int maximumLength)
+{
+    auto result = getDeviceSafeName (name).substring (0, maximumLength);
+    for (const auto& used : namesInUse)
+    {
+        if (result.trimEnd() != used)
+            continue;
+        auto stem = result.length() < maximumLength ? result + "  " : result;
+        stem = stem.substring (0, maximumLength - 1);
+        // One more number than there are names is always free.
+        for (int k = 1; k <= namesInUse.size() + 1; ++k)
+        {
+            const juce::String number (k);
+            const auto candidate = stem.substring (0, maximumLength - number.length()) + number;
+            if (! namesInUse.contains (candidate.trimEnd()))
+            {
+                result = candidate;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+DeviceListContents buildCabinetList (const uint8_t* table, int slots)
+{
+    DeviceListContents list;
+    for (int d = 0; d < slots; ++d)
+    {
+        const uint8_t* slot = table + (size_t) d * cabinetRecordBytes;
+        if (slot[0] > stateUsed)
+            break;
+        if (slot[0] == stateFree)
+        {
+            list.rows.add (placeholder (texts::dropCabinets, d));
+            list.numEmptySlots = slots - d;
+            list.firstFree = d;
+            break;
+        }
+        BrevionListItem row;
+        row.mKind = ItemDetailed;
+        row.mName = slotName (slot);
+        row.mSlot = d;
+        row.mColumn2 = slot[instrumentOffset] == 0 ? texts::guitar : texts::bass;
+        row.mColumn3 = getSpeakerLayoutName (slot[layoutOffset]);
+        list.rows.add (row);
+        ++list.numEntries;
+    }
+    return list;
+}
+
+DeviceListContents buildUserList (const uint8_t* bank, int slots)
+{
+    DeviceListContents list;
+    for (int i = 0; i < slots; ++i)
+    {
+        const uint8_t* slot = bank + (size_t) i * userRecordBytes;
+        if (slot[0] == stateFree || slot[0] == userFreeAlt)
+        {
+            list.rows.add (placeholder (texts::dropUserFiles, i));
+            list.numEmptySlots = slots - i;
+            list.firstFree = i;
+            break;
+        }
+        BrevionListItem row;
+        row.mKind = ItemNameOnly;
+        row.mName = slotName (slot);
+        row.mSlot = i;
+        list.rows.add (row);
+        ++list.numEntries;
+    }
+    return list;
+}
+
+juce::String emptySlotsText (int numEmptySlots)
+{
+    return texts::emptySlots + juce::String (numEmptySlots);
+}
+
+MemoryOperationQueue planErase (const juce::Array<BrevionListItem>& selectedRows)
+{
+    MemoryOperationQueue out;
+    int i = 0;
+    for (const auto& row : selectedRows)
+        if (row.mKind != ItemPlaceholder)
+            out.add (record (OpEraseSlot, row.mSlot - i++));
+    return out;
+}
+
+bool isCabinetPackage (const juce::File& file)
+{
+    return file.getFileExtension() == texts::qrlExtension;
+}
+
+MemoryOperation planInstall (const juce::File& file, int firstFree, bool cabinets)
+{
+    auto op = record (OpWriteSlot, firstFree);
+    op.mSourceFile = file;
+    if (cabinets)
+        op.mName = getDeviceSafeName (file.getFileNameWithoutExtension());
+    return op;
+}
+
+MemoryOperationQueue planCorruptedCleanup (const juce::Array<BrevionListItem>& deviceRows)
+{
+    MemoryOperationQueue out;
+    for (int k = deviceRows.size(); --k >= 0;)
+        if (deviceRows.getReference (k).mName == texts::corrupted)
+            out.add (record (OpEraseSlot, k));
+    return out;
+}
+
+LaunchPlan planLaunch (int launchMode, const juce::Array<BrevionListItem>& deviceRows,
+                       const juce::Array<BrevionListItem>& localRows, int numCabinets, bool checkFilesExist)
+{
+    LaunchPlan plan;
+    if (launchMode != 1 && launchMode != 3)
+        return plan;
+
+    MemoryOperationQueue writes;
+    int used = 0, missing = 0;
+    for (const auto& row : deviceRows)
+        used += row.mKind != ItemPlaceholder ? 1 : 0;
+    // Mode 3 empties the table first; a write never lands beyond the entries
+    // the device will hold by then.
+    const int base = launchMode == 3 ? 0 : used;
+    for (int i = 0; i < numCabinets; ++i)
+    {
+        const auto row = localRows[i];
+        const auto safe = getDeviceSafeName (row.mFile.getFileNameWithoutExtension());
+        if (launchMode == 1)
+        {
+            bool inDevice = false;
+            for (const auto& d : deviceRows)
+                inDevice = inDevice || d.mName == safe;
+            if (inDevice)
+                continue;
+        }
+        if (row.mFile == juce::File() || (checkFilesExist && ! row.mFile.existsAsFile()))
+        {
+            ++missing;
+            continue;
+        }
+        auto op = record (OpWriteSlot, juce::jmin (i, base + writes.size()));
+        op.mSourceSlot = i;
+        op.mSourceFile = row.mFile;
+        op.mName = safe;
+        writes.add (op);
+    }
+
+    if (launchMode == 3)
+    {
+        if (numCabinets <= 0 || missing > 0)
+        {
+            plan.refusal = "The factory cabinets were not installed: " + juce::String (missing) + " of "
+                           + juce::String (numCabinets)
+                           + " cabinet files are missing on this computer. Nothing was erased.";
+            return plan;
+        }
+        for (int k = 0; k < deviceRows.size(); ++k)
+            plan.records.add (record (OpEraseSlot, deviceRows.getReference (k).mSlot - k));
+    }
+    plan.records.addArray (writes);
+    return plan;
+}
+
+juce::StringArray namesInUse (const juce::Array<BrevionListItem>& deviceRows, int freedFrom, int freedCount)
+{
+    juce::StringArray names;
+    for (int k = 0; k < deviceRows.size(); ++k)
+        if (k < freedFrom || k >= freedFrom + freedCount)
+            names.add (deviceRows.getReference (k).mName);
+    return names;
+}
+
+MemoryDropPlan planMemoryDrop (const MemoryDrop& drop, const juce::Array<BrevionListItem>& items,
+                               const juce::Array<BrevionListItem>& deviceRows, int numEmptySlots, int capacity,
+                               bool cabinets, MemoryPrompts& prompts)
+{
+    MemoryDropPlan plan;
+    const int r = drop.row;
+    // Without a target row the plan would address slot -1.
+    if (r < 0 || items.isEmpty())
+    {
+        plan.discarded = true;
+        return plan;
+    }
+
+    if (drop.fromSelf)
+    {
+        plan.dragged = items;
+        const int f = items.getReference (0).mSlot;
+        for (int i = 0; i < items.size(); ++i)
+        {
+            auto op = record (OpMoveSlot, r > f ? r - 1 : r + i);
+            op.mSourceSlot = r > f ? items.getReference (i).mSlot - i : items.getReference (i).mSlot;
+            plan.records.add (op);
+        }
+        return plan;
+    }
+
+    const int n = items.size();
+    const bool refused = drop.insertMode ? (n > capacity || n > numEmptySlots) : (n > capacity || n > capacity - r);
+    if (refused)
+    {
+        prompts.refuse (texts::warningTitle, cabinets ? texts::noRoomCabinets : texts::noRoomUser);
+        plan.discarded = true;
+        return plan;
+    }
+    if (! drop.insertMode && ! prompts.askYesNo (texts::replaceTitle, texts::replaceQuestion (n, cabinets)))
+    {
+        plan.discarded = true;
+        return plan;
+    }
+
+    if (! drop.insertMode)
+    {
+        plan.freedFrom = r;
+        plan.freedCount = n;
+    }
+    auto inUse = namesInUse (deviceRows, plan.freedFrom, plan.freedCount);
+    bool renameAll = false, skipAll = false;
+    juce::StringArray targets;
+    for (const auto& item : items)
+    {
+        const auto base = item.mFile.getFileNameWithoutExtension();
+        auto target = getDeviceSafeName (base);
+        if (cabinets && inUse.contains (target))
+        {
+            prompts.refuse (texts::warningTitle, texts::cabinetInDevice);
+            plan = {};
+            plan.discarded = true;
+            return plan;
+        }
+        bool skipped = false;
+        if (inUse.contains (target))
+        {
+            int outcome = 2;
+            if (renameAll)
+            {
+                target = makeUniqueName (base, inUse);
+                outcome = 0;
+            }
+            else if (! skipAll)
+            {
+                const auto answer = prompts.askRename (base, inUse, true);
+                outcome = answer.result;
+                if (outcome == 0 || outcome == 1)
+                    target = answer.newName;
+            }
+            renameAll = renameAll || outcome == 1;
+            skipAll = skipAll || outcome == 3;
+            // A dismissed dialog writes nothing either.
+            skipped = outcome != 0 && outcome != 1;
+        }
+        if (skipped)
+            continue;
+        // Every name the drop writes joins the names in use, so two items
+        // never land under one name.
+        inUse.add (target);
+        auto kept = item;
+        kept.mSpare2 = target;
+        plan.dragged.add (kept);
+        targets.add (target);
+    }
+
+    if (plan.dragged.isEmpty())
+    {
+        plan.discarded = true;
+        return plan;
+    }
+
+    const int left = plan.dragged.size();
+    if (! drop.insertMode)
+        for (int i = 0; i < left; ++i)
+            if (r + i < deviceRows.size() && deviceRows.getReference (r + i).mKind != ItemPlaceholder)
+                plan.records.add (record (OpEraseSlot, r));
+    for (int i = 0; i < left; ++i)
+    {
+        auto op = drop.insertMode ? record (OpWriteSlot, r + i) : record (OpReplaceSlot, r + i, OpEraseSent);
+        op.mSourceFile = plan.dragged.getReference (i).mFile;
+        op.mName = targets[i];
+        plan.records.add (op);
+    }
+    return plan;
+}
+
+void moveLaterWritesUp (MemoryOperationQueue& queue, int failed)
+{
+    if (! isWrite (queue[failed]))
+        return;
+    for (int k = failed + 1; k < queue.size(); ++k)
+        if (isWrite (queue.getReference (k)))
+            queue.getReference (k).mDeviceSlot = juce::jmax (0, queue.getReference (k).mDeviceSlot - 1);
+}
+} // namespace memmgr

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "managers/MemoryOperation.h"
+#include "ui/widgets/BrevionListItem.h"
+
+#include <cstdint>
+
+class MemoryPrompts;
+
+// The plain decisions of the memory managers: the device list made from a
+// table's slot bytes, and what a drop, an erase, a file to install, a damaged
+// slot or a launch turns into.
+namespace memmgr
+{
+namespace texts
+{
+inline const char* const warningTitle = "Warning";
+inline const char* const dropCabinets = "Drop your local cabinets here.";
+inline const char* const dropUserFiles = "Drop your local user files here.";
+inline const char* const corrupted = "Corrupted";
+inline const char* const guitar = "Guitar";
+inline const char* const bass = "Bass";
+inline const char* const emptySlots = "Empty slots : ";
+inline const char* const noRoomUser =
+    "Not enough slots available!\n\nPlease remove some user files from your Brevion device and try again.";
+inline const char* const noRoomCabinets =
+    "Not enough slots available!\n\nPlease remove some cabinets from your Brevion device and try again.\n"
+    "The removed cabinets will remain available on your hard drive and online.";
+inline const char* const replaceTitle = "Replace impulse";
+inline const char* const cabinetInDevice =
+    "This operation is not permitted. This Kestrune cabinet is already on your Brevion device.";
+inline const char* const cabinetInDeviceCheck =
+    "This operation is not permitted. This cabinet is already on your Brevion device.";
+inline const char* const eraseCabinetsTitle = "Erase Cabinets";
+inline const char* const eraseUserTitle = "Erase user files";
+inline const char* const qrlExtension = ".qrl";
+juce::String replaceQuestion (int n, bool cabinets);
+juce::String eraseQuestion (int n, bool cabinets);
+} // namespace texts
+
+// Letters, digits and "-" kept, every other character a blank, cut to 58.
+juce::String getDeviceSafeName (const juce::String& name);
+
+// The rename dialog's proposal: the safe name, numbered until it is not in use.
+juce::String makeUniqueName (const juce::String& name, const juce::StringArray& namesInUse,
+                             int maximumLength = 58);
+
+// The rows of one device table. firstFree is the placeholder's slot, -1 when
+// the table is full or ends early.
+struct DeviceListContents
+{
+    juce::Array<BrevionListItem> rows;
+    int numEntries = 0;
+    int numEmptySlots = 0;
+    int firstFree = -1;
+};
+// table: the bytes of the cabinet table (217 per slot) or of one user bank
+// (96 per slot); slots: how many the family has.
+DeviceListContents buildCabinetList (const uint8_t* table, int slots);
+DeviceListContents buildUserList (const uint8_t* bank, int slots);
+juce::String emptySlotsText (int numEmptySlots);
+
+// One erase per selected row; each names the slot its entry has reached
+// once the erases before it closed their gaps.
+MemoryOperationQueue planErase (const juce::Array<BrevionListItem>& selectedRows);
+
+// The write of a file another view asked to install, into the first free slot.
+MemoryOperation planInstall (const juce::File& file, int firstFree, bool cabinets);
+// Cabinet packages go to the cabinet table (".qrl", case as written).
+bool isCabinetPackage (const juce::File& file);
+
+// Rows named "Corrupted", last first.
+MemoryOperationQueue planCorruptedCleanup (const juce::Array<BrevionListItem>& deviceRows);
+
+// The factory set written from the first rows of the local list (mode 1
+// skips what the device holds, mode 3 erases everything first). Mode 3
+// erases only when every write can be queued; otherwise nothing is queued
+// and refusal says why.
+struct LaunchPlan
+{
+    MemoryOperationQueue records;
+    juce::String refusal;
+};
+LaunchPlan planLaunch (int launchMode, const juce::Array<BrevionListItem>& deviceRows,
+                       const juce::Array<BrevionListItem>& localRows, int numCabinets, bool checkFilesExist);
+
+// What the device list recorded for a drop on it.
+struct MemoryDrop
+{
+    int row = -1;
+    bool fromSelf = false;
+    bool insertMode = false;
+};
+
+struct MemoryDropPlan
+{
+    bool discarded = false;           // refused, answered "No" or no target row
+    MemoryOperationQueue records;
+    juce::Array<BrevionListItem> dragged; // the items that stayed in the plan
+    // The device rows the plan overwrites: their names are free for the
+    // name check of its writes.
+    int freedFrom = 0, freedCount = 0;
+};
+
+// A drop on the device list. items: the device list's selected rows for a
+// drop from itself, else the dropped local items (mFile set).
+MemoryDropPlan planMemoryDrop (const MemoryDrop& drop, const juce::Array<BrevionListItem>& items,
+                               const juce::Array<BrevionListItem>& deviceRows, int numEmptySlots, int capacity,
+                               bool cabinets, MemoryPrompts& prompts);
+
+// After write `failed` did not happen, every later write of the plan lands
+// one slot higher up, so no gap opens after the first free slot.
+void moveLaterWritesUp (MemoryOperationQueue& queue, int failed);
+
+// The names a write must not take: every row's name but the freed ones.
+juce::StringArray namesInUse (const juce::Array<BrevionListItem>& deviceRows, int freedFrom, int freedCount);
+} // namespace memmgr

@@ -1,0 +1,481 @@
+#include "managers/memory/MemoryQueue.h"
+
+#include "managers/memory/MemoryManagerFacts.h"
+#include "managers/memory/MemoryPrompts.h"
+
+using namespace memmgr;
+
+MemoryFamilyPolicy lumoMemoryPolicy()
+{
+    MemoryFamilyPolicy p;
+    p.cabinetSlots = lumoCabinetSlots;
+    p.userSlots = lumoUserSlots;
+    p.userTables = lumoUserBanks;
+    const int d[2][4] = { { 100, 100, 12000, 12000 }, { 100, 100, 400, 400 } };
+    memcpy (p.defaultDurationMs, d, sizeof (d));
+    return p;
+}
+
+MemoryFamilyPolicy rxMemoryPolicy()
+{
+    MemoryFamilyPolicy p;
+    p.cabinetSlots = rxCabinetSlots;
+    p.userSlots = rxUserSlots;
+    p.userTables = 1;
+    p.keepsRecordsUntilTable = false;
+    p.readsBruWhole = true;
+    p.estimatesFromProgress = true;
+    p.launchChecksFiles = false;
+    p.waitsForFilter = false;
+    const int d[2][4] = { { 4500, 650, 30000, 30000 }, { 3500, 650, 7200, 7200 } };
+    memcpy (p.defaultDurationMs, d, sizeof (d));
+    return p;
+}
+
+namespace memmgr
+{
+juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, int from)
+{
+    juce::StringArray erased, moved, written;
+    for (int i = juce::jmax (0, from); i < operations.size(); ++i)
+    {
+        const auto& op = operations.getReference (i);
+        if (op.mState == OpDone)
+            continue;
+        if (op.mKind == OpWriteSlot || op.mKind == OpReplaceSlot)
+            written.add (op.mSourceFile.getFileName());
+        else if (op.mKind == OpMoveSlot)
+            moved.add (juce::String (op.mSourceSlot + 1));
+        else
+            erased.add (juce::String (op.mDeviceSlot + 1));
+    }
+    juce::StringArray lines;
+    if (! written.isEmpty())
+        lines.add ("Not written: " + written.joinIntoString (", "));
+    if (! erased.isEmpty())
+        lines.add ("Not erased: " + erased.joinIntoString (", "));
+    if (! moved.isEmpty())
+        lines.add ("Not moved: " + moved.joinIntoString (", "));
+    return lines;
+}
+
+void startQueue (MemoryQueueState& state, const MemoryOperationQueue& records, bool autoQueued, int freedFrom,
+                 int freedCount)
+{
+    state.operations = records;
+    state.current = 0;
+    state.pending = ! records.isEmpty();
+    state.autoQueued = autoQueued && ! records.isEmpty();
+    state.freedFrom = freedFrom;
+    state.freedCount = freedCount;
+    state.queueStart = state.operationStart = state.waitSince = 0;
+    state.waitingTransfer = false;
+    state.notWritten.clear();
+}
+
+bool confirmErase (MemoryQueueState& state, const juce::Array<BrevionListItem>& selectedRows, bool cabinets,
+                   MemoryPrompts& prompts)
+{
+    // Under the cover a key still reaches the list; the running queue stays.
+    if (state.isRunning())
+        return false;
+    auto records = planErase (selectedRows);
+    if (! prompts.askYesNo (cabinets ? texts::eraseCabinetsTitle : texts::eraseUserTitle,
+                            texts::eraseQuestion (records.size(), cabinets))
+        || records.isEmpty())
+        return false;
+    state.dragged = selectedRows;
+    startQueue (state, records, false);
+    return true;
+}
+
+juce::String dropModeText (const MemoryQueueSnapshot& s)
+{
+    if (s.dragFromSelf)
+    {
+        if (! s.insertMode || s.dropRow < 0)
+            return {};
+        return s.singleSelectedRow >= 0 && s.dropRow == s.singleSelectedRow + 1 ? juce::String() : texts::move;
+    }
+    if (s.insertMode)
+        return texts::insert;
+    if (s.dropRow >= 0 && s.dropRow < s.deviceRowCount && s.dropRowIsPlaceholder)
+        return texts::add;
+    return s.dropRow >= 0 ? texts::replace : juce::String();
+}
+LaunchStep launchStep (juce::int64 openedAt, juce::int64 now, bool listingFinished, bool filterFinished,
+                       bool filteredNonEmpty, const MemoryFamilyPolicy& policy)
+{
+    const bool ready = listingFinished && (! policy.waitsForFilter || (filterFinished && filteredNonEmpty));
+    if (ready)
+        return LaunchStep::start;
+    return now - openedAt > launchWaitLimitMs ? LaunchStep::giveUp : LaunchStep::wait;
+}
+
+bool keepRestoringTree (juce::int64 restoreSince, juce::int64 now, bool stateMatches)
+{
+    return ! stateMatches && now - restoreSince <= treeRestoreLimitMs;
+}
+} // namespace memmgr
+
+namespace
+{
+void setPeriod (MemoryQueueState& q, MemoryQueueEffects& fx, int ms)
+{
+    if (q.tickMs != ms)
+    {
+        q.tickMs = ms;
+        fx.setTimerPeriod (ms);
+    }
+}
+
+void resetQueue (MemoryQueueState& q)
+{
+    q.operations.clear();
+    q.current = 0;
+    q.pending = false;
+    q.waitSince = 0;
+    q.waitingTransfer = false;
+    q.queueStart = q.operationStart = 0;
+    q.notWritten.clear();
+}
+
+// The device stopped answering (or the link gave the transfer up): one
+// message, the table asked for again, the cover down.
+void giveUp (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryQueueEffects& fx, const juce::String& reason)
+{
+    auto lines = describeUnfinished (q.operations, 0);
+    lines.insert (0, reason);
+    fx.log ("Memory queue ended: " + lines.joinIntoString ("; "));
+    fx.prompts().tell (texts::warningTitle, lines.joinIntoString ("\n"));
+    resetQueue (q);
+    q.autoQueued = false;
+    fx.requestTable (q.shownTable);
+    fx.resetProgress();
+    fx.setControlsEnabled (true);
+    fx.setLabel ({});
+    fx.hideCover();
+    setPeriod (q, fx, idleTickMs);
+    juce::ignoreUnused (s);
+}
+
+void store (MemoryQueueState& q, MemoryOperation& w, int state)
+{
+    w.mState = state;
+    q.operations.set (q.current, w);
+}
+
+void complete (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOperation& w, MemoryQueueEffects& fx,
+               bool failed = false)
+{
+    store (q, w, failed ? OpFailed : OpDone);
+    if (failed)
+    {
+        q.notWritten.add (w.mSourceFile.getFileName());
+        fx.log ("Memory write not done: " + w.mSourceFile.getFullPathName());
+        moveLaterWritesUp (q.operations, q.current);
+    }
+    ++q.current;
+    q.waitSince = 0;
+    q.waitingTransfer = false;
+    q.pending = true;
+    fx.resetProgress();
+    juce::ignoreUnused (s);
+}
+
+// A ".bru" for the RX family goes only when it can be read whole.
+bool readableWhole (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return false;
+    juce::MemoryBlock block;
+    const auto total = in.getTotalLength();
+    return in.readIntoMemoryBlock (block) == (size_t) total;
+}
+
+bool startTransfer (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOperation& w,
+                    const juce::String& name, const MemoryFamilyPolicy& policy, MemoryQueueEffects& fx)
+{
+    const auto& file = w.mSourceFile;
+    if (! file.existsAsFile())
+        return false;
+    if (policy.readsBruWhole && q.shownTable != 0 && file.getFileExtension() == ".bru" && ! readableWhole (file))
+        return false;
+    fx.clearOperationDone();
+    if (! fx.sendFile (file, q.shownTable, w.mDeviceSlot, name))
+        return false;
+    q.waitingTransfer = true;
+    q.waitSince = s.now;
+    q.lastProgress = s.transferProgress;
+    return true;
+}
+
+// The name a write goes under, after the clash check against the device's
+// names (the plan's overwritten rows left out). False: do not write it.
+bool checkNameInDevice (MemoryQueueState& q, juce::String& name, MemoryQueueEffects& fx)
+{
+    const auto inUse = namesInUse (fx.deviceRows(), q.freedFrom, q.freedCount);
+    if (! inUse.contains (name))
+        return true;
+    if (q.shownTable != 0)
+    {
+        const auto answer = fx.prompts().askRename (name, inUse, false);
+        if (answer.result != 1 || answer.newName.isEmpty())
+            return false;
+        name = getDeviceSafeName (answer.newName);
+        return true;
+    }
+    fx.prompts().refuse (texts::warningTitle, texts::cabinetInDeviceCheck);
+    fx.clearDropRecord();
+    return false;
+}
+
+const char* labelFor (const MemoryOperation& w, MemoryQueueEffects& fx)
+{
+    switch (w.mKind)
+    {
+        case OpEraseSlot:
+            return fx.deviceRows()[w.mDeviceSlot].mName == texts::corrupted ? texts::cleaning : texts::erasing;
+        case OpMoveSlot: return texts::moving;
+        default: return texts::writing;
+    }
+}
+
+void workCurrent (const MemoryQueueSnapshot& s, MemoryQueueState& q, const MemoryFamilyPolicy& policy,
+                  MemoryQueueEffects& fx)
+{
+    fx.setControlsEnabled (false);
+    setPeriod (q, fx, busyTickMs);
+    if (q.queueStart == 0)
+        q.queueStart = q.operationStart = s.now;
+
+    if (! s.operationDone && ! q.pending)
+    {
+        // A transfer ends on the link's watchdog; besides, one whose progress
+        // stands still (a link that stays busy on a device that went away) or
+        // that no report follows once the link is idle is given up.
+        if (q.waitingTransfer && s.transferProgress != q.lastProgress)
+        {
+            q.lastProgress = s.transferProgress;
+            q.waitSince = s.now;
+        }
+        const int bound = s.transferBusy ? transferStallMs : commandTimeoutMs;
+        if (q.waitingTransfer && (s.transferFailed || s.now - q.waitSince > bound))
+            giveUp (s, q, fx, "The transfer of " + q.operations[q.current].mSourceFile.getFileName() + " failed.");
+        else if (! q.waitingTransfer && q.waitSince != 0 && s.now - q.waitSince > commandTimeoutMs)
+            giveUp (s, q, fx, "The device did not answer.");
+        return;
+    }
+    // A transfer left over from before a reset must end before a new one.
+    if (s.transferBusy && ! q.waitingTransfer && ! s.operationDone)
+        return;
+
+    if (q.current > 0 && q.operations[q.current - 1].mDurationMs == 0)
+    {
+        auto previous = q.operations[q.current - 1];
+        previous.mDurationMs = (int) juce::jmax ((juce::int64) 0, s.now - q.operationStart);
+        q.operations.set (q.current - 1, previous);
+        q.operationStart = s.now;
+    }
+    fx.clearOperationDone();
+    q.pending = false;
+    fx.showCover();
+
+    auto w = q.operations[q.current];
+    fx.setLabel (labelFor (w, fx));
+    const auto sendCommand = [&] (int state) {
+        store (q, w, state);
+        q.waitSince = s.now;
+        q.waitingTransfer = false;
+    };
+
+    switch (w.mKind)
+    {
+        case OpEraseSlot:
+        case OpMoveSlot:
+            if (w.mState == OpPending)
+            {
+                sendCommand (w.mKind == OpEraseSlot ? OpEraseSent : OpCommandSent);
+                if (w.mKind == OpEraseSlot)
+                    fx.eraseSlot (w.mDeviceSlot, q.shownTable);
+                else
+                    fx.moveSlot (w.mSourceSlot, w.mDeviceSlot, q.shownTable);
+            }
+            else
+                complete (s, q, w, fx);
+            break;
+
+        case OpWriteSlot:
+        case OpReplaceSlot:
+            if (w.mKind == OpReplaceSlot && w.mState == OpPending)
+            {
+                sendCommand (OpEraseSent);
+                fx.eraseSlot (w.mDeviceSlot, q.shownTable);
+            }
+            else if ((w.mKind == OpWriteSlot && w.mState == OpPending)
+                     || (w.mKind == OpReplaceSlot && w.mState == OpEraseSent))
+            {
+                auto name = w.mName.isNotEmpty() ? w.mName
+                                                 : getDeviceSafeName (w.mSourceFile.getFileNameWithoutExtension());
+                if (w.mKind == OpWriteSlot && ! checkNameInDevice (q, name, fx))
+                {
+                    fx.prompts().refuse (texts::warningTitle, texts::transferAborted);
+                    complete (s, q, w, fx, true);
+                    break;
+                }
+                store (q, w, OpTransferSent);
+                if (! startTransfer (s, q, w, name, policy, fx))
+                    complete (s, q, w, fx, true);
+            }
+            else
+                complete (s, q, w, fx);
+            break;
+
+        default:
+            complete (s, q, w, fx);
+            break;
+    }
+}
+
+void endOfQueue (const MemoryQueueSnapshot& s, MemoryQueueState& q, const MemoryFamilyPolicy& policy,
+                 MemoryQueueEffects& fx)
+{
+    const int size = q.operations.size();
+    if (q.current == size)
+    {
+        if (! q.notWritten.isEmpty())
+            fx.prompts().tell (texts::warningTitle, "These files were not written into your Brevion device:\n"
+                                                        + q.notWritten.joinIntoString ("\n"));
+        q.notWritten.clear();
+        fx.setLabel (texts::busy);
+        fx.clearOperationDone();
+        fx.refreshLists();
+        ++q.current;
+        q.waitSince = s.now;
+        return;
+    }
+    // After {14} the device's report; after {8, t} (Lumo) the table itself,
+    // which resets the queue on arrival.
+    const bool awaitingTable = q.current > size + 1;
+    if (awaitingTable || ! s.operationDone)
+    {
+        if (q.waitSince != 0 && s.now - q.waitSince > commandTimeoutMs)
+            giveUp (s, q, fx, "The device did not answer.");
+        return;
+    }
+    fx.clearOperationDone();
+    if (policy.keepsRecordsUntilTable)
+    {
+        for (const auto& op : q.operations)
+            if (op.mState == OpDone)
+                fx.selectRow (op.mDeviceSlot);
+        q.waitSince = s.now;
+        q.current = size + 2;
+    }
+    else
+    {
+        const bool autoQueued = q.autoQueued;
+        resetQueue (q);
+        q.autoQueued = autoQueued;
+        fx.setControlsEnabled (true);
+    }
+    fx.requestTable (q.shownTable);
+}
+} // namespace
+
+void runMemoryQueueTick (const MemoryQueueSnapshot& s, MemoryQueueState& q, const MemoryFamilyPolicy& policy,
+                         MemoryQueueEffects& fx)
+{
+    if (q.tickMs == 0)
+        q.tickMs = idleTickMs;
+
+    // A newer table: the plan's slots no longer hold.
+    if (s.tableReceivedTime > q.tableSeen)
+    {
+        q.tableSeen = s.tableReceivedTime;
+        fx.rebuildLists();
+        if (q.isRunning() || q.current != 0)
+        {
+            const auto lines = describeUnfinished (q.operations, q.current);
+            if (q.current < q.operations.size() && ! lines.isEmpty())
+            {
+                fx.log ("Memory queue reset by a new table: " + lines.joinIntoString ("; "));
+                fx.prompts().tell (texts::warningTitle, "Your Brevion device sent its memory again; "
+                                                        "the remaining operations were stopped.\n"
+                                                            + lines.joinIntoString ("\n"));
+            }
+            resetQueue (q);
+            fx.setControlsEnabled (true);
+            fx.resetProgress();
+        }
+        if (q.autoQueued && q.operations.isEmpty())
+        {
+            q.autoQueued = false;
+            fx.closePage();
+        }
+    }
+
+    if (s.localDropPending)
+    {
+        fx.clearLocalDrop();
+        if (! q.isRunning())
+            q.operations.clear();
+    }
+
+    if (s.dropPending)
+    {
+        if (! q.isRunning())
+        {
+            const auto items = s.dropFromSelf ? fx.selectedDeviceRows() : fx.droppedItems();
+            auto plan = planMemoryDrop ({ s.dropRow, s.dropFromSelf, s.insertMode }, items, fx.deviceRows(),
+                                        fx.numEmptySlots(), policy.capacity (q.shownTable), q.shownTable == 0,
+                                        fx.prompts());
+            if (! plan.records.isEmpty())
+            {
+                q.dragged = plan.dragged;
+                startQueue (q, plan.records, false, plan.freedFrom, plan.freedCount);
+            }
+        }
+        fx.clearDropRecord();
+        fx.deselectAllRows();
+        return;
+    }
+
+    if (q.current < q.operations.size())
+        workCurrent (s, q, policy, fx);
+    else if (q.isRunning())
+        endOfQueue (s, q, policy, fx);
+
+    if (s.dragOver)
+        fx.setLabel (dropModeText (s));
+    else if (! s.dragActive && ! q.isRunning() && s.label.isNotEmpty())
+    {
+        fx.hideCover();
+        fx.setLabel ({});
+        setPeriod (q, fx, idleTickMs);
+    }
+}
+
+juce::String abandonMemoryQueue (const MemoryQueueState& state, juce::StringArray& logLines)
+{
+    if (state.current >= state.operations.size() && state.notWritten.isEmpty())
+        return {};
+    for (int i = juce::jmax (0, state.current); i < state.operations.size(); ++i)
+    {
+        const auto& op = state.operations.getReference (i);
+        if (! op.isFinished())
+            logLines.add ("Memory operation not done: kind " + juce::String (op.mKind) + ", slot "
+                          + juce::String (op.mDeviceSlot) + ", " + op.mSourceFile.getFullPathName());
+    }
+    juce::StringArray lines (state.notWritten);
+    for (int i = juce::jmax (0, state.current); i < state.operations.size(); ++i)
+    {
+        const auto& op = state.operations.getReference (i);
+        if (! op.isFinished() && (op.mKind == OpWriteSlot || op.mKind == OpReplaceSlot))
+            lines.add (op.mSourceFile.getFileName());
+    }
+    if (lines.isEmpty())
+        return {};
+    return "These files were not written into your Brevion device:\n" + lines.joinIntoString ("\n");
+}

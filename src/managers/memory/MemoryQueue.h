@@ -1,0 +1,168 @@
+#pragma once
+
+#include "managers/memory/MemoryPlanners.h"
+
+#include <juce_core/juce_core.h>
+
+class MemoryPrompts;
+
+// What makes the two memory manager families differ in their queue.
+struct MemoryFamilyPolicy
+{
+    int cabinetSlots = 32;
+    int userSlots = 128;
+    int userTables = 4;
+    bool keepsRecordsUntilTable = true; // Lumo selects the written rows once the device has finished
+    bool readsBruWhole = false;         // RX reads a ".bru" whole before it is sent
+    bool estimatesFromProgress = false; // RX skips a count-down the progress does not change
+    bool launchChecksFiles = true;      // Lumo leaves out launch rows whose file is missing
+    bool waitsForFilter = true;         // Lumo launches once the filter run has finished
+    int defaultDurationMs[2][4] = {};   // [user bank][kind]
+
+    int capacity (int table) const { return table == 0 ? cabinetSlots : userSlots; }
+};
+
+MemoryFamilyPolicy lumoMemoryPolicy();
+MemoryFamilyPolicy rxMemoryPolicy();
+
+// What one tick reads, copied at its start: the link's flags, times and
+// progress, the device list's drop record and drag state, and the clock.
+struct MemoryQueueSnapshot
+{
+    juce::int64 now = 0;
+    bool operationDone = false;
+    juce::int64 tableReceivedTime = 0; // of the table shown
+    bool transferBusy = false;         // a transfer runs on the link
+    bool transferFailed = false;       // the link's watchdog ended the last transfer
+    double transferProgress = 0.0;     // of the transfer under way, 0..1
+    bool dropPending = false, dropFromSelf = false, insertMode = false;
+    int dropRow = -1;
+    bool localDropPending = false;
+    bool dragOver = false, dragFromSelf = false;
+    bool dragActive = false;   // a drag runs anywhere on the page
+    int singleSelectedRow = -1; // the one selected device row, -1 unless exactly one
+    int deviceRowCount = 0;
+    bool dropRowIsPlaceholder = false;
+    juce::String label;
+};
+
+// The page's queue and what the tick keeps between ticks.
+struct MemoryQueueState
+{
+    int shownTable = 0;
+    MemoryOperationQueue operations; // mOperations
+    int current = 0;                 // mCurrentOperation
+    bool pending = false;            // mOperationsPending
+    bool autoQueued = false;         // mAutoQueued: the page closes after the queue
+    juce::Array<BrevionListItem> dragged; // mDraggedItems
+    int freedFrom = 0, freedCount = 0;    // rows the plan overwrites (for its name check)
+    juce::int64 tableSeen = 0;            // the table time the lists were built from
+
+    juce::int64 queueStart = 0, operationStart = 0;
+    juce::int64 waitSince = 0;   // a command or request waits for the device's report
+    bool waitingTransfer = false; // that report ends a transfer
+    double lastProgress = 0.0;    // the transfer's progress when it last moved
+    juce::StringArray notWritten; // files of the plan that did not reach the device
+    int tickMs = 0;
+
+    bool isRunning() const noexcept { return ! operations.isEmpty(); }
+};
+
+// Everything the tick does to the device, the page and the user. The page
+// carries it out; tests record it.
+class MemoryQueueEffects
+{
+public:
+    virtual ~MemoryQueueEffects() = default;
+
+    // Device link
+    virtual void clearOperationDone() = 0;
+    virtual void eraseSlot (int slot, int table) = 0;
+    virtual void moveSlot (int from, int to, int table) = 0;
+    // Starts the transfer of file into slot; false when nothing was sent.
+    virtual bool sendFile (const juce::File& file, int table, int slot, const juce::String& name) = 0;
+    virtual void refreshLists() = 0;           // {14}
+    virtual void requestTable (int table) = 0; // {8, table}
+    virtual void resetProgress() = 0;
+
+    // Lists
+    virtual void rebuildLists() = 0; // both lists from the controller's tables
+    virtual juce::Array<BrevionListItem> deviceRows() = 0;
+    virtual juce::Array<BrevionListItem> selectedDeviceRows() = 0;
+    virtual juce::Array<BrevionListItem> droppedItems() = 0; // user files or local rows selected
+    virtual int numEmptySlots() = 0;
+    virtual void selectRow (int row) = 0;
+    virtual void deselectAllRows() = 0;
+    virtual void clearDropRecord() = 0; // the device list's pending drop, insert mode and highlight
+    virtual void clearLocalDrop() = 0;
+
+    // Page
+    virtual void showCover() = 0;
+    virtual void hideCover() = 0;
+    virtual void setLabel (const juce::String& text) = 0;
+    virtual void setControlsEnabled (bool enabled) = 0;
+    virtual void setTimerPeriod (int ms) = 0;
+    virtual void closePage() = 0;
+    virtual MemoryPrompts& prompts() = 0;
+    virtual void log (const juce::String& line) = 0;
+};
+
+namespace memmgr
+{
+namespace texts
+{
+inline const char* const erasing = "ERASING...";
+inline const char* const cleaning = "CLEANING...";
+inline const char* const moving = "MOVING...";
+inline const char* const writing = "WRITING...";
+inline const char* const busy = "BUSY";
+inline const char* const move = "MOVE";
+inline const char* const insert = "INSERT";
+inline const char* const add = "ADD";
+inline const char* const replace = "REPLACE";
+inline const char* const erase = "ERASE";
+inline const char* const transferAborted = "Transfer aborted!";
+inline const char* const managerTitle = "Memory Manager";
+} // namespace texts
+
+// One line per kind for the records from index `from` on that did not
+// happen: "Not written: a.wav, b.qrl", "Not erased: 3", "Not moved: 4".
+juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, int from);
+
+// A plan becomes the queue: the worker takes up its first record on the next tick.
+void startQueue (MemoryQueueState& state, const MemoryOperationQueue& records, bool autoQueued,
+                 int freedFrom = 0, int freedCount = 0);
+
+// Delete on the device list, or device rows dropped on the trash: the
+// question, then one erase per row. Nothing happens while a queue runs.
+bool confirmErase (MemoryQueueState& state, const juce::Array<BrevionListItem>& selectedRows, bool cabinets,
+                   MemoryPrompts& prompts);
+
+// The label over the display while a drag is over the device list.
+juce::String dropModeText (const MemoryQueueSnapshot& s);
+
+// The launch plan starts on the first tick at which the listing (and, on the
+// Lumo page, a filter run with cabinets in its result) has finished, and is
+// given up after a bounded wait.
+enum class LaunchStep
+{
+    wait,
+    start,
+    giveUp
+};
+LaunchStep launchStep (juce::int64 openedAt, juce::int64 now, bool listingFinished, bool filterFinished,
+                       bool filteredNonEmpty, const MemoryFamilyPolicy& policy);
+
+// After a re-read the tree's open folders are put back until they hold, for
+// a bounded time (a folder that went away never holds). True: apply again.
+bool keepRestoringTree (juce::int64 restoreSince, juce::int64 now, bool stateMatches);
+} // namespace memmgr
+
+// One tick of timer 0 past the page's own steps: a newer table, a drop, one
+// step of the queue, the drop-mode label and the idle state.
+void runMemoryQueueTick (const MemoryQueueSnapshot& s, MemoryQueueState& state, const MemoryFamilyPolicy& policy,
+                         MemoryQueueEffects& fx);
+
+// The page goes away with work queued: one log line per record not done, and
+// the one message to show afterwards (empty when nothing was left).
+juce::String abandonMemoryQueue (const MemoryQueueState& state, juce::StringArray& logLines);

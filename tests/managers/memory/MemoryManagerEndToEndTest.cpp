@@ -1,0 +1,247 @@
+#include "managers/memory/MemoryManagerPage.h"
+
+#include "ScriptedMemoryPrompts.h"
+#include "app/MainView.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
+#include "managers/memory/MemoryManagerFacts.h"
+#include "online/OnlineGlobals.h"
+#include "support/ControllerFixture.h"
+#include "support/ImpulseFixtures.h"
+#include "support/LinkTestSupport.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using rx310test::ScriptedMemoryPrompts;
+using rx310test::SimulatedDevice;
+using rx310test::SimulatedLink;
+using namespace memmgr;
+
+namespace
+{
+// A page of each family on a simulated device whose slot writes insert.
+class MemoryManagerEndToEnd : public rx310test::ControllerFixture, public ::testing::WithParamInterface<bool>
+{
+protected:
+    bool lumo() const { return GetParam(); }
+
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        auto& c = controller();
+        userFolder = rx310test::makeUniqueTemporaryFolder ("memmgr");
+        c.mUserImpulsesFolder = userFolder;
+        c.mShowWelcomeMemoryManager = false;
+        c.mLaunchMode = 0;
+        for (auto name : { "Blue 2x12", "Green 4x12" })
+            rx310test::writeComputerCabinet (name);
+        gCxrListThread.startListing();
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [] { return gCxrListThread.getNumCabinets() == 2 && ! gCxrListThread.isThreadRunning(); }, 10000));
+        wav = userFolder.getChildFile ("Room_1.wav");
+        rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
+
+        link = std::make_unique<SimulatedLink> (lumo() ? SimulatedDevice::lumo() : SimulatedDevice::rx310());
+        link->device().useInsertingSlotWrites();
+        link->start();
+        ASSERT_TRUE (link->waitLinked());
+        readTable (0);
+        readTable (1);
+        prompts = std::make_shared<ScriptedMemoryPrompts>();
+        makePage();
+    }
+
+    void makePage()
+    {
+        if (lumo())
+            page = std::make_unique<LumoImpulseManager> (prompts);
+        else
+            page = std::make_unique<RXImpulseManager> (prompts);
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        rx310test::pumpFor (20);
+        link.reset();
+        userFolder.deleteRecursively();
+        ControllerFixture::TearDown();
+    }
+
+    void readTable (int table)
+    {
+        auto* r = linkthreads::currentReceiveThread();
+        ASSERT_NE (r, nullptr);
+        const auto before = r->mTableReceivedTime[(size_t) table].load();
+        linkthreads::getSendThread (false)->queueMessage ({ MsgReadMemory, (uint8_t) table });
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return r->mTableReceivedTime[(size_t) table].load() > before; }, 5000));
+    }
+
+    juce::StringArray deviceNames (int table)
+    {
+        juce::StringArray out;
+        const int slots = table == 0 ? link->device().cabinetSlots() : link->device().impulseSlots();
+        for (int s = 0; s < slots; ++s)
+        {
+            const auto n = table == 0 ? link->device().cabinetName (s) : link->device().impulseName (table - 1, s);
+            if (n.isEmpty())
+                break;
+            out.add (n);
+        }
+        return out;
+    }
+
+    juce::StringArray listNames()
+    {
+        juce::StringArray out;
+        for (const auto& row : page->getDeviceList()->mItems)
+            if (row.mKind != ItemPlaceholder)
+                out.add (row.mName);
+        return out;
+    }
+
+    void dropOnList (int row, bool fromSelf, bool insert)
+    {
+        auto* list = page->getDeviceList();
+        list->mTargetRow = row;
+        list->mMovedWithin = fromSelf;
+        list->mInsertMode = insert;
+        list->mDropped = true;
+    }
+
+    void selectRows (BrevionListBox* list, std::initializer_list<int> rows)
+    {
+        list->deselectAllRows();
+        for (int r : rows)
+            list->selectRow (r, false, false);
+    }
+
+    bool runQueue (int timeoutMs = 60000)
+    {
+        rx310test::pumpUntil ([this] { return page->queueState().isRunning(); }, 2000);
+        if (! rx310test::pumpUntil (
+                [this] { return ! page->queueState().isRunning() && page->getActionLabel()->getText().isEmpty(); },
+                timeoutMs))
+            return false;
+        // The RX page ends its queue before the table it asked for arrives.
+        const int table = page->shownTable();
+        return rx310test::pumpUntil ([this, table] { return listNames() == deviceNames (table); }, 5000);
+    }
+
+    juce::File userFolder, wav;
+    std::unique_ptr<SimulatedLink> link;
+    std::shared_ptr<ScriptedMemoryPrompts> prompts;
+    std::unique_ptr<MemoryManagerPage> page;
+};
+} // namespace
+
+TEST_P (MemoryManagerEndToEnd, CabinetTableInsertReplaceEraseMove)
+{
+    ASSERT_EQ (page->getLocalList()->mItems.size(), 2);
+    EXPECT_EQ (listNames().joinIntoString (","), deviceNames (0).joinIntoString (","));
+
+    // Insert "Blue 2x12" between the second and the third entry.
+    selectRows (page->getLocalList(), { 0 });
+    dropOnList (2, false, true);
+    ASSERT_TRUE (runQueue());
+    ASSERT_EQ (prompts->count ("message"), 0) << prompts->shown.back().message;
+    EXPECT_EQ (deviceNames (0).joinIntoString (","),
+               "CABINET 1,CABINET 2,Blue 2x12,CABINET 3,CABINET 4,CABINET 5");
+    EXPECT_EQ (listNames().joinIntoString (","), deviceNames (0).joinIntoString (","));
+
+    // Replace the first entry with "Green 4x12".
+    selectRows (page->getLocalList(), { 1 });
+    prompts->yesNo = { true };
+    dropOnList (0, false, false);
+    ASSERT_TRUE (runQueue());
+    EXPECT_EQ (deviceNames (0).joinIntoString (","),
+               "Green 4x12,CABINET 2,Blue 2x12,CABINET 3,CABINET 4,CABINET 5");
+
+    // Erase two, then move the first entry below the third.
+    selectRows (page->getDeviceList(), { 1, 3 });
+    prompts->yesNo = { true };
+    page->confirmEraseSelection();
+    ASSERT_TRUE (runQueue());
+    EXPECT_EQ (deviceNames (0).joinIntoString (","), "Green 4x12,Blue 2x12,CABINET 4,CABINET 5");
+    selectRows (page->getDeviceList(), { 0 });
+    dropOnList (3, true, true);
+    ASSERT_TRUE (runQueue());
+    EXPECT_EQ (deviceNames (0).joinIntoString (","), "Blue 2x12,CABINET 4,Green 4x12,CABINET 5");
+    EXPECT_EQ (listNames().joinIntoString (","), deviceNames (0).joinIntoString (","));
+    // The records moved with their names.
+    EXPECT_EQ (link->device().cabinetRecord (0)[0], 1);
+    EXPECT_EQ (prompts->count ("message"), 0) << prompts->shown.back().message;
+}
+
+TEST_P (MemoryManagerEndToEnd, WavIntoAUserTable)
+{
+    page->showTable (1);
+    page->useSelection ({ wav });
+    dropOnList (0, false, true);
+    ASSERT_TRUE (runQueue());
+    const auto names = deviceNames (1);
+    ASSERT_EQ (names.size(), 2);
+    EXPECT_TRUE (names[0].startsWith ("Room 1")) << names[0];
+    EXPECT_EQ (listNames().joinIntoString (","), deviceNames (1).joinIntoString (","));
+}
+
+TEST_P (MemoryManagerEndToEnd, UnplugDuringACabinetTransfer)
+{
+    const auto before = deviceNames (0);
+    const auto source = page->getLocalList()->mItems[0].mFile;
+    const auto sourceBytes = source.loadFileAsString();
+    link->device().unplugAtTransferFrame (3);
+    selectRows (page->getLocalList(), { 0 });
+    dropOnList (1, false, true);
+    // The RX link stays busy on a device that went away: the stalled
+    // transfer is given up after its bound.
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 40000));
+    EXPECT_EQ (prompts->count ("message"), 1);
+    EXPECT_TRUE (prompts->shown.back().message.contains (source.getFileName()));
+    link->device().replug();
+    EXPECT_EQ (deviceNames (0), before);
+    EXPECT_EQ (source.loadFileAsString(), sourceBytes);
+}
+
+TEST_P (MemoryManagerEndToEnd, AFullTableRefusesAndAFileToInstallGetsTheNotice)
+{
+    page.reset();
+    for (int s = 0; s < link->device().cabinetSlots(); ++s)
+        link->device().setCabinetName (s, "FULL " + juce::String (s));
+    readTable (0);
+    auto& c = controller();
+    c.mFileToInstall = MainTraitement::getQrlFile ("Blue 2x12");
+    makePage();
+    EXPECT_EQ (page->getEmptySlotsLabel()->getText(), "Empty slots : 0");
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 5000));
+    EXPECT_EQ (prompts->shown.back().title, "Send preview");
+    EXPECT_EQ (c.mFileToInstall, juce::File());
+
+    selectRows (page->getLocalList(), { 0 });
+    dropOnList (3, false, true);
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("refusal") > 0; }, 5000));
+    EXPECT_EQ (prompts->shown.back().message, texts::noRoomCabinets);
+    EXPECT_FALSE (page->queueState().isRunning());
+    EXPECT_EQ (deviceNames (0).size(), link->device().cabinetSlots());
+}
+
+TEST_P (MemoryManagerEndToEnd, LaunchModeOneInstallsTheFactorySetAndCloses)
+{
+    page.reset();
+    auto& c = controller();
+    c.mFactoryCabinetLists[(size_t) c.mDeviceType.load()] = { "Blue 2x12", "Green 4x12" };
+    c.mLaunchMode = 1;
+    gShowMemoryManager = true;
+    makePage();
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gShowMemoryManager; }, 60000));
+    EXPECT_EQ (deviceNames (0).joinIntoString (",").upToFirstOccurrenceOf (",CABINET 1", false, false),
+               "Blue 2x12,Green 4x12");
+    c.mLaunchMode = 0;
+    hideTransparentTopComponent();
+}
+
+INSTANTIATE_TEST_SUITE_P (Families, MemoryManagerEndToEnd, ::testing::Bool(),
+                          [] (const auto& info) { return info.param ? "Lumo" : "RX"; });

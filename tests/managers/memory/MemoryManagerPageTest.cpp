@@ -1,0 +1,235 @@
+#include "managers/memory/MemoryManagerPage.h"
+
+#include "ScriptedMemoryPrompts.h"
+#include "app/MainView.h"
+#include "app/PageFactory.h"
+#include "managers/memory/MemoryManagerFacts.h"
+#include "support/ControllerFixture.h"
+#include "online/OnlineGlobals.h"
+#include "support/ImpulseFixtures.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using rx310test::ScriptedMemoryPrompts;
+using namespace memmgr;
+
+namespace
+{
+class MemoryManagerPageTest : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        auto& c = controller();
+        folder = rx310test::makeUniqueTemporaryFolder ("memorypage");
+        c.mUserImpulsesFolder = folder;
+        c.mShowWelcomeMemoryManager = false;
+        c.mMemoryManagerWelcomeShown = false;
+        c.mLaunchMode = 0;
+        // Five Lumo cabinets, four RX cabinets, two impulses in bank 0 and the RX table.
+        for (int s = 0; s < lumoCabinetSlots; ++s)
+            setSlot (c.mLumoCabinetSlots.data() + s * cabinetRecordBytes, s < 5, "Lumo cab " + juce::String (s));
+        for (int s = 0; s < rxCabinetSlots; ++s)
+            setSlot (c.mRXCabinetSlots.data() + s * cabinetRecordBytes, s < 4, "RX cab " + juce::String (s));
+        for (int s = 0; s < lumoUserSlots; ++s)
+            setSlot (c.mUserImpulseSlots.data() + s * userRecordBytes, s < 2, "Impulse " + juce::String (s));
+        c.mLumoCabinetSlots[(size_t) 2 * cabinetRecordBytes + instrumentOffset] = 1;
+    }
+    void TearDown() override
+    {
+        folder.deleteRecursively();
+        ControllerFixture::TearDown();
+    }
+
+    static void setSlot (uint8_t* slot, bool used, const juce::String& name)
+    {
+        slot[0] = used ? 1 : 0;
+        memset (slot + nameOffset, 0, nameBytes);
+        if (used)
+            memcpy (slot + nameOffset, name.toRawUTF8(), (size_t) name.length());
+    }
+
+    std::unique_ptr<MemoryManagerPage> make (bool lumo)
+    {
+        if (lumo)
+            return std::make_unique<LumoImpulseManager> (scripted);
+        return std::make_unique<RXImpulseManager> (scripted);
+    }
+
+    juce::File folder;
+    std::shared_ptr<ScriptedMemoryPrompts> scripted = std::make_shared<ScriptedMemoryPrompts>();
+};
+
+void writePng (const juce::Image& image, const juce::String& name)
+{
+    const auto out = juce::File (RX310_SCREENSHOT_DIR).getChildFile (name + ".png");
+    out.getParentDirectory().createDirectory();
+    juce::MemoryOutputStream stream;
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream)) << name;
+    ASSERT_TRUE (out.replaceWithData (stream.getData(), stream.getDataSize()));
+}
+} // namespace
+
+TEST_F (MemoryManagerPageTest, OpensOnTheCabinetTableAtEveryScale)
+{
+    const struct
+    {
+        float scale;
+        int w, h;
+    } sizes[] = { { 0.5f, 777, 350 }, { 0.75f, 1165, 525 }, { 1.0f, 1554, 700 } };
+    for (bool lumo : { true, false })
+        for (const auto& size : sizes)
+        {
+            controller().mGUISize = size.scale;
+            auto page = make (lumo);
+            EXPECT_EQ (page->getWidth(), size.w);
+            EXPECT_EQ (page->getHeight(), size.h);
+            auto* list = page->getDeviceList();
+            ASSERT_EQ (list->mItems.size(), lumo ? 6 : 5);
+            EXPECT_EQ (list->mItems.getLast().mKind, ItemPlaceholder);
+            EXPECT_EQ (page->getEmptySlotsLabel()->getText(), lumo ? "Empty slots : 27" : "Empty slots : 46");
+            if (lumo)
+                EXPECT_EQ (list->mItems[2].mColumn2, "Bass");
+        }
+    auto page = createPage (ViewMemoryManager, DeviceTypeLumo, 1.0f);
+    EXPECT_EQ (page->getName(), "LumoImpulseManager");
+}
+
+TEST_F (MemoryManagerPageTest, UserTableAndBrowserSelection)
+{
+    for (auto name : { "Kick.aiff", "Kick.AIFF", "Kick.mp3", "Kick", "Snare.wav" })
+        folder.getChildFile (name).replaceWithText ("x");
+    folder.getChildFile ("Sub").createDirectory();
+    folder.getChildFile ("Sub/Tom.wav").replaceWithText ("x");
+    folder.getChildFile ("Sub/Deeper").createDirectory();
+    folder.getChildFile ("Sub/Deeper/Far.wav").replaceWithText ("x");
+
+    MemoryManagerPage::UserFileFilter filter;
+    EXPECT_TRUE (filter.isFileSuitable (folder.getChildFile ("Kick.aiff")));
+    for (auto name : { "Kick.AIFF", "Kick.mp3", "Kick" })
+        EXPECT_FALSE (filter.isFileSuitable (folder.getChildFile (name))) << name;
+
+    auto page = make (true);
+    page->showTable (1);
+    EXPECT_EQ (page->getDeviceList()->mItems.size(), 3);
+    EXPECT_EQ (page->getEmptySlotsLabel()->getText(), "Empty slots : 126");
+    EXPECT_EQ (page->getLocalListLabel()->getText(), "Local user files");
+    EXPECT_TRUE (page->getFileBrowser()->isVisible());
+    EXPECT_FALSE (page->getLocalList()->isVisible());
+
+    // A folder counts its supported files of the first level; the root stops the count.
+    const struct
+    {
+        juce::Array<juce::File> selection;
+        int items;
+    } cases[] = {
+        { { folder.getChildFile ("Sub") }, 1 },
+        { { folder.getChildFile ("Snare.wav"), folder.getChildFile ("Kick.aiff") }, 2 },
+        { { folder.getChildFile ("Kick.mp3") }, 0 },
+        { { folder.getChildFile ("Snare.wav"), folder, folder.getChildFile ("Kick.aiff") }, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        page->useSelection (c.selection);
+        EXPECT_EQ (page->selectedUserFiles().size(), c.items);
+        EXPECT_EQ (page->getSelectedFilesLabel()->getText(), "Selected files: " + juce::String (c.items));
+    }
+}
+
+TEST_F (MemoryManagerPageTest, DeleteKeyDuringAQueueIsIgnored)
+{
+    auto page = make (true);
+    auto* list = page->getDeviceList();
+    list->selectRow (1);
+    scripted->yesNo = { false };
+    page->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), list);
+    EXPECT_EQ (scripted->count ("question"), 1);
+    EXPECT_FALSE (page->queueState().isRunning());
+
+    MemoryOperation op;
+    op.mKind = OpMoveSlot;
+    op.mState = OpPending;
+    startQueue (page->queueState(), { op }, false);
+    list->selectRow (1);
+    scripted->yesNo = { true };
+    page->keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), list);
+    EXPECT_EQ (scripted->count ("question"), 1);
+    EXPECT_EQ (page->queueState().operations.size(), 1);
+}
+
+// Pictures of both families at the three sizes, for the eye (build/screenshots).
+TEST_F (MemoryManagerPageTest, Screens)
+{
+    for (bool lumo : { true, false })
+        for (float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            controller().mGUISize = scale;
+            auto page = make (lumo);
+            const auto name = juce::String (lumo ? "memmgr_lumo_" : "memmgr_rx_") + juce::String (scale);
+            writePng (page->createComponentSnapshot (page->getLocalBounds()), name + "_cabinets");
+            page->showTable (1);
+            auto& q = page->queueState();
+            MemoryOperation op;
+            op.mKind = OpWriteSlot;
+            op.mState = OpTransferSent;
+            op.mSourceFile = folder.getChildFile ("Room.wav");
+            MemoryOperation second = op;
+            second.mState = OpPending;
+            second.mSourceFile = folder.getChildFile ("Hall.wav");
+            q.operations = { op, second };
+            q.queueStart = (juce::int64) juce::Time::getMillisecondCounter() - 8000;
+            q.dragged.resize (2);
+            page->timerCallback();
+            page->getActionLabel()->setText ("WRITING...", juce::dontSendNotification);
+            page->getRemainingTimeLabel()->setText ("Remaining time : 0min 7s", juce::dontSendNotification);
+            writePng (page->createComponentSnapshot (page->getLocalBounds()), name + "_user_queue");
+            q.operations.clear();
+        }
+}
+
+TEST_F (MemoryManagerPageTest, WelcomeOncePerRunAcrossBothFamilies)
+{
+    auto& c = controller();
+    c.mShowWelcomeMemoryManager = true;
+    {
+        auto page = make (true);
+        page->timerCallback();
+        ASSERT_TRUE (scripted->welcomeClosed != nullptr);
+        scripted->welcomeClosed (true);
+    }
+    {
+        auto page = make (false);
+        page->timerCallback();
+    }
+    EXPECT_EQ (scripted->count ("welcome"), 1);
+    EXPECT_FALSE (c.mShowWelcomeMemoryManager);
+}
+
+// The listing thread calls back while pages come and go.
+TEST_F (MemoryManagerPageTest, PagesDeletedWhileTheListingCallsBack)
+{
+    rx310test::writeComputerCabinet ("Blue 2x12");
+    for (int i = 0; i < 10; ++i)
+    {
+        gCxrListThread.startListing();
+        auto page = make (i % 2 == 0);
+        page->timerCallback();
+        page.reset();
+        rx310test::pumpFor (2);
+    }
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    auto page = make (true);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page->getLocalList()->mItems.size() == 1; }, 5000));
+}
+
+TEST_F (MemoryManagerPageTest, WelcomeWindowScreen)
+{
+    auto windows = createWindowMemoryPrompts();
+    windows->showWelcome ([] (bool) {});
+    auto* modal = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (modal, nullptr);
+    writePng (modal->createComponentSnapshot (modal->getLocalBounds()), "memmgr_welcome");
+    windows->closeWelcome();
+}

@@ -1,0 +1,308 @@
+#include "managers/memory/MemoryManagerFacts.h"
+#include "managers/memory/MemoryPlanners.h"
+#include "ScriptedMemoryPrompts.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace memmgr;
+
+namespace
+{
+// A cabinet table whose slots 0..used-1 hold "Cab<i>", then `next` as state.
+std::vector<uint8_t> cabinetBytes (int slots, int used, uint8_t next = stateFree)
+{
+    std::vector<uint8_t> t ((size_t) slots * cabinetRecordBytes, 0);
+    for (int i = 0; i < slots; ++i)
+    {
+        uint8_t* s = t.data() + (size_t) i * cabinetRecordBytes;
+        s[0] = i < used ? stateUsed : (i == used ? next : stateFree);
+        if (i < used)
+        {
+            const auto name = "Cab" + juce::String (i);
+            memcpy (s + nameOffset, name.toRawUTF8(), (size_t) name.length());
+        }
+    }
+    return t;
+}
+
+// Rows named as given, placeholder ("+") at the end if asked.
+juce::Array<BrevionListItem> deviceRows (juce::StringArray names)
+{
+    juce::Array<BrevionListItem> out;
+    for (int i = 0; i < names.size(); ++i)
+    {
+        BrevionListItem row;
+        row.mSlot = i;
+        row.mName = names[i];
+        if (names[i] == "+")
+        {
+            row.mKind = ItemPlaceholder;
+            row.mName = texts::dropUserFiles;
+        }
+        out.add (row);
+    }
+    return out;
+}
+
+juce::Array<BrevionListItem> files (juce::StringArray names)
+{
+    juce::Array<BrevionListItem> out;
+    for (const auto& n : names)
+    {
+        BrevionListItem item;
+        item.mFile = juce::File ("/impulses/" + n);
+        item.mName = n;
+        out.add (item);
+    }
+    return out;
+}
+
+juce::Array<BrevionListItem> slots (std::initializer_list<int> list)
+{
+    juce::Array<BrevionListItem> out;
+    for (int s : list)
+    {
+        BrevionListItem row;
+        row.mSlot = s;
+        out.add (row);
+    }
+    return out;
+}
+
+// "kind:slot" per record, moves "move:from>to", writes "write:slot=name".
+juce::String describe (const MemoryOperationQueue& q)
+{
+    juce::StringArray out;
+    for (const auto& op : q)
+    {
+        switch (op.mKind)
+        {
+            case OpEraseSlot: out.add ("erase:" + juce::String (op.mDeviceSlot)); break;
+            case OpMoveSlot:
+                out.add ("move:" + juce::String (op.mSourceSlot) + ">" + juce::String (op.mDeviceSlot));
+                break;
+            case OpWriteSlot: out.add ("write:" + juce::String (op.mDeviceSlot) + "=" + op.mName); break;
+            case OpReplaceSlot:
+                out.add ("replace:" + juce::String (op.mDeviceSlot) + "=" + op.mName
+                         + (op.mState == OpEraseSent ? "" : "!state"));
+                break;
+            default: out.add ("?"); break;
+        }
+    }
+    return out.joinIntoString (" ");
+}
+} // namespace
+
+TEST (MemoryDeviceList, CabinetTablesFromSlotBytes)
+{
+    auto t = cabinetBytes (lumoCabinetSlots, 5);
+    t[(size_t) 1 * cabinetRecordBytes + layoutOffset] = 8;
+    t[(size_t) 2 * cabinetRecordBytes + layoutOffset] = 25;
+    t[(size_t) 3 * cabinetRecordBytes + instrumentOffset] = 2;
+    auto list = buildCabinetList (t.data(), lumoCabinetSlots);
+    ASSERT_EQ (list.rows.size(), 6);
+    EXPECT_EQ (list.numEntries, 5);
+    EXPECT_EQ (list.firstFree, 5);
+    EXPECT_EQ (emptySlotsText (list.numEmptySlots), "Empty slots : 27");
+    EXPECT_EQ (list.rows[4].mName, "Cab4");
+    EXPECT_EQ (list.rows[5].mKind, ItemPlaceholder);
+    EXPECT_EQ (list.rows[5].mSlot, 5);
+    EXPECT_EQ (list.rows[5].mName, texts::dropCabinets);
+    EXPECT_EQ (list.rows[1].mColumn3, "ERR");
+    EXPECT_EQ (list.rows[2].mColumn3, " -- ");
+    EXPECT_EQ (list.rows[0].mColumn2, "Guitar");
+    EXPECT_EQ (list.rows[3].mColumn2, "Bass");
+
+    // Not received yet (the controller's reset state 8), and a full table.
+    struct Case
+    {
+        int slots, used;
+        uint8_t next;
+        int rows, empty;
+    } cases[] = { { lumoCabinetSlots, 0, 8, 0, 0 }, { rxCabinetSlots, 50, stateFree, 50, 0 },
+                  { lumoCabinetSlots, 3, 8, 3, 0 } };
+    for (const auto& c : cases)
+    {
+        auto table = cabinetBytes (c.slots, c.used, c.next);
+        auto l = buildCabinetList (table.data(), c.slots);
+        EXPECT_EQ (l.rows.size(), c.rows) << c.used;
+        EXPECT_EQ (l.numEmptySlots, c.empty) << c.used;
+        EXPECT_EQ (l.firstFree, -1) << c.used;
+    }
+}
+
+TEST (MemoryDeviceList, UserBanksFromSlotBytes)
+{
+    std::vector<uint8_t> bank ((size_t) userBankBytes, 255);
+    auto empty = buildUserList (bank.data(), lumoUserSlots);
+    ASSERT_EQ (empty.rows.size(), 1);
+    EXPECT_EQ (empty.rows[0].mSlot, 0);
+    EXPECT_EQ (empty.numEmptySlots, 128);
+
+    for (int i = 0; i < rxUserSlots; ++i)
+    {
+        bank[(size_t) i * userRecordBytes] = 1;
+        // A name without its terminating zero still gives 58 characters.
+        memset (bank.data() + (size_t) i * userRecordBytes + nameOffset, 'a', nameBytes);
+    }
+    auto full = buildUserList (bank.data(), rxUserSlots);
+    EXPECT_EQ (full.rows.size(), 50);
+    EXPECT_EQ (full.numEmptySlots, 0);
+    EXPECT_EQ (full.rows[49].mKind, ItemNameOnly);
+    EXPECT_EQ (full.rows[49].mName.length(), 58);
+}
+
+TEST (MemoryPlanners, SafeAndUniqueNames)
+{
+    EXPECT_EQ (getDeviceSafeName ("Crunch_01 (dark)"), "Crunch 01  dark ");
+    EXPECT_EQ (getDeviceSafeName (juce::String::repeatedString ("ab", 30)).length(), 58);
+    EXPECT_EQ (getDeviceSafeName (""), "");
+    EXPECT_EQ (makeUniqueName ("Kick", { "Kick" }), "Kick  1");
+    EXPECT_EQ (makeUniqueName ("Kick", { "Kick", "Kick  1" }), "Kick  2");
+    EXPECT_EQ (makeUniqueName (juce::String::repeatedString ("x", 58), { juce::String::repeatedString ("x", 58) }),
+               juce::String::repeatedString ("x", 57) + "1");
+    EXPECT_EQ (makeUniqueName ("Snare", { "Kick" }), "Snare");
+}
+
+TEST (MemoryPlanners, EraseInstallCleanupAndLaunch)
+{
+    EXPECT_EQ (describe (planErase (slots ({ 2, 5, 7 }))), "erase:2 erase:4 erase:5");
+
+    const auto install = planInstall (juce::File ("/cabs/Big_Box.qrl"), 7, true);
+    EXPECT_EQ (describe ({ install }), "write:7=Big Box");
+    EXPECT_TRUE (planInstall (juce::File ("/u/Kick.wav"), 3, false).mName.isEmpty());
+    EXPECT_TRUE (isCabinetPackage (juce::File ("/c/a.qrl")));
+    EXPECT_FALSE (isCabinetPackage (juce::File ("/c/a.QRL")));
+
+    auto rows = deviceRows ({ "a", "b", "c", "Corrupted", "d", "e", "f", "g", "h", "Corrupted" });
+    EXPECT_EQ (describe (planCorruptedCleanup (rows)), "erase:9 erase:3");
+
+    auto tmp = juce::File::createTempFile ("launch");
+    tmp.createDirectory();
+    juce::Array<BrevionListItem> local;
+    for (auto name : { "Alpha", "Beta", "Gamma" })
+    {
+        BrevionListItem row;
+        row.mFile = tmp.getChildFile (juce::String (name) + ".qrl");
+        row.mFile.replaceWithText ("x");
+        local.add (row);
+    }
+    auto device = deviceRows ({ "Alpha", "X", "Y", "+" });
+    device.getReference (3).mKind = ItemPlaceholder;
+    EXPECT_EQ (describe (planLaunch (1, device, local, 3, true).records), "write:1=Beta write:2=Gamma");
+    EXPECT_EQ (describe (planLaunch (3, device, local, 3, true).records),
+               "erase:0 erase:0 erase:0 erase:0 write:0=Alpha write:1=Beta write:2=Gamma");
+    EXPECT_TRUE (planLaunch (1, device, local, 0, true).records.isEmpty());
+
+    // Mode 3 without the complete set erases nothing and says why.
+    local.getReference (1).mFile.deleteFile();
+    auto guarded = planLaunch (3, device, local, 3, true);
+    EXPECT_TRUE (guarded.records.isEmpty());
+    EXPECT_TRUE (guarded.refusal.contains ("Nothing was erased"));
+    EXPECT_TRUE (planLaunch (3, device, local, 0, true).records.isEmpty());
+    // Mode 1 writes what is there, never beyond the first free slot.
+    EXPECT_EQ (describe (planLaunch (1, deviceRows ({ "+" }), local, 3, true).records), "write:0=Alpha write:1=Gamma");
+    tmp.deleteRecursively();
+}
+
+TEST (MemoryDropPlanner, RoomReplaceInsertAndMoves)
+{
+    rx310test::ScriptedMemoryPrompts prompts;
+    const int cap = 32;
+    juce::StringArray names;
+    for (int i = 0; i < cap; ++i)
+        names.add ("n" + juce::String (i));
+    auto full = deviceRows (names);
+    auto three = files ({ "a.wav", "b.wav", "c.wav" });
+
+    // Replace of three items: refused two rows from the end, asked three rows from it.
+    auto refused = planMemoryDrop ({ cap - 2, false, false }, three, full, 0, cap, false, prompts);
+    EXPECT_TRUE (refused.discarded);
+    ASSERT_EQ (prompts.count ("refusal"), 1);
+    EXPECT_EQ (prompts.shown.back().message, texts::noRoomUser);
+    prompts.yesNo = { false };
+    EXPECT_TRUE (planMemoryDrop ({ cap - 3, false, false }, three, full, 0, cap, false, prompts).discarded);
+    EXPECT_EQ (prompts.shown.back().title, texts::replaceTitle);
+    EXPECT_EQ (prompts.shown.back().message, texts::replaceQuestion (3, false));
+
+    // Insert beyond the free slots, though the capacity would allow it.
+    auto rows10 = deviceRows ({ "a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "+" });
+    EXPECT_TRUE (planMemoryDrop ({ 2, false, true }, three, rows10, 2, cap, true, prompts).discarded);
+    EXPECT_EQ (prompts.shown.back().message, texts::noRoomCabinets);
+
+    // Rows 4-6 replaced; and a replace running into the placeholder.
+    prompts.yesNo = { true, true };
+    EXPECT_EQ (describe (planMemoryDrop ({ 4, false, false }, three, rows10, 1, cap, false, prompts).records),
+               "erase:4 erase:4 erase:4 replace:4=a replace:5=b replace:6=c");
+    EXPECT_EQ (describe (planMemoryDrop ({ 7, false, false }, three, rows10, 1, cap, false, prompts).records),
+               "erase:7 replace:7=a replace:8=b replace:9=c");
+    EXPECT_EQ (describe (planMemoryDrop ({ 2, false, true }, files ({ "x y.wav" }), rows10, 5, cap, false, prompts)
+                             .records),
+               "write:2=x y");
+
+    // Moves.
+    EXPECT_EQ (describe (planMemoryDrop ({ 8, true, true }, slots ({ 2, 3 }), rows10, 1, cap, false, prompts).records),
+               "move:2>7 move:2>7");
+    EXPECT_EQ (describe (planMemoryDrop ({ 2, true, true }, slots ({ 8, 9 }), rows10, 1, cap, false, prompts).records),
+               "move:8>2 move:9>3");
+
+    // No target row: discarded without a word.
+    const auto before = prompts.shown.size();
+    EXPECT_TRUE (planMemoryDrop ({ -1, false, true }, three, rows10, 5, cap, false, prompts).discarded);
+    EXPECT_EQ (prompts.shown.size(), before);
+}
+
+TEST (MemoryDropPlanner, NameClashes)
+{
+    using Answer = MemoryPrompts::RenameAnswer;
+    auto device = deviceRows ({ "Kick", "Snare", "Big Box", "+" });
+    struct Case
+    {
+        const char* what;
+        juce::StringArray dropped;
+        bool cabinets;
+        std::vector<Answer> answers;
+        const char* expected; // "" for discarded
+        int dialogs;
+    } cases[] = {
+        { "cabinet clash after the safe filter", { "Big_Box.qrl" }, true, {}, "", 0 },
+        { "rename one", { "Kick.wav", "Hat.wav" }, false, { { 0, "Kick2" } }, "write:3=Kick2 write:4=Hat", 1 },
+        { "rename all", { "Kick.wav", "Snare.wav" }, false, { { 1, "Kick B" } }, "write:3=Kick B write:4=Snare  1", 1 },
+        { "skip all", { "Kick.wav", "Snare.wav", "Hat.wav" }, false, { { 3, "" } }, "write:3=Hat", 1 },
+        { "dismissed", { "Kick.wav" }, false, {}, "", 1 },
+        // The second of two equal safe names clashes with the first, even
+        // after an earlier clash in the same drop.
+        { "equal safe names", { "Kick.wav", "Tom_1.wav", "Tom 1.aif" }, false, { { 0, "K" }, { 2, "" } },
+          "write:3=K write:4=Tom 1", 2 },
+    };
+    for (const auto& c : cases)
+    {
+        rx310test::ScriptedMemoryPrompts prompts;
+        prompts.rename.assign (c.answers.begin(), c.answers.end());
+        auto plan = planMemoryDrop ({ 3, false, true }, files (c.dropped), device, 10, 128, c.cabinets, prompts);
+        EXPECT_EQ (describe (plan.records), c.expected) << c.what;
+        EXPECT_EQ (plan.discarded, juce::String (c.expected).isEmpty()) << c.what;
+        EXPECT_EQ (prompts.count ("rename all"), c.dialogs) << c.what;
+        if (c.cabinets)
+            EXPECT_EQ (prompts.shown.back().message, texts::cabinetInDevice);
+    }
+}
+
+TEST (MemoryPlanners, LaterWritesMoveUpAfterAFailedOne)
+{
+    MemoryOperationQueue q;
+    for (int k : { OpEraseSlot, OpWriteSlot, OpWriteSlot, OpReplaceSlot })
+    {
+        MemoryOperation op;
+        op.mKind = k;
+        op.mDeviceSlot = 4 + q.size();
+        q.add (op);
+    }
+    moveLaterWritesUp (q, 0); // an erase moves nothing
+    moveLaterWritesUp (q, 1);
+    EXPECT_EQ (q[1].mDeviceSlot, 5);
+    EXPECT_EQ (q[2].mDeviceSlot, 5);
+    EXPECT_EQ (q[3].mDeviceSlot, 6);
+}

@@ -1,0 +1,441 @@
+#include "managers/memory/MemoryManagerFacts.h"
+#include "managers/memory/MemoryProgress.h"
+#include "managers/memory/MemoryQueue.h"
+#include "ScriptedMemoryPrompts.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace memmgr;
+
+namespace
+{
+// A device behind the effects: it answers each command by raising the flag
+// the receive thread would raise, and {8, t} with a new table, unless a test
+// withholds that answer.
+class FakeMemoryDevice : public MemoryQueueEffects
+{
+public:
+    bool operationDone = false, answerCommands = true, answerTransfers = true, answerTable = true;
+    bool transferFailed = false, sendsNothing = false;
+    juce::int64 now = 1000, tableTime = 0;
+    juce::StringArray sent, labels, logs;
+    std::vector<int> selected;
+    bool coverUp = false, controlsEnabled = true, closed = false;
+    int rebuilds = 0, progressResets = 0;
+    juce::Array<BrevionListItem> rows, selection, dropped;
+    juce::String label;
+    rx310test::ScriptedMemoryPrompts scripted;
+
+    void clearOperationDone() override { operationDone = false; }
+    void eraseSlot (int slot, int table) override
+    {
+        sent.add ("108 " + juce::String (slot) + " " + juce::String (table));
+        operationDone = operationDone || answerCommands;
+    }
+    void moveSlot (int from, int to, int table) override
+    {
+        sent.add ("109 " + juce::String (from) + ">" + juce::String (to) + " " + juce::String (table));
+        operationDone = operationDone || answerCommands;
+    }
+    bool sendFile (const juce::File& file, int table, int slot, const juce::String& name) override
+    {
+        if (sendsNothing)
+            return false;
+        sent.add ("send " + file.getFileName() + ">" + juce::String (slot) + " " + juce::String (table) + " '"
+                  + name + "'");
+        operationDone = operationDone || answerTransfers;
+        return true;
+    }
+    void refreshLists() override
+    {
+        sent.add ("14");
+        operationDone = operationDone || answerCommands;
+    }
+    void requestTable (int table) override
+    {
+        sent.add ("8 " + juce::String (table));
+        if (answerTable)
+            tableTime = now;
+    }
+    void resetProgress() override { ++progressResets; }
+    void rebuildLists() override { ++rebuilds; }
+    juce::Array<BrevionListItem> deviceRows() override { return rows; }
+    juce::Array<BrevionListItem> selectedDeviceRows() override { return selection; }
+    juce::Array<BrevionListItem> droppedItems() override { return dropped; }
+    int numEmptySlots() override { return 10; }
+    void selectRow (int row) override { selected.push_back (row); }
+    void deselectAllRows() override {}
+    void clearDropRecord() override {}
+    void clearLocalDrop() override {}
+    void showCover() override { coverUp = true; }
+    void hideCover() override { coverUp = false; }
+    void setLabel (const juce::String& text) override
+    {
+        if (labels.isEmpty() || labels[labels.size() - 1] != text)
+            labels.add (text);
+        label = text;
+    }
+    void setControlsEnabled (bool enabled) override { controlsEnabled = enabled; }
+    void setTimerPeriod (int) override {}
+    void closePage() override { closed = true; }
+    MemoryPrompts& prompts() override { return scripted; }
+    void log (const juce::String& line) override { logs.add (line); }
+};
+
+struct Rig
+{
+    FakeMemoryDevice fx;
+    MemoryQueueState q;
+    MemoryFamilyPolicy policy = lumoMemoryPolicy();
+    MemoryQueueSnapshot extra;
+
+    void tick (int stepMs = 5)
+    {
+        fx.now += stepMs;
+        auto s = extra;
+        s.now = fx.now;
+        s.operationDone = fx.operationDone;
+        s.tableReceivedTime = fx.tableTime;
+        s.transferFailed = fx.transferFailed;
+        s.label = fx.label;
+        runMemoryQueueTick (s, q, policy, fx);
+    }
+    // Ticks until the queue is idle again (bounded).
+    void runToIdle (int maxTicks = 200)
+    {
+        for (int i = 0; i < maxTicks && (q.isRunning() || fx.label.isNotEmpty() || fx.tableTime > q.tableSeen); ++i)
+            tick();
+    }
+};
+
+juce::Array<BrevionListItem> rowsNamed (juce::StringArray names)
+{
+    juce::Array<BrevionListItem> out;
+    for (int i = 0; i < names.size(); ++i)
+    {
+        BrevionListItem r;
+        r.mName = names[i];
+        r.mSlot = i;
+        out.add (r);
+    }
+    return out;
+}
+
+MemoryOperation op (int kind, int slot, const juce::File& file = {}, const juce::String& name = {},
+                    int state = OpPending)
+{
+    MemoryOperation o;
+    o.mKind = kind;
+    o.mDeviceSlot = slot;
+    o.mSourceFile = file;
+    o.mName = name;
+    o.mState = state;
+    return o;
+}
+
+class TempFiles
+{
+public:
+    TempFiles() { dir.createDirectory(); }
+    ~TempFiles() { dir.deleteRecursively(); }
+    juce::File make (const juce::String& name)
+    {
+        auto f = dir.getChildFile (name);
+        f.replaceWithText ("RIFF");
+        return f;
+    }
+    juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                         .getChildFile ("memqueue" + juce::String (juce::Random::getSystemRandom().nextInt()));
+};
+} // namespace
+
+TEST (MemoryQueue, OneWriteRunsThroughBusyRefreshTableAndIdle)
+{
+    TempFiles tmp;
+    Rig rig;
+    rig.q.shownTable = 2;
+    rig.fx.rows = rowsNamed ({ "a", "b" });
+    startQueue (rig.q, { op (OpWriteSlot, 2, tmp.make ("Kick.wav")) }, false);
+    rig.runToIdle();
+
+    EXPECT_EQ (rig.fx.sent.joinIntoString (","), "send Kick.wav>2 2 'Kick',14,8 2");
+    EXPECT_EQ (rig.fx.labels.joinIntoString (","), "WRITING...,BUSY,");
+    EXPECT_EQ (rig.fx.selected, std::vector<int> { 2 });
+    EXPECT_EQ (rig.fx.rebuilds, 1);
+    EXPECT_FALSE (rig.q.isRunning());
+    EXPECT_FALSE (rig.fx.coverUp);
+    EXPECT_TRUE (rig.fx.controlsEnabled);
+    EXPECT_TRUE (rig.fx.scripted.shown.empty());
+}
+
+TEST (MemoryQueue, ReplaceCleaningAndAutomaticQueue)
+{
+    TempFiles tmp;
+    Rig rig;
+    rig.policy = rxMemoryPolicy();
+    rig.q.shownTable = 1;
+    // "Kick" is in use, but a planned replace writes without a name check.
+    rig.fx.rows = rowsNamed ({ "Kick", "Corrupted" });
+    startQueue (rig.q,
+                { op (OpEraseSlot, 1), op (OpReplaceSlot, 0, tmp.make ("Kick.wav"), "Kick", OpEraseSent) }, true);
+    rig.runToIdle();
+    EXPECT_EQ (rig.fx.sent.joinIntoString (","), "108 1 1,send Kick.wav>0 1 'Kick',14,8 1");
+    EXPECT_EQ (rig.fx.labels[0], texts::cleaning);
+    EXPECT_TRUE (rig.fx.scripted.shown.empty());
+    EXPECT_TRUE (rig.fx.closed);
+}
+
+TEST (MemoryQueue, FailedWritesMoveLaterOnesUpAndAreNamedOnce)
+{
+    TempFiles tmp;
+    Rig rig;
+    rig.q.shownTable = 1;
+    rig.fx.rows = rowsNamed ({ "Kick" });
+    // A missing file, a declined rename, then a write that goes through.
+    rig.fx.scripted.rename = { { 0, "" } };
+    startQueue (rig.q,
+                { op (OpWriteSlot, 1, tmp.dir.getChildFile ("Gone.wav")), op (OpWriteSlot, 2, tmp.make ("Kick.wav")),
+                  op (OpWriteSlot, 3, tmp.make ("Tom.wav")) },
+                false);
+    rig.runToIdle();
+    EXPECT_EQ (rig.fx.sent.joinIntoString (","), "send Tom.wav>1 1 'Tom',14,8 1");
+    ASSERT_EQ (rig.fx.scripted.count ("refusal"), 1);
+    EXPECT_EQ (rig.fx.scripted.shown[1].message, texts::transferAborted);
+    ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
+    EXPECT_TRUE (rig.fx.scripted.shown.back().message.contains ("Gone.wav\nKick.wav"));
+    EXPECT_FALSE (rig.fx.coverUp);
+}
+
+TEST (MemoryQueue, UnansweredStepsEndTheQueueWithOneMessage)
+{
+    struct Case
+    {
+        const char* what;
+        bool answerCommands, answerTransfers, watchdog;
+        const char* mentions;
+    } cases[] = {
+        { "erase never answered", false, true, false, "did not answer" },
+        { "transfer ended by the watchdog", true, false, true, "Kick.wav" },
+    };
+    for (const auto& c : cases)
+    {
+        TempFiles tmp;
+        Rig rig;
+        rig.q.shownTable = 1;
+        rig.fx.answerCommands = c.answerCommands;
+        rig.fx.answerTransfers = c.answerTransfers;
+        rig.fx.answerTable = false;
+        startQueue (rig.q, { op (OpEraseSlot, 0), op (OpWriteSlot, 0, tmp.make ("Kick.wav")) }, false);
+        if (! c.answerCommands)
+            for (int i = 0; i < 4; ++i)
+                rig.tick (commandTimeoutMs / 2);
+        else
+        {
+            for (int i = 0; i < 10; ++i)
+                rig.tick();
+            rig.fx.transferFailed = c.watchdog;
+            rig.tick();
+        }
+        EXPECT_FALSE (rig.q.isRunning()) << c.what;
+        ASSERT_EQ (rig.fx.scripted.count ("message"), 1) << c.what;
+        EXPECT_TRUE (rig.fx.scripted.shown.back().message.contains (c.mentions)) << c.what;
+        EXPECT_TRUE (rig.fx.sent.contains ("8 1")) << c.what;
+        EXPECT_FALSE (rig.fx.coverUp) << c.what;
+        EXPECT_TRUE (rig.fx.controlsEnabled) << c.what;
+    }
+}
+
+TEST (MemoryQueue, NewTableMidQueueResetsAndNamesWhatWasNotDone)
+{
+    TempFiles tmp;
+    Rig rig;
+    rig.q.shownTable = 0;
+    rig.fx.answerTransfers = false;
+    startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("A.qrl")), op (OpWriteSlot, 1, tmp.make ("B.qrl")) }, false);
+    rig.tick();
+    rig.tick();
+    rig.fx.tableTime = rig.fx.now;
+    rig.tick();
+    EXPECT_FALSE (rig.q.isRunning());
+    ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
+    EXPECT_TRUE (rig.fx.scripted.shown.back().message.contains ("Not written: A.qrl, B.qrl"));
+    EXPECT_EQ (rig.fx.rebuilds, 1);
+
+    // A transfer the reset left running holds the next plan back.
+    startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("C.qrl")) }, false);
+    rig.extra.transferBusy = true;
+    rig.tick();
+    EXPECT_FALSE (rig.fx.sent.joinIntoString (",").contains ("C.qrl"));
+    rig.extra.transferBusy = false;
+    rig.tick();
+    EXPECT_TRUE (rig.fx.sent.joinIntoString (",").contains ("C.qrl"));
+}
+
+TEST (MemoryQueue, DeleteDuringAQueueAndNoNeverChangeIt)
+{
+    Rig rig;
+    rx310test::ScriptedMemoryPrompts prompts;
+    auto rows = rowsNamed ({ "a", "b", "c" });
+    prompts.yesNo = { false };
+    EXPECT_FALSE (confirmErase (rig.q, rows, true, prompts));
+    EXPECT_FALSE (rig.q.isRunning());
+    EXPECT_EQ (prompts.shown.back().message, texts::eraseQuestion (3, true));
+
+    startQueue (rig.q, { op (OpMoveSlot, 4) }, false);
+    prompts.yesNo = { true };
+    EXPECT_FALSE (confirmErase (rig.q, rows, false, prompts));
+    EXPECT_EQ (rig.q.operations.size(), 1);
+    EXPECT_EQ (rig.q.operations[0].mKind, (int) OpMoveSlot);
+    EXPECT_EQ (prompts.count ("question"), 1);
+}
+
+TEST (MemoryQueue, AbandonedQueueNamesFilesNotWritten)
+{
+    TempFiles tmp;
+    MemoryQueueState q;
+    startQueue (q, { op (OpEraseSlot, 0), op (OpWriteSlot, 0, tmp.make ("A.wav")) }, false);
+    juce::StringArray log;
+    const auto message = abandonMemoryQueue (q, log);
+    EXPECT_EQ (log.size(), 2);
+    EXPECT_TRUE (message.contains ("A.wav"));
+    MemoryQueueState idle;
+    EXPECT_TRUE (abandonMemoryQueue (idle, log).isEmpty());
+}
+
+TEST (MemoryQueue, DropModeTexts)
+{
+    struct Case
+    {
+        bool fromSelf, insert;
+        int row, single;
+        bool placeholder;
+        const char* text;
+    } cases[] = {
+        { true, true, 3, -1, false, "MOVE" },   { true, true, 3, 2, false, "" }, { true, false, 3, -1, false, "" },
+        { true, true, -1, -1, false, "" },      { false, true, 3, -1, false, "INSERT" },
+        { false, false, 3, -1, true, "ADD" },   { false, false, 2, -1, false, "REPLACE" },
+        { false, false, -1, -1, false, "" },
+    };
+    for (const auto& c : cases)
+    {
+        MemoryQueueSnapshot s;
+        s.dragFromSelf = c.fromSelf;
+        s.insertMode = c.insert;
+        s.dropRow = c.row;
+        s.singleSelectedRow = c.single;
+        s.deviceRowCount = 5;
+        s.dropRowIsPlaceholder = c.placeholder;
+        EXPECT_EQ (dropModeText (s), c.text) << c.row << c.fromSelf << c.insert;
+    }
+}
+
+TEST (MemoryProgress, RemainingTimeCountsDownFromTheMeasuredAverage)
+{
+    const auto policy = lumoMemoryPolicy();
+    MemoryQueueState q;
+    q.shownTable = 0;
+    startQueue (q, { op (OpWriteSlot, 0), op (OpWriteSlot, 1), op (OpWriteSlot, 2) }, false);
+    q.operations.getReference (0).mDurationMs = 8000;
+    q.queueStart = 100000;
+    RemainingTime rt;
+    EXPECT_FALSE (updateRemainingTime (rt, q, 0.1, q.queueStart + 4000, 0, policy).has_value());
+    juce::StringArray shown;
+    for (int i = 0; i < 6; ++i)
+        shown.add (*updateRemainingTime (rt, q, 0.5, q.queueStart + 10000 + 1000 * i, 0, policy));
+    EXPECT_EQ (shown.joinIntoString ("|"), "Remaining time : 0min 14s|Remaining time : 0min 13s|"
+                                           "Remaining time : 0min 12s|Remaining time : 0min 11s|"
+                                           "Remaining time : 0min 10s|Remaining time : 0min 9s");
+
+    RemainingTime late;
+    EXPECT_EQ (*updateRemainingTime (late, q, 0.375, q.queueStart + 60000, 1, policy), "37%        0min 0s left");
+
+    // The progress-based test of the RX family is skipped at progress 0
+    // (it would divide by it); the count-down comes from the durations.
+    RemainingTime rx;
+    EXPECT_EQ (*updateRemainingTime (rx, q, 0.0, q.queueStart + 10000, 0, rxMemoryPolicy()),
+               "Remaining time : 0min 14s");
+}
+
+TEST (MemoryProgress, CountersAndABarThatNeverGoesBack)
+{
+    TempFiles tmp;
+    const auto a = op (OpReplaceSlot, 4, juce::File ("/u/a.wav")), b = op (OpReplaceSlot, 5, juce::File ("/u/b.wav"));
+    EXPECT_EQ (fileCounterText (op (OpEraseSlot, 4), true, 0, 4, 2, false), "");
+    EXPECT_EQ (fileCounterText (a, true, 2, 4, 2, false), "a.wav [1/2]");
+    EXPECT_EQ (fileCounterText (b, true, 3, 4, 2, false), "b.wav [2/2]");
+    EXPECT_EQ (fileCounterText (op (OpWriteSlot, 0, juce::File ("/c/Big.qrl")), false, 0, 1, 0, false), "Big [1/1]");
+    EXPECT_EQ (fileCounterText (op (OpWriteSlot, 0, juce::File ("/c/Big.qrl")), false, 4, 9, 5, true), "Big [5/9]");
+
+    double bar = advanceProgress (0.0, 0, 2, 0.8);
+    EXPECT_DOUBLE_EQ (bar, 0.4);
+    EXPECT_DOUBLE_EQ (advanceProgress (bar, 0, 2, 0.0), 0.4);
+    EXPECT_DOUBLE_EQ (advanceProgress (bar, 1, 2, 0.5), 0.75);
+}
+
+TEST (MemoryQueue, LaunchWaitAndTreeRestoreAreBounded)
+{
+    const auto lumo = lumoMemoryPolicy(), rx = rxMemoryPolicy();
+    struct Case
+    {
+        const MemoryFamilyPolicy* policy;
+        juce::int64 after;
+        bool listing, filter, nonEmpty;
+        LaunchStep step;
+    } cases[] = {
+        { &rx, 10, true, false, false, LaunchStep::start },
+        { &lumo, 10, true, true, false, LaunchStep::wait }, // no cabinet passed the filters yet
+        { &lumo, 10, true, true, true, LaunchStep::start },
+        { &lumo, launchWaitLimitMs + 1, true, true, false, LaunchStep::giveUp },
+        { &rx, launchWaitLimitMs + 1, false, false, false, LaunchStep::giveUp },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (launchStep (1000, 1000 + c.after, c.listing, c.filter, c.nonEmpty, *c.policy), c.step) << c.after;
+
+    EXPECT_TRUE (keepRestoringTree (1000, 1500, false));
+    EXPECT_FALSE (keepRestoringTree (1000, 1500, true));
+    EXPECT_FALSE (keepRestoringTree (1000, 1000 + treeRestoreLimitMs + 1, false));
+}
+
+TEST (MemoryQueue, ATransferStandingStillWhileTheLinkStaysBusyIsGivenUp)
+{
+    TempFiles tmp;
+    Rig rig;
+    rig.q.shownTable = 0;
+    rig.fx.answerTransfers = false;
+    rig.fx.answerTable = false;
+    startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("Blue.qrl")) }, false);
+    rig.tick();
+    ASSERT_TRUE (rig.fx.sent.joinIntoString (",").contains ("Blue.qrl"));
+    rig.extra.transferBusy = true;
+    for (int i = 0; i < 5; ++i)
+    {
+        rig.extra.transferProgress = 0.1 * (i + 1); // moving: still waiting
+        rig.tick (transferStallMs / 2);
+    }
+    EXPECT_TRUE (rig.q.isRunning());
+    rig.tick (transferStallMs / 2);
+    rig.tick (transferStallMs / 2 + 10);
+    EXPECT_FALSE (rig.q.isRunning());
+    ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
+    EXPECT_TRUE (rig.fx.scripted.shown.back().message.contains ("Blue.qrl"));
+}
+
+// The name check of a write reads the rows the plan overwrites from the plan
+// itself, not from the list's drop record (cleared by then).
+TEST (MemoryQueue, NameCheckUsesThePlansOwnOverwrittenRows)
+{
+    for (int freed : { 1, 0 })
+    {
+        TempFiles tmp;
+        Rig rig;
+        rig.q.shownTable = 1;
+        rig.fx.rows = rowsNamed ({ "Kick", "Snare" });
+        rig.fx.scripted.rename = { { 1, "Kick B" } };
+        startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("Kick.wav"), "Kick") }, false, 0, freed);
+        rig.runToIdle();
+        EXPECT_EQ (rig.fx.scripted.count ("rename"), freed == 1 ? 0 : 1) << freed;
+        EXPECT_TRUE (rig.fx.sent[0].endsWith (freed == 1 ? "'Kick'" : "'Kick B'")) << rig.fx.sent[0];
+    }
+}
