@@ -1,3 +1,4 @@
+#include "support/TestEnvironment.h"
 #include "RXEditorTestSupport.h"
 
 #include "controller/MainTraitement.h"
@@ -203,9 +204,19 @@ TEST_F (RXStore, CatalogueArrivalEndsTheWaitThroughTheTick)
     {
         // While the wait window runs the catalogue arrives and the tick ends it.
         EXPECT_EQ (w, Window::wait);
+        // The page started the real catalogue thread; it has no service here
+        // and would sign the account out when its check fails.
+        gInternetInfosThread.signalThreadShouldExit();
+        gInternetInfosThread.waitForThreadToExit (10000);
         gInternetInfosThread.mState = ThreadRunFinished;
+        // The run that just ended checked the account: reachable and signed in.
+        gServerReachable = true;
+        gUserLoggedIn = true;
         page->internetInfosThreadFinished();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        // Posted messages run in order: once this one ran, the page's has too.
+        bool handled = false;
+        juce::MessageManager::callAsync ([&handled] { handled = true; });
+        EXPECT_TRUE (rx310test::pumpUntil ([&handled] { return handled; }, 5000));
         page->timerCallback (0);
         return s->open[w] ? 0 : 1;
     };

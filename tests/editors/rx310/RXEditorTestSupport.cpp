@@ -1,3 +1,4 @@
+#include "ui/lookandfeel/GuiScale.h"
 #include "RXEditorTestSupport.h"
 
 #include "online/OnlineGlobals.h"
@@ -9,7 +10,9 @@ void EditorFixture::SetUp()
     ControllerFixture::SetUp();
     c = &controller();
     c->mDeviceType = DeviceTypeRX310;
-    c->mGUISize = 1.0f;
+    // Through the one source, so the look and feel follows too (a test before
+    // may have left it at another size).
+    setGuiScale (1.0f);
     c->mDeviceValue120 = 0;
     linkthreads::setSendFactory ([] { return std::make_unique<MailboxReader>(); });
     linkthreads::setReceiveFactory ([] { return std::make_unique<IdleReceiver>(); });
