@@ -43,9 +43,9 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
     auto* controller = MainTraitement::getInstance();
     if (controller != nullptr)
         mGUISize = controller->mGUISize;
-    auto* lookAndFeel = BrevionLookAndFeel::getInstance();
-    lookAndFeel->mScaleFactor = mGUISize;
-    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel);
+    auto* brevionLook = BrevionLookAndFeel::getInstance();
+    brevionLook->mScaleFactor = mGUISize;
+    juce::LookAndFeel::setDefaultLookAndFeel (brevionLook);
 
     mTooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 500);
 

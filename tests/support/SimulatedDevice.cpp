@@ -766,8 +766,8 @@ void SimulatedDevice::applyTransfersLocked()
         const auto name = [&rec] { return readText (rec.image.data() + 2, 58); };
         if (rec.kind == 5 && rec.headerA == 0 && rec.headerB < (int) mCabinets.size())
         {
-            std::vector<uint8_t> record (1, 1);
-            record.insert (record.end(), rec.image.begin(), rec.image.begin() + 216);
+            std::vector<uint8_t> record (1 + 216, 1);
+            std::copy (rec.image.begin(), rec.image.begin() + 216, record.begin() + 1);
             mCabinetRecords[rec.headerB] = record;
             mCabinets[(size_t) rec.headerB] = name();
         }
@@ -777,8 +777,8 @@ void SimulatedDevice::applyTransfersLocked()
             mCurrentImpulse = rec.image;
         else if (rec.kind == 6 && rec.headerA >= 1 && rec.headerA <= 4 && rec.headerB < 128)
         {
-            std::vector<uint8_t> record (1, 1);
-            record.insert (record.end(), rec.image.begin(), rec.image.begin() + 95);
+            std::vector<uint8_t> record (1 + 95, 1);
+            std::copy (rec.image.begin(), rec.image.begin() + 95, record.begin() + 1);
             mImpulseRecords[(rec.headerA - 1) * 128 + rec.headerB] = record;
             mImpulses[(size_t) rec.headerA - 1][(size_t) rec.headerB] = name();
         }
