@@ -60,7 +60,9 @@ public:
     // The main component takes the page's size (the window follows).
     void followPageSize();
 
-    // Hotkeys (MainComponentKeys.cpp)
+    // Hotkeys (MainComponentKeys.cpp), heard as the window's key listener.
+    using juce::Component::keyPressed;
+    using juce::Component::keyStateChanged;
     bool keyStateChanged (bool isKeyDown, juce::Component* originatingComponent) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
 

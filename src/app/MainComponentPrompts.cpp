@@ -89,11 +89,11 @@ int MainComponent::showStoreUpgradeNotice()
     return result;
 }
 
-void MainComponent::setPageMouseCursor (const juce::MouseCursor& cursor)
+void MainComponent::setPageMouseCursor (const juce::MouseCursor& pageCursor)
 {
-    setMouseCursor (cursor);
+    setMouseCursor (pageCursor);
     if (gCurrentView != ViewIdle && mCurrentPage != nullptr)
-        mCurrentPage->setMouseCursor (cursor);
+        mCurrentPage->setMouseCursor (pageCursor);
 }
 
 int MainComponent::confirmLogOut()

@@ -19,6 +19,7 @@ constexpr int blockSamples = DeviceImages::rxImpulseSamples; // 1792
 constexpr int spectrumBlockBytes = 6147;                     // 2049 values of 3 bytes
 // Longest audio file read whole (about 87 s at 48 kHz).
 constexpr juce::int64 maxAudioSamples = 1 << 22;
+constexpr unsigned int maxAudioChannels = 64;
 
 void resampleBlock (float* block, int fromRate, int toRate)
 {
@@ -51,14 +52,21 @@ bool MainTraitement::readAudioFileImpulse (const juce::File& file, float* block,
         return false;
     }
     std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
-    if (reader == nullptr || reader->numChannels < 1 || reader->lengthInSamples <= 0
+    // JUCE's readers loop for ever on frames wider than their buffer (a damaged
+    // header's depth or channel count), so only the depths files use pass.
+    const auto depth = reader != nullptr ? reader->bitsPerSample : 0;
+    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > maxAudioChannels
+        || (depth != 8 && depth != 16 && depth != 24 && depth != 32) || reader->lengthInSamples <= 0
         || reader->lengthInSamples > maxAudioSamples)
     {
         gDebugLog.logMessage ("Impulse file not read: %s", file.getFullPathName().toRawUTF8());
         return false;
     }
 
-    const int n = (int) reader->lengthInSamples;
+    // A header may claim far more samples than the file holds; the rest
+    // would read as silence, slowly.
+    const auto frameBytes = juce::jmax (1, (int) reader->numChannels * (int) reader->bitsPerSample / 8);
+    const int n = (int) juce::jmax ((juce::int64) 1, juce::jmin (reader->lengthInSamples, file.getSize() / frameBytes));
     std::vector<int> data ((size_t) n, 0);
     int* channels[] = { data.data() };
     if (! reader->read (channels, 1, 0, n, false))

@@ -4,9 +4,18 @@
 
 #include <memory>
 
-// Parses XML that came from outside (files, the network). JUCE's parser loops
-// or crashes on a few constructs none of our documents use, so those are
-// refused before parsing: control characters, a DOCTYPE (entities), and
-// processing instructions after the XML declaration. Null when refused or
-// when the text holds no document element.
+// Parses XML that came from outside (files, the network) with expat, a parser
+// built for hostile input, into JUCE's element tree. Refused: a document type
+// (so no entities, internal or external), processing instructions after the
+// XML declaration, more than kMaxUntrustedXmlBytes of text, elements nested
+// deeper than kMaxUntrustedXmlDepth, more than kMaxUntrustedXmlElements
+// elements, and anything that is not well formed up to the end of the document
+// element (what follows it is ignored). Null when refused or when the text
+// holds no document element. Text that is only white space is dropped, as
+// JUCE's own parser does; the declared encoding is ignored, since the text is
+// already decoded.
+constexpr size_t kMaxUntrustedXmlBytes = 64 * 1024 * 1024;
+constexpr int kMaxUntrustedXmlDepth = 256;
+constexpr int kMaxUntrustedXmlElements = 1000000;
+
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);

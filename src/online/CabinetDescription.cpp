@@ -1,5 +1,7 @@
 #include "online/CabinetDescription.h"
 
+#include "controller/UntrustedImage.h"
+
 #include "online/OnlineText.h"
 
 namespace CabinetDescription
@@ -46,8 +48,7 @@ void loadPictureIfPresent (const juce::File& folder, const juce::String& name, c
     if (! file.existsAsFile())
         return;
     juce::FileInputStream in (file);
-    juce::PNGImageFormat png;
-    picture = in.openedOk() ? png.decodeImage (in) : juce::Image();
+    picture = in.openedOk() ? decodeUntrustedPng (in) : juce::Image();
 }
 
 void readDetails (const juce::XmlElement& root, const juce::File& folder, const juce::String& name,

@@ -1,6 +1,7 @@
 #include "online/CabinetPackage.h"
 
 #include "controller/DebugLog.h"
+#include "controller/UntrustedImage.h"
 #include "online/CabinetCipher.h"
 #include "online/CabinetDescription.h"
 #include "online/OnlineText.h"
@@ -18,9 +19,7 @@ juce::Image decodePng (const juce::MemoryBlock& data)
 {
     if (data.isEmpty())
         return {};
-    juce::MemoryInputStream in (data, false);
-    juce::PNGImageFormat png;
-    return png.decodeImage (in);
+    return decodeUntrustedPng (data.getData(), data.getSize());
 }
 
 struct PictureElement

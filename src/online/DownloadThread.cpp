@@ -9,8 +9,8 @@ namespace
 constexpr int kStopWaitMs = 5000;
 } // namespace
 
-DownloadThread::DownloadThread (const juce::String& threadName, int priority)
-    : juce::Thread (threadName), mPriority (priority)
+DownloadThread::DownloadThread (const juce::String& name, int threadPriority)
+    : juce::Thread (name), mPriority (threadPriority)
 {
 }
 

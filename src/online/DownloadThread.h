@@ -69,7 +69,7 @@ private:
     void downloadToMemory (const Job& job);
 
     juce::String mTag;
-    int mPriority;
+    [[maybe_unused]] int mPriority;
     juce::URL mURL;
     juce::MemoryBlock* mTargetBlock = nullptr;
     juce::File mTargetFile;

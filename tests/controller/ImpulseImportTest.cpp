@@ -6,7 +6,9 @@
 #include "support/ImpulseFixtures.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 using namespace rx310test;
 
@@ -224,6 +226,17 @@ TEST_F (ImpulseImport, RefusedFilesSendNothing)
     writeAudioFile (silent, std::vector<float> (2000, 0.0f), 96000.0, 16);
     const auto capitals = mFolder.getChildFile ("loud.WAV");
     writeAudioFile (capitals, tone, 96000.0, 16);
+    // A depth no file has: JUCE's reader would loop for ever on its frames.
+    const auto wide = mFolder.getChildFile ("wide.aiff");
+    writeAudioFile (wide, tone, 48000.0, 16);
+    juce::MemoryBlock wideBytes;
+    wide.loadFileAsData (wideBytes);
+    const auto* begin = static_cast<const char*> (wideBytes.getData());
+    const std::string_view chunk ("COMM");
+    const auto comm = (size_t) (std::search (begin, begin + wideBytes.getSize(), chunk.begin(), chunk.end()) - begin);
+    ASSERT_LT (comm + 16, wideBytes.getSize());
+    wideBytes[comm + 14] = (char) 0x98;
+    wideBytes[comm + 15] = 0x10;
 
     const juce::File refused[] = {
         silent,
@@ -235,6 +248,7 @@ TEST_F (ImpulseImport, RefusedFilesSendNothing)
         write ("oneblock.bru", makeBruSpectrum ({ s })), // RX reads three blocks
         write ("noscale.bru", makeBruSpectrum ({ s, s, s }, 20, 0)),
         write ("text.txt", juce::MemoryBlock ("abc", 3)),
+        write ("wide.aiff", wideBytes),
     };
     for (const auto& f : refused)
     {

@@ -388,6 +388,8 @@ TEST_F (LinkWatch, FactoryPresetListHoldsTheEmbeddedPresetsOfTheModel)
             EXPECT_EQ (*numbers.rbegin(), m.count - 1);
         }
         if (m.firstName != nullptr)
+        {
             EXPECT_EQ (c.mFactoryPresets.getReference (0).name, m.firstName);
+        }
     }
 }

@@ -15,7 +15,7 @@ namespace
 {
 struct InfosProbe : InternetInfosThread::Listener
 {
-    InfosProbe (CallRecorder& calls, const char* tag) : calls (calls), tag (tag) {}
+    InfosProbe (CallRecorder& recorder, const char* name) : calls (recorder), tag (name) {}
     void internetInfosThreadFinished() override { calls.add (tag); }
     CallRecorder& calls;
     juce::String tag;

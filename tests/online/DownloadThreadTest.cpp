@@ -8,7 +8,7 @@ namespace
 {
 struct OrderProbe : DownloadThread::Listener
 {
-    OrderProbe (CallRecorder& calls, const char* tag) : calls (calls), tag (tag) {}
+    OrderProbe (CallRecorder& recorder, const char* name) : calls (recorder), tag (name) {}
     void downloadThreadFinished() override { calls.add (tag); }
     CallRecorder& calls;
     juce::String tag;

@@ -35,7 +35,7 @@ juce::String reply (const juce::String& products, const juce::String& firmware =
 
 struct ListenerProbe : DownloadUpdateThread::Listener
 {
-    ListenerProbe (CallRecorder& calls, const char* tag) : calls (calls), tag (tag) {}
+    ListenerProbe (CallRecorder& recorder, const char* name) : calls (recorder), tag (name) {}
     void downloadUpdateThreadFinished() override { calls.add (tag); }
     CallRecorder& calls;
     juce::String tag;

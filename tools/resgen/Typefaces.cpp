@@ -12,13 +12,13 @@ struct GlyphCopier : juce::CustomTypeface
     {
         for (auto c = first; c <= last; ++c)
         {
-            juce::Array<int> glyphs;
+            juce::Array<int> numbers;
             juce::Array<float> offsets;
-            source.getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
-            if (glyphs.isEmpty() || glyphs.getFirst() <= 0 || offsets.size() < 2)
+            source.getGlyphPositions (juce::String::charToString (c), numbers, offsets);
+            if (numbers.isEmpty() || numbers.getFirst() <= 0 || offsets.size() < 2)
                 continue;
             juce::Path outline;
-            source.getOutlineForGlyph (glyphs.getFirst(), outline);
+            source.getOutlineForGlyph (numbers.getFirst(), outline);
             if (outline.isEmpty() && c != ' ' && c != 0xA0)
                 continue;
             addGlyph (c, outline, offsets[1]);

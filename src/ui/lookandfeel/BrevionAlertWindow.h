@@ -36,7 +36,7 @@ private:
     void addButton (const ButtonSpec& button, std::unique_ptr<juce::ImageButton>& slot);
 
     std::unique_ptr<juce::Label> mMessageLabel;
-    int mButtonSet;
+    [[maybe_unused]] int mButtonSet;
     juce::ComponentBoundsConstrainer mConstrainer;
     juce::ComponentDragger mDragger;
     std::unique_ptr<juce::ImageButton> mOkButton, mYesButton, mNoButton, mYesForAllButton, mCancelButton;

@@ -73,13 +73,13 @@ void BrevionDrawableButton::setTwoImages (const juce::Image& first, const juce::
         applyPictures (&first, &first, &second, nullptr, nullptr, nullptr);
 }
 
-void BrevionDrawableButton::setLabel (const juce::String& name, const juce::String& text,
+void BrevionDrawableButton::setLabel (const juce::String& name, const juce::String& labelText,
                                       const juce::Font& font, juce::Colour colour,
                                       juce::Justification justification)
 {
     if (mLabel != nullptr)
         return;  // one label per button
-    mLabel = std::make_unique<juce::Label> (name, text);
+    mLabel = std::make_unique<juce::Label> (name, labelText);
     addAndMakeVisible (*mLabel);
     mLabel->setJustificationType (justification);
     mLabel->setFont (font);

@@ -4,8 +4,8 @@
 
 juce::TextEditor* BrevionLabel::createEditorComponent()
 {
-    auto* editor = new ModalTextEditor();
-    editor->setFont (juce::Font (15.0f, juce::Font::plain));
+    auto* textEditor = new ModalTextEditor();
+    textEditor->setFont (juce::Font (15.0f, juce::Font::plain));
     for (const int id : { (int) juce::TextEditor::backgroundColourId, (int) juce::TextEditor::textColourId,
                           (int) juce::TextEditor::highlightColourId,
                           (int) juce::TextEditor::highlightedTextColourId,
@@ -13,6 +13,6 @@ juce::TextEditor* BrevionLabel::createEditorComponent()
                           (int) juce::TextEditor::focusedOutlineColourId,
                           (int) juce::TextEditor::shadowColourId,
                           (int) juce::CaretComponent::caretColourId })
-        editor->setColour (id, findColour (id));
-    return editor;
+        textEditor->setColour (id, findColour (id));
+    return textEditor;
 }

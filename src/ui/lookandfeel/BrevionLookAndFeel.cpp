@@ -97,8 +97,8 @@ void BrevionLookAndFeel::drawComboBox (Graphics& g, int width, int height, bool 
     g.fillAll (box.findColour (ComboBox::backgroundColourId));
 
     const bool enabled = box.isEnabled();
-    g.setColour (box.findColour (enabled && box.hasKeyboardFocus (false) ? TextEditor::focusedOutlineColourId
-                                                                          : ComboBox::outlineColourId));
+    g.setColour (box.findColour (enabled && box.hasKeyboardFocus (false) ? (int) TextEditor::focusedOutlineColourId
+                                                                          : (int) ComboBox::outlineColourId));
     g.drawRect (0, 0, width, height);
 
     const float thickness = ! enabled ? 0.3f : (isButtonDown ? 1.2f : 0.5f);

@@ -58,15 +58,15 @@ void BrevionListBox::addListener (Listener* listener)
 
 juce::Array<BrevionListItem> BrevionListBox::getSelectedItems()
 {
-    juce::Array<BrevionListItem> selected;
+    juce::Array<BrevionListItem> items;
     const auto rows = getSelectedRows();
     for (int i = 0; i < rows.size(); ++i)
     {
         const int row = rows[i];
         if (juce::isPositiveAndBelow (row, mItems.size()) && ! isPlaceholderRow (row))
-            selected.add (mItems.getReference (row));
+            items.add (mItems.getReference (row));
     }
-    return selected;
+    return items;
 }
 
 bool BrevionListBox::isPlaceholderRow (int row) const
@@ -90,12 +90,12 @@ void BrevionListBox::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-void BrevionListBox::paintListBoxItem (int row, juce::Graphics& g, int w, int h, bool selected)
+void BrevionListBox::paintListBoxItem (int row, juce::Graphics& g, int w, int h, bool isSelected)
 {
     const int numMarked = mTargetRows.size();
     const int fullWidth = getWidth();
 
-    g.fillAll (selected ? juce::Colours::lightblue : juce::Colours::white);
+    g.fillAll (isSelected ? juce::Colours::lightblue : juce::Colours::white);
 
     if (row == mTargetRow && mInsertMode && ! isSingleSelectionJustAbove (row))
     {
@@ -205,7 +205,7 @@ juce::MouseCursor BrevionListBox::getMouseCursorForRow (int)
     return getMouseCursor();
 }
 
-void BrevionListBox::selectedRowsChanged (int lastRowSelected)
+void BrevionListBox::selectedRowsChanged (int lastSelected)
 {
     int count;
     {
@@ -220,7 +220,7 @@ void BrevionListBox::selectedRowsChanged (int lastRowSelected)
             listener = mListeners[i];
         }
         if (listener != nullptr)
-            listener->listBoxSelectionChanged (lastRowSelected);
+            listener->listBoxSelectionChanged (lastSelected);
     }
 }
 
@@ -256,11 +256,11 @@ void BrevionListBox::itemDragMove (const SourceDetails& details)
     }
     else
     {
-        const auto selected = getSelectedRows();
-        for (int i = 0; i < selected.size(); ++i)
+        const auto rows = getSelectedRows();
+        for (int i = 0; i < rows.size(); ++i)
         {
-            before = before || selected[i] <= target;
-            after = after || selected[i] >= target;
+            before = before || rows[i] <= target;
+            after = after || rows[i] >= target;
         }
     }
 
@@ -274,10 +274,10 @@ void BrevionListBox::itemDragMove (const SourceDetails& details)
     else if (juce::jmax (mTargetRow, end) > mTargetRow)
         mTargetRows.addRange ({ mTargetRow, end });
 
-    if (auto* viewport = getViewport())
+    if (auto* view = getViewport())
     {
-        const auto inViewport = viewport->getLocalPoint (this, p.toInt());
-        viewport->autoScroll (inViewport.x, inViewport.y, 20, 3 * getRowHeight());
+        const auto inViewport = view->getLocalPoint (this, p.toInt());
+        view->autoScroll (inViewport.x, inViewport.y, 20, 3 * getRowHeight());
     }
     beginDragAutoRepeat (50);
     repaint();

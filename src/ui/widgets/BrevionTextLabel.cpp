@@ -11,9 +11,9 @@ BrevionTextLabel::BrevionTextLabel (const juce::String& name) : juce::TextEditor
     setColour (juce::TextEditor::shadowColourId, juce::Colour (0x00ffffff));
 
     // The editor's first child is its viewport; its scroll bar gets a dark thumb.
-    if (auto* viewport = dynamic_cast<juce::Viewport*> (getChildComponent (0)))
+    if (auto* view = dynamic_cast<juce::Viewport*> (getChildComponent (0)))
     {
-        auto& bar = viewport->getVerticalScrollBar();
+        auto& bar = view->getVerticalScrollBar();
         bar.setColour (juce::ScrollBar::thumbColourId, juce::Colour::fromRGB (38, 38, 38));
         bar.setColour (juce::ScrollBar::trackColourId, juce::Colour (0xff808080));
     }
@@ -23,8 +23,8 @@ BrevionTextLabel::~BrevionTextLabel() = default;
 
 void BrevionTextLabel::mouseDrag (const juce::MouseEvent&) {}
 
-BrevionTextEditor::BrevionTextEditor (const juce::String& name, juce::juce_wchar passwordCharacter)
-    : juce::TextEditor (name, passwordCharacter)
+BrevionTextEditor::BrevionTextEditor (const juce::String& name, juce::juce_wchar passwordChar)
+    : juce::TextEditor (name, passwordChar)
 {
 }
 

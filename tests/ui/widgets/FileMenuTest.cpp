@@ -93,7 +93,9 @@ TEST_F (FileMenuTest, TicksTheCurrentFileOrItsFolderAndRemembersTheIndex)
     // Matching a current path written in another case.
     menu.addItemsFromFolder (root, juce::File (y.getFullPathName().toUpperCase()), false, {}, {}, 0);
     if (juce::File (y.getFullPathName().toUpperCase()).exists())
+    {
         EXPECT_TRUE (tickedOf ("y"));
+    }
 }
 
 TEST_F (FileMenuTest, EmptyOrMissingFoldersAndExtensionCase)

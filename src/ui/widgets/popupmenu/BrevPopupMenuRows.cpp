@@ -95,8 +95,8 @@ void HeaderItemComponent::getIdealSize (int& idealWidth, int& idealHeight)
 }
 
 NormalComponentWrapper::NormalComponentWrapper (juce::Component* component, int w, int h,
-                                                bool triggeredAutomatically)
-    : CustomComponent (triggeredAutomatically), idealWidth (w), idealHeight (h)
+                                                bool triggersAutomatically)
+    : CustomComponent (triggersAutomatically), idealWidth (w), idealHeight (h)
 {
     addAndMakeVisible (component);
 }

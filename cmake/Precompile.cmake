@@ -1,0 +1,24 @@
+# Nearly every source of the program and its tests includes JUCE's GUI module,
+# whose headers take seconds to parse: they are parsed once instead.
+option(RX310_PRECOMPILE_HEADERS "Precompile JUCE's and the standard headers" ON)
+
+# rx310_precompile(target [headers...]): target gets its own precompiled header.
+# rx310_precompile(target REUSE_FROM other): target uses other's (same flags).
+function(rx310_precompile target)
+  if(NOT RX310_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  if(ARGV1 STREQUAL "REUSE_FROM")
+    target_precompile_headers(${target} REUSE_FROM ${ARGV2})
+  else()
+    target_precompile_headers(${target} PRIVATE
+      <juce_gui_basics/juce_gui_basics.h>
+      <juce_audio_formats/juce_audio_formats.h>
+      <algorithm> <array> <atomic> <functional> <map> <memory> <mutex> <optional> <string> <vector>
+      ${ARGN})
+  endif()
+  # Without a timestamp in the header, ccache can reuse what was built from it.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
+endfunction()
