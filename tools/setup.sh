@@ -10,7 +10,7 @@ packages=(cmake ninja-build g++ pkg-config ccache juce-modules-source libgtest-d
   libhidapi-dev libresample1-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libpng-dev libjpeg-dev
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
   libxext-dev libxcomposite-dev libasound2-dev libwebkit2gtk-4.0-dev libgtk-3-dev
-  libbenchmark-dev xvfb xauth fonts-dejavu-core python3 libxtst6 libxtst-dev)
+  libbenchmark-dev xvfb xauth fonts-dejavu-core python3 libxtst6 libxtst-dev libsecret-1-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

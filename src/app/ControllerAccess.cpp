@@ -97,17 +97,12 @@ bool chooseFolder (MainTraitement& controller, int which)
 
 void logOut (MainTraitement& controller)
 {
-    controller.mAccountForm = AccountForm();
-    gUserLogin = juce::String();
-    gUserPassword = juce::String();
-    gEncryptedPassword = juce::String();
+    controller.logOut();
 }
 
 bool hasCurrentUser()
 {
-    UserInfos user;
-    const int result = UserStore::getInstance()->getCurrentUser (user);
-    return result == 0 || result == 5;
+    return UserStore::getInstance()->hasCurrentUser();
 }
 
 bool isUpdateThreadRunning()

@@ -7,6 +7,9 @@
 #include "online/OnlineGlobals.h"
 #include "online/account/ConnectThread.h"
 #include "online/account/FilterThread.h"
+#include "online/account/AccountSettings.h"
+#include "online/account/PasswordEnvelope.h"
+#include "online/account/UserStoreFile.h"
 
 #include <cstdlib>
 
@@ -175,6 +178,14 @@ MainTraitement::MainTraitement()
     // configuration never moves them.
     mFactoryImpulsesFolder = gCabinetsFolder;
 
+    mLocalFilterThread = std::make_unique<FilterThread> (-1);
+    mLocalFilterThread->setCategoryFilter (CabinetGuitar, true);
+    mLocalFilterThread->setCategoryFilter (CabinetBass, true);
+    mLocalFilterThread->setCategoryFilter (CabinetUser, false);
+    mLocalFilterThread->setLocationFilter (LocationDevice, false);
+    mLocalFilterThread->setLocationFilter (LocationComputer, true);
+    mLocalFilterThread->setLocationFilter (LocationOnline, false);
+
     loadConfiguration();
     UserStore::getInstance();
     setUpServerAddresses();
@@ -193,6 +204,10 @@ MainTraitement::~MainTraitement()
     cancelPendingUpdate();
 
     saveConfiguration();
+    // No filter pass may run while the store reads the favourites it saves.
+    mLocalFilterThread->stopThread (5000);
+    if (gControllerCount == 1)
+        gFilterThread.stopThread (5000);
     UserStore::getInstance()->saveUserForm (mAccountForm);
 
     gApplicationQuitting = true;
@@ -220,6 +235,7 @@ MainTraitement::~MainTraitement()
     if (mPreviewDownloadThread != nullptr)
         mPreviewDownloadThread->removeListener (this);
     mPreviewDownloadThread.reset();
+    mLocalFilterThread.reset();
 
     juce::Logger::setCurrentLogger (nullptr);
     mFileLogger.reset();
@@ -289,23 +305,19 @@ bool MainTraitement::hasUserStoreFile() const { return gUserStoreFile.existsAsFi
 bool MainTraitement::loadStoredLogin()
 {
     UserInfos infos;
-    const int result = UserStore::getInstance()->getCurrentUser (infos);
-    if (result != 0 && result != 5)
+    auto* store = UserStore::getInstance();
+    const int result = store->getCurrentUser (infos);
+    if (result == StoreRememberedEmailOnly)
+    {
+        // Without its password the account is not signed in; the sign-in
+        // window still offers the e-mail.
+        mAccountForm.Email = store->getDefaultEmail();
+        return false;
+    }
+    if (result != StoreUserCopied && result != StoreRememberedUserSelected)
         return false;
 
-    const auto& hex = infos.Password;
-    juce::MemoryBlock bytes;
-    const auto key = UserStore::getPasswordKey();
-    const int count = hex.length() / 2;
-    for (int j = 0; j < count; ++j)
-    {
-        auto byte = (juce::uint8) hex.substring (j * 2, j * 2 + 2).getHexValue32();
-        if (hex.length() >= 2 && key.isNotEmpty())
-            byte ^= (juce::uint8) key[j % key.length()];
-        bytes.append (&byte, 1);
-    }
-    const auto password = juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
-
+    const auto password = userstorefile::decodePassword (infos.Password, UserStore::getPasswordKey());
     mAccountForm.FirstName = infos.FirstName;
     mAccountForm.LastName = infos.LastName;
     mAccountForm.Email = infos.Email;
@@ -314,11 +326,11 @@ bool MainTraitement::loadStoredLogin()
     mAccountForm.BirthYear = infos.BirthYear;
     mAccountForm.Country = infos.Country;
     mAccountForm.Password = password;
+    mAccountUserId = juce::String (infos.ID);
 
     gUserLogin = infos.Email;
     gUserPassword = password;
-    // Enciphering belongs to the account check; until it exists the stored form is kept.
-    gEncryptedPassword = juce::String();
+    gEncryptedPassword = encryptPassword (password);
     return true;
 }
 
@@ -483,6 +495,11 @@ void MainTraitement::loadConfiguration()
             mShowWelcomePresetManager = readFlag (*root, "ShowWelcomePresetManagerWindow", mShowWelcomePresetManager);
             mShowWelcomeVendory = readFlag (*root, "ShowWelcomeVendoryWindow", mShowWelcomeVendory);
             mShowConvertPreset = readFlag (*root, "ShowConvertPreset", mShowConvertPreset);
+            // Account keys are settings: absent, the built-in values stay.
+            if (auto* e = findChildIgnoringCase (*root, "StorePasswordKey"))
+                account::setPasswordKey (e->getStringAttribute ("value"));
+            if (auto* e = findChildIgnoringCase (*root, "AccountPublicKey"))
+                account::setEnvelopePublicKey (e->getAllSubText());
         }
     }
     else

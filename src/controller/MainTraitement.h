@@ -21,6 +21,7 @@
 #include "online/DownloadThread.h"
 #include "online/InternetInfosThread.h"
 #include "online/account/CabinetEntry.h"
+#include "online/account/FilterThread.h"
 #include "online/account/UserStore.h"
 
 // Device model numbers, as the device reports them in its identification.
@@ -162,6 +163,15 @@ public:
 
     // Account
     AccountForm mAccountForm;
+    // The service's check of a log-in on the calling thread (0 no reply, 1
+    // unexpected reply, 2 refused, 3 accepted); sets gServerReachable and gUserLoggedIn.
+    int verifyPrestashopInfos (const juce::String& login, const juce::String& password);
+    // Forgets the account: the store drops the remembered log-in at this save,
+    // the online threads and the filter drop their lists.
+    void logOut();
+    int notifyLogin (const juce::String& login);
+    // The memory manager's own filter of the merged list.
+    std::unique_ptr<FilterThread> mLocalFilterThread;
 
     // Device selection and identity
     std::atomic<bool> mDeviceLost { false };

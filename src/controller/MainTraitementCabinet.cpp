@@ -288,7 +288,7 @@ void MainTraitement::sendPreviewCabinet (const CabinetInfo& cabinet, int mic, in
         return;
     gDebugLog.logMessage ("preview = %s", copy.name.toRawUTF8());
     const bool wanted = mVendoryActive ? copy.name == mStoreSelectedCabinet.name
-                                       : (copy.name == mCurrentCabinet.name && mCurrentCabinet.location == Online);
+                                       : (copy.name == mCurrentCabinet.name && mCurrentCabinet.location == LocationOnline);
     if (wanted)
         send (image, 5, 7, 0, copy.name);
 }

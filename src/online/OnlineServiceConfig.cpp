@@ -1,5 +1,7 @@
 #include "online/OnlineServiceConfig.h"
 
+#include "online/account/AccountCheck.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <mutex>
@@ -75,8 +77,11 @@ void setAccountCheck (AccountCheck check)
 
 int checkAccount (const juce::String& login, const juce::String& password)
 {
-    auto check = copyOf (accountCheck());
-    return check ? check (login, password) : 0;
+    if (auto check = copyOf (accountCheck()))
+        return check (login, password);
+    if (auto* controller = MainTraitement::getInstance())
+        return controller->verifyPrestashopInfos (login, password);
+    return account::checkLogin (login, password, "verifyPrestashopInfos Connection Error : ");
 }
 
 void setMessagePrompt (MessagePrompt prompt)

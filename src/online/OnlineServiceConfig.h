@@ -26,7 +26,8 @@ DeviceFacts currentDeviceFacts();
 void setDeviceFactsSource (std::function<DeviceFacts()> source);
 
 // The account check of the service (0 no reply, 1 unexpected reply, 2
-// refused, 3 accepted); blocks its caller.
+// refused, 3 accepted); blocks its caller. The controller's check unless a
+// test set one.
 using AccountCheck = std::function<int (const juce::String& login, const juce::String& password)>;
 void setAccountCheck (AccountCheck check);
 int checkAccount (const juce::String& login, const juce::String& password);

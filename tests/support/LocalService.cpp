@@ -50,6 +50,8 @@ void LocalService::put (const juce::String& path, const juce::String& text)
     put (path, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
+void LocalService::remove (const juce::String& path) { mFolder.getChildFile (path).deleteFile(); }
+
 juce::Array<juce::var> LocalService::requests() const
 {
     juce::Array<juce::var> result;

@@ -22,6 +22,8 @@ public:
     void put (const juce::String& path, const void* data, size_t size);
     void put (const juce::String& path, const juce::String& text);
     void put (const juce::String& path, const juce::MemoryBlock& data) { put (path, data.getData(), data.getSize()); }
+    // Removes a file put before.
+    void remove (const juce::String& path);
 
     // Each request so far: an object with "path" (decoded), "rawPath" and "query" (decoded values).
     juce::Array<juce::var> requests() const;

@@ -9,6 +9,15 @@ Every request is appended to <docroot>/requests.log as one JSON line.
   .../api.php?opt=X...      -> <docroot>/api/X
   anything else             -> <docroot>/<path>
 
+The account requests opt=iul (log-in check) and opt=clp (sign-in) are answered
+from <docroot>/api/<opt> when that file exists; otherwise, once a test has
+written the private key as "<n hex> <d hex>" to <docroot>/account/key, the
+service deciphers pwdR (RSA PKCS #1 v1.5, 64-byte blocks in hexadecimal) and
+compares login and password with <docroot>/account/users.json ({login:
+password}): iul answers "true" or "false"; clp answers "OK", "black" for a
+login listed in <docroot>/account/black.json, or "Wrong password".
+<docroot>/api/<opt>.delay holds seconds to wait before any api answer.
+
 A path segment starting with "~" picks how the reply is sent and is removed
 from the path: ~chunked, ~nolength, ~cut (length announced, half sent),
 ~cutchunked, ~slow (4 KiB every 100 ms), ~404.
@@ -24,6 +33,45 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 DOCROOT = os.path.abspath(sys.argv[1])
 LOG_LOCK = threading.Lock()
 MODES = {"~chunked", "~nolength", "~cut", "~cutchunked", "~slow", "~404"}
+
+
+def decipher(hex_text, n, d):
+    """The plain bytes of an RSA PKCS #1 v1.5 envelope, or None."""
+    size = (n.bit_length() + 7) // 8
+    if len(hex_text) == 0 or len(hex_text) % (2 * size) != 0:
+        return None
+    plain = b""
+    for i in range(0, len(hex_text), 2 * size):
+        block = pow(int(hex_text[i:i + 2 * size], 16), d, n).to_bytes(size, "big")
+        if block[0:2] != b"\x00\x02" or b"\x00" not in block[2:]:
+            return None
+        plain += block[block.index(b"\x00", 2) + 1:]
+    return plain
+
+
+def read_json(name, default):
+    try:
+        with open(os.path.join(DOCROOT, "account", name), encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return default
+
+
+def account_answer(opt, query):
+    try:
+        with open(os.path.join(DOCROOT, "account", "key")) as f:
+            n_hex, d_hex = f.read().split()
+    except (OSError, ValueError):
+        return ""
+    login = query.get("login", [""])[0]
+    plain = decipher(query.get("pwdR", [""])[0], int(n_hex, 16), int(d_hex, 16))
+    users = read_json("users.json", {})
+    matches = plain is not None and login in users and users[login].encode("utf-8") == plain
+    if opt == "iul":
+        return "true" if matches else "false"
+    if login in read_json("black.json", []):
+        return "black"
+    return "OK" if matches else "Wrong password"
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -46,7 +94,17 @@ class Handler(BaseHTTPRequestHandler):
         segments = [s for s in segments if s not in MODES]
 
         if segments and segments[-1] == "api.php":
-            relative = os.path.join("api", query.get("opt", [""])[0])
+            opt = query.get("opt", [""])[0]
+            delay = os.path.join(DOCROOT, "api", opt + ".delay")
+            if os.path.isfile(delay):
+                try:
+                    time.sleep(float(open(delay).read().strip() or "0"))
+                except ValueError:
+                    pass
+            relative = os.path.join("api", opt)
+            if opt in ("iul", "clp") and not os.path.isfile(os.path.join(DOCROOT, relative)):
+                self.send_body(200, account_answer(opt, query).encode("utf-8"))
+                return
         elif segments and segments[-1] == "update.php":
             relative = "update.php"
         else:

@@ -1,36 +1,166 @@
 #pragma once
 
-// Placeholder of the cabinet filter thread: the account and filtering issue
-// replaces it. It keeps the user folder and its state; it filters nothing.
-
 #include <juce_core/juce_core.h>
 
+#include "model/CabinetEntry.h"
+
+#include <array>
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 struct CabinetInfo;
 
+// What one finished pass of a filter thread produced. Published whole after
+// each pass and never changed afterwards: views keep the pointer or copy what
+// they need, on any thread.
+struct FilterSnapshot
+{
+    int mState = 0;              // 2 once a pass made it; 0 for the empty start
+    int mMode = 0;               // 0 built and filtered, 1 filtered only
+    juce::uint32 mPassNumber = 0; // counts the published passes of the thread
+    juce::Array<CabinetEntry> mMergedList;
+    int mNumMakerEntries = 0;
+    juce::Array<CabinetEntry> mFilteredList;
+    juce::Array<CabinetEntry> mFilteredMakerList;
+    juce::Array<CabinetEntry> mFavourites;
+    juce::Array<CabinetEntry> mFilteredFavourites;
+    juce::StringArray mLayoutNames;
+    juce::Array<juce::String> mFilteredUserFilePaths;
+    juce::StringArray mDeviceCabinetNames;
+    std::array<juce::Array<CabinetEntry>, 4> mUserBankLists;
+};
+
+// Holds every source of cabinets (device, computer, catalogue, user banks and
+// the user's impulse files), merges them into one list and filters it by
+// location, category, favourites and a search text.
+//
+// Threads: the setters, filters and control run on the message thread (or
+// any one thread); the passes run on this thread, which stays alive between
+// passes and waits for the next request. Everything a pass reads is copied
+// under a lock when it starts, so changes during a pass wait for the next.
 class FilterThread : public juce::Thread
 {
 public:
-    FilterThread();
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        // On the filter thread, after the pass's snapshot is published. The
+        // listener lock is held: a listener must not wait for the message thread.
+        virtual void filterThreadFinished (FilterThread* thread) = 0;
+    };
+
+    explicit FilterThread (int priority = -1);
     ~FilterThread() override;
 
+    // Source lists. Each waits up to 2000 ms for a running pass to end; false
+    // (and a log line) when it did not, the old list kept.
+    bool setDeviceCabinets (const juce::uint8* slots, int numSlots);
+    bool setComputerCabinets (const juce::Array<CabinetInfo>& cabinets);
+    // banks points at bank 0 of the four user-impulse tables.
+    bool setDeviceUserImpulses (const juce::uint8* banks, int bank);
+    bool setOnlineCabinets (const juce::Array<CabinetInfo>& cabinets);
+    // The folder scanned for user files at the next full pass.
+    void setUserFolder (const juce::File& folder);
     void setUserFolder (const juce::String& path);
-    juce::String getUserFolder() const;
-    void startFiltering (int mode);
-    void reset (bool keepLists);
+    juce::File getUserFolder() const;
+    bool areUserBanksLoaded() const;
+    // Stops a running pass (without forcing the thread); idle afterwards.
+    // Without keepCatalogueLists the computer and online lists are dropped.
+    void reset (bool keepCatalogueLists);
     void clearAllLists();
-    // What the controller hands over (the placeholder keeps nothing).
-    void setDeviceCabinets (const juce::uint8* table, int count);
-    void setDeviceUserImpulses (const juce::uint8* table, int bank);
-    void setComputerCabinets (const juce::Array<CabinetInfo>& cabinets);
+    // A merged list made by another filter thread, filtered here by mode 1.
+    void setMergedList (const juce::Array<CabinetEntry>& list, int numMakerEntries);
 
+    // Filters; they take effect at the next pass.
+    void setLocationFilter (int location, bool shown);
+    bool getLocationFilter (int location) const;
+    void setCategoryFilter (int category, bool shown);
+    bool getCategoryFilter (int category) const;
+    void setFavouritesFilter (bool shown);
+    bool getFavouritesFilter() const;
+    void setSearchText (const juce::String& text);
+    juce::String getSearchText() const;
+    // True when a favourite was removed, false when the entry was added (and
+    // marked favourite).
+    bool toggleFavourite (CabinetEntry& entry);
+    // Favourites as the user store reads them (name, category, bank or file),
+    // resolved against the lists at the next full pass.
+    void setStoredFavourites (const juce::Array<CabinetEntry>& favourites);
+    juce::Array<CabinetEntry> getStoredFavourites() const;
+    // The favourites as resolved and toggled: what the user store saves.
+    juce::Array<CabinetEntry> getFavourites() const;
+
+    // Mode 0 builds the merged list and filters it, mode 1 only filters (and
+    // builds when there is no merged list). A running pass is stopped, except
+    // that mode 1 leaves a running or waiting mode 0 pass alone.
+    void startFiltering (int mode);
+    // The last finished pass's results; never null.
+    std::shared_ptr<const FilterSnapshot> getSnapshot() const;
+
+    // Registration order; a listener is called once however often added.
+    // Removing waits for a callback to that listener in progress.
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+    bool hasListener (Listener* listener) const;
+    Listener* getListener (int index) const;
+
+    // 0 idle, 1 a pass requested or running, 2 finished.
     std::atomic<int> mState { 0 };
+    std::atomic<bool> mDeviceCabinetsLoaded { false }, mComputerCabinetsLoaded { false }, mOnlineCabinetsLoaded { false };
+    // The device type the search's bank texts depend on; -1 reads the controller's.
+    std::atomic<int> mSearchDeviceType { -1 };
+
+    // How long source setters wait for a running pass, and reset for it to stop.
+    static constexpr int kSetterWaitMs = 2000;
+    static constexpr int kStopWaitMs = 5000;
 
 private:
+    struct Sources;
+    struct PassInput;
+    struct PassOutput;
+
     void run() override;
-    mutable juce::CriticalSection mLock;
-    juce::String mUserFolder;
+    bool waitForIdle (int timeoutMs);
+    PassInput takePassInput (int mode) const;
+    bool runPass (const PassInput& in, PassOutput& out);
+    bool buildLists (const PassInput& in, PassOutput& out);
+    bool applyFilters (const PassInput& in, PassOutput& out);
+    bool passShouldStop() const;
+    void publish (const PassInput& in, PassOutput&& out);
+
+    int mPriority;
+
+    // Sources, filters and the current merged list and favourites.
+    mutable std::mutex mSourceMutex;
+    std::unique_ptr<Sources> mSources;
+
+    // Pass control: a request waits in mPendingMode until the thread takes it.
+    mutable std::mutex mControlMutex;
+    std::condition_variable mControlCv;
+    int mPendingMode = -1;  // -1 none
+    int mRunningMode = -1;  // -1 no pass running
+    std::atomic<bool> mCancelPass { false };
+
+    mutable std::mutex mSnapshotMutex;
+    std::shared_ptr<const FilterSnapshot> mSnapshot;
+    juce::uint32 mPassCount = 0; // filter thread only
+
+    // Held while a listener is called, so removal waits for that call.
+    mutable juce::CriticalSection mListenerLock;
+    juce::Array<Listener*> mListeners;
+
+    JUCE_DECLARE_NON_COPYABLE (FilterThread)
 };
 
 extern FilterThread gFilterThread;
+
+// The search of one entry; exposed for the view's own tests. deviceType
+// decides whether a device user impulse's bank text is searched.
+bool filterMatchesSearch (const CabinetEntry& entry, const juce::String& text, const juce::StringArray& layoutNames,
+                          int deviceType);
+
+// A device slot's name: bytes 3..60, up to the first zero, as Latin-1.
+juce::String deviceSlotName (const juce::uint8* slot);

@@ -1,0 +1,37 @@
+// The controller's side of the account: the log-in check and the log-out.
+
+#include "controller/MainTraitement.h"
+
+#include "online/OnlineGlobals.h"
+#include "online/account/AccountCheck.h"
+#include "online/account/FilterThread.h"
+
+int MainTraitement::verifyPrestashopInfos (const juce::String& login, const juce::String& password)
+{
+    const int result = account::checkLogin (login, password, "verifyPrestashopInfos Connection Error : ");
+    gServerReachable = result == account::ConnectAccepted || result == account::ConnectRefused;
+    gUserLoggedIn = result == account::ConnectAccepted;
+    return result;
+}
+
+void MainTraitement::logOut()
+{
+    auto* store = UserStore::getInstance();
+    store->setRememberUser (false);
+    // The running pass ends first: the store saves the favourites it holds.
+    gFilterThread.reset (true);
+    const auto form = mAccountForm;
+    store->saveUserForm (form);
+    store->clearCurrentUser();
+
+    mAccountForm = AccountForm();
+    gUserLogin = juce::String();
+    gUserPassword = juce::String();
+    gEncryptedPassword = juce::String();
+
+    gCxrListThread.reset();
+    gInternetInfosThread.reset();
+    gFilterThread.reset (false);
+}
+
+int MainTraitement::notifyLogin (const juce::String&) { return 0; }

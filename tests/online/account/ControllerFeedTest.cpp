@@ -1,0 +1,44 @@
+#include "FilterTestSupport.h"
+
+#include "controller/MainTraitement.h"
+#include "support/ControllerFixture.h"
+
+using namespace filtertest;
+using namespace MemoryTables;
+
+class ControllerFeedTest : public rx310test::ControllerFixture
+{
+protected:
+    void TearDown() override
+    {
+        gFilterThread.reset (false);
+        gFilterThread.clearAllLists();
+        ControllerFixture::TearDown();
+    }
+};
+
+TEST_F (ControllerFeedTest, ReceivedTablesReachTheFilter)
+{
+    auto& c = controller();
+    c.mDeviceType = DeviceTypeLumo;
+    auto* cabinet = c.mLumoCabinetSlots.data() + lumoCabinetSlots * cabinetRecordSize;
+    cabinet[0] = 1;
+    std::memcpy (cabinet + 3, "Fed \xe9", 5); // Latin-1 from the device
+    cabinet[61] = 6;
+    auto* impulse = c.mUserImpulseSlots.data() + (userImpulseBanks + 1) * userImpulseBankBytes;
+    impulse[0] = 1;
+    std::memcpy (impulse + 3, "Fed IR", 6);
+    for (int table = 0; table <= 4; ++table)
+        c.applyReceivedFat (table, false);
+    EXPECT_TRUE (gFilterThread.mDeviceCabinetsLoaded);
+    EXPECT_TRUE (gFilterThread.areUserBanksLoaded());
+
+    PassWaiter waiter (gFilterThread);
+    const auto snap = waiter.run (0);
+    juce::StringArray expected;
+    expected.add (juce::String::fromUTF8 ("Fed \xc3\xa9"));
+    expected.add ("Fed IR");
+    EXPECT_EQ (namesOf (snap->mMergedList), expected);
+    EXPECT_EQ (snap->mLayoutNames[snap->mMergedList[0].layoutIndex], "4x12");
+    EXPECT_EQ (snap->mMergedList[1].userBank, 1);
+}
