@@ -317,6 +317,10 @@ void LumoComponent::createChildren()
             box->addListener (this);
         }
     }
+    // Value boxes show only after a change (or under the mouse).
+    for (auto* control : mParameterControls)
+        if (auto* s = dynamic_cast<BrevionSlider*> (control))
+            s->setValueBoxVisible (false);
     mMuteShown = mMuteButton->getToggleState();
     applyVisibility();
 
