@@ -2,6 +2,7 @@
 
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
+#include "editors/lumo/LumoComponent.h"
 #include "editors/rx310/RXComponent.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/widgets/IdleComponent.h"
@@ -50,6 +51,8 @@ std::unique_ptr<juce::Component> createPage (int view, int deviceType, float gui
         return std::make_unique<IdleComponent> (juce::String());
     if (view == ViewEditor && isRXFamily (deviceType))
         return std::make_unique<RXComponent>();
+    if (view == ViewEditor && isLumoFamily (deviceType))
+        return std::make_unique<LumoComponent>();
     const auto& kind = pageKinds[view];
     return std::make_unique<PlaceholderPage> (className, kind.designWidth, kind.designHeight, guiSize);
 }

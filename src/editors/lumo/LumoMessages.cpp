@@ -4,7 +4,8 @@ namespace lumo
 {
 std::optional<PageMessage> saveRefusal (int cabinetLocation, const juce::String& modelName, bool arcadeView)
 {
-    if (cabinetLocation == 0)
+    // Only a cabinet known to be outside the device memory blocks saving.
+    if (cabinetLocation != 1 && cabinetLocation != 2)
         return std::nullopt;
     PageMessage m;
     m.windowTitle = "Save Preset";

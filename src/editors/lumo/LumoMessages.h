@@ -13,7 +13,7 @@ struct PageMessage
 };
 
 // Saving is refused while the cabinet in use is not held in the device
-// (location 1: on the computer, 2: a catalogue preview); nothing for location 0.
+// (location 1: on the computer, 2: a catalogue preview); nothing otherwise.
 std::optional<PageMessage> saveRefusal (int cabinetLocation, const juce::String& modelName, bool arcadeView);
 
 // The question asked before converting to the arcade (or simulation) mode.

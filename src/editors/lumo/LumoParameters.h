@@ -12,13 +12,13 @@ namespace lumo
 enum Parameter : int
 {
     PowerAmpOn = 0,
-    PowerAmpModel = 1,
+    AmpModel = 1, // power-amp model 0..7
     PowerAmpVolume = 2,
     PowerAmpPresence = 3,
     PowerAmpDepth = 4,
     PowerAmpCharacter = 5,
     SimulationOn = 6,
-    SimulationMode = 7,
+    SimuMode = 7,
     CabinetSlot = 8,
     Microphone = 13,
     Distance = 14,
