@@ -16,6 +16,10 @@
 #include <memory>
 
 class MainTraitement;
+namespace lumo::cabinet
+{
+class CabinetColumn;
+}
 
 // The simulation editor of the Lumo and the K.V.D. (page 1): power amp,
 // microphone position, EQ, reverb, output and setup level and mute of the
@@ -62,6 +66,7 @@ public:
     bool isSilenceShown() const noexcept { return mSilenceVisible; }
     bool hasFilterResult() const noexcept { return mFilterThreadFinished; }
     MicPositioner* getPositioner() const noexcept { return mMicPositioner.get(); }
+    lumo::cabinet::CabinetColumn* getCabinetColumn() const noexcept { return mCabinetColumn.get(); }
 
 private:
     void createChildren();
@@ -79,6 +84,7 @@ private:
     void convertPreset();
     void openStore();
     void placeAll();
+    void placeCabinetColumn();
 
     MainTraitement* mController = nullptr;
     juce::Image mBackgroundImage, mLoggedOutImage, mLoggedInImage;
@@ -100,6 +106,7 @@ private:
     std::unique_ptr<juce::Label> mSilenceLabel, mWaitLabel;
     juce::GlowEffect mLabelGlow;
     std::unique_ptr<juce::Component> mSavePresetPanel;
+    std::unique_ptr<lumo::cabinet::CabinetColumn> mCabinetColumn;
 
     bool mSilenceVisible = false;
     bool mMuteShown = false;

@@ -1,5 +1,7 @@
 #include "editors/lumo/LumoComponent.h"
 
+#include "editors/lumo/CabinetColumn.h"
+
 #include "controller/BrevionTables.h"
 #include "controller/MainTraitement.h"
 #include "editors/lumo/LumoLayout.h"
@@ -36,6 +38,10 @@ LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
     mScaleFactor = mController != nullptr ? mController->mGUISize : currentGuiScale();
     BrevionLookAndFeel::getInstance()->mScaleFactor = mScaleFactor;
     createChildren();
+    // Behind the covers, which hide it while the simulation is off.
+    mCabinetColumn = std::make_unique<lumo::cabinet::CabinetColumn> (mController);
+    addAndMakeVisible (*mCabinetColumn, 0);
+    placeCabinetColumn();
     setWantsKeyboardFocus (true);
     addKeyListener (this);
     gInternetInfosThread.addListener (this);

@@ -1,5 +1,7 @@
 #include "editors/lumo/LumoComponent.h"
 
+#include "editors/lumo/CabinetColumn.h"
+
 #include "controller/MainTraitement.h"
 #include "editors/lumo/LumoLayout.h"
 #include "editors/lumo/LumoPictureTables.h"
@@ -57,6 +59,15 @@ void LumoComponent::resized()
         return;
     }
     placeAll();
+    placeCabinetColumn();
+}
+
+void LumoComponent::placeCabinetColumn()
+{
+    if (mCabinetColumn == nullptr)
+        return;
+    setBoundsScaled (mCabinetColumn.get(), 427, 84, 202, 612);
+    mCabinetColumn->setScale (mScaleFactor);
 }
 
 void LumoComponent::paint (juce::Graphics& g)

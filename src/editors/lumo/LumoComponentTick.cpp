@@ -1,5 +1,7 @@
 #include "editors/lumo/LumoComponent.h"
 
+#include "editors/lumo/CabinetColumn.h"
+
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "editors/lumo/LumoParameters.h"
@@ -50,6 +52,9 @@ void LumoComponent::timerCallback()
     auto* c = mController;
     if (c == nullptr || c->mDeviceLost || ! isLumoFamily (c->mDeviceType) || gApplicationQuitting)
         return;
+    // The column follows its transfer also while a block runs.
+    if (mCabinetColumn != nullptr)
+        mCabinetColumn->tick();
     if (auto* sender = MainTraitement::getUSBThread (false); sender != nullptr && sender->mTransferActive)
         return;
 
