@@ -1,0 +1,168 @@
+#include "LumoTestSupport.h"
+
+#include "editors/lumo/CabinetColumn.h"
+#include "online/OnlineGlobals.h"
+#include "support/TestEnvironment.h"
+
+using namespace lumotest;
+using namespace lumo::cabinet;
+using rx310test::pumpUntil;
+
+namespace
+{
+bool contains (const std::vector<Bytes>& reports, const Bytes& wanted)
+{
+    return std::find (reports.begin(), reports.end(), wanted) != reports.end();
+}
+
+class CabinetColumnPage : public PageFixture
+{
+protected:
+    void SetUp() override
+    {
+        PageFixture::SetUp();
+        for (int s = 0; s < 4; ++s)
+        {
+            auto* r = c->mLumoCabinetSlots.data() + cabinetRecordSize * s;
+            r[0] = 1;
+            const auto name = "Cab " + juce::String (s);
+            for (int i = 0; i < name.length(); ++i)
+                r[recordNameOffset + i] = (juce::uint8) name[i];
+            r[recordLayoutOffset] = 3;
+            const char* mic = "Mic A";
+            std::memcpy (r + recordMicNameOffset, mic, 5);
+            r[recordMicTypeOffset] = 200;
+        }
+        c->mFatCxrLumoSize = 4;
+        gFilterThread.setSearchText ({});
+        ASSERT_TRUE (gFilterThread.setDeviceCabinets (c->mLumoCabinetSlots.data(), 4));
+        const auto before = passNumber();
+        gFilterThread.startFiltering (0);
+        ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && gFilterThread.mState == 2; }, 10000));
+    }
+
+    static juce::uint32 passNumber()
+    {
+        const auto s = gFilterThread.getSnapshot();
+        return s != nullptr ? s->mPassNumber : 0;
+    }
+
+    static juce::ComboBox* cabinetBox (CabinetColumn& column)
+    {
+        return dynamic_cast<juce::ComboBox*> (column.getChild ("Cab Box"));
+    }
+    static juce::String text (CabinetColumn& column, const char* name)
+    {
+        auto* label = dynamic_cast<juce::Label*> (column.getChild (name));
+        return label != nullptr ? label->getText() : juce::String ("?");
+    }
+    void tick (LumoComponent& page)
+    {
+        for (int i = 0; i < 3; ++i)
+            page.timerCallback();
+    }
+};
+} // namespace
+
+TEST_F (CabinetColumnPage, DeviceSlotIsShownAndChoicesSendTheSlot)
+{
+    setMirror (parameterSource, 0);
+    setMirror (parameterCabinetSlot, 1);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    tick (*page);
+    EXPECT_EQ (c->mCurrentCabinet.name, "Cab 1");
+    EXPECT_EQ (text (column, "Cabinet name"), "Cab 1");
+    EXPECT_EQ (text (column, "Search label"), "4 available items");
+    EXPECT_EQ (cabinetBox (column)->getText(), "Cab 1");
+    auto* mics = dynamic_cast<juce::ComboBox*> (column.getChild ("Mic Box"));
+    ASSERT_NE (mics, nullptr);
+    EXPECT_EQ (mics->getItemText (0), "Mic A");
+    EXPECT_EQ (c->mMicrophoneTables[0][0].type, 3);
+    mailbox().drain();
+
+    // The box's menu carries ids 1..4 for the device's four cabinets.
+    const auto idOf = [&] (const juce::String& name)
+    {
+        for (int i = 0; i < cabinetBox (column)->getNumItems(); ++i)
+            if (cabinetBox (column)->getItemText (i) == name)
+                return cabinetBox (column)->getItemId (i);
+        return 0;
+    };
+    ASSERT_GT (idOf ("Cab 3"), 0);
+    cabinetBox (column)->setSelectedId (idOf ("Cab 3"), juce::sendNotificationSync);
+    auto sent = mailbox().drain();
+    EXPECT_TRUE (contains (sent, { 1, 8, 3 }));
+    EXPECT_FALSE (contains (sent, { 1, 7, 0 }));
+
+    // From another source the source goes first; the arrows wrap.
+    setMirror (parameterSource, 2);
+    setMirror (parameterCabinetSlot, 3);
+    column.selectCabinetAt (column.getSelectedIndex() + 1);
+    sent = mailbox().drain();
+    EXPECT_TRUE (contains (sent, { 1, 7, 0 }));
+    EXPECT_EQ (column.getSelectedIndex(), 0);
+    column.selectCabinetAt (-1);
+    EXPECT_EQ (column.getSelectedIndex(), 3);
+}
+
+TEST_F (CabinetColumnPage, MirrorSlotsOutsideTheDeviceShowNothingAndSendNothing)
+{
+    setMirror (parameterSource, 0);
+    setMirror (parameterCabinetSlot, 1);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    tick (*page);
+    for (int slot : { 40, 127 })
+    {
+        deviceSets (parameterCabinetSlot, slot);
+        tick (*page);
+        EXPECT_TRUE (c->mCurrentCabinet.name.isEmpty()) << slot;
+        EXPECT_EQ (cabinetBox (column)->getText(), "Impulse not found!") << slot;
+    }
+    EXPECT_TRUE (mailbox().drain().empty());
+}
+
+TEST_F (CabinetColumnPage, SearchRefiltersAndTheCountFollows)
+{
+    setMirror (parameterSource, 0);
+    setMirror (parameterCabinetSlot, 0);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    tick (*page);
+    auto* field = dynamic_cast<juce::TextEditor*> (column.getChild ("Search field"));
+    ASSERT_NE (field, nullptr);
+    const auto before = passNumber();
+    field->setText ("Cab 2", true);
+    ASSERT_TRUE (pumpUntil ([&]
+                            {
+                                page->timerCallback();
+                                return passNumber() != before && text (column, "Search label") == "1 available items";
+                            },
+                            10000));
+    field->setText ({}, true);
+    ASSERT_TRUE (pumpUntil ([&]
+                            {
+                                page->timerCallback();
+                                return text (column, "Search label") == "4 available items";
+                            },
+                            10000));
+}
+
+TEST_F (CabinetColumnPage, ARefusedCurrentCabinetSendShowsNoLoadingText)
+{
+    setMirror (parameterSource, 0);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    CabinetEntry missing;
+    missing.name = "Not On Disk";
+    missing.isMakerCabinet = true;
+    missing.location = AtComputer;
+    c->mCurrentCabinet = missing;
+    column.loadCabinet (missing);
+    auto* wait = column.getChild ("Cabinet wait label");
+    ASSERT_NE (wait, nullptr);
+    EXPECT_FALSE (wait->isVisible());
+    EXPECT_EQ (column.getSimuMode(), SourceComputerCabinet);
+    EXPECT_TRUE (contains (mailbox().drain(), { 1, 7, 6 }));
+}
