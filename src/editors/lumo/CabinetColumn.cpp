@@ -16,13 +16,14 @@ struct Place
     const char* name;
     int x, y, w, h;
 };
+// Below the section's own on/off switch.
 constexpr Place kPlaces[] = {
-    { "Search field", 8, 8, 160, 22 },      { "x", 172, 8, 22, 22 },
-    { "Search label", 8, 34, 186, 18 },     { "Cab Box", 8, 58, 186, 24 },
-    { "<", 8, 88, 40, 22 },                 { ">", 154, 88, 40, 22 },
-    { "Favorite", 52, 88, 98, 22 },         { "Cabinet name", 8, 116, 186, 20 },
-    { "Cabinet type", 8, 138, 186, 18 },    { "Load", 8, 162, 186, 24 },
-    { "Mic Box", 8, 194, 186, 24 },         { "Cabinet wait label", 8, 224, 186, 24 },
+    { "Search field", 8, 68, 160, 22 },      { "x", 172, 68, 22, 22 },
+    { "Search label", 8, 94, 186, 18 },     { "Cab Box", 8, 118, 186, 24 },
+    { "<", 8, 148, 40, 22 },                 { ">", 154, 148, 40, 22 },
+    { "Favorite", 52, 148, 98, 22 },         { "Cabinet name", 8, 176, 186, 20 },
+    { "Cabinet type", 8, 198, 186, 18 },    { "Load", 8, 222, 186, 24 },
+    { "Mic Box", 8, 254, 186, 24 },         { "Cabinet wait label", 8, 284, 186, 24 },
 };
 
 juce::PopupMenu toPopup (const MenuNode& node, const CombinedList& list)
