@@ -26,27 +26,6 @@ constexpr Place kPlaces[] = {
     { "Mic Box", 8, 254, 186, 24 },         { "Cabinet wait label", 8, 284, 186, 24 },
 };
 
-juce::PopupMenu toPopup (const MenuNode& node, const CombinedList& list)
-{
-    juce::PopupMenu menu;
-    for (const auto& child : node.children)
-    {
-        if (child.kind == MenuNode::Kind::Item)
-            menu.addItem (child.id, child.text, true, child.ticked);
-        else if (child.kind == MenuNode::Kind::UserFiles)
-        {
-            juce::PopupMenu files;
-            files.addItem (selectDirectoryId, "Select directory...");
-            for (const auto& path : child.userFilePaths)
-                if (const auto id = list.itemIdForPath (path); id > 0)
-                    files.addItem (id, juce::File (path).getFileName());
-            menu.addSubMenu (child.text, files, true, nullptr, child.ticked);
-        }
-        else
-            menu.addSubMenu (child.text, toPopup (child, list), true, nullptr, child.ticked);
-    }
-    return menu;
-}
 } // namespace
 
 //==============================================================================
@@ -377,7 +356,7 @@ void CabinetColumn::updateCabinetMenu()
         return;
     const CombinedList list (mSnapshot);
     mCabinetBox.clear (juce::dontSendNotification);
-    *mCabinetBox.getRootMenu() = toPopup (shape.menu, list);
+    *mCabinetBox.getRootMenu() = toPopupMenu (shape.menu, list);
     if (shape.menu.kind == MenuNode::Kind::Item)
         mCabinetBox.getRootMenu()->addItem (shape.menu.id, shape.menu.text);
     if (shape.selectedId > 0)

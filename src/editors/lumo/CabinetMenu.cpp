@@ -2,6 +2,9 @@
 
 #include "controller/BrevionTables.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace lumo::cabinet
 {
 namespace
@@ -179,5 +182,43 @@ MenuShape buildCabinetMenu (const FilterSnapshot& snapshot, const CabinetEntry& 
         }
     shape.shownText = cur.name;
     return shape;
+}
+
+namespace
+{
+using PathIds = std::unordered_map<std::string, int>;
+
+juce::PopupMenu popupFor (const MenuNode& node, const PathIds& pathIds)
+{
+    juce::PopupMenu menu;
+    for (const auto& child : node.children)
+    {
+        if (child.kind == MenuNode::Kind::Item)
+            menu.addItem (child.id, child.text, true, child.ticked);
+        else if (child.kind == MenuNode::Kind::UserFiles)
+        {
+            juce::PopupMenu files;
+            files.addItem (selectDirectoryId, "Select directory...");
+            for (const auto& path : child.userFilePaths)
+                if (const auto it = pathIds.find (path.toStdString()); it != pathIds.end())
+                    files.addItem (it->second, juce::File (path).getFileName());
+            menu.addSubMenu (child.text, files, true, nullptr, child.ticked);
+        }
+        else
+            menu.addSubMenu (child.text, popupFor (child, pathIds), true, nullptr, child.ticked);
+    }
+    return menu;
+}
+} // namespace
+
+juce::PopupMenu toPopupMenu (const MenuNode& node, const CombinedList& list)
+{
+    // Thousands of user files: look their ids up once, not per file.
+    PathIds pathIds;
+    if (const auto* s = list.snapshot())
+        for (int i = s->mFilteredList.size(); --i >= 0;)
+            if (const auto& f = s->mFilteredList.getReference (i).file; f != juce::File())
+                pathIds[f.getFullPathName().toStdString()] = CombinedList::idForPosition (i);
+    return popupFor (node, pathIds);
 }
 } // namespace lumo::cabinet

@@ -2,6 +2,8 @@
 
 #include "editors/lumo/CabinetUnit.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 // The cabinet box's popup as data, built from one filter snapshot: the page
 // turns it into menus, and tests read it without a screen.
 namespace lumo::cabinet
@@ -38,4 +40,6 @@ struct MenuShape
 
 // Main page.
 MenuShape buildCabinetMenu (const FilterSnapshot& snapshot, const CabinetEntry& current, const MenuToggles& toggles);
+// The popup for a menu node; user files get the ids of their list entries.
+juce::PopupMenu toPopupMenu (const MenuNode& node, const CombinedList& list);
 } // namespace lumo::cabinet
