@@ -5,6 +5,8 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "online/OnlineGlobals.h"
+#include "resources/EmbeddedResources.h"
 
 namespace lumo::cabinet
 {
@@ -242,6 +244,7 @@ void CabinetColumn::tick()
         const auto id = microphoneIndexFor (mic.value) + 1;
         if (id != mMicrophoneBox.getSelectedId())
             mMicrophoneBox.setSelectedId (id, juce::dontSendNotification);
+        showMicrophoneType (id - 1);
     }
 
     if (auto s = gFilterThread.getSnapshot(); s != nullptr && (! mHaveSnapshot || s->mPassNumber != mPass))
@@ -301,7 +304,65 @@ void CabinetColumn::showCurrentCabinet()
     mNameLabel.setText (e.isMakerCabinet ? e.name : userImpulseText (e), juce::dontSendNotification);
     mTypeLabel.setText (cabinetTypeText (e), juce::dontSendNotification);
     mLoadButton.setVisible (e.location == AtComputer);
+    if (e.isMakerCabinet && (e.location == AtDevice || e.location == AtComputer))
+        showDescription();
     updateMicrophoneBox();
+}
+
+void CabinetColumn::showDescription()
+{
+    if (mController == nullptr || onCabinetInfo == nullptr)
+        return;
+    const auto e = mController->mCurrentCabinet;
+    const auto cabinets = gCxrListThread.getCabinets();
+    juce::StringArray names;
+    for (const auto& c : cabinets)
+        names.add (c.name);
+    CabinetInfo info;
+    if (const auto i = findDescriptionIndex (names, e.computerIndex, e.name); i >= 0)
+    {
+        const auto& c = cabinets.getReference (i);
+        info.name = c.name;
+        info.sizeCode = c.sizeCode;
+        info.openBack = c.openBack;
+        info.instrument = c.instrument;
+        info.frontImage = c.frontImage;
+        info.topImage = c.topImage;
+        info.backImage = c.backImage;
+        info.hauteur = c.hauteur;
+        info.hauteurCm = c.hauteurCm;
+        info.offsetY = c.offsetY;
+        info.crdMicX = c.crdMicX;
+        info.crdMicY = c.crdMicY;
+        info.crdMicXB = c.crdMicXB;
+        info.crdMicYB = c.crdMicYB;
+    }
+    else
+        info.name = e.name;
+    completePictures (info, [] (const juce::String& name, PictureSide side, bool fileAllowed)
+    {
+        const char* letter = side == PictureSide::Front ? "F" : side == PictureSide::Back ? "B" : "T";
+        if (fileAllowed)
+            if (const auto file = gCabinetsFolder.getChildFile (name + letter); file.existsAsFile())
+                if (auto picture = juce::ImageFileFormat::loadFrom (file); picture.isValid())
+                    return picture;
+        if (side == PictureSide::Front)
+            return juce::ImageCache::getFromMemory (EmbeddedResources::cabimgdefault_png, EmbeddedResources::cabimgdefault_pngSize);
+        if (side == PictureSide::Back)
+            return juce::ImageCache::getFromMemory (EmbeddedResources::cabimgdefault_b_png,
+                                                    EmbeddedResources::cabimgdefault_b_pngSize);
+        return juce::ImageCache::getFromMemory (EmbeddedResources::cabimgdefault_t_png,
+                                                EmbeddedResources::cabimgdefault_t_pngSize);
+    });
+    onCabinetInfo (info);
+}
+
+void CabinetColumn::showMicrophoneType (int index)
+{
+    if (mController == nullptr || onMicrophoneType == nullptr || index < 0 || index >= numMicrophones)
+        return;
+    const auto table = mController->mCurrentCabinet.location == AtCatalogue ? 2 : 0;
+    onMicrophoneType (clampMicrophoneType (mController->mMicrophoneTables[(size_t) table][(size_t) index].type));
 }
 
 void CabinetColumn::updateMicrophoneBox()
@@ -338,7 +399,10 @@ void CabinetColumn::updateMicrophoneBox()
     for (const auto& [id, text] : microphoneItems (names))
         mMicrophoneBox.addItem (text, id);
     if (const auto m = microphoneIndexFor (MainTraitement::getParameterMirror (parameterMicrophone, 0).value); m >= 0)
+    {
         mMicrophoneBox.setSelectedId (m + 1, juce::dontSendNotification);
+        showMicrophoneType (m);
+    }
 }
 
 void CabinetColumn::updateCabinetMenu()

@@ -39,6 +39,10 @@ public:
     bool isTransferBusy() const noexcept { return mTransfer.isBusy(); }
     juce::Component* getChild (const juce::String& name) const;
 
+    // The microphone positioner's side of the page.
+    std::function<void (const CabinetInfo&)> onCabinetInfo;
+    std::function<void (int type)> onMicrophoneType;
+
 private:
     class Effects;
     class TransferWindow;
@@ -51,6 +55,8 @@ private:
     void showCurrentCabinet();
     void updateCabinetMenu();
     void updateMicrophoneBox();
+    void showDescription();
+    void showMicrophoneType (int index);
     void follow (const LoadPlan& plan, const CabinetEntry& entry);
     void finishLoad (const LoadPlan& plan);
     void askReplace (const CabinetEntry& entry);

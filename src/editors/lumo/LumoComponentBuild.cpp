@@ -40,6 +40,9 @@ LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
     createChildren();
     // Behind the covers, which hide it while the simulation is off.
     mCabinetColumn = std::make_unique<lumo::cabinet::CabinetColumn> (mController);
+    mCabinetColumn->onCabinetInfo = [this] (const CabinetInfo& info) { mMicPositioner->setCabinetInfo (info); };
+    mCabinetColumn->onMicrophoneType = [this] (int type) { mMicPositioner->setMicrophoneType (type); };
+    mCabinetColumn->refresh();
     addAndMakeVisible (*mCabinetColumn, 0);
     placeCabinetColumn();
     setWantsKeyboardFocus (true);

@@ -79,6 +79,15 @@ TEST_F (CabinetColumnPage, DeviceSlotIsShownAndChoicesSendTheSlot)
     ASSERT_NE (mics, nullptr);
     EXPECT_EQ (mics->getItemText (0), "Mic A");
     EXPECT_EQ (c->mMicrophoneTables[0][0].type, 3);
+    // The positioner gets the name-only description with the embedded pictures
+    // and the default geometry, and the type of the microphone in use.
+    const auto& record = page->getPositioner()->getCabinetRecord();
+    EXPECT_EQ (record.name, "Cab 1");
+    EXPECT_TRUE (record.topImage.isValid());
+    EXPECT_EQ (record.hauteur, 208);
+    deviceSets (parameterMicrophone, 0);
+    tick (*page);
+    EXPECT_EQ (page->getPositioner()->getMicrophoneType(), 3);
     mailbox().drain();
 
     // The box's menu carries ids 1..4 for the device's four cabinets.
