@@ -35,7 +35,7 @@ constexpr Place kPlaces[] = {
 class CabinetColumn::TransferWindow : public juce::Component
 {
 public:
-    TransferWindow() : mBar (mProgress)
+    TransferWindow() : juce::Component ("Transfer window"), mBar (mProgress)
     {
         for (auto* c : std::initializer_list<juce::Component*> { &mTitle, &mMessage, &mBar })
             addAndMakeVisible (c);

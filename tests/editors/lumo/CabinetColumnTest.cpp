@@ -2,6 +2,7 @@
 
 #include "editors/lumo/CabinetColumn.h"
 #include "online/OnlineGlobals.h"
+#include "support/ImpulseFixtures.h"
 #include "support/TestEnvironment.h"
 
 using namespace lumotest;
@@ -174,4 +175,70 @@ TEST_F (CabinetColumnPage, ARefusedCurrentCabinetSendShowsNoLoadingText)
     EXPECT_FALSE (wait->isVisible());
     EXPECT_EQ (column.getSimuMode(), SourceComputerCabinet);
     EXPECT_TRUE (contains (mailbox().drain(), { 1, 7, 6 }));
+}
+
+// The Load button stores a computer cabinet in the next free slot; the
+// device's answers are played by hand on the idle link threads.
+TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsClick)
+{
+    const auto qrl = rx310test::writeComputerCabinet ("Blue 2x12");
+    gCxrListThread.startListing();
+    ASSERT_TRUE (pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); },
+                            10000));
+    setMirror (parameterSource, 6);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    CabinetEntry cab;
+    cab.name = "Blue 2x12";
+    cab.isMakerCabinet = true;
+    cab.location = AtComputer;
+    c->mCurrentCabinet = cab;
+    column.refresh();
+    auto* load = dynamic_cast<juce::Button*> (column.getChild ("Load"));
+    ASSERT_NE (load, nullptr);
+    EXPECT_TRUE (load->isVisible());
+    load->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return column.isTransferBusy(); }, 2000));
+    juce::Component* window = nullptr;
+    for (auto* child : page->getChildren())
+        if (child->getName() == "Transfer window")
+            window = child;
+    ASSERT_NE (window, nullptr);
+
+    auto* sender = MainTraitement::getUSBThread (false);
+    auto* receiver = MainTraitement::getUSBThreadR (false);
+    ASSERT_TRUE (pumpUntil ([&]
+                            {
+                                sender->mTransferBusy = false;
+                                sender->mTransferActive = false;
+                                receiver->mOperationDone = true;
+                                page->timerCallback();
+                                return ! column.isTransferBusy();
+                            },
+                            5000));
+    const auto sent = mailbox().drain();
+    EXPECT_TRUE (contains (sent, { 14 }));
+    EXPECT_TRUE (contains (sent, { 8, 0 }));
+    EXPECT_TRUE (contains (sent, { 1, 8, 4 }));
+    EXPECT_TRUE (contains (sent, { 1, 7, 0 }));
+    EXPECT_EQ (c->mCurrentCabinet.location, AtDevice);
+    EXPECT_EQ (c->mCurrentCabinet.deviceIndex, 4);
+
+    juce::Button* close = nullptr;
+    juce::Label* title = nullptr;
+    for (auto* child : window->getChildren())
+    {
+        if (child->getName() == "Close" || dynamic_cast<juce::TextButton*> (child) != nullptr)
+            close = dynamic_cast<juce::Button*> (child);
+        if (child->getName() == "Transfer title")
+            title = dynamic_cast<juce::Label*> (child);
+    }
+    ASSERT_NE (title, nullptr);
+    EXPECT_EQ (title->getText(), "Transfer succeeded!");
+    ASSERT_NE (close, nullptr);
+    EXPECT_TRUE (close->isVisible());
+    juce::Component::SafePointer<juce::Component> watch (window);
+    close->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return watch == nullptr; }, 2000));
+    gCxrListThread.clearCabinetList();
 }
