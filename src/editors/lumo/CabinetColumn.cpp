@@ -1,6 +1,7 @@
 #include "editors/lumo/CabinetColumn.h"
 
 #include "app/MainView.h"
+#include "controller/BrevionTables.h"
 #include "controller/DebugLog.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
@@ -527,8 +528,8 @@ void CabinetColumn::startTransfer()
     const auto cur = mController->mCurrentCabinet;
     if (! cur.isMakerCabinet)
     {
-        // Impulse files go into a bank through the bank question, not built yet.
-        gDebugLog.logText ("Impulse transfer not started: " + cur.name);
+        if (cur.location == AtComputer)
+            askBank (cur);
         return;
     }
     const auto count = mController->mFatCxrLumoSize.load();
@@ -569,6 +570,146 @@ void CabinetColumn::askReplace (const CabinetEntry& entry)
                                  safe->mController->getDeviceModelName() },
                                juce::Time::getMillisecondCounterHiRes(), *safe->mEffects);
     }), false);
+}
+
+void CabinetColumn::ask (std::unique_ptr<juce::AlertWindow> window, std::function<void (int, juce::AlertWindow&)> then)
+{
+    mQuestion = std::move (window);
+    juce::Component::SafePointer<CabinetColumn> safe (this);
+    mQuestion->enterModalState (true, juce::ModalCallbackFunction::create ([safe, then] (int result)
+    {
+        if (safe == nullptr || safe->mQuestion == nullptr)
+            return;
+        // The window goes after its answer is read, outside its own callback.
+        auto window = std::shared_ptr<juce::AlertWindow> (safe->mQuestion.release());
+        then (result, *window);
+        juce::MessageManager::callAsync ([window] {});
+    }), false);
+}
+
+juce::StringArray CabinetColumn::bankNames (int bank) const
+{
+    juce::StringArray names;
+    if (mSnapshot != nullptr && mSnapshot->mState == filterPassFinished)
+    {
+        for (const auto& e : mSnapshot->mUserBankLists[(size_t) bank])
+            names.add (e.name);
+        return names;
+    }
+    // No pass yet: the device table, up to its first empty slot.
+    const auto table = std::span<const juce::uint8> (mController->mUserImpulseSlots)
+                           .subspan ((size_t) impulseRecordSize * slotsPerBank * (size_t) bank,
+                                     (size_t) impulseRecordSize * slotsPerBank);
+    for (int s = 0; s < slotsPerBank; ++s)
+    {
+        const auto record = recordAt (table, s, impulseRecordSize);
+        if (record.empty() || record[0] == 0 || record[0] == 255)
+            break;
+        names.add (recordText (record, recordNameOffset, deviceNameLength));
+    }
+    return names;
+}
+
+void CabinetColumn::askBank (const CabinetEntry& entry)
+{
+    auto w = std::make_unique<juce::AlertWindow> ("Select your user bank", juce::String(),
+                                                  juce::MessageBoxIconType::WarningIcon);
+    juce::StringArray banks;
+    for (int b = 0; b < numBanks; ++b)
+        banks.add (gUserBankNames[b]);
+    w->addComboBox ("User bank combobox", banks);
+    w->addButton ("Cancel", 0);
+    w->addButton ("OK", 1);
+    juce::Component::SafePointer<CabinetColumn> safe (this);
+    ask (std::move (w), [safe, entry] (int result, juce::AlertWindow& window)
+    {
+        auto* box = window.getComboBoxComponent ("User bank combobox");
+        const auto bank = box != nullptr ? box->getSelectedId() - 1 : -1;
+        if (safe != nullptr && result == 1 && bank >= 0 && bank < numBanks)
+            juce::MessageManager::callAsync ([safe, entry, bank]
+                                             {
+                                                 if (safe != nullptr)
+                                                     safe->chooseImpulseSlot (entry, bank);
+                                             });
+    });
+}
+
+void CabinetColumn::chooseImpulseSlot (const CabinetEntry& entry, int bank)
+{
+    const auto names = bankNames (bank);
+    const auto plan = planImpulseTransfer (entry.file, names);
+    if (plan.kind == ImpulseTransferStart::Kind::Write)
+        return nameImpulse (entry, bank, plan.slot, false, names);
+
+    auto w = std::make_unique<juce::AlertWindow> ("This user bank is full!",
+                                                  "Select another bank or select a user IR file to replace.",
+                                                  juce::MessageBoxIconType::WarningIcon);
+    w->addComboBox ("User bank combobox", names);
+    w->addButton ("Cancel", 0);
+    w->addButton ("Change bank", 2);
+    w->addButton ("OK", 1);
+    juce::Component::SafePointer<CabinetColumn> safe (this);
+    ask (std::move (w), [safe, entry, bank, names] (int result, juce::AlertWindow& window)
+    {
+        if (safe == nullptr)
+            return;
+        if (result == 2)
+        {
+            juce::MessageManager::callAsync ([safe, entry]
+                                             {
+                                                 if (safe != nullptr)
+                                                     safe->askBank (entry);
+                                             });
+            return;
+        }
+        auto* box = window.getComboBoxComponent ("User bank combobox");
+        const auto slot = result == 1 && box != nullptr ? replaceSlotFor (box->getSelectedId(), names.size(), slotsPerBank)
+                                                        : -1;
+        if (slot >= 0)
+            juce::MessageManager::callAsync ([safe, entry, bank, slot, names]
+                                             {
+                                                 if (safe != nullptr)
+                                                     safe->nameImpulse (entry, bank, slot, true, names);
+                                             });
+    });
+}
+
+void CabinetColumn::nameImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst,
+                                 const juce::StringArray& names, const juce::String& proposed)
+{
+    const auto name = proposed.isNotEmpty() ? proposed : deviceImpulseName (entry.file);
+    if (! impulseNameInUse (name, names))
+        return startImpulse (entry, bank, slot, eraseFirst, name);
+
+    auto w = std::make_unique<juce::AlertWindow> ("Rename", "This name is already used in this bank.",
+                                                  juce::MessageBoxIconType::QuestionIcon);
+    w->addTextEditor ("Name", name);
+    w->addButton ("Cancel", 0);
+    w->addButton ("OK", 1);
+    juce::Component::SafePointer<CabinetColumn> safe (this);
+    ask (std::move (w), [safe, entry, bank, slot, eraseFirst, names] (int result, juce::AlertWindow& window)
+    {
+        if (safe == nullptr || result != 1)
+            return;
+        const auto chosen = window.getTextEditorContents ("Name").trim().substring (0, deviceNameLength);
+        juce::MessageManager::callAsync ([safe, entry, bank, slot, eraseFirst, names, chosen]
+                                         {
+                                             if (safe == nullptr)
+                                                 return;
+                                             // Asked again until the name is free.
+                                             if (chosen.isEmpty() || impulseNameInUse (chosen, names))
+                                                 return safe->nameImpulse (entry, bank, slot, eraseFirst, names, chosen);
+                                             safe->startImpulse (entry, bank, slot, eraseFirst, chosen);
+                                         });
+    });
+}
+
+void CabinetColumn::startImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst, const juce::String& name)
+{
+    if (mEffects == nullptr || mTransfer.isBusy())
+        return;
+    mTransfer.start ({ bank + 1, slot, entry.file.getFullPathName(), name, eraseFirst, mController->getDeviceModelName() },
+                     juce::Time::getMillisecondCounterHiRes(), *mEffects);
 }
 
 //==============================================================================

@@ -37,6 +37,7 @@ public:
     int getSelectedIndex() const noexcept { return mSelectedIndex; }
     int getSimuMode() const noexcept { return mSimuMode; }
     bool isTransferBusy() const noexcept { return mTransfer.isBusy(); }
+    const TransferJob& getTransferJob() const noexcept { return mTransfer.job(); }
     juce::Component* getChild (const juce::String& name) const;
 
     // The microphone positioner's side of the page.
@@ -60,6 +61,14 @@ private:
     void follow (const LoadPlan& plan, const CabinetEntry& entry);
     void finishLoad (const LoadPlan& plan);
     void askReplace (const CabinetEntry& entry);
+    void askBank (const CabinetEntry& entry);
+    void chooseImpulseSlot (const CabinetEntry& entry, int bank);
+    void nameImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst, const juce::StringArray& names,
+                      const juce::String& proposed = {});
+    void startImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst, const juce::String& name);
+    juce::StringArray bankNames (int bank) const;
+    // Runs a question window; `then` gets its result and the window.
+    void ask (std::unique_ptr<juce::AlertWindow> window, std::function<void (int, juce::AlertWindow&)> then);
 
     MainTraitement* mController = nullptr;
     float mScale = 1.0f;

@@ -242,3 +242,72 @@ TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsC
     ASSERT_TRUE (pumpUntil ([&] { return watch == nullptr; }, 2000));
     gCxrListThread.clearCabinetList();
 }
+
+// Answers the window the column shows next, as a user would.
+static juce::AlertWindow* waitForQuestion (const juce::String& title)
+{
+    juce::AlertWindow* found = nullptr;
+    pumpUntil ([&]
+               {
+                   found = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+                   return found != nullptr && found->getName() == title;
+               },
+               3000);
+    return found != nullptr && found->getName() == title ? found : nullptr;
+}
+
+TEST_F (CabinetColumnPage, ImpulseFileGoesIntoTheChosenBankAndAClashAsksForAName)
+{
+    // Bank 2 holds "Room".
+    auto* r = c->mUserImpulseSlots.data() + impulseRecordSize * slotsPerBank * 2;
+    std::memset (r, 0, impulseRecordSize);
+    r[0] = 1;
+    std::memcpy (r + recordNameOffset, "Room", 4);
+    ASSERT_TRUE (gFilterThread.setDeviceUserImpulses (c->mUserImpulseSlots.data(), 2));
+    const auto before = passNumber();
+    gFilterThread.startFiltering (0);
+    ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && gFilterThread.mState == 2; }, 10000));
+
+    const auto wav = dataHome().getChildFile ("Room.wav");
+    rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
+    // Source 5 would find "Room" in the device and switch to it instead.
+    setMirror (parameterSource, 7);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    CabinetEntry file;
+    file.file = wav;
+    file.name = "Room.wav";
+    file.location = AtComputer;
+    file.category = categoryUser;
+    c->mCurrentCabinet = file;
+
+    column.startTransfer();
+    auto* bank = waitForQuestion ("Select your user bank");
+    ASSERT_NE (bank, nullptr);
+    bank->getComboBoxComponent ("User bank combobox")->setSelectedId (3);
+    bank->exitModalState (1);
+    auto* rename = waitForQuestion ("Rename");
+    ASSERT_NE (rename, nullptr);
+    rename->getTextEditor ("Name")->setText ("Room 2");
+    rename->exitModalState (1);
+    ASSERT_TRUE (pumpUntil ([&] { return column.isTransferBusy(); }, 3000));
+    const auto job = column.getTransferJob();
+    EXPECT_EQ (job.area, 3);
+    EXPECT_EQ (job.slot, 1);
+    EXPECT_EQ (job.name, "Room 2");
+    EXPECT_FALSE (job.eraseFirst);
+
+    // Cancelling the name sends nothing.
+    auto page2 = makePage();
+    auto& column2 = *page2->getCabinetColumn();
+    column2.startTransfer();
+    bank = waitForQuestion ("Select your user bank");
+    ASSERT_NE (bank, nullptr);
+    bank->getComboBoxComponent ("User bank combobox")->setSelectedId (3);
+    bank->exitModalState (1);
+    rename = waitForQuestion ("Rename");
+    ASSERT_NE (rename, nullptr);
+    rename->exitModalState (0);
+    rx310test::pumpFor (100);
+    EXPECT_FALSE (column2.isTransferBusy());
+}
