@@ -466,8 +466,11 @@ void CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry)
         MainTraitement::sendLumoParameter (r.parameter, r.value);
     if (plan.action == LoadAction::LoadPreview)
     {
-        // The catalogue preview's download and upload belong to the controller.
-        gDebugLog.logText ("Cabinet preview not loaded: " + entry.name);
+        // The preview's download and upload belong to the controller's
+        // sequences; until they are there the column only checks the name.
+        const auto address = previewAddressFor (cabinetDataURL.get(), entry.name);
+        gDebugLog.logText (address.isEmpty() ? "Cabinet preview refused for its name"
+                                             : "Cabinet preview not loaded: " + entry.name);
         finishLoad (plan);
         return;
     }

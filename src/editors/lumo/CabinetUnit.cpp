@@ -384,6 +384,13 @@ void completePictures (CabinetInfo& info, const PictureLoader& loadPicture)
     info.topImage = loadPicture (info.name, PictureSide::Top, fileAllowed);
 }
 
+juce::String previewAddressFor (const juce::String& dataAddress, const juce::String& cabinetName)
+{
+    if (! isUsableCabinetName (cabinetName))
+        return {};
+    return dataAddress + "qrl_preview_cabinets/" + online::escapePathSegment (cabinetName) + ".kscab";
+}
+
 //==============================================================================
 juce::String availableItemsText (int numFiltered)
 {

@@ -163,6 +163,11 @@ enum class PictureSide { Front, Back, Top };
 using PictureLoader = std::function<juce::Image (const juce::String& name, PictureSide side, bool fileAllowed)>;
 void completePictures (CabinetInfo& info, const PictureLoader& loadPicture);
 
+// Address of a catalogue cabinet's preview package under the data address;
+// empty for a name that is no safe path segment (nothing is requested).
+// One call site, so the shared address builder can replace it.
+juce::String previewAddressFor (const juce::String& dataAddress, const juce::String& cabinetName);
+
 // Panel texts.
 juce::String availableItemsText (int numFiltered);
 juce::String cabinetTypeText (const CabinetEntry& e);

@@ -385,6 +385,15 @@ TEST (CabinetPanel, TextsAndClearButton)
     EXPECT_EQ (layoutText (21), gSpeakerLayoutNames[21]);
 }
 
+TEST (CabinetPreviewAddress, NamesAreOneEscapedSegmentOrNothing)
+{
+    const juce::String data ("http://127.0.0.1:8080/kestrune_data/qrl/");
+    EXPECT_EQ (previewAddressFor (data, "Blue 4x12"), data + "qrl_preview_cabinets/Blue%204x12.kscab");
+    EXPECT_EQ (previewAddressFor (data, "A?b#c"), data + "qrl_preview_cabinets/A%3Fb%23c.kscab");
+    for (const char* bad : { "../x", "a/b", "a\\b", ".hidden", "", "x\ny" })
+        EXPECT_EQ (previewAddressFor (data, bad), "") << bad;
+}
+
 TEST (CabinetImpulseName, ClashIsTestedOnTheNameTheDeviceStores)
 {
     const juce::String stored = juce::String::repeatedString ("n", 58);
