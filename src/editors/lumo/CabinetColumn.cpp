@@ -150,6 +150,8 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
         addAndMakeVisible (c);
     addChildComponent (mLoadButton);
     addChildComponent (mWaitLabel);
+    for (auto* label : { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel })
+        label->setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
     mClearSearchButton.setName ("x");
     mPreviousButton.setName ("<");
     mNextButton.setName (">");
@@ -196,9 +198,13 @@ void CabinetColumn::resized()
 {
     for (const auto& p : kPlaces)
         if (auto* c = getChild (p.name))
+        {
+            if (auto* label = dynamic_cast<juce::Label*> (c))
+                label->setFont (label->getFont().withHeight ((float) p.h * 0.75f * mScale));
             c->setBounds (juce::Rectangle<float> ((float) p.x, (float) p.y, (float) p.w, (float) p.h)
                               .transformedBy (juce::AffineTransform::scale (mScale))
                               .toNearestInt());
+        }
 }
 
 //==============================================================================
