@@ -731,8 +731,18 @@ void CabinetColumn::comboBoxChanged (juce::ComboBox* box)
             return;
         selectCabinetAt (CombinedList::positionForId (id));
     }
-    else if (box == &mMicrophoneBox && mMicrophoneBox.getSelectedId() > 0)
-        MainTraitement::sendLumoParameter (parameterMicrophone, mMicrophoneBox.getSelectedId() - 1);
+    else if (box == &mMicrophoneBox && mMicrophoneBox.getSelectedId() > 0 && mController != nullptr)
+    {
+        const auto mic = mMicrophoneBox.getSelectedId() - 1;
+        MainTraitement::sendLumoParameter (parameterMicrophone, mic);
+        showMicrophoneType (mic);
+        // A cabinet sent from the computer carries its microphone: send it again.
+        const auto& cur = mController->mCurrentCabinet;
+        if (cur.isMakerCabinet && cur.location == AtComputer)
+            if (! mController->sendLumoCurrentCabinet (qrlFileFor (cur.name), mic,
+                                                       MainTraitement::getParameterMirror (parameterFrontBack, 0).value))
+                gDebugLog.logText ("Cabinet not sent again: " + cur.name);
+    }
 }
 
 void CabinetColumn::textEditorTextChanged (juce::TextEditor& editor)

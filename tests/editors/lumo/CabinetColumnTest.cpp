@@ -133,6 +133,43 @@ TEST_F (CabinetColumnPage, MirrorSlotsOutsideTheDeviceShowNothingAndSendNothing)
     EXPECT_TRUE (mailbox().drain().empty());
 }
 
+TEST_F (CabinetColumnPage, AFavouriteToggledAppearsUnderFavorites)
+{
+    setMirror (parameterSource, 0);
+    setMirror (parameterCabinetSlot, 2);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    tick (*page);
+    const auto before = passNumber();
+    dynamic_cast<juce::Button*> (column.getChild ("Favorite"))->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&]
+                            {
+                                page->timerCallback();
+                                return passNumber() != before && gFilterThread.mState == 2
+                                       && gFilterThread.getSnapshot()->mFilteredFavourites.size() == 1;
+                            },
+                            10000));
+    tick (*page);
+    EXPECT_TRUE (c->mCurrentCabinet.isFavourite);
+    auto* box = cabinetBox (column);
+    bool favourites = false;
+    for (juce::PopupMenu::MenuItemIterator it (*box->getRootMenu()); it.next();)
+        if (it.getItem().text == "Favorites" && it.getItem().subMenu != nullptr)
+        {
+            favourites = true;
+            EXPECT_TRUE (it.getItem().isTicked);
+            ASSERT_EQ (it.getItem().subMenu->getNumItems(), 1);
+            EXPECT_EQ (juce::PopupMenu::MenuItemIterator (*it.getItem().subMenu).next(), true);
+        }
+    EXPECT_TRUE (favourites);
+    EXPECT_EQ (box->getSelectedId(), 5); // the favourite's id, after the four cabinets
+    EXPECT_EQ (dynamic_cast<juce::Button*> (column.getChild ("Favorite"))->getTooltip(), "Remove from favorites");
+    // Toggled back for the other tests sharing the filter thread.
+    dynamic_cast<juce::Button*> (column.getChild ("Favorite"))->triggerClick();
+    pumpUntil ([&] { return gFilterThread.mState == 2 && gFilterThread.getSnapshot()->mFilteredFavourites.isEmpty(); },
+               10000);
+}
+
 TEST_F (CabinetColumnPage, SearchRefiltersAndTheCountFollows)
 {
     setMirror (parameterSource, 0);
