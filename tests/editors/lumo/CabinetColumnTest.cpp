@@ -105,6 +105,15 @@ TEST_F (CabinetColumnPage, DeviceSlotIsShownAndChoicesSendTheSlot)
     EXPECT_TRUE (contains (sent, { 1, 8, 3 }));
     EXPECT_FALSE (contains (sent, { 1, 7, 0 }));
 
+    // A pass starting while the menu is rebuilt leaves the box its items:
+    // the column builds from the snapshot it holds.
+    const auto items = cabinetBox (column)->getNumItems();
+    gFilterThread.startFiltering (0);
+    column.refresh();
+    EXPECT_EQ (cabinetBox (column)->getNumItems(), items);
+    EXPECT_GE (items, 4);
+    pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
+
     // From another source the source goes first; the arrows wrap.
     setMirror (parameterSource, 2);
     setMirror (parameterCabinetSlot, 3);
