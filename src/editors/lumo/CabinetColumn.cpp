@@ -207,6 +207,14 @@ void CabinetColumn::resized()
         }
 }
 
+void CabinetColumn::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (wheel.deltaY > 0)
+        selectCabinetAt (mSelectedIndex - 1);
+    else if (wheel.deltaY < 0)
+        selectCabinetAt (mSelectedIndex + 1);
+}
+
 //==============================================================================
 void CabinetColumn::tick()
 {

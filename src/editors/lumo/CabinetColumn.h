@@ -33,6 +33,8 @@ public:
 
     void setScale (float scale);
     void resized() override;
+    // Up for the previous cabinet, down for the next, wrapping.
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     int getSelectedIndex() const noexcept { return mSelectedIndex; }
     int getSimuMode() const noexcept { return mSimuMode; }

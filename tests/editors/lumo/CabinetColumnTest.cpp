@@ -123,6 +123,20 @@ TEST_F (CabinetColumnPage, DeviceSlotIsShownAndChoicesSendTheSlot)
     EXPECT_EQ (column.getSelectedIndex(), 0);
     column.selectCabinetAt (-1);
     EXPECT_EQ (column.getSelectedIndex(), 3);
+
+    // The wheel over the box steps the same way: down from the last wraps to the first.
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                              &column, &column, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
+    juce::MouseWheelDetails down {};
+    down.deltaY = -0.5f;
+    column.mouseWheelMove (e, down);
+    EXPECT_EQ (column.getSelectedIndex(), 0);
+    EXPECT_EQ (c->mCurrentCabinet.name, "Cab 0");
+    auto up = down;
+    up.deltaY = 0.5f;
+    column.mouseWheelMove (e, up);
+    EXPECT_EQ (column.getSelectedIndex(), 3);
+    EXPECT_TRUE (contains (mailbox().drain(), { 1, 8, 3 }));
 }
 
 TEST_F (CabinetColumnPage, MirrorSlotsOutsideTheDeviceShowNothingAndSendNothing)
