@@ -127,7 +127,10 @@ TEST_F (CabinetTransferLink, FreeSlotAndReplaceEndInTheSlotWithThePackageHeader)
         EXPECT_EQ (fx.stored, 1);
 
         ASSERT_TRUE (link.device().waitForReports ([&] (const std::vector<USBReport>& reports)
-                                                   { return indexOfReport (reports, { 1, 7, 0 }) >= 0; },
+                                                   {
+                                                       return indexOfReport (reports, { 1, 7, 0 }) >= 0
+                                                              && indexOfReport (reports, { 1, 8, slot }) >= 0;
+                                                   },
                                                    15000));
         const auto reports = link.device().received();
         // Messages travel as command reports {4, message...}; the link sends
