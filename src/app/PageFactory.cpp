@@ -2,6 +2,7 @@
 
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
+#include "editors/lumo/LumoComponent.h"
 #include "editors/rx310/RXComponent.h"
 #include "managers/memory/MemoryManagerPage.h"
 #include "managers/presets/PresetManagerPage.h"
@@ -70,6 +71,8 @@ std::unique_ptr<juce::Component> createPage (int view, int deviceType, float gui
         return std::make_unique<SetupComponent>();
     if (view == ViewFirmwareUpdate)
         return std::make_unique<BrevionUpdateComponent>();
+    if (view == ViewEditor && isLumoFamily (deviceType))
+        return std::make_unique<LumoComponent>();
     const auto& kind = pageKinds[view];
     return std::make_unique<PlaceholderPage> (className, kind.designWidth, kind.designHeight, guiSize);
 }

@@ -362,7 +362,22 @@ SimulatedDevice::CabinetFields SimulatedDevice::defaultCabinetFields (int slot)
 SimulatedDevice::CabinetFields SimulatedDevice::cabinetFields (int slot) const
 {
     std::lock_guard<std::mutex> lock (mLock);
-    return mCabinetFields[(size_t) slot];
+    auto fields = mCabinetFields[(size_t) slot];
+    // A slot a transfer wrote reports what the package header says.
+    const auto record = cabinetRecordLocked (slot);
+    if (! fields.written.empty() && record == fields.written)
+    {
+        fields.layout = record[61];
+        fields.open = record[62] != 0;
+        fields.instrument = record[63];
+        for (int k = 0; k < 8; ++k)
+        {
+            fields.micIds[(size_t) k] = record[(size_t) (66 + k)];
+            fields.micTypes[(size_t) k] = record[(size_t) (76 + k)];
+            fields.micNames[(size_t) k] = readText (record.data() + 84 + 12 * k, 12);
+        }
+    }
+    return fields;
 }
 
 void SimulatedDevice::setCabinetSlot (int slot, const juce::String& name, const CabinetFields& fields)

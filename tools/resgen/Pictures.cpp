@@ -500,7 +500,29 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         caption (g, f, title, r.withHeight (band).reduced (12, 2), pal::text, true, band * 0.55f, juce::Justification::centredLeft);
         top = band;
     }
-    if (! sections.isEmpty())
+    // The simulation page places its controls by design pixels, so its
+    // sections sit where those controls are rather than in equal columns.
+    struct Span
+    {
+        float x0, x1;
+    };
+    static const Span simulationSpans[] = { { 8, 262 },     { 266, 421 },    { 425, 631 },
+                                            { 635, 1211 }, { 1214, 1316 }, { 1319, 1581 } };
+    if (e.name == "simulation_mode_final_v2_png" && sections.size() == (int) std::size (simulationSpans))
+    {
+        for (int i = 0; i < sections.size(); ++i)
+        {
+            auto box = Rectangle<float> (simulationSpans[i].x0, 68, simulationSpans[i].x1 - simulationSpans[i].x0,
+                                         H - 72);
+            g.setColour (pal::bg1.withAlpha (0.7f));
+            g.fillRoundedRectangle (box, 8);
+            g.setColour (pal::line);
+            g.drawRoundedRectangle (box, 8, stroke);
+            auto label = box.removeFromTop (16).translated (0, 0).reduced (8, 0);
+            caption (g, f, sections[i], label, pal::dim, true, 13, juce::Justification::centredLeft);
+        }
+    }
+    else if (! sections.isEmpty())
     {
         auto area = r.withTrimmedTop (top).reduced (12);
         auto w = area.getWidth() / (float) sections.size();

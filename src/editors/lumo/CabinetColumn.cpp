@@ -1,0 +1,783 @@
+#include "editors/lumo/CabinetColumn.h"
+
+#include "app/MainView.h"
+#include "controller/BrevionTables.h"
+#include "controller/DebugLog.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
+#include "online/OnlineGlobals.h"
+#include "resources/EmbeddedResources.h"
+
+namespace lumo::cabinet
+{
+namespace
+{
+// Design bounds inside the column (unscaled pixels), applied by one loop.
+struct Place
+{
+    const char* name;
+    int x, y, w, h;
+};
+// Below the section's own on/off switch.
+constexpr Place kPlaces[] = {
+    { "Search field", 8, 68, 160, 22 },      { "x", 172, 68, 22, 22 },
+    { "Search label", 8, 94, 186, 18 },     { "Cab Box", 8, 118, 186, 24 },
+    { "<", 8, 148, 40, 22 },                 { ">", 154, 148, 40, 22 },
+    { "Favorite", 52, 148, 98, 22 },         { "Cabinet name", 8, 176, 186, 20 },
+    { "Cabinet type", 8, 198, 186, 18 },    { "Load", 8, 222, 186, 24 },
+    { "Mic Box", 8, 254, 186, 24 },         { "Cabinet wait label", 8, 284, 186, 24 },
+};
+
+} // namespace
+
+//==============================================================================
+// The progress window over the page; Close deletes it after the click returns.
+class CabinetColumn::TransferWindow : public juce::Component
+{
+public:
+    TransferWindow() : juce::Component ("Transfer window"), mBar (mProgress)
+    {
+        for (auto* c : std::initializer_list<juce::Component*> { &mTitle, &mMessage, &mBar })
+            addAndMakeVisible (c);
+        addChildComponent (mClose);
+        mMessage.setJustificationType (juce::Justification::centred);
+        mTitle.setJustificationType (juce::Justification::centred);
+        mClose.onClick = [this]
+        {
+            juce::Component::SafePointer<TransferWindow> safe (this);
+            juce::MessageManager::callAsync ([safe] { delete safe.getComponent(); });
+        };
+    }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xf0202020)); }
+    void resized() override
+    {
+        auto r = getLocalBounds().reduced (12);
+        mTitle.setBounds (r.removeFromTop (28));
+        mMessage.setBounds (r.removeFromTop (r.getHeight() - 64));
+        mBar.setBounds (r.removeFromTop (24));
+        mClose.setBounds (r.removeFromBottom (28).withSizeKeepingCentre (100, 28));
+    }
+    void finish (const juce::String& title, const juce::String& message)
+    {
+        mTitle.setText (title, juce::dontSendNotification);
+        mMessage.setText (message, juce::dontSendNotification);
+        mBar.setVisible (false);
+        mClose.setVisible (true);
+        repaint();
+    }
+
+    double mProgress = 0.0;
+    juce::Label mTitle { "Transfer title" }, mMessage { "Transfer message" };
+    juce::ProgressBar mBar;
+    juce::TextButton mClose { "Close" };
+};
+
+// The page side of a transfer: the cover and the window.
+class CabinetColumn::Effects : public ControllerTransferEffects
+{
+public:
+    Effects (MainTraitement& c, CabinetColumn& column) : ControllerTransferEffects (c), mColumn (column) {}
+    ~Effects() override { delete mWindow.getComponent(); }
+
+    void showCover (bool shown) override
+    {
+        if (shown)
+            showTransparentTopComponent();
+        else
+            hideTransparentTopComponent();
+    }
+    void showProgressWindow (const juce::String& title, const juce::String& message) override
+    {
+        auto* host = mColumn.getTopLevelComponent();
+        if (mWindow == nullptr)
+        {
+            mWindow = new TransferWindow();
+            host->addAndMakeVisible (mWindow.getComponent());
+        }
+        mWindow->setBounds (host->getLocalBounds().withSizeKeepingCentre (460, 220));
+        mWindow->mTitle.setText (title, juce::dontSendNotification);
+        mWindow->mMessage.setText (message, juce::dontSendNotification);
+        mWindow->toFront (true);
+    }
+    // The window is updated whenever it exists, modal or not.
+    void setWindowMessage (const juce::String& message) override
+    {
+        if (mWindow != nullptr)
+            mWindow->mMessage.setText (message, juce::dontSendNotification);
+    }
+    void finishWindow (const juce::String& title, const juce::String& message) override
+    {
+        if (mWindow != nullptr)
+            mWindow->finish (title, message);
+    }
+    void showError (const juce::String& title, const juce::String& message) override
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+    }
+    void transferStored (const TransferJob& job) override
+    {
+        auto& cur = mController.mCurrentCabinet;
+        cur.location = AtDevice;
+        if (job.area == 0)
+            cur.deviceIndex = job.slot;
+        else
+        {
+            cur.userBank = job.area - 1;
+            cur.deviceIndex = job.slot;
+            cur.name = job.name;
+            cur.file = juce::File();
+        }
+        mColumn.mSimuMode = job.area;
+    }
+    void setProgress (double value)
+    {
+        if (mWindow != nullptr)
+            mWindow->mProgress = value;
+    }
+
+    CabinetColumn& mColumn;
+    juce::Component::SafePointer<TransferWindow> mWindow;
+};
+
+//==============================================================================
+CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (controller)
+{
+    setName ("Cabinet column");
+    for (auto* c : std::initializer_list<juce::Component*> { &mCabinetBox, &mMicrophoneBox, &mSearchField, &mSearchLabel,
+                                                             &mNameLabel, &mTypeLabel, &mPreviousButton, &mNextButton,
+                                                             &mClearSearchButton, &mFavouriteButton })
+        addAndMakeVisible (c);
+    addChildComponent (mLoadButton);
+    addChildComponent (mWaitLabel);
+    for (auto* label : { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel })
+        label->setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
+    mClearSearchButton.setName ("x");
+    mPreviousButton.setName ("<");
+    mNextButton.setName (">");
+    mLoadButton.setName ("Load");
+    mFavouriteButton.setName ("Favorite");
+    mLoadButton.setTooltip ("Transfer to your Brevion device");
+    mCabinetBox.addListener (this);
+    mMicrophoneBox.addListener (this);
+    mSearchField.addListener (this);
+    for (auto* b : std::initializer_list<juce::Button*> { &mPreviousButton, &mNextButton, &mClearSearchButton, &mLoadButton,
+                                                          &mFavouriteButton })
+        b->addListener (this);
+    if (mController != nullptr)
+        mEffects = std::make_unique<Effects> (*mController, *this);
+    mSimuMode = MainTraitement::getParameterMirror (parameterSource, 0).value;
+    mSnapshot = gFilterThread.getSnapshot();
+    if (mSnapshot != nullptr)
+        mPass = mSnapshot->mPassNumber, mHaveSnapshot = true;
+    refresh();
+}
+
+CabinetColumn::~CabinetColumn()
+{
+    mQuestion.reset();
+    if (mTransfer.isBusy())
+        hideTransparentTopComponent();
+}
+
+juce::Component* CabinetColumn::getChild (const juce::String& name) const
+{
+    for (auto* c : getChildren())
+        if (c->getName() == name)
+            return c;
+    return nullptr;
+}
+
+void CabinetColumn::setScale (float scale)
+{
+    mScale = scale;
+    resized();
+}
+
+void CabinetColumn::resized()
+{
+    for (const auto& p : kPlaces)
+        if (auto* c = getChild (p.name))
+        {
+            if (auto* label = dynamic_cast<juce::Label*> (c))
+                label->setFont (label->getFont().withHeight ((float) p.h * 0.75f * mScale));
+            c->setBounds (juce::Rectangle<float> ((float) p.x, (float) p.y, (float) p.w, (float) p.h)
+                              .transformedBy (juce::AffineTransform::scale (mScale))
+                              .toNearestInt());
+        }
+}
+
+void CabinetColumn::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (wheel.deltaY > 0)
+        selectCabinetAt (mSelectedIndex - 1);
+    else if (wheel.deltaY < 0)
+        selectCabinetAt (mSelectedIndex + 1);
+}
+
+//==============================================================================
+void CabinetColumn::tick()
+{
+    if (mController == nullptr)
+        return;
+    if (mEffects != nullptr)
+    {
+        // Read before the transfer guard so the bar moves while the block runs.
+        mEffects->setProgress (transferProgress());
+        mTransfer.tick (readTransferInputs (juce::Time::getMillisecondCounterHiRes()), *mEffects);
+    }
+    if (auto* sender = MainTraitement::getUSBThread (false); sender != nullptr && sender->mTransferActive)
+        return;
+
+    bool refreshNeeded = false;
+    const auto source = MainTraitement::getParameterMirror (parameterSource, 0);
+    if (source.changed && source.value >= 0)
+    {
+        MainTraitement::clearParameterChanged (parameterSource);
+        if (source.value != mSimuMode)
+        {
+            mSimuMode = source.value;
+            refreshNeeded |= mSimuMode >= SourceDeviceSlot && mSimuMode < SourceUserFile;
+        }
+    }
+    const auto& cur = mController->mCurrentCabinet;
+    for (int p = parameterCabinetSlot; p < parameterFirstBankSlot + numBanks; ++p)
+    {
+        const auto pv = MainTraitement::getParameterMirror (p, 0);
+        if (! pv.changed || pv.value < 0)
+            continue;
+        MainTraitement::clearParameterChanged (p);
+        const bool concernsCurrent = p == parameterCabinetSlot
+                                         ? cur.isMakerCabinet && cur.location == AtDevice
+                                         : ! cur.isMakerCabinet && cur.location == AtDevice
+                                               && cur.userBank == p - parameterFirstBankSlot;
+        refreshNeeded |= concernsCurrent && cur.deviceIndex != pv.value;
+    }
+    if (const auto mic = MainTraitement::getParameterMirror (parameterMicrophone, 0); mic.changed && mic.value >= 0)
+    {
+        MainTraitement::clearParameterChanged (parameterMicrophone);
+        const auto id = microphoneIndexFor (mic.value) + 1;
+        if (id != mMicrophoneBox.getSelectedId())
+            mMicrophoneBox.setSelectedId (id, juce::dontSendNotification);
+        showMicrophoneType (id - 1);
+    }
+
+    if (auto s = gFilterThread.getSnapshot(); s != nullptr && (! mHaveSnapshot || s->mPassNumber != mPass))
+    {
+        mSnapshot = std::move (s);
+        mPass = mSnapshot->mPassNumber;
+        mHaveSnapshot = true;
+        refreshNeeded = true;
+    }
+    if (refreshNeeded)
+        refresh();
+    if (mWaitLabel.isVisible() && ! mTransfer.isBusy())
+        mWaitLabel.setVisible (false);
+}
+
+void CabinetColumn::refresh()
+{
+    resolve();
+    showCurrentCabinet();
+    updateCabinetMenu();
+}
+
+void CabinetColumn::resolve()
+{
+    if (mController == nullptr)
+        return;
+    auto& c = *mController;
+    ResolveInput in;
+    in.source = mSimuMode;
+    in.cabinetSlot = MainTraitement::getParameterMirror (parameterCabinetSlot, 0).value;
+    for (int b = 0; b < numBanks; ++b)
+        in.bankSlots[(size_t) b] = MainTraitement::getParameterMirror (parameterFirstBankSlot + b, 0).value;
+    in.snapshot = mSnapshot.get();
+    in.cabinetSlots = std::span<const juce::uint8> (c.mLumoCabinetSlots).first ((size_t) cabinetRecordSize * numCabinetSlots);
+    in.impulseSlots = std::span<const juce::uint8> (c.mUserImpulseSlots)
+                          .first ((size_t) impulseRecordSize * slotsPerBank * numBanks);
+    in.current = c.mCurrentCabinet;
+    in.selectedIndex = mSelectedIndex;
+    const auto r = resolveCurrentCabinet (in);
+    if (r.changed)
+        c.mCurrentCabinet = r.current;
+    mSelectedIndex = r.selectedIndex;
+    mSimuMode = r.source;
+    for (const auto& report : r.reports)
+        MainTraitement::sendLumoParameter (report.parameter, report.value);
+}
+
+void CabinetColumn::showCurrentCabinet()
+{
+    if (mController == nullptr)
+        return;
+    const auto e = mController->mCurrentCabinet;
+    mSearchLabel.setText (availableItemsText (mSnapshot != nullptr ? mSnapshot->mFilteredList.size() : 0),
+                          juce::dontSendNotification);
+    mFavouriteButton.setToggleState (e.isFavourite, juce::dontSendNotification);
+    mFavouriteButton.setTooltip (favouriteTooltip (e.isFavourite));
+    mNameLabel.setText (e.isMakerCabinet ? e.name : userImpulseText (e), juce::dontSendNotification);
+    mTypeLabel.setText (cabinetTypeText (e), juce::dontSendNotification);
+    mLoadButton.setVisible (e.location == AtComputer);
+    if (e.isMakerCabinet && (e.location == AtDevice || e.location == AtComputer))
+        showDescription();
+    updateMicrophoneBox();
+}
+
+void CabinetColumn::showDescription()
+{
+    if (mController == nullptr || onCabinetInfo == nullptr)
+        return;
+    const auto e = mController->mCurrentCabinet;
+    const auto cabinets = gCxrListThread.getCabinets();
+    juce::StringArray names;
+    for (const auto& c : cabinets)
+        names.add (c.name);
+    CabinetInfo info;
+    if (const auto i = findDescriptionIndex (names, e.computerIndex, e.name); i >= 0)
+    {
+        const auto& c = cabinets.getReference (i);
+        info.name = c.name;
+        info.sizeCode = c.sizeCode;
+        info.openBack = c.openBack;
+        info.instrument = c.instrument;
+        info.frontImage = c.frontImage;
+        info.topImage = c.topImage;
+        info.backImage = c.backImage;
+        info.hauteur = c.hauteur;
+        info.hauteurCm = c.hauteurCm;
+        info.offsetY = c.offsetY;
+        info.crdMicX = c.crdMicX;
+        info.crdMicY = c.crdMicY;
+        info.crdMicXB = c.crdMicXB;
+        info.crdMicYB = c.crdMicYB;
+    }
+    else
+        info.name = e.name;
+    completePictures (info, [] (const juce::String& name, PictureSide side, bool fileAllowed)
+    {
+        const char* letter = side == PictureSide::Front ? "F" : side == PictureSide::Back ? "B" : "T";
+        if (fileAllowed)
+            if (const auto file = gCabinetsFolder.getChildFile (name + letter); file.existsAsFile())
+                if (auto picture = juce::ImageFileFormat::loadFrom (file); picture.isValid())
+                    return picture;
+        if (side == PictureSide::Front)
+            return juce::ImageCache::getFromMemory (EmbeddedResources::cabimgdefault_png, EmbeddedResources::cabimgdefault_pngSize);
+        if (side == PictureSide::Back)
+            return juce::ImageCache::getFromMemory (EmbeddedResources::cabimgdefault_b_png,
+                                                    EmbeddedResources::cabimgdefault_b_pngSize);
+        return juce::ImageCache::getFromMemory (EmbeddedResources::cabimgdefault_t_png,
+                                                EmbeddedResources::cabimgdefault_t_pngSize);
+    });
+    onCabinetInfo (info);
+}
+
+void CabinetColumn::showMicrophoneType (int index)
+{
+    if (mController == nullptr || onMicrophoneType == nullptr || index < 0 || index >= numMicrophones)
+        return;
+    const auto table = mController->mCurrentCabinet.location == AtCatalogue ? 2 : 0;
+    onMicrophoneType (clampMicrophoneType (mController->mMicrophoneTables[(size_t) table][(size_t) index].type));
+}
+
+void CabinetColumn::updateMicrophoneBox()
+{
+    if (mController == nullptr)
+        return;
+    const auto e = mController->mCurrentCabinet;
+    mMicrophoneBox.setVisible (e.isMakerCabinet);
+    if (! e.isMakerCabinet)
+        return;
+    std::array<juce::String, numMicrophones> names;
+    if (e.location == AtDevice || e.location == AtComputer)
+    {
+        const auto record = e.location == AtDevice
+                                ? recordAt (mController->mLumoCabinetSlots, e.deviceIndex, cabinetRecordSize)
+                                : recordAt (std::span<const juce::uint8> (mController->mComputerCabinets)
+                                                .first ((size_t) cabinetRecordSize * (size_t) mController->mNumComputerCabinets),
+                                            e.computerIndex, cabinetRecordSize);
+        if (record.empty())
+            return;
+        const auto mics = readMicrophones (record);
+        for (int i = 0; i < numMicrophones; ++i)
+        {
+            auto& info = mController->mMicrophoneTables[0][(size_t) i];
+            info.name = info.secondName = mics[(size_t) i].name;
+            info.type = mics[(size_t) i].type;
+            names[(size_t) i] = mics[(size_t) i].name;
+        }
+    }
+    else
+        for (int i = 0; i < numMicrophones; ++i)
+            names[(size_t) i] = mController->mMicrophoneTables[2][(size_t) i].name;
+    mMicrophoneBox.clear (juce::dontSendNotification);
+    for (const auto& [id, text] : microphoneItems (names))
+        mMicrophoneBox.addItem (text, id);
+    if (const auto m = microphoneIndexFor (MainTraitement::getParameterMirror (parameterMicrophone, 0).value); m >= 0)
+    {
+        mMicrophoneBox.setSelectedId (m + 1, juce::dontSendNotification);
+        showMicrophoneType (m);
+    }
+}
+
+void CabinetColumn::updateCabinetMenu()
+{
+    if (mController == nullptr || mSnapshot == nullptr)
+        return;
+    MenuToggles toggles;
+    toggles.guitar = gFilterThread.getCategoryFilter (categoryGuitar);
+    toggles.bass = gFilterThread.getCategoryFilter (categoryBass);
+    toggles.user = gFilterThread.getCategoryFilter (categoryUser);
+    toggles.device = gFilterThread.getLocationFilter (AtDevice);
+    toggles.computer = gFilterThread.getLocationFilter (AtComputer);
+    const auto shape = buildCabinetMenu (*mSnapshot, mController->mCurrentCabinet, toggles);
+    if (! shape.built)
+        return;
+    const CombinedList list (mSnapshot);
+    mCabinetBox.clear (juce::dontSendNotification);
+    *mCabinetBox.getRootMenu() = toPopupMenu (shape.menu, list);
+    if (shape.menu.kind == MenuNode::Kind::Item)
+        mCabinetBox.getRootMenu()->addItem (shape.menu.id, shape.menu.text);
+    if (shape.selectedId > 0)
+        mCabinetBox.setSelectedId (shape.selectedId, juce::dontSendNotification);
+    else
+        mCabinetBox.setText (shape.shownText, juce::dontSendNotification);
+}
+
+//==============================================================================
+void CabinetColumn::selectCabinetAt (int position)
+{
+    if (mController == nullptr)
+        return;
+    const CombinedList list (mSnapshot);
+    const auto p = list.wrap (position);
+    if (p < 0)
+        return;
+    mSelectedIndex = p;
+    const auto entry = list.entryAt (p);
+    mController->mCurrentCabinet = entry;
+    loadCabinet (entry);
+}
+
+void CabinetColumn::loadCabinet (const CabinetEntry& entry)
+{
+    MirrorSlots mirror;
+    mirror.source = MainTraitement::getParameterMirror (parameterSource, 0).value;
+    mirror.cabinetSlot = MainTraitement::getParameterMirror (parameterCabinetSlot, 0).value;
+    for (int b = 0; b < numBanks; ++b)
+        mirror.bankSlots[(size_t) b] = MainTraitement::getParameterMirror (parameterFirstBankSlot + b, 0).value;
+    const auto plan = planLoad (entry, mirror, qrlFileFor);
+    follow (plan, entry);
+}
+
+void CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry)
+{
+    if (plan.action == LoadAction::Nothing)
+        return;
+    if (plan.source >= 0)
+        mSimuMode = plan.source;
+    for (const auto& r : plan.sourceReports)
+        MainTraitement::sendLumoParameter (r.parameter, r.value);
+    if (plan.action == LoadAction::LoadPreview)
+    {
+        // The preview's download and upload belong to the controller's
+        // sequences; until they are there the column only checks the name.
+        const auto address = previewAddressFor (cabinetDataURL.get(), entry.name);
+        gDebugLog.logText (address.isEmpty() ? "Cabinet preview refused for its name"
+                                             : "Cabinet preview not loaded: " + entry.name);
+        finishLoad (plan);
+        return;
+    }
+    if (! plan.pauseAfterSource)
+    {
+        finishLoad (plan);
+        return;
+    }
+    // The device switches source before the slot value or the upload arrives.
+    juce::Component::SafePointer<CabinetColumn> safe (this);
+    juce::Timer::callAfterDelay (sourceSwitchPauseMs, [safe, plan]
+                                 {
+                                     if (safe != nullptr)
+                                         safe->finishLoad (plan);
+                                 });
+}
+
+void CabinetColumn::finishLoad (const LoadPlan& plan)
+{
+    if (mController == nullptr)
+        return;
+    for (const auto& r : plan.reports)
+        MainTraitement::sendLumoParameter (r.parameter, r.value);
+    if (plan.action == LoadAction::SendCurrentCabinet)
+    {
+        showTransparentTopComponent();
+        const bool started = mController->sendLumoCurrentCabinet (plan.file,
+                                                                  MainTraitement::getParameterMirror (parameterMicrophone, 0).value,
+                                                                  MainTraitement::getParameterMirror (parameterFrontBack, 0).value);
+        if (started)
+        {
+            mWaitLabel.setText (loadingCabinetText, juce::dontSendNotification);
+            mWaitLabel.setVisible (true);
+        }
+        else
+            gDebugLog.logText ("Cabinet not sent: " + plan.file.getFullPathName());
+        hideTransparentTopComponent();
+    }
+    else if (plan.action == LoadAction::SendUserImpulse)
+    {
+        showTransparentTopComponent();
+        if (! mController->sendLumoUserImpulse (6, plan.file.getFullPathName(), 5, 0, plan.name, false))
+            gDebugLog.logText ("Impulse not sent: " + plan.file.getFullPathName());
+        hideTransparentTopComponent();
+    }
+    if (plan.refresh)
+    {
+        showCurrentCabinet();
+        updateCabinetMenu();
+    }
+}
+
+//==============================================================================
+void CabinetColumn::startTransfer()
+{
+    if (mController == nullptr || mEffects == nullptr || mTransfer.isBusy())
+        return;
+    const auto cur = mController->mCurrentCabinet;
+    if (! cur.isMakerCabinet)
+    {
+        if (cur.location == AtComputer)
+            askBank (cur);
+        return;
+    }
+    const auto count = mController->mFatCxrLumoSize.load();
+    const auto names = deviceCabinetNames (mSnapshot.get(), mController->mLumoCabinetSlots, count);
+    const auto plan = planCabinetTransfer (cur, names, count);
+    if (plan.kind == CabinetTransferStart::Kind::Nothing)
+        return;
+    if (plan.kind == CabinetTransferStart::Kind::AskReplace)
+        return askReplace (cur);
+    mTransfer.start ({ 0, plan.slot, qrlFileFor (cur.name).getFullPathName(), cur.name, false,
+                       mController->getDeviceModelName() },
+                     juce::Time::getMillisecondCounterHiRes(), *mEffects);
+}
+
+void CabinetColumn::askReplace (const CabinetEntry& entry)
+{
+    const auto model = mController->getDeviceModelName();
+    const auto names = deviceCabinetNames (mSnapshot.get(), mController->mLumoCabinetSlots,
+                                           mController->mFatCxrLumoSize.load());
+    mQuestion = std::make_unique<juce::AlertWindow> ("Your Brevion cabinet memory is full!",
+                                                     "Which cabinet do you want to replace in your Brevion " + model + "?",
+                                                     juce::MessageBoxIconType::WarningIcon);
+    mQuestion->addComboBox ("Brevion cab combobox", names);
+    mQuestion->addButton ("Cancel", 0);
+    mQuestion->addButton ("OK", 1);
+    juce::Component::SafePointer<CabinetColumn> safe (this);
+    mQuestion->enterModalState (true, juce::ModalCallbackFunction::create ([safe, entry, names] (int result)
+    {
+        if (safe == nullptr || safe->mQuestion == nullptr)
+            return;
+        auto* box = safe->mQuestion->getComboBoxComponent ("Brevion cab combobox");
+        const auto slot = result == 1 && box != nullptr ? replaceSlotFor (box->getSelectedId(), names.size(), numCabinetSlots)
+                                                        : -1;
+        safe->mQuestion.reset();
+        if (slot < 0)
+            return;
+        safe->mTransfer.start ({ 0, slot, qrlFileFor (entry.name).getFullPathName(), entry.name, true,
+                                 safe->mController->getDeviceModelName() },
+                               juce::Time::getMillisecondCounterHiRes(), *safe->mEffects);
+    }), false);
+}
+
+void CabinetColumn::ask (std::unique_ptr<juce::AlertWindow> window, std::function<void (int, juce::AlertWindow&)> then)
+{
+    mQuestion = std::move (window);
+    juce::Component::SafePointer<CabinetColumn> safe (this);
+    mQuestion->enterModalState (true, juce::ModalCallbackFunction::create ([safe, then] (int result)
+    {
+        if (safe == nullptr || safe->mQuestion == nullptr)
+            return;
+        // The window goes after its answer is read, outside its own callback.
+        auto window = std::shared_ptr<juce::AlertWindow> (safe->mQuestion.release());
+        then (result, *window);
+        juce::MessageManager::callAsync ([window] {});
+    }), false);
+}
+
+juce::StringArray CabinetColumn::bankNames (int bank) const
+{
+    juce::StringArray names;
+    if (mSnapshot != nullptr && mSnapshot->mState == filterPassFinished)
+    {
+        for (const auto& e : mSnapshot->mUserBankLists[(size_t) bank])
+            names.add (e.name);
+        return names;
+    }
+    // No pass yet: the device table, up to its first empty slot.
+    const auto table = std::span<const juce::uint8> (mController->mUserImpulseSlots)
+                           .subspan ((size_t) impulseRecordSize * slotsPerBank * (size_t) bank,
+                                     (size_t) impulseRecordSize * slotsPerBank);
+    for (int s = 0; s < slotsPerBank; ++s)
+    {
+        const auto record = recordAt (table, s, impulseRecordSize);
+        if (record.empty() || record[0] == 0 || record[0] == 255)
+            break;
+        names.add (recordText (record, recordNameOffset, deviceNameLength));
+    }
+    return names;
+}
+
+void CabinetColumn::askBank (const CabinetEntry& entry)
+{
+    auto w = std::make_unique<juce::AlertWindow> ("Select your user bank", juce::String(),
+                                                  juce::MessageBoxIconType::WarningIcon);
+    juce::StringArray banks;
+    for (int b = 0; b < numBanks; ++b)
+        banks.add (gUserBankNames[b]);
+    w->addComboBox ("User bank combobox", banks);
+    w->addButton ("Cancel", 0);
+    w->addButton ("OK", 1);
+    juce::Component::SafePointer<CabinetColumn> safe (this);
+    ask (std::move (w), [safe, entry] (int result, juce::AlertWindow& window)
+    {
+        auto* box = window.getComboBoxComponent ("User bank combobox");
+        const auto bank = box != nullptr ? box->getSelectedId() - 1 : -1;
+        if (safe != nullptr && result == 1 && bank >= 0 && bank < numBanks)
+            juce::MessageManager::callAsync ([safe, entry, bank]
+                                             {
+                                                 if (safe != nullptr)
+                                                     safe->chooseImpulseSlot (entry, bank);
+                                             });
+    });
+}
+
+void CabinetColumn::chooseImpulseSlot (const CabinetEntry& entry, int bank)
+{
+    const auto names = bankNames (bank);
+    const auto plan = planImpulseTransfer (entry.file, names);
+    if (plan.kind == ImpulseTransferStart::Kind::Write)
+        return nameImpulse (entry, bank, plan.slot, false, names);
+
+    auto w = std::make_unique<juce::AlertWindow> ("This user bank is full!",
+                                                  "Select another bank or select a user IR file to replace.",
+                                                  juce::MessageBoxIconType::WarningIcon);
+    w->addComboBox ("User bank combobox", names);
+    w->addButton ("Cancel", 0);
+    w->addButton ("Change bank", 2);
+    w->addButton ("OK", 1);
+    juce::Component::SafePointer<CabinetColumn> safe (this);
+    ask (std::move (w), [safe, entry, bank, names] (int result, juce::AlertWindow& window)
+    {
+        if (safe == nullptr)
+            return;
+        if (result == 2)
+        {
+            juce::MessageManager::callAsync ([safe, entry]
+                                             {
+                                                 if (safe != nullptr)
+                                                     safe->askBank (entry);
+                                             });
+            return;
+        }
+        auto* box = window.getComboBoxComponent ("User bank combobox");
+        const auto slot = result == 1 && box != nullptr ? replaceSlotFor (box->getSelectedId(), names.size(), slotsPerBank)
+                                                        : -1;
+        if (slot >= 0)
+            juce::MessageManager::callAsync ([safe, entry, bank, slot, names]
+                                             {
+                                                 if (safe != nullptr)
+                                                     safe->nameImpulse (entry, bank, slot, true, names);
+                                             });
+    });
+}
+
+void CabinetColumn::nameImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst,
+                                 const juce::StringArray& names, const juce::String& proposed)
+{
+    const auto name = proposed.isNotEmpty() ? proposed : deviceImpulseName (entry.file);
+    if (! impulseNameInUse (name, names))
+        return startImpulse (entry, bank, slot, eraseFirst, name);
+
+    auto w = std::make_unique<juce::AlertWindow> ("Rename", "This name is already used in this bank.",
+                                                  juce::MessageBoxIconType::QuestionIcon);
+    w->addTextEditor ("Name", name);
+    w->addButton ("Cancel", 0);
+    w->addButton ("OK", 1);
+    juce::Component::SafePointer<CabinetColumn> safe (this);
+    ask (std::move (w), [safe, entry, bank, slot, eraseFirst, names] (int result, juce::AlertWindow& window)
+    {
+        if (safe == nullptr || result != 1)
+            return;
+        const auto chosen = window.getTextEditorContents ("Name").trim().substring (0, deviceNameLength);
+        juce::MessageManager::callAsync ([safe, entry, bank, slot, eraseFirst, names, chosen]
+                                         {
+                                             if (safe == nullptr)
+                                                 return;
+                                             // Asked again until the name is free.
+                                             if (chosen.isEmpty() || impulseNameInUse (chosen, names))
+                                                 return safe->nameImpulse (entry, bank, slot, eraseFirst, names, chosen);
+                                             safe->startImpulse (entry, bank, slot, eraseFirst, chosen);
+                                         });
+    });
+}
+
+void CabinetColumn::startImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst, const juce::String& name)
+{
+    if (mEffects == nullptr || mTransfer.isBusy())
+        return;
+    mTransfer.start ({ bank + 1, slot, entry.file.getFullPathName(), name, eraseFirst, mController->getDeviceModelName() },
+                     juce::Time::getMillisecondCounterHiRes(), *mEffects);
+}
+
+//==============================================================================
+void CabinetColumn::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == &mCabinetBox)
+    {
+        const auto id = mCabinetBox.getSelectedId();
+        if (id == selectDirectoryId || id <= 0)
+            return;
+        selectCabinetAt (CombinedList::positionForId (id));
+    }
+    else if (box == &mMicrophoneBox && mMicrophoneBox.getSelectedId() > 0 && mController != nullptr)
+    {
+        const auto mic = mMicrophoneBox.getSelectedId() - 1;
+        MainTraitement::sendLumoParameter (parameterMicrophone, mic);
+        showMicrophoneType (mic);
+        // A cabinet sent from the computer carries its microphone: send it again.
+        const auto& cur = mController->mCurrentCabinet;
+        if (cur.isMakerCabinet && cur.location == AtComputer)
+            if (! mController->sendLumoCurrentCabinet (qrlFileFor (cur.name), mic,
+                                                       MainTraitement::getParameterMirror (parameterFrontBack, 0).value))
+                gDebugLog.logText ("Cabinet not sent again: " + cur.name);
+    }
+}
+
+void CabinetColumn::textEditorTextChanged (juce::TextEditor& editor)
+{
+    if (&editor != &mSearchField)
+        return;
+    gFilterThread.setSearchText (editor.getText());
+    gFilterThread.startFiltering (1);
+    mClearSearchButton.setButtonText (clearButtonLook (editor.getText()).clearPicture ? "x" : "?");
+}
+
+void CabinetColumn::buttonClicked (juce::Button* button)
+{
+    if (button == &mPreviousButton)
+        selectCabinetAt (mSelectedIndex - 1);
+    else if (button == &mNextButton)
+        selectCabinetAt (mSelectedIndex + 1);
+    else if (button == &mClearSearchButton)
+        mSearchField.setText ({}, true);
+    else if (button == &mLoadButton)
+        startTransfer();
+    else if (button == &mFavouriteButton && mController != nullptr)
+    {
+        auto entry = mController->mCurrentCabinet;
+        gFilterThread.toggleFavourite (entry);
+        mController->mCurrentCabinet.isFavourite = entry.isFavourite;
+        gFilterThread.startFiltering (1);
+    }
+}
+} // namespace lumo::cabinet

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "editors/lumo/CabinetDevice.h"
+#include "editors/lumo/CabinetMenu.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MainTraitement;
+
+namespace lumo::cabinet
+{
+// The cabinet column of the simulation page: the box with its menu, the
+// arrows, the search field and count, the current cabinet's name and type,
+// favourite and Load buttons, the microphone box and the transfer window.
+// It reads the filter thread's newest snapshot only and acts through the
+// controller; the page calls `tick` from its timer.
+class CabinetColumn : public juce::Component,
+                      private juce::ComboBox::Listener,
+                      private juce::TextEditor::Listener,
+                      private juce::Button::Listener
+{
+public:
+    explicit CabinetColumn (MainTraitement* controller);
+    ~CabinetColumn() override;
+
+    // Every page tick, before the page's own transfer guard.
+    void tick();
+    // Current cabinet, panel and menu from the newest snapshot.
+    void refresh();
+    void selectCabinetAt (int position);
+    void loadCabinet (const CabinetEntry& entry);
+    void startTransfer();
+
+    void setScale (float scale);
+    void resized() override;
+    // Up for the previous cabinet, down for the next, wrapping.
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    int getSelectedIndex() const noexcept { return mSelectedIndex; }
+    int getSimuMode() const noexcept { return mSimuMode; }
+    bool isTransferBusy() const noexcept { return mTransfer.isBusy(); }
+    const TransferJob& getTransferJob() const noexcept { return mTransfer.job(); }
+    juce::Component* getChild (const juce::String& name) const;
+
+    // The microphone positioner's side of the page.
+    std::function<void (const CabinetInfo&)> onCabinetInfo;
+    std::function<void (int type)> onMicrophoneType;
+
+private:
+    class Effects;
+    class TransferWindow;
+
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+    void buttonClicked (juce::Button* button) override;
+
+    void resolve();
+    void showCurrentCabinet();
+    void updateCabinetMenu();
+    void updateMicrophoneBox();
+    void showDescription();
+    void showMicrophoneType (int index);
+    void follow (const LoadPlan& plan, const CabinetEntry& entry);
+    void finishLoad (const LoadPlan& plan);
+    void askReplace (const CabinetEntry& entry);
+    void askBank (const CabinetEntry& entry);
+    void chooseImpulseSlot (const CabinetEntry& entry, int bank);
+    void nameImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst, const juce::StringArray& names,
+                      const juce::String& proposed = {});
+    void startImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst, const juce::String& name);
+    juce::StringArray bankNames (int bank) const;
+    // Runs a question window; `then` gets its result and the window.
+    void ask (std::unique_ptr<juce::AlertWindow> window, std::function<void (int, juce::AlertWindow&)> then);
+
+    MainTraitement* mController = nullptr;
+    float mScale = 1.0f;
+    std::shared_ptr<const FilterSnapshot> mSnapshot;
+    juce::uint32 mPass = 0;
+    bool mHaveSnapshot = false;
+    int mSimuMode = -1;
+    int mSelectedIndex = -1;
+
+    juce::ComboBox mCabinetBox { "Cab Box" }, mMicrophoneBox { "Mic Box" };
+    juce::TextEditor mSearchField { "Search field" };
+    juce::Label mSearchLabel { "Search label" }, mNameLabel { "Cabinet name" }, mTypeLabel { "Cabinet type" },
+        mWaitLabel { "Cabinet wait label" };
+    juce::TextButton mPreviousButton { "<" }, mNextButton { ">" }, mClearSearchButton { "x" }, mLoadButton { "Load" };
+    juce::ToggleButton mFavouriteButton { "Favorite" };
+
+    std::unique_ptr<Effects> mEffects;
+    CabinetTransfer mTransfer;
+    std::unique_ptr<juce::AlertWindow> mQuestion;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CabinetColumn)
+};
+} // namespace lumo::cabinet

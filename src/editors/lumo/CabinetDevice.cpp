@@ -1,0 +1,100 @@
+#include "editors/lumo/CabinetDevice.h"
+
+#include "controller/DebugLog.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
+#include "online/CxrListThread.h"
+#include "online/OnlineGlobals.h"
+
+namespace lumo::cabinet
+{
+bool ControllerTransferEffects::prepareWrite (const TransferJob& job)
+{
+    juce::MemoryBlock decoded, image;
+    if (job.area != 0)
+        return mController.buildUserImpulseImage (false, job.file, job.name, image);
+    if (! juce::File::isAbsolutePath (job.file))
+        return false;
+    const juce::File file (job.file);
+    if (! file.existsAsFile())
+        return false;
+    for (const auto& cabinet : gCxrListThread.getCabinets())
+        if (cabinet.packageFile.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
+            return MainTraitement::readCabinetPackage (cabinet, decoded)
+                   && MainTraitement::buildLumoCabinetSlotImage (decoded, image);
+    return false;
+}
+
+bool ControllerTransferEffects::startWrite (const TransferJob& job)
+{
+    if (job.area == 0)
+        return mController.sendLumoCabinetToSlot (juce::File (job.file), 0, job.slot, job.name);
+    return mController.sendLumoUserImpulse (6, job.file, job.area, job.slot, job.name, false);
+}
+
+void ControllerTransferEffects::eraseSlot (int slot, int area)
+{
+    if (auto* sender = MainTraitement::getUSBThread (false))
+        sender->eraseMemorySlot (slot, area);
+}
+
+void ControllerTransferEffects::queueMessage (std::vector<juce::uint8> bytes)
+{
+    if (auto* sender = MainTraitement::getUSBThread (false))
+        sender->queueMessage ((int) bytes.size(), bytes.data());
+}
+
+void ControllerTransferEffects::clearOperationDone()
+{
+    if (auto* receiver = MainTraitement::getUSBThreadR (false))
+        receiver->mOperationDone = false;
+}
+
+void ControllerTransferEffects::sendParameter (int parameter, int value)
+{
+    MainTraitement::sendLumoParameter (parameter, value);
+}
+
+void ControllerTransferEffects::resetProgress()
+{
+    if (auto* receiver = MainTraitement::getUSBThreadR (false))
+        receiver->setReceiveProgress (0.0f);
+}
+
+void ControllerTransferEffects::refilter()
+{
+    gFilterThread.startFiltering (0);
+}
+
+void ControllerTransferEffects::log (const juce::String& line)
+{
+    gDebugLog.logText (line);
+}
+
+TransferInputs readTransferInputs (double nowMs)
+{
+    TransferInputs in;
+    in.nowMs = nowMs;
+    if (auto* receiver = MainTraitement::getUSBThreadR (false))
+        in.operationDone = receiver->mOperationDone.load();
+    if (auto* sender = MainTraitement::getUSBThread (false))
+        in.linkBusy = sender->mTransferActive.load() || sender->mTransferBusy.load();
+    return in;
+}
+
+double transferProgress()
+{
+    if (auto* receiver = MainTraitement::getUSBThreadR (false))
+        return receiver->mProgress.load();
+    return 0.0;
+}
+
+juce::File qrlFileFor (const juce::String& cabinetName)
+{
+    // A name that could point outside the cabinets folder names no package.
+    if (! isUsableCabinetName (cabinetName))
+        return {};
+    return MainTraitement::getQrlFile (cabinetName);
+}
+} // namespace lumo::cabinet

@@ -1,0 +1,68 @@
+#pragma once
+
+// Numbers the cabinet column of both Lumo pages works with, named once so they
+// can move to the shared parameter and protocol names without a hunt.
+namespace lumo::cabinet
+{
+// Parameter 7: where the device takes its cabinet from.
+enum Source : int
+{
+    SourceDeviceSlot = 0,
+    SourceBank0 = 1, // 1..4: a user impulse of bank 0..3
+    SourceUserFile = 5,
+    SourceComputerCabinet = 6,
+    SourcePreview = 7
+};
+
+enum Location : int
+{
+    AtDevice = 0,
+    AtComputer = 1,
+    AtCatalogue = 2
+};
+
+constexpr int categoryGuitar = 0, categoryBass = 1, categoryUser = 2;
+
+constexpr int parameterSource = 7;
+constexpr int parameterCabinetSlot = 8;
+constexpr int parameterFirstBankSlot = 9; // 9..12, one per bank
+constexpr int parameterMicrophone = 13;
+constexpr int parameterFrontBack = 16;
+
+constexpr int numCabinetSlots = 32;
+constexpr int numBanks = 4;
+constexpr int slotsPerBank = 128;
+constexpr int deviceNameLength = 58;
+
+// One cabinet slot record (device and computer tables share it).
+constexpr int cabinetRecordSize = 217;
+constexpr int impulseRecordSize = 96;
+constexpr int recordNameOffset = 3;
+constexpr int recordLayoutOffset = 61;
+constexpr int recordInstrumentOffset = 63;
+constexpr int recordMicTypeOffset = 76;
+constexpr int recordMicNameOffset = 84;
+constexpr int micNameLength = 12;
+constexpr int numMicrophones = 8;
+constexpr int highestMicType = 3;
+
+constexpr int numLayoutCodes = 22;
+
+// The filter thread's state once a pass made its lists.
+constexpr int filterPassFinished = 2;
+
+// Cabinet box item ids: position + 1; this one opens the folder chooser.
+constexpr int selectDirectoryId = 5000;
+
+// Device messages of a transfer.
+constexpr int messageRefreshLists = 14;
+constexpr int messageReadMemory = 8;
+
+// Longest wait for one transfer phase's operation-done. Longer than the block
+// transfer's own watchdog (15 s) so a stalled block is reported by the link first.
+constexpr int transferPhaseBoundMs = 20000;
+
+// Pause between the source parameter and what follows, so the device has
+// switched before the slot value or the upload arrives.
+constexpr int sourceSwitchPauseMs = 50;
+} // namespace lumo::cabinet

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "editors/lumo/CabinetUnit.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The cabinet box's popup as data, built from one filter snapshot: the page
+// turns it into menus, and tests read it without a screen.
+namespace lumo::cabinet
+{
+struct MenuNode
+{
+    enum class Icon { None, Catalogue, Computer };
+    enum class Kind { Item, SubMenu, UserFiles };
+
+    Kind kind = Kind::Item;
+    int id = 0;             // items only
+    juce::String text;
+    bool ticked = false;
+    Icon icon = Icon::None;
+    std::vector<MenuNode> children;      // sub-menus
+    juce::StringArray userFilePaths;     // the user-file tree, under "Select directory..."
+
+    bool hasItems() const { return kind == Kind::UserFiles || ! children.empty(); }
+};
+
+struct MenuToggles
+{
+    bool guitar = true, bass = true, user = true, device = true, computer = true;
+};
+
+struct MenuShape
+{
+    bool built = false;                                   // false: keep the box as it is
+    std::vector<std::pair<int, juce::String>> comboItems; // id, text
+    MenuNode menu;                                        // the box's popup (a sub-menu node)
+    int selectedId = 0;                                   // 0: show `shownText` without a selection
+    juce::String shownText;
+};
+
+// Main page.
+MenuShape buildCabinetMenu (const FilterSnapshot& snapshot, const CabinetEntry& current, const MenuToggles& toggles);
+// The popup for a menu node; user files get the ids of their list entries.
+juce::PopupMenu toPopupMenu (const MenuNode& node, const CombinedList& list);
+} // namespace lumo::cabinet

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "editors/lumo/LumoPageActions.h"
+#include "editors/rx310/MicPositioner.h"
+#include "online/InternetInfosThread.h"
+#include "online/account/FilterThread.h"
+#include "ui/lookandfeel/BrevionComboBox.h"
+#include "ui/lookandfeel/BrevionDrawableButton.h"
+#include "ui/lookandfeel/BrevionHideComponent.h"
+#include "ui/lookandfeel/BrevionSlider.h"
+#include "ui/lookandfeel/BrevionVUMeter.h"
+#include "ui/lookandfeel/ResizableEditor.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class MainTraitement;
+namespace lumo::cabinet
+{
+class CabinetColumn;
+}
+
+// The simulation editor of the Lumo and the K.V.D. (page 1): power amp,
+// microphone position, EQ, reverb, output and setup level and mute of the
+// sound the device plays, the preset box, the meters, saving, conversion and
+// the store button. The cabinet column's contents come separately.
+class LumoComponent : public juce::Component,
+                      public juce::Timer,
+                      public juce::Slider::Listener,
+                      public juce::Button::Listener,
+                      public juce::ComboBox::Listener,
+                      public ResizableEditor,
+                      public MicPositioner::Listener,
+                      public InternetInfosThread::Listener,
+                      public FilterThread::Listener,
+                      public juce::KeyListener
+{
+public:
+    LumoComponent();
+    ~LumoComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    void timerCallback() override;
+    void sliderValueChanged (juce::Slider* slider) override;
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void micPositionChanged (MicPositioner*) override {}
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+    // Worker threads: only raise a flag for the tick.
+    void internetInfosThreadFinished() override { mInternetInfosFinished = true; }
+    void filterThreadFinished (FilterThread*) override { mFilterThreadFinished = true; }
+
+    // The value the page shows for a parameter (percent for the five percent
+    // parameters); -1 before the device sent one.
+    int readParameter (int parameter, bool& changed, bool clearChanged);
+    void refreshPresetComboBox();
+    void showLoginState();
+
+    // For the shell and the tests.
+    juce::Component* getParameterControl (int parameter) const;
+    juce::Component* getChild (const char* name) const;
+    bool isSilenceShown() const noexcept { return mSilenceVisible; }
+    bool hasFilterResult() const noexcept { return mFilterThreadFinished; }
+    MicPositioner* getPositioner() const noexcept { return mMicPositioner.get(); }
+    lumo::cabinet::CabinetColumn* getCabinetColumn() const noexcept { return mCabinetColumn.get(); }
+
+private:
+    void createChildren();
+    BrevionSlider* addKnob (std::unique_ptr<BrevionSlider>& member, const char* name, int parameter);
+    BrevionDrawableButton* addSwitch (std::unique_ptr<BrevionDrawableButton>& member, const char* name, int parameter);
+    std::unique_ptr<BrevionHideComponent> makeCover (const char* name);
+    void setParameterButtonImages (BrevionDrawableButton& button);
+    void applyVisibility();
+    void applyPresenceRule (int model);
+    void updateSlider (int parameter);
+    void updateMeters();
+    void sendFromControl (int parameter, int value);
+    void choosePreset (int id);
+    void savePreset();
+    void convertPreset();
+    void openStore();
+    void placeAll();
+    void placeCabinetColumn();
+
+    MainTraitement* mController = nullptr;
+    juce::Image mBackgroundImage, mLoggedOutImage, mLoggedInImage;
+    std::array<juce::Component*, 50> mParameterControls {};
+
+    std::unique_ptr<BrevionComboBox> mPresetComboBox, mPowerAmpModelComboBox, mReverbRoomComboBox;
+    std::unique_ptr<BrevionDrawableButton> mConvertButton, mSaveButton, mVendoryButton, mMuteButton;
+    std::unique_ptr<juce::ImageComponent> mAccountImage, mPowerAmpImage;
+    std::array<std::unique_ptr<BrevionVUMeter>, 4> mMeters; // input L, R, output L, R
+    std::unique_ptr<BrevionSlider> mPowerAmpVolumeSlider, mPowerAmpPresenceSlider, mPowerAmpDepthSlider;
+    std::unique_ptr<BrevionSlider> mDistanceSlider, mCenterSlider, mReverbDryWetSlider, mOutputVolumeSlider,
+        mSetupLevelSlider;
+    std::array<std::unique_ptr<BrevionSlider>, 5> mEqGainSliders;
+    std::unique_ptr<BrevionDrawableButton> mPentodeSwitch, mPowerAmpOnOffButton, mMikingOnOffButton,
+        mFrontBackSwitch, mEqOnOffButton, mEqModeSwitch, mReverbOnOffButton;
+    std::unique_ptr<BrevionHideComponent> mPowerAmpCover, mPresenceCover, mMikingCover, mCabinetCover, mReverbCover,
+        mEqCover;
+    std::unique_ptr<MicPositioner> mMicPositioner;
+    std::unique_ptr<juce::Label> mSilenceLabel, mWaitLabel;
+    juce::GlowEffect mLabelGlow;
+    std::unique_ptr<juce::Component> mSavePresetPanel;
+    std::unique_ptr<lumo::cabinet::CabinetColumn> mCabinetColumn;
+
+    bool mSilenceVisible = false;
+    bool mMuteShown = false;
+    std::array<int, 4> mShownLevels { -2, -2, -2, -2 };
+    std::array<int, 2> mShownClips { -1, -1 };
+    std::atomic<bool> mFilterThreadFinished { false }, mInternetInfosFinished { false };
+    bool mRegistered = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumoComponent)
+};

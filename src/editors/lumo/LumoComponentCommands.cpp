@@ -1,0 +1,283 @@
+#include "editors/lumo/LumoComponent.h"
+
+#include "controller/MainTraitement.h"
+#include "devicelink/USBThread.h"
+#include "editors/lumo/LumoLayout.h"
+#include "editors/lumo/LumoParameters.h"
+#include "editors/lumo/LumoPictureTables.h"
+#include "editors/lumo/LumoPresetBox.h"
+#include "editors/lumo/LumoWindows.h"
+#include "editors/lumo/PageModalScope.h"
+#include "online/OnlineGlobals.h"
+
+using namespace lumo;
+
+void LumoComponent::sendFromControl (int parameter, int value)
+{
+    MainTraitement::sendLumoParameter (parameter, value);
+}
+
+void LumoComponent::sliderValueChanged (juce::Slider* slider)
+{
+    if (! slider->getProperties().contains ("NumParam"))
+        return;
+    const int p = slider->getProperties()["NumParam"];
+    const int value = controlToDeviceValue (slider->getValue(), slider->getMinimum());
+    if (p == Distance)
+        mMicPositioner->setDistance ((int) (slider->getValue() + 0.5));
+    else if (p == Center)
+        mMicPositioner->setCenter ((int) (slider->getValue() + 0.5));
+    sendFromControl (p, value);
+    if (auto* s = dynamic_cast<BrevionSlider*> (slider))
+        s->setValueBoxVisible (true);
+}
+
+void LumoComponent::buttonClicked (juce::Button* button)
+{
+    if (button == mSaveButton.get())
+        return savePreset();
+    if (button == mConvertButton.get())
+        return convertPreset();
+    if (button == mVendoryButton.get())
+        return openStore();
+    if (button == mMuteButton.get())
+        sendFromControl (SetupMute, MainTraitement::getParameterMirror (SetupMute, 0).value == 0 ? 1 : 0);
+
+    if (! button->getProperties().contains ("NumParam"))
+        return;
+    const int p = button->getProperties()["NumParam"];
+    if (p == SimuMode)
+        return;
+    const bool on = button->getToggleState();
+    sendFromControl (p, on ? 1 : 0);
+    switch (p)
+    {
+        case PowerAmpOn:
+            mPowerAmpCover->setVisible (! on);
+            applyPresenceRule (MainTraitement::getParameterMirror (AmpModel, 0).value);
+            break;
+        case SimulationOn:
+            mCabinetCover->setVisible (! on);
+            mMikingCover->setVisible (! on || mController == nullptr || ! mController->mCurrentCabinet.isMakerCabinet);
+            break;
+        case FrontBack:
+            if (mController != nullptr && mController->mCurrentCabinet.location == 1)
+                mController->sendLumoCurrentCabinet (
+                    mController->mFactoryImpulsesFolder.getChildFile (mController->mCurrentCabinet.name + ".qrl"),
+                    MainTraitement::getParameterMirror (Microphone, 0).value,
+                    MainTraitement::getParameterMirror (FrontBack, 0).value);
+            mMicPositioner->setFrontBack (on ? 0 : 1);
+            break;
+        case EqOn:
+            mEqCover->setVisible (! on);
+            break;
+        case EqMode:
+            repaint();
+            break;
+        case ReverbOn:
+            mMicPositioner->setRoomVisible (on);
+            mReverbCover->setVisible (! on);
+            mReverbRoomComboBox->setVisible (on);
+            break;
+        default:
+            break;
+    }
+}
+
+void LumoComponent::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == mPowerAmpModelComboBox.get())
+    {
+        const auto model = deviceValueForItemId (box->getSelectedId(), numIndexItems);
+        if (! model)
+            return;
+        sendFromControl (AmpModel, *model);
+        mPowerAmpImage->setImage (powerAmpPicture (*model));
+        applyPresenceRule (MainTraitement::getParameterMirror (AmpModel, 0).value);
+    }
+    else if (box == mReverbRoomComboBox.get())
+    {
+        const auto room = deviceValueForItemId (box->getSelectedId(), numIndexItems);
+        if (! room)
+            return;
+        sendFromControl (ReverbRoom, *room);
+        mMicPositioner->setRoomImage (roomPicture (*room));
+    }
+    else if (box == mPresetComboBox.get())
+    {
+        choosePreset (box->getSelectedId());
+    }
+}
+
+void LumoComponent::choosePreset (int id)
+{
+    const auto slot = deviceValueForItemId (id, editedPresetItemId);
+    if (! slot || mController == nullptr)
+        return;
+    mController->mDevicePresetSelected = true;
+    sendFromControl (SetupPreset, *slot);
+    const int source = MainTraitement::getParameterMirror (SetupPresetSource, 0).value;
+    if (const auto arcade = arcadeFlagOfSlot (slotOfPresetItem (id, source), mController->mPresetArcade,
+                                              mController->mEditorArcadeMode))
+        mController->mArcadePreset = *arcade;
+    refreshPresetComboBox();
+}
+
+void LumoComponent::refreshPresetComboBox()
+{
+    auto* c = mController;
+    if (c == nullptr)
+        return;
+    PresetBoxState state;
+    state.slot = MainTraitement::getParameterMirror (SetupPreset, 0).value;
+    state.sourceSlot = MainTraitement::getParameterMirror (SetupPresetSource, 0).value;
+    state.modified = MainTraitement::getParameterMirror (SetupPresetModified, 0).value > 0 ? 1 : 0;
+    state.fromDevice = c->mDevicePresetSelected;
+    for (int i = 0; i < numPresetSlots; ++i)
+    {
+        state.names[(size_t) i] = c->getPresetName (i);
+        state.slotArcade[(size_t) i] = c->mPresetArcade[(size_t) i].load() != 0;
+    }
+    state.editedArcade = c->mEditorArcadeMode;
+    const auto rows = buildPresetBoxRows (state);
+
+    mPresetComboBox->clear (juce::dontSendNotification);
+    for (const auto& item : rows.items)
+        mPresetComboBox->addItem (item.text, item.id);
+    if (state.fromDevice)
+    {
+        mPresetComboBox->setSelectedId (rows.selectedId, juce::dontSendNotification);
+        mPresetComboBox->setTooltip (mPresetComboBox->getText().trim());
+    }
+    else
+    {
+        const auto text = c->mCurrentPresetFile.existsAsFile() ? c->mCurrentPresetFile.getFileNameWithoutExtension()
+                                                               : juce::String();
+        mPresetComboBox->setText (text, juce::dontSendNotification);
+        mPresetComboBox->setTooltip (text);
+    }
+}
+
+void LumoComponent::savePreset()
+{
+    if (mController == nullptr)
+        return;
+    if (const auto refusal = saveRefusal (mController->mCurrentCabinet.location, mController->getDeviceModelName(),
+                                          false))
+    {
+        getLumoWindows().showMessage (*this, *refusal);
+        return;
+    }
+    // A second click brings the open panel forward rather than stacking another.
+    if (mSavePresetPanel != nullptr && mSavePresetPanel->getParentComponent() == this)
+    {
+        mSavePresetPanel->toFront (true);
+        return;
+    }
+    mSavePresetPanel = getLumoWindows().createSavePanel();
+    if (mSavePresetPanel == nullptr)
+        return;
+    addAndMakeVisible (*mSavePresetPanel);
+    if (const auto* row = lumolayout::find ("Save Preset Panel"))
+        setBoundsScaled (mSavePresetPanel.get(), row->x, row->y, row->w, row->h);
+}
+
+namespace
+{
+struct PageConversion : ConversionHost
+{
+    PageConversion (LumoComponent& p, MainTraitement& c) : page (&p), controller (c) {}
+    juce::Component::SafePointer<LumoComponent> page;
+    MainTraitement& controller;
+
+    bool askBeforeConverting() override { return controller.mShowConvertPreset; }
+    int askConversion (const PageMessage& question, bool& dontShowAgain) override
+    {
+        PageModalScope scope;
+        const int r = getLumoWindows().askConversion (*page, question, dontShowAgain);
+        // A lost device ends the question as Cancel.
+        return controller.mDeviceLost ? 0 : r;
+    }
+    void stopAskingBeforeConverting() override
+    {
+        controller.mShowConvertPreset = false;
+        controller.saveConfiguration();
+    }
+    bool pageAlive() override { return page != nullptr; }
+    void sendParameter (int parameter, int value) override { MainTraitement::sendLumoParameter (parameter, value); }
+    void setPresetArcade (bool arcade) override
+    {
+        controller.mArcadePreset = arcade;
+        controller.mEditorArcadeMode = arcade;
+    }
+    void showWaitCover() override { getLumoWindows().showTransparentTopComponent(); }
+};
+
+struct PageStore : StoreHost
+{
+    PageStore (LumoComponent& p, MainTraitement& c) : page (&p), controller (c) {}
+    juce::Component::SafePointer<LumoComponent> page;
+    MainTraitement& controller;
+
+    bool storePageShown() override { return controller.mVendoryActive; }
+    bool storeModeOn() override { return controller.mVendoryMode; }
+    bool checkOnlineAccess() override { return getLumoWindows().checkOnlineAccess (*page); }
+    bool loggedIn() override { return gUserLoggedIn; }
+    int runLoginWindow() override
+    {
+        PageModalScope scope;
+        const int r = getLumoWindows().runStoreLogin (*page);
+        return controller.mDeviceLost ? 0 : r;
+    }
+    void closeLoginWindow() override { getLumoWindows().closeStoreLogin(); }
+    void loginWindowDone() override {}
+    void notifyLogin() override { controller.notifyLogin (gUserLogin.get()); }
+    void showLoggedIn() override { page->showLoginState(); }
+    bool catalogueLoginRefused() override { return controller.mCatalogueLoginRefused; }
+    bool catalogueListsRead() override { return gInternetInfosThread.mSuccess; }
+    bool catalogueNeverStarted() override { return gInternetInfosThread.mState == 0; }
+    void startCatalogueReading() override
+    {
+        gInternetInfosThread.addAction (2);
+        gInternetInfosThread.addAction (1);
+        gInternetInfosThread.startActions();
+    }
+    int runWaitWindow() override
+    {
+        PageModalScope scope;
+        const int r = getLumoWindows().runCatalogueWait (*page);
+        return controller.mDeviceLost ? 0 : r;
+    }
+    juce::String requiredAppVersion() override { return gInternetInfosThread.getVersionGbv(); }
+    Version appVersion() override { return { gAppVersionMajor, gAppVersionMinor, gAppVersionRevision }; }
+    int showUpgradeNotice() override { return getLumoWindows().showStoreUpgradeNotice (*page); }
+    void startUpdate() override { getLumoWindows().startConnectThread (*page, 1); }
+    void enterStoreMode() override { getLumoWindows().setVendoryMode (true); }
+    bool pageAlive() override { return page != nullptr; }
+};
+} // namespace
+
+void LumoComponent::convertPreset()
+{
+    if (mController == nullptr)
+        return;
+    PageConversion host (*this, *mController);
+    lumo::convertPreset (host, true);
+}
+
+void LumoComponent::openStore()
+{
+    if (mController == nullptr)
+        return;
+    juce::Component::SafePointer<LumoComponent> self (this);
+    mController->mVendoryRequested = true;
+    PageStore host (*this, *mController);
+    const auto result = openStoreFromMainView (host);
+    if (result == StoreResult::abandoned && self != nullptr)
+    {
+        mVendoryButton->setToggleState (false, juce::dontSendNotification);
+        mController->mVendoryRequested = false;
+    }
+    else if (result == StoreResult::pageGone)
+        mController->mVendoryRequested = false;
+}

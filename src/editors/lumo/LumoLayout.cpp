@@ -1,0 +1,69 @@
+#include "editors/lumo/LumoLayout.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace lumolayout
+{
+namespace
+{
+constexpr Row knob (const char* key, int x, int y) { return { key, Kind::slider, x, y, 68, 104, 56, 20, 70, 22 }; }
+
+const Row table[] = {
+    { "Input Meter Left", Kind::meter, 133, 362, 28, 204 },
+    { "Input Meter Right", Kind::meter, 184, 362, 28, 204 },
+    { "Save Preset Panel", Kind::box, 82, 82, 180, 222 },
+    { "Preset Combo Box", Kind::box, 108, 158, 128, 20 },
+    { "Convert", Kind::button, 112, 220, 0, 0 },
+    { "Save Button", Kind::button, 112, 261, 0, 0 },
+    { "Silence Label", Kind::label, 654, 385, 521, 50, 0, 0, 0, 33 },
+    knob ("power amp volume", 310, 294),
+    knob ("Power Amp Presence", 310, 392),
+    knob ("Power Amp Depth", 310, 490),
+    { "Power Amp OnOff", Kind::button, 322, 110, 0, 0 },
+    { "Power Amp Pentode Switch", Kind::button, 333, 605, 0, 0 },
+    { "Power Amp Cover", Kind::box, 267, 84, 151, 612 },
+    { "Presence Cover", Kind::box, 297, 378, 96, 96 },
+    { "Power Amp Models", Kind::box, 291, 244, 110, 22 },
+    { "pwAmpMenuComponent", Kind::box, 295, 144, 101, 101 }, // 140 x 0.72
+    { "Mic Positioner", Kind::positioner, 652, 124, 523, 405 },
+    { "Wait label", Kind::box, 654, 450, 521, 50 },
+    { "Miking OnOff", Kind::button, 512, 110, 0, 0 },
+    knob ("Distance Slider", 771, 600),
+    knob ("Center Slider", 870, 600),
+    { "FrontBack Switch", Kind::button, 677, 557, 0, 0 },
+    { "Cabinet Cover", Kind::box, 427, 84, 202, 612 },
+    { "Miking Cover", Kind::box, 629, 550, 465, 144 },
+    { "Reverb OnOff", Kind::button, 1159, 552, 0, 0 },
+    { "Reverb type ComboBox", Kind::box, 1059, 504, 110, 22 },
+    knob ("Reverb Dry Wet Slider", 1113, 600),
+    { "Reverb Cover", Kind::box, 1094, 550, 114, 144 },
+    { "EQ OnOff", Kind::button, 1242, 105, 0, 0 },
+    { "Guitar Bass EQ Switch", Kind::button, 1241, 164, 0, 0 },
+    knob ("EQ Gain 1", 1232, 208),
+    knob ("EQ Gain 2", 1232, 306),
+    knob ("EQ Gain 3", 1232, 404),
+    knob ("EQ Gain 4", 1232, 503),
+    knob ("EQ Gain 5", 1232, 601),
+    { "EQ Cover", Kind::box, 1217, 84, 96, 612 },
+    { "Online Component", Kind::button, 1318, 3, 0, 0 },
+    { "Output Meter Left", Kind::meter, 1352, 363, 28, 204 },
+    { "Output Meter Right", Kind::meter, 1403, 363, 28, 204 },
+    { "Mute", Kind::button, 1452, 362, 0, 0 },
+    knob ("output volume", 1376, 207),
+    { "setup output volume", Kind::slider, 1348, 580, 86, 116, 72, 20, 84, 22 },
+    { "Vendory Button", Kind::button, 1330, 92, 0, 0 },
+};
+} // namespace
+
+const Row* rows() { return table; }
+int numRows() { return (int) std::size (table); }
+
+const Row* find (const char* key)
+{
+    for (const auto& r : table)
+        if (std::strcmp (r.key, key) == 0)
+            return &r;
+    return nullptr;
+}
+} // namespace lumolayout

@@ -1,0 +1,28 @@
+#pragma once
+
+// Design bounds of the simulation page's children (scale 1.0), read by the
+// layout pass and by the tests.
+namespace lumolayout
+{
+enum class Kind
+{
+    box,       // bounds
+    button,    // position; size of its picture
+    slider,    // bounds, text box w x h at y, font height
+    label,     // bounds, font height
+    meter,     // bounds
+    positioner // bounds
+};
+
+struct Row
+{
+    const char* key; // component name
+    Kind kind;
+    int x, y, w, h;
+    int textW = 0, textH = 0, textY = 0, font = 0;
+};
+
+const Row* rows();
+int numRows();
+const Row* find (const char* key);
+} // namespace lumolayout

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "editors/lumo/LumoMessages.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// Every window a Lumo page opens, and the controller's store switch, behind
+// one small interface: the program gets plain windows, tests script the
+// results and record the texts. The calls that return a result run a nested
+// loop; the page wraps each in a PageModalScope and checks it still exists
+// afterwards.
+class LumoWindows
+{
+public:
+    virtual ~LumoWindows() = default;
+
+    // A message with one "OK" button, shown without blocking.
+    virtual void showMessage (juce::Component& page, const lumo::PageMessage& text) = 0;
+    // "Cancel" (0) or "Continue" (1), with a "Don't Show again" toggle.
+    virtual int askConversion (juce::Component& page, const lumo::PageMessage& text, bool& dontShowAgain) = 0;
+    // The store's log-in window (1 signed in, 0 cancelled) and catalogue wait
+    // window (1 lists read, 0 cancelled).
+    virtual int runStoreLogin (juce::Component& page) = 0;
+    virtual void closeStoreLogin() = 0;
+    virtual int runCatalogueWait (juce::Component& page) = 0;
+    // The upgrade notice; 1 when the user asks for the update.
+    virtual int showStoreUpgradeNotice (juce::Component& page) = 0;
+    virtual bool checkOnlineAccess (juce::Component& page) = 0;
+    virtual void startConnectThread (juce::Component& page, int requestId) = 0;
+    virtual void setVendoryMode (bool on) = 0;
+    // The wait cover over the whole window until the next page.
+    virtual void showTransparentTopComponent() = 0;
+    // The save panel the page places as its child.
+    virtual std::unique_ptr<juce::Component> createSavePanel() = 0;
+};
+
+// The windows every Lumo page uses; the plain ones until replaced.
+LumoWindows& getLumoWindows();
+// Replaces them (tests, the shell); null restores the plain ones.
+void setLumoWindows (std::unique_ptr<LumoWindows> windows);

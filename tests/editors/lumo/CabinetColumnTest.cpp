@@ -1,0 +1,405 @@
+#include "LumoTestSupport.h"
+
+#include "editors/lumo/CabinetColumn.h"
+#include "online/OnlineGlobals.h"
+#include "support/ImpulseFixtures.h"
+#include "support/TestEnvironment.h"
+
+using namespace lumotest;
+using namespace lumo::cabinet;
+using rx310test::pumpUntil;
+
+namespace
+{
+bool contains (const std::vector<Bytes>& reports, const Bytes& wanted)
+{
+    return std::find (reports.begin(), reports.end(), wanted) != reports.end();
+}
+
+class CabinetColumnPage : public PageFixture
+{
+protected:
+    void SetUp() override
+    {
+        PageFixture::SetUp();
+        for (int s = 0; s < 4; ++s)
+        {
+            auto* r = c->mLumoCabinetSlots.data() + cabinetRecordSize * s;
+            r[0] = 1;
+            const auto name = "Cab " + juce::String (s);
+            for (int i = 0; i < name.length(); ++i)
+                r[recordNameOffset + i] = (juce::uint8) name[i];
+            r[recordLayoutOffset] = 3;
+            const char* mic = "Mic A";
+            std::memcpy (r + recordMicNameOffset, mic, 5);
+            r[recordMicTypeOffset] = 200;
+        }
+        c->mFatCxrLumoSize = 4;
+        gFilterThread.setSearchText ({});
+        ASSERT_TRUE (gFilterThread.setDeviceCabinets (c->mLumoCabinetSlots.data(), 4));
+        const auto before = passNumber();
+        gFilterThread.startFiltering (0);
+        ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && gFilterThread.mState == 2; }, 10000));
+    }
+
+    static juce::uint32 passNumber()
+    {
+        const auto s = gFilterThread.getSnapshot();
+        return s != nullptr ? s->mPassNumber : 0;
+    }
+
+    static juce::ComboBox* cabinetBox (CabinetColumn& column)
+    {
+        return dynamic_cast<juce::ComboBox*> (column.getChild ("Cab Box"));
+    }
+    static juce::String text (CabinetColumn& column, const char* name)
+    {
+        auto* label = dynamic_cast<juce::Label*> (column.getChild (name));
+        return label != nullptr ? label->getText() : juce::String ("?");
+    }
+    void tick (LumoComponent& page)
+    {
+        for (int i = 0; i < 3; ++i)
+            page.timerCallback();
+    }
+};
+} // namespace
+
+TEST_F (CabinetColumnPage, DeviceSlotIsShownAndChoicesSendTheSlot)
+{
+    setMirror (parameterSource, 0);
+    setMirror (parameterCabinetSlot, 1);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    tick (*page);
+    EXPECT_EQ (c->mCurrentCabinet.name, "Cab 1");
+    EXPECT_EQ (text (column, "Cabinet name"), "Cab 1");
+    EXPECT_EQ (text (column, "Search label"), "4 available items");
+    EXPECT_EQ (cabinetBox (column)->getText(), "Cab 1");
+    auto* mics = dynamic_cast<juce::ComboBox*> (column.getChild ("Mic Box"));
+    ASSERT_NE (mics, nullptr);
+    EXPECT_EQ (mics->getItemText (0), "Mic A");
+    EXPECT_EQ (c->mMicrophoneTables[0][0].type, 3);
+    // The positioner gets the name-only description with the embedded pictures
+    // and the default geometry, and the type of the microphone in use.
+    const auto& record = page->getPositioner()->getCabinetRecord();
+    EXPECT_EQ (record.name, "Cab 1");
+    EXPECT_TRUE (record.topImage.isValid());
+    EXPECT_EQ (record.hauteur, 208);
+    deviceSets (parameterMicrophone, 0);
+    tick (*page);
+    EXPECT_EQ (page->getPositioner()->getMicrophoneType(), 3);
+    mailbox().drain();
+
+    // The box's menu carries ids 1..4 for the device's four cabinets.
+    const auto idOf = [&] (const juce::String& name)
+    {
+        for (int i = 0; i < cabinetBox (column)->getNumItems(); ++i)
+            if (cabinetBox (column)->getItemText (i) == name)
+                return cabinetBox (column)->getItemId (i);
+        return 0;
+    };
+    ASSERT_GT (idOf ("Cab 3"), 0);
+    cabinetBox (column)->setSelectedId (idOf ("Cab 3"), juce::sendNotificationSync);
+    auto sent = mailbox().drain();
+    EXPECT_TRUE (contains (sent, { 1, 8, 3 }));
+    EXPECT_FALSE (contains (sent, { 1, 7, 0 }));
+
+    // A pass starting while the menu is rebuilt leaves the box its items:
+    // the column builds from the snapshot it holds.
+    const auto items = cabinetBox (column)->getNumItems();
+    gFilterThread.startFiltering (0);
+    column.refresh();
+    EXPECT_EQ (cabinetBox (column)->getNumItems(), items);
+    EXPECT_GE (items, 4);
+    pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
+
+    // From another source the source goes first; the arrows wrap.
+    setMirror (parameterSource, 2);
+    setMirror (parameterCabinetSlot, 3);
+    column.selectCabinetAt (column.getSelectedIndex() + 1);
+    sent = mailbox().drain();
+    EXPECT_TRUE (contains (sent, { 1, 7, 0 }));
+    EXPECT_EQ (column.getSelectedIndex(), 0);
+    column.selectCabinetAt (-1);
+    EXPECT_EQ (column.getSelectedIndex(), 3);
+
+    // The wheel over the box steps the same way: down from the last wraps to the first.
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                              &column, &column, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
+    juce::MouseWheelDetails down {};
+    down.deltaY = -0.5f;
+    column.mouseWheelMove (e, down);
+    EXPECT_EQ (column.getSelectedIndex(), 0);
+    EXPECT_EQ (c->mCurrentCabinet.name, "Cab 0");
+    auto up = down;
+    up.deltaY = 0.5f;
+    column.mouseWheelMove (e, up);
+    EXPECT_EQ (column.getSelectedIndex(), 3);
+    EXPECT_TRUE (contains (mailbox().drain(), { 1, 8, 3 }));
+}
+
+TEST_F (CabinetColumnPage, MirrorSlotsOutsideTheDeviceShowNothingAndSendNothing)
+{
+    setMirror (parameterSource, 0);
+    setMirror (parameterCabinetSlot, 1);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    tick (*page);
+    for (int slot : { 40, 127 })
+    {
+        deviceSets (parameterCabinetSlot, slot);
+        tick (*page);
+        EXPECT_TRUE (c->mCurrentCabinet.name.isEmpty()) << slot;
+        EXPECT_EQ (cabinetBox (column)->getText(), "Impulse not found!") << slot;
+    }
+    EXPECT_TRUE (mailbox().drain().empty());
+}
+
+TEST_F (CabinetColumnPage, AFavouriteToggledAppearsUnderFavorites)
+{
+    setMirror (parameterSource, 0);
+    setMirror (parameterCabinetSlot, 2);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    tick (*page);
+    const auto before = passNumber();
+    dynamic_cast<juce::Button*> (column.getChild ("Favorite"))->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&]
+                            {
+                                page->timerCallback();
+                                return passNumber() != before && gFilterThread.mState == 2
+                                       && gFilterThread.getSnapshot()->mFilteredFavourites.size() == 1;
+                            },
+                            10000));
+    tick (*page);
+    EXPECT_TRUE (c->mCurrentCabinet.isFavourite);
+    auto* box = cabinetBox (column);
+    bool favourites = false;
+    for (juce::PopupMenu::MenuItemIterator it (*box->getRootMenu()); it.next();)
+        if (it.getItem().text == "Favorites" && it.getItem().subMenu != nullptr)
+        {
+            favourites = true;
+            EXPECT_TRUE (it.getItem().isTicked);
+            ASSERT_EQ (it.getItem().subMenu->getNumItems(), 1);
+            EXPECT_EQ (juce::PopupMenu::MenuItemIterator (*it.getItem().subMenu).next(), true);
+        }
+    EXPECT_TRUE (favourites);
+    EXPECT_EQ (box->getSelectedId(), 5); // the favourite's id, after the four cabinets
+    EXPECT_EQ (dynamic_cast<juce::Button*> (column.getChild ("Favorite"))->getTooltip(), "Remove from favorites");
+    // Toggled back for the other tests sharing the filter thread.
+    dynamic_cast<juce::Button*> (column.getChild ("Favorite"))->triggerClick();
+    pumpUntil ([&] { return gFilterThread.mState == 2 && gFilterThread.getSnapshot()->mFilteredFavourites.isEmpty(); },
+               10000);
+}
+
+TEST_F (CabinetColumnPage, SearchRefiltersAndTheCountFollows)
+{
+    setMirror (parameterSource, 0);
+    setMirror (parameterCabinetSlot, 0);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    tick (*page);
+    auto* field = dynamic_cast<juce::TextEditor*> (column.getChild ("Search field"));
+    ASSERT_NE (field, nullptr);
+    const auto before = passNumber();
+    field->setText ("Cab 2", true);
+    ASSERT_TRUE (pumpUntil ([&]
+                            {
+                                page->timerCallback();
+                                return passNumber() != before && text (column, "Search label") == "1 available items";
+                            },
+                            10000));
+    field->setText ({}, true);
+    ASSERT_TRUE (pumpUntil ([&]
+                            {
+                                page->timerCallback();
+                                return text (column, "Search label") == "4 available items";
+                            },
+                            10000));
+}
+
+TEST_F (CabinetColumnPage, ARefusedCurrentCabinetSendShowsNoLoadingText)
+{
+    setMirror (parameterSource, 0);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    CabinetEntry missing;
+    missing.name = "Not On Disk";
+    missing.isMakerCabinet = true;
+    missing.location = AtComputer;
+    c->mCurrentCabinet = missing;
+    column.loadCabinet (missing);
+    auto* wait = column.getChild ("Cabinet wait label");
+    ASSERT_NE (wait, nullptr);
+    EXPECT_FALSE (wait->isVisible());
+    EXPECT_EQ (column.getSimuMode(), SourceComputerCabinet);
+    EXPECT_TRUE (contains (mailbox().drain(), { 1, 7, 6 }));
+}
+
+// The Load button stores a computer cabinet in the next free slot; the
+// device's answers are played by hand on the idle link threads.
+TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsClick)
+{
+    const auto qrl = rx310test::writeComputerCabinet ("Blue 2x12");
+    gCxrListThread.startListing();
+    ASSERT_TRUE (pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); },
+                            10000));
+    setMirror (parameterSource, 6);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    CabinetEntry cab;
+    cab.name = "Blue 2x12";
+    cab.isMakerCabinet = true;
+    cab.location = AtComputer;
+    c->mCurrentCabinet = cab;
+    column.refresh();
+    auto* load = dynamic_cast<juce::Button*> (column.getChild ("Load"));
+    ASSERT_NE (load, nullptr);
+    EXPECT_TRUE (load->isVisible());
+    load->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return column.isTransferBusy(); }, 2000));
+    juce::Component* window = nullptr;
+    for (auto* child : page->getChildren())
+        if (child->getName() == "Transfer window")
+            window = child;
+    ASSERT_NE (window, nullptr);
+
+    auto* sender = MainTraitement::getUSBThread (false);
+    auto* receiver = MainTraitement::getUSBThreadR (false);
+    ASSERT_TRUE (pumpUntil ([&]
+                            {
+                                sender->mTransferBusy = false;
+                                sender->mTransferActive = false;
+                                receiver->mOperationDone = true;
+                                page->timerCallback();
+                                return ! column.isTransferBusy();
+                            },
+                            5000));
+    const auto sent = mailbox().drain();
+    EXPECT_TRUE (contains (sent, { 14 }));
+    EXPECT_TRUE (contains (sent, { 8, 0 }));
+    EXPECT_TRUE (contains (sent, { 1, 8, 4 }));
+    EXPECT_TRUE (contains (sent, { 1, 7, 0 }));
+    EXPECT_EQ (c->mCurrentCabinet.location, AtDevice);
+    EXPECT_EQ (c->mCurrentCabinet.deviceIndex, 4);
+
+    juce::Button* close = nullptr;
+    juce::Label* title = nullptr;
+    for (auto* child : window->getChildren())
+    {
+        if (child->getName() == "Close" || dynamic_cast<juce::TextButton*> (child) != nullptr)
+            close = dynamic_cast<juce::Button*> (child);
+        if (child->getName() == "Transfer title")
+            title = dynamic_cast<juce::Label*> (child);
+    }
+    ASSERT_NE (title, nullptr);
+    EXPECT_EQ (title->getText(), "Transfer succeeded!");
+    ASSERT_NE (close, nullptr);
+    EXPECT_TRUE (close->isVisible());
+    juce::Component::SafePointer<juce::Component> watch (window);
+    close->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return watch == nullptr; }, 2000));
+    gCxrListThread.clearCabinetList();
+}
+
+// Answers the window the column shows next, as a user would.
+static juce::AlertWindow* waitForQuestion (const juce::String& title)
+{
+    juce::AlertWindow* found = nullptr;
+    pumpUntil ([&]
+               {
+                   found = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+                   return found != nullptr && found->getName() == title;
+               },
+               3000);
+    return found != nullptr && found->getName() == title ? found : nullptr;
+}
+
+TEST_F (CabinetColumnPage, ImpulseFileGoesIntoTheChosenBankAndAClashAsksForAName)
+{
+    // Bank 2 holds "Room".
+    auto* r = c->mUserImpulseSlots.data() + impulseRecordSize * slotsPerBank * 2;
+    std::memset (r, 0, impulseRecordSize);
+    r[0] = 1;
+    std::memcpy (r + recordNameOffset, "Room", 4);
+    ASSERT_TRUE (gFilterThread.setDeviceUserImpulses (c->mUserImpulseSlots.data(), 2));
+    const auto before = passNumber();
+    gFilterThread.startFiltering (0);
+    ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && gFilterThread.mState == 2; }, 10000));
+
+    const auto wav = dataHome().getChildFile ("Room.wav");
+    rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
+    // Source 5 would find "Room" in the device and switch to it instead.
+    setMirror (parameterSource, 7);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    CabinetEntry file;
+    file.file = wav;
+    file.name = "Room.wav";
+    file.location = AtComputer;
+    file.category = categoryUser;
+    c->mCurrentCabinet = file;
+
+    column.startTransfer();
+    auto* bank = waitForQuestion ("Select your user bank");
+    ASSERT_NE (bank, nullptr);
+    bank->getComboBoxComponent ("User bank combobox")->setSelectedId (3);
+    bank->exitModalState (1);
+    auto* rename = waitForQuestion ("Rename");
+    ASSERT_NE (rename, nullptr);
+    rename->getTextEditor ("Name")->setText ("Room 2");
+    rename->exitModalState (1);
+    ASSERT_TRUE (pumpUntil ([&] { return column.isTransferBusy(); }, 3000));
+    const auto job = column.getTransferJob();
+    EXPECT_EQ (job.area, 3);
+    EXPECT_EQ (job.slot, 1);
+    EXPECT_EQ (job.name, "Room 2");
+    EXPECT_FALSE (job.eraseFirst);
+
+    // Cancelling the name sends nothing.
+    auto page2 = makePage();
+    auto& column2 = *page2->getCabinetColumn();
+    column2.startTransfer();
+    bank = waitForQuestion ("Select your user bank");
+    ASSERT_NE (bank, nullptr);
+    bank->getComboBoxComponent ("User bank combobox")->setSelectedId (3);
+    bank->exitModalState (1);
+    rename = waitForQuestion ("Rename");
+    ASSERT_NE (rename, nullptr);
+    rename->exitModalState (0);
+    rx310test::pumpFor (100);
+    EXPECT_FALSE (column2.isTransferBusy());
+}
+
+// Pictures of the column (lumo-cabinet-<state>-<size>.png in the build's
+// screenshot folder): a device cabinet, a search, the transfer window.
+TEST_F (CabinetColumnPage, Screens)
+{
+    auto write = [] (juce::Component& page, const juce::String& name)
+    {
+        const auto image = page.createComponentSnapshot (page.getLocalBounds());
+        const auto out = juce::File (RX310_SCREENSHOT_DIR).getChildFile (name + ".png");
+        out.getParentDirectory().createDirectory();
+        out.deleteFile();
+        juce::FileOutputStream stream (out);
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+    };
+    for (float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        const auto size = juce::String (juce::roundToInt (scale * 100));
+        c->mGUISize = scale;
+        setMirror (6, 1);
+        setMirror (parameterSource, 0);
+        setMirror (parameterCabinetSlot, 2);
+        setMirror (parameterMicrophone, 0);
+        auto page = makePage();
+        tick (*page);
+        write (*page, "lumo-cabinet-device-" + size);
+
+        auto& column = *page->getCabinetColumn();
+        dynamic_cast<juce::TextEditor*> (column.getChild ("Search field"))->setText ("Cab", true);
+        tick (*page);
+        write (*page, "lumo-cabinet-search-" + size);
+    }
+}

@@ -1,0 +1,309 @@
+#include "LumoTestSupport.h"
+
+#include "app/MainView.h"
+#include "app/PageFactory.h"
+#include "editors/lumo/LumoParameters.h"
+#include "online/OnlineGlobals.h"
+
+using namespace lumotest;
+
+namespace
+{
+BrevionSlider* slider (LumoComponent& page, int p) { return dynamic_cast<BrevionSlider*> (page.getParameterControl (p)); }
+juce::Button* button (LumoComponent& page, int p) { return dynamic_cast<juce::Button*> (page.getParameterControl (p)); }
+juce::ComboBox* box (LumoComponent& page, int p) { return dynamic_cast<juce::ComboBox*> (page.getParameterControl (p)); }
+juce::Component* valueBox (LumoComponent& page, int p)
+{
+    auto* s = slider (page, p);
+    for (auto* child : s->getChildren())
+        if (dynamic_cast<juce::Label*> (child) != nullptr)
+            return child;
+    return nullptr;
+}
+bool shown (LumoComponent& page, const char* name)
+{
+    auto* c = page.getChild (name);
+    return c != nullptr && c->isVisible();
+}
+} // namespace
+
+using LumoPage = PageFixture;
+
+TEST_F (LumoPage, TheShellBuildsItForBothModels)
+{
+    for (int type : { DeviceTypeLumo, DeviceTypeKVD })
+    {
+        c->mDeviceType = type;
+        auto page = createPage (ViewEditor, type, 1.0f);
+        EXPECT_NE (dynamic_cast<LumoComponent*> (page.get()), nullptr) << type;
+    }
+    EXPECT_EQ (dynamic_cast<LumoComponent*> (createPage (ViewArcade, DeviceTypeLumo, 1.0f).get()), nullptr);
+}
+
+TEST_F (LumoPage, EachControlSendsExactlyItsReport)
+{
+    auto page = makePage();
+    struct Row { int parameter; double value; Bytes report; };
+    const Row sliders[] = {
+        { 3, 50, { 1, 3, 64 } },  { 3, 1, { 1, 3, 1 } },     { 3, 2, { 1, 3, 3 } },   { 3, 100, { 1, 3, 127 } },
+        { 14, 37, { 1, 14, 47 } }, { 19, -20, { 1, 19, 0 } }, { 23, 20, { 1, 23, 40 } }, { 24, -95, { 1, 24, 0 } },
+        { 24, 0, { 1, 24, 95 } },  { 35, 12, { 1, 35, 107 } }, { 2, 30, { 1, 2, 30 } },  { 27, 0, { 1, 27, 0 } },
+    };
+    for (const auto& r : sliders)
+    {
+        slider (*page, r.parameter)->setValue (r.value, juce::sendNotificationSync);
+        EXPECT_EQ (mailbox().drain(), std::vector<Bytes> { r.report }) << r.parameter << " " << r.value;
+    }
+
+    for (int p : { 0, 5, 6, 16, 17, 18, 25 })
+    {
+        auto* b = button (*page, p);
+        b->setToggleState (false, juce::dontSendNotification);
+        page->buttonClicked (b);
+        EXPECT_EQ (mailbox().drain(), std::vector<Bytes> ({ { 1, p, 0 } })) << p;
+    }
+
+    struct BoxRow { int parameter, id; std::vector<Bytes> reports; };
+    const BoxRow boxes[] = {
+        { 1, 3, { { 1, 1, 2 } } }, { 26, 8, { { 1, 26, 7 } } }, { 38, 129, { { 1, 38, 128 } } },
+        { 38, 5, { { 1, 38, 4 } } },
+        { 38, 5, {} },  // the same preset again: unchanged, nothing sent
+        { 1, 0, {} },   // a cleared box sends nothing
+        { 26, 0, {} },
+    };
+    for (const auto& r : boxes)
+    {
+        auto* b = box (*page, r.parameter);
+        b->setSelectedId (r.id, juce::dontSendNotification);
+        page->comboBoxChanged (b);
+        EXPECT_EQ (mailbox().drain(), r.reports) << r.parameter << " id " << r.id;
+    }
+
+    // The mute button sends the opposite of the device's value.
+    setMirror (36, 0);
+    page->buttonClicked (button (*page, 36));
+    EXPECT_EQ (mailbox().drain(), std::vector<Bytes> ({ { 1, 36, 1 } }));
+
+    // The microphone box (13) comes with the cabinet column.
+    for (int p = 0; p < lumo::numParameterControls; ++p)
+        if (p != lumo::Microphone)
+            EXPECT_EQ (page->getParameterControl (p) != nullptr, lumo::mainViewCarriesParameter (p)) << p;
+}
+
+TEST_F (LumoPage, CoversFollowConstructionDeviceAndClick)
+{
+    struct Row { int ampOn, model, simulation, eq, reverb; bool ampCover, presenceCover, presence, reverbBox; };
+    const Row rows[] = {
+        { 1, 0, 1, 1, 1, false, true, false, true },  { 1, 3, 1, 1, 1, false, true, false, true },
+        { 1, 4, 1, 1, 1, false, false, true, true },  { 1, 7, 1, 1, 1, false, false, true, true },
+        { 0, 2, 0, 0, 0, true, false, true, false },  { 0, 6, 1, 0, 1, true, false, true, true },
+    };
+    auto check = [] (LumoComponent& page, const Row& r, const char* how) {
+        EXPECT_EQ (shown (page, "Power Amp Cover"), r.ampCover) << how << r.model;
+        EXPECT_EQ (shown (page, "Presence Cover"), r.presenceCover) << how << r.model;
+        // With the amplifier off the presence knob keeps whatever it showed before.
+        if (r.ampOn == 1 || std::string (how) == "built ")
+            EXPECT_EQ (shown (page, "Power Amp Presence"), r.presence) << how << r.model;
+        EXPECT_EQ (shown (page, "Cabinet Cover"), r.simulation == 0) << how;
+        EXPECT_EQ (shown (page, "EQ Cover"), r.eq == 0) << how;
+        EXPECT_EQ (shown (page, "Reverb Cover"), r.reverb == 0) << how;
+        EXPECT_EQ (shown (page, "Reverb type ComboBox"), r.reverbBox) << how;
+    };
+    for (const auto& r : rows)
+    {
+        setMirror (0, r.ampOn), setMirror (1, r.model), setMirror (6, r.simulation), setMirror (17, r.eq),
+            setMirror (25, r.reverb);
+        auto page = makePage();
+        check (*page, r, "built ");
+
+        // The device turns everything the other way, then back.
+        auto other = makePage();
+        for (auto [p, v] : { std::pair { 0, r.ampOn }, { 1, r.model }, { 6, r.simulation }, { 17, r.eq }, { 25, r.reverb } })
+            deviceSets (p, v == 0 ? 1 : 0);
+        other->timerCallback();
+        for (auto [p, v] : { std::pair { 0, r.ampOn }, { 1, r.model }, { 6, r.simulation }, { 17, r.eq }, { 25, r.reverb } })
+            deviceSets (p, v);
+        other->timerCallback();
+        check (*other, r, "device ");
+        EXPECT_TRUE (mailbox().drain().empty());
+    }
+    // A click: amplifier off hides the presence cover, the presence knob keeps its state.
+    setMirror (0, 1), setMirror (1, 2);
+    auto page = makePage();
+    auto* amp = button (*page, 0);
+    amp->setToggleState (false, juce::dontSendNotification);
+    page->buttonClicked (amp);
+    EXPECT_TRUE (shown (*page, "Power Amp Cover"));
+    EXPECT_FALSE (shown (*page, "Presence Cover"));
+    EXPECT_FALSE (shown (*page, "Power Amp Presence"));
+}
+
+TEST_F (LumoPage, TheTickFollowsTheDeviceAndSendsNothingBack)
+{
+    setMirror (3, 63);
+    auto page = makePage();
+    auto* presence = slider (*page, 3);
+    ASSERT_EQ (presence->getValue(), 50.0);
+
+    deviceSets (3, 64); // still 50 on screen
+    deviceSets (24, 40);
+    deviceSets (1, 9);
+    deviceSets (26, -1);
+    page->timerCallback();
+    EXPECT_EQ (presence->getValue(), 50.0);
+    EXPECT_EQ (slider (*page, 24)->getValue(), -55.0);
+    EXPECT_EQ (box (*page, 1)->getSelectedId(), 8);
+    EXPECT_EQ (box (*page, 26)->getSelectedId(), 8); // -1 is skipped
+    EXPECT_TRUE (mailbox().drain().empty());
+
+    // The value box shown by the change goes at the 16th tick.
+    auto* volumeBox = valueBox (*page, 24);
+    ASSERT_NE (volumeBox, nullptr);
+    EXPECT_TRUE (volumeBox->isVisible());
+    int ticks = 0;
+    while (volumeBox->isVisible() && ticks < 40)
+        page->timerCallback(), ++ticks;
+    EXPECT_EQ (ticks, 16);
+    EXPECT_FALSE (valueBox (*page, 3)->isVisible()); // the presence knob did not move
+
+    // The arcade flag follows parameter 34 for the slot playing.
+    c->mDevicePresetSelected = true;
+    setMirror (38, 5);
+    deviceSets (34, 1);
+    page->timerCallback();
+    EXPECT_TRUE (c->mArcadePreset);
+    EXPECT_EQ (c->mPresetArcade[5].load(), 1);
+
+    // A size chosen in the View menu is applied at the next tick.
+    c->mGUISize = 0.75f;
+    page->timerCallback();
+    EXPECT_EQ (slider (*page, 2)->getBounds(), juce::Rectangle<int> (232, 220, 51, 78));
+}
+
+TEST_F (LumoPage, ArcadeFlagsWithoutAPresetNumberWriteNothing)
+{
+    auto page = makePage();
+    c->mDevicePresetSelected = true;
+    for (int p : { -1, 200 })
+    {
+        setMirror (38, p);
+        deviceSets (34, 1);
+        page->timerCallback();
+        for (int i = 0; i < 128; ++i)
+            ASSERT_EQ (c->mPresetArcade[(size_t) i].load(), 0) << p;
+        EXPECT_TRUE (c->mArcadePreset);
+        deviceSets (34, 0);
+        page->timerCallback();
+    }
+    setMirror (38, 128);
+    deviceSets (34, 1);
+    page->timerCallback();
+    EXPECT_TRUE (c->mEditorArcadeMode);
+}
+
+TEST_F (LumoPage, PresetBoxFollowsTheDevice)
+{
+    c->setPresetName (4, "CLEAN");
+    c->mDevicePresetSelected = true;
+    auto page = makePage();
+    deviceSets (38, 4);
+    page->timerCallback();
+    EXPECT_EQ (box (*page, 38)->getText(), "S05 CLEAN");
+    setMirror (39, 4), setMirror (40, 1);
+    deviceSets (38, 128);
+    page->timerCallback();
+    EXPECT_EQ (box (*page, 38)->getText(), "S05* CLEAN");
+}
+
+TEST_F (LumoPage, MetersClipAndSilence)
+{
+    auto page = makePage();
+    MainTraitement::setSetupValue (0, 255), MainTraitement::setSetupValue (1, 0);
+    MainTraitement::setSetupValue (2, 1), MainTraitement::setSetupValue (3, 0);
+    page->timerCallback();
+    auto* in = dynamic_cast<BrevionVUMeter*> (page->getChild ("Input Meter Left"));
+    auto* out = dynamic_cast<BrevionVUMeter*> (page->getChild ("Output Meter Right"));
+    ASSERT_TRUE (in != nullptr && out != nullptr);
+    EXPECT_TRUE (in->isLedLit (1));
+    EXPECT_FALSE (out->isLedLit (1));
+    EXPECT_TRUE (in->isLedLit (0)); // clip
+
+    c->mCurrentCabinet.location = 2;
+    MainTraitement::setSetupValue (5, 1);
+    page->timerCallback();
+    EXPECT_TRUE (page->isSilenceShown());
+    EXPECT_TRUE (shown (*page, "Silence Label"));
+    MainTraitement::setSetupValue (5, 0);
+    page->timerCallback();
+    EXPECT_FALSE (shown (*page, "Silence Label"));
+}
+
+TEST_F (LumoPage, SaveRefusedOrOnePanel)
+{
+    auto page = makePage();
+    auto* save = page->getChild ("Save Button");
+    c->mCurrentCabinet.location = 1;
+    page->buttonClicked (static_cast<juce::Button*> (save));
+    EXPECT_EQ (windows->log.joinIntoString ("|"), "message You can't save this preset");
+
+    windows->log.clear();
+    c->mCurrentCabinet.location = 0;
+    page->buttonClicked (static_cast<juce::Button*> (save));
+    page->buttonClicked (static_cast<juce::Button*> (save));
+    EXPECT_EQ (windows->log.joinIntoString ("|"), "save panel");
+    int panels = 0;
+    for (auto* child : page->getChildren())
+        panels += child->getName() == "SavePresetComp" ? 1 : 0;
+    EXPECT_EQ (panels, 1);
+}
+
+TEST_F (LumoPage, ConvertSendsTheFlagAndLeavesThePageToTheShell)
+{
+    auto page = makePage();
+    c->mShowConvertPreset = true;
+    windows->conversionAnswer = 1;
+    page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Convert")));
+    EXPECT_EQ (mailbox().drain(), std::vector<Bytes> ({ { 1, 34, 1 } }));
+    EXPECT_TRUE (c->mArcadePreset);
+    EXPECT_EQ (windows->log.joinIntoString ("|"), "question Preset conversion|cover");
+}
+
+TEST_F (LumoPage, ALostDeviceDuringTheQuestionCancels)
+{
+    auto page = makePage();
+    c->mShowConvertPreset = true;
+    windows->conversionAnswer = 1;
+    windows->duringQuestion = [this] {
+        EXPECT_TRUE (PageModalScope::isAnyOpen());
+        c->mDeviceLost = true;
+    };
+    page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Convert")));
+    EXPECT_FALSE (PageModalScope::isAnyOpen());
+    EXPECT_TRUE (mailbox().drain().empty());
+    EXPECT_FALSE (c->mArcadePreset);
+    c->mDeviceLost = false;
+}
+
+TEST_F (LumoPage, APageDeletedDuringTheQuestionIsLeftAlone)
+{
+    auto page = makePage();
+    c->mShowConvertPreset = true;
+    windows->duringQuestion = [&page] { page.reset(); };
+    auto* convert = static_cast<juce::Button*> (page->getChild ("Convert"));
+    page->buttonClicked (convert);
+    EXPECT_EQ (page, nullptr);
+    EXPECT_TRUE (mailbox().drain().empty());
+}
+
+TEST_F (LumoPage, StoreLoginAnsweredYesWhileLoggedOutIsAbandoned)
+{
+    auto page = makePage();
+    gUserLoggedIn = false;
+    windows->loginAnswer = 1;
+    auto* store = static_cast<juce::Button*> (page->getChild ("Vendory Button"));
+    store->setToggleState (true, juce::dontSendNotification);
+    page->buttonClicked (store);
+    EXPECT_FALSE (store->getToggleState());
+    EXPECT_FALSE (c->mVendoryRequested);
+    EXPECT_EQ (windows->log.joinIntoString ("|"), "login");
+}

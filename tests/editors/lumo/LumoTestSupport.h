@@ -1,0 +1,100 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "controller/MainTraitement.h"
+#include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
+#include "editors/lumo/LumoComponent.h"
+#include "editors/lumo/LumoWindows.h"
+#include "editors/lumo/PageModalScope.h"
+#include "support/ControllerFixture.h"
+
+#include <vector>
+
+namespace lumotest
+{
+using Bytes = std::vector<int>;
+
+// A send thread that never sends: the test takes what the page deposited.
+class Mailbox : public USBThread
+{
+public:
+    ~Mailbox() override { stopThread (1000); }
+    void run() override
+    {
+        while (! threadShouldExit())
+            wait (20);
+    }
+    // Each message as its bytes, then each parameter as {1, index, value}.
+    std::vector<Bytes> drain();
+};
+
+class IdleReceiver : public USBThreadR
+{
+public:
+    ~IdleReceiver() override { stopThread (1000); }
+    void run() override
+    {
+        while (! threadShouldExit())
+            wait (20);
+    }
+};
+
+// Windows that answer from a script and record what they were asked.
+class ScriptedWindows : public LumoWindows
+{
+public:
+    juce::StringArray log;
+    int conversionAnswer = 1, loginAnswer = 0, waitAnswer = 0, upgradeAnswer = 0;
+    bool tickDontShowAgain = false, online = true;
+    std::function<void()> duringQuestion; // runs inside a window, as a nested loop would
+
+    void showMessage (juce::Component&, const lumo::PageMessage& t) override { log.add ("message " + t.title); }
+    int askConversion (juce::Component&, const lumo::PageMessage& t, bool& dontShowAgain) override
+    {
+        log.add ("question " + t.title);
+        if (duringQuestion)
+            duringQuestion();
+        dontShowAgain = tickDontShowAgain;
+        return conversionAnswer;
+    }
+    int runStoreLogin (juce::Component&) override
+    {
+        log.add ("login");
+        if (duringQuestion)
+            duringQuestion();
+        return loginAnswer;
+    }
+    void closeStoreLogin() override {}
+    int runCatalogueWait (juce::Component&) override { log.add ("wait"); return waitAnswer; }
+    int showStoreUpgradeNotice (juce::Component&) override { log.add ("upgrade"); return upgradeAnswer; }
+    bool checkOnlineAccess (juce::Component&) override { return online; }
+    void startConnectThread (juce::Component&, int id) override { log.add ("connect " + juce::String (id)); }
+    void setVendoryMode (bool on) override { log.add (on ? "store on" : "store off"); }
+    void showTransparentTopComponent() override { log.add ("cover"); }
+    std::unique_ptr<juce::Component> createSavePanel() override
+    {
+        log.add ("save panel");
+        return std::make_unique<juce::Component> ("SavePresetComp");
+    }
+};
+
+// A controller with a Lumo selected, every parameter at 10 unless set, link
+// threads that hold what the page deposits and scripted windows.
+class PageFixture : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void setMirror (int entry, int value) { gParameterMirror.set (entry, value, false); }
+    // A value the device reports: written with its changed flag.
+    void deviceSets (int entry, int value) { gParameterMirror.set (entry, value, true); }
+    std::unique_ptr<LumoComponent> makePage();
+    Mailbox& mailbox();
+
+    MainTraitement* c = nullptr;
+    ScriptedWindows* windows = nullptr;
+};
+} // namespace lumotest
