@@ -4,6 +4,7 @@
 #include "app/PageFactory.h"
 #include "editors/lumo/LumoParameters.h"
 #include "online/OnlineGlobals.h"
+#include "support/TestEnvironment.h"
 
 using namespace lumotest;
 
@@ -306,4 +307,20 @@ TEST_F (LumoPage, StoreLoginAnsweredYesWhileLoggedOutIsAbandoned)
     EXPECT_FALSE (store->getToggleState());
     EXPECT_FALSE (c->mVendoryRequested);
     EXPECT_EQ (windows->log.joinIntoString ("|"), "login");
+}
+
+TEST_F (LumoPage, AMessageClosedAfterThePageIsGoneTouchesNothing)
+{
+    setLumoWindows (nullptr); // the program's own windows
+    windows = nullptr;
+    auto page = makePage();
+    c->mCurrentCabinet.location = 1;
+    page->addToDesktop (0);
+    page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Save Button")));
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 3000));
+    auto* message = juce::Component::getCurrentlyModalComponent();
+    page.reset();
+    message->exitModalState (0);
+    rx310test::pumpFor (100);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
