@@ -54,6 +54,9 @@ public:
     // parameters); -1 before the device sent one.
     int readParameter (int parameter, bool& changed, bool clearChanged);
     void refreshPresetComboBox();
+    // A preset file chosen in the preset box: loaded and sent into the edit
+    // buffer, or the "Error" message; a vanished file does nothing.
+    void choosePresetFile (const juce::File& file);
     void showLoginState();
 
     // For the shell and the tests.
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<BrevionComboBox> mPresetComboBox, mPowerAmpModelComboBox, mReverbRoomComboBox;
     std::unique_ptr<BrevionDrawableButton> mConvertButton, mSaveButton, mVendoryButton, mMuteButton;
     std::unique_ptr<juce::ImageComponent> mAccountImage, mPowerAmpImage;
+    std::array<std::unique_ptr<BrevionDrawableButton>, 2> mArrowButtons; // previous, next power-amp model
     std::array<std::unique_ptr<BrevionVUMeter>, 4> mMeters; // input L, R, output L, R
     std::unique_ptr<BrevionSlider> mPowerAmpVolumeSlider, mPowerAmpPresenceSlider, mPowerAmpDepthSlider;
     std::unique_ptr<BrevionSlider> mDistanceSlider, mCenterSlider, mReverbDryWetSlider, mOutputVolumeSlider,

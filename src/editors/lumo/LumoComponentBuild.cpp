@@ -187,6 +187,15 @@ void LumoComponent::createChildren()
         mPowerAmpImage->setImage (powerAmpPicture (modelId - 1));
     mPowerAmpImage->addMouseListener (this, false);
 
+    for (int a = 0; a < 2; ++a)
+    {
+        auto* arrow = addSwitch (mArrowButtons[(size_t) a], "Arrows", -1);
+        arrow->setClickingTogglesState (false);
+        const auto picture = lumoPicture (a == 0 ? "button_left_png" : "button_right_png");
+        arrow->setTwoImages (picture, picture);
+        arrow->addListener (this);
+    }
+
     mPowerAmpCover = makeCover ("Power Amp Cover");
     mPresenceCover = makeCover ("Presence Cover");
     addSwitch (mPowerAmpOnOffButton, "Power Amp OnOff", PowerAmpOn);

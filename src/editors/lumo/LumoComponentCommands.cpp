@@ -9,6 +9,7 @@
 #include "editors/lumo/LumoWindows.h"
 #include "editors/lumo/PageModalScope.h"
 #include "online/OnlineGlobals.h"
+#include "presets/CurrentPreset.h"
 
 using namespace lumo;
 
@@ -40,6 +41,17 @@ void LumoComponent::buttonClicked (juce::Button* button)
         return convertPreset();
     if (button == mVendoryButton.get())
         return openStore();
+    if (button == mArrowButtons[0].get() || button == mArrowButtons[1].get())
+    {
+        auto* box = mPowerAmpModelComboBox.get();
+        if (! box->isVisible() || ! box->isEnabled())
+            return;
+        const int id = box->getSelectedId();
+        const int next = button == mArrowButtons[0].get() ? (id < 2 ? numIndexItems : id - 1)
+                                                           : (id > numIndexItems - 1 ? 1 : id + 1);
+        box->setSelectedId (next, juce::sendNotificationAsync);
+        return;
+    }
     if (button == mMuteButton.get())
         sendFromControl (SetupMute, MainTraitement::getParameterMirror (SetupMute, 0).value == 0 ? 1 : 0);
 
@@ -120,6 +132,24 @@ void LumoComponent::choosePreset (int id)
     if (const auto arcade = arcadeFlagOfSlot (slotOfPresetItem (id, source), mController->mPresetArcade,
                                               mController->mEditorArcadeMode))
         mController->mArcadePreset = *arcade;
+    refreshPresetComboBox();
+}
+
+void LumoComponent::choosePresetFile (const juce::File& file)
+{
+    if (mController == nullptr || ! file.existsAsFile())
+        return;
+    if (! loadLumoPresetFile (file))
+    {
+        gDebugLog.logMessage ("LumoComponent::comboBoxChanged() Error reading preset");
+        getLumoWindows().showMessage (*this, presetReadError());
+        return;
+    }
+    mController->mDevicePresetSelected = false;
+    mController->mCurrentPresetFile = file;
+    mController->mCurrentPresetFolder = file.getParentDirectory();
+    sendCurrentPresetToDevice (editedPresetSlot);
+    mController->mArcadePreset = gCurrentPreset.mIsArcade;
     refreshPresetComboBox();
 }
 

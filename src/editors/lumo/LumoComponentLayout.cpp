@@ -42,6 +42,9 @@ void LumoComponent::placeAll()
                 break;
         }
     }
+    // Both arrows share the name "Arrows", so they are placed here rather than by name.
+    setDrawableButtonBoundsScaled (mArrowButtons[0].get(), 274, 184, 1.0f);
+    setDrawableButtonBoundsScaled (mArrowButtons[1].get(), 400, 184, 1.0f);
     mWaitLabel->setFont (mWaitLabel->getFont().withHeight (40.0f * mScaleFactor));
 }
 

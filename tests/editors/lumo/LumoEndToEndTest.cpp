@@ -5,6 +5,7 @@
 #include "app/RemoteWindow.h"
 #include "devicelink/LinkThreads.h"
 #include "editors/lumo/LumoComponent.h"
+#include "presets/CurrentPreset.h"
 #include "support/ControllerFixture.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
@@ -131,6 +132,35 @@ TEST_P (LumoEndToEnd, ControlsKnobsPresetsAndConversion)
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return main->getCurrentPage() != nullptr
                                                  && main->getCurrentPage()->getName() == "LumoArcadeComponent"; },
                                        5000));
+}
+
+TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
+{
+    start (GetParam());
+    // A preset file: its name, the cabinet message and the values, in that order; the box shows its name.
+    device->clearReceived();
+    page()->choosePresetFile (juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp"));
+    EXPECT_EQ (dynamic_cast<juce::ComboBox*> (page()->getParameterControl (38))->getText(), "lumo_kvd_golden");
+    ASSERT_TRUE (rx310test::pumpUntil ([&] {
+        for (const auto& r : device->received())
+            if (r[0] == 2 && r[1] == 128)
+                return true;
+        return false;
+    }, 5000));
+    {
+        std::vector<int> order;
+        for (const auto& r : device->received())
+            if ((r[0] == 3 && r[1] == 128) || (r[0] == 4 && r[1] == 15) || (r[0] == 2 && r[1] == 128 && r[2] == 0))
+                order.push_back (r[0]);
+        EXPECT_EQ (order, (std::vector<int> { 3, 4, 2 }));
+    }
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (38).value == 128; }, 5000));
+    // An arcade preset file takes the window to the arcade page.
+    if (gCurrentPreset.mIsArcade)
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return main->getCurrentPage()->getName() == "LumoArcadeComponent"; }, 5000));
+    else
+        EXPECT_EQ (dynamic_cast<juce::ComboBox*> (page()->getParameterControl (38))->getText(), "lumo_kvd_golden");
+
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));

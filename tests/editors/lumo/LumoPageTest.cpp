@@ -4,6 +4,7 @@
 #include "app/PageFactory.h"
 #include "editors/lumo/LumoParameters.h"
 #include "online/OnlineGlobals.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
 using namespace lumotest;
@@ -323,4 +324,49 @@ TEST_F (LumoPage, AMessageClosedAfterThePageIsGoneTouchesNothing)
     message->exitModalState (0);
     rx310test::pumpFor (100);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+TEST_F (LumoPage, PresetFilesGoodBadAndVanished)
+{
+    auto page = makePage();
+    c->mDevicePresetSelected = true;
+    const auto good = juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp");
+    const auto bad = dataHome().getChildFile ("broken.brp");
+    bad.getParentDirectory().createDirectory();
+    bad.replaceWithText ("not a preset");
+
+    {
+        rx310test::LogCapture log;
+        page->choosePresetFile (bad);
+        EXPECT_TRUE (log.contains ("LumoComponent::comboBoxChanged() Error reading preset"));
+    }
+    EXPECT_EQ (windows->log.joinIntoString ("|"), "message Error");
+    EXPECT_TRUE (c->mDevicePresetSelected);
+    EXPECT_TRUE (mailbox().drain().empty());
+
+    windows->log.clear();
+    page->choosePresetFile (dataHome().getChildFile ("gone.brp"));
+    EXPECT_TRUE (windows->log.isEmpty());
+    EXPECT_TRUE (mailbox().drain().empty());
+
+    page->choosePresetFile (good);
+    EXPECT_FALSE (c->mDevicePresetSelected);
+    EXPECT_EQ (c->mCurrentPresetFile, good);
+    EXPECT_EQ (box (*page, 38)->getText(), "lumo_kvd_golden");
+    const auto sent = mailbox().drain();
+    // The cabinet name message (name and values travel apart; end to end shows them all in order).
+    auto has = [&sent] (std::vector<int> head) {
+        for (const auto& r : sent)
+            if (r.size() >= head.size() && std::equal (head.begin(), head.end(), r.begin()))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE (has ({ 15 }));
+
+    // Arrows step the power-amp box with wrap-around; its listener sends.
+    auto* amp = box (*page, 1);
+    amp->setSelectedId (8, juce::dontSendNotification);
+    page->buttonClicked (static_cast<juce::Button*> (page->getChildren()[page->getIndexOfChildComponent (page->getChild ("Arrows")) + 1]));
+    rx310test::pumpUntil ([&] { return amp->getSelectedId() == 1; }, 2000);
+    EXPECT_EQ (amp->getSelectedId(), 1);
 }
