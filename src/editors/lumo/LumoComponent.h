@@ -58,6 +58,8 @@ public:
     // buffer, or the "Error" message; a vanished file does nothing.
     void choosePresetFile (const juce::File& file);
     void showLoginState();
+    // The account check has answered (catalogue thread finished).
+    void showLoginAnswer();
 
     // For the shell and the tests.
     juce::Component* getParameterControl (int parameter) const;

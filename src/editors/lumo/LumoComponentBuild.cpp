@@ -42,7 +42,7 @@ LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
     gFilterThread.addListener (this);
     mRegistered = true;
     if (gInternetInfosThread.mSuccess)
-        showLoginState();
+        showLoginAnswer();
     if (gFilterThread.mState == 0)
         gFilterThread.startFiltering (0);
     startTimer (50);

@@ -5,6 +5,7 @@
 #include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "online/OnlineGlobals.h"
+#include "editors/lumo/LumoWindows.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 
 using namespace lumo;
@@ -73,7 +74,7 @@ void LumoComponent::timerCallback()
         refreshPresetComboBox();
 
     if (mInternetInfosFinished.exchange (false))
-        showLoginState();
+        showLoginAnswer();
 
     bool changed = false;
     for (int i = 0; i <= SetupPreset; ++i)
@@ -234,4 +235,16 @@ void LumoComponent::updateMeters()
 void LumoComponent::showLoginState()
 {
     mAccountImage->setImage (gUserLoggedIn ? mLoggedInImage : mLoggedOutImage);
+}
+
+void LumoComponent::showLoginAnswer()
+{
+    if (! gServerReachable)
+    {
+        mAccountImage->setImage (mLoggedOutImage);
+        return;
+    }
+    const bool accepted = gUserLoggedIn;
+    mAccountImage->setImage (accepted ? mLoggedInImage : mLoggedOutImage);
+    getLumoWindows().storeLoginAnswered (accepted);
 }

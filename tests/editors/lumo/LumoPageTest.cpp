@@ -3,6 +3,7 @@
 #include "app/MainView.h"
 #include "app/PageFactory.h"
 #include "editors/lumo/LumoParameters.h"
+#include "editors/lumo/LumoPictureTables.h"
 #include "online/OnlineGlobals.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
@@ -369,4 +370,28 @@ TEST_F (LumoPage, PresetFilesGoodBadAndVanished)
     page->buttonClicked (static_cast<juce::Button*> (page->getChildren()[page->getIndexOfChildComponent (page->getChild ("Arrows")) + 1]));
     rx310test::pumpUntil ([&] { return amp->getSelectedId() == 1; }, 2000);
     EXPECT_EQ (amp->getSelectedId(), 1);
+}
+
+TEST_F (LumoPage, LoginAnswerAndFilterFlag)
+{
+    struct Row { bool reachable, loggedIn; const char* picture; };
+    const Row rows[] = { { false, true, "out" }, { true, true, "in" }, { true, false, "out" } };
+    auto page = makePage();
+    auto* account = dynamic_cast<juce::ImageComponent*> (page->getChild ("Online Component"));
+    ASSERT_NE (account, nullptr);
+    for (const auto& r : rows)
+    {
+        gServerReachable = r.reachable;
+        gUserLoggedIn = r.loggedIn;
+        page->internetInfosThreadFinished();
+        page->timerCallback();
+        EXPECT_EQ (account->getImage() == lumoPicture ("online2_png"), std::string (r.picture) == "in") << r.reachable << r.loggedIn;
+    }
+    gServerReachable = false;
+    gUserLoggedIn = false;
+
+    // The filter thread's callback only raises the flag the tick reads.
+    EXPECT_FALSE (page->hasFilterResult());
+    page->filterThreadFinished (&gFilterThread);
+    EXPECT_TRUE (page->hasFilterResult());
 }
