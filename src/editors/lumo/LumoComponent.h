@@ -104,7 +104,10 @@ private:
         mEqCover;
     std::unique_ptr<MicPositioner> mMicPositioner;
     std::unique_ptr<juce::Label> mSilenceLabel, mWaitLabel;
-    juce::GlowEffect mLabelGlow;
+    // A black halo around the wait and silence texts. JUCE's GlowEffect blurs
+    // with pointer arithmetic the undefined-behaviour checks reject; a
+    // centred drop shadow draws the same halo.
+    juce::DropShadowEffect mLabelGlow;
     std::unique_ptr<juce::Component> mSavePresetPanel;
 
     bool mSilenceVisible = false;

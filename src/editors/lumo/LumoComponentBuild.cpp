@@ -239,7 +239,7 @@ void LumoComponent::createChildren()
     mWaitLabel->setComponentEffect (&mLabelGlow);
     mWaitLabel->setJustificationType (juce::Justification::centred);
     mWaitLabel->setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
-    mLabelGlow.setGlowProperties (3.0f, juce::Colours::black);
+    mLabelGlow.setShadowProperties (juce::DropShadow (juce::Colours::black, 3, {}));
 
     for (int i = 0; i < 5; ++i)
         addKnob (mEqGainSliders[(size_t) i], ("EQ Gain " + juce::String (i + 1)).toRawUTF8(), EqGain1 + i);

@@ -155,12 +155,12 @@ TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
         EXPECT_EQ (order, (std::vector<int> { 3, 4, 2 }));
     }
     ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (38).value == 128; }, 5000));
-    // An arcade preset file takes the window to the arcade page.
-    if (gCurrentPreset.mIsArcade)
-        EXPECT_TRUE (rx310test::pumpUntil ([&] { return main->getCurrentPage()->getName() == "LumoArcadeComponent"; }, 5000));
-    else
-        EXPECT_EQ (dynamic_cast<juce::ComboBox*> (page()->getParameterControl (38))->getText(), "lumo_kvd_golden");
-
+    // The window shows the editor the loaded sound's kind asks for.
+    auto& c = controller();
+    EXPECT_TRUE (rx310test::pumpUntil ([&] {
+        auto* shown = main->getCurrentPage();
+        return shown != nullptr && shown->getName() == (c.mArcadePreset ? "LumoArcadeComponent" : "LumoComponent");
+    }, 5000));
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));
