@@ -10,6 +10,7 @@
 #include "ui/lookandfeel/BrevionSlider.h"
 #include "ui/lookandfeel/BrevionVUMeter.h"
 #include "ui/lookandfeel/ResizableEditor.h"
+#include "ui/widgets/SubMenuComboBox.h"
 
 #include <array>
 #include <atomic>
@@ -89,7 +90,10 @@ private:
     juce::Image mBackgroundImage, mLoggedOutImage, mLoggedInImage;
     std::array<juce::Component*, 50> mParameterControls {};
 
-    std::unique_ptr<BrevionComboBox> mPresetComboBox, mPowerAmpModelComboBox, mReverbRoomComboBox;
+    std::unique_ptr<SubMenuComboBox> mPresetComboBox;
+    std::unique_ptr<juce::BrevPopupMenu> mPresetMenu; // the "Computer" listing, kept for the page's life
+    PresetPopupParam mPresetPopupParam;
+    std::unique_ptr<BrevionComboBox> mPowerAmpModelComboBox, mReverbRoomComboBox;
     std::unique_ptr<BrevionDrawableButton> mConvertButton, mSaveButton, mVendoryButton, mMuteButton;
     std::unique_ptr<juce::ImageComponent> mAccountImage, mPowerAmpImage;
     std::array<std::unique_ptr<BrevionDrawableButton>, 2> mArrowButtons; // previous, next power-amp model

@@ -58,6 +58,8 @@ LumoComponent::~LumoComponent()
         gFilterThread.removeListener (this);
     }
     removeKeyListener (this);
+    if (mPresetMenu != nullptr)
+        mPresetMenu->deleteFileLists();
     if (mMicPositioner != nullptr)
         mMicPositioner->removeListener (this);
     mSavePresetPanel.reset();
@@ -129,7 +131,7 @@ void LumoComponent::createChildren()
     mLoggedInImage = lumoPicture ("online2_png");
     const auto labelFont = BrevionAssets::font (BrevionAssets::Face::sans, 15.0f);
 
-    mPresetComboBox = std::make_unique<BrevionComboBox> ("Preset Combo Box", false, nullptr, false);
+    mPresetComboBox = std::make_unique<SubMenuComboBox> ("Preset Combo Box");
     addAndMakeVisible (*mPresetComboBox);
     mPresetComboBox->setEditableText (false);
     mPresetComboBox->setJustificationType (juce::Justification::centredLeft);

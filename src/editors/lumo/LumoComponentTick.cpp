@@ -70,6 +70,8 @@ void LumoComponent::timerCallback()
         if (c->mDevicePresetSelected)
             refreshPresetComboBox();
     }
+    if (mPresetComboBox->mListedFolder != c->mPresetFolder)
+        refreshPresetComboBox();
     if (c->mPresetListChanged.exchange (false))
         refreshPresetComboBox();
 
@@ -185,7 +187,7 @@ void LumoComponent::timerCallback()
                 if (c->mDevicePresetSelected && mPresetComboBox->getSelectedId() != v + 1)
                 {
                     refreshPresetComboBox();
-                    mPresetComboBox->setSelectedId (v + 1, juce::dontSendNotification);
+                    mPresetComboBox->selectItemId (v + 1, juce::dontSendNotification);
                 }
                 break;
             }

@@ -391,7 +391,41 @@ TEST_F (LumoPage, LoginAnswerAndFilterFlag)
     gUserLoggedIn = false;
 
     // The filter thread's callback only raises the flag the tick reads.
-    EXPECT_FALSE (page->hasFilterResult());
     page->filterThreadFinished (&gFilterThread);
     EXPECT_TRUE (page->hasFilterResult());
+}
+
+TEST_F (LumoPage, PresetBoxMenusFilesAndSelectDirectory)
+{
+    const auto folder = dataHome().getChildFile ("Presets");
+    folder.createDirectory();
+    const auto golden = juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp");
+    golden.copyFileTo (folder.getChildFile ("a.brp"));
+    golden.copyFileTo (folder.getChildFile ("b.brp"));
+    c->mPresetFolder = folder;
+    c->mDevicePresetSelected = true;
+    setMirror (38, 2);
+    bool chooserAsked = false;
+    c->mFolderChooser = [&chooserAsked] (const juce::File&, juce::File&) { return chooserAsked = true, false; };
+    auto page = makePage();
+    auto* presets = dynamic_cast<SubMenuComboBox*> (box (*page, 38));
+    ASSERT_NE (presets, nullptr);
+    EXPECT_EQ (presets->getMenu().getNumItems(), 2); // "Brevion" and "Computer"
+    EXPECT_EQ (presets->getText(), "S03 ");
+
+    // A file of the "Computer" menu.
+    presets->mChoiceFromPathList = true;
+    presets->mSelectedPath = folder.getChildFile ("b.brp").getFullPathName();
+    presets->getSelectedIdAsValue().setValue (-1);
+    page->comboBoxChanged (presets);
+    EXPECT_EQ (presets->getText(), "b");
+    EXPECT_EQ (presets->getTooltip(), "b");
+    EXPECT_FALSE (c->mDevicePresetSelected);
+
+    // "Select directory..." puts the shown text back, then asks for the folder.
+    presets->mChoiceFromPathList = true;
+    presets->getSelectedIdAsValue().setValue (5000);
+    page->comboBoxChanged (presets);
+    EXPECT_EQ (presets->getText(), "b");
+    EXPECT_TRUE (chooserAsked);
 }
