@@ -100,7 +100,8 @@ public:
     int askConversion (juce::Component& page, const lumo::PageMessage& text, bool& dontShowAgain) override
     {
         juce::AlertWindow window (text.title, text.message, juce::MessageBoxIconType::NoIcon, &page);
-        juce::ToggleButton toggle ("Don't Show again");
+        juce::ToggleButton toggle;
+        toggle.setButtonText ("Don't Show again");
         toggle.setSize (200, 24);
         window.addCustomComponent (&toggle);
         window.addButton ("Cancel", 0);
