@@ -42,6 +42,8 @@ void BM_LumoPageIdle (benchmark::State& state)
         auto* main = window->mMainComponent;
         rx310test::pumpUntil ([&] { return dynamic_cast<LumoComponent*> (main->getCurrentPage()) != nullptr; }, 20000);
         rx310test::pumpFor (3000); // let start-up traffic settle
+        if (dynamic_cast<LumoComponent*> (main->getCurrentPage()) == nullptr)
+            main->setView (ViewEditor);
         if (periodMs > 0)
             device->setLevels (120, 80, 0, 0, 0, periodMs);
 

@@ -429,3 +429,17 @@ TEST_F (LumoPage, PresetBoxMenusFilesAndSelectDirectory)
     EXPECT_EQ (presets->getText(), "b");
     EXPECT_TRUE (chooserAsked);
 }
+
+TEST_F (LumoPage, PagesComeAndGoWhileTheFilterCallsBack)
+{
+    // Each page registers with the filter thread; a pass ending while the page
+    // is being destroyed must not reach it after its destructor.
+    for (int round = 0; round < 20; ++round)
+    {
+        auto page = makePage();
+        gFilterThread.startFiltering (round % 2);
+        page.reset();
+    }
+    EXPECT_TRUE (rx310test::pumpUntil ([] { return gFilterThread.mState != 1; }, 10000));
+    EXPECT_EQ (gFilterThread.getListener (0), nullptr);
+}
