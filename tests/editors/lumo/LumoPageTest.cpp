@@ -443,3 +443,23 @@ TEST_F (LumoPage, PagesComeAndGoWhileTheFilterCallsBack)
     EXPECT_TRUE (rx310test::pumpUntil ([] { return gFilterThread.mState != 1; }, 10000));
     EXPECT_EQ (gFilterThread.getListener (0), nullptr);
 }
+
+TEST_F (LumoPage, TheProgramsQuestionEndsAsCancelWhenTheDeviceGoes)
+{
+    setLumoWindows (nullptr); // the program's own windows, with their real nested loop
+    windows = nullptr;
+    auto page = makePage();
+    page->addToDesktop (0);
+    c->mShowConvertPreset = true;
+    bool scopeSeen = false;
+    juce::Timer::callAfterDelay (300, [this, &scopeSeen] {
+        scopeSeen = PageModalScope::isAnyOpen();
+        c->mDeviceLost = true;
+    });
+    page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Convert")));
+    EXPECT_TRUE (scopeSeen);
+    EXPECT_FALSE (PageModalScope::isAnyOpen());
+    EXPECT_TRUE (mailbox().drain().empty());
+    EXPECT_FALSE (c->mArcadePreset);
+    c->mDeviceLost = false;
+}
