@@ -13,7 +13,10 @@
 
 // Whole-process CPU of the main window showing the simulation page, linked
 // to a simulated Lumo: silent (arg 0) or sending a setup report every 50 ms
-// (arg 50). Reported as percent of one core over the measured period.
+// (arg 50). Reported as percent of one core over the measured period. Run one
+// case per process (--benchmark_filter=BM_LumoPageIdle/0 or /50): the link is
+// not brought up a second time in one process. LUMO_BENCH_NO_TICK=1 stops the
+// page's timer, to tell the page's share from the rest of the program's.
 namespace
 {
 double processCpuSeconds()
@@ -32,6 +35,7 @@ void BM_LumoPageIdle (benchmark::State& state)
     {
         rx310test::ScopedSimulatedPlatform platform;
         auto device = std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::lumo ("IDLE0001", 3));
+        device->setCurrentValue (34, 0); // a simulation preset, so page 1 stays
         platform->add (device);
         MainTraitement::createInstance();
         auto& c = *MainTraitement::getInstance();
@@ -44,6 +48,10 @@ void BM_LumoPageIdle (benchmark::State& state)
         rx310test::pumpFor (3000); // let start-up traffic settle
         if (dynamic_cast<LumoComponent*> (main->getCurrentPage()) == nullptr)
             main->setView (ViewEditor);
+        // For comparison: the same page without its tick.
+        if (std::getenv ("LUMO_BENCH_NO_TICK") != nullptr)
+            if (auto* page = dynamic_cast<LumoComponent*> (main->getCurrentPage()))
+                page->stopTimer();
         if (periodMs > 0)
             device->setLevels (120, 80, 0, 0, 0, periodMs);
 
