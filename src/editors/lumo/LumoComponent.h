@@ -107,6 +107,17 @@ private:
     std::unique_ptr<BrevionHideComponent> mPowerAmpCover, mPresenceCover, mMikingCover, mCabinetCover, mReverbCover,
         mEqCover;
     std::unique_ptr<MicPositioner> mMicPositioner;
+    // The picture strip over the positioner's top edge.
+    class HeaderComponent : public juce::Component
+    {
+    public:
+        explicit HeaderComponent (const juce::String& name);
+        void paint (juce::Graphics& g) override;
+
+    private:
+        juce::Image mImage;
+    };
+    std::unique_ptr<HeaderComponent> mHeader;
     std::unique_ptr<juce::Label> mSilenceLabel, mWaitLabel;
     // A black halo around the wait and silence texts. JUCE's GlowEffect blurs
     // with pointer arithmetic the undefined-behaviour checks reject; a

@@ -211,6 +211,9 @@ void LumoComponent::createChildren()
     addKnob (mCenterSlider, "Center Slider", Center);
     addSwitch (mFrontBackSwitch, "FrontBack Switch", FrontBack);
 
+    mHeader = std::make_unique<HeaderComponent> ("Header Component");
+    addAndMakeVisible (*mHeader);
+
     mMikingCover = makeCover ("Miking Cover");
     mCabinetCover = makeCover ("Cabinet Cover");
     addSwitch (mMikingOnOffButton, "Miking OnOff", SimulationOn);
@@ -328,10 +331,6 @@ void LumoComponent::createChildren()
             box->addListener (this);
         }
     }
-    // Value boxes show only after a change (or under the mouse).
-    for (auto* control : mParameterControls)
-        if (auto* s = dynamic_cast<BrevionSlider*> (control))
-            s->setValueBoxVisible (false);
     mMuteShown = mMuteButton->getToggleState();
     applyVisibility();
 
@@ -385,4 +384,15 @@ juce::Component* LumoComponent::getChild (const char* name) const
         if (c->getName() == name)
             return c;
     return nullptr;
+}
+
+LumoComponent::HeaderComponent::HeaderComponent (const juce::String& name)
+    : juce::Component (name), mImage (lumoPicture ("bandeau_screen_png"))
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+void LumoComponent::HeaderComponent::paint (juce::Graphics& g)
+{
+    g.drawImage (mImage, 0, 0, getWidth(), getHeight(), 0, 0, mImage.getWidth(), mImage.getHeight());
 }
