@@ -463,3 +463,22 @@ TEST_F (LumoPage, TheProgramsQuestionEndsAsCancelWhenTheDeviceGoes)
     EXPECT_FALSE (c->mArcadePreset);
     c->mDeviceLost = false;
 }
+
+TEST_F (LumoPage, WheelOverTheAmplifierPictureStepsTheModel)
+{
+    setMirror (1, 3);
+    auto page = makePage();
+    auto* picture = page->getChild ("pwAmpMenuComponent");
+    ASSERT_NE (picture, nullptr);
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -1.0f; // down: the next model
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                              picture, picture, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1,
+                              false);
+    page->mouseWheelMove (e, wheel);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box (*page, 1)->getSelectedId() != 4; }, 2000));
+    rx310test::pumpFor (50);
+    const auto sent = mailbox().drain();
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_EQ (sent[0], (Bytes { 1, 1, box (*page, 1)->getSelectedId() - 1 }));
+}
