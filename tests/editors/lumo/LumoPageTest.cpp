@@ -482,3 +482,27 @@ TEST_F (LumoPage, WheelOverTheAmplifierPictureStepsTheModel)
     ASSERT_EQ (sent.size(), 1u);
     EXPECT_EQ (sent[0], (Bytes { 1, 1, box (*page, 1)->getSelectedId() - 1 }));
 }
+
+TEST_F (LumoPage, TheStoreLoginNeverLogsThePassword)
+{
+    auto page = makePage();
+    gUserLoggedIn = false;
+    gUserLogin = juce::String ("player@example.com");
+    gUserPassword = juce::String ("s3cret-Pass");
+    windows->loginAnswer = 1;
+    windows->duringQuestion = [] { gUserLoggedIn = true; };
+    gInternetInfosThread.mSuccess = true;
+    rx310test::LogCapture log;
+    auto* store = static_cast<juce::Button*> (page->getChild ("Vendory Button"));
+    store->setToggleState (true, juce::dontSendNotification);
+    page->buttonClicked (store);
+    page->internetInfosThreadFinished();
+    page->timerCallback();
+    for (const auto& line : log.lines())
+        EXPECT_FALSE (line.contains ("s3cret-Pass")) << line;
+    EXPECT_TRUE (windows->log.contains ("login"));
+    gUserLoggedIn = false;
+    gInternetInfosThread.mSuccess = false;
+    gUserPassword = juce::String();
+    gUserLogin = juce::String();
+}
