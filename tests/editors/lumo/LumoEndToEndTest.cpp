@@ -163,4 +163,19 @@ TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
     }, 5000));
 }
 
+TEST_P (LumoEndToEnd, AnArcadePresetOnTheDeviceShowsTheArcadePage)
+{
+    start (GetParam());
+    device->setPresetArcade (6, true);
+    auto* presets = dynamic_cast<juce::ComboBox*> (page()->getParameterControl (38));
+    presets->setSelectedId (7, juce::dontSendNotification);
+    page()->comboBoxChanged (presets);
+    ASSERT_TRUE (waitSent ({ 1, 38, 6 }));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] {
+        auto* shown = main->getCurrentPage();
+        return shown != nullptr && shown->getName() == "LumoArcadeComponent";
+    }, 5000));
+    EXPECT_TRUE (controller().mArcadePreset);
+}
+
 INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));
