@@ -9,6 +9,8 @@
 int main (int argc, char** argv)
 {
     rx310test::useTemporaryHome();
+    // Benchmarks that open the main window need what a bare X server lacks.
+    rx310test::prepareDisplayWithoutWindowManager();
     juce::ScopedJuceInitialiser_GUI gui;
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

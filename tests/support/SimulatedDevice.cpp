@@ -515,6 +515,13 @@ HidDevice::ReadResult SimulatedDevice::read (int handle, uint8_t* dest, int time
         const bool heartbeat = rx() && mLinked && ! mSilent;
         if (heartbeat && nowMs() - mLastInputMs >= mConfig.heartbeatMs)
             setupValuesLocked();
+        // Levels sent on a period when a test asks for them.
+        const bool levels = mLevelPeriodMs > 0 && mLinked;
+        if (levels && nowMs() - mLastLevelMs >= mLevelPeriodMs)
+        {
+            mLastLevelMs = nowMs();
+            setupValuesLocked();
+        }
         auto& q = mQueues[handle];
         if (! q.empty())
         {
@@ -529,6 +536,8 @@ HidDevice::ReadResult SimulatedDevice::read (int handle, uint8_t* dest, int time
         auto until = deadline;
         if (heartbeat)
             until = juce::jmin (until, mLastInputMs + mConfig.heartbeatMs);
+        if (levels)
+            until = juce::jmin (until, mLastLevelMs + mLevelPeriodMs);
         if (! mDelayed.empty())
             until = juce::jmin (until, mDelayed.front().first);
         mInputArrived.wait_for (lock, std::chrono::milliseconds (juce::jmax ((juce::int64) 1, until - now)));
@@ -618,20 +627,58 @@ void SimulatedDevice::namesLocked()
     const int n = nameLength();
     const int last = (rx() || n == 12) ? 99 : 127;
     const bool withArcade = ! rx() && (mConfig.firmwareMajor > 3 || (mConfig.firmwareMajor == 3 && mConfig.firmwareMinor >= 11));
+    juce::ignoreUnused (withArcade);
     for (int i = 0; i <= last; ++i)
+        nameReportLocked (i);
+}
+
+void SimulatedDevice::nameReportLocked (int slot)
+{
+    const int n = nameLength();
+    const bool withArcade = ! rx() && (mConfig.firmwareMajor > 3 || (mConfig.firmwareMajor == 3 && mConfig.firmwareMinor >= 11));
+    USBReport r {};
+    r[0] = InPresetName;
+    r[1] = (uint8_t) slot;
+    if (withArcade)
     {
-        USBReport r {};
-        r[0] = InPresetName;
-        r[1] = (uint8_t) i;
-        if (withArcade)
-        {
-            r[2] = mPresetArcade[(size_t) i] ? 1 : 0;
-            putText (r, 3, mPresetNames[(size_t) i], n);
-        }
-        else
-            putText (r, 2, mPresetNames[(size_t) i], n);
-        replyLocked (r);
+        r[2] = mPresetArcade[(size_t) slot] ? 1 : 0;
+        putText (r, 3, mPresetNames[(size_t) slot], n);
     }
+    else
+        putText (r, 2, mPresetNames[(size_t) slot], n);
+    replyLocked (r);
+}
+
+void SimulatedDevice::setLumoPresetAnswers (bool on)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mLumoPresetAnswers = on;
+}
+
+void SimulatedDevice::setLevels (int input, int output, int inputClip, int outputClip, int silence, int periodMs)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mSetup[0] = input, mSetup[1] = output, mSetup[2] = inputClip, mSetup[3] = outputClip, mSetup[5] = silence;
+    mLevelPeriodMs = periodMs;
+    mLastLevelMs = nowMs();
+    setupValuesLocked();
+}
+
+void SimulatedDevice::lumoParameterLocked (int index, int value)
+{
+    mParameters[(size_t) index] = value;
+    replyLocked (report ({ InParameter, index, value }));
+}
+
+// The working sound, its name and arcade flag go into the slot.
+void SimulatedDevice::lumoStoreLocked (int slot)
+{
+    for (int i = 0; i < 35; ++i)
+        mPresets[(size_t) slot][(size_t) i] = mParameters[(size_t) i];
+    mPresetNames[(size_t) slot] = mCurrentPresetName;
+    mPresetArcade[(size_t) slot] = mParameters[34] != 0;
+    nameReportLocked (slot);
+    operationDoneLocked();
 }
 
 void SimulatedDevice::presetDumpLocked (int slot)
@@ -910,9 +957,39 @@ void SimulatedDevice::respondLocked (const USBReport& r)
         case ReportParameter:
         case ReportParameter126:
             if (! (r[0] == ReportParameter126 && r[1] == 126))
+            {
+                const int before38 = mParameters[38];
                 mParameters[r[1]] = r[2];
+                if (r[0] == ReportParameter && mLumoPresetAnswers && ! rx())
+                {
+                    if (r[1] == 38 && r[2] < 128)
+                    {
+                        // Preset n becomes the sound: the values that changed, then its flags.
+                        const int n = r[2];
+                        for (int i = 0; i <= 36; ++i)
+                            if (i < 35 && i != 34 && mParameters[(size_t) i] != mPresets[(size_t) n][(size_t) i])
+                                lumoParameterLocked (i, mPresets[(size_t) n][(size_t) i]);
+                        lumoParameterLocked (34, mPresetArcade[(size_t) n] ? 1 : 0);
+                        lumoParameterLocked (38, n);
+                        lumoParameterLocked (39, n);
+                        lumoParameterLocked (40, 0);
+                    }
+                    else if (r[1] < 34 && mParameters[40] == 0 && before38 < 128)
+                    {
+                        // The first edit of a stored preset.
+                        lumoParameterLocked (40, 1);
+                        lumoParameterLocked (39, before38);
+                        lumoParameterLocked (38, 128);
+                    }
+                }
+            }
             break;
         case ReportCommand:
+            if (r[1] == 115 && mLumoPresetAnswers && ! rx() && r[2] < 128)
+            {
+                lumoStoreLocked (r[2]);
+                break;
+            }
             // Parameters 100..127 travel as commands; so do the device messages.
             messageLocked (r.data() + 1);
             if (r[1] >= 100 && r[1] <= 127)
@@ -929,7 +1006,14 @@ void SimulatedDevice::respondLocked (const USBReport& r)
         case ReportPresetValues:
             if (rx() && r[1] == 100)
                 currentPresetWriteLocked (r);
-            if (r[1] < 128)
+            if (r[1] == 128 && mLumoPresetAnswers && ! rx())
+            {
+                // The edit buffer written from a preset file becomes the sound.
+                for (int i = 0; i < 35; ++i)
+                    lumoParameterLocked (i, r[(size_t) i + 3]);
+                lumoParameterLocked (38, 128);
+            }
+            else if (r[1] < 128)
             {
                 const int c = rx() && r[2] != 0 ? 1 : 0;
                 if (! presetWriteArrivesLocked (r[1]))

@@ -135,6 +135,14 @@ public:
     bool presetArcade (int slot) const;
     void setPresetArcade (int slot, bool arcade);
     int setupValue (int index) const;
+
+    // Lumo family, off by default so other tests keep their traffic: presets
+    // chosen, edited, written from a file and stored answer as the device does
+    // (see README.md).
+    void setLumoPresetAnswers (bool on);
+    // Sets setup values 0, 1 (levels), 2, 3 (clips) and 5 (silence) and sends
+    // the setup report once, then every periodMs while linked (0: only once).
+    void setLevels (int input, int output, int inputClip, int outputClip, int silence, int periodMs = 0);
     // The records of the memory tables as the device sends them.
     std::vector<uint8_t> cabinetRecord (int slot) const;
     std::vector<uint8_t> impulseRecord (int bank, int slot) const;
@@ -215,6 +223,9 @@ private:
     void previewAppliedLocked (int source);
     void currentPresetWriteLocked (const USBReport& r);
     void setupValuesLocked();
+    void nameReportLocked (int slot);
+    void lumoParameterLocked (int index, int value);
+    void lumoStoreLocked (int slot);
     void memoryTableLocked (int area);
     void recordLocked (int kind, int number, const std::vector<uint8_t>& record);
     std::vector<uint8_t> cabinetRecordLocked (int slot) const;
@@ -269,6 +280,9 @@ private:
     bool mLinked = false;
     juce::int64 mLastInputMs = 0;
 
+    bool mLumoPresetAnswers = false;
+    int mLevelPeriodMs = 0;
+    juce::int64 mLastLevelMs = 0;
     std::array<int, 256> mParameters {};
     std::array<int, 22> mSetup {};
     std::vector<juce::String> mPresetNames;              // 128

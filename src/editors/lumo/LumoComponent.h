@@ -10,6 +10,7 @@
 #include "ui/lookandfeel/BrevionSlider.h"
 #include "ui/lookandfeel/BrevionVUMeter.h"
 #include "ui/lookandfeel/ResizableEditor.h"
+#include "ui/widgets/SubMenuComboBox.h"
 
 #include <array>
 #include <atomic>
@@ -58,7 +59,12 @@ public:
     // parameters); -1 before the device sent one.
     int readParameter (int parameter, bool& changed, bool clearChanged);
     void refreshPresetComboBox();
+    // A preset file chosen in the preset box: loaded and sent into the edit
+    // buffer, or the "Error" message; a vanished file does nothing.
+    void choosePresetFile (const juce::File& file);
     void showLoginState();
+    // The account check has answered (catalogue thread finished).
+    void showLoginAnswer();
 
     // For the shell and the tests.
     juce::Component* getParameterControl (int parameter) const;
@@ -90,9 +96,13 @@ private:
     juce::Image mBackgroundImage, mLoggedOutImage, mLoggedInImage;
     std::array<juce::Component*, 50> mParameterControls {};
 
-    std::unique_ptr<BrevionComboBox> mPresetComboBox, mPowerAmpModelComboBox, mReverbRoomComboBox;
+    std::unique_ptr<SubMenuComboBox> mPresetComboBox;
+    std::unique_ptr<juce::BrevPopupMenu> mPresetMenu; // the "Computer" listing, kept for the page's life
+    PresetPopupParam mPresetPopupParam;
+    std::unique_ptr<BrevionComboBox> mPowerAmpModelComboBox, mReverbRoomComboBox;
     std::unique_ptr<BrevionDrawableButton> mConvertButton, mSaveButton, mVendoryButton, mMuteButton;
     std::unique_ptr<juce::ImageComponent> mAccountImage, mPowerAmpImage;
+    std::array<std::unique_ptr<BrevionDrawableButton>, 2> mArrowButtons; // previous, next power-amp model
     std::array<std::unique_ptr<BrevionVUMeter>, 4> mMeters; // input L, R, output L, R
     std::unique_ptr<BrevionSlider> mPowerAmpVolumeSlider, mPowerAmpPresenceSlider, mPowerAmpDepthSlider;
     std::unique_ptr<BrevionSlider> mDistanceSlider, mCenterSlider, mReverbDryWetSlider, mOutputVolumeSlider,
@@ -103,8 +113,22 @@ private:
     std::unique_ptr<BrevionHideComponent> mPowerAmpCover, mPresenceCover, mMikingCover, mCabinetCover, mReverbCover,
         mEqCover;
     std::unique_ptr<MicPositioner> mMicPositioner;
+    // The picture strip over the positioner's top edge.
+    class HeaderComponent : public juce::Component
+    {
+    public:
+        explicit HeaderComponent (const juce::String& name);
+        void paint (juce::Graphics& g) override;
+
+    private:
+        juce::Image mImage;
+    };
+    std::unique_ptr<HeaderComponent> mHeader;
     std::unique_ptr<juce::Label> mSilenceLabel, mWaitLabel;
-    juce::GlowEffect mLabelGlow;
+    // A black halo around the wait and silence texts. JUCE's GlowEffect blurs
+    // with pointer arithmetic the undefined-behaviour checks reject; a
+    // centred drop shadow draws the same halo.
+    juce::DropShadowEffect mLabelGlow;
     std::unique_ptr<juce::Component> mSavePresetPanel;
     std::unique_ptr<lumo::cabinet::CabinetColumn> mCabinetColumn;
 

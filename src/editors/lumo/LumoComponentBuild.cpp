@@ -51,7 +51,7 @@ LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
     gFilterThread.addListener (this);
     mRegistered = true;
     if (gInternetInfosThread.mSuccess)
-        showLoginState();
+        showLoginAnswer();
     if (gFilterThread.mState == 0)
         gFilterThread.startFiltering (0);
     startTimer (50);
@@ -67,6 +67,8 @@ LumoComponent::~LumoComponent()
         gFilterThread.removeListener (this);
     }
     removeKeyListener (this);
+    if (mPresetMenu != nullptr)
+        mPresetMenu->deleteFileLists();
     if (mMicPositioner != nullptr)
         mMicPositioner->removeListener (this);
     mSavePresetPanel.reset();
@@ -138,7 +140,7 @@ void LumoComponent::createChildren()
     mLoggedInImage = lumoPicture ("online2_png");
     const auto labelFont = BrevionAssets::font (BrevionAssets::Face::sans, 15.0f);
 
-    mPresetComboBox = std::make_unique<BrevionComboBox> ("Preset Combo Box", false, nullptr, false);
+    mPresetComboBox = std::make_unique<SubMenuComboBox> ("Preset Combo Box");
     addAndMakeVisible (*mPresetComboBox);
     mPresetComboBox->setEditableText (false);
     mPresetComboBox->setJustificationType (juce::Justification::centredLeft);
@@ -196,6 +198,15 @@ void LumoComponent::createChildren()
         mPowerAmpImage->setImage (powerAmpPicture (modelId - 1));
     mPowerAmpImage->addMouseListener (this, false);
 
+    for (int a = 0; a < 2; ++a)
+    {
+        auto* arrow = addSwitch (mArrowButtons[(size_t) a], "Arrows", -1);
+        arrow->setClickingTogglesState (false);
+        const auto picture = lumoPicture (a == 0 ? "button_left_png" : "button_right_png");
+        arrow->setTwoImages (picture, picture);
+        arrow->addListener (this);
+    }
+
     mPowerAmpCover = makeCover ("Power Amp Cover");
     mPresenceCover = makeCover ("Presence Cover");
     addSwitch (mPowerAmpOnOffButton, "Power Amp OnOff", PowerAmpOn);
@@ -208,6 +219,9 @@ void LumoComponent::createChildren()
     addKnob (mDistanceSlider, "Distance Slider", Distance);
     addKnob (mCenterSlider, "Center Slider", Center);
     addSwitch (mFrontBackSwitch, "FrontBack Switch", FrontBack);
+
+    mHeader = std::make_unique<HeaderComponent> ("Header Component");
+    addAndMakeVisible (*mHeader);
 
     mMikingCover = makeCover ("Miking Cover");
     mCabinetCover = makeCover ("Cabinet Cover");
@@ -239,7 +253,7 @@ void LumoComponent::createChildren()
     mWaitLabel->setComponentEffect (&mLabelGlow);
     mWaitLabel->setJustificationType (juce::Justification::centred);
     mWaitLabel->setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
-    mLabelGlow.setGlowProperties (3.0f, juce::Colours::black);
+    mLabelGlow.setShadowProperties (juce::DropShadow (juce::Colours::black, 3, {}));
 
     for (int i = 0; i < 5; ++i)
         addKnob (mEqGainSliders[(size_t) i], ("EQ Gain " + juce::String (i + 1)).toRawUTF8(), EqGain1 + i);
@@ -326,10 +340,6 @@ void LumoComponent::createChildren()
             box->addListener (this);
         }
     }
-    // Value boxes show only after a change (or under the mouse).
-    for (auto* control : mParameterControls)
-        if (auto* s = dynamic_cast<BrevionSlider*> (control))
-            s->setValueBoxVisible (false);
     mMuteShown = mMuteButton->getToggleState();
     applyVisibility();
 
@@ -383,4 +393,15 @@ juce::Component* LumoComponent::getChild (const char* name) const
         if (c->getName() == name)
             return c;
     return nullptr;
+}
+
+LumoComponent::HeaderComponent::HeaderComponent (const juce::String& name)
+    : juce::Component (name), mImage (lumoPicture ("bandeau_screen_png"))
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+void LumoComponent::HeaderComponent::paint (juce::Graphics& g)
+{
+    g.drawImage (mImage, 0, 0, getWidth(), getHeight(), 0, 0, mImage.getWidth(), mImage.getHeight());
 }

@@ -9,6 +9,7 @@
 #include "editors/lumo/LumoWindows.h"
 #include "editors/lumo/PageModalScope.h"
 #include "online/OnlineGlobals.h"
+#include "presets/CurrentPreset.h"
 
 using namespace lumo;
 
@@ -40,6 +41,17 @@ void LumoComponent::buttonClicked (juce::Button* button)
         return convertPreset();
     if (button == mVendoryButton.get())
         return openStore();
+    if (button == mArrowButtons[0].get() || button == mArrowButtons[1].get())
+    {
+        auto* box = mPowerAmpModelComboBox.get();
+        if (! box->isVisible() || ! box->isEnabled())
+            return;
+        const int id = box->getSelectedId();
+        const int next = button == mArrowButtons[0].get() ? (id < 2 ? numIndexItems : id - 1)
+                                                           : (id > numIndexItems - 1 ? 1 : id + 1);
+        box->setSelectedId (next, juce::sendNotificationAsync);
+        return;
+    }
     if (button == mMuteButton.get())
         sendFromControl (SetupMute, MainTraitement::getParameterMirror (SetupMute, 0).value == 0 ? 1 : 0);
 
@@ -105,7 +117,18 @@ void LumoComponent::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == mPresetComboBox.get())
     {
-        choosePreset (box->getSelectedId());
+        const int id = box->getSelectedIdAsValue().getValue();
+        if (! mPresetComboBox->mChoiceFromPathList)
+            choosePreset (id);
+        else if (id == selectDirectoryItemId)
+        {
+            // The box has no item for this id: put the shown text back first.
+            box->setText (box->getTooltip(), juce::dontSendNotification);
+            if (mController != nullptr)
+                mController->chooseFolder (1);
+        }
+        else
+            choosePresetFile (juce::File (mPresetComboBox->mSelectedPath));
     }
 }
 
@@ -120,6 +143,24 @@ void LumoComponent::choosePreset (int id)
     if (const auto arcade = arcadeFlagOfSlot (slotOfPresetItem (id, source), mController->mPresetArcade,
                                               mController->mEditorArcadeMode))
         mController->mArcadePreset = *arcade;
+    refreshPresetComboBox();
+}
+
+void LumoComponent::choosePresetFile (const juce::File& file)
+{
+    if (mController == nullptr || ! file.existsAsFile())
+        return;
+    if (! loadLumoPresetFile (file))
+    {
+        gDebugLog.logMessage ("LumoComponent::comboBoxChanged() Error reading preset");
+        getLumoWindows().showMessage (*this, presetReadError());
+        return;
+    }
+    mController->mDevicePresetSelected = false;
+    mController->mCurrentPresetFile = file;
+    mController->mCurrentPresetFolder = file.getParentDirectory();
+    sendCurrentPresetToDevice (editedPresetSlot);
+    mController->mArcadePreset = gCurrentPreset.mIsArcade;
     refreshPresetComboBox();
 }
 
@@ -141,12 +182,47 @@ void LumoComponent::refreshPresetComboBox()
     state.editedArcade = c->mEditorArcadeMode;
     const auto rows = buildPresetBoxRows (state);
 
-    mPresetComboBox->clear (juce::dontSendNotification);
+    auto* box = mPresetComboBox.get();
+    juce::BrevPopupMenu root, deviceMenu;
+    box->clear (juce::dontSendNotification);
     for (const auto& item : rows.items)
-        mPresetComboBox->addItem (item.text, item.id);
+    {
+        deviceMenu.addItem (item.id, item.text, true, item.ticked);
+        box->addItem (item.text, item.id);
+    }
+    deviceMenu.setOwnerComboBox (box);
+    box->mListedFolder = c->mPresetFolder;
+    if (mPresetMenu == nullptr)
+    {
+        mPresetMenu = std::make_unique<juce::BrevPopupMenu>();
+        mPresetMenu->setOwnerComboBox (box);
+        mPresetMenu->mPopupParam = &mPresetPopupParam;
+        mPresetMenu->createFileLists();
+    }
+    box->setExtraItem (selectDirectoryItemId, "Select directory...");
+    const auto current = state.fromDevice ? juce::File() : c->mCurrentPresetFile;
+    mPresetMenu->addItemsFromFolder (c->mPresetFolder, current, true, juce::File(), "Select directory...",
+                                     selectDirectoryItemId);
+    root.addSubMenu ("Brevion", deviceMenu, true, juce::Image(), state.fromDevice, 0);
+    root.addSubMenu ("Computer", *mPresetMenu, true, juce::Image(), ! state.fromDevice, 0);
+    root.setOwnerComboBox (box);
+    box->setMenu (root);
+    box->setFolderMenu (mPresetMenu.get());
+    if (! box->mHasPathList)
+    {
+        if (current.existsAsFile())
+        {
+            juce::Array<juce::String> paths;
+            for (const auto& f : current.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.brp"))
+                paths.add (f.getFullPathName());
+            box->setPathList (paths, paths.indexOf (current.getFullPathName()));
+        }
+        else if (mPresetMenu->mFiles != nullptr)
+            box->setPathList (*mPresetMenu->mFiles, mPresetMenu->mTickedIndex);
+    }
     if (state.fromDevice)
     {
-        mPresetComboBox->setSelectedId (rows.selectedId, juce::dontSendNotification);
+        box->selectItemId (rows.selectedId, juce::dontSendNotification);
         mPresetComboBox->setTooltip (mPresetComboBox->getText().trim());
     }
     else

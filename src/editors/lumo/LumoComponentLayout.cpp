@@ -44,7 +44,22 @@ void LumoComponent::placeAll()
                 break;
         }
     }
+    // The header strip over the positioner, squeezed to 70 % of its picture's height.
+    const auto header = lumoPicture ("bandeau_screen_png");
+    setBoundsScaled (mHeader.get(), 652, 124, header.getWidth(), (int) (header.getHeight() * 0.7));
+    // Both arrows share the name "Arrows", so they are placed here rather than by name.
+    setDrawableButtonBoundsScaled (mArrowButtons[0].get(), 274, 184, 1.0f);
+    setDrawableButtonBoundsScaled (mArrowButtons[1].get(), 400, 184, 1.0f);
     mWaitLabel->setFont (mWaitLabel->getFont().withHeight (40.0f * mScaleFactor));
+    // Placing a knob rebuilds its value box: keep it hidden unless a change armed it.
+    for (auto* control : mParameterControls)
+        if (auto* s = dynamic_cast<BrevionSlider*> (control))
+        {
+            if (s->mValueBoxCountdown <= 0)
+                s->setValueBoxVisible (false);
+            else
+                s->updateValueBoxVisibility();
+        }
 }
 
 void LumoComponent::resized()
@@ -105,7 +120,7 @@ void LumoComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
     auto* box = mPowerAmpModelComboBox.get();
     if (! box->isVisible() || ! box->isEnabled())
         return;
-    box->mouseWheelMove (e.getEventRelativeTo (box), wheel);
+    box->stepSelection (wheel.deltaY);
 }
 
 bool LumoComponent::keyPressed (const juce::KeyPress&, juce::Component*)

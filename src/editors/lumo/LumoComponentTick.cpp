@@ -7,6 +7,7 @@
 #include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "online/OnlineGlobals.h"
+#include "editors/lumo/LumoWindows.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 
 using namespace lumo;
@@ -74,11 +75,13 @@ void LumoComponent::timerCallback()
         if (c->mDevicePresetSelected)
             refreshPresetComboBox();
     }
+    if (mPresetComboBox->mListedFolder != c->mPresetFolder)
+        refreshPresetComboBox();
     if (c->mPresetListChanged.exchange (false))
         refreshPresetComboBox();
 
     if (mInternetInfosFinished.exchange (false))
-        showLoginState();
+        showLoginAnswer();
 
     bool changed = false;
     for (int i = 0; i <= SetupPreset; ++i)
@@ -189,7 +192,7 @@ void LumoComponent::timerCallback()
                 if (c->mDevicePresetSelected && mPresetComboBox->getSelectedId() != v + 1)
                 {
                     refreshPresetComboBox();
-                    mPresetComboBox->setSelectedId (v + 1, juce::dontSendNotification);
+                    mPresetComboBox->selectItemId (v + 1, juce::dontSendNotification);
                 }
                 break;
             }
@@ -239,4 +242,16 @@ void LumoComponent::updateMeters()
 void LumoComponent::showLoginState()
 {
     mAccountImage->setImage (gUserLoggedIn ? mLoggedInImage : mLoggedOutImage);
+}
+
+void LumoComponent::showLoginAnswer()
+{
+    if (! gServerReachable)
+    {
+        mAccountImage->setImage (mLoggedOutImage);
+        return;
+    }
+    const bool accepted = gUserLoggedIn;
+    mAccountImage->setImage (accepted ? mLoggedInImage : mLoggedOutImage);
+    getLumoWindows().storeLoginAnswered (accepted);
 }

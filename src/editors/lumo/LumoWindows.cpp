@@ -87,6 +87,21 @@ private:
     juce::TextButton mSave { "Save" }, mCancel { "Cancel" };
 };
 
+// Ends a window's nested loop with 0 (Cancel) once the device is lost or the
+// program quits, so the page never waits on a window for a device that is gone.
+struct EndOnLoss : juce::Timer
+{
+    explicit EndOnLoss (juce::Component& w) : window (w) { startTimer (100); }
+    ~EndOnLoss() override { stopTimer(); }
+    void timerCallback() override
+    {
+        auto* c = MainTraitement::getInstance();
+        if (gApplicationQuitting || c == nullptr || c->mDeviceLost)
+            window.exitModalState (0);
+    }
+    juce::Component& window;
+};
+
 class PlainLumoWindows : public LumoWindows
 {
 public:
@@ -100,11 +115,13 @@ public:
     int askConversion (juce::Component& page, const lumo::PageMessage& text, bool& dontShowAgain) override
     {
         juce::AlertWindow window (text.title, text.message, juce::MessageBoxIconType::NoIcon, &page);
-        juce::ToggleButton toggle ("Don't Show again");
+        juce::ToggleButton toggle;
+        toggle.setButtonText ("Don't Show again");
         toggle.setSize (200, 24);
         window.addCustomComponent (&toggle);
         window.addButton ("Cancel", 0);
         window.addButton ("Continue", 1);
+        EndOnLoss watch (window);
         const int r = window.runModalLoop();
         dontShowAgain = toggle.getToggleState();
         return r;
@@ -130,11 +147,11 @@ public:
             explicit Poll (juce::AlertWindow& aw) : w (aw) { startTimer (100); }
             void timerCallback() override
             {
-                if (gInternetInfosThread.mSuccess || MainTraitement::getInstance() == nullptr
-                    || MainTraitement::getInstance()->mDeviceLost)
-                    w.exitModalState (gInternetInfosThread.mSuccess ? 1 : 0);
+                if (gInternetInfosThread.mSuccess)
+                    w.exitModalState (1);
             }
         } poll (window);
+        EndOnLoss watch (window);
         return window.runModalLoop();
     }
 

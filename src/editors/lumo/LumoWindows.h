@@ -24,6 +24,9 @@ public:
     // window (1 lists read, 0 cancelled).
     virtual int runStoreLogin (juce::Component& page) = 0;
     virtual void closeStoreLogin() = 0;
+    // The account check's answer while the log-in window may be open: accepted
+    // closes it with 1, refused shows "Wrong E-mail or password info".
+    virtual void storeLoginAnswered (bool accepted) { juce::ignoreUnused (accepted); }
     virtual int runCatalogueWait (juce::Component& page) = 0;
     // The upgrade notice; 1 when the user asks for the update.
     virtual int showStoreUpgradeNotice (juce::Component& page) = 0;

@@ -3,7 +3,10 @@
 #include "app/MainView.h"
 #include "app/PageFactory.h"
 #include "editors/lumo/LumoParameters.h"
+#include "editors/lumo/LumoPictureTables.h"
 #include "online/OnlineGlobals.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
 
 using namespace lumotest;
 
@@ -306,4 +309,200 @@ TEST_F (LumoPage, StoreLoginAnsweredYesWhileLoggedOutIsAbandoned)
     EXPECT_FALSE (store->getToggleState());
     EXPECT_FALSE (c->mVendoryRequested);
     EXPECT_EQ (windows->log.joinIntoString ("|"), "login");
+}
+
+TEST_F (LumoPage, AMessageClosedAfterThePageIsGoneTouchesNothing)
+{
+    setLumoWindows (nullptr); // the program's own windows
+    windows = nullptr;
+    auto page = makePage();
+    c->mCurrentCabinet.location = 1;
+    page->addToDesktop (0);
+    page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Save Button")));
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 3000));
+    auto* message = juce::Component::getCurrentlyModalComponent();
+    page.reset();
+    message->exitModalState (0);
+    rx310test::pumpFor (100);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
+TEST_F (LumoPage, PresetFilesGoodBadAndVanished)
+{
+    auto page = makePage();
+    c->mDevicePresetSelected = true;
+    const auto good = juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp");
+    const auto bad = dataHome().getChildFile ("broken.brp");
+    bad.getParentDirectory().createDirectory();
+    bad.replaceWithText ("not a preset");
+
+    {
+        rx310test::LogCapture log;
+        page->choosePresetFile (bad);
+        EXPECT_TRUE (log.contains ("LumoComponent::comboBoxChanged() Error reading preset"));
+    }
+    EXPECT_EQ (windows->log.joinIntoString ("|"), "message Error");
+    EXPECT_TRUE (c->mDevicePresetSelected);
+    EXPECT_TRUE (mailbox().drain().empty());
+
+    windows->log.clear();
+    page->choosePresetFile (dataHome().getChildFile ("gone.brp"));
+    EXPECT_TRUE (windows->log.isEmpty());
+    EXPECT_TRUE (mailbox().drain().empty());
+
+    page->choosePresetFile (good);
+    EXPECT_FALSE (c->mDevicePresetSelected);
+    EXPECT_EQ (c->mCurrentPresetFile, good);
+    EXPECT_EQ (box (*page, 38)->getText(), "lumo_kvd_golden");
+    const auto sent = mailbox().drain();
+    // The cabinet name message (name and values travel apart; end to end shows them all in order).
+    auto has = [&sent] (std::vector<int> head) {
+        for (const auto& r : sent)
+            if (r.size() >= head.size() && std::equal (head.begin(), head.end(), r.begin()))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE (has ({ 15 }));
+
+    // Arrows step the power-amp box with wrap-around; its listener sends.
+    auto* amp = box (*page, 1);
+    amp->setSelectedId (8, juce::dontSendNotification);
+    page->buttonClicked (static_cast<juce::Button*> (page->getChildren()[page->getIndexOfChildComponent (page->getChild ("Arrows")) + 1]));
+    rx310test::pumpUntil ([&] { return amp->getSelectedId() == 1; }, 2000);
+    EXPECT_EQ (amp->getSelectedId(), 1);
+}
+
+TEST_F (LumoPage, LoginAnswerAndFilterFlag)
+{
+    struct Row { bool reachable, loggedIn; const char* picture; };
+    const Row rows[] = { { false, true, "out" }, { true, true, "in" }, { true, false, "out" } };
+    auto page = makePage();
+    auto* account = dynamic_cast<juce::ImageComponent*> (page->getChild ("Online Component"));
+    ASSERT_NE (account, nullptr);
+    for (const auto& r : rows)
+    {
+        gServerReachable = r.reachable;
+        gUserLoggedIn = r.loggedIn;
+        page->internetInfosThreadFinished();
+        page->timerCallback();
+        EXPECT_EQ (account->getImage() == lumoPicture ("online2_png"), std::string (r.picture) == "in") << r.reachable << r.loggedIn;
+    }
+    gServerReachable = false;
+    gUserLoggedIn = false;
+
+    // The filter thread's callback only raises the flag the tick reads.
+    page->filterThreadFinished (&gFilterThread);
+    EXPECT_TRUE (page->hasFilterResult());
+}
+
+TEST_F (LumoPage, PresetBoxMenusFilesAndSelectDirectory)
+{
+    const auto folder = dataHome().getChildFile ("Presets");
+    folder.createDirectory();
+    const auto golden = juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp");
+    golden.copyFileTo (folder.getChildFile ("a.brp"));
+    golden.copyFileTo (folder.getChildFile ("b.brp"));
+    c->mPresetFolder = folder;
+    c->mDevicePresetSelected = true;
+    setMirror (38, 2);
+    bool chooserAsked = false;
+    c->mFolderChooser = [&chooserAsked] (const juce::File&, juce::File&) { return chooserAsked = true, false; };
+    auto page = makePage();
+    auto* presets = dynamic_cast<SubMenuComboBox*> (box (*page, 38));
+    ASSERT_NE (presets, nullptr);
+    EXPECT_EQ (presets->getMenu().getNumItems(), 2); // "Brevion" and "Computer"
+    EXPECT_EQ (presets->getText(), "S03 ");
+
+    // A file of the "Computer" menu.
+    presets->mChoiceFromPathList = true;
+    presets->mSelectedPath = folder.getChildFile ("b.brp").getFullPathName();
+    presets->getSelectedIdAsValue().setValue (-1);
+    page->comboBoxChanged (presets);
+    EXPECT_EQ (presets->getText(), "b");
+    EXPECT_EQ (presets->getTooltip(), "b");
+    EXPECT_FALSE (c->mDevicePresetSelected);
+
+    // "Select directory..." puts the shown text back, then asks for the folder.
+    presets->mChoiceFromPathList = true;
+    presets->getSelectedIdAsValue().setValue (5000);
+    page->comboBoxChanged (presets);
+    EXPECT_EQ (presets->getText(), "b");
+    EXPECT_TRUE (chooserAsked);
+}
+
+TEST_F (LumoPage, PagesComeAndGoWhileTheFilterCallsBack)
+{
+    // Each page registers with the filter thread; a pass ending while the page
+    // is being destroyed must not reach it after its destructor.
+    for (int round = 0; round < 20; ++round)
+    {
+        auto page = makePage();
+        gFilterThread.startFiltering (round % 2);
+        page.reset();
+    }
+    EXPECT_TRUE (rx310test::pumpUntil ([] { return gFilterThread.mState != 1; }, 10000));
+    EXPECT_EQ (gFilterThread.getListener (0), nullptr);
+}
+
+TEST_F (LumoPage, TheProgramsQuestionEndsAsCancelWhenTheDeviceGoes)
+{
+    setLumoWindows (nullptr); // the program's own windows, with their real nested loop
+    windows = nullptr;
+    auto page = makePage();
+    page->addToDesktop (0);
+    c->mShowConvertPreset = true;
+    bool scopeSeen = false;
+    juce::Timer::callAfterDelay (300, [this, &scopeSeen] {
+        scopeSeen = PageModalScope::isAnyOpen();
+        c->mDeviceLost = true;
+    });
+    page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Convert")));
+    EXPECT_TRUE (scopeSeen);
+    EXPECT_FALSE (PageModalScope::isAnyOpen());
+    EXPECT_TRUE (mailbox().drain().empty());
+    EXPECT_FALSE (c->mArcadePreset);
+    c->mDeviceLost = false;
+}
+
+TEST_F (LumoPage, WheelOverTheAmplifierPictureStepsTheModel)
+{
+    setMirror (1, 3);
+    auto page = makePage();
+    auto* picture = page->getChild ("pwAmpMenuComponent");
+    ASSERT_NE (picture, nullptr);
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -1.0f; // down: the next model
+    const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                              picture, picture, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1,
+                              false);
+    page->mouseWheelMove (e, wheel);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box (*page, 1)->getSelectedId() != 4; }, 2000));
+    rx310test::pumpFor (50);
+    const auto sent = mailbox().drain();
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_EQ (sent[0], (Bytes { 1, 1, box (*page, 1)->getSelectedId() - 1 }));
+}
+
+TEST_F (LumoPage, TheStoreLoginNeverLogsThePassword)
+{
+    auto page = makePage();
+    gUserLoggedIn = false;
+    gUserLogin = juce::String ("player@example.com");
+    gUserPassword = juce::String ("s3cret-Pass");
+    windows->loginAnswer = 1;
+    windows->duringQuestion = [] { gUserLoggedIn = true; };
+    gInternetInfosThread.mSuccess = true;
+    rx310test::LogCapture log;
+    auto* store = static_cast<juce::Button*> (page->getChild ("Vendory Button"));
+    store->setToggleState (true, juce::dontSendNotification);
+    page->buttonClicked (store);
+    page->internetInfosThreadFinished();
+    page->timerCallback();
+    for (const auto& line : log.lines())
+        EXPECT_FALSE (line.contains ("s3cret-Pass")) << line;
+    EXPECT_TRUE (windows->log.contains ("login"));
+    gUserLoggedIn = false;
+    gInternetInfosThread.mSuccess = false;
+    gUserPassword = juce::String();
+    gUserLogin = juce::String();
 }

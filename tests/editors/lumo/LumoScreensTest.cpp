@@ -1,5 +1,7 @@
 #include "LumoTestSupport.h"
 
+#include "editors/lumo/LumoMessages.h"
+
 // Pictures of the simulation page in the states worth looking at, at the
 // three sizes, written to the build's screenshot folder (lumo-<state>-<size>.png).
 using namespace lumotest;
@@ -24,6 +26,24 @@ protected:
 public:
     using PageFixture::c;
     using PageFixture::setMirror;
+
+    // A window drawn centred over the page, as the program's plain windows show.
+    void writeWithWindow (juce::Component& page, juce::Component& window, const juce::String& name)
+    {
+        page.setBounds (page.getBounds().withPosition (0, 0));
+        auto image = page.createComponentSnapshot (page.getLocalBounds());
+        const auto over = window.createComponentSnapshot (window.getLocalBounds());
+        {
+            juce::Graphics g (image);
+            g.drawImageAt (over, (image.getWidth() - over.getWidth()) / 2, (image.getHeight() - over.getHeight()) / 2);
+        }
+        const auto out = juce::File (RX310_SCREENSHOT_DIR).getChildFile (name + ".png");
+        out.getParentDirectory().createDirectory();
+        juce::FileOutputStream stream (out);
+        stream.setPosition (0);
+        stream.truncate();
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+    }
 
     // Every section on, push-pull amplifier, guitar EQ.
     void allOn()
@@ -92,6 +112,23 @@ TEST_F (LumoScreens, States)
             if (s.after)
                 s.after (*page);
             write (*page, juce::String ("lumo-") + s.name + "-" + juce::String (juce::roundToInt (size * 100)));
+            if (juce::String (s.name) == "all-on-push-pull")
+            {
+                const auto suffix = "-" + juce::String (juce::roundToInt (size * 100));
+                const auto refusal = *lumo::saveRefusal (1, "Lumo", false);
+                juce::AlertWindow message (refusal.title, refusal.message, juce::MessageBoxIconType::NoIcon);
+                message.addButton ("OK", 0);
+                writeWithWindow (*page, message, "lumo-refusal-message" + suffix);
+                const auto question = lumo::conversionQuestion (true);
+                juce::AlertWindow ask (question.title, question.message, juce::MessageBoxIconType::NoIcon);
+                juce::ToggleButton toggle;
+        toggle.setButtonText ("Don't Show again");
+                toggle.setSize (200, 24);
+                ask.addCustomComponent (&toggle);
+                ask.addButton ("Cancel", 0);
+                ask.addButton ("Continue", 1);
+                writeWithWindow (*page, ask, "lumo-conversion-question" + suffix);
+            }
             MainTraitement::setSetupValue (5, -1);
             c->mCurrentCabinet.location = -1;
         }

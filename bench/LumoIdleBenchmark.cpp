@@ -1,0 +1,73 @@
+#include <benchmark/benchmark.h>
+
+#include "app/MainComponent.h"
+#include "app/MainView.h"
+#include "app/RemoteWindow.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "editors/lumo/LumoComponent.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
+
+#include <sys/resource.h>
+
+// Whole-process CPU of the main window showing the simulation page, linked
+// to a simulated Lumo: silent (arg 0) or sending a setup report every 50 ms
+// (arg 50). Reported as percent of one core over the measured period. Run one
+// case per process (--benchmark_filter=BM_LumoPageIdle/0 or /50): the link is
+// not brought up a second time in one process. LUMO_BENCH_NO_TICK=1 stops the
+// page's timer, to tell the page's share from the rest of the program's.
+namespace
+{
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec / 1.0e6; };
+    return seconds (usage.ru_utime) + seconds (usage.ru_stime);
+}
+
+void BM_LumoPageIdle (benchmark::State& state)
+{
+    const int periodMs = (int) state.range (0);
+    const int seconds = (int) state.range (1);
+    for (auto _ : state)
+    {
+        rx310test::ScopedSimulatedPlatform platform;
+        auto device = std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::lumo ("IDLE0001", 3));
+        device->setCurrentValue (34, 0); // a simulation preset, so page 1 stays
+        platform->add (device);
+        MainTraitement::createInstance();
+        auto& c = *MainTraitement::getInstance();
+        c.mUpdateAlert = false;
+        c.mGUISize = 0.75f;
+        c.start();
+        auto window = std::make_unique<RemoteWindow>();
+        auto* main = window->mMainComponent;
+        rx310test::pumpUntil ([&] { return dynamic_cast<LumoComponent*> (main->getCurrentPage()) != nullptr; }, 20000);
+        rx310test::pumpFor (3000); // let start-up traffic settle
+        if (dynamic_cast<LumoComponent*> (main->getCurrentPage()) == nullptr)
+            main->setView (ViewEditor);
+        // For comparison: the same page without its tick.
+        if (std::getenv ("LUMO_BENCH_NO_TICK") != nullptr)
+            if (auto* page = dynamic_cast<LumoComponent*> (main->getCurrentPage()))
+                page->stopTimer();
+        if (periodMs > 0)
+            device->setLevels (120, 80, 0, 0, 0, periodMs);
+
+        const double cpu0 = processCpuSeconds();
+        const auto t0 = juce::Time::getMillisecondCounterHiRes();
+        rx310test::pumpFor (seconds * 1000);
+        const double cpu = processCpuSeconds() - cpu0;
+        const double wall = (juce::Time::getMillisecondCounterHiRes() - t0) / 1000.0;
+        state.counters["cpu_percent"] = 100.0 * cpu / wall;
+        state.counters["page_shown"] = dynamic_cast<LumoComponent*> (main->getCurrentPage()) != nullptr ? 1 : 0;
+
+        window.reset();
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+    }
+}
+} // namespace
+
+BENCHMARK (BM_LumoPageIdle)->Args ({ 0, 30 })->Args ({ 50, 30 })->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "app/MainComponent.h"
+#include "app/MainView.h"
+#include "app/RemoteWindow.h"
+#include "devicelink/LinkThreads.h"
+#include "editors/lumo/LumoComponent.h"
+#include "presets/CurrentPreset.h"
+#include "support/ControllerFixture.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
+
+// The simulation page in the program with its real link threads, against a
+// simulated Lumo or K.V.D.
+namespace
+{
+using rx310test::SimulatedDevice;
+
+class LumoEndToEnd : public rx310test::ControllerFixture, public ::testing::WithParamInterface<int>
+{
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        gApplicationQuitting = false;
+        ControllerFixture::TearDown();
+    }
+
+    void start (int type)
+    {
+        device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("E2ELUMO" + juce::String (type), type));
+        device->setLumoPresetAnswers (true);
+        std::vector<int> sound { 1, 5, 12, 64, 32, 1, 1, 0, 0, 0, 0, 0, 0, 2, 64, 32, 0, 1, 0,
+                                 20, 22, 18, 20, 24, 80, 1, 3, 64, 0, 0, 0, 0, 0, 0, 0 };
+        device->setCurrentSound (0, sound);
+        device->setCurrentValue (38, 0), device->setCurrentValue (39, 0), device->setCurrentValue (40, 0);
+        device->setPresetValues (4, 0, sound);
+        device->setPresetName (4, "CLEAN");
+        platform->add (device);
+        auto& c = controller();
+        c.mUpdateAlert = false;
+        c.mGUISize = 0.75f;
+        c.start();
+        window = std::make_unique<RemoteWindow>();
+        main = window->mMainComponent;
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return page() != nullptr; }, 20000));
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return MainTraitement::getParameterMirrorAt (24).value == 80 && c.getPresetName (4).isNotEmpty(); },
+            20000));
+        main->setView (ViewIdle);
+        main->setView (ViewEditor);
+        ASSERT_NE (page(), nullptr);
+        rx310test::pumpFor (200);
+        device->clearReceived();
+    }
+
+    LumoComponent* page() { return dynamic_cast<LumoComponent*> (main->getCurrentPage()); }
+
+    // Parameter reports {1, p, v} the host sent since the last clear.
+    std::vector<std::vector<int>> sentParameters()
+    {
+        std::vector<std::vector<int>> out;
+        for (const auto& r : device->received())
+            if (r[0] == 1)
+                out.push_back ({ 1, r[1], r[2] });
+        return out;
+    }
+
+    bool waitSent (std::vector<int> report)
+    {
+        return rx310test::pumpUntil ([&] {
+            for (const auto& r : sentParameters())
+                if (r == report)
+                    return true;
+            return false;
+        }, 5000);
+    }
+
+    rx310test::ScopedSimulatedPlatform platform;
+    std::shared_ptr<SimulatedDevice> device;
+    std::unique_ptr<RemoteWindow> window;
+    MainComponent* main = nullptr;
+};
+} // namespace
+
+TEST_P (LumoEndToEnd, ControlsKnobsPresetsAndConversion)
+{
+    start (GetParam());
+    auto& c = controller();
+
+    // A knob moved on screen sends exactly its report.
+    auto* presence = dynamic_cast<juce::Slider*> (page()->getParameterControl (3));
+    presence->setValue (100, juce::sendNotificationSync);
+    ASSERT_TRUE (waitSent ({ 1, 3, 127 }));
+    auto* eq = dynamic_cast<juce::Button*> (page()->getParameterControl (17));
+    eq->setToggleState (false, juce::dontSendNotification);
+    page()->buttonClicked (eq);
+    ASSERT_TRUE (waitSent ({ 1, 17, 0 }));
+    rx310test::pumpFor (150);
+    EXPECT_EQ (sentParameters(), (std::vector<std::vector<int>> { { 1, 3, 127 }, { 1, 17, 0 } }));
+
+    // A knob turned on the device moves its control and nothing goes back.
+    device->clearReceived();
+    device->turnKnob (24, 40);
+    auto* volume = dynamic_cast<juce::Slider*> (page()->getParameterControl (24));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return volume->getValue() == -55.0; }, 3000));
+    rx310test::pumpFor (150);
+    EXPECT_TRUE (sentParameters().empty());
+
+    // Preset 5 chosen: the device plays it and the box follows; an edit marks it.
+    auto* presets = dynamic_cast<juce::ComboBox*> (page()->getParameterControl (38));
+    presets->setSelectedId (5, juce::dontSendNotification);
+    page()->comboBoxChanged (presets);
+    ASSERT_TRUE (waitSent ({ 1, 38, 4 }));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return presets->getText() == "S05 CLEAN"; }, 5000)) << presets->getText();
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return volume->getValue() == 80 - 95.0; }, 3000));
+    volume->setValue (-20, juce::sendNotificationSync);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return presets->getText() == "S05* CLEAN"; }, 5000)) << presets->getText();
+
+    // Meters follow the setup values.
+    device->setLevels (255, 0, 1, 0, 0);
+    auto* meter = dynamic_cast<BrevionVUMeter*> (page()->getChild ("Input Meter Left"));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return meter->isLedLit (9) && meter->isLedLit (0); }, 5000));
+
+    // Convert: {1, 34, 1} and the shell shows the arcade page.
+    c.mShowConvertPreset = false;
+    device->clearReceived();
+    page()->buttonClicked (static_cast<juce::Button*> (page()->getChild ("Convert")));
+    ASSERT_TRUE (waitSent ({ 1, 34, 1 }));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return main->getCurrentPage() != nullptr
+                                                 && main->getCurrentPage()->getName() == "LumoArcadeComponent"; },
+                                       5000));
+}
+
+TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
+{
+    start (GetParam());
+    // A preset file: its name, the cabinet message and the values, in that order; the box shows its name.
+    device->clearReceived();
+    page()->choosePresetFile (juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp"));
+    EXPECT_EQ (dynamic_cast<juce::ComboBox*> (page()->getParameterControl (38))->getText(), "lumo_kvd_golden");
+    ASSERT_TRUE (rx310test::pumpUntil ([&] {
+        for (const auto& r : device->received())
+            if (r[0] == 2 && r[1] == 128)
+                return true;
+        return false;
+    }, 5000));
+    {
+        std::vector<int> order;
+        for (const auto& r : device->received())
+            if ((r[0] == 3 && r[1] == 128) || (r[0] == 4 && r[1] == 15) || (r[0] == 2 && r[1] == 128 && r[2] == 0))
+                order.push_back (r[0]);
+        EXPECT_EQ (order, (std::vector<int> { 3, 4, 2 }));
+    }
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (38).value == 128; }, 5000));
+    // The window shows the editor the loaded sound's kind asks for.
+    auto& c = controller();
+    EXPECT_TRUE (rx310test::pumpUntil ([&] {
+        auto* shown = main->getCurrentPage();
+        return shown != nullptr && shown->getName() == (c.mArcadePreset ? "LumoArcadeComponent" : "LumoComponent");
+    }, 5000));
+}
+
+TEST_P (LumoEndToEnd, AnArcadePresetOnTheDeviceShowsTheArcadePage)
+{
+    start (GetParam());
+    device->setPresetArcade (6, true);
+    auto* presets = dynamic_cast<juce::ComboBox*> (page()->getParameterControl (38));
+    presets->setSelectedId (7, juce::dontSendNotification);
+    page()->comboBoxChanged (presets);
+    ASSERT_TRUE (waitSent ({ 1, 38, 6 }));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] {
+        auto* shown = main->getCurrentPage();
+        return shown != nullptr && shown->getName() == "LumoArcadeComponent";
+    }, 5000));
+    EXPECT_TRUE (controller().mArcadePreset);
+}
+
+INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));
