@@ -156,6 +156,9 @@ MainTraitement::MainTraitement()
     mCabinetCheckPending = false;
     mConnectTime = juce::Time::currentTimeMillis();
 
+    static std::atomic<int> instances { 0 };
+    mInstanceId = ++instances;
+    mSavedStoreParameters.fill (-1.0f);
     mCheckSequence = std::make_unique<DeviceCheckSequence> (*this);
     KSActionBroadcaster::getInstance()->addActionListener (this);
 
@@ -670,8 +673,5 @@ void MainTraitement::setPresetName (int index, const juce::String& name)
 // The online threads call these at the end of their run, on their own thread.
 // What the controller does with the results (preview uploads, the computer
 // cabinet list) comes with the store preview; until then nothing is touched here.
-void MainTraitement::cxrListThreadFinished() {}
-void MainTraitement::internetInfosThreadFinished() {}
-void MainTraitement::downloadThreadFinished() {}
 
 

@@ -209,9 +209,17 @@ public:
     std::unique_ptr<DownloadThread> mPreviewDownloadThread;
     CabinetInfo mPreviewCabinet;
 
-    // Store preview mode
+    // Store preview mode (message thread). Entering it saves the Lumo-family
+    // sound and sets the device up for previews; leaving restores both.
+    void sendVendoryModeFlag (bool on);
+    void setVendoryMode (bool on);
+    bool loadPreviewCabinet (const juce::String& name);
+    void refreshPreviewCabinet();
     std::atomic<bool> mVendoryMode { false };
     std::atomic<bool> mVendoryActive { false };
+    std::array<float, 35> mSavedStoreParameters;
+    bool mSavedArcadePreset = false;
+    juce::String mPreviewCabinetName; // message thread only
 
     // Configuration
     bool mAdvancedMode = false;
@@ -366,10 +374,22 @@ private:
     int mLaunchType = 0;
     bool mLaunchSelectionKept = false;
     void handleAsyncUpdate() override;
+    // The online threads call these at the end of a run, on their own
+    // thread; the work is posted to the message thread.
     void cxrListThreadFinished() override;
     void internetInfosThreadFinished() override;
     void downloadThreadFinished() override;
     void actionListenerCallback (const juce::String& message) override;
+
+    void previewDownloaded (const juce::String& name);
+    void computerCabinetsListed (int status);
+    void catalogueRead();
+    void restoreStoreCabinet();
+    void finishVendoryMode (bool on, int generation);
+    // Runs f on the message thread if this controller still exists then.
+    void postToMessageThread (std::function<void (MainTraitement&)> f);
+    int mVendoryGeneration = 0;
+    int mInstanceId = 0;
 
     void setUpVersion();
     void setUpFolders();

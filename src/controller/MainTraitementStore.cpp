@@ -1,0 +1,277 @@
+// Store preview mode and the online threads' callbacks.
+
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBProtocol.h"
+#include "devicelink/USBThread.h"
+#include "online/CabinetPackage.h"
+#include "online/DownloadUpdateThread.h"
+#include "online/OnlineGlobals.h"
+#include "online/PreviewAddress.h"
+#include "online/account/FilterThread.h"
+
+namespace
+{
+// Lumo-family parameters the store mode saves, changes and restores.
+enum StoreParameter
+{
+    lumoSimuOnOff = 6,
+    lumoSimuMode = 7,
+    lumoMicrophone = 13,
+    lumoFrontBack = 16,
+    lumoEqOnOff = 17,
+    lumoReverbOnOff = 25,
+    lumoArcadeMode = 34,
+    rxMicrophone = 10,
+    rxPosition = 13
+};
+constexpr int savedParameters = 35;
+constexpr int storeSimuMode = 7;
+// Time the device takes to leave or enter an arcade sound before the rest.
+constexpr int arcadeSwitchMs = 50;
+
+constexpr int listedStatus = 13, listedAgainStatus = 50;
+constexpr int threadFinished = 2;
+
+// Microphone fields of a cabinet package header.
+constexpr int micIdOffset = 65, micTypeOffset = 75, micNameOffset = 83, micNameBytes = 12;
+constexpr int micCount = 8, maxMicType = 3;
+constexpr int previewMicTable = 2;
+
+void sendParameter (int index, int value)
+{
+    if (auto* out = linkthreads::currentSendThread())
+        out->sendParameter (index, value);
+}
+
+int mirror (int index)
+{
+    return MainTraitement::getParameterMirrorAt (index).value;
+}
+
+bool filterSourcesReady()
+{
+    return gFilterThread.mDeviceCabinetsLoaded && gFilterThread.mComputerCabinetsLoaded
+           && gFilterThread.areUserBanksLoaded();
+}
+
+void startUserCabinetCheck()
+{
+    if (gDownloadUpdateThread.isThreadRunning())
+        return;
+    gDownloadUpdateThread.requestUserCabinetListCheck();
+    gDownloadUpdateThread.startThread();
+}
+} // namespace
+
+void MainTraitement::postToMessageThread (std::function<void (MainTraitement&)> f)
+{
+    const int id = mInstanceId;
+    juce::MessageManager::callAsync ([f = std::move (f), id]
+                                     {
+                                         auto* c = getInstance();
+                                         if (c != nullptr && c->mInstanceId == id && ! gApplicationQuitting)
+                                             f (*c);
+                                     });
+}
+
+void MainTraitement::sendVendoryModeFlag (bool on)
+{
+    mVendoryMode = on;
+    if (auto* out = linkthreads::currentSendThread())
+        out->queueMessage ({ MsgStoreMode, (uint8_t) (on ? 1 : 0) });
+}
+
+void MainTraitement::setVendoryMode (bool on)
+{
+    mVendoryActive = on;
+    const int generation = ++mVendoryGeneration;
+    if (! isLumoFamily (mDeviceType))
+        return sendVendoryModeFlag (on);
+
+    if (on)
+    {
+        for (int i = 0; i < savedParameters; ++i)
+            mSavedStoreParameters[(size_t) i] = (float) mirror (i);
+        if (auto* out = linkthreads::currentSendThread())
+            out->queueMessage ({ MsgEnterStoreMode });
+        mSavedArcadePreset = mArcadePreset;
+        if (mSavedArcadePreset)
+            sendParameter (lumoArcadeMode, 0);
+    }
+    else if (mSavedArcadePreset)
+        sendParameter (lumoArcadeMode, 1);
+
+    // The rest goes out once the device has left or entered the arcade sound;
+    // a newer call in between takes over.
+    juce::Timer::callAfterDelay (arcadeSwitchMs,
+                                 [id = mInstanceId, on, generation]
+                                 {
+                                     auto* c = getInstance();
+                                     if (c != nullptr && c->mInstanceId == id)
+                                         c->finishVendoryMode (on, generation);
+                                 });
+}
+
+void MainTraitement::finishVendoryMode (bool on, int generation)
+{
+    if (generation != mVendoryGeneration || gApplicationQuitting)
+        return;
+    if (on)
+    {
+        sendParameter (lumoSimuMode, storeSimuMode);
+        sendParameter (lumoReverbOnOff, 0);
+        sendParameter (lumoEqOnOff, 0);
+        sendParameter (lumoSimuOnOff, 1);
+    }
+    else
+    {
+        // Never-saved values (-1) are not sent.
+        for (int i = 0; i < savedParameters; ++i)
+            if (mSavedStoreParameters[(size_t) i] >= 0.0f)
+                sendParameter (i, (int) mSavedStoreParameters[(size_t) i]);
+        restoreStoreCabinet();
+    }
+    sendVendoryModeFlag (on);
+}
+
+void MainTraitement::restoreStoreCabinet()
+{
+    const auto cabinet = mCurrentCabinet;
+    if (cabinet.location == LocationOnline)
+    {
+        if (! cabinet.isMakerCabinet)
+            return;
+        if (mPreviewDownloadThread->mProgress.load() == 1.0 && mPreviewCabinetName == cabinet.name
+            && ! gPreviewCabinetData.isEmpty())
+        {
+            loadPreviewCabinet (cabinet.name);
+            return;
+        }
+        const auto address = online::previewCabinetAddress (cabinetDataURL.get(), cabinet.name);
+        if (address.isEmpty())
+            return;
+        mPreviewDownloadThread->setDownloadToMemory (juce::URL (address), cabinet.name, &gPreviewCabinetData);
+        mPreviewDownloadThread->startDownload();
+    }
+    else if (cabinet.location == LocationComputer)
+    {
+        if (cabinet.isMakerCabinet)
+            sendLumoCurrentCabinet (getQrlFile (cabinet.name), mirror (lumoMicrophone), mirror (lumoFrontBack));
+        else
+            sendLumoUserImpulse (6, cabinet.file.getFullPathName(), 5, 0, cabinet.file.getFileNameWithoutExtension(),
+                                 false);
+    }
+}
+
+bool MainTraitement::loadPreviewCabinet (const juce::String& name)
+{
+    if (name.isEmpty())
+        return false;
+    const juce::MemoryBlock package (gPreviewCabinetData);
+    if (parseCabinetPackage (package, name, mPreviewCabinet) != 1)
+        return false;
+    refreshPreviewCabinet();
+    if (mPreviewCabinet.header == nullptr)
+        return true;
+    const auto& header = *mPreviewCabinet.header;
+    auto& table = mMicrophoneTables[(size_t) previewMicTable];
+    for (int m = 0; m < micCount; ++m)
+    {
+        auto& mic = table[(size_t) m];
+        mic.id = header[(size_t) (micIdOffset + m)];
+        mic.type = juce::jmin ((int) header[(size_t) (micTypeOffset + m)], maxMicType);
+        juce::String text;
+        for (int k = 0; k < micNameBytes; ++k)
+        {
+            const auto c = header[(size_t) (micNameOffset + micNameBytes * m + k)];
+            if (c == 0)
+                break;
+            text += juce::String::charToString ((juce::juce_wchar) c);
+        }
+        mic.name = mic.secondName = text;
+    }
+    return true;
+}
+
+void MainTraitement::refreshPreviewCabinet()
+{
+    if (isRXFamily (mDeviceType))
+        sendPreviewCabinet (mPreviewCabinet, mirror (rxMicrophone), mirror (rxPosition));
+    else
+        sendPreviewCabinet (mPreviewCabinet, mirror (lumoMicrophone), mirror (lumoFrontBack));
+}
+
+// --- Online threads -----------------------------------------------------------
+
+void MainTraitement::downloadThreadFinished()
+{
+    auto* thread = mPreviewDownloadThread.get();
+    if (thread == nullptr || ! thread->hasSucceeded())
+        return;
+    const auto name = thread->getTag();
+    postToMessageThread ([name] (MainTraitement& c) { c.previewDownloaded (name); });
+}
+
+// On the message thread: a download whose cabinet is no longer the one shown,
+// or that arrives after the store mode ended, is dropped.
+void MainTraitement::previewDownloaded (const juce::String& name)
+{
+    auto* thread = mPreviewDownloadThread.get();
+    if (thread == nullptr || ! thread->hasSucceeded() || thread->getTag() != name)
+        return;
+    bool wanted = false;
+    if (isRXFamily (mDeviceType))
+        wanted = mVendoryMode;
+    else if (mVendoryActive)
+        wanted = name == mStoreSelectedCabinet.name;
+    else
+        wanted = mCurrentCabinet.isMakerCabinet && mCurrentCabinet.location == LocationOnline
+                 && mCurrentCabinet.name == name;
+    if (! wanted)
+        return;
+    mPreviewCabinetName = name;
+    loadPreviewCabinet (name);
+}
+
+void MainTraitement::cxrListThreadFinished()
+{
+    const int status = gCxrListThread.mStatus, state = gCxrListThread.mState;
+    gDebugLog.logMessage ("Cxr Status Arg1  = %i Arg2  = %i", status, state);
+    if (state != threadFinished || gCxrListThread.threadShouldExit())
+        return;
+    postToMessageThread ([status] (MainTraitement& c) { c.computerCabinetsListed (status); });
+}
+
+void MainTraitement::computerCabinetsListed (int status)
+{
+    if (status != listedStatus && status != listedAgainStatus)
+    {
+        gDebugLog.logMessage ("Err 413 : Arg = %i", status);
+        return;
+    }
+    updateComputerCabinets();
+    if (gServerReachable && gInternetInfosThread.mState == threadFinished)
+        startUserCabinetCheck();
+    if (filterSourcesReady())
+        gFilterThread.startFiltering (0);
+}
+
+void MainTraitement::internetInfosThreadFinished()
+{
+    if (! gServerReachable)
+        return;
+    postToMessageThread ([] (MainTraitement& c) { c.catalogueRead(); });
+}
+
+void MainTraitement::catalogueRead()
+{
+    gInternetInfosThread.clearActions();
+    gDebugLog.logMessage ("IIS Status Arg1 = %i", gInternetInfosThread.mServerAccessResult.load());
+    const int listed = gCxrListThread.mStatus;
+    if (gCxrListThread.mState == threadFinished && (listed == listedStatus || listed == listedAgainStatus))
+        startUserCabinetCheck();
+    gFilterThread.setOnlineCabinets (gInternetInfosThread.getCatalogueCabinets());
+    if (filterSourcesReady())
+        gFilterThread.startFiltering (0);
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBProtocol.h"
+#include "devicelink/USBThread.h"
+#include "online/OnlineGlobals.h"
+#include "support/ControllerFixture.h"
+#include "support/LinkTestSupport.h"
+#include "support/LocalService.h"
+#include "support/PreviewPackages.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
+
+using rx310test::SimulatedDevice;
+using rx310test::SimulatedLink;
+
+namespace
+{
+class StorePreview : public rx310test::ControllerFixture
+{
+protected:
+    void TearDown() override
+    {
+        linkthreads::shutdown();
+        ControllerFixture::TearDown();
+    }
+
+    // The parameter and command reports the device received, as text, in order.
+    static juce::StringArray trace (const SimulatedDevice& device)
+    {
+        juce::StringArray out;
+        for (const auto& r : device.received())
+        {
+            if (r[0] == ReportParameter)
+                out.add ("p" + juce::String (r[1]) + "=" + juce::String (r[2]));
+            else if (r[0] == ReportCommand && (r[1] == MsgStoreMode || r[1] == MsgEnterStoreMode))
+                out.add ("m" + juce::String (r[1]) + (r[1] == MsgStoreMode ? "," + juce::String (r[2]) : juce::String()));
+        }
+        return out;
+    }
+
+    static bool waitFor (const SimulatedDevice& device, const juce::String& last)
+    {
+        return rx310test::pumpUntil ([&] { return trace (device).contains (last); }, 3000);
+    }
+};
+} // namespace
+
+TEST_F (StorePreview, ALumoArcadeSoundIsSavedChangedAndRestored)
+{
+    auto& c = controller();
+    SimulatedLink link (SimulatedDevice::lumo());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    c.mDeviceType = DeviceTypeLumo;
+    // The device's own report of its sound comes first; then the test's sound.
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (49).value != -1; }, 3000));
+    rx310test::pumpFor (100);
+    // The sound playing: an arcade preset with its own values.
+    const int values[] = { 1, 3, 10, 50, 50, 1, 0, 2, 4, 1, 1, 1, 1, 5, 20, 30, 0, 1, 0, 20, 20, 20, 20, 20, 60,
+                           1, 3, 50, 0, 0, 0, 0, 0, 0, 1 };
+    for (int i = 0; i < 35; ++i)
+        MainTraitement::setParameterMirror (i, values[i]);
+    c.mArcadePreset = true;
+    link.device().clearReceived();
+
+    c.setVendoryMode (true);
+    EXPECT_TRUE (c.mVendoryActive);
+    ASSERT_TRUE (waitFor (link.device(), "m25,1"));
+    // One pass sends its message before its parameters, in index order.
+    EXPECT_EQ (trace (link.device()), juce::StringArray ({ "m28", "p34=0", "m25,1", "p6=1", "p7=7", "p17=0", "p25=0" }))
+        << trace (link.device()).joinIntoString (" ");
+
+    link.device().clearReceived();
+    c.setVendoryMode (false);
+    ASSERT_TRUE (waitFor (link.device(), "m25,0"));
+    // Arcade back first, then every value the store mode changed, then the flag.
+    EXPECT_EQ (trace (link.device()), juce::StringArray ({ "p34=1", "m25,0", "p6=0", "p7=2", "p17=1", "p25=1" }))
+        << trace (link.device()).joinIntoString (" ");
+    for (int i : { 6, 7, 17, 25, 34 })
+        EXPECT_EQ (MainTraitement::getParameterMirrorAt (i).value, values[i]) << i;
+}
+
+TEST_F (StorePreview, RXFamilyAndNothingSavedSendOnlyTheFlag)
+{
+    auto& c = controller();
+    {
+        SimulatedLink link (SimulatedDevice::rx310());
+        link.start();
+        ASSERT_TRUE (link.waitLinked());
+        c.mDeviceType = DeviceTypeRX310;
+        link.device().clearReceived();
+        c.setVendoryMode (true);
+        ASSERT_TRUE (waitFor (link.device(), "m25,1"));
+        EXPECT_EQ (trace (link.device()), juce::StringArray ("m25,1"));
+        EXPECT_TRUE (c.mVendoryMode);
+        linkthreads::shutdown();
+    }
+    SimulatedLink link (SimulatedDevice::lumo());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    c.mDeviceType = DeviceTypeLumo;
+    link.device().clearReceived();
+    c.setVendoryMode (false); // never entered: nothing saved to restore
+    ASSERT_TRUE (waitFor (link.device(), "m25,0"));
+    EXPECT_EQ (trace (link.device()), juce::StringArray ("m25,0"));
+}
+
+// The preview download: only the cabinet still shown is loaded; the one the
+// editor showed before the store mode comes back on leaving, without a new request.
+TEST_F (StorePreview, LateDownloadsAreDroppedAndTheCabinetComesBack)
+{
+    auto& c = controller();
+    rx310test::LocalService service;
+    ASSERT_TRUE (service.isRunning());
+    service.useAsServiceRoot();
+    rx310test::putPreviewPackage (service, "Big Box", 1);
+    rx310test::putPreviewPackage (service, "Box #2", 2);
+    SimulatedLink link (SimulatedDevice::lumo());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    c.mDeviceType = DeviceTypeLumo;
+
+    // In the store the user chose "Box #2" while "Big Box" was still coming.
+    c.mVendoryActive = true;
+    c.mStoreSelectedCabinet.name = "Box #2";
+    auto download = [&] (const juce::String& name)
+    {
+        c.mPreviewDownloadThread->setDownloadToMemory (
+            juce::URL (cabinetDataURL.get() + "qrl_preview_cabinets/" + juce::URL::addEscapeChars (name, false) + ".kscab"),
+            name, &gPreviewCabinetData);
+        c.mPreviewDownloadThread->startDownload();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.mPreviewDownloadThread->isThreadRunning(); }, 10000));
+        rx310test::pumpFor (50);
+    };
+    download ("Big Box");
+    EXPECT_EQ (c.mPreviewCabinetName, "");
+    EXPECT_EQ (c.mPreviewCabinet.name, "");
+    download ("Box #2");
+    EXPECT_EQ (c.mPreviewCabinetName, "Box #2");
+    EXPECT_EQ (c.mPreviewCabinet.name, "Box #2");
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! linkthreads::currentSendThread()->mTransferBusy; }, 10000));
+
+    // The editor's own current cabinet was the online "Box #2": leaving the
+    // store loads the package again and asks the service for nothing.
+    c.mCurrentCabinet.name = "Box #2";
+    c.mCurrentCabinet.isMakerCabinet = true;
+    c.mCurrentCabinet.location = LocationOnline;
+    c.mPreviewDownloadThread->mProgress = 1.0;
+    const auto requestsBefore = service.requests().size();
+    const auto transfersBefore = link.device().transfers().size();
+    c.setVendoryMode (false);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return link.device().transfers().size() > transfersBefore; }, 5000));
+    EXPECT_EQ (service.requests().size(), requestsBefore);
+    EXPECT_EQ (link.device().transfers().back().kind, 5);
+
+    // After the store mode, a download for another cabinet is dropped.
+    download ("Big Box");
+    EXPECT_EQ (c.mPreviewCabinetName, "Box #2");
+}
