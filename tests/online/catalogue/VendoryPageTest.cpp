@@ -1,0 +1,173 @@
+#include "../OnlineTestSupport.h"
+
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "online/OnlineGlobals.h"
+#include "online/catalogue/CatalogueSelection.h"
+#include "online/catalogue/VendoryPage.h"
+#include "support/ControllerFixture.h"
+#include "support/LinkTestSupport.h"
+#include "support/LocalService.h"
+#include "support/PreviewPackages.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
+
+using namespace catalogue;
+using rx310test::SimulatedDevice;
+using rx310test::SimulatedLink;
+
+namespace
+{
+struct RecordingDialogs : CatalogueDialogs
+{
+    juce::StringArray shown;
+    void showMessage (bool, const juce::String& title, const juce::String&) override { shown.add (title); }
+};
+
+class VendoryPageTest : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        ASSERT_TRUE (service.isRunning());
+        controller();
+        service.useAsServiceRoot();
+        folder = rx310test::temporaryHome().getNonexistentChildFile ("cabinets", "", false);
+        ASSERT_TRUE (folder.createDirectory());
+        gCabinetsFolder = folder;
+        rx310test::PackageSpec spec;
+        spec.attributes = { { "Version", "2" }, { "InfDate", "2020-01-01" }, { "Size", "5" }, { "Instrument", "0" },
+                            { "Date", "2014-03-21" }, { "Studio", "Studio K" } };
+        spec.description = "A cabinet";
+        spec.mics = { "M1", "M2" };
+        const auto package = rx310test::makePackage (spec);
+        for (auto name : { "Big Box", "alpha", "Zed" })
+            folder.getChildFile (juce::String (name) + ".kscab").replaceWithData (package.getData(), package.getSize());
+        gInternetInfosThread.reset();
+        gInternetInfosThread.applyCategoriesReply (
+            "<reply><category catID=\"1\" catName=\"Guitar\" catDescription=\"Closed backs\">"
+            "<cabsNotBought a=\"4\" b=\"99\" c=\"2\"/><cabsBought d=\"3\"/></category>"
+            "<category catID=\"2\" catName=\"Bass\"><cabsNotBought a=\"3\"/></category></reply>");
+        gInternetInfosThread.applyProductsReply ("<reply><products><cab id=\"4\" name=\"Big Box\" cabSize=\"4x12\"/>"
+                                                 "<cab id=\"2\" name=\"alpha\" cabSize=\"1x12\"/>"
+                                                 "<cab id=\"3\" name=\"Zed\" cabSize=\"2x12\"/></products></reply>");
+        gInternetInfosThread.mSuccess = true;
+        gServerReachable = true;
+        gUserLoggedIn = true;
+    }
+    void TearDown() override
+    {
+        linkthreads::shutdown();
+        gInternetInfosThread.reset();
+        gInternetInfosThread.mSuccess = false;
+        gUserLoggedIn = false;
+        folder.deleteRecursively();
+        ControllerFixture::TearDown();
+    }
+
+    juce::File folder;
+    rx310test::LocalService service;
+};
+
+juce::String names (const juce::Array<CatalogueProduct>& list)
+{
+    juce::StringArray out;
+    for (const auto& p : list)
+        out.add (p.name);
+    return out.joinIntoString (",");
+}
+} // namespace
+
+TEST_F (VendoryPageTest, BrowseBothFamiliesWithoutAskingAtConstruction)
+{
+    for (const bool rx : { true, false })
+    {
+        int checks = 0;
+        std::unique_ptr<VendoryPage> page;
+        if (rx)
+            page = std::make_unique<RXVendoryComponent> (controller(), 0.75f, [&] { ++checks; return true; });
+        else
+            page = std::make_unique<LumoVendoryComponent> (controller(), 0.75f, [&] { ++checks; return true; });
+        EXPECT_EQ (checks, 0) << "construction asks nothing";
+        EXPECT_EQ (page->getWidth(), rx ? 1425 : 1467);
+        EXPECT_EQ (service.requests().size(), 0);
+
+        page->timerTick();
+        EXPECT_EQ (names (page->getProducts()), "alpha,Big Box,Zed") << rx;
+        EXPECT_EQ (page->getSelectedRow(), -1);
+
+        page->showCabinet (1, false);
+        EXPECT_EQ (page->getSelectedProduct().name, "Big Box");
+        EXPECT_EQ (checks, rx ? 1 : 0);
+        page->showCabinet (nextRow (page->getSelectedRow(), 3), false);
+        page->showCabinet (nextRow (page->getSelectedRow(), 3), false);
+        EXPECT_EQ (page->getSelectedProduct().name, "alpha") << "wrapped to the first";
+        page->showCabinet (-1, true);
+        EXPECT_EQ (page->getSelectedRow(), -1);
+    }
+}
+
+TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
+{
+    auto& c = controller();
+    SimulatedLink link (SimulatedDevice::rx310());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    c.mDeviceType = DeviceTypeRX310;
+    c.setVendoryMode (true);
+    rx310test::putPreviewPackage (service, "Big Box", 1);
+    rx310test::putPreviewPackage (service, "Zed", 2);
+    RXVendoryComponent page (c, 1.0f, [] { return true; });
+    page.timerTick();
+    page.showCabinet (1, false);
+
+    cabinetDataURL = service.root() + "~slow/kestrune_data/qrl/";
+    page.downloadPreview (page.getSelectedProduct());
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return page.getWaitText() == kConnectingText; }, 5000));
+
+    // Another cabinet while that one still comes: only the second is heard.
+    cabinetDataURL = service.root() + "kestrune_data/qrl/";
+    page.showCabinet (2, false);
+    ASSERT_EQ (page.getSelectedProduct().name, "Zed");
+    page.downloadPreview (page.getSelectedProduct());
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return c.mPreviewCabinet.name == "Zed"; }, 15000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return ! page.isWaitVisible(); }, 15000));
+    // The first may have been stopped before it reached the service.
+    const auto requests = service.requests();
+    ASSERT_GE (requests.size(), 1);
+    EXPECT_TRUE (requests.getLast()["rawPath"].toString().endsWith ("qrl_preview_cabinets/Zed.kscab"));
+    EXPECT_EQ (c.mPreviewCabinetName, "Zed");
+
+    // A missing package: the page is ready again, with no wait text.
+    cabinetDataURL = service.root() + "kestrune_data/qrl/";
+    service.remove ("kestrune_data/qrl/qrl_preview_cabinets/Big Box.kscab");
+    page.showCabinet (1, false);
+    page.downloadPreview (page.getSelectedProduct());
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return ! c.mPreviewDownloadThread->isThreadRunning(); }, 10000));
+    rx310test::pumpFor (100);
+    page.timerTick();
+    EXPECT_FALSE (page.isWaitVisible());
+    EXPECT_EQ (c.mPreviewCabinetName, "Zed") << "the loaded preview stays the one named";
+}
+
+TEST_F (VendoryPageTest, ADeletedPageHearsNothing)
+{
+    auto& c = controller();
+    c.mDeviceType = DeviceTypeLumo;
+    rx310test::putPreviewPackage (service, "Zed", 2);
+    cabinetDataURL = service.root() + "~slow/kestrune_data/qrl/";
+    for (int i = 0; i < 20; ++i)
+    {
+        auto page = std::make_unique<LumoVendoryComponent> (c, 0.5f, [] { return true; });
+        page->timerTick();
+        if (i == 0)
+            page->downloadPreview (rowOrEmpty (page->getProducts(), 2));
+        gFilterThread.startFiltering (1);
+        gInternetInfosThread.startActions();
+        rx310test::pumpFor (i % 3);
+        page.reset();
+    }
+    rx310test::pumpFor (50);
+    c.mPreviewDownloadThread->signalThreadShouldExit();
+}
