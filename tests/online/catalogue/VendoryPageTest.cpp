@@ -171,3 +171,35 @@ TEST_F (VendoryPageTest, ADeletedPageHearsNothing)
     rx310test::pumpFor (50);
     c.mPreviewDownloadThread->signalThreadShouldExit();
 }
+
+// Pictures of both pages at the three sizes, in list mode and in details
+// mode with hovered stars (catalogue-<family>-<mode>-<size>.png).
+TEST_F (VendoryPageTest, Screens)
+{
+    for (const bool rx : { true, false })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            std::unique_ptr<VendoryPage> page;
+            if (rx)
+                page = std::make_unique<RXVendoryComponent> (controller(), scale, [] { return true; });
+            else
+                page = std::make_unique<LumoVendoryComponent> (controller(), scale, [] { return true; });
+            page->timerTick();
+            const auto size = juce::String (juce::roundToInt (scale * 100));
+            const auto base = juce::String ("catalogue-") + (rx ? "rx" : "lumo");
+            auto write = [&] (const juce::String& mode)
+            {
+                const auto image = page->createComponentSnapshot (page->getLocalBounds());
+                const auto out = juce::File (RX310_SCREENSHOT_DIR).getChildFile (base + "-" + mode + "-" + size + ".png");
+                out.getParentDirectory().createDirectory();
+                out.deleteFile();
+                juce::FileOutputStream stream (out);
+                ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+            };
+            write ("list");
+            page->showCabinet (1, false);
+            for (int k = 0; k < 3; ++k)
+                page->getStar (k)->setVisible (true);
+            write ("details");
+        }
+}
