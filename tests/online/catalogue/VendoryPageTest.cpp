@@ -1,7 +1,11 @@
 #include "../OnlineTestSupport.h"
+#include "../ServiceKeyPair.h"
 
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
+#include "devicelink/USBProtocol.h"
+#include "online/account/AccountSettings.h"
+#include "online/account/PasswordEnvelope.h"
 #include "online/OnlineGlobals.h"
 #include "online/catalogue/CatalogueSelection.h"
 #include "online/catalogue/VendoryPage.h"
@@ -202,4 +206,68 @@ TEST_F (VendoryPageTest, Screens)
                 page->getStar (k)->setVisible (true);
             write ("details");
         }
+}
+
+TEST_F (VendoryPageTest, VoteFromTheStarsAndLeaveTheStore)
+{
+    auto& c = controller();
+    SimulatedLink link (SimulatedDevice::rx310());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    c.mDeviceType = DeviceTypeRX310;
+    c.setVendoryMode (true);
+
+    TestKeyPair keys;
+    service.put ("account/key", keys.privateNumbers());
+    service.put ("account/users.json", "{\"a+b@x.org\": \"pw\"}");
+    service.put ("account/vote_ids.json", "[4]");
+    account::setEnvelopePublicKey (keys.publicPem());
+    gUserLogin = juce::String ("a+b@x.org");
+    gEncryptedPassword = encryptPassword ("pw");
+
+    auto dialogs = std::make_shared<RecordingDialogs>();
+    RXVendoryComponent page (c, 1.0f, [] { return true; }, dialogs);
+    page.timerTick();
+    page.showCabinet (1, false);
+    ASSERT_EQ (page.getSelectedProduct().id, 4);
+    page.vote (2);
+    page.vote (4); // ignored while the first runs
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return dialogs->shown.size() > 0; }, 20000));
+    EXPECT_EQ (dialogs->shown.joinIntoString ("|"), "Thank you");
+    EXPECT_TRUE (page.getSelectedProduct().rated);
+    EXPECT_EQ (page.getSelectedProduct().rating, 3);
+    EXPECT_EQ (service.requests().size(), 1);
+    page.vote (1);
+    rx310test::pumpFor (50);
+    EXPECT_EQ (service.requests().size(), 1) << "a rated cabinet takes no vote";
+
+    page.showCabinet (2, false); // id 3: unknown to the service
+    page.vote (0);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return dialogs->shown.size() > 1; }, 20000));
+    EXPECT_EQ (dialogs->shown[1], "Error!");
+    account::setEnvelopePublicKey ({});
+    gEncryptedPassword = juce::String();
+
+    // Leaving the store: the device hears {25, 0}.
+    link.device().clearReceived();
+    auto* leave = dynamic_cast<juce::Button*> (
+        [&]() -> juce::Component*
+        {
+            for (auto* child : page.getChildren())
+                if (child->getName() == "Vendory Button")
+                    return child;
+            return nullptr;
+        }());
+    ASSERT_NE (leave, nullptr);
+    leave->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&]
+                                       {
+                                           for (const auto& r : link.device().received())
+                                               if (r[0] == ReportCommand && r[1] == MsgStoreMode && r[2] == 0)
+                                                   return true;
+                                           return false;
+                                       },
+                                       5000));
+    EXPECT_FALSE (c.mVendoryActive);
+    EXPECT_FALSE (c.mVendoryRequested);
 }
