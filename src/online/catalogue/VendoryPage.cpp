@@ -584,4 +584,8 @@ RXVendoryComponent::RXVendoryComponent (MainTraitement& controller, float scale,
     : VendoryPage ("RXVendoryComponent", catalogue::rxLayout(), controller, scale, std::move (checkAccess),
                    std::move (dialogs))
 {
+    // The device state the page shows is asked for once.
+    if (auto* send = linkthreads::currentSendThread())
+        for (const int request : catalogue::kRXStartRequests)
+            send->queueMessage ({ (uint8_t) request });
 }

@@ -226,7 +226,24 @@ TEST_F (VendoryPageTest, VoteFromTheStarsAndLeaveTheStore)
     gEncryptedPassword = encryptPassword ("pw");
 
     auto dialogs = std::make_shared<RecordingDialogs>();
+    link.device().clearReceived();
     RXVendoryComponent page (c, 1.0f, [] { return true; }, dialogs);
+    // The page asks for the device state once, in its order.
+    juce::Array<int> asked;
+    ASSERT_TRUE (rx310test::pumpUntil ([&]
+                                       {
+                                           asked.clear();
+                                           for (const auto& r : link.device().received())
+                                               if (r[0] == ReportCommand && r[1] != MsgStoreMode)
+                                                   asked.add (r[1]);
+                                           return asked.size() >= 6;
+                                       },
+                                       5000));
+    // Queued as 10, 11, 26, 22, 23, 24; the send pass empties its mailbox by slot.
+    juce::StringArray text;
+    for (auto n : asked)
+        text.add (juce::String (n));
+    EXPECT_EQ (text.joinIntoString (","), "10,11,22,23,24,26");
     page.timerTick();
     page.showCabinet (1, false);
     ASSERT_EQ (page.getSelectedProduct().id, 4);
