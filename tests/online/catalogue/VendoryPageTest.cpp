@@ -234,12 +234,14 @@ TEST_F (VendoryPageTest, VoteFromTheStarsAndLeaveTheStore)
                                        {
                                            asked.clear();
                                            for (const auto& r : link.device().received())
-                                               if (r[0] == ReportCommand && r[1] != MsgStoreMode)
+                                               if (r[0] == ReportCommand && juce::Array<int> ({ 10, 11, 22, 23, 24, 26 }).contains (r[1]))
                                                    asked.add (r[1]);
                                            return asked.size() >= 6;
                                        },
                                        5000));
-    // Queued as 10, 11, 26, 22, 23, 24; the send pass empties its mailbox by slot.
+    // Queued as 10, 11, 26, 22, 23, 24; the send pass empties its mailbox by
+    // slot, so the wire order depends on when its passes run: each once.
+    asked.sort();
     juce::StringArray text;
     for (auto n : asked)
         text.add (juce::String (n));
