@@ -121,7 +121,14 @@ public:
     }
     void selectedRowsChanged (int lastRowSelected) override
     {
-        mPage.applyCategoryFilter (lastRowSelected);
+        if (mPage.mLayout.rx)
+            mPage.applyCategoryFilter (lastRowSelected);
+        else
+        {
+            // The list is rebuilt when the filter pass this starts has ended.
+            mPage.resetSearchFilters();
+            mPage.selectCategory (lastRowSelected);
+        }
         mPage.showCabinet (-1, false);
     }
 
@@ -271,6 +278,22 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
         addChildComponent (star);
     }
 
+    if (! mLayout.rx)
+    {
+        mSearchField.addListener (this);
+        addAndMakeVisible (mSearchField);
+        mSearchLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+        addAndMakeVisible (mSearchLabel);
+        for (auto* toggle : { &mGuitarToggle, &mBassToggle, &mLocalToggle, &mOnlineToggle })
+        {
+            toggle->setButtonText (toggle->getName());
+            toggle->setToggleState (true, juce::dontSendNotification);
+            toggle->setColour (juce::ToggleButton::textColourId, juce::Colours::white);
+            toggle->addListener (this);
+            addAndMakeVisible (toggle);
+        }
+    }
+
     setSize (mLayout.rx ? mBackground.getWidth() : juce::roundToInt (kLumoWidth * mScale),
              mLayout.rx ? mBackground.getHeight() : juce::roundToInt (kLumoHeight * mScale));
     layoutChildren();
@@ -330,6 +353,17 @@ void VendoryPage::layoutChildren()
                               scaled (166, s), scaled (69, s));
     mOnlineComponent.setBounds (scaled (mLayout.online.x, s), scaled (mLayout.online.y, s), scaled (182, s),
                                 scaled (75, s));
+    if (! mLayout.rx)
+    {
+        place (mSearchField, { 450, 175, 160, 22 });
+        place (mSearchLabel, { 480, 210, 168, 22 });
+        mSearchField.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (18 * s)));
+        mSearchLabel.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (18 * s)));
+        place (mGuitarToggle, { 450, 265, 78, 22 });
+        place (mBassToggle, { 450, 285, 78, 22 });
+        place (mLocalToggle, { 528, 265, 100, 22 });
+        place (mOnlineToggle, { 528, 285, 100, 22 });
+    }
     const auto* xs = mLayout.rx ? kRXStarX : kLumoStarX;
     const int y = mLayout.rx ? kRXStarY : kLumoStarY;
     for (int k = 0; k < kStars; ++k)
@@ -358,6 +392,9 @@ void VendoryPage::refreshCatalogueLists()
 
 void VendoryPage::applyCategoryFilter (int categoryRow)
 {
+    // A running filter pass reports when it ends; the list is rebuilt then.
+    if (! mLayout.rx && (categoryRow < 0 || gFilterThread.mState == 1))
+        return;
     mSelectedCategory = rowOrEmpty (mCategories, categoryRow);
     std::shared_ptr<const FilterSnapshot> snapshot;
     if (! mLayout.rx)
@@ -366,8 +403,45 @@ void VendoryPage::applyCategoryFilter (int categoryRow)
     mProducts = cabinetList (mSelectedCategory, gInternetInfosThread.getCatalogueProducts(),
                              filtered ? &snapshot->mFilteredMakerList : nullptr);
     mSelectedProduct = rowOrEmpty (mProducts, 0);
+    if (! mLayout.rx)
+    {
+        mSearchLabel.setText (availableItemsText (mProducts.size()), juce::dontSendNotification);
+        mCabList.selectRow (0);
+    }
     mCabList.updateContent();
     mCabList.repaint();
+}
+
+void VendoryPage::selectCategory (int categoryRow)
+{
+    mSelectedCategory = rowOrEmpty (mCategories, categoryRow);
+}
+
+void VendoryPage::resetSearchFilters()
+{
+    for (auto* toggle : { &mGuitarToggle, &mBassToggle, &mLocalToggle, &mOnlineToggle })
+        toggle->setToggleState (true, juce::dontSendNotification);
+    gFilterThread.setCategoryFilter (CabinetGuitar, true);
+    gFilterThread.setCategoryFilter (CabinetBass, true);
+    gFilterThread.setLocationFilter (LocationDevice, true);
+    gFilterThread.setLocationFilter (LocationComputer, true);
+    gFilterThread.setLocationFilter (LocationOnline, true);
+    mSearchField.setText ({}, juce::dontSendNotification);
+    gFilterThread.setSearchText ({});
+    gFilterThread.startFiltering (1);
+}
+
+void VendoryPage::setSearchText (const juce::String& text)
+{
+    mSearchField.setText (text, juce::dontSendNotification);
+    gFilterThread.setSearchText (text);
+    gFilterThread.startFiltering (1);
+}
+
+void VendoryPage::textEditorTextChanged (juce::TextEditor& editor)
+{
+    if (&editor == &mSearchField)
+        setSearchText (editor.getText());
 }
 
 void VendoryPage::showCabinet (int row, bool reselect)
@@ -480,6 +554,22 @@ void VendoryPage::buttonClicked (juce::Button* button)
         showCabinet (previousRow (mSelectedRow, n), false);
     else if (button == mDownloadButton.get())
         downloadPreview (mSelectedProduct);
+    else if (button == &mGuitarToggle || button == &mBassToggle)
+    {
+        gFilterThread.setCategoryFilter (button == &mGuitarToggle ? CabinetGuitar : CabinetBass, button->getToggleState());
+        gFilterThread.startFiltering (1);
+    }
+    else if (button == &mLocalToggle)
+    {
+        gFilterThread.setLocationFilter (LocationDevice, button->getToggleState());
+        gFilterThread.setLocationFilter (LocationComputer, button->getToggleState());
+        gFilterThread.startFiltering (1);
+    }
+    else if (button == &mOnlineToggle)
+    {
+        gFilterThread.setLocationFilter (LocationOnline, button->getToggleState());
+        gFilterThread.startFiltering (1);
+    }
     else if (button == &mVendoryButton)
     {
         mController.mVendoryRequested = false;

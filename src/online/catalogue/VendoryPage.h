@@ -37,6 +37,7 @@ const VendoryLayout& rxLayout();
 class VendoryPage : public juce::Component,
                     private juce::Timer,
                     private juce::Button::Listener,
+                    private juce::TextEditor::Listener,
                     private InternetInfosThread::Listener,
                     private FilterThread::Listener
 {
@@ -62,6 +63,11 @@ public:
     PreviewDownloadState& previewState() { return mPreview; }
     juce::Component* getStar (int index) const;
     void vote (int starIndex);
+    // Lumo: every filter toggle on, no search text, a filter pass started.
+    void resetSearchFilters();
+    void setSearchText (const juce::String& text);
+    juce::String getSearchLabelText() const { return mSearchLabel.getText(); }
+    void selectCategory (int categoryRow);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -74,6 +80,7 @@ private:
 
     void timerCallback() override { timerTick(); }
     void buttonClicked (juce::Button* button) override;
+    void textEditorTextChanged (juce::TextEditor& editor) override;
     void internetInfosThreadFinished() override { mCatalogueAnswerArrived = true; }
     void filterThreadFinished (FilterThread*) override { mFilterFinished = true; }
     void takeCategories();
@@ -107,6 +114,10 @@ private:
     juce::ImageButton mVendoryButton { "Vendory Button" };
     juce::ImageComponent mOnlineComponent { "Online Component" };
     std::unique_ptr<BrevionAnimButton> mDownloadButton;
+    juce::TextEditor mSearchField { "Search Field" };
+    juce::Label mSearchLabel { "Search Label" };
+    juce::ToggleButton mGuitarToggle { "Guitar" }, mBassToggle { "Bass" }, mLocalToggle { "Brev/Comp" },
+        mOnlineToggle { "Online" };
     juce::OwnedArray<juce::ImageComponent> mRateStars;
 
     PreviewDownloadState mPreview;

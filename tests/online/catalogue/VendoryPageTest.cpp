@@ -57,12 +57,18 @@ protected:
                                                  "<cab id=\"2\" name=\"alpha\" cabSize=\"1x12\"/>"
                                                  "<cab id=\"3\" name=\"Zed\" cabSize=\"2x12\"/></products></reply>");
         gInternetInfosThread.mSuccess = true;
+        // The Lumo page lists what the filter passes, as after the controller's catalogue read.
+        gFilterThread.setOnlineCabinets (gInternetInfosThread.getCatalogueCabinets());
+        gFilterThread.startFiltering (0);
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return gFilterThread.mState == 2; }, 10000));
         gServerReachable = true;
         gUserLoggedIn = true;
     }
     void TearDown() override
     {
         linkthreads::shutdown();
+        gFilterThread.setSearchText ({});
+        gFilterThread.reset (false);
         gInternetInfosThread.reset();
         gInternetInfosThread.mSuccess = false;
         gUserLoggedIn = false;
@@ -97,8 +103,22 @@ TEST_F (VendoryPageTest, BrowseBothFamiliesWithoutAskingAtConstruction)
         EXPECT_EQ (page->getWidth(), rx ? 1425 : 1467);
         EXPECT_EQ (service.requests().size(), 0);
 
-        page->timerTick();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { page->timerTick(); return page->getProducts().size() == 3; }, 10000))
+            << rx;
         EXPECT_EQ (names (page->getProducts()), "alpha,Big Box,Zed") << rx;
+        if (! rx)
+        {
+            EXPECT_EQ (page->getSearchLabelText(), "3 available items");
+            page->setSearchText ("zed");
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { page->timerTick(); return page->getProducts().size() == 1; }, 10000));
+            EXPECT_EQ (page->getSearchLabelText(), "1 available items");
+            page->setSearchText ("no such cabinet");
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { page->timerTick(); return page->getProducts().isEmpty(); }, 10000));
+            EXPECT_EQ (page->getSearchLabelText(), "0 available items");
+            EXPECT_EQ (page->getSelectedProduct().id, 0);
+            page->resetSearchFilters();
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { page->timerTick(); return page->getProducts().size() == 3; }, 10000));
+        }
         EXPECT_EQ (page->getSelectedRow(), -1);
 
         page->showCabinet (1, false);
