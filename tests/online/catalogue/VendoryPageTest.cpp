@@ -208,7 +208,7 @@ TEST_F (VendoryPageTest, Screens)
                 page = std::make_unique<RXVendoryComponent> (controller(), scale, [] { return true; });
             else
                 page = std::make_unique<LumoVendoryComponent> (controller(), scale, [] { return true; });
-            page->timerTick();
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { page->timerTick(); return page->getProducts().size() == 3; }, 10000));
             const auto size = juce::String (juce::roundToInt (scale * 100));
             const auto base = juce::String ("catalogue-") + (rx ? "rx" : "lumo");
             auto write = [&] (const juce::String& mode)
