@@ -1,5 +1,6 @@
 #include "online/catalogue/CatalogueSound.h"
 
+#include "controller/BrevionTables.h"
 #include "online/catalogue/CatalogueFacts.h"
 
 #include <cmath>
@@ -190,5 +191,10 @@ juce::String lumoPresetText (int parameter38, const juce::StringArray& presetNam
     if (parameter38 < 0 || parameter38 >= kLumoPresetValues)
         return {};
     return presetNames[parameter38];
+}
+juce::String previewCabinetLabel (int sizeCode, const juce::String& name)
+{
+    const auto layout = sizeCode >= 0 && sizeCode < kNumSpeakerLayouts ? gSpeakerLayoutNames[sizeCode] : gListSeparator;
+    return " " + layout + " : " + name;
 }
 } // namespace catalogue

@@ -76,4 +76,7 @@ int validMicrophone (double parameterValue);
 juce::String rxPresetText (int setupPreset, int presetSource, const juce::StringArray& presetNames);
 // The Lumo preset text; empty while parameter 38 is outside 0..128.
 juce::String lumoPresetText (int parameter38, const juce::StringArray& presetNames);
+// The RX "Cab Preview Label": " " + speaker layout + " : " + name; a size
+// code outside the layout table shows the list separator.
+juce::String previewCabinetLabel (int sizeCode, const juce::String& name);
 } // namespace catalogue

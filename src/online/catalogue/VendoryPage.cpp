@@ -8,6 +8,8 @@
 #include "online/catalogue/CatalogueFacts.h"
 #include "online/catalogue/CatalogueRows.h"
 #include "online/catalogue/CatalogueSelection.h"
+#include "online/catalogue/CatalogueSound.h"
+#include "editors/rx310/MicPositioner.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionAnimButton.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
@@ -278,6 +280,12 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
         addChildComponent (star);
     }
 
+    mPositioner = std::make_unique<MicPositioner>();
+    mPositioner->scaleFactor = mScale;
+    addChildComponent (mPositioner.get());
+    mPreviewLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    addChildComponent (mPreviewLabel);
+
     if (! mLayout.rx)
     {
         mSearchField.addListener (this);
@@ -353,6 +361,9 @@ void VendoryPage::layoutChildren()
                               scaled (166, s), scaled (69, s));
     mOnlineComponent.setBounds (scaled (mLayout.online.x, s), scaled (mLayout.online.y, s), scaled (182, s),
                                 scaled (75, s));
+    place (*mPositioner, { mLayout.waitLabel.getX(), 122, 521, 405 });
+    place (mPreviewLabel, { mLayout.waitLabel.getX(), 530, 521, 30 });
+    mPreviewLabel.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (24 * s)));
     if (! mLayout.rx)
     {
         place (mSearchField, { 450, 175, 160, 22 });
@@ -497,6 +508,25 @@ void VendoryPage::downloadPreview (const CatalogueProduct& product)
     mCabList.repaint();
 }
 
+// The loaded preview in the positioner and the label, once the controller names it.
+void VendoryPage::refreshPreviewState()
+{
+    mShownPreview = mController.mPreviewCabinetName;
+    const bool loaded = mShownPreview.isNotEmpty() && mController.mPreviewCabinet.name == mShownPreview;
+    mPositioner->setVisible (loaded);
+    mPreviewLabel.setVisible (loaded);
+    if (! loaded)
+    {
+        mShownPreview = {};
+        mPreviewLabel.setText ({}, juce::dontSendNotification);
+        return;
+    }
+    mPositioner->setCatalogueCabinet (mController.mPreviewCabinet);
+    mPreviewLabel.setText (previewCabinetLabel (mController.mPreviewCabinet.sizeCode, mShownPreview),
+                           juce::dontSendNotification);
+    mCabList.repaint();
+}
+
 void VendoryPage::previewFinished (bool succeeded)
 {
     mPreview.finished (succeeded, *mPort);
@@ -531,6 +561,8 @@ void VendoryPage::timerTick()
         applyCategoryFilter (mCategoryList.getSelectedRow());
     mOnlineComponent.setImage (gUserLoggedIn ? mOnlineImage : mOfflineImage);
 
+    if (mShownPreview != mController.mPreviewCabinetName)
+        refreshPreviewState();
     mPreview.tick (*mPort);
     if (mPort->isRunning() && mPort->getProgress() < 1.0 && mSelectedRow == -1)
         mCabList.repaint();

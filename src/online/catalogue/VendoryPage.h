@@ -14,6 +14,7 @@
 #include <memory>
 
 class BrevionAnimButton;
+class MicPositioner;
 class MainTraitement;
 
 namespace catalogue
@@ -67,6 +68,8 @@ public:
     void resetSearchFilters();
     void setSearchText (const juce::String& text);
     juce::String getSearchLabelText() const { return mSearchLabel.getText(); }
+    juce::String getPreviewLabelText() const { return mPreviewLabel.getText(); }
+    const MicPositioner* getPositioner() const { return mPositioner.get(); }
     void selectCategory (int categoryRow);
 
     void paint (juce::Graphics& g) override;
@@ -85,6 +88,7 @@ private:
     void filterThreadFinished (FilterThread*) override { mFilterFinished = true; }
     void takeCategories();
     void previewFinished (bool succeeded);
+    void refreshPreviewState();
     void layoutChildren();
     int starIndexOf (const juce::Component* c) const;
     juce::Image picture (const char* name) const;
@@ -114,6 +118,9 @@ private:
     juce::ImageButton mVendoryButton { "Vendory Button" };
     juce::ImageComponent mOnlineComponent { "Online Component" };
     std::unique_ptr<BrevionAnimButton> mDownloadButton;
+    std::unique_ptr<MicPositioner> mPositioner;
+    juce::Label mPreviewLabel { "Cab Preview Label" };
+    juce::String mShownPreview;
     juce::TextEditor mSearchField { "Search Field" };
     juce::Label mSearchLabel { "Search Label" };
     juce::ToggleButton mGuitarToggle { "Guitar" }, mBassToggle { "Bass" }, mLocalToggle { "Brev/Comp" },

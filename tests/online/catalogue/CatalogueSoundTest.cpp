@@ -1,3 +1,4 @@
+#include "controller/BrevionTables.h"
 #include "online/catalogue/CatalogueSound.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +134,11 @@ TEST (CatalogueSound, PresetTexts)
     EXPECT_EQ (lumoPresetText (-1, names), "");
     EXPECT_EQ (lumoPresetText (128, names), "P128");
     EXPECT_EQ (lumoPresetText (129, names), "");
+}
+
+TEST (CatalogueSound, PreviewCabinetLabel)
+{
+    EXPECT_EQ (previewCabinetLabel (5, "Big Box"), " 2x12 : Big Box");
+    EXPECT_EQ (previewCabinetLabel (22, "Big Box"), " " + gListSeparator + " : Big Box");
+    EXPECT_EQ (previewCabinetLabel (-1, "Big Box"), " " + gListSeparator + " : Big Box");
 }

@@ -8,6 +8,7 @@
 #include "online/account/PasswordEnvelope.h"
 #include "online/OnlineGlobals.h"
 #include "online/catalogue/CatalogueSelection.h"
+#include "editors/rx310/MicPositioner.h"
 #include "online/catalogue/VendoryPage.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
@@ -157,6 +158,8 @@ TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
     page.downloadPreview (page.getSelectedProduct());
     ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return c.mPreviewCabinet.name == "Zed"; }, 15000));
     ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return ! page.isWaitVisible(); }, 15000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return page.getPreviewLabelText().endsWith (" : Zed"); }, 5000));
+    EXPECT_TRUE (page.getPositioner()->isVisible());
     // The first may have been stopped before it reached the service.
     const auto requests = service.requests();
     ASSERT_GE (requests.size(), 1);
@@ -200,6 +203,10 @@ TEST_F (VendoryPageTest, ADeletedPageHearsNothing)
 // mode with hovered stars (catalogue-<family>-<mode>-<size>.png).
 TEST_F (VendoryPageTest, Screens)
 {
+    // A preview loaded as the controller loads one (no device here to hear it).
+    gPreviewCabinetData = rx310test::putPreviewPackage (service, "Big Box", 1);
+    controller().mPreviewCabinetName = "Big Box";
+    controller().loadPreviewCabinet ("Big Box");
     for (const bool rx : { true, false })
         for (const float scale : { 0.5f, 0.75f, 1.0f })
         {
@@ -222,6 +229,8 @@ TEST_F (VendoryPageTest, Screens)
             };
             write ("list");
             page->showCabinet (1, false);
+            page->timerTick();
+            EXPECT_TRUE (page->getPreviewLabelText().endsWith (" : Big Box"));
             for (int k = 0; k < 3; ++k)
                 page->getStar (k)->setVisible (true);
             write ("details");
