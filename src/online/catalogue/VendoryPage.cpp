@@ -308,9 +308,7 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
 
     mWatcher = std::make_unique<PreviewWatcher> (mController.mPreviewDownloadThread.get(),
                                                  [this] (bool ok) { previewFinished (ok); });
-    gInternetInfosThread.addListener (this);
-    if (! mLayout.rx)
-        gFilterThread.addListener (this);
+    mEars = std::make_unique<ThreadEars> (mCatalogueAnswerArrived, mFilterFinished, ! mLayout.rx);
     // The last catalogue run's result is taken now; nothing is asked.
     if (gInternetInfosThread.mSuccess)
         takeCategories();
@@ -322,12 +320,25 @@ VendoryPage::~VendoryPage()
 {
     stopTimer();
     // The threads are global: unregister whatever became of the controller.
-    gInternetInfosThread.removeListener (this);
-    gFilterThread.removeListener (this);
+    mEars.reset();
     mWatcher.reset();
     mVote.reset();
     mCategoryList.setModel (nullptr);
     mCabList.setModel (nullptr);
+}
+
+VendoryPage::ThreadEars::ThreadEars (std::atomic<bool>& catalogue, std::atomic<bool>& filter, bool hearFilter)
+    : mCatalogue (catalogue), mFilter (filter)
+{
+    gInternetInfosThread.addListener (this);
+    if (hearFilter)
+        gFilterThread.addListener (this);
+}
+
+VendoryPage::ThreadEars::~ThreadEars()
+{
+    gInternetInfosThread.removeListener (this);
+    gFilterThread.removeListener (this);
 }
 
 juce::Component* VendoryPage::getStar (int index) const

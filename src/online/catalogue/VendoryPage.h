@@ -38,9 +38,7 @@ const VendoryLayout& rxLayout();
 class VendoryPage : public juce::Component,
                     private juce::Timer,
                     private juce::Button::Listener,
-                    private juce::TextEditor::Listener,
-                    private InternetInfosThread::Listener,
-                    private FilterThread::Listener
+                    private juce::TextEditor::Listener
 {
 public:
     using AccessCheck = std::function<bool()>;
@@ -84,8 +82,6 @@ private:
     void timerCallback() override { timerTick(); }
     void buttonClicked (juce::Button* button) override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
-    void internetInfosThreadFinished() override { mCatalogueAnswerArrived = true; }
-    void filterThreadFinished (FilterThread*) override { mFilterFinished = true; }
     void takeCategories();
     void previewFinished (bool succeeded);
     void refreshPreviewState();
@@ -107,6 +103,24 @@ private:
     juce::Image mBackground, mPanelBackground, mRateIt, mRateItHover, mOnlineImage, mOfflineImage;
 
     std::atomic<bool> mCatalogueAnswerArrived { false }, mFilterFinished { false };
+
+    // Hears the global catalogue and filter threads; only sets the flags
+    // above. A final member of its own, so a callback never meets the page
+    // half destroyed: it unregisters (waiting for a callback in progress)
+    // before the flags go.
+    class ThreadEars final : private InternetInfosThread::Listener, private FilterThread::Listener
+    {
+    public:
+        ThreadEars (std::atomic<bool>& catalogue, std::atomic<bool>& filter, bool hearFilter);
+        ~ThreadEars() override;
+
+    private:
+        void internetInfosThreadFinished() override { mCatalogue = true; }
+        void filterThreadFinished (FilterThread*) override { mFilter = true; }
+        std::atomic<bool>& mCatalogue;
+        std::atomic<bool>& mFilter;
+    };
+    std::unique_ptr<ThreadEars> mEars;
     bool mCategoriesArrived = false;
 
     std::unique_ptr<CategoryModel> mCategoryModel;
