@@ -131,6 +131,12 @@ TEST_F (VendoryPageTest, BrowseBothFamiliesWithoutAskingAtConstruction)
         page->showCabinet (-1, true);
         EXPECT_EQ (page->getSelectedRow(), -1);
     }
+
+    // Without the account service the RX page stays in list mode.
+    RXVendoryComponent refused (controller(), 0.5f, [] { return false; });
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { refused.timerTick(); return refused.getProducts().size() == 3; }, 10000));
+    refused.showCabinet (0, false);
+    EXPECT_EQ (refused.getSelectedRow(), -1);
 }
 
 TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
