@@ -561,6 +561,11 @@ bool VendoryPage::isWaitVisible() const
 
 void VendoryPage::timerTick()
 {
+    // Nothing while the program quits or for a device of the other family
+    // (the main window replaces the page then).
+    const int type = mController.mDeviceType;
+    if (gApplicationQuitting || (type != DeviceTypeNone && isRXFamily (type) != mLayout.rx))
+        return;
     if (mCatalogueAnswerArrived.exchange (false))
         takeCategories();
     if (mCategoriesArrived)

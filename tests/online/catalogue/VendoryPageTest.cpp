@@ -132,6 +132,17 @@ TEST_F (VendoryPageTest, BrowseBothFamiliesWithoutAskingAtConstruction)
         EXPECT_EQ (page->getSelectedRow(), -1);
     }
 
+    // The ticks do nothing for a device of the other family or while quitting.
+    controller().mDeviceType = DeviceTypeLumo;
+    RXVendoryComponent other (controller(), 0.5f, [] { return true; });
+    other.timerTick();
+    EXPECT_TRUE (other.getProducts().isEmpty());
+    controller().mDeviceType = DeviceTypeNone;
+    gApplicationQuitting = true;
+    other.timerTick();
+    EXPECT_TRUE (other.getProducts().isEmpty());
+    gApplicationQuitting = false;
+
     // Without the account service the RX page stays in list mode.
     RXVendoryComponent refused (controller(), 0.5f, [] { return false; });
     ASSERT_TRUE (rx310test::pumpUntil ([&] { refused.timerTick(); return refused.getProducts().size() == 3; }, 10000));
