@@ -6,6 +6,7 @@
 #include "editors/rx310/RXComponent.h"
 #include "managers/memory/MemoryManagerPage.h"
 #include "managers/presets/PresetManagerPage.h"
+#include "online/catalogue/VendoryPage.h"
 #include "setup/BrevionUpdateComponent.h"
 #include "setup/SetupComponent.h"
 #include "ui/lookandfeel/GuiScale.h"
@@ -73,6 +74,13 @@ std::unique_ptr<juce::Component> createPage (int view, int deviceType, float gui
         return std::make_unique<BrevionUpdateComponent>();
     if (view == ViewEditor && isLumoFamily (deviceType))
         return std::make_unique<LumoComponent>();
+    if (view == ViewStore && MainTraitement::getInstance() != nullptr)
+    {
+        auto& controller = *MainTraitement::getInstance();
+        if (isRXFamily (deviceType))
+            return std::make_unique<RXVendoryComponent> (controller, guiSize);
+        return std::make_unique<LumoVendoryComponent> (controller, guiSize);
+    }
     const auto& kind = pageKinds[view];
     return std::make_unique<PlaceholderPage> (className, kind.designWidth, kind.designHeight, guiSize);
 }

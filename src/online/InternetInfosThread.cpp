@@ -117,6 +117,22 @@ void InternetInfosThread::setCatalogueProduct (int index, const CatalogueProduct
         mCatalogueProducts.set (index, product);
 }
 
+bool InternetInfosThread::setProductRating (int productId, int rating, bool rated)
+{
+    const juce::ScopedLock lock (mDataLock);
+    bool found = false;
+    for (auto& product : mCatalogueProducts)
+    {
+        if (product.id == productId)
+        {
+            product.rating = rating;
+            product.rated = rated;
+            found = true;
+        }
+    }
+    return found;
+}
+
 juce::String InternetInfosThread::getVersionGbv() const
 {
     const juce::ScopedLock lock (mDataLock);

@@ -37,6 +37,9 @@ public:
     juce::Array<CatalogueCategory> getCatalogueCategories() const;
     // The views write a rated product's row back.
     void setCatalogueProduct (int index, const CatalogueProduct& product);
+    // A vote's answer: the rows with this id get the rating and the flag;
+    // false when no row has the id.
+    bool setProductRating (int productId, int rating, bool rated);
 
     juce::String getVersionGbv() const;
     juce::String getVersionGcv() const;

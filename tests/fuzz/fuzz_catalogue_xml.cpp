@@ -1,9 +1,10 @@
 // Replies of the web service: catalogue categories and products, and the
-// update service's application and firmware entries.
+// update service's application and firmware entries, and the rating answers.
 #include "online/DownloadUpdateThread.h"
 #include "online/InternetInfosThread.h"
 #include "online/OnlineServiceConfig.h"
 #include "online/OnlineText.h"
+#include "online/catalogue/CatalogueVote.h"
 
 #include "FuzzSupport.h"
 
@@ -30,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static InternetInfosThread catalogue;
     catalogue.applyCategoriesReply (text);
     catalogue.applyProductsReply (text);
+
+    const auto vote = catalogue::parseVoteAnswer (text);
+    if (vote.rating < 0 || vote.rating > 5)
+        __builtin_trap();
 
     static DownloadUpdateThread updates;
     auto root = online::parseXmlText (text);

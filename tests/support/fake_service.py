@@ -18,6 +18,13 @@ password}): iul answers "true" or "false"; clp answers "OK", "black" for a
 login listed in <docroot>/account/black.json, or "Wrong password".
 <docroot>/api/<opt>.delay holds seconds to wait before any api answer.
 
+The rating request opt=vote (login, pwdR, val 1..5, id) is answered from
+<docroot>/api/vote when that file exists; otherwise it checks the log-in as
+iul does and the id against <docroot>/account/vote_ids.json (a list of
+cabinet ids): "-1" for a wrong log-in, an unknown id or a value outside 1..5,
+else the vote is kept in <docroot>/account/votes.json and the answer is
+<vote rated="1" rate="average"/>.
+
 A path segment starting with "~" picks how the reply is sent and is removed
 from the path: ~chunked, ~nolength, ~cut (length announced, half sent),
 ~cutchunked, ~slow (4 KiB every 100 ms), ~404.
@@ -74,6 +81,25 @@ def account_answer(opt, query):
     return "OK" if matches else "Wrong password"
 
 
+def vote_answer(query):
+    if account_answer("iul", query) != "true":
+        return "-1"
+    try:
+        cabinet = int(query.get("id", [""])[0])
+        value = int(query.get("val", [""])[0])
+    except ValueError:
+        return "-1"
+    if cabinet not in read_json("vote_ids.json", []) or not 1 <= value <= 5:
+        return "-1"
+    with LOG_LOCK:
+        votes = read_json("votes.json", {})
+        votes.setdefault(str(cabinet), []).append(value)
+        with open(os.path.join(DOCROOT, "account", "votes.json"), "w", encoding="utf-8") as f:
+            json.dump(votes, f)
+    cast = votes[str(cabinet)]
+    return '<vote rated="1" rate="%s"/>' % repr(sum(cast) / len(cast))
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -104,6 +130,9 @@ class Handler(BaseHTTPRequestHandler):
             relative = os.path.join("api", opt)
             if opt in ("iul", "clp") and not os.path.isfile(os.path.join(DOCROOT, relative)):
                 self.send_body(200, account_answer(opt, query).encode("utf-8"))
+                return
+            if opt == "vote" and not os.path.isfile(os.path.join(DOCROOT, relative)):
+                self.send_body(200, vote_answer(query).encode("utf-8"))
                 return
         elif segments and segments[-1] == "update.php":
             relative = "update.php"

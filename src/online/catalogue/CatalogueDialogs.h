@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// The catalogue pages' message boxes, shown on the message thread without a
+// nested loop. Tests install a recording one.
+namespace catalogue
+{
+class CatalogueDialogs
+{
+public:
+    virtual ~CatalogueDialogs() = default;
+    virtual void showMessage (bool warning, const juce::String& title, const juce::String& message) = 0;
+};
+
+// The program's boxes (an asynchronous alert window with one "OK").
+std::shared_ptr<CatalogueDialogs> defaultCatalogueDialogs();
+} // namespace catalogue

@@ -1,0 +1,86 @@
+#pragma once
+
+// Fixed numbers of the catalogue pages, named once. Positions are pixels of
+// the page pictures at scale 1.0.
+namespace catalogue
+{
+// The "Download" film strip: 31 frames of 103 x 95 stacked vertically.
+constexpr int kDownloadFrames = 31;
+constexpr int kDownloadLastFrame = kDownloadFrames - 1;
+constexpr int kDownloadStripWidth = 103;
+constexpr int kDownloadStripHeight = 2945;
+constexpr int kDownloadFrameHeight = kDownloadStripHeight / kDownloadFrames;
+constexpr double kRowDownloadScale = 0.35;
+
+// Cabinet rows.
+constexpr int kRowNameFontHeight = 27;
+constexpr int kRowSizeFontHeight = 20;
+constexpr int kLumoInfoX = 245;
+constexpr int kLumoDownloadX = 305;
+constexpr int kLumoScrollBarShift = 25; // room for the scroll bar past this many rows
+constexpr int kLumoRowsWithoutScrollBar = 5;
+constexpr int kRXInfoX = 220;
+constexpr int kRXDownloadAreaX = 270;
+constexpr int kRXDownloadPictureX = 280;
+constexpr int kRowInfoY = 15;
+constexpr int kRowInfoHitY = 10;
+constexpr int kRowDownloadY = 10;
+constexpr int kLoupeWidth = 30;
+constexpr int kLoupeHeight = 24;
+
+// The rating row: five hover stars of 28 x 26.
+constexpr int kStars = 5;
+constexpr int kStarWidth = 28;
+constexpr int kStarHeight = 26;
+constexpr int kRXStarX[kStars] = { 868, 896, 925, 953, 982 };
+constexpr int kRXStarY = 886;
+constexpr int kLumoStarX[kStars] = { 924, 952, 981, 1009, 1038 };
+constexpr int kLumoStarY = 892;
+constexpr int kMaxRating = 5;
+
+// Device values of the sound controls.
+constexpr int kPercentRawMax = 127;
+constexpr int kPercentMax = 100;
+constexpr int kRXChannelParameters = 39; // channel B's copy of n is n + 39
+constexpr int kRXFirstGlobalParameter = 78;
+constexpr int kRXParamPowerAmpOnOff = 1;
+constexpr int kRXParamPowerAmpModel = 2;
+constexpr int kRXParamSimuMode = 7;
+constexpr int kRXParamCabinetSlot = 8;
+constexpr int kRXParamMicrophone = 10;
+constexpr int kRXParamInputVolume = 35;
+constexpr int kRXParamOutputVolume = 36;
+constexpr int kRXParamPan = 37;
+constexpr int kRXParamSetupPreset = 93;
+constexpr int kRXParamSetupPresetSource = 94;
+constexpr int kRXParamSetupCompare = 96;
+constexpr int kRXMessageSetupPreset = 101;
+constexpr int kRXMessageSetupCompare = 116;
+constexpr int kLumoParamPreset = 38;
+constexpr int kLumoParamMicrophone = 13;
+constexpr int kPresetCount = 100;     // device presets 0..99
+constexpr int kEditedPreset = 100;    // parameter 93 while the working preset is edited
+constexpr int kLumoPresetValues = 129; // parameter 38 holds 0..128
+constexpr int kCabinetSlots = 50;
+constexpr int kCabinetSlotBytes = 217;
+constexpr int kSlotMicTypeOffset = 76;
+constexpr int kSlotMicNameOffset = 84;
+constexpr int kSlotMicNameLength = 12;
+constexpr int kMicrophones = 8;
+constexpr int kMicrophoneTypes = 4;
+
+// Requests the RX page makes at construction, in this order.
+constexpr int kRXStartRequests[] = { 10, 11, 26, 22, 23, 24 };
+
+// Pages and timers.
+constexpr int kTimerIntervalMs = 50;
+constexpr int kLumoWidth = 1956;
+constexpr int kLumoHeight = 956;
+constexpr int kRXWidth[3] = { 950, 1425, 1900 };  // scale 0.5, 0.75, 1.0
+constexpr int kRXHeight[3] = { 475, 713, 950 };
+constexpr int kDetailsRepaintX = 606;
+constexpr int kDetailsRepaintY = 96;
+constexpr int kLumoDetailsRepaintWidth = 522;
+constexpr int kRXDetailsRepaintWidth = 412;
+constexpr int kDetailsRepaintHeight = 828;
+} // namespace catalogue

@@ -1,0 +1,729 @@
+#include "online/catalogue/VendoryPage.h"
+
+#include "app/MainComponent.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
+#include "online/OnlineGlobals.h"
+#include "online/catalogue/CatalogueFacts.h"
+#include "online/catalogue/CatalogueRows.h"
+#include "online/catalogue/CatalogueSelection.h"
+#include "online/catalogue/CatalogueSound.h"
+#include "editors/rx310/MicPositioner.h"
+#include "resources/EmbeddedResources.h"
+#include "ui/lookandfeel/BrevionAnimButton.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
+
+namespace catalogue
+{
+const VendoryLayout& lumoLayout()
+{
+    static const VendoryLayout layout { false,
+                                        { 106, 748, 504, 185 },
+                                        { 659, 421, 413, 512 },
+                                        { 657, 96, 66, 40 },
+                                        { 660, 262, 41, 93 },
+                                        { 1031, 262, 41, 93 },
+                                        { 724, 100, 281, 53 },
+                                        { 701, 150, 324, 188 },
+                                        { 673, 560, 401, 304 },
+                                        { 1125, 465, 521, 50 },
+                                        { 658, 97, 413, 830 },
+                                        { 813, 404 },
+                                        { 1700, 92 },
+                                        { 1688, 3 },
+                                        5,
+                                        8 };
+    return layout;
+}
+
+const VendoryLayout& rxLayout()
+{
+    static const VendoryLayout layout { true,
+                                        { 104, 741, 458, 186 },
+                                        { 604, 416, 413, 512 },
+                                        { 602, 96, 66, 40 },
+                                        { 605, 262, 41, 93 },
+                                        { 976, 262, 41, 93 },
+                                        { 669, 100, 281, 53 },
+                                        { 646, 150, 324, 188 },
+                                        { 618, 560, 380, 280 },
+                                        { 1072, 465, 521, 50 },
+                                        { 603, 97, 413, 830 },
+                                        { 758, 404 },
+                                        { 1647, 231 },
+                                        { 1637, 3 },
+                                        5,
+                                        8 };
+    return layout;
+}
+
+namespace
+{
+struct Picture
+{
+    const char* name;
+    const char* data;
+    int size;
+};
+
+juce::Image pictureNamed (const char* name)
+{
+    using namespace EmbeddedResources;
+    static const Picture pictures[] = {
+        { "vendory_mode_v1_2_png", vendory_mode_v1_2_png, vendory_mode_v1_2_pngSize },
+        { "backgroundrx310_vendory_png", backgroundrx310_vendory_png, backgroundrx310_vendory_pngSize },
+        { "backgroundrx310_vendory_75_png", backgroundrx310_vendory_75_png, backgroundrx310_vendory_75_pngSize },
+        { "backgroundrx310_vendory_50_png", backgroundrx310_vendory_50_png, backgroundrx310_vendory_50_pngSize },
+        { "list_bg_png", list_bg_png, list_bg_pngSize },
+        { "preview_bg_png", preview_bg_png, preview_bg_pngSize },
+        { "download_button_frames_png", download_button_frames_png, download_button_frames_pngSize },
+        { "loupe_png", loupe_png, loupe_pngSize },
+        { "rate_it_png", rate_it_png, rate_it_pngSize },
+        { "rate_it_v_png", rate_it_v_png, rate_it_v_pngSize },
+        { "online1_png", online1_png, online1_pngSize },
+        { "online2_png", online2_png, online2_pngSize },
+        { "vendory_off_png", vendory_off_png, vendory_off_pngSize },
+        { "vendory_off_pushed_png", vendory_off_pushed_png, vendory_off_pushed_pngSize },
+    };
+    for (const auto& p : pictures)
+        if (std::strcmp (p.name, name) == 0)
+            return BrevionAssets::image (p.data, p.size);
+    return {};
+}
+
+const juce::Colour kSelectedCategory (93, 113, 150), kSelectedCabinet (63, 73, 105), kNameColour (74, 178, 197),
+    kSizeColour (44, 148, 167);
+} // namespace
+
+juce::Image VendoryPage::picture (const char* name) const
+{
+    return pictureNamed (name);
+}
+
+class VendoryPage::CategoryModel final : public juce::ListBoxModel
+{
+public:
+    explicit CategoryModel (VendoryPage& page) : mPage (page) {}
+    int getNumRows() override { return mPage.mCategories.size(); }
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override
+    {
+        if (selected)
+            g.fillAll (kSelectedCategory);
+        const auto category = rowOrEmpty (mPage.mCategories, row);
+        g.setColour (juce::Colours::white);
+        g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, 0.7f * (float) height));
+        g.drawText (category.catName, 4, 0, width - 4, height, juce::Justification::centredLeft, false);
+        const double s = mPage.mScale;
+        const float x = (float) ((mPage.mLayout.rx ? 315 : 360) * s);
+        g.drawLine (x, 0.0f, x, (float) height, 1.0f);
+        g.drawText (juce::String (category.cabCount), juce::roundToInt (x), 0, scaled (40, s), height,
+                    juce::Justification::centred, false);
+        g.drawLine (x + (float) (40 * s), 0.0f, x + (float) (40 * s), (float) height, 1.0f);
+    }
+    void selectedRowsChanged (int lastRowSelected) override
+    {
+        if (mPage.mLayout.rx)
+            mPage.applyCategoryFilter (lastRowSelected);
+        else
+        {
+            // The list is rebuilt when the filter pass this starts has ended.
+            mPage.resetSearchFilters();
+            mPage.selectCategory (lastRowSelected);
+        }
+        mPage.showCabinet (-1, false);
+    }
+
+private:
+    VendoryPage& mPage;
+};
+
+// Rows are painted on both pages; the two "buttons" are hit areas.
+class VendoryPage::CabModel final : public juce::ListBoxModel
+{
+public:
+    explicit CabModel (VendoryPage& page) : mPage (page) {}
+    int getNumRows() override { return mPage.mProducts.size(); }
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override
+    {
+        if (selected)
+            g.fillAll (kSelectedCabinet);
+        const double s = mPage.mScale;
+        const auto product = rowOrEmpty (mPage.mProducts, row);
+        const auto geometry = areas();
+        const auto strip = pictureNamed ("download_button_frames_png");
+        const int frame = rxRowFrame (product.name, mPage.mController.mPreviewCabinetName, mPage.mPort->getProgress());
+        g.drawImage (strip, geometry.downloadPicture.getX(), geometry.downloadPicture.getY(),
+                     geometry.downloadPicture.getWidth(), geometry.downloadPicture.getHeight(), 0,
+                     frame * kDownloadFrameHeight, kDownloadStripWidth, kDownloadFrameHeight);
+        g.drawImage (pictureNamed ("loupe_png"), geometry.infoPicture.toFloat());
+        g.setColour (kNameColour);
+        g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (kRowNameFontHeight * s)));
+        g.drawText (product.name, 4, 0, width - 4, height, juce::Justification::topLeft, false);
+        g.setColour (kSizeColour);
+        g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (kRowSizeFontHeight * s)));
+        g.drawText (product.cabSize, scaled (4, s), 0, width - scaled (4, s), height - scaled (10, s),
+                    juce::Justification::bottomLeft, false);
+    }
+    void listBoxItemClicked (int row, const juce::MouseEvent& e) override
+    {
+        const auto hit = rxRowHit (areas(), e.getPosition());
+        if (hit == RowHit::Download)
+        {
+            mPage.mSelectedProduct = rowOrEmpty (mPage.mProducts, row);
+            mPage.downloadPreview (mPage.mSelectedProduct);
+        }
+        else if (hit == RowHit::Info)
+            mPage.showCabinet (row, false);
+    }
+
+private:
+    RXRowGeometry areas() const
+    {
+        auto g = rxRowGeometry (mPage.mScale);
+        if (! mPage.mLayout.rx)
+        {
+            // The Lumo buttons sit further right, left of a scroll bar when one shows.
+            const auto lumo = lumoRowGeometry (getNumRowsConst(), 0, mPage.mScale);
+            g.infoArea.setX (lumo.infoButton.getX());
+            g.infoPicture.setX (lumo.infoButton.getX());
+            g.downloadArea.setX (lumo.downloadButton.getX());
+            g.downloadPicture.setX (lumo.downloadButton.getX());
+        }
+        return g;
+    }
+    int getNumRowsConst() const { return mPage.mProducts.size(); }
+    VendoryPage& mPage;
+};
+
+VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout, MainTraitement& controller,
+                          float scale, AccessCheck checkAccess, std::shared_ptr<CatalogueDialogs> dialogs)
+    : juce::Component (name), mLayout (layout), mController (controller), mScale (scale),
+      mCheckAccess (std::move (checkAccess)), mDialogs (dialogs != nullptr ? std::move (dialogs) : defaultCatalogueDialogs())
+{
+    if (mCheckAccess == nullptr)
+        mCheckAccess = [this]
+        {
+            auto* main = findParentComponentOfClass<MainComponent>();
+            return main != nullptr && main->checkOnlineAccess();
+        };
+    mPort = std::make_unique<ControllerPreviewPort> (mController, [this] { return mCheckAccess(); });
+    mVote = std::make_unique<VoteRunner>();
+
+    if (mLayout.rx)
+        mBackground = picture (scale == 1.0f ? "backgroundrx310_vendory_png"
+                                             : scale == 0.75f ? "backgroundrx310_vendory_75_png"
+                                                              : "backgroundrx310_vendory_50_png");
+    else
+        mBackground = picture ("vendory_mode_v1_2_png");
+    mPanelBackground = picture ("list_bg_png");
+    mRateIt = picture ("rate_it_png");
+    mRateItHover = picture ("rate_it_v_png");
+    mOnlineImage = picture ("online2_png");
+    mOfflineImage = picture ("online1_png");
+
+    mCategoryModel = std::make_unique<CategoryModel> (*this);
+    mCabModel = std::make_unique<CabModel> (*this);
+    for (auto* list : { &mCategoryList, &mCabList })
+    {
+        list->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+        list->setOutlineThickness (0);
+        addAndMakeVisible (list);
+    }
+    mCategoryList.setModel (mCategoryModel.get());
+    mCabList.setModel (mCabModel.get());
+
+    for (auto* label : { &mTitle, &mDescription, &mWaitLabel })
+    {
+        label->setColour (juce::Label::textColourId, juce::Colours::white);
+        label->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (label);
+    }
+    mTitle.setJustificationType (juce::Justification::centred);
+    mDescription.setJustificationType (juce::Justification::topLeft);
+    mWaitLabel.setJustificationType (juce::Justification::centred);
+    mWaitLabel.setVisible (false);
+    mCabDescription.setColour (juce::Label::textColourId, juce::Colours::white);
+    mCabDescription.setJustificationType (juce::Justification::topLeft);
+    addChildComponent (mCabDescription);
+
+    for (auto* button : { &mBackButton, &mPreviousButton, &mNextButton })
+    {
+        button->addListener (this);
+        addChildComponent (button);
+    }
+    mBackButton.setButtonText ("Back");
+    mPreviousButton.setButtonText ("<");
+    mNextButton.setButtonText (">");
+
+    mDownloadButton = std::make_unique<BrevionAnimButton> ("Download", &mController.mPreviewDownloadThread->mProgress, false);
+    mDownloadButton->setFilmStrip (picture ("download_button_frames_png"), kDownloadFrames);
+    mDownloadButton->setScale (mScale);
+    mDownloadButton->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    mDownloadButton->addListener (this);
+    addChildComponent (mDownloadButton.get());
+
+    const auto off = picture ("vendory_off_png"), pushed = picture ("vendory_off_pushed_png");
+    mVendoryButton.setImages (false, true, true, off, 1.0f, {}, off, 1.0f, {}, pushed, 1.0f, {});
+    mVendoryButton.addListener (this);
+    addAndMakeVisible (mVendoryButton);
+    mOnlineComponent.setImage (gUserLoggedIn ? mOnlineImage : mOfflineImage);
+    addAndMakeVisible (mOnlineComponent);
+
+    for (int k = 0; k < kStars; ++k)
+    {
+        auto* star = mRateStars.add (new juce::ImageComponent());
+        star->setImage (mRateItHover);
+        star->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        star->setTooltip ("Rate this cabinet " + juce::String (k + 1) + "/5");
+        star->addMouseListener (this, false);
+        addChildComponent (star);
+    }
+
+    mPositioner = std::make_unique<MicPositioner>();
+    mPositioner->scaleFactor = mScale;
+    addChildComponent (mPositioner.get());
+    mPreviewLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    addChildComponent (mPreviewLabel);
+
+    if (! mLayout.rx)
+    {
+        mSearchField.addListener (this);
+        addAndMakeVisible (mSearchField);
+        mSearchLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+        addAndMakeVisible (mSearchLabel);
+        for (auto* toggle : { &mGuitarToggle, &mBassToggle, &mLocalToggle, &mOnlineToggle })
+        {
+            toggle->setButtonText (toggle->getName());
+            toggle->setToggleState (true, juce::dontSendNotification);
+            toggle->setColour (juce::ToggleButton::textColourId, juce::Colours::white);
+            toggle->addListener (this);
+            addAndMakeVisible (toggle);
+        }
+    }
+
+    setSize (mLayout.rx ? mBackground.getWidth() : juce::roundToInt (kLumoWidth * mScale),
+             mLayout.rx ? mBackground.getHeight() : juce::roundToInt (kLumoHeight * mScale));
+    layoutChildren();
+
+    mWatcher = std::make_unique<PreviewWatcher> (mController.mPreviewDownloadThread.get(),
+                                                 [this] (bool ok) { previewFinished (ok); });
+    mEars = std::make_unique<ThreadEars> (mCatalogueAnswerArrived, mFilterFinished, ! mLayout.rx);
+    // The last catalogue run's result is taken now; nothing is asked.
+    if (gInternetInfosThread.mSuccess)
+        takeCategories();
+    showCabinet (-1, false);
+    startTimer (kTimerIntervalMs);
+}
+
+VendoryPage::~VendoryPage()
+{
+    stopTimer();
+    // The threads are global: unregister whatever became of the controller.
+    mEars.reset();
+    mWatcher.reset();
+    mVote.reset();
+    mCategoryList.setModel (nullptr);
+    mCabList.setModel (nullptr);
+}
+
+VendoryPage::ThreadEars::ThreadEars (std::atomic<bool>& catalogue, std::atomic<bool>& filter, bool hearFilter)
+    : mCatalogue (catalogue), mFilter (filter)
+{
+    gInternetInfosThread.addListener (this);
+    if (hearFilter)
+        gFilterThread.addListener (this);
+}
+
+VendoryPage::ThreadEars::~ThreadEars()
+{
+    gInternetInfosThread.removeListener (this);
+    gFilterThread.removeListener (this);
+}
+
+juce::Component* VendoryPage::getStar (int index) const
+{
+    return mRateStars[index];
+}
+
+void VendoryPage::layoutChildren()
+{
+    const double s = mScale;
+    auto place = [s] (juce::Component& c, juce::Rectangle<int> r)
+    { c.setBounds (scaled (r.getX(), s), scaled (r.getY(), s), scaled (r.getWidth(), s), scaled (r.getHeight(), s)); };
+    place (mCategoryList, mLayout.categoryList);
+    place (mCabList, mLayout.cabList);
+    mCategoryList.setRowHeight (juce::roundToInt (mLayout.categoryList.getHeight() * s / mLayout.categoryRows));
+    mCabList.setRowHeight (juce::roundToInt (mLayout.cabList.getHeight() * s / mLayout.cabRows));
+    place (mBackButton, mLayout.backButton);
+    place (mPreviousButton, mLayout.previousButton);
+    place (mNextButton, mLayout.nextButton);
+    place (mTitle, mLayout.title);
+    place (mDescription, mLayout.description);
+    place (mCabDescription, mLayout.cabDescription);
+    place (mWaitLabel, mLayout.waitLabel);
+    mTitle.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (45 * s)));
+    mDescription.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (27 * s)));
+    mCabDescription.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (27 * s)));
+    mWaitLabel.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (40 * s)));
+    mDownloadButton->setBounds (scaled (mLayout.download.x, s), scaled (mLayout.download.y, s),
+                                scaled (kDownloadStripWidth, s), scaled (kDownloadFrameHeight, s));
+    mVendoryButton.setBounds (scaled (mLayout.vendoryButton.x, s), scaled (mLayout.vendoryButton.y, s),
+                              scaled (166, s), scaled (69, s));
+    mOnlineComponent.setBounds (scaled (mLayout.online.x, s), scaled (mLayout.online.y, s), scaled (182, s),
+                                scaled (75, s));
+    place (*mPositioner, { mLayout.waitLabel.getX(), 122, 521, 405 });
+    place (mPreviewLabel, { mLayout.waitLabel.getX(), 530, 521, 30 });
+    mPreviewLabel.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (24 * s)));
+    if (! mLayout.rx)
+    {
+        place (mSearchField, { 450, 175, 160, 22 });
+        place (mSearchLabel, { 480, 210, 168, 22 });
+        mSearchField.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (18 * s)));
+        mSearchLabel.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (18 * s)));
+        place (mGuitarToggle, { 450, 265, 78, 22 });
+        place (mBassToggle, { 450, 285, 78, 22 });
+        place (mLocalToggle, { 528, 265, 100, 22 });
+        place (mOnlineToggle, { 528, 285, 100, 22 });
+    }
+    const auto* xs = mLayout.rx ? kRXStarX : kLumoStarX;
+    const int y = mLayout.rx ? kRXStarY : kLumoStarY;
+    for (int k = 0; k < kStars; ++k)
+        mRateStars[k]->setBounds (scaled (xs[k], s), scaled (y, s), scaled (kStarWidth, s), scaled (kStarHeight, s));
+}
+
+void VendoryPage::resized() {}
+
+void VendoryPage::takeCategories()
+{
+    if (! gServerReachable || ! gUserLoggedIn)
+        return;
+    mCategories = gInternetInfosThread.getCatalogueCategories();
+    mCategoriesArrived = true;
+}
+
+void VendoryPage::refreshCatalogueLists()
+{
+    mCategoryList.updateContent();
+    mCategoryList.selectRow (0);
+    applyCategoryFilter (mCategoryList.getSelectedRow());
+    mCabList.updateContent();
+    mTitle.setText (mSelectedCategory.catName, juce::dontSendNotification);
+    mDescription.setText (descriptionText (mSelectedCategory.catDescription), juce::dontSendNotification);
+}
+
+void VendoryPage::applyCategoryFilter (int categoryRow)
+{
+    // A running filter pass reports when it ends; the list is rebuilt then.
+    if (! mLayout.rx && (categoryRow < 0 || gFilterThread.mState == 1))
+        return;
+    mSelectedCategory = rowOrEmpty (mCategories, categoryRow);
+    std::shared_ptr<const FilterSnapshot> snapshot;
+    if (! mLayout.rx)
+        snapshot = gFilterThread.getSnapshot();
+    const bool filtered = snapshot != nullptr && snapshot->mState == 2;
+    mProducts = cabinetList (mSelectedCategory, gInternetInfosThread.getCatalogueProducts(),
+                             filtered ? &snapshot->mFilteredMakerList : nullptr);
+    mSelectedProduct = rowOrEmpty (mProducts, 0);
+    if (! mLayout.rx)
+    {
+        mSearchLabel.setText (availableItemsText (mProducts.size()), juce::dontSendNotification);
+        mCabList.selectRow (0);
+    }
+    mCabList.updateContent();
+    mCabList.repaint();
+}
+
+void VendoryPage::selectCategory (int categoryRow)
+{
+    mSelectedCategory = rowOrEmpty (mCategories, categoryRow);
+}
+
+void VendoryPage::resetSearchFilters()
+{
+    for (auto* toggle : { &mGuitarToggle, &mBassToggle, &mLocalToggle, &mOnlineToggle })
+        toggle->setToggleState (true, juce::dontSendNotification);
+    gFilterThread.setCategoryFilter (CabinetGuitar, true);
+    gFilterThread.setCategoryFilter (CabinetBass, true);
+    gFilterThread.setLocationFilter (LocationDevice, true);
+    gFilterThread.setLocationFilter (LocationComputer, true);
+    gFilterThread.setLocationFilter (LocationOnline, true);
+    mSearchField.setText ({}, juce::dontSendNotification);
+    gFilterThread.setSearchText ({});
+    gFilterThread.startFiltering (1);
+}
+
+void VendoryPage::setSearchText (const juce::String& text)
+{
+    mSearchField.setText (text, juce::dontSendNotification);
+    gFilterThread.setSearchText (text);
+    gFilterThread.startFiltering (1);
+}
+
+void VendoryPage::textEditorTextChanged (juce::TextEditor& editor)
+{
+    if (&editor == &mSearchField)
+        setSearchText (editor.getText());
+}
+
+void VendoryPage::showCabinet (int row, bool reselect)
+{
+    // Only details ask the account service; list mode needs nothing.
+    if (row >= 0 && mLayout.rx && ! mCheckAccess())
+        return;
+    const bool details = row >= 0;
+    if (! details)
+    {
+        mTitle.setText (mSelectedCategory.catName, juce::dontSendNotification);
+        mDescription.setText (descriptionText (mSelectedCategory.catDescription), juce::dontSendNotification);
+        mPanelBackground = picture ("list_bg_png");
+        const int again = reselect ? reselectRow (mProducts, mSelectedProduct.id) : -1;
+        if (! reselect)
+            mCabList.selectRow (0);
+        else if (again >= 0)
+            mCabList.selectRow (again);
+        mCabList.updateContent();
+        mSelectedRow = -1;
+    }
+    else
+    {
+        mSelectedProduct = rowOrEmpty (mProducts, row);
+        mTitle.setText (mSelectedProduct.name, juce::dontSendNotification);
+        mCabDescription.setText (mSelectedProduct.description, juce::dontSendNotification);
+        mPanelBackground = picture ("preview_bg_png");
+        // The thread's progress is not touched while it runs: it is its own.
+        if (! mPort->isRunning() && ! mPreview.hasWaitingRequest())
+            mPort->setProgress (mSelectedProduct.name == mController.mPreviewCabinetName
+                                        && mSelectedProduct.name.isNotEmpty()
+                                    ? 1.0
+                                    : 0.0);
+        mDownloadButton->updateFrame();
+        mSelectedRow = row;
+    }
+    mDescription.setVisible (! details);
+    mCabList.setVisible (! details);
+    for (juce::Component* c : { (juce::Component*) &mCabDescription, (juce::Component*) mDownloadButton.get(),
+                                (juce::Component*) &mBackButton, (juce::Component*) &mPreviousButton,
+                                (juce::Component*) &mNextButton })
+        c->setVisible (details);
+    for (auto* star : mRateStars)
+        star->setVisible (false);
+    repaint();
+}
+
+void VendoryPage::downloadPreview (const CatalogueProduct& product)
+{
+    mPreview.request (product, *mPort);
+    if (! mDownloadButton->isTimerRunning())
+        mDownloadButton->startTimer (kTimerIntervalMs);
+    mCabList.repaint();
+}
+
+// The loaded preview in the positioner and the label, once the controller names it.
+void VendoryPage::refreshPreviewState()
+{
+    mShownPreview = mController.mPreviewCabinetName;
+    const bool loaded = mShownPreview.isNotEmpty() && mController.mPreviewCabinet.name == mShownPreview;
+    mPositioner->setVisible (loaded);
+    mPreviewLabel.setVisible (loaded);
+    if (! loaded)
+    {
+        mShownPreview = {};
+        mPreviewLabel.setText ({}, juce::dontSendNotification);
+        return;
+    }
+    mPositioner->setCatalogueCabinet (mController.mPreviewCabinet);
+    mPreviewLabel.setText (previewCabinetLabel (mController.mPreviewCabinet.sizeCode, mShownPreview),
+                           juce::dontSendNotification);
+    mCabList.repaint();
+}
+
+void VendoryPage::previewFinished (bool succeeded)
+{
+    mPreview.finished (succeeded, *mPort);
+    if (! succeeded)
+    {
+        mDownloadButton->stopTimer();
+        mDownloadButton->updateFrame();
+    }
+    mCabList.repaint();
+}
+
+juce::String VendoryPage::getWaitText() const
+{
+    return mWaitLabel.getText();
+}
+
+bool VendoryPage::isWaitVisible() const
+{
+    return mWaitLabel.isVisible();
+}
+
+void VendoryPage::timerTick()
+{
+    // Nothing while the program quits or for a device of the other family
+    // (the main window replaces the page then).
+    const int type = mController.mDeviceType;
+    if (gApplicationQuitting || (type != DeviceTypeNone && isRXFamily (type) != mLayout.rx))
+        return;
+    if (mCatalogueAnswerArrived.exchange (false))
+        takeCategories();
+    if (mCategoriesArrived)
+    {
+        mCategoriesArrived = false;
+        refreshCatalogueLists();
+    }
+    if (mFilterFinished.exchange (false) && gFilterThread.mState != 1)
+        applyCategoryFilter (mCategoryList.getSelectedRow());
+    mOnlineComponent.setImage (gUserLoggedIn ? mOnlineImage : mOfflineImage);
+
+    if (mShownPreview != mController.mPreviewCabinetName)
+        refreshPreviewState();
+    mPreview.tick (*mPort);
+    if (mPort->isRunning() && mPort->getProgress() < 1.0 && mSelectedRow == -1)
+        mCabList.repaint();
+
+    // The controller's own accessor for this is on its way; until then the link is read here.
+    auto* send = linkthreads::currentSendThread();
+    const bool busy = send != nullptr && send->mTransferBusy;
+    const auto text = waitText (mPort->isRunning(), mPort->getProgress(), mPreview.hasWaitingRequest(), busy);
+    mWaitLabel.setText (text, juce::dontSendNotification);
+    mWaitLabel.setVisible (text.isNotEmpty());
+}
+
+void VendoryPage::buttonClicked (juce::Button* button)
+{
+    const int n = mProducts.size();
+    if (button == &mBackButton)
+        showCabinet (-1, true);
+    else if (button == &mNextButton)
+        showCabinet (nextRow (mSelectedRow, n), false);
+    else if (button == &mPreviousButton)
+        showCabinet (previousRow (mSelectedRow, n), false);
+    else if (button == mDownloadButton.get())
+        downloadPreview (mSelectedProduct);
+    else if (button == &mGuitarToggle || button == &mBassToggle)
+    {
+        gFilterThread.setCategoryFilter (button == &mGuitarToggle ? CabinetGuitar : CabinetBass, button->getToggleState());
+        gFilterThread.startFiltering (1);
+    }
+    else if (button == &mLocalToggle)
+    {
+        gFilterThread.setLocationFilter (LocationDevice, button->getToggleState());
+        gFilterThread.setLocationFilter (LocationComputer, button->getToggleState());
+        gFilterThread.startFiltering (1);
+    }
+    else if (button == &mOnlineToggle)
+    {
+        gFilterThread.setLocationFilter (LocationOnline, button->getToggleState());
+        gFilterThread.startFiltering (1);
+    }
+    else if (button == &mVendoryButton)
+    {
+        mController.mVendoryRequested = false;
+        mController.setVendoryMode (false);
+        if (mLayout.rx)
+            mController.sendVendoryModeFlag (false);
+    }
+}
+
+int VendoryPage::starIndexOf (const juce::Component* c) const
+{
+    for (int k = 0; k < mRateStars.size(); ++k)
+        if (mRateStars[k] == c)
+            return k;
+    return c == this ? -1 : -2;
+}
+
+void VendoryPage::mouseMove (const juce::MouseEvent& e)
+{
+    if (mSelectedRow < 0)
+        return;
+    const auto visibility = starHover (mLayout.rx ? StarPage::RX : StarPage::Lumo, mScale, mSelectedProduct.rated,
+                                       starIndexOf (e.originalComponent), e.getEventRelativeTo (this).getPosition());
+    for (int k = 0; k < kStars; ++k)
+        if (visibility[(size_t) k])
+            mRateStars[k]->setVisible (*visibility[(size_t) k]);
+}
+
+void VendoryPage::mouseUp (const juce::MouseEvent& e)
+{
+    vote (starIndexOf (e.originalComponent));
+}
+
+void VendoryPage::vote (int starIndex)
+{
+    const int value = voteForClick (starIndex, mSelectedProduct.rated, mVote->isBusy());
+    if (value == 0)
+        return;
+    const int id = mSelectedProduct.id;
+    const auto request = voteRequest (apiURL.get(), gUserLogin.get(), gEncryptedPassword.get(), value, id);
+    juce::Component::SafePointer<VendoryPage> page (this);
+    mVote->start (request, [page, id] (const VoteAnswer& answer)
+                  {
+                      if (page == nullptr)
+                          return;
+                      auto& p = *page;
+                      // The answer belongs to the cabinet voted for, shown or not.
+                      CatalogueProduct voted = p.mSelectedProduct.id == id ? p.mSelectedProduct : CatalogueProduct {};
+                      voted.id = id;
+                      const auto message = applyVoteAnswer (answer, voted, &gInternetInfosThread);
+                      if (p.mSelectedProduct.id == id)
+                          p.mSelectedProduct = voted;
+                      for (auto& row : p.mProducts)
+                          if (row.id == id && answer.kind == VoteAnswer::Recorded)
+                          {
+                              row.rated = voted.rated;
+                              row.rating = voted.rating;
+                          }
+                      showVoteMessage (message, *p.mDialogs);
+                      p.repaint();
+                  });
+}
+
+void VendoryPage::paint (juce::Graphics& g)
+{
+    const double s = mScale;
+    if (mLayout.rx)
+        g.drawImageAt (mBackground, 0, 0);
+    else
+        g.drawImage (mBackground, getLocalBounds().toFloat());
+    const auto panel = mLayout.panel;
+    g.drawImage (mPanelBackground, juce::Rectangle<int> (scaled (panel.getX(), s), scaled (panel.getY(), s),
+                                                         scaled (mPanelBackground.getWidth(), s),
+                                                         scaled (mPanelBackground.getHeight(), s))
+                                       .toFloat());
+    if (mSelectedRow < 0)
+        return;
+    const auto& cabinet = mSelectedProduct.picture;
+    if (cabinet.isValid())
+        g.drawImage (cabinet,
+                     juce::Rectangle<int> (juce::roundToInt (s * (panel.getX() + 0.5 * (panel.getWidth() - cabinet.getWidth()))),
+                                           scaled (140, s), scaled (cabinet.getWidth(), s), scaled (cabinet.getHeight(), s))
+                         .toFloat());
+    const auto* xs = mLayout.rx ? kRXStarX : kLumoStarX;
+    const int y = mLayout.rx ? kRXStarY : kLumoStarY;
+    for (int i = 0; i < filledStars (mSelectedProduct.rating); ++i)
+        g.drawImage (mRateIt, juce::Rectangle<int> (scaled (xs[i], s), scaled (y, s), scaled (kStarWidth, s),
+                                                    scaled (kStarHeight, s))
+                                  .toFloat());
+}
+} // namespace catalogue
+
+LumoVendoryComponent::LumoVendoryComponent (MainTraitement& controller, float scale, AccessCheck checkAccess,
+                                            std::shared_ptr<catalogue::CatalogueDialogs> dialogs)
+    : VendoryPage ("LumoVendoryComponent", catalogue::lumoLayout(), controller, scale, std::move (checkAccess),
+                   std::move (dialogs))
+{
+}
+
+RXVendoryComponent::RXVendoryComponent (MainTraitement& controller, float scale, AccessCheck checkAccess,
+                                        std::shared_ptr<catalogue::CatalogueDialogs> dialogs)
+    : VendoryPage ("RXVendoryComponent", catalogue::rxLayout(), controller, scale, std::move (checkAccess),
+                   std::move (dialogs))
+{
+    // The device state the page shows is asked for once.
+    if (auto* send = linkthreads::currentSendThread())
+        for (const int request : catalogue::kRXStartRequests)
+            send->queueMessage ({ (uint8_t) request });
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "online/InternetInfosThread.h"
+#include "online/account/FilterThread.h"
+#include "online/catalogue/CatalogueDialogs.h"
+#include "online/catalogue/ControllerPreviewPort.h"
+#include "online/catalogue/PreviewDownload.h"
+#include "online/catalogue/VoteRunner.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class BrevionAnimButton;
+class MicPositioner;
+class MainTraitement;
+
+namespace catalogue
+{
+// Design bounds of one family's catalogue page (pixels at scale 1.0).
+struct VendoryLayout
+{
+    bool rx;
+    juce::Rectangle<int> categoryList, cabList, backButton, previousButton, nextButton, title, description,
+        cabDescription, waitLabel, panel;
+    juce::Point<int> download, vendoryButton, online;
+    int categoryRows, cabRows;
+};
+const VendoryLayout& lumoLayout();
+const VendoryLayout& rxLayout();
+
+// The online catalogue page (page 7) of either family: categories, the
+// cabinets of one, a cabinet's details with its rating, and its preview on
+// the device. Worker threads only set flags or post; the 50 ms timer works
+// them on the message thread. Construction asks nothing of the network.
+class VendoryPage : public juce::Component,
+                    private juce::Timer,
+                    private juce::Button::Listener,
+                    private juce::TextEditor::Listener
+{
+public:
+    using AccessCheck = std::function<bool()>;
+
+    VendoryPage (const juce::String& name, const VendoryLayout& layout, MainTraitement& controller, float scale,
+                 AccessCheck checkAccess = {}, std::shared_ptr<CatalogueDialogs> dialogs = {});
+    ~VendoryPage() override;
+
+    // Headless access for tests and the screens tool.
+    void showCabinet (int row, bool reselect);
+    void applyCategoryFilter (int categoryRow);
+    void refreshCatalogueLists();
+    void downloadPreview (const CatalogueProduct& product);
+    void timerTick();
+    int getSelectedRow() const { return mSelectedRow; }
+    const CatalogueProduct& getSelectedProduct() const { return mSelectedProduct; }
+    const juce::Array<CatalogueProduct>& getProducts() const { return mProducts; }
+    const juce::Array<CatalogueCategory>& getCategories() const { return mCategories; }
+    juce::String getWaitText() const;
+    bool isWaitVisible() const;
+    PreviewDownloadState& previewState() { return mPreview; }
+    juce::Component* getStar (int index) const;
+    void vote (int starIndex);
+    // Lumo: every filter toggle on, no search text, a filter pass started.
+    void resetSearchFilters();
+    void setSearchText (const juce::String& text);
+    juce::String getSearchLabelText() const { return mSearchLabel.getText(); }
+    juce::String getPreviewLabelText() const { return mPreviewLabel.getText(); }
+    const MicPositioner* getPositioner() const { return mPositioner.get(); }
+    void selectCategory (int categoryRow);
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+private:
+    class CategoryModel;
+    class CabModel;
+
+    void timerCallback() override { timerTick(); }
+    void buttonClicked (juce::Button* button) override;
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+    void takeCategories();
+    void previewFinished (bool succeeded);
+    void refreshPreviewState();
+    void layoutChildren();
+    int starIndexOf (const juce::Component* c) const;
+    juce::Image picture (const char* name) const;
+
+    const VendoryLayout& mLayout;
+    MainTraitement& mController;
+    float mScale;
+    AccessCheck mCheckAccess;
+    std::shared_ptr<CatalogueDialogs> mDialogs;
+
+    juce::Array<CatalogueCategory> mCategories;
+    juce::Array<CatalogueProduct> mProducts;
+    CatalogueProduct mSelectedProduct;
+    CatalogueCategory mSelectedCategory;
+    int mSelectedRow = -1;
+    juce::Image mBackground, mPanelBackground, mRateIt, mRateItHover, mOnlineImage, mOfflineImage;
+
+    std::atomic<bool> mCatalogueAnswerArrived { false }, mFilterFinished { false };
+
+    // Hears the global catalogue and filter threads; only sets the flags
+    // above. A final member of its own, so a callback never meets the page
+    // half destroyed: it unregisters (waiting for a callback in progress)
+    // before the flags go.
+    class ThreadEars final : private InternetInfosThread::Listener, private FilterThread::Listener
+    {
+    public:
+        ThreadEars (std::atomic<bool>& catalogue, std::atomic<bool>& filter, bool hearFilter);
+        ~ThreadEars() override;
+
+    private:
+        void internetInfosThreadFinished() override { mCatalogue = true; }
+        void filterThreadFinished (FilterThread*) override { mFilter = true; }
+        std::atomic<bool>& mCatalogue;
+        std::atomic<bool>& mFilter;
+    };
+    std::unique_ptr<ThreadEars> mEars;
+    bool mCategoriesArrived = false;
+
+    std::unique_ptr<CategoryModel> mCategoryModel;
+    std::unique_ptr<CabModel> mCabModel;
+    juce::ListBox mCategoryList { "Category List Box" }, mCabList { "Cab List Box" };
+    juce::Label mTitle { "Preview Title" }, mDescription { "Preview Description" },
+        mCabDescription { "Cab Description" }, mWaitLabel { "Wait label" };
+    juce::TextButton mBackButton { "Back To List" }, mPreviousButton { "Previous Cab" }, mNextButton { "Next Cab" };
+    juce::ImageButton mVendoryButton { "Vendory Button" };
+    juce::ImageComponent mOnlineComponent { "Online Component" };
+    std::unique_ptr<BrevionAnimButton> mDownloadButton;
+    std::unique_ptr<MicPositioner> mPositioner;
+    juce::Label mPreviewLabel { "Cab Preview Label" };
+    juce::String mShownPreview;
+    juce::TextEditor mSearchField { "Search Field" };
+    juce::Label mSearchLabel { "Search Label" };
+    juce::ToggleButton mGuitarToggle { "Guitar" }, mBassToggle { "Bass" }, mLocalToggle { "Brev/Comp" },
+        mOnlineToggle { "Online" };
+    juce::OwnedArray<juce::ImageComponent> mRateStars;
+
+    PreviewDownloadState mPreview;
+    std::unique_ptr<ControllerPreviewPort> mPort;
+    std::unique_ptr<PreviewWatcher> mWatcher;
+    std::unique_ptr<VoteRunner> mVote;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VendoryPage)
+};
+} // namespace catalogue
+
+// The two pages by their family's names.
+class LumoVendoryComponent final : public catalogue::VendoryPage
+{
+public:
+    LumoVendoryComponent (MainTraitement& controller, float scale, AccessCheck checkAccess = {},
+                          std::shared_ptr<catalogue::CatalogueDialogs> dialogs = {});
+};
+
+class RXVendoryComponent final : public catalogue::VendoryPage
+{
+public:
+    RXVendoryComponent (MainTraitement& controller, float scale, AccessCheck checkAccess = {},
+                        std::shared_ptr<catalogue::CatalogueDialogs> dialogs = {});
+};

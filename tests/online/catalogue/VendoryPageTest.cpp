@@ -1,0 +1,338 @@
+#include "../OnlineTestSupport.h"
+#include "../ServiceKeyPair.h"
+
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBProtocol.h"
+#include "online/account/AccountSettings.h"
+#include "online/account/PasswordEnvelope.h"
+#include "online/OnlineGlobals.h"
+#include "online/catalogue/CatalogueSelection.h"
+#include "editors/rx310/MicPositioner.h"
+#include "online/catalogue/VendoryPage.h"
+#include "support/ControllerFixture.h"
+#include "support/LinkTestSupport.h"
+#include "support/LocalService.h"
+#include "support/PreviewPackages.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
+
+using namespace catalogue;
+using rx310test::SimulatedDevice;
+using rx310test::SimulatedLink;
+
+namespace
+{
+struct RecordingDialogs : CatalogueDialogs
+{
+    juce::StringArray shown;
+    void showMessage (bool, const juce::String& title, const juce::String&) override { shown.add (title); }
+};
+
+class VendoryPageTest : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        ASSERT_TRUE (service.isRunning());
+        controller();
+        service.useAsServiceRoot();
+        folder = rx310test::temporaryHome().getNonexistentChildFile ("cabinets", "", false);
+        ASSERT_TRUE (folder.createDirectory());
+        gCabinetsFolder = folder;
+        rx310test::PackageSpec spec;
+        spec.attributes = { { "Version", "2" }, { "InfDate", "2020-01-01" }, { "Size", "5" }, { "Instrument", "0" },
+                            { "Date", "2014-03-21" }, { "Studio", "Studio K" } };
+        spec.description = "A cabinet";
+        spec.mics = { "M1", "M2" };
+        const auto package = rx310test::makePackage (spec);
+        for (auto name : { "Big Box", "alpha", "Zed" })
+            folder.getChildFile (juce::String (name) + ".kscab").replaceWithData (package.getData(), package.getSize());
+        gInternetInfosThread.reset();
+        gInternetInfosThread.applyCategoriesReply (
+            "<reply><category catID=\"1\" catName=\"Guitar\" catDescription=\"Closed backs\">"
+            "<cabsNotBought a=\"4\" b=\"99\" c=\"2\"/><cabsBought d=\"3\"/></category>"
+            "<category catID=\"2\" catName=\"Bass\"><cabsNotBought a=\"3\"/></category></reply>");
+        gInternetInfosThread.applyProductsReply ("<reply><products><cab id=\"4\" name=\"Big Box\" cabSize=\"4x12\"/>"
+                                                 "<cab id=\"2\" name=\"alpha\" cabSize=\"1x12\"/>"
+                                                 "<cab id=\"3\" name=\"Zed\" cabSize=\"2x12\"/></products></reply>");
+        gInternetInfosThread.mSuccess = true;
+        // The Lumo page lists what the filter passes, as after the controller's catalogue read.
+        gFilterThread.setOnlineCabinets (gInternetInfosThread.getCatalogueCabinets());
+        gFilterThread.startFiltering (0);
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return gFilterThread.mState == 2; }, 10000));
+        gServerReachable = true;
+        gUserLoggedIn = true;
+    }
+    void TearDown() override
+    {
+        linkthreads::shutdown();
+        gFilterThread.setSearchText ({});
+        gFilterThread.reset (false);
+        gInternetInfosThread.reset();
+        gInternetInfosThread.mSuccess = false;
+        gUserLoggedIn = false;
+        folder.deleteRecursively();
+        ControllerFixture::TearDown();
+    }
+
+    juce::File folder;
+    rx310test::LocalService service;
+};
+
+juce::String names (const juce::Array<CatalogueProduct>& list)
+{
+    juce::StringArray out;
+    for (const auto& p : list)
+        out.add (p.name);
+    return out.joinIntoString (",");
+}
+} // namespace
+
+TEST_F (VendoryPageTest, BrowseBothFamiliesWithoutAskingAtConstruction)
+{
+    for (const bool rx : { true, false })
+    {
+        int checks = 0;
+        std::unique_ptr<VendoryPage> page;
+        if (rx)
+            page = std::make_unique<RXVendoryComponent> (controller(), 0.75f, [&] { ++checks; return true; });
+        else
+            page = std::make_unique<LumoVendoryComponent> (controller(), 0.75f, [&] { ++checks; return true; });
+        EXPECT_EQ (checks, 0) << "construction asks nothing";
+        EXPECT_EQ (page->getWidth(), rx ? 1425 : 1467);
+        EXPECT_EQ (service.requests().size(), 0);
+
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { page->timerTick(); return page->getProducts().size() == 3; }, 10000))
+            << rx;
+        EXPECT_EQ (names (page->getProducts()), "alpha,Big Box,Zed") << rx;
+        if (! rx)
+        {
+            EXPECT_EQ (page->getSearchLabelText(), "3 available items");
+            page->setSearchText ("zed");
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { page->timerTick(); return page->getProducts().size() == 1; }, 10000));
+            EXPECT_EQ (page->getSearchLabelText(), "1 available items");
+            page->setSearchText ("no such cabinet");
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { page->timerTick(); return page->getProducts().isEmpty(); }, 10000));
+            EXPECT_EQ (page->getSearchLabelText(), "0 available items");
+            EXPECT_EQ (page->getSelectedProduct().id, 0);
+            page->resetSearchFilters();
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { page->timerTick(); return page->getProducts().size() == 3; }, 10000));
+        }
+        EXPECT_EQ (page->getSelectedRow(), -1);
+
+        page->showCabinet (1, false);
+        EXPECT_EQ (page->getSelectedProduct().name, "Big Box");
+        EXPECT_EQ (checks, rx ? 1 : 0);
+        page->showCabinet (nextRow (page->getSelectedRow(), 3), false);
+        page->showCabinet (nextRow (page->getSelectedRow(), 3), false);
+        EXPECT_EQ (page->getSelectedProduct().name, "alpha") << "wrapped to the first";
+        page->showCabinet (-1, true);
+        EXPECT_EQ (page->getSelectedRow(), -1);
+    }
+
+    // The ticks do nothing for a device of the other family or while quitting.
+    controller().mDeviceType = DeviceTypeLumo;
+    RXVendoryComponent other (controller(), 0.5f, [] { return true; });
+    other.timerTick();
+    EXPECT_TRUE (other.getProducts().isEmpty());
+    controller().mDeviceType = DeviceTypeNone;
+    gApplicationQuitting = true;
+    other.timerTick();
+    EXPECT_TRUE (other.getProducts().isEmpty());
+    gApplicationQuitting = false;
+
+    // Without the account service the RX page stays in list mode.
+    RXVendoryComponent refused (controller(), 0.5f, [] { return false; });
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { refused.timerTick(); return refused.getProducts().size() == 3; }, 10000));
+    refused.showCabinet (0, false);
+    EXPECT_EQ (refused.getSelectedRow(), -1);
+}
+
+TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
+{
+    auto& c = controller();
+    SimulatedLink link (SimulatedDevice::rx310());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    c.mDeviceType = DeviceTypeRX310;
+    c.setVendoryMode (true);
+    rx310test::putPreviewPackage (service, "Big Box", 1);
+    rx310test::putPreviewPackage (service, "Zed", 2);
+    RXVendoryComponent page (c, 1.0f, [] { return true; });
+    page.timerTick();
+    page.showCabinet (1, false);
+
+    cabinetDataURL = service.root() + "~slow/kestrune_data/qrl/";
+    page.downloadPreview (page.getSelectedProduct());
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return page.getWaitText() == kConnectingText; }, 5000));
+
+    // Another cabinet while that one still comes: only the second is heard.
+    cabinetDataURL = service.root() + "kestrune_data/qrl/";
+    page.showCabinet (2, false);
+    ASSERT_EQ (page.getSelectedProduct().name, "Zed");
+    page.downloadPreview (page.getSelectedProduct());
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return c.mPreviewCabinet.name == "Zed"; }, 15000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return ! page.isWaitVisible(); }, 15000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return page.getPreviewLabelText().endsWith (" : Zed"); }, 5000));
+    EXPECT_TRUE (page.getPositioner()->isVisible());
+    // The first may have been stopped before it reached the service.
+    const auto requests = service.requests();
+    ASSERT_GE (requests.size(), 1);
+    EXPECT_TRUE (requests.getLast()["rawPath"].toString().endsWith ("qrl_preview_cabinets/Zed.kscab"));
+    EXPECT_EQ (c.mPreviewCabinetName, "Zed");
+
+    // A missing package: the page is ready again, with no wait text.
+    cabinetDataURL = service.root() + "kestrune_data/qrl/";
+    service.remove ("kestrune_data/qrl/qrl_preview_cabinets/Big Box.kscab");
+    page.showCabinet (1, false);
+    page.downloadPreview (page.getSelectedProduct());
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return ! c.mPreviewDownloadThread->isThreadRunning(); }, 10000));
+    rx310test::pumpFor (100);
+    page.timerTick();
+    EXPECT_FALSE (page.isWaitVisible());
+    EXPECT_EQ (c.mPreviewCabinetName, "Zed") << "the loaded preview stays the one named";
+}
+
+TEST_F (VendoryPageTest, ADeletedPageHearsNothing)
+{
+    auto& c = controller();
+    c.mDeviceType = DeviceTypeLumo;
+    rx310test::putPreviewPackage (service, "Zed", 2);
+    cabinetDataURL = service.root() + "~slow/kestrune_data/qrl/";
+    for (int i = 0; i < 20; ++i)
+    {
+        auto page = std::make_unique<LumoVendoryComponent> (c, 0.5f, [] { return true; });
+        page->timerTick();
+        if (i == 0)
+            page->downloadPreview (rowOrEmpty (page->getProducts(), 2));
+        gFilterThread.startFiltering (1);
+        gInternetInfosThread.startActions();
+        rx310test::pumpFor (i % 3);
+        page.reset();
+    }
+    rx310test::pumpFor (50);
+    c.mPreviewDownloadThread->signalThreadShouldExit();
+}
+
+// Pictures of both pages at the three sizes, in list mode and in details
+// mode with hovered stars (catalogue-<family>-<mode>-<size>.png).
+TEST_F (VendoryPageTest, Screens)
+{
+    // A preview loaded as the controller loads one (no device here to hear it).
+    gPreviewCabinetData = rx310test::putPreviewPackage (service, "Big Box", 1);
+    controller().mPreviewCabinetName = "Big Box";
+    controller().loadPreviewCabinet ("Big Box");
+    for (const bool rx : { true, false })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            std::unique_ptr<VendoryPage> page;
+            if (rx)
+                page = std::make_unique<RXVendoryComponent> (controller(), scale, [] { return true; });
+            else
+                page = std::make_unique<LumoVendoryComponent> (controller(), scale, [] { return true; });
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { page->timerTick(); return page->getProducts().size() == 3; }, 10000));
+            const auto size = juce::String (juce::roundToInt (scale * 100));
+            const auto base = juce::String ("catalogue-") + (rx ? "rx" : "lumo");
+            auto write = [&] (const juce::String& mode)
+            {
+                const auto image = page->createComponentSnapshot (page->getLocalBounds());
+                const auto out = juce::File (RX310_SCREENSHOT_DIR).getChildFile (base + "-" + mode + "-" + size + ".png");
+                out.getParentDirectory().createDirectory();
+                out.deleteFile();
+                juce::FileOutputStream stream (out);
+                ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+            };
+            write ("list");
+            page->showCabinet (1, false);
+            page->timerTick();
+            EXPECT_TRUE (page->getPreviewLabelText().endsWith (" : Big Box"));
+            for (int k = 0; k < 3; ++k)
+                page->getStar (k)->setVisible (true);
+            write ("details");
+        }
+}
+
+TEST_F (VendoryPageTest, VoteFromTheStarsAndLeaveTheStore)
+{
+    auto& c = controller();
+    SimulatedLink link (SimulatedDevice::rx310());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    c.mDeviceType = DeviceTypeRX310;
+    c.setVendoryMode (true);
+
+    TestKeyPair keys;
+    service.put ("account/key", keys.privateNumbers());
+    service.put ("account/users.json", "{\"a+b@x.org\": \"pw\"}");
+    service.put ("account/vote_ids.json", "[4]");
+    account::setEnvelopePublicKey (keys.publicPem());
+    gUserLogin = juce::String ("a+b@x.org");
+    gEncryptedPassword = encryptPassword ("pw");
+
+    auto dialogs = std::make_shared<RecordingDialogs>();
+    link.device().clearReceived();
+    RXVendoryComponent page (c, 1.0f, [] { return true; }, dialogs);
+    // The page asks for the device state once, in its order.
+    juce::Array<int> asked;
+    ASSERT_TRUE (rx310test::pumpUntil ([&]
+                                       {
+                                           asked.clear();
+                                           for (const auto& r : link.device().received())
+                                               if (r[0] == ReportCommand && juce::Array<int> ({ 10, 11, 22, 23, 24, 26 }).contains (r[1]))
+                                                   asked.add (r[1]);
+                                           return asked.size() >= 6;
+                                       },
+                                       5000));
+    // Queued as 10, 11, 26, 22, 23, 24; the send pass empties its mailbox by
+    // slot, so the wire order depends on when its passes run: each once.
+    asked.sort();
+    juce::StringArray text;
+    for (auto n : asked)
+        text.add (juce::String (n));
+    EXPECT_EQ (text.joinIntoString (","), "10,11,22,23,24,26");
+    page.timerTick();
+    page.showCabinet (1, false);
+    ASSERT_EQ (page.getSelectedProduct().id, 4);
+    page.vote (2);
+    page.vote (4); // ignored while the first runs
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return dialogs->shown.size() > 0; }, 20000));
+    EXPECT_EQ (dialogs->shown.joinIntoString ("|"), "Thank you");
+    EXPECT_TRUE (page.getSelectedProduct().rated);
+    EXPECT_EQ (page.getSelectedProduct().rating, 3);
+    EXPECT_EQ (service.requests().size(), 1);
+    page.vote (1);
+    rx310test::pumpFor (50);
+    EXPECT_EQ (service.requests().size(), 1) << "a rated cabinet takes no vote";
+
+    page.showCabinet (2, false); // id 3: unknown to the service
+    page.vote (0);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return dialogs->shown.size() > 1; }, 20000));
+    EXPECT_EQ (dialogs->shown[1], "Error!");
+    account::setEnvelopePublicKey ({});
+    gEncryptedPassword = juce::String();
+
+    // Leaving the store: the device hears {25, 0}.
+    link.device().clearReceived();
+    auto* leave = dynamic_cast<juce::Button*> (
+        [&]() -> juce::Component*
+        {
+            for (auto* child : page.getChildren())
+                if (child->getName() == "Vendory Button")
+                    return child;
+            return nullptr;
+        }());
+    ASSERT_NE (leave, nullptr);
+    leave->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&]
+                                       {
+                                           for (const auto& r : link.device().received())
+                                               if (r[0] == ReportCommand && r[1] == MsgStoreMode && r[2] == 0)
+                                                   return true;
+                                           return false;
+                                       },
+                                       5000));
+    EXPECT_FALSE (c.mVendoryActive);
+    EXPECT_FALSE (c.mVendoryRequested);
+}
