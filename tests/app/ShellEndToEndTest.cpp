@@ -127,8 +127,14 @@ TEST_F (ShellEndToEnd, LumoReachesItsEditor)
         },
         20000));
     EXPECT_TRUE (window.getName().startsWith ("Brevion Lumo - "));
-    EXPECT_EQ (m.getCurrentPage()->getName(),
-               controller().mArcadePreset ? "LumoArcadeComponent" : "LumoComponent");
+    // The page follows the preset's mode at the next tick once the device reported it.
+    EXPECT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            return m.getCurrentPage()->getName()
+                   == (controller().mArcadePreset ? "LumoArcadeComponent" : "LumoComponent");
+        },
+        3000));
 }
 
 // The firmware gates with the real lookup: a device at or below its family's

@@ -226,7 +226,7 @@ void CabinetColumn::tick()
         mEffects->setProgress (transferProgress());
         mTransfer.tick (readTransferInputs (juce::Time::getMillisecondCounterHiRes()), *mEffects);
     }
-    if (auto* sender = MainTraitement::getUSBThread (false); sender != nullptr && sender->mTransferActive)
+    if (MainTraitement::isTransferBusy())
         return;
 
     bool refreshNeeded = false;

@@ -76,18 +76,14 @@ TransferInputs readTransferInputs (double nowMs)
 {
     TransferInputs in;
     in.nowMs = nowMs;
-    if (auto* receiver = MainTraitement::getUSBThreadR (false))
-        in.operationDone = receiver->mOperationDone.load();
-    if (auto* sender = MainTraitement::getUSBThread (false))
-        in.linkBusy = sender->mTransferActive.load() || sender->mTransferBusy.load();
+    in.operationDone = MainTraitement::isOperationDone();
+    in.linkBusy = MainTraitement::isTransferBusy();
     return in;
 }
 
 double transferProgress()
 {
-    if (auto* receiver = MainTraitement::getUSBThreadR (false))
-        return receiver->mProgress.load();
-    return 0.0;
+    return MainTraitement::getOperationProgress();
 }
 
 juce::File qrlFileFor (const juce::String& cabinetName)

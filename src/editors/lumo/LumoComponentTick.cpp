@@ -56,7 +56,7 @@ void LumoComponent::timerCallback()
     // The column follows its transfer also while a block runs.
     if (mCabinetColumn != nullptr)
         mCabinetColumn->tick();
-    if (auto* sender = MainTraitement::getUSBThread (false); sender != nullptr && sender->mTransferActive)
+    if (MainTraitement::isTransferBusy())
         return;
 
     showLoginState();

@@ -583,9 +583,7 @@ void VendoryPage::timerTick()
     if (mPort->isRunning() && mPort->getProgress() < 1.0 && mSelectedRow == -1)
         mCabList.repaint();
 
-    // The controller's own accessor for this is on its way; until then the link is read here.
-    auto* send = linkthreads::currentSendThread();
-    const bool busy = send != nullptr && send->mTransferBusy;
+    const bool busy = MainTraitement::isTransferBusy();
     const auto text = waitText (mPort->isRunning(), mPort->getProgress(), mPreview.hasWaitingRequest(), busy);
     mWaitLabel.setText (text, juce::dontSendNotification);
     mWaitLabel.setVisible (text.isNotEmpty());

@@ -269,8 +269,7 @@ TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsC
     auto* receiver = MainTraitement::getUSBThreadR (false);
     ASSERT_TRUE (pumpUntil ([&]
                             {
-                                sender->mTransferBusy = false;
-                                sender->mTransferActive = false;
+                                sender->transfer().reset();
                                 receiver->mOperationDone = true;
                                 page->timerCallback();
                                 return ! column.isTransferBusy();

@@ -73,9 +73,10 @@ protected:
                           30000);
     }
 
-    static int indexOfReport (const std::vector<USBReport>& reports, std::initializer_list<int> head)
+    // The first report at or after `from` that starts with head; -1 when none.
+    static int indexOfReport (const std::vector<USBReport>& reports, std::initializer_list<int> head, int from = 0)
     {
-        for (size_t i = 0; i < reports.size(); ++i)
+        for (size_t i = (size_t) juce::jmax (0, from); i < reports.size(); ++i)
             if (std::equal (head.begin(), head.end(), reports[i].begin(),
                             [] (int a, uint8_t b) { return a == (int) b; }))
                 return (int) i;
@@ -138,7 +139,8 @@ TEST_F (CabinetTransferLink, FreeSlotAndReplaceEndInTheSlotWithThePackageHeader)
         const auto erase = indexOfReport (reports, { 4, 108, slot, 0 });
         const auto write = indexOfReport (reports, { 110 });
         const auto refresh = indexOfReport (reports, { 4, 14 });
-        const auto read = indexOfReport (reports, { 4, 8, 0 });
+        // The link may still be reading its start tables: the transfer's own read follows its refresh.
+        const auto read = indexOfReport (reports, { 4, 8, 0 }, refresh + 1);
         EXPECT_EQ (erase >= 0, r.eraseFirst);
         if (r.eraseFirst)
             EXPECT_LT (erase, write);
@@ -181,7 +183,7 @@ TEST_F (CabinetTransferLink, UnreadablePackageErasesNothingAndSilenceEndsTheTran
 
     // A device that stops answering: the transfer ends on its bound with a failure.
     link.device().setTransferAnswers (false);
-    linkthreads::getSendThread()->mTransferTimeoutMs = 500; // the link's own watchdog, shortened
+    linkthreads::getSendThread()->transfer().setBounds (500, 500); // the link's own watchdog, shortened
     ASSERT_TRUE (t.start ({ 0, 2, mQrl.getFullPathName(), "Blue 2x12", false, "Lumo" }, 0, fx));
     double now = 0;
     ASSERT_TRUE (pumpUntil ([&]

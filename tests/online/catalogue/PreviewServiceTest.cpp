@@ -42,7 +42,7 @@ struct PreviewPage
     juce::String waitLabel() const
     {
         return waitText (port.isRunning(), port.getProgress(), state.hasWaitingRequest(),
-                         linkthreads::currentSendThread() != nullptr && linkthreads::currentSendThread()->mTransferBusy);
+                         MainTraitement::isTransferBusy());
     }
 
     PreviewDownloadState state;
