@@ -1,6 +1,8 @@
 #include "managers/presets/PresetManagerPage.h"
 #include "managers/presets/PresetPrompts.h"
 
+#include "dialogs/DialogRunner.h"
+#include "dialogs/KestruneMessageWindow.h"
 #include "ui/lookandfeel/BrevionAlertWindow.h"
 
 namespace
@@ -24,8 +26,7 @@ int runAlert (const juce::String& title, const juce::String& message, int button
     return window.runModalLoop();
 }
 
-// The program's windows. The name-clash and welcome windows are plain ones
-// of this file until the program's dialog windows take their place.
+// The program's windows: its replace dialog and message window.
 class WindowPresetPrompts final : public PresetPrompts, public std::enable_shared_from_this<WindowPresetPrompts>
 {
 public:
@@ -42,46 +43,26 @@ public:
 
     ReplaceAnswer askReplace (const juce::File& existing) override
     {
-        juce::AlertWindow window ("Preset file exists",
-                                  "There is already a file named \"" + existing.getFileName()
-                                      + "\" in your folder. What do you want to do?",
-                                  juce::MessageBoxIconType::NoIcon);
-        window.addTextEditor ("name", existing.getFileNameWithoutExtension(), "New name:");
-        juce::ToggleButton applyToAll ("Apply to all");
-        applyToAll.setSize (200, 24);
-        applyToAll.setName ({}); // the window would caption it with its name
-        window.addCustomComponent (&applyToAll);
-        window.addButton ("Replace it", 1);
-        window.addButton ("Rename it", 2);
-        window.addButton ("Do Nothing", 3, juce::KeyPress (juce::KeyPress::escapeKey));
-        const int result = window.runModalLoop();
-        ReplaceAnswer answer;
-        if (result >= 1 && result <= 3)
-            answer.result = result + (applyToAll.getToggleState() ? 10 : 0);
-        answer.newName = window.getTextEditorContents ("name");
-        window.removeCustomComponent (0);
-        return answer;
+        const auto answer = dialogs::runner().askReplace (nullptr, existing);
+        return { answer.result, answer.name };
     }
 
     void showWelcome (std::function<void (bool)> onClosed) override
     {
         closeWelcome();
-        auto window = std::make_unique<juce::AlertWindow> (welcomeTitle, welcomeMessage,
-                                                           juce::MessageBoxIconType::NoIcon);
-        mToggle = std::make_unique<juce::ToggleButton> ("Don't Show again");
-        mToggle->setSize (200, 24);
-        mToggle->setName ({});
-        window->addCustomComponent (mToggle.get());
-        window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey));
+        auto window = std::make_unique<KestruneMessageWindow> ("Preset Manager", welcomeTitle, welcomeMessage,
+                                                               juce::Justification::topLeft);
+        window->addOkButton ("OK");
+        window->addDontShowAgainToggle();
         window->centreAroundComponent (nullptr, window->getWidth(), window->getHeight());
         window->setVisible (true);
-        juce::Component::SafePointer<juce::Component> shown (window.get());
-        juce::Component::SafePointer<juce::ToggleButton> toggle (mToggle.get());
+        juce::Component::SafePointer<KestruneMessageWindow> shown (window.get());
         // Modal callbacks arrive later, from the message loop: the window
         // (and with it this object) may be gone by then.
         std::weak_ptr<WindowPresetPrompts> self = weak_from_this();
-        window->enterModalState (true, juce::ModalCallbackFunction::create ([shown, toggle, onClosed, self] (int) {
-                                     const bool ticked = toggle != nullptr && toggle->getToggleState();
+        window->enterModalState (true, juce::ModalCallbackFunction::create ([shown, onClosed, self] (int) {
+                                     const bool ticked = shown != nullptr && shown->mDontShowAgainToggle != nullptr
+                                                         && shown->mDontShowAgainToggle->getToggleState();
                                      if (shown != nullptr)
                                          shown->setVisible (false);
                                      if (onClosed)
@@ -93,17 +74,10 @@ public:
         mWelcome = std::move (window);
     }
 
-    void closeWelcome() override
-    {
-        if (mWelcome != nullptr)
-            mWelcome->removeCustomComponent (0);
-        mWelcome.reset();
-        mToggle.reset();
-    }
+    void closeWelcome() override { mWelcome.reset(); }
 
 private:
-    std::unique_ptr<juce::AlertWindow> mWelcome;
-    std::unique_ptr<juce::ToggleButton> mToggle;
+    std::unique_ptr<KestruneMessageWindow> mWelcome;
 };
 } // namespace
 

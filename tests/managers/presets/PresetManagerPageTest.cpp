@@ -1,3 +1,4 @@
+#include "dialogs/KestruneMessageWindow.h"
 #include "managers/presets/PresetManagerPage.h"
 
 #include "ScriptedPresetPrompts.h"
@@ -213,7 +214,7 @@ TEST_F (PresetManagerPageTest, Screens)
     prompts->windows->showWelcome ([] (bool) {});
     juce::Component* window = nullptr;
     for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* w = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+        if (auto* w = dynamic_cast<KestruneMessageWindow*> (juce::Desktop::getInstance().getComponent (i)))
             window = w;
     ASSERT_NE (window, nullptr);
     writePng (window->createComponentSnapshot (window->getLocalBounds()), "presetmgr_welcome");
@@ -251,16 +252,15 @@ TEST_F (PresetManagerPageTest, TheWelcomeWindowHonoursItsToggleAndGoesAway)
     auto page = make (false, prompts);
     page->timerCallback();
 
-    juce::AlertWindow* window = nullptr;
+    KestruneMessageWindow* window = nullptr;
     for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* w = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+        if (auto* w = dynamic_cast<KestruneMessageWindow*> (juce::Desktop::getInstance().getComponent (i)))
             window = w;
     ASSERT_NE (window, nullptr);
     EXPECT_TRUE (window->isCurrentlyModal());
     juce::Component::SafePointer<juce::Component> alive (window);
-    for (auto* child : window->getChildren())
-        if (auto* toggle = dynamic_cast<juce::ToggleButton*> (child))
-            toggle->setToggleState (true, juce::dontSendNotification);
+    ASSERT_NE (window->mDontShowAgainToggle, nullptr);
+    window->mDontShowAgainToggle->setToggleState (true, juce::dontSendNotification);
     window->exitModalState (0);
 
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return alive == nullptr; }));
