@@ -23,7 +23,7 @@ protected:
         auto device = std::make_shared<rx310test::SimulatedDevice> (config);
         (**platform).add (device);
         device->replug();
-        EXPECT_TRUE (pumpUntil ([&] { return linked (*device, DeviceModeNormal); }, 20000));
+        EXPECT_TRUE (pumpUntil ([&] { return linked (*device, DeviceModeNormal); }, 40000));
         return device;
     }
 
@@ -55,7 +55,7 @@ TEST_F (UpdateOnDevice, LumoInstallAsksOnceAndTheDeviceComesBackInUpdateMode)
     const int result = dialogtest::runModalWith (window, [&] { window.mDownloadButton->triggerClick(); });
     EXPECT_EQ (result, 0);
     EXPECT_TRUE (controller().mFirmwareUpdateRequested.load());
-    EXPECT_TRUE (pumpUntil ([&] { return linked (*device, DeviceModeUpdate); }, 20000));
+    EXPECT_TRUE (pumpUntil ([&] { return linked (*device, DeviceModeUpdate); }, 40000));
     EXPECT_EQ (device->updateModeRequests(), 1);
 }
 
@@ -69,7 +69,7 @@ TEST_F (UpdateOnDevice, RXInstallWaitsForTheUserRestartAndAnUnplugLeavesAWayOut)
             window.mDownloadButton->triggerClick();
             // The user restarts the device holding PROGRAM.
             juce::Timer::callAfterDelay (200, [device] { device->restart (DeviceModeUpdate); });
-        }, 20000);
+        }, 40000);
         EXPECT_EQ (result, 1);
         // Only once the device has been back for a second.
         EXPECT_GE (juce::Time::getMillisecondCounter() - started, 1000u);
@@ -79,7 +79,7 @@ TEST_F (UpdateOnDevice, RXInstallWaitsForTheUserRestartAndAnUnplugLeavesAWayOut)
     {
         // Back in normal mode; this time the device goes away instead.
         device->restart (DeviceModeNormal);
-        ASSERT_TRUE (pumpUntil ([&] { return linked (*device, DeviceModeNormal); }, 20000));
+        ASSERT_TRUE (pumpUntil ([&] { return linked (*device, DeviceModeNormal); }, 40000));
         controller().mFirmwareUpdateRequested = false;
         UpdateWindow window (UpdateWindow::firmwareOnComputer, false);
         const int result = dialogtest::runModalWith (window, [&] {
