@@ -1,6 +1,7 @@
 #include "app/ControllerAccess.h"
 
 #include "controller/MainTraitement.h"
+#include "online/account/UserStore.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBList.h"
 #include "devicelink/USBProtocol.h"

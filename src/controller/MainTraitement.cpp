@@ -4,9 +4,13 @@
 #include "controller/DataFileNames.h"
 #include "controller/SafeFile.h"
 #include "controller/UntrustedXml.h"
+#include "online/CxrListThread.h"
+#include "online/DownloadThread.h"
+#include "online/InternetInfosThread.h"
 #include "online/OnlineGlobals.h"
 #include "online/account/ConnectThread.h"
 #include "online/account/FilterThread.h"
+#include "online/account/UserStore.h"
 
 #include <cstdlib>
 
@@ -142,6 +146,18 @@ void MainTraitement::deleteInstance()
     }
 }
 
+// The online threads call these at the end of their run, on their own thread.
+// What the controller does with the results (preview uploads, the computer
+// cabinet list) comes with the store preview; until then nothing is touched here.
+struct MainTraitement::OnlineListeners : public CxrListThread::Listener,
+                                         public DownloadThread::Listener,
+                                         public InternetInfosThread::Listener
+{
+    void cxrListThreadFinished() override {}
+    void internetInfosThreadFinished() override {}
+    void downloadThreadFinished() override {}
+};
+
 MainTraitement::MainTraitement()
 {
     setUpVersion();
@@ -179,11 +195,12 @@ MainTraitement::MainTraitement()
     UserStore::getInstance();
     setUpServerAddresses();
 
-    gCxrListThread.addListener (this);
+    mOnlineListeners = std::make_unique<OnlineListeners>();
+    gCxrListThread.addListener (mOnlineListeners.get());
     resetCabinetInfo (mPreviewCabinet);
     mPreviewDownloadThread = std::make_unique<DownloadThread> ("previewDownloadThread", 5);
-    mPreviewDownloadThread->addListener (this);
-    gInternetInfosThread.addListener (this);
+    mPreviewDownloadThread->addListener (mOnlineListeners.get());
+    gInternetInfosThread.addListener (mOnlineListeners.get());
 }
 
 MainTraitement::~MainTraitement()
@@ -215,11 +232,12 @@ MainTraitement::~MainTraitement()
         deleteUserStore();
     }
 
-    gCxrListThread.removeListener (this);
-    gInternetInfosThread.removeListener (this);
+    gCxrListThread.removeListener (mOnlineListeners.get());
+    gInternetInfosThread.removeListener (mOnlineListeners.get());
     if (mPreviewDownloadThread != nullptr)
-        mPreviewDownloadThread->removeListener (this);
+        mPreviewDownloadThread->removeListener (mOnlineListeners.get());
     mPreviewDownloadThread.reset();
+    mOnlineListeners.reset();
 
     juce::Logger::setCurrentLogger (nullptr);
     mFileLogger.reset();
@@ -403,21 +421,22 @@ void MainTraitement::resetDeviceData()
     gSetupValues.fill (-1);
     gParameterMirror.fill (-1, false);
 
-    using namespace MemoryTables;
-    auto clearCabinetTable = [] (auto& table, int slots)
+    // Shown cabinet tables empty; their receive records read as not sent.
+    // Shown impulse banks erased; their receive buffer empty.
+    auto resetCabinetTable = [] (auto& table)
     {
-        std::fill (table.begin(), table.end(), (juce::uint8) 0);
-        auto* receiveBuffer = table.data() + slots * cabinetRecordSize;
-        for (int s = 0; s < slots; ++s)
-            receiveBuffer[s * cabinetRecordSize + 61] = 8;
+        using Table = std::remove_cvref_t<decltype (*table.snapshot())>;
+        Table incoming;
+        for (int s = 0; s < Table::slots; ++s)
+            incoming.record (s)[MemoryTables::layoutByte] = MemoryTables::layoutNotSent;
+        table.reset (Table(), incoming);
     };
-    clearCabinetTable (mRXCabinetSlots, rxCabinetSlots);
-    clearCabinetTable (mLumoCabinetSlots, lumoCabinetSlots);
+    resetCabinetTable (mRXCabinetSlots);
+    resetCabinetTable (mLumoCabinetSlots);
 
-    std::fill (mUserImpulseSlots.begin(), mUserImpulseSlots.begin() + userImpulseBankBytes * userImpulseBanks,
-               (juce::uint8) 0xFF);
-    std::fill (mUserImpulseSlots.begin() + userImpulseBankBytes * userImpulseBanks, mUserImpulseSlots.end(),
-               (juce::uint8) 0);
+    UserImpulseTable erased;
+    erased.bytes.fill (MemoryTables::stateErased);
+    mUserImpulseSlots.reset (erased, UserImpulseTable());
 
     mPresetNamesChanged = false;
     mParametersChanged = false;
@@ -648,12 +667,6 @@ void MainTraitement::setPresetName (int index, const juce::String& name)
 }
 
 //==============================================================================
-// The online threads call these at the end of their run, on their own thread.
-// What the controller does with the results (preview uploads, the computer
-// cabinet list) comes with the store preview; until then nothing is touched here.
-void MainTraitement::cxrListThreadFinished() {}
-void MainTraitement::internetInfosThreadFinished() {}
-void MainTraitement::downloadThreadFinished() {}
 
 void MainTraitement::handleAsyncUpdate() {}
 

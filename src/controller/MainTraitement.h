@@ -15,46 +15,16 @@
 #include "controller/FFTReal.h"
 #include "controller/MicrophoneInfo.h"
 #include "controller/SpectrumInterpolator.h"
-#include "devicelink/USBDeviceInfo.h"
-#include "online/CabinetInfo.h"
-#include "online/CxrListThread.h"
-#include "online/DownloadThread.h"
-#include "online/InternetInfosThread.h"
-#include "online/account/CabinetEntry.h"
-#include "online/account/UserStore.h"
-
-// Device model numbers, as the device reports them in its identification.
-enum DeviceType
-{
-    DeviceTypeNone = 0,
-    DeviceTypeRX310 = 1,
-    DeviceTypePX606 = 2,
-    DeviceTypeLumo = 3,
-    DeviceTypeKVD = 4,
-    DeviceTypeFandor = 5,
-    DeviceTypeZendra = 6,
-    DeviceTypePedalA = 7,
-    DeviceTypePedalB = 8,
-    DeviceTypePedalC = 9,
-    DeviceTypePedalD = 10
-};
-
-inline bool isRXFamily (int type) { return type == DeviceTypeRX310 || type == DeviceTypeZendra; }
-inline bool isLumoFamily (int type) { return type == DeviceTypeLumo || type == DeviceTypeKVD; }
-
-// Sizes of the device memory tables kept by the controller.
-namespace MemoryTables
-{
-constexpr int cabinetRecordSize = 217;
-constexpr int rxCabinetSlots = 50;
-constexpr int lumoCabinetSlots = 32;
-constexpr int userImpulseRecordSize = 96;
-constexpr int userImpulseBanks = 4;
-constexpr int userImpulseSlotsPerBank = 128;
-constexpr int userImpulseBankBytes = userImpulseRecordSize * userImpulseSlotsPerBank;
-constexpr int maxComputerCabinets = 500;
-constexpr int maxUserImpulseFiles = 5000;
-} // namespace MemoryTables
+#include "model/AccountForm.h"
+#include "model/CabinetInfo.h"
+#include "model/DeviceInfo.h"
+#include "model/DeviceTypes.h"
+#include "model/MemoryTables.h"
+#if __has_include("model/CabinetEntry.h")
+    #include "model/CabinetEntry.h"
+#else
+    #include "online/account/CabinetEntry.h"
+#endif
 
 // Process-wide state defined by the controller's source file.
 extern std::atomic<bool> gApplicationQuitting;
@@ -76,10 +46,10 @@ extern juce::MemoryBlock gPreviewCabinetData;
 
 
 
+class DownloadThread;
 class USBList;
 class USBThread;
 class USBThreadR;
-struct CabinetInfo;
 
 // One factory preset of the selected model.
 struct FactoryPreset
@@ -90,9 +60,6 @@ struct FactoryPreset
 };
 
 class MainTraitement : public juce::MultiTimer,
-                       public CxrListThread::Listener,
-                       public DownloadThread::Listener,
-                       public InternetInfosThread::Listener,
                        public juce::AsyncUpdater,
                        public juce::ActionListener
 {
@@ -225,10 +192,11 @@ public:
     std::atomic<bool> mLumoParameterReceived { false };
     std::atomic<int> mDeviceValue119 { 0 }, mDeviceValue120 { 0 };
 
-    // Device memory tables: shown table, then the receive buffer the receive thread fills.
-    std::array<juce::uint8, MemoryTables::cabinetRecordSize * MemoryTables::lumoCabinetSlots * 2> mLumoCabinetSlots {};
-    std::array<juce::uint8, MemoryTables::cabinetRecordSize * MemoryTables::rxCabinetSlots * 2> mRXCabinetSlots {};
-    std::array<juce::uint8, MemoryTables::userImpulseBankBytes * MemoryTables::userImpulseBanks * 2> mUserImpulseSlots {};
+    // Device memory tables. The receive thread fills each one's receive buffer
+    // and takes it over (applyReceivedFat); any thread reads a snapshot.
+    SwappedTable<LumoCabinetTable> mLumoCabinetSlots;
+    SwappedTable<RXCabinetTable> mRXCabinetSlots;
+    SwappedTable<UserImpulseTable> mUserImpulseSlots;
     std::atomic<int> mFatCxrLumoSize { 0 };
     std::array<std::atomic<int>, 4> miNumOfUserImpulses {};
     std::array<std::atomic<bool>, 5> mMemoryTableReceived {};
@@ -248,8 +216,9 @@ public:
     bool chooseFolder (int which);
     int checkFactoryCabinets() const;
     int getCabinetMemoryState() const;
-    // The shown cabinet table of a device type and its slot count (null, 0 for other types).
-    const juce::uint8* cabinetTableOf (int deviceType, int& slots) const;
+    // A snapshot of the shown cabinet table of a device type and its slot count
+    // (null, 0 for other types).
+    std::shared_ptr<const juce::uint8> cabinetTableOf (int deviceType, int& slots) const;
     // The ".qrl" package of a maker cabinet on the computer.
     static juce::File getQrlFile (const juce::String& name);
     // Where chooseFolder asks the user (a native chooser unless replaced):
@@ -331,9 +300,9 @@ private:
     int mLaunchType = 0;
     bool mLaunchSelectionKept = false;
     void handleAsyncUpdate() override;
-    void cxrListThreadFinished() override;
-    void internetInfosThreadFinished() override;
-    void downloadThreadFinished() override;
+    // Hears the online threads end (defined beside the controller's code).
+    struct OnlineListeners;
+    std::unique_ptr<OnlineListeners> mOnlineListeners;
     void actionListenerCallback (const juce::String& message) override;
 
     void setUpVersion();

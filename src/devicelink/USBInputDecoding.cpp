@@ -347,27 +347,8 @@ void USBThreadR::decodeMemoryChunk (const uint8_t* r, bool lumo)
     if (kind > 5)
         return dropReport ("memory kind", kind);
 
-    uint8_t* target = nullptr;
-    int recordSize = 0;
-    if (kind == 0)
-    {
-        const int slots = lumo ? lumoCabinetSlots : rxCabinetSlots;
-        if (record >= slots)
-            return dropReport ("cabinet record", record);
-        auto* receiveBuffer = (lumo ? c.mLumoCabinetSlots.data() : c.mRXCabinetSlots.data()) + slots * cabinetRecordSize;
-        target = receiveBuffer + record * cabinetRecordSize;
-        recordSize = cabinetRecordSize;
-    }
-    else if (kind <= 4)
-    {
-        if (record >= userImpulseSlotsPerBank)
-            return dropReport ("impulse record", record);
-        auto* receiveBuffer = c.mUserImpulseSlots.data() + userImpulseBankBytes * userImpulseBanks;
-        target = receiveBuffer + (kind - 1) * userImpulseBankBytes + record * userImpulseRecordSize;
-        recordSize = userImpulseRecordSize;
-    }
-
-    if (target != nullptr)
+    // Writes one chunk into a record of a receive buffer.
+    auto writeChunk = [r, chunk] (uint8_t* target, int recordSize)
     {
         constexpr int dataBytes = usb::reportSize - 4;
         if (chunk == 0 && (r[4] == 0 || r[4] == 255))
@@ -381,6 +362,25 @@ void USBThreadR::decodeMemoryChunk (const uint8_t* r, bool lumo)
             for (int i = 0; i < dataBytes && offset + i < recordSize; ++i)
                 target[offset + i] = r[4 + i];
         }
+    };
+
+    if (kind == 0)
+    {
+        const int slots = lumo ? lumoCabinetSlots : rxCabinetSlots;
+        if (record >= slots)
+            return dropReport ("cabinet record", record);
+        auto write = [&writeChunk] (uint8_t* target) { writeChunk (target, cabinetRecordSize); };
+        if (lumo)
+            c.mLumoCabinetSlots.editIncoming (record, write);
+        else
+            c.mRXCabinetSlots.editIncoming (record, write);
+    }
+    else if (kind <= 4)
+    {
+        if (record >= userImpulseSlotsPerBank)
+            return dropReport ("impulse record", record);
+        c.mUserImpulseSlots.editIncoming ((kind - 1) * userImpulseSlotsPerBank + record,
+                                         [&writeChunk] (uint8_t* target) { writeChunk (target, userImpulseRecordSize); });
     }
     acknowledge();
 }

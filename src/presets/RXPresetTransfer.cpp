@@ -25,8 +25,9 @@ juce::String getDualPresetCabinetName (const int* channelValues)
     auto* controller = MainTraitement::getInstance();
     if (controller == nullptr)
         return {};
-    return dualPresetCabinetName (channelValues, controller->mRXCabinetSlots.data(),
-                                  controller->mUserImpulseSlots.data());
+    const auto cabinets = controller->mRXCabinetSlots.snapshot();
+    const auto impulses = controller->mUserImpulseSlots.snapshot();
+    return dualPresetCabinetName (channelValues, cabinets->data(), impulses->data());
 }
 
 void readRXPresetFile (const juce::File& file, int slot)

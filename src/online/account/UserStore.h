@@ -3,6 +3,8 @@
 // Placeholder of the user store: the account issue replaces it with the real
 // store file. It keeps no account, so start-up restores none.
 
+#include "model/AccountForm.h"
+
 #include <juce_core/juce_core.h>
 
 struct UserInfos
@@ -10,10 +12,6 @@ struct UserInfos
     juce::String FirstName, LastName, Country, BirthDay, BirthMonth, BirthYear, Email, Password;
 };
 
-struct AccountForm
-{
-    juce::String FirstName, LastName, Email, Password, BirthDay, BirthMonth, BirthYear, Country;
-};
 
 class UserStore
 {
