@@ -4,6 +4,8 @@
 #include "controller/DataFileNames.h"
 #include "controller/SafeFile.h"
 #include "controller/UntrustedXml.h"
+#include "model/LumoParameters.h"
+#include "model/RXParameters.h"
 #include "online/CxrListThread.h"
 #include "online/DownloadThread.h"
 #include "online/InternetInfosThread.h"
@@ -100,32 +102,17 @@ juce::File readFolder (juce::XmlElement& root, const char* name, const juce::Fil
     return current;
 }
 
-// Lumo-family maxima of parameters 0..38, in the device's raw steps.
-constexpr int lumoMaxima[39] = { 1,  7,   30,  127, 127, 1,   1,   7,   31,  125, 125, 125, 125,
-                                 7,  127, 127, 1,   1,   1,   40,  40,  40,  40,  40,  107, 127,
-                                 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 128 };
-
-int rxMaximum (int index)
+// Device maxima of every mirror entry per family, from the parameter facts.
+template <typename Maximum>
+constexpr std::array<int, ParameterTable::size> maximaOf (Maximum maximum)
 {
-    if (index < 0 || index >= 78)
-        return 127;
-    const bool channelB = index >= 39;
-    const int c = channelB ? index - 39 : index;
-    switch (c)
-    {
-        case 0: case 6: case 13: case 17: case 38: return 1;
-        case 1: case 18: case 26: case 29: return channelB ? 2 : 1;
-        case 2: case 10: return 7;
-        case 3: return 30;
-        case 7: return 5;
-        case 8: case 9: return 49;
-        case 20: return channelB ? 3 : 2;
-        case 21: case 22: case 23: case 24: case 25: return 40;
-        case 30: case 34: return 63;
-        case 35: case 36: return 107;
-        default: return 127;
-    }
+    std::array<int, ParameterTable::size> maxima {};
+    for (int i = 0; i < ParameterTable::size; ++i)
+        maxima[(size_t) i] = maximum (i);
+    return maxima;
 }
+constexpr auto lumoMaxima = maximaOf (lumo::deviceMaximum);
+constexpr auto rxMaxima = maximaOf (rx::deviceMaximum);
 } // namespace
 
 //==============================================================================
@@ -577,11 +564,15 @@ int MainTraitement::clampParameterValue (int index, int value)
     const auto* self = getInstance();
     const int type = self != nullptr ? self->mDeviceType.load() : DeviceTypeNone;
 
-    int maximum = 127;
-    if (isLumoFamily (type))
-        maximum = juce::isPositiveAndBelow (index, 39) ? lumoMaxima[index] : 127;
-    else if (isRXFamily (type))
-        maximum = rxMaximum (index);
+    // Indexes outside the mirror (and other device types) keep the device's default maximum.
+    int maximum = lumo::defaultDeviceMaximum;
+    if (juce::isPositiveAndBelow (index, ParameterTable::size))
+    {
+        if (isLumoFamily (type))
+            maximum = lumoMaxima[(size_t) index];
+        else if (isRXFamily (type))
+            maximum = rxMaxima[(size_t) index];
+    }
 
     return juce::jmax (0, juce::jmin (value, maximum));
 }
@@ -596,17 +587,20 @@ void MainTraitement::setParameterMirror (int index, int value)
 
     if (self != nullptr && isLumoFamily (self->mDeviceType) && self->mDevicePresetSelected)
     {
-        if (index == 39 && juce::isPositiveAndBelow (v, 128) && self->getPresetName (v).isNotEmpty()
-            && gParameterMirror.get (38).value == 128)
+        constexpr int storedPresets = lumo::currentSoundSlot;
+        if (index == lumo::SetupPresetSource && juce::isPositiveAndBelow (v, storedPresets)
+            && self->getPresetName (v).isNotEmpty()
+            && gParameterMirror.get (lumo::SetupPreset).value == lumo::currentSoundSlot)
         {
             self->mPresetListChanged = true;
             self->mPresetModeKnown = true;
             self->mParametersChanged = true;
-            const bool arcade = gParameterMirror.get (34).value != 0;
+            const bool arcade = gParameterMirror.get (lumo::ArcadeMode).value != 0;
             self->mEditorArcadeMode = arcade;
             self->mArcadePreset = arcade;
         }
-        else if (index == 38 && v != 128 && juce::isPositiveAndBelow (v, 128) && self->getPresetName (v).isNotEmpty())
+        else if (index == lumo::SetupPreset && juce::isPositiveAndBelow (v, storedPresets)
+                 && self->getPresetName (v).isNotEmpty())
         {
             self->mPresetListChanged = true;
             self->mPresetModeKnown = true;
@@ -636,20 +630,15 @@ void MainTraitement::setSetupValue (int index, int value)
 
 int MainTraitement::lumoPercentToDevice (int percent)
 {
+    constexpr int deviceSteps = 127;
     const int p = juce::jlimit (0, 100, percent);
-    return (int) std::floor (127.0 * p / 100.0 + 0.5);
+    return (int) std::floor (deviceSteps * p / 100.0 + 0.5);
 }
 
 void MainTraitement::sendLumoParameter (int index, int value)
 {
-    switch (index)
-    {
-        case 3: case 4: case 14: case 15: case 27:
-            value = lumoPercentToDevice (value);
-            break;
-        default:
-            break;
-    }
+    if (lumo::isPercentParameter (index))
+        value = lumoPercentToDevice (value);
     if (auto sender = sParameterSender.load())
         sender (index, value);
 }

@@ -9,15 +9,16 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 
-const std::array<LumoValueRange, 35> gLumoValueRanges { {
-    { 0, 0, 0, 1 },    { 1, 0, 4, 7 },     { 2, 0, 10, 30 },   { 3, 0, 64, 127 },  { 4, 0, 64, 127 },
-    { 5, 0, 1, 1 },    { 6, 0, 1, 1 },     { 7, 0, 0, 4 },     { 8, 0, 0, 127 },   { 9, 0, 0, 127 },
-    { 10, 0, 0, 127 }, { 11, 0, 0, 127 },  { 12, 0, 0, 127 },  { 13, 0, 5, 7 },    { 14, 0, 0, 127 },
-    { 15, 0, 0, 127 }, { 16, 0, 1, 1 },    { 17, 0, 0, 1 },    { 18, 0, 0, 1 },    { 19, 0, 20, 40 },
-    { 20, 0, 20, 40 }, { 21, 0, 20, 40 },  { 22, 0, 20, 40 },  { 23, 0, 20, 40 },  { 24, 0, 89, 95 },
-    { 25, 0, 0, 1 },   { 26, 0, 0, 7 },    { 27, 0, 63, 127 }, { 28, 0, 0, 1 },    { 29, 0, 10, 30 },
-    { 30, 0, 22, 44 }, { 31, 0, 22, 44 },  { 32, 0, 20, 40 },  { 33, 0, 89, 95 },  { 34, 0, 0, 1 },
-} };
+// The preset dump check uses the preset ranges of the parameter facts.
+constexpr std::array<LumoValueRange, lumo::numPresetParameters> gLumoValueRanges = [] {
+    std::array<LumoValueRange, lumo::numPresetParameters> ranges {};
+    for (int p = 0; p < lumo::numPresetParameters; ++p)
+    {
+        const auto& f = lumo::parameterFacts[(size_t) p];
+        ranges[(size_t) p] = { f.number, f.presetMinimum, f.presetDefault, f.presetMaximum };
+    }
+    return ranges;
+}();
 
 namespace devicetext
 {

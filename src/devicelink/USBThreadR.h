@@ -4,6 +4,7 @@
 
 #include "controller/Guarded.h"
 #include "devicelink/USBProtocol.h"
+#include "model/LumoParameters.h"
 
 #include <array>
 #include <atomic>
@@ -81,7 +82,7 @@ struct LumoValueRange
 {
     int position, minimum, defaultValue, maximum;
 };
-extern const std::array<LumoValueRange, 35> gLumoValueRanges;
+extern const std::array<LumoValueRange, lumo::numPresetParameters> gLumoValueRanges;
 
 namespace devicetext
 {

@@ -5,14 +5,15 @@
 #include <climits>
 #include <cmath>
 
-const std::array<LumoPresetRange, kLumoPresetParameterCount> gLumoPresetRanges = {{
-    {0, 0, 0, 1},    {1, 4, 0, 7},    {2, 10, 0, 30},  {3, 64, 0, 127}, {4, 64, 0, 127}, {5, 1, 0, 1},
-    {6, 1, 0, 1},    {7, 0, 0, 4},    {8, 0, 0, 0},    {9, 0, 0, 0},    {10, 0, 0, 0},   {11, 0, 0, 0},
-    {12, 0, 0, 0},   {13, 5, 0, 7},   {14, 0, 0, 127}, {15, 0, 0, 127}, {16, 1, 0, 1},   {17, 0, 0, 1},
-    {18, 0, 0, 1},   {19, 20, 0, 40}, {20, 20, 0, 40}, {21, 20, 0, 40}, {22, 20, 0, 40}, {23, 20, 0, 40},
-    {24, 89, 0, 95}, {25, 0, 0, 1},   {26, 0, 0, 7},   {27, 63, 0, 127}, {28, 0, 0, 1},  {29, 10, 0, 30},
-    {30, 22, 0, 44}, {31, 22, 0, 44}, {32, 20, 0, 40}, {33, 89, 0, 95}, {34, 0, 0, 1},
-}};
+constexpr std::array<LumoPresetRange, kLumoPresetParameterCount> gLumoPresetRanges = [] {
+    std::array<LumoPresetRange, kLumoPresetParameterCount> ranges {};
+    for (int p = 0; p < kLumoPresetParameterCount; ++p)
+    {
+        const auto& f = lumo::parameterFacts[(size_t) p];
+        ranges[(size_t) p] = { f.number, f.presetDefault, f.presetMinimum, f.presetMaximum };
+    }
+    return ranges;
+}();
 
 int clampLumoPresetParameter (int index, int value)
 {
