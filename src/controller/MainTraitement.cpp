@@ -552,7 +552,7 @@ void MainTraitement::saveConfiguration()
 //==============================================================================
 ParameterValue MainTraitement::getParameterMirror (int parameter, int channel)
 {
-    return gParameterMirror.get (parameter + 39 * channel);
+    return gParameterMirror.get (rx::entryOf (parameter, channel));
 }
 
 ParameterValue MainTraitement::getParameterMirrorAt (int index) { return gParameterMirror.get (index); }

@@ -179,9 +179,9 @@ public:
     bool mShowWelcomeVendory = true, mShowConvertPreset = true;
 
     // Preset state mirrored from the device
-    std::array<Guarded<juce::String>, 129> mPresetNames;
+    std::array<Guarded<juce::String>, MemoryTables::presetNameEntries> mPresetNames;
     std::atomic<bool> mDevicePresetSelected { true };
-    std::array<std::atomic<juce::uint8>, 128> mPresetArcade {};
+    std::array<std::atomic<juce::uint8>, MemoryTables::presetSlots> mPresetArcade {};
     std::atomic<bool> mArcadePreset { false };
     std::atomic<bool> mEditorArcadeMode { false };
     std::atomic<bool> mPresetModeKnown { false };
@@ -198,14 +198,14 @@ public:
     SwappedTable<RXCabinetTable> mRXCabinetSlots;
     SwappedTable<UserImpulseTable> mUserImpulseSlots;
     std::atomic<int> mFatCxrLumoSize { 0 };
-    std::array<std::atomic<int>, 4> miNumOfUserImpulses {};
-    std::array<std::atomic<bool>, 5> mMemoryTableReceived {};
+    std::array<std::atomic<int>, MemoryTables::userImpulseBanks> miNumOfUserImpulses {};
+    std::array<std::atomic<bool>, MemoryTables::numTables> mMemoryTableReceived {};
     std::atomic<bool> mFoldersChanged { false };
     std::array<juce::uint8, MemoryTables::cabinetRecordSize * MemoryTables::maxComputerCabinets> mComputerCabinets {};
     int mNumComputerCabinets = 0;
     juce::StringArray mUserImpulseFiles;
     int mNumUserImpulseFiles = 0;
-    std::array<juce::StringArray, 11> mFactoryCabinetLists;
+    std::array<juce::StringArray, kNumDeviceTypes> mFactoryCabinetLists;
 
     // Device memory tables and local cabinet and impulse lists
     void applyReceivedFat (int table, bool refreshFilter);

@@ -69,7 +69,7 @@ void MainTraitement::applyReceivedFat (int table, bool refreshFilter)
     const int type = mDeviceType;
     // Tables 5 and 6 carry nothing to take over; larger numbers come from a
     // report byte and index nothing.
-    if (table < 0 || table > 4 || ! (isRXFamily (type) || isLumoFamily (type)))
+    if (table < cabinetTable || table >= numTables || ! (isRXFamily (type) || isLumoFamily (type)))
         return;
 
     if (isRXFamily (type))
@@ -111,12 +111,12 @@ void MainTraitement::applyReceivedFats()
     const int type = mDeviceType;
     if (isRXFamily (type))
     {
-        applyReceivedFat (0, false);
-        applyReceivedFat (1, false);
+        applyReceivedFat (cabinetTable, false);
+        applyReceivedFat (firstUserImpulseTable, false);
     }
     else if (isLumoFamily (type))
     {
-        for (int t = 0; t <= 4; ++t)
+        for (int t = cabinetTable; t < numTables; ++t)
             applyReceivedFat (t, false);
         refreshCabinetFilter();
     }

@@ -23,6 +23,11 @@ constexpr int userImpulseBankBytes = userImpulseRecordSize * userImpulseSlotsPer
 constexpr int maxComputerCabinets = 500;
 constexpr int maxUserImpulseFiles = 5000;
 
+// The device's preset memory: 128 slots; names add an entry for the current sound.
+constexpr int presetSlots = 128;
+constexpr int currentPresetEntry = presetSlots;
+constexpr int presetNameEntries = presetSlots + 1;
+
 // Table numbers of a take-over: the cabinet table, then one per user-impulse bank.
 constexpr int cabinetTable = 0;
 constexpr int firstUserImpulseTable = 1;
@@ -39,6 +44,9 @@ constexpr uint8_t stateUsed = 1;
 // Cabinet record: the speaker layout byte, and the code a record holds when the
 // device has sent nothing for it.
 constexpr int layoutByte = 61;
+// Cabinet record byte 1 (the package header's first byte): the package kind of a cabinet.
+constexpr int packageKindByte = 1;
+constexpr uint8_t packageKindCabinet = 8;
 constexpr uint8_t layoutNotSent = 8;
 } // namespace MemoryTables
 

@@ -19,6 +19,8 @@ struct LumoPresetRange
 };
 
 constexpr int kLumoPresetParameterCount = lumo::numPresetParameters;
+// Header byte of a record that says it is an arcade preset.
+constexpr int kLumoArcadeHeaderByte = 12;
 extern const std::array<LumoPresetRange, kLumoPresetParameterCount> gLumoPresetRanges;
 
 // Parameter limited to its row of gLumoPresetRanges; 0 for an unknown index.

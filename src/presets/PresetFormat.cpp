@@ -4,6 +4,7 @@
 
 #include "controller/DebugLog.h"
 #include "controller/SafeFile.h"
+#include "model/MemoryTables.h"
 
 #include <climits>
 #include <cstring>
@@ -147,7 +148,7 @@ bool writePresetDocument (const juce::XmlElement& root, const juce::File& target
 juce::String nameFromSlotField (const uint8_t* field)
 {
     juce::String name;
-    for (int i = 0; i < 58 && field[i] != 0; ++i)
+    for (int i = 0; i < MemoryTables::nameSize && field[i] != 0; ++i)
         name += juce::String::charToString ((juce::juce_wchar) field[i]);
     return name;
 }
