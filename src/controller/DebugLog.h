@@ -2,8 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-// printf-style log lines through juce::Logger (the file logger once the
-// controller has installed it). Safe from any thread.
+// printf-style log lines into the program's log (the file logger once the
+// controller has installed it); nothing goes to the standard streams. Safe
+// from any thread.
 class DebugLog
 {
 public:
