@@ -11,20 +11,15 @@
 #include "controller/DebugLog.h"
 #include "controller/Guarded.h"
 #include "controller/KSActionBroadcaster.h"
+#include "controller/ControllerState.h"
 #include "controller/ParameterMirror.h"
 #include "controller/FFTReal.h"
 #include "controller/MicrophoneInfo.h"
 #include "controller/SpectrumInterpolator.h"
 #include "model/AccountForm.h"
 #include "model/CabinetInfo.h"
-#include "model/DeviceInfo.h"
 #include "model/DeviceTypes.h"
 #include "model/MemoryTables.h"
-#if __has_include("model/CabinetEntry.h")
-    #include "model/CabinetEntry.h"
-#else
-    #include "online/account/CabinetEntry.h"
-#endif
 
 // Process-wide state defined by the controller's source file.
 extern std::atomic<bool> gApplicationQuitting;
@@ -59,9 +54,19 @@ struct FactoryPreset
     int number = 0;
 };
 
+// The controller. Its state is grouped into the parts of ControllerState.h,
+// each with the one thread that writes it; the members keep their own names.
 class MainTraitement : public juce::MultiTimer,
                        public juce::AsyncUpdater,
-                       public juce::ActionListener
+                       public juce::ActionListener,
+                       public DeviceList,
+                       public DeviceIdentity,
+                       public ShellRequests,
+                       public ControllerSettings,
+                       public DevicePresetState,
+                       public DeviceMemoryState,
+                       public LocalLists,
+                       public StorePreview
 {
 public:
     // Objects that want to hear when the device link is rebuilt.
@@ -127,85 +132,18 @@ public:
     juce::Array<FactoryPreset> mFactoryPresets; // message thread only
     int mFactoryPresetsType = -1;               // the type mFactoryPresets was built for
 
-    // Account
+    // Account form kept between openings of the sign-in form (message thread).
     AccountForm mAccountForm;
 
-    // Device selection and identity
-    std::atomic<bool> mDeviceLost { false };
-    std::atomic<juce::int64> mConnectTime { 0 };
-    std::atomic<int> mDeviceMode { 0 };
-    std::atomic<juce::uint8> mFirmwareVersionMajor { 255 }, mFirmwareVersionMinor { 255 };
-    std::atomic<juce::uint8> mDeviceIdByte2 { 255 }, mDeviceIdByte3 { 255 }, mDeviceIdByte15 { 0 };
-    std::atomic<int> mDeviceType { DeviceTypeNone };
-    Guarded<juce::String> mSerialNumber, mDeviceName, mDeviceExtraId;
-    std::atomic<bool> mDeviceSeen { false };
-    std::atomic<int> mLaunchMode { 0 };
-    int mLaunchValue = 0;
-    std::atomic<juce::int64> mLinkUpTime { 0 };
+    // The parts, for code that reads or hands on one of them whole.
+    DeviceIdentity& identity() { return *this; }
+    DevicePresetState& presetState() { return *this; }
+    DeviceMemoryState& memoryState() { return *this; }
+    ShellRequests& shellRequests() { return *this; }
+    ControllerSettings& settings() { return *this; }
 
-    // Main-window hand-offs
-    std::atomic<bool> mCabinetCheckPending { false };
-    std::atomic<bool> mUpdateCheckRequested { false };
-    std::atomic<bool> mAppUpdateCheckRequested { false };
-    std::atomic<bool> mFirmwareUpdateRequested { false };
-    std::atomic<bool> mSignInRequested { false };
-    std::atomic<int> mMigrationStep { 0 };
-    Guarded<juce::String> mDeviceInfoText;
-    std::atomic<bool> mPresetSaved { false };
-    Guarded<juce::String> mAccountUserId;
-    std::atomic<bool> mDeviceStateReset { false };
-    juce::StringArray mLastCabinetListTexts;
-    std::atomic<bool> mVendoryBusy { false };
-    std::atomic<bool> mCatalogueLoginRefused { false };
-    std::atomic<bool> mVendoryRequested { false };
-    bool mMemoryManagerWelcomeShown = false, mPresetManagerWelcomeShown = false;
-    juce::File mFileToInstall;
-
-    // Catalogue preview
+    // Downloads catalogue previews (its results are read on the message thread).
     std::unique_ptr<DownloadThread> mPreviewDownloadThread;
-    CabinetInfo mPreviewCabinet;
-
-    // Store preview mode
-    std::atomic<bool> mVendoryMode { false };
-    std::atomic<bool> mVendoryActive { false };
-
-    // Configuration
-    bool mAdvancedMode = false;
-    bool mUpdateAlert = true;
-    float mGUISize = 0.75f;
-    juce::File mPresetFolder, mFactoryImpulsesFolder, mUserImpulsesFolder;
-    juce::File mFactoryPresetsFolder, mCurrentPresetFolder, mBinariesFolder, mCurrentPresetFile;
-    bool mShowWelcomeMemoryManager = true, mShowWelcomePresetManager = true;
-    bool mShowWelcomeVendory = true, mShowConvertPreset = true;
-
-    // Preset state mirrored from the device
-    std::array<Guarded<juce::String>, MemoryTables::presetNameEntries> mPresetNames;
-    std::atomic<bool> mDevicePresetSelected { true };
-    std::array<std::atomic<juce::uint8>, MemoryTables::presetSlots> mPresetArcade {};
-    std::atomic<bool> mArcadePreset { false };
-    std::atomic<bool> mEditorArcadeMode { false };
-    std::atomic<bool> mPresetModeKnown { false };
-    std::atomic<bool> mPresetListChanged { true };
-    std::atomic<bool> mParametersChanged { false };
-    std::atomic<bool> mPresetNamesChanged { false };
-    std::atomic<bool> mPresetNamesComplete { false };
-    std::atomic<bool> mLumoParameterReceived { false };
-    std::atomic<int> mDeviceValue119 { 0 }, mDeviceValue120 { 0 };
-
-    // Device memory tables. The receive thread fills each one's receive buffer
-    // and takes it over (applyReceivedFat); any thread reads a snapshot.
-    SwappedTable<LumoCabinetTable> mLumoCabinetSlots;
-    SwappedTable<RXCabinetTable> mRXCabinetSlots;
-    SwappedTable<UserImpulseTable> mUserImpulseSlots;
-    std::atomic<int> mFatCxrLumoSize { 0 };
-    std::array<std::atomic<int>, MemoryTables::userImpulseBanks> miNumOfUserImpulses {};
-    std::array<std::atomic<bool>, MemoryTables::numTables> mMemoryTableReceived {};
-    std::atomic<bool> mFoldersChanged { false };
-    std::array<juce::uint8, MemoryTables::cabinetRecordSize * MemoryTables::maxComputerCabinets> mComputerCabinets {};
-    int mNumComputerCabinets = 0;
-    juce::StringArray mUserImpulseFiles;
-    int mNumUserImpulseFiles = 0;
-    std::array<juce::StringArray, kNumDeviceTypes> mFactoryCabinetLists;
 
     // Device memory tables and local cabinet and impulse lists
     void applyReceivedFat (int table, bool refreshFilter);
@@ -266,20 +204,11 @@ public:
                               bool asCurrent);
     void sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int position);
 
-    // Store preview mode: the Lumo views' current cabinet and the store view's choice.
-    CabinetEntry mCurrentCabinet, mStoreSelectedCabinet;
-
-    // Device link: the enumerated devices. A scan builds a new list apart and
-    // swaps it in whole; readers take a copy.
-    Guarded<juce::Array<USBDeviceInfo>> mDevices;
-    std::atomic<int> mNumDevices { 0 };
     // The link threads, created on first use; recreate replaces the old object.
     static USBThread* getUSBThread (bool recreate = false);
     static USBThreadR* getUSBThreadR (bool recreate = false);
     static USBList* getUSBList();
 
-    // Device link: receive side (the burst abort is read by the block transfer)
-    std::atomic<bool> mBurstAbort { false };
     // Longest wait for the old link threads to leave their link at a re-arm.
     static constexpr int linkReleaseTimeoutMs = 2000;
     // Both link threads have the device open.
