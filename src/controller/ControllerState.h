@@ -34,11 +34,14 @@ struct DeviceList
 // life signs (mode, versions, seen, connect time, lost).
 struct DeviceIdentity
 {
+    // An identification byte the device has not sent yet.
+    static constexpr juce::uint8 unknown = 255;
+
     std::atomic<bool> mDeviceLost { false };
     std::atomic<juce::int64> mConnectTime { 0 };
     std::atomic<int> mDeviceMode { 0 };
-    std::atomic<juce::uint8> mFirmwareVersionMajor { 255 }, mFirmwareVersionMinor { 255 };
-    std::atomic<juce::uint8> mDeviceIdByte2 { 255 }, mDeviceIdByte3 { 255 }, mDeviceIdByte15 { 0 };
+    std::atomic<juce::uint8> mFirmwareVersionMajor { unknown }, mFirmwareVersionMinor { unknown };
+    std::atomic<juce::uint8> mDeviceIdByte2 { unknown }, mDeviceIdByte3 { unknown }, mDeviceIdByte15 { 0 };
     std::atomic<int> mDeviceType { DeviceTypeNone };
     Guarded<juce::String> mSerialNumber, mDeviceName, mDeviceExtraId;
     std::atomic<bool> mDeviceSeen { false };

@@ -432,10 +432,10 @@ void MainTraitement::resetDeviceData()
 
     mDeviceType = DeviceTypeNone;
     mSerialNumber = juce::String();
-    mFirmwareVersionMajor = 255;
-    mFirmwareVersionMinor = 255;
-    mDeviceIdByte2 = 255;
-    mDeviceIdByte3 = 255;
+    mFirmwareVersionMajor = DeviceIdentity::unknown;
+    mFirmwareVersionMinor = DeviceIdentity::unknown;
+    mDeviceIdByte2 = DeviceIdentity::unknown;
+    mDeviceIdByte3 = DeviceIdentity::unknown;
     mDeviceName = juce::String();
     mDeviceSeen = false;
     mDeviceMode = 0;

@@ -83,7 +83,7 @@ juce::MemoryBlock lumoImageHeader (const juce::uint8* decoded, int size)
     juce::MemoryBlock image ((size_t) size, true);
     auto* out = static_cast<juce::uint8*> (image.getData());
     std::copy (decoded, decoded + cabinetHeaderSize, out);
-    out[64] = 1;
+    out[lumoWrittenCabinetByte] = 1;
     return image;
 }
 

@@ -74,10 +74,10 @@ void MainTraitement::applyReceivedFat (int table, bool refreshFilter)
 
     if (isRXFamily (type))
     {
-        if (table == 0)
+        if (table == cabinetTable)
         {
             takeOverCabinets (mRXCabinetSlots);
-            mMemoryTableReceived[0] = true;
+            mMemoryTableReceived[cabinetTable] = true;
             gFilterThread.setDeviceCabinets (mRXCabinetSlots.snapshot()->data(), rxCabinetSlots);
         }
         else
@@ -89,10 +89,10 @@ void MainTraitement::applyReceivedFat (int table, bool refreshFilter)
         return;
     }
 
-    if (table == 0)
+    if (table == cabinetTable)
     {
         mFatCxrLumoSize = takeOverCabinets (mLumoCabinetSlots);
-        mMemoryTableReceived[0] = true;
+        mMemoryTableReceived[cabinetTable] = true;
         gFilterThread.setDeviceCabinets (mLumoCabinetSlots.snapshot()->data(), lumoCabinetSlots);
     }
     else
@@ -139,7 +139,7 @@ void MainTraitement::updateComputerCabinets()
             break;
         juce::uint8* record = mComputerCabinets.data() + count * cabinetRecordSize;
         std::fill (record, record + cabinetRecordSize, (juce::uint8) 0);
-        record[0] = 1;
+        record[stateByte] = stateUsed;
         if (cabinet.header != nullptr)
             std::copy (cabinet.header->begin(), cabinet.header->end(), record + 1);
         ++count;
