@@ -46,7 +46,7 @@ void transfer (benchmark::State& state, rx310test::SimulatedDevice::Config confi
             juce::Thread::sleep (1);
         seconds += (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
         frames += link.device().transfers().back().frames;
-        while (sender->mTransferBusy)
+        while (sender->transfer().isBusy())
             juce::Thread::sleep (1);
     }
     state.counters["frames_per_s"] = frames / seconds;

@@ -58,8 +58,7 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
 void MainComponent::exitCommand()
 {
     gApplicationQuitting = true;
-    // Time for the link threads to see the flag.
-    juce::Thread::sleep (5);
+    MainTraitement::stopLinkThreads();
     stopTimer();
     juce::JUCEApplicationBase::quit();
 }

@@ -32,8 +32,7 @@ void RemoteWindow::closeMainComponent()
 {
     setMenuBar (nullptr);
     gApplicationQuitting = true;
-    // Time for the link threads to see the flag.
-    juce::Thread::sleep (5);
+    MainTraitement::stopLinkThreads();
     clearContentComponent();
     mMainComponent = nullptr;
 }

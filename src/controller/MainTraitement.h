@@ -213,6 +213,29 @@ public:
     static constexpr int linkReleaseTimeoutMs = 2000;
     // Both link threads have the device open.
     static bool isLinkUp();
+    // At quit: the link threads end their link and stop (a bounded wait).
+    static void stopLinkThreads();
+
+    // The link's state for the views, read (and cleared where a view starts a
+    // new wait) here rather than on a link thread. Without a link thread each
+    // reads as idle: not busy, nothing received, the last operation done.
+    // Block transfer: progress 0..1 (reset to 0 before a new one), busy from its
+    // start to the device's end, failed when the device stopped answering.
+    static float getTransferProgress();
+    static void resetTransferProgress();
+    static bool isTransferBusy();
+    static bool hasTransferFailed();
+    // A device operation (erase, move, write, table) reported done, and its progress 0..1.
+    static bool isOperationDone();
+    static void clearOperationDone();
+    static double getOperationProgress();
+    static void resetOperationProgress();
+    // A preset dump has arrived (both channels of an RX preset).
+    static bool isPresetReceived();
+    static void clearPresetReceived();
+    // Every preset name of the device has arrived.
+    static bool areNamesReceived();
+    static void clearNamesReceived();
 
 private:
     MainTraitement();

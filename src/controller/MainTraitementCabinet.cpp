@@ -90,8 +90,7 @@ juce::MemoryBlock lumoImageHeader (const juce::uint8* decoded, int size)
 // Waits (up to about half a second) for the send thread's last transfer to end.
 bool waitForSendThread()
 {
-    auto* sender = MainTraitement::getUSBThread (false);
-    for (int i = 0; sender->mTransferBusy; ++i)
+    for (int i = 0; MainTraitement::isTransferBusy(); ++i)
     {
         if (i > 500)
             return false;
@@ -115,15 +114,9 @@ bool findComputerCabinet (const juce::File& file, CabinetInfo& found)
     return false;
 }
 
-void clearOperationDone()
-{
-    if (auto* receiver = MainTraitement::getUSBThreadR (false))
-        receiver->mOperationDone = false;
-}
-
 bool send (const juce::MemoryBlock& image, int kind, int headerA, int headerB, const juce::String& name)
 {
-    clearOperationDone();
+    MainTraitement::clearOperationDone();
     return MainTraitement::getUSBThread (false)->sendMemoryBlock (kind, image, headerA, headerB, name);
 }
 } // namespace

@@ -18,6 +18,9 @@ constexpr int silentDeviceMs = 5000;
 constexpr int linkUpWaitMs = 2000;
 // A scan lists a handful of devices; this only bounds a platform that hangs.
 constexpr int scanTimeoutMs = 10000;
+// The link waits wake on every change of a thread's connection; the slice only
+// bounds a flag that changes without one.
+constexpr int linkWaitSliceMs = 50;
 
 bool silenceRuleApplies (int type) { return type == DeviceTypeRX310 || type == DeviceTypePX606 || type == DeviceTypeZendra; }
 } // namespace
@@ -35,6 +38,81 @@ bool MainTraitement::isLinkUp()
         return false;
     auto* receiver = getUSBThreadR (false);
     return receiver != nullptr && receiver->mConnected;
+}
+
+void MainTraitement::stopLinkThreads() { linkthreads::stopLinks (linkReleaseTimeoutMs); }
+
+// Only the current objects are read: a view asking never creates a link thread.
+float MainTraitement::getTransferProgress()
+{
+    auto* sender = linkthreads::currentSendThread();
+    return sender != nullptr ? sender->getSendProgress() : 0.0f;
+}
+
+void MainTraitement::resetTransferProgress()
+{
+    if (auto* sender = linkthreads::currentSendThread())
+        sender->setSendProgress (0.0f);
+}
+
+bool MainTraitement::isTransferBusy()
+{
+    auto* sender = linkthreads::currentSendThread();
+    return sender != nullptr && sender->transfer().isBusy();
+}
+
+bool MainTraitement::hasTransferFailed()
+{
+    auto* sender = linkthreads::currentSendThread();
+    return sender != nullptr && sender->transfer().hasFailed();
+}
+
+bool MainTraitement::isOperationDone()
+{
+    auto* receiver = linkthreads::currentReceiveThread();
+    return receiver == nullptr || receiver->mOperationDone.load();
+}
+
+void MainTraitement::clearOperationDone()
+{
+    if (auto* receiver = linkthreads::currentReceiveThread())
+        receiver->mOperationDone = false;
+}
+
+double MainTraitement::getOperationProgress()
+{
+    auto* receiver = linkthreads::currentReceiveThread();
+    return receiver != nullptr ? receiver->mProgress.load() : 0.0;
+}
+
+void MainTraitement::resetOperationProgress()
+{
+    if (auto* receiver = linkthreads::currentReceiveThread())
+        receiver->setReceiveProgress (0.0f);
+}
+
+bool MainTraitement::isPresetReceived()
+{
+    auto* receiver = linkthreads::currentReceiveThread();
+    return receiver != nullptr && receiver->mPresetReceived.load();
+}
+
+void MainTraitement::clearPresetReceived()
+{
+    if (auto* receiver = linkthreads::currentReceiveThread())
+        receiver->mPresetReceived = false;
+}
+
+bool MainTraitement::areNamesReceived()
+{
+    auto* receiver = linkthreads::currentReceiveThread();
+    return receiver != nullptr && receiver->mAllNamesReceived.load();
+}
+
+void MainTraitement::clearNamesReceived()
+{
+    if (auto* receiver = linkthreads::currentReceiveThread())
+        receiver->mAllNamesReceived = false;
 }
 
 void MainTraitement::keepLaunchSelection()
@@ -114,11 +192,13 @@ void MainTraitement::refreshDeviceList()
         return;
 
     mDeviceSeen = false;
-    if (! list->isThreadRunning())
-        list->startThread();
-    const auto scanStart = nowMs();
-    while (list->isThreadRunning() && nowMs() - scanStart < scanTimeoutMs)
-        juce::Thread::sleep (1);
+    // The selection below needs this scan's result: the message thread waits
+    // for its end (a background scan still running ends first).
+    if (list->isThreadRunning())
+        list->waitForThreadToExit (scanTimeoutMs);
+    const int scansBefore = list->scansFinished();
+    list->startThread();
+    list->waitForScan (scansBefore, scanTimeoutMs);
 
     if (mNumDevices <= 0)
     {
@@ -184,23 +264,33 @@ void MainTraitement::rearmLink()
         getUSBThread (true);
     }
 
-    // The new threads clear their flags at the top of their first pass.
+    // The threads clear their flags at the top of their next pass (a link they
+    // leave changes the link state; the short slices cover the rest).
     const auto releaseStart = nowMs();
-    while ((getUSBThreadR (false)->mLinkBroken || getUSBThread (false)->mFrozen)
-           && nowMs() - releaseStart < linkReleaseTimeoutMs)
+    for (;;)
     {
+        const int generation = linkthreads::linkStateGeneration();
         mDeviceSeen = false;
-        juce::Thread::sleep (1);
+        const auto waited = nowMs() - releaseStart;
+        if (! (getUSBThreadR (false)->mLinkBroken || getUSBThread (false)->mFrozen) || waited >= linkReleaseTimeoutMs)
+            break;
+        linkthreads::waitForLinkStateChange (generation, (int) juce::jmin<juce::int64> (linkWaitSliceMs, linkReleaseTimeoutMs - waited));
     }
 
-    getUSBThreadR (false)->mLinkEnabled = true;
-    getUSBThread (false)->mLinkEnabled = true;
+    getUSBThreadR (false);
+    getUSBThread (false);
+    linkthreads::enableLink (true);
 
+    // Both threads report their connection, which wakes this wait at once.
     const auto t0 = nowMs();
     stopTimer (0);
-    while (! isLinkUp() && nowMs() - t0 <= linkUpWaitMs)
+    for (;;)
     {
-        juce::Thread::sleep (1);
+        const int generation = linkthreads::linkStateGeneration();
+        const auto waited = nowMs() - t0;
+        if (isLinkUp() || waited > linkUpWaitMs)
+            break;
+        linkthreads::waitForLinkStateChange (generation, (int) juce::jmin<juce::int64> (linkWaitSliceMs, linkUpWaitMs + 1 - waited));
         mDeviceSeen = false;
     }
     startTimer (0, linkWatchPeriodMs);

@@ -40,7 +40,13 @@ public:
     };
 
     // Takes the next input report (64 bytes, byte 0 the code) without waiting.
-    virtual ReadResult readReport (uint8_t* dest) = 0;
+    ReadResult readReport (uint8_t* dest) { return readReport (dest, 0); }
+
+    // The same, waiting up to timeoutMs for a report to arrive: a reader blocks
+    // here instead of polling. wake, from any thread, ends a wait early where the
+    // platform can (a reader must still expect to wait the whole time-out).
+    virtual ReadResult readReport (uint8_t* dest, int timeoutMs) = 0;
+    virtual void wake() {}
 };
 
 class HidPlatform

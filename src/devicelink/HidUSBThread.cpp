@@ -130,10 +130,8 @@ bool HidUSBThread::openDevice (const juce::String& selectedSerial)
 
 void HidUSBThread::startLink (int deviceType)
 {
-    mTransferActive = false;
-    mDeviceReady = false;
     mFrozen = false;
-    mActiveBlock.reset();
+    mActive = {};
     reset();
     if (auto* controller = MainTraitement::getInstance())
         resetDeviceState (*controller);
@@ -154,12 +152,11 @@ void HidUSBThread::startLink (int deviceType)
 void HidUSBThread::runLink()
 {
     mFrozen = false;
-    mTransferActive = false;
-    mDeviceReady = false;
-    // A pass runs every millisecond while there is traffic. After a quiet
-    // spell the loop waits longer, and the next deposit wakes it at once.
-    constexpr int quietPassesBeforeIdle = 50;
-    constexpr int idleWaitMs = 20;
+    // A pass runs every millisecond while there is traffic. After a few quiet
+    // passes the loop rests until the next deposit wakes it (the wait is only a
+    // bound: an idle link costs close to nothing).
+    constexpr int quietPassesBeforeIdle = 5;
+    constexpr int idleWaitMs = 500;
     int quietPasses = 0;
 
     while (! mStopRequested && ! mFrozen && ! threadShouldExit() && ! quitting())
@@ -174,7 +171,7 @@ void HidUSBThread::runLink()
             break;
         quietPasses = runPass (controller->mDeviceType.load()) ? 0 : quietPasses + 1;
         // A transfer waiting for the device's ready keeps the 1 ms pace.
-        if (quietPasses < quietPassesBeforeIdle || mTransferBusy)
+        if (quietPasses < quietPassesBeforeIdle || transfer().isBusy())
         {
             wait (1);
             continue;
@@ -365,33 +362,25 @@ bool HidUSBThread::sendReport (const USBReport& report)
 void HidUSBThread::endTransfer (const char* why)
 {
     gDebugLog.logMessage ("Block transfer ended: %s", why);
-    mActiveBlock.reset();
+    mActive = {};
     mHeaderPending = false;
-    mTransferStart = false;
-    mTransferActive = false;
-    mDeviceReady = false;
     mFrameIndex = -1;
-    mTransferFailed = true;
-    mTransferBusy = false;
+    transfer().fail();
 }
 
-// A device that stops answering would leave the transfer busy for ever: after
-// a silence longer than the allowed time the transfer ends as failed.
+// A device that stops answering would leave the transfer busy for ever. The
+// device's silence is measured (any report from it shows it alive), and once
+// every frame has gone out its end status has a bound of its own: the device
+// may write its memory for a long time before it reports the end.
 bool HidUSBThread::transferWatchdog()
 {
-    if (! mTransferBusy)
+    switch (transfer().watch())
     {
-        mLastTransferStepMs = 0;
-        return false;
+        case TransferState::Verdict::fine: return false;
+        case TransferState::Verdict::silent: endTransfer ("the device stopped answering"); return true;
+        case TransferState::Verdict::endMissing: endTransfer ("the device did not report the end"); return true;
     }
-    const auto now = juce::Time::currentTimeMillis();
-    if (mLastTransferStepMs == 0)
-        mLastTransferStepMs = now;
-    if (now - mLastTransferStepMs <= mTransferTimeoutMs.load())
-        return false;
-    endTransfer ("the device stopped answering");
-    mLastTransferStepMs = 0;
-    return true;
+    return false;
 }
 
 bool HidUSBThread::transferStep()
@@ -399,32 +388,28 @@ bool HidUSBThread::transferStep()
     if (transferWatchdog())
         return true;
 
-    if (mTransferStart.exchange (false))
+    if (transfer().takeStart (mActive))
     {
-        mActiveBlock = getBlock();
         mActiveDeviceType = 0;
         if (auto* controller = MainTraitement::getInstance())
             mActiveDeviceType = controller->mDeviceType.load();
         mHeaderPending = true;
         mHeaderFrame = 0;
-        mDeviceReady = true;
-        mLastTransferStepMs = juce::Time::currentTimeMillis();
     }
-    if (mActiveBlock == nullptr)
+    if (mActive.block == nullptr)
         return true;
 
     if (mHeaderPending)
     {
-        if (! mDeviceReady.exchange (false))
+        if (! transfer().takeReady())
             return true;
         mHeaderPending = false;
         return sendTransferHeader();
     }
-    if (! mDeviceReady.exchange (false))
+    if (! transfer().takeReady())
         return true;
-    mLastTransferStepMs = juce::Time::currentTimeMillis();
 
-    const int kind = mBlockKind;
+    const int kind = mActive.kind;
     if (kind == 1 || kind == 2)
         return sendFirmwareFrames();
     return isRXFamily (mActiveDeviceType) ? sendRXFrames() : sendLumoFrames();
@@ -432,8 +417,8 @@ bool HidUSBThread::transferStep()
 
 bool HidUSBThread::sendTransferHeader()
 {
-    const auto& block = *mActiveBlock;
-    const int kind = mBlockKind;
+    const auto& block = *mActive.block;
+    const int kind = mActive.kind;
     const int size = (int) block.size();
 
     if (kind == 1 || kind == 2)
@@ -464,8 +449,8 @@ bool HidUSBThread::sendTransferHeader()
     r[1] = 0;
     r[2] = (uint8_t) kind;
     putBigEndian32 (r.data() + 3, size);
-    r[7] = (uint8_t) mHeaderA.load();
-    r[8] = (uint8_t) mHeaderB.load();
+    r[7] = (uint8_t) mActive.headerA;
+    r[8] = (uint8_t) mActive.headerB;
     const int first = juce::jmin (mHeaderBytes, kind == 4 ? 19 : 55);
     std::copy (block.begin(), block.begin() + first, r.begin() + 9);
     const bool moreHeader = first < mHeaderBytes;
@@ -473,8 +458,8 @@ bool HidUSBThread::sendTransferHeader()
         mHeaderFrame = 1;
     // The device answers the last header report at once; the flag has to be
     // up before that report leaves, or its ready would be lost.
-    if (! moreHeader || mHeaderA == 6)
-        mTransferActive = true;
+    if (! moreHeader || mActive.headerA == 6)
+        transfer().awaitReady();
     if (! sendReport())
         return false;
     mFrameIndex = 0;
@@ -483,11 +468,11 @@ bool HidUSBThread::sendTransferHeader()
     {
         const int n = juce::jmin (61, mHeaderBytes - offset);
         r[0] = ReportTransferHeader;
-        r[1] = (uint8_t) mHeaderFrame.load();
+        r[1] = (uint8_t) mHeaderFrame;
         std::copy (block.begin() + offset, block.begin() + offset + n, r.begin() + 3);
         offset += n;
         if (offset >= mHeaderBytes)
-            mTransferActive = true;
+            transfer().awaitReady();
         if (! sendReport())
             return false;
         ++mHeaderFrame;
@@ -499,10 +484,10 @@ bool HidUSBThread::sendTransferHeader()
 bool HidUSBThread::sendFirmwareHeader (const std::vector<uint8_t>& block, int deviceType)
 {
     mHeaderBytes = 0;
-    const auto name = getBlockName();
+    const auto& name = mActive.name;
     auto& r = mReport;
     r[0] = ReportTransferHeader;
-    r[1] = (uint8_t) mBlockKind.load();
+    r[1] = (uint8_t) mActive.kind;
     putBigEndian32 (r.data() + 2, (int) block.size());
     int nameAt = 7;
     if (deviceType == DeviceTypeZendra)
@@ -512,12 +497,12 @@ bool HidUSBThread::sendFirmwareHeader (const std::vector<uint8_t>& block, int de
         const auto major = underscore >= 16 ? name.substring (16, underscore) : juce::String();
         r[6] = (uint8_t) major.getIntValue();
         r[7] = (uint8_t) name.substring (underscore + 1).getIntValue();
-        r[8] = (uint8_t) mHeaderB.load();
+        r[8] = (uint8_t) mActive.headerB;
         nameAt = 9;
     }
     else
     {
-        r[6] = (uint8_t) mHeaderB.load();
+        r[6] = (uint8_t) mActive.headerB;
     }
     // At most 10 bytes of the name's UTF-8, never a character cut in two.
     const auto shortName = name.substring (0, 10);
@@ -530,42 +515,54 @@ bool HidUSBThread::sendFirmwareHeader (const std::vector<uint8_t>& block, int de
 
     mFrameIndex = 0;
     mFrameCount = (int) block.size() / frameBytes;
-    mTransferActive = true;
+    transfer().awaitReady();
     return sendReport();
 }
 
 // Frame i of a kind-4/5/6 block into a report: the rest of the payload zeroed.
 bool HidUSBThread::sendFrame (USBReport& report, int index)
 {
-    const auto& block = *mActiveBlock;
+    const auto& block = *mActive.block;
     const int start = mHeaderBytes + frameBytes * index;
     const int n = juce::jmin (frameBytes, (int) block.size() - start);
     report.fill (0);
     report[0] = ReportTransferData;
     std::copy (block.begin() + start, block.begin() + start + n, report.begin() + 1);
-    mTransferActive = true;
-    // A long burst over a slow link is progress too, not silence.
-    mLastTransferStepMs = juce::Time::currentTimeMillis();
-    return sendReport (report);
+    transfer().awaitReady();
+    if (! sendReport (report))
+        return false;
+    noteFrameSent (index);
+    return true;
 }
 
 bool HidUSBThread::sendPoll (USBReport& report)
 {
+    // A poll goes out only once every frame has.
+    transfer().drained();
     report[0] = ReportTransferPoll;
     return sendReport (report);
 }
 
 void HidUSBThread::pauseAfterPoll (int ms)
 {
-    if (! mTransferStart)
-        juce::Thread::sleep (ms);
+    // A new start wakes the pause (the starters notify this thread).
+    if (! transfer().isStartPending())
+        wait (ms);
 }
 
 // Past the last frame: beyond the count, or at the count with nothing left.
 bool HidUSBThread::pastLastFrame (int i) const
 {
     const int count = mFrameCount;
-    return i > count || (i == count && (int) mActiveBlock->size() - mHeaderBytes - frameBytes * i == 0);
+    return i > count || (i == count && (int) mActive.block->size() - mHeaderBytes - frameBytes * i == 0);
+}
+
+void HidUSBThread::noteFrameSent (int index)
+{
+    // An accepted frame is progress too, not silence (a long burst over a slow link).
+    transfer().stepForward();
+    if (pastLastFrame (index + 1))
+        transfer().drained();
 }
 
 bool HidUSBThread::sendPollAndPause (USBReport& report)
@@ -603,11 +600,10 @@ bool HidUSBThread::sendRXFrames()
     if (! sendFrame (mReport, i))
         return false;
     mFrameIndex = i + 1;
-    if (auto* controller = MainTraitement::getInstance())
-        controller->mBurstAbort = false;
+    transfer().clearBurstAbort();
     if (! sendFrameBurst (count))
         return false;
-    setSendProgress ((float) mFrameIndex.load() / (float) (count + 1));
+    setSendProgress ((float) mFrameIndex / (float) (count + 1));
     if (mFrameIndex > count)
         mFrameIndex = -1;
     return true;
@@ -622,7 +618,7 @@ bool HidUSBThread::sendFrameBurst (int budget)
     while (! threadShouldExit())
     {
         mBurstReport.fill (0);
-        if (controller->mBurstAbort.exchange (false))
+        if (transfer().takeBurstAbort())
             return true;
         controller->mConnectTime = juce::Time::currentTimeMillis();
         --budget;
@@ -654,7 +650,7 @@ bool HidUSBThread::sendFrameBurst (int budget)
 
 bool HidUSBThread::sendFirmwareFrames()
 {
-    const auto& block = *mActiveBlock;
+    const auto& block = *mActive.block;
     const int i = mFrameIndex;
     const int count = mFrameCount;
     const int n = i < count ? frameBytes : (int) block.size() - frameBytes * i;
@@ -663,9 +659,12 @@ bool HidUSBThread::sendFirmwareFrames()
         // Firmware frames keep whatever the report held after the payload.
         mReport[0] = ReportTransferData;
         std::copy (block.begin() + frameBytes * i, block.begin() + frameBytes * i + n, mReport.begin() + 1);
-        mTransferActive = true;
+        transfer().awaitReady();
         if (! sendReport())
             return false;
+        transfer().stepForward();
+        if (i == count || (i + 1 == count && (int) block.size() == frameBytes * count))
+            transfer().drained();
         if (count > 0)
             setSendProgress ((float) i / (float) count);
         mFrameIndex = i + 1;

@@ -22,6 +22,15 @@ protected:
     bool runPass (int deviceType);
     void attachDevice (std::unique_ptr<HidDevice> device) { mDevice = std::move (device); }
 
+    // The transfer in progress, as only this thread sees it: the block, its
+    // header, and the next header report and data frame (-1 or -2 once every
+    // frame has gone out).
+    TransferState::Start mActive;
+    bool mHeaderPending = false;
+    int mHeaderFrame = 0;
+    int mFrameIndex = -1;
+    int mFrameCount = 0;
+
 private:
     bool openDevice (const juce::String& selectedSerial);
     void startLink (int deviceType);
@@ -52,6 +61,8 @@ private:
     void pauseAfterPoll (int ms);
     bool sendPollAndPause (USBReport& report);
     bool pastLastFrame (int index) const;
+    // Notes for the watchdog that frame index was the last one.
+    void noteFrameSent (int index);
     bool sendLumoFrames();
     bool sendRXFrames();
     bool sendFirmwareFrames();
@@ -65,10 +76,7 @@ private:
     USBReport mReport {};
     USBReport mBurstReport {};
     std::array<Message, numSlots> mTaken {};
-    // The block of the transfer in progress, its header size and the time of
-    // its last step forward (for the watchdog).
-    std::shared_ptr<const std::vector<uint8_t>> mActiveBlock;
+    // The header size of the block in progress and the device type it goes to.
     int mHeaderBytes = 0;
     int mActiveDeviceType = 0;
-    juce::int64 mLastTransferStepMs = 0;
 };

@@ -6,6 +6,7 @@
 #include "devicelink/USBThread.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace
 {
@@ -28,8 +29,8 @@ HidUSBThreadR::~HidUSBThreadR()
 {
     mStopRequested = true;
     signalThreadShouldExit();
-    notify();
-    // Every wait of the loop is short and wakes on notify; a thread killed by
+    wakeUp();
+    // Every wait of the loop is bounded and wakes on wakeUp; a thread killed by
     // force could leave the device handle behind.
     stopThread (-1);
 }
@@ -62,12 +63,12 @@ void HidUSBThreadR::run()
                 linkOpened (type);
                 runLink();
                 setConnected (false);
-                mDevice.reset();
+                setDevice (nullptr);
                 diagnostic ("\tClose result = 0\n");
             }
             catch (...)
             {
-                mDevice.reset();
+                setDevice (nullptr);
                 setConnected (false);
                 if (auto* controller = MainTraitement::getInstance())
                     controller->mDeviceLost = true;
@@ -96,16 +97,33 @@ bool HidUSBThreadR::openDevice (const juce::String& selectedSerial)
         // Exact and case-sensitive; a device without a serial is never opened.
         if (d.serial.isEmpty() || d.serial != selectedSerial)
             continue;
-        mDevice = mPlatform->open (usb::vendorId, usb::productId, d.serial);
+        setDevice (mPlatform->open (usb::vendorId, usb::productId, d.serial));
         if (mDevice != nullptr)
             return true;
     }
     return false;
 }
 
+void HidUSBThreadR::wakeUp()
+{
+    notify();
+    std::lock_guard<std::mutex> lock (mDeviceLock);
+    if (mDevice != nullptr)
+        mDevice->wake();
+}
+
+void HidUSBThreadR::setDevice (std::unique_ptr<HidDevice> device)
+{
+    std::lock_guard<std::mutex> lock (mDeviceLock);
+    mDevice = std::move (device);
+}
+
 void HidUSBThreadR::linkOpened (int deviceType)
 {
     mLinkBroken = false;
+    mIdentified = false;
+    mIdentifyAsks = 0;
+    mLastIdentifyAsk = juce::Time::getMillisecondCounter();
     auto* controller = MainTraitement::getInstance();
     if (isLumoFamily (deviceType))
         mNumParameters = usb::lumoValuesPerPreset;
@@ -145,17 +163,41 @@ void HidUSBThreadR::runLink()
         if (isLumoFamily (type))
             receivePass (true);
         else if (isRXFamily (type))
+        {
             receivePass (false);
+            askIdentificationAgain();
+        }
         else
             wait (5);
     }
 }
 
+void HidUSBThreadR::askIdentificationAgain()
+{
+    if (mIdentified || mIdentifyAsks >= identifyAsksPerLink)
+        return;
+    const auto now = juce::Time::getMillisecondCounter();
+    if (now - mLastIdentifyAsk < (juce::uint32) identifySpacingMs)
+        return;
+    auto* sender = linkthreads::currentSendThread();
+    // A transfer to a device in its update mode is not interrupted.
+    if (sender == nullptr || sender->transfer().isBusy())
+        return;
+    mLastIdentifyAsk = now;
+    ++mIdentifyAsks;
+    gDebugLog.logMessage ("The device has not identified itself: asking again (%i)", mIdentifyAsks);
+    sender->queueMessage ({ MsgLinkStart });
+}
+
 void HidUSBThreadR::receivePass (bool lumoFamily)
 {
+    // The first read waits for the device (until a report arrives, the wait ends
+    // or the thread is woken); the pass then drains what is queued and returns
+    // when the queue is empty, so the family is read again between bursts.
+    int waitMs = readWaitMs;
     while (! linkShouldEnd())
     {
-        const auto result = mDevice->readReport (mReport.data());
+        const auto result = mDevice->readReport (mReport.data(), std::exchange (waitMs, 0));
         auto* controller = MainTraitement::getInstance();
         if (controller == nullptr)
             return;
@@ -169,6 +211,9 @@ void HidUSBThreadR::receivePass (bool lumoFamily)
             controller->mDeviceSeen = true;
             if (! lumoFamily)
                 controller->mConnectTime = now;
+            // Any report shows the device alive to a transfer's watchdog.
+            if (auto* sender = linkthreads::currentSendThread())
+                sender->transfer().deviceAlive();
             if (handleReport (mReport.data(), lumoFamily))
                 return;
             continue;
@@ -177,7 +222,6 @@ void HidUSBThreadR::receivePass (bool lumoFamily)
         if (result == HidDevice::ReadResult::nothing)
         {
             const auto silence = juce::Time::getMillisecondCounter() - mLastEventTime;
-            wait (1);
             // A Lumo-family device may stay quiet for as long as it likes.
             if (! lumoFamily && silence > (juce::uint32) silenceLimitMs
                 && juce::Time::currentTimeMillis() - controller->mConnectTime.load() >= silenceLimitMs)

@@ -7,6 +7,7 @@
 #include "devicelink/USBThreadR.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 namespace
@@ -49,11 +50,17 @@ std::unique_ptr<USBList>& listThread()
 }
 
 template <typename T>
-void stopObject (T& thread)
+void askToStop (T& thread)
 {
     thread.mStopRequested = true;
     thread.signalThreadShouldExit();
-    thread.notify();
+    thread.wakeUp();
+}
+
+template <typename T>
+void stopObject (T& thread)
+{
+    askToStop (thread);
     thread.waitForThreadToExit (1000);
 }
 
@@ -138,12 +145,84 @@ void setReceiveFactory (std::function<std::unique_ptr<USBThreadR>()> factory)
     receiveSlot().factory = factory ? std::move (factory) : makeReceiveThread;
 }
 
+namespace
+{
+struct LinkStateSignal
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    int generation = 0;
+};
+
+LinkStateSignal& linkState()
+{
+    static LinkStateSignal signal;
+    return signal;
+}
+} // namespace
+
+void linkStateChanged()
+{
+    auto& s = linkState();
+    {
+        std::lock_guard<std::mutex> lock (s.lock);
+        ++s.generation;
+    }
+    s.changed.notify_all();
+}
+
+int linkStateGeneration()
+{
+    auto& s = linkState();
+    std::lock_guard<std::mutex> lock (s.lock);
+    return s.generation;
+}
+
+void waitForLinkStateChange (int since, int timeoutMs)
+{
+    auto& s = linkState();
+    std::unique_lock<std::mutex> lock (s.lock);
+    s.changed.wait_for (lock, std::chrono::milliseconds (juce::jmax (0, timeoutMs)), [&] { return s.generation != since; });
+}
+
+void enableLink (bool enabled)
+{
+    auto* receiver = currentReceiveThread();
+    auto* sender = currentSendThread();
+    if (receiver != nullptr)
+        receiver->mLinkEnabled = enabled;
+    if (sender != nullptr)
+        sender->mLinkEnabled = enabled;
+    if (enabled)
+    {
+        if (receiver != nullptr)
+            receiver->notify();
+        if (sender != nullptr)
+            sender->notify();
+    }
+}
+
 USBList* getListThread()
 {
     std::lock_guard<std::mutex> lock (slotLock());
     if (listThread() == nullptr && ! gApplicationQuitting.load())
         listThread() = USBList::create();
     return listThread().get();
+}
+
+void stopLinks (int timeoutMs)
+{
+    auto* receiver = currentReceiveThread();
+    auto* sender = currentSendThread();
+    // Both are asked first, so they end side by side.
+    if (receiver != nullptr)
+        askToStop (*receiver);
+    if (sender != nullptr)
+        askToStop (*sender);
+    if (receiver != nullptr)
+        receiver->waitForThreadToExit (timeoutMs);
+    if (sender != nullptr)
+        sender->waitForThreadToExit (timeoutMs);
 }
 
 void shutdown()
@@ -160,14 +239,12 @@ void shutdown()
 }
 bool waitForSelectedDevice (juce::Thread& thread, bool linkEnabled, juce::String& serial, int& type)
 {
-    if (! linkEnabled)
+    // Enabling the link wakes the thread (enableLink); the bound only covers a
+    // selection made without a rebuild.
+    constexpr int idleWaitMs = 250;
+    if (! linkEnabled || ! selectedDevice (serial, type))
     {
-        thread.wait (10);
-        return false;
-    }
-    if (! selectedDevice (serial, type))
-    {
-        thread.wait (100);
+        thread.wait (idleWaitMs);
         return false;
     }
     return true;

@@ -25,9 +25,18 @@ USBThreadR* currentReceiveThread();
 bool selectedDevice (juce::String& serial, int& type);
 
 // The idle step both link threads take before a link: true with the selected
-// device when the link may start; otherwise it has waited a moment on thread
-// (10 ms while the link is disabled, 100 ms while no device is selected).
+// device when the link may start; otherwise it has waited on thread until woken
+// (enableLink) or for at most a quarter of a second.
 bool waitForSelectedDevice (juce::Thread& thread, bool linkEnabled, juce::String& serial, int& type);
+
+// A link thread's connection changed; waiters on the link state wake.
+void linkStateChanged();
+// How many changes there have been, and a wait (up to timeoutMs) for one after since.
+int linkStateGeneration();
+void waitForLinkStateChange (int since, int timeoutMs);
+
+// Enables (or disables) the link on the current threads; enabling wakes them.
+void enableLink (bool enabled);
 
 // The controller's enumeration thread: created on first use (not while the
 // program quits), never started here. Null while quitting.
@@ -36,6 +45,10 @@ USBList* getListThread();
 // What a new thread is made of; an empty factory restores the program's own.
 void setSendFactory (std::function<std::unique_ptr<USBThread>()> factory);
 void setReceiveFactory (std::function<std::unique_ptr<USBThreadR>()> factory);
+
+// Asks the current link threads to end and waits for each (up to timeoutMs);
+// the objects stay until shutdown, so a pointer held elsewhere stays valid.
+void stopLinks (int timeoutMs);
 
 // Stops and deletes every link thread, current and retired.
 void shutdown();

@@ -55,9 +55,18 @@ bool firmwareBelow (const MainTraitement& c, int major, int minor)
 }
 } // namespace
 
-void USBThreadR::dropReport (const char* what, int value)
+void USBThreadR::setConnected (bool connected)
+{
+    mConnected = connected;
+    linkthreads::linkStateChanged();
+}
+
+void USBThreadR::dropReport (const char* what, int value, bool acknowledged)
 {
     gDebugLog.logMessage ("Input report dropped: %s %i out of range", what, value);
+    // Nothing is applied, but a device waiting for the acknowledgement must not stall.
+    if (acknowledged)
+        acknowledge();
 }
 
 void USBThreadR::acknowledge()
@@ -134,8 +143,8 @@ void USBThreadR::decodePresetValuesLumo (const uint8_t* r)
 {
     const int slot = r[1];
     auto& c = *MainTraitement::getInstance();
-    if (slot >= (int) c.mPresetArcade.size())
-        return dropReport ("preset slot", slot);
+    // Slot 128 is the current sound: its dump is kept, it only has no arcade entry.
+    const bool hasArcadeEntry = slot < (int) c.mPresetArcade.size();
 
     const int cabinets = c.mFatCxrLumoSize.load();
     for (int p = 0; p < usb::lumoValuesPerPreset; ++p)
@@ -159,7 +168,10 @@ void USBThreadR::decodePresetValuesLumo (const uint8_t* r)
                 v = 0;
         }
         else if (p == 34)
-            c.mPresetArcade[(size_t) slot] = v != 0 ? 1 : 0;
+        {
+            if (hasArcadeEntry)
+                c.mPresetArcade[(size_t) slot] = v != 0 ? 1 : 0;
+        }
         else if (v > gLumoValueRanges[(size_t) p].maximum)
             v = gLumoValueRanges[(size_t) p].defaultValue;
         mReceivedValues[(size_t) p] = v;
@@ -249,12 +261,7 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
     {
         case StatusOperationDone:
             if (s != nullptr)
-            {
-                s->mTransferBusy = false;
-                s->mTransferActive = false;
-                s->mDeviceReady = false;
-                s->mTransferStart = false;
-            }
+                s->transfer().operationDone();
             KSActionBroadcaster::send ("CommandFinOperation");
             mOperationDone = true;
             break;
@@ -280,23 +287,15 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
             }
             break;
         case StatusTransferReady:
-            if (s != nullptr && s->mTransferActive.exchange (false))
-            {
-                s->mDeviceReady = true;
-                // The next frame goes out now, not at the send thread's next pass.
+            // The next frame goes out now, not at the send thread's next pass.
+            if (s != nullptr && s->transfer().deviceReady())
                 s->notify();
-            }
-            ack = ! lumo && ! (s != nullptr && (s->mBlockKind == 1 || s->mBlockKind == 2));
+            ack = ! lumo && ! (s != nullptr && (s->transfer().kind() == 1 || s->transfer().kind() == 2));
             break;
         case StatusTransferEnd:
+            // The Lumo family ends the transfer here; the RX family with its operation done.
             if (s != nullptr)
-            {
-                s->mTransferActive = false;
-                s->mDeviceReady = false;
-                s->mTransferStart = false;
-                if (lumo)
-                    s->mTransferBusy = false;
-            }
+                s->transfer().endStatus (lumo);
             ack = false;
             break;
         case StatusParam96:
@@ -312,8 +311,8 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
                 c.mDeviceValue120 = value;
             break;
         case StatusFlag121:
-            if (! lumo)
-                c.mBurstAbort = true;
+            if (! lumo && s != nullptr)
+                s->transfer().abortBurst();
             break;
         default:
             break;
@@ -422,7 +421,7 @@ void USBThreadR::decodeIdentification (const uint8_t* r, bool lumo)
     auto& c = *MainTraitement::getInstance();
     const int type = r[6];
     if (type < DeviceTypeRX310 || type > DeviceTypePedalD)
-        return dropReport ("device type", type);
+        return dropReport ("device type", type, lumo);
 
     c.mDeviceMode = r[1];
     c.mFirmwareVersionMajor = r[4];
@@ -433,6 +432,7 @@ void USBThreadR::decodeIdentification (const uint8_t* r, bool lumo)
     if (! lumo)
         c.mDeviceIdByte15 = r[15];
     c.mDeviceSeen = true;
+    mIdentified = true;
 
     const auto version = juce::String (r[4] + r[5] / 100.0, 2);
     gDebugLog.logMessage ("Brevion Device serial %s version %s mode = %i", c.mSerialNumber.get().toRawUTF8(),

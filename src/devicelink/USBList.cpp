@@ -82,8 +82,34 @@ bool USBList::scanDevices (HidPlatform& platform, juce::Array<USBDeviceInfo>& li
     return true;
 }
 
+int USBList::scansFinished() const
+{
+    std::lock_guard<std::mutex> lock (mScanLock);
+    return mScansFinished;
+}
+
+bool USBList::waitForScan (int since, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock (mScanLock);
+    return mScanDone.wait_for (lock, std::chrono::milliseconds (timeoutMs), [&] { return mScansFinished > since; });
+}
+
 void USBList::run()
 {
+    // Whatever happens below, a scan that ends is counted and its waiter woken.
+    struct Finished
+    {
+        USBList& list;
+        ~Finished()
+        {
+            {
+                std::lock_guard<std::mutex> lock (list.mScanLock);
+                ++list.mScansFinished;
+            }
+            list.mScanDone.notify_all();
+        }
+    } finished { *this };
+
     if (gApplicationQuitting.load())
         return;
     auto* controller = MainTraitement::getInstance();

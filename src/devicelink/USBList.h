@@ -5,7 +5,9 @@
 #include "devicelink/HidAccess.h"
 #include "devicelink/USBDeviceInfo.h"
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 // The enumeration thread: each start runs one scan of the USB devices and
 // merges the family's devices into the controller's device list.
@@ -20,6 +22,10 @@ public:
 
     void run() override;
 
+    // Scans finished so far, and a wait (bounded) until more than since have.
+    int scansFinished() const;
+    bool waitForScan (int since, int timeoutMs) const;
+
     // One scan over the platform's listing, merged into list: a device already
     // listed (same serial) keeps its entry and index, a new one is appended, an
     // entry whose device is gone is removed. False when the listing failed (the
@@ -31,4 +37,7 @@ public:
 
 private:
     std::shared_ptr<HidPlatform> mPlatform;
+    mutable std::mutex mScanLock;
+    mutable std::condition_variable mScanDone;
+    int mScansFinished = 0;
 };

@@ -176,6 +176,12 @@ void USBThread::acknowledgeInput()
     wakeIdleLink();
 }
 
+void USBThread::setConnected (bool connected)
+{
+    mConnected = connected;
+    linkthreads::linkStateChanged();
+}
+
 void USBThread::wakeIdleLink()
 {
     if (mIdleWait.load())
@@ -185,36 +191,30 @@ void USBThread::wakeIdleLink()
 bool USBThread::anythingPending() const
 {
     return mMessagesPending || mParametersPending || mNamePending || mPresetValuesPending || mSerialPending
-           || mCommandPending || mTransferBusy || mTransferStart;
+           || mCommandPending || mTransfer.isBusy() || mTransfer.isStartPending();
 }
 
 void USBThread::requestTransferRestart()
 {
-    if (! mFrozen)
-        mTransferStart = true;
+    if (mFrozen)
+        return;
+    mTransfer.resume();
+    notify();
 }
 
 bool USBThread::acceptBlock (int kind, std::shared_ptr<const std::vector<uint8_t>> block, int headerA, int headerB,
                              const juce::String& name)
 {
-    std::lock_guard<std::mutex> lock (mLock);
-    mTransferBusy = true;
-    wakeIdleLink();
-    mBlockData = std::move (block);
-    mBlockKind = kind;
-    mBlockSize = (int) mBlockData->size();
-    mHeaderA = headerA;
-    mHeaderB = headerB == -1 ? 0 : headerB;
-    mBlockName = name;
-    mHeaderPending = false;
-    mTransferFailed = false;
-    mTransferStart = true;
+    if (! mTransfer.begin (kind, block, headerA, headerB, name))
+        return false;
+    // A send thread resting in its idle wait starts the header at once.
+    notify();
     return true;
 }
 
 bool USBThread::sendBlock (int kind, std::vector<uint8_t>&& data, int headerA, int headerB, const juce::String& name)
 {
-    if (mFrozen || mTransferActive)
+    if (mFrozen || mTransfer.isAwaitingReady())
         return false;
     return acceptBlock (kind, std::make_shared<const std::vector<uint8_t>> (std::move (data)), headerA, headerB,
                         name);
@@ -223,31 +223,11 @@ bool USBThread::sendBlock (int kind, std::vector<uint8_t>&& data, int headerA, i
 bool USBThread::sendMemoryBlock (int kind, const juce::MemoryBlock& data, int headerA, int headerB,
                                  const juce::String& name)
 {
-    if (mFrozen || mTransferActive)
+    if (mFrozen || mTransfer.isAwaitingReady())
         return false;
     const auto* bytes = static_cast<const uint8_t*> (data.getData());
     auto copy = std::make_shared<const std::vector<uint8_t>> (bytes, bytes + data.getSize());
     return acceptBlock (kind, std::move (copy), headerA, headerB, name);
-}
-
-std::shared_ptr<const std::vector<uint8_t>> USBThread::getBlock() const
-{
-    std::lock_guard<std::mutex> lock (mLock);
-    return mBlockData;
-}
-
-juce::String USBThread::getBlockName() const
-{
-    std::lock_guard<std::mutex> lock (mLock);
-    return mBlockName;
-}
-
-void USBThread::setSendProgress (float progress)
-{
-    auto current = mSendProgress.load();
-    while (progress > current || progress == 0.0f)
-        if (mSendProgress.compare_exchange_weak (current, progress))
-            break;
 }
 
 void USBThread::resetLocked()
@@ -259,14 +239,9 @@ void USBThread::resetLocked()
     mSecondChannelPending = false;
     mSerialPending = false;
     mCommandPending = false;
-    mTransferBusy = false;
-    mTransferStart = false;
-    mHeaderPending = false;
-    mTransferActive = false;
-    mDeviceReady = false;
+    mTransfer.reset();
     mNotDetectedNoted = false;
     mConnected = false;
-    mHeaderFrame = 0;
     for (auto& m : mMessages)
         m.length = 0;
     for (auto& p : mPendingParameters)
@@ -275,20 +250,27 @@ void USBThread::resetLocked()
     mPresetValues.fill (0);
     mSecondChannelValues.fill (0);
     mCommand.fill (0);
-    mBlockData.reset();
 }
 
 void USBThread::reset()
 {
-    std::lock_guard<std::mutex> lock (mLock);
-    resetLocked();
+    {
+        std::lock_guard<std::mutex> lock (mLock);
+        resetLocked();
+    }
+    mMessagesTaken.notify_all();
 }
 
 void USBThread::freeze()
 {
-    std::lock_guard<std::mutex> lock (mLock);
-    resetLocked();
-    mFrozen = true;
+    {
+        std::lock_guard<std::mutex> lock (mLock);
+        resetLocked();
+        mFrozen = true;
+    }
+    mMessagesTaken.notify_all();
+    // A link resting in its idle wait leaves at once.
+    notify();
 }
 
 void USBThread::setSerial (const juce::String& serial)
@@ -311,6 +293,14 @@ bool USBThread::isMessagePending (int messageId) const
 {
     std::lock_guard<std::mutex> lock (mLock);
     return mMessages[(size_t) (messageId & 0xff)].length > 0;
+}
+
+bool USBThread::waitUntilMessageTaken (int messageId, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock (mLock);
+    return mMessagesTaken.wait_for (lock, std::chrono::milliseconds (timeoutMs), [&] {
+        return mMessages[(size_t) (messageId & 0xff)].length == 0 || mFrozen.load();
+    });
 }
 
 template <typename Copy>
@@ -337,6 +327,8 @@ int USBThread::takeMessages (std::array<Message, numSlots>& out)
             slot.length = 0;
         }
     });
+    if (n > 0)
+        mMessagesTaken.notify_all();
     return n;
 }
 

@@ -2,9 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include "devicelink/TransferState.h"
 #include "devicelink/USBProtocol.h"
 
 #include <array>
+#include <condition_variable>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -52,44 +54,38 @@ public:
     bool sendMemoryBlock (int kind, const juce::MemoryBlock& data, int headerA, int headerB,
                           const juce::String& name);
 
-    void setSendProgress (float progress);
-    void setConnected (bool connected) { mConnected = connected; }
+    void setSendProgress (float progress) { mTransfer.setProgress (progress); }
+    float getSendProgress() const { return mTransfer.progress(); }
+    void setConnected (bool connected);
     void reset();
     void freeze();
+    // Ends the thread's current wait.
+    void wakeUp() { notify(); }
 
     void setSerial (const juce::String& serial);
     juce::String getSerial() const;
 
-    std::atomic<bool> mTransferBusy { false };
     std::atomic<int> mValuesPerPreset { 35 };
-    std::atomic<bool> mTransferStart { false };
-    std::atomic<bool> mHeaderPending { false };
-    std::atomic<int> mHeaderFrame { 0 };
-    std::atomic<int> mBlockSize { 0 };
-    std::atomic<int> mBlockKind { 0 };
-    std::atomic<int> mFrameIndex { -1 };
-    std::atomic<int> mFrameCount { 0 };
-    std::atomic<int> mHeaderA { 0 };
-    std::atomic<int> mHeaderB { 0 };
-    std::atomic<bool> mTransferActive { false };
-    std::atomic<bool> mDeviceReady { false };
     std::atomic<bool> mNotDetectedNoted { false };
     std::atomic<bool> mStopRequested { false };
     std::atomic<bool> mFrozen { false };
     std::atomic<bool> mLinkEnabled { false };
     std::atomic<bool> mConnected { false };
-    std::atomic<float> mSendProgress { 0.0f };
-    // Block transfer: the last transfer was ended by the send side because the
-    // device stopped answering (cleared by the next start); the silence it allows.
-    std::atomic<bool> mTransferFailed { false };
-    std::atomic<int> mTransferTimeoutMs { 15000 };
     // The link loop is in its long wait of a quiet link; a deposit wakes it.
     std::atomic<bool> mIdleWait { false };
 
-    // The block being transferred and its name; the transfer step keeps its own
-    // reference while it reads, so a replaced block is never freed under it.
-    std::shared_ptr<const std::vector<uint8_t>> getBlock() const;
-    juce::String getBlockName() const;
+    // The block transfer: started here, paced by the device's events (which the
+    // receive side reports to it), read by the controller for the views.
+    TransferState& transfer() { return mTransfer; }
+    const TransferState& transfer() const { return mTransfer; }
+
+    // The block being transferred; the transfer step keeps its own reference
+    // while it reads, so a replaced block is never freed under it.
+    std::shared_ptr<const std::vector<uint8_t>> getBlock() const { return mTransfer.block(); }
+
+    // Waits up to timeoutMs until no message with this id waits in its slot
+    // (the send pass has taken it, or the mailbox froze). False on time-out.
+    bool waitUntilMessageTaken (int messageId, int timeoutMs) const;
 
 protected:
     static constexpr int numSlots = 256;
@@ -127,6 +123,10 @@ private:
     bool acceptBlock (int kind, std::shared_ptr<const std::vector<uint8_t>> block, int headerA, int headerB,
                       const juce::String& name);
 
+    TransferState mTransfer;
+    // Signalled when the send pass takes messages out of their slots.
+    mutable std::condition_variable mMessagesTaken;
+
     mutable std::mutex mLock; // guards the buffers below (never held while a report is sent)
 
     std::array<Message, numSlots> mMessages {};
@@ -144,8 +144,6 @@ private:
     std::array<int, 8> mSerialReport {};
     std::atomic<bool> mCommandPending { false };
     std::array<int, 4> mCommand {};
-    std::shared_ptr<const std::vector<uint8_t>> mBlockData;
-    juce::String mBlockName;
     int mNameReportLength = 0;
     juce::String mSerial;
 };

@@ -23,13 +23,16 @@ public:
     // Back ends stop their thread in their own destructor.
     ~USBThreadR() override = default;
 
+    // Ends the thread's current wait (its own event; back ends also a device read).
+    virtual void wakeUp() { notify(); }
+
     void reset()
     {
         mProgress = 0.0;
         mConnected = false;
     }
     void setReceiveProgress (float progress) { mProgress = (double) progress; }
-    void setConnected (bool connected) { mConnected = connected; }
+    void setConnected (bool connected);
 
     // Stores mNumParameters values of a preset dump: slot 100 into the mirror,
     // any other slot into the stored-preset table.
@@ -47,6 +50,8 @@ public:
     std::atomic<bool> mOperationDone { true };
     std::atomic<bool> mAllNamesReceived { false };
     std::atomic<bool> mPresetReceived { false };
+    // The device has identified itself since the link opened.
+    std::atomic<bool> mIdentified { false };
     std::array<std::atomic<int64_t>, 5> mTableReceivedTime {};
     std::atomic<int64_t> mFirstReportTime { 0 };
     std::atomic<bool> mConnected { false };
@@ -73,7 +78,8 @@ private:
     void decodeOperationState (const uint8_t* r, bool lumo);
     void decodeIdentification (const uint8_t* r, bool lumo);
     void tableStatus (int table, bool lumo);
-    void dropReport (const char* what, int value);
+    // Logs a report that breaks a limit; it is acknowledged when the device asked for that.
+    void dropReport (const char* what, int value, bool acknowledged = true);
 };
 
 // Accepted values of each position of a Lumo-family preset dump: a value above

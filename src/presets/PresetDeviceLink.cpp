@@ -28,16 +28,8 @@ public:
     }
     bool waitUntilMessageSent (int messageId, int timeoutMs) override
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (auto* sender = linkthreads::getSendThread (false))
-        {
-            if (! sender->isMessagePending (messageId) || sender->mFrozen.load())
-                return true;
-            if (juce::Time::getMillisecondCounter() >= end)
-                return false;
-            juce::Thread::sleep (1);
-        }
-        return true;
+        auto* sender = linkthreads::getSendThread (false);
+        return sender == nullptr || sender->waitUntilMessageTaken (messageId, timeoutMs);
     }
     void sendPresetValues (int slot, const int* values) override
     {

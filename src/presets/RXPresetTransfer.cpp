@@ -64,16 +64,18 @@ void readRXPresetFile (const juce::File& file, int slot)
     auto& link = getPresetDeviceLink();
     link.sendName (slot, file.getFileNameWithoutExtension(), usb::rxPresetNameLength);
     link.queueMessage (kCabinetMessageLength, message);
-    juce::Thread::sleep (5);
     message[2] = 1;
     fillCabinetName (message, image.cabinetNames[1]);
-    juce::Thread::sleep (5);
-    // Both names share one mailbox slot: channel A's must be on its way before B's replaces it.
-    if (! link.waitUntilMessageSent (kMessageCabinetName, kMailboxWaitMs))
-        gDebugLog.logMessage ("Preset %s: cabinet name of channel A still waiting to be sent",
-                              file.getFileName().toRawUTF8());
+    // Both names share one mailbox slot: channel A's must be on its way before B's
+    // replaces it, and B's before the values, which a send pass takes after its messages.
+    auto waitSent = [&] (const char* channel) {
+        if (! link.waitUntilMessageSent (kMessageCabinetName, kMailboxWaitMs))
+            gDebugLog.logMessage ("Preset %s: cabinet name of channel %s still waiting to be sent",
+                                  file.getFileName().toRawUTF8(), channel);
+    };
+    waitSent ("A");
     link.queueMessage (kCabinetMessageLength, message);
-    juce::Thread::sleep (5);
+    waitSent ("B");
     link.sendDualPresetValues (slot, image.values[0], image.values[1]);
 }
 

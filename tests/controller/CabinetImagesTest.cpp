@@ -152,6 +152,6 @@ TEST_F (CabinetImages, PreviewWithoutStoreModeIsLoggedButNotSent)
     c.mVendoryMode = false;
     c.sendPreviewCabinet (makeCabinetInfo ("Preview Cab", {}, true), 1, 0);
     EXPECT_TRUE (log.contains ("preview = Preview Cab"));
-    EXPECT_FALSE (MainTraitement::getUSBThread (false)->mTransferBusy);
+    EXPECT_FALSE (MainTraitement::isTransferBusy());
     c.mDeviceType = 0;
 }

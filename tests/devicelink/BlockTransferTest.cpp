@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controller/DeviceImages.h"
+#include "controller/DeviceWaits.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThreadR.h"
@@ -174,7 +175,7 @@ TEST_F (BlockTransfer, EveryImageRoundTripsThroughTheDeviceByteForByte)
         juce::MemoryBlock image;
         ASSERT_TRUE (k.build (image));
         ASSERT_TRUE (send (k.kind, bytesOf (image), k.headerA, k.headerB));
-        EXPECT_FALSE (sender.mTransferFailed);
+        EXPECT_FALSE (sender.transfer().hasFailed());
 
         const auto records = mDevice->transfers();
         ASSERT_EQ (records.size(), 1u);
@@ -207,7 +208,7 @@ TEST_F (BlockTransfer, RXBurstSendsTheRestOfTheBlockAfterOneReadyAndLumoOneFrame
         ready[1] = StatusTransferReady;
         ASSERT_TRUE (sender.sendMemoryBlock (6, juce::MemoryBlock (pattern (16235).data(), 16235), 1, 0, "B"));
         sender.pass(); // header
-        EXPECT_TRUE (sender.mTransferActive);
+        EXPECT_TRUE (sender.transfer().isAwaitingReady());
         applyTransferStatus (ready, sender, config.type);
         sender.pass(); // frame 0 (RX: and the burst)
         const int framesAfterOneReady = (int) transferReports (*mDevice).size() - 2;
@@ -215,7 +216,7 @@ TEST_F (BlockTransfer, RXBurstSendsTheRestOfTheBlockAfterOneReadyAndLumoOneFrame
         {
             EXPECT_EQ (framesAfterOneReady, 269 + 1); // frames 0..268, then one poll
             EXPECT_EQ (transferReports (*mDevice).back()[0], ReportTransferPoll);
-            EXPECT_EQ (sender.mFrameIndex, -2);
+            EXPECT_EQ (sender.frameIndex(), -2);
             // Later readies send nothing.
             applyTransferStatus (ready, sender, config.type);
             sender.pass();
@@ -224,7 +225,7 @@ TEST_F (BlockTransfer, RXBurstSendsTheRestOfTheBlockAfterOneReadyAndLumoOneFrame
         else
         {
             EXPECT_EQ (framesAfterOneReady, 1);
-            EXPECT_LT (sender.mSendProgress.load(), 1.0f);
+            EXPECT_LT (sender.getSendProgress(), 1.0f);
         }
         sender.reset();
     }
@@ -241,7 +242,7 @@ TEST_F (BlockTransfer, CorruptedFrameIsDetectedAndNothingIsApplied)
     ASSERT_EQ (records.size(), 1u);
     EXPECT_TRUE (records[0].error.startsWith ("trailer of block")) << records[0].error;
     EXPECT_EQ (mDevice->cabinetName (4), "CABINET 5"); // the slot keeps what it held
-    EXPECT_FALSE (sender.mTransferBusy);
+    EXPECT_FALSE (sender.transfer().isBusy());
 }
 
 TEST_F (BlockTransfer, SilentDeviceEndsTheTransferAfterTheWatchdogTime)
@@ -249,19 +250,78 @@ TEST_F (BlockTransfer, SilentDeviceEndsTheTransferAfterTheWatchdogTime)
     LogCapture log;
     auto& sender = rig (SimulatedDevice::rx310());
     mDevice->setTransferAnswers (false);
-    sender.mTransferTimeoutMs = 200;
+    sender.transfer().setBounds (200, 200);
     ASSERT_TRUE (sender.sendMemoryBlock (6, juce::MemoryBlock (pattern (2787).data(), 2787), 5, 0, "Slow"));
-    for (int i = 0; i < 5000 && sender.mTransferBusy; ++i)
+    for (int i = 0; i < 5000 && sender.transfer().isBusy(); ++i)
     {
         sender.pass();
         juce::Thread::sleep (1);
     }
-    EXPECT_FALSE (sender.mTransferBusy);
-    EXPECT_TRUE (sender.mTransferFailed);
+    EXPECT_FALSE (sender.transfer().isBusy());
+    EXPECT_TRUE (sender.transfer().hasFailed());
     EXPECT_TRUE (log.contains ("Block transfer ended: the device stopped answering"));
     // A new transfer may start at once.
     EXPECT_TRUE (sender.sendMemoryBlock (6, juce::MemoryBlock (pattern (2787).data(), 2787), 5, 0, "Again"));
-    EXPECT_FALSE (sender.mTransferFailed);
+    EXPECT_FALSE (sender.transfer().hasFailed());
+}
+
+// After its last frame an RX device writes a large image into its memory
+// before it reports the end. The watchdog measures the device's silence, not
+// the time since the last frame, and bounds the end status on its own.
+TEST_F (BlockTransfer, WatchdogWaitsForADeviceThatKeepsReportingAndFailsOneThatStopped)
+{
+    struct Case
+    {
+        const char* what;
+        bool reporting;     // the device sends a report every second meanwhile
+        int endAfterSeconds; // when it reports the end (-1: never)
+        int failsAtSecond;   // -1: the transfer ends well
+        const char* logLine;
+    };
+    const int silence = devicewaits::transferSilenceMs / 1000;
+    const int endBound = devicewaits::transferEndMs / 1000;
+    const Case cases[] = {
+        { "reporting, end after 30 s", true, 30, -1, "" },
+        { "silent after the last frame", false, -1, silence + 1, "Block transfer ended: the device stopped answering" },
+        { "reporting, never ending", true, -1, endBound + 1, "Block transfer ended: the device did not report the end" },
+    };
+    auto package = makeDecodedPackage ("Large 4x12");
+    ASSERT_TRUE (MainTraitement::refreshRXCabinetSums (package));
+    const auto image = bytesOf (package);
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        LogCapture log;
+        auto& sender = rig (SimulatedDevice::rx310());
+        juce::int64 now = 1000000;
+        sender.transfer().setClock ([&now] { return now; });
+        mDevice->holdTransferEnd (true);
+        ASSERT_TRUE (sender.sendBlock (5, std::vector<uint8_t> (image), 0, 12, "Big"));
+        for (int i = 0; i < 100 && (mDevice->transfers().empty() || ! mDevice->transfers().back().complete); ++i)
+            sender.pass();
+        ASSERT_TRUE (mDevice->transfers().back().complete);
+
+        int failedAt = -1;
+        for (int second = 1; second <= endBound + 5 && sender.transfer().isBusy(); ++second)
+        {
+            now += 1000;
+            if (k.reporting)
+                mDevice->pushInputReport (report ({ InSetupValues }));
+            if (second == k.endAfterSeconds)
+                mDevice->holdTransferEnd (false);
+            sender.drainAnswers();
+            sender.pass();
+            if (sender.transfer().hasFailed() && failedAt < 0)
+                failedAt = second;
+        }
+        EXPECT_FALSE (sender.transfer().isBusy());
+        EXPECT_EQ (failedAt, k.failsAtSecond);
+        if (k.failsAtSecond > 0)
+            EXPECT_TRUE (log.contains (k.logLine));
+        else
+            EXPECT_EQ (mDevice->transfers().back().error, "");
+        sender.transfer().setClock (nullptr);
+    }
 }
 
 TEST_F (BlockTransfer, FirmwarePartsCarryTheModelFieldsAndReachFullProgress)
@@ -284,7 +344,7 @@ TEST_F (BlockTransfer, FirmwarePartsCarryTheModelFieldsAndReachFullProgress)
     {
         SCOPED_TRACE (c.name);
         auto& sender = rig (c.config);
-        sender.mSendProgress = 0.0f;
+        sender.setSendProgress (0.0f);
         ASSERT_TRUE (sender.sendBlock (1, pattern (130), 0, 9, c.name));
         ASSERT_TRUE (sender.runUntilIdle());
         const auto reports = transferReports (*mDevice);
@@ -295,7 +355,7 @@ TEST_F (BlockTransfer, FirmwarePartsCarryTheModelFieldsAndReachFullProgress)
         const auto shortName = c.name.substring (0, 10);
         for (int i = 0; i < 10; ++i)
             EXPECT_EQ (h[(size_t) (c.nameAt + i)], i < shortName.length() ? shortName[i] : 0);
-        EXPECT_EQ (sender.mSendProgress.load(), 1.0f);
+        EXPECT_EQ (sender.getSendProgress(), 1.0f);
         EXPECT_EQ (mDevice->transfers()[0].image, pattern (130));
     }
 }
@@ -317,7 +377,7 @@ TEST_F (BlockTransfer, UploadsReachTheDeviceThroughTheRunningLink)
         link.start();
         ASSERT_TRUE (link.waitLinked());
         auto* sender = linkthreads::getSendThread();
-        auto waitIdle = [&] { return pumpUntil ([&] { return ! sender->mTransferBusy; }, 20000); };
+        auto waitIdle = [&] { return pumpUntil ([&] { return ! MainTraitement::isTransferBusy(); }, 20000); };
         const auto& device = link.device();
 
         if (isLumoFamily (config.type))

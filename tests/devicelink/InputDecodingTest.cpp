@@ -53,6 +53,14 @@ protected:
         return sender->takeAcknowledgement();
     }
 
+    // A transfer of this kind started (busy), its header not yet sent.
+    void startTransfer (int kind)
+    {
+        sender->transfer().reset();
+        auto block = std::make_shared<const std::vector<uint8_t>> (300, (uint8_t) 0);
+        ASSERT_TRUE (sender->transfer().begin (kind, block, 0, 0, "t"));
+    }
+
     rx310test::DecoderUnderTest decoder;
     rx310test::RecordingSendThread* sender = nullptr;
     ActionRecorder actions;
@@ -91,13 +99,16 @@ TEST_F (InputDecoding, EachCodeChangesItsStateAndIsAcknowledgedAsTheFamilyWants)
         { "status 119", 1, report ({ 4, 119, 9 }), true, [] (auto& c, auto&, auto&) { return c.mDeviceValue119 == 9; } },
         { "status 120", 6, report ({ 4, 120, 4 }), true, [] (auto& c, auto&, auto&) { return c.mDeviceValue120 == 4; } },
         { "Lumo status 120", 4, report ({ 4, 120, 4 }), true, [] (auto& c, auto&, auto&) { return c.mDeviceValue120 == 0; } },
-        { "status 121", 1, report ({ 4, 121 }), true, [] (auto& c, auto&, auto&) { return c.mBurstAbort.load(); } },
+        { "status 121", 1, report ({ 4, 121 }), true, [] (auto&, auto&, auto& s) { return s.transfer().takeBurstAbort(); } },
         { "unknown status", 3, report ({ 4, 77 }), true, nothing },
         { "status 113", 1, report ({ 4, 113 }), false,
-          [] (auto&, auto&, auto& s) { return ! s.mTransferActive && ! s.mDeviceReady && ! s.mTransferStart && s.mTransferBusy; } },
-        { "Lumo status 113", 3, report ({ 4, 113 }), false, [] (auto&, auto&, auto& s) { return ! s.mTransferBusy; } },
-        { "status 112", 1, report ({ 4, 112 }), true, [] (auto&, auto&, auto& s) { return ! s.mTransferActive && s.mDeviceReady; } },
-        { "Lumo status 112", 4, report ({ 4, 112 }), false, [] (auto&, auto&, auto& s) { return s.mDeviceReady.load(); } },
+          [] (auto&, auto&, auto& s) {
+              const auto& t = s.transfer();
+              return ! t.isAwaitingReady() && ! t.isReady() && ! t.isStartPending() && t.isBusy();
+          } },
+        { "Lumo status 113", 3, report ({ 4, 113 }), false, [] (auto&, auto&, auto& s) { return ! s.transfer().isBusy(); } },
+        { "status 112", 1, report ({ 4, 112 }), true, [] (auto&, auto&, auto& s) { return ! s.transfer().isAwaitingReady() && s.transfer().isReady(); } },
+        { "Lumo status 112", 4, report ({ 4, 112 }), false, [] (auto&, auto&, auto& s) { return s.transfer().isReady(); } },
         { "RX operation state 1/3", 1, report ({ 8, 1, 3 }), true, [] (auto&, auto& r, auto&) { return r.mOperationDone.load(); } },
         { "RX operation state 1/5", 1, report ({ 8, 1, 5, 3, 4 }), true, [] (auto&, auto& r, auto&) { return ! r.mOperationDone && r.mProgress == 0.0; } },
         { "Lumo progress", 3, report ({ 8, 1, 5, 3, 4 }), true, [] (auto&, auto& r, auto&) { return r.mProgress == 0.75; } },
@@ -117,12 +128,9 @@ TEST_F (InputDecoding, EachCodeChangesItsStateAndIsAcknowledgedAsTheFamilyWants)
         decoder.mProgress = 0.0;
         for (auto& t : decoder.mTableReceivedTime)
             t = 0;
-        controller().mBurstAbort = false;
         controller().mDeviceValue120 = 0;
-        sender->mTransferBusy = true;
-        sender->mTransferActive = true;
-        sender->mTransferStart = true;
-        sender->mDeviceReady = false;
+        startTransfer (5);
+        sender->transfer().awaitReady();
         sender->takeAcknowledgement();
 
         EXPECT_EQ (decode (c.r), c.acknowledged);
@@ -135,10 +143,10 @@ TEST_F (InputDecoding, OperationAndTableStatusesPostTheirActionMessages)
     useFamily (3);
     controller().mMemoryTableReceived[2] = false;
     decoder.mOperationDone = false;
-    sender->mTransferBusy = true;
+    startTransfer (5);
     EXPECT_TRUE (decode (report ({ 4, 13 })));
     EXPECT_TRUE (decoder.mOperationDone.load());
-    EXPECT_FALSE (sender->mTransferBusy.load());
+    EXPECT_FALSE (sender->transfer().isBusy());
 
     decoder.mOperationDone = false;
     EXPECT_TRUE (decode (report ({ 4, 16, 2 })));
@@ -160,10 +168,9 @@ TEST_F (InputDecoding, StatusTransferReadyIsNotAcknowledgedDuringAnRXImageBlock)
     useFamily (1);
     for (int kind : { 1, 2 })
     {
-        sender->mBlockKind = kind;
-        sender->mTransferActive = false;
+        startTransfer (kind);
         EXPECT_FALSE (decode (report ({ 4, 112 })));
-        EXPECT_FALSE (sender->mDeviceReady.load()); // not awaited: nothing changes
+        EXPECT_FALSE (sender->transfer().isReady()); // not awaited: nothing changes
     }
 }
 
@@ -256,6 +263,25 @@ TEST_F (InputDecoding, LumoPresetDumpReplacesValuesOutOfRange)
     EXPECT_EQ (decoder.mReceivedValues[8].load(), 3);
     EXPECT_EQ (decoder.mReceivedValues[9].load(), 0); // only one impulse in bank 0
     EXPECT_EQ (decoder.mReceivedValues[6].load(), 1);
+}
+
+// Slot 128 is the current sound: the dump is kept, only the arcade table (128
+// entries) has no place for it.
+TEST_F (InputDecoding, LumoDumpOfTheCurrentSoundIsKeptWithoutAnArcadeEntry)
+{
+    useFamily (3);
+    for (auto& a : controller().mPresetArcade)
+        a = 0;
+    auto dump = report ({ 2, 128 });
+    for (int p = 0; p < 35; ++p)
+        dump[(size_t) (2 + p)] = 1;
+    decoder.mPresetReceived = false;
+    EXPECT_TRUE (decode (dump));
+    EXPECT_TRUE (decoder.mPresetReceived.load());
+    EXPECT_EQ (decoder.mReceivedValues[1].load(), 1);
+    EXPECT_EQ (decoder.mReceivedValues[34].load(), 1);
+    for (auto& a : controller().mPresetArcade)
+        EXPECT_EQ (a.load(), 0);
 }
 
 TEST_F (InputDecoding, PresetNamesFollowTheFamilyAndFirmwareLayout)
@@ -394,20 +420,22 @@ TEST_F (InputDecoding, ReportsWithAnIndexOutOfRangeAreDroppedUnwritten)
         const char* what;
         int type;
         USBReport r;
+        // What the device asks to be acknowledged is, even when nothing is applied
+        // (a device waiting for it would stall); an RX identification never is.
+        bool acknowledged;
     };
     const Drop drops[] = {
-        { "name index 129", 1, report ({ 3, 129, 'X' }) },
-        { "RX dump channel 2", 1, report ({ 2, 100, 2, 5, 5, 5 }) },
-        { "Lumo dump slot 128", 3, report ({ 2, 128, 1, 1 }) },
-        { "memory kind 6", 1, report ({ 6, 6, 0, 0, 1 }) },
-        { "RX cabinet record 50", 1, report ({ 6, 0, 50, 0, 1 }) },
-        { "Lumo cabinet record 32", 3, report ({ 6, 0, 32, 0, 1 }) },
-        { "impulse record 128", 4, report ({ 6, 1, 128, 0, 1 }) },
-        { "table 5", 1, report ({ 4, 16, 5 }) },
-        { "table 6", 3, report ({ 4, 16, 6 }) },
-        { "Lumo progress over 0", 3, report ({ 8, 1, 5, 3, 0 }) },
-        { "device type 0", 1, report ({ 11, 2, 0, 0, 3, 20, 0 }) },
-        { "device type 40", 3, report ({ 11, 2, 0, 0, 3, 20, 40 }) },
+        { "name index 129", 1, report ({ 3, 129, 'X' }), true },
+        { "RX dump channel 2", 1, report ({ 2, 100, 2, 5, 5, 5 }), true },
+        { "memory kind 6", 1, report ({ 6, 6, 0, 0, 1 }), true },
+        { "RX cabinet record 50", 1, report ({ 6, 0, 50, 0, 1 }), true },
+        { "Lumo cabinet record 32", 3, report ({ 6, 0, 32, 0, 1 }), true },
+        { "impulse record 128", 4, report ({ 6, 1, 128, 0, 1 }), true },
+        { "table 5", 1, report ({ 4, 16, 5 }), true },
+        { "table 6", 3, report ({ 4, 16, 6 }), true },
+        { "Lumo progress over 0", 3, report ({ 8, 1, 5, 3, 0 }), true },
+        { "device type 0", 1, report ({ 11, 2, 0, 0, 3, 20, 0 }), false },
+        { "device type 40", 3, report ({ 11, 2, 0, 0, 3, 20, 40 }), true },
     };
     for (const auto& d : drops)
     {
@@ -419,7 +447,7 @@ TEST_F (InputDecoding, ReportsWithAnIndexOutOfRangeAreDroppedUnwritten)
         decoder.mProgress = 0.5;
         sender->takeQueuedMessages();
 
-        EXPECT_FALSE (decode (d.r));
+        EXPECT_EQ (decode (d.r), d.acknowledged);
         EXPECT_EQ (c.mDeviceType.load(), d.type);
         EXPECT_EQ (c.mDeviceMode.load(), 0);
         EXPECT_FALSE (decoder.mPresetReceived.load());

@@ -220,6 +220,23 @@ TEST_F (LinkSupervision, SilentRXDeviceIsLostButASilentLumoIsNot)
     }
 }
 
+// The identification asked while the device was still silent is lost; once the
+// device reports again it is asked again until it identifies itself.
+TEST_F (LinkSupervision, RXDeviceBackFromSilenceIsAskedToIdentifyAgain)
+{
+    auto device = plug (SimulatedDevice::rx310());
+    controller().start();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return everythingReceived (2); }, 20000));
+
+    device->setSilent (true);
+    // The rebuilt link takes the device for one in its update mode until it identifies.
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return countLinkStarts (device->received()) >= 2; }, 8000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return controller().mDeviceMode == DeviceModeUpdate; }, 2000));
+    device->setSilent (false);
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return controller().mDeviceMode == DeviceModeNormal; }, 6000));
+    EXPECT_TRUE (MainTraitement::isLinkUp());
+}
+
 // The link-down rules of the watch timer, on threads that only report a state.
 class LinkWatch : public rx310test::ControllerFixture
 {

@@ -6,6 +6,8 @@
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
 
+#include <thread>
+
 using rx310test::SimulatedDevice;
 
 namespace
@@ -214,25 +216,25 @@ TEST_F (SendMailbox, ProgressKeepsTheMaximumUntilReset)
     PassDriver t (lumo);
     t.setSendProgress (0.5f);
     t.setSendProgress (0.3f);
-    EXPECT_FLOAT_EQ (t.mSendProgress.load(), 0.5f);
+    EXPECT_FLOAT_EQ (t.getSendProgress(), 0.5f);
     t.setSendProgress (0.0f);
-    EXPECT_FLOAT_EQ (t.mSendProgress.load(), 0.0f);
+    EXPECT_FLOAT_EQ (t.getSendProgress(), 0.0f);
 }
 
 TEST_F (SendMailbox, BlockIsTakenOverOnlyWhenAccepted)
 {
     PassDriver t (lumo);
     std::vector<uint8_t> data (100, 7);
-    t.mTransferActive = true;
+    t.transfer().awaitReady();
     EXPECT_FALSE (t.sendBlock (6, std::move (data), 1, -1, "ir"));
     EXPECT_EQ (data.size(), 100u);
-    EXPECT_FALSE (t.mTransferBusy.load());
+    EXPECT_FALSE (t.transfer().isBusy());
 
-    t.mTransferActive = false;
+    t.transfer().reset();
     ASSERT_TRUE (t.sendBlock (6, std::move (data), 1, -1, "ir"));
-    EXPECT_EQ (t.mHeaderB.load(), 0);
-    EXPECT_TRUE (t.mTransferBusy.load());
-    EXPECT_TRUE (t.mTransferStart.load());
+    EXPECT_EQ (t.transfer().headerB(), 0);
+    EXPECT_TRUE (t.transfer().isBusy());
+    EXPECT_TRUE (t.transfer().isStartPending());
     auto held = t.getBlock();
     ASSERT_NE (held, nullptr);
 
@@ -241,7 +243,7 @@ TEST_F (SendMailbox, BlockIsTakenOverOnlyWhenAccepted)
     ASSERT_TRUE (t.sendMemoryBlock (5, other, 0, 3, "cab"));
     EXPECT_EQ (held->size(), 100u);
     EXPECT_EQ (t.getBlock()->size(), 3u);
-    EXPECT_EQ (t.mBlockSize.load(), 3);
+    EXPECT_EQ (t.transfer().size(), 3);
 }
 
 TEST_F (SendMailbox, FailedWriteFreezesAndTheFamilyRuleDecidesWhatElseGoes)
@@ -265,4 +267,24 @@ TEST_F (SendMailbox, FailedWriteFreezesAndTheFamilyRuleDecidesWhatElseGoes)
         EXPECT_TRUE (t.pass().empty());
         EXPECT_TRUE (t.mFrozen.load());
     }
+}
+
+// A caller that must know a message left its slot (before a newer one takes
+// it) waits on the pass that takes it, bounded, instead of sleeping.
+TEST_F (SendMailbox, WaitForAMessageEndsWhenAPassTakesItOrTheMailboxFreezes)
+{
+    PassDriver t (rx);
+    t.queueMessage ({ MsgCabinetName, 1 });
+    EXPECT_FALSE (t.waitUntilMessageTaken (MsgCabinetName, 10));
+    std::vector<Bytes> sent;
+    std::thread passer ([&] { sent = t.pass(); });
+    EXPECT_TRUE (t.waitUntilMessageTaken (MsgCabinetName, 5000));
+    passer.join();
+    ASSERT_EQ (sent.size(), 1u);
+    EXPECT_EQ (head (sent[0], 3), Bytes ({ ReportCommand, MsgCabinetName, 1 }));
+
+    t.queueMessage ({ MsgCabinetName, 2 });
+    std::thread freezer ([&] { t.freeze(); });
+    EXPECT_TRUE (t.waitUntilMessageTaken (MsgCabinetName, 5000));
+    freezer.join();
 }

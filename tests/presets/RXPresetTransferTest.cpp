@@ -54,19 +54,21 @@ TEST_F (RXTransfer, LoadingSendsNameBothCabinetsAndValuesToTheSlot)
         dataFile ("zendra_golden.brp").copyFileTo (file);
         readRXPresetFile (file, slot);
 
-        // Channel A's name has gone out before channel B's takes the mailbox slot.
-        ASSERT_EQ (link.sequence(), "name message wait message dual");
+        // Channel A's name has gone out before channel B's takes the mailbox slot,
+        // and B's before the values.
+        ASSERT_EQ (link.sequence(), "name message wait message wait dual");
         EXPECT_EQ (link.calls[0].index, slot);
         EXPECT_EQ (link.calls[0].text, "Clean Lead Tone");
         EXPECT_EQ (link.calls[0].count, 13);
         EXPECT_EQ (link.calls[1].bytes, cabinetMessage (slot, 0, "Ardent 412"));
         EXPECT_EQ (link.calls[2].index, 15);
         EXPECT_EQ (link.calls[3].bytes, cabinetMessage (slot, 1, "My IR \"1\""));
-        EXPECT_EQ (link.calls[4].index, slot);
-        EXPECT_EQ (link.calls[4].values[3], 12);
-        EXPECT_EQ (link.calls[4].values[35], 15);
-        EXPECT_EQ (link.calls[4].values[8], 0);
-        EXPECT_EQ (link.calls[4].valuesB[35], 5);
+        EXPECT_EQ (link.calls[4].index, 15);
+        EXPECT_EQ (link.calls[5].index, slot);
+        EXPECT_EQ (link.calls[5].values[3], 12);
+        EXPECT_EQ (link.calls[5].values[35], 15);
+        EXPECT_EQ (link.calls[5].values[8], 0);
+        EXPECT_EQ (link.calls[5].valuesB[35], 5);
         EXPECT_EQ (controller().mCurrentPresetFile, file);
         EXPECT_EQ (controller().mCurrentPresetFolder, folder);
     }
@@ -78,10 +80,10 @@ TEST_F (RXTransfer, OneInstanceAndLongNames)
     auto file = writeFile ("One.brp", document ({{"BRP_NB_INST", "1"}, {"BRP_VERSION", "4"}},
                                                 {{"BRP_AMP_GAIN", "17"}, {"BRP_NOM_MESURE", longName.toRawUTF8()}}));
     readRXPresetFile (file, 9);
-    ASSERT_EQ (link.sequence(), "name message wait message dual");
+    ASSERT_EQ (link.sequence(), "name message wait message wait dual");
     EXPECT_EQ (link.calls[1].bytes, cabinetMessage (9, 0, longName));
     EXPECT_EQ (link.calls[3].bytes, cabinetMessage (9, 1, longName));
-    EXPECT_EQ (link.calls[4].values, link.calls[4].valuesB);
+    EXPECT_EQ (link.calls[5].values, link.calls[5].valuesB);
 }
 
 TEST_F (RXTransfer, NothingIsSentForWhatIsNoPreset)

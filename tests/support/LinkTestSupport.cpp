@@ -17,7 +17,8 @@ void StandInReceiveThread::run()
 {
     while (! threadShouldExit() && ! mStopRequested)
     {
-        mConnected = mLinkEnabled.load();
+        if (mConnected != mLinkEnabled.load())
+            setConnected (mLinkEnabled.load());
         wait (5);
     }
     mConnected = false;
@@ -43,10 +44,9 @@ SimulatedLink::~SimulatedLink()
 
 void SimulatedLink::start()
 {
-    auto* receiver = linkthreads::getReceiveThread (true);
-    auto* sender = linkthreads::getSendThread (true);
-    receiver->mLinkEnabled = true;
-    sender->mLinkEnabled = true;
+    linkthreads::getReceiveThread (true);
+    linkthreads::getSendThread (true);
+    linkthreads::enableLink (true);
 }
 
 bool SimulatedLink::waitLinked (int timeoutMs)

@@ -29,7 +29,8 @@ public:
     explicit SimulatedHandle (std::shared_ptr<SimulatedDevice> d) : mDevice (std::move (d)), mHandle (mDevice->openHandle()) {}
     ~SimulatedHandle() override { mDevice->closeHandle (mHandle); }
     long writeReport (uint8_t reportId, const uint8_t* data, int) override { return mDevice->write (mHandle, reportId, data); }
-    ReadResult readReport (uint8_t* dest) override { return mDevice->read (mHandle, dest); }
+    ReadResult readReport (uint8_t* dest, int timeoutMs) override { return mDevice->read (mHandle, dest, timeoutMs); }
+    void wake() override { mDevice->wake (mHandle); }
 
 private:
     std::shared_ptr<SimulatedDevice> mDevice;
@@ -130,6 +131,8 @@ void SimulatedDevice::setSilent (bool silent)
 {
     std::lock_guard<std::mutex> lock (mLock);
     mSilent = silent;
+    // A reader waits for the heartbeat again.
+    mInputArrived.notify_all();
 }
 
 void SimulatedDevice::setReplyDelay (int ms)
@@ -153,6 +156,7 @@ void SimulatedDevice::unplug()
     mDelayed.clear();
     for (auto& q : mQueues)
         q.second.clear();
+    mInputArrived.notify_all();
 }
 
 void SimulatedDevice::replug()
@@ -312,6 +316,7 @@ void SimulatedDevice::closeHandle (int handle)
     mHandleGeneration.erase (handle);
     mQueues.erase (handle);
     mReading.erase (handle);
+    mWoken.erase (handle);
 }
 
 long SimulatedDevice::write (int handle, uint8_t reportId, const uint8_t* data)
@@ -341,24 +346,47 @@ long SimulatedDevice::write (int handle, uint8_t reportId, const uint8_t* data)
     return 0;
 }
 
-HidDevice::ReadResult SimulatedDevice::read (int handle, uint8_t* dest)
+HidDevice::ReadResult SimulatedDevice::read (int handle, uint8_t* dest, int timeoutMs)
 {
-    std::lock_guard<std::mutex> lock (mLock);
-    if (! handleUsableLocked (handle))
-        return HidDevice::ReadResult::error;
-    mReading[handle] = true;
-    deliverDueLocked();
-    // While linked, an RX-family device reports its levels regularly.
-    if (rx() && mLinked && ! mSilent && nowMs() - mLastInputMs >= mConfig.heartbeatMs)
+    std::unique_lock<std::mutex> lock (mLock);
+    const auto deadline = nowMs() + juce::jmax (0, timeoutMs);
+    for (;;)
     {
-setupValuesLocked();
+        if (! handleUsableLocked (handle))
+            return HidDevice::ReadResult::error;
+        mReading[handle] = true;
+        deliverDueLocked();
+        // While linked, an RX-family device reports its levels regularly.
+        const bool heartbeat = rx() && mLinked && ! mSilent;
+        if (heartbeat && nowMs() - mLastInputMs >= mConfig.heartbeatMs)
+            setupValuesLocked();
+        auto& q = mQueues[handle];
+        if (! q.empty())
+        {
+            std::copy (q.front().begin(), q.front().end(), dest);
+            q.pop_front();
+            return HidDevice::ReadResult::report;
+        }
+        const auto now = nowMs();
+        if (now >= deadline || mWoken.erase (handle) > 0)
+            return HidDevice::ReadResult::nothing;
+        // Sleep until the deadline, a reply, the next heartbeat or a delayed reply falls due.
+        auto until = deadline;
+        if (heartbeat)
+            until = juce::jmin (until, mLastInputMs + mConfig.heartbeatMs);
+        if (! mDelayed.empty())
+            until = juce::jmin (until, mDelayed.front().first);
+        mInputArrived.wait_for (lock, std::chrono::milliseconds (juce::jmax ((juce::int64) 1, until - now)));
     }
-    auto& q = mQueues[handle];
-    if (q.empty())
-        return HidDevice::ReadResult::nothing;
-    std::copy (q.front().begin(), q.front().end(), dest);
-    q.pop_front();
-    return HidDevice::ReadResult::report;
+}
+
+void SimulatedDevice::wake (int handle)
+{
+    {
+        std::lock_guard<std::mutex> lock (mLock);
+        mWoken.insert (handle);
+    }
+    mInputArrived.notify_all();
 }
 
 bool SimulatedDevice::handleUsableLocked (int handle) const
@@ -379,6 +407,7 @@ void SimulatedDevice::replyLocked (const USBReport& report)
     mLastInputMs = nowMs();
     mDelayed.emplace_back (mLastInputMs + mReplyDelayMs, report);
     deliverDueLocked();
+    mInputArrived.notify_all();
 }
 
 void SimulatedDevice::deliverDueLocked()
@@ -746,7 +775,12 @@ void SimulatedDevice::respondLocked (const USBReport& r)
             mTransfer.onReport (r, replies);
             applyTransfersLocked();
             for (const auto& reply : replies)
-                replyLocked (reply);
+            {
+                if (mHoldTransferEnd && reply[0] == InStatus && reply[1] == StatusOperationDone)
+                    mHeldTransferEnds.push_back (reply);
+                else
+                    replyLocked (reply);
+            }
             break;
         }
         default:
@@ -807,6 +841,17 @@ void SimulatedDevice::setTransferAnswers (bool answering)
 {
     std::lock_guard<std::mutex> lock (mLock);
     mTransfer.setAnswering (answering);
+}
+
+void SimulatedDevice::holdTransferEnd (bool hold)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mHoldTransferEnd = hold;
+    if (hold)
+        return;
+    for (const auto& r : mHeldTransferEnds)
+        replyLocked (r);
+    mHeldTransferEnds.clear();
 }
 
 std::vector<uint8_t> SimulatedDevice::currentCabinetImage() const

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace rx310test
@@ -95,6 +96,9 @@ public:
     void abortBurstAfterFrame (int n);
     void corruptTransferFrame (int n);
     void setTransferAnswers (bool answering);
+    // While held, a completed transfer's operation done {4, 13} is kept back (the
+    // device still writing its memory); releasing sends it.
+    void holdTransferEnd (bool hold);
     std::vector<uint8_t> currentCabinetImage() const;
     std::vector<uint8_t> currentImpulseImage() const;
 
@@ -102,7 +106,9 @@ public:
     int openHandle();
     void closeHandle (int handle);
     long write (int handle, uint8_t reportId, const uint8_t* data);
-    HidDevice::ReadResult read (int handle, uint8_t* dest);
+    // Waits up to timeoutMs for an input report; wake ends the wait of the handle early.
+    HidDevice::ReadResult read (int handle, uint8_t* dest, int timeoutMs = 0);
+    void wake (int handle);
 
 private:
     bool rx() const { return isRXFamily (mConfig.type); }
@@ -129,6 +135,8 @@ private:
     Config mConfig;
     mutable std::mutex mLock;
     mutable std::condition_variable mReceivedChanged;
+    std::condition_variable mInputArrived; // an input report was queued, or a reader was woken
+    std::set<int> mWoken;
     std::vector<USBReport> mReceived;
     std::function<void (const USBReport&)> mObserver;
 
@@ -164,6 +172,8 @@ private:
     std::map<int, std::vector<uint8_t>> mCabinetRecords;   // slot -> record
     std::map<int, std::vector<uint8_t>> mImpulseRecords;   // bank * 128 + slot -> record
     std::vector<uint8_t> mCurrentCabinet, mCurrentImpulse;
+    bool mHoldTransferEnd = false;
+    std::vector<USBReport> mHeldTransferEnds;
 };
 
 // The platform the link threads see in tests: a set of simulated devices.

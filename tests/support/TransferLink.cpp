@@ -7,32 +7,21 @@ namespace rx310test
 void applyTransferStatus (const USBReport& r, USBThread& sender, int deviceType)
 {
     if (r[0] != InStatus)
+    {
+        sender.transfer().deviceAlive();
         return;
+    }
+    auto& transfer = sender.transfer();
     switch (r[1])
     {
-        case StatusTransferReady:
-            if (sender.mTransferActive.exchange (false))
-                sender.mDeviceReady = true;
-            break;
-        case StatusTransferEnd:
-            sender.mTransferActive = false;
-            sender.mDeviceReady = false;
-            sender.mTransferStart = false;
-            if (isLumoFamily (deviceType))
-                sender.mTransferBusy = false;
-            break;
-        case StatusOperationDone:
-            sender.mTransferActive = false;
-            sender.mDeviceReady = false;
-            sender.mTransferStart = false;
-            sender.mTransferBusy = false;
-            break;
+        case StatusTransferReady: transfer.deviceReady(); break;
+        case StatusTransferEnd: transfer.endStatus (isLumoFamily (deviceType)); break;
+        case StatusOperationDone: transfer.operationDone(); break;
         case StatusFlag121:
             if (isRXFamily (deviceType))
-                MainTraitement::getInstance()->mBurstAbort = true;
+                transfer.abortBurst();
             break;
-        default:
-            break;
+        default: transfer.deviceAlive(); break;
     }
 }
 
@@ -59,12 +48,12 @@ bool SteppedSendThread::pass() { return runPass (MainTraitement::getInstance()->
 
 bool SteppedSendThread::runUntilIdle (int maxPasses)
 {
-    for (int i = 0; i < maxPasses && (mTransferBusy || mTransferStart); ++i)
+    for (int i = 0; i < maxPasses && (transfer().isBusy() || transfer().isStartPending()); ++i)
     {
         pass();
         if (mFrozen)
             return false;
     }
-    return ! mTransferBusy;
+    return ! transfer().isBusy();
 }
 } // namespace rx310test

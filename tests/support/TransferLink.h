@@ -22,11 +22,13 @@ public:
     ~SteppedSendThread() override;
 
     bool pass();
+    int frameIndex() const { return mFrameIndex; }
     // Runs passes until the transfer is no longer busy (bounded).
     bool runUntilIdle (int maxPasses = 200000);
+    // Applies what the device has sent so far (done after every write anyway).
+    void drainAnswers();
 
 private:
-    void drainAnswers();
     std::shared_ptr<SimulatedDevice> mSimulated;
     std::unique_ptr<HidDevice> mReader;
 };

@@ -27,10 +27,11 @@ public:
         return 0;
     }
 
-    ReadResult readReport (uint8_t* dest) override
+    // hidraw's read cannot be woken: the time-out alone ends a wait.
+    ReadResult readReport (uint8_t* dest, int timeoutMs) override
     {
         uint8_t buffer[usbReportWithId] = {};
-        const int n = hid_read_timeout (mDevice, buffer, sizeof (buffer), 0);
+        const int n = hid_read_timeout (mDevice, buffer, sizeof (buffer), juce::jmax (0, timeoutMs));
         if (n < 0)
             return ReadResult::error;
         if (n == 0)

@@ -1,0 +1,264 @@
+#include "devicelink/TransferState.h"
+
+#include "controller/DeviceWaits.h"
+
+#include <chrono>
+
+namespace
+{
+juce::int64 steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds> (steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+TransferState::TransferState()
+    : mClock (steadyMs), mSilenceMs (devicewaits::transferSilenceMs), mEndMs (devicewaits::transferEndMs)
+{
+}
+
+bool TransferState::begin (int kind, std::shared_ptr<const std::vector<uint8_t>>& block, int headerA, int headerB,
+                           const juce::String& name)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    if (mAwaitingReady || block == nullptr)
+        return false;
+    mBlock = std::move (block);
+    mKind = kind;
+    mSize = (int) mBlock->size();
+    mHeaderA = headerA;
+    mHeaderB = headerB == -1 ? 0 : headerB;
+    mName = name;
+    mBusy = true;
+    mFailed = false;
+    mStart = true;
+    mLastAliveMs = now();
+    mDrainedMs = 0;
+    return true;
+}
+
+void TransferState::resume()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mStart = true;
+}
+
+bool TransferState::deviceReady()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mLastAliveMs = now();
+    if (! mAwaitingReady)
+        return false;
+    mAwaitingReady = false;
+    mReady = true;
+    return true;
+}
+
+void TransferState::endStatus (bool finishing)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mLastAliveMs = now();
+    mAwaitingReady = false;
+    mReady = false;
+    mStart = false;
+    if (finishing)
+        mBusy = false;
+}
+
+void TransferState::operationDone()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mLastAliveMs = now();
+    mAwaitingReady = false;
+    mReady = false;
+    mStart = false;
+    mBusy = false;
+}
+
+void TransferState::abortBurst()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mLastAliveMs = now();
+    mBurstAbort = true;
+}
+
+void TransferState::deviceAlive()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mLastAliveMs = now();
+}
+
+bool TransferState::takeStart (Start& out)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    if (! mStart)
+        return false;
+    mStart = false;
+    // The header goes out in this same pass, without waiting for the device.
+    mReady = true;
+    mLastAliveMs = now();
+    mDrainedMs = 0;
+    out = { mBlock, mKind, mHeaderA, mHeaderB, mName };
+    return true;
+}
+
+bool TransferState::takeReady()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return std::exchange (mReady, false);
+}
+
+void TransferState::awaitReady()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mAwaitingReady = true;
+}
+
+bool TransferState::takeBurstAbort()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return std::exchange (mBurstAbort, false);
+}
+
+void TransferState::clearBurstAbort()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mBurstAbort = false;
+}
+
+void TransferState::stepForward()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mLastAliveMs = now();
+}
+
+void TransferState::drained()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    if (mDrainedMs == 0)
+        mDrainedMs = now();
+}
+
+TransferState::Verdict TransferState::watch()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    if (! mBusy)
+        return Verdict::fine;
+    const auto t = now();
+    if (t - mLastAliveMs > mSilenceMs)
+        return Verdict::silent;
+    if (mDrainedMs != 0 && t - mDrainedMs > mEndMs)
+        return Verdict::endMissing;
+    return Verdict::fine;
+}
+
+void TransferState::fail()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mBlock.reset();
+    mStart = false;
+    mAwaitingReady = false;
+    mReady = false;
+    mBusy = false;
+    mFailed = true;
+    mDrainedMs = 0;
+}
+
+void TransferState::reset()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mBlock.reset();
+    mStart = false;
+    mAwaitingReady = false;
+    mReady = false;
+    mBusy = false;
+    mBurstAbort = false;
+    mDrainedMs = 0;
+}
+
+void TransferState::setProgress (float progress)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    if (progress > mProgress || progress == 0.0f)
+        mProgress = progress;
+}
+
+bool TransferState::isBusy() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mBusy;
+}
+
+bool TransferState::hasFailed() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mFailed;
+}
+
+float TransferState::progress() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mProgress;
+}
+
+bool TransferState::isStartPending() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mStart;
+}
+
+bool TransferState::isAwaitingReady() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mAwaitingReady;
+}
+
+bool TransferState::isReady() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mReady;
+}
+
+int TransferState::kind() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mKind;
+}
+
+int TransferState::size() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mSize;
+}
+
+int TransferState::headerB() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mHeaderB;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> TransferState::block() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mBlock;
+}
+
+juce::String TransferState::name() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mName;
+}
+
+void TransferState::setBounds (int silenceMs, int endMs)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mSilenceMs = silenceMs;
+    mEndMs = endMs;
+}
+
+void TransferState::setClock (Clock clock)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mClock = clock ? std::move (clock) : Clock (steadyMs);
+}

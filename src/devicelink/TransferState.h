@@ -1,0 +1,119 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The state of a block transfer that the starters, the send thread and the
+// receive side share. Every access takes one small lock; the receive side
+// moves the transfer only through the device's events below, and views read it
+// through the controller.
+class TransferState
+{
+public:
+    using Clock = std::function<juce::int64()>;
+
+    TransferState();
+
+    // What a start hands to the send thread.
+    struct Start
+    {
+        std::shared_ptr<const std::vector<uint8_t>> block;
+        int kind = 0, headerA = 0, headerB = 0;
+        juce::String name;
+    };
+
+    //==============================================================================
+    // Starters (any thread). A start is refused while a transfer report awaits the
+    // device; a refused block stays with the caller (the pointer is not taken).
+    bool begin (int kind, std::shared_ptr<const std::vector<uint8_t>>& block, int headerA, int headerB,
+                const juce::String& name);
+    // Sends the held block again from its header.
+    void resume();
+
+    //==============================================================================
+    // The device's events, called by the receive side.
+    // Ready (status 112): releases one data report when one is awaited; true then.
+    bool deviceReady();
+    // End of the data (status 113); finishing also ends the busy state.
+    void endStatus (bool finishing);
+    // Operation done (status 13): the transfer is over.
+    void operationDone();
+    // Burst abort (status 121): the burst stops before its next frame.
+    void abortBurst();
+    // Any input report: the device is alive.
+    void deviceAlive();
+
+    //==============================================================================
+    // Send thread.
+    bool takeStart (Start& out);
+    bool takeReady();
+    // Raised before a transfer report leaves: the device's ready is awaited.
+    void awaitReady();
+    bool takeBurstAbort();
+    void clearBurstAbort();
+    // The send side moved the transfer forward (a frame the device accepted).
+    void stepForward();
+    // Every frame has gone out: from now on the device's end status is awaited.
+    void drained();
+
+    enum class Verdict
+    {
+        fine,
+        silent,    // no sign of the device for longer than the silence bound
+        endMissing // the end status did not come within its bound after the last frame
+    };
+    // The watchdog's look at a busy transfer.
+    Verdict watch();
+    // Ends the transfer as failed (the device stopped answering).
+    void fail();
+    // Forgets everything (link start, freeze).
+    void reset();
+
+    // Progress 0..1: kept only when larger than the stored value, or 0.
+    void setProgress (float progress);
+
+    //==============================================================================
+    // Readers.
+    bool isBusy() const;
+    bool hasFailed() const;
+    float progress() const;
+    bool isStartPending() const;
+    bool isAwaitingReady() const;
+    bool isReady() const;
+    int kind() const;
+    int size() const;
+    int headerB() const;
+    std::shared_ptr<const std::vector<uint8_t>> block() const;
+    juce::String name() const;
+
+    //==============================================================================
+    // The watchdog's bounds and clock (tests shorten or replace them).
+    void setBounds (int silenceMs, int endMs);
+    void setClock (Clock clock);
+
+private:
+    juce::int64 now() const { return mClock(); }
+
+    mutable std::mutex mLock;
+    Clock mClock;
+    int mSilenceMs, mEndMs;
+
+    std::shared_ptr<const std::vector<uint8_t>> mBlock;
+    juce::String mName;
+    int mKind = 0, mSize = 0, mHeaderA = 0, mHeaderB = 0;
+    bool mStart = false;
+    bool mAwaitingReady = false;
+    bool mReady = false;
+    bool mBusy = false;
+    bool mFailed = false;
+    bool mBurstAbort = false;
+    float mProgress = 0.0f;
+    // Watchdog: the last sign of the device, and when the last frame went out (0: not yet).
+    juce::int64 mLastAliveMs = 0;
+    juce::int64 mDrainedMs = 0;
+};
