@@ -48,9 +48,6 @@ struct DeviceIdentity
     std::atomic<int> mLaunchMode { 0 };
     int mLaunchValue = 0;
     std::atomic<juce::int64> mLinkUpTime { 0 };
-    // Raised by the receive thread when the device asks the frame burst to stop;
-    // read and cleared by the send thread's block transfer.
-    std::atomic<bool> mBurstAbort { false };
 };
 
 // What the main window and its dialogs ask of each other. Writer: the message
