@@ -156,9 +156,10 @@ int LumoPresetRecord::getHeaderByte (int position) const
 
 int LumoPresetRecord::getParameter (int index) const
 {
-    if (index == 34)
-        return clampLumoPresetParameter (34, mArcadeFlag);
-    if (index < 0 || index > 34)
+    // Arcade Mode is carried by the header's arcade flag.
+    if (index == lumo::ArcadeMode)
+        return clampLumoPresetParameter (lumo::ArcadeMode, mArcadeFlag);
+    if (index < 0 || index > lumo::ArcadeMode)
         return 0;
     return clampLumoPresetParameter (index, mParameters[index]);
 }
