@@ -19,6 +19,7 @@
 #include "model/AccountForm.h"
 #include "model/CabinetInfo.h"
 #include "model/DeviceTypes.h"
+#include "model/FactoryPreset.h"
 #include "model/MemoryTables.h"
 
 // Process-wide state defined by the controller's source file.
@@ -46,13 +47,6 @@ class USBList;
 class USBThread;
 class USBThreadR;
 
-// One factory preset of the selected model.
-struct FactoryPreset
-{
-    juce::String name;
-    juce::String xmlText;
-    int number = 0;
-};
 
 // The controller. Its state is grouped into the parts of ControllerState.h,
 // each with the one thread that writes it; the members keep their own names.
