@@ -153,6 +153,15 @@ constexpr int ownReportParameter = 126;
 
 // A report asks to be acknowledged: the device sends this value.
 constexpr uint8_t acknowledgeRequest = 127;
+// The acknowledgement goes out as parameter 126 with this value.
+constexpr int acknowledgeParameter = ownReportParameter;
+constexpr int acknowledgeValue = 6;
+// Preset dumps name the current sound by this code in place of a slot (RX family).
+constexpr int rxCurrentSoundCode = 100;
+// Status and setup report: values the RX family sends, positions the Lumo family fills.
+constexpr int rxSetupValues = 22;
+constexpr int lumoFirstSetupValues = 4;
+constexpr int lumoLastSetupValue = 5;
 
 // Report code of a pending parameter: 126 is its own code, the rest of
 // 100..127 travels as a command, everything else as a plain parameter.
