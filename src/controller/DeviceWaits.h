@@ -5,8 +5,9 @@
 namespace devicewaits
 {
 // One step the device carries out on request (an erase, a move, a preset or a
-// name written) until it reports the operation done.
-inline constexpr int deviceStepMs = 3000;
+// name written) until it reports the operation done. The slowest, erasing an
+// RX-310 cabinet slot, takes about 4.5 s; a slot written is a transfer (below).
+inline constexpr int deviceStepMs = 10000;
 
 // A request the device answers with data (a preset dump, the preset names, a
 // memory table, its identification).

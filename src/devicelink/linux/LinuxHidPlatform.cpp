@@ -61,6 +61,14 @@ const char* LinuxHidPlatform::udevRuleName() { return "tools/udev/70-brevion-rem
 bool LinuxHidPlatform::listDevices (std::vector<UsbDeviceDescription>& out)
 {
     std::lock_guard<std::mutex> lock (mLock);
+    const auto now = (juce::int64) juce::Time::getMillisecondCounterHiRes();
+    if (mNodes.changedSinceLastLook())
+        mCache.nodesChanged (now);
+    if (mCache.usable (now))
+    {
+        out = mLastListing;
+        return true;
+    }
     out.clear();
     auto* list = hid_enumerate (0, 0);
     for (auto* info = list; info != nullptr; info = info->next)
@@ -81,6 +89,8 @@ bool LinuxHidPlatform::listDevices (std::vector<UsbDeviceDescription>& out)
             out.push_back (std::move (d));
     }
     hid_free_enumeration (list);
+    mLastListing = out;
+    mCache.listed (now);
     return true;
 }
 

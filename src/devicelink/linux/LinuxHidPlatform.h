@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelink/HidAccess.h"
+#include "devicelink/linux/DeviceNodeWatch.h"
 
 #include <mutex>
 
@@ -20,4 +21,9 @@ private:
     // hidapi keeps its error text in globals: one caller at a time.
     std::mutex mLock;
     juce::String mLastPermissionNote;
+    // The program lists devices every second while no link is up: while no
+    // hidraw node comes or goes, the last listing answers.
+    DeviceNodeWatch mNodes { juce::File ("/dev"), "hidraw" };
+    ListingCache mCache;
+    std::vector<UsbDeviceDescription> mLastListing;
 };
