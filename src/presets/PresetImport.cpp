@@ -311,7 +311,7 @@ juce::String PresetImport::getCabinetName() const
 
 int PresetImport::getParameter (int index) const
 {
-    if (index < 0 || index >= 35)
+    if (index < 0 || index >= lumo::numPresetParameters)
         return 0;
     return clampLumoPresetParameter (index, mParameters[index]);
 }
