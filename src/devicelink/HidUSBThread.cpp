@@ -455,7 +455,7 @@ bool HidUSBThread::sendTransferHeader()
         mHeaderFrame = 1;
     // The device answers the last header report at once; the flag has to be
     // up before that report leaves, or its ready would be lost.
-    if (! moreHeader || mActive.headerA == 6)
+    if (! moreHeader || mActive.headerA == usb::headerAreaCurrentSound)
         transfer().awaitReady();
     if (! sendReport())
         return false;

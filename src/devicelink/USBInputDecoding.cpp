@@ -233,7 +233,7 @@ void USBThreadR::tableStatus (int table, bool lumo)
     auto& c = *MainTraitement::getInstance();
     const auto now = nowMs();
     KSActionBroadcaster::send ("CommandFinFat");
-    if (table == 7)
+    if (table == usb::memoryAreaAll)
     {
         if (lumo)
         {
@@ -243,10 +243,11 @@ void USBThreadR::tableStatus (int table, bool lumo)
         }
         else
         {
-            c.applyReceivedFat (0, false);
-            c.applyReceivedFat (1, false);
-            mTableReceivedTime[0] = now;
-            mTableReceivedTime[1] = now;
+            using namespace MemoryTables;
+            c.applyReceivedFat (cabinetTable, false);
+            c.applyReceivedFat (firstUserImpulseTable, false);
+            mTableReceivedTime[cabinetTable] = now;
+            mTableReceivedTime[firstUserImpulseTable] = now;
         }
         return;
     }
@@ -395,12 +396,13 @@ void USBThreadR::decodeMemoryCount (const uint8_t* r, bool lumo)
 {
     if (! lumo && r[1] == 0 && r[2] == 0)
     {
+        using namespace MemoryTables;
         auto& c = *MainTraitement::getInstance();
-        c.applyReceivedFat (0, false);
-        c.applyReceivedFat (1, false);
+        c.applyReceivedFat (cabinetTable, false);
+        c.applyReceivedFat (firstUserImpulseTable, false);
         const auto now = nowMs();
-        mTableReceivedTime[0] = now;
-        mTableReceivedTime[1] = now;
+        mTableReceivedTime[cabinetTable] = now;
+        mTableReceivedTime[firstUserImpulseTable] = now;
     }
     acknowledge();
 }
