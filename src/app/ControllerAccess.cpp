@@ -2,6 +2,7 @@
 
 #include "app/ShellCodes.h"
 #include "controller/MainTraitement.h"
+#include "online/account/UserStore.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBList.h"
 #include "devicelink/USBProtocol.h"

@@ -179,7 +179,8 @@ MainTickSnapshot MainComponent::takeSnapshot() const
     s.arcadePreset = c->mArcadePreset;
     s.launchMode = c->mLaunchMode;
     s.cabinetCheckPending = c->mCabinetCheckPending;
-    s.cabinetSlot0Empty = isLumoFamily (s.deviceType) ? c->mLumoCabinetSlots[0] == 0 : c->mRXCabinetSlots[0] == 0;
+    const auto slot0 = isLumoFamily (s.deviceType) ? c->mLumoCabinetSlots.entry (0) : c->mRXCabinetSlots.entry (0);
+    s.cabinetSlot0Empty = slot0->state() == MemoryTables::stateEmpty;
     s.firmwareUpdateRequested = c->mFirmwareUpdateRequested;
     s.vendoryActive = c->mVendoryActive;
     s.migrationStep = c->mMigrationStep;

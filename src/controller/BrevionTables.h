@@ -1,9 +1,13 @@
 #pragma once
 
 #include "controller/DataFileNames.h"
+#include "model/DeviceTypes.h"
+#include "model/LumoParameters.h"
+#include "model/RXParameters.h"
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstdint>
 
 // Constant name and parameter tables shared by every module. They are built
@@ -92,8 +96,8 @@ struct LumoParameterInfo
 
 // Rows 0..34 are the preset parameters, 35..44 the setup values; the rest is spare.
 inline constexpr int kLumoParameterTableSize = 50;
-inline constexpr int kNumLumoPresetParameters = 35;
-extern const LumoParameterInfo gLumoParameterTable[kLumoParameterTableSize];
+inline constexpr int kNumLumoPresetParameters = lumo::numPresetParameters;
+extern const std::array<LumoParameterInfo, kLumoParameterTableSize> gLumoParameterTable;
 
 struct RXParameterInfo
 {
@@ -110,12 +114,12 @@ struct RXParameterInfo
 
 // Rows 0..38 per channel, 39..52 setup items, 53..56 preset items, 57 spare.
 inline constexpr int kRXParameterTableSize = 58;
-inline constexpr int kNumRXChannelParameters = 39;
-inline constexpr int kRXFirstSetupRow = 39;
-inline constexpr int kNumRXSetupRows = 14;
-inline constexpr int kRXFirstPresetRow = 53;
-inline constexpr int kNumRXPresetRows = 4;
-extern const RXParameterInfo gRXParameterTable[kRXParameterTableSize];
+inline constexpr int kNumRXChannelParameters = rx::numChannelParameters;
+inline constexpr int kRXFirstSetupRow = rx::firstSetupRow;
+inline constexpr int kNumRXSetupRows = rx::numSetupItems;
+inline constexpr int kRXFirstPresetRow = rx::firstPresetRow;
+inline constexpr int kNumRXPresetRows = rx::numPresetItems;
+extern const std::array<RXParameterInfo, kRXParameterTableSize> gRXParameterTable;
 
 // Device value of per-channel parameter n (0..38) when a preset lacks it. The
 // input volume (35) defaults to 0 on the Zendra (device type 6) and to 95 on

@@ -6,6 +6,18 @@
 
 DebugLog gDebugLog;
 
+namespace
+{
+// Lines go to the program's log only: before a logger is installed (and after
+// it is removed) they are dropped, where juce::Logger would print them on the
+// standard error stream.
+void writeToProgramLog (const juce::String& line)
+{
+    if (juce::Logger::getCurrentLogger() != nullptr)
+        juce::Logger::writeToLog (line);
+}
+} // namespace
+
 void DebugLog::logMessage (const char* format, ...) const
 {
     if (format == nullptr)
@@ -22,14 +34,14 @@ void DebugLog::logMessage (const char* format, ...) const
     {
         std::vector<char> buffer ((size_t) length + 1);
         std::vsnprintf (buffer.data(), buffer.size(), format, args);
-        juce::Logger::writeToLog (escapeControlCharacters (juce::String::fromUTF8 (buffer.data(), length)));
+        writeToProgramLog (escapeControlCharacters (juce::String::fromUTF8 (buffer.data(), length)));
     }
     va_end (args);
 }
 
 void DebugLog::logText (const juce::String& text) const
 {
-    juce::Logger::writeToLog (escapeControlCharacters (text));
+    writeToProgramLog (escapeControlCharacters (text));
 }
 
 juce::String DebugLog::escapeControlCharacters (const juce::String& text)

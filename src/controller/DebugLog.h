@@ -2,10 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
-// printf-style log lines through juce::Logger (the file logger once the
-// controller has installed it). Safe from any thread. Every line is written
-// with its control characters escaped (a line feed as "\n", others as
-// "\xNN"), so a name from the device or the service can never forge a line.
+// printf-style log lines into the program's log (the file logger once the
+// controller has installed it); nothing goes to the standard streams. Safe
+// from any thread. Every line is written with its control characters escaped
+// (a line feed as "\n", others as "\xNN"), so a name from the device or the
+// service can never forge a line.
 class DebugLog
 {
 public:

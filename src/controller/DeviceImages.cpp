@@ -58,18 +58,18 @@ bool buildUserImpulseImage (const float* samples, int numBlocks, int n, const ju
         writeBlockTrailer (block, n * 3);
     }
 
-    bytes[0] = 0x02;
-    bytes[1] = 0x5F;
+    bytes[0] = impulseHeaderTag[0];
+    bytes[1] = impulseHeaderTag[1];
     // At most 57 bytes of UTF-8 and a zero, never a character cut in two.
     const char* utf8 = name.toRawUTF8();
     size_t length = std::strlen (utf8);
-    if (length > 57)
+    if (length > (size_t) impulseNameMaxBytes)
     {
-        length = 57;
+        length = (size_t) impulseNameMaxBytes;
         while (length > 0 && (((uint8_t) utf8[length]) & 0xC0) == 0x80)
             --length;
     }
-    std::memcpy (bytes + 2, utf8, length);
+    std::memcpy (bytes + impulseNameAt, utf8, length);
     writeHeaderSums (bytes, size, impulseHeaderSize);
     image = std::move (out);
     return true;

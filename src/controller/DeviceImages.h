@@ -12,6 +12,13 @@ namespace DeviceImages
 constexpr int impulseHeaderSize = 95;
 constexpr int cabinetHeaderSize = 216;
 constexpr int trailerSize = 4;
+// A user impulse header starts with its two tag bytes, then the name field
+// (58 bytes, NUL-terminated, so at most 57 bytes of text).
+constexpr uint8_t impulseHeaderTag[2] = { 0x02, 0x5F };
+constexpr int impulseNameAt = 2;
+constexpr int impulseNameMaxBytes = 57;
+// Cabinet header byte that marks a cabinet written by the Lumo family's uploads.
+constexpr int lumoWrittenCabinetByte = 64;
 
 constexpr int rxImpulseSamples = 1792;
 constexpr int lumoImpulseSamples = 896;

@@ -5,11 +5,17 @@
 #include "controller/DataFileNames.h"
 #include "controller/SafeFile.h"
 #include "controller/UntrustedXml.h"
+#include "model/LumoParameters.h"
+#include "model/RXParameters.h"
+#include "online/CxrListThread.h"
+#include "online/DownloadThread.h"
+#include "online/InternetInfosThread.h"
 #include "online/OnlineGlobals.h"
 #include "online/account/ConnectThread.h"
 #include "online/account/FilterThread.h"
 #include "online/account/AccountSettings.h"
 #include "online/account/PasswordEnvelope.h"
+#include "online/account/UserStore.h"
 #include "online/account/UserStoreFile.h"
 
 #include <cstdlib>
@@ -100,32 +106,17 @@ juce::File readFolder (juce::XmlElement& root, const char* name, const juce::Fil
     return current;
 }
 
-// Lumo-family maxima of parameters 0..38, in the device's raw steps.
-constexpr int lumoMaxima[39] = { 1,  7,   30,  127, 127, 1,   1,   7,   31,  125, 125, 125, 125,
-                                 7,  127, 127, 1,   1,   1,   40,  40,  40,  40,  40,  107, 127,
-                                 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 127, 128 };
-
-int rxMaximum (int index)
+// Device maxima of every mirror entry per family, from the parameter facts.
+template <typename Maximum>
+constexpr std::array<int, ParameterTable::size> maximaOf (Maximum maximum)
 {
-    if (index < 0 || index >= 78)
-        return 127;
-    const bool channelB = index >= 39;
-    const int c = channelB ? index - 39 : index;
-    switch (c)
-    {
-        case 0: case 6: case 13: case 17: case 38: return 1;
-        case 1: case 18: case 26: case 29: return channelB ? 2 : 1;
-        case 2: case 10: return 7;
-        case 3: return 30;
-        case 7: return 5;
-        case 8: case 9: return 49;
-        case 20: return channelB ? 3 : 2;
-        case 21: case 22: case 23: case 24: case 25: return 40;
-        case 30: case 34: return 63;
-        case 35: case 36: return 107;
-        default: return 127;
-    }
+    std::array<int, ParameterTable::size> maxima {};
+    for (int i = 0; i < ParameterTable::size; ++i)
+        maxima[(size_t) i] = maximum (i);
+    return maxima;
 }
+constexpr auto lumoMaxima = maximaOf (lumo::deviceMaximum);
+constexpr auto rxMaxima = maximaOf (rx::deviceMaximum);
 } // namespace
 
 //==============================================================================
@@ -145,6 +136,21 @@ void MainTraitement::deleteInstance()
         sInstance = nullptr;
     }
 }
+
+// The online threads call these at the end of their run, on their own thread.
+// What the controller does with the results (preview uploads, the computer
+// cabinet list) comes with the store preview; until then nothing is touched here.
+// The online threads call these at the end of a run, on their own thread.
+struct MainTraitement::OnlineListeners : public CxrListThread::Listener,
+                                         public DownloadThread::Listener,
+                                         public InternetInfosThread::Listener
+{
+    explicit OnlineListeners (MainTraitement& c) : controller (c) {}
+    void cxrListThreadFinished() override { controller.cxrListFinished(); }
+    void internetInfosThreadFinished() override { controller.catalogueFinished(); }
+    void downloadThreadFinished() override { controller.previewDownloadFinished(); }
+    MainTraitement& controller;
+};
 
 MainTraitement::MainTraitement()
 {
@@ -195,11 +201,12 @@ MainTraitement::MainTraitement()
     UserStore::getInstance();
     setUpServerAddresses();
 
-    gCxrListThread.addListener (this);
+    mOnlineListeners = std::make_unique<OnlineListeners> (*this);
+    gCxrListThread.addListener (mOnlineListeners.get());
     resetCabinetInfo (mPreviewCabinet);
     mPreviewDownloadThread = std::make_unique<DownloadThread> ("previewDownloadThread", 5);
-    mPreviewDownloadThread->addListener (this);
-    gInternetInfosThread.addListener (this);
+    mPreviewDownloadThread->addListener (mOnlineListeners.get());
+    gInternetInfosThread.addListener (mOnlineListeners.get());
 }
 
 MainTraitement::~MainTraitement()
@@ -235,12 +242,13 @@ MainTraitement::~MainTraitement()
         deleteUserStore();
     }
 
-    gCxrListThread.removeListener (this);
-    gInternetInfosThread.removeListener (this);
+    gCxrListThread.removeListener (mOnlineListeners.get());
+    gInternetInfosThread.removeListener (mOnlineListeners.get());
     if (mPreviewDownloadThread != nullptr)
-        mPreviewDownloadThread->removeListener (this);
+        mPreviewDownloadThread->removeListener (mOnlineListeners.get());
     mPreviewDownloadThread.reset();
     mLocalFilterThread.reset();
+    mOnlineListeners.reset();
 
     juce::Logger::setCurrentLogger (nullptr);
     mFileLogger.reset();
@@ -422,21 +430,22 @@ void MainTraitement::resetDeviceData()
     gSetupValues.fill (-1);
     gParameterMirror.fill (-1, false);
 
-    using namespace MemoryTables;
-    auto clearCabinetTable = [] (auto& table, int slots)
+    // Shown cabinet tables empty; their receive records read as not sent.
+    // Shown impulse banks erased; their receive buffer empty.
+    auto resetCabinetTable = [] (auto& table)
     {
-        std::fill (table.begin(), table.end(), (juce::uint8) 0);
-        auto* receiveBuffer = table.data() + slots * cabinetRecordSize;
-        for (int s = 0; s < slots; ++s)
-            receiveBuffer[s * cabinetRecordSize + 61] = 8;
+        using Table = std::remove_cvref_t<decltype (*table.snapshot())>;
+        Table incoming;
+        for (int s = 0; s < Table::slots; ++s)
+            incoming.record (s)[MemoryTables::layoutByte] = MemoryTables::layoutNotSent;
+        table.reset (Table(), incoming);
     };
-    clearCabinetTable (mRXCabinetSlots, rxCabinetSlots);
-    clearCabinetTable (mLumoCabinetSlots, lumoCabinetSlots);
+    resetCabinetTable (mRXCabinetSlots);
+    resetCabinetTable (mLumoCabinetSlots);
 
-    std::fill (mUserImpulseSlots.begin(), mUserImpulseSlots.begin() + userImpulseBankBytes * userImpulseBanks,
-               (juce::uint8) 0xFF);
-    std::fill (mUserImpulseSlots.begin() + userImpulseBankBytes * userImpulseBanks, mUserImpulseSlots.end(),
-               (juce::uint8) 0);
+    UserImpulseTable erased;
+    erased.bytes.fill (MemoryTables::stateErased);
+    mUserImpulseSlots.reset (erased, UserImpulseTable());
 
     mPresetNamesChanged = false;
     mParametersChanged = false;
@@ -445,10 +454,10 @@ void MainTraitement::resetDeviceData()
 
     mDeviceType = DeviceTypeNone;
     mSerialNumber = juce::String();
-    mFirmwareVersionMajor = 255;
-    mFirmwareVersionMinor = 255;
-    mDeviceIdByte2 = 255;
-    mDeviceIdByte3 = 255;
+    mFirmwareVersionMajor = DeviceIdentity::unknown;
+    mFirmwareVersionMinor = DeviceIdentity::unknown;
+    mDeviceIdByte2 = DeviceIdentity::unknown;
+    mDeviceIdByte3 = DeviceIdentity::unknown;
     mDeviceName = juce::String();
     mDeviceSeen = false;
     mDeviceMode = 0;
@@ -570,7 +579,7 @@ void MainTraitement::saveConfiguration()
 //==============================================================================
 ParameterValue MainTraitement::getParameterMirror (int parameter, int channel)
 {
-    return gParameterMirror.get (parameter + 39 * channel);
+    return gParameterMirror.get (rx::entryOf (parameter, channel));
 }
 
 ParameterValue MainTraitement::getParameterMirrorAt (int index) { return gParameterMirror.get (index); }
@@ -582,11 +591,15 @@ int MainTraitement::clampParameterValue (int index, int value)
     const auto* self = getInstance();
     const int type = self != nullptr ? self->mDeviceType.load() : DeviceTypeNone;
 
-    int maximum = 127;
-    if (isLumoFamily (type))
-        maximum = juce::isPositiveAndBelow (index, 39) ? lumoMaxima[index] : 127;
-    else if (isRXFamily (type))
-        maximum = rxMaximum (index);
+    // Indexes outside the mirror (and other device types) keep the device's default maximum.
+    int maximum = lumo::defaultDeviceMaximum;
+    if (juce::isPositiveAndBelow (index, ParameterTable::size))
+    {
+        if (isLumoFamily (type))
+            maximum = lumoMaxima[(size_t) index];
+        else if (isRXFamily (type))
+            maximum = rxMaxima[(size_t) index];
+    }
 
     return juce::jmax (0, juce::jmin (value, maximum));
 }
@@ -601,17 +614,20 @@ void MainTraitement::setParameterMirror (int index, int value)
 
     if (self != nullptr && isLumoFamily (self->mDeviceType) && self->mDevicePresetSelected)
     {
-        if (index == 39 && juce::isPositiveAndBelow (v, 128) && self->getPresetName (v).isNotEmpty()
-            && gParameterMirror.get (38).value == 128)
+        constexpr int storedPresets = lumo::currentSoundSlot;
+        if (index == lumo::SetupPresetSource && juce::isPositiveAndBelow (v, storedPresets)
+            && self->getPresetName (v).isNotEmpty()
+            && gParameterMirror.get (lumo::SetupPreset).value == lumo::currentSoundSlot)
         {
             self->mPresetListChanged = true;
             self->mPresetModeKnown = true;
             self->mParametersChanged = true;
-            const bool arcade = gParameterMirror.get (34).value != 0;
+            const bool arcade = gParameterMirror.get (lumo::ArcadeMode).value != 0;
             self->mEditorArcadeMode = arcade;
             self->mArcadePreset = arcade;
         }
-        else if (index == 38 && v != 128 && juce::isPositiveAndBelow (v, 128) && self->getPresetName (v).isNotEmpty())
+        else if (index == lumo::SetupPreset && juce::isPositiveAndBelow (v, storedPresets)
+                 && self->getPresetName (v).isNotEmpty())
         {
             self->mPresetListChanged = true;
             self->mPresetModeKnown = true;
@@ -641,20 +657,15 @@ void MainTraitement::setSetupValue (int index, int value)
 
 int MainTraitement::lumoPercentToDevice (int percent)
 {
+    constexpr int deviceSteps = 127;
     const int p = juce::jlimit (0, 100, percent);
-    return (int) std::floor (127.0 * p / 100.0 + 0.5);
+    return (int) std::floor (deviceSteps * p / 100.0 + 0.5);
 }
 
 void MainTraitement::sendLumoParameter (int index, int value)
 {
-    switch (index)
-    {
-        case 3: case 4: case 14: case 15: case 27:
-            value = lumoPercentToDevice (value);
-            break;
-        default:
-            break;
-    }
+    if (lumo::isPercentParameter (index))
+        value = lumoPercentToDevice (value);
     if (auto sender = sParameterSender.load())
         sender (index, value);
 }
@@ -672,8 +683,5 @@ void MainTraitement::setPresetName (int index, const juce::String& name)
 }
 
 //==============================================================================
-// The online threads call these at the end of their run, on their own thread.
-// What the controller does with the results (preview uploads, the computer
-// cabinet list) comes with the store preview; until then nothing is touched here.
 
 

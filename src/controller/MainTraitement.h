@@ -11,51 +11,16 @@
 #include "controller/DebugLog.h"
 #include "controller/Guarded.h"
 #include "controller/KSActionBroadcaster.h"
+#include "controller/ControllerState.h"
 #include "controller/ParameterMirror.h"
 #include "controller/FFTReal.h"
 #include "controller/MicrophoneInfo.h"
 #include "controller/SpectrumInterpolator.h"
-#include "devicelink/USBDeviceInfo.h"
-#include "online/CabinetInfo.h"
-#include "online/CxrListThread.h"
-#include "online/DownloadThread.h"
-#include "online/InternetInfosThread.h"
-#include "online/account/CabinetEntry.h"
-#include "online/account/FilterThread.h"
-#include "online/account/UserStore.h"
-
-// Device model numbers, as the device reports them in its identification.
-enum DeviceType
-{
-    DeviceTypeNone = 0,
-    DeviceTypeRX310 = 1,
-    DeviceTypePX606 = 2,
-    DeviceTypeLumo = 3,
-    DeviceTypeKVD = 4,
-    DeviceTypeFandor = 5,
-    DeviceTypeZendra = 6,
-    DeviceTypePedalA = 7,
-    DeviceTypePedalB = 8,
-    DeviceTypePedalC = 9,
-    DeviceTypePedalD = 10
-};
-
-inline bool isRXFamily (int type) { return type == DeviceTypeRX310 || type == DeviceTypeZendra; }
-inline bool isLumoFamily (int type) { return type == DeviceTypeLumo || type == DeviceTypeKVD; }
-
-// Sizes of the device memory tables kept by the controller.
-namespace MemoryTables
-{
-constexpr int cabinetRecordSize = 217;
-constexpr int rxCabinetSlots = 50;
-constexpr int lumoCabinetSlots = 32;
-constexpr int userImpulseRecordSize = 96;
-constexpr int userImpulseBanks = 4;
-constexpr int userImpulseSlotsPerBank = 128;
-constexpr int userImpulseBankBytes = userImpulseRecordSize * userImpulseSlotsPerBank;
-constexpr int maxComputerCabinets = 500;
-constexpr int maxUserImpulseFiles = 5000;
-} // namespace MemoryTables
+#include "model/AccountForm.h"
+#include "model/CabinetInfo.h"
+#include "model/DeviceTypes.h"
+#include "model/FactoryPreset.h"
+#include "model/MemoryTables.h"
 
 // Process-wide state defined by the controller's source file.
 extern std::atomic<bool> gApplicationQuitting;
@@ -77,26 +42,27 @@ extern juce::MemoryBlock gPreviewCabinetData;
 
 
 
+class DownloadThread;
 class DeviceCheckSequence;
+class FilterThread;
 class USBList;
 class USBThread;
 class USBThreadR;
-struct CabinetInfo;
 
-// One factory preset of the selected model.
-struct FactoryPreset
-{
-    juce::String name;
-    juce::String xmlText;
-    int number = 0;
-};
 
+// The controller. Its state is grouped into the parts of ControllerState.h,
+// each with the one thread that writes it; the members keep their own names.
 class MainTraitement : public juce::MultiTimer,
-                       public CxrListThread::Listener,
-                       public DownloadThread::Listener,
-                       public InternetInfosThread::Listener,
                        public juce::AsyncUpdater,
-                       public juce::ActionListener
+                       public juce::ActionListener,
+                       public DeviceList,
+                       public DeviceIdentity,
+                       public ShellRequests,
+                       public ControllerSettings,
+                       public DevicePresetState,
+                       public DeviceMemoryState,
+                       public LocalLists,
+                       public StorePreview
 {
 public:
     // Objects that want to hear when the device link is rebuilt.
@@ -162,7 +128,7 @@ public:
     juce::Array<FactoryPreset> mFactoryPresets; // message thread only
     int mFactoryPresetsType = -1;               // the type mFactoryPresets was built for
 
-    // Account
+    // Account form kept between openings of the sign-in form (message thread).
     AccountForm mAccountForm;
     // The service's check of a log-in on the calling thread (0 no reply, 1
     // unexpected reply, 2 refused, 3 accepted); sets gServerReachable and gUserLoggedIn.
@@ -173,43 +139,8 @@ public:
     int notifyLogin (const juce::String& login);
     // The memory manager's own filter of the merged list.
     std::unique_ptr<FilterThread> mLocalFilterThread;
-
-    // Device selection and identity
-    std::atomic<bool> mDeviceLost { false };
-    std::atomic<juce::int64> mConnectTime { 0 };
-    std::atomic<int> mDeviceMode { 0 };
-    std::atomic<juce::uint8> mFirmwareVersionMajor { 255 }, mFirmwareVersionMinor { 255 };
-    std::atomic<juce::uint8> mDeviceIdByte2 { 255 }, mDeviceIdByte3 { 255 }, mDeviceIdByte15 { 0 };
-    std::atomic<int> mDeviceType { DeviceTypeNone };
-    Guarded<juce::String> mSerialNumber, mDeviceName, mDeviceExtraId;
-    std::atomic<bool> mDeviceSeen { false };
-    std::atomic<int> mLaunchMode { 0 };
-    int mLaunchValue = 0;
-    std::atomic<juce::int64> mLinkUpTime { 0 };
-
-    // Main-window hand-offs
-    std::atomic<bool> mCabinetCheckPending { false };
-    std::atomic<bool> mUpdateCheckRequested { false };
-    std::atomic<bool> mAppUpdateCheckRequested { false };
-    std::atomic<bool> mFirmwareUpdateRequested { false };
-    std::atomic<bool> mSignInRequested { false };
-    std::atomic<int> mMigrationStep { 0 };
-    Guarded<juce::String> mDeviceInfoText;
-    std::atomic<bool> mPresetSaved { false };
     // The preset being edited came from a device slot (not from a file).
     std::atomic<bool> mPresetSourceDevice { false };
-    Guarded<juce::String> mAccountUserId;
-    std::atomic<bool> mDeviceStateReset { false };
-    juce::StringArray mLastCabinetListTexts;
-    std::atomic<bool> mVendoryBusy { false };
-    std::atomic<bool> mCatalogueLoginRefused { false };
-    std::atomic<bool> mVendoryRequested { false };
-    bool mMemoryManagerWelcomeShown = false, mPresetManagerWelcomeShown = false;
-    juce::File mFileToInstall;
-
-    // Catalogue preview
-    std::unique_ptr<DownloadThread> mPreviewDownloadThread;
-    CabinetInfo mPreviewCabinet;
 
     // Store preview mode (message thread). Entering it saves the Lumo-family
     // sound and sets the device up for previews; leaving restores both.
@@ -217,48 +148,19 @@ public:
     void setVendoryMode (bool on);
     bool loadPreviewCabinet (const juce::String& name);
     void refreshPreviewCabinet();
-    std::atomic<bool> mVendoryMode { false };
-    std::atomic<bool> mVendoryActive { false };
     std::array<float, 35> mSavedStoreParameters;
     bool mSavedArcadePreset = false;
     juce::String mPreviewCabinetName; // message thread only
 
-    // Configuration
-    bool mAdvancedMode = false;
-    bool mUpdateAlert = true;
-    float mGUISize = 0.75f;
-    juce::File mPresetFolder, mFactoryImpulsesFolder, mUserImpulsesFolder;
-    juce::File mFactoryPresetsFolder, mCurrentPresetFolder, mBinariesFolder, mCurrentPresetFile;
-    bool mShowWelcomeMemoryManager = true, mShowWelcomePresetManager = true;
-    bool mShowWelcomeVendory = true, mShowConvertPreset = true;
+    // The parts, for code that reads or hands on one of them whole.
+    DeviceIdentity& identity() { return *this; }
+    DevicePresetState& presetState() { return *this; }
+    DeviceMemoryState& memoryState() { return *this; }
+    ShellRequests& shellRequests() { return *this; }
+    ControllerSettings& settings() { return *this; }
 
-    // Preset state mirrored from the device
-    std::array<Guarded<juce::String>, 129> mPresetNames;
-    std::atomic<bool> mDevicePresetSelected { true };
-    std::array<std::atomic<juce::uint8>, 128> mPresetArcade {};
-    std::atomic<bool> mArcadePreset { false };
-    std::atomic<bool> mEditorArcadeMode { false };
-    std::atomic<bool> mPresetModeKnown { false };
-    std::atomic<bool> mPresetListChanged { true };
-    std::atomic<bool> mParametersChanged { false };
-    std::atomic<bool> mPresetNamesChanged { false };
-    std::atomic<bool> mPresetNamesComplete { false };
-    std::atomic<bool> mLumoParameterReceived { false };
-    std::atomic<int> mDeviceValue119 { 0 }, mDeviceValue120 { 0 };
-
-    // Device memory tables: shown table, then the receive buffer the receive thread fills.
-    std::array<juce::uint8, MemoryTables::cabinetRecordSize * MemoryTables::lumoCabinetSlots * 2> mLumoCabinetSlots {};
-    std::array<juce::uint8, MemoryTables::cabinetRecordSize * MemoryTables::rxCabinetSlots * 2> mRXCabinetSlots {};
-    std::array<juce::uint8, MemoryTables::userImpulseBankBytes * MemoryTables::userImpulseBanks * 2> mUserImpulseSlots {};
-    std::atomic<int> mFatCxrLumoSize { 0 };
-    std::array<std::atomic<int>, 4> miNumOfUserImpulses {};
-    std::array<std::atomic<bool>, 5> mMemoryTableReceived {};
-    std::atomic<bool> mFoldersChanged { false };
-    std::array<juce::uint8, MemoryTables::cabinetRecordSize * MemoryTables::maxComputerCabinets> mComputerCabinets {};
-    int mNumComputerCabinets = 0;
-    juce::StringArray mUserImpulseFiles;
-    int mNumUserImpulseFiles = 0;
-    std::array<juce::StringArray, 11> mFactoryCabinetLists;
+    // Downloads catalogue previews (its results are read on the message thread).
+    std::unique_ptr<DownloadThread> mPreviewDownloadThread;
 
     // Device memory tables and local cabinet and impulse lists
     void applyReceivedFat (int table, bool refreshFilter);
@@ -269,8 +171,9 @@ public:
     bool chooseFolder (int which);
     int checkFactoryCabinets() const;
     int getCabinetMemoryState() const;
-    // The shown cabinet table of a device type and its slot count (null, 0 for other types).
-    const juce::uint8* cabinetTableOf (int deviceType, int& slots) const;
+    // A snapshot of the shown cabinet table of a device type and its slot count
+    // (null, 0 for other types).
+    std::shared_ptr<const juce::uint8> cabinetTableOf (int deviceType, int& slots) const;
     // The ".qrl" package of a maker cabinet on the computer.
     static juce::File getQrlFile (const juce::String& name);
     // Where chooseFolder asks the user (a native chooser unless replaced):
@@ -289,7 +192,7 @@ public:
 
     // User impulse import. The send operations return whether a transfer
     // started; an unreadable or silent file sends nothing.
-    static bool readAudioFileImpulse (const juce::File& file, float* block, int sampleRate);
+    bool readAudioFileImpulse (const juce::File& file, float* block, int sampleRate);
     int readUserImpulseFile (const juce::File& file, float* block, int blockIndex, bool to48k);
     bool buildUserImpulseImage (bool rxFamily, const juce::String& path, const juce::String& name,
                                 juce::MemoryBlock& image);
@@ -318,13 +221,6 @@ public:
                               bool asCurrent);
     void sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int position);
 
-    // Store preview mode: the Lumo views' current cabinet and the store view's choice.
-    CabinetEntry mCurrentCabinet, mStoreSelectedCabinet;
-
-    // Device link: the enumerated devices. A scan builds a new list apart and
-    // swaps it in whole; readers take a copy.
-    Guarded<juce::Array<USBDeviceInfo>> mDevices;
-    std::atomic<int> mNumDevices { 0 };
     // The link threads, created on first use; recreate replaces the old object.
     static USBThread* getUSBThread (bool recreate = false);
     static USBThreadR* getUSBThreadR (bool recreate = false);
@@ -397,13 +293,13 @@ private:
     int mLaunchType = 0;
     bool mLaunchSelectionKept = false;
     void handleAsyncUpdate() override;
-    // The online threads call these at the end of a run, on their own
-    // thread; the work is posted to the message thread.
-    void cxrListThreadFinished() override;
-    void internetInfosThreadFinished() override;
-    void downloadThreadFinished() override;
-    void actionListenerCallback (const juce::String& message) override;
-
+    // Hears the online threads end (defined beside the controller's code).
+    struct OnlineListeners;
+    std::unique_ptr<OnlineListeners> mOnlineListeners;
+    // What the online threads' ends lead to: posted to the message thread.
+    void cxrListFinished();
+    void catalogueFinished();
+    void previewDownloadFinished();
     void previewDownloaded (const juce::String& name);
     void computerCabinetsListed (int status);
     void catalogueRead();
@@ -413,6 +309,7 @@ private:
     void postToMessageThread (std::function<void (MainTraitement&)> f);
     int mVendoryGeneration = 0;
     int mInstanceId = 0;
+    void actionListenerCallback (const juce::String& message) override;
 
     void setUpVersion();
     void setUpFolders();

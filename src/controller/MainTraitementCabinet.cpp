@@ -5,6 +5,7 @@
 #include "controller/DeviceImages.h"
 #include "controller/Resampler.h"
 #include "devicelink/USBThread.h"
+#include "devicelink/USBProtocol.h"
 #include "devicelink/USBThreadR.h"
 #include "online/CabinetInfo.h"
 #include "online/OnlineGlobals.h"
@@ -35,7 +36,7 @@ bool decodePackageBytes (const CabinetInfo& cabinet, const juce::uint8* bytes, s
 // A decoded package the builders can read: the RX layout, a cabinet header.
 bool usable (const juce::MemoryBlock& decoded)
 {
-    if (decoded.getSize() != (size_t) decodedPackageSize || static_cast<const juce::uint8*> (decoded.getData())[0] != 8)
+    if (decoded.getSize() != (size_t) decodedPackageSize || static_cast<const juce::uint8*> (decoded.getData())[0] != MemoryTables::packageKindCabinet)
     {
         gDebugLog.logMessage ("Cabinet package not usable (%d bytes)", (int) decoded.getSize());
         return false;
@@ -82,7 +83,7 @@ juce::MemoryBlock lumoImageHeader (const juce::uint8* decoded, int size)
     juce::MemoryBlock image ((size_t) size, true);
     auto* out = static_cast<juce::uint8*> (image.getData());
     std::copy (decoded, decoded + cabinetHeaderSize, out);
-    out[64] = 1;
+    out[lumoWrittenCabinetByte] = 1;
     return image;
 }
 
@@ -222,12 +223,12 @@ bool MainTraitement::sendCurrentCabinet (bool rxImage, const juce::File& file, i
     const int type = mDeviceType;
     if (! isRXFamily (type) && ! isLumoFamily (type))
         return false;
-    return send (image, 5, 6, headerB, cabinet.name);
+    return send (image, usb::BlockCabinet, usb::headerAreaCurrentSound, headerB, cabinet.name);
 }
 
 bool MainTraitement::sendRXCurrentCabinet (const juce::File& file, int mic, int position)
 {
-    return sendCurrentCabinet (true, file, mic, position, 105);
+    return sendCurrentCabinet (true, file, mic, position, usb::headerCurrentRXCabinet);
 }
 
 bool MainTraitement::sendLumoCurrentCabinet (const juce::File& file, int mic, int position)
@@ -242,7 +243,7 @@ bool MainTraitement::sendLumoCabinetToSlot (const juce::File& file, int headerA,
     if (! findComputerCabinet (file, cabinet) || ! readCabinetPackage (cabinet, decoded)
         || ! buildLumoCabinetSlotImage (decoded, image))
         return false;
-    return send (image, 5, headerA, headerB, name);
+    return send (image, usb::BlockCabinet, headerA, headerB, name);
 }
 
 bool MainTraitement::sendRXCabinetToSlot (int kind, const juce::File& file, int headerA, int headerB,

@@ -13,38 +13,44 @@ using namespace MemoryTables;
 
 namespace
 {
-// Takes a cabinet table's receive buffer over; returns the used records by
-// the Lumo rule (state neither 0 nor 255).
-int takeOverCabinets (juce::uint8* table, int slots)
+// What a receive record holds after its take-over: nothing, and for a cabinet
+// the layout code of a record the device has not sent.
+void clearIncomingCabinet (juce::uint8* record)
 {
+    std::fill (record, record + cabinetRecordSize, (juce::uint8) 0);
+    record[layoutByte] = layoutNotSent;
+}
+
+void clearIncomingImpulse (juce::uint8* record)
+{
+    std::fill (record, record + userImpulseRecordSize, (juce::uint8) 0);
+}
+
+// Takes a cabinet table's receive buffer over; returns the used records by
+// the Lumo rule (state neither empty nor erased).
+template <typename Table>
+int takeOverCabinets (SwappedTable<Table>& table)
+{
+    const auto shown = table.takeOver (0, Table::slots, clearIncomingCabinet);
     int used = 0;
-    juce::uint8* incoming = table + slots * cabinetRecordSize;
-    for (int s = 0; s < slots; ++s)
+    for (int s = 0; s < Table::slots; ++s)
     {
-        juce::uint8* from = incoming + s * cabinetRecordSize;
-        if (from[0] != 0 && from[0] != 255)
+        const auto state = shown->record (s)[stateByte];
+        if (state != stateEmpty && state != stateErased)
             ++used;
-        std::copy (from, from + cabinetRecordSize, table + s * cabinetRecordSize);
-        std::fill (from, from + cabinetRecordSize, (juce::uint8) 0);
-        from[61] = 8; // the layout code of a record the device has not sent
     }
     return used;
 }
 
-// Takes records of one user-impulse bank over; returns the records in state 1.
-int takeOverImpulses (juce::uint8* slots, int bank, int records)
+// Takes records of one user-impulse bank over; returns the records in use.
+int takeOverImpulses (SwappedTable<UserImpulseTable>& table, int bank, int records)
 {
+    const int first = bank * userImpulseSlotsPerBank;
+    const auto shown = table.takeOver (first, records, clearIncomingImpulse);
     int used = 0;
-    juce::uint8* shown = slots + bank * userImpulseBankBytes;
-    juce::uint8* incoming = shown + userImpulseBanks * userImpulseBankBytes;
-    for (int r = 0; r < records; ++r)
-    {
-        juce::uint8* from = incoming + r * userImpulseRecordSize;
-        std::copy (from, from + userImpulseRecordSize, shown + r * userImpulseRecordSize);
-        std::fill (from, from + userImpulseRecordSize, (juce::uint8) 0);
-        if (shown[r * userImpulseRecordSize] == 1)
+    for (int r = first; r < first + records; ++r)
+        if (shown->record (r)[stateByte] == stateUsed)
             ++used;
-    }
     return used;
 }
 
@@ -52,8 +58,8 @@ int takeOverImpulses (juce::uint8* slots, int bank, int records)
 juce::String slotName (const juce::uint8* record)
 {
     juce::String name;
-    for (int i = 0; i < 58 && record[3 + i] != 0; ++i)
-        name += juce::String::charToString ((juce::juce_wchar) record[3 + i]);
+    for (int i = 0; i < nameSize && record[nameOffset + i] != 0; ++i)
+        name += juce::String::charToString ((juce::juce_wchar) record[nameOffset + i]);
     return name;
 }
 } // namespace
@@ -63,38 +69,38 @@ void MainTraitement::applyReceivedFat (int table, bool refreshFilter)
     const int type = mDeviceType;
     // Tables 5 and 6 carry nothing to take over; larger numbers come from a
     // report byte and index nothing.
-    if (table < 0 || table > 4 || ! (isRXFamily (type) || isLumoFamily (type)))
+    if (table < cabinetTable || table >= numTables || ! (isRXFamily (type) || isLumoFamily (type)))
         return;
 
     if (isRXFamily (type))
     {
-        if (table == 0)
+        if (table == cabinetTable)
         {
-            takeOverCabinets (mRXCabinetSlots.data(), rxCabinetSlots);
-            mMemoryTableReceived[0] = true;
-            gFilterThread.setDeviceCabinets (mRXCabinetSlots.data(), rxCabinetSlots);
+            takeOverCabinets (mRXCabinetSlots);
+            mMemoryTableReceived[cabinetTable] = true;
+            gFilterThread.setDeviceCabinets (mRXCabinetSlots.snapshot()->data(), rxCabinetSlots);
         }
         else
         {
-            takeOverImpulses (mUserImpulseSlots.data(), table - 1, rxCabinetSlots);
+            takeOverImpulses (mUserImpulseSlots, table - firstUserImpulseTable, rxCabinetSlots);
             mMemoryTableReceived[(size_t) table] = true;
-            gFilterThread.setDeviceUserImpulses (mUserImpulseSlots.data(), table - 1);
+            gFilterThread.setDeviceUserImpulses (mUserImpulseSlots.snapshot()->data(), table - firstUserImpulseTable);
         }
         return;
     }
 
-    if (table == 0)
+    if (table == cabinetTable)
     {
-        mFatCxrLumoSize = takeOverCabinets (mLumoCabinetSlots.data(), lumoCabinetSlots);
-        mMemoryTableReceived[0] = true;
-        gFilterThread.setDeviceCabinets (mLumoCabinetSlots.data(), lumoCabinetSlots);
+        mFatCxrLumoSize = takeOverCabinets (mLumoCabinetSlots);
+        mMemoryTableReceived[cabinetTable] = true;
+        gFilterThread.setDeviceCabinets (mLumoCabinetSlots.snapshot()->data(), lumoCabinetSlots);
     }
     else
     {
-        miNumOfUserImpulses[(size_t) table - 1] = takeOverImpulses (mUserImpulseSlots.data(), table - 1,
-                                                                   userImpulseSlotsPerBank);
+        const int bank = table - firstUserImpulseTable;
+        miNumOfUserImpulses[(size_t) bank] = takeOverImpulses (mUserImpulseSlots, bank, userImpulseSlotsPerBank);
         mMemoryTableReceived[(size_t) table] = true;
-        gFilterThread.setDeviceUserImpulses (mUserImpulseSlots.data(), table - 1);
+        gFilterThread.setDeviceUserImpulses (mUserImpulseSlots.snapshot()->data(), bank);
     }
     if (refreshFilter)
         refreshCabinetFilter();
@@ -105,12 +111,12 @@ void MainTraitement::applyReceivedFats()
     const int type = mDeviceType;
     if (isRXFamily (type))
     {
-        applyReceivedFat (0, false);
-        applyReceivedFat (1, false);
+        applyReceivedFat (cabinetTable, false);
+        applyReceivedFat (firstUserImpulseTable, false);
     }
     else if (isLumoFamily (type))
     {
-        for (int t = 0; t <= 4; ++t)
+        for (int t = cabinetTable; t < numTables; ++t)
             applyReceivedFat (t, false);
         refreshCabinetFilter();
     }
@@ -133,7 +139,7 @@ void MainTraitement::updateComputerCabinets()
             break;
         juce::uint8* record = mComputerCabinets.data() + count * cabinetRecordSize;
         std::fill (record, record + cabinetRecordSize, (juce::uint8) 0);
-        record[0] = 1;
+        record[stateByte] = stateUsed;
         if (cabinet.header != nullptr)
             std::copy (cabinet.header->begin(), cabinet.header->end(), record + 1);
         ++count;
@@ -199,11 +205,11 @@ int MainTraitement::checkFactoryCabinets() const
 {
     const int type = mDeviceType;
     int slots = 0;
-    const juce::uint8* table = cabinetTableOf (type, slots);
+    const auto table = cabinetTableOf (type, slots);
     if (table == nullptr)
         return 0;
-    auto record = [table] (int s) { return table + s * cabinetRecordSize; };
-    if (record (0)[0] == 0)
+    auto record = [&table] (int s) { return table.get() + s * cabinetRecordSize; };
+    if (record (0)[stateByte] == stateEmpty)
         return 0;
 
     const auto& factory = mFactoryCabinetLists[(size_t) type];
@@ -214,7 +220,7 @@ int MainTraitement::checkFactoryCabinets() const
         bool allUsed = true;
         for (int s = 0; s < slots; ++s)
         {
-            if (record (s)[0] == 0)
+            if (record (s)[stateByte] == stateEmpty)
                 allUsed = false;
             if (slotName (record (s)) == factory[j])
             {
@@ -228,7 +234,7 @@ int MainTraitement::checkFactoryCabinets() const
             inOrder = false;
     }
 
-    for (int s = 0; s < slots && record (s)[0] != 0; ++s)
+    for (int s = 0; s < slots && record (s)[stateByte] != stateEmpty; ++s)
         if (! factory.contains (slotName (record (s))))
             return 3;
 
@@ -240,19 +246,26 @@ int MainTraitement::checkFactoryCabinets() const
 int MainTraitement::getCabinetMemoryState() const
 {
     int slots = 0;
-    const juce::uint8* table = cabinetTableOf (mDeviceType, slots);
+    const auto table = cabinetTableOf (mDeviceType, slots);
     for (int s = 0; s < slots; ++s)
-        if (table[s * cabinetRecordSize] == 1)
+        if (table.get()[s * cabinetRecordSize + stateByte] == stateUsed)
             return 3;
     return 2;
 }
 
-const juce::uint8* MainTraitement::cabinetTableOf (int deviceType, int& slots) const
+std::shared_ptr<const juce::uint8> MainTraitement::cabinetTableOf (int deviceType, int& slots) const
 {
     slots = isRXFamily (deviceType) ? rxCabinetSlots : isLumoFamily (deviceType) ? lumoCabinetSlots : 0;
     if (slots == 0)
         return nullptr;
-    return isRXFamily (deviceType) ? mRXCabinetSlots.data() : mLumoCabinetSlots.data();
+    // The pointer keeps the snapshot it points into alive.
+    if (isRXFamily (deviceType))
+    {
+        auto shown = mRXCabinetSlots.snapshot();
+        return { shown, shown->data() };
+    }
+    auto shown = mLumoCabinetSlots.snapshot();
+    return { shown, shown->data() };
 }
 
 juce::File MainTraitement::getQrlFile (const juce::String& name) { return gCabinetsFolder.getChildFile (name + ".qrl"); }

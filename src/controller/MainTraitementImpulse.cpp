@@ -6,6 +6,7 @@
 #include "controller/DeviceImages.h"
 #include "controller/UserImpulseFile.h"
 #include "controller/Resampler.h"
+#include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -231,7 +232,7 @@ bool MainTraitement::sendUserImpulse (bool rxFamily, int kind, const juce::Strin
     juce::MemoryBlock image;
     if (! buildUserImpulseImage (rxFamily, path, name, image))
         return false;
-    return getUSBThread (false)->sendMemoryBlock (kind, image, headerA, asCurrent ? 106 : headerB, name);
+    return getUSBThread (false)->sendMemoryBlock (kind, image, headerA, asCurrent ? usb::headerCurrentRXImpulse : headerB, name);
 }
 
 bool MainTraitement::sendRXUserImpulse (int kind, const juce::String& path, int headerA, int headerB,

@@ -322,7 +322,7 @@ bool MainTraitement::parseFactoryPresetName (const juce::String& resourceName, i
         return false;
 
     // A name without its number would give no slot.
-    if (number < 0 || number > 127)
+    if (number < 0 || number >= MemoryTables::presetSlots)
         return false;
     const int end = resourceName.lastIndexOfChar ('_');
     displayName = resourceName.substring (nameStart, juce::jmax (nameStart, end)).replaceCharacter ('_', ' ');

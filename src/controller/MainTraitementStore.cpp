@@ -204,7 +204,7 @@ void MainTraitement::refreshPreviewCabinet()
 
 // --- Online threads -----------------------------------------------------------
 
-void MainTraitement::downloadThreadFinished()
+void MainTraitement::previewDownloadFinished()
 {
     auto* thread = mPreviewDownloadThread.get();
     if (thread == nullptr || ! thread->hasSucceeded())
@@ -234,7 +234,7 @@ void MainTraitement::previewDownloaded (const juce::String& name)
     loadPreviewCabinet (name);
 }
 
-void MainTraitement::cxrListThreadFinished()
+void MainTraitement::cxrListFinished()
 {
     const int status = gCxrListThread.mStatus, state = gCxrListThread.mState;
     gDebugLog.logMessage ("Cxr Status Arg1  = %i Arg2  = %i", status, state);
@@ -257,7 +257,7 @@ void MainTraitement::computerCabinetsListed (int status)
         gFilterThread.startFiltering (0);
 }
 
-void MainTraitement::internetInfosThreadFinished()
+void MainTraitement::catalogueFinished()
 {
     if (! gServerReachable)
         return;

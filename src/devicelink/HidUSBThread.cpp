@@ -32,7 +32,7 @@ void resetDeviceState (MainTraitement& controller)
     controller.mPresetNamesComplete = false;
     for (auto& name : controller.mPresetNames)
         name = juce::String();
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < ParameterTable::size; ++i)
     {
         gParameterMirror.set (i, -1, true); // unclamped: -1 is "no value"
         MainTraitement::setSetupValue (i, -1);
@@ -144,7 +144,7 @@ void HidUSBThread::startLink (int deviceType)
     else if (isRXFamily (deviceType))
     {
         mValuesPerPreset = usb::rxValuesPerPreset;
-        queueMessage ({ Msg100, 100 });
+        queueMessage ({ MsgRXLinkStart, MsgRXLinkStart });
         queueMessage ({ MsgLinkStart });
     }
 }
@@ -253,14 +253,14 @@ void HidUSBThread::sendParameters()
         if (! sendReport())
             return;
         // The mirror holds what the device now has (the byte read as signed).
-        if (index < 100)
+        if (index < usb::firstCommandParameter)
             MainTraitement::setParameterMirror (index, (int) (int8_t) (uint8_t) value);
     }
 }
 
 bool HidUSBThread::sendNameStep()
 {
-    std::array<int, 33> name {};
+    std::array<int, usb::lumoPresetNameLength + 1> name {};
     int length = 0;
     if (! takeName (name, length))
         return true;
@@ -272,7 +272,7 @@ bool HidUSBThread::sendNameStep()
 
 bool HidUSBThread::sendPresetValuesStep (bool dualChannel)
 {
-    std::array<int, 129> values {};
+    std::array<int, usb::presetSlots + 1> values {};
     bool firstOfTwo = false;
     int generation = 0;
     if (! takePresetValues (values, firstOfTwo, generation))
@@ -326,14 +326,11 @@ int headerBytesOfKind (int kind)
 {
     switch (kind)
     {
-        case 4: return 19;
-        case 5: return 216;
-        case 6: return 95;
-        default: return 0;
+        default: return usb::blockHeaderSize (kind);
     }
 }
 
-constexpr int frameBytes = 60;
+constexpr int frameBytes = usb::dataFrameBytes;
 constexpr int pollPauseMs = 100;
 
 void putBigEndian32 (uint8_t* dest, int value)
@@ -451,14 +448,14 @@ bool HidUSBThread::sendTransferHeader()
     putBigEndian32 (r.data() + 3, size);
     r[7] = (uint8_t) mActive.headerA;
     r[8] = (uint8_t) mActive.headerB;
-    const int first = juce::jmin (mHeaderBytes, kind == 4 ? 19 : 55);
+    const int first = juce::jmin (mHeaderBytes, usb::firstHeaderReportBytes);
     std::copy (block.begin(), block.begin() + first, r.begin() + 9);
     const bool moreHeader = first < mHeaderBytes;
     if (moreHeader)
         mHeaderFrame = 1;
     // The device answers the last header report at once; the flag has to be
     // up before that report leaves, or its ready would be lost.
-    if (! moreHeader || mActive.headerA == 6)
+    if (! moreHeader || mActive.headerA == usb::headerAreaCurrentSound)
         transfer().awaitReady();
     if (! sendReport())
         return false;
@@ -466,7 +463,7 @@ bool HidUSBThread::sendTransferHeader()
 
     for (int offset = first; offset < mHeaderBytes;)
     {
-        const int n = juce::jmin (61, mHeaderBytes - offset);
+        const int n = juce::jmin (usb::furtherHeaderReportBytes, mHeaderBytes - offset);
         r[0] = ReportTransferHeader;
         r[1] = (uint8_t) mHeaderFrame;
         std::copy (block.begin() + offset, block.begin() + offset + n, r.begin() + 3);

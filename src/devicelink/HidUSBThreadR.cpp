@@ -134,7 +134,7 @@ void HidUSBThreadR::linkOpened (int deviceType)
             controller->mDeviceMode = DeviceModeUpdate;
         mNumParameters = usb::rxValuesPerPreset;
         if (auto* sender = linkthreads::currentSendThread())
-            sender->queueMessage ({ Msg100, 100 });
+            sender->queueMessage ({ MsgRXLinkStart, MsgRXLinkStart });
     }
     setConnected (true);
     if (controller != nullptr)

@@ -8,16 +8,18 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
+#include "model/RXParameters.h"
 
-const std::array<LumoValueRange, 35> gLumoValueRanges { {
-    { 0, 0, 0, 1 },    { 1, 0, 4, 7 },     { 2, 0, 10, 30 },   { 3, 0, 64, 127 },  { 4, 0, 64, 127 },
-    { 5, 0, 1, 1 },    { 6, 0, 1, 1 },     { 7, 0, 0, 4 },     { 8, 0, 0, 127 },   { 9, 0, 0, 127 },
-    { 10, 0, 0, 127 }, { 11, 0, 0, 127 },  { 12, 0, 0, 127 },  { 13, 0, 5, 7 },    { 14, 0, 0, 127 },
-    { 15, 0, 0, 127 }, { 16, 0, 1, 1 },    { 17, 0, 0, 1 },    { 18, 0, 0, 1 },    { 19, 0, 20, 40 },
-    { 20, 0, 20, 40 }, { 21, 0, 20, 40 },  { 22, 0, 20, 40 },  { 23, 0, 20, 40 },  { 24, 0, 89, 95 },
-    { 25, 0, 0, 1 },   { 26, 0, 0, 7 },    { 27, 0, 63, 127 }, { 28, 0, 0, 1 },    { 29, 0, 10, 30 },
-    { 30, 0, 22, 44 }, { 31, 0, 22, 44 },  { 32, 0, 20, 40 },  { 33, 0, 89, 95 },  { 34, 0, 0, 1 },
-} };
+// The preset dump check uses the preset ranges of the parameter facts.
+constexpr std::array<LumoValueRange, lumo::numPresetParameters> gLumoValueRanges = [] {
+    std::array<LumoValueRange, lumo::numPresetParameters> ranges {};
+    for (int p = 0; p < lumo::numPresetParameters; ++p)
+    {
+        const auto& f = lumo::parameterFacts[(size_t) p];
+        ranges[(size_t) p] = { f.number, f.presetMinimum, f.presetDefault, f.presetMaximum };
+    }
+    return ranges;
+}();
 
 namespace devicetext
 {
@@ -36,9 +38,14 @@ juce::String fromLatin1 (const uint8_t* bytes, int maxLength)
 
 namespace
 {
-constexpr int rxNameLength = 13;
-constexpr int cabinetNameLength = 58;
+constexpr int rxNameLength = usb::rxPresetNameLength;
+constexpr int cabinetNameLength = usb::nameFieldSize;
+// Name reports the RX family and older Lumo firmware send: presets 0..99.
 constexpr int lastRXNameIndex = 99;
+// Lumo firmware from 2.29 on names all 128 presets with 32 characters; from
+// 3.11 on a name report also carries the preset's arcade flag.
+constexpr int longNamesMajor = 2, longNamesMinor = 29;
+constexpr int arcadeFlagMajor = 3, arcadeFlagMinor = 11;
 
 juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
 
@@ -122,7 +129,7 @@ void USBThreadR::decodePresetValuesRX (const uint8_t* r)
     auto& c = *MainTraitement::getInstance();
     c.mDeviceMode = DeviceModeNormal;
     const int n = juce::jlimit (0, usb::reportSize - 3, mNumParameters.load());
-    int values[128] {};
+    int values[usb::presetSlots] {};
     for (int i = 0; i < n; ++i)
     {
         values[i] = r[3 + i];
@@ -149,16 +156,16 @@ void USBThreadR::decodePresetValuesLumo (const uint8_t* r)
     for (int p = 0; p < usb::lumoValuesPerPreset; ++p)
     {
         int v = r[2 + p];
-        if (p == 8)
+        if (p == lumo::Cabinet)
         {
             gDebugLog.logMessage ("PARAM_SIMUHP_SPEAKER valReceived = %i MainTraitement::getInstance()->mFatCxrLumoSize=%i",
                                   v, cabinets);
             if (v > cabinets)
                 v = 0;
         }
-        else if (p >= 9 && p <= 12)
+        else if (p >= lumo::Wave0 && p <= lumo::Wave3)
         {
-            const int bank = p - 9;
+            const int bank = p - lumo::Wave0;
             const int count = c.miNumOfUserImpulses[(size_t) bank].load();
             gDebugLog.logMessage (
                 "PARAM_SIMUHP_WAVE valReceived = %i MainTraitement::getInstance()->miNumOfUserImpulses[%i] = %i", v,
@@ -166,7 +173,7 @@ void USBThreadR::decodePresetValuesLumo (const uint8_t* r)
             if (v > count)
                 v = 0;
         }
-        else if (p == 34)
+        else if (p == lumo::ArcadeMode)
         {
             if (hasArcadeEntry)
                 c.mPresetArcade[(size_t) slot] = v != 0 ? 1 : 0;
@@ -198,10 +205,10 @@ void USBThreadR::decodePresetName (const uint8_t* r, bool lumo)
     int length = rxNameLength, first = 2, last = lastRXNameIndex;
     if (lumo)
     {
-        const bool below229 = firmwareBelow (c, 2, 29);
-        length = below229 ? 12 : 32;
-        last = below229 ? 99 : 127;
-        if (! firmwareBelow (c, 3, 11))
+        const bool below229 = firmwareBelow (c, longNamesMajor, longNamesMinor);
+        length = below229 ? usb::lumoShortPresetNameLength : usb::lumoPresetNameLength;
+        last = below229 ? lastRXNameIndex : usb::presetSlots - 1;
+        if (! firmwareBelow (c, arcadeFlagMajor, arcadeFlagMinor))
         {
             first = 3;
             if (index < (int) c.mPresetArcade.size())
@@ -226,7 +233,7 @@ void USBThreadR::tableStatus (int table, bool lumo)
     auto& c = *MainTraitement::getInstance();
     const auto now = nowMs();
     KSActionBroadcaster::send ("CommandFinFat");
-    if (table == 7)
+    if (table == usb::memoryAreaAll)
     {
         if (lumo)
         {
@@ -236,10 +243,11 @@ void USBThreadR::tableStatus (int table, bool lumo)
         }
         else
         {
-            c.applyReceivedFat (0, false);
-            c.applyReceivedFat (1, false);
-            mTableReceivedTime[0] = now;
-            mTableReceivedTime[1] = now;
+            using namespace MemoryTables;
+            c.applyReceivedFat (cabinetTable, false);
+            c.applyReceivedFat (firstUserImpulseTable, false);
+            mTableReceivedTime[cabinetTable] = now;
+            mTableReceivedTime[firstUserImpulseTable] = now;
         }
         return;
     }
@@ -273,7 +281,7 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
                 mCabinetNameB = devicetext::fromLatin1 (r + 4, cabinetNameLength);
             break;
         case StatusFatDone:
-            if (value > 4 && value != 7)
+            if (value >= MemoryTables::numTables && value != usb::memoryAreaAll)
                 return dropReport ("table number", value);
             tableStatus (value, lumo);
             break;
@@ -281,7 +289,7 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
         case StatusParam93Alt:
             if (! lumo)
             {
-                MainTraitement::setParameterMirror (93, value);
+                MainTraitement::setParameterMirror (rx::CurrentPreset, value);
                 c.mParametersChanged = true;
             }
             break;
@@ -289,7 +297,7 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
             // The next frame goes out now, not at the send thread's next pass.
             if (s != nullptr && s->transfer().deviceReady())
                 s->notify();
-            ack = ! lumo && ! (s != nullptr && (s->transfer().kind() == 1 || s->transfer().kind() == 2));
+            ack = ! lumo && ! (s != nullptr && usb::isFirmwarePart (s->transfer().kind()));
             break;
         case StatusTransferEnd:
             // The Lumo family ends the transfer here; the RX family with its operation done.
@@ -299,7 +307,7 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
             break;
         case StatusParam96:
             if (! lumo)
-                MainTraitement::setParameterMirror (96, value);
+                MainTraitement::setParameterMirror (rx::Compare, value);
             break;
         case StatusValue119:
             if (! lumo)
@@ -324,13 +332,13 @@ void USBThreadR::decodeSetupValues (const uint8_t* r, bool lumo)
 {
     if (lumo)
     {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < usb::lumoFirstSetupValues; ++i)
             MainTraitement::setSetupValue (i, r[i + 1]);
-        MainTraitement::setSetupValue (5, r[6]);
+        MainTraitement::setSetupValue (usb::lumoLastSetupValue, r[usb::lumoLastSetupValue + 1]);
     }
     else
     {
-        for (int i = 0; i < 22; ++i)
+        for (int i = 0; i < usb::rxSetupValues; ++i)
             MainTraitement::setSetupValue (i, r[i + 1]);
     }
     acknowledge();
@@ -346,30 +354,11 @@ void USBThreadR::decodeMemoryChunk (const uint8_t* r, bool lumo)
     if (kind > 5)
         return dropReport ("memory kind", kind);
 
-    uint8_t* target = nullptr;
-    int recordSize = 0;
-    if (kind == 0)
-    {
-        const int slots = lumo ? lumoCabinetSlots : rxCabinetSlots;
-        if (record >= slots)
-            return dropReport ("cabinet record", record);
-        auto* receiveBuffer = (lumo ? c.mLumoCabinetSlots.data() : c.mRXCabinetSlots.data()) + slots * cabinetRecordSize;
-        target = receiveBuffer + record * cabinetRecordSize;
-        recordSize = cabinetRecordSize;
-    }
-    else if (kind <= 4)
-    {
-        if (record >= userImpulseSlotsPerBank)
-            return dropReport ("impulse record", record);
-        auto* receiveBuffer = c.mUserImpulseSlots.data() + userImpulseBankBytes * userImpulseBanks;
-        target = receiveBuffer + (kind - 1) * userImpulseBankBytes + record * userImpulseRecordSize;
-        recordSize = userImpulseRecordSize;
-    }
-
-    if (target != nullptr)
+    // Writes one chunk into a record of a receive buffer.
+    auto writeChunk = [r, chunk] (uint8_t* target, int recordSize)
     {
         constexpr int dataBytes = usb::reportSize - 4;
-        if (chunk == 0 && (r[4] == 0 || r[4] == 255))
+        if (chunk == 0 && (r[4] == MemoryTables::stateEmpty || r[4] == MemoryTables::stateErased))
         {
             // An empty slot: the record keeps no stale name or header.
             std::fill (target + 5, target + 65, (uint8_t) 0);
@@ -380,6 +369,25 @@ void USBThreadR::decodeMemoryChunk (const uint8_t* r, bool lumo)
             for (int i = 0; i < dataBytes && offset + i < recordSize; ++i)
                 target[offset + i] = r[4 + i];
         }
+    };
+
+    if (kind == 0)
+    {
+        const int slots = lumo ? lumoCabinetSlots : rxCabinetSlots;
+        if (record >= slots)
+            return dropReport ("cabinet record", record);
+        auto write = [&writeChunk] (uint8_t* target) { writeChunk (target, cabinetRecordSize); };
+        if (lumo)
+            c.mLumoCabinetSlots.editIncoming (record, write);
+        else
+            c.mRXCabinetSlots.editIncoming (record, write);
+    }
+    else if (kind <= 4)
+    {
+        if (record >= userImpulseSlotsPerBank)
+            return dropReport ("impulse record", record);
+        c.mUserImpulseSlots.editIncoming ((kind - 1) * userImpulseSlotsPerBank + record,
+                                         [&writeChunk] (uint8_t* target) { writeChunk (target, userImpulseRecordSize); });
     }
     acknowledge();
 }
@@ -388,12 +396,13 @@ void USBThreadR::decodeMemoryCount (const uint8_t* r, bool lumo)
 {
     if (! lumo && r[1] == 0 && r[2] == 0)
     {
+        using namespace MemoryTables;
         auto& c = *MainTraitement::getInstance();
-        c.applyReceivedFat (0, false);
-        c.applyReceivedFat (1, false);
+        c.applyReceivedFat (cabinetTable, false);
+        c.applyReceivedFat (firstUserImpulseTable, false);
         const auto now = nowMs();
-        mTableReceivedTime[0] = now;
-        mTableReceivedTime[1] = now;
+        mTableReceivedTime[cabinetTable] = now;
+        mTableReceivedTime[firstUserImpulseTable] = now;
     }
     acknowledge();
 }
@@ -442,15 +451,15 @@ void USBThreadR::decodeIdentification (const uint8_t* r, bool lumo)
     if (c.mDeviceMode == DeviceModeNormal)
         if (auto* s = sender())
         {
-            s->queueMessage ({ MsgReadMemory, 7 });
-            s->queueMessage ({ MsgRequest10 });
-            s->queueMessage ({ MsgRequest11 });
+            s->queueMessage ({ MsgReadMemory, usb::memoryAreaAll });
+            s->queueMessage ({ MsgRefreshStateFirst });
+            s->queueMessage ({ MsgRefreshStateSecond });
             s->queueMessage ({ MsgRequestPresetNames });
             if (! lumo)
             {
-                s->queueMessage ({ MsgRequest22 });
-                s->queueMessage ({ MsgRequest23 });
-                s->queueMessage ({ MsgRequest24 });
+                s->queueMessage ({ MsgRXRefreshFirst });
+                s->queueMessage ({ MsgRXRefreshSecond });
+                s->queueMessage ({ MsgRXRefreshThird });
             }
         }
 }
@@ -464,15 +473,15 @@ void USBThreadR::storePresetValues (int slot, const int* values, int channel)
     if (c == nullptr)
         return;
     const bool rx = isRXFamily (c->mDeviceType);
-    const int n = juce::jlimit (0, 128, mNumParameters.load());
+    const int n = juce::jlimit (0, usb::presetSlots, mNumParameters.load());
     for (int i = 0; i < n; ++i)
     {
         int entry = 0;
         if (rx)
-            entry = channel * 39 + i;
+            entry = rx::entryOf (i, channel);
         else
             entry = channel * 41 + (i >= 10 && i <= 48 ? remap[i - 10] : 0);
-        if (slot == 100)
+        if (slot == usb::rxCurrentSoundCode)
             MainTraitement::setParameterMirror (entry, values[i]);
         else
             MainTraitement::setStoredPresetValue (entry, values[i]);

@@ -64,7 +64,7 @@ void USBThread::sendName (int index, const juce::String& name, int count)
 {
     if (mFrozen)
         return;
-    count = juce::jlimit (1, 32, count);
+    count = juce::jlimit (1, usb::lumoPresetNameLength, count);
     const auto upper = name.toUpperCase();
     std::lock_guard<std::mutex> lock (mLock);
     mNameReport[0] = index;
@@ -82,7 +82,7 @@ void USBThread::sendPresetValues (int slot, const int* values)
     std::lock_guard<std::mutex> lock (mLock);
     mPresetValues[0] = slot;
     mPresetValues[1] = 0;
-    std::copy (values, values + 35, mPresetValues.begin() + 2);
+    std::copy (values, values + usb::lumoValuesPerPreset, mPresetValues.begin() + 2);
     mSecondChannelPending = false;
     ++mPresetGeneration;
     mPresetValuesPending.store (true, std::memory_order_release);
@@ -95,9 +95,9 @@ void USBThread::sendDualPresetValues (int slot, const int* valuesA, const int* v
         return;
     std::lock_guard<std::mutex> lock (mLock);
     mPresetValues[0] = slot;
-    std::copy (valuesA, valuesA + 39, mPresetValues.begin() + 1);
+    std::copy (valuesA, valuesA + usb::rxValuesPerPreset, mPresetValues.begin() + 1);
     mSecondChannelValues[0] = slot;
-    std::copy (valuesB, valuesB + 39, mSecondChannelValues.begin() + 1);
+    std::copy (valuesB, valuesB + usb::rxValuesPerPreset, mSecondChannelValues.begin() + 1);
     mSecondChannelPending = true;
     ++mPresetGeneration;
     mPresetValuesPending.store (true, std::memory_order_release);
@@ -154,7 +154,7 @@ void USBThread::sendParameter116 (uint8_t value)
 {
     if (mFrozen)
         return;
-    mPendingParameters[116].store (value);
+    mPendingParameters[MsgCompare].store (value);
     mParametersPending.store (true, std::memory_order_release);
     wakeIdleLink();
 }
@@ -163,7 +163,7 @@ void USBThread::clearParameter117()
 {
     if (mFrozen)
         return;
-    mPendingParameters[117].store (0);
+    mPendingParameters[MsgCompareHold].store (0);
     mParametersPending.store (true, std::memory_order_release);
     wakeIdleLink();
 }
@@ -171,7 +171,7 @@ void USBThread::clearParameter117()
 void USBThread::acknowledgeInput()
 {
     // No mirror comparison: every acknowledgement goes out, merged per pass.
-    mPendingParameters[126].store (6);
+    mPendingParameters[usb::acknowledgeParameter].store (usb::acknowledgeValue);
     mParametersPending.store (true, std::memory_order_release);
     wakeIdleLink();
 }
@@ -246,7 +246,7 @@ void USBThread::resetLocked()
         m.length = 0;
     for (auto& p : mPendingParameters)
         p.store (-1);
-    mValuesPerPreset = 35;
+    mValuesPerPreset = usb::lumoValuesPerPreset;
     mPresetValues.fill (0);
     mSecondChannelValues.fill (0);
     mCommand.fill (0);
@@ -332,7 +332,7 @@ int USBThread::takeMessages (std::array<Message, numSlots>& out)
     return n;
 }
 
-bool USBThread::takeName (std::array<int, 33>& out, int& length)
+bool USBThread::takeName (std::array<int, usb::lumoPresetNameLength + 1>& out, int& length)
 {
     return takeIfPending (mNamePending, [&] {
         out = mNameReport;
@@ -340,7 +340,7 @@ bool USBThread::takeName (std::array<int, 33>& out, int& length)
     });
 }
 
-bool USBThread::takePresetValues (std::array<int, 129>& out, bool& firstOfTwo, int& generation)
+bool USBThread::takePresetValues (std::array<int, usb::presetSlots + 1>& out, bool& firstOfTwo, int& generation)
 {
     return takeIfPending (mPresetValuesPending, [&] {
         out = mPresetValues;

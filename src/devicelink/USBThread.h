@@ -65,7 +65,7 @@ public:
     void setSerial (const juce::String& serial);
     juce::String getSerial() const;
 
-    std::atomic<int> mValuesPerPreset { 35 };
+    std::atomic<int> mValuesPerPreset { usb::lumoValuesPerPreset };
     std::atomic<bool> mNotDetectedNoted { false };
     std::atomic<bool> mStopRequested { false };
     std::atomic<bool> mFrozen { false };
@@ -104,9 +104,9 @@ protected:
     bool parametersPending() const { return mParametersPending.load (std::memory_order_acquire); }
     bool beginParameters() { return mParametersPending.exchange (false, std::memory_order_acq_rel); }
     int takeParameter (int index) { return mPendingParameters[(size_t) index].exchange (-1); }
-    bool takeName (std::array<int, 33>& out, int& length);
+    bool takeName (std::array<int, usb::lumoPresetNameLength + 1>& out, int& length);
     // firstOfTwo: a second-channel report is to follow this one.
-    bool takePresetValues (std::array<int, 129>& out, bool& firstOfTwo, int& generation);
+    bool takePresetValues (std::array<int, usb::presetSlots + 1>& out, bool& firstOfTwo, int& generation);
     void secondChannelFollows (int generation);
     bool takeSerial (std::array<int, 8>& out);
     bool takeCommand (std::array<int, 4>& out);
@@ -134,12 +134,12 @@ private:
     std::atomic<bool> mMessagesPending { false };
     std::array<std::atomic<int>, numSlots> mPendingParameters {};
     std::atomic<bool> mNamePending { false };
-    std::array<int, 33> mNameReport {};
+    std::array<int, usb::lumoPresetNameLength + 1> mNameReport {};
     std::atomic<bool> mPresetValuesPending { false };
     bool mSecondChannelPending = false;
     int mPresetGeneration = 0;
-    std::array<int, 129> mPresetValues {};
-    std::array<int, 129> mSecondChannelValues {};
+    std::array<int, usb::presetSlots + 1> mPresetValues {};
+    std::array<int, usb::presetSlots + 1> mSecondChannelValues {};
     std::atomic<bool> mSerialPending { false };
     std::array<int, 8> mSerialReport {};
     std::atomic<bool> mCommandPending { false };

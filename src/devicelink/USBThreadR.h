@@ -4,6 +4,7 @@
 
 #include "controller/Guarded.h"
 #include "devicelink/USBProtocol.h"
+#include "model/LumoParameters.h"
 
 #include <array>
 #include <atomic>
@@ -42,7 +43,7 @@ public:
     // (after a preset name or a cabinet name).
     bool handleReport (const uint8_t* report, bool lumoFamily);
 
-    std::atomic<int> mNumParameters { 35 };
+    std::atomic<int> mNumParameters { usb::lumoValuesPerPreset };
     std::atomic<bool> mLinkEnabled { false };
     std::atomic<bool> mLinkBroken { false };
     std::atomic<bool> mStopRequested { false };
@@ -61,8 +62,8 @@ public:
     Guarded<juce::String> mCabinetName;                 // Lumo family
     Guarded<juce::String> mCabinetNameA, mCabinetNameB; // RX family
     // The last preset dump in report order, and both RX channels of it.
-    std::array<std::atomic<int>, 128> mReceivedValues {};
-    std::array<std::array<std::atomic<int>, 128>, 2> mReceivedPresetValues {};
+    std::array<std::atomic<int>, usb::presetSlots> mReceivedValues {};
+    std::array<std::array<std::atomic<int>, usb::presetSlots>, 2> mReceivedPresetValues {};
 
 private:
     void acknowledge();
@@ -87,7 +88,7 @@ struct LumoValueRange
 {
     int position, minimum, defaultValue, maximum;
 };
-extern const std::array<LumoValueRange, 35> gLumoValueRanges;
+extern const std::array<LumoValueRange, lumo::numPresetParameters> gLumoValueRanges;
 
 namespace devicetext
 {

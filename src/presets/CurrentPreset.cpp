@@ -1,6 +1,7 @@
 #include "presets/CurrentPreset.h"
 
 #include "controller/MainTraitement.h"
+#include "devicelink/USBProtocol.h"
 #include "presets/LumoPresetRecord.h"
 #include "presets/PresetDeviceLink.h"
 #include "presets/PresetImport.h"
@@ -9,12 +10,12 @@ CurrentPreset gCurrentPreset;
 
 namespace
 {
-constexpr int kMessageCabinetName = 15;
-constexpr int kCabinetNameBytes = 58;
+constexpr int kMessageCabinetName = MsgCabinetName;
+constexpr int kCabinetNameBytes = usb::nameFieldSize;
 
 void takeRecord (const LumoPresetRecord& record, const juce::String& name)
 {
-    gCurrentPreset.mIsArcade = record.getHeaderByte (12) != 0;
+    gCurrentPreset.mIsArcade = record.getHeaderByte (kLumoArcadeHeaderByte) != 0;
     gCurrentPreset.mName = name;
     gCurrentPreset.mCabinetName = record.getCabinetName();
     gCurrentPreset.mCabinetNameLength = kCabinetNameBytes;
@@ -69,7 +70,7 @@ bool loadLumoPresetFromXml (const juce::String& name, const juce::String& xmlTex
 
 void sendCurrentPresetToDevice (int slot)
 {
-    uint8_t message[64] = {};
+    uint8_t message[usb::reportSize] = {};
     message[0] = kMessageCabinetName;
     const auto& name = gCurrentPreset.mCabinetName;
     const int count = juce::jmin (gCurrentPreset.mCabinetNameLength, name.length(), kCabinetNameBytes);
@@ -77,7 +78,7 @@ void sendCurrentPresetToDevice (int slot)
         message[1 + i] = (uint8_t) name[i];
 
     auto& link = getPresetDeviceLink();
-    link.sendName (slot, gCurrentPreset.mName, 32);
+    link.sendName (slot, gCurrentPreset.mName, usb::lumoPresetNameLength);
     juce::Thread::sleep (10);
     link.queueMessage (1 + kCabinetNameBytes, message);
     juce::Thread::sleep (10);
@@ -113,8 +114,8 @@ bool saveLumoPresetFile (const juce::File& file, bool fromDevice)
     }
 
     LumoPresetRecord record;
-    record.init (values[34] != 0 ? 1 : 0);
-    for (int i = 0; i < 34; ++i)
+    record.init (values[lumo::ArcadeMode] != 0 ? 1 : 0);
+    for (int i = 0; i < lumo::ArcadeMode; ++i)
         record.setParameter (i, values[i]);
     record.setCabinetName (cabinetName);
     return record.writeFile (file);

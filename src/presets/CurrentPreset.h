@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/LumoParameters.h"
+
 #include <juce_core/juce_core.h>
 
 // The last Lumo-family preset loaded from a file or from a factory preset
@@ -10,7 +12,7 @@ struct CurrentPreset
     juce::String mName;
     juce::String mCabinetName;
     int mCabinetNameLength = 0; // cabinet-name bytes sent: 58 after a load
-    int mValues[35] {};
+    int mValues[lumo::numPresetParameters] {};
 };
 
 extern CurrentPreset gCurrentPreset;

@@ -5,14 +5,15 @@
 #include <climits>
 #include <cmath>
 
-const std::array<LumoPresetRange, kLumoPresetParameterCount> gLumoPresetRanges = {{
-    {0, 0, 0, 1},    {1, 4, 0, 7},    {2, 10, 0, 30},  {3, 64, 0, 127}, {4, 64, 0, 127}, {5, 1, 0, 1},
-    {6, 1, 0, 1},    {7, 0, 0, 4},    {8, 0, 0, 0},    {9, 0, 0, 0},    {10, 0, 0, 0},   {11, 0, 0, 0},
-    {12, 0, 0, 0},   {13, 5, 0, 7},   {14, 0, 0, 127}, {15, 0, 0, 127}, {16, 1, 0, 1},   {17, 0, 0, 1},
-    {18, 0, 0, 1},   {19, 20, 0, 40}, {20, 20, 0, 40}, {21, 20, 0, 40}, {22, 20, 0, 40}, {23, 20, 0, 40},
-    {24, 89, 0, 95}, {25, 0, 0, 1},   {26, 0, 0, 7},   {27, 63, 0, 127}, {28, 0, 0, 1},  {29, 10, 0, 30},
-    {30, 22, 0, 44}, {31, 22, 0, 44}, {32, 20, 0, 40}, {33, 89, 0, 95}, {34, 0, 0, 1},
-}};
+constexpr std::array<LumoPresetRange, kLumoPresetParameterCount> gLumoPresetRanges = [] {
+    std::array<LumoPresetRange, kLumoPresetParameterCount> ranges {};
+    for (int p = 0; p < kLumoPresetParameterCount; ++p)
+    {
+        const auto& f = lumo::parameterFacts[(size_t) p];
+        ranges[(size_t) p] = { f.number, f.presetDefault, f.presetMinimum, f.presetMaximum };
+    }
+    return ranges;
+}();
 
 int clampLumoPresetParameter (int index, int value)
 {
@@ -72,37 +73,37 @@ struct InstanceElement
 
 // Instance elements in file order with the parameter each carries.
 const InstanceElement kInstanceElements[] = {
-    {"BRP_AMP_BYPASS", 0, Carries::plain},
-    {"BRP_AMP_MODEL", 1, Carries::plain},
-    {"BRP_AMP_GAIN", 2, Carries::plain},
-    {"BRP_AMP_PRESENCE", 3, Carries::plain},
-    {"BRP_AMP_DEPTH", 4, Carries::plain},
-    {"BRP_AMP_CHARACTER", 5, Carries::plain},
+    {"BRP_AMP_BYPASS", lumo::PwAmpOnOff, Carries::plain},
+    {"BRP_AMP_MODEL", lumo::PwAmpModel, Carries::plain},
+    {"BRP_AMP_GAIN", lumo::PwAmpVolume, Carries::plain},
+    {"BRP_AMP_PRESENCE", lumo::PwAmpPresence, Carries::plain},
+    {"BRP_AMP_DEPTH", lumo::PwAmpDepth, Carries::plain},
+    {"BRP_AMP_CHARACTER", lumo::PwAmpCharacter, Carries::plain},
     {"BRP_NOM_MESURE", -1, Carries::cabinetName},
-    {"BRP_MODESIMU", 7, Carries::plain},
-    {"BRP_SIMU_BYPASS", 6, Carries::plain},
-    {"BRP_MIC", 13, Carries::microphone},
-    {"BRP_DISTANCE", 14, Carries::plain},
-    {"BRP_CENTER", 15, Carries::plain},
-    {"BRP_FRONTBACK", 16, Carries::frontBack},
-    {"BRP_EQ_BYPASS", 17, Carries::plain},
-    {"BRP_EQ_MODE", 18, Carries::plain},
-    {"BRP_EQ_F0", 19, Carries::plain},
-    {"BRP_EQ_F1", 20, Carries::plain},
-    {"BRP_EQ_F2", 21, Carries::plain},
-    {"BRP_EQ_F3", 22, Carries::plain},
-    {"BRP_EQ_F4", 23, Carries::plain},
-    {"BRP_REVERB_ON_OFF", 25, Carries::plain},
-    {"BRP_REVERB_ROOM", 26, Carries::plain},
-    {"BRP_REVERB_DRY_WET", 27, Carries::plain},
-    {"BRP_ARCADE_GUITARBASS", 28, Carries::plain},
-    {"BRP_ARCADE_POWERAMP", 29, Carries::plain},
-    {"BRP_ARCADE_DISTANCE", 30, Carries::plain},
-    {"BRP_ARCADE_TONE", 31, Carries::plain},
-    {"BRP_ARCADE_CONTOUR", 32, Carries::plain},
-    {"BRP_ARCADE_LEVEL", 33, Carries::plain},
-    {"BRP_LEVEL_OUT_L", 24, Carries::levelIndex},
-    {"BRP_LEVEL_OUT_L_DB", 24, Carries::levelDb},
+    {"BRP_MODESIMU", lumo::SimuMode, Carries::plain},
+    {"BRP_SIMU_BYPASS", lumo::SimuOnOff, Carries::plain},
+    {"BRP_MIC", lumo::Microphone, Carries::microphone},
+    {"BRP_DISTANCE", lumo::Distance, Carries::plain},
+    {"BRP_CENTER", lumo::Center, Carries::plain},
+    {"BRP_FRONTBACK", lumo::FrontBack, Carries::frontBack},
+    {"BRP_EQ_BYPASS", lumo::EQOnOff, Carries::plain},
+    {"BRP_EQ_MODE", lumo::EQMode, Carries::plain},
+    {"BRP_EQ_F0", lumo::EQGain1, Carries::plain},
+    {"BRP_EQ_F1", lumo::EQGain2, Carries::plain},
+    {"BRP_EQ_F2", lumo::EQGain3, Carries::plain},
+    {"BRP_EQ_F3", lumo::EQGain4, Carries::plain},
+    {"BRP_EQ_F4", lumo::EQGain5, Carries::plain},
+    {"BRP_REVERB_ON_OFF", lumo::ReverbOnOff, Carries::plain},
+    {"BRP_REVERB_ROOM", lumo::ReverbRoom, Carries::plain},
+    {"BRP_REVERB_DRY_WET", lumo::ReverbDryWet, Carries::plain},
+    {"BRP_ARCADE_GUITARBASS", lumo::ArcadeGuitarBass, Carries::plain},
+    {"BRP_ARCADE_POWERAMP", lumo::ArcadePowerAmp, Carries::plain},
+    {"BRP_ARCADE_DISTANCE", lumo::ArcadeDistance, Carries::plain},
+    {"BRP_ARCADE_TONE", lumo::ArcadeTone, Carries::plain},
+    {"BRP_ARCADE_CONTOUR", lumo::ArcadeContour, Carries::plain},
+    {"BRP_ARCADE_LEVEL", lumo::ArcadeLevel, Carries::plain},
+    {"BRP_LEVEL_OUT_L", lumo::OutVolume, Carries::levelIndex},
+    {"BRP_LEVEL_OUT_L_DB", lumo::OutVolume, Carries::levelDb},
 };
 
 // A decibel text to the device level: nearest integer (ties to even) + 95.
@@ -155,9 +156,10 @@ int LumoPresetRecord::getHeaderByte (int position) const
 
 int LumoPresetRecord::getParameter (int index) const
 {
-    if (index == 34)
-        return clampLumoPresetParameter (34, mArcadeFlag);
-    if (index < 0 || index > 34)
+    // Arcade Mode is carried by the header's arcade flag.
+    if (index == lumo::ArcadeMode)
+        return clampLumoPresetParameter (lumo::ArcadeMode, mArcadeFlag);
+    if (index < 0 || index > lumo::ArcadeMode)
         return 0;
     return clampLumoPresetParameter (index, mParameters[index]);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/LumoParameters.h"
 #include "presets/PresetContext.h"
 
 #include <juce_core/juce_core.h>
@@ -17,7 +18,9 @@ struct LumoPresetRange
     int maximum;
 };
 
-constexpr int kLumoPresetParameterCount = 35;
+constexpr int kLumoPresetParameterCount = lumo::numPresetParameters;
+// Header byte of a record that says it is an arcade preset.
+constexpr int kLumoArcadeHeaderByte = 12;
 extern const std::array<LumoPresetRange, kLumoPresetParameterCount> gLumoPresetRanges;
 
 // Parameter limited to its row of gLumoPresetRanges; 0 for an unknown index.

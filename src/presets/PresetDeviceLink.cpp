@@ -4,6 +4,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "presets/RXPresetFile.h"
 
 #include <atomic>
 
@@ -42,25 +43,25 @@ public:
     }
     void getLumoPresetDump (int* values, juce::String& cabinetName) override
     {
-        std::fill (values, values + 35, 0);
+        std::fill (values, values + lumo::numPresetParameters, 0);
         cabinetName.clear();
         if (auto* receiver = linkthreads::currentReceiveThread())
         {
-            for (int i = 0; i < 35; ++i)
+            for (int i = 0; i < lumo::numPresetParameters; ++i)
                 values[i] = receiver->mReceivedValues[(size_t) i].load();
             cabinetName = receiver->mCabinetName.get();
         }
     }
     void getDualPresetDump (int* block, juce::String* cabinetNames) override
     {
-        std::fill (block, block + 256, 0);
+        std::fill (block, block + rx::numChannels * kRXPresetBlockStride, 0);
         cabinetNames[0].clear();
         cabinetNames[1].clear();
         if (auto* receiver = linkthreads::currentReceiveThread())
         {
-            for (size_t c = 0; c < 2; ++c)
-                for (size_t n = 0; n < 128; ++n)
-                    block[c * 128 + n] = receiver->mReceivedPresetValues[c][n].load();
+            for (size_t c = 0; c < rx::numChannels; ++c)
+                for (size_t n = 0; n < kRXPresetBlockStride; ++n)
+                    block[c * kRXPresetBlockStride + n] = receiver->mReceivedPresetValues[c][n].load();
             cabinetNames[0] = receiver->mCabinetNameA.get();
             cabinetNames[1] = receiver->mCabinetNameB.get();
         }

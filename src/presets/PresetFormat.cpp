@@ -4,6 +4,8 @@
 
 #include "controller/DebugLog.h"
 #include "controller/SafeFile.h"
+#include "model/DeviceTypes.h"
+#include "model/MemoryTables.h"
 
 #include <climits>
 #include <cstring>
@@ -28,11 +30,12 @@ int presetProductCode (int deviceType)
 {
     switch (deviceType)
     {
-        case 1: return 1;
-        case 2: return 2;
-        case 3: return 4;
-        case 4: return 5;
-        case 6: return 7;
+        // The product codes of the preset files, by device type.
+        case DeviceTypeRX310: return 1;
+        case DeviceTypePX606: return 2;
+        case DeviceTypeLumo: return 4;
+        case DeviceTypeKVD: return 5;
+        case DeviceTypeZendra: return 7;
         default: return 255;
     }
 }
@@ -147,7 +150,7 @@ bool writePresetDocument (const juce::XmlElement& root, const juce::File& target
 juce::String nameFromSlotField (const uint8_t* field)
 {
     juce::String name;
-    for (int i = 0; i < 58 && field[i] != 0; ++i)
+    for (int i = 0; i < MemoryTables::nameSize && field[i] != 0; ++i)
         name += juce::String::charToString ((juce::juce_wchar) field[i]);
     return name;
 }

@@ -29,7 +29,7 @@ const int kRackTargets[37] = {
 const int kImportOffsets[25] = {10, 11, 12, 13, 14, 15, 302, 272, -1, -1, -1, -1, -1,
                                 273, 274, 275, 276, 282, 283, 284, 285, 286, 287, 288, 300};
 
-constexpr int kOutputLevel = 24;
+constexpr int kOutputLevel = lumo::OutVolume;
 
 // Little-endian reading where bytes past the end read as 0.
 uint8_t readByte (juce::InputStream& in)
@@ -277,18 +277,19 @@ void PresetImport::extractParameters()
 {
     const int shift = (int8_t) imageByte (0, 1) > 3 ? 2 : 0;
 
-    for (int i = 0; i < 35; ++i)
+    // Older files end before the reverb: from there on every parameter takes its default.
+    for (int i = 0; i < lumo::numPresetParameters; ++i)
     {
         const int defaultValue = gLumoPresetRanges[(size_t) i].defaultValue;
-        if (i >= 25 || kImportOffsets[i] < 0)
+        if (i >= lumo::ReverbOnOff || kImportOffsets[i] < 0)
         {
-            mParameters[i] = i >= 25 ? defaultValue : 0;
+            mParameters[i] = i >= lumo::ReverbOnOff ? defaultValue : 0;
             continue;
         }
 
         const int b = (int8_t) imageByte (0, kImportOffsets[i] + shift);
         if (i == kOutputLevel)
-            mParameters[i] = juce::jlimit (0, 95, b); // a stored level keeps its value within 0..95
+            mParameters[i] = juce::jlimit (0, lumo::factsOf (lumo::OutVolume)->presetMaximum, b); // a stored level keeps its value within 0..95
         else
             mParameters[i] = b >= 0 ? b : defaultValue;
     }
@@ -310,7 +311,7 @@ juce::String PresetImport::getCabinetName() const
 
 int PresetImport::getParameter (int index) const
 {
-    if (index < 0 || index >= 35)
+    if (index < 0 || index >= lumo::numPresetParameters)
         return 0;
     return clampLumoPresetParameter (index, mParameters[index]);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/LumoParameters.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -45,5 +47,5 @@ private:
     void readBytesInto (juce::InputStream& in, int image, int from, int count);
 
     std::vector<uint8_t> mImages;
-    int mParameters[35] {};
+    int mParameters[lumo::numPresetParameters] {};
 };

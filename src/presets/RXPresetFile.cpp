@@ -1,6 +1,8 @@
 #include "presets/RXPresetFile.h"
 
 #include "controller/BrevionTables.h"
+#include "model/MemoryTables.h"
+#include "model/RXParameters.h"
 #include "presets/PresetFormat.h"
 
 #include <climits>
@@ -13,8 +15,7 @@ const uint8_t gEqModeFileCodes[4] = {0, 0, 1, 2};
 
 namespace
 {
-constexpr int kZendra = 6;
-constexpr int kInputVolume = 35;
+constexpr int kZendra = DeviceTypeZendra;
 
 enum class Written
 {
@@ -41,46 +42,46 @@ struct InstanceElement
 
 // Instance elements in file order.
 const InstanceElement kInstanceElements[] = {
-    {"BRP_AMP_BYPASS", 1, Written::value},
-    {"BRP_AMP_MODEL", 2, Written::value},
-    {"BRP_AMP_GAIN", 3, Written::value},
-    {"BRP_AMP_PRESENCE", 4, Written::value},
-    {"BRP_AMP_DEPTH", 5, Written::value},
-    {"BRP_AMP_CHARACTER", 6, Written::value},
+    {"BRP_AMP_BYPASS", rx::PwAmpOnOff, Written::value},
+    {"BRP_AMP_MODEL", rx::PwAmpModel, Written::value},
+    {"BRP_AMP_GAIN", rx::PwAmpVolume, Written::value},
+    {"BRP_AMP_PRESENCE", rx::PwAmpPresence, Written::value},
+    {"BRP_AMP_DEPTH", rx::PwAmpDepth, Written::value},
+    {"BRP_AMP_CHARACTER", rx::PwAmpCharacter, Written::value},
     {"BRP_NOM_MESURE", -1, Written::cabinetName},
-    {"BRP_MODESIMU", 7, Written::simuMode},
-    {"BRP_MIC", 10, Written::microphone},
-    {"BRP_DISTANCE", 11, Written::value},
-    {"BRP_CENTER", 12, Written::value},
-    {"BRP_FRONTBACK", 13, Written::frontBack},
-    {"BRP_VARIPHI", 14, Written::value},
-    {"BRP_OVERLOAD", 15, Written::value},
-    {"BRP_DRYWET", 16, Written::value},
-    {"BRP_LOWCUT_BYPASS", 18, Written::value},
-    {"BRP_LOWCUT_FREQ", 19, Written::value},
-    {"BRP_EQ_BYPASS", 20, Written::eqBypass},
-    {"BRP_EQ_MODE", 20, Written::eqMode},
-    {"BRP_EQ_F0", 21, Written::value},
-    {"BRP_EQ_F1", 22, Written::value},
-    {"BRP_EQ_F2", 23, Written::value},
-    {"BRP_EQ_F3", 24, Written::value},
-    {"BRP_EQ_F4", 25, Written::value},
-    {"BRP_EXCITER_BYPASS", 26, Written::value},
-    {"BRP_EXCITER_GAIN", 27, Written::value},
-    {"BRP_EXCITER_FREQ", 28, Written::value},
-    {"BRP_COMP_BYPASS", 29, Written::value},
-    {"BRP_COMP_THRESHOLD", 30, Written::value},
-    {"BRP_COMP_RATIO", 31, Written::value},
-    {"BRP_COMP_ATTACK", 32, Written::value},
-    {"BRP_COMP_RELEASE", 33, Written::value},
-    {"BRP_COMP_MAKEUP", 34, Written::value},
-    {"BRP_BOOST_IN", 35, Written::boostIn},
-    {"BRP_GAIN_VOL", 35, Written::gainVolume},
-    {"BRP_LEVEL_OUT_L", 36, Written::value},
-    {"BRP_LEVEL_OUT_R_BAL", 37, Written::value},
-    {"BRP_SIMU_BYPASS", 0, Written::value},
-    {"BRP_FX_BYPASS", 17, Written::value},
-    {"BRP_MUTE_CHANNEL", 38, Written::value},
+    {"BRP_MODESIMU", rx::SimuMode, Written::simuMode},
+    {"BRP_MIC", rx::Microphone, Written::microphone},
+    {"BRP_DISTANCE", rx::Distance, Written::value},
+    {"BRP_CENTER", rx::Center, Written::value},
+    {"BRP_FRONTBACK", rx::FrontBack, Written::frontBack},
+    {"BRP_VARIPHI", rx::Variphi, Written::value},
+    {"BRP_OVERLOAD", rx::Overload, Written::value},
+    {"BRP_DRYWET", rx::DryWet, Written::value},
+    {"BRP_LOWCUT_BYPASS", rx::LowCutOnOff, Written::value},
+    {"BRP_LOWCUT_FREQ", rx::LowCutFreq, Written::value},
+    {"BRP_EQ_BYPASS", rx::EQMode, Written::eqBypass},
+    {"BRP_EQ_MODE", rx::EQMode, Written::eqMode},
+    {"BRP_EQ_F0", rx::EQGain1, Written::value},
+    {"BRP_EQ_F1", rx::EQGain2, Written::value},
+    {"BRP_EQ_F2", rx::EQGain3, Written::value},
+    {"BRP_EQ_F3", rx::EQGain4, Written::value},
+    {"BRP_EQ_F4", rx::EQGain5, Written::value},
+    {"BRP_EXCITER_BYPASS", rx::ExcOnOff, Written::value},
+    {"BRP_EXCITER_GAIN", rx::ExcGain, Written::value},
+    {"BRP_EXCITER_FREQ", rx::ExcFreq, Written::value},
+    {"BRP_COMP_BYPASS", rx::CompOnOff, Written::value},
+    {"BRP_COMP_THRESHOLD", rx::CompThreshold, Written::value},
+    {"BRP_COMP_RATIO", rx::CompRatio, Written::value},
+    {"BRP_COMP_ATTACK", rx::CompAttack, Written::value},
+    {"BRP_COMP_RELEASE", rx::CompRelease, Written::value},
+    {"BRP_COMP_MAKEUP", rx::CompMakeUp, Written::value},
+    {"BRP_BOOST_IN", rx::InputVol, Written::boostIn},
+    {"BRP_GAIN_VOL", rx::InputVol, Written::gainVolume},
+    {"BRP_LEVEL_OUT_L", rx::OutputVol, Written::value},
+    {"BRP_LEVEL_OUT_R_BAL", rx::Pan, Written::value},
+    {"BRP_SIMU_BYPASS", rx::SimuOnOff, Written::value},
+    {"BRP_FX_BYPASS", rx::FXOnOff, Written::value},
+    {"BRP_MUTE_CHANNEL", rx::Mute, Written::value},
     {"BRP_IMPULSE_PATH", -1, Written::emptyText},
     {"BRP_SOLO", 0, Written::constant},
     {"BRP_LINK", 0, Written::constant},
@@ -96,16 +97,16 @@ struct ReadStep
 
 // Reading order of one instance.
 const ReadStep kReadSteps[] = {
-    {0, "BRP_SIMU_BYPASS"},     {1, "BRP_AMP_BYPASS"},      {2, "BRP_AMP_MODEL"},      {3, "BRP_AMP_GAIN"},
-    {4, "BRP_AMP_PRESENCE"},    {5, "BRP_AMP_DEPTH"},       {6, "BRP_AMP_CHARACTER"},  {-1, "BRP_NOM_MESURE"},
-    {7, "BRP_MODESIMU"},        {10, "BRP_MIC"},            {11, "BRP_DISTANCE"},      {12, "BRP_CENTER"},
-    {13, "BRP_FRONTBACK"},      {14, "BRP_VARIPHI"},        {15, "BRP_OVERLOAD"},      {16, "BRP_DRYWET"},
-    {18, "BRP_LOWCUT_BYPASS"},  {19, "BRP_LOWCUT_FREQ"},    {20, "BRP_EQ_BYPASS"},     {21, "BRP_EQ_F0"},
-    {22, "BRP_EQ_F1"},          {23, "BRP_EQ_F2"},          {24, "BRP_EQ_F3"},         {25, "BRP_EQ_F4"},
-    {26, "BRP_EXCITER_BYPASS"}, {27, "BRP_EXCITER_GAIN"},   {28, "BRP_EXCITER_FREQ"},  {29, "BRP_COMP_BYPASS"},
-    {30, "BRP_COMP_THRESHOLD"}, {31, "BRP_COMP_RATIO"},     {32, "BRP_COMP_ATTACK"},   {33, "BRP_COMP_RELEASE"},
-    {34, "BRP_COMP_MAKEUP"},    {35, "BRP_GAIN_VOL"},       {36, "BRP_LEVEL_OUT_L"},   {37, "BRP_LEVEL_OUT_R_BAL"},
-    {17, "BRP_FX_BYPASS"},      {38, "BRP_MUTE_CHANNEL"},
+    {rx::SimuOnOff, "BRP_SIMU_BYPASS"},     {rx::PwAmpOnOff, "BRP_AMP_BYPASS"},      {rx::PwAmpModel, "BRP_AMP_MODEL"},      {rx::PwAmpVolume, "BRP_AMP_GAIN"},
+    {rx::PwAmpPresence, "BRP_AMP_PRESENCE"},    {rx::PwAmpDepth, "BRP_AMP_DEPTH"},       {rx::PwAmpCharacter, "BRP_AMP_CHARACTER"},  {-1, "BRP_NOM_MESURE"},
+    {rx::SimuMode, "BRP_MODESIMU"},        {rx::Microphone, "BRP_MIC"},            {rx::Distance, "BRP_DISTANCE"},      {rx::Center, "BRP_CENTER"},
+    {rx::FrontBack, "BRP_FRONTBACK"},      {rx::Variphi, "BRP_VARIPHI"},        {rx::Overload, "BRP_OVERLOAD"},      {rx::DryWet, "BRP_DRYWET"},
+    {rx::LowCutOnOff, "BRP_LOWCUT_BYPASS"},  {rx::LowCutFreq, "BRP_LOWCUT_FREQ"},    {rx::EQMode, "BRP_EQ_BYPASS"},     {rx::EQGain1, "BRP_EQ_F0"},
+    {rx::EQGain2, "BRP_EQ_F1"},          {rx::EQGain3, "BRP_EQ_F2"},          {rx::EQGain4, "BRP_EQ_F3"},         {rx::EQGain5, "BRP_EQ_F4"},
+    {rx::ExcOnOff, "BRP_EXCITER_BYPASS"}, {rx::ExcGain, "BRP_EXCITER_GAIN"},   {rx::ExcFreq, "BRP_EXCITER_FREQ"},  {rx::CompOnOff, "BRP_COMP_BYPASS"},
+    {rx::CompThreshold, "BRP_COMP_THRESHOLD"}, {rx::CompRatio, "BRP_COMP_RATIO"},     {rx::CompAttack, "BRP_COMP_ATTACK"},   {rx::CompRelease, "BRP_COMP_RELEASE"},
+    {rx::CompMakeUp, "BRP_COMP_MAKEUP"},    {rx::InputVol, "BRP_GAIN_VOL"},       {rx::OutputVol, "BRP_LEVEL_OUT_L"},   {rx::Pan, "BRP_LEVEL_OUT_R_BAL"},
+    {rx::FXOnOff, "BRP_FX_BYPASS"},      {rx::Mute, "BRP_MUTE_CHANNEL"},
 };
 
 int limitedDifference (int value, int subtract, int low, int high)
@@ -143,9 +144,9 @@ int getRXParameterDefault (int parameter, int deviceType)
 {
     // A file without a microphone loads microphone 1, as presets have always
     // been loaded; every other parameter takes the descriptor's raw default.
-    constexpr int kMicrophone = 10;
-    if (parameter == kMicrophone)
-        return 1;
+    constexpr int firstMicrophone = 1;
+    if (parameter == rx::Microphone)
+        return firstMicrophone;
     return getRXRawDefault (parameter, deviceType);
 }
 
@@ -179,7 +180,7 @@ int readRXPresetParameter (const juce::XmlElement& instance, int* channelValues,
     int& target = channelValues[parameter];
     switch (parameter)
     {
-        case 7:
+        case rx::SimuMode:
             if (v == 0)
                 target = 1;
             else if (v >= 1 && v <= 4)
@@ -190,18 +191,18 @@ int readRXPresetParameter (const juce::XmlElement& instance, int* channelValues,
                 target = 0;
             break;
 
-        case 10:
+        case rx::Microphone:
             if (header.version >= 7)
                 target = v;
             else
-                target = tableCode (gMicrophoneFromFileCodes, 8, v, getRXParameterDefault (10, deviceType));
+                target = tableCode (gMicrophoneFromFileCodes, 8, v, getRXParameterDefault (rx::Microphone, deviceType));
             break;
 
-        case 13:
+        case rx::FrontBack:
             target = frontBackStoredUnchanged (header) ? v : (v == 0 ? 1 : 0);
             break;
 
-        case 20:
+        case rx::EQMode:
             if (v == 0)
             {
                 target = 0;
@@ -217,7 +218,7 @@ int readRXPresetParameter (const juce::XmlElement& instance, int* channelValues,
             }
             break;
 
-        case kInputVolume:
+        case rx::InputVol:
             if (deviceType != kZendra)
                 target = v;
             else if (auto* boost = findChildIgnoringCase (instance, "BRP_BOOST_IN"))
@@ -226,7 +227,7 @@ int readRXPresetParameter (const juce::XmlElement& instance, int* channelValues,
                 target = limitedDifference (v, 95, 0, 20);
             break;
 
-        case 36:
+        case rx::OutputVol:
             target = header.version < 5 ? v : outputLevelFromIndex (v);
             break;
 
@@ -290,7 +291,7 @@ std::unique_ptr<juce::XmlElement> buildRXPresetDocument (const int* block, const
     const bool zendra = context.deviceType == kZendra;
 
     auto root = std::make_unique<juce::XmlElement> ("BRP");
-    if (context.deviceType == 1 || zendra)
+    if (context.deviceType == DeviceTypeRX310 || zendra)
         addValueElement (*root, "BRP_PRODUCT", presetProductCode (context.deviceType));
     addValueElement (*root, "BRP_VERSION", 4);
     addValueElement (*root, "BRP_NB_INST", 2);
@@ -325,7 +326,7 @@ std::unique_ptr<juce::XmlElement> buildRXPresetDocument (const int* block, const
                     // A microphone outside the table is written as the default one.
                     addValueElement (*instance, e.name,
                                      tableCode (gMicrophoneFileCodes, 8, value,
-                                                gMicrophoneFileCodes[getRXParameterDefault (10, context.deviceType)]));
+                                                gMicrophoneFileCodes[getRXParameterDefault (rx::Microphone, context.deviceType)]));
                     break;
                 case Written::frontBack:
                     addValueElement (*instance, e.name, value == 0 ? 1 : 0);
@@ -364,20 +365,17 @@ std::unique_ptr<juce::XmlElement> buildRXPresetDocument (const int* block, const
 juce::String dualPresetCabinetName (const int* channelValues, const uint8_t* cabinetSlots,
                                     const uint8_t* userImpulseSlots)
 {
-    constexpr int kCabinetSlots = 50, kCabinetSlotSize = 217;
-    constexpr int kUserImpulseSlots = 128, kUserImpulseSlotSize = 96;
-    constexpr int kNameOffset = 3;
-
-    if (channelValues[7] == 2)
+    using namespace MemoryTables;
+    if (channelValues[rx::SimuMode] == rx::SimulationUserImpulse)
     {
-        const int slot = channelValues[9];
-        if (userImpulseSlots == nullptr || slot < 0 || slot >= kUserImpulseSlots)
+        const int slot = channelValues[rx::Wave];
+        if (userImpulseSlots == nullptr || slot < 0 || slot >= userImpulseSlotsPerBank)
             return {};
-        return nameFromSlotField (userImpulseSlots + slot * kUserImpulseSlotSize + kNameOffset);
+        return nameFromSlotField (userImpulseSlots + slot * userImpulseRecordSize + nameOffset);
     }
 
-    const int slot = channelValues[8];
-    if (cabinetSlots == nullptr || slot < 0 || slot >= kCabinetSlots)
+    const int slot = channelValues[rx::Cabinet];
+    if (cabinetSlots == nullptr || slot < 0 || slot >= rxCabinetSlots)
         return {};
-    return nameFromSlotField (cabinetSlots + slot * kCabinetSlotSize + kNameOffset);
+    return nameFromSlotField (cabinetSlots + slot * cabinetRecordSize + nameOffset);
 }

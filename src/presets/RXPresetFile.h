@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/RXParameters.h"
 #include "presets/PresetContext.h"
 
 #include <juce_core/juce_core.h>
@@ -10,7 +11,7 @@
 // ".brp" files of the dual-channel models (RX-310 and Zendra): two instances,
 // channel A (ID 0) and channel B (ID 1), of 39 per-channel parameters.
 
-constexpr int kRXChannelParameterCount = 39;
+constexpr int kRXChannelParameterCount = rx::numChannelParameters;
 // A writer input block: channel c's parameter n at c * 128 + n.
 constexpr int kRXPresetBlockStride = 128;
 

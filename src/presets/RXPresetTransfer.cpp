@@ -1,22 +1,25 @@
 #include "presets/RXPresetTransfer.h"
 
 #include "controller/MainTraitement.h"
+#include "devicelink/USBProtocol.h"
 #include "presets/PresetDeviceLink.h"
 #include "presets/PresetFormat.h"
 #include "presets/RXPresetFile.h"
 
 namespace
 {
-constexpr int kMessageCabinetName = 15;
-constexpr int kCabinetNameBytes = 58;
-constexpr int kCabinetMessageLength = 3 + kCabinetNameBytes;
+constexpr int kMessageCabinetName = MsgCabinetName;
+constexpr int kCabinetNameBytes = usb::nameFieldSize;
+// {id, slot, channel, name}
+constexpr int kCabinetNameAt = 3;
+constexpr int kCabinetMessageLength = kCabinetNameAt + kCabinetNameBytes;
 // Long enough for a send thread that drains its mailbox every millisecond.
 constexpr int kMailboxWaitMs = 1000;
 
 void fillCabinetName (uint8_t* message, const juce::String& name)
 {
     for (int i = 0; i < kCabinetNameBytes; ++i)
-        message[3 + i] = i < name.length() ? (uint8_t) name[i] : 0;
+        message[kCabinetNameAt + i] = i < name.length() ? (uint8_t) name[i] : 0;
 }
 } // namespace
 
@@ -25,8 +28,9 @@ juce::String getDualPresetCabinetName (const int* channelValues)
     auto* controller = MainTraitement::getInstance();
     if (controller == nullptr)
         return {};
-    return dualPresetCabinetName (channelValues, controller->mRXCabinetSlots.data(),
-                                  controller->mUserImpulseSlots.data());
+    const auto cabinets = controller->mRXCabinetSlots.snapshot();
+    const auto impulses = controller->mUserImpulseSlots.snapshot();
+    return dualPresetCabinetName (channelValues, cabinets->data(), impulses->data());
 }
 
 bool readRXPresetFile (const juce::File& file, int slot)
@@ -51,14 +55,14 @@ bool readRXPresetFile (const juce::File& file, int slot)
     if (! readRXPresetDocument (*root, image, currentPresetContext().deviceType))
         return false;
 
-    uint8_t message[64] = {};
+    uint8_t message[usb::reportSize] = {};
     message[0] = kMessageCabinetName;
     message[1] = (uint8_t) slot;
     message[2] = 0;
     fillCabinetName (message, image.cabinetNames[0]);
 
     auto& link = getPresetDeviceLink();
-    link.sendName (slot, file.getFileNameWithoutExtension(), 13);
+    link.sendName (slot, file.getFileNameWithoutExtension(), usb::rxPresetNameLength);
     link.queueMessage (kCabinetMessageLength, message);
     message[2] = 1;
     fillCabinetName (message, image.cabinetNames[1]);

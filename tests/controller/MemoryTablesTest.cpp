@@ -6,6 +6,8 @@
 #include "support/ImpulseFixtures.h"
 #include "support/TestEnvironment.h"
 
+#include <thread>
+
 using namespace rx310test;
 using namespace MemoryTables;
 
@@ -29,19 +31,18 @@ protected:
     {
         auto& c = controller();
         const bool rx = isRXFamily (c.mDeviceType);
-        auto* table = rx ? c.mRXCabinetSlots.data() : c.mLumoCabinetSlots.data();
-        return table + ((rx ? rxCabinetSlots : lumoCabinetSlots) + slot) * cabinetRecordSize;
+        return rx ? c.mRXCabinetSlots.unlockedIncomingRecord (slot) : c.mLumoCabinetSlots.unlockedIncomingRecord (slot);
     }
     const juce::uint8* shownCabinet (int slot)
     {
         auto& c = controller();
         const bool rx = isRXFamily (c.mDeviceType);
-        return (rx ? c.mRXCabinetSlots.data() : c.mLumoCabinetSlots.data()) + slot * cabinetRecordSize;
+        // The table keeps the snapshot alive until its next take-over.
+        return rx ? c.mRXCabinetSlots.snapshot()->record (slot) : c.mLumoCabinetSlots.snapshot()->record (slot);
     }
     juce::uint8* incomingImpulse (int bank, int slot)
     {
-        return controller().mUserImpulseSlots.data() + (userImpulseBanks + bank) * userImpulseBankBytes
-               + slot * userImpulseRecordSize;
+        return controller().mUserImpulseSlots.unlockedIncomingRecord (bank * userImpulseSlotsPerBank + slot);
     }
 
     // Cabinet slots as the device reports them: a name each, "" for an empty slot.
@@ -100,22 +101,26 @@ TEST_F (MemoryTableTest, RXTakesRecordsOverWholeAndOutOfRangeTablesChangeNothing
     std::fill (r + 3, r + 61, (juce::uint8) 'Z'); // a 58-character name
     r[95] = 0x42;
     c.applyReceivedFat (1, false);
-    const auto* shown = c.mUserImpulseSlots.data() + 49 * userImpulseRecordSize;
+    const auto impulses = c.mUserImpulseSlots.snapshot();
+    const auto* shown = impulses->record (49);
     EXPECT_TRUE (std::equal (shown + 3, shown + 61, std::vector<juce::uint8> (58, 'Z').begin()));
     EXPECT_EQ (shown[95], 0x42);
     EXPECT_EQ (r[0], 0);
 
-    const auto before = c.mRXCabinetSlots;
-    const auto impulsesBefore = c.mUserImpulseSlots;
+    const auto before = c.mRXCabinetSlots.incomingCopy();
+    const auto shownBefore = c.mRXCabinetSlots.snapshot();
+    const auto impulsesBefore = *c.mUserImpulseSlots.snapshot();
     incomingCabinet (0)[0] = 1;
-    const auto withIncoming = c.mRXCabinetSlots;
+    const auto withIncoming = c.mRXCabinetSlots.incomingCopy();
     for (int table : { 5, 6, 7, 200, -1 })
         c.applyReceivedFat (table, false);
-    EXPECT_EQ (c.mRXCabinetSlots, withIncoming);
-    EXPECT_EQ (c.mUserImpulseSlots, impulsesBefore);
+    EXPECT_EQ (c.mRXCabinetSlots.incomingCopy(), withIncoming);
+    EXPECT_EQ (*c.mRXCabinetSlots.snapshot(), *shownBefore);
+    EXPECT_EQ (*c.mUserImpulseSlots.snapshot(), impulsesBefore);
     c.mDeviceType = DeviceTypePX606;
     c.applyReceivedFats();
-    EXPECT_EQ (c.mRXCabinetSlots, withIncoming);
+    EXPECT_EQ (c.mRXCabinetSlots.incomingCopy(), withIncoming);
+    EXPECT_EQ (*c.mRXCabinetSlots.snapshot(), *shownBefore);
     EXPECT_NE (before, withIncoming);
 }
 
@@ -232,3 +237,36 @@ TEST_F (MemoryTableTest, ComputerCabinetsComeFromTheCabinetList)
     EXPECT_EQ (MainTraitement::getQrlFile ("Alpha"), gCabinetsFolder.getChildFile ("Alpha.qrl"));
     gCxrListThread.clearCabinetList();
 }
+
+namespace
+{
+// Run under ThreadSanitizer: the message thread compares the cabinet table
+// while the receive side fills and takes it over.
+TEST_F (MemoryTableTest, FactoryCheckReadsWhileTheReceiveSideTakesTablesOver)
+{
+    auto& c = controller();
+    c.mDeviceType = DeviceTypeLumo;
+    c.mFactoryCabinetLists[DeviceTypeLumo] = juce::StringArray ({ "A", "B" });
+    std::atomic<bool> done { false };
+    std::thread receiver ([&c, &done] {
+        for (int round = 0; round < 100; ++round)
+        {
+            for (int s = 0; s < 2; ++s)
+                c.mLumoCabinetSlots.editIncoming (s, [s] (juce::uint8* r) {
+                    r[stateByte] = stateUsed;
+                    r[nameOffset] = (juce::uint8) ('A' + s);
+                });
+            c.applyReceivedFat (cabinetTable, false);
+        }
+        done = true;
+    });
+    std::vector<int> seen;
+    while (! done.load())
+        seen.push_back (c.checkFactoryCabinets());
+    receiver.join();
+    for (int result : seen)
+        EXPECT_TRUE (result == 0 || result == 5) << result; // empty before the first take-over, then whole
+    EXPECT_EQ (c.checkFactoryCabinets(), 5);
+    EXPECT_EQ (c.mFatCxrLumoSize.load(), 2);
+}
+} // namespace

@@ -124,7 +124,7 @@ TEST_F (ParameterMirror, ResetForgetsTheDeviceButKeepsStoredPresets)
     EXPECT_TRUE (c.mCabinetCheckPending);
     EXPECT_EQ (c.mFirmwareVersionMajor, 255);
     // Receive buffers of the cabinet tables read as "nothing sent" (layout code 8).
-    EXPECT_EQ (c.mRXCabinetSlots[MemoryTables::cabinetRecordSize * MemoryTables::rxCabinetSlots + 61], 8);
-    EXPECT_EQ (c.mUserImpulseSlots[0], 0xFF);
+    EXPECT_EQ (c.mRXCabinetSlots.incomingCopy().record (0)[61], 8);
+    EXPECT_EQ (c.mUserImpulseSlots.entry (0)->state(), 0xFF);
 }
 } // namespace

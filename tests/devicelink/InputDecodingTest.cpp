@@ -371,7 +371,7 @@ TEST_F (InputDecoding, MemoryChunksFillTheReceiveBufferRecordByRecord)
     using namespace MemoryTables;
     useFamily (1);
     auto& c = controller();
-    auto* cabinets = c.mRXCabinetSlots.data() + rxCabinetSlots * cabinetRecordSize;
+    auto* cabinets = c.mRXCabinetSlots.unlockedIncomingRecord (0);
     auto chunk = [] (int kind, int record, int number, int fill) {
         auto r = report ({ 6, kind, record, number });
         for (int i = 4; i < 64; ++i)
@@ -396,7 +396,7 @@ TEST_F (InputDecoding, MemoryChunksFillTheReceiveBufferRecordByRecord)
     EXPECT_EQ (record[65], 0x44);
 
     // Impulse records: two chunks, the rest dropped; kind 5 is ignored but acknowledged.
-    auto* impulses = c.mUserImpulseSlots.data() + userImpulseBankBytes * userImpulseBanks;
+    auto* impulses = c.mUserImpulseSlots.unlockedIncomingRecord (0);
     EXPECT_TRUE (decode (chunk (4, 127, 1, 0x55)));
     EXPECT_TRUE (decode (chunk (4, 127, 2, 0x66)));
     record = impulses + 3 * userImpulseBankBytes + 127 * userImpulseRecordSize;
@@ -409,9 +409,11 @@ TEST_F (InputDecoding, ReportsWithAnIndexOutOfRangeAreDroppedUnwritten)
 {
     using namespace MemoryTables;
     auto& c = controller();
-    const auto cabinetsBefore = c.mRXCabinetSlots;
-    const auto lumoBefore = c.mLumoCabinetSlots;
-    const auto impulsesBefore = c.mUserImpulseSlots;
+    // Shown table and receive buffer of each memory table.
+    auto both = [] (const auto& table) { return std::make_pair (*table.snapshot(), table.incomingCopy()); };
+    const auto cabinetsBefore = both (c.mRXCabinetSlots);
+    const auto lumoBefore = both (c.mLumoCabinetSlots);
+    const auto impulsesBefore = both (c.mUserImpulseSlots);
 
     struct Drop
     {
@@ -457,8 +459,8 @@ TEST_F (InputDecoding, ReportsWithAnIndexOutOfRangeAreDroppedUnwritten)
         for (auto& received : c.mMemoryTableReceived)
             EXPECT_FALSE (received.load());
     }
-    EXPECT_TRUE (c.mRXCabinetSlots == cabinetsBefore);
-    EXPECT_TRUE (c.mLumoCabinetSlots == lumoBefore);
-    EXPECT_TRUE (c.mUserImpulseSlots == impulsesBefore);
+    EXPECT_TRUE (both (c.mRXCabinetSlots) == cabinetsBefore);
+    EXPECT_TRUE (both (c.mLumoCabinetSlots) == lumoBefore);
+    EXPECT_TRUE (both (c.mUserImpulseSlots) == impulsesBefore);
     EXPECT_TRUE (c.getPresetName (128).isEmpty());
 }

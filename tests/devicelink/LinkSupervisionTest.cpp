@@ -74,7 +74,9 @@ protected:
 
         // The memory tables, as the device holds them.
         const int slots = device.cabinetSlots();
-        const auto* cabinets = rx ? c.mRXCabinetSlots.data() : c.mLumoCabinetSlots.data();
+        const auto rxCabinets = c.mRXCabinetSlots.snapshot();
+        const auto lumoCabinets = c.mLumoCabinetSlots.snapshot();
+        const auto* cabinets = rx ? rxCabinets->data() : lumoCabinets->data();
         for (int s = 0; s < slots; ++s)
         {
             const auto expected = device.cabinetRecord (s);
@@ -84,11 +86,12 @@ protected:
             else
                 EXPECT_TRUE (std::equal (expected.begin(), expected.end(), record)) << "cabinet " << s;
         }
+        const auto impulses = c.mUserImpulseSlots.snapshot();
         for (int bank = 0; bank < (rx ? 1 : 4); ++bank)
             for (int s = 0; s < (rx ? 50 : 128); ++s)
             {
                 const auto expected = device.impulseRecord (bank, s);
-                const auto* record = c.mUserImpulseSlots.data() + bank * userImpulseBankBytes + s * userImpulseRecordSize;
+                const auto* record = impulses->data() + bank * userImpulseBankBytes + s * userImpulseRecordSize;
                 if (expected[0] == 0)
                     EXPECT_NE (record[0], 1) << bank << " " << s;
                 else

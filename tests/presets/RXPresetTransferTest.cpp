@@ -118,8 +118,12 @@ TEST_F (RXTransfer, SavingTheEditedSoundTakesMirrorAndSlotNames)
     std::string cabinet = "Cedar 215", impulse = "Room Mic";
     cabinet.resize (58, '\0');
     impulse.resize (58, '\0');
-    std::copy (cabinet.begin(), cabinet.end(), c.mRXCabinetSlots.begin() + 4 * 217 + 3);
-    std::copy (impulse.begin(), impulse.end(), c.mUserImpulseSlots.begin() + 9 * 96 + 3);
+    auto cabinets = *c.mRXCabinetSlots.snapshot();
+    auto impulses = *c.mUserImpulseSlots.snapshot();
+    std::copy (cabinet.begin(), cabinet.end(), cabinets.bytes.begin() + 4 * 217 + 3);
+    std::copy (impulse.begin(), impulse.end(), impulses.bytes.begin() + 9 * 96 + 3);
+    c.mRXCabinetSlots.setShown (cabinets);
+    c.mUserImpulseSlots.setShown (impulses);
 
     auto file = folder.getChildFile ("Edited.brp");
     ASSERT_TRUE (saveRXPresetFile (file, false));

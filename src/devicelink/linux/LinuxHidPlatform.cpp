@@ -1,6 +1,7 @@
 #include "devicelink/linux/LinuxHidPlatform.h"
 
 #include "controller/DebugLog.h"
+#include "devicelink/USBProtocol.h"
 
 #include <hidapi/hidapi.h>
 
@@ -20,7 +21,7 @@ public:
         // hidraw has no write time-out of its own; the kernel's USB layer bounds it.
         uint8_t buffer[usbReportWithId];
         buffer[0] = reportId;
-        std::memcpy (buffer + 1, data, 64);
+        std::memcpy (buffer + 1, data, usb::reportSize);
         const int written = hid_write (mDevice, buffer, sizeof (buffer));
         if (written < 0)
             return errno != 0 ? (long) errno : -1L;
@@ -38,14 +39,14 @@ public:
             return ReadResult::nothing;
         // A device with numbered reports puts the report ID in front.
         const uint8_t* start = n == usbReportWithId ? buffer + 1 : buffer;
-        const int count = n == usbReportWithId ? 64 : n;
-        std::memset (dest, 0, 64);
+        const int count = n == usbReportWithId ? usb::reportSize : n;
+        std::memset (dest, 0, usb::reportSize);
         std::memcpy (dest, start, (size_t) count);
         return ReadResult::report;
     }
 
 private:
-    static constexpr int usbReportWithId = 65;
+    static constexpr int usbReportWithId = usb::reportSize + 1;
     hid_device* mDevice;
 };
 } // namespace

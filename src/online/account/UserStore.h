@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/AccountForm.h"
+
 #include <juce_core/juce_core.h>
 
 #include "model/CabinetEntry.h"
@@ -17,11 +19,6 @@ struct UserInfos
     juce::String FirstName, LastName, Country, BirthDay, BirthMonth, BirthYear, Email, Password;
 };
 
-// The signed-in account's form as the controller keeps it (plain password).
-struct AccountForm
-{
-    juce::String FirstName, LastName, Email, Password, BirthDay, BirthMonth, BirthYear, Country;
-};
 
 // What the store's operations answer.
 enum UserStoreResult

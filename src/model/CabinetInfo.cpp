@@ -1,4 +1,4 @@
-#include "online/CabinetInfo.h"
+#include "model/CabinetInfo.h"
 
 void resetCabinetInfo (CabinetInfo& info)
 {

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <atomic>
+
+#include "controller/Guarded.h"
+#include "model/CabinetInfo.h"
+#include "model/DeviceInfo.h"
+#include "model/DeviceTypes.h"
+#include "model/MemoryTables.h"
+#if __has_include("model/CabinetEntry.h")
+    #include "model/CabinetEntry.h"
+#else
+    #include "online/account/CabinetEntry.h"
+#endif
+
+// The controller's state, in parts grouped by the thread that writes them.
+// Each part says its writer; everybody else only reads. Values read across
+// threads are atomic or Guarded (a copy under a small lock).
+
+// The devices found on USB. Writer: the enumeration thread, which builds a new
+// list apart and swaps it in whole; readers take a copy.
+struct DeviceList
+{
+    Guarded<juce::Array<USBDeviceInfo>> mDevices;
+    std::atomic<int> mNumDevices { 0 };
+};
+
+// The selected device and what it says of itself. Writers: the message thread
+// selects the device (serial, name, type) and clears the rest when the device
+// changes; the receive thread then fills in the identification and the link's
+// life signs (mode, versions, seen, connect time, lost).
+struct DeviceIdentity
+{
+    // An identification byte the device has not sent yet.
+    static constexpr juce::uint8 unknown = 255;
+
+    std::atomic<bool> mDeviceLost { false };
+    std::atomic<juce::int64> mConnectTime { 0 };
+    std::atomic<int> mDeviceMode { 0 };
+    std::atomic<juce::uint8> mFirmwareVersionMajor { unknown }, mFirmwareVersionMinor { unknown };
+    std::atomic<juce::uint8> mDeviceIdByte2 { unknown }, mDeviceIdByte3 { unknown }, mDeviceIdByte15 { 0 };
+    std::atomic<int> mDeviceType { DeviceTypeNone };
+    Guarded<juce::String> mSerialNumber, mDeviceName, mDeviceExtraId;
+    std::atomic<bool> mDeviceSeen { false };
+    std::atomic<int> mLaunchMode { 0 };
+    int mLaunchValue = 0;
+    std::atomic<juce::int64> mLinkUpTime { 0 };
+};
+
+// What the main window and its dialogs ask of each other. Writer: the message
+// thread (the shell, its dialogs and the controller's timers).
+struct ShellRequests
+{
+    std::atomic<bool> mCabinetCheckPending { false };
+    std::atomic<bool> mUpdateCheckRequested { false };
+    std::atomic<bool> mAppUpdateCheckRequested { false };
+    std::atomic<bool> mFirmwareUpdateRequested { false };
+    std::atomic<bool> mSignInRequested { false };
+    std::atomic<int> mMigrationStep { 0 };
+    Guarded<juce::String> mDeviceInfoText;
+    std::atomic<bool> mPresetSaved { false };
+    Guarded<juce::String> mAccountUserId;
+    std::atomic<bool> mDeviceStateReset { false };
+    juce::StringArray mLastCabinetListTexts;
+    std::atomic<bool> mVendoryBusy { false };
+    std::atomic<bool> mCatalogueLoginRefused { false };
+    std::atomic<bool> mVendoryRequested { false };
+    bool mMemoryManagerWelcomeShown = false, mPresetManagerWelcomeShown = false;
+    juce::File mFileToInstall;
+};
+
+// The configuration file's settings and folders. Writer: the message thread
+// (loaded at start, changed by menus and folder choices, saved on change).
+struct ControllerSettings
+{
+    bool mAdvancedMode = false;
+    bool mUpdateAlert = true;
+    float mGUISize = 0.75f;
+    juce::File mPresetFolder, mFactoryImpulsesFolder, mUserImpulsesFolder;
+    juce::File mFactoryPresetsFolder, mCurrentPresetFolder, mBinariesFolder, mCurrentPresetFile;
+    bool mShowWelcomeMemoryManager = true, mShowWelcomePresetManager = true;
+    bool mShowWelcomeVendory = true, mShowConvertPreset = true;
+    // Set when a folder was chosen; the editor that shows the folder clears it.
+    std::atomic<bool> mFoldersChanged { false };
+};
+
+// The device's presets as it reports them. Writer: the receive thread (names,
+// arcade flags, the preset rules of the parameter mirror); the message thread
+// resets it when the device changes and the views clear the flags they consume.
+struct DevicePresetState
+{
+    std::array<Guarded<juce::String>, MemoryTables::presetNameEntries> mPresetNames;
+    std::atomic<bool> mDevicePresetSelected { true };
+    std::array<std::atomic<juce::uint8>, MemoryTables::presetSlots> mPresetArcade {};
+    std::atomic<bool> mArcadePreset { false };
+    std::atomic<bool> mEditorArcadeMode { false };
+    std::atomic<bool> mPresetModeKnown { false };
+    std::atomic<bool> mPresetListChanged { true };
+    std::atomic<bool> mParametersChanged { false };
+    std::atomic<bool> mPresetNamesChanged { false };
+    std::atomic<bool> mPresetNamesComplete { false };
+    std::atomic<bool> mLumoParameterReceived { false };
+    // The device's solo and edited-channel settings as it last reported them.
+    std::atomic<int> mDeviceValue119 { 0 }, mDeviceValue120 { 0 };
+};
+
+// The device's memory tables. Writer: the receive thread, which fills each
+// table's receive buffer and takes it over whole (applyReceivedFat); any
+// thread reads a snapshot. The message thread resets them with the device.
+struct DeviceMemoryState
+{
+    SwappedTable<LumoCabinetTable> mLumoCabinetSlots;
+    SwappedTable<RXCabinetTable> mRXCabinetSlots;
+    SwappedTable<UserImpulseTable> mUserImpulseSlots;
+    std::atomic<int> mFatCxrLumoSize { 0 };
+    std::array<std::atomic<int>, MemoryTables::userImpulseBanks> miNumOfUserImpulses {};
+    std::array<std::atomic<bool>, MemoryTables::numTables> mMemoryTableReceived {};
+};
+
+// What the computer holds: the maker's cabinets, the user's impulse files and
+// the factory cabinet names expected per device type. Writer: the message thread.
+struct LocalLists
+{
+    std::array<juce::uint8, MemoryTables::cabinetRecordSize * MemoryTables::maxComputerCabinets> mComputerCabinets {};
+    int mNumComputerCabinets = 0;
+    juce::StringArray mUserImpulseFiles;
+    int mNumUserImpulseFiles = 0;
+    std::array<juce::StringArray, kNumDeviceTypes> mFactoryCabinetLists;
+};
+
+// The store preview (online catalogue with the device playing a preview).
+// Writer: the message thread.
+struct StorePreview
+{
+    std::atomic<bool> mVendoryMode { false };
+    std::atomic<bool> mVendoryActive { false };
+    // The Lumo views' current cabinet and the store view's choice.
+    CabinetEntry mCurrentCabinet, mStoreSelectedCabinet;
+    // The catalogue cabinet being previewed.
+    CabinetInfo mPreviewCabinet;
+};
