@@ -40,10 +40,14 @@ MainTraitement& controllerWithFullTables()
         memset (slot + nameOffset, 0, nameBytes);
         memcpy (slot + nameOffset, name.toRawUTF8(), (size_t) name.length());
     };
+    LumoCabinetTable cabinets;
+    UserImpulseTable impulses;
     for (int s = 0; s < lumoCabinetSlots; ++s)
-        fill (c.mLumoCabinetSlots.data() + s * cabinetRecordBytes, "Cabinet " + juce::String (s));
+        fill (cabinets.data() + s * cabinetRecordBytes, "Cabinet " + juce::String (s));
     for (int s = 0; s < lumoUserSlots; ++s)
-        fill (c.mUserImpulseSlots.data() + s * userRecordBytes, "Impulse " + juce::String (s));
+        fill (impulses.data() + s * userRecordBytes, "Impulse " + juce::String (s));
+    c.mLumoCabinetSlots.setShown (cabinets);
+    c.mUserImpulseSlots.setShown (impulses);
     return c;
 }
 

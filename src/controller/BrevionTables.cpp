@@ -78,8 +78,8 @@ std::array<Row, N> rowsOf (size_t used, Make make)
 } // namespace
 
 const std::array<LumoParameterInfo, kLumoParameterTableSize> gLumoParameterTable =
-    rowsOf<LumoParameterInfo, kLumoParameterTableSize> (lumo::parameterFacts.size(), [] (size_t r) {
-        const auto& f = lumo::parameterFacts[r];
+    rowsOf<LumoParameterInfo, kLumoParameterTableSize> (lumoparam::parameterFacts.size(), [] (size_t r) {
+        const auto& f = lumoparam::parameterFacts[r];
         return LumoParameterInfo { f.number,         f.name,           f.displayDefault, f.displayMinimum,
                                    f.displayMaximum, f.step,           f.unit };
     });

@@ -96,7 +96,7 @@ struct LumoParameterInfo
 
 // Rows 0..34 are the preset parameters, 35..44 the setup values; the rest is spare.
 inline constexpr int kLumoParameterTableSize = 50;
-inline constexpr int kNumLumoPresetParameters = lumo::numPresetParameters;
+inline constexpr int kNumLumoPresetParameters = lumoparam::numPresetParameters;
 extern const std::array<LumoParameterInfo, kLumoParameterTableSize> gLumoParameterTable;
 
 struct RXParameterInfo

@@ -288,7 +288,8 @@ juce::StringArray DeviceCheckSequence::usedCabinetNames() const
 {
     juce::StringArray names;
     int slots = 0;
-    const juce::uint8* table = mController.cabinetTableOf (mController.mDeviceType, slots);
+    const auto snapshot = mController.cabinetTableOf (mController.mDeviceType, slots);
+    const juce::uint8* table = snapshot.get();
     if (table == nullptr)
         return names;
     for (int s = 0; s < juce::jmin (slots, checkplan::cabinetSlots); ++s)
@@ -510,7 +511,8 @@ void DeviceCheckSequence::userImpulseStep()
     mUserEraseList.clear();
     mUserEraseTotal = 0;
     mCurrentUserBank = -1;
-    const auto* table = mController.mUserImpulseSlots.data();
+    const auto snapshot = mController.mUserImpulseSlots.snapshot();
+    const auto* table = snapshot->data();
     for (int bank = 0; bank < checkplan::impulseBanks; ++bank)
         for (int slot = 0; slot < checkplan::impulseSlotsPerBank; ++slot)
         {

@@ -115,7 +115,7 @@ constexpr std::array<int, ParameterTable::size> maximaOf (Maximum maximum)
         maxima[(size_t) i] = maximum (i);
     return maxima;
 }
-constexpr auto lumoMaxima = maximaOf (lumo::deviceMaximum);
+constexpr auto lumoMaxima = maximaOf (lumoparam::deviceMaximum);
 constexpr auto rxMaxima = maximaOf (rx::deviceMaximum);
 } // namespace
 
@@ -592,7 +592,7 @@ int MainTraitement::clampParameterValue (int index, int value)
     const int type = self != nullptr ? self->mDeviceType.load() : DeviceTypeNone;
 
     // Indexes outside the mirror (and other device types) keep the device's default maximum.
-    int maximum = lumo::defaultDeviceMaximum;
+    int maximum = lumoparam::defaultDeviceMaximum;
     if (juce::isPositiveAndBelow (index, ParameterTable::size))
     {
         if (isLumoFamily (type))
@@ -614,19 +614,19 @@ void MainTraitement::setParameterMirror (int index, int value)
 
     if (self != nullptr && isLumoFamily (self->mDeviceType) && self->mDevicePresetSelected)
     {
-        constexpr int storedPresets = lumo::currentSoundSlot;
-        if (index == lumo::SetupPresetSource && juce::isPositiveAndBelow (v, storedPresets)
+        constexpr int storedPresets = lumoparam::currentSoundSlot;
+        if (index == lumoparam::SetupPresetSource && juce::isPositiveAndBelow (v, storedPresets)
             && self->getPresetName (v).isNotEmpty()
-            && gParameterMirror.get (lumo::SetupPreset).value == lumo::currentSoundSlot)
+            && gParameterMirror.get (lumoparam::SetupPreset).value == lumoparam::currentSoundSlot)
         {
             self->mPresetListChanged = true;
             self->mPresetModeKnown = true;
             self->mParametersChanged = true;
-            const bool arcade = gParameterMirror.get (lumo::ArcadeMode).value != 0;
+            const bool arcade = gParameterMirror.get (lumoparam::ArcadeMode).value != 0;
             self->mEditorArcadeMode = arcade;
             self->mArcadePreset = arcade;
         }
-        else if (index == lumo::SetupPreset && juce::isPositiveAndBelow (v, storedPresets)
+        else if (index == lumoparam::SetupPreset && juce::isPositiveAndBelow (v, storedPresets)
                  && self->getPresetName (v).isNotEmpty())
         {
             self->mPresetListChanged = true;
@@ -664,7 +664,7 @@ int MainTraitement::lumoPercentToDevice (int percent)
 
 void MainTraitement::sendLumoParameter (int index, int value)
 {
-    if (lumo::isPercentParameter (index))
+    if (lumoparam::isPercentParameter (index))
         value = lumoPercentToDevice (value);
     if (auto sender = sParameterSender.load())
         sender (index, value);

@@ -5,6 +5,7 @@
 #include "online/OnlineGlobals.h"
 #include "online/account/AccountCheck.h"
 #include "online/account/FilterThread.h"
+#include "online/account/UserStore.h"
 
 int MainTraitement::verifyPrestashopInfos (const juce::String& login, const juce::String& password)
 {

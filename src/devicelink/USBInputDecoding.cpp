@@ -11,11 +11,11 @@
 #include "model/RXParameters.h"
 
 // The preset dump check uses the preset ranges of the parameter facts.
-constexpr std::array<LumoValueRange, lumo::numPresetParameters> gLumoValueRanges = [] {
-    std::array<LumoValueRange, lumo::numPresetParameters> ranges {};
-    for (int p = 0; p < lumo::numPresetParameters; ++p)
+constexpr std::array<LumoValueRange, lumoparam::numPresetParameters> gLumoValueRanges = [] {
+    std::array<LumoValueRange, lumoparam::numPresetParameters> ranges {};
+    for (int p = 0; p < lumoparam::numPresetParameters; ++p)
     {
-        const auto& f = lumo::parameterFacts[(size_t) p];
+        const auto& f = lumoparam::parameterFacts[(size_t) p];
         ranges[(size_t) p] = { f.number, f.presetMinimum, f.presetDefault, f.presetMaximum };
     }
     return ranges;
@@ -156,16 +156,16 @@ void USBThreadR::decodePresetValuesLumo (const uint8_t* r)
     for (int p = 0; p < usb::lumoValuesPerPreset; ++p)
     {
         int v = r[2 + p];
-        if (p == lumo::Cabinet)
+        if (p == lumoparam::Cabinet)
         {
             gDebugLog.logMessage ("PARAM_SIMUHP_SPEAKER valReceived = %i MainTraitement::getInstance()->mFatCxrLumoSize=%i",
                                   v, cabinets);
             if (v > cabinets)
                 v = 0;
         }
-        else if (p >= lumo::Wave0 && p <= lumo::Wave3)
+        else if (p >= lumoparam::Wave0 && p <= lumoparam::Wave3)
         {
-            const int bank = p - lumo::Wave0;
+            const int bank = p - lumoparam::Wave0;
             const int count = c.miNumOfUserImpulses[(size_t) bank].load();
             gDebugLog.logMessage (
                 "PARAM_SIMUHP_WAVE valReceived = %i MainTraitement::getInstance()->miNumOfUserImpulses[%i] = %i", v,
@@ -173,7 +173,7 @@ void USBThreadR::decodePresetValuesLumo (const uint8_t* r)
             if (v > count)
                 v = 0;
         }
-        else if (p == lumo::ArcadeMode)
+        else if (p == lumoparam::ArcadeMode)
         {
             if (hasArcadeEntry)
                 c.mPresetArcade[(size_t) slot] = v != 0 ? 1 : 0;

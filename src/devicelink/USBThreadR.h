@@ -88,7 +88,7 @@ struct LumoValueRange
 {
     int position, minimum, defaultValue, maximum;
 };
-extern const std::array<LumoValueRange, lumo::numPresetParameters> gLumoValueRanges;
+extern const std::array<LumoValueRange, lumoparam::numPresetParameters> gLumoValueRanges;
 
 namespace devicetext
 {

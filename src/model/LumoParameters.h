@@ -8,7 +8,7 @@
 // facts (the slider descriptors, the device clamp, the preset file's ranges,
 // the check of received preset dumps) is derived.
 
-namespace lumo
+namespace lumoparam
 {
 // Device parameter numbers, as the mirror and the reports index them.
 enum Parameter : int
@@ -168,4 +168,4 @@ constexpr bool presetRowsInOrder()
     return true;
 }
 static_assert (presetRowsInOrder());
-} // namespace lumo
+} // namespace lumoparam

@@ -114,8 +114,8 @@ bool saveLumoPresetFile (const juce::File& file, bool fromDevice)
     }
 
     LumoPresetRecord record;
-    record.init (values[lumo::ArcadeMode] != 0 ? 1 : 0);
-    for (int i = 0; i < lumo::ArcadeMode; ++i)
+    record.init (values[lumoparam::ArcadeMode] != 0 ? 1 : 0);
+    for (int i = 0; i < lumoparam::ArcadeMode; ++i)
         record.setParameter (i, values[i]);
     record.setCabinetName (cabinetName);
     return record.writeFile (file);

@@ -12,7 +12,7 @@ struct CurrentPreset
     juce::String mName;
     juce::String mCabinetName;
     int mCabinetNameLength = 0; // cabinet-name bytes sent: 58 after a load
-    int mValues[lumo::numPresetParameters] {};
+    int mValues[lumoparam::numPresetParameters] {};
 };
 
 extern CurrentPreset gCurrentPreset;

@@ -9,7 +9,7 @@ constexpr std::array<LumoPresetRange, kLumoPresetParameterCount> gLumoPresetRang
     std::array<LumoPresetRange, kLumoPresetParameterCount> ranges {};
     for (int p = 0; p < kLumoPresetParameterCount; ++p)
     {
-        const auto& f = lumo::parameterFacts[(size_t) p];
+        const auto& f = lumoparam::parameterFacts[(size_t) p];
         ranges[(size_t) p] = { f.number, f.presetDefault, f.presetMinimum, f.presetMaximum };
     }
     return ranges;
@@ -73,37 +73,37 @@ struct InstanceElement
 
 // Instance elements in file order with the parameter each carries.
 const InstanceElement kInstanceElements[] = {
-    {"BRP_AMP_BYPASS", lumo::PwAmpOnOff, Carries::plain},
-    {"BRP_AMP_MODEL", lumo::PwAmpModel, Carries::plain},
-    {"BRP_AMP_GAIN", lumo::PwAmpVolume, Carries::plain},
-    {"BRP_AMP_PRESENCE", lumo::PwAmpPresence, Carries::plain},
-    {"BRP_AMP_DEPTH", lumo::PwAmpDepth, Carries::plain},
-    {"BRP_AMP_CHARACTER", lumo::PwAmpCharacter, Carries::plain},
+    {"BRP_AMP_BYPASS", lumoparam::PwAmpOnOff, Carries::plain},
+    {"BRP_AMP_MODEL", lumoparam::PwAmpModel, Carries::plain},
+    {"BRP_AMP_GAIN", lumoparam::PwAmpVolume, Carries::plain},
+    {"BRP_AMP_PRESENCE", lumoparam::PwAmpPresence, Carries::plain},
+    {"BRP_AMP_DEPTH", lumoparam::PwAmpDepth, Carries::plain},
+    {"BRP_AMP_CHARACTER", lumoparam::PwAmpCharacter, Carries::plain},
     {"BRP_NOM_MESURE", -1, Carries::cabinetName},
-    {"BRP_MODESIMU", lumo::SimuMode, Carries::plain},
-    {"BRP_SIMU_BYPASS", lumo::SimuOnOff, Carries::plain},
-    {"BRP_MIC", lumo::Microphone, Carries::microphone},
-    {"BRP_DISTANCE", lumo::Distance, Carries::plain},
-    {"BRP_CENTER", lumo::Center, Carries::plain},
-    {"BRP_FRONTBACK", lumo::FrontBack, Carries::frontBack},
-    {"BRP_EQ_BYPASS", lumo::EQOnOff, Carries::plain},
-    {"BRP_EQ_MODE", lumo::EQMode, Carries::plain},
-    {"BRP_EQ_F0", lumo::EQGain1, Carries::plain},
-    {"BRP_EQ_F1", lumo::EQGain2, Carries::plain},
-    {"BRP_EQ_F2", lumo::EQGain3, Carries::plain},
-    {"BRP_EQ_F3", lumo::EQGain4, Carries::plain},
-    {"BRP_EQ_F4", lumo::EQGain5, Carries::plain},
-    {"BRP_REVERB_ON_OFF", lumo::ReverbOnOff, Carries::plain},
-    {"BRP_REVERB_ROOM", lumo::ReverbRoom, Carries::plain},
-    {"BRP_REVERB_DRY_WET", lumo::ReverbDryWet, Carries::plain},
-    {"BRP_ARCADE_GUITARBASS", lumo::ArcadeGuitarBass, Carries::plain},
-    {"BRP_ARCADE_POWERAMP", lumo::ArcadePowerAmp, Carries::plain},
-    {"BRP_ARCADE_DISTANCE", lumo::ArcadeDistance, Carries::plain},
-    {"BRP_ARCADE_TONE", lumo::ArcadeTone, Carries::plain},
-    {"BRP_ARCADE_CONTOUR", lumo::ArcadeContour, Carries::plain},
-    {"BRP_ARCADE_LEVEL", lumo::ArcadeLevel, Carries::plain},
-    {"BRP_LEVEL_OUT_L", lumo::OutVolume, Carries::levelIndex},
-    {"BRP_LEVEL_OUT_L_DB", lumo::OutVolume, Carries::levelDb},
+    {"BRP_MODESIMU", lumoparam::SimuMode, Carries::plain},
+    {"BRP_SIMU_BYPASS", lumoparam::SimuOnOff, Carries::plain},
+    {"BRP_MIC", lumoparam::Microphone, Carries::microphone},
+    {"BRP_DISTANCE", lumoparam::Distance, Carries::plain},
+    {"BRP_CENTER", lumoparam::Center, Carries::plain},
+    {"BRP_FRONTBACK", lumoparam::FrontBack, Carries::frontBack},
+    {"BRP_EQ_BYPASS", lumoparam::EQOnOff, Carries::plain},
+    {"BRP_EQ_MODE", lumoparam::EQMode, Carries::plain},
+    {"BRP_EQ_F0", lumoparam::EQGain1, Carries::plain},
+    {"BRP_EQ_F1", lumoparam::EQGain2, Carries::plain},
+    {"BRP_EQ_F2", lumoparam::EQGain3, Carries::plain},
+    {"BRP_EQ_F3", lumoparam::EQGain4, Carries::plain},
+    {"BRP_EQ_F4", lumoparam::EQGain5, Carries::plain},
+    {"BRP_REVERB_ON_OFF", lumoparam::ReverbOnOff, Carries::plain},
+    {"BRP_REVERB_ROOM", lumoparam::ReverbRoom, Carries::plain},
+    {"BRP_REVERB_DRY_WET", lumoparam::ReverbDryWet, Carries::plain},
+    {"BRP_ARCADE_GUITARBASS", lumoparam::ArcadeGuitarBass, Carries::plain},
+    {"BRP_ARCADE_POWERAMP", lumoparam::ArcadePowerAmp, Carries::plain},
+    {"BRP_ARCADE_DISTANCE", lumoparam::ArcadeDistance, Carries::plain},
+    {"BRP_ARCADE_TONE", lumoparam::ArcadeTone, Carries::plain},
+    {"BRP_ARCADE_CONTOUR", lumoparam::ArcadeContour, Carries::plain},
+    {"BRP_ARCADE_LEVEL", lumoparam::ArcadeLevel, Carries::plain},
+    {"BRP_LEVEL_OUT_L", lumoparam::OutVolume, Carries::levelIndex},
+    {"BRP_LEVEL_OUT_L_DB", lumoparam::OutVolume, Carries::levelDb},
 };
 
 // A decibel text to the device level: nearest integer (ties to even) + 95.
@@ -157,9 +157,9 @@ int LumoPresetRecord::getHeaderByte (int position) const
 int LumoPresetRecord::getParameter (int index) const
 {
     // Arcade Mode is carried by the header's arcade flag.
-    if (index == lumo::ArcadeMode)
-        return clampLumoPresetParameter (lumo::ArcadeMode, mArcadeFlag);
-    if (index < 0 || index > lumo::ArcadeMode)
+    if (index == lumoparam::ArcadeMode)
+        return clampLumoPresetParameter (lumoparam::ArcadeMode, mArcadeFlag);
+    if (index < 0 || index > lumoparam::ArcadeMode)
         return 0;
     return clampLumoPresetParameter (index, mParameters[index]);
 }

@@ -18,7 +18,7 @@ struct LumoPresetRange
     int maximum;
 };
 
-constexpr int kLumoPresetParameterCount = lumo::numPresetParameters;
+constexpr int kLumoPresetParameterCount = lumoparam::numPresetParameters;
 // Header byte of a record that says it is an arcade preset.
 constexpr int kLumoArcadeHeaderByte = 12;
 extern const std::array<LumoPresetRange, kLumoPresetParameterCount> gLumoPresetRanges;

@@ -43,11 +43,11 @@ public:
     }
     void getLumoPresetDump (int* values, juce::String& cabinetName) override
     {
-        std::fill (values, values + lumo::numPresetParameters, 0);
+        std::fill (values, values + lumoparam::numPresetParameters, 0);
         cabinetName.clear();
         if (auto* receiver = linkthreads::currentReceiveThread())
         {
-            for (int i = 0; i < lumo::numPresetParameters; ++i)
+            for (int i = 0; i < lumoparam::numPresetParameters; ++i)
                 values[i] = receiver->mReceivedValues[(size_t) i].load();
             cabinetName = receiver->mCabinetName.get();
         }

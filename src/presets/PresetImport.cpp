@@ -29,7 +29,7 @@ const int kRackTargets[37] = {
 const int kImportOffsets[25] = {10, 11, 12, 13, 14, 15, 302, 272, -1, -1, -1, -1, -1,
                                 273, 274, 275, 276, 282, 283, 284, 285, 286, 287, 288, 300};
 
-constexpr int kOutputLevel = lumo::OutVolume;
+constexpr int kOutputLevel = lumoparam::OutVolume;
 
 // Little-endian reading where bytes past the end read as 0.
 uint8_t readByte (juce::InputStream& in)
@@ -278,18 +278,18 @@ void PresetImport::extractParameters()
     const int shift = (int8_t) imageByte (0, 1) > 3 ? 2 : 0;
 
     // Older files end before the reverb: from there on every parameter takes its default.
-    for (int i = 0; i < lumo::numPresetParameters; ++i)
+    for (int i = 0; i < lumoparam::numPresetParameters; ++i)
     {
         const int defaultValue = gLumoPresetRanges[(size_t) i].defaultValue;
-        if (i >= lumo::ReverbOnOff || kImportOffsets[i] < 0)
+        if (i >= lumoparam::ReverbOnOff || kImportOffsets[i] < 0)
         {
-            mParameters[i] = i >= lumo::ReverbOnOff ? defaultValue : 0;
+            mParameters[i] = i >= lumoparam::ReverbOnOff ? defaultValue : 0;
             continue;
         }
 
         const int b = (int8_t) imageByte (0, kImportOffsets[i] + shift);
         if (i == kOutputLevel)
-            mParameters[i] = juce::jlimit (0, lumo::factsOf (lumo::OutVolume)->presetMaximum, b); // a stored level keeps its value within 0..95
+            mParameters[i] = juce::jlimit (0, lumoparam::factsOf (lumoparam::OutVolume)->presetMaximum, b); // a stored level keeps its value within 0..95
         else
             mParameters[i] = b >= 0 ? b : defaultValue;
     }
@@ -311,7 +311,7 @@ juce::String PresetImport::getCabinetName() const
 
 int PresetImport::getParameter (int index) const
 {
-    if (index < 0 || index >= lumo::numPresetParameters)
+    if (index < 0 || index >= lumoparam::numPresetParameters)
         return 0;
     return clampLumoPresetParameter (index, mParameters[index]);
 }

@@ -47,5 +47,5 @@ private:
     void readBytesInto (juce::InputStream& in, int image, int from, int count);
 
     std::vector<uint8_t> mImages;
-    int mParameters[lumo::numPresetParameters] {};
+    int mParameters[lumoparam::numPresetParameters] {};
 };

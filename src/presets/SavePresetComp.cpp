@@ -44,16 +44,19 @@ std::vector<uint8_t> cabinetNameBytesOf (MainTraitement& c, int simulationMode, 
     std::vector<uint8_t> bytes ((size_t) cabinetNameBytes, 0);
     const uint8_t* table = nullptr;
     size_t offset = 0, size = 0;
+    // Snapshots of the tables, kept while they are read.
+    const auto cabinets = c.mRXCabinetSlots.snapshot();
+    const auto impulses = c.mUserImpulseSlots.snapshot();
     if (simulationMode == 1)
     {
-        table = c.mRXCabinetSlots.data();
-        size = c.mRXCabinetSlots.size();
+        table = cabinets->data();
+        size = cabinets->bytes.size();
         offset = (size_t) juce::jmax (0, cabinet) * MemoryTables::cabinetRecordSize;
     }
     else
     {
-        table = c.mUserImpulseSlots.data();
-        size = c.mUserImpulseSlots.size();
+        table = impulses->data();
+        size = impulses->bytes.size();
         offset = (size_t) juce::jmax (0, wave) * MemoryTables::userImpulseRecordSize;
     }
     if (offset + recordNameOffset + cabinetNameBytes <= size)

@@ -4,6 +4,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
+#include "online/DownloadThread.h"
 #include "online/OnlineGlobals.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
@@ -17,7 +18,7 @@ using rx310test::SimulatedLink;
 
 namespace
 {
-class StorePreview : public rx310test::ControllerFixture
+class StorePreviewMode : public rx310test::ControllerFixture
 {
 protected:
     void TearDown() override
@@ -47,7 +48,7 @@ protected:
 };
 } // namespace
 
-TEST_F (StorePreview, ALumoArcadeSoundIsSavedChangedAndRestored)
+TEST_F (StorePreviewMode, ALumoArcadeSoundIsSavedChangedAndRestored)
 {
     auto& c = controller();
     SimulatedLink link (SimulatedDevice::lumo());
@@ -82,7 +83,7 @@ TEST_F (StorePreview, ALumoArcadeSoundIsSavedChangedAndRestored)
         EXPECT_EQ (MainTraitement::getParameterMirrorAt (i).value, values[i]) << i;
 }
 
-TEST_F (StorePreview, RXFamilyAndNothingSavedSendOnlyTheFlag)
+TEST_F (StorePreviewMode, RXFamilyAndNothingSavedSendOnlyTheFlag)
 {
     auto& c = controller();
     {
@@ -109,7 +110,7 @@ TEST_F (StorePreview, RXFamilyAndNothingSavedSendOnlyTheFlag)
 
 // The preview download: only the cabinet still shown is loaded; the one the
 // editor showed before the store mode comes back on leaving, without a new request.
-TEST_F (StorePreview, LateDownloadsAreDroppedAndTheCabinetComesBack)
+TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)
 {
     auto& c = controller();
     rx310test::LocalService service;

@@ -14,9 +14,9 @@ TEST (ProtocolAgreement, ReportsCarryWhatTheModelHolds)
 {
     static_assert (usb::nameFieldSize == MemoryTables::nameSize);
     static_assert (usb::rxValuesPerPreset == rx::numChannelParameters);
-    static_assert (usb::lumoValuesPerPreset == lumo::numPresetParameters);
+    static_assert (usb::lumoValuesPerPreset == lumoparam::numPresetParameters);
     static_assert (usb::presetSlots == MemoryTables::presetSlots);
-    static_assert (usb::currentPresetIndex == lumo::currentSoundSlot);
+    static_assert (usb::currentPresetIndex == lumoparam::currentSoundSlot);
     static_assert (usb::blockHeaderSize (usb::BlockCabinet) == DeviceImages::cabinetHeaderSize);
     static_assert (usb::blockHeaderSize (usb::BlockUserImpulse) == DeviceImages::impulseHeaderSize);
     static_assert (usb::blockHeaderSize (usb::BlockCabinet) + 1 == MemoryTables::cabinetRecordSize);

@@ -103,8 +103,12 @@ TEST_F (SavePanel, DualSaveSendsNameValuesBothCabinetsThenStore)
     MainTraitement::setParameterMirror (39 + 7, 0);
     MainTraitement::setParameterMirror (39 + 9, 3);
     const auto putName = [] (uint8_t* record, const char* name) { std::copy_n (name, std::strlen (name), record + 3); };
-    putName (c.mRXCabinetSlots.data() + 2 * MemoryTables::cabinetRecordSize, "Greenback");
-    putName (c.mUserImpulseSlots.data() + 3 * MemoryTables::userImpulseRecordSize, "MyIR");
+    auto cabinets = *c.mRXCabinetSlots.snapshot();
+    auto impulses = *c.mUserImpulseSlots.snapshot();
+    putName (cabinets.data() + 2 * MemoryTables::cabinetRecordSize, "Greenback");
+    putName (impulses.data() + 3 * MemoryTables::userImpulseRecordSize, "MyIR");
+    c.mRXCabinetSlots.setShown (cabinets);
+    c.mUserImpulseSlots.setShown (impulses);
 
     SavePresetComp panel;
     panel.setVisible (true);

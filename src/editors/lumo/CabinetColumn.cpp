@@ -293,8 +293,11 @@ void CabinetColumn::resolve()
     for (int b = 0; b < numBanks; ++b)
         in.bankSlots[(size_t) b] = MainTraitement::getParameterMirror (parameterFirstBankSlot + b, 0).value;
     in.snapshot = mSnapshot.get();
-    in.cabinetSlots = std::span<const juce::uint8> (c.mLumoCabinetSlots).first ((size_t) cabinetRecordSize * numCabinetSlots);
-    in.impulseSlots = std::span<const juce::uint8> (c.mUserImpulseSlots)
+    // Snapshots of the tables, kept while the resolution reads them.
+    const auto cabinetsShown = c.mLumoCabinetSlots.snapshot();
+    const auto impulsesShown = c.mUserImpulseSlots.snapshot();
+    in.cabinetSlots = std::span<const juce::uint8> (cabinetsShown->bytes).first ((size_t) cabinetRecordSize * numCabinetSlots);
+    in.impulseSlots = std::span<const juce::uint8> (impulsesShown->bytes)
                           .first ((size_t) impulseRecordSize * slotsPerBank * numBanks);
     in.current = c.mCurrentCabinet;
     in.selectedIndex = mSelectedIndex;
@@ -391,8 +394,9 @@ void CabinetColumn::updateMicrophoneBox()
     std::array<juce::String, numMicrophones> names;
     if (e.location == AtDevice || e.location == AtComputer)
     {
+        const auto cabinetsShown = mController->mLumoCabinetSlots.snapshot();
         const auto record = e.location == AtDevice
-                                ? recordAt (mController->mLumoCabinetSlots, e.deviceIndex, cabinetRecordSize)
+                                ? recordAt (std::span<const juce::uint8> (cabinetsShown->bytes), e.deviceIndex, cabinetRecordSize)
                                 : recordAt (std::span<const juce::uint8> (mController->mComputerCabinets)
                                                 .first ((size_t) cabinetRecordSize * (size_t) mController->mNumComputerCabinets),
                                             e.computerIndex, cabinetRecordSize);
@@ -550,7 +554,8 @@ void CabinetColumn::startTransfer()
         return;
     }
     const auto count = mController->mFatCxrLumoSize.load();
-    const auto names = deviceCabinetNames (mSnapshot.get(), mController->mLumoCabinetSlots, count);
+    const auto cabinetsShown = mController->mLumoCabinetSlots.snapshot();
+    const auto names = deviceCabinetNames (mSnapshot.get(), std::span<const juce::uint8> (cabinetsShown->bytes), count);
     const auto plan = planCabinetTransfer (cur, names, count);
     if (plan.kind == CabinetTransferStart::Kind::Nothing)
         return;
@@ -564,7 +569,8 @@ void CabinetColumn::startTransfer()
 void CabinetColumn::askReplace (const CabinetEntry& entry)
 {
     const auto model = mController->getDeviceModelName();
-    const auto names = deviceCabinetNames (mSnapshot.get(), mController->mLumoCabinetSlots,
+    const auto cabinetsShown = mController->mLumoCabinetSlots.snapshot();
+    const auto names = deviceCabinetNames (mSnapshot.get(), std::span<const juce::uint8> (cabinetsShown->bytes),
                                            mController->mFatCxrLumoSize.load());
     mQuestion = std::make_unique<juce::AlertWindow> ("Your Brevion cabinet memory is full!",
                                                      "Which cabinet do you want to replace in your Brevion " + model + "?",
@@ -614,7 +620,8 @@ juce::StringArray CabinetColumn::bankNames (int bank) const
         return names;
     }
     // No pass yet: the device table, up to its first empty slot.
-    const auto table = std::span<const juce::uint8> (mController->mUserImpulseSlots)
+    const auto impulsesShown = mController->mUserImpulseSlots.snapshot();
+    const auto table = std::span<const juce::uint8> (impulsesShown->bytes)
                            .subspan ((size_t) impulseRecordSize * slotsPerBank * (size_t) bank,
                                      (size_t) impulseRecordSize * slotsPerBank);
     for (int s = 0; s < slotsPerBank; ++s)

@@ -6,6 +6,7 @@
 #include "devicelink/USBThread.h"
 #include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPictureTables.h"
+#include "online/DownloadThread.h"
 #include "online/OnlineGlobals.h"
 #include "editors/lumo/LumoWindows.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"

@@ -12,9 +12,10 @@ bool copyCabinet (const MainTraitement& c, Table table, int slot, CabinetRecord&
     out.fill (0);
     const uint8_t* base = nullptr;
     int count = 0;
+    const auto shown = c.mRXCabinetSlots.snapshot(); // kept while it is read
     if (table == Table::deviceCabinets)
     {
-        base = c.mRXCabinetSlots.data();
+        base = shown->data();
         count = rxparam::kCabinetSlots;
     }
     else if (table == Table::computerCabinets)
@@ -33,8 +34,8 @@ bool copyImpulse (const MainTraitement& c, int slot, ImpulseRecord& out)
     out.fill (0);
     if (!juce::isPositiveAndBelow (slot, rxparam::kImpulseSlots))
         return false;
-    std::copy_n (c.mUserImpulseSlots.data() + (size_t)slot * MemoryTables::userImpulseRecordSize, out.size(),
-                 out.begin());
+    const auto shown = c.mUserImpulseSlots.snapshot();
+    std::copy_n (shown->data() + (size_t)slot * MemoryTables::userImpulseRecordSize, out.size(), out.begin());
     return true;
 }
 

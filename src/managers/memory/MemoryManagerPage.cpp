@@ -386,14 +386,17 @@ void MemoryManagerPage::refreshDeviceList()
     if (table == 0)
     {
         const int slots = mFamily.queue.cabinetSlots;
-        const auto* from = mFamily.lumo ? c.mLumoCabinetSlots.data() : c.mRXCabinetSlots.data();
+        const auto lumoShown = c.mLumoCabinetSlots.snapshot();
+        const auto rxShown = c.mRXCabinetSlots.snapshot();
+        const auto* from = mFamily.lumo ? lumoShown->data() : rxShown->data();
         std::vector<uint8_t> copy (from, from + (size_t) slots * cabinetRecordBytes);
         contents = buildCabinetList (copy.data(), slots);
     }
     else
     {
         const int bank = table >= 1 && table <= 3 ? table - 1 : 3;
-        const auto* from = c.mUserImpulseSlots.data() + (size_t) bank * userBankBytes;
+        const auto shown = c.mUserImpulseSlots.snapshot();
+        const auto* from = shown->data() + (size_t) bank * userBankBytes;
         std::vector<uint8_t> copy (from, from + (size_t) userBankBytes);
         contents = buildUserList (copy.data(), mFamily.queue.userSlots);
     }

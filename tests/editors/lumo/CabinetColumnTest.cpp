@@ -22,9 +22,10 @@ protected:
     void SetUp() override
     {
         PageFixture::SetUp();
+        auto cabinets = *c->mLumoCabinetSlots.snapshot();
         for (int s = 0; s < 4; ++s)
         {
-            auto* r = c->mLumoCabinetSlots.data() + cabinetRecordSize * s;
+            auto* r = cabinets.data() + cabinetRecordSize * s;
             r[0] = 1;
             const auto name = "Cab " + juce::String (s);
             for (int i = 0; i < name.length(); ++i)
@@ -34,9 +35,10 @@ protected:
             std::memcpy (r + recordMicNameOffset, mic, 5);
             r[recordMicTypeOffset] = 200;
         }
+        c->mLumoCabinetSlots.setShown (cabinets);
         c->mFatCxrLumoSize = 4;
         gFilterThread.setSearchText ({});
-        ASSERT_TRUE (gFilterThread.setDeviceCabinets (c->mLumoCabinetSlots.data(), 4));
+        ASSERT_TRUE (gFilterThread.setDeviceCabinets (cabinets.data(), 4));
         const auto before = passNumber();
         gFilterThread.startFiltering (0);
         ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && gFilterThread.mState == 2; }, 10000));
@@ -318,11 +320,13 @@ static juce::AlertWindow* waitForQuestion (const juce::String& title)
 TEST_F (CabinetColumnPage, ImpulseFileGoesIntoTheChosenBankAndAClashAsksForAName)
 {
     // Bank 2 holds "Room".
-    auto* r = c->mUserImpulseSlots.data() + impulseRecordSize * slotsPerBank * 2;
+    auto impulses = *c->mUserImpulseSlots.snapshot();
+    auto* r = impulses.data() + impulseRecordSize * slotsPerBank * 2;
     std::memset (r, 0, impulseRecordSize);
     r[0] = 1;
     std::memcpy (r + recordNameOffset, "Room", 4);
-    ASSERT_TRUE (gFilterThread.setDeviceUserImpulses (c->mUserImpulseSlots.data(), 2));
+    c->mUserImpulseSlots.setShown (impulses);
+    ASSERT_TRUE (gFilterThread.setDeviceUserImpulses (impulses.data(), 2));
     const auto before = passNumber();
     gFilterThread.startFiltering (0);
     ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && gFilterThread.mState == 2; }, 10000));

@@ -106,7 +106,8 @@ TEST_F (CabinetTransferLink, FreeSlotAndReplaceEndInTheSlotWithThePackageHeader)
         ASSERT_TRUE (link.waitLinked());
         ASSERT_TRUE (readCabinets (r.namedSlots));
 
-        const auto names = deviceCabinetNames (nullptr, controller().mLumoCabinetSlots, r.namedSlots);
+        const auto cabinetsShown = controller().mLumoCabinetSlots.snapshot();
+        const auto names = deviceCabinetNames (nullptr, std::span<const juce::uint8> (cabinetsShown->bytes), r.namedSlots);
         CabinetEntry current;
         current.name = "Blue 2x12";
         current.isMakerCabinet = true;
@@ -157,7 +158,8 @@ TEST_F (CabinetTransferLink, FreeSlotAndReplaceEndInTheSlotWithThePackageHeader)
         EXPECT_EQ (fields.instrument, 0);
         // The controller's copy of the slot reads the same microphones.
         ASSERT_TRUE (readCabinets (std::min (r.namedSlots + (r.eraseFirst ? 0 : 1), numCabinetSlots)));
-        const auto mics = readMicrophones (recordAt (controller().mLumoCabinetSlots, slot, cabinetRecordSize));
+        const auto shownAfter = controller().mLumoCabinetSlots.snapshot();
+        const auto mics = readMicrophones (recordAt (std::span<const juce::uint8> (shownAfter->bytes), slot, cabinetRecordSize));
         EXPECT_EQ (mics[2].name, "MIC 3");
         EXPECT_EQ (mics[3].type, 3);
     }

@@ -281,7 +281,9 @@ TEST_F (RXEditor, CabinetAndPresetListsFromTheTables)
     setImpulseSlot (0, "Hall IR");
     setImpulseSlot (3, "Plate IR");
     // A microphone name of all 12 bytes, no zero after it.
-    std::memcpy (c->mRXCabinetSlots.data() + 4 * MemoryTables::cabinetRecordSize + 84 + 12, "ABCDEFGHIJKL", 12);
+    auto cabinets = *c->mRXCabinetSlots.snapshot();
+    std::memcpy (cabinets.data() + 4 * MemoryTables::cabinetRecordSize + 84 + 12, "ABCDEFGHIJKL", 12);
+    c->mRXCabinetSlots.setShown (cabinets);
     setMirror (7, 1);
     setMirror (8, 4);
     setMirror (9, 3);

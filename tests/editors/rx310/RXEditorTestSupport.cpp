@@ -49,7 +49,8 @@ IdleReceiver& EditorFixture::receiver()
 
 void EditorFixture::setCabinetSlot (int slot, const juce::String& name, int layout, int instrument)
 {
-    auto* r = c->mRXCabinetSlots.data() + slot * MemoryTables::cabinetRecordSize;
+    auto table = *c->mRXCabinetSlots.snapshot();
+    auto* r = table.data() + slot * MemoryTables::cabinetRecordSize;
     std::fill (r, r + MemoryTables::cabinetRecordSize, 0);
     r[0] = 1;
     for (int i = 0; i < name.length(); ++i)
@@ -64,17 +65,20 @@ void EditorFixture::setCabinetSlot (int slot, const juce::String& name, int layo
         for (int i = 0; mics[k][i] != 0; ++i)
             r[84 + 12 * k + i] = (uint8_t)mics[k][i];
     }
+    c->mRXCabinetSlots.setShown (table);
 }
 
 void EditorFixture::setImpulseSlot (int slot, const juce::String& name)
 {
-    auto* r = c->mUserImpulseSlots.data() + slot * MemoryTables::userImpulseRecordSize;
+    auto table = *c->mUserImpulseSlots.snapshot();
+    auto* r = table.data() + slot * MemoryTables::userImpulseRecordSize;
     std::fill (r, r + MemoryTables::userImpulseRecordSize, 0);
     r[0] = 1;
     r[1] = 0x02;
     r[2] = 0x5F;
     for (int i = 0; i < name.length(); ++i)
         r[3 + i] = (uint8_t)name[i];
+    c->mUserImpulseSlots.setShown (table);
 }
 
 juce::Component* child (RXComponent& view, const char* key)

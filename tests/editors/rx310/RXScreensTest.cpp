@@ -131,8 +131,10 @@ TEST_F (RXEditorScreens, StatesAtEachSize)
             c->mGUISize = s;
             c->mDeviceType = DeviceTypeRX310;
             c->mDeviceValue120 = 0;
-            std::fill (c->mRXCabinetSlots.begin(), c->mRXCabinetSlots.end(), 0);
-            std::fill (c->mUserImpulseSlots.begin(), c->mUserImpulseSlots.end(), 0xFF);
+            c->mRXCabinetSlots.setShown (RXCabinetTable {});
+            UserImpulseTable noImpulses;
+            noImpulses.bytes.fill (0xFF);
+            c->mUserImpulseSlots.setShown (noImpulses);
             baseSound();
             setCabinetSlot (0, "Alder 212", 5, 0);
             setCabinetSlot (1, "Cedar 115", 7, 1);
@@ -141,7 +143,7 @@ TEST_F (RXEditorScreens, StatesAtEachSize)
             setImpulseSlot (1, "Plate IR");
             state.setUp();
             if (juce::String (state.name) == "unreported")
-                std::fill (c->mRXCabinetSlots.begin(), c->mRXCabinetSlots.end(), 0);
+                c->mRXCabinetSlots.setShown (RXCabinetTable {});
             auto view = makeView();
             view->resized();
             rx310test::pumpFor (10);

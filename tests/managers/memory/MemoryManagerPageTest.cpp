@@ -29,13 +29,19 @@ protected:
         c.mMemoryManagerWelcomeShown = false;
         c.mLaunchMode = 0;
         // Five Lumo cabinets, four RX cabinets, two impulses in bank 0 and the RX table.
+        LumoCabinetTable lumoCabinets;
+        RXCabinetTable rxCabinets;
+        UserImpulseTable impulses;
         for (int s = 0; s < lumoCabinetSlots; ++s)
-            setSlot (c.mLumoCabinetSlots.data() + s * cabinetRecordBytes, s < 5, "Lumo cab " + juce::String (s));
+            setSlot (lumoCabinets.data() + s * cabinetRecordBytes, s < 5, "Lumo cab " + juce::String (s));
         for (int s = 0; s < rxCabinetSlots; ++s)
-            setSlot (c.mRXCabinetSlots.data() + s * cabinetRecordBytes, s < 4, "RX cab " + juce::String (s));
+            setSlot (rxCabinets.data() + s * cabinetRecordBytes, s < 4, "RX cab " + juce::String (s));
         for (int s = 0; s < lumoUserSlots; ++s)
-            setSlot (c.mUserImpulseSlots.data() + s * userRecordBytes, s < 2, "Impulse " + juce::String (s));
-        c.mLumoCabinetSlots[(size_t) 2 * cabinetRecordBytes + instrumentOffset] = 1;
+            setSlot (impulses.data() + s * userRecordBytes, s < 2, "Impulse " + juce::String (s));
+        lumoCabinets.bytes[(size_t) 2 * cabinetRecordBytes + instrumentOffset] = 1;
+        c.mLumoCabinetSlots.setShown (lumoCabinets);
+        c.mRXCabinetSlots.setShown (rxCabinets);
+        c.mUserImpulseSlots.setShown (impulses);
     }
     void TearDown() override
     {

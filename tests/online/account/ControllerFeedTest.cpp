@@ -21,11 +21,12 @@ TEST_F (ControllerFeedTest, ReceivedTablesReachTheFilter)
 {
     auto& c = controller();
     c.mDeviceType = DeviceTypeLumo;
-    auto* cabinet = c.mLumoCabinetSlots.data() + lumoCabinetSlots * cabinetRecordSize;
+    // Into the receive buffers, as the receive thread writes them.
+    auto* cabinet = c.mLumoCabinetSlots.unlockedIncomingRecord (0);
     cabinet[0] = 1;
     std::memcpy (cabinet + 3, "Fed \xe9", 5); // Latin-1 from the device
     cabinet[61] = 6;
-    auto* impulse = c.mUserImpulseSlots.data() + (userImpulseBanks + 1) * userImpulseBankBytes;
+    auto* impulse = c.mUserImpulseSlots.unlockedIncomingRecord (userImpulseSlotsPerBank);
     impulse[0] = 1;
     std::memcpy (impulse + 3, "Fed IR", 6);
     for (int table = 0; table <= 4; ++table)
