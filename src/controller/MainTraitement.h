@@ -192,7 +192,7 @@ public:
 
     // User impulse import. The send operations return whether a transfer
     // started; an unreadable or silent file sends nothing.
-    bool readAudioFileImpulse (const juce::File& file, float* block, int sampleRate);
+    static bool readAudioFileImpulse (const juce::File& file, float* block, int sampleRate);
     int readUserImpulseFile (const juce::File& file, float* block, int blockIndex, bool to48k);
     bool buildUserImpulseImage (bool rxFamily, const juce::String& path, const juce::String& name,
                                 juce::MemoryBlock& image);
