@@ -91,7 +91,9 @@ TEST_F (MemoryManagerPageTest, OpensOnTheCabinetTableAtEveryScale)
             EXPECT_EQ (list->mItems.getLast().mKind, ItemPlaceholder);
             EXPECT_EQ (page->getEmptySlotsLabel()->getText(), lumo ? "Empty slots : 27" : "Empty slots : 46");
             if (lumo)
+            {
                 EXPECT_EQ (list->mItems[2].mColumn2, "Bass");
+            }
         }
     auto page = createPage (ViewMemoryManager, DeviceTypeLumo, 1.0f);
     EXPECT_EQ (page->getName(), "LumoImpulseManager");
