@@ -137,22 +137,22 @@ RX310_SCREEN (rx-editor-states)
              setMirror (39 + 20, 3);
          }},
         {"user-impulse",
-         [&c]
+         []
          {
              setMirror (7, 2);
              setMirror (9, 1);
          }},
-        {"simu-off", [&c] { setMirror (0, 0); }},
-        {"fx-off", [&c] { setMirror (17, 0); }},
-        {"model-3", [&c] { setMirror (2, 3); }},
-        {"bass-cabinet", [&c] { setMirror (8, 1); }},
+        {"simu-off", [] { setMirror (0, 0); }},
+        {"fx-off", [] { setMirror (17, 0); }},
+        {"model-3", [] { setMirror (2, 3); }},
+        {"bass-cabinet", [] { setMirror (8, 1); }},
         {"own-pictures-back",
-         [&c]
+         []
          {
              setMirror (8, 2);
              setMirror (13, 0);
          }},
-        {"defaults-back", [&c] { setMirror (13, 0); }},
+        {"defaults-back", [] { setMirror (13, 0); }},
         {"zendra",
          [&c]
          {
