@@ -35,8 +35,8 @@ public:
 
 struct Bench
 {
-    explicit Bench (bool lumo)
-        : lumo (lumo), link (lumo ? rx310test::SimulatedDevice::lumo() : rx310test::SimulatedDevice::rx310())
+    explicit Bench (bool isLumo)
+        : lumo (isLumo), link (isLumo ? rx310test::SimulatedDevice::lumo() : rx310test::SimulatedDevice::rx310())
     {
         auto& c = *MainTraitement::getInstance();
         folder = rx310test::makeUniqueTemporaryFolder ("bench-presets");
@@ -45,7 +45,7 @@ struct Bench
         link.device().useDistinctPresets();
         link.start();
         ok = link.waitLinked();
-        slots = lumo ? 128 : 100;
+        slots = isLumo ? 128 : 100;
     }
     ~Bench() { folder.deleteRecursively(); }
 

@@ -36,18 +36,18 @@ bool clashes (const juce::String& candidate, const juce::StringArray& namesInUse
     return false;
 }
 
-juce::String makeUniqueDeviceName (const juce::String& name, int maximumLength, const juce::StringArray& namesInUse)
+juce::String makeUniqueDeviceName (const juce::String& name, int maxLength, const juce::StringArray& namesInUse)
 {
     // Below 2 there is no room for a stem and a counter; no caller passes it.
-    maximumLength = juce::jmax (2, maximumLength);
-    const auto cut = filterNameCharacters (name).substring (0, maximumLength);
+    maxLength = juce::jmax (2, maxLength);
+    const auto cut = filterNameCharacters (name).substring (0, maxLength);
     if (! clashes (cut, namesInUse))
         return cut;
 
     auto stem = cut;
-    if (stem.length() < maximumLength)
+    if (stem.length() < maxLength)
         stem += "  ";
-    stem = stem.substring (0, maximumLength - 1);
+    stem = stem.substring (0, maxLength - 1);
 
     // A finite list always leaves a free counter; the bound only guards the loop.
     for (int k = 1; k <= namesInUse.size() + 1; ++k)
@@ -55,10 +55,10 @@ juce::String makeUniqueDeviceName (const juce::String& name, int maximumLength, 
         const auto candidate = stem + juce::String (k);
         if (! clashes (candidate, namesInUse))
             return candidate;
-        if (stem.length() + digitCount (k + 1) > maximumLength)
-            stem = stem.substring (0, maximumLength - digitCount (k + 1));
+        if (stem.length() + digitCount (k + 1) > maxLength)
+            stem = stem.substring (0, maxLength - digitCount (k + 1));
     }
-    return stem.substring (0, maximumLength - digitCount (namesInUse.size() + 2)) + juce::String (namesInUse.size() + 2);
+    return stem.substring (0, maxLength - digitCount (namesInUse.size() + 2)) + juce::String (namesInUse.size() + 2);
 }
 
 juce::String backupPresetFileName (int index, const juce::String& presetName)

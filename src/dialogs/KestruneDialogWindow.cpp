@@ -179,10 +179,10 @@ KestruneDialogWindow::KestruneDialogWindow (const juce::String& windowName)
     setContentOwned (content, true);
     setDropShadowEnabled (false);
 
-    auto& lookAndFeel = getLookAndFeel();
-    lookAndFeel.setColour (juce::TextButton::buttonColourId, buttonColour());
-    lookAndFeel.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
-    lookAndFeel.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+    auto& laf = getLookAndFeel();
+    laf.setColour (juce::TextButton::buttonColourId, buttonColour());
+    laf.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    laf.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
     setWantsKeyboardFocus (false);
 }
 
@@ -293,10 +293,10 @@ void KestruneDialogWindow::parentHierarchyChanged()
 
 void KestruneDialogWindow::setWaitCursor (bool wait)
 {
-    const juce::MouseCursor cursor (wait ? juce::MouseCursor::WaitCursor : juce::MouseCursor::NormalCursor);
+    const juce::MouseCursor shown (wait ? juce::MouseCursor::WaitCursor : juce::MouseCursor::NormalCursor);
     std::function<void (juce::Component&)> apply = [&] (juce::Component& c)
     {
-        c.setMouseCursor (cursor);
+        c.setMouseCursor (shown);
         for (auto* child : c.getChildren())
             apply (*child);
     };

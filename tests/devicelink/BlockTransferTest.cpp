@@ -376,7 +376,6 @@ TEST_F (BlockTransfer, UploadsReachTheDeviceThroughTheRunningLink)
         SimulatedLink link (config);
         link.start();
         ASSERT_TRUE (link.waitLinked());
-        auto* sender = linkthreads::getSendThread();
         auto waitIdle = [&] { return pumpUntil ([&] { return ! MainTraitement::isTransferBusy(); }, 20000); };
         const auto& device = link.device();
 

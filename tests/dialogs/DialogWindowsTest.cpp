@@ -89,7 +89,9 @@ TEST (DialogFrame, LeavesAParentTooSmallToShowItWhole)
         EXPECT_EQ (window.isOnDesktop(), small) << parentWidth;
         EXPECT_EQ (window.getParentComponent() == &parent, ! small) << parentWidth;
         if (small)
+        {
             EXPECT_EQ (window.getScreenBounds().getCentre(), parent.getScreenBounds().getCentre());
+        }
     }
 }
 

@@ -371,30 +371,3 @@ TEST_F (FirmwareOnDevice, UnplugMidTransferIsAFailure)
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.getPhase() == Phase::failed; }, 10000));
     EXPECT_EQ (page.getText(), "Firmware update failed: the Brevion was disconnected during the transfer.");
 }
-
-TEST_F (FirmwareFolder, WritesItsScreens)
-{
-    writePair ("Brevion_RX310_v3_12");
-    RecordingLink link;
-    BrevionUpdateComponent page (link, [&] { return facts (DeviceTypeRX310, 3, 5); }, false);
-    auto shot = [&] (const char* name)
-    {
-        const auto out = juce::File (RX310_SCREENSHOT_DIR).getChildFile (juce::String ("firmware-") + name + ".png");
-        out.getParentDirectory().createDirectory();
-        out.deleteFile();
-        juce::FileOutputStream stream (out);
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (page.createComponentSnapshot (page.getLocalBounds()), stream));
-    };
-    page.tick (0);
-    shot ("offer");
-    page.clickUpdate();
-    link.progress = 0.6;
-    page.tick (50);
-    shot ("progress");
-    link.running = false;
-    page.tick (100);
-    page.tick (1100);
-    link.running = false;
-    page.tick (1150);
-    shot ("done");
-}

@@ -236,31 +236,3 @@ TEST_F (SetupPage, OneReportPerChoiceAndTheDeviceFollowed)
     }
     linkthreads::shutdown();
 }
-
-// Pictures of every model at the three sizes, for a person to look at.
-TEST_F (SetupPage, WritesItsScreens)
-{
-    controller();
-    for (int type : { (int) DeviceTypeRX310, (int) DeviceTypeZendra, (int) DeviceTypeLumo, (int) DeviceTypeKVD })
-        for (float size : { 0.5f, 0.75f, 1.0f })
-        {
-            auto s = snapshotFor (type, size);
-            s.serial = "0001A2B3";
-            s.deviceName = MainTraitement::getDeviceModelName (type);
-            s.firmwareMajor = 3;
-            s.firmwareMinor = 20;
-            s.temperature = 41;
-            for (int r = 0; r < numRows; ++r)
-                s.values[(size_t) r] = shownOn ((Row) r, type) ? 1 : -1;
-            s.values[rowBrightness] = 60;
-            SetupComponent page (s);
-            page.refresh (s);
-            const auto image = page.createComponentSnapshot (page.getLocalBounds());
-            const auto out = juce::File (RX310_SCREENSHOT_DIR)
-                                 .getChildFile ("setup-" + juce::String (type) + "-" + juce::String (juce::roundToInt (size * 100)) + ".png");
-            out.getParentDirectory().createDirectory();
-            out.deleteFile();
-            juce::FileOutputStream stream (out);
-            EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
-        }
-}

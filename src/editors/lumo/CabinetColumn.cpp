@@ -604,9 +604,9 @@ void CabinetColumn::ask (std::unique_ptr<juce::AlertWindow> window, std::functio
         if (safe == nullptr || safe->mQuestion == nullptr)
             return;
         // The window goes after its answer is read, outside its own callback.
-        auto window = std::shared_ptr<juce::AlertWindow> (safe->mQuestion.release());
-        then (result, *window);
-        juce::MessageManager::callAsync ([window] {});
+        auto answered = std::shared_ptr<juce::AlertWindow> (safe->mQuestion.release());
+        then (result, *answered);
+        juce::MessageManager::callAsync ([answered] {});
     }), false);
 }
 

@@ -157,10 +157,10 @@ void RXComponent::sliderValueChanged (juce::Slider* slider)
         knob->setValueBoxVisible (true);
 }
 
-void RXComponent::micPositionChanged (MicPositioner* positioner)
+void RXComponent::micPositionChanged (MicPositioner* changed)
 {
-    mDistanceSlider->setValue (positioner->distance * 100.0, juce::sendNotificationAsync);
-    mCenterSlider->setValue (positioner->center * 100.0, juce::sendNotificationAsync);
+    mDistanceSlider->setValue (changed->distance * 100.0, juce::sendNotificationAsync);
+    mCenterSlider->setValue (changed->center * 100.0, juce::sendNotificationAsync);
 }
 
 void RXComponent::mouseDown (const juce::MouseEvent& e)

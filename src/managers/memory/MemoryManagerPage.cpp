@@ -208,11 +208,11 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
         mLocalSource->setLocationFilter (2, false);
     }
 
-    const int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                      | juce::FileBrowserComponent::canSelectDirectories
-                      | juce::FileBrowserComponent::canSelectMultipleItems
-                      | juce::FileBrowserComponent::useTreeView;
-    mFileBrowser = std::make_unique<juce::FileBrowserComponent> (flags, c.mUserImpulsesFolder, &mUserFileFilter, nullptr);
+    const int browserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                             | juce::FileBrowserComponent::canSelectDirectories
+                             | juce::FileBrowserComponent::canSelectMultipleItems
+                             | juce::FileBrowserComponent::useTreeView;
+    mFileBrowser = std::make_unique<juce::FileBrowserComponent> (browserFlags, c.mUserImpulsesFolder, &mUserFileFilter, nullptr);
     if (auto* t = tree())
         t->setDragAndDropDescription ("DragAndDrop");
     mFileBrowser->setFilenameBoxLabel ({});

@@ -139,16 +139,16 @@ void MemoryManagerPage::timerCallback()
         refreshLocalList();
     startPlansOnce();
 
-    const auto flags = memlink::readFlags();
+    const auto linkFlags = memlink::readFlags();
     const auto now = (juce::int64) juce::Time::getMillisecondCounter();
     const int table = engine->state.shownTable;
     MemoryQueueSnapshot s;
     s.now = now;
-    s.operationDone = flags.operationDone;
-    s.tableReceivedTime = flags.tableTime[juce::jlimit (0, 4, table)];
-    s.transferBusy = flags.transferBusy;
-    s.transferFailed = flags.transferFailed;
-    s.transferProgress = mFamily.lumo ? flags.receiveProgress : flags.sendProgress;
+    s.operationDone = linkFlags.operationDone;
+    s.tableReceivedTime = linkFlags.tableTime[juce::jlimit (0, 4, table)];
+    s.transferBusy = linkFlags.transferBusy;
+    s.transferFailed = linkFlags.transferFailed;
+    s.transferProgress = mFamily.lumo ? linkFlags.receiveProgress : linkFlags.sendProgress;
     auto& list = *mDeviceList;
     s.dropPending = list.mDropped;
     s.dropRow = list.mTargetRow;
@@ -165,7 +165,7 @@ void MemoryManagerPage::timerCallback()
 
     runMemoryQueueTick (s, engine->state, engine->policy, *engine);
     if (engine->page != nullptr)
-        updateProgress (mFamily.lumo ? flags.receiveProgress : flags.sendProgress, now);
+        updateProgress (mFamily.lumo ? linkFlags.receiveProgress : linkFlags.sendProgress, now);
 }
 
 void MemoryPageEngine::pageGone()

@@ -108,11 +108,11 @@ PresetManagerPage::PresetManagerPage (const PresetPageFamily& family, std::share
     }
     addAndMakeVisible (*mCloseButton);
 
-    const int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
-                      | juce::FileBrowserComponent::canSelectDirectories
-                      | juce::FileBrowserComponent::canSelectMultipleItems
-                      | juce::FileBrowserComponent::useTreeView;
-    mFileBrowser = std::make_unique<juce::FileBrowserComponent> (flags, c.mPresetFolder, &mPresetFileFilter, nullptr);
+    const int browserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                             | juce::FileBrowserComponent::canSelectDirectories
+                             | juce::FileBrowserComponent::canSelectMultipleItems
+                             | juce::FileBrowserComponent::useTreeView;
+    mFileBrowser = std::make_unique<juce::FileBrowserComponent> (browserFlags, c.mPresetFolder, &mPresetFileFilter, nullptr);
     setPathBoxTooltip (c.mPresetFolder.getFullPathName());
     BrevionLookAndFeel::getInstance()->setColour (juce::DirectoryContentsDisplayComponent::highlightColourId,
                                                   juce::Colours::lightblue);

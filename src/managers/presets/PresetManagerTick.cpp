@@ -23,12 +23,12 @@ void PresetManagerPage::timerCallback()
     }
     restoreTreeState();
 
-    const auto flags = presetlink::readFlags();
+    const auto linkFlags = presetlink::readFlags();
     PresetQueueSnapshot s;
     s.now = (juce::int64) juce::Time::getMillisecondCounter();
-    s.operationDone = flags.operationDone;
-    s.presetReceived = flags.presetReceived;
-    s.allNamesReceived = flags.allNamesReceived;
+    s.operationDone = linkFlags.operationDone;
+    s.presetReceived = linkFlags.presetReceived;
+    s.allNamesReceived = linkFlags.allNamesReceived;
     s.dropPending = mDeviceList->mDropped;
     s.dropRow = mDeviceList->mTargetRow;
     s.dropFromSelf = mDeviceList->mMovedWithin;

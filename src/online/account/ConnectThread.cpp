@@ -94,9 +94,9 @@ void ConnectThread::run()
 
         // Last registered first, each with the newest request number.
         const juce::ScopedLock sl (mLock);
-        const auto listeners = mListeners;
-        for (int i = listeners.size() - 1; i >= 0; --i)
-            if (mListeners.contains (listeners[i]))
-                listeners[i]->connectThreadFinished (mRequestId);
+        const auto registered = mListeners;
+        for (int i = registered.size() - 1; i >= 0; --i)
+            if (mListeners.contains (registered[i]))
+                registered[i]->connectThreadFinished (mRequestId);
     }
 }

@@ -176,8 +176,8 @@ struct FilterThread::PassOutput
 };
 
 //==============================================================================
-FilterThread::FilterThread (int priority)
-    : juce::Thread ("Filter Thread"), mPriority (priority), mSources (std::make_unique<Sources>()),
+FilterThread::FilterThread (int threadPriority)
+    : juce::Thread ("Filter Thread"), mPriority (threadPriority), mSources (std::make_unique<Sources>()),
       mSnapshot (std::make_shared<FilterSnapshot>())
 {
 }
@@ -606,8 +606,8 @@ void FilterThread::run()
         if (notify)
         {
             const juce::ScopedLock sl (mListenerLock);
-            const auto listeners = mListeners;
-            for (auto* listener : listeners)
+            const auto registered = mListeners;
+            for (auto* listener : registered)
             {
                 if (threadShouldExit())
                     break;

@@ -374,35 +374,3 @@ TEST_F (CabinetColumnPage, ImpulseFileGoesIntoTheChosenBankAndAClashAsksForAName
     rx310test::pumpFor (100);
     EXPECT_FALSE (column2.isTransferBusy());
 }
-
-// Pictures of the column (lumo-cabinet-<state>-<size>.png in the build's
-// screenshot folder): a device cabinet, a search, the transfer window.
-TEST_F (CabinetColumnPage, Screens)
-{
-    auto write = [] (juce::Component& page, const juce::String& name)
-    {
-        const auto image = page.createComponentSnapshot (page.getLocalBounds());
-        const auto out = juce::File (RX310_SCREENSHOT_DIR).getChildFile (name + ".png");
-        out.getParentDirectory().createDirectory();
-        out.deleteFile();
-        juce::FileOutputStream stream (out);
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
-    };
-    for (float scale : { 0.5f, 0.75f, 1.0f })
-    {
-        const auto size = juce::String (juce::roundToInt (scale * 100));
-        c->mGUISize = scale;
-        setMirror (6, 1);
-        setMirror (parameterSource, 0);
-        setMirror (parameterCabinetSlot, 2);
-        setMirror (parameterMicrophone, 0);
-        auto page = makePage();
-        tick (*page);
-        write (*page, "lumo-cabinet-device-" + size);
-
-        auto& column = *page->getCabinetColumn();
-        dynamic_cast<juce::TextEditor*> (column.getChild ("Search field"))->setText ("Cab", true);
-        tick (*page);
-        write (*page, "lumo-cabinet-search-" + size);
-    }
-}

@@ -144,7 +144,9 @@ TEST_F (CabinetTransferLink, FreeSlotAndReplaceEndInTheSlotWithThePackageHeader)
         const auto read = indexOfReport (reports, { 4, 8, 0 }, refresh + 1);
         EXPECT_EQ (erase >= 0, r.eraseFirst);
         if (r.eraseFirst)
+        {
             EXPECT_LT (erase, write);
+        }
         EXPECT_GT (refresh, write);
         EXPECT_GT (read, refresh);
         EXPECT_GT (indexOfReport (reports, { 1, 8, slot }), read);

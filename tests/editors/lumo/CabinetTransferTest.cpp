@@ -116,7 +116,9 @@ TEST (CabinetTransferPhases, WriteAndEraseThenWriteEndWithTheSlotAndSource)
         EXPECT_TRUE (fx.closeButton);
         EXPECT_FALSE (fx.coverShown);
         if (r.success.isNotEmpty())
+        {
             EXPECT_EQ (fx.windowMessage, r.success);
+        }
     }
 }
 

@@ -90,7 +90,9 @@ TEST_F (LumoPage, EachControlSendsExactlyItsReport)
     // The microphone box (13) comes with the cabinet column.
     for (int p = 0; p < lumo::numParameterControls; ++p)
         if (p != lumo::Microphone)
+        {
             EXPECT_EQ (page->getParameterControl (p) != nullptr, lumo::mainViewCarriesParameter (p)) << p;
+        }
 }
 
 TEST_F (LumoPage, CoversFollowConstructionDeviceAndClick)
@@ -106,7 +108,9 @@ TEST_F (LumoPage, CoversFollowConstructionDeviceAndClick)
         EXPECT_EQ (shown (page, "Presence Cover"), r.presenceCover) << how << r.model;
         // With the amplifier off the presence knob keeps whatever it showed before.
         if (r.ampOn == 1 || std::string (how) == "built ")
+        {
             EXPECT_EQ (shown (page, "Power Amp Presence"), r.presence) << how << r.model;
+        }
         EXPECT_EQ (shown (page, "Cabinet Cover"), r.simulation == 0) << how;
         EXPECT_EQ (shown (page, "EQ Cover"), r.eq == 0) << how;
         EXPECT_EQ (shown (page, "Reverb Cover"), r.reverb == 0) << how;

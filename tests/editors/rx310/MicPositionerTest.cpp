@@ -61,17 +61,17 @@ TEST_F (Positioner, HandleAndValuesAgreeAtEachScale)
         const auto& g = p->geometry();
         EXPECT_EQ (g.right, juce::roundToInt (356 * s));
         for (float d : {0.0f, 0.3f, 1.0f})
-            for (float c : {0.0f, 0.6f, 1.0f})
+            for (float cen : {0.0f, 0.6f, 1.0f})
             {
-                SCOPED_TRACE (juce::String (s) + " " + juce::String (d) + " " + juce::String (c));
+                SCOPED_TRACE (juce::String (s) + " " + juce::String (d) + " " + juce::String (cen));
                 p->setDistanceNormalised (d);
-                p->setCenterNormalised (c);
+                p->setCenterNormalised (cen);
                 const auto h = p->getHandle();
                 EXPECT_EQ (h.y, g.top + juce::roundToInt (d * (float)g.height));
-                EXPECT_NEAR (h.x, g.right - c * (float)g.widthAt (h.y), 1.0);
+                EXPECT_NEAR (h.x, g.right - cen * (float)g.widthAt (h.y), 1.0);
                 drag (*p, h, h);
                 EXPECT_NEAR (p->distance * (float)g.height, d * (float)g.height, 1.0f);
-                EXPECT_NEAR (p->center * (float)g.widthAt (h.y), c * (float)g.widthAt (h.y), 1.0f);
+                EXPECT_NEAR (p->center * (float)g.widthAt (h.y), cen * (float)g.widthAt (h.y), 1.0f);
             }
     }
 }

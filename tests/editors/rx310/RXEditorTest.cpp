@@ -438,7 +438,9 @@ TEST_F (RXEditor, EveryControlAtTheThreeScales)
             EXPECT_EQ (bounds ("Vendory Button"), juce::Rectangle<int> (824, 116, 83, 34));
         }
         if (s == 0.75f)
+        {
             EXPECT_EQ (bounds ("EQ Gain 1"), juce::Rectangle<int> (982, 156, 51, 78));
+        }
     }
 }
 

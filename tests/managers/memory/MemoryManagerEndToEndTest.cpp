@@ -244,4 +244,4 @@ TEST_P (MemoryManagerEndToEnd, LaunchModeOneInstallsTheFactorySetAndCloses)
 }
 
 INSTANTIATE_TEST_SUITE_P (Families, MemoryManagerEndToEnd, ::testing::Bool(),
-                          [] (const auto& info) { return info.param ? "Lumo" : "RX"; });
+                          [] (const auto& p) { return p.param ? "Lumo" : "RX"; });

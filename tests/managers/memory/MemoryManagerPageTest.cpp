@@ -68,14 +68,6 @@ protected:
     std::shared_ptr<ScriptedMemoryPrompts> scripted = std::make_shared<ScriptedMemoryPrompts>();
 };
 
-void writePng (const juce::Image& image, const juce::String& name)
-{
-    const auto out = juce::File (RX310_SCREENSHOT_DIR).getChildFile (name + ".png");
-    out.getParentDirectory().createDirectory();
-    juce::MemoryOutputStream stream;
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream)) << name;
-    ASSERT_TRUE (out.replaceWithData (stream.getData(), stream.getDataSize()));
-}
 } // namespace
 
 TEST_F (MemoryManagerPageTest, OpensOnTheCabinetTableAtEveryScale)
@@ -97,7 +89,9 @@ TEST_F (MemoryManagerPageTest, OpensOnTheCabinetTableAtEveryScale)
             EXPECT_EQ (list->mItems.getLast().mKind, ItemPlaceholder);
             EXPECT_EQ (page->getEmptySlotsLabel()->getText(), lumo ? "Empty slots : 27" : "Empty slots : 46");
             if (lumo)
+            {
                 EXPECT_EQ (list->mItems[2].mColumn2, "Bass");
+            }
         }
     auto page = createPage (ViewMemoryManager, DeviceTypeLumo, 1.0f);
     EXPECT_EQ (page->getName(), "LumoImpulseManager");
@@ -165,36 +159,6 @@ TEST_F (MemoryManagerPageTest, DeleteKeyDuringAQueueIsIgnored)
     EXPECT_EQ (page->queueState().operations.size(), 1);
 }
 
-// Pictures of both families at the three sizes, for the eye (build/screenshots).
-TEST_F (MemoryManagerPageTest, Screens)
-{
-    for (bool lumo : { true, false })
-        for (float scale : { 0.5f, 0.75f, 1.0f })
-        {
-            controller().mGUISize = scale;
-            auto page = make (lumo);
-            const auto name = juce::String (lumo ? "memmgr_lumo_" : "memmgr_rx_") + juce::String (scale);
-            writePng (page->createComponentSnapshot (page->getLocalBounds()), name + "_cabinets");
-            page->showTable (1);
-            auto& q = page->queueState();
-            MemoryOperation op;
-            op.mKind = OpWriteSlot;
-            op.mState = OpTransferSent;
-            op.mSourceFile = folder.getChildFile ("Room.wav");
-            MemoryOperation second = op;
-            second.mState = OpPending;
-            second.mSourceFile = folder.getChildFile ("Hall.wav");
-            q.operations = { op, second };
-            q.queueStart = (juce::int64) juce::Time::getMillisecondCounter() - 8000;
-            q.dragged.resize (2);
-            page->timerCallback();
-            page->getActionLabel()->setText ("WRITING...", juce::dontSendNotification);
-            page->getRemainingTimeLabel()->setText ("Remaining time : 0min 7s", juce::dontSendNotification);
-            writePng (page->createComponentSnapshot (page->getLocalBounds()), name + "_user_queue");
-            q.operations.clear();
-        }
-}
-
 TEST_F (MemoryManagerPageTest, WelcomeOncePerRunAcrossBothFamilies)
 {
     auto& c = controller();
@@ -228,14 +192,4 @@ TEST_F (MemoryManagerPageTest, PagesDeletedWhileTheListingCallsBack)
     ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
     auto page = make (true);
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return page->getLocalList()->mItems.size() == 1; }, 5000));
-}
-
-TEST_F (MemoryManagerPageTest, WelcomeWindowScreen)
-{
-    auto windows = createWindowMemoryPrompts();
-    windows->showWelcome ([] (bool) {});
-    auto* modal = juce::Component::getCurrentlyModalComponent();
-    ASSERT_NE (modal, nullptr);
-    writePng (modal->createComponentSnapshot (modal->getLocalBounds()), "memmgr_welcome");
-    windows->closeWelcome();
 }

@@ -286,7 +286,9 @@ TEST (MemoryDropPlanner, NameClashes)
         EXPECT_EQ (plan.discarded, juce::String (c.expected).isEmpty()) << c.what;
         EXPECT_EQ (prompts.count ("rename all"), c.dialogs) << c.what;
         if (c.cabinets)
+        {
             EXPECT_EQ (prompts.shown.back().message, texts::cabinetInDevice);
+        }
     }
 }
 

@@ -292,4 +292,4 @@ TEST_P (PresetManagerEndToEnd, AnUnplugMidRestoreLeavesTheSlotsNotReachedAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P (Families, PresetManagerEndToEnd, ::testing::Values (true, false),
-                          [] (const auto& info) { return info.param ? std::string ("Lumo") : std::string ("RX"); });
+                          [] (const auto& p) { return p.param ? std::string ("Lumo") : std::string ("RX"); });

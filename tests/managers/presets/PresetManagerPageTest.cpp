@@ -62,14 +62,6 @@ public:
     std::shared_ptr<PresetPrompts> windows = createWindowPresetPrompts();
 };
 
-void writePng (const juce::Image& image, const juce::String& name)
-{
-    const auto out = juce::File (RX310_SCREENSHOT_DIR).getChildFile (name + ".png");
-    out.getParentDirectory().createDirectory();
-    juce::MemoryOutputStream stream;
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream)) << name;
-    ASSERT_TRUE (out.replaceWithData (stream.getData(), stream.getDataSize()));
-}
 } // namespace
 
 TEST_F (PresetManagerPageTest, OpensWithEverySlotAtEveryScale)
@@ -174,52 +166,6 @@ TEST_F (PresetManagerPageTest, APageDeletedMidQueueWithItsWelcomeUpLeavesCleanly
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return prompts->count ("message") == 1; }));
     EXPECT_TRUE (prompts->shown.back().message.contains ("2 presets were not saved or loaded"));
     ASSERT_TRUE (rx310test::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
-}
-
-// Pictures of both families at the three sizes, for the eye (build/screenshots).
-TEST_F (PresetManagerPageTest, Screens)
-{
-    for (const char* f : { "Clean.brp", "Crunch.brp", "Lead.ppx", "Bass/Round.brp", "Bass/Slap.preset", "Live/Set 1.brp" })
-    {
-        folder.getChildFile (f).getParentDirectory().createDirectory();
-        folder.getChildFile (f).replaceWithText ("<BRP/>");
-    }
-    for (const bool lumo : { true, false })
-        for (const float scale : { 0.5f, 0.75f, 1.0f })
-        {
-            controller().mGUISize = scale;
-            auto page = make (lumo);
-            // The browser lists the folder on its own thread.
-            auto* tree = dynamic_cast<juce::FileTreeComponent*> (page->getFileBrowser()->getDisplayComponent());
-            ASSERT_NE (tree, nullptr);
-            rx310test::pumpUntil ([tree] { return tree->getNumSelectedFiles() >= 0 && tree->getRootItem() != nullptr
-                                                   && tree->getRootItem()->getNumSubItems() >= 5; });
-            rx310test::pumpFor (150);
-            const auto name = juce::String (lumo ? "presetmgr_lumo_" : "presetmgr_rx_") + juce::String (scale);
-            writePng (page->createComponentSnapshot (page->getLocalBounds()), name + "_idle");
-
-            auto& q = page->queueState();
-            q.operations = presetmgr::planReset ({ BrevionListItem {}, BrevionListItem {}, BrevionListItem {}, BrevionListItem {} });
-            q.current = 1;
-            q.operations.set (0, [] { MemoryOperation done; done.mState = OpDone; return done; }());
-            q.pending = true;
-            page->getDeviceList()->selectRow (5, true, false);
-            page->timerCallback();
-            rx310test::pumpFor (120); // the progress bar takes its value on its own timer
-            writePng (page->createComponentSnapshot (page->getLocalBounds()), name + "_queue");
-            q.operations.clear();
-        }
-
-    auto prompts = std::make_shared<WelcomeWindowPrompts>();
-    prompts->windows->showWelcome ([] (bool) {});
-    juce::Component* window = nullptr;
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* w = dynamic_cast<KestruneMessageWindow*> (juce::Desktop::getInstance().getComponent (i)))
-            window = w;
-    ASSERT_NE (window, nullptr);
-    writePng (window->createComponentSnapshot (window->getLocalBounds()), "presetmgr_welcome");
-    prompts->windows->closeWelcome();
-    rx310test::pumpFor (20);
 }
 
 TEST_F (PresetManagerPageTest, OneReleaseOnTheTreeGivesOneQueueWhicheverCallbackComesFirst)

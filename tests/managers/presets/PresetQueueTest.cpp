@@ -106,7 +106,7 @@ private:
 
 struct QueueRun
 {
-    explicit QueueRun (PresetFamilyPolicy p) : policy (p) {}
+    explicit QueueRun (PresetFamilyPolicy p) : policy (p) { s.now = 1000; }
 
     void tick (juce::int64 ms = busyTickMs)
     {
@@ -136,7 +136,7 @@ struct QueueRun
 
     PresetFamilyPolicy policy;
     PresetQueueState q;
-    PresetQueueSnapshot s { 1000 };
+    PresetQueueSnapshot s;
     FakeDeviceEffects fx;
 };
 
@@ -351,8 +351,12 @@ TEST (PresetQueue, DropsOnTheListAskFirstAndNeverReplaceARunningQueue)
 
     // Refused: more files than slots from the drop row on.
     QueueRun refused (rxPresetPolicy());
+    BrevionListItem file;
+    file.mName = "f.brp";
+    file.mKind = 0;
+    file.mFile = juce::File ("/f.brp");
     for (int i = 0; i < 3; ++i)
-        refused.fx.files.add (BrevionListItem { "f.brp", 0, 0, 0, juce::File ("/f.brp") });
+        refused.fx.files.add (file);
     refused.s.dropPending = true;
     refused.s.dropRow = 98;
     refused.tick();

@@ -31,7 +31,7 @@ const juce::String kPassword = juce::String::fromUTF8 ("p+ss w#rd \xc3\xa9&x=1")
 
 struct Recorder : ConnectThread::Listener
 {
-    Recorder (juce::StringArray& calls, juce::CriticalSection& lock, const char* tag) : calls (calls), lock (lock), tag (tag) {}
+    Recorder (juce::StringArray& into, juce::CriticalSection& guard, const char* name) : calls (into), lock (guard), tag (name) {}
     void connectThreadFinished (int requestId) override
     {
         const juce::ScopedLock sl (lock);

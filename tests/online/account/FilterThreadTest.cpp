@@ -304,13 +304,21 @@ TEST_F (FilterThreadTest, HostileDeviceNamesStayInsideTheirFolder)
     for (const auto& e : snap->mMergedList)
     {
         if (e.name == "../escape")
+        {
             EXPECT_NE (e.picture.getWidth(), 9);
+        }
         if (e.name.startsWith (juce::String::charToString (0xe9)))
+        {
             EXPECT_EQ (e.name.length(), 58);
+        }
         if (e.name == "Inside")
+        {
             EXPECT_EQ (e.picture.getWidth(), 7);
+        }
         if (e.name == "Broken")
+        {
             EXPECT_FALSE (e.picture.isValid());
+        }
     }
     EXPECT_EQ (deviceSlotName (table.data() + 217).length(), 58);
 }

@@ -124,7 +124,7 @@ TEST_F (PreviewService, MissingAndCutPreviewsLeaveThePageReadyToRetry)
     auto& c = controller();
     c.mDeviceType = DeviceTypeRX310;
     c.mVendoryMode = true;
-    for (const juce::String root : { service.root() + "kestrune_data/qrl/", service.root() + "~cut/kestrune_data/qrl/" })
+    for (const juce::String& root : { service.root() + "kestrune_data/qrl/", service.root() + "~cut/kestrune_data/qrl/" })
     {
         rx310test::putPreviewPackage (service, "Cut Box", 3);
         if (! root.contains ("~cut"))

@@ -216,9 +216,9 @@ TEST_F (VendoryPageTest, ADeletedPageHearsNothing)
     c.mPreviewDownloadThread->signalThreadShouldExit();
 }
 
-// Pictures of both pages at the three sizes, in list mode and in details
-// mode with hovered stars (catalogue-<family>-<mode>-<size>.png).
-TEST_F (VendoryPageTest, Screens)
+// Both pages at the three sizes list the catalogue, and the details view
+// names the loaded preview.
+TEST_F (VendoryPageTest, PagesListAndNameTheLoadedPreview)
 {
     // A preview loaded as the controller loads one (no device here to hear it).
     gPreviewCabinetData = rx310test::putPreviewPackage (service, "Big Box", 1);
@@ -233,24 +233,9 @@ TEST_F (VendoryPageTest, Screens)
             else
                 page = std::make_unique<LumoVendoryComponent> (controller(), scale, [] { return true; });
             ASSERT_TRUE (rx310test::pumpUntil ([&] { page->timerTick(); return page->getProducts().size() == 3; }, 10000));
-            const auto size = juce::String (juce::roundToInt (scale * 100));
-            const auto base = juce::String ("catalogue-") + (rx ? "rx" : "lumo");
-            auto write = [&] (const juce::String& mode)
-            {
-                const auto image = page->createComponentSnapshot (page->getLocalBounds());
-                const auto out = juce::File (RX310_SCREENSHOT_DIR).getChildFile (base + "-" + mode + "-" + size + ".png");
-                out.getParentDirectory().createDirectory();
-                out.deleteFile();
-                juce::FileOutputStream stream (out);
-                ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
-            };
-            write ("list");
             page->showCabinet (1, false);
             page->timerTick();
             EXPECT_TRUE (page->getPreviewLabelText().endsWith (" : Big Box"));
-            for (int k = 0; k < 3; ++k)
-                page->getStar (k)->setVisible (true);
-            write ("details");
         }
 }
 

@@ -84,7 +84,7 @@ protected:
 
 TEST_F (VoteServiceTest, VotesAreRecordedAndAveraged)
 {
-    rx310test::LogCapture log;
+    rx310test::LogCapture captured;
     CatalogueProduct shown;
     EXPECT_EQ (vote (3, 17, kPassword, shown, nullptr), VoteMessage::ThankYou);
     EXPECT_TRUE (shown.rated);
@@ -99,7 +99,7 @@ TEST_F (VoteServiceTest, VotesAreRecordedAndAveraged)
     EXPECT_EQ (query["login"].toString(), kLogin) << "the e-mail arrives as typed";
     EXPECT_EQ (query["val"].toString(), "3");
     EXPECT_EQ (query["id"].toString(), "17");
-    for (const auto& line : log.lines())
+    for (const auto& line : captured.lines())
         EXPECT_FALSE (line.contains (query["pwdR"].toString())) << line;
 
     RecordingDialogs dialogs;

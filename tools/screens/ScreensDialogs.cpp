@@ -1,0 +1,163 @@
+// Every dialog window: message and question windows, the shell's windows,
+// naming, sign-in, updates, migration steps, the save panel and the catalogue's
+// login and wait windows. The framed windows keep their size at every GUI size.
+
+#include "Screens.h"
+
+#include "dialogs/CatalogueWindows.h"
+#include "dialogs/KestruneMessageWindow.h"
+#include "dialogs/MigrationWindow.h"
+#include "dialogs/NameWindows.h"
+#include "dialogs/QuestionWindows.h"
+#include "dialogs/ShellWindows.h"
+#include "dialogs/SignInWindow.h"
+#include "dialogs/UpdateWindow.h"
+#include "online/InternetInfosThread.h"
+#include "presets/SavePresetComp.h"
+
+namespace
+{
+struct StillUpdates : UpdateWindow::Environment
+{
+    DownloadItem applicationItem() override
+    {
+        DownloadItem item;
+        item.version = "2.4.0";
+        item.description = "- Faster preset transfers\n- Clearer messages when a device is unplugged";
+        return item;
+    }
+    DownloadItem firmwareItem (int) override
+    {
+        DownloadItem item;
+        item.kind = DownloadItemFirmware;
+        item.version = "3.12";
+        item.description = "- New reverb rooms";
+        return item;
+    }
+    void setApplicationStatus (int) override {}
+    void setFirmwareStatus (int) override {}
+    void startDownload (bool) override {}
+    bool isDownloading() override { return false; }
+    float downloadProgress() override { return 0; }
+    int numFirmwareFiles() override { return 1; }
+    int deviceType() override { return 3; }
+    void enterUpdateMode() override {}
+    bool deviceBackInUpdateMode() override { return false; }
+    void setFirmwareUpdateRequested() override {}
+    bool updateAlert() override { return true; }
+    void setUpdateAlert (bool) override {}
+    int foundFirmwareMajor() override { return 3; }
+    int foundFirmwareMinor() override { return 7; }
+    void showFile (const juce::File&) override {}
+};
+
+struct StillMigration : BackupAndMigrateStep1Window::Environment
+{
+    explicit StillMigration (int s) : step (s) {}
+    int step;
+    int migrationStep() override { return step; }
+    void setMigrationStep (int s) override { step = s; }
+    int deviceType() override { return 3; }
+    int deviceMode() override { return 2; }
+    bool deviceGone() override { return false; }
+    bool startBackup() override { return false; }
+    int backupIndex() override { return -1; }
+    bool verifyBackup (int, int) override { return true; }
+    void enterUpdateMode() override {}
+    void setFirmwareUpdateRequested() override {}
+};
+} // namespace
+
+RX310_SCREEN (dialogs)
+{
+    auto& c = shot.controller();
+    c.mDeviceType = 3;
+    c.mDeviceName = "Stage";
+    gUserLogin = "me@example.org";
+    c.mGUISize = shot.scale();
+    {
+        KestruneMessageWindow w ("Notice", "Transfer succeeded!", "All presets are in the device.",
+                                 juce::Justification::centred);
+        w.addOkButton ("Close");
+        shot.save (w, "dialog-message-ok");
+    }
+    {
+        KestruneMessageWindow w ("Save", "Save preset", "Choose where the preset goes.", juce::Justification::centred);
+        w.addThreeButtons ("Cancel", "Save to computer", "OK");
+        w.addDontShowAgainToggle();
+        w.addComboBox ("combo", { "Bank 0", "Bank 1" });
+        w.mComboBox->setSelectedId (1);
+        shot.save (w, "dialog-message-three");
+    }
+    {
+        KestruneYesNoMessageWindow w ("Log Out", "Log Out", "Are you sure you want to log out?", "No", "Yes");
+        shot.save (w, "dialog-question");
+        KestruneYesNoMessageWindowLongButtons l ("Cabinet installation window", "Kestrune virtual cabinet installation",
+                                                 "Your Brevion Lumo does not have any Kestrune virtual cabinet installed.",
+                                                 "Load default cabinets", "Load cabinets manually");
+        shot.save (l, "dialog-question-long");
+    }
+    for (int form : { 0, 1 })
+    {
+        CheckInternetWindow w (form);
+        shot.save (w, "dialog-check-internet-" + juce::String (form));
+    }
+    {
+        FactoryResetConfirmationWindow w;
+        shot.save (w, "dialog-factory-reset-confirmation");
+        auto intro = shellwindows::makeResetIntroductionWindow (c.getDeviceTitle());
+        shot.save (*intro, "dialog-factory-reset-introduction");
+        FactoryResetProgressWindow progress ([] { return false; }, [] { return 0.4; });
+        shot.save (progress, "dialog-factory-reset-progress");
+        shot.save (*shellwindows::makeResetSucceededWindow(), "dialog-factory-reset-succeeded");
+        shot.save (*shellwindows::makeAboutWindow (2026), "dialog-about");
+        shot.save (*shellwindows::makeHotkeysWindow (1), "dialog-hotkeys");
+        shot.save (*shellwindows::makeConnectionErrorWindow(), "dialog-connection-error");
+    }
+    {
+        juce::String name;
+        RenameWindow w ("Marsh", &name, { "Marsh" }, 58);
+        w.hideSocialButtons();
+        w.hideHelpBar();
+        shot.save (w, "dialog-rename-window");
+        RenameDialogComponent d ("Marsh", &name, { "Marsh" }, 58, true);
+        shot.save (d, "dialog-rename-dialog");
+        RenameDialogComponent s ("Marsh", &name, { "Marsh" }, 58, false);
+        shot.save (s, "dialog-rename-dialog-short");
+        ReplaceDialogComponent r ("/tmp/Lead.brp", &name);
+        shot.save (r, "dialog-replace-dialog");
+    }
+    {
+        SignInWindow w;
+        w.mErrorLabel->setText ("Please enter your password", juce::dontSendNotification);
+        shot.save (w, "dialog-sign-in");
+    }
+    for (int kind = 0; kind <= 5; ++kind)
+    {
+        UpdateWindow w (kind, kind != 4, std::make_unique<StillUpdates>());
+        shot.save (w, "dialog-update-" + juce::String (kind));
+    }
+    for (int step : { 0, 4, 9, 10 })
+    {
+        BackupAndMigrateStep1Window w (std::make_unique<StillMigration> (step));
+        shot.save (w, "dialog-migration-" + juce::String (step));
+    }
+    for (const int type : { 1, 3 })
+    {
+        c.mDeviceType = type;
+        c.mPresetSourceDevice = true;
+        SavePresetComp panel;
+        panel.resized();
+        shot.save (panel, "dialog-save-preset-" + juce::String (type == 1 ? "rx" : "lumo"));
+        c.mDeviceType = 3;
+    }
+    {
+        VendoryLoginWindow login ([] (const juce::String&, const juce::String&) { return 0; });
+        shot.save (login, "dialog-catalogue-login");
+        InternetInfosThread thread;
+        thread.mState = ThreadRunFinished;
+        VendoryWaitWindow wait (thread);
+        shot.save (wait, "dialog-catalogue-wait-failed");
+    }
+    gUserLogin = juce::String();
+}

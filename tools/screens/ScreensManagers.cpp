@@ -1,0 +1,148 @@
+// The memory and preset managers of both families, idle and with a queue
+// running, and the preset manager's welcome window.
+
+#include "Screens.h"
+
+#include "managers/memory/MemoryManagerFacts.h"
+#include "managers/memory/MemoryManagerPage.h"
+#include "managers/memory/MemoryPrompts.h"
+#include "managers/presets/PresetManagerPage.h"
+#include "managers/presets/PresetPlanners.h"
+#include "managers/presets/PresetPrompts.h"
+
+namespace
+{
+void setSlot (uint8_t* slot, bool used, const juce::String& name)
+{
+    using namespace memmgr;
+    slot[0] = used ? 1 : 0;
+    memset (slot + nameOffset, 0, nameBytes);
+    if (used)
+        memcpy (slot + nameOffset, name.toRawUTF8(), (size_t) name.length());
+}
+
+void pumpFor (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+juce::File scratchFolder (const char* name)
+{
+    auto folder = juce::File::createTempFile (name);
+    folder.createDirectory();
+    return folder;
+}
+} // namespace
+
+RX310_SCREEN (memory-manager)
+{
+    using namespace memmgr;
+    auto& c = shot.controller();
+    const auto folder = scratchFolder ("rx310-memory");
+    c.mUserImpulsesFolder = folder;
+    c.mShowWelcomeMemoryManager = false;
+    c.mMemoryManagerWelcomeShown = true;
+    c.mLaunchMode = 0;
+    // Five Lumo cabinets, four RX cabinets, two impulses in bank 0.
+    for (int s = 0; s < lumoCabinetSlots; ++s)
+        setSlot (c.mLumoCabinetSlots.data() + s * cabinetRecordBytes, s < 5, "Lumo cab " + juce::String (s));
+    for (int s = 0; s < rxCabinetSlots; ++s)
+        setSlot (c.mRXCabinetSlots.data() + s * cabinetRecordBytes, s < 4, "RX cab " + juce::String (s));
+    for (int s = 0; s < lumoUserSlots; ++s)
+        setSlot (c.mUserImpulseSlots.data() + s * userRecordBytes, s < 2, "Impulse " + juce::String (s));
+    c.mLumoCabinetSlots[(size_t) 2 * cabinetRecordBytes + instrumentOffset] = 1;
+
+    for (bool lumo : { true, false })
+    {
+        c.mGUISize = shot.scale();
+        std::unique_ptr<MemoryManagerPage> page;
+        if (lumo)
+            page = std::make_unique<LumoImpulseManager>();
+        else
+            page = std::make_unique<RXImpulseManager>();
+        const auto name = juce::String (lumo ? "memory-manager-lumo" : "memory-manager-rx");
+        shot.save (*page, name + "-cabinets");
+        page->showTable (1);
+        auto& q = page->queueState();
+        MemoryOperation op;
+        op.mKind = OpWriteSlot;
+        op.mState = OpTransferSent;
+        op.mSourceFile = folder.getChildFile ("Room.wav");
+        MemoryOperation second = op;
+        second.mState = OpPending;
+        second.mSourceFile = folder.getChildFile ("Hall.wav");
+        q.operations = { op, second };
+        q.queueStart = (juce::int64) juce::Time::getMillisecondCounter() - 8000;
+        q.dragged.resize (2);
+        page->timerCallback();
+        page->getActionLabel()->setText ("WRITING...", juce::dontSendNotification);
+        page->getRemainingTimeLabel()->setText ("Remaining time : 0min 7s", juce::dontSendNotification);
+        shot.save (*page, name + "-user-queue");
+        q.operations.clear();
+    }
+    folder.deleteRecursively();
+
+    auto windows = createWindowMemoryPrompts();
+    windows->showWelcome ([] (bool) {});
+    if (auto* modal = juce::Component::getCurrentlyModalComponent())
+        shot.save (*modal, "memory-manager-welcome");
+    windows->closeWelcome();
+    pumpFor (20);
+}
+
+RX310_SCREEN (preset-manager)
+{
+    auto& c = shot.controller();
+    const auto folder = scratchFolder ("rx310-presets");
+    c.mPresetFolder = folder;
+    c.mShowWelcomePresetManager = false;
+    c.mPresetManagerWelcomeShown = true;
+    for (int i = 0; i < 128; ++i)
+        c.setPresetName (i, "Preset " + juce::String (i + 1));
+    for (int i = 0; i < 128; i += 3)
+        c.mPresetArcade[(size_t) i] = 1;
+    for (const char* f : { "Clean.brp", "Crunch.brp", "Lead.ppx", "Bass/Round.brp", "Bass/Slap.preset", "Live/Set 1.brp" })
+    {
+        folder.getChildFile (f).getParentDirectory().createDirectory();
+        folder.getChildFile (f).replaceWithText ("<BRP/>");
+    }
+    for (const bool lumo : { true, false })
+    {
+        c.mGUISize = shot.scale();
+        std::unique_ptr<PresetManagerPage> page;
+        if (lumo)
+            page = std::make_unique<LumoPresetManager>();
+        else
+            page = std::make_unique<RXPresetManager>();
+        // The browser lists the folder on its own thread.
+        if (auto* tree = dynamic_cast<juce::FileTreeComponent*> (page->getFileBrowser()->getDisplayComponent()))
+            for (int i = 0; i < 200 && (tree->getRootItem() == nullptr || tree->getRootItem()->getNumSubItems() < 5); ++i)
+                pumpFor (10);
+        pumpFor (150);
+        const auto name = juce::String (lumo ? "preset-manager-lumo" : "preset-manager-rx");
+        shot.save (*page, name + "-idle");
+
+        auto& q = page->queueState();
+        q.operations = presetmgr::planReset ({ BrevionListItem {}, BrevionListItem {}, BrevionListItem {}, BrevionListItem {} });
+        q.current = 1;
+        q.operations.set (0, [] { MemoryOperation done; done.mState = OpDone; return done; }());
+        q.pending = true;
+        page->getDeviceList()->selectRow (5, true, false);
+        page->timerCallback();
+        pumpFor (120); // the progress bar takes its value on its own timer
+        shot.save (*page, name + "-queue");
+        q.operations.clear();
+        q.pending = false;
+    }
+    folder.deleteRecursively();
+
+    auto prompts = createWindowPresetPrompts();
+    prompts->showWelcome ([] (bool) {});
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* w = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            shot.save (*w, "preset-manager-welcome");
+    prompts->closeWelcome();
+    pumpFor (20);
+}

@@ -1,0 +1,304 @@
+// The RX editor in the states worth looking at (sounds set straight in the
+// controller's mirror, the refresh ticks driven by hand) and the microphone
+// positioner of a Lumo type with its room.
+
+#include "Screens.h"
+
+#include "editors/rx310/MicPositioner.h"
+#include "editors/rx310/RXComponent.h"
+#include "online/OnlineText.h"
+
+namespace
+{
+void setMirror (int entry, int value) { gParameterMirror.set (entry, value, false); }
+
+void pumpFor (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+void write (screens::Shot& shot, juce::Component& view, const juce::String& name)
+{
+    view.setBounds (view.getBounds().withPosition (0, 0));
+    shot.save (view, name);
+}
+
+// A used device cabinet slot.
+void setCabinetSlot (MainTraitement& c, int slot, const juce::String& name, int layout, int instrument)
+{
+    auto* r = c.mRXCabinetSlots.data() + slot * MemoryTables::cabinetRecordSize;
+    std::fill (r, r + MemoryTables::cabinetRecordSize, 0);
+    r[0] = 1;
+    for (int i = 0; i < name.length(); ++i)
+        r[3 + i] = (uint8_t) name[i];
+    r[61] = (uint8_t) layout;
+    r[63] = (uint8_t) instrument;
+    const char* mics[] = { "Dyn 57", "Cond 87", "Ribbon 121", "Dyn 421", "Cond 414", "Ribbon 160", "Dyn 7B", "Tube 47" };
+    const int types[] = { 1, 0, 2, 1, 0, 2, 1, 7 };
+    for (int k = 0; k < 8; ++k)
+    {
+        r[76 + k] = (uint8_t) types[k];
+        for (int i = 0; mics[k][i] != 0; ++i)
+            r[84 + 12 * k + i] = (uint8_t) mics[k][i];
+    }
+}
+
+void setImpulseSlot (MainTraitement& c, int slot, const juce::String& name)
+{
+    auto* r = c.mUserImpulseSlots.data() + slot * MemoryTables::userImpulseRecordSize;
+    std::fill (r, r + MemoryTables::userImpulseRecordSize, 0);
+    r[0] = 1;
+    r[1] = 0x02;
+    r[2] = 0x5F;
+    for (int i = 0; i < name.length(); ++i)
+        r[3 + i] = (uint8_t) name[i];
+}
+
+// A sound with every section on, guitar cabinet in slot 0.
+void baseSound (MainTraitement& c)
+{
+    gParameterMirror.fill (0, false);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const int o = ch * 39;
+        for (auto [n, v] : std::initializer_list<std::pair<int, int>>{
+                 {0, 1},   {1, 1},   {2, 6},   {3, 12},   {4, 64},  {5, 80},  {7, 1},   {8, 0},  {10, 1},
+                 {11, 40}, {12, 30}, {13, 1},  {16, 127}, {17, 1},  {18, 1},  {19, 66}, {20, 1}, {21, 24},
+                 {22, 16}, {23, 20}, {24, 28}, {25, 12},  {26, 1},  {27, 13}, {28, 10}, {29, 1}, {30, 43},
+                 {31, 10}, {32, 37}, {33, 73}, {34, 3},   {35, 95}, {36, 95}, {37, 64}})
+            setMirror (o + n, v);
+    }
+    for (int i = 0; i < 100; ++i)
+        c.setPresetName (i, "Preset " + juce::String (i + 1));
+    setMirror (93, 3);
+}
+
+juce::Image cabinetPicture (int w, int h, juce::Colour colour)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    juce::Graphics g (image);
+    g.setColour (colour);
+    g.fillRoundedRectangle (0.0f, 0.0f, (float)w, (float)h, 12.0f);
+    g.setColour (juce::Colours::black);
+    for (int r = 0; r < 2; ++r)
+        for (int col = 0; col < 2; ++col)
+            g.fillEllipse (w * (0.1f + 0.45f * col), h * (0.1f + 0.45f * r), w * 0.35f, h * 0.35f);
+    return image;
+}
+
+void writePicture (const juce::File& file, const juce::Image& image)
+{
+    juce::MemoryOutputStream stream;
+    if (juce::PNGImageFormat().writeImageToStream (image, stream))
+        file.replaceWithData (stream.getData(), stream.getDataSize());
+}
+} // namespace
+
+RX310_SCREEN (rx-editor-states)
+{
+    auto& c = shot.controller();
+    c.mDeviceType = DeviceTypeRX310;
+    for (int i = 0; i < 8; ++i)
+        c.mMicrophoneTables[0][(size_t) i] = {}, c.mMicrophoneTables[1][(size_t) i] = {};
+    const auto savedFolder = gCabinetsFolder;
+    const auto folder = juce::File::createTempFile ("rx310-cabinets");
+    gCabinetsFolder = folder;
+    gCabinetsFolder.createDirectory();
+    writePicture (gCabinetsFolder.getChildFile ("Birch 412F"), cabinetPicture (300, 300, juce::Colours::sandybrown));
+    writePicture (gCabinetsFolder.getChildFile ("Birch 412B"), cabinetPicture (300, 300, juce::Colours::darkgrey));
+    writePicture (gCabinetsFolder.getChildFile ("Birch 412T"), cabinetPicture (144, 136, juce::Colours::sandybrown));
+    juce::XmlElement root ("Cab");
+    for (auto [a, v] : std::initializer_list<std::pair<const char*, int>>{{"Hauteur", 300},
+                                                                          {"HauteurCm", 70},
+                                                                          {"OffsetY", 280},
+                                                                          {"CrdMicX", 220},
+                                                                          {"CrdMicY", 200},
+                                                                          {"CrdMicX_b", 100},
+                                                                          {"CrdMicY_b", 200}})
+        root.setAttribute (a, v);
+    const auto data = online::compressXml (root);
+    gCabinetsFolder.getChildFile ("Birch 412.kscab").replaceWithData (data.getData(), data.getSize());
+
+    struct State
+    {
+        const char* name;
+        std::function<void()> setUp;
+    };
+    const std::vector<State> states{
+        {"a-guitar", [] {}},
+        {"b-linked",
+         [&c]
+         {
+             c.mDeviceValue120 = 1;
+             setMirror (39 + 1, 2);
+             setMirror (39 + 18, 2);
+             setMirror (39 + 20, 3);
+         }},
+        {"user-impulse",
+         []
+         {
+             setMirror (7, 2);
+             setMirror (9, 1);
+         }},
+        {"simu-off", [] { setMirror (0, 0); }},
+        {"fx-off", [] { setMirror (17, 0); }},
+        {"model-3", [] { setMirror (2, 3); }},
+        {"bass-cabinet", [] { setMirror (8, 1); }},
+        {"own-pictures-back",
+         []
+         {
+             setMirror (8, 2);
+             setMirror (13, 0);
+         }},
+        {"defaults-back", [] { setMirror (13, 0); }},
+        {"zendra",
+         [&c]
+         {
+             c.mDeviceType = DeviceTypeZendra;
+             setMirror (35, 12);
+         }},
+        {"unreported", [] { gParameterMirror.fill (-1, false); }},
+    };
+    const float s = shot.scale();
+    for (const auto& state : states)
+    {
+        c.mGUISize = s;
+        c.mDeviceType = DeviceTypeRX310;
+        c.mDeviceValue120 = 0;
+        std::fill (c.mRXCabinetSlots.begin(), c.mRXCabinetSlots.end(), 0);
+        std::fill (c.mUserImpulseSlots.begin(), c.mUserImpulseSlots.end(), 0xFF);
+        baseSound (c);
+        setCabinetSlot (c, 0, "Alder 212", 5, 0);
+        setCabinetSlot (c, 1, "Cedar 115", 7, 1);
+        setCabinetSlot (c, 2, "Birch 412", 6, 0);
+        setImpulseSlot (c, 0, "Hall IR");
+        setImpulseSlot (c, 1, "Plate IR");
+        state.setUp();
+        if (juce::String (state.name) == "unreported")
+            std::fill (c.mRXCabinetSlots.begin(), c.mRXCabinetSlots.end(), 0);
+        auto view = std::make_unique<RXComponent>();
+        view->resized();
+        pumpFor (10);
+        write (shot, *view, "rx-" + juce::String (state.name));
+    }
+
+    // The positioner alone for a Lumo type with its room.
+    c.mDeviceType = DeviceTypeLumo;
+    {
+        MicPositioner p;
+        p.scaleFactor = s;
+        p.setBounds (0, 0, juce::roundToInt (521 * s), juce::roundToInt (405 * s));
+        CabinetInfo info;
+        info.name = "Birch 412";
+        p.setCabinet (info);
+        p.setDistance (40);
+        p.setCenter (30);
+        p.setRoomVisible (true);
+        pumpFor (300);
+        write (shot, p, "positioner-lumo");
+    }
+    gCabinetsFolder = savedFolder;
+    folder.deleteRecursively();
+    gParameterMirror.fill (-1, false);
+}
+
+// The page at work: states reached through the refresh ticks.
+RX310_SCREEN (rx-editor-at-work)
+{
+    auto& c = shot.controller();
+    c.mDeviceType = DeviceTypeRX310;
+    struct State
+    {
+        const char* name;
+        std::function<void (RXComponent&)> act;
+    };
+    juce::int64 now = 100000;
+    int held = -1;
+    auto tick = [] (RXComponent& v, int id, int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            v.timerCallback (id);
+    };
+    const std::vector<State> states{
+        {"value-box-after-device-change",
+         [&] (RXComponent& v)
+         {
+             gParameterMirror.set (23, 26, true);
+             tick (v, 0);
+         }},
+        {"meters-with-clips",
+         [&] (RXComponent& v)
+         {
+             for (int i = 0; i < 14; ++i)
+                 MainTraitement::setSetupValue (i, i < 8 ? 3 + i : (i < 12 ? 1 : 6));
+             tick (v, 0);
+         }},
+        {"compare-on",
+         [&] (RXComponent& v)
+         {
+             gParameterMirror.set (96, 1, true);
+             tick (v, 0);
+         }},
+        {"compare-mid-blink",
+         [&] (RXComponent& v)
+         {
+             held = 1200;
+             tick (v, 0);
+             held = -1;
+             now += 300;
+             tick (v, 1);
+         }},
+        {"long-name-mid-scroll",
+         [&] (RXComponent& v)
+         {
+             setCabinetSlot (c, 0, "Alder Wood Cabinet 212", 5, 0);
+             tick (v, 1, 5);
+         }},
+        {"channel-b-from-device",
+         [&] (RXComponent& v)
+         {
+             c.mDeviceValue120 = 1;
+             tick (v, 0);
+             tick (v, 1);
+         }},
+        {"quick-preview-cabinet",
+         [&] (RXComponent& v)
+         {
+             v.setPreviewFile (0, "/tmp/Oak 212.qrl", 0);
+             gParameterMirror.set (7, 4, true);
+             tick (v, 0);
+             tick (v, 1);
+         }},
+        {"quick-preview-impulse",
+         [&] (RXComponent& v)
+         {
+             v.setPreviewFile (0, "/tmp/Room.wav", 2);
+             gParameterMirror.set (7, 5, true);
+             tick (v, 0);
+             tick (v, 1);
+         }},
+    };
+    const float s = shot.scale();
+    for (const auto& state : states)
+    {
+        c.mGUISize = s;
+        c.mDeviceValue120 = 0;
+        for (int i = 0; i < 14; ++i)
+            MainTraitement::setSetupValue (i, i >= 8 && i < 12 ? 0 : 40);
+        baseSound (c);
+        setCabinetSlot (c, 0, "Alder 212", 5, 0);
+        setImpulseSlot (c, 0, "Hall IR");
+        auto view = std::make_unique<RXComponent>();
+        view->stopTimer (0);
+        view->stopTimer (1);
+        view->setTimeSource ({[&] { return now; }, [&] { return held; }});
+        view->resized();
+        tick (*view, 0);
+        tick (*view, 1);
+        state.act (*view);
+        write (shot, *view, "rx-work-" + juce::String (state.name));
+    }
+    gParameterMirror.fill (-1, false);
+}

@@ -1,0 +1,93 @@
+// The setup page of each model, the firmware page in its steps and the
+// serial writer.
+
+#include "Screens.h"
+
+#include "setup/BrevionUpdateComponent.h"
+#include "setup/FirmwareLink.h"
+#include "setup/SetupComponent.h"
+#include "setup/SetupRows.h"
+#include "setup/UpdateSerialComponent.h"
+
+namespace
+{
+// A link that takes every transfer and reports what the picture needs.
+struct StillLink : FirmwareLink
+{
+    bool running = false;
+    double progress = 0.0;
+
+    bool linkUp() override { return true; }
+    bool startTransfer (int, const juce::MemoryBlock&, const juce::String&) override { return running = true; }
+    bool transferRunning() override { return running; }
+    bool transferFailed() override { return false; }
+    double sendProgress() override { return progress; }
+    double deviceProgress() override { return 0.0; }
+    void resetProgress() override { progress = 0.0; }
+    void queuePartChange() override {}
+    void noteActivity() override {}
+};
+
+void writeFirmwareFile (const juce::File& file, int size, int seed)
+{
+    juce::MemoryBlock data ((size_t) size);
+    for (int i = 0; i < size; ++i)
+        static_cast<juce::uint8*> (data.getData())[i] = (juce::uint8) (i * 13 + seed);
+    file.replaceWithData (data.getData(), data.getSize());
+}
+} // namespace
+
+RX310_SCREEN (setup)
+{
+    using namespace setuprows;
+    for (int type : { (int) DeviceTypeRX310, (int) DeviceTypeZendra, (int) DeviceTypeLumo, (int) DeviceTypeKVD })
+    {
+        SetupSnapshot s;
+        s.deviceType = type;
+        s.guiSize = shot.scale();
+        s.serial = "0001A2B3";
+        s.deviceName = MainTraitement::getDeviceModelName (type);
+        s.firmwareMajor = 3;
+        s.firmwareMinor = 20;
+        s.temperature = 41;
+        for (int r = 0; r < numRows; ++r)
+            s.values[(size_t) r] = shownOn ((Row) r, type) ? 1 : -1;
+        s.values[rowBrightness] = 60;
+        SetupComponent page (s);
+        page.refresh (s);
+        shot.save (page, "setup-" + juce::String (type));
+    }
+}
+
+RX310_SCREEN (firmware)
+{
+    const auto folder = juce::File::createTempFile ("rx310-firmware");
+    folder.createDirectory();
+    writeFirmwareFile (folder.getChildFile ("Brevion_RX310_v3_12.bfa"), 300, 1);
+    writeFirmwareFile (folder.getChildFile ("Brevion_RX310_v3_12.bfb"), 317, 2);
+    {
+        StillLink link;
+        const BrevionUpdateComponent::DeviceFacts facts { DeviceTypeRX310, "0001A2B3", 3, 5, folder };
+        BrevionUpdateComponent page (link, [facts] { return facts; }, false);
+        page.tick (0);
+        shot.save (page, "firmware-offer");
+        page.clickUpdate();
+        link.progress = 0.6;
+        page.tick (50);
+        shot.save (page, "firmware-progress");
+        link.running = false;
+        page.tick (100);
+        page.tick (1100);
+        link.running = false;
+        page.tick (1150);
+        shot.save (page, "firmware-done");
+    }
+    folder.deleteRecursively();
+}
+
+RX310_SCREEN (serial-writer)
+{
+    const UpdateSerialComponent::Facts facts { serialnumber::blank, DeviceTypeRX310, true, true, 0 };
+    UpdateSerialComponent window (0, [facts] { return facts; }, [] (const juce::String&) {}, [] { return (juce::int64) 1000; });
+    shot.save (window, "serial-writer");
+}
