@@ -130,9 +130,10 @@ RX310_SCREEN (lumo-cabinet)
     c.mDeviceType = DeviceTypeLumo;
     c.mGUISize = shot.scale();
     gParameterMirror.fill (10, false);
+    LumoCabinetTable cabinets;
     for (int s = 0; s < 4; ++s)
     {
-        auto* r = c.mLumoCabinetSlots.data() + cabinetRecordSize * s;
+        auto* r = cabinets.data() + cabinetRecordSize * s;
         r[0] = 1;
         const auto name = "Cab " + juce::String (s);
         for (int i = 0; i < name.length(); ++i)
@@ -141,9 +142,10 @@ RX310_SCREEN (lumo-cabinet)
         std::memcpy (r + recordMicNameOffset, "Mic A", 5);
         r[recordMicTypeOffset] = 200;
     }
+    c.mLumoCabinetSlots.setShown (cabinets);
     c.mFatCxrLumoSize = 4;
     gFilterThread.setSearchText ({});
-    gFilterThread.setDeviceCabinets (c.mLumoCabinetSlots.data(), 4);
+    gFilterThread.setDeviceCabinets (cabinets.data(), 4);
     gFilterThread.startFiltering (0);
     for (int i = 0; i < 500 && gFilterThread.mState != 2; ++i)
         pumpFor (10);

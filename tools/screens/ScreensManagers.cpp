@@ -1,6 +1,7 @@
 // The memory and preset managers of both families, idle and with a queue
 // running, and the preset manager's welcome window.
 
+#include "dialogs/KestruneMessageWindow.h"
 #include "Screens.h"
 
 #include "managers/memory/MemoryManagerFacts.h"
@@ -46,13 +47,19 @@ RX310_SCREEN (memory-manager)
     c.mMemoryManagerWelcomeShown = true;
     c.mLaunchMode = 0;
     // Five Lumo cabinets, four RX cabinets, two impulses in bank 0.
+    LumoCabinetTable lumoCabinets;
+    RXCabinetTable rxCabinets;
+    UserImpulseTable impulses;
     for (int s = 0; s < lumoCabinetSlots; ++s)
-        setSlot (c.mLumoCabinetSlots.data() + s * cabinetRecordBytes, s < 5, "Lumo cab " + juce::String (s));
+        setSlot (lumoCabinets.data() + s * cabinetRecordBytes, s < 5, "Lumo cab " + juce::String (s));
     for (int s = 0; s < rxCabinetSlots; ++s)
-        setSlot (c.mRXCabinetSlots.data() + s * cabinetRecordBytes, s < 4, "RX cab " + juce::String (s));
+        setSlot (rxCabinets.data() + s * cabinetRecordBytes, s < 4, "RX cab " + juce::String (s));
     for (int s = 0; s < lumoUserSlots; ++s)
-        setSlot (c.mUserImpulseSlots.data() + s * userRecordBytes, s < 2, "Impulse " + juce::String (s));
-    c.mLumoCabinetSlots[(size_t) 2 * cabinetRecordBytes + instrumentOffset] = 1;
+        setSlot (impulses.data() + s * userRecordBytes, s < 2, "Impulse " + juce::String (s));
+    lumoCabinets.bytes[(size_t) 2 * cabinetRecordBytes + instrumentOffset] = 1;
+    c.mLumoCabinetSlots.setShown (lumoCabinets);
+    c.mRXCabinetSlots.setShown (rxCabinets);
+    c.mUserImpulseSlots.setShown (impulses);
 
     for (bool lumo : { true, false })
     {
@@ -141,7 +148,7 @@ RX310_SCREEN (preset-manager)
     auto prompts = createWindowPresetPrompts();
     prompts->showWelcome ([] (bool) {});
     for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* w = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+        if (auto* w = dynamic_cast<KestruneMessageWindow*> (juce::Desktop::getInstance().getComponent (i)))
             shot.save (*w, "preset-manager-welcome");
     prompts->closeWelcome();
     pumpFor (20);

@@ -28,7 +28,8 @@ void write (screens::Shot& shot, juce::Component& view, const juce::String& name
 // A used device cabinet slot.
 void setCabinetSlot (MainTraitement& c, int slot, const juce::String& name, int layout, int instrument)
 {
-    auto* r = c.mRXCabinetSlots.data() + slot * MemoryTables::cabinetRecordSize;
+    auto table = *c.mRXCabinetSlots.snapshot();
+    auto* r = table.data() + slot * MemoryTables::cabinetRecordSize;
     std::fill (r, r + MemoryTables::cabinetRecordSize, 0);
     r[0] = 1;
     for (int i = 0; i < name.length(); ++i)
@@ -43,17 +44,20 @@ void setCabinetSlot (MainTraitement& c, int slot, const juce::String& name, int 
         for (int i = 0; mics[k][i] != 0; ++i)
             r[84 + 12 * k + i] = (uint8_t) mics[k][i];
     }
+    c.mRXCabinetSlots.setShown (table);
 }
 
 void setImpulseSlot (MainTraitement& c, int slot, const juce::String& name)
 {
-    auto* r = c.mUserImpulseSlots.data() + slot * MemoryTables::userImpulseRecordSize;
+    auto table = *c.mUserImpulseSlots.snapshot();
+    auto* r = table.data() + slot * MemoryTables::userImpulseRecordSize;
     std::fill (r, r + MemoryTables::userImpulseRecordSize, 0);
     r[0] = 1;
     r[1] = 0x02;
     r[2] = 0x5F;
     for (int i = 0; i < name.length(); ++i)
         r[3 + i] = (uint8_t) name[i];
+    c.mUserImpulseSlots.setShown (table);
 }
 
 // A sound with every section on, guitar cabinet in slot 0.
@@ -167,8 +171,10 @@ RX310_SCREEN (rx-editor-states)
         c.mGUISize = s;
         c.mDeviceType = DeviceTypeRX310;
         c.mDeviceValue120 = 0;
-        std::fill (c.mRXCabinetSlots.begin(), c.mRXCabinetSlots.end(), 0);
-        std::fill (c.mUserImpulseSlots.begin(), c.mUserImpulseSlots.end(), 0xFF);
+        c.mRXCabinetSlots.setShown (RXCabinetTable {});
+        UserImpulseTable noImpulses;
+        noImpulses.bytes.fill (0xFF);
+        c.mUserImpulseSlots.setShown (noImpulses);
         baseSound (c);
         setCabinetSlot (c, 0, "Alder 212", 5, 0);
         setCabinetSlot (c, 1, "Cedar 115", 7, 1);
@@ -177,7 +183,7 @@ RX310_SCREEN (rx-editor-states)
         setImpulseSlot (c, 1, "Plate IR");
         state.setUp();
         if (juce::String (state.name) == "unreported")
-            std::fill (c.mRXCabinetSlots.begin(), c.mRXCabinetSlots.end(), 0);
+            c.mRXCabinetSlots.setShown (RXCabinetTable {});
         auto view = std::make_unique<RXComponent>();
         view->resized();
         pumpFor (10);
