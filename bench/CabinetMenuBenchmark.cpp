@@ -70,7 +70,8 @@ std::shared_ptr<FilterSnapshot> fullSnapshot()
     for (int i = 0; i < 5000; ++i)
     {
         CabinetEntry e;
-        e.file = juce::File ("/home/user/impulses/set " + juce::String (i / 500) + "/impulse " + juce::String (i) + ".wav");
+        e.file =
+            juce::File ("/home/user/impulses/set " + juce::String (i / 500) + "/impulse " + juce::String (i) + ".wav");
         e.name = e.file.getFileName();
         e.location = AtComputer;
         e.category = categoryUser;

@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include "controller/MainTraitement.h"
-#include "online/CabinetInfo.h"
 #include "online/account/FilterThread.h"
+#include "online/CabinetInfo.h"
 #include "support/TestEnvironment.h"
 
 namespace
@@ -118,8 +118,14 @@ void filterPass (benchmark::State& state, int mode, const char* search)
     filter.removeListener (&waiter);
 }
 
-void FullPass (benchmark::State& state) { filterPass (state, 0, ""); }
-void FilterOnlyPassWithSearch (benchmark::State& state) { filterPass (state, 1, "2x12 bass ribbon"); }
+void FullPass (benchmark::State& state)
+{
+    filterPass (state, 0, "");
+}
+void FilterOnlyPassWithSearch (benchmark::State& state)
+{
+    filterPass (state, 1, "2x12 bass ribbon");
+}
 } // namespace
 
 BENCHMARK (FullPass)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);

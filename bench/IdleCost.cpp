@@ -27,10 +27,12 @@ namespace
 void runMessageLoopFor (double seconds)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
-    std::thread waker ([seconds] {
-        std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
-        juce::MessageManager::callAsync ([] {});
-    });
+    std::thread waker (
+        [seconds]
+        {
+            std::this_thread::sleep_for (std::chrono::duration<double> (seconds));
+            juce::MessageManager::callAsync ([] {});
+        });
     while (juce::Time::getMillisecondCounterHiRes() < end)
         juce::dispatchNextMessageOnSystemQueue (false);
     waker.join();

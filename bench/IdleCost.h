@@ -42,6 +42,9 @@ std::shared_ptr<void> noDevice();
 std::shared_ptr<void> noDeviceOnSystemHid();
 } // namespace idlecost
 
-#define IDLE_COST_SCENARIO(name, setup)                                                                               \
-    static void BM_Idle_##name (benchmark::State& state) { idlecost::runScenario (state, setup); }                    \
+#define IDLE_COST_SCENARIO(name, setup)                                                                                \
+    static void BM_Idle_##name (benchmark::State& state)                                                               \
+    {                                                                                                                  \
+        idlecost::runScenario (state, setup);                                                                          \
+    }                                                                                                                  \
     BENCHMARK (BM_Idle_##name)->Iterations (1)->Unit (benchmark::kMillisecond)->UseRealTime()

@@ -25,8 +25,8 @@ double ticksToMicroseconds (juce::int64 ticks)
 // CPU time (s) of this process's thread with the given name, from /proc.
 double threadCpuSeconds (const juce::String& name)
 {
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*",
-                                                            juce::File::findDirectories))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
     {
         auto dir = entry.getFile();
         if (dir.getChildFile ("comm").loadFileAsString().trim() != name)
@@ -44,17 +44,18 @@ double threadCpuSeconds (const juce::String& name)
 void BM_ParameterPath (benchmark::State& state)
 {
     MainTraitement::createInstance();
-    rx310test::SimulatedLink link (rx310test::SimulatedDevice::rx310(),
-                                 rx310test::SimulatedLink::ReceiveSide::standIn);
+    rx310test::SimulatedLink link (rx310test::SimulatedDevice::rx310(), rx310test::SimulatedLink::ReceiveSide::standIn);
     std::atomic<int> received { 0 };
     std::atomic<juce::int64> receivedAt { 0 };
-    link.device().setReportObserver ([&] (const USBReport& r) {
-        if (r[0] == ReportParameter && r[1] == 3)
+    link.device().setReportObserver (
+        [&] (const USBReport& r)
         {
-            receivedAt = juce::Time::getHighResolutionTicks();
-            ++received;
-        }
-    });
+            if (r[0] == ReportParameter && r[1] == 3)
+            {
+                receivedAt = juce::Time::getHighResolutionTicks();
+                ++received;
+            }
+        });
     link.start();
     if (! link.waitLinked())
     {
@@ -85,7 +86,8 @@ void BM_ParameterPath (benchmark::State& state)
         }
     }
     std::sort (latencies.begin(), latencies.end());
-    auto percentile = [&] (double p) { return latencies.empty() ? -1.0 : latencies[(size_t) (p * (double) (latencies.size() - 1))]; };
+    auto percentile = [&] (double p)
+    { return latencies.empty() ? -1.0 : latencies[(size_t) (p * (double) (latencies.size() - 1))]; };
     state.counters["changes"] = (double) latencies.size();
     state.counters["p50_us"] = percentile (0.50);
     state.counters["p99_us"] = percentile (0.99);

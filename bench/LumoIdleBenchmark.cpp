@@ -70,4 +70,9 @@ void BM_LumoPageIdle (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_LumoPageIdle)->Args ({ 0, 30 })->Args ({ 50, 30 })->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
+BENCHMARK (BM_LumoPageIdle)
+    ->Args ({ 0, 30 })
+    ->Args ({ 50, 30 })
+    ->Iterations (1)
+    ->Unit (benchmark::kSecond)
+    ->UseRealTime();

@@ -35,7 +35,8 @@ MainTraitement& controllerWithFullTables()
     auto& c = *MainTraitement::getInstance();
     c.mShowWelcomeMemoryManager = false;
     c.mLaunchMode = 0;
-    auto fill = [] (uint8_t* slot, const juce::String& name) {
+    auto fill = [] (uint8_t* slot, const juce::String& name)
+    {
         slot[0] = 1;
         memset (slot + nameOffset, 0, nameBytes);
         memcpy (slot + nameOffset, name.toRawUTF8(), (size_t) name.length());

@@ -27,18 +27,18 @@ constexpr int kMeasureMs = 30000;
 
 double processCpuSeconds()
 {
-    rusage u{};
+    rusage u {};
     getrusage (RUSAGE_SELF, &u);
-    return (double)u.ru_utime.tv_sec + u.ru_utime.tv_usec * 1e-6 + (double)u.ru_stime.tv_sec +
-           u.ru_stime.tv_usec * 1e-6;
+    return (double) u.ru_utime.tv_sec + u.ru_utime.tv_usec * 1e-6 + (double) u.ru_stime.tv_sec
+           + u.ru_stime.tv_usec * 1e-6;
 }
 
 // The message loop runs on this thread.
 double messageThreadCpuSeconds()
 {
-    timespec t{};
+    timespec t {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double)t.tv_sec + t.tv_nsec * 1e-9;
+    return (double) t.tv_sec + t.tv_nsec * 1e-9;
 }
 
 void BM_RXEditorIdle (benchmark::State& state)
@@ -50,8 +50,9 @@ void BM_RXEditorIdle (benchmark::State& state)
         rx310test::ScopedSimulatedPlatform platform;
         auto device = std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::rx310 ("IDLE310"));
         std::vector<int> sound (39, 0);
-        for (auto [n, v] : std::initializer_list<std::pair<int, int>>{{0, 1}, {1, 1}, {7, 1}, {8, 2}, {17, 1}})
-            sound[(size_t)n] = v;
+        for (auto [n, v] :
+             std::initializer_list<std::pair<int, int>> { { 0, 1 }, { 1, 1 }, { 7, 1 }, { 8, 2 }, { 17, 1 } })
+            sound[(size_t) n] = v;
         device->setCurrentSound (0, sound);
         device->setCurrentSound (1, sound);
         device->setCabinetSlot (2, longName ? "Twenty Character Cab" : "Oak 212",
@@ -66,7 +67,7 @@ void BM_RXEditorIdle (benchmark::State& state)
         auto window = std::make_unique<RemoteWindow>();
         const bool open = rx310test::pumpUntil (
             [&] { return dynamic_cast<RXComponent*> (window->mMainComponent->getCurrentPage()) != nullptr; }, 20000);
-        if (!open)
+        if (! open)
         {
             state.SkipWithError ("the editor did not open");
             break;

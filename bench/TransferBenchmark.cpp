@@ -54,10 +54,16 @@ void transfer (benchmark::State& state, rx310test::SimulatedDevice::Config confi
     state.counters["ok"] = link.device().transfers().back().error.isEmpty() ? 1 : 0;
 }
 
-void BM_LumoSlotCabinetPaced (benchmark::State& state) { transfer (state, rx310test::SimulatedDevice::lumo()); }
+void BM_LumoSlotCabinetPaced (benchmark::State& state)
+{
+    transfer (state, rx310test::SimulatedDevice::lumo());
+}
 BENCHMARK (BM_LumoSlotCabinetPaced)->Iterations (2)->Unit (benchmark::kMillisecond)->UseRealTime();
 
-void BM_RXSlotCabinetBurst (benchmark::State& state) { transfer (state, rx310test::SimulatedDevice::rx310()); }
+void BM_RXSlotCabinetBurst (benchmark::State& state)
+{
+    transfer (state, rx310test::SimulatedDevice::rx310());
+}
 BENCHMARK (BM_RXSlotCabinetBurst)->Iterations (3)->Unit (benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImportStereo96kWav (benchmark::State& state)

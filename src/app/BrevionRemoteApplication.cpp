@@ -6,11 +6,20 @@
 BrevionRemoteApplication::BrevionRemoteApplication() = default;
 BrevionRemoteApplication::~BrevionRemoteApplication() = default;
 
-const juce::String BrevionRemoteApplication::getApplicationName() { return "Brevion Remote RX310"; }
-const juce::String BrevionRemoteApplication::getApplicationVersion() { return {}; }
+const juce::String BrevionRemoteApplication::getApplicationName()
+{
+    return "Brevion Remote RX310";
+}
+const juce::String BrevionRemoteApplication::getApplicationVersion()
+{
+    return {};
+}
 // The framework's own check locks machine-wide (one user's copy would stop
 // another's): the per-user lock below takes its place.
-bool BrevionRemoteApplication::moreThanOneInstanceAllowed() { return true; }
+bool BrevionRemoteApplication::moreThanOneInstanceAllowed()
+{
+    return true;
+}
 
 void BrevionRemoteApplication::initialise (const juce::String& commandLine)
 {

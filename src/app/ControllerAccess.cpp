@@ -2,12 +2,12 @@
 
 #include "app/ShellCodes.h"
 #include "controller/MainTraitement.h"
-#include "online/account/UserStore.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBList.h"
 #include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "online/account/UserStore.h"
 #include "online/OnlineGlobals.h"
 
 // Stand-ins until the check sequence, the preset backup check, the firmware

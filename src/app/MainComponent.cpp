@@ -2,8 +2,8 @@
 
 #include "app/PageFactory.h"
 #include "app/RemoteWindow.h"
-#include "dialogs/DialogRunner.h"
 #include "controller/FirmwareFiles.h"
+#include "dialogs/DialogRunner.h"
 #include "online/OnlineGlobals.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/GuiScale.h"

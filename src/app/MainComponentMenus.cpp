@@ -96,7 +96,9 @@ void MainComponent::managersCommand (int item)
         gShowMemoryManager = item == ManagersMemory;
         gShowPresetManager = item == ManagersPreset;
         gShowSetupManager = item == ManagersSetup;
-        view = item == ManagersMemory ? ViewMemoryManager : item == ManagersPreset ? ViewPresetManager : ViewSetupManager;
+        view = item == ManagersMemory   ? ViewMemoryManager
+               : item == ManagersPreset ? ViewPresetManager
+                                        : ViewSetupManager;
         break;
     default: return;
     }
@@ -124,9 +126,7 @@ void MainComponent::userCommand (int item)
         setWindowTitle (getWindowTitle());
         openDialogChain (ChainSignIn);
         break;
-    case UserMyAccount:
-        mLauncher->openURL (juce::URL (serverRootURL.get() + "index.php?controller=my-account"));
-        break;
+    case UserMyAccount: mLauncher->openURL (juce::URL (serverRootURL.get() + "index.php?controller=my-account")); break;
     case UserFactoryReset: openModalWindow (WindowFactoryResetIntro); break;
     default: break;
     }

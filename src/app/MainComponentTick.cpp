@@ -1,8 +1,8 @@
 #include "app/MainComponent.h"
 
 #include "app/PageFactory.h"
-#include "setup/UpdateSerialComponent.h"
 #include "controller/BrevionTables.h"
+#include "setup/UpdateSerialComponent.h"
 #include "ui/lookandfeel/PageModalScope.h"
 #include "ui/widgets/IdleComponent.h"
 

@@ -6,8 +6,8 @@
 juce::StringArray getMainMenuBarNames (bool advancedMode)
 {
     static const char* const names[] = { "File", "Device", "Managers", "User", "View", "Folders", "Help", nullptr };
-    static const char* const advancedNames[] = { "File", "Device", "Managers", "User", "View",
-                                                 "Folders", "Help", "Update", nullptr };
+    static const char* const advancedNames[] = { "File",    "Device", "Managers", "User", "View",
+                                                 "Folders", "Help",   "Update",   nullptr };
     return juce::StringArray (advancedMode ? advancedNames : names);
 }
 

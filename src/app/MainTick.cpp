@@ -42,7 +42,10 @@ class Tick
 {
 public:
     Tick (const MainTickSnapshot& snapshot, MainTickState& tickState, MainTickEffects& effects)
-        : s (snapshot), st (tickState), fx (effects), launchMode (snapshot.launchMode),
+        : s (snapshot),
+          st (tickState),
+          fx (effects),
+          launchMode (snapshot.launchMode),
           migrationStep (snapshot.migrationStep)
     {
     }
@@ -214,7 +217,8 @@ private:
         switch (s.firmwareItemStatus)
         {
         case DownloadItemReady:
-            if (fx.findNewerFirmwareFile (major, minor) && s.deviceMode == DeviceModeNormal && ! s.firmwareUpdateRequested)
+            if (fx.findNewerFirmwareFile (major, minor) && s.deviceMode == DeviceModeNormal
+                && ! s.firmwareUpdateRequested)
                 return offer (UpdateFirmwareOnComputer, WindowFirmwareOnComputer), true;
             return false;
         case DownloadItemNone:

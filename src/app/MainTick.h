@@ -24,13 +24,13 @@ struct MainTickSnapshot
     bool lumoParameterReceived = false;
     bool presetModeKnown = false;
     bool arcadePreset = false;
-    int launchMode = 0;    // LaunchMode
+    int launchMode = 0; // LaunchMode
     bool cabinetCheckPending = false;
     bool cabinetSlot0Empty = false;
     bool firmwareUpdateRequested = false;
     bool vendoryActive = false;
-    int migrationStep = 0; // MigrationStep
-    int checkState = 0;    // CheckState
+    int migrationStep = 0;     // MigrationStep
+    int checkState = 0;        // CheckState
     juce::String checkFailure; // why a factory reset ended early
     bool signInRequested = false;
     bool updateAlert = false;
@@ -38,7 +38,7 @@ struct MainTickSnapshot
     bool firmwareCheckRequested = false;
     bool updateThreadRunning = false;
     int applicationItemStatus = 0, firmwareItemStatus = 0; // DownloadItemStatus
-    int connectState = 0; // ConnectState
+    int connectState = 0;                                  // ConnectState
     juce::int64 connectStartTime = 0;
 };
 
@@ -46,13 +46,13 @@ struct MainTickSnapshot
 struct MainTickState
 {
     int mRequestedView = 0;
-    int mConnectResult = -1;     // ConnectOutcome
+    int mConnectResult = -1; // ConnectOutcome
     std::atomic<bool> mUpdateResultsReady { false };
     int mUpdateCheckCounter = 0;
     bool mRequiredFirmwareOffered = false;
     std::atomic<bool> mConnectionWindowShown { false };
     bool mSerialWriterRequested = false;
-    int mOpenWindowNumber = -1;  // ShellWindow
+    int mOpenWindowNumber = -1; // ShellWindow
 };
 
 // Everything the tick does to the window, the dialogs, the controller and the

@@ -1,8 +1,8 @@
 #include "app/ShellCodes.h"
 #include "app/ShellDialogs.h"
 
-#include "controller/MainTraitement.h"
 #include "app/ControllerAccess.h"
+#include "controller/MainTraitement.h"
 
 namespace
 {
@@ -11,8 +11,7 @@ namespace
 class PlainDialogWindow : public juce::Component
 {
 public:
-    PlainDialogWindow (const juce::String& title, const juce::String& message,
-                       const juce::StringArray& buttons)
+    PlainDialogWindow (const juce::String& title, const juce::String& message, const juce::StringArray& buttons)
         : juce::Component (title)
     {
         mTitle.setText (title, juce::dontSendNotification);
@@ -95,9 +94,8 @@ public:
         {
         case WindowNoConnection: return createCheckInternetWindow (CheckInternetNoConnection);
         case WindowConnectionError:
-            return std::make_unique<PlainDialogWindow> ("Internet Connection Error",
-                                                        "The Kestrune website is not available now.",
-                                                        juce::StringArray ("Close"));
+            return std::make_unique<PlainDialogWindow> (
+                "Internet Connection Error", "The Kestrune website is not available now.", juce::StringArray ("Close"));
         case WindowFactoryResetIntro:
             return std::make_unique<PlainDialogWindow> ("Factory Reset", "", juce::StringArray ("Cancel"));
         case WindowAbout:
@@ -116,9 +114,9 @@ public:
 
     std::unique_ptr<juce::Component> createMigrationWindow() override
     {
-        return std::make_unique<PlainDialogWindow> (
-            "Firmware update", "You need to update your firmware to use this Remote version...",
-            juce::StringArray ("Close"));
+        return std::make_unique<PlainDialogWindow> ("Firmware update",
+                                                    "You need to update your firmware to use this Remote version...",
+                                                    juce::StringArray ("Close"));
     }
 
     std::unique_ptr<juce::Component> createSignInWindow() override

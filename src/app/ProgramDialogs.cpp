@@ -54,17 +54,16 @@ public:
         auto* controller = MainTraitement::getInstance();
         switch (windowNumber)
         {
-            case noConnection: return std::make_unique<CheckInternetWindow> (1);
-            case connectionError: return makeConnectionErrorWindow();
-            case resetIntroduction:
-                return makeResetIntroductionWindow (controller != nullptr ? controller->getDeviceTitle() : juce::String());
-            case resetConfirmation:
-                return std::make_unique<FactoryResetConfirmationWindow>();
-            case resetProgress: return std::make_unique<FactoryResetProgressWindow> (&deviceGone, mHooks.resetProgress);
-            case resetSucceeded: return makeResetSucceededWindow();
-            case about: return makeAboutWindow (juce::Time::getCurrentTime().getYear());
-            case hotkeys: return makeHotkeysWindow (controller != nullptr ? controller->mDeviceType.load() : 0);
-            default: return nullptr;
+        case noConnection: return std::make_unique<CheckInternetWindow> (1);
+        case connectionError: return makeConnectionErrorWindow();
+        case resetIntroduction:
+            return makeResetIntroductionWindow (controller != nullptr ? controller->getDeviceTitle() : juce::String());
+        case resetConfirmation: return std::make_unique<FactoryResetConfirmationWindow>();
+        case resetProgress: return std::make_unique<FactoryResetProgressWindow> (&deviceGone, mHooks.resetProgress);
+        case resetSucceeded: return makeResetSucceededWindow();
+        case about: return makeAboutWindow (juce::Time::getCurrentTime().getYear());
+        case hotkeys: return makeHotkeysWindow (controller != nullptr ? controller->mDeviceType.load() : 0);
+        default: return nullptr;
         }
     }
 
@@ -72,7 +71,7 @@ public:
     {
         if (longButtons)
             return std::make_unique<KestruneYesNoMessageWindowLongButtons> (t.windowTitle, t.title, t.message,
-                                                                             t.leftButton, t.rightButton);
+                                                                            t.leftButton, t.rightButton);
         return std::make_unique<KestruneYesNoMessageWindow> (t.windowTitle, t.title, t.message, t.leftButton,
                                                              t.rightButton);
     }
@@ -82,10 +81,7 @@ public:
         return std::make_unique<BackupAndMigrateStep1Window>();
     }
 
-    std::unique_ptr<juce::Component> createSignInWindow() override
-    {
-        return std::make_unique<SignInWindow> (mAccount);
-    }
+    std::unique_ptr<juce::Component> createSignInWindow() override { return std::make_unique<SignInWindow> (mAccount); }
 
     int runModal (juce::Component& window) override
     {
@@ -130,12 +126,14 @@ public:
         auto account = mAccount;
         const auto login = gUserLogin.get(), password = gUserPassword.get();
         juce::Component::SafePointer<juce::Component> safeWindow (window.get());
-        mCheckCall.start (*window, [account, login, password] { return juce::var (account->checkLogin (login, password)); },
-                          [safeWindow] (const juce::var& result) {
-                              if (auto* w = safeWindow.getComponent())
-                                  if (w->isCurrentlyModal (false))
-                                      w->exitModalState (checkAnswered + (int) result);
-                          });
+        mCheckCall.start (
+            *window, [account, login, password] { return juce::var (account->checkLogin (login, password)); },
+            [safeWindow] (const juce::var& result)
+            {
+                if (auto* w = safeWindow.getComponent())
+                    if (w->isCurrentlyModal (false))
+                        w->exitModalState (checkAnswered + (int) result);
+            });
         const int outcome = owner.runStoredDialog (std::move (window));
         if (outcome == checkAnswered + 1)
             owner.runStoredDialog (shellwindows::makeConnectionErrorWindow());
@@ -150,11 +148,13 @@ public:
         // The plain password: the check enciphers it once itself.
         const auto login = gUserLogin.get(), password = gUserPassword.get();
         juce::Component::SafePointer<MainComponent> safeOwner (&owner);
-        if (! mConnectCall.start (owner, [account, login, password] { return juce::var (account->checkLogin (login, password)); },
-                                  [safeOwner, requestId] (const juce::var& result) {
-                                      if (auto* o = safeOwner.getComponent())
-                                          connectFinished (*o, requestId, (int) result);
-                                  }))
+        if (! mConnectCall.start (
+                owner, [account, login, password] { return juce::var (account->checkLogin (login, password)); },
+                [safeOwner, requestId] (const juce::var& result)
+                {
+                    if (auto* o = safeOwner.getComponent())
+                        connectFinished (*o, requestId, (int) result);
+                }))
             return;
         if (owner.isDialogOpen())
             return;

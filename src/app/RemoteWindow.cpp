@@ -31,11 +31,12 @@ void RemoteWindow::resized()
     // painted: repaint all of it now, and once more when the system has
     // applied the new size.
     repaint();
-    juce::MessageManager::callAsync ([self = juce::Component::SafePointer<juce::Component> (this)]
-    {
-        if (self != nullptr)
-            self->repaint();
-    });
+    juce::MessageManager::callAsync (
+        [self = juce::Component::SafePointer<juce::Component> (this)]
+        {
+            if (self != nullptr)
+                self->repaint();
+        });
 }
 
 void RemoteWindow::closeButtonPressed()

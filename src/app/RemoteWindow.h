@@ -11,8 +11,7 @@ class MainComponent;
 
 // The one main window. Its content is the main component, which is also its
 // menu bar model; closing it ends the program.
-class RemoteWindow : public juce::DocumentWindow,
-                     private juce::Timer
+class RemoteWindow : public juce::DocumentWindow, private juce::Timer
 {
 public:
     explicit RemoteWindow (std::unique_ptr<ShellDialogs> dialogs = createPlainDialogs());

@@ -67,17 +67,17 @@ enum CheckInternetMode : int
 // critical firmware update of old Lumo-family firmware with its preset backup.
 enum MigrationStep : int
 {
-    MigrationOffered = 0,                // the value at start and after a device change
-    MigrationDeclined = 1,               // the window is not opened again
-    MigrationBeforeBackup = 2,           // no window of ours writes 2, 6 or 8; the
-    MigrationBackupRunning = 3,          // update checks still wait during them
+    MigrationOffered = 0,       // the value at start and after a device change
+    MigrationDeclined = 1,      // the window is not opened again
+    MigrationBeforeBackup = 2,  // no window of ours writes 2, 6 or 8; the
+    MigrationBackupRunning = 3, // update checks still wait during them
     MigrationBackupFailed = 4,
     MigrationBeforeUpdate = 6,
-    MigrationUpdateRequested = 7,        // presets saved and checked, update mode asked for
+    MigrationUpdateRequested = 7, // presets saved and checked, update mode asked for
     MigrationAfterUpdate = 8,
-    MigrationDone = 9,                   // firmware updated, presets migrated
-    MigrationPresetsDiffer = 10,         // firmware updated, migrated presets differ
-    MigrationPresetManagerAsked = 11     // becomes MigrationDone with the preset manager shown
+    MigrationDone = 9,               // firmware updated, presets migrated
+    MigrationPresetsDiffer = 10,     // firmware updated, migrated presets differ
+    MigrationPresetManagerAsked = 11 // becomes MigrationDone with the preset manager shown
 };
 
 // The phase of the controller's device check sequence (mCheckState), which
@@ -108,22 +108,22 @@ enum ConnectState : int
 // decides the update checks it starts once the server answered.
 enum ConnectRequest : int
 {
-    ConnectRequestUserCheck = 0,     // Help, "Check for updates": application, firmware, cabinet list
-    ConnectRequestStoreUpgrade = 1   // an editor after the store-upgrade notice: application only
+    ConnectRequestUserCheck = 0,   // Help, "Check for updates": application, firmware, cabinet list
+    ConnectRequestStoreUpgrade = 1 // an editor after the store-upgrade notice: application only
 };
 
 // What the background account check left for the tick (mConnectResult).
 enum ConnectOutcome : int
 {
     ConnectOutcomeNone = -1,
-    ConnectOutcomeNoReply = 0,    // opens WindowNoConnection
-    ConnectOutcomeUnexpected = 1  // opens WindowConnectionError
+    ConnectOutcomeNoReply = 0,   // opens WindowNoConnection
+    ConnectOutcomeUnexpected = 1 // opens WindowConnectionError
 };
 
 // How the firmware files on the computer fit the device (findFirmwareFile).
 enum FirmwareFileState : int
 {
-    FirmwareFileUnknownDevice = 0,  // not of a family with firmware files: the tick ends
+    FirmwareFileUnknownDevice = 0,   // not of a family with firmware files: the tick ends
     FirmwareFileUpdateAvailable = 1, // incompatible, a newer file is on the computer
     FirmwareFileDownloadNeeded = 2,  // incompatible, no newer file on the computer
     FirmwareFileCompatible = 3
@@ -138,8 +138,14 @@ enum CabinetMemoryState : int
 
 // What checkFactoryCabinets found, as the tick reads it: 0 and 1 send the
 // user to the memory manager, 2 to 5 end the default-cabinet installation.
-constexpr bool factoryCabinetsNeedTheManager (int result) { return result == 0 || result == 1; }
-constexpr bool factoryCabinetsSettled (int result) { return result >= 2 && result <= 5; }
+constexpr bool factoryCabinetsNeedTheManager (int result)
+{
+    return result == 0 || result == 1;
+}
+constexpr bool factoryCabinetsSettled (int result)
+{
+    return result >= 2 && result <= 5;
+}
 
 // The controller's launch mode: 0 normal, 1 installing the default cabinets.
 enum LaunchMode : int

@@ -77,5 +77,5 @@ struct ProgramDialogHooks
 class AccountService;
 // The program's dialog windows; a null account service means the program's.
 std::unique_ptr<ShellDialogs> createProgramDialogs (std::shared_ptr<AccountService> account = {},
-                                                   ProgramDialogHooks hooks = {});
+                                                    ProgramDialogHooks hooks = {});
 std::unique_ptr<ShellLauncher> createSystemLauncher();

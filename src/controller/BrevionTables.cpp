@@ -16,14 +16,14 @@ const juce::String& getSpeakerLayoutName (int code)
 
 // Older preset files swap the models in pairs (6L6/EL34, EL84/KT88).
 const PowerAmpModel gPowerAmpModels[kNumPowerAmpModels] = {
-    {0, 1, "SE 6L6", {0.7f, 0.5f, 0.25f, 1.0f, 0.1f, 0.1f}, 0, {0.56f, 0.3f, 0.2f, 1.24f, 1.0f, 0.0f}},
-    {1, 0, "SE EL34", {0.95f, 0.5f, 0.35f, 1.0f, 0.1f, 0.1f}, 0, {0.55f, 0.5f, 0.2f, 1.41f, 1.1f, 0.0f}},
-    {2, 3, "SE EL84", {1.0f, 0.5f, 0.35f, 1.0f, 0.1f, 0.1f}, 2, {0.55f, 0.3f, 0.2f, 1.24f, 1.3f, 0.0f}},
-    {3, 2, "SE KT88", {0.8f, 0.5f, 0.25f, 1.0f, 0.1f, 0.1f}, 4, {0.58f, 0.3f, 0.75f, 1.24f, 1.0f, 0.0f}},
-    {4, 5, "PP 6L6", {0.7f, 0.5f, 0.25f, 0.0f, 0.1f, 0.3f}, 0, {0.56f, 0.3f, 0.2f, 1.76f, 1.0f, 4.5f}},
-    {5, 4, "PP EL34", {0.95f, 0.5f, 0.35f, 0.3f, 0.1f, 0.3f}, 0, {0.55f, 0.5f, 0.2f, 1.76f, 1.1f, 2.0f}},
-    {6, 7, "PP EL84", {1.0f, 0.5f, 0.35f, 0.3f, 0.1f, 0.3f}, 2, {0.55f, 0.3f, 0.2f, 1.76f, 1.3f, 2.0f}},
-    {7, 6, "PP KT88", {0.8f, 0.5f, 0.25f, 0.0f, 0.1f, 0.3f}, 4, {0.58f, 0.3f, 0.75f, 1.76f, 1.0f, 3.5f}},
+    { 0, 1, "SE 6L6", { 0.7f, 0.5f, 0.25f, 1.0f, 0.1f, 0.1f }, 0, { 0.56f, 0.3f, 0.2f, 1.24f, 1.0f, 0.0f } },
+    { 1, 0, "SE EL34", { 0.95f, 0.5f, 0.35f, 1.0f, 0.1f, 0.1f }, 0, { 0.55f, 0.5f, 0.2f, 1.41f, 1.1f, 0.0f } },
+    { 2, 3, "SE EL84", { 1.0f, 0.5f, 0.35f, 1.0f, 0.1f, 0.1f }, 2, { 0.55f, 0.3f, 0.2f, 1.24f, 1.3f, 0.0f } },
+    { 3, 2, "SE KT88", { 0.8f, 0.5f, 0.25f, 1.0f, 0.1f, 0.1f }, 4, { 0.58f, 0.3f, 0.75f, 1.24f, 1.0f, 0.0f } },
+    { 4, 5, "PP 6L6", { 0.7f, 0.5f, 0.25f, 0.0f, 0.1f, 0.3f }, 0, { 0.56f, 0.3f, 0.2f, 1.76f, 1.0f, 4.5f } },
+    { 5, 4, "PP EL34", { 0.95f, 0.5f, 0.35f, 0.3f, 0.1f, 0.3f }, 0, { 0.55f, 0.5f, 0.2f, 1.76f, 1.1f, 2.0f } },
+    { 6, 7, "PP EL84", { 1.0f, 0.5f, 0.35f, 0.3f, 0.1f, 0.3f }, 2, { 0.55f, 0.3f, 0.2f, 1.76f, 1.3f, 2.0f } },
+    { 7, 6, "PP KT88", { 0.8f, 0.5f, 0.25f, 0.0f, 0.1f, 0.3f }, 4, { 0.58f, 0.3f, 0.75f, 1.76f, 1.0f, 3.5f } },
 };
 
 int getPowerAmpModelFromLegacyCode (int legacyCode)
@@ -38,13 +38,13 @@ const juce::String gReverbRoomNames[kNumReverbRooms] = {
     "Studio A", "Studio B", "Basement", "Loft", "Hall A", "Hall B", "Crypt", "Cathedral",
 };
 
-const juce::String gUserBankNames[kNumUserBanks] = {"Bank 0", "Bank 1", "Bank 2", "Bank 3"};
+const juce::String gUserBankNames[kNumUserBanks] = { "Bank 0", "Bank 1", "Bank 2", "Bank 3" };
 
-const SimulationMode gSimulationModes[kNumSimulationModes] = {{0, "Simulation"}, {1, "Arcade"}};
+const SimulationMode gSimulationModes[kNumSimulationModes] = { { 0, "Simulation" }, { 1, "Arcade" } };
 
-const juce::String gPresetSourceNames[kNumPresetSources] = {"Brevion", "Computer", "Exchange"};
+const juce::String gPresetSourceNames[kNumPresetSources] = { "Brevion", "Computer", "Exchange" };
 
-const juce::String gCabinetCategoryNames[kNumCabinetCategories] = {"Guitar", "Bass", "User"};
+const juce::String gCabinetCategoryNames[kNumCabinetCategories] = { "Guitar", "Bass", "User" };
 
 const juce::String gRXFactoryCabinetNames[kNumRXFactoryCabinets] = {
     "Ardent 412", "Basalt 212", "Cobalt 112", "Dune 410",  "Ember 412",  "Fjord 212",  "Garnet 115", "Harbor 810",
@@ -67,8 +67,7 @@ const juce::String gLumoFactoryCabinetNames[kNumLumoFactoryCabinets] = {
 // The descriptor tables are views of the parameter facts of the model layer.
 namespace
 {
-template <typename Row, size_t N, typename Make>
-std::array<Row, N> rowsOf (size_t used, Make make)
+template <typename Row, size_t N, typename Make> std::array<Row, N> rowsOf (size_t used, Make make)
 {
     std::array<Row, N> rows {};
     for (size_t r = 0; r < used && r < N; ++r)
@@ -78,18 +77,25 @@ std::array<Row, N> rowsOf (size_t used, Make make)
 } // namespace
 
 const std::array<LumoParameterInfo, kLumoParameterTableSize> gLumoParameterTable =
-    rowsOf<LumoParameterInfo, kLumoParameterTableSize> (lumoparam::parameterFacts.size(), [] (size_t r) {
-        const auto& f = lumoparam::parameterFacts[r];
-        return LumoParameterInfo { f.number,         f.name,           f.displayDefault, f.displayMinimum,
-                                   f.displayMaximum, f.step,           f.unit };
-    });
+    rowsOf<LumoParameterInfo, kLumoParameterTableSize> (
+        lumoparam::parameterFacts.size(),
+        [] (size_t r)
+        {
+            const auto& f = lumoparam::parameterFacts[r];
+            return LumoParameterInfo { f.number, f.name, f.displayDefault, f.displayMinimum, f.displayMaximum,
+                                       f.step,   f.unit };
+        });
 
 const std::array<RXParameterInfo, kRXParameterTableSize> gRXParameterTable =
-    rowsOf<RXParameterInfo, kRXParameterTableSize> (rx::parameterFacts.size(), [] (size_t r) {
-        const auto& f = rx::parameterFacts[r];
-        return RXParameterInfo { f.index,          f.name,    f.rawDefault, f.displayDefault, f.displayMinimum,
-                                 f.displayMaximum, f.range,   f.step,       f.unit };
-    });
+    rowsOf<RXParameterInfo, kRXParameterTableSize> (
+        rx::parameterFacts.size(),
+        [] (size_t r)
+        {
+            const auto& f = rx::parameterFacts[r];
+            return RXParameterInfo { f.index,          f.name,           f.rawDefault,
+                                     f.displayDefault, f.displayMinimum, f.displayMaximum,
+                                     f.range,          f.step,           f.unit };
+        });
 
 int getRXRawDefault (int parameter, int deviceType)
 {

@@ -11,9 +11,9 @@
 #include "model/DeviceTypes.h"
 #include "model/MemoryTables.h"
 #if __has_include("model/CabinetEntry.h")
-    #include "model/CabinetEntry.h"
+#include "model/CabinetEntry.h"
 #else
-    #include "online/account/CabinetEntry.h"
+#include "online/account/CabinetEntry.h"
 #endif
 
 // The controller's state, in parts grouped by the thread that writes them.

@@ -4,10 +4,10 @@
 #include "controller/KSActionBroadcaster.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
-#include "online/OnlineGlobals.h"
 #include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "online/OnlineGlobals.h"
 #include "presets/CurrentPreset.h"
 
 // ---------------------------------------------------------------------------
@@ -24,8 +24,7 @@ juce::Array<int> foreignSlots (const juce::StringArray& used, const juce::String
     return slots;
 }
 
-juce::Array<CabinetSend> missingCabinets (const juce::StringArray& used, const juce::StringArray& factory,
-                                          int erasures)
+juce::Array<CabinetSend> missingCabinets (const juce::StringArray& used, const juce::StringArray& factory, int erasures)
 {
     juce::Array<CabinetSend> sends;
     int target = juce::jmin (used.size(), cabinetSlots - 1) - erasures;
@@ -93,15 +92,15 @@ struct SetupItem
 };
 
 const SetupItem kvdSetupDefaults[] = {
-    { setupMute, 0, 0 },   { setupOutputMode, 1, 0 }, { setupLevel, 95, 0 }, { setupMidiCC, 1, 0 },
-    { setupMidiPC, 1, 0 }, { setupMidiChannel, 16, 0 }, { setupKvdA, 1, 0 },  { setupKvdB, 3, 0 },
+    { setupMute, 0, 0 },   { setupOutputMode, 1, 0 },   { setupLevel, 95, 0 }, { setupMidiCC, 1, 0 },
+    { setupMidiPC, 1, 0 }, { setupMidiChannel, 16, 0 }, { setupKvdA, 1, 0 },   { setupKvdB, 3, 0 },
     { setupKvdC, 2, 0 },   { setupKvdD, 7, 100 },       { setupPreset, 0, 3 },
 };
 
 const SetupItem lumoSetupDefaults[] = {
-    { setupMute, 0, 0 },   { setupOutputMode, 1, 0 },  { setupLevel, 95, 0 },     { setupMidiCC, 1, 0 },
-    { setupMidiPC, 1, 0 }, { setupMidiChannel, 16, 0 }, { setupSpdifFreq, 1, 0 }, { setupSpdifMode, 3, 100 },
-    { setupPreset, 0, 3 },
+    { setupMute, 0, 0 },      { setupOutputMode, 1, 0 },  { setupLevel, 95, 0 },
+    { setupMidiCC, 1, 0 },    { setupMidiPC, 1, 0 },      { setupMidiChannel, 16, 0 },
+    { setupSpdifFreq, 1, 0 }, { setupSpdifMode, 3, 100 }, { setupPreset, 0, 3 },
 };
 
 juce::int64 nowMs()
@@ -248,8 +247,7 @@ void DeviceCheckSequence::timerCallback()
         if (now >= mDeadline)
             sendSetupDefaults (mSetupIndex);
         break;
-    case waitNone:
-        break;
+    case waitNone: break;
     }
 }
 
@@ -484,8 +482,7 @@ void DeviceCheckSequence::onCabinetOperation()
             out->queueMessage ({ MsgReadMemory, (uint8_t) memoryAreaCabinets });
         expect (waitOperation, mBounds.operationMs);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -554,9 +551,9 @@ void DeviceCheckSequence::onUserOperation()
     settled();
     if (! mUserEraseList.isEmpty() && mUserEraseList.getLast().bank == mCurrentUserBank)
     {
-        mCheckProgress = mProgressStarts[partUserImpulses]
-                         + (double) (mUserEraseTotal - mUserEraseList.size()) * mProgressWeights[partUserImpulses]
-                               / mUserEraseTotal;
+        mCheckProgress =
+            mProgressStarts[partUserImpulses]
+            + (double) (mUserEraseTotal - mUserEraseList.size()) * mProgressWeights[partUserImpulses] / mUserEraseTotal;
         eraseLastUserSlot();
         return;
     }
@@ -674,8 +671,7 @@ void DeviceCheckSequence::onPresetOperation()
         setState (statePresetsDone);
         post ("CheckSetup");
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -722,8 +718,8 @@ void DeviceCheckSequence::refineProgress()
     if (p >= 1.0)
         return;
     if (mCheckStep == 2 && mSendTotal != 0)
-        mCheckProgress = mProgressStarts[partCabinetSend]
-                         + mProgressWeights[partCabinetSend] * (mSendFraction + p / mSendTotal);
+        mCheckProgress =
+            mProgressStarts[partCabinetSend] + mProgressWeights[partCabinetSend] * (mSendFraction + p / mSendTotal);
     else if (mCheckStep == 1 && mEraseTotal != 0)
         mCheckProgress = mProgressWeights[partCabinetErase] * (mEraseFraction + p / mEraseTotal);
 }

@@ -24,22 +24,22 @@ constexpr int rxImpulseSamples = 1792;
 constexpr int lumoImpulseSamples = 896;
 constexpr int rxImpulseBlocks = 3;
 constexpr int rxImpulseImageSize = impulseHeaderSize + rxImpulseBlocks * (rxImpulseSamples * 3 + trailerSize); // 16,235
-constexpr int lumoImpulseImageSize = impulseHeaderSize + lumoImpulseSamples * 3 + trailerSize;                // 2,787
+constexpr int lumoImpulseImageSize = impulseHeaderSize + lumoImpulseSamples * 3 + trailerSize;                 // 2,787
 
 // Package payload: 8 mics x 2 positions x 4 groups x 3 blocks of 1992 samples.
 constexpr int cabinetBlockSamples = 1992;
-constexpr int cabinetBlockBytes = cabinetBlockSamples * 3 + trailerSize; // 5,980
-constexpr int cabinetGroupBytes = 3 * cabinetBlockBytes;                  // 17,940
-constexpr int cabinetPositionBytes = 4 * cabinetGroupBytes;               // 71,760
-constexpr int cabinetMicBytes = 2 * cabinetPositionBytes;                 // 143,520
-constexpr int cabinetPayloadSize = 8 * cabinetMicBytes;                   // 1,148,160
-constexpr int decodedPackageSize = cabinetHeaderSize + cabinetPayloadSize; // 1,148,376
+constexpr int cabinetBlockBytes = cabinetBlockSamples * 3 + trailerSize;            // 5,980
+constexpr int cabinetGroupBytes = 3 * cabinetBlockBytes;                            // 17,940
+constexpr int cabinetPositionBytes = 4 * cabinetGroupBytes;                         // 71,760
+constexpr int cabinetMicBytes = 2 * cabinetPositionBytes;                           // 143,520
+constexpr int cabinetPayloadSize = 8 * cabinetMicBytes;                             // 1,148,160
+constexpr int decodedPackageSize = cabinetHeaderSize + cabinetPayloadSize;          // 1,148,376
 constexpr int rxCurrentCabinetImageSize = cabinetHeaderSize + cabinetPositionBytes; // 71,976
 
 constexpr int lumoCabinetSamples = 996;
-constexpr int lumoCabinetBlockBytes = lumoCabinetSamples * 3 + trailerSize; // 2,992
+constexpr int lumoCabinetBlockBytes = lumoCabinetSamples * 3 + trailerSize;                // 2,992
 constexpr int lumoCurrentCabinetImageSize = cabinetHeaderSize + 4 * lumoCabinetBlockBytes; // 12,184
-constexpr int lumoCabinetSlotImageSize = cabinetHeaderSize + 64 * lumoCabinetBlockBytes;    // 191,704
+constexpr int lumoCabinetSlotImageSize = cabinetHeaderSize + 64 * lumoCabinetBlockBytes;   // 191,704
 
 // Writes the trailer of the sampleBytes bytes at block right behind them.
 void writeBlockTrailer (uint8_t* block, int sampleBytes);
@@ -63,7 +63,10 @@ inline int readSample24 (const uint8_t* bytes)
 }
 
 // Signed 24-bit little-endian value.
-inline int readSigned24 (const uint8_t* bytes) { return readSample24 (bytes) >> 8; }
+inline int readSigned24 (const uint8_t* bytes)
+{
+    return readSample24 (bytes) >> 8;
+}
 
 // The user-impulse image of numBlocks blocks of n samples each, every block
 // scaled so that its peak is full scale. False when a block is silent.

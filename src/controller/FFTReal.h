@@ -8,8 +8,7 @@
 // spectrum comes packed: f[0..N/2] the real parts of bins 0..N/2, f[N/2+k]
 // minus the imaginary part of bin k (k = 1..N/2-1). All tables are made by the
 // constructor; a transform allocates nothing (and is not reentrant).
-template <typename T>
-class FFTReal
+template <typename T> class FFTReal
 {
 public:
     explicit FFTReal (int length) : mLength (length), mBitReversed ((size_t) length), mWork ((size_t) length)

@@ -39,7 +39,8 @@ void scanRX (const juce::File& folder, const juce::String& prefix, const Admit& 
         if (! name.startsWith (prefix) || ! companion.existsAsFile())
             continue;
         const int lastSeparator = name.lastIndexOfChar ('_');
-        const int major = lastSeparator < prefix.length() ? 0 : name.substring (prefix.length(), lastSeparator).getIntValue();
+        const int major =
+            lastSeparator < prefix.length() ? 0 : name.substring (prefix.length(), lastSeparator).getIntValue();
         const int minor = lastSeparator < prefix.length() ? 0 : name.substring (lastSeparator + 1).getIntValue();
         consider (best, admit, major, minor, file, companion);
     }

@@ -5,8 +5,7 @@
 
 // A value that one thread writes and another reads: every access takes a small
 // lock, and readers get a copy. Assignment and conversion keep call sites plain.
-template <typename T>
-class Guarded
+template <typename T> class Guarded
 {
 public:
     Guarded() = default;

@@ -7,16 +7,16 @@
 #include "controller/UntrustedXml.h"
 #include "model/LumoParameters.h"
 #include "model/RXParameters.h"
+#include "online/account/AccountSettings.h"
+#include "online/account/ConnectThread.h"
+#include "online/account/FilterThread.h"
+#include "online/account/PasswordEnvelope.h"
+#include "online/account/UserStore.h"
+#include "online/account/UserStoreFile.h"
 #include "online/CxrListThread.h"
 #include "online/DownloadThread.h"
 #include "online/InternetInfosThread.h"
 #include "online/OnlineGlobals.h"
-#include "online/account/ConnectThread.h"
-#include "online/account/FilterThread.h"
-#include "online/account/AccountSettings.h"
-#include "online/account/PasswordEnvelope.h"
-#include "online/account/UserStore.h"
-#include "online/account/UserStoreFile.h"
 
 #include <cstdlib>
 
@@ -107,8 +107,7 @@ juce::File readFolder (juce::XmlElement& root, const char* name, const juce::Fil
 }
 
 // Device maxima of every mirror entry per family, from the parameter facts.
-template <typename Maximum>
-constexpr std::array<int, ParameterTable::size> maximaOf (Maximum maximum)
+template <typename Maximum> constexpr std::array<int, ParameterTable::size> maximaOf (Maximum maximum)
 {
     std::array<int, ParameterTable::size> maxima {};
     for (int i = 0; i < ParameterTable::size; ++i)
@@ -126,7 +125,10 @@ void MainTraitement::createInstance()
         sInstance = new MainTraitement();
 }
 
-MainTraitement* MainTraitement::getInstance() { return sInstance.load(); }
+MainTraitement* MainTraitement::getInstance()
+{
+    return sInstance.load();
+}
 
 void MainTraitement::deleteInstance()
 {
@@ -231,8 +233,9 @@ MainTraitement::~MainTraitement()
 
     if (--gControllerCount == 0)
     {
-        juce::Thread* threads[] = { &gCxrListThread, &gInternetInfosThread, &gDownloadUpdateThread,
-                                    mPreviewDownloadThread.get(), &gFilterThread, &gConnectThread };
+        juce::Thread* threads[] = { &gCxrListThread,        &gInternetInfosThread,
+                                    &gDownloadUpdateThread, mPreviewDownloadThread.get(),
+                                    &gFilterThread,         &gConnectThread };
         for (auto* thread : threads)
             if (thread != nullptr && thread->isThreadRunning())
                 thread->stopThread (5000);
@@ -278,8 +281,7 @@ void MainTraitement::setUpLogFile()
     juce::Logger::setCurrentLogger (mFileLogger.get());
 
     gDebugLog.logMessage ("Brevion Remote RX310 v %s", gAppVersionString.toRawUTF8());
-    gDebugLog.logMessage ("Operating System name : %s (%s)",
-                          juce::SystemStats::getOperatingSystemName().toRawUTF8(),
+    gDebugLog.logMessage ("Operating System name : %s (%s)", juce::SystemStats::getOperatingSystemName().toRawUTF8(),
                           juce::SystemStats::isOperatingSystem64Bit() ? "64-bit" : "32-bit");
 }
 
@@ -313,7 +315,10 @@ void MainTraitement::start()
     startTimer (1, 1000);
 }
 
-bool MainTraitement::hasUserStoreFile() const { return gUserStoreFile.existsAsFile(); }
+bool MainTraitement::hasUserStoreFile() const
+{
+    return gUserStoreFile.existsAsFile();
+}
 
 bool MainTraitement::loadStoredLogin()
 {
@@ -387,16 +392,19 @@ juce::String MainTraitement::getDeviceModelName (int deviceType)
 {
     switch (deviceType)
     {
-        case DeviceTypeRX310: return "RX-310";
-        case DeviceTypePX606: return "PX-606";
-        case DeviceTypeLumo: return "Lumo";
-        case DeviceTypeKVD: return "K.V.D.";
-        case DeviceTypeZendra: return "Zendra";
-        default: return {};
+    case DeviceTypeRX310: return "RX-310";
+    case DeviceTypePX606: return "PX-606";
+    case DeviceTypeLumo: return "Lumo";
+    case DeviceTypeKVD: return "K.V.D.";
+    case DeviceTypeZendra: return "Zendra";
+    default: return {};
     }
 }
 
-juce::String MainTraitement::getDeviceModelName() const { return getDeviceModelName (mDeviceType); }
+juce::String MainTraitement::getDeviceModelName() const
+{
+    return getDeviceModelName (mDeviceType);
+}
 
 juce::String MainTraitement::getDeviceTitle() const
 {
@@ -582,9 +590,15 @@ ParameterValue MainTraitement::getParameterMirror (int parameter, int channel)
     return gParameterMirror.get (rx::entryOf (parameter, channel));
 }
 
-ParameterValue MainTraitement::getParameterMirrorAt (int index) { return gParameterMirror.get (index); }
+ParameterValue MainTraitement::getParameterMirrorAt (int index)
+{
+    return gParameterMirror.get (index);
+}
 
-void MainTraitement::clearParameterChanged (int index) { gParameterMirror.clearChanged (index); }
+void MainTraitement::clearParameterChanged (int index)
+{
+    gParameterMirror.clearChanged (index);
+}
 
 int MainTraitement::clampParameterValue (int index, int value)
 {
@@ -683,5 +697,3 @@ void MainTraitement::setPresetName (int index, const juce::String& name)
 }
 
 //==============================================================================
-
-

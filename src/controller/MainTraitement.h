@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "controller/ControllerState.h"
 #include "controller/DebugLog.h"
+#include "controller/FFTReal.h"
 #include "controller/Guarded.h"
 #include "controller/KSActionBroadcaster.h"
-#include "controller/ControllerState.h"
-#include "controller/ParameterMirror.h"
-#include "controller/FFTReal.h"
 #include "controller/MicrophoneInfo.h"
+#include "controller/ParameterMirror.h"
 #include "controller/SpectrumInterpolator.h"
 #include "model/AccountForm.h"
 #include "model/CabinetInfo.h"
@@ -38,8 +38,6 @@ extern juce::CriticalSection gOperationMutex;
 // Last downloaded catalogue preview package; written by the preview download
 // thread, read on the message thread once it has finished.
 extern juce::MemoryBlock gPreviewCabinetData;
-
-
 
 
 class DownloadThread;
@@ -198,8 +196,8 @@ public:
                                 juce::MemoryBlock& image);
     bool sendRXUserImpulse (int kind, const juce::String& path, int headerA, int headerB, const juce::String& name,
                             bool asCurrent);
-    bool sendLumoUserImpulse (int kind, const juce::String& path, int headerA, int headerB,
-                              const juce::String& name, bool asCurrent);
+    bool sendLumoUserImpulse (int kind, const juce::String& path, int headerA, int headerB, const juce::String& name,
+                              bool asCurrent);
     bool sendUserImpulse (bool rxFamily, int kind, const juce::String& path, int headerA, int headerB,
                           const juce::String& name, bool asCurrent);
 

@@ -2,10 +2,10 @@
 
 #include "controller/MainTraitement.h"
 
-#include "online/OnlineGlobals.h"
 #include "online/account/AccountCheck.h"
 #include "online/account/FilterThread.h"
 #include "online/account/UserStore.h"
+#include "online/OnlineGlobals.h"
 
 int MainTraitement::verifyPrestashopInfos (const juce::String& login, const juce::String& password)
 {
@@ -35,4 +35,7 @@ void MainTraitement::logOut()
     gFilterThread.reset (false);
 }
 
-int MainTraitement::notifyLogin (const juce::String&) { return 0; }
+int MainTraitement::notifyLogin (const juce::String&)
+{
+    return 0;
+}

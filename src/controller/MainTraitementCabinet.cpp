@@ -4,8 +4,8 @@
 
 #include "controller/DeviceImages.h"
 #include "controller/Resampler.h"
-#include "devicelink/USBThread.h"
 #include "devicelink/USBProtocol.h"
+#include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "online/CabinetInfo.h"
 #include "online/OnlineGlobals.h"
@@ -16,8 +16,7 @@ namespace
 {
 // The package of a decoded cabinet: length-prefixed enciphered block, then the
 // payload. Appends the cabinet's header and the payload to decoded.
-bool decodePackageBytes (const CabinetInfo& cabinet, const juce::uint8* bytes, size_t size,
-                         juce::MemoryBlock& decoded)
+bool decodePackageBytes (const CabinetInfo& cabinet, const juce::uint8* bytes, size_t size, juce::MemoryBlock& decoded)
 {
     if (cabinet.header == nullptr || size < 4)
         return false;
@@ -36,7 +35,8 @@ bool decodePackageBytes (const CabinetInfo& cabinet, const juce::uint8* bytes, s
 // A decoded package the builders can read: the RX layout, a cabinet header.
 bool usable (const juce::MemoryBlock& decoded)
 {
-    if (decoded.getSize() != (size_t) decodedPackageSize || static_cast<const juce::uint8*> (decoded.getData())[0] != MemoryTables::packageKindCabinet)
+    if (decoded.getSize() != (size_t) decodedPackageSize
+        || static_cast<const juce::uint8*> (decoded.getData())[0] != MemoryTables::packageKindCabinet)
     {
         gDebugLog.logMessage ("Cabinet package not usable (%d bytes)", (int) decoded.getSize());
         return false;
@@ -121,7 +121,10 @@ bool send (const juce::MemoryBlock& image, int kind, int headerA, int headerB, c
 }
 } // namespace
 
-int MainTraitement::readSample24 (const juce::uint8* bytes) { return DeviceImages::readSample24 (bytes); }
+int MainTraitement::readSample24 (const juce::uint8* bytes)
+{
+    return DeviceImages::readSample24 (bytes);
+}
 
 bool MainTraitement::readCabinetPackage (const CabinetInfo& cabinet, juce::MemoryBlock& decoded)
 {
@@ -163,8 +166,8 @@ bool MainTraitement::buildRXCurrentCabinetImage (const juce::MemoryBlock& decode
     return true;
 }
 
-bool MainTraitement::buildLumoCurrentCabinetImage (const juce::MemoryBlock& decoded, juce::MemoryBlock& image,
-                                                   int mic, int position)
+bool MainTraitement::buildLumoCurrentCabinetImage (const juce::MemoryBlock& decoded, juce::MemoryBlock& image, int mic,
+                                                   int position)
 {
     if (! usable (decoded))
         return false;
@@ -281,8 +284,9 @@ void MainTraitement::sendPreviewCabinet (const CabinetInfo& cabinet, int mic, in
     if (! buildLumoCurrentCabinetImage (decoded, image, mic, position))
         return;
     gDebugLog.logMessage ("preview = %s", copy.name.toRawUTF8());
-    const bool wanted = mVendoryActive ? copy.name == mStoreSelectedCabinet.name
-                                       : (copy.name == mCurrentCabinet.name && mCurrentCabinet.location == LocationOnline);
+    const bool wanted = mVendoryActive
+                            ? copy.name == mStoreSelectedCabinet.name
+                            : (copy.name == mCurrentCabinet.name && mCurrentCabinet.location == LocationOnline);
     if (wanted)
         send (image, 5, 7, 0, copy.name);
 }

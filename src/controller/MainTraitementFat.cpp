@@ -3,9 +3,9 @@
 
 #include "controller/MainTraitement.h"
 
+#include "online/account/FilterThread.h"
 #include "online/CabinetInfo.h"
 #include "online/OnlineGlobals.h"
-#include "online/account/FilterThread.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,8 +28,7 @@ void clearIncomingImpulse (juce::uint8* record)
 
 // Takes a cabinet table's receive buffer over; returns the used records by
 // the Lumo rule (state neither empty nor erased).
-template <typename Table>
-int takeOverCabinets (SwappedTable<Table>& table)
+template <typename Table> int takeOverCabinets (SwappedTable<Table>& table)
 {
     const auto shown = table.takeOver (0, Table::slots, clearIncomingCabinet);
     int used = 0;
@@ -151,8 +150,7 @@ void MainTraitement::updateComputerCabinets()
 void MainTraitement::scanUserImpulseFolder()
 {
     juce::StringArray names;
-    for (const auto& entry : juce::RangedDirectoryIterator (mUserImpulsesFolder, false, "*.*",
-                                                            juce::File::findFiles))
+    for (const auto& entry : juce::RangedDirectoryIterator (mUserImpulsesFolder, false, "*.*", juce::File::findFiles))
     {
         if (names.size() >= maxUserImpulseFiles)
             break;
@@ -268,4 +266,7 @@ std::shared_ptr<const juce::uint8> MainTraitement::cabinetTableOf (int deviceTyp
     return { shown, shown->data() };
 }
 
-juce::File MainTraitement::getQrlFile (const juce::String& name) { return gCabinetsFolder.getChildFile (name + ".qrl"); }
+juce::File MainTraitement::getQrlFile (const juce::String& name)
+{
+    return gCabinetsFolder.getChildFile (name + ".qrl");
+}

@@ -4,8 +4,8 @@
 #include "controller/MainTraitement.h"
 
 #include "controller/DeviceImages.h"
-#include "controller/UserImpulseFile.h"
 #include "controller/Resampler.h"
+#include "controller/UserImpulseFile.h"
 #include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
 
@@ -232,7 +232,8 @@ bool MainTraitement::sendUserImpulse (bool rxFamily, int kind, const juce::Strin
     juce::MemoryBlock image;
     if (! buildUserImpulseImage (rxFamily, path, name, image))
         return false;
-    return getUSBThread (false)->sendMemoryBlock (kind, image, headerA, asCurrent ? usb::headerCurrentRXImpulse : headerB, name);
+    return getUSBThread (false)->sendMemoryBlock (kind, image, headerA,
+                                                  asCurrent ? usb::headerCurrentRXImpulse : headerB, name);
 }
 
 bool MainTraitement::sendRXUserImpulse (int kind, const juce::String& path, int headerA, int headerB,

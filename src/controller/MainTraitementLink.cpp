@@ -9,7 +9,10 @@
 
 namespace
 {
-juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
+juce::int64 nowMs()
+{
+    return juce::Time::currentTimeMillis();
+}
 
 constexpr int linkWatchPeriodMs = 500;
 constexpr int listQuietAfterLinkMs = 4000;
@@ -22,14 +25,26 @@ constexpr int scanTimeoutMs = 10000;
 // bounds a flag that changes without one.
 constexpr int linkWaitSliceMs = 50;
 
-bool silenceRuleApplies (int type) { return type == DeviceTypeRX310 || type == DeviceTypePX606 || type == DeviceTypeZendra; }
+bool silenceRuleApplies (int type)
+{
+    return type == DeviceTypeRX310 || type == DeviceTypePX606 || type == DeviceTypeZendra;
+}
 } // namespace
 
-USBThread* MainTraitement::getUSBThread (bool recreate) { return linkthreads::getSendThread (recreate); }
+USBThread* MainTraitement::getUSBThread (bool recreate)
+{
+    return linkthreads::getSendThread (recreate);
+}
 
-USBThreadR* MainTraitement::getUSBThreadR (bool recreate) { return linkthreads::getReceiveThread (recreate); }
+USBThreadR* MainTraitement::getUSBThreadR (bool recreate)
+{
+    return linkthreads::getReceiveThread (recreate);
+}
 
-USBList* MainTraitement::getUSBList() { return linkthreads::getListThread(); }
+USBList* MainTraitement::getUSBList()
+{
+    return linkthreads::getListThread();
+}
 
 bool MainTraitement::isLinkUp()
 {
@@ -40,7 +55,10 @@ bool MainTraitement::isLinkUp()
     return receiver != nullptr && receiver->mConnected;
 }
 
-void MainTraitement::stopLinkThreads() { linkthreads::stopLinks (linkReleaseTimeoutMs); }
+void MainTraitement::stopLinkThreads()
+{
+    linkthreads::stopLinks (linkReleaseTimeoutMs);
+}
 
 // Only the current objects are read: a view asking never creates a link thread.
 float MainTraitement::getTransferProgress()
@@ -274,7 +292,8 @@ void MainTraitement::rearmLink()
         const auto waited = nowMs() - releaseStart;
         if (! (getUSBThreadR (false)->mLinkBroken || getUSBThread (false)->mFrozen) || waited >= linkReleaseTimeoutMs)
             break;
-        linkthreads::waitForLinkStateChange (generation, (int) juce::jmin<juce::int64> (linkWaitSliceMs, linkReleaseTimeoutMs - waited));
+        linkthreads::waitForLinkStateChange (
+            generation, (int) juce::jmin<juce::int64> (linkWaitSliceMs, linkReleaseTimeoutMs - waited));
     }
 
     getUSBThreadR (false);
@@ -290,7 +309,8 @@ void MainTraitement::rearmLink()
         const auto waited = nowMs() - t0;
         if (isLinkUp() || waited > linkUpWaitMs)
             break;
-        linkthreads::waitForLinkStateChange (generation, (int) juce::jmin<juce::int64> (linkWaitSliceMs, linkUpWaitMs + 1 - waited));
+        linkthreads::waitForLinkStateChange (
+            generation, (int) juce::jmin<juce::int64> (linkWaitSliceMs, linkUpWaitMs + 1 - waited));
         mDeviceSeen = false;
     }
     startTimer (0, linkWatchPeriodMs);

@@ -142,8 +142,8 @@ juce::File MainTraitement::getPresetBackupFolder() const
 bool MainTraitement::backupAllPresets()
 {
     LinkBackupDevice device (*this);
-    const bool ok = presetbackup::backupPresets (device, getPresetBackupFolder(), backupPresetCount,
-                                                 mFactoryPresetIndex);
+    const bool ok =
+        presetbackup::backupPresets (device, getPresetBackupFolder(), backupPresetCount, mFactoryPresetIndex);
     mLastBackupSucceeded = ok;
     return ok;
 }

@@ -4,14 +4,14 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
+#include "online/account/FilterThread.h"
 #include "online/CabinetPackage.h"
 #include "online/CxrListThread.h"
 #include "online/DownloadThread.h"
-#include "online/InternetInfosThread.h"
 #include "online/DownloadUpdateThread.h"
+#include "online/InternetInfosThread.h"
 #include "online/OnlineGlobals.h"
 #include "online/PreviewAddress.h"
-#include "online/account/FilterThread.h"
 
 namespace
 {
@@ -70,12 +70,13 @@ void startUserCabinetCheck()
 void MainTraitement::postToMessageThread (std::function<void (MainTraitement&)> f)
 {
     const int id = mInstanceId;
-    juce::MessageManager::callAsync ([f = std::move (f), id]
-                                     {
-                                         auto* c = getInstance();
-                                         if (c != nullptr && c->mInstanceId == id && ! gApplicationQuitting)
-                                             f (*c);
-                                     });
+    juce::MessageManager::callAsync (
+        [f = std::move (f), id]
+        {
+            auto* c = getInstance();
+            if (c != nullptr && c->mInstanceId == id && ! gApplicationQuitting)
+                f (*c);
+        });
 }
 
 void MainTraitement::sendVendoryModeFlag (bool on)

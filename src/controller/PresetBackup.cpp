@@ -99,9 +99,9 @@ bool verifyPresets (Device& device, const juce::File& folder, int count, int fir
         const auto file = findBackupFile (folder, k, matches);
         if (matches != 1)
             ok = false;
-        const auto backupName = file == juce::File() ? juce::String()
-                                                     : file.getFileNameWithoutExtension().substring (
-                                                         juce::String (k).length() + 1);
+        const auto backupName = file == juce::File()
+                                    ? juce::String()
+                                    : file.getFileNameWithoutExtension().substring (juce::String (k).length() + 1);
         // The file carries the name as the backup wrote it.
         if (sanitiseFileNamePart (deviceName, {}) != backupName)
         {

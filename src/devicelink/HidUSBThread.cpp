@@ -18,7 +18,10 @@ void diagnostic (const char* text)
     std::fflush (stdout);
 }
 
-bool quitting() { return gApplicationQuitting.load(); }
+bool quitting()
+{
+    return gApplicationQuitting.load();
+}
 
 bool receiveSideConnected()
 {
@@ -206,7 +209,10 @@ void HidUSBThread::closeDevice()
     diagnostic ("\tClose result = 0\n");
 }
 
-bool HidUSBThread::sendReport() { return sendReport (mReport); }
+bool HidUSBThread::sendReport()
+{
+    return sendReport (mReport);
+}
 
 void HidUSBThread::sendPendingLumoFamily()
 {
@@ -326,7 +332,7 @@ int headerBytesOfKind (int kind)
 {
     switch (kind)
     {
-        default: return usb::blockHeaderSize (kind);
+    default: return usb::blockHeaderSize (kind);
     }
 }
 
@@ -373,9 +379,9 @@ bool HidUSBThread::transferWatchdog()
 {
     switch (transfer().watch())
     {
-        case TransferState::Verdict::fine: return false;
-        case TransferState::Verdict::silent: endTransfer ("the device stopped answering"); return true;
-        case TransferState::Verdict::endMissing: endTransfer ("the device did not report the end"); return true;
+    case TransferState::Verdict::fine: return false;
+    case TransferState::Verdict::silent: endTransfer ("the device stopped answering"); return true;
+    case TransferState::Verdict::endMissing: endTransfer ("the device did not report the end"); return true;
     }
     return false;
 }

@@ -17,7 +17,10 @@ void diagnostic (const char* text)
     std::fflush (stdout);
 }
 
-bool quitting() { return gApplicationQuitting.load(); }
+bool quitting()
+{
+    return gApplicationQuitting.load();
+}
 } // namespace
 
 HidUSBThreadR::HidUSBThreadR() : mPlatform (HidPlatform::get())

@@ -12,8 +12,7 @@
 
 namespace
 {
-template <typename T>
-struct Slot
+template <typename T> struct Slot
 {
     std::atomic<T*> current { nullptr };
     std::unique_ptr<T> owned;
@@ -28,8 +27,14 @@ std::mutex& slotLock()
 }
 
 // The program's link threads run on the system's HID layer.
-std::unique_ptr<USBThread> makeSendThread() { return std::make_unique<HidUSBThread>(); }
-std::unique_ptr<USBThreadR> makeReceiveThread() { return std::make_unique<HidUSBThreadR>(); }
+std::unique_ptr<USBThread> makeSendThread()
+{
+    return std::make_unique<HidUSBThread>();
+}
+std::unique_ptr<USBThreadR> makeReceiveThread()
+{
+    return std::make_unique<HidUSBThreadR>();
+}
 
 Slot<USBThread>& sendSlot()
 {
@@ -49,23 +54,20 @@ std::unique_ptr<USBList>& listThread()
     return thread;
 }
 
-template <typename T>
-void askToStop (T& thread)
+template <typename T> void askToStop (T& thread)
 {
     thread.mStopRequested = true;
     thread.signalThreadShouldExit();
     thread.wakeUp();
 }
 
-template <typename T>
-void stopObject (T& thread)
+template <typename T> void stopObject (T& thread)
 {
     askToStop (thread);
     thread.waitForThreadToExit (1000);
 }
 
-template <typename T>
-T* getThread (Slot<T>& slot, bool recreate)
+template <typename T> T* getThread (Slot<T>& slot, bool recreate)
 {
     if (! recreate)
         if (auto* t = slot.current.load (std::memory_order_acquire))
@@ -99,8 +101,7 @@ T* getThread (Slot<T>& slot, bool recreate)
     return t;
 }
 
-template <typename T>
-void shutdownSlot (Slot<T>& slot)
+template <typename T> void shutdownSlot (Slot<T>& slot)
 {
     std::unique_ptr<T> owned, retired;
     {
@@ -117,13 +118,25 @@ void shutdownSlot (Slot<T>& slot)
 
 namespace linkthreads
 {
-USBThread* getSendThread (bool recreate) { return getThread (sendSlot(), recreate); }
+USBThread* getSendThread (bool recreate)
+{
+    return getThread (sendSlot(), recreate);
+}
 
-USBThreadR* getReceiveThread (bool recreate) { return getThread (receiveSlot(), recreate); }
+USBThreadR* getReceiveThread (bool recreate)
+{
+    return getThread (receiveSlot(), recreate);
+}
 
-USBThread* currentSendThread() { return sendSlot().current.load (std::memory_order_acquire); }
+USBThread* currentSendThread()
+{
+    return sendSlot().current.load (std::memory_order_acquire);
+}
 
-USBThreadR* currentReceiveThread() { return receiveSlot().current.load (std::memory_order_acquire); }
+USBThreadR* currentReceiveThread()
+{
+    return receiveSlot().current.load (std::memory_order_acquire);
+}
 
 bool selectedDevice (juce::String& serial, int& type)
 {
@@ -182,7 +195,8 @@ void waitForLinkStateChange (int since, int timeoutMs)
 {
     auto& s = linkState();
     std::unique_lock<std::mutex> lock (s.lock);
-    s.changed.wait_for (lock, std::chrono::milliseconds (juce::jmax (0, timeoutMs)), [&] { return s.generation != since; });
+    s.changed.wait_for (lock, std::chrono::milliseconds (juce::jmax (0, timeoutMs)),
+                        [&] { return s.generation != since; });
 }
 
 void enableLink (bool enabled)

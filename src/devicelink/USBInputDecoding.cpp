@@ -11,7 +11,8 @@
 #include "model/RXParameters.h"
 
 // The preset dump check uses the preset ranges of the parameter facts.
-constexpr std::array<LumoValueRange, lumoparam::numPresetParameters> gLumoValueRanges = [] {
+constexpr std::array<LumoValueRange, lumoparam::numPresetParameters> gLumoValueRanges = []
+{
     std::array<LumoValueRange, lumoparam::numPresetParameters> ranges {};
     for (int p = 0; p < lumoparam::numPresetParameters; ++p)
     {
@@ -47,11 +48,17 @@ constexpr int lastRXNameIndex = 99;
 constexpr int longNamesMajor = 2, longNamesMinor = 29;
 constexpr int arcadeFlagMajor = 3, arcadeFlagMinor = 11;
 
-juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
+juce::int64 nowMs()
+{
+    return juce::Time::currentTimeMillis();
+}
 
 // The send thread of the link, if there is one; never creates one, so a
 // report decoded while the link threads are torn down changes nothing.
-USBThread* sender() { return linkthreads::currentSendThread(); }
+USBThread* sender()
+{
+    return linkthreads::currentSendThread();
+}
 
 bool firmwareBelow (const MainTraitement& c, int major, int minor)
 {
@@ -88,24 +95,22 @@ bool USBThreadR::handleReport (const uint8_t* r, bool lumo)
 
     switch (r[0])
     {
-        case InAck: acknowledge(); return false;
-        case InParameter: decodeParameter (r, lumo); return false;
-        case InPresetValues:
-            if (lumo)
-                decodePresetValuesLumo (r);
-            else
-                decodePresetValuesRX (r);
-            return false;
-        case InPresetName: decodePresetName (r, lumo); return true;
-        case InStatus:
-            decodeStatus (r, lumo);
-            return r[1] == StatusCabinetName;
-        case InSetupValues: decodeSetupValues (r, lumo); return false;
-        case InMemoryChunk: decodeMemoryChunk (r, lumo); return false;
-        case InMemoryCount: decodeMemoryCount (r, lumo); return false;
-        case InOperationState: decodeOperationState (r, lumo); return false;
-        case InIdentification: decodeIdentification (r, lumo); return false;
-        default: return false; // not a code the device sends to us: ignored, not acknowledged
+    case InAck: acknowledge(); return false;
+    case InParameter: decodeParameter (r, lumo); return false;
+    case InPresetValues:
+        if (lumo)
+            decodePresetValuesLumo (r);
+        else
+            decodePresetValuesRX (r);
+        return false;
+    case InPresetName: decodePresetName (r, lumo); return true;
+    case InStatus: decodeStatus (r, lumo); return r[1] == StatusCabinetName;
+    case InSetupValues: decodeSetupValues (r, lumo); return false;
+    case InMemoryChunk: decodeMemoryChunk (r, lumo); return false;
+    case InMemoryCount: decodeMemoryCount (r, lumo); return false;
+    case InOperationState: decodeOperationState (r, lumo); return false;
+    case InIdentification: decodeIdentification (r, lumo); return false;
+    default: return false; // not a code the device sends to us: ignored, not acknowledged
     }
 }
 
@@ -158,8 +163,8 @@ void USBThreadR::decodePresetValuesLumo (const uint8_t* r)
         int v = r[2 + p];
         if (p == lumoparam::Cabinet)
         {
-            gDebugLog.logMessage ("PARAM_SIMUHP_SPEAKER valReceived = %i MainTraitement::getInstance()->mFatCxrLumoSize=%i",
-                                  v, cabinets);
+            gDebugLog.logMessage (
+                "PARAM_SIMUHP_SPEAKER valReceived = %i MainTraitement::getInstance()->mFatCxrLumoSize=%i", v, cabinets);
             if (v > cabinets)
                 v = 0;
         }
@@ -266,63 +271,62 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
 
     switch (r[1])
     {
-        case StatusOperationDone:
-            if (s != nullptr)
-                s->transfer().operationDone();
-            KSActionBroadcaster::send ("CommandFinOperation");
-            mOperationDone = true;
-            break;
-        case StatusCabinetName:
-            if (lumo)
-                mCabinetName = devicetext::fromLatin1 (r + 2, cabinetNameLength);
-            else if (r[3] == 0)
-                mCabinetNameA = devicetext::fromLatin1 (r + 4, cabinetNameLength);
-            else
-                mCabinetNameB = devicetext::fromLatin1 (r + 4, cabinetNameLength);
-            break;
-        case StatusFatDone:
-            if (value >= MemoryTables::numTables && value != usb::memoryAreaAll)
-                return dropReport ("table number", value);
-            tableStatus (value, lumo);
-            break;
-        case StatusParam93:
-        case StatusParam93Alt:
-            if (! lumo)
-            {
-                MainTraitement::setParameterMirror (rx::CurrentPreset, value);
-                c.mParametersChanged = true;
-            }
-            break;
-        case StatusTransferReady:
-            // The next frame goes out now, not at the send thread's next pass.
-            if (s != nullptr && s->transfer().deviceReady())
-                s->notify();
-            ack = ! lumo && ! (s != nullptr && usb::isFirmwarePart (s->transfer().kind()));
-            break;
-        case StatusTransferEnd:
-            // The Lumo family ends the transfer here; the RX family with its operation done.
-            if (s != nullptr)
-                s->transfer().endStatus (lumo);
-            ack = false;
-            break;
-        case StatusParam96:
-            if (! lumo)
-                MainTraitement::setParameterMirror (rx::Compare, value);
-            break;
-        case StatusValue119:
-            if (! lumo)
-                c.mDeviceValue119 = value;
-            break;
-        case StatusValue120:
-            if (! lumo)
-                c.mDeviceValue120 = value;
-            break;
-        case StatusFlag121:
-            if (! lumo && s != nullptr)
-                s->transfer().abortBurst();
-            break;
-        default:
-            break;
+    case StatusOperationDone:
+        if (s != nullptr)
+            s->transfer().operationDone();
+        KSActionBroadcaster::send ("CommandFinOperation");
+        mOperationDone = true;
+        break;
+    case StatusCabinetName:
+        if (lumo)
+            mCabinetName = devicetext::fromLatin1 (r + 2, cabinetNameLength);
+        else if (r[3] == 0)
+            mCabinetNameA = devicetext::fromLatin1 (r + 4, cabinetNameLength);
+        else
+            mCabinetNameB = devicetext::fromLatin1 (r + 4, cabinetNameLength);
+        break;
+    case StatusFatDone:
+        if (value >= MemoryTables::numTables && value != usb::memoryAreaAll)
+            return dropReport ("table number", value);
+        tableStatus (value, lumo);
+        break;
+    case StatusParam93:
+    case StatusParam93Alt:
+        if (! lumo)
+        {
+            MainTraitement::setParameterMirror (rx::CurrentPreset, value);
+            c.mParametersChanged = true;
+        }
+        break;
+    case StatusTransferReady:
+        // The next frame goes out now, not at the send thread's next pass.
+        if (s != nullptr && s->transfer().deviceReady())
+            s->notify();
+        ack = ! lumo && ! (s != nullptr && usb::isFirmwarePart (s->transfer().kind()));
+        break;
+    case StatusTransferEnd:
+        // The Lumo family ends the transfer here; the RX family with its operation done.
+        if (s != nullptr)
+            s->transfer().endStatus (lumo);
+        ack = false;
+        break;
+    case StatusParam96:
+        if (! lumo)
+            MainTraitement::setParameterMirror (rx::Compare, value);
+        break;
+    case StatusValue119:
+        if (! lumo)
+            c.mDeviceValue119 = value;
+        break;
+    case StatusValue120:
+        if (! lumo)
+            c.mDeviceValue120 = value;
+        break;
+    case StatusFlag121:
+        if (! lumo && s != nullptr)
+            s->transfer().abortBurst();
+        break;
+    default: break;
     }
     if (ack)
         acknowledge();
@@ -386,8 +390,8 @@ void USBThreadR::decodeMemoryChunk (const uint8_t* r, bool lumo)
     {
         if (record >= userImpulseSlotsPerBank)
             return dropReport ("impulse record", record);
-        c.mUserImpulseSlots.editIncoming ((kind - 1) * userImpulseSlotsPerBank + record,
-                                         [&writeChunk] (uint8_t* target) { writeChunk (target, userImpulseRecordSize); });
+        c.mUserImpulseSlots.editIncoming ((kind - 1) * userImpulseSlotsPerBank + record, [&writeChunk] (uint8_t* target)
+                                          { writeChunk (target, userImpulseRecordSize); });
     }
     acknowledge();
 }

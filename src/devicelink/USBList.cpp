@@ -16,17 +16,29 @@ std::mutex& scanLock()
     return lock;
 }
 
-juce::String nowText() { return juce::Time::getCurrentTime().toString (true, true, true, true); }
+juce::String nowText()
+{
+    return juce::Time::getCurrentTime().toString (true, true, true, true);
+}
 } // namespace
 
 USBList::USBList() : juce::Thread ("USB List"), mPlatform (HidPlatform::get()) {}
 
 // A scan is short: wait for it rather than kill it.
-USBList::~USBList() { stopThread (-1); }
+USBList::~USBList()
+{
+    stopThread (-1);
+}
 
-std::unique_ptr<USBList> USBList::create() { return std::make_unique<USBList>(); }
+std::unique_ptr<USBList> USBList::create()
+{
+    return std::make_unique<USBList>();
+}
 
-bool USBList::isFamilyManufacturer (const juce::String& m) { return m == "Kestrune" || m == "Kestrunex"; }
+bool USBList::isFamilyManufacturer (const juce::String& m)
+{
+    return m == "Kestrune" || m == "Kestrunex";
+}
 
 bool USBList::isFamilyProduct (const juce::String& p)
 {

@@ -106,10 +106,10 @@ enum USBStatusCode : uint8_t
     StatusCurrentPreset = 101, // RX parameter CurrentPreset = byte 2
     StatusTransferReady = 112,
     StatusTransferEnd = 113,
-    StatusCompare = 116,      // RX parameter Compare = byte 2
-    StatusSolo = 119,         // the solo setting (MsgSolo) = byte 2
-    StatusEditChannel = 120,  // the edited channel (MsgEditChannel) = byte 2
-    StatusBurstAbort = 121,   // the device asks the RX frame burst to stop
+    StatusCompare = 116,     // RX parameter Compare = byte 2
+    StatusSolo = 119,        // the solo setting (MsgSolo) = byte 2
+    StatusEditChannel = 120, // the edited channel (MsgEditChannel) = byte 2
+    StatusBurstAbort = 121,  // the device asks the RX frame burst to stop
     StatusCurrentPresetAlt = 122,
 
     // Older names of the same codes, kept for code written against them.
@@ -190,14 +190,17 @@ constexpr int blockHeaderSize (int kind)
 {
     switch (kind)
     {
-        case BlockFirmwareFile: return 19;
-        case BlockCabinet: return 216;
-        case BlockUserImpulse: return 95;
-        default: return 0;
+    case BlockFirmwareFile: return 19;
+    case BlockCabinet: return 216;
+    case BlockUserImpulse: return 95;
+    default: return 0;
     }
 }
 
-constexpr bool isFirmwarePart (int kind) { return kind == BlockFirmwarePart1 || kind == BlockFirmwarePart2; }
+constexpr bool isFirmwarePart (int kind)
+{
+    return kind == BlockFirmwarePart1 || kind == BlockFirmwarePart2;
+}
 
 // Block bytes in the first header report (after its 9 bytes of fields), in
 // each further header report, and in a data frame.

@@ -104,9 +104,15 @@ void USBThread::sendDualPresetValues (int slot, const int* valuesA, const int* v
     wakeIdleLink();
 }
 
-void USBThread::erasePreset (int slot) { queueMessage ({ MsgErasePreset, (uint8_t) slot }); }
+void USBThread::erasePreset (int slot)
+{
+    queueMessage ({ MsgErasePreset, (uint8_t) slot });
+}
 
-void USBThread::eraseMemorySlot (int slot, int area) { queueMessage ({ MsgEraseSlot, (uint8_t) slot, (uint8_t) area }); }
+void USBThread::eraseMemorySlot (int slot, int area)
+{
+    queueMessage ({ MsgEraseSlot, (uint8_t) slot, (uint8_t) area });
+}
 
 void USBThread::sendPresetCommand (uint8_t which, int from, int to)
 {
@@ -121,9 +127,15 @@ void USBThread::sendPresetCommand (uint8_t which, int from, int to)
     wakeIdleLink();
 }
 
-void USBThread::insertPreset (int from, int to) { sendPresetCommand (0, from, to); }
+void USBThread::insertPreset (int from, int to)
+{
+    sendPresetCommand (0, from, to);
+}
 
-void USBThread::movePreset (int from, int to) { sendPresetCommand (1, from, to); }
+void USBThread::movePreset (int from, int to)
+{
+    sendPresetCommand (1, from, to);
+}
 
 void USBThread::moveMemorySlot (int from, int to, int area)
 {
@@ -216,8 +228,7 @@ bool USBThread::sendBlock (int kind, std::vector<uint8_t>&& data, int headerA, i
 {
     if (mFrozen || mTransfer.isAwaitingReady())
         return false;
-    return acceptBlock (kind, std::make_shared<const std::vector<uint8_t>> (std::move (data)), headerA, headerB,
-                        name);
+    return acceptBlock (kind, std::make_shared<const std::vector<uint8_t>> (std::move (data)), headerA, headerB, name);
 }
 
 bool USBThread::sendMemoryBlock (int kind, const juce::MemoryBlock& data, int headerA, int headerB,
@@ -298,13 +309,12 @@ bool USBThread::isMessagePending (int messageId) const
 bool USBThread::waitUntilMessageTaken (int messageId, int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock (mLock);
-    return mMessagesTaken.wait_for (lock, std::chrono::milliseconds (timeoutMs), [&] {
-        return mMessages[(size_t) (messageId & 0xff)].length == 0 || mFrozen.load();
-    });
+    return mMessagesTaken.wait_for (lock, std::chrono::milliseconds (timeoutMs),
+                                    [&]
+                                    { return mMessages[(size_t) (messageId & 0xff)].length == 0 || mFrozen.load(); });
 }
 
-template <typename Copy>
-bool USBThread::takeIfPending (std::atomic<bool>& flag, Copy&& copy)
+template <typename Copy> bool USBThread::takeIfPending (std::atomic<bool>& flag, Copy&& copy)
 {
     if (! flag.load (std::memory_order_acquire))
         return false;
@@ -318,15 +328,17 @@ bool USBThread::takeIfPending (std::atomic<bool>& flag, Copy&& copy)
 int USBThread::takeMessages (std::array<Message, numSlots>& out)
 {
     int n = 0;
-    takeIfPending (mMessagesPending, [&] {
-        for (auto& slot : mMessages)
-        {
-            if (slot.length == 0)
-                continue;
-            out[(size_t) n++] = slot;
-            slot.length = 0;
-        }
-    });
+    takeIfPending (mMessagesPending,
+                   [&]
+                   {
+                       for (auto& slot : mMessages)
+                       {
+                           if (slot.length == 0)
+                               continue;
+                           out[(size_t) n++] = slot;
+                           slot.length = 0;
+                       }
+                   });
     if (n > 0)
         mMessagesTaken.notify_all();
     return n;
@@ -334,19 +346,23 @@ int USBThread::takeMessages (std::array<Message, numSlots>& out)
 
 bool USBThread::takeName (std::array<int, usb::lumoPresetNameLength + 1>& out, int& length)
 {
-    return takeIfPending (mNamePending, [&] {
-        out = mNameReport;
-        length = mNameReportLength;
-    });
+    return takeIfPending (mNamePending,
+                          [&]
+                          {
+                              out = mNameReport;
+                              length = mNameReportLength;
+                          });
 }
 
 bool USBThread::takePresetValues (std::array<int, usb::presetSlots + 1>& out, bool& firstOfTwo, int& generation)
 {
-    return takeIfPending (mPresetValuesPending, [&] {
-        out = mPresetValues;
-        firstOfTwo = mSecondChannelPending;
-        generation = mPresetGeneration;
-    });
+    return takeIfPending (mPresetValuesPending,
+                          [&]
+                          {
+                              out = mPresetValues;
+                              firstOfTwo = mSecondChannelPending;
+                              generation = mPresetGeneration;
+                          });
 }
 
 void USBThread::secondChannelFollows (int generation)

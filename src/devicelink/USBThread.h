@@ -6,8 +6,8 @@
 #include "devicelink/USBProtocol.h"
 
 #include <array>
-#include <condition_variable>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -51,8 +51,7 @@ public:
     // (refused while a transfer report awaits the device, or while frozen); a
     // refused block stays with the caller.
     bool sendBlock (int kind, std::vector<uint8_t>&& data, int headerA, int headerB, const juce::String& name);
-    bool sendMemoryBlock (int kind, const juce::MemoryBlock& data, int headerA, int headerB,
-                          const juce::String& name);
+    bool sendMemoryBlock (int kind, const juce::MemoryBlock& data, int headerA, int headerB, const juce::String& name);
 
     void setSendProgress (float progress) { mTransfer.setProgress (progress); }
     float getSendProgress() const { return mTransfer.progress(); }
@@ -117,8 +116,7 @@ protected:
 private:
     void resetLocked();
     // Lowers a raised flag and copies its buffer out, under the lock.
-    template <typename Copy>
-    bool takeIfPending (std::atomic<bool>& flag, Copy&& copy);
+    template <typename Copy> bool takeIfPending (std::atomic<bool>& flag, Copy&& copy);
     void wakeIdleLink();
     bool acceptBlock (int kind, std::shared_ptr<const std::vector<uint8_t>> block, int headerA, int headerB,
                       const juce::String& name);

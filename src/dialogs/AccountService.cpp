@@ -1,10 +1,10 @@
 #include "dialogs/AccountService.h"
 
 #include "controller/MainTraitement.h"
-#include "online/OnlineServiceConfig.h"
-#include "online/WebFetch.h"
 #include "online/account/PasswordEnvelope.h"
 #include "online/account/UserStore.h"
+#include "online/OnlineServiceConfig.h"
+#include "online/WebFetch.h"
 
 
 namespace
@@ -25,13 +25,15 @@ public:
         const auto base = apiURL.get();
         if (base.isEmpty())
             return {};
-        const auto url = juce::URL (base).withParameter ("opt", "clp").withParameter ("login", email)
+        const auto url = juce::URL (base)
+                             .withParameter ("opt", "clp")
+                             .withParameter ("login", email)
                              .withParameter ("pwdR", enciphered);
         juce::MemoryOutputStream body;
         // The calling thread's exit request ends the transfer within a second.
-        const auto result = online::fetchInto (url, juce::Thread::getCurrentThread(),
-                                               [&body]() -> juce::OutputStream* { return new ReplySink (body); }, {},
-                                               maxReplyBytes);
+        const auto result = online::fetchInto (
+            url, juce::Thread::getCurrentThread(), [&body]() -> juce::OutputStream* { return new ReplySink (body); },
+            {}, maxReplyBytes);
         if (! result.accepted())
             return {};
         return body.toString().trim();
@@ -54,10 +56,7 @@ public:
 
     void clearCurrentUser() override { UserStore::getInstance()->clearCurrentUser(); }
 
-    juce::String encryptPassword (const juce::String& password) override
-    {
-        return ::encryptPassword (password);
-    }
+    juce::String encryptPassword (const juce::String& password) override { return ::encryptPassword (password); }
 
 private:
     // Writes into the caller's buffer without owning it.

@@ -41,10 +41,12 @@ private:
         const auto result = mWork ? mWork() : juce::var();
         auto owner = mOwner;
         auto done = mDone;
-        juce::MessageManager::callAsync ([owner, done, result] {
-            if (owner != nullptr && done)
-                done (result);
-        });
+        juce::MessageManager::callAsync (
+            [owner, done, result]
+            {
+                if (owner != nullptr && done)
+                    done (result);
+            });
     }
 
     juce::Component::SafePointer<juce::Component> mOwner;

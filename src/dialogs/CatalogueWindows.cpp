@@ -10,7 +10,7 @@ namespace
 {
 constexpr int returnKey = 13;
 constexpr int pollMs = 50;
-}
+} // namespace
 
 //==============================================================================
 VendoryWaitWindow::VendoryWaitWindow() : VendoryWaitWindow (gInternetInfosThread) {}
@@ -21,9 +21,9 @@ VendoryWaitWindow::VendoryWaitWindow (InternetInfosThread& thread)
     const int w = contentWidth;
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", "Vendory Info Loading...", mTitleFont,
                                           juce::Justification::centred, { 0, 23, w, 23 });
-    mExplanationLabel = dialogparts::makeLabel (*mContentArea, "Explanation 1",
-                                                "Please wait for all the vendory info to be loaded", mTextFont,
-                                                juce::Justification::centred, { 30, 60, w - 60, 160 });
+    mExplanationLabel =
+        dialogparts::makeLabel (*mContentArea, "Explanation 1", "Please wait for all the vendory info to be loaded",
+                                mTextFont, juce::Justification::centred, { 30, 60, w - 60, 160 });
     mExplanationLabel->setMinimumHorizontalScale (1.0f);
     mProgressBar = std::make_unique<juce::ProgressBar> (mProgress);
     mProgressBar->setBounds (160, 170, w - 320, 24);
@@ -32,9 +32,10 @@ VendoryWaitWindow::VendoryWaitWindow (InternetInfosThread& thread)
                                           { 160, 200, w - 320, 60 }, juce::Colours::red);
     mCancelButton = dialogparts::makeButton (*mContentArea, "Cancel", { 255, 270, 100, 24 }, this, false);
     mCancelButton->addShortcut (juce::KeyPress (returnKey));
-    for (auto* c : { static_cast<juce::Component*> (mContentArea.get()), static_cast<juce::Component*> (mExplanationLabel.get()),
-                     static_cast<juce::Component*> (mProgressBar.get()), static_cast<juce::Component*> (mTitleLabel.get()),
-                     static_cast<juce::Component*> (mErrorLabel.get()) })
+    for (auto* c :
+         { static_cast<juce::Component*> (mContentArea.get()), static_cast<juce::Component*> (mExplanationLabel.get()),
+           static_cast<juce::Component*> (mProgressBar.get()), static_cast<juce::Component*> (mTitleLabel.get()),
+           static_cast<juce::Component*> (mErrorLabel.get()) })
         c->setMouseCursor (juce::MouseCursor::WaitCursor);
     internetInfosThreadFinished();
     // Polled rather than called back: a run that ends before the modal loop
@@ -73,12 +74,14 @@ void VendoryWaitWindow::internetInfosThreadFinished()
     }
     if (mErrorLabel->getText().isEmpty())
     {
-        mErrorLabel->setText (juce::String ("Downloading Internet Infos failed. ") + "\n"
-                                  + "Please contact support at " + dialoglinks::supportSite,
+        mErrorLabel->setText (juce::String ("Downloading Internet Infos failed. ") + "\n" + "Please contact support at "
+                                  + dialoglinks::supportSite,
                               juce::dontSendNotification);
-        for (auto* c : { static_cast<juce::Component*> (mContentArea.get()), static_cast<juce::Component*> (mExplanationLabel.get()),
-                         static_cast<juce::Component*> (mProgressBar.get()), static_cast<juce::Component*> (mTitleLabel.get()),
-                         static_cast<juce::Component*> (mErrorLabel.get()) })
+        for (auto* c :
+             { static_cast<juce::Component*> (mContentArea.get()),
+               static_cast<juce::Component*> (mExplanationLabel.get()),
+               static_cast<juce::Component*> (mProgressBar.get()), static_cast<juce::Component*> (mTitleLabel.get()),
+               static_cast<juce::Component*> (mErrorLabel.get()) })
             c->setMouseCursor (juce::MouseCursor::NormalCursor);
     }
 }
@@ -199,8 +202,9 @@ void VendoryLoginWindow::buttonClicked (juce::Button* button)
     setWaitCursor (true);
     mLoginButton->setEnabled (false);
     auto check = mCheck;
-    mCall.start (*this, [check, email, password] { return juce::var (check ? check (email, password) : 0); },
-                 [this, password] (const juce::var& result) { checkDone ((int) result, password); });
+    mCall.start (
+        *this, [check, email, password] { return juce::var (check ? check (email, password) : 0); },
+        [this, password] (const juce::var& result) { checkDone ((int) result, password); });
 }
 
 void VendoryLoginWindow::checkDone (int result, const juce::String& password)

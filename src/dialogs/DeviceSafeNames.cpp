@@ -86,9 +86,9 @@ juce::String checkText (NewNameCheck check)
 {
     switch (check)
     {
-        case NewNameCheck::invalid: return "Invalid name.";
-        case NewNameCheck::inUse: return "This name is already in use.";
-        case NewNameCheck::acceptable: break;
+    case NewNameCheck::invalid: return "Invalid name.";
+    case NewNameCheck::inUse: return "This name is already in use.";
+    case NewNameCheck::acceptable: break;
     }
     return "Do you want to rename this file ?";
 }

@@ -7,8 +7,7 @@
 namespace devicenames
 {
 // The characters a device name may hold (the blank included).
-inline constexpr const char* allowedCharacters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789- ";
+inline constexpr const char* allowedCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789- ";
 // Every caller's maximum length.
 inline constexpr int maximumLength = 58;
 

@@ -52,7 +52,7 @@ struct NameClash
     juce::String fileName;        // without extension
     juce::StringArray namesInUse; // as the device lists them
     int maximumLength = 58;
-    bool forAllButtons = false;   // the rename dialog's "for all" answers
+    bool forAllButtons = false; // the rename dialog's "for all" answers
 };
 
 struct NameAnswer

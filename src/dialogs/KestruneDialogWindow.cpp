@@ -14,8 +14,8 @@ namespace
 {
 #define RX310_PICTURE(name) BrevionAssets::image (EmbeddedResources::name, EmbeddedResources::name##Size)
 
-void setUpImageButton (juce::ImageButton& button, const juce::Image& picture, juce::Component& parent,
-                       int x, int y, juce::Button::Listener* listener)
+void setUpImageButton (juce::ImageButton& button, const juce::Image& picture, juce::Component& parent, int x, int y,
+                       juce::Button::Listener* listener)
 {
     button.setImages (false, false, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {}, 0.0f);
     button.setBounds (x, y, picture.getWidth(), picture.getHeight());
@@ -62,10 +62,9 @@ void openLink (const juce::URL& url)
 
 namespace dialogparts
 {
-std::unique_ptr<juce::Label> makeLabel (juce::Component& parent, const juce::String& name,
-                                        const juce::String& text, const juce::Font& font,
-                                        juce::Justification justification, juce::Rectangle<int> bounds,
-                                        juce::Colour colour)
+std::unique_ptr<juce::Label> makeLabel (juce::Component& parent, const juce::String& name, const juce::String& text,
+                                        const juce::Font& font, juce::Justification justification,
+                                        juce::Rectangle<int> bounds, juce::Colour colour)
 {
     auto label = std::make_unique<juce::Label> (name, juce::String());
     label->setFont (font);
@@ -146,8 +145,9 @@ KestruneDialogWindow::KestruneDialogWindow (const juce::String& windowName)
     content->addAndMakeVisible (*mBottomBar);
 
     mContentArea = std::make_unique<juce::ImageComponent>();
-    mContentArea->setImage (mWhiteImage.isValid() ? mWhiteImage.getClippedImage ({ 0, topBarHeight, contentWidth, areaHeight })
-                                                  : juce::Image());
+    mContentArea->setImage (mWhiteImage.isValid()
+                                ? mWhiteImage.getClippedImage ({ 0, topBarHeight, contentWidth, areaHeight })
+                                : juce::Image());
     mContentArea->setImagePlacement (juce::RectanglePlacement::stretchToFit);
     mContentArea->setBounds (0, topBarHeight, contentWidth, areaHeight);
     content->addAndMakeVisible (*mContentArea);
@@ -163,17 +163,17 @@ KestruneDialogWindow::KestruneDialogWindow (const juce::String& windowName)
     mVideoSiteButton = std::make_unique<juce::ImageButton>();
     setUpImageButton (*mVideoSiteButton, mVideoImage, *mTopBar, 570, 30, this);
 
-    mSupportTicketButton = dialogparts::makeButton (*mBottomBar, "Create a support ticket", { 410, 12, 180, 24 },
-                                                    this, false);
-    mKnowledgeBaseButton = dialogparts::makeButton (*mBottomBar, "Search the Kestrune knowledge base",
-                                                    { 130, 12, 260, 24 }, this, false);
+    mSupportTicketButton =
+        dialogparts::makeButton (*mBottomBar, "Create a support ticket", { 410, 12, 180, 24 }, this, false);
+    mKnowledgeBaseButton =
+        dialogparts::makeButton (*mBottomBar, "Search the Kestrune knowledge base", { 130, 12, 260, 24 }, this, false);
     mHelpLabel = dialogparts::makeLabel (*mBottomBar, "Need Help", "Need Help?", mHelpBarFont,
                                          juce::Justification::centredLeft, { 30, 12, 80, 20 }, juce::Colours::white);
     // Our typeface runs wider than the box was drawn for.
     mHelpLabel->setMinimumHorizontalScale (0.5f);
-    mVersionLabel = dialogparts::makeLabel (*mBottomBar, "mVersionLabel", "v." + gAppVersionString,
-                                            mTextFont.withHeight (12.0f), juce::Justification::topLeft,
-                                            { 42, 31, 50, 15 }, juce::Colours::white);
+    mVersionLabel =
+        dialogparts::makeLabel (*mBottomBar, "mVersionLabel", "v." + gAppVersionString, mTextFont.withHeight (12.0f),
+                                juce::Justification::topLeft, { 42, 31, 50, 15 }, juce::Colours::white);
 
     setResizable (false, false);
     setContentOwned (content, true);
@@ -208,11 +208,11 @@ juce::ImageButton* KestruneDialogWindow::getSocialButton (int index) const noexc
 {
     switch (index)
     {
-        case 0: return mSocialNetworkButton.get();
-        case 1: return mShortMessageButton.get();
-        case 2: return mAudioSiteButton.get();
-        case 3: return mVideoSiteButton.get();
-        default: return nullptr;
+    case 0: return mSocialNetworkButton.get();
+    case 1: return mShortMessageButton.get();
+    case 2: return mAudioSiteButton.get();
+    case 3: return mVideoSiteButton.get();
+    default: return nullptr;
     }
 }
 
@@ -274,21 +274,23 @@ void KestruneDialogWindow::parentHierarchyChanged()
         return;
     // Not from inside the parent's own child change: once it has settled.
     juce::Component::SafePointer<KestruneDialogWindow> safe (this);
-    juce::MessageManager::callAsync ([safe] {
-        auto* self = safe.getComponent();
-        if (self == nullptr)
-            return;
-        auto* owner = self->getParentComponent();
-        if (owner == nullptr || (owner->getWidth() >= self->getWidth() && owner->getHeight() >= self->getHeight()))
-            return;
-        const auto centre = owner->getScreenBounds().getCentre();
-        self->addToDesktop (0);
-        self->setCentrePosition (centre);
-        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (centre))
-            self->setBounds (self->getBounds().constrainedWithin (display->userArea.reduced (12)));
-        self->setVisible (true);
-        self->toFront (self->isCurrentlyModal (false));
-    });
+    juce::MessageManager::callAsync (
+        [safe]
+        {
+            auto* self = safe.getComponent();
+            if (self == nullptr)
+                return;
+            auto* owner = self->getParentComponent();
+            if (owner == nullptr || (owner->getWidth() >= self->getWidth() && owner->getHeight() >= self->getHeight()))
+                return;
+            const auto centre = owner->getScreenBounds().getCentre();
+            self->addToDesktop (0);
+            self->setCentrePosition (centre);
+            if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (centre))
+                self->setBounds (self->getBounds().constrainedWithin (display->userArea.reduced (12)));
+            self->setVisible (true);
+            self->toFront (self->isCurrentlyModal (false));
+        });
 }
 
 void KestruneDialogWindow::setWaitCursor (bool wait)
@@ -305,8 +307,8 @@ void KestruneDialogWindow::setWaitCursor (bool wait)
 
 void KestruneDialogWindow::hideSocialButtons()
 {
-    for (auto* button : { mSocialNetworkButton.get(), mShortMessageButton.get(), mAudioSiteButton.get(),
-                          mVideoSiteButton.get() })
+    for (auto* button :
+         { mSocialNetworkButton.get(), mShortMessageButton.get(), mAudioSiteButton.get(), mVideoSiteButton.get() })
         button->setVisible (false);
 }
 

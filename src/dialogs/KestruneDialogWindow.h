@@ -57,8 +57,8 @@ protected:
     juce::Font mTitleFont, mTextFont, mHelpBarFont;
 
 private:
-    std::unique_ptr<juce::ImageButton> mWebsiteButton, mSocialNetworkButton, mAudioSiteButton,
-        mShortMessageButton, mVideoSiteButton;
+    std::unique_ptr<juce::ImageButton> mWebsiteButton, mSocialNetworkButton, mAudioSiteButton, mShortMessageButton,
+        mVideoSiteButton;
     std::unique_ptr<juce::TextButton> mSupportTicketButton, mKnowledgeBaseButton;
     std::unique_ptr<juce::Label> mHelpLabel, mVersionLabel;
 
@@ -66,8 +66,8 @@ protected:
     std::unique_ptr<juce::ImageComponent> mContentArea;
 
 private:
-    juce::Image mBottomImage, mTopImage, mLogoImage, mSocialImage, mShortMessageImage, mAudioImage,
-        mVideoImage, mWhiteImage;
+    juce::Image mBottomImage, mTopImage, mLogoImage, mSocialImage, mShortMessageImage, mAudioImage, mVideoImage,
+        mWhiteImage;
     juce::Component* mContent = nullptr; // owned by the window as its content
     std::unique_ptr<juce::ImageComponent> mTopBar, mBottomBar;
 
@@ -77,10 +77,9 @@ private:
 // Helpers the windows share to build their controls.
 namespace dialogparts
 {
-std::unique_ptr<juce::Label> makeLabel (juce::Component& parent, const juce::String& name,
-                                        const juce::String& text, const juce::Font& font,
-                                        juce::Justification justification, juce::Rectangle<int> bounds,
-                                        juce::Colour colour = juce::Colours::black);
+std::unique_ptr<juce::Label> makeLabel (juce::Component& parent, const juce::String& name, const juce::String& text,
+                                        const juce::Font& font, juce::Justification justification,
+                                        juce::Rectangle<int> bounds, juce::Colour colour = juce::Colours::black);
 // Black text on white with a black outline, as on the white area.
 void lightEditor (juce::TextEditor& editor);
 std::unique_ptr<juce::TextButton> makeButton (juce::Component& parent, const juce::String& text,

@@ -34,8 +34,7 @@ KestruneMessageWindow::~KestruneMessageWindow()
 }
 
 std::unique_ptr<juce::TextButton> KestruneMessageWindow::makePartButton (const juce::String& text,
-                                                                         juce::Rectangle<int> bounds,
-                                                                         int shortcutKey)
+                                                                         juce::Rectangle<int> bounds, int shortcutKey)
 {
     auto button = dialogparts::makeButton (*mContentArea, text, bounds, this, false);
     button->setMouseCursor (juce::MouseCursor::PointingHandCursor);

@@ -7,8 +7,8 @@
 class KestruneMessageWindow : public KestruneDialogWindow
 {
 public:
-    KestruneMessageWindow (const juce::String& windowName, const juce::String& title,
-                           const juce::String& message, juce::Justification justification);
+    KestruneMessageWindow (const juce::String& windowName, const juce::String& title, const juce::String& message,
+                           juce::Justification justification);
     ~KestruneMessageWindow() override;
 
     void addOkButton (const juce::String& text);

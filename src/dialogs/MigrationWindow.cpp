@@ -101,86 +101,87 @@ BackupAndMigrateStep1Window::~BackupAndMigrateStep1Window()
 void BackupAndMigrateStep1Window::updateForStep()
 {
     const auto name = deviceName (mEnv->deviceType());
-    const auto set = [] (juce::Label& label, const juce::String& text) { label.setText (text, juce::dontSendNotification); };
+    const auto set = [] (juce::Label& label, const juce::String& text)
+    { label.setText (text, juce::dontSendNotification); };
     switch (mEnv->migrationStep())
     {
-        case offered:
-            set (*mTitleLabel, "Critical firmware update");
-            set (*mMessageLabel,
-                 "To enjoy the exciting new features of this update (including the new Arcade mode), you need to update "
-                 "the firmware of your "
-                     + name
-                     + ". Please note that this new firmware is a critical update. Your presets will be saved before "
-                       "your device is updated.\n\nEven though great attention has been put into it, Kestrunex can not "
-                       "guarantee that it will behave exactly as intended.\nDO NOT INSTALL THIS UPDATE IF YOU MUST RELY "
-                       "ON THE HARDWARE IN ANY WAY IN THE NEAR FUTURE, FOR A STUDIO OR LIVE SESSION FOR INSTANCE.");
-            mMessageLabel->setBounds (50, 60, 510, 200);
-            mMessageLabel->setJustificationType (juce::Justification::horizontallyJustified);
-            // The long texts need a smaller size in our typeface to fit their box.
-            mMessageLabel->setFont (mTextFont.withHeight (longTextHeight));
-            set (*mMessageLabel2, "Do you want to proceed with the firmware update ?");
-            mCancelButton->setButtonText ("Cancel");
-            mCancelButton->setBounds (130, 270, 100, 24);
-            mCancelButton->setVisible (true);
-            mStartButton->setButtonText ("Update");
-            mStartButton->setVisible (true);
-            mIgnoreButton->setButtonText ("Ignore");
-            mIgnoreButton->setVisible (false);
-            break;
-        case backupFailed:
-            set (*mTitleLabel, "Presets backup error");
-            set (*mMessageLabel, "An error occurred during your presets backup.\nPlease contact the support!");
-            mMessageLabel->setJustificationType (juce::Justification::centred);
-            mMessageLabel2->setVisible (false);
-            mProgressBar->setVisible (false);
-            mCancelButton->setButtonText ("OK");
-            mCancelButton->setBounds (255, 270, 100, 24);
-            mCancelButton->setVisible (true);
-            mStartButton->setVisible (false);
-            mIgnoreButton->setVisible (false);
-            break;
-        case updateRequested:
-            mCancelButton->setBounds (255, 270, 100, 24);
-            mCancelButton->setVisible (true);
-            mStartButton->setVisible (false);
-            mIgnoreButton->setVisible (false);
-            break;
-        case migrated:
-            set (*mTitleLabel, "Your " + name + " is now up-to-date!!");
-            set (*mMessageLabel,
-                 "This update gives you access to two modes : Arcade or Simulation. The new Arcade mode allows a "
-                 "simplified and more intuitive edition of the audio parameters, while the Simulation mode correspond "
-                 "to the usual functionalities of the "
-                     + name + ". \nThe preset memory or your " + name
-                     + " has been extended to 128 presets, each of them can be individually set as Arcade or "
-                       "Simulation. The 28 additional presets have been copied from your existing preset memory and "
-                       "converted to Arcade mode, to give you a quick look of this new mode.");
-            mMessageLabel->setJustificationType (juce::Justification::horizontallyJustified);
-            mMessageLabel->setFont (mTextFont.withHeight (longTextHeight));
-            set (*mMessageLabel2, {});
-            mIgnoreButton->setButtonText ("OK");
-            mIgnoreButton->setBounds (130, 270, 100, 24);
-            mIgnoreButton->setVisible (true);
-            mStartButton->setButtonText ("Go to the Preset Manager");
-            mStartButton->setBounds (255, 270, 200, 24);
-            mStartButton->setVisible (true);
-            mCancelButton->setButtonText ("Cancel");
-            mCancelButton->setVisible (false);
-            break;
-        case migrationDiffers:
-            set (*mMessageLabel, juce::String ("It appears that all the presets were not correctly migrated. Contact "
-                                               "support at ")
-                                     + dialoglinks::supportSite + " for more information.\n");
-            mMessageLabel->setJustificationType (juce::Justification::centred);
-            set (*mMessageLabel2, "Click OK to close this window.");
-            mIgnoreButton->setButtonText ("OK");
-            mIgnoreButton->setVisible (true);
-            mCancelButton->setButtonText ("Cancel");
-            mCancelButton->setVisible (false);
-            mStartButton->setButtonText ("Overwrite");
-            mStartButton->setVisible (false);
-            break;
-        default: break;
+    case offered:
+        set (*mTitleLabel, "Critical firmware update");
+        set (*mMessageLabel,
+             "To enjoy the exciting new features of this update (including the new Arcade mode), you need to update "
+             "the firmware of your "
+                 + name
+                 + ". Please note that this new firmware is a critical update. Your presets will be saved before "
+                   "your device is updated.\n\nEven though great attention has been put into it, Kestrunex can not "
+                   "guarantee that it will behave exactly as intended.\nDO NOT INSTALL THIS UPDATE IF YOU MUST RELY "
+                   "ON THE HARDWARE IN ANY WAY IN THE NEAR FUTURE, FOR A STUDIO OR LIVE SESSION FOR INSTANCE.");
+        mMessageLabel->setBounds (50, 60, 510, 200);
+        mMessageLabel->setJustificationType (juce::Justification::horizontallyJustified);
+        // The long texts need a smaller size in our typeface to fit their box.
+        mMessageLabel->setFont (mTextFont.withHeight (longTextHeight));
+        set (*mMessageLabel2, "Do you want to proceed with the firmware update ?");
+        mCancelButton->setButtonText ("Cancel");
+        mCancelButton->setBounds (130, 270, 100, 24);
+        mCancelButton->setVisible (true);
+        mStartButton->setButtonText ("Update");
+        mStartButton->setVisible (true);
+        mIgnoreButton->setButtonText ("Ignore");
+        mIgnoreButton->setVisible (false);
+        break;
+    case backupFailed:
+        set (*mTitleLabel, "Presets backup error");
+        set (*mMessageLabel, "An error occurred during your presets backup.\nPlease contact the support!");
+        mMessageLabel->setJustificationType (juce::Justification::centred);
+        mMessageLabel2->setVisible (false);
+        mProgressBar->setVisible (false);
+        mCancelButton->setButtonText ("OK");
+        mCancelButton->setBounds (255, 270, 100, 24);
+        mCancelButton->setVisible (true);
+        mStartButton->setVisible (false);
+        mIgnoreButton->setVisible (false);
+        break;
+    case updateRequested:
+        mCancelButton->setBounds (255, 270, 100, 24);
+        mCancelButton->setVisible (true);
+        mStartButton->setVisible (false);
+        mIgnoreButton->setVisible (false);
+        break;
+    case migrated:
+        set (*mTitleLabel, "Your " + name + " is now up-to-date!!");
+        set (*mMessageLabel,
+             "This update gives you access to two modes : Arcade or Simulation. The new Arcade mode allows a "
+             "simplified and more intuitive edition of the audio parameters, while the Simulation mode correspond "
+             "to the usual functionalities of the "
+                 + name + ". \nThe preset memory or your " + name
+                 + " has been extended to 128 presets, each of them can be individually set as Arcade or "
+                   "Simulation. The 28 additional presets have been copied from your existing preset memory and "
+                   "converted to Arcade mode, to give you a quick look of this new mode.");
+        mMessageLabel->setJustificationType (juce::Justification::horizontallyJustified);
+        mMessageLabel->setFont (mTextFont.withHeight (longTextHeight));
+        set (*mMessageLabel2, {});
+        mIgnoreButton->setButtonText ("OK");
+        mIgnoreButton->setBounds (130, 270, 100, 24);
+        mIgnoreButton->setVisible (true);
+        mStartButton->setButtonText ("Go to the Preset Manager");
+        mStartButton->setBounds (255, 270, 200, 24);
+        mStartButton->setVisible (true);
+        mCancelButton->setButtonText ("Cancel");
+        mCancelButton->setVisible (false);
+        break;
+    case migrationDiffers:
+        set (*mMessageLabel, juce::String ("It appears that all the presets were not correctly migrated. Contact "
+                                           "support at ")
+                                 + dialoglinks::supportSite + " for more information.\n");
+        mMessageLabel->setJustificationType (juce::Justification::centred);
+        set (*mMessageLabel2, "Click OK to close this window.");
+        mIgnoreButton->setButtonText ("OK");
+        mIgnoreButton->setVisible (true);
+        mCancelButton->setButtonText ("Cancel");
+        mCancelButton->setVisible (false);
+        mStartButton->setButtonText ("Overwrite");
+        mStartButton->setVisible (false);
+        break;
+    default: break;
     }
 }
 

@@ -42,17 +42,20 @@ void paintGreyBackground (juce::Graphics& g, float scale)
 } // namespace
 
 //==============================================================================
-RenameWindow::RenameWindow (const juce::String& fileName, juce::String* resultName,
-                            const juce::StringArray& namesInUse, int maximumLength)
-    : KestruneDialogWindow ("Rename Window"), mMaximumLength (maximumLength), mFileName (fileName),
-      mResultName (resultName), mNamesInUse (namesInUse)
+RenameWindow::RenameWindow (const juce::String& fileName, juce::String* resultName, const juce::StringArray& namesInUse,
+                            int maximumLength)
+    : KestruneDialogWindow ("Rename Window"),
+      mMaximumLength (maximumLength),
+      mFileName (fileName),
+      mResultName (resultName),
+      mNamesInUse (namesInUse)
 {
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", "Name error!", mTitleFont,
                                           juce::Justification::centred, { 0, 23, contentWidth, 23 });
-    mMessageLabel = dialogparts::makeLabel (*mContentArea, "label 1",
-                                            "A Brevion user impulse has already this name.\nTo proceed, the file \""
-                                                + fileName + "\" needs to be renamed.",
-                                            mTextFont, juce::Justification::centred, { 50, 60, contentWidth - 100, 60 });
+    mMessageLabel = dialogparts::makeLabel (
+        *mContentArea, "label 1",
+        "A Brevion user impulse has already this name.\nTo proceed, the file \"" + fileName + "\" needs to be renamed.",
+        mTextFont, juce::Justification::centred, { 50, 60, contentWidth - 100, 60 });
     mMessageLabel->setMinimumHorizontalScale (1.0f);
 
     mNameEditor = std::make_unique<juce::TextEditor> ("target editor");
@@ -127,8 +130,12 @@ float RenameDialogComponent::currentScale()
 RenameDialogComponent::RenameDialogComponent (const juce::String& fileName, juce::String* resultName,
                                               const juce::StringArray& namesInUse, int maximumLength,
                                               bool forAllButtons, float scale)
-    : juce::TopLevelWindow ("Update Window", true), mMaximumLength (maximumLength), mFileName (fileName),
-      mResultName (resultName), mNamesInUse (namesInUse), mWithForAllButtons (forAllButtons)
+    : juce::TopLevelWindow ("Update Window", true),
+      mMaximumLength (maximumLength),
+      mFileName (fileName),
+      mResultName (resultName),
+      mNamesInUse (namesInUse),
+      mWithForAllButtons (forAllButtons)
 {
     mMessageLabel = std::make_unique<juce::Label> ("new label", juce::String());
     mMessageLabel->setFont (juce::Font (15.0f, juce::Font::plain));
@@ -157,13 +164,15 @@ RenameDialogComponent::RenameDialogComponent (const juce::String& fileName, juce
         mNoForAllButton = makeButton ("No for all", RX310_PICTURE (button_no_for_all_png),
                                       RX310_PICTURE (button_no_for_all_pressed_png));
 
-    mConfirmLabel = std::make_unique<juce::Label> ("new label", devicenames::checkText (devicenames::NewNameCheck::acceptable));
+    mConfirmLabel =
+        std::make_unique<juce::Label> ("new label", devicenames::checkText (devicenames::NewNameCheck::acceptable));
     mConfirmLabel->setFont (juce::Font (15.0f));
     mConfirmLabel->setJustificationType (juce::Justification::centred);
     mConfirmLabel->setEditable (false, false, false);
     addAndMakeVisible (*mConfirmLabel);
 
-    mMessageLabel->setText ("To proceed, the file \"" + fileName + "\" needs to be renamed.", juce::dontSendNotification);
+    mMessageLabel->setText ("To proceed, the file \"" + fileName + "\" needs to be renamed.",
+                            juce::dontSendNotification);
     mNameEditor->addListener (this);
 
     mScaleFactor = scale;
@@ -296,9 +305,9 @@ ReplaceDialogComponent::ReplaceDialogComponent (const juce::String& filePath, ju
 
 ReplaceDialogComponent::~ReplaceDialogComponent()
 {
-    for (auto* button : std::initializer_list<juce::Button*> { mOkButton.get(), mReplaceToggle.get(),
-                                                              mRenameToggle.get(), mDoNothingToggle.get(),
-                                                              mApplyToAllToggle.get() })
+    for (auto* button :
+         std::initializer_list<juce::Button*> { mOkButton.get(), mReplaceToggle.get(), mRenameToggle.get(),
+                                                mDoNothingToggle.get(), mApplyToAllToggle.get() })
         button->removeListener (this);
     mNameEditor->removeListener (this);
     mApplyToAllToggle.reset();

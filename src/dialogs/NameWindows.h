@@ -44,9 +44,8 @@ public:
         noForAll = 3
     };
 
-    RenameDialogComponent (const juce::String& fileName, juce::String* resultName,
-                           const juce::StringArray& namesInUse, int maximumLength, bool forAllButtons,
-                           float scale = currentScale());
+    RenameDialogComponent (const juce::String& fileName, juce::String* resultName, const juce::StringArray& namesInUse,
+                           int maximumLength, bool forAllButtons, float scale = currentScale());
     ~RenameDialogComponent() override;
 
     juce::String makeUniqueName (const juce::String& name) const;

@@ -1,9 +1,9 @@
 #include "dialogs/DialogRunner.h"
 
+#include "dialogs/CatalogueWindows.h"
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/NameWindows.h"
 #include "dialogs/QuestionWindows.h"
-#include "dialogs/CatalogueWindows.h"
 
 #include <deque>
 
@@ -58,8 +58,8 @@ std::deque<RunnerProgress*>& progressQueue()
 class RunnerProgress : public ProgressWindow
 {
 public:
-    RunnerProgress (juce::Component* parent, const juce::String& title, const juce::String& message,
-                    bool cancellable, std::function<void (int)> onEnd)
+    RunnerProgress (juce::Component* parent, const juce::String& title, const juce::String& message, bool cancellable,
+                    std::function<void (int)> onEnd)
         : mParent (parent), mOnEnd (std::move (onEnd))
     {
         mWindow = std::make_unique<KestruneMessageWindow> (title, title, message, juce::Justification::centred);
@@ -106,10 +106,13 @@ private:
     {
         mWindow->showCentredOver (mParent.getComponent());
         auto alive = mAlive;
-        mWindow->enterModalState (true, juce::ModalCallbackFunction::create ([this, alive] (int result) {
-                                      if (*alive)
-                                          ended (result);
-                                  }),
+        mWindow->enterModalState (true,
+                                  juce::ModalCallbackFunction::create (
+                                      [this, alive] (int result)
+                                      {
+                                          if (*alive)
+                                              ended (result);
+                                      }),
                                   false);
     }
 
@@ -132,10 +135,12 @@ private:
             // The next waiting window shows once this one's end has unwound.
             auto* next = queue.front();
             auto nextAlive = next->mAlive;
-            juce::MessageManager::callAsync ([next, nextAlive] {
-                if (*nextAlive && ! next->mEnded && ! next->mWindow->isCurrentlyModal (false))
-                    next->show();
-            });
+            juce::MessageManager::callAsync (
+                [next, nextAlive]
+                {
+                    if (*nextAlive && ! next->mEnded && ! next->mWindow->isCurrentlyModal (false))
+                        next->show();
+                });
         }
     }
 
@@ -191,10 +196,10 @@ public:
         std::unique_ptr<KestruneYesNoMessageWindow> window;
         if (q.longButtons)
             window = std::make_unique<KestruneYesNoMessageWindowLongButtons> (q.windowName, q.title, q.message,
-                                                                               q.leftButton, q.rightButton);
+                                                                              q.leftButton, q.rightButton);
         else
             window = std::make_unique<KestruneYesNoMessageWindow> (q.windowName, q.title, q.message, q.leftButton,
-                                                                    q.rightButton);
+                                                                   q.rightButton);
         window->showCentredOver (parent);
         return window->runModalLoop();
     }

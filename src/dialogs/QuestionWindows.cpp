@@ -6,7 +6,7 @@ namespace
 {
 constexpr int returnKey = 13;
 constexpr int radioGroup = 1;
-}
+} // namespace
 
 //==============================================================================
 KestruneYesNoMessageWindow::KestruneYesNoMessageWindow (const juce::String& windowName, const juce::String& title,
@@ -16,8 +16,8 @@ KestruneYesNoMessageWindow::KestruneYesNoMessageWindow (const juce::String& wind
 {
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", title, mTitleFont, juce::Justification::centred,
                                           { 0, 23, contentWidth, 23 });
-    mMessageLabel = dialogparts::makeLabel (*mContentArea, "Label", message, mTextFont,
-                                            juce::Justification::centred, { 30, 48, contentWidth - 60, 160 });
+    mMessageLabel = dialogparts::makeLabel (*mContentArea, "Label", message, mTextFont, juce::Justification::centred,
+                                            { 30, 48, contentWidth - 60, 160 });
     hideSocialButtons();
     mLeftButton = dialogparts::makeButton (*mContentArea, left, { leftX, 270, buttonWidth, 24 }, this, true);
     mRightButton = dialogparts::makeButton (*mContentArea, right,
@@ -49,9 +49,11 @@ void KestruneYesNoMessageWindow::buttonClicked (juce::Button* button)
         KestruneDialogWindow::buttonClicked (button);
 }
 
-KestruneYesNoMessageWindowLongButtons::KestruneYesNoMessageWindowLongButtons (
-    const juce::String& windowName, const juce::String& title, const juce::String& message,
-    const juce::String& left, const juce::String& right, bool)
+KestruneYesNoMessageWindowLongButtons::KestruneYesNoMessageWindowLongButtons (const juce::String& windowName,
+                                                                              const juce::String& title,
+                                                                              const juce::String& message,
+                                                                              const juce::String& left,
+                                                                              const juce::String& right, bool)
     : KestruneYesNoMessageWindow (windowName, title, message, left, right, 180, 100)
 {
 }
@@ -144,8 +146,8 @@ FactoryResetConfirmationWindow::FactoryResetConfirmationWindow (const juce::Stri
         juce::Justification::topLeft, { 110, 92, contentWidth - 220, 180 });
     mMessageLabel->setMinimumHorizontalScale (1.0f);
     mYesToggle = makeToggle (*mContentArea, "Yes, I want to reset to factory settings.", { 130, 162, 360, 24 }, this);
-    mNoToggle = makeToggle (*mContentArea, "No, I don't want to reset to factory settings.", { 130, 192, 360, 24 },
-                            this);
+    mNoToggle =
+        makeToggle (*mContentArea, "No, I don't want to reset to factory settings.", { 130, 192, 360, 24 }, this);
     mBackButton = dialogparts::makeButton (*mContentArea, "< Back", { 130, 270, 100, 24 }, this, false);
     mBackButton->addShortcut (juce::KeyPress (returnKey));
     mBackButton->setMouseCursor (juce::MouseCursor::PointingHandCursor);

@@ -7,9 +7,8 @@
 class KestruneYesNoMessageWindow : public KestruneDialogWindow
 {
 public:
-    KestruneYesNoMessageWindow (const juce::String& windowName, const juce::String& title,
-                                const juce::String& message, const juce::String& left,
-                                const juce::String& right, bool dontShowAgainToggle = false);
+    KestruneYesNoMessageWindow (const juce::String& windowName, const juce::String& title, const juce::String& message,
+                                const juce::String& left, const juce::String& right, bool dontShowAgainToggle = false);
     ~KestruneYesNoMessageWindow() override;
     void buttonClicked (juce::Button* button) override;
 
@@ -18,9 +17,8 @@ public:
 
 protected:
     // Button width and the left button's x; the right one mirrors it.
-    KestruneYesNoMessageWindow (const juce::String& windowName, const juce::String& title,
-                                const juce::String& message, const juce::String& left,
-                                const juce::String& right, int buttonWidth, int leftX);
+    KestruneYesNoMessageWindow (const juce::String& windowName, const juce::String& title, const juce::String& message,
+                                const juce::String& left, const juce::String& right, int buttonWidth, int leftX);
 };
 
 // The same question with buttons wide enough for a few words.

@@ -75,10 +75,11 @@ juce::String hotkeysText (int deviceType)
     const juce::StringArray lumo { "Page Up: Select previous device", "Page Down: Select next device",
                                    "Cmd + F: Open the Kestrune cabinet search mode",
                                    "Alt + click on a parameter: Set default value" };
-    const juce::StringArray other { "Page Up: Select previous device",       "Page Down: Select next device",
-                                    "Direction arrows: Change channel focus", "Shift + C: Copy the selected channel",
-                                    "Shift + V: Paste to the selected channel",
-                                    "Alt + click on a parameter: Set default value" };
+    const juce::StringArray other {
+        "Page Up: Select previous device",          "Page Down: Select next device",
+        "Direction arrows: Change channel focus",   "Shift + C: Copy the selected channel",
+        "Shift + V: Paste to the selected channel", "Alt + click on a parameter: Set default value"
+    };
     const bool lumoFamily = deviceType == 3 || deviceType == 4;
     return (lumoFamily ? lumo : other).joinIntoString ("\n" + juce::String::repeatedString ("\t", 14));
 }
@@ -98,7 +99,8 @@ FactoryResetProgressWindow::FactoryResetProgressWindow (std::function<bool()> de
                                                         std::function<double()> progress)
     : KestruneMessageWindow ("Factory Reset", "Running Factory Reset. Please wait", "Processing...",
                              juce::Justification::centred),
-      mDeviceGone (std::move (deviceGone)), mReadProgress (std::move (progress))
+      mDeviceGone (std::move (deviceGone)),
+      mReadProgress (std::move (progress))
 {
     addProgressBar (mProgress);
     // Cancel stays usable: a reset that never reports its end must not trap the user.

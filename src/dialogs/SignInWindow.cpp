@@ -155,8 +155,9 @@ void SignInWindow::buttonClicked (juce::Button* button)
     setBusy (true);
     auto service = mService;
     const auto email = mEmail, password = mPassword;
-    mCall.start (*this, [service, email, password] { return juce::var (service->checkLogin (email, password)); },
-                 [this] (const juce::var& check) { checkAnswered ((int) check); });
+    mCall.start (
+        *this, [service, email, password] { return juce::var (service->checkLogin (email, password)); },
+        [this] (const juce::var& check) { checkAnswered ((int) check); });
 }
 
 void SignInWindow::checkAnswered (int check)
@@ -177,8 +178,9 @@ void SignInWindow::checkAnswered (int check)
     auto service = mService;
     const auto email = mEmail, enciphered = mEnciphered;
     // The first request's thread is ending; start() lets it finish first.
-    if (! mCall.start (*this, [service, email, enciphered] { return juce::var (service->requestSignIn (email, enciphered)); },
-                       [this] (const juce::var& reply) { signInAnswered (reply.toString()); }))
+    if (! mCall.start (
+            *this, [service, email, enciphered] { return juce::var (service->requestSignIn (email, enciphered)); },
+            [this] (const juce::var& reply) { signInAnswered (reply.toString()); }))
         setBusy (false);
 }
 

@@ -1,8 +1,8 @@
 #include "dialogs/UpdateWindow.h"
 
 #include "app/ControllerAccess.h"
-#include "controller/MainTraitement.h"
 #include "controller/FirmwareFiles.h"
+#include "controller/MainTraitement.h"
 #include "dialogs/DialogLinks.h"
 #include "dialogs/QuestionWindows.h"
 #include "online/OnlineGlobals.h"
@@ -99,8 +99,8 @@ UpdateWindow::UpdateWindow (int kind, bool showStartupToggle, std::unique_ptr<En
     : KestruneDialogWindow ("Update Window"), mEnv (std::move (environment))
 {
     const int w = contentWidth;
-    mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", {}, mTitleFont, juce::Justification::centred,
-                                          { 0, 23, w, 23 });
+    mTitleLabel =
+        dialogparts::makeLabel (*mContentArea, "Title", {}, mTitleFont, juce::Justification::centred, { 0, 23, w, 23 });
     mMessageLabel = dialogparts::makeLabel (*mContentArea, "Label", {}, mTextFont, juce::Justification::centredTop,
                                             { 70, 60, 470, 120 });
     hideSocialButtons();
@@ -113,7 +113,8 @@ UpdateWindow::UpdateWindow (int kind, bool showStartupToggle, std::unique_ptr<En
     mChangeLogEditor->setReadOnly (true);
     mChangeLogEditor->setCaretVisible (false);
     mChangeLogEditor->setMouseCursor (juce::MouseCursor::NormalCursor);
-    const auto scrollPicture = BrevionAssets::image (EmbeddedResources::scroll_up_png, EmbeddedResources::scroll_up_pngSize);
+    const auto scrollPicture =
+        BrevionAssets::image (EmbeddedResources::scroll_up_png, EmbeddedResources::scroll_up_pngSize);
     mChangeLogEditor->setScrollBarThickness (scrollPicture.isValid() ? scrollPicture.getWidth() / 2 : 15);
     mChangeLogEditor->setBounds (70, 90, 470, 134);
     mContentArea->addAndMakeVisible (*mChangeLogEditor);
@@ -155,41 +156,42 @@ UpdateWindow::UpdateWindow (int kind, bool showStartupToggle, std::unique_ptr<En
     bool showChangeLog = true;
     switch (kind)
     {
-        case applicationToDownload:
-            title = "Brevion Remote update";
-            message = "The new " + app.version + " Brevion Remote is available for download.";
-            changeLog = app.description;
-            break;
-        case applicationOnComputer:
-            title = "Brevion Remote update";
-            message = "The " + app.version + " Brevion Remote is available on your computer.";
-            changeLog = app.description;
-            showChangeLog = changeLog.isNotEmpty();
-            break;
-        case firmwareToDownload:
-            title = "Brevion firmware update";
-            message = "The new " + firmware.version + " firmware version is available for download.";
-            changeLog = firmware.description;
-            break;
-        case firmwareOnComputer:
-            title = "Brevion firmware update";
-            message = "The new " + firmware.version + " firmware version is available on your computer.";
-            changeLog = firmware.description;
-            showChangeLog = changeLog.isNotEmpty();
-            break;
-        case firmwareRequired:
-            title = "Brevion firmware update";
-            message = "The new " + juce::String (mEnv->foundFirmwareMajor()) + "." + juce::String (mEnv->foundFirmwareMinor())
-                      + " firmware version is available on your computer and is required to run this version of the "
-                        "Brevion Remote.";
-            showChangeLog = false;
-            break;
-        case nothingFound:
-            title = "Brevion Remote update";
-            message = "No update available.";
-            showChangeLog = false;
-            break;
-        default: showChangeLog = false; break;
+    case applicationToDownload:
+        title = "Brevion Remote update";
+        message = "The new " + app.version + " Brevion Remote is available for download.";
+        changeLog = app.description;
+        break;
+    case applicationOnComputer:
+        title = "Brevion Remote update";
+        message = "The " + app.version + " Brevion Remote is available on your computer.";
+        changeLog = app.description;
+        showChangeLog = changeLog.isNotEmpty();
+        break;
+    case firmwareToDownload:
+        title = "Brevion firmware update";
+        message = "The new " + firmware.version + " firmware version is available for download.";
+        changeLog = firmware.description;
+        break;
+    case firmwareOnComputer:
+        title = "Brevion firmware update";
+        message = "The new " + firmware.version + " firmware version is available on your computer.";
+        changeLog = firmware.description;
+        showChangeLog = changeLog.isNotEmpty();
+        break;
+    case firmwareRequired:
+        title = "Brevion firmware update";
+        message = "The new " + juce::String (mEnv->foundFirmwareMajor()) + "."
+                  + juce::String (mEnv->foundFirmwareMinor())
+                  + " firmware version is available on your computer and is required to run this version of the "
+                    "Brevion Remote.";
+        showChangeLog = false;
+        break;
+    case nothingFound:
+        title = "Brevion Remote update";
+        message = "No update available.";
+        showChangeLog = false;
+        break;
+    default: showChangeLog = false; break;
     }
     mTitleLabel->setText (title, juce::dontSendNotification);
     mMessageLabel->setText (message, juce::dontSendNotification);
@@ -274,43 +276,43 @@ void UpdateWindow::buttonClicked (juce::Button* button)
     mProgressBar->setVisible (true);
     switch (mKind)
     {
-        case firmwareOnComputer:
-            if (sendsUpdateModeItself (mEnv->deviceType()))
-            {
-                mEnv->enterUpdateMode();
-                mEnv->setFirmwareUpdateRequested();
-                exitModalState (0);
-            }
-            else
-            {
-                showRestartInstructions();
-                startTimer (timerMs);
-            }
-            break;
-        case applicationOnComputer:
+    case firmwareOnComputer:
+        if (sendsUpdateModeItself (mEnv->deviceType()))
         {
-            // Downloaded code is never run from here. The verified
-            // file is shown so the user can install it after closing.
-            const auto file = mEnv->applicationItem().file;
-            mProgressBar->setVisible (false);
-            mEnv->showFile (file);
-            mMessageLabel->setText ("The verified installer is in the folder now shown:\n" + file.getFullPathName()
-                                        + "\nClose the Brevion Remote, then open it to install the update.",
-                                    juce::dontSendNotification);
-            mDownloadButton->setVisible (false);
-            mLaterButton->setButtonText ("Close");
-            break;
+            mEnv->enterUpdateMode();
+            mEnv->setFirmwareUpdateRequested();
+            exitModalState (0);
         }
-        case applicationToDownload:
-        case firmwareToDownload:
-            mLaterButton->setEnabled (false);
-            mDownloadButton->setEnabled (false);
-            mEnv->startDownload (mKind == firmwareToDownload);
-            mDownloading = true;
-            mDownloadStarted = juce::Time::getMillisecondCounter();
+        else
+        {
+            showRestartInstructions();
             startTimer (timerMs);
-            break;
-        default: break;
+        }
+        break;
+    case applicationOnComputer:
+    {
+        // Downloaded code is never run from here. The verified
+        // file is shown so the user can install it after closing.
+        const auto file = mEnv->applicationItem().file;
+        mProgressBar->setVisible (false);
+        mEnv->showFile (file);
+        mMessageLabel->setText ("The verified installer is in the folder now shown:\n" + file.getFullPathName()
+                                    + "\nClose the Brevion Remote, then open it to install the update.",
+                                juce::dontSendNotification);
+        mDownloadButton->setVisible (false);
+        mLaterButton->setButtonText ("Close");
+        break;
+    }
+    case applicationToDownload:
+    case firmwareToDownload:
+        mLaterButton->setEnabled (false);
+        mDownloadButton->setEnabled (false);
+        mEnv->startDownload (mKind == firmwareToDownload);
+        mDownloading = true;
+        mDownloadStarted = juce::Time::getMillisecondCounter();
+        startTimer (timerMs);
+        break;
+    default: break;
     }
 }
 
@@ -333,30 +335,34 @@ void UpdateWindow::askFirmwareConfirmation()
 {
     // Our own window in place of a native box; its answer comes back through
     // a callback that finds this window only while it exists.
-    auto question = std::make_unique<KestruneYesNoMessageWindow> ("Firmware update", "Firmware update",
-                                                                  "Firmware update : Do you want to proceed ?",
-                                                                  "Cancel", "OK");
+    auto question = std::make_unique<KestruneYesNoMessageWindow> (
+        "Firmware update", "Firmware update", "Firmware update : Do you want to proceed ?", "Cancel", "OK");
     question->showCentredOver (this);
     juce::Component::SafePointer<UpdateWindow> safe (this);
-    question->enterModalState (true, juce::ModalCallbackFunction::create ([safe] (int answer) {
-                                   auto* self = safe.getComponent();
-                                   if (self == nullptr)
-                                       return;
-                                   if (answer == 1)
+    question->enterModalState (true,
+                               juce::ModalCallbackFunction::create (
+                                   [safe] (int answer)
                                    {
-                                       self->mEnv->enterUpdateMode();
-                                       self->mEnv->setFirmwareUpdateRequested();
-                                   }
-                                   else
-                                       self->mEnv->setFirmwareStatus (DownloadItemDeclined);
-                                   juce::MessageManager::callAsync ([safe] {
-                                       if (auto* s = safe.getComponent())
+                                       auto* self = safe.getComponent();
+                                       if (self == nullptr)
+                                           return;
+                                       if (answer == 1)
                                        {
-                                           s->mConfirmation.reset();
-                                           s->exitModalState (1);
+                                           self->mEnv->enterUpdateMode();
+                                           self->mEnv->setFirmwareUpdateRequested();
                                        }
-                                   });
-                               }),
+                                       else
+                                           self->mEnv->setFirmwareStatus (DownloadItemDeclined);
+                                       juce::MessageManager::callAsync (
+                                           [safe]
+                                           {
+                                               if (auto* s = safe.getComponent())
+                                               {
+                                                   s->mConfirmation.reset();
+                                                   s->exitModalState (1);
+                                               }
+                                           });
+                                   }),
                                false);
     mConfirmation = std::move (question);
 }
@@ -382,8 +388,9 @@ void UpdateWindow::timerCallback()
 
     // A run that ended without marking the item counts as failed once the
     // thread has had time to write its verdict.
-    const bool runOver = ! mEnv->isDownloading()
-                         && juce::Time::getMillisecondCounter() - mDownloadStarted > (juce::uint32) downloadVerdictWaitMs;
+    const bool runOver =
+        ! mEnv->isDownloading()
+        && juce::Time::getMillisecondCounter() - mDownloadStarted > (juce::uint32) downloadVerdictWaitMs;
 
     if (mKind == applicationToDownload)
     {

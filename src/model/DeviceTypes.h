@@ -20,5 +20,11 @@ enum DeviceType
 constexpr int kNumDeviceTypes = DeviceTypePedalD + 1;
 
 // The two families the program edits: the dual-channel RX family and the Lumo family.
-constexpr bool isRXFamily (int type) { return type == DeviceTypeRX310 || type == DeviceTypeZendra; }
-constexpr bool isLumoFamily (int type) { return type == DeviceTypeLumo || type == DeviceTypeKVD; }
+constexpr bool isRXFamily (int type)
+{
+    return type == DeviceTypeRX310 || type == DeviceTypeZendra;
+}
+constexpr bool isLumoFamily (int type)
+{
+    return type == DeviceTypeLumo || type == DeviceTypeKVD;
+}

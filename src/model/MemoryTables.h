@@ -51,8 +51,7 @@ constexpr uint8_t layoutNotSent = 8;
 } // namespace MemoryTables
 
 // One slot record, copied out of a table.
-template <int RecordSize>
-struct SlotRecord
+template <int RecordSize> struct SlotRecord
 {
     std::array<uint8_t, RecordSize> bytes {};
 
@@ -68,8 +67,7 @@ struct SlotRecord
 };
 
 // A table of Slots records of RecordSize bytes, stored back to back.
-template <int Slots, int RecordSize>
-struct SlotTable
+template <int Slots, int RecordSize> struct SlotTable
 {
     static constexpr int slots = Slots;
     static constexpr int recordSize = RecordSize;
@@ -97,7 +95,10 @@ struct SlotTable
     {
         return slot >= 0 && slot < Slots ? bytes.data() + (size_t) slot * RecordSize : nullptr;
     }
-    uint8_t* record (int slot) { return slot >= 0 && slot < Slots ? bytes.data() + (size_t) slot * RecordSize : nullptr; }
+    uint8_t* record (int slot)
+    {
+        return slot >= 0 && slot < Slots ? bytes.data() + (size_t) slot * RecordSize : nullptr;
+    }
 
     bool operator== (const SlotTable& other) const { return bytes == other.bytes; }
     bool operator!= (const SlotTable& other) const { return bytes != other.bytes; }
@@ -106,16 +107,15 @@ struct SlotTable
 using RXCabinetTable = SlotTable<MemoryTables::rxCabinetSlots, MemoryTables::cabinetRecordSize>;
 using LumoCabinetTable = SlotTable<MemoryTables::lumoCabinetSlots, MemoryTables::cabinetRecordSize>;
 // Four banks of 128 records; bank b starts at slot 128 x b.
-using UserImpulseTable =
-    SlotTable<MemoryTables::userImpulseBanks * MemoryTables::userImpulseSlotsPerBank, MemoryTables::userImpulseRecordSize>;
+using UserImpulseTable = SlotTable<MemoryTables::userImpulseBanks * MemoryTables::userImpulseSlotsPerBank,
+                                   MemoryTables::userImpulseRecordSize>;
 using ComputerCabinetTable = SlotTable<MemoryTables::maxComputerCabinets, MemoryTables::cabinetRecordSize>;
 
 // A device memory table that the receive thread fills and takes over while
 // other threads read it. The receive side writes its records into a receive
 // buffer and a take-over builds a new shown table and swaps it in, all under
 // one lock; readers get an immutable snapshot that no later take-over touches.
-template <typename Table>
-class SwappedTable
+template <typename Table> class SwappedTable
 {
 public:
     using Snapshot = std::shared_ptr<const Table>;
@@ -136,8 +136,7 @@ public:
 
     // Receive side: edits one record of the receive buffer (nothing outside the
     // table). The editor gets the record's bytes and must not keep them.
-    template <typename Edit>
-    bool editIncoming (int slot, Edit&& edit)
+    template <typename Edit> bool editIncoming (int slot, Edit&& edit)
     {
         std::lock_guard<std::mutex> lock (mMutex);
         auto* record = mIncoming.record (slot);
@@ -150,8 +149,7 @@ public:
     // Moves records first..first + count - 1 from the receive buffer into a new
     // shown table (the other records keep their shown contents), hands each
     // receive record to clearIncoming, and swaps the new table in. Returns it.
-    template <typename ClearIncoming>
-    Snapshot takeOver (int first, int count, ClearIncoming&& clearIncoming)
+    template <typename ClearIncoming> Snapshot takeOver (int first, int count, ClearIncoming&& clearIncoming)
     {
         std::lock_guard<std::mutex> lock (mMutex);
         auto next = std::make_shared<Table> (*mShown);

@@ -60,7 +60,10 @@ constexpr int numChannels = 2;
 constexpr int firstGlobalParameter = channelStride * numChannels;
 
 // Mirror entry of a per-channel parameter of a channel.
-constexpr int entryOf (int parameter, int channel) { return parameter + channelStride * channel; }
+constexpr int entryOf (int parameter, int channel)
+{
+    return parameter + channelStride * channel;
+}
 
 // Global parameters (mirror entries from firstGlobalParameter on).
 enum GlobalParameter : int

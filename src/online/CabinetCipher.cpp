@@ -1,9 +1,9 @@
 #include "online/CabinetCipher.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
-#include <openssl/crypto.h>
 
 #include <mutex>
 
@@ -49,8 +49,7 @@ bool runCtr (const uint8_t key[32], const uint8_t* nonce, const uint8_t* in, uin
     int outLen = 0, finalLen = 0;
     const bool ok = EVP_EncryptInit_ex (ctx, EVP_aes_256_ctr(), nullptr, key, nonce) == 1
                     && EVP_EncryptUpdate (ctx, out, &outLen, in, (int) size) == 1
-                    && EVP_EncryptFinal_ex (ctx, out + outLen, &finalLen) == 1
-                    && (size_t) (outLen + finalLen) == size;
+                    && EVP_EncryptFinal_ex (ctx, out + outLen, &finalLen) == 1 && (size_t) (outLen + finalLen) == size;
     EVP_CIPHER_CTX_free (ctx);
     return ok;
 }
@@ -62,7 +61,10 @@ void computeTag (const uint8_t macKey[32], const uint8_t* data, size_t size, uin
 }
 } // namespace
 
-size_t encipheredBlockSize() { return kNonceSize + kPlainSize + kTagSize; }
+size_t encipheredBlockSize()
+{
+    return kNonceSize + kPlainSize + kTagSize;
+}
 
 juce::MemoryBlock defaultPackageKey()
 {

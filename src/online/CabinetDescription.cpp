@@ -32,7 +32,10 @@ void readBasics (const juce::XmlElement& root, CabinetInfo& info)
         info.description = text->getAllSubText();
 }
 
-int version (const juce::XmlElement& root) { return intAttribute (root, "Version"); }
+int version (const juce::XmlElement& root)
+{
+    return intAttribute (root, "Version");
+}
 
 void appendNames (const juce::XmlElement& root, const char* listName, juce::StringArray& names)
 {
@@ -41,8 +44,7 @@ void appendNames (const juce::XmlElement& root, const char* listName, juce::Stri
             names.add (item->getStringAttribute ("name"));
 }
 
-void loadPictureIfPresent (const juce::File& folder, const juce::String& name, const char* suffix,
-                           juce::Image& picture)
+void loadPictureIfPresent (const juce::File& folder, const juce::String& name, const char* suffix, juce::Image& picture)
 {
     const auto file = folder.getChildFile (name + suffix);
     if (! file.existsAsFile())
@@ -51,8 +53,7 @@ void loadPictureIfPresent (const juce::File& folder, const juce::String& name, c
     picture = in.openedOk() ? decodeUntrustedPng (in) : juce::Image();
 }
 
-void readDetails (const juce::XmlElement& root, const juce::File& folder, const juce::String& name,
-                  CabinetInfo& info)
+void readDetails (const juce::XmlElement& root, const juce::File& folder, const juce::String& name, CabinetInfo& info)
 {
     loadPictureIfPresent (folder, name, "C", info.catalogueImage);
     info.infDate = online::dateToTime (root.getStringAttribute ("InfDate", "0000-00-00"));

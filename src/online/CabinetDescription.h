@@ -15,8 +15,7 @@ int version (const juce::XmlElement& root);
 
 // The fields of a version 2 description: the "C" picture (when its file is
 // in folder), "InfDate", "Studio", "mics", "catgs", "Size", "Instrument", "Open".
-void readDetails (const juce::XmlElement& root, const juce::File& folder, const juce::String& name,
-                  CabinetInfo& info);
+void readDetails (const juce::XmlElement& root, const juce::File& folder, const juce::String& name, CabinetInfo& info);
 
 // Sets picture from folder/name+suffix when that file exists (a file that
 // does not decode gives a null image).

@@ -29,9 +29,15 @@ bool CxrListThread::comesBefore (const CabinetInfo& a, const CabinetInfo& b)
     return online::compareFoldedAscii (a.name, b.name) < 0;
 }
 
-CxrListThread::CxrListThread() : juce::Thread ("cxrListThread") { reset(); }
+CxrListThread::CxrListThread() : juce::Thread ("cxrListThread")
+{
+    reset();
+}
 
-CxrListThread::~CxrListThread() { stopThread (5000); }
+CxrListThread::~CxrListThread()
+{
+    stopThread (5000);
+}
 
 void CxrListThread::reset()
 {

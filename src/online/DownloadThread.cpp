@@ -109,16 +109,15 @@ void DownloadThread::downloadToMemory (const Job& job)
     // Received into a block of our own, so a failed download leaves the
     // caller's block as it was.
     juce::MemoryOutputStream out;
-    const auto result = job.block == nullptr
-                            ? online::FetchResult()
-                            : online::fetchInto (
-                                  job.url, this,
-                                  [&]() -> juce::OutputStream*
-                                  {
-                                      mProgress = 0.0;
-                                      return &out;
-                                  },
-                                  [this] (double p) { mProgress = p; }, online::kMaxDocumentBytes);
+    const auto result = job.block == nullptr ? online::FetchResult()
+                                             : online::fetchInto (
+                                                 job.url, this,
+                                                 [&]() -> juce::OutputStream*
+                                                 {
+                                                     mProgress = 0.0;
+                                                     return &out;
+                                                 },
+                                                 [this] (double p) { mProgress = p; }, online::kMaxDocumentBytes);
     out.flush();
 
     if (! result.accepted())

@@ -56,9 +56,9 @@ int localStatus (const DownloadItem& item)
 }
 
 // One file of an offer, from the reply's texts; false when something required is missing.
-bool buildItem (const juce::XmlElement& entry, int kind, const char* urlTag, const char* sizeTag,
-                const char* sumTag, const juce::String& description, const juce::String& name,
-                const juce::String& version, const juce::File& folder, DownloadItem& item)
+bool buildItem (const juce::XmlElement& entry, int kind, const char* urlTag, const char* sizeTag, const char* sumTag,
+                const juce::String& description, const juce::String& name, const juce::String& version,
+                const juce::File& folder, DownloadItem& item)
 {
     bool missing = false;
     const auto urlText = childText (entry, urlTag, missing);
@@ -141,18 +141,19 @@ int getNumFirmwareFiles()
 {
     switch (online::currentDeviceFacts().deviceType)
     {
-        case 1:
-        case 2:
-        case 6:
-            return 2;
-        default:
-            return 1;
+    case 1:
+    case 2:
+    case 6: return 2;
+    default: return 1;
     }
 }
 
 DownloadUpdateThread::DownloadUpdateThread() : juce::Thread ("DownloadUpdate") {}
 
-DownloadUpdateThread::~DownloadUpdateThread() { stopThread (5000); }
+DownloadUpdateThread::~DownloadUpdateThread()
+{
+    stopThread (5000);
+}
 
 DownloadItem DownloadUpdateThread::getApplicationItem() const
 {

@@ -19,9 +19,15 @@ void appendAttributeValues (const juce::XmlElement* element, juce::Array<int>& i
 }
 } // namespace
 
-InternetInfosThread::InternetInfosThread() : juce::Thread ("InternetInfosThread") { reset(); }
+InternetInfosThread::InternetInfosThread() : juce::Thread ("InternetInfosThread")
+{
+    reset();
+}
 
-InternetInfosThread::~InternetInfosThread() { stopThread (5000); }
+InternetInfosThread::~InternetInfosThread()
+{
+    stopThread (5000);
+}
 
 void InternetInfosThread::reset()
 {
@@ -184,10 +190,10 @@ void InternetInfosThread::run()
             }
             switch (action)
             {
-                case InternetInfosReadCategories: readCatalogueCategories(); break;
-                case InternetInfosReadProducts: readCatalogueProducts(); break;
-                case InternetInfosUpdateCabinetInfo: updateCabinetInfoCache(); break;
-                default: gDebugLog.logMessage ("Error! Unknown mArrayListOfActions index"); break;
+            case InternetInfosReadCategories: readCatalogueCategories(); break;
+            case InternetInfosReadProducts: readCatalogueProducts(); break;
+            case InternetInfosUpdateCabinetInfo: updateCabinetInfoCache(); break;
+            default: gDebugLog.logMessage ("Error! Unknown mArrayListOfActions index"); break;
             }
         }
         mSuccess = allWorked;
@@ -211,10 +217,10 @@ bool InternetInfosThread::checkServerAccess()
     mServerAccessResult = result;
     switch (result)
     {
-        case 0: gDebugLog.logMessage ("warning 602"); return false;
-        case 1: gDebugLog.logMessage ("Err 604"); return false;
-        case 2: gDebugLog.logMessage ("warning 603"); return false;
-        default: return true;
+    case 0: gDebugLog.logMessage ("warning 602"); return false;
+    case 1: gDebugLog.logMessage ("Err 604"); return false;
+    case 2: gDebugLog.logMessage ("warning 603"); return false;
+    default: return true;
     }
 }
 
@@ -229,7 +235,9 @@ void InternetInfosThread::fetchServerVersions()
             if (targets[i]->isNotEmpty())
                 continue;
         }
-        const auto url = juce::URL (moduleURL.get() + "api.php").withParameter ("device", "remote").withParameter ("opt", options[i]);
+        const auto url = juce::URL (moduleURL.get() + "api.php")
+                             .withParameter ("device", "remote")
+                             .withParameter ("opt", options[i]);
         const auto text = online::fetchText (url, this);
         const juce::ScopedLock lock (mDataLock);
         *targets[i] = text;
@@ -326,7 +334,8 @@ void InternetInfosThread::applyProductsReply (const juce::String& reply)
 
     const juce::ScopedLock lock (mDataLock);
     std::sort (mCatalogueProducts.begin(), mCatalogueProducts.end(),
-               [] (const CatalogueProduct& a, const CatalogueProduct& b) { return online::compareFoldedAscii (a.name, b.name) < 0; });
+               [] (const CatalogueProduct& a, const CatalogueProduct& b)
+               { return online::compareFoldedAscii (a.name, b.name) < 0; });
 }
 
 bool InternetInfosThread::parseCatalogueProduct (const juce::XmlElement& product)

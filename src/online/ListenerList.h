@@ -9,8 +9,7 @@
 // listener may remove itself from its callback. A callback must not wait for
 // the message thread (a view removing itself there would wait for it in
 // turn); it posts to the message thread instead. No nulls, no duplicates.
-template <typename ListenerType>
-class ListenerList
+template <typename ListenerType> class ListenerList
 {
 public:
     void add (ListenerType* listener)
@@ -42,8 +41,7 @@ public:
 
     // Registration order; the count is read again before each call, and the
     // walk ends as soon as stop() holds.
-    template <typename Callback, typename Stop>
-    void callInOrder (Callback&& callback, Stop&& stop) const
+    template <typename Callback, typename Stop> void callInOrder (Callback&& callback, Stop&& stop) const
     {
         for (int i = 0;; ++i)
         {
@@ -55,8 +53,7 @@ public:
     }
 
     // Last registered first; the count is taken once.
-    template <typename Callback>
-    void callLastFirst (Callback&& callback) const
+    template <typename Callback> void callLastFirst (Callback&& callback) const
     {
         for (int i = size() - 1; i >= 0; --i)
         {

@@ -40,8 +40,7 @@ FileRevealer& fileRevealer()
     return revealer;
 }
 
-template <typename T>
-T copyOf (T& value)
+template <typename T> T copyOf (T& value)
 {
     std::lock_guard<std::mutex> lock (seamMutex());
     return value;
@@ -105,11 +104,13 @@ void showMessageAndWait (const juce::String& title, const juce::String& text)
     // The box lives on the message thread; this thread waits until it closes,
     // and stops waiting when it is asked to end.
     auto closed = std::make_shared<juce::WaitableEvent> (true);
-    juce::MessageManager::callAsync ([title, text, closed]
-    {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, text, "OK", nullptr,
-                                                juce::ModalCallbackFunction::create ([closed] (int) { closed->signal(); }));
-    });
+    juce::MessageManager::callAsync (
+        [title, text, closed]
+        {
+            juce::AlertWindow::showMessageBoxAsync (
+                juce::MessageBoxIconType::NoIcon, title, text, "OK", nullptr,
+                juce::ModalCallbackFunction::create ([closed] (int) { closed->signal(); }));
+        });
     if (mm->isThisTheMessageThread())
         return;
     auto* thread = juce::Thread::getCurrentThread();

@@ -71,8 +71,7 @@ namespace
 {
 std::unique_ptr<juce::XmlElement> parseDecompressed (juce::InputStream& compressed)
 {
-    juce::GZIPDecompressorInputStream unzip (&compressed, false,
-                                             juce::GZIPDecompressorInputStream::zlibFormat);
+    juce::GZIPDecompressorInputStream unzip (&compressed, false, juce::GZIPDecompressorInputStream::zlibFormat);
     juce::MemoryOutputStream out;
     char buffer[32768];
     for (;;)
@@ -125,7 +124,7 @@ juce::MemoryBlock compressXml (const juce::XmlElement& element)
     return result;
 }
 
-bool CalendarDate::operator< (const CalendarDate& other) const
+bool CalendarDate::operator<(const CalendarDate& other) const
 {
     if (year != other.year)
         return year < other.year;
@@ -196,8 +195,8 @@ juce::String escapePathSegment (const juce::String& text)
     for (auto* p = text.toRawUTF8(); *p != 0; ++p)
     {
         const auto c = (unsigned char) *p;
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '-' || c == '.' || c == '_' || c == '~')
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+            || c == '_' || c == '~')
             out << (char) c;
         else
             out << '%' << hex[c >> 4] << hex[c & 15];

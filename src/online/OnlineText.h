@@ -40,7 +40,7 @@ juce::MemoryBlock compressXml (const juce::XmlElement& element);
 struct CalendarDate
 {
     int year = 0, month = 0, day = 0;
-    bool operator< (const CalendarDate& other) const;
+    bool operator<(const CalendarDate& other) const;
 };
 
 // year-month-day; missing parts are 0, further parts ignored.

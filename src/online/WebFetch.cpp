@@ -125,19 +125,20 @@ FileFetch::FileFetch (const juce::File& target) : mTarget (target), mTemp (targe
 FetchResult FileFetch::run (const juce::URL& url, juce::Thread* owner, const std::function<void (double)>& progress)
 {
     std::unique_ptr<juce::FileOutputStream> out;
-    auto result = fetchInto (url, owner,
-                             [&]() -> juce::OutputStream*
-                             {
-                                 if (mTarget.getParentDirectory().createDirectory())
-                                     out = std::make_unique<juce::FileOutputStream> (mTemp.getFile(), kTransferStep);
-                                 mOpenFailed = out == nullptr || ! out->openedOk();
-                                 if (mOpenFailed)
-                                     return nullptr;
-                                 if (progress)
-                                     progress (0.0); // the transfer starts from here
-                                 return out.get();
-                             },
-                             progress);
+    auto result = fetchInto (
+        url, owner,
+        [&]() -> juce::OutputStream*
+        {
+            if (mTarget.getParentDirectory().createDirectory())
+                out = std::make_unique<juce::FileOutputStream> (mTemp.getFile(), kTransferStep);
+            mOpenFailed = out == nullptr || ! out->openedOk();
+            if (mOpenFailed)
+                return nullptr;
+            if (progress)
+                progress (0.0); // the transfer starts from here
+            return out.get();
+        },
+        progress);
     out.reset();
     return result;
 }
@@ -145,7 +146,8 @@ FetchResult FileFetch::run (const juce::URL& url, juce::Thread* owner, const std
 juce::String fetchText (const juce::URL& url, juce::Thread* owner, bool* ok)
 {
     juce::MemoryOutputStream body;
-    const auto result = fetchInto (url, owner, [&body]() -> juce::OutputStream* { return &body; }, {}, kMaxDocumentBytes);
+    const auto result = fetchInto (
+        url, owner, [&body]() -> juce::OutputStream* { return &body; }, {}, kMaxDocumentBytes);
     if (ok != nullptr)
         *ok = result.complete;
     if (! result.complete)

@@ -16,7 +16,7 @@ constexpr int kTransferStep = 32768;
 
 struct FetchResult
 {
-    bool responded = false;  // a reply with a status line arrived
+    bool responded = false; // a reply with a status line arrived
     int status = 0;
     juce::int64 announced = -1; // announced body length, -1 when none
     juce::int64 received = 0;

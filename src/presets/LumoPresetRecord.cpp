@@ -5,7 +5,8 @@
 #include <climits>
 #include <cmath>
 
-constexpr std::array<LumoPresetRange, kLumoPresetParameterCount> gLumoPresetRanges = [] {
+constexpr std::array<LumoPresetRange, kLumoPresetParameterCount> gLumoPresetRanges = []
+{
     std::array<LumoPresetRange, kLumoPresetParameterCount> ranges {};
     for (int p = 0; p < kLumoPresetParameterCount; ++p)
     {
@@ -32,7 +33,7 @@ namespace
 constexpr int kHeaderCount = 13;
 
 // Header fields in file order.
-constexpr uint8_t LumoPresetRecord::* kHeaderFields[kHeaderCount] = {
+constexpr uint8_t LumoPresetRecord::*kHeaderFields[kHeaderCount] = {
     &LumoPresetRecord::mProduct,
     &LumoPresetRecord::mVersion,
     &LumoPresetRecord::mRouting,
@@ -49,8 +50,8 @@ constexpr uint8_t LumoPresetRecord::* kHeaderFields[kHeaderCount] = {
 };
 
 const char* const kHeaderNames[kHeaderCount] = {
-    "BRP_PRODUCT",      "BRP_VERSION",      "BRP_ROUTING",      "BRP_GLOBAL_LEVEL_IN", "BRP_GLOBAL_LEVEL_OUT",
-    "BRP_NB_INST",      "BRP_LINK_PAMP",    "BRP_VER_SOFT_MAJ", "BRP_VER_SOFT_INT",    "BRP_VER_SOFT_MIN",
+    "BRP_PRODUCT",      "BRP_VERSION",      "BRP_ROUTING",          "BRP_GLOBAL_LEVEL_IN", "BRP_GLOBAL_LEVEL_OUT",
+    "BRP_NB_INST",      "BRP_LINK_PAMP",    "BRP_VER_SOFT_MAJ",     "BRP_VER_SOFT_INT",    "BRP_VER_SOFT_MIN",
     "BRP_VER_HARD_MAJ", "BRP_VER_HARD_MIN", "BRP_IS_ARCADE_PRESET",
 };
 
@@ -73,37 +74,37 @@ struct InstanceElement
 
 // Instance elements in file order with the parameter each carries.
 const InstanceElement kInstanceElements[] = {
-    {"BRP_AMP_BYPASS", lumoparam::PwAmpOnOff, Carries::plain},
-    {"BRP_AMP_MODEL", lumoparam::PwAmpModel, Carries::plain},
-    {"BRP_AMP_GAIN", lumoparam::PwAmpVolume, Carries::plain},
-    {"BRP_AMP_PRESENCE", lumoparam::PwAmpPresence, Carries::plain},
-    {"BRP_AMP_DEPTH", lumoparam::PwAmpDepth, Carries::plain},
-    {"BRP_AMP_CHARACTER", lumoparam::PwAmpCharacter, Carries::plain},
-    {"BRP_NOM_MESURE", -1, Carries::cabinetName},
-    {"BRP_MODESIMU", lumoparam::SimuMode, Carries::plain},
-    {"BRP_SIMU_BYPASS", lumoparam::SimuOnOff, Carries::plain},
-    {"BRP_MIC", lumoparam::Microphone, Carries::microphone},
-    {"BRP_DISTANCE", lumoparam::Distance, Carries::plain},
-    {"BRP_CENTER", lumoparam::Center, Carries::plain},
-    {"BRP_FRONTBACK", lumoparam::FrontBack, Carries::frontBack},
-    {"BRP_EQ_BYPASS", lumoparam::EQOnOff, Carries::plain},
-    {"BRP_EQ_MODE", lumoparam::EQMode, Carries::plain},
-    {"BRP_EQ_F0", lumoparam::EQGain1, Carries::plain},
-    {"BRP_EQ_F1", lumoparam::EQGain2, Carries::plain},
-    {"BRP_EQ_F2", lumoparam::EQGain3, Carries::plain},
-    {"BRP_EQ_F3", lumoparam::EQGain4, Carries::plain},
-    {"BRP_EQ_F4", lumoparam::EQGain5, Carries::plain},
-    {"BRP_REVERB_ON_OFF", lumoparam::ReverbOnOff, Carries::plain},
-    {"BRP_REVERB_ROOM", lumoparam::ReverbRoom, Carries::plain},
-    {"BRP_REVERB_DRY_WET", lumoparam::ReverbDryWet, Carries::plain},
-    {"BRP_ARCADE_GUITARBASS", lumoparam::ArcadeGuitarBass, Carries::plain},
-    {"BRP_ARCADE_POWERAMP", lumoparam::ArcadePowerAmp, Carries::plain},
-    {"BRP_ARCADE_DISTANCE", lumoparam::ArcadeDistance, Carries::plain},
-    {"BRP_ARCADE_TONE", lumoparam::ArcadeTone, Carries::plain},
-    {"BRP_ARCADE_CONTOUR", lumoparam::ArcadeContour, Carries::plain},
-    {"BRP_ARCADE_LEVEL", lumoparam::ArcadeLevel, Carries::plain},
-    {"BRP_LEVEL_OUT_L", lumoparam::OutVolume, Carries::levelIndex},
-    {"BRP_LEVEL_OUT_L_DB", lumoparam::OutVolume, Carries::levelDb},
+    { "BRP_AMP_BYPASS", lumoparam::PwAmpOnOff, Carries::plain },
+    { "BRP_AMP_MODEL", lumoparam::PwAmpModel, Carries::plain },
+    { "BRP_AMP_GAIN", lumoparam::PwAmpVolume, Carries::plain },
+    { "BRP_AMP_PRESENCE", lumoparam::PwAmpPresence, Carries::plain },
+    { "BRP_AMP_DEPTH", lumoparam::PwAmpDepth, Carries::plain },
+    { "BRP_AMP_CHARACTER", lumoparam::PwAmpCharacter, Carries::plain },
+    { "BRP_NOM_MESURE", -1, Carries::cabinetName },
+    { "BRP_MODESIMU", lumoparam::SimuMode, Carries::plain },
+    { "BRP_SIMU_BYPASS", lumoparam::SimuOnOff, Carries::plain },
+    { "BRP_MIC", lumoparam::Microphone, Carries::microphone },
+    { "BRP_DISTANCE", lumoparam::Distance, Carries::plain },
+    { "BRP_CENTER", lumoparam::Center, Carries::plain },
+    { "BRP_FRONTBACK", lumoparam::FrontBack, Carries::frontBack },
+    { "BRP_EQ_BYPASS", lumoparam::EQOnOff, Carries::plain },
+    { "BRP_EQ_MODE", lumoparam::EQMode, Carries::plain },
+    { "BRP_EQ_F0", lumoparam::EQGain1, Carries::plain },
+    { "BRP_EQ_F1", lumoparam::EQGain2, Carries::plain },
+    { "BRP_EQ_F2", lumoparam::EQGain3, Carries::plain },
+    { "BRP_EQ_F3", lumoparam::EQGain4, Carries::plain },
+    { "BRP_EQ_F4", lumoparam::EQGain5, Carries::plain },
+    { "BRP_REVERB_ON_OFF", lumoparam::ReverbOnOff, Carries::plain },
+    { "BRP_REVERB_ROOM", lumoparam::ReverbRoom, Carries::plain },
+    { "BRP_REVERB_DRY_WET", lumoparam::ReverbDryWet, Carries::plain },
+    { "BRP_ARCADE_GUITARBASS", lumoparam::ArcadeGuitarBass, Carries::plain },
+    { "BRP_ARCADE_POWERAMP", lumoparam::ArcadePowerAmp, Carries::plain },
+    { "BRP_ARCADE_DISTANCE", lumoparam::ArcadeDistance, Carries::plain },
+    { "BRP_ARCADE_TONE", lumoparam::ArcadeTone, Carries::plain },
+    { "BRP_ARCADE_CONTOUR", lumoparam::ArcadeContour, Carries::plain },
+    { "BRP_ARCADE_LEVEL", lumoparam::ArcadeLevel, Carries::plain },
+    { "BRP_LEVEL_OUT_L", lumoparam::OutVolume, Carries::levelIndex },
+    { "BRP_LEVEL_OUT_L_DB", lumoparam::OutVolume, Carries::levelDb },
 };
 
 // A decibel text to the device level: nearest integer (ties to even) + 95.
@@ -240,31 +241,26 @@ void LumoPresetRecord::readInstance (const juce::XmlElement& instance)
         const int value = readIntAttribute (*element, "value");
         switch (entry.carries)
         {
-            case Carries::plain:
+        case Carries::plain: mParameters[entry.parameter] = value; break;
+        case Carries::cabinetName: mCabinetName = element->getStringAttribute ("value"); break;
+        case Carries::microphone:
+            if (mVersion > 6)
                 mParameters[entry.parameter] = value;
-                break;
-            case Carries::cabinetName:
-                mCabinetName = element->getStringAttribute ("value");
-                break;
-            case Carries::microphone:
-                if (mVersion > 6)
-                    mParameters[entry.parameter] = value;
-                else if (value >= 0 && value < 8)
-                    mParameters[entry.parameter] = gMicrophoneFromFileCodes[value];
-                else
-                    mParameters[entry.parameter] = gLumoPresetRanges[(size_t) entry.parameter].defaultValue;
-                break;
-            case Carries::frontBack:
-                mParameters[entry.parameter] = frontBackStoredUnchanged() ? value : (value == 0 ? 1 : 0);
-                break;
-            case Carries::levelIndex:
-                mParameters[entry.parameter] =
-                    juce::jlimit (0, 127, mVersion <= 4 ? value : outputLevelFromIndex (value));
-                break;
-            case Carries::levelDb:
-                mParameters[entry.parameter] =
-                    juce::jlimit (0, 127, deviceLevelFromDbText (element->getStringAttribute ("value")));
-                break;
+            else if (value >= 0 && value < 8)
+                mParameters[entry.parameter] = gMicrophoneFromFileCodes[value];
+            else
+                mParameters[entry.parameter] = gLumoPresetRanges[(size_t) entry.parameter].defaultValue;
+            break;
+        case Carries::frontBack:
+            mParameters[entry.parameter] = frontBackStoredUnchanged() ? value : (value == 0 ? 1 : 0);
+            break;
+        case Carries::levelIndex:
+            mParameters[entry.parameter] = juce::jlimit (0, 127, mVersion <= 4 ? value : outputLevelFromIndex (value));
+            break;
+        case Carries::levelDb:
+            mParameters[entry.parameter] =
+                juce::jlimit (0, 127, deviceLevelFromDbText (element->getStringAttribute ("value")));
+            break;
         }
     }
 }
@@ -286,22 +282,14 @@ std::unique_ptr<juce::XmlElement> LumoPresetRecord::toXml() const
             const int p = entry.parameter >= 0 ? mParameters[entry.parameter] : 0;
             switch (entry.carries)
             {
-                case Carries::plain:
-                case Carries::microphone:
-                    addValueElement (*instance, entry.name, p);
-                    break;
-                case Carries::cabinetName:
-                    addValueElement (*instance, entry.name, mCabinetName);
-                    break;
-                case Carries::frontBack:
-                    addValueElement (*instance, entry.name, p == 0 ? 1 : 0);
-                    break;
-                case Carries::levelIndex:
-                    addValueElement (*instance, entry.name, outputLevelToIndex (p));
-                    break;
-                case Carries::levelDb:
-                    addValueElement (*instance, entry.name, (int) juce::jmax ((int64_t) INT_MIN, (int64_t) p - 95));
-                    break;
+            case Carries::plain:
+            case Carries::microphone: addValueElement (*instance, entry.name, p); break;
+            case Carries::cabinetName: addValueElement (*instance, entry.name, mCabinetName); break;
+            case Carries::frontBack: addValueElement (*instance, entry.name, p == 0 ? 1 : 0); break;
+            case Carries::levelIndex: addValueElement (*instance, entry.name, outputLevelToIndex (p)); break;
+            case Carries::levelDb:
+                addValueElement (*instance, entry.name, (int) juce::jmax ((int64_t) INT_MIN, (int64_t) p - 95));
+                break;
             }
         }
     }

@@ -21,22 +21,23 @@ const double gOutputLevelDbTable[128] = {
     -4.9,   -4.47,  -4.04,  -3.61,  -3.19,  -2.78,  -2.37,  -1.96,  -1.56,  -1.16,  -0.77,  -0.38,  0.0,
     0.38,   0.76,   1.13,   1.5,    1.87,   2.23,   2.59,   2.95,   3.3,    3.65,   3.99,   4.33,   4.67,
     5.01,   5.34,   5.67,   6.0,    6.32,   6.65,   6.96,   7.28,   7.59,   7.9,    8.21,   8.52,   8.82,
-    9.12,   9.42,   9.72,   10.01,  10.3,   10.59,  10.88,  11.16,  11.44,  11.72,  12.0};
+    9.12,   9.42,   9.72,   10.01,  10.3,   10.59,  10.88,  11.16,  11.44,  11.72,  12.0
+};
 
-const uint8_t gMicrophoneFromFileCodes[8] = {7, 0, 3, 4, 2, 6, 5, 1};
-const uint8_t gMicrophoneFileCodes[8] = {1, 7, 4, 2, 3, 6, 5, 0};
+const uint8_t gMicrophoneFromFileCodes[8] = { 7, 0, 3, 4, 2, 6, 5, 1 };
+const uint8_t gMicrophoneFileCodes[8] = { 1, 7, 4, 2, 3, 6, 5, 0 };
 
 int presetProductCode (int deviceType)
 {
     switch (deviceType)
     {
-        // The product codes of the preset files, by device type.
-        case DeviceTypeRX310: return 1;
-        case DeviceTypePX606: return 2;
-        case DeviceTypeLumo: return 4;
-        case DeviceTypeKVD: return 5;
-        case DeviceTypeZendra: return 7;
-        default: return 255;
+    // The product codes of the preset files, by device type.
+    case DeviceTypeRX310: return 1;
+    case DeviceTypePX606: return 2;
+    case DeviceTypeLumo: return 4;
+    case DeviceTypeKVD: return 5;
+    case DeviceTypeZendra: return 7;
+    default: return 255;
     }
 }
 

@@ -13,21 +13,86 @@ constexpr int kInverted = 0x1000;
 
 // Image byte that each int of a ".preset" file goes to.
 const int kPresetTargets[34] = {
-    kSkip, kSkip, 274, 275, 276, 277, 278 | kInverted, 280, 281, kSkip, 292, 293, 295, 296, 297, 298, 299,
-    300, 304 | kInverted, 305 | kInverted, 301, 302, 306, 279, kSplit, 291 | kInverted, 294 | kInverted,
-    286, 287, 288, 289, 290, 282 | kInverted, 283,
+    kSkip,
+    kSkip,
+    274,
+    275,
+    276,
+    277,
+    278 | kInverted,
+    280,
+    281,
+    kSkip,
+    292,
+    293,
+    295,
+    296,
+    297,
+    298,
+    299,
+    300,
+    304 | kInverted,
+    305 | kInverted,
+    301,
+    302,
+    306,
+    279,
+    kSplit,
+    291 | kInverted,
+    294 | kInverted,
+    286,
+    287,
+    288,
+    289,
+    290,
+    282 | kInverted,
+    283,
 };
 
 // Image byte that each int of a ".ppx" instance goes to.
 const int kRackTargets[37] = {
-    274, 275, 276, 277, 278 | kInverted, 279, 280, 281, kSplit, 286, 287, 288, 289, 290, 291 | kInverted, 292, 293,
-    294 | kInverted, 295, 296, 297, 298, 299, 301, 302, 303, 304 | kInverted, 305 | kInverted, 306,
-    12 | kInverted, 13, 14, 15, 16, 17, 282 | kInverted, 283,
+    274,
+    275,
+    276,
+    277,
+    278 | kInverted,
+    279,
+    280,
+    281,
+    kSplit,
+    286,
+    287,
+    288,
+    289,
+    290,
+    291 | kInverted,
+    292,
+    293,
+    294 | kInverted,
+    295,
+    296,
+    297,
+    298,
+    299,
+    301,
+    302,
+    303,
+    304 | kInverted,
+    305 | kInverted,
+    306,
+    12 | kInverted,
+    13,
+    14,
+    15,
+    16,
+    17,
+    282 | kInverted,
+    283,
 };
 
 // Image byte of Lumo parameters 0..24 in images of version 3 and below; -1 for none.
-const int kImportOffsets[25] = {10, 11, 12, 13, 14, 15, 302, 272, -1, -1, -1, -1, -1,
-                                273, 274, 275, 276, 282, 283, 284, 285, 286, 287, 288, 300};
+const int kImportOffsets[25] = { 10,  11,  12,  13,  14,  15,  302, 272, -1,  -1,  -1,  -1, -1,
+                                 273, 274, 275, 276, 282, 283, 284, 285, 286, 287, 288, 300 };
 
 constexpr int kOutputLevel = lumoparam::OutVolume;
 
@@ -289,7 +354,8 @@ void PresetImport::extractParameters()
 
         const int b = (int8_t) imageByte (0, kImportOffsets[i] + shift);
         if (i == kOutputLevel)
-            mParameters[i] = juce::jlimit (0, lumoparam::factsOf (lumoparam::OutVolume)->presetMaximum, b); // a stored level keeps its value within 0..95
+            mParameters[i] = juce::jlimit (0, lumoparam::factsOf (lumoparam::OutVolume)->presetMaximum,
+                                           b); // a stored level keeps its value within 0..95
         else
             mParameters[i] = b >= 0 ? b : defaultValue;
     }

@@ -52,8 +52,8 @@ int getRXParameterDefault (int parameter, int deviceType);
 // 1 element missing, 2 value -1 (the default is stored for both).
 int readRXPresetParameter (const juce::XmlElement& instance, int* channelValues, int parameter,
                            const juce::String& key);
-int readRXPresetParameter (const juce::XmlElement& instance, int* channelValues, int parameter,
-                           const juce::String& key, int deviceType);
+int readRXPresetParameter (const juce::XmlElement& instance, int* channelValues, int parameter, const juce::String& key,
+                           int deviceType);
 
 // Reads a document into image for the given model; false when it has no
 // "INSTANCES" (the image is then cleared but holds nothing).
@@ -62,8 +62,7 @@ bool readRXPresetDocument (const juce::XmlElement& root, RXPresetImage& image, i
 // The document for a 2 x 128 block with the two channels' cabinet names.
 // Older writers left out the spatial switch; the factory set is written so.
 std::unique_ptr<juce::XmlElement> buildRXPresetDocument (const int* block, const juce::String cabinetNames[2],
-                                                         const PresetContext& context,
-                                                         bool withSpatialBypass = true);
+                                                         const PresetContext& context, bool withSpatialBypass = true);
 
 // The name a dual preset's channel names its cabinet by: user-impulse slot
 // p[9] of the first bank when Simu Mode p[7] is 2, cabinet slot p[8] otherwise.

@@ -68,7 +68,8 @@ bool readRXPresetFile (const juce::File& file, int slot)
     fillCabinetName (message, image.cabinetNames[1]);
     // Both names share one mailbox slot: channel A's must be on its way before B's
     // replaces it, and B's before the values, which a send pass takes after its messages.
-    auto waitSent = [&] (const char* channel) {
+    auto waitSent = [&] (const char* channel)
+    {
         if (! link.waitUntilMessageSent (kMessageCabinetName, kMailboxWaitMs))
             gDebugLog.logMessage ("Preset %s: cabinet name of channel %s still waiting to be sent",
                                   file.getFileName().toRawUTF8(), channel);

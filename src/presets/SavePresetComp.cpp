@@ -173,8 +173,8 @@ SavePresetComp::SavePresetComp()
         }
     }
 
-    mPresetName = mSaveToDevice ? offered
-                                : (c != nullptr ? c->mCurrentPresetFile.getFileNameWithoutExtension() : juce::String());
+    mPresetName =
+        mSaveToDevice ? offered : (c != nullptr ? c->mCurrentPresetFile.getFileNameWithoutExtension() : juce::String());
     mRenameEditor->setText (mPresetName, false);
     mRenameEditor->setSelectAllWhenFocused (true);
     mSaveTargetButton->setToggleState (mSaveToDevice, juce::dontSendNotification);
@@ -216,7 +216,8 @@ void SavePresetComp::paint (juce::Graphics& g)
     }
     if (mScaleFactor == 0.75f || mScaleFactor == 0.5f)
     {
-        const auto image = mScaleFactor == 0.75f ? RX310_PICTURE (lumosavepreset_m_png) : RX310_PICTURE (lumosavepreset_s_png);
+        const auto image =
+            mScaleFactor == 0.75f ? RX310_PICTURE (lumosavepreset_m_png) : RX310_PICTURE (lumosavepreset_s_png);
         const int x = mScaleFactor == 0.75f ? 2 : 1, y = mScaleFactor == 0.75f ? 3 : 1;
         if (image.isValid())
             g.drawImage (image, 0, 0, getWidth(), getHeight(), x, y, getWidth(), getHeight());
@@ -336,7 +337,8 @@ void SavePresetComp::saveToFile()
         start = c->mCurrentPresetFile.existsAsFile() ? c->mCurrentPresetFile : c->mCurrentPresetFolder;
 
     juce::Component::SafePointer<SavePresetComp> safe (this);
-    const auto done = [safe] (const juce::File& file) {
+    const auto done = [safe] (const juce::File& file)
+    {
         if (auto* self = safe.getComponent())
             self->fileChosen (file);
     };

@@ -41,8 +41,7 @@ public:
     static int maximumNameLength (int deviceType);
     static bool isStorableName (const juce::String& name, int deviceType);
     static juce::String formatSlotNumber (int n);
-    static constexpr const char* nameCharacters =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ 1234567890";
+    static constexpr const char* nameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ 1234567890";
     static constexpr const char* refusedNameText = "This name cannot be stored in the device";
 
     std::unique_ptr<juce::TextEditor> mRenameEditor;

@@ -98,10 +98,12 @@ BrevionUpdateComponent::BrevionUpdateComponent (FirmwareLink& link, std::functio
     if (updateRequested)
     {
         juce::Component::SafePointer<BrevionUpdateComponent> self (this);
-        juce::MessageManager::callAsync ([self] {
-            if (self != nullptr)
-                self->clickUpdate();
-        });
+        juce::MessageManager::callAsync (
+            [self]
+            {
+                if (self != nullptr)
+                    self->clickUpdate();
+            });
     }
 }
 
@@ -156,7 +158,8 @@ void BrevionUpdateComponent::searchFirmwareFiles()
     // A Lumo-family device that reported no version gets no offer and no text.
     if (isLumoFamily (type) && noVersion (mSearched.firmwareMajor, mSearched.firmwareMinor))
         return;
-    mOffer = FirmwareFiles::findNewest (mSearched.binariesFolder, type, [type] (int major, int minor)
+    mOffer = FirmwareFiles::findNewest (mSearched.binariesFolder, type,
+                                        [type] (int major, int minor)
                                         { return FirmwareFiles::isOfferedVersion (type, major, minor); });
     showOffer();
 }
@@ -187,8 +190,9 @@ void BrevionUpdateComponent::clickUpdate()
         return fail ("the firmware file could not be read");
     if (rx)
     {
-        const bool pairMatches = mOffer.secondPart.getFileNameWithoutExtension() == mOffer.file.getFileNameWithoutExtension()
-                                 && mOffer.secondPart.getParentDirectory() == mOffer.file.getParentDirectory();
+        const bool pairMatches =
+            mOffer.secondPart.getFileNameWithoutExtension() == mOffer.file.getFileNameWithoutExtension()
+            && mOffer.secondPart.getParentDirectory() == mOffer.file.getParentDirectory();
         if (! pairMatches || ! readWhole (mOffer.secondPart, mSecondPart, 1))
             return fail ("the two firmware files do not belong together");
     }

@@ -4,10 +4,10 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
+#include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
-#include "resources/EmbeddedResources.h"
 
 using namespace setuprows;
 
@@ -187,8 +187,8 @@ void SetupComponent::paint (juce::Graphics& g)
     if (mBackground.isValid())
     {
         const auto size = backgroundSize (mDeviceType);
-        g.drawImage (mBackground, 0, 0, truncScaled (size.x, s), truncScaled (size.y, s), 0, 0,
-                     mBackground.getWidth(), mBackground.getHeight());
+        g.drawImage (mBackground, 0, 0, truncScaled (size.x, s), truncScaled (size.y, s), 0, 0, mBackground.getWidth(),
+                     mBackground.getHeight());
     }
     g.setColour (juce::Colours::white);
     g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBoldItalic, 36.0f * s));

@@ -7,25 +7,53 @@ namespace setuprows
 namespace
 {
 const RowInfo rowInfos[numRows] = {
-    { "Device ID", Kind::value },          { "Temperature", Kind::value },   { "Serial number", Kind::value },
-    { "Firmware version", Kind::value },   { "Input", Kind::combo },         { "S.G.A.", Kind::combo },
-    { "Loadbox Mode", Kind::combo },       { "Input Gain Mode", Kind::combo }, { "Output", Kind::combo },
-    { "Latency Mode", Kind::combo },       { "Sync", Kind::combo },          { "Output Freq", Kind::combo },
-    { "Load Compensation ", Kind::combo }, { "MIDI CC ", Kind::combo },      { "MIDI PC ", Kind::combo },
-    { "MIDI Channel ", Kind::combo },      { "SPDIF Freq ", Kind::combo },   { "Output ", Kind::combo },
-    { "Switch A ", Kind::combo },          { "Switch A Hold ", Kind::combo }, { "Switch B ", Kind::combo },
-    { "Switch B Hold ", Kind::combo },     { "Fan Control", Kind::combo },   { "Brightness", Kind::slider },
+    { "Device ID", Kind::value },
+    { "Temperature", Kind::value },
+    { "Serial number", Kind::value },
+    { "Firmware version", Kind::value },
+    { "Input", Kind::combo },
+    { "S.G.A.", Kind::combo },
+    { "Loadbox Mode", Kind::combo },
+    { "Input Gain Mode", Kind::combo },
+    { "Output", Kind::combo },
+    { "Latency Mode", Kind::combo },
+    { "Sync", Kind::combo },
+    { "Output Freq", Kind::combo },
+    { "Load Compensation ", Kind::combo },
+    { "MIDI CC ", Kind::combo },
+    { "MIDI PC ", Kind::combo },
+    { "MIDI Channel ", Kind::combo },
+    { "SPDIF Freq ", Kind::combo },
+    { "Output ", Kind::combo },
+    { "Switch A ", Kind::combo },
+    { "Switch A Hold ", Kind::combo },
+    { "Switch B ", Kind::combo },
+    { "Switch B Hold ", Kind::combo },
+    { "Fan Control", Kind::combo },
+    { "Brightness", Kind::slider },
 };
 
-bool isRX310 (int type) { return type == DeviceTypeRX310; }
-bool isZendra (int type) { return type == DeviceTypeZendra; }
-bool isLumo (int type) { return type == DeviceTypeLumo; }
-bool isKVD (int type) { return type == DeviceTypeKVD; }
+bool isRX310 (int type)
+{
+    return type == DeviceTypeRX310;
+}
+bool isZendra (int type)
+{
+    return type == DeviceTypeZendra;
+}
+bool isLumo (int type)
+{
+    return type == DeviceTypeLumo;
+}
+bool isKVD (int type)
+{
+    return type == DeviceTypeKVD;
+}
 
 const std::vector<Item> offOn { { "Off", 1 }, { "On", 2 } };
-const std::vector<Item> switchList { { "None", 1 },       { "Preset -", 2 },  { "Preset +", 3 },
-                                     { "Bypass", 4 },     { "PA Bypass", 5 }, { "Cab Bypass", 6 },
-                                     { "EQ Bypass", 7 },  { "Rev Bypass", 9 }, { "Mute", 8 } };
+const std::vector<Item> switchList { { "None", 1 },      { "Preset -", 2 },   { "Preset +", 3 },
+                                     { "Bypass", 4 },    { "PA Bypass", 5 },  { "Cab Bypass", 6 },
+                                     { "EQ Bypass", 7 }, { "Rev Bypass", 9 }, { "Mute", 8 } };
 const std::vector<Item> digitalInputs { { "S/PDIF", 9 },   { "S/PDIF L", 10 },  { "S/PDIF R", 11 },
                                         { "AES/EBU", 12 }, { "AES/EBU L", 13 }, { "AES/EBU R", 14 } };
 
@@ -33,8 +61,8 @@ std::vector<Item> midiChannels()
 {
     static const std::vector<Item> list = []
     {
-        static const char* const names[] = { "1", "2", "3", "4", "5", "6", "7", "8", "9",
-                                             "10", "11", "12", "13", "14", "15", "16" };
+        static const char* const names[] = { "1", "2",  "3",  "4",  "5",  "6",  "7",  "8",
+                                             "9", "10", "11", "12", "13", "14", "15", "16" };
         std::vector<Item> out;
         for (int i = 0; i < 16; ++i)
             out.push_back ({ names[i], i + 1 });
@@ -108,8 +136,14 @@ bool slotOf (Row row, int type, Slot& slot)
 
 constexpr int midiHeadingRow = 7;
 
-int pitch (float s) { return truncScaled (50, s); }
-int rowY (int n, float s) { return truncScaled (128, s) + n * pitch (s); }
+int pitch (float s)
+{
+    return truncScaled (50, s);
+}
+int rowY (int n, float s)
+{
+    return truncScaled (128, s) + n * pitch (s);
+}
 } // namespace
 
 int truncScaled (double designValue, float scale)
@@ -203,11 +237,11 @@ std::vector<Row> refreshOrder (int type)
 {
     std::vector<Row> order;
     const std::vector<Row> candidates =
-        isRXFamily (type)
-            ? std::vector<Row> { rowMidiCC, rowMidiPC, rowMidiChannel, rowFan, rowInput, rowAutoGain, rowLoadbox,
-                                 rowInputGain, rowOutputRX, rowLatency, rowSync, rowOutputFreq, rowLoadCompensation }
-            : std::vector<Row> { rowMidiCC, rowMidiPC, rowMidiChannel, rowSpdifFreq, rowOutputLumo,
-                                 rowSwitchA, rowSwitchAHold, rowSwitchB, rowSwitchBHold };
+        isRXFamily (type) ? std::vector<Row> { rowMidiCC,   rowMidiPC,     rowMidiChannel,     rowFan,      rowInput,
+                                               rowAutoGain, rowLoadbox,    rowInputGain,       rowOutputRX, rowLatency,
+                                               rowSync,     rowOutputFreq, rowLoadCompensation }
+                          : std::vector<Row> { rowMidiCC,  rowMidiPC,      rowMidiChannel, rowSpdifFreq,  rowOutputLumo,
+                                               rowSwitchA, rowSwitchAHold, rowSwitchB,     rowSwitchBHold };
     for (auto row : candidates)
         if (shownOn (row, type))
             order.push_back (row);
@@ -276,8 +310,7 @@ juce::Rectangle<float> panel (Heading heading, int type, float s)
     const float p = (float) pitch (s);
     switch (heading)
     {
-    case headingSystem:
-        return { 120 * s, (float) truncScaled (128, s), 590 * s, (isRX310 (type) ? 7 : 6) * p };
+    case headingSystem: return { 120 * s, (float) truncScaled (128, s), 590 * s, (isRX310 (type) ? 7 : 6) * p };
     case headingAudio: return { truncScaled (640, s) + 120 * s, (float) truncScaled (128, s), 590 * s, 9 * p };
     case headingMidi: return { 120 * s, rowY (midiHeadingRow, s) + 10 * s, 590 * s, 4 * p };
     default: return {};

@@ -71,8 +71,8 @@ enum Row
 
 enum class Kind
 {
-    value,  // a read-only label
-    combo,  // item id = device value + 1
+    value, // a read-only label
+    combo, // item id = device value + 1
     slider
 };
 

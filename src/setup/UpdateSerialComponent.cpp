@@ -125,15 +125,16 @@ UpdateSerialComponent::UpdateSerialComponent (int expectedIndex, std::function<F
 
     mCBDevice = combo ("Device ?");
     const char* devices[] = { "Brevion RX-310", "Brevion PX-606", "Brevion Lumo",
-                              "Brevion K.V.D", "Brevion Fandor", "Brevion Zendra" };
+                              "Brevion K.V.D",  "Brevion Fandor", "Brevion Zendra" };
     for (int i = 0; i < 6; ++i)
         mCBDevice->addItem (devices[i], i + 1);
     mCBMonth = combo ("Mois ?");
-    const char* months[] = { "janvier", "fevrier", "mars", "avril", "mai", "juin", "juillet",
-                             "aout", "septembre", "octobre", "novembre", "decembre" };
+    const char* months[] = { "janvier", "fevrier", "mars",      "avril",   "mai",      "juin",
+                             "juillet", "aout",    "septembre", "octobre", "novembre", "decembre" };
     for (int i = 0; i < 12; ++i)
         mCBMonth->addItem (months[i], i + 1);
-    mCBYear = combo (juce::String::fromUTF8 ("Ann\xc3\xa9" "e ?"));
+    mCBYear = combo (juce::String::fromUTF8 ("Ann\xc3\xa9"
+                                             "e ?"));
     mCBDay = combo ("Jour ?");
     mCBIndex = combo ("Index ?");
     mLblInfo = label ("mLblInfo", "\n");
@@ -225,8 +226,8 @@ void UpdateSerialComponent::buttonClicked (juce::Button* button)
     const auto text = mSerialEditor->getText();
     const auto facts = mFacts();
     const auto fields = serialnumber::decode (text);
-    if (! serialnumber::isWellFormed (text) || facts.serial != serialnumber::blank
-        || fields.product != facts.deviceType || fields.index < mExpectedIndex)
+    if (! serialnumber::isWellFormed (text) || facts.serial != serialnumber::blank || fields.product != facts.deviceType
+        || fields.index < mExpectedIndex)
         return;
     mSendSerial (text);
     mSentSerial = text;
@@ -260,8 +261,8 @@ void UpdateSerialComponent::check()
 {
     const auto facts = mFacts();
     const int index = mCBIndex->getSelectedId();
-    const bool acceptable = mSerialEditor->getText().length() == 8 && index >= mExpectedIndex
-                            && facts.serial == serialnumber::blank;
+    const bool acceptable =
+        mSerialEditor->getText().length() == 8 && index >= mExpectedIndex && facts.serial == serialnumber::blank;
     juce::String info;
     if (acceptable && index > mExpectedIndex)
         info = "Index non conforme";
@@ -287,7 +288,9 @@ void UpdateSerialComponent::timerCallback (int timerId)
     if (facts.deviceSeen && settled && facts.serial == mSentSerial)
     {
         stopTimer (timerRestart);
-        mLblInfo->setText (juce::String::fromUTF8 ("Num\xc3\xa9ro \xc3\xa9" "crit"), juce::dontSendNotification);
+        mLblInfo->setText (juce::String::fromUTF8 ("Num\xc3\xa9ro \xc3\xa9"
+                                                   "crit"),
+                           juce::dontSendNotification);
         return;
     }
     if (now - mSentAt > restartBoundMs)

@@ -5,13 +5,13 @@
 #include "app/MainMenus.h"
 #include "app/PageFactory.h"
 #include "app/RemoteWindow.h"
-#include "setup/SetupComponent.h"
 #include "controller/FirmwareFiles.h"
 #include "online/OnlineGlobals.h"
+#include "setup/SetupComponent.h"
+#include "ShellTestSupport.h"
 #include "support/ControllerFixture.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
-#include "ShellTestSupport.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/widgets/IdleComponent.h"
 
@@ -21,11 +21,11 @@ using namespace shelltest;
 
 TEST (PageClasses, ByKindAndFamily)
 {
-    const char* rx[] = { "IdleComponent", "RXComponent", "RXImpulseManager", "RXPresetManager",
-                         "SetupComponent", "BrevionUpdateComponent", nullptr, "RXVendoryComponent" };
-    const char* lumo[] = { "IdleComponent", "LumoComponent", "LumoImpulseManager", "LumoPresetManager",
-                           "SetupComponent", "BrevionUpdateComponent", "LumoArcadeComponent",
-                           "LumoVendoryComponent" };
+    const char* rx[] = { "IdleComponent",   "RXComponent",       "RXImpulseManager",
+                         "RXPresetManager", "SetupComponent",    "BrevionUpdateComponent",
+                         nullptr,           "RXVendoryComponent" };
+    const char* lumo[] = { "IdleComponent",  "LumoComponent",          "LumoImpulseManager",  "LumoPresetManager",
+                           "SetupComponent", "BrevionUpdateComponent", "LumoArcadeComponent", "LumoVendoryComponent" };
     for (int view = -1; view <= 8; ++view)
     {
         SCOPED_TRACE (view);
@@ -251,13 +251,13 @@ TEST (MainMenus, NamesAndItemsFollowTheState)
     EXPECT_TRUE (rows (buildMainMenu (-1, s)).empty());
 
     // Devices: name with model suffix, the selected serial ticked (exactly).
-    s.devices = list ({ { DeviceTypeLumo, "A1", "Left", "" }, { DeviceTypeZendra, "B2", "Right", "" },
+    s.devices = list ({ { DeviceTypeLumo, "A1", "Left", "" },
+                        { DeviceTypeZendra, "B2", "Right", "" },
                         { DeviceTypePedalA, "C3", "Pedal", "" } });
     s.selectedSerial = "B2";
-    EXPECT_EQ (rows (buildMainMenu (MenuDevice, s)),
-               (std::vector<MenuRow> { { 1, "Left - Lumo", true, false },
-                                       { 2, "Right - Zendra", true, true },
-                                       { 3, "Pedal", true, false } }));
+    EXPECT_EQ (rows (buildMainMenu (MenuDevice, s)), (std::vector<MenuRow> { { 1, "Left - Lumo", true, false },
+                                                                             { 2, "Right - Zendra", true, true },
+                                                                             { 3, "Pedal", true, false } }));
     s.selectedSerial = "b2";
     EXPECT_FALSE (rows (buildMainMenu (MenuDevice, s))[1].ticked);
     s.devices.clear();
@@ -278,10 +278,9 @@ TEST (Hotkeys, TargetIndex)
     const juce::Array<ShellDevice> none;
     const auto one = list ({ { 1, "A", "a", "" } });
     const Case cases[] = {
-        { &none, "A", true, -1 },   { &one, "A", false, -1 },  { &two, "A", true, 1 },
-        { &two, "A", false, 1 },    { &two, "B", false, 0 },   { &two, "B", true, 0 },
-        { &three, "B", true, 0 },   { &three, "B", false, 2 }, { &three, "C", false, 0 },
-        { &three, "A", true, 2 },   { &three, "Z", true, -1 }, { &three, "", false, -1 },
+        { &none, "A", true, -1 },  { &one, "A", false, -1 }, { &two, "A", true, 1 },    { &two, "A", false, 1 },
+        { &two, "B", false, 0 },   { &two, "B", true, 0 },   { &three, "B", true, 0 },  { &three, "B", false, 2 },
+        { &three, "C", false, 0 }, { &three, "A", true, 2 }, { &three, "Z", true, -1 }, { &three, "", false, -1 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (findHotkeyTarget (*c.devices, c.selected, c.previous), c.expected)
@@ -311,41 +310,131 @@ TEST_F (Shell, MenuCommands)
     const juce::String site = serverRootURL.get();
 
     const Row rows[] = {
-        { "memory manager", MenuManagers, ManagersMemory, none, {}, {}, "LumoImpulseManager",
-          [] (MainComponent& m, MainTraitement&) { return gShowMemoryManager && m.mTickState.mRequestedView == ViewMemoryManager; } },
-        { "setup manager", MenuManagers, ManagersSetup, [] (MainTraitement&, RecordingDialogs&) { gShowMemoryManager = true; }, {}, {},
-          "SetupComponent", [] (MainComponent&, MainTraitement&) { return gShowSetupManager && ! gShowMemoryManager; } },
-        { "edit window, arcade preset", MenuManagers, ManagersEditWindow,
-          [] (MainTraitement& c, RecordingDialogs&) { c.mArcadePreset = true; gShowSetupManager = true; }, {}, {},
-          "LumoArcadeComponent", [] (MainComponent&, MainTraitement&) { return ! gShowSetupManager; } },
+        { "memory manager",
+          MenuManagers,
+          ManagersMemory,
+          none,
+          {},
+          {},
+          "LumoImpulseManager",
+          [] (MainComponent& m, MainTraitement&)
+          { return gShowMemoryManager && m.mTickState.mRequestedView == ViewMemoryManager; } },
+        { "setup manager",
+          MenuManagers,
+          ManagersSetup,
+          [] (MainTraitement&, RecordingDialogs&) { gShowMemoryManager = true; },
+          {},
+          {},
+          "SetupComponent",
+          [] (MainComponent&, MainTraitement&) { return gShowSetupManager && ! gShowMemoryManager; } },
+        { "edit window, arcade preset",
+          MenuManagers,
+          ManagersEditWindow,
+          [] (MainTraitement& c, RecordingDialogs&)
+          {
+              c.mArcadePreset = true;
+              gShowSetupManager = true;
+          },
+          {},
+          {},
+          "LumoArcadeComponent",
+          [] (MainComponent&, MainTraitement&) { return ! gShowSetupManager; } },
         { "edit window", MenuManagers, ManagersEditWindow, none, {}, {}, "LumoComponent", any },
-        { "update serial", MenuUpdate, UpdateMenuSerial, none, {}, {}, "LumoComponent",
+        { "update serial",
+          MenuUpdate,
+          UpdateMenuSerial,
+          none,
+          {},
+          {},
+          "LumoComponent",
           [] (MainComponent& m, MainTraitement&) { return m.mTickState.mSerialWriterRequested; } },
-        { "update firmware", MenuUpdate, UpdateMenuFirmware, none, {}, {}, "LumoComponent",
+        { "update firmware",
+          MenuUpdate,
+          UpdateMenuFirmware,
+          none,
+          {},
+          {},
+          "LumoComponent",
           [] (MainComponent&, MainTraitement& c) { return c.mFirmwareUpdateRequested.load(); } },
-        { "user manual", MenuHelp, HelpManual, none, {}, MainComponent::getUserManualFile().getFullPathName(), "LumoComponent",
-          [] (MainComponent&, MainTraitement&) {
-              return MainComponent::getUserManualFile().getFullPathName().endsWith ("Kestrunex/Docs/EN_MANUAL_Brevion_Remote.pdf");
+        { "user manual",
+          MenuHelp,
+          HelpManual,
+          none,
+          {},
+          MainComponent::getUserManualFile().getFullPathName(),
+          "LumoComponent",
+          [] (MainComponent&, MainTraitement&)
+          {
+              return MainComponent::getUserManualFile().getFullPathName().endsWith (
+                  "Kestrunex/Docs/EN_MANUAL_Brevion_Remote.pdf");
           } },
-        { "website, server not reached", MenuHelp, HelpWebsite, none, { "checkOnlineAccess" }, {}, "LumoComponent", any },
-        { "website", MenuHelp, HelpWebsite, [] (MainTraitement&, RecordingDialogs& d) { d.onlineAccess = true; },
-          { "checkOnlineAccess" }, site, "LumoComponent", any },
+        { "website, server not reached",
+          MenuHelp,
+          HelpWebsite,
+          none,
+          { "checkOnlineAccess" },
+          {},
+          "LumoComponent",
+          any },
+        { "website",
+          MenuHelp,
+          HelpWebsite,
+          [] (MainTraitement&, RecordingDialogs& d) { d.onlineAccess = true; },
+          { "checkOnlineAccess" },
+          site,
+          "LumoComponent",
+          any },
         { "check for updates", MenuHelp, HelpCheckUpdates, none, { "connect 0" }, {}, "LumoComponent", any },
-        { "about", MenuHelp, HelpAbout, none, { "window 21" }, {}, "LumoComponent",
-          [] (MainComponent& m, MainTraitement&) { return m.mTickState.mOpenWindowNumber == WindowAbout && m.isDialogOpen(); } },
+        { "about",
+          MenuHelp,
+          HelpAbout,
+          none,
+          { "window 21" },
+          {},
+          "LumoComponent",
+          [] (MainComponent& m, MainTraitement&)
+          { return m.mTickState.mOpenWindowNumber == WindowAbout && m.isDialogOpen(); } },
         { "hotkeys", MenuHelp, HelpHotkeys, none, { "window 22" }, {}, "LumoComponent", any },
         { "factory reset", MenuUser, UserFactoryReset, none, { "window 17" }, {}, "LumoComponent", any },
-        { "my account", MenuUser, UserMyAccount, none, {}, site + "index.php?controller=my-account", "LumoComponent", any },
-        { "log in", MenuUser, UserLogIn, [] (MainTraitement& c, RecordingDialogs&) { c.mAccountForm.Password = "secret"; },
-          { "sign in" }, {}, "IdleComponent",
+        { "my account",
+          MenuUser,
+          UserMyAccount,
+          none,
+          {},
+          site + "index.php?controller=my-account",
+          "LumoComponent",
+          any },
+        { "log in",
+          MenuUser,
+          UserLogIn,
+          [] (MainTraitement& c, RecordingDialogs&) { c.mAccountForm.Password = "secret"; },
+          { "sign in" },
+          {},
+          "IdleComponent",
           [] (MainComponent&, MainTraitement& c) { return c.mAccountForm.Password.isEmpty(); } },
-        { "log out, no", MenuUser, UserLogOut, [] (MainTraitement&, RecordingDialogs& d) { d.answer = 0; },
-          { "question Log Out" }, {}, "LumoComponent",
+        { "log out, no",
+          MenuUser,
+          UserLogOut,
+          [] (MainTraitement&, RecordingDialogs& d) { d.answer = 0; },
+          { "question Log Out" },
+          {},
+          "LumoComponent",
           [] (MainComponent&, MainTraitement&) { return gUserLogin.get() == "a@b.c"; } },
-        { "log out, yes", MenuUser, UserLogOut, [] (MainTraitement&, RecordingDialogs& d) { d.answer = 1; },
-          { "question Log Out", "sign in" }, {}, "IdleComponent",
+        { "log out, yes",
+          MenuUser,
+          UserLogOut,
+          [] (MainTraitement&, RecordingDialogs& d) { d.answer = 1; },
+          { "question Log Out", "sign in" },
+          {},
+          "IdleComponent",
           [] (MainComponent& m, MainTraitement&) { return gUserLogin.get().isEmpty() && m.mDialogWindow == nullptr; } },
-        { "size S", MenuView, ViewSizeSmall, none, {}, {}, "LumoComponent",
+        { "size S",
+          MenuView,
+          ViewSizeSmall,
+          none,
+          {},
+          {},
+          "LumoComponent",
           [] (MainComponent& m, MainTraitement& c) { return m.mGUISize == 0.5f && c.mGUISize == 0.5f; } },
         { "unknown file item", MenuFile, 9, none, {}, {}, "LumoComponent", any },
         { "unknown help item", MenuHelp, 7, none, {}, {}, "LumoComponent", any },
@@ -397,7 +486,9 @@ TEST_F (Shell, PromptsAndTimer)
         const char* model;
         int cabinets, minutes;
     };
-    const Case cases[] = { { 1, "RX-310", 50, 30 }, { 3, "Lumo", 32, 10 }, { 4, "Kvd", 32, 10 }, { 6, "Zendra", 50, 30 } };
+    const Case cases[] = {
+        { 1, "RX-310", 50, 30 }, { 3, "Lumo", 32, 10 }, { 4, "Kvd", 32, 10 }, { 6, "Zendra", 50, 30 }
+    };
     for (const auto& tc : cases)
     {
         c.mDeviceType = tc.type;
@@ -515,7 +606,7 @@ TEST_F (Shell, FirmwareFilesOnTheComputer)
     c.mFirmwareVersionMinor = 10;
     bfu ("a.bfu", DeviceTypeLumo, 2, 30);
     bfu ("b.bfu", DeviceTypeLumo, 2, 9);
-    bfu ("c.bfu", DeviceTypeKVD, 7, 0);      // another model
+    bfu ("c.bfu", DeviceTypeKVD, 7, 0);     // another model
     bfu ("d.bfu", DeviceTypeLumo, 9, 9, 5); // too short to hold a version
     EXPECT_TRUE (m.findNewerFirmwareFile());
     EXPECT_EQ (m.mNewFirmwareMajor, 2);

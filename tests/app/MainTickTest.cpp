@@ -136,10 +136,8 @@ TEST_F (MainTick, IdentificationWaitByFamily)
         { DeviceTypeRX310, 2000, false, ViewEditor }, // the RX-310 goes on after 2 s
         { DeviceTypeRX310, 500, true, ViewEditor },   // complete: no need to wait
         { DeviceTypeZendra, 60000, false, ViewIdle }, // the others wait for their tables
-        { DeviceTypeLumo, 60000, false, ViewIdle },
-        { DeviceTypeKVD, 60000, false, ViewIdle },
-        { DeviceTypeZendra, 60000, true, ViewEditor },
-        { DeviceTypeKVD, 2500, true, ViewEditor },
+        { DeviceTypeLumo, 60000, false, ViewIdle },    { DeviceTypeKVD, 60000, false, ViewIdle },
+        { DeviceTypeZendra, 60000, true, ViewEditor }, { DeviceTypeKVD, 2500, true, ViewEditor },
     };
     for (const auto& c : cases)
     {
@@ -220,12 +218,12 @@ TEST_F (MainTick, FirmwareGates)
     const char* update = "Incompatible firmware version.\nPlease update your Brevion.";
     const char* migrate = "You need to update your firmware to use this Remote version...";
     const Case cases[] = {
-        { DeviceTypeLumo, 2, 28, 3, migrate, true },  // old Lumo: migration first
+        { DeviceTypeLumo, 2, 28, 3, migrate, true }, // old Lumo: migration first
         { DeviceTypeKVD, 1, 40, 3, migrate, true },
         { DeviceTypeLumo, 2, 29, 2, download, false }, // passes the gate, meets the rule
         { DeviceTypeLumo, 2, 29, 1, update, false },
         { DeviceTypeRX310, 3, 3, 2, download, false },
-        { DeviceTypeRX310, 1, 9, 3, update, false },   // major 0 or 1 of the RX family
+        { DeviceTypeRX310, 1, 9, 3, update, false }, // major 0 or 1 of the RX family
         { DeviceTypeZendra, 255, 255, 3, waiting, false },
         { DeviceTypeLumo, 255, 255, 3, waiting, false },
     };
@@ -421,11 +419,9 @@ TEST_F (MainTick, UpdateChecksOncePerRunAndDevice)
         bool expectStart;
     };
     const Case cases[] = {
-        { true, true, false, false, 0, 0, true },
-        { true, true, true, false, 0, 0, false },
-        { false, false, false, false, 0, 0, false },
-        { true, false, false, true, 0, 0, false },  // a run is busy: later
-        { true, false, false, false, 2, 0, false }, // launched for a device
+        { true, true, false, false, 0, 0, true },    { true, true, true, false, 0, 0, false },
+        { false, false, false, false, 0, 0, false }, { true, false, false, true, 0, 0, false }, // a run is busy: later
+        { true, false, false, false, 2, 0, false },                                             // launched for a device
         { true, false, false, false, 0, 8, false },
     };
     for (const auto& c : cases)
@@ -587,9 +583,12 @@ TEST_F (MainTick, SignInRequestRunsTheChainWithTheTimerStopped)
 TEST_F (MainTick, CheckSequenceProgressInTheResetWindow)
 {
     const std::pair<int, const char*> cases[] = {
-        { 1, "message Kestrune Cabinet Processing..." }, { 2, nullptr },
-        { 3, "message User Cabinet Erasing..." },        { 5, "message Preset Processing..." },
-        { 7, "message Setup Checking..." },              { 8, "endDialog 1" },
+        { 1, "message Kestrune Cabinet Processing..." },
+        { 2, nullptr },
+        { 3, "message User Cabinet Erasing..." },
+        { 5, "message Preset Processing..." },
+        { 7, "message Setup Checking..." },
+        { 8, "endDialog 1" },
         { 9, "message Factory reset stopped: the device did not answer." },
     };
     for (const auto& [checkState, expected] : cases)

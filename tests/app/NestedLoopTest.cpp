@@ -31,14 +31,15 @@ TEST_F (Shell, PageLoopDefersPageChangesAndEndsAsCancelWhenTheDeviceGoes)
         page->addAndMakeVisible (question);
         bool stillModalAfterTick = false;
 
-        juce::MessageManager::callAsync ([&]
-        {
-            m.menuItemSelected (2, MenuManagers);
-            m.timerCallback(); // device still there: the loop goes on
-            stillModalAfterTick = question.isCurrentlyModal();
-            c.mNumDevices = 0;
-            m.timerCallback();
-        });
+        juce::MessageManager::callAsync (
+            [&]
+            {
+                m.menuItemSelected (2, MenuManagers);
+                m.timerCallback(); // device still there: the loop goes on
+                stillModalAfterTick = question.isCurrentlyModal();
+                c.mNumDevices = 0;
+                m.timerCallback();
+            });
         int result = -5;
         bool cancelled = false;
         {
@@ -62,13 +63,14 @@ TEST_F (Shell, PageLoopDefersPageChangesAndEndsAsCancelWhenTheDeviceGoes)
         chooser.setSize (100, 50);
         page->addAndMakeVisible (chooser);
         bool stillModal = false;
-        juce::MessageManager::callAsync ([&]
-        {
-            m.timerCallback();
-            m.timerCallback();
-            stillModal = chooser.isCurrentlyModal();
-            chooser.exitModalState (7);
-        });
+        juce::MessageManager::callAsync (
+            [&]
+            {
+                m.timerCallback();
+                m.timerCallback();
+                stillModal = chooser.isCurrentlyModal();
+                chooser.exitModalState (7);
+            });
         PageModalScope scope (&chooser);
         EXPECT_EQ (chooser.runModalLoop(), 7);
         EXPECT_TRUE (stillModal);
@@ -167,15 +169,18 @@ TEST_F (Shell, DialogSlotTellsWindowsApart)
     dialogs->onRunModal = [&] (juce::Component& w)
     {
         runningDialog = &w;
-        juce::MessageManager::callAsync ([&]
-        {
-            about->exitModalState (0); // "OK" on the About window, under the question
-            juce::MessageManager::callAsync ([&]
+        juce::MessageManager::callAsync (
+            [&]
             {
-                dialogAliveAtEnd = runningDialog != nullptr && m.mDialogWindow.get() == runningDialog.getComponent();
-                runningDialog->exitModalState (1);
+                about->exitModalState (0); // "OK" on the About window, under the question
+                juce::MessageManager::callAsync (
+                    [&]
+                    {
+                        dialogAliveAtEnd =
+                            runningDialog != nullptr && m.mDialogWindow.get() == runningDialog.getComponent();
+                        runningDialog->exitModalState (1);
+                    });
             });
-        });
         return w.runModalLoop();
     };
     EXPECT_EQ (m.confirmLogOut(), 1);
@@ -202,7 +207,8 @@ TEST_F (Shell, DialogSlotTellsWindowsApart)
     EXPECT_EQ (m.mDialogWindow.get(), hotkeys);
     EXPECT_EQ (m.getNumWaitingWindows(), 1);
     hotkeys->exitModalState (0);
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow != nullptr && m.mDialogWindow->getName() == "second"; }));
+    ASSERT_TRUE (
+        rx310test::pumpUntil ([&] { return m.mDialogWindow != nullptr && m.mDialogWindow->getName() == "second"; }));
     EXPECT_TRUE (dialogs->calls.contains ("ended 22 0"));
     EXPECT_EQ (m.getNumWaitingWindows(), 0);
     m.mDialogWindow->exitModalState (0);

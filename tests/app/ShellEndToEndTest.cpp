@@ -106,8 +106,8 @@ TEST_F (ShellEndToEnd, ClosingWhileLinked)
     rx310test::pumpFor (200);
 
     MainTraitement::deleteInstance();
-    for (juce::Thread* thread : { (juce::Thread*) linkthreads::currentSendThread(),
-                                  (juce::Thread*) linkthreads::currentReceiveThread() })
+    for (juce::Thread* thread :
+         { (juce::Thread*) linkthreads::currentSendThread(), (juce::Thread*) linkthreads::currentReceiveThread() })
         EXPECT_TRUE (thread == nullptr || ! thread->isThreadRunning());
 }
 
@@ -129,8 +129,7 @@ TEST_F (ShellEndToEnd, LumoReachesItsEditor)
     EXPECT_TRUE (window.getName().startsWith ("Brevion Lumo - "));
     // The page follows the preset's mode at the next tick once the device reported it.
     EXPECT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
+        [&] {
             return m.getCurrentPage()->getName()
                    == (controller().mArcadePreset ? "LumoArcadeComponent" : "LumoComponent");
         },

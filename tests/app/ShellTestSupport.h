@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/MainComponent.h"
-#include "setup/SetupComponent.h"
 #include "app/MainView.h"
+#include "setup/SetupComponent.h"
 #include "support/ControllerFixture.h"
 #include "ui/widgets/IdleComponent.h"
 

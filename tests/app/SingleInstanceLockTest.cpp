@@ -19,7 +19,9 @@ TEST (SingleInstanceLock, OneCopyPerUserFolder)
     EXPECT_FALSE (second.acquire());
     EXPECT_TRUE (otherUser.acquire()); // another user's copy is never blocked
     EXPECT_EQ (first.getLockFile().getParentDirectory(), userA);
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ (stat (first.getLockFile().getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0600u);
 

@@ -6,15 +6,15 @@
    Returns the program's exit code (124 when the window never came, 125 when
    it never ended).
    usage: x11run [--exit|--quit] TITLE TIMEOUT_SECONDS PROGRAM [ARGS...] */
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <X11/extensions/XTest.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 static Window findByName (Display* d, Window w, const char* name)
 {
@@ -106,11 +106,15 @@ int main (int argc, char** argv)
         return 3;
 
     /* The connection stays open while the program runs, so the server keeps them. */
-    static const char* atoms[] = { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING",
-                                   "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
-                                   "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_NAME",
-                                   "_MOTIF_WM_HINTS", "_NET_FRAME_EXTENTS", "UTF8_STRING", "_NET_WM_PID",
-                                   "_NET_WM_ICON", "_NET_ACTIVE_WINDOW" };
+    static const char* atoms[] = { "WM_PROTOCOLS",         "WM_DELETE_WINDOW",
+                                   "WM_TAKE_FOCUS",        "_NET_WM_PING",
+                                   "WM_CHANGE_STATE",      "WM_STATE",
+                                   "_NET_WM_WINDOW_TYPE",  "_NET_WM_STATE",
+                                   "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL",
+                                   "_NET_WM_NAME",         "_MOTIF_WM_HINTS",
+                                   "_NET_FRAME_EXTENTS",   "UTF8_STRING",
+                                   "_NET_WM_PID",          "_NET_WM_ICON",
+                                   "_NET_ACTIVE_WINDOW" };
     for (size_t i = 0; i < sizeof atoms / sizeof atoms[0]; ++i)
         XInternAtom (d, atoms[i], False);
     XSync (d, False);

@@ -12,7 +12,10 @@ using namespace DeviceImages;
 
 namespace
 {
-const uint8_t* bytes (const juce::MemoryBlock& b) { return static_cast<const uint8_t*> (b.getData()); }
+const uint8_t* bytes (const juce::MemoryBlock& b)
+{
+    return static_cast<const uint8_t*> (b.getData());
+}
 
 bool trailerOk (const uint8_t* block, int sampleBytes)
 {
@@ -78,7 +81,8 @@ TEST_F (CabinetImages, LumoImagesResampleAndScaleEachBlock)
         EXPECT_EQ (bytes (*image)[65], bytes (decoded)[65]);
     }
     // The current image's blocks are the slot image's blocks of that microphone and position.
-    EXPECT_TRUE (std::equal (bytes (current) + 216, bytes (current) + 216 + 4 * 2992, bytes (slot) + 216 + 23936 * 2 + 11968));
+    EXPECT_TRUE (
+        std::equal (bytes (current) + 216, bytes (current) + 216 + 4 * 2992, bytes (slot) + 216 + 23936 * 2 + 11968));
     for (int b = 0; b < 64; ++b)
     {
         const auto* block = bytes (slot) + 216 + 2992 * b;
@@ -96,7 +100,8 @@ TEST_F (CabinetImages, LumoImagesResampleAndScaleEachBlock)
     }
     bool positivePeak = false;
     for (int i = 0; i < 996 && ! positivePeak; ++i)
-        positivePeak = bytes (slot)[216 + 3 * i] == 0x51 && bytes (slot)[217 + 3 * i] == 0xB8 && bytes (slot)[218 + 3 * i] == 0x7E;
+        positivePeak =
+            bytes (slot)[216 + 3 * i] == 0x51 && bytes (slot)[217 + 3 * i] == 0xB8 && bytes (slot)[218 + 3 * i] == 0x7E;
     EXPECT_TRUE (positivePeak);
 }
 

@@ -27,7 +27,9 @@ TEST_F (Configuration, FirstStartWritesDefaultsPrivately)
 {
     auto& c = controller();
     ASSERT_TRUE (configFile().existsAsFile());
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ (::stat (configFile().getFullPathName().toRawUTF8(), &st), 0);
     EXPECT_EQ (st.st_mode & 0777, 0600u);
     ASSERT_EQ (::stat (kestruneFolder().getFullPathName().toRawUTF8(), &st), 0);
@@ -71,8 +73,9 @@ struct GuiSizeCase
 TEST_F (Configuration, GuiSizeFallsBackToSmallForUnknownValues)
 {
     const GuiSizeCase cases[] = {
-        { "<GUISize value=\"0.6\"/>", 0.5f }, { "", 0.75f },         { "<GUISize value=\"1\"/>", 1.0f },
-        { "<GUISize/>", 0.5f },               { "<guisize value=\"0.75\"/>", 0.75f },
+        { "<GUISize value=\"0.6\"/>", 0.5f },   { "", 0.75f },
+        { "<GUISize value=\"1\"/>", 1.0f },     { "<GUISize/>", 0.5f },
+        { "<guisize value=\"0.75\"/>", 0.75f },
     };
     for (const auto& tc : cases)
     {

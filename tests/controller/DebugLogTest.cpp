@@ -12,8 +12,7 @@ namespace
 {
 // Everything the process writes to its standard output and error streams while
 // the body runs.
-template <typename Body>
-std::string standardStreamsDuring (Body body)
+template <typename Body> std::string standardStreamsDuring (Body body)
 {
     std::fflush (stdout);
     std::fflush (stderr);
@@ -40,10 +39,12 @@ TEST (DebugLogOutput, LinesGoToTheProgramLogAndNeverToTheStandardStreams)
 {
     auto* previous = juce::Logger::getCurrentLogger();
     juce::Logger::setCurrentLogger (nullptr);
-    const auto withoutLogger = standardStreamsDuring ([] {
-        gDebugLog.logMessage ("Err %d before the log exists", 412);
-        gDebugLog.logText ("plain line");
-    });
+    const auto withoutLogger = standardStreamsDuring (
+        []
+        {
+            gDebugLog.logMessage ("Err %d before the log exists", 412);
+            gDebugLog.logText ("plain line");
+        });
     juce::Logger::setCurrentLogger (previous);
     EXPECT_EQ (withoutLogger, "");
 
@@ -63,7 +64,8 @@ TEST (DebugLog, ControlCharactersInOutsideTextAreEscaped)
         { "a\rb\tc", "a\\rb\\tc" },
         { juce::String ("bell") + juce::String::charToString (7) + "esc" + juce::String::charToString (0x1b),
           "bell\\x07esc\\x1b" },
-        { juce::String::fromUTF8 ("Caf\xc3\xa9 \xe2\x80\x94 ok"), juce::String::fromUTF8 ("Caf\xc3\xa9 \xe2\x80\x94 ok") },
+        { juce::String::fromUTF8 ("Caf\xc3\xa9 \xe2\x80\x94 ok"),
+          juce::String::fromUTF8 ("Caf\xc3\xa9 \xe2\x80\x94 ok") },
         { juce::String ("c1") + juce::String::charToString (0x85), "c1\\x85" },
     };
     for (const auto& [text, written] : cases)

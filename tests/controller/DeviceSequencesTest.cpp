@@ -112,14 +112,15 @@ TEST_F (FirmwareLookupTable, ThePartsCases)
         { "Lumo 3.13 with 3.13 and 2.40 only", DeviceTypeLumo, 3, 13,
           [&] { writeBfu ("a.bfu", 3, 3, 13), writeBfu ("b.bfu", 3, 2, 40); }, 2, 3, 13 },
         { "a K.V.D. file is not a Lumo's", DeviceTypeLumo, 3, 1, [&] { writeBfu ("k.bfu", 4, 3, 20); }, 2, 0, 0 },
-        { "short .bfu skipped", DeviceTypeKVD, 3, 1, [&] { folder.getChildFile ("s.bfu").replaceWithData ("\x01", 1); }, 2, 0, 0 },
+        { "short .bfu skipped", DeviceTypeKVD, 3, 1, [&] { folder.getChildFile ("s.bfu").replaceWithData ("\x01", 1); },
+          2, 0, 0 },
         { "RX 3.2 with a pair", DeviceTypeRX310, 3, 2,
           [&] { touch ("Brevion_RX310_v3_4.bfa"), touch ("Brevion_RX310_v3_4.bfb"); }, 1, 3, 4 },
         { "RX 3.2 without the .bfb", DeviceTypeRX310, 3, 2, [&] { touch ("Brevion_RX310_v3_4.bfa"); }, 2, 0, 0 },
         { "a Zendra file beside an RX-310", DeviceTypeRX310, 3, 2,
           [&] { touch ("Brevion_Zendra_v3_9.bfa"), touch ("Brevion_Zendra_v3_9.bfb"); }, 2, 0, 0 },
-        { "RX v4_0", DeviceTypeRX310, 1, 0,
-          [&] { touch ("Brevion_RX310_v4_0.bfa"), touch ("Brevion_RX310_v4_0.bfb"); }, 1, 4, 0 },
+        { "RX v4_0", DeviceTypeRX310, 1, 0, [&] { touch ("Brevion_RX310_v4_0.bfa"), touch ("Brevion_RX310_v4_0.bfb"); },
+          1, 4, 0 },
         { "Zendra 3.3 is not above 3.3", DeviceTypeZendra, 3, 3, [] {}, 2, 0, 0 },
         { "no family", DeviceTypeNone, 1, 0, [] {}, 0, 0, 0 },
     };
@@ -227,7 +228,8 @@ TEST_F (DeviceSequences, FactoryResetBringsALumoAndAKVDBack)
         for (const auto& name : { factory[5], factory[30], factory[31] })
             rx310test::writeComputerCabinet (name);
         gCxrListThread.startListing();
-        ASSERT_TRUE (rx310test::pumpUntil ([] { return gCxrListThread.getNumCabinets() == 3 && ! gCxrListThread.isThreadRunning(); }, 10000));
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [] { return gCxrListThread.getNumCabinets() == 3 && ! gCxrListThread.isThreadRunning(); }, 10000));
 
         platform->add (device);
         c.start();
@@ -263,10 +265,10 @@ TEST_F (DeviceSequences, FactoryResetBringsALumoAndAKVDBack)
         // the end, bank by bank (bank 0 also holds the device's own "USER IR 1" in slot 0).
         const auto trace = commands (device->received(), { MsgEraseSlot, MsgMoveSlot, MsgRefreshLists, MsgReadMemory });
         const std::vector<std::vector<int>> expected = {
-            { MsgEraseSlot, 5, 0, 0 }, { MsgRefreshLists, 0, 0, 0 }, { MsgReadMemory, 0, 0, 0 },
-            { MsgMoveSlot, 29, 5, 0 }, { MsgRefreshLists, 0, 0, 0 }, { MsgReadMemory, 0, 0, 0 },
-            { MsgEraseSlot, 1, 3, 0 }, { MsgEraseSlot, 0, 3, 0 },      { MsgRefreshLists, 0, 0, 0 },
-            { MsgReadMemory, 3, 0, 0 }, { MsgEraseSlot, 4, 1, 0 },     { MsgEraseSlot, 0, 1, 0 },
+            { MsgEraseSlot, 5, 0, 0 },    { MsgRefreshLists, 0, 0, 0 }, { MsgReadMemory, 0, 0, 0 },
+            { MsgMoveSlot, 29, 5, 0 },    { MsgRefreshLists, 0, 0, 0 }, { MsgReadMemory, 0, 0, 0 },
+            { MsgEraseSlot, 1, 3, 0 },    { MsgEraseSlot, 0, 3, 0 },    { MsgRefreshLists, 0, 0, 0 },
+            { MsgReadMemory, 3, 0, 0 },   { MsgEraseSlot, 4, 1, 0 },    { MsgEraseSlot, 0, 1, 0 },
             { MsgRefreshLists, 0, 0, 0 }, { MsgReadMemory, 1, 0, 0 },
         };
         ASSERT_GE (trace.size(), expected.size());
@@ -311,13 +313,15 @@ TEST_F (DeviceSequences, ASilentDeviceOrAnUnplugEndsTheResetWithAMessage)
         c.checkSequence().setBounds ({ 3000, unplug ? 8000 : 1500, 3000 });
         c.setCheckCabinet (true);
         // Let it reach the presets, then take the device's answers away.
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::statePresets; }, 30000))
+        ASSERT_TRUE (
+            rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::statePresets; }, 30000))
             << c.getCheckState() << " " << c.getCheckFailure();
         if (unplug)
             device->unplug();
         else
             device->setSilent (true);
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::stateFailed; }, 8000));
+        ASSERT_TRUE (
+            rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::stateFailed; }, 8000));
         EXPECT_EQ (c.getCheckFailure(), unplug ? "the device was disconnected" : "the device did not answer");
         EXPECT_FALSE (c.isCheckRunning());
         // Nothing more follows.

@@ -90,7 +90,8 @@ TEST_F (SpectrumRebuild, OneBinGivesItsScaledCosine)
         p[(size_t) k] = 0.4f;
         c.impulseFromSpectrum (m.data(), p.data(), block.data());
         for (int t = 0; t < 1792; t += 53)
-            EXPECT_NEAR (block[(size_t) t], 2.0 / 2048.0 * std::cos (2.0 * juce::MathConstants<double>::pi * k * t / 2048.0 + 0.4), 1e-6);
+            EXPECT_NEAR (block[(size_t) t],
+                         2.0 / 2048.0 * std::cos (2.0 * juce::MathConstants<double>::pi * k * t / 2048.0 + 0.4), 1e-6);
     }
     // The packed spectrum of workspace 0 is m e^(j p), bin 1024 zero.
     const auto* packed = c.mSpectrumWorkspaces[0].packed();

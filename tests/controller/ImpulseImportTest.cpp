@@ -156,14 +156,16 @@ TEST_F (ImpulseImport, BruFilesWithSamplesAndWithSpectrumBlocks)
         {
             const double pi2 = 2.0 * juce::MathConstants<double>::pi;
             const double x = (m0 + 2.0 * mk * std::cos (pi2 * (5 + b) * t / 2048.0 + 0.7)
-                              + 2.0 * m300 * std::cos (pi2 * 300 * t / 2048.0 - 1.3)) / 2048.0;
+                              + 2.0 * m300 * std::cos (pi2 * 300 * t / 2048.0 - 1.3))
+                             / 2048.0;
             EXPECT_NEAR (block[(size_t) t], x, 2e-6) << b << " " << t;
         }
     }
     // The RX image of a spectrum file holds three different blocks, of a WAV file three equal ones.
     const auto fromSpectrum = imageOf (c, true, spectrum);
     ASSERT_EQ (fromSpectrum.size(), 16235u);
-    EXPECT_FALSE (std::equal (fromSpectrum.begin() + 95, fromSpectrum.begin() + 95 + 5380, fromSpectrum.begin() + 95 + 5380));
+    EXPECT_FALSE (
+        std::equal (fromSpectrum.begin() + 95, fromSpectrum.begin() + 95 + 5380, fromSpectrum.begin() + 95 + 5380));
     const auto wav = mFolder.getChildFile ("w.wav");
     writeAudioFile (wav, tone, 96000.0, 24);
     const auto fromWav = imageOf (c, true, wav);
@@ -258,5 +260,6 @@ TEST_F (ImpulseImport, RefusedFilesSendNothing)
     }
     EXPECT_FALSE (c.sendLumoUserImpulse (6, "relative/path.wav", 1, 0, "x", false));
     EXPECT_TRUE (log.contains ("Impulse file is silent: " + silent.getFullPathName()));
-    EXPECT_TRUE (log.contains ("User impulse file too short or inconsistent: " + mFolder.getChildFile ("short.bru").getFullPathName()));
+    EXPECT_TRUE (log.contains ("User impulse file too short or inconsistent: "
+                               + mFolder.getChildFile ("short.bru").getFullPathName()));
 }

@@ -71,7 +71,7 @@ TEST_F (Controller, ListenerRemovingItselfDoesNotDisturbEarlierOnes)
 TEST_F (Controller, DeviceNamesAndTitles)
 {
     auto& c = controller();
-    const std::pair<int, const char*> models[] = { { 0, "" },      { 1, "RX-310" }, { 2, "PX-606" }, { 3, "Lumo" },
+    const std::pair<int, const char*> models[] = { { 0, "" },       { 1, "RX-310" }, { 2, "PX-606" }, { 3, "Lumo" },
                                                    { 4, "K.V.D." }, { 5, "" },       { 6, "Zendra" }, { 9, "" } };
     for (auto [type, name] : models)
         EXPECT_EQ (MainTraitement::getDeviceModelName (type), name) << type;
@@ -103,7 +103,9 @@ TEST_F (Controller, LogStartsWithVersionAndSystemAndIsPrivate)
     const auto versionLine = text.indexOf ("Brevion Remote RX310 v " + gAppVersionString);
     ASSERT_GE (versionLine, 0);
     EXPECT_GT (text.indexOf (versionLine, "Operating System name : "), versionLine);
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ (::stat (logFile().getFullPathName().toRawUTF8(), &st), 0);
     EXPECT_EQ (st.st_mode & 0777, 0600u);
 }
@@ -137,10 +139,12 @@ TEST_F (Controller, BusDeliversWorkerMessagesInOrderOnTheMessageThread)
     KSActionBroadcaster::reopen();
     BusRecorder recorder;
     KSActionBroadcaster::getInstance()->addActionListener (&recorder);
-    std::thread worker ([] {
-        KSActionBroadcaster::send ("CommandFinFat");
-        KSActionBroadcaster::send ("CommandFinOperation");
-    });
+    std::thread worker (
+        []
+        {
+            KSActionBroadcaster::send ("CommandFinFat");
+            KSActionBroadcaster::send ("CommandFinOperation");
+        });
     worker.join();
     EXPECT_TRUE (recorder.received.isEmpty());
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return recorder.received.size() == 2; }));

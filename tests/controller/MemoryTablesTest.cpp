@@ -194,7 +194,8 @@ TEST_F (MemoryTableTest, ChooseFolderKeepsOrDropsTheCurrentPresetFile)
     c.mCurrentPresetFile = a.getChildFile ("p.rxp");
     juce::File next = b;
     bool cancel = false;
-    c.mFolderChooser = [&] (const juce::File& start, juce::File& chosen) {
+    c.mFolderChooser = [&] (const juce::File& start, juce::File& chosen)
+    {
         EXPECT_EQ (start, c.mPresetFolder);
         chosen = next;
         return ! cancel;
@@ -221,7 +222,8 @@ TEST_F (MemoryTableTest, ComputerCabinetsComeFromTheCabinetList)
     writeComputerCabinet ("Alpha");
     writeComputerCabinet ("Beta");
     gCxrListThread.startListing();
-    ASSERT_TRUE (pumpUntil ([] { return gCxrListThread.getNumCabinets() == 2 && ! gCxrListThread.isThreadRunning(); }, 10000));
+    ASSERT_TRUE (
+        pumpUntil ([] { return gCxrListThread.getNumCabinets() == 2 && ! gCxrListThread.isThreadRunning(); }, 10000));
     c.updateComputerCabinets();
     ASSERT_EQ (c.mNumComputerCabinets, 2);
     juce::StringArray names;
@@ -248,18 +250,22 @@ TEST_F (MemoryTableTest, FactoryCheckReadsWhileTheReceiveSideTakesTablesOver)
     c.mDeviceType = DeviceTypeLumo;
     c.mFactoryCabinetLists[DeviceTypeLumo] = juce::StringArray ({ "A", "B" });
     std::atomic<bool> done { false };
-    std::thread receiver ([&c, &done] {
-        for (int round = 0; round < 100; ++round)
+    std::thread receiver (
+        [&c, &done]
         {
-            for (int s = 0; s < 2; ++s)
-                c.mLumoCabinetSlots.editIncoming (s, [s] (juce::uint8* r) {
-                    r[stateByte] = stateUsed;
-                    r[nameOffset] = (juce::uint8) ('A' + s);
-                });
-            c.applyReceivedFat (cabinetTable, false);
-        }
-        done = true;
-    });
+            for (int round = 0; round < 100; ++round)
+            {
+                for (int s = 0; s < 2; ++s)
+                    c.mLumoCabinetSlots.editIncoming (s,
+                                                      [s] (juce::uint8* r)
+                                                      {
+                                                          r[stateByte] = stateUsed;
+                                                          r[nameOffset] = (juce::uint8) ('A' + s);
+                                                      });
+                c.applyReceivedFat (cabinetTable, false);
+            }
+            done = true;
+        });
     std::vector<int> seen;
     while (! done.load())
         seen.push_back (c.checkFactoryCabinets());

@@ -19,11 +19,11 @@ TEST_F (ParameterMirror, ClampsByFamilyAndChannel)
 {
     auto& c = controller();
     const ClampCase cases[] = {
-        { DeviceTypeRX310, 40, 5, 2 },   { DeviceTypeRX310, 1, 5, 1 },     { DeviceTypeRX310, 59, 9, 3 },
-        { DeviceTypeRX310, 20, 9, 2 },   { DeviceTypeRX310, 100, 300, 127 }, { DeviceTypeZendra, 47, 60, 49 },
-        { DeviceTypeZendra, 74, 200, 107 }, { DeviceTypeRX310, 3, -4, 0 },  { DeviceTypeLumo, 38, 200, 128 },
-        { DeviceTypeLumo, 8, 40, 31 },   { DeviceTypeKVD, 45, -7, 0 },     { DeviceTypeKVD, 24, 120, 107 },
-        { DeviceTypePX606, 0, 200, 127 }, { DeviceTypeNone, 38, 200, 127 },
+        { DeviceTypeRX310, 40, 5, 2 },      { DeviceTypeRX310, 1, 5, 1 },       { DeviceTypeRX310, 59, 9, 3 },
+        { DeviceTypeRX310, 20, 9, 2 },      { DeviceTypeRX310, 100, 300, 127 }, { DeviceTypeZendra, 47, 60, 49 },
+        { DeviceTypeZendra, 74, 200, 107 }, { DeviceTypeRX310, 3, -4, 0 },      { DeviceTypeLumo, 38, 200, 128 },
+        { DeviceTypeLumo, 8, 40, 31 },      { DeviceTypeKVD, 45, -7, 0 },       { DeviceTypeKVD, 24, 120, 107 },
+        { DeviceTypePX606, 0, 200, 127 },   { DeviceTypeNone, 38, 200, 127 },
     };
     for (const auto& tc : cases)
     {
@@ -84,7 +84,10 @@ TEST_F (ParameterMirror, LumoPresetRulesFollowTheSelectedPreset)
 }
 
 std::vector<std::pair<int, int>> gSent;
-void recordSent (int index, int value) { gSent.emplace_back (index, value); }
+void recordSent (int index, int value)
+{
+    gSent.emplace_back (index, value);
+}
 
 TEST_F (ParameterMirror, LumoPercentParametersAreScaledBeforeSending)
 {

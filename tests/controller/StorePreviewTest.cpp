@@ -36,7 +36,8 @@ protected:
             if (r[0] == ReportParameter)
                 out.add ("p" + juce::String (r[1]) + "=" + juce::String (r[2]));
             else if (r[0] == ReportCommand && (r[1] == MsgStoreMode || r[1] == MsgEnterStoreMode))
-                out.add ("m" + juce::String (r[1]) + (r[1] == MsgStoreMode ? "," + juce::String (r[2]) : juce::String()));
+                out.add ("m" + juce::String (r[1])
+                         + (r[1] == MsgStoreMode ? "," + juce::String (r[2]) : juce::String()));
         }
         return out;
     }
@@ -59,8 +60,8 @@ TEST_F (StorePreviewMode, ALumoArcadeSoundIsSavedChangedAndRestored)
     ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (49).value != -1; }, 3000));
     rx310test::pumpFor (100);
     // The sound playing: an arcade preset with its own values.
-    const int values[] = { 1, 3, 10, 50, 50, 1, 0, 2, 4, 1, 1, 1, 1, 5, 20, 30, 0, 1, 0, 20, 20, 20, 20, 20, 60,
-                           1, 3, 50, 0, 0, 0, 0, 0, 0, 1 };
+    const int values[] = { 1, 3,  10, 50, 50, 1,  0,  2, 4, 1,  1, 1, 1, 5, 20, 30, 0, 1,
+                           0, 20, 20, 20, 20, 20, 60, 1, 3, 50, 0, 0, 0, 0, 0,  0,  1 };
     for (int i = 0; i < 35; ++i)
         MainTraitement::setParameterMirror (i, values[i]);
     c.mArcadePreset = true;
@@ -128,9 +129,9 @@ TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)
     c.mStoreSelectedCabinet.name = "Box #2";
     auto download = [&] (const juce::String& name)
     {
-        c.mPreviewDownloadThread->setDownloadToMemory (
-            juce::URL (cabinetDataURL.get() + "qrl_preview_cabinets/" + juce::URL::addEscapeChars (name, false) + ".kscab"),
-            name, &gPreviewCabinetData);
+        c.mPreviewDownloadThread->setDownloadToMemory (juce::URL (cabinetDataURL.get() + "qrl_preview_cabinets/"
+                                                                  + juce::URL::addEscapeChars (name, false) + ".kscab"),
+                                                       name, &gPreviewCabinetData);
         c.mPreviewDownloadThread->startDownload();
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.mPreviewDownloadThread->isThreadRunning(); }, 10000));
         rx310test::pumpFor (50);

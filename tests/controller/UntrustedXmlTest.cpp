@@ -59,9 +59,7 @@ TEST (UntrustedXml, BuildsTheTreeInDocumentOrder)
 TEST (UntrustedXml, LimitsNesting)
 {
     const auto nested = [] (int depth)
-    {
-        return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
-    };
+    { return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth); };
     EXPECT_NE (parseUntrustedXml (nested (kMaxUntrustedXmlDepth)), nullptr);
     EXPECT_EQ (parseUntrustedXml (nested (kMaxUntrustedXmlDepth + 1)), nullptr);
 }

@@ -118,13 +118,14 @@ TEST_F (BlockTransfer, HeaderAndFrameLayoutOfEachKind)
             EXPECT_EQ (reports[h][0], ReportTransferHeader);
             EXPECT_EQ (reports[h][1], h);
             const int at = h == 0 ? 9 : 3;
-            EXPECT_TRUE (std::equal (block.begin() + (long) carried, block.begin() + (long) carried + c.headerCarried[h],
-                                     reports[h].begin() + at));
+            EXPECT_TRUE (std::equal (block.begin() + (long) carried,
+                                     block.begin() + (long) carried + c.headerCarried[h], reports[h].begin() + at));
             carried += (size_t) c.headerCarried[h];
         }
         const auto& last = reports[headers + (size_t) c.frames - 1];
         EXPECT_EQ (last[0], ReportTransferData);
-        EXPECT_TRUE (std::all_of (last.begin() + 1 + c.lastFrameBytes, last.begin() + 61, [] (uint8_t b) { return b == 0; }));
+        EXPECT_TRUE (
+            std::all_of (last.begin() + 1 + c.lastFrameBytes, last.begin() + 61, [] (uint8_t b) { return b == 0; }));
         EXPECT_EQ (reports[headers][1], block[carried]); // the first frame follows the header bytes
 
         const auto records = mDevice->transfers();
@@ -161,7 +162,8 @@ TEST_F (BlockTransfer, EveryImageRoundTripsThroughTheDeviceByteForByte)
         { "Lumo slot cabinet", SimulatedDevice::lumo(), 5, 0, 9,
           [&] (auto& image) { return MainTraitement::buildLumoCabinetSlotImage (decoded, image); }, -1 },
         { "RX slot cabinet with a burst abort", SimulatedDevice::rx310(), 5, 0, 12,
-          [&] (auto& image) {
+          [&] (auto& image)
+          {
               image = decoded;
               return MainTraitement::refreshRXCabinetSums (image);
           },
@@ -184,7 +186,8 @@ TEST_F (BlockTransfer, EveryImageRoundTripsThroughTheDeviceByteForByte)
         EXPECT_EQ (records[0].image, bytesOf (image));
         EXPECT_EQ (records[0].aborts, k.abortAfter > 0 ? 1 : 0);
 
-        const auto header = std::vector<uint8_t> (records[0].image.begin(), records[0].image.begin() + (k.kind == 5 ? 216 : 95));
+        const auto header =
+            std::vector<uint8_t> (records[0].image.begin(), records[0].image.begin() + (k.kind == 5 ? 216 : 95));
         auto record = header;
         record.insert (record.begin(), 1);
         if (k.kind == 6)
@@ -273,7 +276,7 @@ TEST_F (BlockTransfer, WatchdogWaitsForADeviceThatKeepsReportingAndFailsOneThatS
     struct Case
     {
         const char* what;
-        bool reporting;     // the device sends a report every second meanwhile
+        bool reporting;      // the device sends a report every second meanwhile
         int endAfterSeconds; // when it reports the end (-1: never)
         int failsAtSecond;   // -1: the transfer ends well
         const char* logLine;
@@ -283,7 +286,8 @@ TEST_F (BlockTransfer, WatchdogWaitsForADeviceThatKeepsReportingAndFailsOneThatS
     const Case cases[] = {
         { "reporting, end after 30 s", true, 30, -1, "" },
         { "silent after the last frame", false, -1, silence + 1, "Block transfer ended: the device stopped answering" },
-        { "reporting, never ending", true, -1, endBound + 1, "Block transfer ended: the device did not report the end" },
+        { "reporting, never ending", true, -1, endBound + 1,
+          "Block transfer ended: the device did not report the end" },
     };
     auto package = makeDecodedPackage ("Large 4x12");
     ASSERT_TRUE (MainTraitement::refreshRXCabinetSums (package));
@@ -350,7 +354,8 @@ TEST_F (BlockTransfer, FirmwarePartsCarryTheModelFieldsAndReachFullProgress)
         const auto reports = transferReports (*mDevice);
         ASSERT_EQ (reports.size(), 1u + 3u + 1u); // header, 60 + 60 + 10 bytes, poll
         const auto& h = reports[0];
-        EXPECT_EQ (std::vector<int> ({ h[0], h[1], h[2], h[3], h[4], h[5] }), std::vector<int> ({ 110, 1, 0, 0, 0, 130 }));
+        EXPECT_EQ (std::vector<int> ({ h[0], h[1], h[2], h[3], h[4], h[5] }),
+                   std::vector<int> ({ 110, 1, 0, 0, 0, 130 }));
         EXPECT_EQ (std::vector<int> ({ h[6], h[7], h[8] }), c.bytes6to8);
         const auto shortName = c.name.substring (0, 10);
         for (int i = 0; i < 10; ++i)
@@ -367,7 +372,8 @@ TEST_F (BlockTransfer, UploadsReachTheDeviceThroughTheRunningLink)
     auto& c = controller();
     const auto qrl = writeComputerCabinet ("Blue 2x12");
     gCxrListThread.startListing();
-    ASSERT_TRUE (pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
+    ASSERT_TRUE (
+        pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
     const auto wav = dataHome().getChildFile ("ir.wav");
     writeAudioFile (wav, decayingTone (3000, 0.03, 0.002), 96000.0, 16);
 

@@ -24,8 +24,15 @@ TEST (DeviceNodeWatch, TellsOfItsKindOfNodeOnceEach)
         { "nothing more", [] {}, false },
         { "other entry", [&] { folder.getChildFile ("mouse0").create(); }, false },
         { "rights changed", [&] { node.setReadOnly (true); }, true },
-        { "renamed into the kind", [&] { folder.getChildFile ("mouse0").moveFileTo (folder.getChildFile ("hidraw5")); }, true },
-        { "node removed", [&] { node.setReadOnly (false); node.deleteFile(); }, true },
+        { "renamed into the kind", [&] { folder.getChildFile ("mouse0").moveFileTo (folder.getChildFile ("hidraw5")); },
+          true },
+        { "node removed",
+          [&]
+          {
+              node.setReadOnly (false);
+              node.deleteFile();
+          },
+          true },
     };
     for (const auto& s : steps)
     {

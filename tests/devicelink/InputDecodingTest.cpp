@@ -75,7 +75,10 @@ struct Case
     std::function<bool (MainTraitement&, USBThreadR&, USBThread&)> changed;
 };
 
-bool nothing (MainTraitement&, USBThreadR&, USBThread&) { return true; }
+bool nothing (MainTraitement&, USBThreadR&, USBThread&)
+{
+    return true;
+}
 } // namespace
 
 TEST_F (InputDecoding, EachCodeChangesItsStateAndIsAcknowledgedAsTheFamilyWants)
@@ -83,7 +86,8 @@ TEST_F (InputDecoding, EachCodeChangesItsStateAndIsAcknowledgedAsTheFamilyWants)
     const auto mirror = [] (int i) { return MainTraitement::getParameterMirrorAt (i).value; };
     const Case cases[] = {
         { "parameter", 1, report ({ 1, 5, 3 }), true,
-          [&] (auto& c, auto&, auto&) { return mirror (5) == MainTraitement::clampParameterValue (5, 3) && c.mParametersChanged; } },
+          [&] (auto& c, auto&, auto&)
+          { return mirror (5) == MainTraitement::clampParameterValue (5, 3) && c.mParametersChanged; } },
         { "Lumo parameter", 3, report ({ 1, 2, 6 }), true,
           [&] (auto& c, auto&, auto&) { return mirror (2) == 6 && c.mLumoParameterReceived; } },
         { "ack request", 1, report ({ 127 }), true, nothing },
@@ -92,30 +96,48 @@ TEST_F (InputDecoding, EachCodeChangesItsStateAndIsAcknowledgedAsTheFamilyWants)
         { "code 10", 1, report ({ 10 }), false, nothing },
         { "code 12", 1, report ({ 12 }), false, nothing },
         { "code 200", 3, report ({ 200 }), false, nothing },
-        { "status 101", 1, report ({ 4, 101, 7 }), true, [&] (auto& c, auto&, auto&) { return mirror (93) == MainTraitement::clampParameterValue (93, 7) && c.mParametersChanged; } },
-        { "status 122", 1, report ({ 4, 122, 2 }), true, [&] (auto&, auto&, auto&) { return mirror (93) == MainTraitement::clampParameterValue (93, 2); } },
+        { "status 101", 1, report ({ 4, 101, 7 }), true,
+          [&] (auto& c, auto&, auto&)
+          { return mirror (93) == MainTraitement::clampParameterValue (93, 7) && c.mParametersChanged; } },
+        { "status 122", 1, report ({ 4, 122, 2 }), true,
+          [&] (auto&, auto&, auto&) { return mirror (93) == MainTraitement::clampParameterValue (93, 2); } },
         { "Lumo status 101", 3, report ({ 4, 101, 7 }), true, [&] (auto&, auto&, auto&) { return mirror (93) == -1; } },
-        { "status 116", 1, report ({ 4, 116, 1 }), true, [&] (auto&, auto&, auto&) { return mirror (96) == MainTraitement::clampParameterValue (96, 1); } },
-        { "status 119", 1, report ({ 4, 119, 9 }), true, [] (auto& c, auto&, auto&) { return c.mDeviceValue119 == 9; } },
-        { "status 120", 6, report ({ 4, 120, 4 }), true, [] (auto& c, auto&, auto&) { return c.mDeviceValue120 == 4; } },
-        { "Lumo status 120", 4, report ({ 4, 120, 4 }), true, [] (auto& c, auto&, auto&) { return c.mDeviceValue120 == 0; } },
-        { "status 121", 1, report ({ 4, 121 }), true, [] (auto&, auto&, auto& s) { return s.transfer().takeBurstAbort(); } },
+        { "status 116", 1, report ({ 4, 116, 1 }), true,
+          [&] (auto&, auto&, auto&) { return mirror (96) == MainTraitement::clampParameterValue (96, 1); } },
+        { "status 119", 1, report ({ 4, 119, 9 }), true,
+          [] (auto& c, auto&, auto&) { return c.mDeviceValue119 == 9; } },
+        { "status 120", 6, report ({ 4, 120, 4 }), true,
+          [] (auto& c, auto&, auto&) { return c.mDeviceValue120 == 4; } },
+        { "Lumo status 120", 4, report ({ 4, 120, 4 }), true,
+          [] (auto& c, auto&, auto&) { return c.mDeviceValue120 == 0; } },
+        { "status 121", 1, report ({ 4, 121 }), true,
+          [] (auto&, auto&, auto& s) { return s.transfer().takeBurstAbort(); } },
         { "unknown status", 3, report ({ 4, 77 }), true, nothing },
         { "status 113", 1, report ({ 4, 113 }), false,
-          [] (auto&, auto&, auto& s) {
+          [] (auto&, auto&, auto& s)
+          {
               const auto& t = s.transfer();
               return ! t.isAwaitingReady() && ! t.isReady() && ! t.isStartPending() && t.isBusy();
           } },
-        { "Lumo status 113", 3, report ({ 4, 113 }), false, [] (auto&, auto&, auto& s) { return ! s.transfer().isBusy(); } },
-        { "status 112", 1, report ({ 4, 112 }), true, [] (auto&, auto&, auto& s) { return ! s.transfer().isAwaitingReady() && s.transfer().isReady(); } },
-        { "Lumo status 112", 4, report ({ 4, 112 }), false, [] (auto&, auto&, auto& s) { return s.transfer().isReady(); } },
-        { "RX operation state 1/3", 1, report ({ 8, 1, 3 }), true, [] (auto&, auto& r, auto&) { return r.mOperationDone.load(); } },
-        { "RX operation state 1/5", 1, report ({ 8, 1, 5, 3, 4 }), true, [] (auto&, auto& r, auto&) { return ! r.mOperationDone && r.mProgress == 0.0; } },
-        { "Lumo progress", 3, report ({ 8, 1, 5, 3, 4 }), true, [] (auto&, auto& r, auto&) { return r.mProgress == 0.75; } },
+        { "Lumo status 113", 3, report ({ 4, 113 }), false,
+          [] (auto&, auto&, auto& s) { return ! s.transfer().isBusy(); } },
+        { "status 112", 1, report ({ 4, 112 }), true,
+          [] (auto&, auto&, auto& s) { return ! s.transfer().isAwaitingReady() && s.transfer().isReady(); } },
+        { "Lumo status 112", 4, report ({ 4, 112 }), false,
+          [] (auto&, auto&, auto& s) { return s.transfer().isReady(); } },
+        { "RX operation state 1/3", 1, report ({ 8, 1, 3 }), true,
+          [] (auto&, auto& r, auto&) { return r.mOperationDone.load(); } },
+        { "RX operation state 1/5", 1, report ({ 8, 1, 5, 3, 4 }), true,
+          [] (auto&, auto& r, auto&) { return ! r.mOperationDone && r.mProgress == 0.0; } },
+        { "Lumo progress", 3, report ({ 8, 1, 5, 3, 4 }), true,
+          [] (auto&, auto& r, auto&) { return r.mProgress == 0.75; } },
         { "RX counts 0, 0", 1, report ({ 7, 0, 0 }), true,
-          [] (auto& c, auto& r, auto&) { return c.mMemoryTableReceived[0] && c.mMemoryTableReceived[1] && r.mTableReceivedTime[1] > 0; } },
-        { "RX counts 3, 0", 1, report ({ 7, 3, 0 }), true, [] (auto& c, auto&, auto&) { return ! c.mMemoryTableReceived[0]; } },
-        { "Lumo counts", 3, report ({ 7, 0, 0 }), true, [] (auto& c, auto& r, auto&) { return ! c.mMemoryTableReceived[0] && r.mTableReceivedTime[0] == 0; } },
+          [] (auto& c, auto& r, auto&)
+          { return c.mMemoryTableReceived[0] && c.mMemoryTableReceived[1] && r.mTableReceivedTime[1] > 0; } },
+        { "RX counts 3, 0", 1, report ({ 7, 3, 0 }), true,
+          [] (auto& c, auto&, auto&) { return ! c.mMemoryTableReceived[0]; } },
+        { "Lumo counts", 3, report ({ 7, 0, 0 }), true,
+          [] (auto& c, auto& r, auto&) { return ! c.mMemoryTableReceived[0] && r.mTableReceivedTime[0] == 0; } },
     };
 
     for (const auto& c : cases)
@@ -210,7 +232,8 @@ TEST_F (InputDecoding, IdentificationStoresTheDeviceAndAsksForItsState)
 TEST_F (InputDecoding, RXPresetDumpLandsInTheMirrorOrTheStoredTableOnceBothChannelsArrived)
 {
     useFamily (1);
-    auto dump = [] (int slot, int channel, int base) {
+    auto dump = [] (int slot, int channel, int base)
+    {
         auto r = report ({ 2, slot, channel });
         for (int i = 0; i < 39; ++i)
             r[(size_t) (3 + i)] = (uint8_t) ((base + i) % 2);
@@ -226,7 +249,8 @@ TEST_F (InputDecoding, RXPresetDumpLandsInTheMirrorOrTheStoredTableOnceBothChann
     {
         EXPECT_EQ (MainTraitement::getParameterMirrorAt (i).value, MainTraitement::clampParameterValue (i, i % 2)) << i;
         EXPECT_EQ (MainTraitement::getParameterMirrorAt (39 + i).value,
-                   MainTraitement::clampParameterValue (39 + i, (1 + i) % 2)) << i;
+                   MainTraitement::clampParameterValue (39 + i, (1 + i) % 2))
+            << i;
         EXPECT_EQ (decoder.mReceivedPresetValues[0][(size_t) i].load(), i % 2);
         EXPECT_EQ (decoder.mReceivedPresetValues[1][(size_t) i].load(), (1 + i) % 2);
     }
@@ -302,7 +326,8 @@ TEST_F (InputDecoding, PresetNamesFollowTheFamilyAndFirmwareLayout)
     {
         SCOPED_TRACE (juce::String (c.type) + " " + juce::String (c.major) + "." + juce::String (c.minor));
         useFamily (c.type, c.major, c.minor);
-        auto named = [&] (int index, const char* text) {
+        auto named = [&] (int index, const char* text)
+        {
             auto r = report ({ 3, index, 1 });
             for (int i = 0; i < 40 && text[i] != 0; ++i)
                 r[(size_t) (c.first + i)] = (uint8_t) text[i];
@@ -372,7 +397,8 @@ TEST_F (InputDecoding, MemoryChunksFillTheReceiveBufferRecordByRecord)
     useFamily (1);
     auto& c = controller();
     auto* cabinets = c.mRXCabinetSlots.unlockedIncomingRecord (0);
-    auto chunk = [] (int kind, int record, int number, int fill) {
+    auto chunk = [] (int kind, int record, int number, int fill)
+    {
         auto r = report ({ 6, kind, record, number });
         for (int i = 4; i < 64; ++i)
             r[(size_t) i] = (uint8_t) fill;

@@ -13,8 +13,8 @@
 
 #include <set>
 
-using rx310test::SimulatedDevice;
 using rx310test::countLinkStarts;
+using rx310test::SimulatedDevice;
 
 namespace
 {
@@ -63,7 +63,8 @@ protected:
 
         // Names in the layout of the family and firmware, arcade flags where the firmware has them.
         const bool below229 = config.firmwareMajor < 2 || (config.firmwareMajor == 2 && config.firmwareMinor < 29);
-        const bool arcade = ! rx && (config.firmwareMajor > 3 || (config.firmwareMajor == 3 && config.firmwareMinor >= 11));
+        const bool arcade =
+            ! rx && (config.firmwareMajor > 3 || (config.firmwareMajor == 3 && config.firmwareMinor >= 11));
         const int length = rx ? 13 : (below229 ? 12 : 32);
         const int last = (rx || below229) ? 99 : 127;
         for (int i = 0; i <= last; ++i)
@@ -95,7 +96,8 @@ protected:
                 if (expected[0] == 0)
                     EXPECT_NE (record[0], 1) << bank << " " << s;
                 else
-                    EXPECT_TRUE (std::equal (expected.begin(), expected.end(), record)) << "impulse " << bank << " " << s;
+                    EXPECT_TRUE (std::equal (expected.begin(), expected.end(), record))
+                        << "impulse " << bank << " " << s;
             }
 
         // Setup values and the current sound.
@@ -140,7 +142,8 @@ TEST_F (LinkSupervision, EachFamilyIsFoundLinkedIdentifiedAndMirrored)
     {
         SCOPED_TRACE (f.what);
         auto device = plug (f.config);
-        device->setPresetName (3, juce::String::fromUTF8 ("CR\xc3\x88ME BR\xc3\x9bL\xc3\x89""E AND MORE WORDS"));
+        device->setPresetName (3, juce::String::fromUTF8 ("CR\xc3\x88ME BR\xc3\x9bL\xc3\x89"
+                                                          "E AND MORE WORDS"));
         device->setPresetArcade (2, true);
         device->setCabinetName (7, "CABINET EIGHT");
         device->setImpulseName (isRXFamily (f.config.type) ? 0 : 2, 5, "IMPULSE SIX");
@@ -153,13 +156,17 @@ TEST_F (LinkSupervision, EachFamilyIsFoundLinkedIdentifiedAndMirrored)
         EXPECT_EQ (controller().mDeviceIdByte15.load(), isRXFamily (f.config.type) ? f.config.idByte15 : 0);
         // Enumeration lists every device as an RX-310: the identified model's list is rebuilt.
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return controller().mFactoryPresetsType == f.config.type; }, 3000));
-        EXPECT_EQ (controller().mFactoryPresets.size(), f.config.type == DeviceTypeRX310 ? 0 : (f.config.type == DeviceTypeZendra ? 51 : 128));
+        EXPECT_EQ (controller().mFactoryPresets.size(),
+                   f.config.type == DeviceTypeRX310 ? 0 : (f.config.type == DeviceTypeZendra ? 51 : 128));
 
         // A knob turned on the device reaches the mirror.
         const int knob = 4, value = MainTraitement::getParameterMirrorAt (knob).value == 1 ? 2 : 1;
         device->turnKnob (knob, value);
         EXPECT_TRUE (rx310test::pumpUntil (
-            [&] { return MainTraitement::getParameterMirrorAt (knob).value == MainTraitement::clampParameterValue (knob, value); }));
+            [&] {
+                return MainTraitement::getParameterMirrorAt (knob).value
+                       == MainTraitement::clampParameterValue (knob, value);
+            }));
 
         MainTraitement::deleteInstance();
         linkthreads::shutdown();
@@ -192,7 +199,8 @@ TEST_F (LinkSupervision, UnpluggedDeviceIsLinkedAgainWhenBackAndForgottenWhenNot
     device->unplug();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! MainTraitement::isLinkUp(); }, 5000));
     device->replug();
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return countLinkStarts (device->received()) >= 2 && everythingReceived (2); }, 20000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return countLinkStarts (device->received()) >= 2 && everythingReceived (2); }, 20000));
     expectControllerMatches (*device);
 
     device->unplug();
@@ -207,7 +215,8 @@ TEST_F (LinkSupervision, SilentRXDeviceIsLostButASilentLumoIsNot)
         SCOPED_TRACE (config.type);
         auto device = plug (config);
         controller().start();
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return everythingReceived (isRXFamily (config.type) ? 2 : 5); }, 20000));
+        ASSERT_TRUE (
+            rx310test::pumpUntil ([&] { return everythingReceived (isRXFamily (config.type) ? 2 : 5); }, 20000));
 
         device->setSilent (true);
         const bool relinked = rx310test::pumpUntil ([&] { return countLinkStarts (device->received()) >= 2; }, 8000);
@@ -372,8 +381,9 @@ TEST_F (LinkWatch, FactoryPresetListHoldsTheEmbeddedPresetsOfTheModel)
         int type, count, firstNumber;
         const char* firstName;
     };
-    for (const auto& m : { Model { DeviceTypeLumo, 128, 0, "CLEAN BALLADE" }, Model { DeviceTypeKVD, 128, 0, "CLEAN BALLADE" },
-                           Model { DeviceTypeZendra, 51, 0, nullptr }, Model { DeviceTypeRX310, 0, 0, nullptr } })
+    for (const auto& m :
+         { Model { DeviceTypeLumo, 128, 0, "CLEAN BALLADE" }, Model { DeviceTypeKVD, 128, 0, "CLEAN BALLADE" },
+           Model { DeviceTypeZendra, 51, 0, nullptr }, Model { DeviceTypeRX310, 0, 0, nullptr } })
     {
         c.loadFactoryPresetList (m.type);
         ASSERT_EQ (c.mFactoryPresets.size(), m.count) << m.type;

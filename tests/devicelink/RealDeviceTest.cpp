@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "devicelink/USBProtocol.h"
 #include "devicelink/linux/LinuxHidPlatform.h"
+#include "devicelink/USBProtocol.h"
 
 // Runs against a real device when one is plugged in; skipped otherwise.
 TEST (RealDevice, ListsAndOpensAPluggedDevice)

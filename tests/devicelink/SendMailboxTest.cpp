@@ -55,7 +55,10 @@ protected:
     std::shared_ptr<SimulatedDevice> lumo = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
 };
 
-Bytes head (const Bytes& r, size_t n) { return Bytes (r.begin(), r.begin() + (long) n); }
+Bytes head (const Bytes& r, size_t n)
+{
+    return Bytes (r.begin(), r.begin() + (long) n);
+}
 } // namespace
 
 TEST_F (SendMailbox, NewestDepositOfAnItemWinsAndMessagesGoInIdOrder)
@@ -89,7 +92,7 @@ TEST_F (SendMailbox, ParameterEqualToTheMirrorIsDropped)
 
 TEST_F (SendMailbox, ReportCodeOfEachParameterIndex)
 {
-    const std::vector<std::pair<int, int>> codes = { { 0, 1 },   { 99, 1 },  { 100, 4 }, { 116, 4 }, { 125, 4 },
+    const std::vector<std::pair<int, int>> codes = { { 0, 1 },     { 99, 1 },  { 100, 4 }, { 116, 4 }, { 125, 4 },
                                                      { 126, 126 }, { 127, 4 }, { 128, 1 }, { 255, 1 } };
     PassDriver t (rx);
     for (auto [index, code] : codes)

@@ -6,9 +6,9 @@
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
 
+using rx310test::countLinkStarts;
 using rx310test::SimulatedDevice;
 using rx310test::SimulatedLink;
-using rx310test::countLinkStarts;
 using rx310test::waitFor;
 
 namespace
@@ -53,7 +53,8 @@ TEST_F (SendThread, LinkStartSendsTheFamilyStartMessagesAndResetsTheDeviceState)
         EXPECT_EQ (MainTraitement::getParameterMirrorAt (7).value, -1);
         EXPECT_TRUE (MainTraitement::getParameterMirrorAt (7).changed);
         EXPECT_EQ (MainTraitement::getSetupValue (2), -1);
-        EXPECT_EQ (sender->mValuesPerPreset.load(), isRXFamily (c.config.type) ? usb::rxValuesPerPreset : usb::lumoValuesPerPreset);
+        EXPECT_EQ (sender->mValuesPerPreset.load(),
+                   isRXFamily (c.config.type) ? usb::rxValuesPerPreset : usb::lumoValuesPerPreset);
         EXPECT_EQ (sender->getSerial(), c.config.serial);
     }
 }
@@ -64,9 +65,9 @@ TEST_F (SendThread, ParameterReachesTheDeviceWhileLinked)
     link.start();
     ASSERT_TRUE (link.waitLinked());
     linkthreads::getSendThread()->sendParameter (3, 17);
-    EXPECT_TRUE (link.device().waitForReports ([] (auto& r) {
-        return ! r.empty() && r.back()[0] == ReportParameter && r.back()[1] == 3 && r.back()[2] == 17;
-    }));
+    EXPECT_TRUE (link.device().waitForReports (
+        [] (auto& r)
+        { return ! r.empty() && r.back()[0] == ReportParameter && r.back()[1] == 3 && r.back()[2] == 17; }));
     EXPECT_EQ (link.device().parameter (3), 17);
 }
 
@@ -78,9 +79,9 @@ TEST_F (SendThread, QuietLinkWakesForADeposit)
     auto* sender = linkthreads::getSendThread();
     ASSERT_TRUE (waitFor ([&] { return sender->mIdleWait.load(); }));
     sender->sendParameter (14, 21);
-    EXPECT_TRUE (link.device().waitForReports ([] (auto& r) {
-        return ! r.empty() && r.back()[0] == ReportParameter && r.back()[1] == 14 && r.back()[2] == 21;
-    }));
+    EXPECT_TRUE (link.device().waitForReports (
+        [] (auto& r)
+        { return ! r.empty() && r.back()[0] == ReportParameter && r.back()[1] == 14 && r.back()[2] == 21; }));
 }
 
 TEST_F (SendThread, FailedWriteFreezesTheLinkWhichEndsAndStartsAgain)

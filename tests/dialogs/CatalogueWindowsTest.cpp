@@ -19,10 +19,10 @@ TEST (CatalogueWaitWindow, EndsByTheThreadsOutcome)
         bool failureShown;
     };
     const Row rows[] = {
-        { ThreadRunFinished, 1.0, 1, false },  // finished before the window ran: still seen
-        { ThreadRunFinished, 0.0, -1, true },  // account refused
+        { ThreadRunFinished, 1.0, 1, false }, // finished before the window ran: still seen
+        { ThreadRunFinished, 0.0, -1, true }, // account refused
         { ThreadRunFinished, 0.5, -1, true },
-        { ThreadRunRunning, 0.5, -1, false },  // still loading
+        { ThreadRunRunning, 0.5, -1, false }, // still loading
     };
     for (const auto& row : rows)
     {
@@ -31,14 +31,21 @@ TEST (CatalogueWaitWindow, EndsByTheThreadsOutcome)
         thread.mProgress = row.progress;
         VendoryWaitWindow window (thread);
         juce::Component::SafePointer<VendoryWaitWindow> safe (&window);
-        const int result = runModalWith (window, [safe] {
-            juce::Timer::callAfterDelay (300, [safe] {
-                if (auto* w = safe.getComponent(); w != nullptr && w->isCurrentlyModal (false))
-                    w->exitModalState (-1);
-            });
-        });
+        const int result =
+            runModalWith (window,
+                          [safe]
+                          {
+                              juce::Timer::callAfterDelay (300,
+                                                           [safe]
+                                                           {
+                                                               if (auto* w = safe.getComponent();
+                                                                   w != nullptr && w->isCurrentlyModal (false))
+                                                                   w->exitModalState (-1);
+                                                           });
+                          });
         EXPECT_EQ (result, row.expected) << row.state << " " << row.progress;
-        EXPECT_EQ (window.mErrorLabel->getText().startsWith ("Downloading Internet Infos failed. \nPlease contact support at "),
+        EXPECT_EQ (window.mErrorLabel->getText().startsWith (
+                       "Downloading Internet Infos failed. \nPlease contact support at "),
                    row.failureShown);
     }
 }
@@ -50,13 +57,17 @@ TEST (CatalogueWaitWindow, ALaterSuccessfulRunEndsItAndReturnCancels)
     VendoryWaitWindow window (thread);
     EXPECT_EQ (window.mTitleLabel->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::WaitCursor));
     EXPECT_EQ (window.mCancelButton->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
-    EXPECT_EQ (runModalWith (window, [&thread] {
-                   juce::Timer::callAfterDelay (100, [&thread] {
-                       thread.mProgress = 1.0;
-                       thread.mState = ThreadRunFinished;
-                   });
-               }),
-              1);
+    EXPECT_EQ (runModalWith (window,
+                             [&thread]
+                             {
+                                 juce::Timer::callAfterDelay (100,
+                                                              [&thread]
+                                                              {
+                                                                  thread.mProgress = 1.0;
+                                                                  thread.mState = ThreadRunFinished;
+                                                              });
+                             }),
+               1);
 
     InternetInfosThread other;
     other.mState = ThreadRunRunning;
@@ -81,7 +92,8 @@ protected:
     std::atomic<int> requests { 0 };
     VendoryLoginWindow::AccountCheck check (int answer)
     {
-        return [this, answer] (const juce::String&, const juce::String&) {
+        return [this, answer] (const juce::String&, const juce::String&)
+        {
             ++requests;
             return answer;
         };
@@ -110,9 +122,9 @@ TEST_F (CatalogueLogin, RefusalsKeepTheWindowOpen)
         int requestsMade;
     };
     const Row rows[] = {
-        { "ME@example.org", 3, 0 },     // another account: no request
-        { " me@example.org ", 2, 1 },   // refused by the service
-        { "me@example.org", 0, 1 },     // no reply
+        { "ME@example.org", 3, 0 },   // another account: no request
+        { " me@example.org ", 2, 1 }, // refused by the service
+        { "me@example.org", 0, 1 },   // no reply
     };
     for (const auto& row : rows)
     {
@@ -120,13 +132,19 @@ TEST_F (CatalogueLogin, RefusalsKeepTheWindowOpen)
         VendoryLoginWindow window (check (row.answer));
         window.mLoginEditor->setText (row.email, false);
         juce::Component::SafePointer<VendoryLoginWindow> safe (&window);
-        const int result = runModalWith (window, [&] {
-            window.mLoginButton->triggerClick();
-            juce::Timer::callAfterDelay (300, [safe] {
-                if (auto* w = safe.getComponent())
-                    w->textEditorEscapeKeyPressed (*w->mPasswordEditor); // Escape cancels
-            });
-        });
+        const int result =
+            runModalWith (window,
+                          [&]
+                          {
+                              window.mLoginButton->triggerClick();
+                              juce::Timer::callAfterDelay (300,
+                                                           [safe]
+                                                           {
+                                                               if (auto* w = safe.getComponent())
+                                                                   w->textEditorEscapeKeyPressed (
+                                                                       *w->mPasswordEditor); // Escape cancels
+                                                           });
+                          });
         EXPECT_EQ (result, 0) << row.email;
         EXPECT_EQ (window.mErrorLabel->getText(), "Wrong login or password!") << row.email;
         EXPECT_EQ (requests.load(), row.requestsMade) << row.email;

@@ -30,14 +30,14 @@ TEST (DeviceSafeNames, ProposalTable)
         juce::String expected;
     };
     const Row rows[] = {
-        { "Clean", {}, "Clean" },                              // no clash: unchanged
-        { "Loud!", {}, "Loud " },                              // filtered, trailing blank kept
-        { "Dry", used, "Dry  1" },                             // two blanks and 1
-        { "Marsh", used, "Marsh  2" },                         // next free counter
-        { "Dry!", used, "Dry   1" },                           // filter's blank + two blanks
-        { "dry", used, "dry" },                                // other case does not clash
-        { "", {}, "" },                                        // empty stays empty
-        { "", juce::StringArray { "" }, "  1" },               // empty entry in use
+        { "Clean", {}, "Clean" },                // no clash: unchanged
+        { "Loud!", {}, "Loud " },                // filtered, trailing blank kept
+        { "Dry", used, "Dry  1" },               // two blanks and 1
+        { "Marsh", used, "Marsh  2" },           // next free counter
+        { "Dry!", used, "Dry   1" },             // filter's blank + two blanks
+        { "dry", used, "dry" },                  // other case does not clash
+        { "", {}, "" },                          // empty stays empty
+        { "", juce::StringArray { "" }, "  1" }, // empty entry in use
         { repeat ("a", 57), { repeat ("a", 57) }, repeat ("a", 57) + "1" },
         { repeat ("a", 56), { repeat ("a", 56) }, repeat ("a", 56) + " 1" },
         { repeat ("a", 58), { repeat ("a", 58) }, repeat ("a", 57) + "1" },
@@ -67,9 +67,9 @@ TEST (DeviceSafeNames, CheckTable)
         NewNameCheck expected;
     };
     const Row rows[] = {
-        { "", NewNameCheck::invalid },        { "Marsh", NewNameCheck::inUse },
-        { "Marsh  ", NewNameCheck::inUse },   { "marsh", NewNameCheck::acceptable },
-        { "   ", NewNameCheck::inUse },       { "New one", NewNameCheck::acceptable },
+        { "", NewNameCheck::invalid },      { "Marsh", NewNameCheck::inUse },
+        { "Marsh  ", NewNameCheck::inUse }, { "marsh", NewNameCheck::acceptable },
+        { "   ", NewNameCheck::inUse },     { "New one", NewNameCheck::acceptable },
     };
     for (const auto& row : rows)
         EXPECT_EQ (checkNewName (row.typed, used), row.expected) << "'" << row.typed << "'";

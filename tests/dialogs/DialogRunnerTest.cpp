@@ -10,8 +10,7 @@ using rx310test::pumpUntil;
 namespace
 {
 // Acts on whatever window the runner shows once it is modal.
-template <class Window>
-void whenShown (std::function<void (Window&)> act)
+template <class Window> void whenShown (std::function<void (Window&)> act)
 {
     struct Poller
     {
@@ -42,12 +41,14 @@ TEST (DialogRunner, MessageFormAnswersWithItsParts)
     request.comboSelectedId = 1;
     request.textEditor = true;
     request.editorText = "Lead";
-    whenShown<KestruneMessageWindow> ([] (KestruneMessageWindow& w) {
-        w.mDontShowAgainToggle->setToggleState (true, juce::dontSendNotification);
-        w.mComboBox->setSelectedId (2, juce::dontSendNotification);
-        w.mTextEditor->setText ("Lead 2", false);
-        w.mMiddleButton->triggerClick();
-    });
+    whenShown<KestruneMessageWindow> (
+        [] (KestruneMessageWindow& w)
+        {
+            w.mDontShowAgainToggle->setToggleState (true, juce::dontSendNotification);
+            w.mComboBox->setSelectedId (2, juce::dontSendNotification);
+            w.mTextEditor->setText ("Lead 2", false);
+            w.mMiddleButton->triggerClick();
+        });
     const auto answer = runner->showMessage (nullptr, request);
     EXPECT_EQ (answer.result, 2);
     EXPECT_TRUE (answer.dontShowAgain);
@@ -59,7 +60,8 @@ TEST (DialogRunner, QuestionNamesAndInternet)
 {
     auto runner = dialogs::createDialogRunner();
     whenShown<KestruneYesNoMessageWindowLongButtons> ([] (auto& w) { w.mRightButton->triggerClick(); });
-    EXPECT_EQ (runner->askQuestion (nullptr, { "w", "t", "m", "Load default cabinets", "Load cabinets manually", true }), 1);
+    EXPECT_EQ (
+        runner->askQuestion (nullptr, { "w", "t", "m", "Load default cabinets", "Load cabinets manually", true }), 1);
 
     whenShown<RenameWindow> ([] (RenameWindow& w) { w.mYesButton->triggerClick(); });
     const auto device = runner->askDeviceName (nullptr, { "Cab", { "Cab" }, 58, false });
@@ -79,8 +81,10 @@ TEST (DialogRunner, ProgressWindowsWaitTheirTurn)
 {
     auto runner = dialogs::createDialogRunner();
     juce::StringArray ended;
-    auto first = runner->openProgress (nullptr, "Transfer", "Sending...", false, [&] (int r) { ended.add ("first " + juce::String (r)); });
-    auto second = runner->openProgress (nullptr, "Erase", "Erasing...", true, [&] (int r) { ended.add ("second " + juce::String (r)); });
+    auto first = runner->openProgress (nullptr, "Transfer", "Sending...", false,
+                                       [&] (int r) { ended.add ("first " + juce::String (r)); });
+    auto second = runner->openProgress (nullptr, "Erase", "Erasing...", true,
+                                        [&] (int r) { ended.add ("second " + juce::String (r)); });
     auto* modal = juce::Component::getCurrentlyModalComponent();
     ASSERT_NE (dynamic_cast<KestruneMessageWindow*> (modal), nullptr);
     EXPECT_EQ (dynamic_cast<KestruneMessageWindow*> (modal)->mTitleLabel->getText(), "Transfer");
@@ -88,10 +92,12 @@ TEST (DialogRunner, ProgressWindowsWaitTheirTurn)
     first->setProgress (0.5);
     first->finish ("Close");
     first->close (0);
-    EXPECT_TRUE (pumpUntil ([&] {
-        auto* m = dynamic_cast<KestruneMessageWindow*> (juce::Component::getCurrentlyModalComponent());
-        return m != nullptr && m->mTitleLabel->getText() == "Erase";
-    }));
+    EXPECT_TRUE (pumpUntil (
+        [&]
+        {
+            auto* m = dynamic_cast<KestruneMessageWindow*> (juce::Component::getCurrentlyModalComponent());
+            return m != nullptr && m->mTitleLabel->getText() == "Erase";
+        }));
     EXPECT_FALSE (first->isOpen());
     auto* erase = dynamic_cast<KestruneMessageWindow*> (juce::Component::getCurrentlyModalComponent());
     erase->mOkButton->triggerClick(); // its Cancel

@@ -15,12 +15,19 @@ namespace dialogtest
 inline int runModalWith (juce::Component& window, std::function<void()> action, int timeoutMs = 5000)
 {
     juce::Component::SafePointer<juce::Component> safe (&window);
-    juce::MessageManager::callAsync ([action] { if (action) action(); });
-    juce::Timer::callAfterDelay (timeoutMs, [safe] {
-        if (auto* w = safe.getComponent())
-            if (w->isCurrentlyModal (false))
-                w->exitModalState (-99);
-    });
+    juce::MessageManager::callAsync (
+        [action]
+        {
+            if (action)
+                action();
+        });
+    juce::Timer::callAfterDelay (timeoutMs,
+                                 [safe]
+                                 {
+                                     if (auto* w = safe.getComponent())
+                                         if (w->isCurrentlyModal (false))
+                                             w->exitModalState (-99);
+                                 });
     if (! window.isOnDesktop() && window.getParentComponent() == nullptr)
         window.addToDesktop (0);
     window.setVisible (true);

@@ -60,14 +60,16 @@ TEST (DialogFrame, LinksOpenThroughTheLauncherAndKeepTheRunGoing)
         { window.getSocialButton (2), dialoglinks::audioSite },
         { window.getSocialButton (3), dialoglinks::videoSite },
     };
-    const int result = runModalWith (window, [&] {
-        for (const auto& row : rows)
-            window.buttonClicked (row.button);
-        juce::TextButton stranger ("x");
-        window.buttonClicked (&stranger);
-        EXPECT_TRUE (window.isCurrentlyModal());
-        window.mRightButton->triggerClick();
-    });
+    const int result = runModalWith (window,
+                                     [&]
+                                     {
+                                         for (const auto& row : rows)
+                                             window.buttonClicked (row.button);
+                                         juce::TextButton stranger ("x");
+                                         window.buttonClicked (&stranger);
+                                         EXPECT_TRUE (window.isCurrentlyModal());
+                                         window.mRightButton->triggerClick();
+                                     });
     EXPECT_EQ (result, 1);
     ASSERT_EQ (links.opened.size(), 7);
     for (int i = 0; i < 7; ++i)
@@ -152,12 +154,14 @@ TEST (MessageWindow, PartsReplaceAndFormKeys)
     KestruneMessageWindow lone ("w", "t", "m", juce::Justification::centred);
     lone.addOkButton ("OK");
     lone.addTextEditor ("edit", "");
-    EXPECT_EQ (runModalWith (lone, [&] {
-                   lone.textEditorReturnKeyPressed (*lone.mTextEditor);
-                   lone.textEditorEscapeKeyPressed (*lone.mTextEditor);
-                   juce::Timer::callAfterDelay (100, [&] { lone.exitModalState (7); });
-               }),
-              7);
+    EXPECT_EQ (runModalWith (lone,
+                             [&]
+                             {
+                                 lone.textEditorReturnKeyPressed (*lone.mTextEditor);
+                                 lone.textEditorEscapeKeyPressed (*lone.mTextEditor);
+                                 juce::Timer::callAfterDelay (100, [&] { lone.exitModalState (7); });
+                             }),
+               7);
 }
 
 TEST (QuestionWindows, BoundsResultsAndNoShortcuts)
@@ -199,10 +203,8 @@ TEST (FactoryResetConfirmation, ChoicesTable)
     };
     const Row rows[] = {
         { { "OK", "< Back" }, 0 }, // OK does nothing before a choice
-        { { "yes", "OK" }, 1 },
-        { { "no", "OK" }, 2 },
-        { { "yes", "no", "OK" }, 2 },
-        { { "no", "yes", "< Back" }, 0 },
+        { { "yes", "OK" }, 1 },       { { "no", "OK" }, 2 },
+        { { "yes", "no", "OK" }, 2 }, { { "no", "yes", "< Back" }, 0 },
     };
     for (const auto& row : rows)
     {
@@ -211,19 +213,24 @@ TEST (FactoryResetConfirmation, ChoicesTable)
                    "Please confirm that you want to reset the Brevion Lumo - Stage to its factory settings.");
         EXPECT_FALSE (window.mOkButton->isEnabled());
         EXPECT_FALSE (window.getHelpLabel()->isVisible());
-        const int result = runModalWith (window, [&] {
-            for (const auto* what : row.clicks)
-            {
-                juce::Button* b = juce::String (what) == "yes" ? (juce::Button*) window.mYesToggle.get()
-                                  : juce::String (what) == "no" ? (juce::Button*) window.mNoToggle.get()
-                                  : juce::String (what) == "OK" ? (juce::Button*) window.mOkButton.get()
-                                                                : (juce::Button*) window.mBackButton.get();
-                // A click on a disabled button is not delivered, as for a user.
-                if (b->isEnabled())
-                    b->triggerClick();
-                rx310test::pumpFor (10);
-            }
-        });
+        const int result = runModalWith (window,
+                                         [&]
+                                         {
+                                             for (const auto* what : row.clicks)
+                                             {
+                                                 juce::Button* b = juce::String (what) == "yes"
+                                                                       ? (juce::Button*) window.mYesToggle.get()
+                                                                   : juce::String (what) == "no"
+                                                                       ? (juce::Button*) window.mNoToggle.get()
+                                                                   : juce::String (what) == "OK"
+                                                                       ? (juce::Button*) window.mOkButton.get()
+                                                                       : (juce::Button*) window.mBackButton.get();
+                                                 // A click on a disabled button is not delivered, as for a user.
+                                                 if (b->isEnabled())
+                                                     b->triggerClick();
+                                                 rx310test::pumpFor (10);
+                                             }
+                                         });
         EXPECT_EQ (result, row.expected);
     }
 }
@@ -296,9 +303,10 @@ TEST (RenameDialog, AnswersWithAndWithoutForAll)
         RenameDialogComponent dialog ("Cab", &name, { "Cab" }, 58, true, 1.0f);
         EXPECT_EQ (dialog.makeUniqueName ("Cab"), "Cab  1");
         const juce::String which (row.button);
-        juce::Button* b = which == "yes" ? dialog.mYesButton.get()
+        juce::Button* b = which == "yes"      ? dialog.mYesButton.get()
                           : which == "yesAll" ? dialog.mYesForAllButton.get()
-                          : which == "no" ? dialog.mNoButton.get() : dialog.mNoForAllButton.get();
+                          : which == "no"     ? dialog.mNoButton.get()
+                                              : dialog.mNoForAllButton.get();
         EXPECT_EQ (runModalWith (dialog, [b] { b->triggerClick(); }), row.expected);
         EXPECT_EQ (name, row.named ? "Cab  1" : "");
     }
@@ -372,14 +380,18 @@ TEST (ReplaceDialog, ChoicesNameCheckAndApplyToAll)
     // Escape picks "Do Nothing" without closing; OK then gives 3.
     juce::String other;
     ReplaceDialogComponent nothing (folder.getChildFile ("Lead.brp").getFullPathName(), &other, 1.0f);
-    EXPECT_EQ (runModalWith (nothing, [&] {
-                   nothing.mDoNothingToggle->triggerClick();
-                   juce::Timer::callAfterDelay (50, [&] {
-                       EXPECT_TRUE (nothing.isCurrentlyModal());
-                       nothing.mOkButton->triggerClick();
-                   });
-               }),
-              3);
+    EXPECT_EQ (runModalWith (nothing,
+                             [&]
+                             {
+                                 nothing.mDoNothingToggle->triggerClick();
+                                 juce::Timer::callAfterDelay (50,
+                                                              [&]
+                                                              {
+                                                                  EXPECT_TRUE (nothing.isCurrentlyModal());
+                                                                  nothing.mOkButton->triggerClick();
+                                                              });
+                             }),
+               3);
     folder.deleteRecursively();
 }
 

@@ -1,11 +1,11 @@
 #include "DialogTestSupport.h"
 
 #include "app/MainComponent.h"
-#include "dialogs/QuestionWindows.h"
 #include "dialogs/AccountService.h"
+#include "dialogs/QuestionWindows.h"
 #include "dialogs/ShellWindows.h"
-#include "online/OnlineGlobals.h"
 #include "online/account/UserStore.h"
+#include "online/OnlineGlobals.h"
 #include "support/ControllerFixture.h"
 
 using namespace dialogtest;
@@ -39,11 +39,7 @@ protected:
         ControllerFixture::TearDown();
     }
 
-    template <class Window>
-    Window* dialog() const
-    {
-        return dynamic_cast<Window*> (main->mDialogWindow.get());
-    }
+    template <class Window> Window* dialog() const { return dynamic_cast<Window*> (main->mDialogWindow.get()); }
 
     juce::String dialogTitle() const
     {
@@ -59,7 +55,8 @@ protected:
     {
         ASSERT_NE (button, nullptr);
         button->triggerClick();
-        EXPECT_TRUE (pumpUntil ([&] { return dialogTitle() == nextTitle; }, 2000)) << dialogTitle() << " != " << nextTitle;
+        EXPECT_TRUE (pumpUntil ([&] { return dialogTitle() == nextTitle; }, 2000))
+            << dialogTitle() << " != " << nextTitle;
     }
 
     std::unique_ptr<MainComponent> main;
@@ -73,7 +70,8 @@ TEST_F (ShellWindowsFixture, FactoryResetRunsIntroductionConfirmationProgressSuc
     auto& m = make();
     m.openModalWindow (shellwindows::resetIntroduction);
     ASSERT_EQ (dialogTitle(), "Factory Reset");
-    EXPECT_TRUE (dialog<KestruneMessageWindow>()->mMessageLabel->getText().contains ("Brevion Lumo - Stage will be reset"));
+    EXPECT_TRUE (
+        dialog<KestruneMessageWindow>()->mMessageLabel->getText().contains ("Brevion Lumo - Stage will be reset"));
 
     clickAndWait (dialog<KestruneMessageWindow>()->mRightButton.get(), "confirmation");
     clickAndWait (dialog<FactoryResetConfirmationWindow>()->mBackButton.get(), "Factory Reset");
@@ -150,7 +148,8 @@ TEST_F (ShellWindowsFixture, InformationWindowTexts)
         EXPECT_EQ (count, row.lines) << row.deviceType;
     }
     auto error = shellwindows::makeConnectionErrorWindow();
-    EXPECT_TRUE (error->mMessageLabel->getText().startsWith ("The Kestrune website is not available now.\nPlease try later"));
+    EXPECT_TRUE (
+        error->mMessageLabel->getText().startsWith ("The Kestrune website is not available now.\nPlease try later"));
     EXPECT_EQ (error->mOkButton->getButtonText(), "Close");
 }
 
@@ -210,7 +209,7 @@ TEST_F (AccountChecks, BackgroundCheckOutcomes)
         bool appCheck, firmwareCheck;
     };
     const Row rows[] = {
-        { 0, 0, 0, false, false }, { 1, 0, 1, false, false }, { 2, 0, -1, true, true },
+        { 0, 0, 0, false, false }, { 1, 0, 1, false, false },  { 2, 0, -1, true, true },
         { 3, 1, -1, true, false }, { 3, 7, -1, false, false },
     };
     for (const auto& row : rows)
@@ -261,9 +260,11 @@ TEST_F (AccountChecks, BlockingCheckShowsTheRightWindow)
         auto& m = make();
         account->answer = row.answer;
         juce::String seen;
-        std::function<void()> closeFollowUp = [&] {
+        std::function<void()> closeFollowUp = [&]
+        {
             auto* w = m.mDialogWindow.get();
-            if (auto* internet = dynamic_cast<CheckInternetWindow*> (w); internet != nullptr && internet->mTitleLabel->getText() != "Connection")
+            if (auto* internet = dynamic_cast<CheckInternetWindow*> (w);
+                internet != nullptr && internet->mTitleLabel->getText() != "Connection")
             {
                 seen = "internet";
                 internet->mCancelButton->triggerClick();

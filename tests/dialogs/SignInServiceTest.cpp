@@ -34,13 +34,20 @@ protected:
         window.mLoginEditor->setText ("me+tag@example.org", false);
         window.mPasswordEditor->setText ("pass word", false);
         juce::Component::SafePointer<SignInWindow> safe (&window);
-        const int result = runModalWith (window, [&] {
-            window.mSignInButton->triggerClick();
-            juce::Timer::callAfterDelay (300, [safe] {
-                if (auto* w = safe.getComponent(); w != nullptr && w->isCurrentlyModal (false) && ! w->isBusy())
-                    w->exitModalState (-1);
-            });
-        }, 20000);
+        const int result = runModalWith (
+            window,
+            [&]
+            {
+                window.mSignInButton->triggerClick();
+                juce::Timer::callAfterDelay (300,
+                                             [safe]
+                                             {
+                                                 if (auto* w = safe.getComponent();
+                                                     w != nullptr && w->isCurrentlyModal (false) && ! w->isBusy())
+                                                     w->exitModalState (-1);
+                                             });
+            },
+            20000);
         error = window.mErrorLabel->getText();
         return result;
     }

@@ -52,28 +52,34 @@ struct ScriptedAccount : AccountService
 class SignIn : public rx310test::ControllerFixture
 {
 protected:
-    int signInWith (const juce::String& email, const juce::String& password, std::function<void (SignInWindow&)> more = {})
+    int signInWith (const juce::String& email, const juce::String& password,
+                    std::function<void (SignInWindow&)> more = {})
     {
         controller();
         SignInWindow window (account);
         window.mLoginEditor->setText (email, false);
         window.mPasswordEditor->setText (password, false);
         lastError = {};
-        const int result = runModalWith (window, [&] {
-            window.mSignInButton->triggerClick();
-            if (more)
-                more (window);
-            // A window that stays open shows why; the test then closes it.
-            juce::Component::SafePointer<SignInWindow> safe (&window);
-            juce::Timer::callAfterDelay (400, [this, safe] {
-                auto* w = safe.getComponent();
-                if (w != nullptr && w->isCurrentlyModal (false) && ! w->isBusy())
-                {
-                    lastError = w->mErrorLabel->getText();
-                    w->exitModalState (-1);
-                }
-            });
-        });
+        const int result = runModalWith (window,
+                                         [&]
+                                         {
+                                             window.mSignInButton->triggerClick();
+                                             if (more)
+                                                 more (window);
+                                             // A window that stays open shows why; the test then closes it.
+                                             juce::Component::SafePointer<SignInWindow> safe (&window);
+                                             juce::Timer::callAfterDelay (
+                                                 400,
+                                                 [this, safe]
+                                                 {
+                                                     auto* w = safe.getComponent();
+                                                     if (w != nullptr && w->isCurrentlyModal (false) && ! w->isBusy())
+                                                     {
+                                                         lastError = w->mErrorLabel->getText();
+                                                         w->exitModalState (-1);
+                                                     }
+                                                 });
+                                         });
         return result;
     }
 
@@ -98,12 +104,12 @@ TEST_F (SignIn, ResultsByCheckAndReply)
         const char* error;
     };
     const Row rows[] = {
-        { 0, 8, "", 10, "" },       // unreachable, stored form: signed in from the store
-        { 1, 0, "", 21, "" },       // unexpected reply, no stored form
-        { 0, 0, "", 21, "" },       // unreachable, nothing stored
-        { 3, 8, "OK", 11, "" },     // accepted
-        { 2, 0, "OK", 11, "" },     // refused check, but the sign-in decides
-        { 3, 0, "black", 23, "" },  // account refused
+        { 0, 8, "", 10, "" },      // unreachable, stored form: signed in from the store
+        { 1, 0, "", 21, "" },      // unexpected reply, no stored form
+        { 0, 0, "", 21, "" },      // unreachable, nothing stored
+        { 3, 8, "OK", 11, "" },    // accepted
+        { 2, 0, "OK", 11, "" },    // refused check, but the sign-in decides
+        { 3, 0, "black", 23, "" }, // account refused
         { 2, 0, "Wrong E-mail or password info", -1, "Wrong E-mail or password info" },
         { 3, 0, "", -1, "Internet connection error! Please contact support at " },
     };
@@ -181,7 +187,10 @@ TEST_F (SignIn, ChainEndsOnEveryResultAndPublishesTheLogIn)
         bool published;
     };
     const Row rows[] = {
-        { 3, 8, "OK", 11, true }, { 0, 8, "", 10, true }, { 0, 0, "", 21, false }, { 3, 0, "black", 23, false },
+        { 3, 8, "OK", 11, true },
+        { 0, 8, "", 10, true },
+        { 0, 0, "", 21, false },
+        { 3, 0, "black", 23, false },
     };
     for (const auto& row : rows)
     {
@@ -195,7 +204,8 @@ TEST_F (SignIn, ChainEndsOnEveryResultAndPublishesTheLogIn)
         main.stopTimer();
         int windows = 0;
         // Fill in and sign in on each sign-in window the chain opens.
-        std::function<void()> answer = [&] {
+        std::function<void()> answer = [&]
+        {
             if (auto* w = dynamic_cast<SignInWindow*> (main.mDialogWindow.get()))
             {
                 ++windows;

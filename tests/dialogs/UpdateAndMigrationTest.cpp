@@ -72,12 +72,17 @@ TEST (UpdateWindow, KindsTable)
         bool changeLog;
     };
     const Row rows[] = {
-        { 0, "Brevion Remote update", "The new 2.4.0 Brevion Remote is available for download.", "Download", "Later", true },
-        { 1, "Brevion Remote update", "The 2.4.0 Brevion Remote is available on your computer.", "Install", "Later", true },
-        { 2, "Brevion firmware update", "The new 3.12 firmware version is available for download.", "Download", "Later", true },
-        { 3, "Brevion firmware update", "The new 3.12 firmware version is available on your computer.", "Install", "Later", false },
+        { 0, "Brevion Remote update", "The new 2.4.0 Brevion Remote is available for download.", "Download", "Later",
+          true },
+        { 1, "Brevion Remote update", "The 2.4.0 Brevion Remote is available on your computer.", "Install", "Later",
+          true },
+        { 2, "Brevion firmware update", "The new 3.12 firmware version is available for download.", "Download", "Later",
+          true },
+        { 3, "Brevion firmware update", "The new 3.12 firmware version is available on your computer.", "Install",
+          "Later", false },
         { 4, "Brevion firmware update",
-          "The new 3.7 firmware version is available on your computer and is required to run this version of the Brevion Remote.",
+          "The new 3.7 firmware version is available on your computer and is required to run this version of the "
+          "Brevion Remote.",
           "Install", "Later", false },
         { 5, "Brevion Remote update", "No update available.", "", "OK", false },
     };
@@ -120,18 +125,25 @@ TEST (UpdateWindow, ApplicationDownloadEndsWithOneOnlyWhenComplete)
 {
     FakeUpdates* fake = nullptr;
     auto window = makeUpdate (0, fake);
-    const int result = runModalWith (*window, [&] {
-        window->mDownloadButton->triggerClick();
-        juce::Timer::callAfterDelay (100, [&] {
-            EXPECT_FALSE (window->mLaterButton->isEnabled());
-            fake->app.status = DownloadItemReady;
-            fake->progress = 0.9f; // ready but not at the end: keeps waiting
-        });
-        juce::Timer::callAfterDelay (250, [&] {
-            EXPECT_TRUE (window->isCurrentlyModal());
-            fake->progress = 1.0f;
-        });
-    });
+    const int result = runModalWith (*window,
+                                     [&]
+                                     {
+                                         window->mDownloadButton->triggerClick();
+                                         juce::Timer::callAfterDelay (
+                                             100,
+                                             [&]
+                                             {
+                                                 EXPECT_FALSE (window->mLaterButton->isEnabled());
+                                                 fake->app.status = DownloadItemReady;
+                                                 fake->progress = 0.9f; // ready but not at the end: keeps waiting
+                                             });
+                                         juce::Timer::callAfterDelay (250,
+                                                                      [&]
+                                                                      {
+                                                                          EXPECT_TRUE (window->isCurrentlyModal());
+                                                                          fake->progress = 1.0f;
+                                                                      });
+                                     });
     EXPECT_EQ (result, 1);
     EXPECT_EQ (fake->log.joinIntoString (","), "download application");
 }
@@ -143,21 +155,30 @@ TEST (UpdateWindow, FailedOrSilentDownloadsLetTheUserLeave)
         FakeUpdates* fake = nullptr;
         auto window = makeUpdate (2, fake);
         fake->files = 2;
-        runModalWith (*window, [&] {
-            window->mDownloadButton->triggerClick();
-            juce::Timer::callAfterDelay (100, [&] {
-                fake->firmware[0].status = DownloadItemReady;
-                if (silent)
-                    fake->downloading = false; // the run ended without a verdict on file 2
-                else
-                    fake->firmware[1].status = DownloadItemFailed;
-            });
-            juce::Timer::callAfterDelay (UpdateWindow::downloadVerdictWaitMs + 300, [&] {
-                EXPECT_TRUE (window->mErrorLabel->getText().startsWith ("Firmware download error.")) << silent;
-                EXPECT_TRUE (window->mLaterButton->isEnabled());
-                window->mLaterButton->triggerClick();
-            });
-        });
+        runModalWith (*window,
+                      [&]
+                      {
+                          window->mDownloadButton->triggerClick();
+                          juce::Timer::callAfterDelay (100,
+                                                       [&]
+                                                       {
+                                                           fake->firmware[0].status = DownloadItemReady;
+                                                           if (silent)
+                                                               fake->downloading =
+                                                                   false; // the run ended without a verdict on file 2
+                                                           else
+                                                               fake->firmware[1].status = DownloadItemFailed;
+                                                       });
+                          juce::Timer::callAfterDelay (
+                              UpdateWindow::downloadVerdictWaitMs + 300,
+                              [&]
+                              {
+                                  EXPECT_TRUE (window->mErrorLabel->getText().startsWith ("Firmware download error."))
+                                      << silent;
+                                  EXPECT_TRUE (window->mLaterButton->isEnabled());
+                                  window->mLaterButton->triggerClick();
+                              });
+                      });
         EXPECT_EQ (fake->firmware[0].status, DownloadItemDeclined);
     }
 }
@@ -177,17 +198,23 @@ TEST (UpdateWindow, InstallHandsTheFirmwareToTheDeviceByType)
         auto window = makeUpdate (3, fake);
         fake->type = row.type;
         juce::Component::SafePointer<UpdateWindow> safe (window.get());
-        const int result = runModalWith (*window, [&] {
-            window->mDownloadButton->triggerClick();
-            if (row.instructions)
-                juce::Timer::callAfterDelay (150, [safe, fake] {
-                    if (auto* w = safe.getComponent())
-                    {
-                        EXPECT_TRUE (w->mRebootImage->isVisible());
-                        fake->backInUpdateMode = true; // the restarted device is seen in update mode
-                    }
-                });
-        });
+        const int result = runModalWith (*window,
+                                         [&]
+                                         {
+                                             window->mDownloadButton->triggerClick();
+                                             if (row.instructions)
+                                                 juce::Timer::callAfterDelay (
+                                                     150,
+                                                     [safe, fake]
+                                                     {
+                                                         if (auto* w = safe.getComponent())
+                                                         {
+                                                             EXPECT_TRUE (w->mRebootImage->isVisible());
+                                                             fake->backInUpdateMode =
+                                                                 true; // the restarted device is seen in update mode
+                                                         }
+                                                     });
+                                         });
         EXPECT_EQ (result, row.instructions ? 1 : 0) << row.type;
         EXPECT_EQ (fake->updateModeMessages, row.messages) << row.type;
         EXPECT_TRUE (fake->updateRequested);
@@ -200,17 +227,21 @@ TEST (UpdateWindow, DownloadedFirmwareAsksFirstAndCancelDeclines)
     {
         FakeUpdates* fake = nullptr;
         auto window = makeUpdate (2, fake);
-        std::function<void()> answerIt = [&] {
+        std::function<void()> answerIt = [&]
+        {
             if (auto* q = dynamic_cast<KestruneYesNoMessageWindow*> (window->getConfirmation()))
                 (answer == 1 ? q->mRightButton : q->mLeftButton)->triggerClick();
             else
                 juce::Timer::callAfterDelay (20, answerIt);
         };
-        const int result = runModalWith (*window, [&] {
-            window->mDownloadButton->triggerClick();
-            juce::Timer::callAfterDelay (100, [&] { fake->firmware[0].status = DownloadItemReady; });
-            juce::Timer::callAfterDelay (150, answerIt);
-        });
+        const int result =
+            runModalWith (*window,
+                          [&]
+                          {
+                              window->mDownloadButton->triggerClick();
+                              juce::Timer::callAfterDelay (100, [&] { fake->firmware[0].status = DownloadItemReady; });
+                              juce::Timer::callAfterDelay (150, answerIt);
+                          });
         EXPECT_EQ (result, 1);
         EXPECT_EQ (fake->updateModeMessages, answer);
         EXPECT_EQ (fake->firmware[0].status, answer == 1 ? DownloadItemReady : DownloadItemDeclined);
@@ -221,14 +252,19 @@ TEST (UpdateWindow, DownloadedApplicationIsShownNeverStarted)
 {
     FakeUpdates* fake = nullptr;
     auto window = makeUpdate (1, fake);
-    runModalWith (*window, [&] {
-        window->mDownloadButton->triggerClick();
-        juce::Timer::callAfterDelay (100, [&] {
-            EXPECT_TRUE (window->isCurrentlyModal()); // the window stays
-            EXPECT_TRUE (window->mMessageLabel->getText().contains (fake->app.file.getFullPathName()));
-            window->mLaterButton->triggerClick();
-        });
-    });
+    runModalWith (*window,
+                  [&]
+                  {
+                      window->mDownloadButton->triggerClick();
+                      juce::Timer::callAfterDelay (100,
+                                                   [&]
+                                                   {
+                                                       EXPECT_TRUE (window->isCurrentlyModal()); // the window stays
+                                                       EXPECT_TRUE (window->mMessageLabel->getText().contains (
+                                                           fake->app.file.getFullPathName()));
+                                                       window->mLaterButton->triggerClick();
+                                                   });
+                  });
     EXPECT_EQ (fake->log.joinIntoString (","), "show BrevionRemote-2.4.0.deb");
 }
 
@@ -296,12 +332,14 @@ TEST (MigrationWindow, BackupCheckThenExactlyOneRestartRequest)
     auto env = std::make_unique<FakeMigration>();
     auto* fake = env.get();
     BackupAndMigrateStep1Window window (std::move (env));
-    const int result = runModalWith (window, [&] {
-        window.mStartButton->triggerClick();
-        // The device works through the presets, then the last one.
-        juce::Timer::callAfterDelay (50, [fake] { fake->index = 40; });
-        juce::Timer::callAfterDelay (100, [fake] { fake->index = 99; });
-    });
+    const int result = runModalWith (window,
+                                     [&]
+                                     {
+                                         window.mStartButton->triggerClick();
+                                         // The device works through the presets, then the last one.
+                                         juce::Timer::callAfterDelay (50, [fake] { fake->index = 40; });
+                                         juce::Timer::callAfterDelay (100, [fake] { fake->index = 99; });
+                                     });
     EXPECT_EQ (result, 1);
     EXPECT_EQ (fake->step, 7);
     EXPECT_EQ (fake->updateModeMessages, 1);
@@ -311,7 +349,12 @@ TEST (MigrationWindow, BackupCheckThenExactlyOneRestartRequest)
 
 TEST (MigrationWindow, FailuresNeverRequestTheUpdate)
 {
-    enum Fault { badCheck, unplugged, cannotStart };
+    enum Fault
+    {
+        badCheck,
+        unplugged,
+        cannotStart
+    };
     for (const auto fault : { badCheck, unplugged, cannotStart })
     {
         auto env = std::make_unique<FakeMigration>();
@@ -319,20 +362,28 @@ TEST (MigrationWindow, FailuresNeverRequestTheUpdate)
         fake->backupGood = fault != badCheck;
         fake->canBackup = fault != cannotStart;
         BackupAndMigrateStep1Window window (std::move (env));
-        const int result = runModalWith (window, [&] {
-            window.mStartButton->triggerClick();
-            juce::Timer::callAfterDelay (50, [fake, fault] {
-                if (fault == unplugged)
-                    fake->gone = true;
-                else
-                    fake->index = 99;
-            });
-            juce::Timer::callAfterDelay (300, [&] {
-                EXPECT_EQ (window.mTitleLabel->getText(), "Presets backup error") << (int) fault;
-                EXPECT_EQ (window.mCancelButton->getButtonText(), "OK");
-                window.mCancelButton->triggerClick();
-            });
-        });
+        const int result = runModalWith (window,
+                                         [&]
+                                         {
+                                             window.mStartButton->triggerClick();
+                                             juce::Timer::callAfterDelay (50,
+                                                                          [fake, fault]
+                                                                          {
+                                                                              if (fault == unplugged)
+                                                                                  fake->gone = true;
+                                                                              else
+                                                                                  fake->index = 99;
+                                                                          });
+                                             juce::Timer::callAfterDelay (
+                                                 300,
+                                                 [&]
+                                                 {
+                                                     EXPECT_EQ (window.mTitleLabel->getText(), "Presets backup error")
+                                                         << (int) fault;
+                                                     EXPECT_EQ (window.mCancelButton->getButtonText(), "OK");
+                                                     window.mCancelButton->triggerClick();
+                                                 });
+                                         });
         EXPECT_EQ (result, 0);
         EXPECT_EQ (fake->step, 1); // OK after the error declines
         EXPECT_EQ (fake->updateModeMessages, 0);

@@ -43,7 +43,8 @@ protected:
         ControllerFixture::TearDown();
     }
 
-    std::unique_ptr<rx310test::ScopedSimulatedPlatform> platform = std::make_unique<rx310test::ScopedSimulatedPlatform>();
+    std::unique_ptr<rx310test::ScopedSimulatedPlatform> platform =
+        std::make_unique<rx310test::ScopedSimulatedPlatform>();
 };
 } // namespace
 
@@ -65,11 +66,15 @@ TEST_F (UpdateOnDevice, RXInstallWaitsForTheUserRestartAndAnUnplugLeavesAWayOut)
     {
         UpdateWindow window (UpdateWindow::firmwareOnComputer, false);
         const auto started = juce::Time::getMillisecondCounter();
-        const int result = dialogtest::runModalWith (window, [&] {
-            window.mDownloadButton->triggerClick();
-            // The user restarts the device holding PROGRAM.
-            juce::Timer::callAfterDelay (200, [device] { device->restart (DeviceModeUpdate); });
-        }, 40000);
+        const int result = dialogtest::runModalWith (
+            window,
+            [&]
+            {
+                window.mDownloadButton->triggerClick();
+                // The user restarts the device holding PROGRAM.
+                juce::Timer::callAfterDelay (200, [device] { device->restart (DeviceModeUpdate); });
+            },
+            40000);
         EXPECT_EQ (result, 1);
         // Only once the device has been back for a second.
         EXPECT_GE (juce::Time::getMillisecondCounter() - started, 1000u);
@@ -82,14 +87,19 @@ TEST_F (UpdateOnDevice, RXInstallWaitsForTheUserRestartAndAnUnplugLeavesAWayOut)
         ASSERT_TRUE (pumpUntil ([&] { return linked (*device, DeviceModeNormal); }, 40000));
         controller().mFirmwareUpdateRequested = false;
         UpdateWindow window (UpdateWindow::firmwareOnComputer, false);
-        const int result = dialogtest::runModalWith (window, [&] {
-            window.mDownloadButton->triggerClick();
-            juce::Timer::callAfterDelay (100, [device] { device->unplug(); });
-            juce::Timer::callAfterDelay (600, [&window] {
-                EXPECT_TRUE (window.mLaterButton->isEnabled());
-                window.mLaterButton->triggerClick();
+        const int result = dialogtest::runModalWith (
+            window,
+            [&]
+            {
+                window.mDownloadButton->triggerClick();
+                juce::Timer::callAfterDelay (100, [device] { device->unplug(); });
+                juce::Timer::callAfterDelay (600,
+                                             [&window]
+                                             {
+                                                 EXPECT_TRUE (window.mLaterButton->isEnabled());
+                                                 window.mLaterButton->triggerClick();
+                                             });
             });
-        });
         EXPECT_EQ (result, 0);
         EXPECT_FALSE (controller().mFirmwareUpdateRequested.load());
     }

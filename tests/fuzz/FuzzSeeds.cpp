@@ -36,8 +36,9 @@ void writeAudioSeeds (const juce::File& folder)
                     juce::MemoryBlock bytes;
                     file.loadFileAsData (bytes);
                     file.deleteFile();
-                    write (folder, juce::String ((int) rate) + "-" + juce::String (bits) + "-" + juce::String (channels)
-                                       + (aiff ? ".aif" : ".wav"),
+                    write (folder,
+                           juce::String ((int) rate) + "-" + juce::String (bits) + "-" + juce::String (channels)
+                               + (aiff ? ".aif" : ".wav"),
                            bytes);
                 }
 }

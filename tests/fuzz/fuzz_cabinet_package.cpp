@@ -14,7 +14,8 @@ juce::File& scratchFolder()
 {
     static juce::File folder = []
     {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("rx310-fuzz", "", false);
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                     .getNonexistentChildFile ("rx310-fuzz", "", false);
         f.createDirectory();
         return f;
     }();

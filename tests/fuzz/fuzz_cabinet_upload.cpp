@@ -2,8 +2,8 @@
 // image builders over whatever it accepts.
 #include "controller/DeviceImages.h"
 #include "controller/MainTraitement.h"
-#include "online/CabinetInfo.h"
 #include "FuzzSupport.h"
+#include "online/CabinetInfo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto* out = static_cast<uint8_t*> (full.getData());
     std::memcpy (out, data, start);
     for (size_t at = 0; at < (size_t) DeviceImages::cabinetPayloadSize; at += payload)
-        std::memcpy (out + start + at, data + start, std::min (payload, (size_t) DeviceImages::cabinetPayloadSize - at));
+        std::memcpy (out + start + at, data + start,
+                     std::min (payload, (size_t) DeviceImages::cabinetPayloadSize - at));
     cabinet.packageData = std::move (full);
     buildImages (cabinet, mic, position);
     return 0;

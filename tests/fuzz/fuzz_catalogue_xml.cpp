@@ -1,10 +1,10 @@
 // Replies of the web service: catalogue categories and products, and the
 // update service's application and firmware entries, and the rating answers.
+#include "online/catalogue/CatalogueVote.h"
 #include "online/DownloadUpdateThread.h"
 #include "online/InternetInfosThread.h"
 #include "online/OnlineServiceConfig.h"
 #include "online/OnlineText.h"
-#include "online/catalogue/CatalogueVote.h"
 
 #include "FuzzSupport.h"
 
@@ -15,14 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         gCabinetsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("rx310-fuzz-empty");
         gCabinetsFolder.createDirectory();
-        online::setDeviceFactsSource ([]
-                                      {
-                                          online::DeviceFacts facts;
-                                          facts.deviceType = 1;
-                                          facts.firmwareMajor = 1;
-                                          facts.binariesFolder = gCabinetsFolder;
-                                          return facts;
-                                      });
+        online::setDeviceFactsSource (
+            []
+            {
+                online::DeviceFacts facts;
+                facts.deviceType = 1;
+                facts.firmwareMajor = 1;
+                facts.binariesFolder = gCabinetsFolder;
+                return facts;
+            });
         return true;
     }();
     juce::ignoreUnused (ready);

@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
     else
     {
-        const char* extensions[] = {".preset", ".ppx", ".brp"};
+        const char* extensions[] = { ".preset", ".ppx", ".brp" };
         juce::MemoryInputStream in (data, size, false);
         PresetImport import;
         if (import.readStream (in, extensions[which - 2], "fuzz"))

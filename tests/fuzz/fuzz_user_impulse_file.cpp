@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static SpectrumInterpolator workspace;
     static std::vector<float> time (2048);
     for (int index : { 0, 1, 2 })
-        UserImpulseFile::readBlock (data, size, index, block.data(), [] (const float* m, const float* p, float* out) {
-            UserImpulseFile::rebuildFromSpectrum (workspace, fft, time, m, p, out);
-        });
+        UserImpulseFile::readBlock (data, size, index, block.data(),
+                                    [] (const float* m, const float* p, float* out)
+                                    { UserImpulseFile::rebuildFromSpectrum (workspace, fft, time, m, p, out); });
     return 0;
 }

@@ -1,11 +1,11 @@
 // The user store file's decoder and readers over arbitrary input: the bytes
 // once as the file's text, once as the document the file spells (scrambled
 // with the machine key, so the XML readers see them).
+#include "FuzzSupport.h"
 #include "online/account/FilterThread.h"
 #include "online/account/MachineKey.h"
 #include "online/account/UserStore.h"
 #include "online/account/UserStoreFile.h"
-#include "FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,8 @@ struct FixedMachine : MachineIdentity
 
 juce::File storeFile()
 {
-    static const auto folder = [] {
+    static const auto folder = []
+    {
         auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
                      .getNonexistentChildFile ("rx310-fuzz-store", "", false);
         f.createDirectory();

@@ -21,8 +21,8 @@ TEST (SlotTableModel, SlotsOutsideTheTableHaveNoEntry)
         int slot;
         bool present;
     };
-    for (const auto& c : { Case { -1, false }, Case { 0, true }, Case { 49, true }, Case { 50, false },
-                           Case { 1 << 30, false } })
+    for (const auto& c :
+         { Case { -1, false }, Case { 0, true }, Case { 49, true }, Case { 50, false }, Case { 1 << 30, false } })
     {
         SCOPED_TRACE (c.slot);
         EXPECT_EQ (table.entry (c.slot).has_value(), c.present);
@@ -75,28 +75,32 @@ TEST (SwappedTableModel, ReadersSeeWholeTablesDuringTakeOvers)
     std::atomic<bool> done { false };
     std::atomic<int> torn { 0 }, reads { 0 };
 
-    std::thread reader ([&] {
-        while (! done.load())
+    std::thread reader (
+        [&]
         {
-            const auto shown = table.snapshot();
-            const uint8_t first = shown->bytes[0];
-            for (auto b : shown->bytes)
-                if (b != first)
-                {
+            while (! done.load())
+            {
+                const auto shown = table.snapshot();
+                const uint8_t first = shown->bytes[0];
+                for (auto b : shown->bytes)
+                    if (b != first)
+                    {
+                        ++torn;
+                        break;
+                    }
+                if (const auto e = table.entry (7); ! e || e->state() != e->bytes.back())
                     ++torn;
-                    break;
-                }
-            if (const auto e = table.entry (7); ! e || e->state() != e->bytes.back())
-                ++torn;
-            ++reads;
-        }
-    });
+                ++reads;
+            }
+        });
 
     for (int generation = 1; generation <= 200; ++generation)
     {
         for (int s = 0; s < RXCabinetTable::slots; ++s)
-            table.editIncoming (s, [generation] (uint8_t* r) { std::fill (r, r + cabinetRecordSize, (uint8_t) generation); });
-        table.takeOver (0, RXCabinetTable::slots, [] (uint8_t* r) { std::fill (r, r + cabinetRecordSize, (uint8_t) 0); });
+            table.editIncoming (s, [generation] (uint8_t* r)
+                                { std::fill (r, r + cabinetRecordSize, (uint8_t) generation); });
+        table.takeOver (0, RXCabinetTable::slots,
+                        [] (uint8_t* r) { std::fill (r, r + cabinetRecordSize, (uint8_t) 0); });
     }
     // Let the reader see the last table at least once before stopping it.
     const int readsAtEnd = reads.load();

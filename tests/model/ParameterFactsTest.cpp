@@ -52,14 +52,22 @@ TEST (ParameterFacts, DeviceMaxima)
         int entry, maximum;
     };
     const Case cases[] = {
-        { false, rx::entryOf (rx::PwAmpOnOff, 1), 2 }, { false, rx::PwAmpOnOff, 1 },
-        { false, rx::entryOf (rx::EQMode, 1), 3 },     { false, rx::EQMode, 2 },
-        { false, rx::Cabinet, 49 },                    { false, rx::InputVol, 107 },
-        { false, rx::CurrentPreset, 127 },             { false, 100, 127 },
-        { false, -1, 127 },                            { true, lumoparam::SetupPreset, 128 },
-        { true, lumoparam::Cabinet, 31 },                   { true, lumoparam::Wave3, 125 },
-        { true, lumoparam::OutVolume, 107 },                { true, 37, 127 },
-        { true, lumoparam::SetupPresetSource, 127 },        { true, lumoparam::SetupMidiChannel, 127 },
+        { false, rx::entryOf (rx::PwAmpOnOff, 1), 2 },
+        { false, rx::PwAmpOnOff, 1 },
+        { false, rx::entryOf (rx::EQMode, 1), 3 },
+        { false, rx::EQMode, 2 },
+        { false, rx::Cabinet, 49 },
+        { false, rx::InputVol, 107 },
+        { false, rx::CurrentPreset, 127 },
+        { false, 100, 127 },
+        { false, -1, 127 },
+        { true, lumoparam::SetupPreset, 128 },
+        { true, lumoparam::Cabinet, 31 },
+        { true, lumoparam::Wave3, 125 },
+        { true, lumoparam::OutVolume, 107 },
+        { true, 37, 127 },
+        { true, lumoparam::SetupPresetSource, 127 },
+        { true, lumoparam::SetupMidiChannel, 127 },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.lumoFamily ? lumoparam::deviceMaximum (c.entry) : rx::deviceMaximum (c.entry), c.maximum)
@@ -76,8 +84,10 @@ TEST (ParameterFacts, WorkedExamples)
     EXPECT_EQ (rx::parameterFacts[rx::Pan].step, 2);
     EXPECT_EQ (rx::parameterFacts[rx::Pan].rawDefault, 64);
     // Display defaults may lie below the minimum, as listed.
-    EXPECT_LT (lumoparam::factsOf (lumoparam::SimuMode)->displayDefault, lumoparam::factsOf (lumoparam::SimuMode)->displayMinimum);
-    EXPECT_LT (lumoparam::factsOf (lumoparam::ReverbRoom)->displayDefault, lumoparam::factsOf (lumoparam::ReverbRoom)->displayMinimum);
+    EXPECT_LT (lumoparam::factsOf (lumoparam::SimuMode)->displayDefault,
+               lumoparam::factsOf (lumoparam::SimuMode)->displayMinimum);
+    EXPECT_LT (lumoparam::factsOf (lumoparam::ReverbRoom)->displayDefault,
+               lumoparam::factsOf (lumoparam::ReverbRoom)->displayMinimum);
     EXPECT_LT (rx::parameterFacts[rx::SimuMode].displayDefault, rx::parameterFacts[rx::SimuMode].displayMinimum);
     // Slot parameters never travel in a preset file.
     for (int p : { lumoparam::Cabinet, lumoparam::Wave0, lumoparam::Wave1, lumoparam::Wave2, lumoparam::Wave3 })
@@ -92,7 +102,7 @@ TEST (ParameterFacts, WorkedExamples)
     for (int n = 0; n < 64; ++n)
         if (lumoparam::isPercentParameter (n))
             percent.insert (n);
-    EXPECT_EQ (percent, (std::set<int> { lumoparam::PwAmpPresence, lumoparam::PwAmpDepth, lumoparam::Distance, lumoparam::Center,
-                                        lumoparam::ReverbDryWet }));
+    EXPECT_EQ (percent, (std::set<int> { lumoparam::PwAmpPresence, lumoparam::PwAmpDepth, lumoparam::Distance,
+                                         lumoparam::Center, lumoparam::ReverbDryWet }));
 }
 } // namespace

@@ -36,7 +36,12 @@ TEST (CabinetCipherTest, PackageRoundTripAndTamperedBlocksFail)
 
 TEST (CabinetCipherTest, HeaderValidity)
 {
-    struct Case { int offset; uint8_t value; bool valid; };
+    struct Case
+    {
+        int offset;
+        uint8_t value;
+        bool valid;
+    };
     for (const auto& c : { Case { 1, 215, false }, Case { 60, 128, true }, Case { 60, 129, false },
                            Case { 61, 2, false }, Case { 62, 1, true }, Case { 62, 2, false } })
     {
@@ -142,8 +147,10 @@ TEST_F (CabinetFolderTest, ExtractionUnpacksOnceAndKeepsUnreadableFiles)
 {
     auto contents = description ("2020-01-01");
     contents.qrl = makeQrl ("X", 5, false, 0);
-    contents.images = { { "Image", makePng (juce::Colours::red) }, { "Image_t", makePng (juce::Colours::green) },
-                    { "Image_b", makePng (juce::Colours::blue) }, { "Image_c", makePng (juce::Colours::white) } };
+    contents.images = { { "Image", makePng (juce::Colours::red) },
+                        { "Image_t", makePng (juce::Colours::green) },
+                        { "Image_b", makePng (juce::Colours::blue) },
+                        { "Image_c", makePng (juce::Colours::white) } };
     write ("X.kscab", makePackage (contents));
 
     const auto package = folder.getChildFile ("X.kscab");
@@ -277,7 +284,8 @@ TEST_F (CabinetFolderTest, ListingSkipsCabinetsWithoutGoodDataAndNotifiesInOrder
     EXPECT_EQ (lister.mStatus, CxrListThread::kStatusReset);
 
     lister.startListing();
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return lister.mState == ThreadRunFinished && ! lister.isThreadRunning(); }, 10000));
+    ASSERT_TRUE (
+        rx310test::pumpUntil ([&] { return lister.mState == ThreadRunFinished && ! lister.isThreadRunning(); }, 10000));
     EXPECT_EQ (lister.mStatus, CxrListThread::kStatusListed);
     EXPECT_EQ (calls.get(), juce::StringArray ({ "first", "second" }));
     EXPECT_EQ (log.count ("Err 208"), 1);
@@ -308,9 +316,9 @@ TEST (CxrListOrderTest, InstrumentLayoutNumberThenName)
         c.sizeCode = sizeCode;
         return c;
     };
-    juce::Array<CabinetInfo> list { cabinet ("bass", 1, 4),  cabinet ("mixed", 0, 10), cabinet ("err", 0, 8),
-                                    cabinet ("4x10", 0, 1),  cabinet ("b 2x12", 0, 5), cabinet ("A 2x12", 0, 5),
-                                    cabinet ("odd", 0, 30), cabinet ("1x12", 0, 4),  cabinet ("1x10", 0, 20),
+    juce::Array<CabinetInfo> list { cabinet ("bass", 1, 4), cabinet ("mixed", 0, 10), cabinet ("err", 0, 8),
+                                    cabinet ("4x10", 0, 1), cabinet ("b 2x12", 0, 5), cabinet ("A 2x12", 0, 5),
+                                    cabinet ("odd", 0, 30), cabinet ("1x12", 0, 4),   cabinet ("1x10", 0, 20),
                                     cabinet ("2x10", 0, 0) };
     std::sort (list.begin(), list.end(), CxrListThread::comesBefore);
     juce::StringArray names;

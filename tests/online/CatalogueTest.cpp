@@ -1,8 +1,8 @@
 #include "online/CabinetPackage.h"
 #include "online/OnlineGlobals.h"
 #include "online/OnlineText.h"
-#include "support/LocalService.h"
 #include "OnlineTestSupport.h"
+#include "support/LocalService.h"
 
 #include <atomic>
 #include <memory>
@@ -21,7 +21,10 @@ struct InfosProbe : InternetInfosThread::Listener
     juce::String tag;
 };
 
-juce::String productsReply (const juce::String& items) { return "<reply><products>" + items + "</products></reply>"; }
+juce::String productsReply (const juce::String& items)
+{
+    return "<reply><products>" + items + "</products></reply>";
+}
 
 juce::String product (const juce::String& name, const juce::String& extra = {})
 {
@@ -45,11 +48,12 @@ protected:
         gUserPassword = "plain#pass";
         gEncryptedPassword = "p#ss+word";
         accountResult = 3;
-        online::setAccountCheck ([this] (const juce::String& login, const juce::String& password)
-                                 {
-                                     accountCalls.add (login + " " + password);
-                                     return accountResult.load();
-                                 });
+        online::setAccountCheck (
+            [this] (const juce::String& login, const juce::String& password)
+            {
+                accountCalls.add (login + " " + password);
+                return accountResult.load();
+            });
     }
 
     void TearDown() override
@@ -67,7 +71,8 @@ protected:
         for (auto a : actions)
             thread.addAction (a);
         thread.startActions();
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return thread.mState == ThreadRunFinished && ! thread.isThreadRunning(); }, 30000));
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return thread.mState == ThreadRunFinished && ! thread.isThreadRunning(); }, 30000));
     }
 
     juce::StringArray requestsFor (const juce::String& option) const
@@ -130,12 +135,14 @@ TEST_F (CatalogueTest, VersionTextsAreFetchedOnceAndKeptAsSent)
 
 TEST_F (CatalogueTest, CategoriesKeepTheirIdsAndSortByCount)
 {
-    service->put ("api/glct", "<r>"
-                              "<category catID=\"1\" catName=\"A\"><cabsNotBought a=\"12\" b=\"7\"/><cabsBought c=\"3\"/></category>"
-                              "<category catID=\"2\" catName=\"B\"><cabsBought a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\"/></category>"
-                              "<CATEGORY catID=\"3\" catName=\"C\"><cabsNotBought a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\"/></CATEGORY>"
-                              "<category catID=\"4\" catName=\"Empty\"><cabsBought/></category>"
-                              "</r>");
+    service->put (
+        "api/glct",
+        "<r>"
+        "<category catID=\"1\" catName=\"A\"><cabsNotBought a=\"12\" b=\"7\"/><cabsBought c=\"3\"/></category>"
+        "<category catID=\"2\" catName=\"B\"><cabsBought a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\"/></category>"
+        "<CATEGORY catID=\"3\" catName=\"C\"><cabsNotBought a=\"1\" b=\"2\" c=\"3\" d=\"4\" e=\"5\"/></CATEGORY>"
+        "<category catID=\"4\" catName=\"Empty\"><cabsBought/></category>"
+        "</r>");
     InternetInfosThread thread;
     runActions (thread, { 1 });
     const auto categories = thread.getCatalogueCategories();
@@ -168,8 +175,8 @@ TEST_F (CatalogueTest, ProductsFromReplyAndLocalDescriptions)
     old.attributes["Version"] = "1";
     write ("Old.kscab", makePackage (old));
 
-    service->put ("api/lic", productsReply (product ("beta", "cabRate=\"2.5\" rated=\"yes\"")
-                                            + product ("Missing") + product ("Old") + product ("../beta") + product ("")
+    service->put ("api/lic", productsReply (product ("beta", "cabRate=\"2.5\" rated=\"yes\"") + product ("Missing")
+                                            + product ("Old") + product ("../beta") + product ("")
                                             + product ("Alpha", "cabRate=\"3.5\" rated=\"1\"")
                                             + "<cab id=\"abc\" name=\"alpha2\" cabRate=\"4.49\" rated=\"no\"/>"));
     InternetInfosThread thread;
@@ -213,7 +220,11 @@ TEST_F (CatalogueTest, ProductsFromReplyAndLocalDescriptions)
 
 TEST_F (CatalogueTest, ProductReplyFailures)
 {
-    struct Case { const char* body; const char* line; };
+    struct Case
+    {
+        const char* body;
+        const char* line;
+    };
     for (const auto& c : { Case { "false", "Err 640" }, Case { "false\n", "Err 641" }, Case { "<r/>", "Err 642" },
                            Case { "<r><products/></r>", "Empty store cab list" } })
     {
@@ -250,15 +261,19 @@ TEST_F (CatalogueTest, CabinetInfoUpdateQueueRules)
 
 TEST_F (CatalogueTest, CacheRefreshesOldDescriptionsOnly)
 {
-    struct Case { const char* name; const char* local; const char* service; bool download; };
-    const Case cases[] = { { "Same", "2020-05-05", "2020-05-05", false },
-                           { "DayOlder", "2020-05-04", "2020-05-05", true },
-                           { "Month", "2020-01-31", "2020-02-02", true },
-                           { "ZeroService", "2000-01-01", "0000-00-00", false },
-                           { "NoLocalDate", nullptr, "2000-01-02", true },
-                           { "ZeroLocal", "0000-00-00", "2000-01-01", true },
-                           { "Absent", "", "2020-01-01", true },
-                           { "With Blank", "", "2020-01-01", true } };
+    struct Case
+    {
+        const char* name;
+        const char* local;
+        const char* service;
+        bool download;
+    };
+    const Case cases[] = {
+        { "Same", "2020-05-05", "2020-05-05", false },  { "DayOlder", "2020-05-04", "2020-05-05", true },
+        { "Month", "2020-01-31", "2020-02-02", true },  { "ZeroService", "2000-01-01", "0000-00-00", false },
+        { "NoLocalDate", nullptr, "2000-01-02", true }, { "ZeroLocal", "0000-00-00", "2000-01-01", true },
+        { "Absent", "", "2020-01-01", true },           { "With Blank", "", "2020-01-01", true }
+    };
 
     juce::String items;
     for (const auto& c : cases)
@@ -279,8 +294,8 @@ TEST_F (CatalogueTest, CacheRefreshesOldDescriptionsOnly)
     // description is broken, and names that would leave the folder.
     write ("Broken.kscab", juce::MemoryBlock ("junk", 4));
     const auto middle = items.indexOf (product ("ZeroService").upToFirstOccurrenceOf ("/>", false, false));
-    items = product ("Broken") + product ("..") + items.substring (0, middle) + product ("Lost", "infDate=\"2020-01-01\"")
-            + items.substring (middle) + product ("a/b");
+    items = product ("Broken") + product ("..") + items.substring (0, middle)
+            + product ("Lost", "infDate=\"2020-01-01\"") + items.substring (middle) + product ("a/b");
     service->put ("api/lic", productsReply (items));
     write ("Same.infocab", juce::MemoryBlock ("left over", 9));
 

@@ -1,6 +1,6 @@
 #include "online/DownloadThread.h"
-#include "support/LocalService.h"
 #include "OnlineTestSupport.h"
+#include "support/LocalService.h"
 
 #include <memory>
 

@@ -37,7 +37,8 @@ using Walk = std::function<void (const ListenerList<Finished>&)>;
 TEST (ListenerList, RemoveWaitsForTheCallbackRunning)
 {
     const std::pair<const char*, Walk> walks[] = {
-        { "in order", [] (const auto& l) { l.callInOrder ([] (Finished& f) { f.finished(); }, [] { return false; }); } },
+        { "in order",
+          [] (const auto& l) { l.callInOrder ([] (Finished& f) { f.finished(); }, [] { return false; }); } },
         { "last first", [] (const auto& l) { l.callLastFirst ([] (Finished& f) { f.finished(); }); } },
     };
     for (const auto& [name, walk] : walks)

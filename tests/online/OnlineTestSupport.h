@@ -56,9 +56,13 @@ protected:
     static rx310test::PackageSpec description (const juce::String& infDate, int size = 5, int instrument = 0)
     {
         rx310test::PackageSpec contents;
-        contents.attributes = { { "Version", "2" }, { "InfDate", infDate }, { "Size", juce::String (size) },
-                            { "Instrument", juce::String (instrument) }, { "Date", "2014-03-21" },
-                            { "Studio", "Studio K" }, { "CrdMicX", "120" } };
+        contents.attributes = { { "Version", "2" },
+                                { "InfDate", infDate },
+                                { "Size", juce::String (size) },
+                                { "Instrument", juce::String (instrument) },
+                                { "Date", "2014-03-21" },
+                                { "Studio", "Studio K" },
+                                { "CrdMicX", "120" } };
         contents.description = "A cabinet";
         contents.mics = { "M1", "M2" };
         contents.categories = { "Vintage" };

@@ -1,8 +1,8 @@
-#include "online/DownloadThread.h"
 #include "online/PreviewAddress.h"
+#include "online/DownloadThread.h"
+#include "OnlineTestSupport.h"
 #include "support/LocalService.h"
 #include "support/PreviewPackages.h"
-#include "OnlineTestSupport.h"
 
 TEST (PreviewAddress, TheNameIsOneEscapedPathSegment)
 {

@@ -28,7 +28,10 @@ public:
     }
 
     // "<n hex> <d hex>"
-    juce::String privateNumbers() const { return number (OSSL_PKEY_PARAM_RSA_N) + " " + number (OSSL_PKEY_PARAM_RSA_D); }
+    juce::String privateNumbers() const
+    {
+        return number (OSSL_PKEY_PARAM_RSA_N) + " " + number (OSSL_PKEY_PARAM_RSA_D);
+    }
 
     // The plain bytes of one enciphered block; empty on failure.
     juce::MemoryBlock decipherBlock (const juce::MemoryBlock& block) const
@@ -38,7 +41,9 @@ public:
         size_t size = 64;
         unsigned char out[64];
         if (EVP_PKEY_decrypt_init (context) > 0 && EVP_PKEY_CTX_set_rsa_padding (context, RSA_PKCS1_PADDING) > 0
-            && EVP_PKEY_decrypt (context, out, &size, static_cast<const unsigned char*> (block.getData()), block.getSize()) > 0)
+            && EVP_PKEY_decrypt (context, out, &size, static_cast<const unsigned char*> (block.getData()),
+                                 block.getSize())
+                   > 0)
             plain.append (out, size);
         EVP_PKEY_CTX_free (context);
         return plain;
@@ -58,4 +63,3 @@ private:
 
     EVP_PKEY* mKey;
 };
-

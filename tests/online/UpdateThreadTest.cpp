@@ -1,13 +1,16 @@
 #include "online/DownloadUpdateThread.h"
 #include "online/WebFetch.h"
-#include "support/LocalService.h"
 #include "OnlineTestSupport.h"
+#include "support/LocalService.h"
 
 #include <memory>
 
 namespace
 {
-juce::MemoryBlock bytesOf (const char* text) { return juce::MemoryBlock (text, strlen (text)); }
+juce::MemoryBlock bytesOf (const char* text)
+{
+    return juce::MemoryBlock (text, strlen (text));
+}
 
 juce::String checksumText (const juce::MemoryBlock& data)
 {
@@ -20,12 +23,13 @@ juce::String checksumText (const juce::MemoryBlock& data)
     return juce::String ((int) a) + ";" + juce::String ((int) b);
 }
 
-juce::String applicationEntry (const char* major, const char* minor, const char* revision, const juce::String& extra = {})
+juce::String applicationEntry (const char* major, const char* minor, const char* revision,
+                               const juce::String& extra = {})
 {
     return juce::String ("<RemoteV3><id>RemoteV3</id><vermaj>") + major + "</vermaj><verint>" + minor
            + "</verint><vermin>" + revision + "</vermin><macfileurl>app/RX310-Setup.bin</macfileurl><name>Remote</name>"
-           + "<macfilesize>11</macfilesize><macfilechecksum>" + checksumText (bytesOf ("new version")) + "</macfilechecksum>"
-           + extra + "</RemoteV3>";
+           + "<macfilesize>11</macfilesize><macfilechecksum>" + checksumText (bytesOf ("new version"))
+           + "</macfilechecksum>" + extra + "</RemoteV3>";
 }
 
 juce::String reply (const juce::String& products, const juce::String& firmware = {})
@@ -62,7 +66,8 @@ protected:
         binaries.createDirectory();
         facts.binariesFolder = binaries;
         online::setDeviceFactsSource ([this] { return facts; });
-        online::setMessagePrompt ([this] (const juce::String& title, const juce::String& text) { prompts.add (title + ": " + text); });
+        online::setMessagePrompt ([this] (const juce::String& title, const juce::String& text)
+                                  { prompts.add (title + ": " + text); });
         online::setFileRevealer ([this] (const juce::File& file) { revealed.add (file.getFullPathName()); });
         service->put ("kestrune_data/qrl/app/RX310-Setup.bin", bytesOf ("new version"));
     }
@@ -98,7 +103,13 @@ TEST (ChecksumTest, RunningSumsOfTheBytes)
 
 TEST_F (UpdateThreadTest, ApplicationOfferOnlyForNewerVersions)
 {
-    struct Case { const char* major; const char* minor; const char* revision; bool offer; };
+    struct Case
+    {
+        const char* major;
+        const char* minor;
+        const char* revision;
+        bool offer;
+    };
     for (const auto& c : { Case { "3", "2", "0", false }, Case { "3", "2", "1", true }, Case { "3", "3", "0", true },
                            Case { "4", "0", "0", true }, Case { "3", "1", "9", false }, Case { "2", "9", "9", false },
                            Case { "3", "10", "0", true } })
@@ -138,8 +149,11 @@ TEST_F (UpdateThreadTest, ApplicationItemFieldsAndLocalFile)
     EXPECT_EQ (thread.getApplicationItem().description, "Fixes");
 
     // Same pair, other size: to fetch.
-    binaries.getChildFile ("RX310-Setup.bin").replaceWithText ("new version" + juce::String::repeatedString (juce::String::charToString (0), 256));
-    service->put ("update.php", reply (applicationEntry ("3", "3", "0").replace ("11;", "11;").replace (checksumText (bytesOf ("new version")), "7")));
+    binaries.getChildFile ("RX310-Setup.bin")
+        .replaceWithText ("new version" + juce::String::repeatedString (juce::String::charToString (0), 256));
+    service->put ("update.php", reply (applicationEntry ("3", "3", "0")
+                                           .replace ("11;", "11;")
+                                           .replace (checksumText (bytesOf ("new version")), "7")));
     thread.checkApplicationUpdate();
     const auto item = thread.getApplicationItem();
     EXPECT_EQ (item.checksum1, 7);
@@ -147,11 +161,12 @@ TEST_F (UpdateThreadTest, ApplicationItemFieldsAndLocalFile)
     EXPECT_EQ (item.status, DownloadItemToFetch);
 
     // Not newer, broken or a name that leaves the folder: the offer stays as it was.
-    for (const auto& text : { reply (applicationEntry ("3", "1", "0")), juce::String ("not xml"),
-                              juce::String ("<other/>"),
-                              reply (applicationEntry ("4", "0", "0").replace ("app/RX310-Setup.bin", "app/..")),
-                              reply (applicationEntry ("4", "0", "0").replace ("app/RX310-Setup.bin", "app/")),
-                              reply (applicationEntry ("4", "0", "0").replace ("app/RX310-Setup.bin", "app/../../private/RX310-Setup.bin")) })
+    for (const auto& text :
+         { reply (applicationEntry ("3", "1", "0")), juce::String ("not xml"), juce::String ("<other/>"),
+           reply (applicationEntry ("4", "0", "0").replace ("app/RX310-Setup.bin", "app/..")),
+           reply (applicationEntry ("4", "0", "0").replace ("app/RX310-Setup.bin", "app/")),
+           reply (
+               applicationEntry ("4", "0", "0").replace ("app/RX310-Setup.bin", "app/../../private/RX310-Setup.bin")) })
     {
         service->put ("update.php", text);
         thread.checkApplicationUpdate();
@@ -315,7 +330,8 @@ TEST_F (UpdateThreadTest, TwoFileFirmwareDownloadsEachFileAndReportsEachFailure)
     // Without an accepted reply the status stays and the user is told.
     prompts.clear();
     facts.deviceType = 3;
-    service->put ("update.php", reply ({}, firmwareEntry ("LumoV3", "Lumo", "9", "0", false).replace ("fw/Lumo", "~404/fw/Lumo")));
+    service->put ("update.php",
+                  reply ({}, firmwareEntry ("LumoV3", "Lumo", "9", "0", false).replace ("fw/Lumo", "~404/fw/Lumo")));
     thread.checkFirmwareUpdate();
     ASSERT_EQ (thread.getFirmwareItem (0).status, DownloadItemToFetch);
     thread.downloadFirmwareFile (0);

@@ -123,8 +123,8 @@ TEST_F (LumoTransfer, SendingPutsNameCabinetAndValuesIntoTheSlot)
     EXPECT_EQ (link.calls[2].index, 7);
     EXPECT_EQ (link.calls[2].values, std::vector<int> (35, 0));
 
-    for (auto [name, expectedBytes] : {std::pair {juce::String::repeatedString ("C", 70), 58},
-                                       std::pair {juce::String ("Oak 212 ab"), 10}})
+    for (auto [name, expectedBytes] :
+         { std::pair { juce::String::repeatedString ("C", 70), 58 }, std::pair { juce::String ("Oak 212 ab"), 10 } })
     {
         link.calls.clear();
         gCurrentPreset.mCabinetName = name;

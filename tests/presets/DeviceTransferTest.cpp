@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "FactoryPresetSets.h"
+#include "devicelink/LinkThreads.h"
 #include "devicelink/USBProtocol.h"
+#include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
+#include "FactoryPresetSets.h"
 #include "presets/CurrentPreset.h"
 #include "presets/RXPresetTransfer.h"
 #include "PresetTestSupport.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
 #include "support/TestEnvironment.h"
-#include "devicelink/LinkThreads.h"
-#include "devicelink/USBThread.h"
-#include "devicelink/USBThreadR.h"
 
 using rx310test::SimulatedDevice;
 using rx310test::SimulatedLink;
@@ -104,7 +104,7 @@ TEST_F (DeviceTransfer, LumoPresetArrivesInTheSlotAndTheWorkingPreset)
     file.replaceWithText (factoryText ("LUMO_12_LEAD_METAL_RIFF.brp"));
     ASSERT_TRUE (loadLumoPresetFile (file));
 
-    for (int slot : {128, 6})
+    for (int slot : { 128, 6 })
     {
         link.device().clearReceived();
         sendCurrentPresetToDevice (slot);
@@ -131,7 +131,7 @@ TEST_F (DeviceTransfer, RXPresetFileArrivesWithBothCabinetNames)
     auto file = temp.file ("Clean Lead Tone.brp");
     dataFile ("zendra_golden.brp").copyFileTo (file);
 
-    for (int slot : {100, 7})
+    for (int slot : { 100, 7 })
     {
         link.device().clearReceived();
         readRXPresetFile (file, slot);
@@ -140,9 +140,9 @@ TEST_F (DeviceTransfer, RXPresetFileArrivesWithBothCabinetNames)
 
         EXPECT_EQ (bytes (reports[0], 2, 13), padded ("CLEAN LEAD TO", 13));
         // Both cabinet names arrive, channel A first, though they share one mailbox slot.
-        EXPECT_EQ (bytes (reports[1], 2, 2), (std::vector<uint8_t> {(uint8_t) slot, 0}));
+        EXPECT_EQ (bytes (reports[1], 2, 2), (std::vector<uint8_t> { (uint8_t) slot, 0 }));
         EXPECT_EQ (bytes (reports[1], 4, 58), padded ("Ardent 412", 58));
-        EXPECT_EQ (bytes (reports[2], 2, 2), (std::vector<uint8_t> {(uint8_t) slot, 1}));
+        EXPECT_EQ (bytes (reports[2], 2, 2), (std::vector<uint8_t> { (uint8_t) slot, 1 }));
         EXPECT_EQ (bytes (reports[2], 4, 58), padded ("My IR \"1\"", 58));
         EXPECT_EQ (reports[3][2], 0);
         EXPECT_EQ (reports[4][2], 1);

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "FactoryPresetSets.h"
 #include "controller/BrevionTables.h"
+#include "FactoryPresetSets.h"
 #include "presets/CurrentPreset.h"
 #include "presets/LumoPresetRecord.h"
 #include "presets/PresetFormat.h"
 #include "presets/RXPresetFile.h"
-#include "resources/EmbeddedResources.h"
 #include "PresetTestSupport.h"
+#include "resources/EmbeddedResources.h"
 
 #include <set>
 
@@ -35,7 +35,7 @@ Parsed parseName (const juce::String& fileName)
     const auto digits = fileName.fromFirstOccurrenceOf ("_", false, false).upToFirstOccurrenceOf ("_", false, false);
     EXPECT_TRUE (digits.containsOnly ("0123456789")) << fileName;
     EXPECT_EQ (digits.length(), digits.getIntValue() < 100 ? 2 : 3) << fileName;
-    return {set, digits.getIntValue()};
+    return { set, digits.getIntValue() };
 }
 } // namespace
 
@@ -146,10 +146,9 @@ TEST (FactoryPresets, ZendraPresetsCarryTheirMarkersAndRoundTrip)
             for (int n = 0; n < 39; ++n)
                 block[c * 128 + n] = asWritten.values[c][n];
         const auto& h = gRXPresetHeader;
-        auto again = buildRXPresetDocument (block, asWritten.cabinetNames,
-                                            context (1, h.hardMajor, h.hardMinor, h.softMajor, h.softIntermediate,
-                                                     h.softMinor),
-                                            false);
+        auto again = buildRXPresetDocument (
+            block, asWritten.cabinetNames,
+            context (1, h.hardMajor, h.hardMinor, h.softMajor, h.softIntermediate, h.softMinor), false);
         EXPECT_EQ (presetDocumentText (*again), preset.text);
     }
 }

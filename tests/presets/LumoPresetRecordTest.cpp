@@ -13,8 +13,8 @@ LumoPresetRecord goldenRecord()
 {
     LumoPresetRecord r;
     r.init (1, context (4, 3, 16, 3, 1, 13));
-    const int values[34] = {1,  3,  12, 70, 60, 0,  1,  2,  0,  0,  0,  0,  0,  4,  30, 45, 0,
-                            1,  1,  22, 18, 20, 25, 15, 92, 1,  3,  40, 1,  11, 20, 24, 21, 89};
+    const int values[34] = { 1, 3, 12, 70, 60, 0,  1,  2,  0, 0, 0,  0, 0,  4,  30, 45, 0,
+                             1, 1, 22, 18, 20, 25, 15, 92, 1, 3, 40, 1, 11, 20, 24, 21, 89 };
     for (int i = 0; i < 34; ++i)
         r.setParameter (i, values[i]);
     r.setCabinetName ("Ardent 412 & <Co>");
@@ -51,7 +51,7 @@ TEST (LumoPresetRecord, ParametersClampOnReadAndArcadeComesFromTheHeader)
     r.setParameter (34, 1);
     EXPECT_EQ (r.getParameter (34), 0);
 
-    for (int index : {-1, 35})
+    for (int index : { -1, 35 })
     {
         r.setParameter (index, 9);
         EXPECT_EQ (r.getParameter (index), 0);
@@ -62,7 +62,7 @@ TEST (LumoPresetRecord, InitWritesTheHeaderOfTheConnectedDevice)
 {
     LumoPresetRecord r;
     r.init (1, context (4, 3, 16, 3, 1, 13));
-    const int expected[13] = {5, 9, 255, 255, 255, 1, 255, 3, 1, 13, 3, 16, 1};
+    const int expected[13] = { 5, 9, 255, 255, 255, 1, 255, 3, 1, 13, 3, 16, 1 };
     for (int i = 0; i < 13; ++i)
         EXPECT_EQ (r.getHeaderByte (i), expected[i]) << i;
 
@@ -81,7 +81,8 @@ TEST (LumoPresetRecord, WritesTheGoldenFileByteForByte)
 
     TempFolder temp;
     auto target = temp.file ("Golden.brp");
-    target.replaceWithText ("an older and longer file that must not shine through " + juce::String::repeatedString ("x", 4000));
+    target.replaceWithText ("an older and longer file that must not shine through "
+                            + juce::String::repeatedString ("x", 4000));
     ASSERT_TRUE (goldenRecord().writeFile (target));
     EXPECT_EQ (bytesOf (target), bytesOf (dataFile ("lumo_kvd_golden.brp")));
 }
@@ -139,34 +140,34 @@ TEST (LumoPresetRecord, ReadingConvertsOlderVersionsAndOtherProducts)
         int expected;
     };
     const Case cases[] = {
-        {"6", "4", "1", {"BRP_MIC", "0"}, 13, 7},
-        {"7", "4", "1", {"BRP_MIC", "0"}, 13, 0},
-        {"6", "4", "1", {"BRP_MIC", "9"}, 13, 5}, // outside the table: the default
-        {"4", "1", "4", {"BRP_FRONTBACK", "1"}, 16, 1},
-        {"4", "1", "6", {"BRP_FRONTBACK", "1"}, 16, 0},
-        {"9", "4", "4", {"BRP_FRONTBACK", "1"}, 16, 0},
-        {"9", "4", "1", {"BRP_LEVEL_OUT_L_DB", "-3"}, 24, 92},
-        {"9", "4", "1", {"BRP_LEVEL_OUT_L_DB", "-2.5"}, 24, 93},
-        {"9", "4", "1", {"BRP_LEVEL_OUT_L_DB", "-3.5"}, 24, 91},
-        {"9", "4", "1", {"BRP_LEVEL_OUT_L", "90"}, 24, 89}, // ignored from version 8 on
-        {"6", "4", "1", {"BRP_LEVEL_OUT_L", "87"}, 24, 94},
-        {"6", "4", "1", {"BRP_LEVEL_OUT_L_DB", "-3"}, 24, 89}, // ignored below version 8
-        {"4", "4", "1", {"BRP_LEVEL_OUT_L", "60"}, 24, 60},
+        { "6", "4", "1", { "BRP_MIC", "0" }, 13, 7 },
+        { "7", "4", "1", { "BRP_MIC", "0" }, 13, 0 },
+        { "6", "4", "1", { "BRP_MIC", "9" }, 13, 5 }, // outside the table: the default
+        { "4", "1", "4", { "BRP_FRONTBACK", "1" }, 16, 1 },
+        { "4", "1", "6", { "BRP_FRONTBACK", "1" }, 16, 0 },
+        { "9", "4", "4", { "BRP_FRONTBACK", "1" }, 16, 0 },
+        { "9", "4", "1", { "BRP_LEVEL_OUT_L_DB", "-3" }, 24, 92 },
+        { "9", "4", "1", { "BRP_LEVEL_OUT_L_DB", "-2.5" }, 24, 93 },
+        { "9", "4", "1", { "BRP_LEVEL_OUT_L_DB", "-3.5" }, 24, 91 },
+        { "9", "4", "1", { "BRP_LEVEL_OUT_L", "90" }, 24, 89 }, // ignored from version 8 on
+        { "6", "4", "1", { "BRP_LEVEL_OUT_L", "87" }, 24, 94 },
+        { "6", "4", "1", { "BRP_LEVEL_OUT_L_DB", "-3" }, 24, 89 }, // ignored below version 8
+        { "4", "4", "1", { "BRP_LEVEL_OUT_L", "60" }, 24, 60 },
     };
     for (const auto& c : cases)
     {
-        auto r = readText (document ({{"BRP_PRODUCT", c.product},
-                                      {"BRP_VERSION", c.version},
-                                      {"BRP_VER_SOFT_MAJ", "3"},
-                                      {"BRP_VER_SOFT_INT", "0"},
-                                      {"BRP_VER_SOFT_MIN", c.soft}},
-                                     {c.element}));
+        auto r = readText (document ({ { "BRP_PRODUCT", c.product },
+                                       { "BRP_VERSION", c.version },
+                                       { "BRP_VER_SOFT_MAJ", "3" },
+                                       { "BRP_VER_SOFT_INT", "0" },
+                                       { "BRP_VER_SOFT_MIN", c.soft } },
+                                     { c.element }));
         EXPECT_EQ (r.getParameter (c.parameter), c.expected)
             << c.element.first << "=" << c.element.second << " version " << c.version;
     }
 
     // Huge decibel values are limited in the record, then by the range.
-    auto loud = readText (document ({{"BRP_VERSION", "9"}}, {{"BRP_LEVEL_OUT_L_DB", "40"}}));
+    auto loud = readText (document ({ { "BRP_VERSION", "9" } }, { { "BRP_LEVEL_OUT_L_DB", "40" } }));
     EXPECT_EQ (loud.mParameters[24], 127);
     EXPECT_EQ (loud.getParameter (24), 95);
 }
@@ -186,13 +187,13 @@ TEST (LumoPresetRecord, ReadingIsLenientAboutNamesValuesAndUnknownElements)
     EXPECT_EQ (r.getCabinetName(), "");
 
     // ID 1 before ID 0 ends the reading at once: defaults everywhere.
-    auto swapped = readText (document ({}, {{"BRP_AMP_GAIN", "3"}}, "1"));
+    auto swapped = readText (document ({}, { { "BRP_AMP_GAIN", "3" } }, "1"));
     EXPECT_EQ (swapped.getParameter (2), 10);
 }
 
 TEST (LumoPresetRecord, WritingCarriesLevelsAndInstances)
 {
-    const std::pair<int, int> levels[] = {{95, 90}, {92, 82}, {89, 76}, {0, 1}, {107, 127}, {79, 56}};
+    const std::pair<int, int> levels[] = { { 95, 90 }, { 92, 82 }, { 89, 76 }, { 0, 1 }, { 107, 127 }, { 79, 56 } };
     for (auto [level, index] : levels)
     {
         LumoPresetRecord r;
@@ -204,7 +205,7 @@ TEST (LumoPresetRecord, WritingCarriesLevelsAndInstances)
         EXPECT_EQ (readValueAttribute (*instance, "BRP_LEVEL_OUT_L_DB"), level - 95) << level;
     }
 
-    auto rx = readText (document ({{"BRP_NB_INST", "2"}}, {{"BRP_AMP_GAIN", "4"}}));
+    auto rx = readText (document ({ { "BRP_NB_INST", "2" } }, { { "BRP_AMP_GAIN", "4" } }));
     auto rxXml = rx.toXml();
     auto* two = rxXml->getChildByName ("INSTANCES");
     ASSERT_EQ (two->getNumChildElements(), 2);

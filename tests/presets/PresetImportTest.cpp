@@ -61,7 +61,7 @@ LegacyFile rackFile (std::map<int, int> first, std::map<int, int> second)
 {
     LegacyFile f;
     f.int32 (1).int32 (0).int32 (0).int32 (0).int32 (0);
-    for (auto* r : {&first, &second})
+    for (auto* r : { &first, &second })
     {
         f.name10 (r == &first ? "First" : "Second");
         f.int32 (0).int32 (0);
@@ -81,8 +81,10 @@ struct Import : ::testing::Test
 
     void SetUp() override
     {
-        setPresetAlertHandler ([this] (const juce::String& t, const juce::String& m, bool blocking)
-                               { alerts.push_back ({t, m, blocking}); });
+        setPresetAlertHandler (
+            [this] (const juce::String& t, const juce::String& m, bool blocking) {
+                alerts.push_back ({ t, m, blocking });
+            });
     }
     void TearDown() override { setPresetAlertHandler ({}); }
 
@@ -101,12 +103,24 @@ struct Import : ::testing::Test
 
 TEST_F (Import, PresetFileParametersAndName)
 {
-    ASSERT_TRUE (import (presetFile ("Abcdefghij", {{2, 3}, {3, 5}, {4, 40}, {5, 50}, {6, 0}, {18, 0}, {21, 80},
-                                                   {24, 3}, {27, 21}, {28, 22}, {29, 23}, {30, 24}, {31, 25}}),
+    ASSERT_TRUE (import (presetFile ("Abcdefghij", { { 2, 3 },
+                                                     { 3, 5 },
+                                                     { 4, 40 },
+                                                     { 5, 50 },
+                                                     { 6, 0 },
+                                                     { 18, 0 },
+                                                     { 21, 80 },
+                                                     { 24, 3 },
+                                                     { 27, 21 },
+                                                     { 28, 22 },
+                                                     { 29, 23 },
+                                                     { 30, 24 },
+                                                     { 31, 25 } }),
                          "Old.preset"));
-    const std::map<int, int> expected = {{0, 0},  {1, 0},  {6, 1},  {7, 3},  {13, 5},  {14, 40}, {15, 50},
-                                         {16, 1}, {17, 1}, {18, 1}, {19, 21}, {20, 22}, {21, 23}, {22, 24},
-                                         {23, 25}, {24, 80}, {8, 0}, {25, 0}, {27, 63}, {33, 89}, {34, 0}};
+    const std::map<int, int> expected = { { 0, 0 },   { 1, 0 },   { 6, 1 },   { 7, 3 },   { 13, 5 },  { 14, 40 },
+                                          { 15, 50 }, { 16, 1 },  { 17, 1 },  { 18, 1 },  { 19, 21 }, { 20, 22 },
+                                          { 21, 23 }, { 22, 24 }, { 23, 25 }, { 24, 80 }, { 8, 0 },   { 25, 0 },
+                                          { 27, 63 }, { 33, 89 }, { 34, 0 } };
     for (auto [index, value] : expected)
         EXPECT_EQ (importer.getParameter (index), value) << index;
     EXPECT_EQ (importer.getCabinetName(), "Abcdefghij");
@@ -122,10 +136,10 @@ TEST_F (Import, SplitAndOutputLevelRules)
         int split, level;
         int p17, p18, p24;
     };
-    for (auto c : {Case {3, 95, 1, 1, 95}, Case {0, 0, 0, 0, 0}, Case {-1, -5, 0, 0, 0}, Case {1, 120, 1, 0, 95},
-                   Case {200, 20, 0, 0, 20}})
+    for (auto c : { Case { 3, 95, 1, 1, 95 }, Case { 0, 0, 0, 0, 0 }, Case { -1, -5, 0, 0, 0 },
+                    Case { 1, 120, 1, 0, 95 }, Case { 200, 20, 0, 0, 20 } })
     {
-        ASSERT_TRUE (import (presetFile ("x", {{24, c.split}, {21, c.level}}), "Split.preset"));
+        ASSERT_TRUE (import (presetFile ("x", { { 24, c.split }, { 21, c.level } }), "Split.preset"));
         EXPECT_EQ (importer.getParameter (17), c.p17) << c.split;
         EXPECT_EQ (importer.getParameter (18), c.p18) << c.split;
         EXPECT_EQ (importer.getParameter (24), c.p24) << c.level;
@@ -134,7 +148,7 @@ TEST_F (Import, SplitAndOutputLevelRules)
 
 TEST_F (Import, LengthsAndExtensions)
 {
-    auto short49 = presetFile ("Short", {{2, 3}}).padTo (49);
+    auto short49 = presetFile ("Short", { { 2, 3 } }).padTo (49);
     EXPECT_FALSE (import (short49, "Short.preset"));
     ASSERT_EQ (alerts.size(), 1u);
     EXPECT_EQ (alerts[0].title, "Preset");
@@ -142,7 +156,7 @@ TEST_F (Import, LengthsAndExtensions)
     EXPECT_FALSE (alerts[0].blocking);
 
     // 50 bytes: ints from k = 10 on read as 0.
-    auto just50 = presetFile ("Ok", {{2, 3}, {12, 9}}).padTo (50);
+    auto just50 = presetFile ("Ok", { { 2, 3 }, { 12, 9 } }).padTo (50);
     EXPECT_TRUE (import (just50, "Ok.preset"));
     EXPECT_EQ (importer.getParameter (7), 3);
     EXPECT_EQ (importer.getParameter (13), 0);
@@ -167,10 +181,12 @@ TEST_F (Import, LengthsAndExtensions)
 
 TEST_F (Import, RackFileTakesTheFirstInstanceOnly)
 {
-    const std::map<int, int> first = {{29, 0}, {30, 6}, {31, 15}, {26, 1}, {0, 2}, {4, 1}, {8, 4}, {24, 90}};
-    const std::map<int, int> second = {{29, 1}, {30, 2}, {31, 3}, {26, 0}, {0, 4}, {24, 10}};
+    const std::map<int, int> first = { { 29, 0 }, { 30, 6 }, { 31, 15 }, { 26, 1 },
+                                       { 0, 2 },  { 4, 1 },  { 8, 4 },   { 24, 90 } };
+    const std::map<int, int> second = { { 29, 1 }, { 30, 2 }, { 31, 3 }, { 26, 0 }, { 0, 4 }, { 24, 10 } };
     ASSERT_TRUE (import (rackFile (first, second), "Rack.ppx"));
-    const std::map<int, int> expected = {{0, 1}, {1, 6}, {2, 15}, {6, 0}, {7, 2}, {16, 0}, {17, 1}, {18, 1}, {24, 90}};
+    const std::map<int, int> expected = { { 0, 1 },  { 1, 6 },  { 2, 15 }, { 6, 0 },  { 7, 2 },
+                                          { 16, 0 }, { 17, 1 }, { 18, 1 }, { 24, 90 } };
     for (auto [index, value] : expected)
         EXPECT_EQ (importer.getParameter (index), value) << index;
     EXPECT_EQ (importer.getCabinetName(), "First");
@@ -178,7 +194,7 @@ TEST_F (Import, RackFileTakesTheFirstInstanceOnly)
 
 TEST_F (Import, BinaryVersion2TranslatesPowerAmpAndMicrophone)
 {
-    for (auto [stored, model] : {std::pair {0, 1}, {3, 2}, {1, 0}, {9, 7}})
+    for (auto [stored, model] : { std::pair { 0, 1 }, { 3, 2 }, { 1, 0 }, { 9, 7 } })
     {
         auto f = LegacyFile().byte (1).byte (2).padTo (1617);
         f.at (3, 1).at (4, stored).at (266, 200).at (265, 4).at (293, 50).at (275, 1).at (276, 2);
@@ -226,7 +242,7 @@ TEST_F (Import, BinaryVersion3AndVersion1)
 
 TEST_F (Import, NothingOfAnEarlierImportShowsThrough)
 {
-    ASSERT_TRUE (import (presetFile ("Full", {{2, 3}, {3, 6}}), "A.preset"));
+    ASSERT_TRUE (import (presetFile ("Full", { { 2, 3 }, { 3, 6 } }), "A.preset"));
     ASSERT_TRUE (import (LegacyFile().byte (1).byte (3).padTo (12), "B.brp"));
     EXPECT_EQ (importer.getParameter (7), 0);
     EXPECT_EQ (importer.getParameter (13), 0);

@@ -47,7 +47,7 @@ protected:
 
 TEST_F (RXTransfer, LoadingSendsNameBothCabinetsAndValuesToTheSlot)
 {
-    for (int slot : {100, 5})
+    for (int slot : { 100, 5 })
     {
         link.calls.clear();
         auto file = folder.getChildFile ("Clean Lead Tone.brp");
@@ -77,8 +77,9 @@ TEST_F (RXTransfer, LoadingSendsNameBothCabinetsAndValuesToTheSlot)
 TEST_F (RXTransfer, OneInstanceAndLongNames)
 {
     const auto longName = juce::String::repeatedString ("Q", 70);
-    auto file = writeFile ("One.brp", document ({{"BRP_NB_INST", "1"}, {"BRP_VERSION", "4"}},
-                                                {{"BRP_AMP_GAIN", "17"}, {"BRP_NOM_MESURE", longName.toRawUTF8()}}));
+    auto file =
+        writeFile ("One.brp", document ({ { "BRP_NB_INST", "1" }, { "BRP_VERSION", "4" } },
+                                        { { "BRP_AMP_GAIN", "17" }, { "BRP_NOM_MESURE", longName.toRawUTF8() } }));
     EXPECT_TRUE (readRXPresetFile (file, 9));
     ASSERT_EQ (link.sequence(), "name message wait message wait dual");
     EXPECT_EQ (link.calls[1].bytes, cabinetMessage (9, 0, longName));

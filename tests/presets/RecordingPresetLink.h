@@ -23,24 +23,24 @@ struct RecordingPresetLink : PresetDeviceLink
 
     void sendName (int index, const juce::String& name, int count) override
     {
-        calls.push_back ({"name", index, name, count, {}, {}, {}});
+        calls.push_back ({ "name", index, name, count, {}, {}, {} });
     }
     void queueMessage (int length, const uint8_t* bytes) override
     {
-        calls.push_back ({"message", bytes[0], {}, length, {bytes, bytes + length}, {}, {}});
+        calls.push_back ({ "message", bytes[0], {}, length, { bytes, bytes + length }, {}, {} });
     }
     bool waitUntilMessageSent (int messageId, int) override
     {
-        calls.push_back ({"wait", messageId, {}, 0, {}, {}, {}});
+        calls.push_back ({ "wait", messageId, {}, 0, {}, {}, {} });
         return true;
     }
     void sendPresetValues (int slot, const int* values) override
     {
-        calls.push_back ({"values", slot, {}, 35, {}, {values, values + 35}, {}});
+        calls.push_back ({ "values", slot, {}, 35, {}, { values, values + 35 }, {} });
     }
     void sendDualPresetValues (int slot, const int* a, const int* b) override
     {
-        calls.push_back ({"dual", slot, {}, 39, {}, {a, a + 39}, {b, b + 39}});
+        calls.push_back ({ "dual", slot, {}, 39, {}, { a, a + 39 }, { b, b + 39 } });
     }
     void getLumoPresetDump (int* values, juce::String& cabinetName) override
     {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "presets/SavePresetComp.h"
 #include "PresetTestSupport.h"
 #include "RecordingPresetLink.h"
-#include "presets/SavePresetComp.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
 
@@ -173,10 +173,12 @@ TEST_F (SavePanel, SavesToAFileOrLeavesEverythingWhenCancelled)
             SavePresetComp panel;
             panel.setVisible (true);
             juce::File asked;
-            panel.setFileAsker ([&asked] (const juce::File& start, auto done) {
-                asked = start;
-                done ({});
-            });
+            panel.setFileAsker (
+                [&asked] (const juce::File& start, auto done)
+                {
+                    asked = start;
+                    done ({});
+                });
             click (*panel.mSaveTargetButton);
             EXPECT_FALSE (panel.mRenameEditor->isVisible());
             click (*panel.mOkButton);

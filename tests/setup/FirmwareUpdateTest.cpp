@@ -106,17 +106,23 @@ TEST_F (FirmwareFolder, TheSearchOffersTheNewestFileOfTheModel)
         { "RX pair 3.12", DeviceTypeRX310, [&] { writePair ("Brevion_RX310_v3_12"); }, true, 3, 12 },
         { ".bfa without .bfb", DeviceTypeRX310, [&] { writeFile ("Brevion_RX310_v3_12.bfa", 10, 0); }, false, 0, 0 },
         { ".bfb is a folder", DeviceTypeRX310,
-          [&] { writeFile ("Brevion_RX310_v3_12.bfa", 10, 0), folder.getChildFile ("Brevion_RX310_v3_12.bfb").createDirectory(); },
+          [&] {
+              writeFile ("Brevion_RX310_v3_12.bfa", 10, 0),
+                  folder.getChildFile ("Brevion_RX310_v3_12.bfb").createDirectory();
+          },
           false, 0, 0 },
         { "2.99 never", DeviceTypeRX310, [&] { writePair ("Brevion_RX310_v2_99"); }, false, 0, 0 },
         { "lower-case prefix", DeviceTypeRX310, [&] { writePair ("brevion_RX310_v3_12"); }, false, 0, 0 },
         { "no minor reads major 0", DeviceTypeRX310, [&] { writePair ("Brevion_RX310_v3"); }, false, 0, 0 },
         { "Zendra files on an RX-310", DeviceTypeRX310, [&] { writePair ("Brevion_Zendra_v3_12"); }, false, 0, 0 },
-        { "integer pairs", DeviceTypeRX310, [&] { writePair ("Brevion_RX310_v3_99"), writePair ("Brevion_RX310_v3_105"); }, true, 3, 105 },
-        { "Lumo newest", DeviceTypeLumo, [&] { writeBfu ("a.bfu", 3, 3, 14), writeBfu ("b.bfu", 3, 3, 20); }, true, 3, 20 },
+        { "integer pairs", DeviceTypeRX310,
+          [&] { writePair ("Brevion_RX310_v3_99"), writePair ("Brevion_RX310_v3_105"); }, true, 3, 105 },
+        { "Lumo newest", DeviceTypeLumo, [&] { writeBfu ("a.bfu", 3, 3, 14), writeBfu ("b.bfu", 3, 3, 20); }, true, 3,
+          20 },
         { "the other model", DeviceTypeLumo, [&] { writeBfu ("k.bfu", 4, 3, 30); }, false, 0, 0 },
         { "major 1 never", DeviceTypeKVD, [&] { writeBfu ("k.bfu", 4, 1, 90); }, false, 0, 0 },
-        { "2.07 and above", DeviceTypeKVD, [&] { writeBfu ("k.bfu", 4, 2, 7), writeBfu ("l.bfu", 4, 2, 6); }, true, 2, 7 },
+        { "2.07 and above", DeviceTypeKVD, [&] { writeBfu ("k.bfu", 4, 2, 7), writeBfu ("l.bfu", 4, 2, 6); }, true, 2,
+          7 },
         { "short file skipped", DeviceTypeLumo, [&] { writeBfu ("s.bfu", 3, 3, 30, 5); }, false, 0, 0 },
     };
     for (const auto& row : rows)
@@ -126,7 +132,8 @@ TEST_F (FirmwareFolder, TheSearchOffersTheNewestFileOfTheModel)
         folder.createDirectory();
         row.files();
         RecordingLink link;
-        BrevionUpdateComponent page (link, [&] { return facts (row.type); }, false);
+        BrevionUpdateComponent page (
+            link, [&] { return facts (row.type); }, false);
         EXPECT_EQ (page.offered().found, row.found);
         if (row.found)
         {
@@ -145,13 +152,17 @@ TEST_F (FirmwareFolder, TextsFollowTheReportedVersion)
 {
     writePair ("Brevion_RX310_v3_12");
     RecordingLink link;
-    BrevionUpdateComponent rx (link, [&] { return facts (DeviceTypeRX310, 3, 5); }, false);
-    EXPECT_EQ (rx.getText(), "Brevion Serial : 0001A2B3\nCurrently installed firmware : 3.05\nFirmware to be installed : 3.12");
-    BrevionUpdateComponent unknown (link, [&] { return facts (DeviceTypeRX310, 255, 255); }, false);
+    BrevionUpdateComponent rx (
+        link, [&] { return facts (DeviceTypeRX310, 3, 5); }, false);
+    EXPECT_EQ (rx.getText(),
+               "Brevion Serial : 0001A2B3\nCurrently installed firmware : 3.05\nFirmware to be installed : 3.12");
+    BrevionUpdateComponent unknown (
+        link, [&] { return facts (DeviceTypeRX310, 255, 255); }, false);
     EXPECT_EQ (unknown.getText(), "Brevion Serial : 0001A2B3\nFirmware to be installed : 3.12");
     // A Lumo that reported no version: no search, no text.
     writeBfu ("a.bfu", 3, 3, 30);
-    BrevionUpdateComponent lumo (link, [&] { return facts (DeviceTypeLumo, 255, 255); }, false);
+    BrevionUpdateComponent lumo (
+        link, [&] { return facts (DeviceTypeLumo, 255, 255); }, false);
     EXPECT_FALSE (lumo.offered().found);
     EXPECT_EQ (lumo.getText(), "");
 }
@@ -167,7 +178,8 @@ TEST_F (FirmwareFolder, TwoPartUpdateWaitsForTheDevice)
     first.withFileExtension ("bfb").loadFileAsData (secondBytes);
 
     RecordingLink link;
-    BrevionUpdateComponent page (link, [&] { return facts (DeviceTypeRX310); }, false);
+    BrevionUpdateComponent page (
+        link, [&] { return facts (DeviceTypeRX310); }, false);
     page.tick (0);
     EXPECT_TRUE (page.isButtonShown());
     page.clickUpdate();
@@ -187,8 +199,8 @@ TEST_F (FirmwareFolder, TwoPartUpdateWaitsForTheDevice)
     page.tick (1199);
     EXPECT_EQ (link.calls, juce::StringArray ("transfer 1 Brevion_RX310_v3_12"));
     page.tick (1200);
-    EXPECT_EQ (link.calls, juce::StringArray ({ "transfer 1 Brevion_RX310_v3_12", "part change",
-                                                "transfer 2 Brevion_RX310_v3_12" }));
+    EXPECT_EQ (link.calls, juce::StringArray (
+                               { "transfer 1 Brevion_RX310_v3_12", "part change", "transfer 2 Brevion_RX310_v3_12" }));
     ASSERT_EQ (link.blocks.size(), 2u);
     EXPECT_EQ (link.blocks[0], firstBytes);
     EXPECT_EQ (link.blocks[1], secondBytes);
@@ -249,7 +261,8 @@ TEST_F (FirmwareFolder, FailuresAreReportedAndNothingHalfSent)
         SCOPED_TRACE (row.what);
         writePair ("Brevion_RX310_v3_12");
         RecordingLink link;
-        BrevionUpdateComponent page (link, [&] { return facts (DeviceTypeRX310); }, false);
+        BrevionUpdateComponent page (
+            link, [&] { return facts (DeviceTypeRX310); }, false);
         page.tick (0);
         row.act (link, page);
         EXPECT_EQ (page.getPhase(), Phase::failed);
@@ -313,7 +326,8 @@ TEST_F (FirmwareOnDevice, LumoAndRXFirmwareReachTheDevice)
         BrevionUpdateComponent page;
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.isButtonShown(); }, 3000));
         page.clickUpdate();
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.getPhase() == Phase::done || page.getPhase() == Phase::failed; }, 30000));
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return page.getPhase() == Phase::done || page.getPhase() == Phase::failed; }, 30000));
         EXPECT_EQ (page.getPhase(), Phase::done) << page.getText();
 
         const auto transfers = link.device().transfers();
@@ -324,7 +338,8 @@ TEST_F (FirmwareOnDevice, LumoAndRXFirmwareReachTheDevice)
             EXPECT_TRUE (t.error.isEmpty()) << t.error;
         }
         // The device restarts in normal mode and is found again.
-        EXPECT_TRUE (rx310test::pumpUntil ([&] { return link.device().config().mode == DeviceModeNormal && link.device().isPlugged(); }, 5000));
+        EXPECT_TRUE (rx310test::pumpUntil (
+            [&] { return link.device().config().mode == DeviceModeNormal && link.device().isPlugged(); }, 5000));
         if (rx)
         {
             EXPECT_EQ (juce::MemoryBlock (transfers[0].image.data(), transfers[0].image.size()), part1);

@@ -93,10 +93,10 @@ TEST (SerialWriter, ManualEntryDecodesAndChecks)
         const char* info;
     };
     const Row rows[] = {
-        { "070C3305", false, "Index non conforme" }, // no such product
-        { "030C3305", false, "Index non conforme" }, // another model than the connected one
+        { "070C3305", false, "Index non conforme" },          // no such product
+        { "030C3305", false, "Index non conforme" },          // another model than the connected one
         { "010C3300", false, "Numero d\xc3\xa9ja existant" }, // index 0 names no device
-        { "010D3305", true, "Index non conforme" },  // month 13: shown as nothing, still sendable
+        { "010D3305", true, "Index non conforme" },           // month 13: shown as nothing, still sendable
         { "010C3301", true, "" },
     };
     for (const auto& row : rows)
@@ -127,14 +127,17 @@ TEST (SerialWriter, SendChecksAgainAndConfirmsOnlyFromTheDevice)
 
     // Still the blank device, or not yet settled: no confirmation.
     w->timerCallback (1);
-    EXPECT_NE (w->infoText(), juce::String::fromUTF8 ("Num\xc3\xa9ro \xc3\xa9" "crit"));
+    EXPECT_NE (w->infoText(), juce::String::fromUTF8 ("Num\xc3\xa9ro \xc3\xa9"
+                                                      "crit"));
     s.facts.serial = "010C3301";
     s.facts.firstReportTime = s.now - 500;
     w->timerCallback (1);
-    EXPECT_NE (w->infoText(), juce::String::fromUTF8 ("Num\xc3\xa9ro \xc3\xa9" "crit"));
+    EXPECT_NE (w->infoText(), juce::String::fromUTF8 ("Num\xc3\xa9ro \xc3\xa9"
+                                                      "crit"));
     s.now += 600;
     w->timerCallback (1);
-    EXPECT_EQ (w->infoText(), juce::String::fromUTF8 ("Num\xc3\xa9ro \xc3\xa9" "crit"));
+    EXPECT_EQ (w->infoText(), juce::String::fromUTF8 ("Num\xc3\xa9ro \xc3\xa9"
+                                                      "crit"));
 }
 
 TEST (SerialWriter, ADeviceThatNeverComesBackIsSaid)
@@ -174,7 +177,8 @@ TEST_F (SerialOnDevice, TheDeviceComesBackUnderItsNewSerial)
     platform->add (device);
     auto& c = controller();
     c.start();
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return MainTraitement::isLinkUp() && c.mDeviceType == DeviceTypeRX310; }, 20000));
+    ASSERT_TRUE (
+        rx310test::pumpUntil ([&] { return MainTraitement::isLinkUp() && c.mDeviceType == DeviceTypeRX310; }, 20000));
 
     UpdateSerialComponent w (0);
     w.manualButton().setToggleState (true, juce::sendNotificationSync);
@@ -191,7 +195,14 @@ TEST_F (SerialOnDevice, TheDeviceComesBackUnderItsNewSerial)
         }));
     EXPECT_EQ (c.mSerialNumber.get(), serialnumber::blank); // the window does not write it itself
 
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return w.infoText() == juce::String::fromUTF8 ("Num\xc3\xa9ro \xc3\xa9" "crit"); }, 20000))
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            return w.infoText()
+                   == juce::String::fromUTF8 ("Num\xc3\xa9ro \xc3\xa9"
+                                              "crit");
+        },
+        20000))
         << w.infoText();
     EXPECT_EQ (c.mSerialNumber.get(), "010C3301");
     int serialReports = 0;

@@ -43,16 +43,11 @@ TEST (SetupRows, ItemsSendTheirDeviceValues)
         int parameter, value;
     };
     const Case cases[] = {
-        { DeviceTypeKVD, rowSwitchA, "Mute", 41, 7 },
-        { DeviceTypeKVD, rowSwitchBHold, "Rev Bypass", 44, 8 },
-        { DeviceTypeLumo, rowMidiChannel, "All", 48, 16 },
-        { DeviceTypeRX310, rowMidiChannel, "All", 81, 16 },
-        { DeviceTypeRX310, rowInput, "S/PDIF", 78, 8 },
-        { DeviceTypeZendra, rowInput, "Line", 78, 5 },
-        { DeviceTypeZendra, rowFan, "On", 85, 2 },
-        { DeviceTypeRX310, rowOutputFreq, "96 kHz", 80, 3 },
-        { DeviceTypeLumo, rowOutputLumo, "Wet/Wet", 49, 3 },
-        { DeviceTypeZendra, rowLoadbox, "Reactive", 91, 1 },
+        { DeviceTypeKVD, rowSwitchA, "Mute", 41, 7 },        { DeviceTypeKVD, rowSwitchBHold, "Rev Bypass", 44, 8 },
+        { DeviceTypeLumo, rowMidiChannel, "All", 48, 16 },   { DeviceTypeRX310, rowMidiChannel, "All", 81, 16 },
+        { DeviceTypeRX310, rowInput, "S/PDIF", 78, 8 },      { DeviceTypeZendra, rowInput, "Line", 78, 5 },
+        { DeviceTypeZendra, rowFan, "On", 85, 2 },           { DeviceTypeRX310, rowOutputFreq, "96 kHz", 80, 3 },
+        { DeviceTypeLumo, rowOutputLumo, "Wet/Wet", 49, 3 }, { DeviceTypeZendra, rowLoadbox, "Reactive", 91, 1 },
     };
     for (const auto& c : cases)
     {
@@ -91,8 +86,10 @@ TEST (SetupRows, EnableRulesAndTexts)
     EXPECT_EQ (firmwareText (3, 5), "3.05");
     EXPECT_EQ (firmwareText (3, 11), "3.11");
     EXPECT_EQ (firmwareText (2, 0), "2.00");
-    EXPECT_EQ (temperatureText (41), juce::String::fromUTF8 ("41 \xc2\xb0" "C"));
-    EXPECT_EQ (temperatureText (-1), juce::String::fromUTF8 ("-1 \xc2\xb0" "C"));
+    EXPECT_EQ (temperatureText (41), juce::String::fromUTF8 ("41 \xc2\xb0"
+                                                             "C"));
+    EXPECT_EQ (temperatureText (-1), juce::String::fromUTF8 ("-1 \xc2\xb0"
+                                                             "C"));
 }
 
 TEST (SetupRows, LayoutAtEachScale)
@@ -162,7 +159,7 @@ TEST_F (SetupPage, RefreshFollowsTheDeviceAndKeepsAPendingChoice)
     s.values[rowInput] = 5;   // "Line"
     s.values[rowLoadbox] = 1; // "Reactive"
     s.values[rowBrightness] = 37;
-    s.values[rowFan] = 1;     // no item: nothing selected
+    s.values[rowFan] = 1; // no item: nothing selected
     page.refresh (s);
 
     auto& input = dynamic_cast<juce::ComboBox&> (*page.controlOf (rowInput));
@@ -220,7 +217,8 @@ TEST_F (SetupPage, OneReportPerChoiceAndTheDeviceFollowed)
             }));
         int reports = 0;
         for (const auto& r : link.device().received())
-            reports += r[0] == ReportParameter && (r[1] == parameter || parameterOf (rowMidiCC, config.type) == r[1]) ? 1 : 0;
+            reports +=
+                r[0] == ReportParameter && (r[1] == parameter || parameterOf (rowMidiCC, config.type) == r[1]) ? 1 : 0;
         EXPECT_EQ (reports, 1);
 
         // The device changes its MIDI CC switch: the control follows, nothing goes back.

@@ -40,7 +40,8 @@ juce::XmlElement makePackageXml (const PackageSpec& contents)
         qrd->setAttribute ("Data", juce::String::toHexString (contents.qrl.getData(), (int) contents.qrl.getSize(), 0));
     }
     for (const auto& [tag, data] : contents.images)
-        root.createNewChildElement (tag)->setAttribute ("Data", juce::String::toHexString (data.getData(), (int) data.getSize(), 0));
+        root.createNewChildElement (tag)->setAttribute (
+            "Data", juce::String::toHexString (data.getData(), (int) data.getSize(), 0));
     if (contents.description.isNotEmpty())
         root.createNewChildElement ("CabDsc")->addTextElement (contents.description);
     auto* mics = root.createNewChildElement ("mics");
@@ -52,5 +53,8 @@ juce::XmlElement makePackageXml (const PackageSpec& contents)
     return root;
 }
 
-juce::MemoryBlock makePackage (const PackageSpec& contents) { return online::compressXml (makePackageXml (contents)); }
+juce::MemoryBlock makePackage (const PackageSpec& contents)
+{
+    return online::compressXml (makePackageXml (contents));
+}
 } // namespace rx310test

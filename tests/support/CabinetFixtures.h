@@ -20,9 +20,9 @@ struct PackageSpec
     std::map<juce::String, juce::String> attributes; // root attributes, e.g. Version, Date, Size
     juce::MemoryBlock qrl;                           // "Qrd" Data when not empty
     bool withQrd = false;
-    juce::String qrdExt;                             // "ext" attribute when not empty
+    juce::String qrdExt;                              // "ext" attribute when not empty
     std::map<juce::String, juce::MemoryBlock> images; // "Image", "Image_t", "Image_b", "Image_c"
-    juce::String description;                        // "CabDsc" when not empty
+    juce::String description;                         // "CabDsc" when not empty
     juce::StringArray mics, categories;
 };
 

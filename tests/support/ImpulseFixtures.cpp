@@ -15,7 +15,8 @@ std::vector<float> decayingTone (int n, double cyclesPerSample, double decay, in
     for (int i = onset; i < n; ++i)
     {
         const double t = i - onset;
-        x[(size_t) i] = (float) (peak * std::exp (-decay * t) * std::cos (2.0 * juce::MathConstants<double>::pi * cyclesPerSample * t));
+        x[(size_t) i] = (float) (peak * std::exp (-decay * t)
+                                 * std::cos (2.0 * juce::MathConstants<double>::pi * cyclesPerSample * t));
     }
     return x;
 }
@@ -45,7 +46,10 @@ bool writeAudioFile (const juce::File& file, const std::vector<float>& samples, 
 
 namespace
 {
-void put24 (juce::MemoryBlock& out, size_t at, int value) { DeviceImages::putSample24 (static_cast<uint8_t*> (out.getData()) + at, value); }
+void put24 (juce::MemoryBlock& out, size_t at, int value)
+{
+    DeviceImages::putSample24 (static_cast<uint8_t*> (out.getData()) + at, value);
+}
 } // namespace
 
 juce::MemoryBlock makeBruSamples (const std::vector<float>& samples, int dataOffset, int formatByte)
@@ -55,7 +59,8 @@ juce::MemoryBlock makeBruSamples (const std::vector<float>& samples, int dataOff
     out[1] = (char) dataOffset;
     out[12] = 1;
     for (int i = 0; i < 1792 && i < (int) samples.size(); ++i)
-        put24 (out, (size_t) (dataOffset + 3 * i), juce::jlimit (-8388608, 8388607, (int) std::lround (samples[(size_t) i] * 8388608.0)));
+        put24 (out, (size_t) (dataOffset + 3 * i),
+               juce::jlimit (-8388608, 8388607, (int) std::lround (samples[(size_t) i] * 8388608.0)));
     return out;
 }
 
@@ -101,8 +106,8 @@ juce::MemoryBlock makeCabinetPayload (int seed)
     auto* bytes = static_cast<uint8_t*> (out.getData());
     for (int b = 0; b < 192; ++b)
     {
-        const auto x = decayingTone (DeviceImages::cabinetBlockSamples, 0.01 + 0.002 * ((b + seed) % 50), 0.002,
-                                     b % 7, 0.3f + 0.003f * (float) b);
+        const auto x = decayingTone (DeviceImages::cabinetBlockSamples, 0.01 + 0.002 * ((b + seed) % 50), 0.002, b % 7,
+                                     0.3f + 0.003f * (float) b);
         uint8_t* block = bytes + (size_t) b * DeviceImages::cabinetBlockBytes;
         for (int i = 0; i < DeviceImages::cabinetBlockSamples; ++i)
             DeviceImages::putSample24 (block + 3 * i, (int) (x[(size_t) i] * 8388607.0f));

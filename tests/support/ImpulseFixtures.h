@@ -23,7 +23,8 @@ struct BruSpectrum
 {
     std::vector<float> magnitudes, phases; // 1024 each; magnitudes up to 1.2, phases in radians
 };
-juce::MemoryBlock makeBruSpectrum (const std::vector<BruSpectrum>& blocks, int dataOffset = 20, int phaseScale = 1000000);
+juce::MemoryBlock makeBruSpectrum (const std::vector<BruSpectrum>& blocks, int dataOffset = 20,
+                                   int phaseScale = 1000000);
 
 // A maker cabinet's 216-byte header (kind 8, name, microphones).
 CabinetHeaderBlock makeCabinetHeader (const juce::String& name);

@@ -51,7 +51,8 @@ void SimulatedLink::start()
 
 bool SimulatedLink::waitLinked (int timeoutMs)
 {
-    return mDevice->waitForReports ([] (const std::vector<USBReport>& r) { return countLinkStarts (r) > 0; }, timeoutMs);
+    return mDevice->waitForReports ([] (const std::vector<USBReport>& r) { return countLinkStarts (r) > 0; },
+                                    timeoutMs);
 }
 
 int countLinkStarts (const std::vector<USBReport>& reports)

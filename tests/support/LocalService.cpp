@@ -10,8 +10,7 @@ LocalService::LocalService()
     mFolder = temporaryHome().getNonexistentChildFile ("service", "", false);
     mFolder.createDirectory();
     const auto script = juce::File (RX310_SOURCE_DIR).getChildFile ("tests/support/fake_service.py");
-    if (! mProcess.start (juce::StringArray { "python3", script.getFullPathName(), mFolder.getFullPathName() },
-                          0))
+    if (! mProcess.start (juce::StringArray { "python3", script.getFullPathName(), mFolder.getFullPathName() }, 0))
         return;
 
     const auto portFile = mFolder.getChildFile ("port.txt");
@@ -30,7 +29,10 @@ LocalService::~LocalService()
     mFolder.deleteRecursively();
 }
 
-juce::String LocalService::root() const { return "http://127.0.0.1:" + juce::String (mPort) + "/"; }
+juce::String LocalService::root() const
+{
+    return "http://127.0.0.1:" + juce::String (mPort) + "/";
+}
 
 void LocalService::put (const juce::String& path, const void* data, size_t size)
 {
@@ -50,7 +52,10 @@ void LocalService::put (const juce::String& path, const juce::String& text)
     put (path, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
-void LocalService::remove (const juce::String& path) { mFolder.getChildFile (path).deleteFile(); }
+void LocalService::remove (const juce::String& path)
+{
+    mFolder.getChildFile (path).deleteFile();
+}
 
 juce::Array<juce::var> LocalService::requests() const
 {
@@ -63,7 +68,10 @@ juce::Array<juce::var> LocalService::requests() const
     return result;
 }
 
-void LocalService::clearRequests() { mFolder.getChildFile ("requests.log").deleteFile(); }
+void LocalService::clearRequests()
+{
+    mFolder.getChildFile ("requests.log").deleteFile();
+}
 
 void LocalService::useAsServiceRoot() const
 {

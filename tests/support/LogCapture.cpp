@@ -2,9 +2,15 @@
 
 namespace rx310test
 {
-LogCapture::LogCapture() : mPrevious (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+LogCapture::LogCapture() : mPrevious (juce::Logger::getCurrentLogger())
+{
+    juce::Logger::setCurrentLogger (this);
+}
 
-LogCapture::~LogCapture() { juce::Logger::setCurrentLogger (mPrevious); }
+LogCapture::~LogCapture()
+{
+    juce::Logger::setCurrentLogger (mPrevious);
+}
 
 juce::StringArray LogCapture::lines() const
 {

@@ -17,7 +17,7 @@ public:
     struct Answer
     {
         int result = 0;
-        juce::String text;          // a name, or a form's editor text
+        juce::String text; // a name, or a form's editor text
         bool dontShowAgain = false;
         int comboSelectedId = 0;
     };

@@ -6,7 +6,10 @@ namespace rx310test
 {
 namespace
 {
-juce::int64 nowMs() { return juce::Time::currentTimeMillis(); }
+juce::int64 nowMs()
+{
+    return juce::Time::currentTimeMillis();
+}
 
 
 void putText (USBReport& r, int offset, const juce::String& text, int length)
@@ -26,9 +29,15 @@ juce::String readText (const uint8_t* bytes, int length)
 class SimulatedHandle : public HidDevice
 {
 public:
-    explicit SimulatedHandle (std::shared_ptr<SimulatedDevice> d) : mDevice (std::move (d)), mHandle (mDevice->openHandle()) {}
+    explicit SimulatedHandle (std::shared_ptr<SimulatedDevice> d)
+        : mDevice (std::move (d)), mHandle (mDevice->openHandle())
+    {
+    }
     ~SimulatedHandle() override { mDevice->closeHandle (mHandle); }
-    long writeReport (uint8_t reportId, const uint8_t* data, int) override { return mDevice->write (mHandle, reportId, data); }
+    long writeReport (uint8_t reportId, const uint8_t* data, int) override
+    {
+        return mDevice->write (mHandle, reportId, data);
+    }
     ReadResult readReport (uint8_t* dest, int timeoutMs) override { return mDevice->read (mHandle, dest, timeoutMs); }
     void wake() override { mDevice->wake (mHandle); }
 
@@ -48,8 +57,12 @@ USBReport report (std::initializer_list<int> bytes)
 }
 
 SimulatedDevice::SimulatedDevice (Config config)
-    : mConfig (std::move (config)), mPresetNames (128), mPresets (128), mPresetArcade (128, false),
-      mCabinets (rx() ? 50 : 32), mTransfer (rx())
+    : mConfig (std::move (config)),
+      mPresetNames (128),
+      mPresets (128),
+      mPresetArcade (128, false),
+      mCabinets (rx() ? 50 : 32),
+      mTransfer (rx())
 {
     for (int i = 0; i < (int) mCabinets.size(); ++i)
         mCabinetFields.push_back (defaultCabinetFields (i));
@@ -91,8 +104,8 @@ SimulatedDevice::Config SimulatedDevice::lumo (const juce::String& serial, int t
 UsbDeviceDescription SimulatedDevice::description() const
 {
     std::lock_guard<std::mutex> lock (mLock);
-    return { mConfig.vendorId, mConfig.productId, mConfig.manufacturer, mConfig.product, mConfig.serial,
-             mConfig.secondName };
+    return { mConfig.vendorId, mConfig.productId, mConfig.manufacturer,
+             mConfig.product,  mConfig.serial,    mConfig.secondName };
 }
 
 std::vector<USBReport> SimulatedDevice::received() const
@@ -344,8 +357,8 @@ std::vector<uint8_t> SimulatedDevice::cabinetRecordLocked (int slot) const
 
 SimulatedDevice::CabinetFields SimulatedDevice::defaultCabinetFields (int slot)
 {
-    static const char* const names[] = { "Dyn 57", "Cond 87", "Ribbon 121", "Dyn 421",
-                                         "Cond 414", "Ribbon 160", "Dyn 7B", "Tube 47" };
+    static const char* const names[] = { "Dyn 57",   "Cond 87",    "Ribbon 121", "Dyn 421",
+                                         "Cond 414", "Ribbon 160", "Dyn 7B",     "Tube 47" };
     static const int types[] = { 1, 0, 2, 1, 0, 2, 1, 3 };
     CabinetFields f;
     f.layout = slot % 7;
@@ -626,7 +639,8 @@ void SimulatedDevice::namesLocked()
 {
     const int n = nameLength();
     const int last = (rx() || n == 12) ? 99 : 127;
-    const bool withArcade = ! rx() && (mConfig.firmwareMajor > 3 || (mConfig.firmwareMajor == 3 && mConfig.firmwareMinor >= 11));
+    const bool withArcade =
+        ! rx() && (mConfig.firmwareMajor > 3 || (mConfig.firmwareMajor == 3 && mConfig.firmwareMinor >= 11));
     juce::ignoreUnused (withArcade);
     for (int i = 0; i <= last; ++i)
         nameReportLocked (i);
@@ -635,7 +649,8 @@ void SimulatedDevice::namesLocked()
 void SimulatedDevice::nameReportLocked (int slot)
 {
     const int n = nameLength();
-    const bool withArcade = ! rx() && (mConfig.firmwareMajor > 3 || (mConfig.firmwareMajor == 3 && mConfig.firmwareMinor >= 11));
+    const bool withArcade =
+        ! rx() && (mConfig.firmwareMajor > 3 || (mConfig.firmwareMajor == 3 && mConfig.firmwareMinor >= 11));
     USBReport r {};
     r[0] = InPresetName;
     r[1] = (uint8_t) slot;
@@ -779,7 +794,8 @@ void SimulatedDevice::recordLocked (int kind, int number, const std::vector<uint
 void SimulatedDevice::memoryTableLocked (int area)
 {
     const int lastBank = rx() ? 1 : 4;
-    auto sendTable = [this] (int table) {
+    auto sendTable = [this] (int table)
+    {
         if (table == 0)
             for (int s = 0; s < (int) mCabinets.size(); ++s)
                 recordLocked (0, s, cabinetRecordLocked (s));
@@ -797,10 +813,12 @@ void SimulatedDevice::memoryTableLocked (int area)
     replyLocked (report ({ InStatus, StatusFatDone, area }));
 }
 
-void SimulatedDevice::operationDoneLocked() { replyLocked (report ({ InStatus, StatusOperationDone })); }
+void SimulatedDevice::operationDoneLocked()
+{
+    replyLocked (report ({ InStatus, StatusOperationDone }));
+}
 
-template <typename T>
-void SimulatedDevice::insertAt (std::vector<T>& table, int slot, T item)
+template <typename T> void SimulatedDevice::insertAt (std::vector<T>& table, int slot, T item)
 {
     if (slot < 0 || slot >= (int) table.size())
         return;
@@ -808,8 +826,7 @@ void SimulatedDevice::insertAt (std::vector<T>& table, int slot, T item)
     table.insert (table.begin() + slot, std::move (item));
 }
 
-template <typename T>
-void SimulatedDevice::removeAndInsert (std::vector<T>& table, int from, int to)
+template <typename T> void SimulatedDevice::removeAndInsert (std::vector<T>& table, int from, int to)
 {
     const int n = (int) table.size();
     if (from < 0 || from >= n || to < 0 || to >= n)
@@ -821,7 +838,8 @@ void SimulatedDevice::removeAndInsert (std::vector<T>& table, int from, int to)
 
 void SimulatedDevice::messageLocked (const uint8_t* m)
 {
-    auto memoryTable = [this] (int area) -> std::vector<juce::String>* {
+    auto memoryTable = [this] (int area) -> std::vector<juce::String>*
+    {
         if (area == 0)
             return &mCabinets;
         if (area >= 1 && area <= 4)
@@ -833,120 +851,114 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
         return;
     switch (m[0])
     {
-        case MsgLinkStart:
-            mLinked = true;
-            identificationLocked();
-            break;
-        case MsgRequestPresetNames:
-            namesLocked();
-            break;
-        case MsgCabinetName:
-            if (rx())
-            {
-                if (m[1] < 128 && presetWriteArrivesLocked (m[1]))
-                    mPresetCabinetNames[m[1]][m[2] == 0 ? 0 : 1] = readText (m + 3, 58);
-            }
-            else
-            {
-                mPendingCabinetName = readText (m + 1, 58);
-            }
-            break;
-        case MsgRequest11:
-            currentSoundLocked();
-            if (! rx())
-                setupValuesLocked();
-            break;
-        case MsgRequest22:
-            if (rx())
-                setupValuesLocked();
-            break;
-        case MsgReadMemory:
-            memoryTableLocked (m[1]);
-            break;
-        case MsgRefreshLists:
-            operationDoneLocked();
-            break;
-        case MsgSelectPreset:
-            if (m[1] < 128)
-            {
-                for (int p = 0; p < 78; ++p)
-                    mParameters[(size_t) p] = mPresets[m[1]][(size_t) p];
-                mParameters[93] = m[1];
-            }
-            break;
-        case MsgInsertPreset: // {103, from, to}: a copy of preset from over preset to
-            copyPresetLocked (m[1], m[2]);
-            operationDoneLocked();
-            break;
-        case MsgMovePreset:
-            movePresetLocked (m[1], m[2]);
-            operationDoneLocked();
-            break;
-        case MsgErasePreset:
-            resetPresetLocked (m[1]);
-            operationDoneLocked();
-            break;
-        case MsgRequestPreset:
-            if (m[1] < 128 && presetRequestArrivesLocked())
-                presetDumpLocked (m[1]);
-            break;
-        case MsgEraseSlot:
-            // Erasing compacts the table: the slots after it move up by one.
-            if (auto* t = memoryTable (m[2]); t != nullptr && m[1] < t->size())
-            {
-                t->erase (t->begin() + m[1]);
-                t->push_back ({});
-                // The records' other fields move with their names.
-                auto eraseBeside = [at = m[1]] (auto& beside) {
-                    beside.erase (beside.begin() + at);
-                    beside.emplace_back();
-                };
-                if (m[2] == 0)
-                    eraseBeside (mCabinetFields);
-                else
-                    eraseBeside (mImpulseRecords[(size_t) m[2] - 1]);
-            }
-            operationDoneLocked();
-            break;
-        case MsgMoveSlot:
-            if (auto* t = memoryTable (m[3]))
-            {
-                removeAndInsert (*t, m[1], m[2]);
-                if (m[3] == 0)
-                    removeAndInsert (mCabinetFields, m[1], m[2]);
-                else
-                    removeAndInsert (mImpulseRecords[(size_t) m[3] - 1], m[1], m[2]);
-            }
-            operationDoneLocked();
-            break;
-        case MsgWriteSerial:
+    case MsgLinkStart:
+        mLinked = true;
+        identificationLocked();
+        break;
+    case MsgRequestPresetNames: namesLocked(); break;
+    case MsgCabinetName:
+        if (rx())
         {
-            juce::String serial;
-            for (int k = 7; k >= 0; --k)
-                if (m[1 + k] != 0)
-                    serial += juce::String::charToString ((juce::juce_wchar) m[1 + k]);
-            // A real device takes its new serial by restarting; the mailbox tests
-            // keep the link instead.
-            if (mConfig.restartsOnSerialWrite)
-                restartLocked (mConfig.mode, serial);
-            else
-                mConfig.serial = serial;
-            break;
+            if (m[1] < 128 && presetWriteArrivesLocked (m[1]))
+                mPresetCabinetNames[m[1]][m[2] == 0 ? 0 : 1] = readText (m + 3, 58);
         }
-        case MsgEnterUpdateMode:
-            ++mUpdateModeRequests;
-            restartLocked (DeviceModeUpdate, mConfig.serial);
-            break;
-        case MsgSavePreset:
-            if (! rx() && m[1] < 128)
+        else
+        {
+            mPendingCabinetName = readText (m + 1, 58);
+        }
+        break;
+    case MsgRequest11:
+        currentSoundLocked();
+        if (! rx())
+            setupValuesLocked();
+        break;
+    case MsgRequest22:
+        if (rx())
+            setupValuesLocked();
+        break;
+    case MsgReadMemory: memoryTableLocked (m[1]); break;
+    case MsgRefreshLists: operationDoneLocked(); break;
+    case MsgSelectPreset:
+        if (m[1] < 128)
+        {
+            for (int p = 0; p < 78; ++p)
+                mParameters[(size_t) p] = mPresets[m[1]][(size_t) p];
+            mParameters[93] = m[1];
+        }
+        break;
+    case MsgInsertPreset: // {103, from, to}: a copy of preset from over preset to
+        copyPresetLocked (m[1], m[2]);
+        operationDoneLocked();
+        break;
+    case MsgMovePreset:
+        movePresetLocked (m[1], m[2]);
+        operationDoneLocked();
+        break;
+    case MsgErasePreset:
+        resetPresetLocked (m[1]);
+        operationDoneLocked();
+        break;
+    case MsgRequestPreset:
+        if (m[1] < 128 && presetRequestArrivesLocked())
+            presetDumpLocked (m[1]);
+        break;
+    case MsgEraseSlot:
+        // Erasing compacts the table: the slots after it move up by one.
+        if (auto* t = memoryTable (m[2]); t != nullptr && m[1] < t->size())
+        {
+            t->erase (t->begin() + m[1]);
+            t->push_back ({});
+            // The records' other fields move with their names.
+            auto eraseBeside = [at = m[1]] (auto& beside)
             {
-                for (int p = 0; p < 35; ++p)
-                    mPresets[m[1]][(size_t) p] = mParameters[(size_t) p];
-                mPresetNames[m[1]] = mCurrentPresetName;
-            }
-            break;
-        default:
-            break; // accepted, nothing to answer
+                beside.erase (beside.begin() + at);
+                beside.emplace_back();
+            };
+            if (m[2] == 0)
+                eraseBeside (mCabinetFields);
+            else
+                eraseBeside (mImpulseRecords[(size_t) m[2] - 1]);
+        }
+        operationDoneLocked();
+        break;
+    case MsgMoveSlot:
+        if (auto* t = memoryTable (m[3]))
+        {
+            removeAndInsert (*t, m[1], m[2]);
+            if (m[3] == 0)
+                removeAndInsert (mCabinetFields, m[1], m[2]);
+            else
+                removeAndInsert (mImpulseRecords[(size_t) m[3] - 1], m[1], m[2]);
+        }
+        operationDoneLocked();
+        break;
+    case MsgWriteSerial:
+    {
+        juce::String serial;
+        for (int k = 7; k >= 0; --k)
+            if (m[1 + k] != 0)
+                serial += juce::String::charToString ((juce::juce_wchar) m[1 + k]);
+        // A real device takes its new serial by restarting; the mailbox tests
+        // keep the link instead.
+        if (mConfig.restartsOnSerialWrite)
+            restartLocked (mConfig.mode, serial);
+        else
+            mConfig.serial = serial;
+        break;
+    }
+    case MsgEnterUpdateMode:
+        ++mUpdateModeRequests;
+        restartLocked (DeviceModeUpdate, mConfig.serial);
+        break;
+    case MsgSavePreset:
+        if (! rx() && m[1] < 128)
+        {
+            for (int p = 0; p < 35; ++p)
+                mPresets[m[1]][(size_t) p] = mParameters[(size_t) p];
+            mPresetNames[m[1]] = mCurrentPresetName;
+        }
+        break;
+    default: break; // accepted, nothing to answer
     }
 }
 
@@ -954,104 +966,103 @@ void SimulatedDevice::respondLocked (const USBReport& r)
 {
     switch (r[0])
     {
-        case ReportParameter:
-        case ReportParameter126:
-            if (! (r[0] == ReportParameter126 && r[1] == 126))
-            {
-                const int before38 = mParameters[38];
-                mParameters[r[1]] = r[2];
-                if (r[0] == ReportParameter && mLumoPresetAnswers && ! rx())
-                {
-                    if (r[1] == 38 && r[2] < 128)
-                    {
-                        // Preset n becomes the sound: the values that changed, then its flags.
-                        const int n = r[2];
-                        for (int i = 0; i <= 36; ++i)
-                            if (i < 35 && i != 34 && mParameters[(size_t) i] != mPresets[(size_t) n][(size_t) i])
-                                lumoParameterLocked (i, mPresets[(size_t) n][(size_t) i]);
-                        lumoParameterLocked (34, mPresetArcade[(size_t) n] ? 1 : 0);
-                        lumoParameterLocked (38, n);
-                        lumoParameterLocked (39, n);
-                        lumoParameterLocked (40, 0);
-                    }
-                    else if (r[1] < 34 && mParameters[40] == 0 && before38 < 128)
-                    {
-                        // The first edit of a stored preset.
-                        lumoParameterLocked (40, 1);
-                        lumoParameterLocked (39, before38);
-                        lumoParameterLocked (38, 128);
-                    }
-                }
-            }
-            break;
-        case ReportCommand:
-            if (r[1] == 115 && mLumoPresetAnswers && ! rx() && r[2] < 128)
-            {
-                lumoStoreLocked (r[2]);
-                break;
-            }
-            // Parameters 100..127 travel as commands; so do the device messages.
-            messageLocked (r.data() + 1);
-            if (r[1] >= 100 && r[1] <= 127)
-                mParameters[r[1]] = r[2];
-            break;
-        case ReportName:
-            if (r[1] < 128 && ! presetWriteArrivesLocked (r[1]))
-                break;
-            if (r[1] < 128)
-                mPresetNames[r[1]] = readText (r.data() + 2, nameLength());
-            else if (r[1] == 128)
-                mCurrentPresetName = readText (r.data() + 2, nameLength());
-            break;
-        case ReportPresetValues:
-            if (rx() && r[1] == 100)
-                currentPresetWriteLocked (r);
-            if (r[1] == 128 && mLumoPresetAnswers && ! rx())
-            {
-                // The edit buffer written from a preset file becomes the sound.
-                for (int i = 0; i < 35; ++i)
-                    lumoParameterLocked (i, r[(size_t) i + 3]);
-                lumoParameterLocked (38, 128);
-            }
-            else if (r[1] < 128)
-            {
-                const int c = rx() && r[2] != 0 ? 1 : 0;
-                if (! presetWriteArrivesLocked (r[1]))
-                    break;
-                if (rx())
-                {
-                    for (int i = 0; i < 39; ++i)
-                        mPresets[r[1]][(size_t) (c * 39 + i)] = r[(size_t) i + 3];
-                }
-                else
-                {
-                    for (int i = 0; i < 35; ++i)
-                        mPresets[r[1]][(size_t) i] = r[(size_t) i + 3];
-                    mPresetCabinetNames[r[1]][0] = mPendingCabinetName;
-                }
-                presetWrittenLocked (r[1], c);
-            }
-            break;
-        case ReportTransferHeader:
-        case ReportTransferData:
-        case ReportTransferPoll:
+    case ReportParameter:
+    case ReportParameter126:
+        if (! (r[0] == ReportParameter126 && r[1] == 126))
         {
-            if (! transferFrameArrivesLocked (r))
-                break;
-            std::vector<USBReport> replies;
-            mTransfer.onReport (r, replies);
-            applyTransfersLocked();
-            for (const auto& reply : replies)
+            const int before38 = mParameters[38];
+            mParameters[r[1]] = r[2];
+            if (r[0] == ReportParameter && mLumoPresetAnswers && ! rx())
             {
-                if (mHoldTransferEnd && reply[0] == InStatus && reply[1] == StatusOperationDone)
-                    mHeldTransferEnds.push_back (reply);
-                else
-                    replyLocked (reply);
+                if (r[1] == 38 && r[2] < 128)
+                {
+                    // Preset n becomes the sound: the values that changed, then its flags.
+                    const int n = r[2];
+                    for (int i = 0; i <= 36; ++i)
+                        if (i < 35 && i != 34 && mParameters[(size_t) i] != mPresets[(size_t) n][(size_t) i])
+                            lumoParameterLocked (i, mPresets[(size_t) n][(size_t) i]);
+                    lumoParameterLocked (34, mPresetArcade[(size_t) n] ? 1 : 0);
+                    lumoParameterLocked (38, n);
+                    lumoParameterLocked (39, n);
+                    lumoParameterLocked (40, 0);
+                }
+                else if (r[1] < 34 && mParameters[40] == 0 && before38 < 128)
+                {
+                    // The first edit of a stored preset.
+                    lumoParameterLocked (40, 1);
+                    lumoParameterLocked (39, before38);
+                    lumoParameterLocked (38, 128);
+                }
             }
+        }
+        break;
+    case ReportCommand:
+        if (r[1] == 115 && mLumoPresetAnswers && ! rx() && r[2] < 128)
+        {
+            lumoStoreLocked (r[2]);
             break;
         }
-        default:
+        // Parameters 100..127 travel as commands; so do the device messages.
+        messageLocked (r.data() + 1);
+        if (r[1] >= 100 && r[1] <= 127)
+            mParameters[r[1]] = r[2];
+        break;
+    case ReportName:
+        if (r[1] < 128 && ! presetWriteArrivesLocked (r[1]))
             break;
+        if (r[1] < 128)
+            mPresetNames[r[1]] = readText (r.data() + 2, nameLength());
+        else if (r[1] == 128)
+            mCurrentPresetName = readText (r.data() + 2, nameLength());
+        break;
+    case ReportPresetValues:
+        if (rx() && r[1] == 100)
+            currentPresetWriteLocked (r);
+        if (r[1] == 128 && mLumoPresetAnswers && ! rx())
+        {
+            // The edit buffer written from a preset file becomes the sound.
+            for (int i = 0; i < 35; ++i)
+                lumoParameterLocked (i, r[(size_t) i + 3]);
+            lumoParameterLocked (38, 128);
+        }
+        else if (r[1] < 128)
+        {
+            const int c = rx() && r[2] != 0 ? 1 : 0;
+            if (! presetWriteArrivesLocked (r[1]))
+                break;
+            if (rx())
+            {
+                for (int i = 0; i < 39; ++i)
+                    mPresets[r[1]][(size_t) (c * 39 + i)] = r[(size_t) i + 3];
+            }
+            else
+            {
+                for (int i = 0; i < 35; ++i)
+                    mPresets[r[1]][(size_t) i] = r[(size_t) i + 3];
+                mPresetCabinetNames[r[1]][0] = mPendingCabinetName;
+            }
+            presetWrittenLocked (r[1], c);
+        }
+        break;
+    case ReportTransferHeader:
+    case ReportTransferData:
+    case ReportTransferPoll:
+    {
+        if (! transferFrameArrivesLocked (r))
+            break;
+        std::vector<USBReport> replies;
+        mTransfer.onReport (r, replies);
+        applyTransfersLocked();
+        for (const auto& reply : replies)
+        {
+            if (mHoldTransferEnd && reply[0] == InStatus && reply[1] == StatusOperationDone)
+                mHeldTransferEnds.push_back (reply);
+            else
+                replyLocked (reply);
+        }
+        break;
+    }
+    default: break;
     }
 }
 
@@ -1198,5 +1209,8 @@ ScopedSimulatedPlatform::ScopedSimulatedPlatform() : mPlatform (std::make_shared
     HidPlatform::setFactory ([p] { return std::static_pointer_cast<HidPlatform> (p); });
 }
 
-ScopedSimulatedPlatform::~ScopedSimulatedPlatform() { HidPlatform::setFactory (nullptr); }
+ScopedSimulatedPlatform::~ScopedSimulatedPlatform()
+{
+    HidPlatform::setFactory (nullptr);
+}
 } // namespace rx310test

@@ -40,11 +40,11 @@ public:
         int firmwareMajor = 3;
         int firmwareMinor = 20;
         int mode = DeviceModeNormal;
-        int heartbeatMs = 1000; // RX family: a setup report at least this often while linked
-        int restartMs = 300;    // off the bus this long when it restarts
-        bool restartsOnSerialWrite = false; // as a real device: the new serial is a new device
+        int heartbeatMs = 1000;                     // RX family: a setup report at least this often while linked
+        int restartMs = 300;                        // off the bus this long when it restarts
+        bool restartsOnSerialWrite = false;         // as a real device: the new serial is a new device
         int idByte2 = 0, idByte3 = 0, idByte15 = 0; // identification bytes kept by the host
-        bool restartsAfterFirmware = false; // in update mode: restart in normal mode after a whole firmware
+        bool restartsAfterFirmware = false;         // in update mode: restart in normal mode after a whole firmware
     };
 
     explicit SimulatedDevice (Config config);
@@ -65,10 +65,10 @@ public:
     // Faults.
     void setWriteFailure (bool fail); // every write fails while set
     void failNextWrites (int count);
-    void setSilent (bool silent);   // no input report at all
-    void setReplyDelay (int ms);    // replies arrive this much later
+    void setSilent (bool silent); // no input report at all
+    void setReplyDelay (int ms);  // replies arrive this much later
     void dropNextReplies (int count);
-    void unplug();                  // open handles fail, listings omit it
+    void unplug(); // open handles fail, listings omit it
     void replug();
     bool isPlugged() const;
     // Restarts as the device does: off the bus for restartMs, then back in
@@ -87,13 +87,13 @@ public:
     // the record in brackets).
     struct CabinetFields
     {
-        int layout = 0;     // [61] speaker layout code
-        bool open = false;  // [62]
-        int instrument = 0; // [63] 0 guitar, 1 bass
-        std::array<int, 8> micIds {};          // [66 + k]
-        std::array<int, 8> micTypes {};        // [76 + k] picture type 0..3
-        std::array<juce::String, 8> micNames;  // [84 + 12 k], 12 bytes each
-        std::vector<uint8_t> written;          // a record a transfer wrote (empty: built from the fields)
+        int layout = 0;                       // [61] speaker layout code
+        bool open = false;                    // [62]
+        int instrument = 0;                   // [63] 0 guitar, 1 bass
+        std::array<int, 8> micIds {};         // [66 + k]
+        std::array<int, 8> micTypes {};       // [76 + k] picture type 0..3
+        std::array<juce::String, 8> micNames; // [84 + 12 k], 12 bytes each
+        std::vector<uint8_t> written;         // a record a transfer wrote (empty: built from the fields)
     };
     // What a named slot holds until a test says otherwise: layout slot % 7,
     // closed, guitar in even slots and bass in odd ones, eight microphones.
@@ -231,12 +231,10 @@ private:
     std::vector<uint8_t> cabinetRecordLocked (int slot) const;
     std::vector<uint8_t> impulseRecordLocked (int bank, int slot) const;
     bool readingQueueFullLocked() const;
-    template <typename T>
-    static void removeAndInsert (std::vector<T>& table, int from, int to);
+    template <typename T> static void removeAndInsert (std::vector<T>& table, int from, int to);
     // A written record enters its table at the slot: later entries shift down,
     // the last one drops out.
-    template <typename T>
-    static void insertAt (std::vector<T>& table, int slot, T item);
+    template <typename T> static void insertAt (std::vector<T>& table, int slot, T item);
     // Preset slots as whole records (SimulatedPresets.cpp).
     PresetRecord presetRecordLocked (int slot) const;
     void setPresetRecordLocked (int slot, const PresetRecord& record);
@@ -285,21 +283,21 @@ private:
     juce::int64 mLastLevelMs = 0;
     std::array<int, 256> mParameters {};
     std::array<int, 22> mSetup {};
-    std::vector<juce::String> mPresetNames;              // 128
-    juce::String mCurrentPresetName;                     // name report index 128
+    std::vector<juce::String> mPresetNames; // 128
+    juce::String mCurrentPresetName;        // name report index 128
     // Cabinet names of each preset (RX: channels A and B; Lumo: the first),
     // and a Lumo name waiting for the preset values that follow it.
     std::array<std::array<juce::String, 2>, 128> mPresetCabinetNames;
     juce::String mPendingCabinetName;
-    std::vector<std::array<int, 78>> mPresets;           // 128 presets (RX: A then B; Lumo: first 35)
-    std::vector<bool> mPresetArcade;                     // 128
-    int mUnplugAtRequest = 0, mUnplugAtWrite = 0;        // fault hooks, 0 off
-    int mPresetRequests = 0, mPresetWrites = 0;          // counted while armed
-    int mLastWriteSlot = -1;                             // the preset write under way
-    std::vector<juce::String> mCabinets;                 // RX 50, Lumo 32
-    std::array<std::vector<juce::String>, 4> mImpulses;  // 4 banks of 128
+    std::vector<std::array<int, 78>> mPresets;          // 128 presets (RX: A then B; Lumo: first 35)
+    std::vector<bool> mPresetArcade;                    // 128
+    int mUnplugAtRequest = 0, mUnplugAtWrite = 0;       // fault hooks, 0 off
+    int mPresetRequests = 0, mPresetWrites = 0;         // counted while armed
+    int mLastWriteSlot = -1;                            // the preset write under way
+    std::vector<juce::String> mCabinets;                // RX 50, Lumo 32
+    std::array<std::vector<juce::String>, 4> mImpulses; // 4 banks of 128
     SimulatedTransfer mTransfer;
-    std::vector<CabinetFields> mCabinetFields;             // beside mCabinets, same order
+    std::vector<CabinetFields> mCabinetFields;                        // beside mCabinets, same order
     std::array<std::vector<std::vector<uint8_t>>, 4> mImpulseRecords; // beside mImpulses: a written record or empty
     bool mInsertingWrites = false;
     int mUnplugAtFrame = 0, mTransferFrames = 0; // fault hook, 0 off

@@ -24,31 +24,28 @@ bool SimulatedDevice::editorMessageLocked (const uint8_t* m)
         return false;
     switch (m[0])
     {
-        case MsgSelectPreset:
-            // The status first, then the new current sound of both channels.
-            if (m[1] < 128)
-            {
-                for (int p = 0; p < 2 * kChannelValues; ++p)
-                    mParameters[(size_t) p] = mPresets[m[1]][(size_t) p];
-                mParameters[kPresetNumber] = m[1];
-            }
-            statusLocked (StatusParam93, m[1]);
-            if (m[1] < 128)
-                currentSoundLocked();
-            return true;
-        case MsgCompare:
-            mParameters[kCompare] = m[1] == 0 ? 0 : 1;
-            statusLocked (StatusParam96, mParameters[kCompare]);
-            return true;
-        case MsgSolo:
-            statusLocked (StatusValue119, m[1]);
-            return true;
-        case MsgEditChannel:
-            mEditedChannel = m[1] == 0 ? 0 : 1;
-            statusLocked (StatusValue120, m[1]);
-            return true;
-        default:
-            return false;
+    case MsgSelectPreset:
+        // The status first, then the new current sound of both channels.
+        if (m[1] < 128)
+        {
+            for (int p = 0; p < 2 * kChannelValues; ++p)
+                mParameters[(size_t) p] = mPresets[m[1]][(size_t) p];
+            mParameters[kPresetNumber] = m[1];
+        }
+        statusLocked (StatusParam93, m[1]);
+        if (m[1] < 128)
+            currentSoundLocked();
+        return true;
+    case MsgCompare:
+        mParameters[kCompare] = m[1] == 0 ? 0 : 1;
+        statusLocked (StatusParam96, mParameters[kCompare]);
+        return true;
+    case MsgSolo: statusLocked (StatusValue119, m[1]); return true;
+    case MsgEditChannel:
+        mEditedChannel = m[1] == 0 ? 0 : 1;
+        statusLocked (StatusValue120, m[1]);
+        return true;
+    default: return false;
     }
 }
 

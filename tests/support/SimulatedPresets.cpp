@@ -10,8 +10,7 @@ namespace rx310test
 {
 bool SimulatedDevice::PresetRecord::operator== (const PresetRecord& other) const
 {
-    return name == other.name && values == other.values && cabinetNames == other.cabinetNames
-           && arcade == other.arcade;
+    return name == other.name && values == other.values && cabinetNames == other.cabinetNames && arcade == other.arcade;
 }
 
 SimulatedDevice::PresetRecord SimulatedDevice::presetRecordLocked (int slot) const
@@ -144,7 +143,11 @@ void SimulatedDevice::useDistinctPresets()
             int block[2 * kRXPresetBlockStride] {};
             for (int c = 0; c < 2; ++c)
                 for (int p = 0; p < kRXChannelParameterCount; ++p)
-                    block[c * kRXPresetBlockStride + p] = (slot * 5 + p * 3 + c * 11) % (p == 13 ? 2 : (p == 7 || p == 20) ? 4 : p == 10 ? 8 : 100);
+                    block[c * kRXPresetBlockStride + p] = (slot * 5 + p * 3 + c * 11)
+                                                          % (p == 13               ? 2
+                                                             : (p == 7 || p == 20) ? 4
+                                                             : p == 10             ? 8
+                                                                                   : 100);
             const juce::String names[2] = { r.cabinetNames[0], r.cabinetNames[1] };
             auto document = buildRXPresetDocument (block, names, context);
             RXPresetImage image;

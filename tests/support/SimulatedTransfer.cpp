@@ -4,7 +4,10 @@ namespace rx310test
 {
 namespace
 {
-int headerBytesOf (int kind) { return kind == 4 ? 19 : kind == 5 ? 216 : kind == 6 ? 95 : 0; }
+int headerBytesOf (int kind)
+{
+    return kind == 4 ? 19 : kind == 5 ? 216 : kind == 6 ? 95 : 0;
+}
 
 // A block trailer: A, the byte sum, and B, the sum of A after each byte, both
 // 16 bits, stored high byte first.
@@ -53,8 +56,8 @@ juce::String SimulatedTransfer::checkImage (int kind, bool rxFamily, const std::
         size_t size, blocks, blockBytes;
     };
     static const Shape shapes[] = {
-        { 6, true, 16235, 3, 5376 },     { 6, false, 2787, 1, 2688 },    { 5, true, 71976, 12, 5976 },
-        { 5, true, 1148376, 192, 5976 }, { 5, false, 12184, 4, 2988 },   { 5, false, 191704, 64, 2988 },
+        { 6, true, 16235, 3, 5376 },     { 6, false, 2787, 1, 2688 },  { 5, true, 71976, 12, 5976 },
+        { 5, true, 1148376, 192, 5976 }, { 5, false, 12184, 4, 2988 }, { 5, false, 191704, 64, 2988 },
     };
     if (kind == 4)
         return {};

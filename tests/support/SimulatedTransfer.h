@@ -19,7 +19,7 @@ public:
     {
         int kind = 0, headerA = 0, headerB = 0, size = 0;
         std::vector<uint8_t> image;
-        juce::String error;    // empty when the image passed every check
+        juce::String error; // empty when the image passed every check
         bool complete = false;
         int headerReports = 0, frames = 0, pollsAfterEnd = 0, aborts = 0;
         bool handled = false; // the device has acted on it

@@ -49,7 +49,10 @@ void useTemporaryHome()
     std::atexit (removeHome);
 }
 
-juce::File temporaryHome() { return homeFolder(); }
+juce::File temporaryHome()
+{
+    return homeFolder();
+}
 
 bool pumpUntil (const std::function<bool()>& pred, int timeoutMs)
 {

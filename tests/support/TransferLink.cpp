@@ -14,14 +14,14 @@ void applyTransferStatus (const USBReport& r, USBThread& sender, int deviceType)
     auto& transfer = sender.transfer();
     switch (r[1])
     {
-        case StatusTransferReady: transfer.deviceReady(); break;
-        case StatusTransferEnd: transfer.endStatus (isLumoFamily (deviceType)); break;
-        case StatusOperationDone: transfer.operationDone(); break;
-        case StatusFlag121:
-            if (isRXFamily (deviceType))
-                transfer.abortBurst();
-            break;
-        default: transfer.deviceAlive(); break;
+    case StatusTransferReady: transfer.deviceReady(); break;
+    case StatusTransferEnd: transfer.endStatus (isLumoFamily (deviceType)); break;
+    case StatusOperationDone: transfer.operationDone(); break;
+    case StatusFlag121:
+        if (isRXFamily (deviceType))
+            transfer.abortBurst();
+        break;
+    default: transfer.deviceAlive(); break;
     }
 }
 
@@ -34,7 +34,10 @@ SteppedSendThread::SteppedSendThread (std::shared_ptr<SimulatedDevice> device) :
     mSimulated->setReportObserver ([this] (const USBReport&) { drainAnswers(); });
 }
 
-SteppedSendThread::~SteppedSendThread() { mSimulated->setReportObserver (nullptr); }
+SteppedSendThread::~SteppedSendThread()
+{
+    mSimulated->setReportObserver (nullptr);
+}
 
 void SteppedSendThread::drainAnswers()
 {
@@ -44,7 +47,10 @@ void SteppedSendThread::drainAnswers()
         applyTransferStatus (r, *this, type);
 }
 
-bool SteppedSendThread::pass() { return runPass (MainTraitement::getInstance()->mDeviceType.load()); }
+bool SteppedSendThread::pass()
+{
+    return runPass (MainTraitement::getInstance()->mDeviceType.load());
+}
 
 bool SteppedSendThread::runUntilIdle (int maxPasses)
 {

@@ -11,33 +11,89 @@ namespace
 {
 // The 64 sounds the Lumo and K.V.D. sets cycle through twice.
 const char* const kLumoStems[64] = {
-    "CLEAN_BALLADE", "CLEAN_COUNTRY_RHYTHM", "CLEAN_FUNK", "CLEAN_REGGAE", "CLEAN_1", "CRUNCH_BRITPOP_RHYTHM",
-    "CRUNCH_BLUES_SHUFFLE", "CRUNCH_CLASSIC_ROCK", "CRUNCH_BOOGIE_LEAD", "CRUNCH_1", "LEAD_PROG_ARP",
-    "LEAD_METAL_RIFF", "LEAD_DJENT", "LEAD_GUITAR_HERO", "LEAD_1", "MODERN_BASS", "DIRTY_BASS", "MIX_BASS",
-    "FUZZ_BASS", "BASS_1", "WELCOME", "CLEAN_2", "CLEAN_3", "CLEAN_4", "CLEAN_5", "CRUNCH_2", "CRUNCH_3",
-    "CRUNCH_4", "CRUNCH_5", "LEAD_2", "LEAD_3", "LEAD_4", "LEAD_5", "METAL_1", "METAL_2", "METAL_3", "HI_TENSION",
-    "VINTAGE_1", "VINTAGE_2", "VINTAGE_3", "VINTAGE_4", "VINTAGE_5", "BASS_2", "BASS_3", "BASS_4", "BASS_5",
-    "BASSTORTION", "BASS_GROWL", "PERCUBASS", "BASSTEXTURE", "BASS_VSHAPE", "DESTROY", "MAYHEM", "SLAP_1",
-    "SLAP_2", "SLAP_3", "SLAP_4", "SLAP_5", "SLAP_VSHAPE", "SMOOTH_1", "SMOOTH_2", "SMOOTH_3", "SMOOTH_4",
+    "CLEAN_BALLADE",
+    "CLEAN_COUNTRY_RHYTHM",
+    "CLEAN_FUNK",
+    "CLEAN_REGGAE",
+    "CLEAN_1",
+    "CRUNCH_BRITPOP_RHYTHM",
+    "CRUNCH_BLUES_SHUFFLE",
+    "CRUNCH_CLASSIC_ROCK",
+    "CRUNCH_BOOGIE_LEAD",
+    "CRUNCH_1",
+    "LEAD_PROG_ARP",
+    "LEAD_METAL_RIFF",
+    "LEAD_DJENT",
+    "LEAD_GUITAR_HERO",
+    "LEAD_1",
+    "MODERN_BASS",
+    "DIRTY_BASS",
+    "MIX_BASS",
+    "FUZZ_BASS",
+    "BASS_1",
+    "WELCOME",
+    "CLEAN_2",
+    "CLEAN_3",
+    "CLEAN_4",
+    "CLEAN_5",
+    "CRUNCH_2",
+    "CRUNCH_3",
+    "CRUNCH_4",
+    "CRUNCH_5",
+    "LEAD_2",
+    "LEAD_3",
+    "LEAD_4",
+    "LEAD_5",
+    "METAL_1",
+    "METAL_2",
+    "METAL_3",
+    "HI_TENSION",
+    "VINTAGE_1",
+    "VINTAGE_2",
+    "VINTAGE_3",
+    "VINTAGE_4",
+    "VINTAGE_5",
+    "BASS_2",
+    "BASS_3",
+    "BASS_4",
+    "BASS_5",
+    "BASSTORTION",
+    "BASS_GROWL",
+    "PERCUBASS",
+    "BASSTEXTURE",
+    "BASS_VSHAPE",
+    "DESTROY",
+    "MAYHEM",
+    "SLAP_1",
+    "SLAP_2",
+    "SLAP_3",
+    "SLAP_4",
+    "SLAP_5",
+    "SLAP_VSHAPE",
+    "SMOOTH_1",
+    "SMOOTH_2",
+    "SMOOTH_3",
+    "SMOOTH_4",
     "SMOOTH_5",
 };
 
 const char* const kZendraStems[51] = {
-    "WELCOME", "CLEAN_1", "CLEAN_2", "CLEAN_3", "CLEAN_4", "CLEAN_5", "CRUNCH_1", "CRUNCH_2", "CRUNCH_3",
-    "CRUNCH_4", "CRUNCH_5", "LEAD_1", "LEAD_2", "LEAD_3", "LEAD_4", "LEAD_5", "CALIFMETAL", "METAL_1", "METAL_2",
-    "METAL_3", "HI_TENSION", "VINTAGE_1", "VINTAGE_2", "VINTAGE_3", "VINTAGE_4", "VINTAGE_5", "BASS_1", "BASS_2",
-    "BASS_3", "BASS_4", "BASS_5", "BASSTORTION", "BASS_GROWL", "PERCUBASS", "BASS_SMASH", "BASSTEXTURE",
-    "BASS_VSHAPE", "DESTROY", "MAYHEM", "SLAP_1", "SLAP_2", "SLAP_3", "SLAP_4", "SLAP_5", "SLAP_LOW",
-    "SLAP_VSHAPE", "SMOOTH_1", "SMOOTH_2", "SMOOTH_3", "SMOOTH_4", "SMOOTH_5",
+    "WELCOME",    "CLEAN_1",   "CLEAN_2",    "CLEAN_3",     "CLEAN_4",     "CLEAN_5",     "CRUNCH_1",  "CRUNCH_2",
+    "CRUNCH_3",   "CRUNCH_4",  "CRUNCH_5",   "LEAD_1",      "LEAD_2",      "LEAD_3",      "LEAD_4",    "LEAD_5",
+    "CALIFMETAL", "METAL_1",   "METAL_2",    "METAL_3",     "HI_TENSION",  "VINTAGE_1",   "VINTAGE_2", "VINTAGE_3",
+    "VINTAGE_4",  "VINTAGE_5", "BASS_1",     "BASS_2",      "BASS_3",      "BASS_4",      "BASS_5",    "BASSTORTION",
+    "BASS_GROWL", "PERCUBASS", "BASS_SMASH", "BASSTEXTURE", "BASS_VSHAPE", "DESTROY",     "MAYHEM",    "SLAP_1",
+    "SLAP_2",     "SLAP_3",    "SLAP_4",     "SLAP_5",      "SLAP_LOW",    "SLAP_VSHAPE", "SMOOTH_1",  "SMOOTH_2",
+    "SMOOTH_3",   "SMOOTH_4",  "SMOOTH_5",
 };
 
 // Factory cabinets that suit guitar and bass sounds (all of them held by both families).
-const char* const kGuitarCabinets[] = {"Ardent 412", "Basalt 212", "Ember 412",  "Fjord 212", "Jasper 412",
-                                       "Kelp 212",   "Nimbus 412", "Raven 112",  "Talon 212", "Willow 412",
-                                       "Yarrow 212", "Grove 112",  "Wren 112",   "Reed 412",  "Nettle 412"};
-const char* const kBassCabinets[] = {"Dune 410",  "Quarry 810", "Zephyr 115", "Alder 218", "Birch 610",
-                                     "Cedar 215", "Drift 110",  "Larch 810",  "Pine 118",  "Quill 410",
-                                     "Thorn 115", "Vale 810",   "Delta 410",  "Garnet 115", "Kiln 115"};
+const char* const kGuitarCabinets[] = { "Ardent 412", "Basalt 212", "Ember 412", "Fjord 212", "Jasper 412",
+                                        "Kelp 212",   "Nimbus 412", "Raven 112", "Talon 212", "Willow 412",
+                                        "Yarrow 212", "Grove 112",  "Wren 112",  "Reed 412",  "Nettle 412" };
+const char* const kBassCabinets[] = { "Dune 410",  "Quarry 810", "Zephyr 115", "Alder 218",  "Birch 610",
+                                      "Cedar 215", "Drift 110",  "Larch 810",  "Pine 118",   "Quill 410",
+                                      "Thorn 115", "Vale 810",   "Delta 410",  "Garnet 115", "Kiln 115" };
 
 // A sound family: the Lumo-family parameters that set it apart from the defaults.
 struct Sound
@@ -53,15 +109,25 @@ struct Sound
     bool exciter, compressor;
 };
 
-const Sound kClean {false, 4, 8, 70, 56, 1, 5, 20, 40, 0, {22, 20, 19, 21, 23}, 89, 1, 1, 40, 8, 18, 24, 22, false, true};
-const Sound kCrunch {false, 5, 16, 76, 70, 1, 1, 12, 30, 0, {21, 22, 20, 22, 21}, 89, 1, 0, 25, 16, 22, 26, 20, false, false};
-const Sound kLead {false, 7, 22, 84, 80, 1, 2, 8, 25, 0, {20, 23, 24, 22, 20}, 86, 1, 4, 35, 22, 16, 28, 24, true, false};
-const Sound kMetal {false, 3, 27, 90, 96, 0, 0, 4, 10, 1, {24, 18, 16, 20, 23}, 79, 0, 0, 63, 27, 10, 30, 30, true, false};
-const Sound kVintage {false, 2, 14, 60, 50, 1, 6, 30, 50, 0, {19, 21, 22, 20, 17}, 89, 1, 2, 30, 14, 26, 20, 18, false, false};
-const Sound kBass {true, 4, 12, 58, 90, 1, 3, 10, 20, 0, {24, 21, 19, 20, 19}, 89, 0, 0, 63, 12, 14, 18, 26, false, true};
-const Sound kSlap {true, 0, 9, 80, 86, 1, 4, 6, 30, 1, {25, 20, 16, 22, 25}, 86, 0, 0, 63, 9, 12, 26, 32, true, true};
-const Sound kSmooth {true, 1, 10, 50, 76, 1, 7, 16, 20, 0, {22, 20, 20, 18, 16}, 89, 1, 3, 20, 10, 20, 16, 24, false, true};
-const Sound kWelcome {false, 5, 14, 72, 66, 1, 1, 14, 35, 0, {21, 21, 20, 21, 22}, 95, 1, 0, 30, 14, 20, 24, 22, false, false};
+const Sound kClean { false, 4, 8, 70, 56, 1,  5,  20, 40,    0,   { 22, 20, 19, 21, 23 },
+                     89,    1, 1, 40, 8,  18, 24, 22, false, true };
+const Sound kCrunch { false, 5, 16, 76, 70, 1,  1,  12, 30,    0,    { 21, 22, 20, 22, 21 },
+                      89,    1, 0,  25, 16, 22, 26, 20, false, false };
+const Sound kLead { false, 7, 22, 84, 80, 1,  2,  8,  25,   0,    { 20, 23, 24, 22, 20 },
+                    86,    1, 4,  35, 22, 16, 28, 24, true, false };
+const Sound kMetal { false, 3, 27, 90, 96, 0,  0,  4,  10,   1,    { 24, 18, 16, 20, 23 },
+                     79,    0, 0,  63, 27, 10, 30, 30, true, false };
+const Sound kVintage { false, 2, 14, 60, 50, 1,  6,  30, 50,    0,    { 19, 21, 22, 20, 17 },
+                       89,    1, 2,  30, 14, 26, 20, 18, false, false };
+const Sound kBass { true, 4, 12, 58, 90, 1,  3,  10, 20,    0,   { 24, 21, 19, 20, 19 },
+                    89,   0, 0,  63, 12, 14, 18, 26, false, true };
+const Sound kSlap {
+    true, 0, 9, 80, 86, 1, 4, 6, 30, 1, { 25, 20, 16, 22, 25 }, 86, 0, 0, 63, 9, 12, 26, 32, true, true
+};
+const Sound kSmooth { true, 1, 10, 50, 76, 1,  7,  16, 20,    0,   { 22, 20, 20, 18, 16 },
+                      89,   1, 3,  20, 10, 20, 16, 24, false, true };
+const Sound kWelcome { false, 5, 14, 72, 66, 1,  1,  14, 35,    0,    { 21, 21, 20, 21, 22 },
+                       95,    1, 0,  30, 14, 20, 24, 22, false, false };
 
 const Sound& soundOf (const juce::String& stem)
 {
@@ -132,7 +198,8 @@ juce::String lumoFamilyText (int deviceType, int number, const juce::String& ste
     record.init (arcade ? 1 : 0, context);
     record.mVersion = (uint8_t) version;
 
-    auto set = [&record] (int parameter, int value) { record.setParameter (parameter, clampLumoPresetParameter (parameter, value)); };
+    auto set = [&record] (int parameter, int value)
+    { record.setParameter (parameter, clampLumoPresetParameter (parameter, value)); };
     set (0, 1);
     set (1, s.model);
     set (2, s.volume + v - 2);
@@ -211,7 +278,7 @@ juce::String zendraText (const juce::String& stem)
     int block[2 * kRXPresetBlockStride] {};
     fillChannel (block, s, v, 0);
     fillChannel (block + kRXPresetBlockStride, s, v, 1);
-    const juce::String names[2] = {cabinetFor (s, v, 0), cabinetFor (s, v, 2)};
+    const juce::String names[2] = { cabinetFor (s, v, 0), cabinetFor (s, v, 2) };
 
     // Written as the first Zendra firmware's presets were: RX-310 product, no
     // spatial switch.
@@ -229,18 +296,18 @@ juce::String zendraText (const juce::String& stem)
 std::vector<FactoryPresetFile> generateFactoryPresets()
 {
     std::vector<FactoryPresetFile> files;
-    for (auto [prefix, deviceType] : {std::pair {"LUMO_", 3}, std::pair {"KVD_", 4}})
+    for (auto [prefix, deviceType] : { std::pair { "LUMO_", 3 }, std::pair { "KVD_", 4 } })
     {
         for (int number = 1; number <= 128; ++number)
         {
             const juce::String stem (kLumoStems[(number - 1) % 64]);
-            files.push_back ({fileNameFor (prefix, number, stem), lumoFamilyText (deviceType, number, stem)});
+            files.push_back ({ fileNameFor (prefix, number, stem), lumoFamilyText (deviceType, number, stem) });
         }
     }
     for (int number = 0; number <= 50; ++number)
     {
         const juce::String stem (kZendraStems[number]);
-        files.push_back ({fileNameFor ("ZENDRA_", number, stem), zendraText (stem)});
+        files.push_back ({ fileNameFor ("ZENDRA_", number, stem), zendraText (stem) });
     }
     return files;
 }

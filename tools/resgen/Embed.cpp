@@ -122,13 +122,17 @@ juce::String writeEmbeddingSources (const juce::Array<Block>& ordered, const juc
         externs << "extern const char " << sym << "[];\n";
         defs << "const char* const " << b.name << " = " << sym << ";\n";
         names << "    \"" << b.name << "\",\n";
-        cases << "        case 0x" << juce::String::toHexString ((juce::int64) EmbeddedResources::hashResourceName (b.name.toRawUTF8())).paddedLeft ('0', 8)
+        cases << "        case 0x"
+              << juce::String::toHexString ((juce::int64) EmbeddedResources::hashResourceName (b.name.toRawUTF8()))
+                     .paddedLeft ('0', 8)
               << "u: size = " << b.name << "Size; return " << sym << ";\n";
     }
 
     h << "\n// Every block name in build order.\n"
          "extern const char* const embeddedResourceNames[];\n"
-         "constexpr int embeddedResourceNamesCount = " << ordered.size() << ";\n\n"
+         "constexpr int embeddedResourceNamesCount = "
+      << ordered.size()
+      << ";\n\n"
          "// The block whose name hashes like name, with its byte count in size;\n"
          "// null and size 0 when none does (or name is null or empty).\n"
          "const char* findResourceByName (const char* name, int& size) noexcept;\n"
@@ -144,14 +148,22 @@ juce::String writeEmbeddingSources (const juce::Array<Block>& ordered, const juc
            "    .section .rodata.rx310res,\"a\",@progbits\n"
         << asmText
         << "    .previous\n)\");\n\n"
-           "extern \"C\"\n{\n" << externs << "}\n\n"
-           "namespace EmbeddedResources\n{\n" << defs << "\n"
-           "const char* const embeddedResourceNames[] = {\n" << names << "};\n\n"
+           "extern \"C\"\n{\n"
+        << externs
+        << "}\n\n"
+           "namespace EmbeddedResources\n{\n"
+        << defs
+        << "\n"
+           "const char* const embeddedResourceNames[] = {\n"
+        << names
+        << "};\n\n"
            "const char* findResourceByName (const char* name, int& size) noexcept\n{\n"
            "    if (name != nullptr && *name != 0)\n"
            "    {\n"
            "        switch (hashResourceName (name))\n"
-           "        {\n" << cases << "        default: break;\n"
+           "        {\n"
+        << cases
+        << "        default: break;\n"
            "        }\n"
            "    }\n"
            "    size = 0;\n"

@@ -56,7 +56,8 @@ int build (const juce::StringArray& args)
     // Two or more threads keep the step to a few seconds on a small machine.
     std::atomic<int> next { 0 };
     std::atomic<bool> failed { false };
-    auto worker = [&] {
+    auto worker = [&]
+    {
         resgen::PictureFonts fonts { resgen::loadTypefaceBlock (typefaceDir.getChildFile ("futura_std_medium_0")),
                                      resgen::loadTypefaceBlock (typefaceDir.getChildFile ("futura_std_medium_1")) };
         for (int i; (i = next++) < entries.size();)
@@ -107,7 +108,8 @@ int main (int argc, char** argv)
     }
     if (args.size() == 6 && args[0] == "typeface")
     {
-        auto error = resgen::convertTypeface (juce::File (args[1]), args[2], args[3] == "1", args[4] == "1", juce::File (args[5]));
+        auto error = resgen::convertTypeface (juce::File (args[1]), args[2], args[3] == "1", args[4] == "1",
+                                              juce::File (args[5]));
         return error.isEmpty() ? 0 : fail (error);
     }
     std::cerr << "usage: rx310resgen build <manifest> <typeface dir> <preset dir> <out dir>\n"

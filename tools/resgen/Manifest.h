@@ -6,10 +6,10 @@ namespace resgen
 {
 struct PictureEntry
 {
-    juce::String name;    // block name, ends in "_png"
+    juce::String name; // block name, ends in "_png"
     int width = 0, height = 0;
-    juce::String kind;    // how the generator draws it
-    int frames = 1;       // vertical strip of frames when above 1
+    juce::String kind; // how the generator draws it
+    int frames = 1;    // vertical strip of frames when above 1
     bool reversed = false;
     juce::String caption;
 };

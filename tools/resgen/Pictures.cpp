@@ -41,16 +41,23 @@ State stateOf (const juce::String& name)
     for (int i = 1; i < t.size(); ++i)
     {
         auto& k = t[i];
-        if (k == "down" || k == "pushed" || k == "pressed" || k == "clic") s.down = true;
-        else if (k == "survol") s.hover = true;
-        else if (k == "on") s.on = true;
-        else if (k == "off") s.off = true;
-        else if (k == "lnk") s.link = true;
-        else if (k == "neg") s.neg = true;
+        if (k == "down" || k == "pushed" || k == "pressed" || k == "clic")
+            s.down = true;
+        else if (k == "survol")
+            s.hover = true;
+        else if (k == "on")
+            s.on = true;
+        else if (k == "off")
+            s.off = true;
+        else if (k == "lnk")
+            s.link = true;
+        else if (k == "neg")
+            s.neg = true;
     }
     // "x_pushed" beside "x_off_pushed" is the pressed picture of the on state.
-    if (s.down && ! s.off && ! s.on && (name.contains ("mutenew") || name.contains ("solo")
-                                        || name.contains ("compare") || name.startsWith ("on_")))
+    if (s.down && ! s.off && ! s.on
+        && (name.contains ("mutenew") || name.contains ("solo") || name.contains ("compare")
+            || name.startsWith ("on_")))
         s.on = true;
     return s;
 }
@@ -63,8 +70,8 @@ juce::Font fontOf (const PictureFonts& f, bool bold, float height)
 }
 
 // Caption in the given box, shrunk until it fits.
-void caption (Graphics& g, const PictureFonts& f, const juce::String& text, Rectangle<float> box,
-              Colour c, bool bold = true, float height = 0, juce::Justification j = juce::Justification::centred)
+void caption (Graphics& g, const PictureFonts& f, const juce::String& text, Rectangle<float> box, Colour c,
+              bool bold = true, float height = 0, juce::Justification j = juce::Justification::centred)
 {
     if (text.isEmpty() || box.getWidth() < 2)
         return;
@@ -89,7 +96,8 @@ void led (Graphics& g, juce::Point<float> c, float r, Colour colour, bool lit)
 {
     if (lit)
     {
-        g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.55f), c.x, c.y, colour.withAlpha (0.0f), c.x + r * 2.2f, c.y, true));
+        g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.55f), c.x, c.y, colour.withAlpha (0.0f),
+                                                 c.x + r * 2.2f, c.y, true));
         g.fillEllipse (c.x - r * 2.2f, c.y - r * 2.2f, r * 4.4f, r * 4.4f);
     }
     g.setColour (lit ? colour : colour.darker (2.2f).withSaturation (0.3f));
@@ -148,8 +156,8 @@ void drawButton (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     if (toggle && content.getWidth() > content.getHeight() * 1.6f)
     {
         auto ledR = juce::jmin (content.getHeight() * 0.22f, 5.0f);
-        led (g, { content.getX() + ledR + 3, content.getCentreY() }, ledR,
-             s.link ? pal::link : pal::accent, s.on || s.link);
+        led (g, { content.getX() + ledR + 3, content.getCentreY() }, ledR, s.link ? pal::link : pal::accent,
+             s.on || s.link);
         content.removeFromLeft (ledR * 2 + 6);
     }
     caption (g, f, e.caption, content, textColour, true, juce::jmin (content.getHeight() * 0.62f, 18.0f));
@@ -182,11 +190,16 @@ void drawArrow (Graphics& g, const PictureEntry& e, const PictureFonts&)
     auto s = stateOf (e.name);
     auto t = tokensOf (e.name);
     float angle = 0; // points up
-    if (t.contains ("down")) angle = pi;
-    if (t.contains ("left") || e.name.startsWith ("back")) angle = -pi * 0.5f;
-    if (t.contains ("right")) angle = pi * 0.5f;
-    if (e.name.startsWith ("down_") || e.name == "down_png") angle = pi;
-    if (e.name.startsWith ("up_") || e.name == "up_png") angle = 0;
+    if (t.contains ("down"))
+        angle = pi;
+    if (t.contains ("left") || e.name.startsWith ("back"))
+        angle = -pi * 0.5f;
+    if (t.contains ("right"))
+        angle = pi * 0.5f;
+    if (e.name.startsWith ("down_") || e.name == "down_png")
+        angle = pi;
+    if (e.name.startsWith ("up_") || e.name == "up_png")
+        angle = 0;
 
     auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height);
     bool tile = e.width >= 24 && e.height >= 24;
@@ -196,7 +209,8 @@ void drawArrow (Graphics& g, const PictureEntry& e, const PictureFonts&)
     auto size = juce::jmin (r.getWidth(), r.getHeight()) * (tile ? 0.42f : 0.8f);
     Path p;
     p.addTriangle (0, -size * 0.5f, size * 0.5f, size * 0.4f, -size * 0.5f, size * 0.4f);
-    p.applyTransform (juce::AffineTransform::rotation (angle).translated (r.getCentreX(), r.getCentreY() + (s.down ? 1.0f : 0.0f)));
+    p.applyTransform (
+        juce::AffineTransform::rotation (angle).translated (r.getCentreX(), r.getCentreY() + (s.down ? 1.0f : 0.0f)));
     g.setColour (s.hover || s.down ? pal::accentHi : pal::text);
     g.fillPath (p);
 }
@@ -223,7 +237,8 @@ void arcScale (Graphics& g, juce::Point<float> c, float radius, float value, flo
         Path lit;
         lit.addCentredArc (c.x, c.y, radius, radius, 0, a0, a0 + (a1 - a0) * value, true);
         g.setColour (pal::accent);
-        g.strokePath (lit, juce::PathStrokeType (width * 0.7f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (lit,
+                      juce::PathStrokeType (width * 0.7f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
     for (int i = 0; i <= 10; ++i)
     {
@@ -243,16 +258,19 @@ void knobFrame (Graphics& g, Rectangle<float> r, float value)
     Path track;
     track.addCentredArc (c.x, c.y, ring, ring, 0, -0.75f * pi, 0.75f * pi, true);
     g.setColour (pal::bg0);
-    g.strokePath (track, juce::PathStrokeType (radius * 0.12f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (track,
+                  juce::PathStrokeType (radius * 0.12f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     if (value > 0)
     {
         Path lit;
         lit.addCentredArc (c.x, c.y, ring, ring, 0, -0.75f * pi, -0.75f * pi + 1.5f * pi * value, true);
         g.setColour (pal::accent);
-        g.strokePath (lit, juce::PathStrokeType (radius * 0.08f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (
+            lit, juce::PathStrokeType (radius * 0.08f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
     auto body = radius * 0.68f;
-    g.setGradientFill (juce::ColourGradient (pal::bg3.brighter (0.3f), c.x, c.y - body, pal::bg1, c.x, c.y + body, false));
+    g.setGradientFill (
+        juce::ColourGradient (pal::bg3.brighter (0.3f), c.x, c.y - body, pal::bg1, c.x, c.y + body, false));
     g.fillEllipse (c.x - body, c.y - body, body * 2, body * 2);
     g.setColour (pal::line);
     g.drawEllipse (c.x - body, c.y - body, body * 2, body * 2, stroke);
@@ -272,7 +290,9 @@ void vuFrame (Graphics& g, Rectangle<float> r, float value, const PictureFonts& 
     {
         auto a = a0 + (a1 - a0) * (float) i / 20.0f;
         g.setColour (i >= 15 ? pal::red : pal::dim);
-        g.drawLine ({ pivot.getPointOnCircumference (len * 0.86f, a), pivot.getPointOnCircumference (len * (i % 5 == 0 ? 0.98f : 0.93f), a) }, 1.5f);
+        g.drawLine ({ pivot.getPointOnCircumference (len * 0.86f, a),
+                      pivot.getPointOnCircumference (len * (i % 5 == 0 ? 0.98f : 0.93f), a) },
+                    1.5f);
     }
     caption (g, f, "VU", r.withTrimmedTop (r.getHeight() * 0.45f).withHeight (r.getHeight() * 0.2f), pal::dim, true);
     auto a = a0 + (a1 - a0) * value;
@@ -309,15 +329,17 @@ void tubeShape (Graphics& g, Rectangle<float> r, float heat)
                              glass.getWidth() * 0.5f, true, true, false, false);
     g.setColour (Colour (0x22ffffff));
     g.fillPath (env);
-    auto plate = glass.reduced (glass.getWidth() * 0.28f, glass.getHeight() * 0.25f).withTrimmedTop (glass.getHeight() * 0.05f);
+    auto plate =
+        glass.reduced (glass.getWidth() * 0.28f, glass.getHeight() * 0.25f).withTrimmedTop (glass.getHeight() * 0.05f);
     g.setColour (pal::bg3);
     g.fillRect (plate);
     auto fil = plate.reduced (plate.getWidth() * 0.3f, plate.getHeight() * 0.1f);
     auto hot = pal::dim.interpolatedWith (pal::orange, heat);
     if (heat > 0)
     {
-        g.setGradientFill (juce::ColourGradient (pal::orange.withAlpha (0.6f * heat), fil.getCentreX(), fil.getCentreY(),
-                                                 pal::orange.withAlpha (0.0f), fil.getCentreX() + glass.getWidth() * 0.6f, fil.getCentreY(), true));
+        g.setGradientFill (juce::ColourGradient (pal::orange.withAlpha (0.6f * heat), fil.getCentreX(),
+                                                 fil.getCentreY(), pal::orange.withAlpha (0.0f),
+                                                 fil.getCentreX() + glass.getWidth() * 0.6f, fil.getCentreY(), true));
         g.fillRect (glass);
     }
     g.setColour (hot);
@@ -355,8 +377,9 @@ void downloadFrame (Graphics& g, Rectangle<float> r, int frame, int frames, cons
     {
         g.drawArrow ({ c.x, c.y - rad * 0.55f, c.x, c.y + rad * 0.55f }, stroke, rad * 0.6f, rad * 0.45f);
     }
-    auto label = frame == 0 ? juce::String ("DOWNLOAD") : frame == frames - 1 ? juce::String ("READY")
-                                                                               : juce::String (juce::roundToInt (progress * 100)) + "%";
+    auto label = frame == 0            ? juce::String ("DOWNLOAD")
+                 : frame == frames - 1 ? juce::String ("READY")
+                                       : juce::String (juce::roundToInt (progress * 100)) + "%";
     caption (g, f, label, r.withTop (r.getBottom() - r.getHeight() * 0.32f).withTrimmedBottom (4), pal::text, true, 13);
 }
 
@@ -378,8 +401,18 @@ void spinnerFrame (Graphics& g, Rectangle<float> r, int frame, int frames)
 // Knob centre and radius of the scales that ring a knob, in frame pixels.
 bool scaleRing (const juce::String& name, juce::Point<float>& c, float& radius)
 {
-    if (name == "rack_tone_png") { c = { 186.5f, 64.5f }; radius = 44.5f; return true; }
-    if (name == "rack_contour_png") { c = { 226.0f, 56.0f }; radius = 47.0f; return true; }
+    if (name == "rack_tone_png")
+    {
+        c = { 186.5f, 64.5f };
+        radius = 44.5f;
+        return true;
+    }
+    if (name == "rack_contour_png")
+    {
+        c = { 226.0f, 56.0f };
+        radius = 47.0f;
+        return true;
+    }
     return false;
 }
 
@@ -391,7 +424,8 @@ void scaleFrame (Graphics& g, const PictureEntry& e, Rectangle<float> r, float v
     {
         roundedBox (g, r.reduced (1), 6, pal::bg2, pal::bg1, pal::line);
         caption (g, f, e.name.contains ("tone") ? "TONE" : "CONTOUR",
-                 r.withWidth (c.x - radius - 14).withTrimmedLeft (10), pal::text, true, 18, juce::Justification::centredLeft);
+                 r.withWidth (c.x - radius - 14).withTrimmedLeft (10), pal::text, true, 18,
+                 juce::Justification::centredLeft);
         arcScale (g, c.translated (0, r.getY()), radius + 2, value, 4.0f);
         return;
     }
@@ -422,20 +456,27 @@ void drawStrip (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         auto v = frameValue (e, i);
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (r.toNearestInt());
-        if (e.kind == "knob") knobFrame (g, r, v);
-        else if (e.kind == "scale") scaleFrame (g, e, r, v, f);
-        else if (e.kind == "vu") vuFrame (g, r, v, f);
+        if (e.kind == "knob")
+            knobFrame (g, r, v);
+        else if (e.kind == "scale")
+            scaleFrame (g, e, r, v, f);
+        else if (e.kind == "vu")
+            vuFrame (g, r, v, f);
         else if (e.kind == "halo")
             glowFrame (g, r, v * (float) e.name.fromFirstOccurrenceOf ("halo_", false, false).getIntValue() / 100.0f);
         else if (e.kind == "tubes")
         {
             auto w = r.getWidth() * 0.22f;
             for (int t = 0; t < 2; ++t)
-                tubeShape (g, Rectangle<float> (r.getX() + r.getWidth() * (0.33f + 0.34f * (float) t) - w * 0.5f,
-                                                r.getY() + r.getHeight() * 0.1f, w, r.getHeight() * 0.8f), v);
+                tubeShape (g,
+                           Rectangle<float> (r.getX() + r.getWidth() * (0.33f + 0.34f * (float) t) - w * 0.5f,
+                                             r.getY() + r.getHeight() * 0.1f, w, r.getHeight() * 0.8f),
+                           v);
         }
-        else if (e.kind == "download") downloadFrame (g, r, i, e.frames, f);
-        else if (e.kind == "spinner") spinnerFrame (g, r, i, e.frames);
+        else if (e.kind == "download")
+            downloadFrame (g, r, i, e.frames, f);
+        else if (e.kind == "spinner")
+            spinnerFrame (g, r, i, e.frames);
     }
 }
 
@@ -445,10 +486,14 @@ void drawStrip (Graphics& g, const PictureEntry& e, const PictureFonts& f)
 // show the same layout.
 float designWidth (const juce::String& name, int width)
 {
-    if (name.startsWith ("backgroundrx310")) return 1900.0f;
-    if (name.startsWith ("lumosavepreset") || name.startsWith ("rxsavepreset")) return 180.0f;
-    if (name.startsWith ("background_idle")) return 1000.0f;
-    if (name.startsWith ("guitar_eq") || name.startsWith ("bass_eq")) return 80.0f;
+    if (name.startsWith ("backgroundrx310"))
+        return 1900.0f;
+    if (name.startsWith ("lumosavepreset") || name.startsWith ("rxsavepreset"))
+        return 180.0f;
+    if (name.startsWith ("background_idle"))
+        return 1000.0f;
+    if (name.startsWith ("guitar_eq") || name.startsWith ("bass_eq"))
+        return 80.0f;
     return (float) width;
 }
 
@@ -497,7 +542,8 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         auto band = juce::jlimit (22.0f, 60.0f, H * 0.08f);
         g.setColour (pal::bg2);
         g.fillRect (r.withHeight (band).reduced (stroke));
-        caption (g, f, title, r.withHeight (band).reduced (12, 2), pal::text, true, band * 0.55f, juce::Justification::centredLeft);
+        caption (g, f, title, r.withHeight (band).reduced (12, 2), pal::text, true, band * 0.55f,
+                 juce::Justification::centredLeft);
         top = band;
     }
     // The simulation page places its controls by design pixels, so its
@@ -506,14 +552,14 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     {
         float x0, x1;
     };
-    static const Span simulationSpans[] = { { 8, 262 },     { 266, 421 },    { 425, 631 },
+    static const Span simulationSpans[] = { { 8, 262 },    { 266, 421 },   { 425, 631 },
                                             { 635, 1211 }, { 1214, 1316 }, { 1319, 1581 } };
     if (e.name == "simulation_mode_final_v2_png" && sections.size() == (int) std::size (simulationSpans))
     {
         for (int i = 0; i < sections.size(); ++i)
         {
-            auto box = Rectangle<float> (simulationSpans[i].x0, 68, simulationSpans[i].x1 - simulationSpans[i].x0,
-                                         H - 72);
+            auto box =
+                Rectangle<float> (simulationSpans[i].x0, 68, simulationSpans[i].x1 - simulationSpans[i].x0, H - 72);
             g.setColour (pal::bg1.withAlpha (0.7f));
             g.fillRoundedRectangle (box, 8);
             g.setColour (pal::line);
@@ -543,23 +589,32 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
 
 void perspectiveRoom (Graphics& g, Rectangle<float> r, const juce::String& room, float alpha)
 {
-    auto wall = Rectangle<float> (r.getWidth() * 0.28f, r.getHeight() * 0.22f, r.getWidth() * 0.44f, r.getHeight() * 0.4f)
-                    + r.getPosition();
+    auto wall =
+        Rectangle<float> (r.getWidth() * 0.28f, r.getHeight() * 0.22f, r.getWidth() * 0.44f, r.getHeight() * 0.4f)
+        + r.getPosition();
     bool low = room == "crypt" || room == "basement";
     bool wide = room.startsWith ("hall") || room == "cathedral";
-    if (low) wall = wall.withTrimmedTop (wall.getHeight() * 0.25f);
-    if (wide) wall = wall.expanded (r.getWidth() * 0.06f, 0);
+    if (low)
+        wall = wall.withTrimmedTop (wall.getHeight() * 0.25f);
+    if (wide)
+        wall = wall.expanded (r.getWidth() * 0.06f, 0);
     g.setColour (pal::text.withAlpha (alpha));
     Path p;
     p.addRectangle (wall);
-    p.startNewSubPath (r.getTopLeft()); p.lineTo (wall.getTopLeft());
-    p.startNewSubPath (r.getTopRight()); p.lineTo (wall.getTopRight());
-    p.startNewSubPath (r.getBottomLeft()); p.lineTo (wall.getBottomLeft());
-    p.startNewSubPath (r.getBottomRight()); p.lineTo (wall.getBottomRight());
+    p.startNewSubPath (r.getTopLeft());
+    p.lineTo (wall.getTopLeft());
+    p.startNewSubPath (r.getTopRight());
+    p.lineTo (wall.getTopRight());
+    p.startNewSubPath (r.getBottomLeft());
+    p.lineTo (wall.getBottomLeft());
+    p.startNewSubPath (r.getBottomRight());
+    p.lineTo (wall.getBottomRight());
     if (room == "cathedral")
         for (int i = 0; i < 3; ++i)
         {
-            auto a = wall.withWidth (wall.getWidth() / 3.0f).translated (wall.getWidth() / 3.0f * (float) i, 0).reduced (wall.getWidth() * 0.05f, wall.getHeight() * 0.1f);
+            auto a = wall.withWidth (wall.getWidth() / 3.0f)
+                         .translated (wall.getWidth() / 3.0f * (float) i, 0)
+                         .reduced (wall.getWidth() * 0.05f, wall.getHeight() * 0.1f);
             p.startNewSubPath (a.getBottomLeft());
             p.lineTo (a.getX(), a.getCentreY());
             p.quadraticTo (a.getX(), a.getY(), a.getCentreX(), a.getY());
@@ -570,7 +625,8 @@ void perspectiveRoom (Graphics& g, Rectangle<float> r, const juce::String& room,
         for (int i = 1; i < 4; ++i)
         {
             auto x = wall.getX() + wall.getWidth() * (float) i / 4.0f;
-            p.addCentredArc (x, wall.getY() + wall.getHeight() * 0.25f, wall.getWidth() / 8.0f, wall.getHeight() * 0.2f, 0, -pi * 0.5f, pi * 0.5f, true);
+            p.addCentredArc (x, wall.getY() + wall.getHeight() * 0.25f, wall.getWidth() / 8.0f, wall.getHeight() * 0.2f,
+                             0, -pi * 0.5f, pi * 0.5f, true);
         }
     else if (room == "loft")
         for (int i = 1; i < 5; ++i)
@@ -581,8 +637,9 @@ void perspectiveRoom (Graphics& g, Rectangle<float> r, const juce::String& room,
         }
     else if (room.startsWith ("studio"))
         for (int i = 0; i < 4; ++i)
-            p.addRectangle (wall.getX() + wall.getWidth() * (0.06f + 0.24f * (float) i), wall.getY() + wall.getHeight() * 0.2f,
-                            wall.getWidth() * 0.18f, wall.getHeight() * (room.endsWith ("b") ? 0.3f : 0.5f));
+            p.addRectangle (wall.getX() + wall.getWidth() * (0.06f + 0.24f * (float) i),
+                            wall.getY() + wall.getHeight() * 0.2f, wall.getWidth() * 0.18f,
+                            wall.getHeight() * (room.endsWith ("b") ? 0.3f : 0.5f));
     else if (room.startsWith ("hall"))
         for (int i = 1; i < 4; ++i)
         {
@@ -603,8 +660,10 @@ void drawRoom (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     {
         for (int i = 0; i < 6; ++i)
         {
-            auto c = juce::Point<float> (r.getWidth() * (0.15f + 0.14f * (float) i), r.getHeight() * (0.55f + 0.1f * std::sin ((float) i)));
-            g.setGradientFill (juce::ColourGradient (Colour (0x40c8ccd2), c.x, c.y, Colour (0x00c8ccd2), c.x + r.getWidth() * 0.2f, c.y, true));
+            auto c = juce::Point<float> (r.getWidth() * (0.15f + 0.14f * (float) i),
+                                         r.getHeight() * (0.55f + 0.1f * std::sin ((float) i)));
+            g.setGradientFill (juce::ColourGradient (Colour (0x40c8ccd2), c.x, c.y, Colour (0x00c8ccd2),
+                                                     c.x + r.getWidth() * 0.2f, c.y, true));
             g.fillRect (r);
         }
         return;
@@ -650,31 +709,43 @@ void drawMic (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         return;
     }
     auto n = e.name;
-    enum { condenser, dynamic, ribbon } type = n.startsWith ("mic_dyn") || n.startsWith ("dyn") ? dynamic
-                                               : n.startsWith ("mic_ribb") || n.startsWith ("rib") ? ribbon
-                                                                                                  : condenser;
+    enum
+    {
+        condenser,
+        dynamic,
+        ribbon
+    } type = n.startsWith ("mic_dyn") || n.startsWith ("dyn")    ? dynamic
+             : n.startsWith ("mic_ribb") || n.startsWith ("rib") ? ribbon
+                                                                 : condenser;
     auto area = r.reduced (r.getWidth() * 0.08f);
     bool big = e.width > 200;
     if (big)
         area = area.withTrimmedBottom (area.getHeight() * 0.14f);
     auto bodyW = area.getWidth() * (type == dynamic ? 0.3f : 0.36f);
-    auto head = Rectangle<float> (area.getCentreX() - bodyW * 0.7f, area.getY(), bodyW * 1.4f, area.getHeight() * 0.42f);
-    auto body = Rectangle<float> (area.getCentreX() - bodyW * 0.5f, head.getBottom() - 2, bodyW, area.getBottom() - head.getBottom());
+    auto head =
+        Rectangle<float> (area.getCentreX() - bodyW * 0.7f, area.getY(), bodyW * 1.4f, area.getHeight() * 0.42f);
+    auto body = Rectangle<float> (area.getCentreX() - bodyW * 0.5f, head.getBottom() - 2, bodyW,
+                                  area.getBottom() - head.getBottom());
     Path handle;
     if (type == dynamic)
-        handle.addQuadrilateral (body.getX(), body.getY(), body.getRight(), body.getY(), body.getCentreX() + bodyW * 0.25f, body.getBottom(),
-                                 body.getCentreX() - bodyW * 0.25f, body.getBottom());
+        handle.addQuadrilateral (body.getX(), body.getY(), body.getRight(), body.getY(),
+                                 body.getCentreX() + bodyW * 0.25f, body.getBottom(), body.getCentreX() - bodyW * 0.25f,
+                                 body.getBottom());
     else
         handle.addRoundedRectangle (body, bodyW * 0.15f);
-    g.setGradientFill (juce::ColourGradient (pal::bg3.brighter (0.3f), body.getX(), 0, pal::bg1, body.getRight(), 0, false));
+    g.setGradientFill (
+        juce::ColourGradient (pal::bg3.brighter (0.3f), body.getX(), 0, pal::bg1, body.getRight(), 0, false));
     g.fillPath (handle);
     g.setColour (pal::line);
     g.strokePath (handle, juce::PathStrokeType (stroke));
 
     Path grille;
-    if (type == dynamic) grille.addEllipse (head.withSizeKeepingCentre (head.getWidth(), head.getWidth()).withY (head.getY()));
-    else if (type == ribbon) grille.addRoundedRectangle (head, head.getWidth() * 0.12f);
-    else grille.addRoundedRectangle (head, head.getWidth() * 0.5f);
+    if (type == dynamic)
+        grille.addEllipse (head.withSizeKeepingCentre (head.getWidth(), head.getWidth()).withY (head.getY()));
+    else if (type == ribbon)
+        grille.addRoundedRectangle (head, head.getWidth() * 0.12f);
+    else
+        grille.addRoundedRectangle (head, head.getWidth() * 0.5f);
     g.setColour (pal::bg2);
     g.fillPath (grille);
     {
@@ -692,14 +763,18 @@ void drawMic (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     g.setColour (pal::text);
     g.strokePath (grille, juce::PathStrokeType (stroke));
     if (big)
-        caption (g, f, type == dynamic ? "DYNAMIC" : type == ribbon ? "RIBBON" : "CONDENSER",
+        caption (g, f,
+                 type == dynamic  ? "DYNAMIC"
+                 : type == ribbon ? "RIBBON"
+                                  : "CONDENSER",
                  r.withTop (r.getBottom() - r.getHeight() * 0.16f), pal::text, true, r.getHeight() * 0.07f);
 }
 
 void drawCabinet (Graphics& g, const PictureEntry& e, const PictureFonts&)
 {
     // A transparent margin around the box: views take hit areas from opaque pixels.
-    auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height).reduced ((float) e.width * 0.07f, (float) e.height * 0.06f);
+    auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height)
+                 .reduced ((float) e.width * 0.07f, (float) e.height * 0.06f);
     auto n = e.name;
     roundedBox (g, r, 8, pal::bg2, pal::bg1, pal::line);
     if (n.startsWith ("flycase"))
@@ -733,7 +808,8 @@ void drawCabinet (Graphics& g, const PictureEntry& e, const PictureFonts&)
     auto rad = juce::jmin (cloth.getWidth(), cloth.getHeight() * 0.5f) * 0.38f;
     for (int i = 0; i < 2; ++i)
     {
-        auto c = juce::Point<float> (cloth.getCentreX(), cloth.getY() + cloth.getHeight() * (0.27f + 0.46f * (float) i));
+        auto c =
+            juce::Point<float> (cloth.getCentreX(), cloth.getY() + cloth.getHeight() * (0.27f + 0.46f * (float) i));
         for (float k : { 1.0f, 0.72f, 0.3f })
         {
             g.setColour (k == 0.3f ? pal::bg3 : pal::line);
@@ -748,7 +824,8 @@ void drawTube (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     bool lit = e.name.startsWith ("poweramp_2_");
     auto t = r.reduced (r.getWidth() * 0.3f, r.getHeight() * 0.05f).withTrimmedBottom (r.getHeight() * 0.2f);
     tubeShape (g, t, lit ? 1.0f : 0.0f);
-    caption (g, f, e.caption, r.withTop (r.getBottom() - r.getHeight() * 0.2f), lit ? pal::accentHi : pal::text, true, 18);
+    caption (g, f, e.caption, r.withTop (r.getBottom() - r.getHeight() * 0.2f), lit ? pal::accentHi : pal::text, true,
+             18);
 }
 
 void drawLabel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
@@ -767,9 +844,11 @@ void drawLabel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     auto bw = font.getStringWidthFloat (brand + " ");
     g.drawText (brand + " ", Rectangle<float> (x, 0, bw + 2, h * 0.8f), juce::Justification::centredLeft, false);
     g.setColour (pal::accent);
-    g.drawText (model, Rectangle<float> (x + bw, 0, r.getWidth() - x - bw, h * 0.8f), juce::Justification::centredLeft, false);
+    g.drawText (model, Rectangle<float> (x + bw, 0, r.getWidth() - x - bw, h * 0.8f), juce::Justification::centredLeft,
+                false);
     g.setColour (pal::accent);
-    g.fillRect (Rectangle<float> (x, h * 0.78f, font.getStringWidthFloat (brand + " " + model), juce::jmax (1.0f, h * 0.04f)));
+    g.fillRect (
+        Rectangle<float> (x, h * 0.78f, font.getStringWidthFloat (brand + " " + model), juce::jmax (1.0f, h * 0.04f)));
 }
 
 void drawEq (Graphics& g, const PictureEntry& e, const PictureFonts& f)
@@ -790,13 +869,15 @@ void drawEq (Graphics& g, const PictureEntry& e, const PictureFonts& f)
 void drawLed (Graphics& g, const PictureEntry& e, const PictureFonts& f)
 {
     auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height);
-    auto colour = e.name.contains ("red") ? pal::red : e.name.contains ("yellow") ? pal::yellow
-                  : e.name.contains ("orange") || e.name.contains ("comp") ? pal::orange : pal::green;
+    auto colour = e.name.contains ("red")                                  ? pal::red
+                  : e.name.contains ("yellow")                             ? pal::yellow
+                  : e.name.contains ("orange") || e.name.contains ("comp") ? pal::orange
+                                                                           : pal::green;
     if (e.name.startsWith ("led_p_amp"))
     {
         roundedBox (g, r.reduced (2), 10, pal::bg2, pal::bg1, pal::accent);
-        g.setGradientFill (juce::ColourGradient (pal::orange.withAlpha (0.5f), r.getCentreX(), r.getCentreY(), pal::orange.withAlpha (0.0f),
-                                                 r.getRight(), r.getCentreY(), true));
+        g.setGradientFill (juce::ColourGradient (pal::orange.withAlpha (0.5f), r.getCentreX(), r.getCentreY(),
+                                                 pal::orange.withAlpha (0.0f), r.getRight(), r.getCentreY(), true));
         g.fillRect (r.reduced (4));
         caption (g, f, "POWER AMP", r.reduced (10), pal::accentHi, true, 18);
         return;
@@ -817,7 +898,9 @@ void drawIcon (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         g.setColour (pal::text);
         g.fillRoundedRectangle (sq.reduced (2), d * 0.1f);
     }
-    if (e.caption.length() == 1 && (n.startsWith ("facebook") || n.startsWith ("twitter") || n.startsWith ("youtube") || n.startsWith ("soundcloud")))
+    if (e.caption.length() == 1
+        && (n.startsWith ("facebook") || n.startsWith ("twitter") || n.startsWith ("youtube")
+            || n.startsWith ("soundcloud")))
     {
         roundedBox (g, sq.reduced (1), d * 0.2f, pal::bg3, pal::bg2, pal::line);
         caption (g, f, e.caption, sq, pal::accentHi, true, d * 0.7f);
@@ -848,7 +931,8 @@ void drawIcon (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         g.setColour (n.contains ("grey") ? pal::dim : pal::text);
         auto lens = c.withWidth (c.getWidth() * 0.7f).withHeight (c.getHeight() * 0.7f);
         g.drawEllipse (lens, stroke);
-        g.drawLine (lens.getRight() - lens.getWidth() * 0.15f, lens.getBottom() - lens.getHeight() * 0.15f, c.getRight(), c.getBottom(), stroke * 1.5f);
+        g.drawLine (lens.getRight() - lens.getWidth() * 0.15f, lens.getBottom() - lens.getHeight() * 0.15f,
+                    c.getRight(), c.getBottom(), stroke * 1.5f);
     }
     else if (n.startsWith ("trash"))
     {
@@ -856,18 +940,23 @@ void drawIcon (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         g.setColour (ink);
         g.drawLine (b.getX() - d * 0.05f, b.getY(), b.getRight() + d * 0.05f, b.getY(), stroke * 2);
         Path bin;
-        bin.addQuadrilateral (b.getX(), b.getY() + 6, b.getRight(), b.getY() + 6, b.getRight() - d * 0.06f, b.getBottom(), b.getX() + d * 0.06f, b.getBottom());
+        bin.addQuadrilateral (b.getX(), b.getY() + 6, b.getRight(), b.getY() + 6, b.getRight() - d * 0.06f,
+                              b.getBottom(), b.getX() + d * 0.06f, b.getBottom());
         g.strokePath (bin, juce::PathStrokeType (stroke * 2));
         for (int i = 1; i < 4; ++i)
-            g.drawLine (b.getX() + b.getWidth() * (float) i / 4.0f, b.getY() + 16, b.getX() + b.getWidth() * (float) i / 4.0f, b.getBottom() - 10, stroke);
+            g.drawLine (b.getX() + b.getWidth() * (float) i / 4.0f, b.getY() + 16,
+                        b.getX() + b.getWidth() * (float) i / 4.0f, b.getBottom() - 10, stroke);
     }
     else if (n.startsWith ("computer"))
     {
         auto screen = sq.reduced (d * 0.12f).withTrimmedBottom (d * 0.25f);
         g.setColour (ink);
         g.drawRoundedRectangle (screen, d * 0.03f, d * 0.03f);
-        g.fillRect (Rectangle<float> (d * 0.08f, d * 0.14f).withCentre ({ screen.getCentreX(), screen.getBottom() + d * 0.07f }));
-        g.fillRoundedRectangle (Rectangle<float> (d * 0.4f, d * 0.04f).withCentre ({ screen.getCentreX(), screen.getBottom() + d * 0.15f }), d * 0.02f);
+        g.fillRect (Rectangle<float> (d * 0.08f, d * 0.14f)
+                        .withCentre ({ screen.getCentreX(), screen.getBottom() + d * 0.07f }));
+        g.fillRoundedRectangle (
+            Rectangle<float> (d * 0.4f, d * 0.04f).withCentre ({ screen.getCentreX(), screen.getBottom() + d * 0.15f }),
+            d * 0.02f);
     }
     else if (n.startsWith ("charriot") || n.startsWith ("icone_stock"))
     {
@@ -881,7 +970,8 @@ void drawIcon (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         cart.lineTo (b.getRight(), b.getY() + b.getHeight() * 0.25f);
         cart.lineTo (b.getX() + b.getWidth() * 0.22f, b.getY() + b.getHeight() * 0.25f);
         g.setColour (neg ? ink : pal::accent);
-        g.strokePath (cart, juce::PathStrokeType (juce::jmax (1.5f, d * 0.04f), juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (cart, juce::PathStrokeType (juce::jmax (1.5f, d * 0.04f), juce::PathStrokeType::curved,
+                                                  juce::PathStrokeType::rounded));
         auto wr = juce::jmax (1.5f, d * 0.05f);
         for (float k : { 0.38f, 0.85f })
             g.fillEllipse (b.getX() + b.getWidth() * k - wr, b.getY() + b.getHeight() * 0.82f - wr, wr * 2, wr * 2);
@@ -923,7 +1013,8 @@ void drawIcon (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     else
     {
         roundedBox (g, r.reduced (1), 4, pal::bg2, pal::bg1, pal::line);
-        caption (g, f, e.caption, r.reduced (6, 2), pal::text, true, r.getHeight() * 0.55f, juce::Justification::centredLeft);
+        caption (g, f, e.caption, r.reduced (6, 2), pal::text, true, r.getHeight() * 0.55f,
+                 juce::Justification::centredLeft);
     }
 }
 
@@ -945,20 +1036,33 @@ juce::Image drawPicture (const PictureEntry& e, const PictureFonts& fonts)
     const auto& k = e.kind;
     if (k == "white")
         g.fillAll (juce::Colours::white);
-    else if (k == "button") drawButton (g, e, fonts);
-    else if (k == "switch") drawSwitch (g, e, fonts);
-    else if (k == "arrow") drawArrow (g, e, fonts);
-    else if (k == "knob" || k == "scale" || k == "vu" || k == "halo" || k == "tubes" || k == "download" || k == "spinner")
+    else if (k == "button")
+        drawButton (g, e, fonts);
+    else if (k == "switch")
+        drawSwitch (g, e, fonts);
+    else if (k == "arrow")
+        drawArrow (g, e, fonts);
+    else if (k == "knob" || k == "scale" || k == "vu" || k == "halo" || k == "tubes" || k == "download"
+             || k == "spinner")
         drawStrip (g, e, fonts);
-    else if (k == "panel") drawPanel (g, e, fonts);
-    else if (k == "room") drawRoom (g, e, fonts);
-    else if (k == "mic") drawMic (g, e, fonts);
-    else if (k == "cabinet") drawCabinet (g, e, fonts);
-    else if (k == "tube") drawTube (g, e, fonts);
-    else if (k == "label") drawLabel (g, e, fonts);
-    else if (k == "eq") drawEq (g, e, fonts);
-    else if (k == "led") drawLed (g, e, fonts);
-    else if (k == "icon") drawIcon (g, e, fonts);
+    else if (k == "panel")
+        drawPanel (g, e, fonts);
+    else if (k == "room")
+        drawRoom (g, e, fonts);
+    else if (k == "mic")
+        drawMic (g, e, fonts);
+    else if (k == "cabinet")
+        drawCabinet (g, e, fonts);
+    else if (k == "tube")
+        drawTube (g, e, fonts);
+    else if (k == "label")
+        drawLabel (g, e, fonts);
+    else if (k == "eq")
+        drawEq (g, e, fonts);
+    else if (k == "led")
+        drawLed (g, e, fonts);
+    else if (k == "icon")
+        drawIcon (g, e, fonts);
     else
         drawPlaceholder (g, e);
     return image;

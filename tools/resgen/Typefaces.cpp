@@ -27,8 +27,8 @@ struct GlyphCopier : juce::CustomTypeface
 };
 } // namespace
 
-juce::String convertTypeface (const juce::File& fontFile, const juce::String& familyName,
-                              bool bold, bool italic, const juce::File& outFile)
+juce::String convertTypeface (const juce::File& fontFile, const juce::String& familyName, bool bold, bool italic,
+                              const juce::File& outFile)
 {
     juce::MemoryBlock data;
     if (! fontFile.loadFileAsData (data))

@@ -17,12 +17,18 @@ struct MenuSample : juce::Component
         g.fillAll (laf.findColour (juce::PopupMenu::backgroundColourId));
         const int h = getHeight() / 6;
         auto tick = std::unique_ptr<juce::Drawable> (nullptr);
-        laf.drawPopupMenuItem (g, { 0, 0, getWidth(), h }, false, true, false, false, false, "Plain item", {}, nullptr, nullptr);
-        laf.drawPopupMenuItem (g, { 0, h, getWidth(), h }, false, true, true, false, false, "Highlighted", "ctrl + S", nullptr, nullptr);
-        laf.drawPopupMenuItem (g, { 0, 2 * h, getWidth(), h }, false, true, false, true, false, "Ticked", {}, nullptr, nullptr);
-        laf.drawPopupMenuItem (g, { 0, 3 * h, getWidth(), h / 2 }, true, true, false, false, false, {}, {}, nullptr, nullptr);
-        laf.drawPopupMenuItem (g, { 0, 3 * h + h / 2, getWidth(), h }, false, true, false, false, true, "Sub-menu", {}, nullptr, nullptr);
-        laf.drawPopupMenuItem (g, { 0, 4 * h + h / 2, getWidth(), h }, false, false, false, false, false, "Inactive", {}, nullptr, nullptr);
+        laf.drawPopupMenuItem (g, { 0, 0, getWidth(), h }, false, true, false, false, false, "Plain item", {}, nullptr,
+                               nullptr);
+        laf.drawPopupMenuItem (g, { 0, h, getWidth(), h }, false, true, true, false, false, "Highlighted", "ctrl + S",
+                               nullptr, nullptr);
+        laf.drawPopupMenuItem (g, { 0, 2 * h, getWidth(), h }, false, true, false, true, false, "Ticked", {}, nullptr,
+                               nullptr);
+        laf.drawPopupMenuItem (g, { 0, 3 * h, getWidth(), h / 2 }, true, true, false, false, false, {}, {}, nullptr,
+                               nullptr);
+        laf.drawPopupMenuItem (g, { 0, 3 * h + h / 2, getWidth(), h }, false, true, false, false, true, "Sub-menu", {},
+                               nullptr, nullptr);
+        laf.drawPopupMenuItem (g, { 0, 4 * h + h / 2, getWidth(), h }, false, false, false, false, false, "Inactive",
+                               {}, nullptr, nullptr);
     }
 };
 
@@ -68,12 +74,14 @@ struct Gallery : juce::Component
         editor.setText ("Clean Ballade");
         search.setText ("search");
         bigKnob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-        bigKnob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, juce::roundToInt (80 * s), juce::roundToInt (22 * s));
+        bigKnob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, juce::roundToInt (80 * s),
+                                 juce::roundToInt (22 * s));
         smallKnob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
         smallKnob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         bar.setSliderStyle (juce::Slider::LinearBar);
         linear.setSliderStyle (juce::Slider::LinearHorizontal);
-        linear.setTextBoxStyle (juce::Slider::TextBoxRight, false, juce::roundToInt (60 * s), juce::roundToInt (22 * s));
+        linear.setTextBoxStyle (juce::Slider::TextBoxRight, false, juce::roundToInt (60 * s),
+                                juce::roundToInt (22 * s));
         for (auto* sl : { &bigKnob, &smallKnob, &bar, &linear })
         {
             sl->setRange (0, 100, 1);
@@ -89,17 +97,21 @@ struct Gallery : juce::Component
         folder.getChildFile ("Presets").createDirectory();
         folder.getChildFile ("LUMO_01_CLEAN_BALLADE.brp").replaceWithText ("<BRP/>");
         folder.getChildFile ("Studio cabinet.bru").replaceWithText ("0123456789");
-        browser = std::make_unique<juce::FileBrowserComponent> (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+        browser = std::make_unique<juce::FileBrowserComponent> (juce::FileBrowserComponent::openMode
+                                                                    | juce::FileBrowserComponent::canSelectFiles,
                                                                 folder, nullptr, nullptr);
 
         for (juce::Component* c : std::initializer_list<juce::Component*> {
-                 &ok, &disabledButton, &dontShow, &advanced, &combo, &disabledCombo, &label, &cabLabel, &editor, &search,
-                 &bigKnob, &smallKnob, &bar, &linear, &vbar, &hbar, &menu, &tooltip, browser.get(), &setup })
+                 &ok,       &disabledButton, &dontShow, &advanced, &combo,        &disabledCombo, &label,
+                 &cabLabel, &editor,         &search,   &bigKnob,  &smallKnob,    &bar,           &linear,
+                 &vbar,     &hbar,           &menu,     &tooltip,  browser.get(), &setup })
             addAndMakeVisible (c);
         setup.addAndMakeVisible (setupCombo);
 
-        auto r = [s] (int x, int y, int w, int h) {
-            return juce::Rectangle<int> (juce::roundToInt (x * s), juce::roundToInt (y * s), juce::roundToInt (w * s), juce::roundToInt (h * s));
+        auto r = [s] (int x, int y, int w, int h)
+        {
+            return juce::Rectangle<int> (juce::roundToInt (x * s), juce::roundToInt (y * s), juce::roundToInt (w * s),
+                                         juce::roundToInt (h * s));
         };
         setSize (juce::roundToInt (1200 * s), juce::roundToInt (760 * s));
         ok.setBounds (r (20, 20, 120, 40));
@@ -121,7 +133,8 @@ struct Gallery : juce::Component
         vbar.setBounds (r (600, 20, 18, 240));
         hbar.setBounds (r (320, 280, 260, 18));
         menu.setBounds (r (640, 20, 260, 150));
-        auto tip = getLookAndFeel().getTooltipBounds ("Download and listen to this cabinet", { 0, 0 }, { 0, 0, 4000, 4000 });
+        auto tip =
+            getLookAndFeel().getTooltipBounds ("Download and listen to this cabinet", { 0, 0 }, { 0, 0, 4000, 4000 });
         tooltip.setBounds (r (640, 190, 0, 0).withSize (tip.getWidth(), tip.getHeight()));
         browser->setBounds (r (320, 320, 860, 420));
     }

@@ -15,7 +15,7 @@
 
 #define PICTURE(name) BrevionAssets::image (EmbeddedResources::name, EmbeddedResources::name##Size)
 
-RX310_SCREEN (list-boxes)
+RX310_SCREEN (list - boxes)
 {
     {
         const float scale = shot.scale();
@@ -70,7 +70,7 @@ RX310_SCREEN (list-boxes)
     }
 }
 
-RX310_SCREEN (picture-controls)
+RX310_SCREEN (picture - controls)
 {
     {
         const float scale = shot.scale();
@@ -82,9 +82,12 @@ RX310_SCREEN (picture-controls)
         BrevionImagesButton off ("Power Amp OnOff"), on ("EQ OnOff");
         for (auto* b : { &off, &on })
         {
-            b->setImagesForState (0, PICTURE (onofflnk_off_png), PICTURE (onofflnk_off_png), PICTURE (onofflnk_off_pushed_png));
-            b->setImagesForState (1, PICTURE (onofflnk_on_png), PICTURE (onofflnk_on_png), PICTURE (onofflnk_on_pushed_png));
-            b->setImagesForState (2, PICTURE (onofflnk_lnk_png), PICTURE (onofflnk_lnk_png), PICTURE (onofflnk_lnk_pushed_png));
+            b->setImagesForState (0, PICTURE (onofflnk_off_png), PICTURE (onofflnk_off_png),
+                                  PICTURE (onofflnk_off_pushed_png));
+            b->setImagesForState (1, PICTURE (onofflnk_on_png), PICTURE (onofflnk_on_png),
+                                  PICTURE (onofflnk_on_pushed_png));
+            b->setImagesForState (2, PICTURE (onofflnk_lnk_png), PICTURE (onofflnk_lnk_png),
+                                  PICTURE (onofflnk_lnk_pushed_png));
             view.addAndMakeVisible (*b);
         }
         on.setValue (1.0, juce::dontSendNotification);

@@ -4,9 +4,9 @@
 #include "Screens.h"
 
 #include "ui/lookandfeel/ResizableEditor.h"
-#include "ui/widgets/SubMenuComboBox.h"
 #include "ui/widgets/popupmenu/BrevPopupMenuWindow.h"
 #include "ui/widgets/popupmenu/MenuEnvironment.h"
+#include "ui/widgets/SubMenuComboBox.h"
 
 using juce::BrevPopupMenu;
 
@@ -89,7 +89,7 @@ void closeMenus()
 }
 } // namespace
 
-RX310_SCREEN (menu-thirty-rows)
+RX310_SCREEN (menu - thirty - rows)
 {
     ScriptedEnvironment env;
     for (const float scale : { shot.scale() })
@@ -104,10 +104,11 @@ RX310_SCREEN (menu-thirty-rows)
             m.addItem (i, "Preset " + juce::String (i), i != 7, i == 3);
         env.userArea = { 0, 0, 900, 600 };
         ShownMenu shown;
-        shown.show (m, BrevPopupMenu::Options()
-                           .withTargetScreenArea ({ 20, 20, 0, 0 })
-                           .withMaximumNumColumns (1)
-                           .withStandardItemHeight (SubMenuComboBox::popupRowHeightFor (juce::roundToInt (22 * scale))));
+        shown.show (m,
+                    BrevPopupMenu::Options()
+                        .withTargetScreenArea ({ 20, 20, 0, 0 })
+                        .withMaximumNumColumns (1)
+                        .withStandardItemHeight (SubMenuComboBox::popupRowHeightFor (juce::roundToInt (22 * scale))));
         auto* top = topWindow();
         hover (env, centreOfRow (*top, 0));
         hover (env, centreOfRow (*top, 0), 150);
@@ -122,10 +123,11 @@ RX310_SCREEN (menu-thirty-rows)
     }
 }
 
-RX310_SCREEN (menu-combo-submenus)
+RX310_SCREEN (menu - combo - submenus)
 {
     ScriptedEnvironment env;
-    auto presets = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("rx310-presets", "", false);
+    auto presets =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("rx310-presets", "", false);
     for (auto name : { "Crunch.brp", "Clean.brp", "Lead.preset", "Old sets/Blues.brp", "Live/Set1.brp" })
     {
         presets.getChildFile (name).getParentDirectory().createDirectory();
@@ -169,8 +171,8 @@ RX310_SCREEN (menu-combo-submenus)
         hover (env, centreOfRow (*menuWindow, 1), 150);
         auto* computer = menuWindow->getSubWindow();
         if (computer == nullptr)
-            break; // no picture: the tool reports it
-        hover (env, centreOfRow (*computer, 2));  // a folder row
+            break;                               // no picture: the tool reports it
+        hover (env, centreOfRow (*computer, 2)); // a folder row
         hover (env, centreOfRow (*computer, 2), 150);
         shot.save (compose (&view, view.getBounds()), "menu-combo-submenus");
         closeMenus();

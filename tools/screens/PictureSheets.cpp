@@ -67,7 +67,8 @@ RX310_SCREEN (pictures)
         g.fillAll (juce::Colour (0xff101010));
         for (int i = start; i < juce::jmin (entries.size(), start + cols * rows); ++i)
         {
-            auto cell = juce::Rectangle<int> (((i - start) % cols) * cellW, ((i - start) / cols) * cellH, cellW, cellH).reduced (4);
+            auto cell = juce::Rectangle<int> (((i - start) % cols) * cellW, ((i - start) / cols) * cellH, cellW, cellH)
+                            .reduced (4);
             auto image = pictureOf (entries[i].name);
             auto area = cell.withTrimmedBottom (16);
             checkerboard (g, area);

@@ -69,15 +69,15 @@ struct Registration
 #define RX310_SCREEN_JOIN2(a, b) a##b
 #define RX310_SCREEN_JOIN(a, b) RX310_SCREEN_JOIN2 (a, b)
 
-#define RX310_SCREEN(name)                                                                                        \
-    static void RX310_SCREEN_JOIN (rx310Screen, __LINE__) (screens::Shot & shot);                                 \
-    static const screens::Registration RX310_SCREEN_JOIN (rx310ScreenRegistration, __LINE__) (                   \
-        #name, &RX310_SCREEN_JOIN (rx310Screen, __LINE__));                                                        \
+#define RX310_SCREEN(name)                                                                                             \
+    static void RX310_SCREEN_JOIN (rx310Screen, __LINE__) (screens::Shot & shot);                                      \
+    static const screens::Registration RX310_SCREEN_JOIN (rx310ScreenRegistration, __LINE__) (                         \
+        #name, &RX310_SCREEN_JOIN (rx310Screen, __LINE__));                                                            \
     static void RX310_SCREEN_JOIN (rx310Screen, __LINE__) ([[maybe_unused]] screens::Shot & shot)
 
-#define RX310_SCREEN_COMPONENT(name, ...)                                                                         \
-    RX310_SCREEN (name)                                                                                           \
-    {                                                                                                             \
-        auto component = __VA_ARGS__;                                                                             \
-        shot.save (*component, #name);                                                                            \
+#define RX310_SCREEN_COMPONENT(name, ...)                                                                              \
+    RX310_SCREEN (name)                                                                                                \
+    {                                                                                                                  \
+        auto component = __VA_ARGS__;                                                                                  \
+        shot.save (*component, #name);                                                                                 \
     }

@@ -5,9 +5,9 @@
 
 #include "Screens.h"
 
-#include "online/OnlineGlobals.h"
 #include "online/account/FilterThread.h"
 #include "online/catalogue/VendoryPage.h"
+#include "online/OnlineGlobals.h"
 
 namespace
 {

@@ -92,9 +92,10 @@ RX310_SCREEN (dialogs)
     {
         KestruneYesNoMessageWindow w ("Log Out", "Log Out", "Are you sure you want to log out?", "No", "Yes");
         shot.save (w, "dialog-question");
-        KestruneYesNoMessageWindowLongButtons l ("Cabinet installation window", "Kestrune virtual cabinet installation",
-                                                 "Your Brevion Lumo does not have any Kestrune virtual cabinet installed.",
-                                                 "Load default cabinets", "Load cabinets manually");
+        KestruneYesNoMessageWindowLongButtons l (
+            "Cabinet installation window", "Kestrune virtual cabinet installation",
+            "Your Brevion Lumo does not have any Kestrune virtual cabinet installed.", "Load default cabinets",
+            "Load cabinets manually");
         shot.save (l, "dialog-question-long");
     }
     for (int form : { 0, 1 })

@@ -14,16 +14,18 @@
 
 namespace
 {
-void setMirror (int entry, int value) { gParameterMirror.set (entry, value, false); }
+void setMirror (int entry, int value)
+{
+    gParameterMirror.set (entry, value, false);
+}
 
 // Every section on, push-pull amplifier, guitar EQ.
 void allOn (MainTraitement& c)
 {
     for (auto [n, v] : std::initializer_list<std::pair<int, int>> {
-             { 0, 1 }, { 1, 5 }, { 2, 12 }, { 3, 80 }, { 4, 40 }, { 5, 1 }, { 6, 1 }, { 14, 50 }, { 15, 30 },
-             { 16, 0 }, { 17, 1 }, { 18, 0 }, { 19, 24 }, { 20, 18 }, { 21, 20 }, { 22, 26 }, { 23, 14 },
-             { 24, 80 }, { 25, 1 }, { 26, 4 }, { 27, 64 }, { 35, 95 }, { 36, 0 }, { 38, 4 }, { 39, 4 },
-             { 40, 0 } })
+             { 0, 1 },  { 1, 5 },  { 2, 12 },  { 3, 80 },  { 4, 40 },  { 5, 1 },   { 6, 1 },   { 14, 50 }, { 15, 30 },
+             { 16, 0 }, { 17, 1 }, { 18, 0 },  { 19, 24 }, { 20, 18 }, { 21, 20 }, { 22, 26 }, { 23, 14 }, { 24, 80 },
+             { 25, 1 }, { 26, 4 }, { 27, 64 }, { 35, 95 }, { 36, 0 },  { 38, 4 },  { 39, 4 },  { 40, 0 } })
         setMirror (n, v);
     for (int i = 0; i < 128; ++i)
         c.setPresetName (i, "PRESET " + juce::String (i + 1));
@@ -60,17 +62,20 @@ RX310_SCREEN (lumo)
     const State states[] = {
         { "nothing-received", [] (MainTraitement&) { gParameterMirror.fill (-1, false); }, nullptr },
         { "all-on-push-pull", [] (MainTraitement& m) { allOn (m); }, nullptr },
-        { "all-on-single-ended-bass-eq", [] (MainTraitement& m) { allOn (m), setMirror (1, 2), setMirror (18, 1); }, nullptr },
+        { "all-on-single-ended-bass-eq", [] (MainTraitement& m) { allOn (m), setMirror (1, 2), setMirror (18, 1); },
+          nullptr },
         { "kvd", [] (MainTraitement& m) { allOn (m), m.mDeviceType = DeviceTypeKVD; }, nullptr },
         { "all-off",
-          [] (MainTraitement& m) {
+          [] (MainTraitement& m)
+          {
               allOn (m);
               for (int p : { 0, 6, 17, 25 })
                   setMirror (p, 0);
           },
           nullptr },
         { "value-box-mute-silence",
-          [] (MainTraitement& m) {
+          [] (MainTraitement& m)
+          {
               allOn (m);
               setMirror (36, 1);
               m.mCurrentCabinet.location = 2;
@@ -78,13 +83,15 @@ RX310_SCREEN (lumo)
               MainTraitement::setSetupValue (0, 200), MainTraitement::setSetupValue (1, 120);
               MainTraitement::setSetupValue (2, 1);
           },
-          [] (LumoComponent& page) {
+          [] (LumoComponent& page)
+          {
               page.timerCallback();
               if (auto* slider = dynamic_cast<BrevionSlider*> (page.getParameterControl (24)))
                   slider->setValueBoxVisible (true);
           } },
         { "save-panel", [] (MainTraitement& m) { allOn (m); },
-          [] (LumoComponent& page) {
+          [] (LumoComponent& page)
+          {
               MainTraitement::getInstance()->mCurrentCabinet.location = 0;
               page.buttonClicked (static_cast<juce::Button*> (page.getChild ("Save Button")));
           } },
@@ -123,7 +130,7 @@ RX310_SCREEN (lumo)
 }
 
 // The column with a device cabinet chosen, then with a search typed.
-RX310_SCREEN (lumo-cabinet)
+RX310_SCREEN (lumo - cabinet)
 {
     using namespace lumo::cabinet;
     auto& c = shot.controller();
@@ -155,7 +162,11 @@ RX310_SCREEN (lumo-cabinet)
     setMirror (parameterCabinetSlot, 2);
     setMirror (parameterMicrophone, 0);
     auto page = std::make_unique<LumoComponent>();
-    auto tick = [&page] { for (int i = 0; i < 3; ++i) page->timerCallback(); };
+    auto tick = [&page]
+    {
+        for (int i = 0; i < 3; ++i)
+            page->timerCallback();
+    };
     tick();
     shot.save (*page, "lumo-cabinet-device");
     if (auto* search = dynamic_cast<juce::TextEditor*> (page->getCabinetColumn()->getChild ("Search field")))

@@ -37,7 +37,7 @@ juce::File scratchFolder (const char* name)
 }
 } // namespace
 
-RX310_SCREEN (memory-manager)
+RX310_SCREEN (memory - manager)
 {
     using namespace memmgr;
     auto& c = shot.controller();
@@ -99,7 +99,7 @@ RX310_SCREEN (memory-manager)
     pumpFor (20);
 }
 
-RX310_SCREEN (preset-manager)
+RX310_SCREEN (preset - manager)
 {
     auto& c = shot.controller();
     const auto folder = scratchFolder ("rx310-presets");
@@ -110,7 +110,8 @@ RX310_SCREEN (preset-manager)
         c.setPresetName (i, "Preset " + juce::String (i + 1));
     for (int i = 0; i < 128; i += 3)
         c.mPresetArcade[(size_t) i] = 1;
-    for (const char* f : { "Clean.brp", "Crunch.brp", "Lead.ppx", "Bass/Round.brp", "Bass/Slap.preset", "Live/Set 1.brp" })
+    for (const char* f :
+         { "Clean.brp", "Crunch.brp", "Lead.ppx", "Bass/Round.brp", "Bass/Slap.preset", "Live/Set 1.brp" })
     {
         folder.getChildFile (f).getParentDirectory().createDirectory();
         folder.getChildFile (f).replaceWithText ("<BRP/>");
@@ -125,16 +126,24 @@ RX310_SCREEN (preset-manager)
             page = std::make_unique<RXPresetManager>();
         // The browser lists the folder on its own thread.
         if (auto* tree = dynamic_cast<juce::FileTreeComponent*> (page->getFileBrowser()->getDisplayComponent()))
-            for (int i = 0; i < 200 && (tree->getRootItem() == nullptr || tree->getRootItem()->getNumSubItems() < 5); ++i)
+            for (int i = 0; i < 200 && (tree->getRootItem() == nullptr || tree->getRootItem()->getNumSubItems() < 5);
+                 ++i)
                 pumpFor (10);
         pumpFor (150);
         const auto name = juce::String (lumo ? "preset-manager-lumo" : "preset-manager-rx");
         shot.save (*page, name + "-idle");
 
         auto& q = page->queueState();
-        q.operations = presetmgr::planReset ({ BrevionListItem {}, BrevionListItem {}, BrevionListItem {}, BrevionListItem {} });
+        q.operations =
+            presetmgr::planReset ({ BrevionListItem {}, BrevionListItem {}, BrevionListItem {}, BrevionListItem {} });
         q.current = 1;
-        q.operations.set (0, [] { MemoryOperation done; done.mState = OpDone; return done; }());
+        q.operations.set (0,
+                          []
+                          {
+                              MemoryOperation done;
+                              done.mState = OpDone;
+                              return done;
+                          }());
         q.pending = true;
         page->getDeviceList()->selectRow (5, true, false);
         page->timerCallback();

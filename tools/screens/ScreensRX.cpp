@@ -10,7 +10,10 @@
 
 namespace
 {
-void setMirror (int entry, int value) { gParameterMirror.set (entry, value, false); }
+void setMirror (int entry, int value)
+{
+    gParameterMirror.set (entry, value, false);
+}
 
 void pumpFor (int ms)
 {
@@ -36,7 +39,9 @@ void setCabinetSlot (MainTraitement& c, int slot, const juce::String& name, int 
         r[3 + i] = (uint8_t) name[i];
     r[61] = (uint8_t) layout;
     r[63] = (uint8_t) instrument;
-    const char* mics[] = { "Dyn 57", "Cond 87", "Ribbon 121", "Dyn 421", "Cond 414", "Ribbon 160", "Dyn 7B", "Tube 47" };
+    const char* mics[] = {
+        "Dyn 57", "Cond 87", "Ribbon 121", "Dyn 421", "Cond 414", "Ribbon 160", "Dyn 7B", "Tube 47"
+    };
     const int types[] = { 1, 0, 2, 1, 0, 2, 1, 7 };
     for (int k = 0; k < 8; ++k)
     {
@@ -67,11 +72,12 @@ void baseSound (MainTraitement& c)
     for (int ch = 0; ch < 2; ++ch)
     {
         const int o = ch * 39;
-        for (auto [n, v] : std::initializer_list<std::pair<int, int>>{
-                 {0, 1},   {1, 1},   {2, 6},   {3, 12},   {4, 64},  {5, 80},  {7, 1},   {8, 0},  {10, 1},
-                 {11, 40}, {12, 30}, {13, 1},  {16, 127}, {17, 1},  {18, 1},  {19, 66}, {20, 1}, {21, 24},
-                 {22, 16}, {23, 20}, {24, 28}, {25, 12},  {26, 1},  {27, 13}, {28, 10}, {29, 1}, {30, 43},
-                 {31, 10}, {32, 37}, {33, 73}, {34, 3},   {35, 95}, {36, 95}, {37, 64}})
+        for (auto [n, v] : std::initializer_list<std::pair<int, int>> {
+                 { 0, 1 },   { 1, 1 },   { 2, 6 },   { 3, 12 },  { 4, 64 },  { 5, 80 },   { 7, 1 },
+                 { 8, 0 },   { 10, 1 },  { 11, 40 }, { 12, 30 }, { 13, 1 },  { 16, 127 }, { 17, 1 },
+                 { 18, 1 },  { 19, 66 }, { 20, 1 },  { 21, 24 }, { 22, 16 }, { 23, 20 },  { 24, 28 },
+                 { 25, 12 }, { 26, 1 },  { 27, 13 }, { 28, 10 }, { 29, 1 },  { 30, 43 },  { 31, 10 },
+                 { 32, 37 }, { 33, 73 }, { 34, 3 },  { 35, 95 }, { 36, 95 }, { 37, 64 } })
             setMirror (o + n, v);
     }
     for (int i = 0; i < 100; ++i)
@@ -84,7 +90,7 @@ juce::Image cabinetPicture (int w, int h, juce::Colour colour)
     juce::Image image (juce::Image::ARGB, w, h, true);
     juce::Graphics g (image);
     g.setColour (colour);
-    g.fillRoundedRectangle (0.0f, 0.0f, (float)w, (float)h, 12.0f);
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) w, (float) h, 12.0f);
     g.setColour (juce::Colours::black);
     for (int r = 0; r < 2; ++r)
         for (int col = 0; col < 2; ++col)
@@ -100,7 +106,7 @@ void writePicture (const juce::File& file, const juce::Image& image)
 }
 } // namespace
 
-RX310_SCREEN (rx-editor-states)
+RX310_SCREEN (rx - editor - states)
 {
     auto& c = shot.controller();
     c.mDeviceType = DeviceTypeRX310;
@@ -114,13 +120,13 @@ RX310_SCREEN (rx-editor-states)
     writePicture (gCabinetsFolder.getChildFile ("Birch 412B"), cabinetPicture (300, 300, juce::Colours::darkgrey));
     writePicture (gCabinetsFolder.getChildFile ("Birch 412T"), cabinetPicture (144, 136, juce::Colours::sandybrown));
     juce::XmlElement root ("Cab");
-    for (auto [a, v] : std::initializer_list<std::pair<const char*, int>>{{"Hauteur", 300},
-                                                                          {"HauteurCm", 70},
-                                                                          {"OffsetY", 280},
-                                                                          {"CrdMicX", 220},
-                                                                          {"CrdMicY", 200},
-                                                                          {"CrdMicX_b", 100},
-                                                                          {"CrdMicY_b", 200}})
+    for (auto [a, v] : std::initializer_list<std::pair<const char*, int>> { { "Hauteur", 300 },
+                                                                            { "HauteurCm", 70 },
+                                                                            { "OffsetY", 280 },
+                                                                            { "CrdMicX", 220 },
+                                                                            { "CrdMicY", 200 },
+                                                                            { "CrdMicX_b", 100 },
+                                                                            { "CrdMicY_b", 200 } })
         root.setAttribute (a, v);
     const auto data = online::compressXml (root);
     gCabinetsFolder.getChildFile ("Birch 412.kscab").replaceWithData (data.getData(), data.getSize());
@@ -130,40 +136,40 @@ RX310_SCREEN (rx-editor-states)
         const char* name;
         std::function<void()> setUp;
     };
-    const std::vector<State> states{
-        {"a-guitar", [] {}},
-        {"b-linked",
-         [&c]
-         {
-             c.mDeviceValue120 = 1;
-             setMirror (39 + 1, 2);
-             setMirror (39 + 18, 2);
-             setMirror (39 + 20, 3);
-         }},
-        {"user-impulse",
-         []
-         {
-             setMirror (7, 2);
-             setMirror (9, 1);
-         }},
-        {"simu-off", [] { setMirror (0, 0); }},
-        {"fx-off", [] { setMirror (17, 0); }},
-        {"model-3", [] { setMirror (2, 3); }},
-        {"bass-cabinet", [] { setMirror (8, 1); }},
-        {"own-pictures-back",
-         []
-         {
-             setMirror (8, 2);
-             setMirror (13, 0);
-         }},
-        {"defaults-back", [] { setMirror (13, 0); }},
-        {"zendra",
-         [&c]
-         {
-             c.mDeviceType = DeviceTypeZendra;
-             setMirror (35, 12);
-         }},
-        {"unreported", [] { gParameterMirror.fill (-1, false); }},
+    const std::vector<State> states {
+        { "a-guitar", [] {} },
+        { "b-linked",
+          [&c]
+          {
+              c.mDeviceValue120 = 1;
+              setMirror (39 + 1, 2);
+              setMirror (39 + 18, 2);
+              setMirror (39 + 20, 3);
+          } },
+        { "user-impulse",
+          []
+          {
+              setMirror (7, 2);
+              setMirror (9, 1);
+          } },
+        { "simu-off", [] { setMirror (0, 0); } },
+        { "fx-off", [] { setMirror (17, 0); } },
+        { "model-3", [] { setMirror (2, 3); } },
+        { "bass-cabinet", [] { setMirror (8, 1); } },
+        { "own-pictures-back",
+          []
+          {
+              setMirror (8, 2);
+              setMirror (13, 0);
+          } },
+        { "defaults-back", [] { setMirror (13, 0); } },
+        { "zendra",
+          [&c]
+          {
+              c.mDeviceType = DeviceTypeZendra;
+              setMirror (35, 12);
+          } },
+        { "unreported", [] { gParameterMirror.fill (-1, false); } },
     };
     const float s = shot.scale();
     for (const auto& state : states)
@@ -211,7 +217,7 @@ RX310_SCREEN (rx-editor-states)
 }
 
 // The page at work: states reached through the refresh ticks.
-RX310_SCREEN (rx-editor-at-work)
+RX310_SCREEN (rx - editor - at - work)
 {
     auto& c = shot.controller();
     c.mDeviceType = DeviceTypeRX310;
@@ -227,64 +233,64 @@ RX310_SCREEN (rx-editor-at-work)
         for (int i = 0; i < n; ++i)
             v.timerCallback (id);
     };
-    const std::vector<State> states{
-        {"value-box-after-device-change",
-         [&] (RXComponent& v)
-         {
-             gParameterMirror.set (23, 26, true);
-             tick (v, 0);
-         }},
-        {"meters-with-clips",
-         [&] (RXComponent& v)
-         {
-             for (int i = 0; i < 14; ++i)
-                 MainTraitement::setSetupValue (i, i < 8 ? 3 + i : (i < 12 ? 1 : 6));
-             tick (v, 0);
-         }},
-        {"compare-on",
-         [&] (RXComponent& v)
-         {
-             gParameterMirror.set (96, 1, true);
-             tick (v, 0);
-         }},
-        {"compare-mid-blink",
-         [&] (RXComponent& v)
-         {
-             held = 1200;
-             tick (v, 0);
-             held = -1;
-             now += 300;
-             tick (v, 1);
-         }},
-        {"long-name-mid-scroll",
-         [&] (RXComponent& v)
-         {
-             setCabinetSlot (c, 0, "Alder Wood Cabinet 212", 5, 0);
-             tick (v, 1, 5);
-         }},
-        {"channel-b-from-device",
-         [&] (RXComponent& v)
-         {
-             c.mDeviceValue120 = 1;
-             tick (v, 0);
-             tick (v, 1);
-         }},
-        {"quick-preview-cabinet",
-         [&] (RXComponent& v)
-         {
-             v.setPreviewFile (0, "/tmp/Oak 212.qrl", 0);
-             gParameterMirror.set (7, 4, true);
-             tick (v, 0);
-             tick (v, 1);
-         }},
-        {"quick-preview-impulse",
-         [&] (RXComponent& v)
-         {
-             v.setPreviewFile (0, "/tmp/Room.wav", 2);
-             gParameterMirror.set (7, 5, true);
-             tick (v, 0);
-             tick (v, 1);
-         }},
+    const std::vector<State> states {
+        { "value-box-after-device-change",
+          [&] (RXComponent& v)
+          {
+              gParameterMirror.set (23, 26, true);
+              tick (v, 0);
+          } },
+        { "meters-with-clips",
+          [&] (RXComponent& v)
+          {
+              for (int i = 0; i < 14; ++i)
+                  MainTraitement::setSetupValue (i, i < 8 ? 3 + i : (i < 12 ? 1 : 6));
+              tick (v, 0);
+          } },
+        { "compare-on",
+          [&] (RXComponent& v)
+          {
+              gParameterMirror.set (96, 1, true);
+              tick (v, 0);
+          } },
+        { "compare-mid-blink",
+          [&] (RXComponent& v)
+          {
+              held = 1200;
+              tick (v, 0);
+              held = -1;
+              now += 300;
+              tick (v, 1);
+          } },
+        { "long-name-mid-scroll",
+          [&] (RXComponent& v)
+          {
+              setCabinetSlot (c, 0, "Alder Wood Cabinet 212", 5, 0);
+              tick (v, 1, 5);
+          } },
+        { "channel-b-from-device",
+          [&] (RXComponent& v)
+          {
+              c.mDeviceValue120 = 1;
+              tick (v, 0);
+              tick (v, 1);
+          } },
+        { "quick-preview-cabinet",
+          [&] (RXComponent& v)
+          {
+              v.setPreviewFile (0, "/tmp/Oak 212.qrl", 0);
+              gParameterMirror.set (7, 4, true);
+              tick (v, 0);
+              tick (v, 1);
+          } },
+        { "quick-preview-impulse",
+          [&] (RXComponent& v)
+          {
+              v.setPreviewFile (0, "/tmp/Room.wav", 2);
+              gParameterMirror.set (7, 5, true);
+              tick (v, 0);
+              tick (v, 1);
+          } },
     };
     const float s = shot.scale();
     for (const auto& state : states)
@@ -299,7 +305,7 @@ RX310_SCREEN (rx-editor-at-work)
         auto view = std::make_unique<RXComponent>();
         view->stopTimer (0);
         view->stopTimer (1);
-        view->setTimeSource ({[&] { return now; }, [&] { return held; }});
+        view->setTimeSource ({ [&] { return now; }, [&] { return held; } });
         view->resized();
         tick (*view, 0);
         tick (*view, 1);

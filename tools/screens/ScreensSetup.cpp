@@ -68,7 +68,8 @@ RX310_SCREEN (firmware)
     {
         StillLink link;
         const BrevionUpdateComponent::DeviceFacts facts { DeviceTypeRX310, "0001A2B3", 3, 5, folder };
-        BrevionUpdateComponent page (link, [facts] { return facts; }, false);
+        BrevionUpdateComponent page (
+            link, [facts] { return facts; }, false);
         page.tick (0);
         shot.save (page, "firmware-offer");
         page.clickUpdate();
@@ -85,9 +86,10 @@ RX310_SCREEN (firmware)
     folder.deleteRecursively();
 }
 
-RX310_SCREEN (serial-writer)
+RX310_SCREEN (serial - writer)
 {
     const UpdateSerialComponent::Facts facts { serialnumber::blank, DeviceTypeRX310, true, true, 0 };
-    UpdateSerialComponent window (0, [facts] { return facts; }, [] (const juce::String&) {}, [] { return (juce::int64) 1000; });
+    UpdateSerialComponent window (
+        0, [facts] { return facts; }, [] (const juce::String&) {}, [] { return (juce::int64) 1000; });
     shot.save (window, "serial-writer");
 }

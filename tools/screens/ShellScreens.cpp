@@ -70,7 +70,7 @@ RX310_SCREEN (shell)
 
 // The program's plain dialog windows (the seam's own until the dialog windows
 // register themselves); they are not scaled.
-RX310_SCREEN (shell-dialogs)
+RX310_SCREEN (shell - dialogs)
 {
     auto dialogs = createPlainDialogs();
     MainComponent owner (nullptr);
@@ -91,11 +91,13 @@ RX310_SCREEN (shell-dialogs)
     saveWindow (dialogs->createQuestionWindow (question, false), "question");
 }
 
-RX310_SCREEN_COMPONENT (idle-page, [] {
-    auto page = std::make_unique<IdleComponent> (juce::String());
-    page->setText ("Waiting for connection...");
-    return page;
-}())
+RX310_SCREEN_COMPONENT (idle - page,
+                        []
+                        {
+                            auto page = std::make_unique<IdleComponent> (juce::String());
+                            page->setText ("Waiting for connection...");
+                            return page;
+                        }())
 
 // Every page the page factory builds, for each family, at the GUI size: a
 // page that the factory builds shows up here without a line of its own.

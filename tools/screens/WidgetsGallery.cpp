@@ -64,7 +64,13 @@ public:
         for (auto* b : { &power, &powerOn, &mute, &solo, &cabMic })
             addAndMakeVisible (b);
 
-        struct KnobSpec { BrevionSlider* knob; double value; const char* suffix; bool table; };
+        struct KnobSpec
+        {
+            BrevionSlider* knob;
+            double value;
+            const char* suffix;
+            bool table;
+        };
         for (const auto& k : { KnobSpec { &volume, 90.0, "%", true }, KnobSpec { &gain, -6.0, " dB", false },
                                KnobSpec { &presence, 20.0, "%", true } })
         {

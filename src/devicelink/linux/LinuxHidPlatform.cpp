@@ -57,7 +57,10 @@ LinuxHidPlatform::LinuxHidPlatform()
     std::call_once (once, [] { hid_init(); });
 }
 
-const char* LinuxHidPlatform::udevRuleName() { return "tools/udev/70-brevion-remote.rules"; }
+const char* LinuxHidPlatform::udevRuleName()
+{
+    return "tools/udev/70-brevion-remote.rules";
+}
 
 bool LinuxHidPlatform::listDevices (std::vector<UsbDeviceDescription>& out)
 {

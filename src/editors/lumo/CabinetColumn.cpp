@@ -21,12 +21,18 @@ struct Place
 };
 // Below the section's own on/off switch.
 constexpr Place kPlaces[] = {
-    { "Search field", 8, 68, 160, 22 },      { "x", 172, 68, 22, 22 },
-    { "Search label", 8, 94, 186, 18 },     { "Cab Box", 8, 118, 186, 24 },
-    { "<", 8, 148, 40, 22 },                 { ">", 154, 148, 40, 22 },
-    { "Favorite", 52, 148, 98, 22 },         { "Cabinet name", 8, 176, 186, 20 },
-    { "Cabinet type", 8, 198, 186, 18 },    { "Load", 8, 222, 186, 24 },
-    { "Mic Box", 8, 254, 186, 24 },         { "Cabinet wait label", 8, 284, 186, 24 },
+    { "Search field", 8, 68, 160, 22 },
+    { "x", 172, 68, 22, 22 },
+    { "Search label", 8, 94, 186, 18 },
+    { "Cab Box", 8, 118, 186, 24 },
+    { "<", 8, 148, 40, 22 },
+    { ">", 154, 148, 40, 22 },
+    { "Favorite", 52, 148, 98, 22 },
+    { "Cabinet name", 8, 176, 186, 20 },
+    { "Cabinet type", 8, 198, 186, 18 },
+    { "Load", 8, 222, 186, 24 },
+    { "Mic Box", 8, 254, 186, 24 },
+    { "Cabinet wait label", 8, 284, 186, 24 },
 };
 
 } // namespace
@@ -144,9 +150,9 @@ public:
 CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (controller)
 {
     setName ("Cabinet column");
-    for (auto* c : std::initializer_list<juce::Component*> { &mCabinetBox, &mMicrophoneBox, &mSearchField, &mSearchLabel,
-                                                             &mNameLabel, &mTypeLabel, &mPreviousButton, &mNextButton,
-                                                             &mClearSearchButton, &mFavouriteButton })
+    for (auto* c : std::initializer_list<juce::Component*> { &mCabinetBox, &mMicrophoneBox, &mSearchField,
+                                                             &mSearchLabel, &mNameLabel, &mTypeLabel, &mPreviousButton,
+                                                             &mNextButton, &mClearSearchButton, &mFavouriteButton })
         addAndMakeVisible (c);
     addChildComponent (mLoadButton);
     addChildComponent (mWaitLabel);
@@ -161,8 +167,8 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
     mCabinetBox.addListener (this);
     mMicrophoneBox.addListener (this);
     mSearchField.addListener (this);
-    for (auto* b : std::initializer_list<juce::Button*> { &mPreviousButton, &mNextButton, &mClearSearchButton, &mLoadButton,
-                                                          &mFavouriteButton })
+    for (auto* b : std::initializer_list<juce::Button*> { &mPreviousButton, &mNextButton, &mClearSearchButton,
+                                                          &mLoadButton, &mFavouriteButton })
         b->addListener (this);
     if (mController != nullptr)
         mEffects = std::make_unique<Effects> (*mController, *this);
@@ -247,10 +253,9 @@ void CabinetColumn::tick()
         if (! pv.changed || pv.value < 0)
             continue;
         MainTraitement::clearParameterChanged (p);
-        const bool concernsCurrent = p == parameterCabinetSlot
-                                         ? cur.isMakerCabinet && cur.location == AtDevice
-                                         : ! cur.isMakerCabinet && cur.location == AtDevice
-                                               && cur.userBank == p - parameterFirstBankSlot;
+        const bool concernsCurrent = p == parameterCabinetSlot ? cur.isMakerCabinet && cur.location == AtDevice
+                                                               : ! cur.isMakerCabinet && cur.location == AtDevice
+                                                                     && cur.userBank == p - parameterFirstBankSlot;
         refreshNeeded |= concernsCurrent && cur.deviceIndex != pv.value;
     }
     if (const auto mic = MainTraitement::getParameterMirror (parameterMicrophone, 0); mic.changed && mic.value >= 0)
@@ -296,7 +301,8 @@ void CabinetColumn::resolve()
     // Snapshots of the tables, kept while the resolution reads them.
     const auto cabinetsShown = c.mLumoCabinetSlots.snapshot();
     const auto impulsesShown = c.mUserImpulseSlots.snapshot();
-    in.cabinetSlots = std::span<const juce::uint8> (cabinetsShown->bytes).first ((size_t) cabinetRecordSize * numCabinetSlots);
+    in.cabinetSlots =
+        std::span<const juce::uint8> (cabinetsShown->bytes).first ((size_t) cabinetRecordSize * numCabinetSlots);
     in.impulseSlots = std::span<const juce::uint8> (impulsesShown->bytes)
                           .first ((size_t) impulseRecordSize * slotsPerBank * numBanks);
     in.current = c.mCurrentCabinet;
@@ -357,21 +363,23 @@ void CabinetColumn::showDescription()
     }
     else
         info.name = e.name;
-    completePictures (info, [] (const juce::String& name, PictureSide side, bool fileAllowed)
-    {
-        const char* letter = side == PictureSide::Front ? "F" : side == PictureSide::Back ? "B" : "T";
-        if (fileAllowed)
-            if (const auto file = gCabinetsFolder.getChildFile (name + letter); file.existsAsFile())
-                if (auto picture = juce::ImageFileFormat::loadFrom (file); picture.isValid())
-                    return picture;
-        if (side == PictureSide::Front)
-            return juce::ImageCache::getFromMemory (EmbeddedResources::cabimgdefault_png, EmbeddedResources::cabimgdefault_pngSize);
-        if (side == PictureSide::Back)
-            return juce::ImageCache::getFromMemory (EmbeddedResources::cabimgdefault_b_png,
-                                                    EmbeddedResources::cabimgdefault_b_pngSize);
-        return juce::ImageCache::getFromMemory (EmbeddedResources::cabimgdefault_t_png,
-                                                EmbeddedResources::cabimgdefault_t_pngSize);
-    });
+    completePictures (info,
+                      [] (const juce::String& name, PictureSide side, bool fileAllowed)
+                      {
+                          const char* letter = side == PictureSide::Front ? "F" : side == PictureSide::Back ? "B" : "T";
+                          if (fileAllowed)
+                              if (const auto file = gCabinetsFolder.getChildFile (name + letter); file.existsAsFile())
+                                  if (auto picture = juce::ImageFileFormat::loadFrom (file); picture.isValid())
+                                      return picture;
+                          if (side == PictureSide::Front)
+                              return juce::ImageCache::getFromMemory (EmbeddedResources::cabimgdefault_png,
+                                                                      EmbeddedResources::cabimgdefault_pngSize);
+                          if (side == PictureSide::Back)
+                              return juce::ImageCache::getFromMemory (EmbeddedResources::cabimgdefault_b_png,
+                                                                      EmbeddedResources::cabimgdefault_b_pngSize);
+                          return juce::ImageCache::getFromMemory (EmbeddedResources::cabimgdefault_t_png,
+                                                                  EmbeddedResources::cabimgdefault_t_pngSize);
+                      });
     onCabinetInfo (info);
 }
 
@@ -395,11 +403,12 @@ void CabinetColumn::updateMicrophoneBox()
     if (e.location == AtDevice || e.location == AtComputer)
     {
         const auto cabinetsShown = mController->mLumoCabinetSlots.snapshot();
-        const auto record = e.location == AtDevice
-                                ? recordAt (std::span<const juce::uint8> (cabinetsShown->bytes), e.deviceIndex, cabinetRecordSize)
-                                : recordAt (std::span<const juce::uint8> (mController->mComputerCabinets)
-                                                .first ((size_t) cabinetRecordSize * (size_t) mController->mNumComputerCabinets),
-                                            e.computerIndex, cabinetRecordSize);
+        const auto record =
+            e.location == AtDevice
+                ? recordAt (std::span<const juce::uint8> (cabinetsShown->bytes), e.deviceIndex, cabinetRecordSize)
+                : recordAt (std::span<const juce::uint8> (mController->mComputerCabinets)
+                                .first ((size_t) cabinetRecordSize * (size_t) mController->mNumComputerCabinets),
+                            e.computerIndex, cabinetRecordSize);
         if (record.empty())
             return;
         const auto mics = readMicrophones (record);
@@ -499,7 +508,8 @@ void CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry)
     }
     // The device switches source before the slot value or the upload arrives.
     juce::Component::SafePointer<CabinetColumn> safe (this);
-    juce::Timer::callAfterDelay (sourceSwitchPauseMs, [safe, plan]
+    juce::Timer::callAfterDelay (sourceSwitchPauseMs,
+                                 [safe, plan]
                                  {
                                      if (safe != nullptr)
                                          safe->finishLoad (plan);
@@ -515,9 +525,9 @@ void CabinetColumn::finishLoad (const LoadPlan& plan)
     if (plan.action == LoadAction::SendCurrentCabinet)
     {
         showTransparentTopComponent();
-        const bool started = mController->sendLumoCurrentCabinet (plan.file,
-                                                                  MainTraitement::getParameterMirror (parameterMicrophone, 0).value,
-                                                                  MainTraitement::getParameterMirror (parameterFrontBack, 0).value);
+        const bool started = mController->sendLumoCurrentCabinet (
+            plan.file, MainTraitement::getParameterMirror (parameterMicrophone, 0).value,
+            MainTraitement::getParameterMirror (parameterFrontBack, 0).value);
         if (started)
         {
             mWaitLabel.setText (loadingCabinetText, juce::dontSendNotification);
@@ -561,9 +571,9 @@ void CabinetColumn::startTransfer()
         return;
     if (plan.kind == CabinetTransferStart::Kind::AskReplace)
         return askReplace (cur);
-    mTransfer.start ({ 0, plan.slot, qrlFileFor (cur.name).getFullPathName(), cur.name, false,
-                       mController->getDeviceModelName() },
-                     juce::Time::getMillisecondCounterHiRes(), *mEffects);
+    mTransfer.start (
+        { 0, plan.slot, qrlFileFor (cur.name).getFullPathName(), cur.name, false, mController->getDeviceModelName() },
+        juce::Time::getMillisecondCounterHiRes(), *mEffects);
 }
 
 void CabinetColumn::askReplace (const CabinetEntry& entry)
@@ -572,42 +582,50 @@ void CabinetColumn::askReplace (const CabinetEntry& entry)
     const auto cabinetsShown = mController->mLumoCabinetSlots.snapshot();
     const auto names = deviceCabinetNames (mSnapshot.get(), std::span<const juce::uint8> (cabinetsShown->bytes),
                                            mController->mFatCxrLumoSize.load());
-    mQuestion = std::make_unique<juce::AlertWindow> ("Your Brevion cabinet memory is full!",
-                                                     "Which cabinet do you want to replace in your Brevion " + model + "?",
-                                                     juce::MessageBoxIconType::WarningIcon);
+    mQuestion = std::make_unique<juce::AlertWindow> (
+        "Your Brevion cabinet memory is full!", "Which cabinet do you want to replace in your Brevion " + model + "?",
+        juce::MessageBoxIconType::WarningIcon);
     mQuestion->addComboBox ("Brevion cab combobox", names);
     mQuestion->addButton ("Cancel", 0);
     mQuestion->addButton ("OK", 1);
     juce::Component::SafePointer<CabinetColumn> safe (this);
-    mQuestion->enterModalState (true, juce::ModalCallbackFunction::create ([safe, entry, names] (int result)
-    {
-        if (safe == nullptr || safe->mQuestion == nullptr)
-            return;
-        auto* box = safe->mQuestion->getComboBoxComponent ("Brevion cab combobox");
-        const auto slot = result == 1 && box != nullptr ? replaceSlotFor (box->getSelectedId(), names.size(), numCabinetSlots)
-                                                        : -1;
-        safe->mQuestion.reset();
-        if (slot < 0)
-            return;
-        safe->mTransfer.start ({ 0, slot, qrlFileFor (entry.name).getFullPathName(), entry.name, true,
-                                 safe->mController->getDeviceModelName() },
-                               juce::Time::getMillisecondCounterHiRes(), *safe->mEffects);
-    }), false);
+    mQuestion->enterModalState (
+        true,
+        juce::ModalCallbackFunction::create (
+            [safe, entry, names] (int result)
+            {
+                if (safe == nullptr || safe->mQuestion == nullptr)
+                    return;
+                auto* box = safe->mQuestion->getComboBoxComponent ("Brevion cab combobox");
+                const auto slot = result == 1 && box != nullptr
+                                      ? replaceSlotFor (box->getSelectedId(), names.size(), numCabinetSlots)
+                                      : -1;
+                safe->mQuestion.reset();
+                if (slot < 0)
+                    return;
+                safe->mTransfer.start ({ 0, slot, qrlFileFor (entry.name).getFullPathName(), entry.name, true,
+                                         safe->mController->getDeviceModelName() },
+                                       juce::Time::getMillisecondCounterHiRes(), *safe->mEffects);
+            }),
+        false);
 }
 
 void CabinetColumn::ask (std::unique_ptr<juce::AlertWindow> window, std::function<void (int, juce::AlertWindow&)> then)
 {
     mQuestion = std::move (window);
     juce::Component::SafePointer<CabinetColumn> safe (this);
-    mQuestion->enterModalState (true, juce::ModalCallbackFunction::create ([safe, then] (int result)
-    {
-        if (safe == nullptr || safe->mQuestion == nullptr)
-            return;
-        // The window goes after its answer is read, outside its own callback.
-        auto answered = std::shared_ptr<juce::AlertWindow> (safe->mQuestion.release());
-        then (result, *answered);
-        juce::MessageManager::callAsync ([answered] {});
-    }), false);
+    mQuestion->enterModalState (true,
+                                juce::ModalCallbackFunction::create (
+                                    [safe, then] (int result)
+                                    {
+                                        if (safe == nullptr || safe->mQuestion == nullptr)
+                                            return;
+                                        // The window goes after its answer is read, outside its own callback.
+                                        auto answered = std::shared_ptr<juce::AlertWindow> (safe->mQuestion.release());
+                                        then (result, *answered);
+                                        juce::MessageManager::callAsync ([answered] {});
+                                    }),
+                                false);
 }
 
 juce::StringArray CabinetColumn::bankNames (int bank) const
@@ -645,17 +663,19 @@ void CabinetColumn::askBank (const CabinetEntry& entry)
     w->addButton ("Cancel", 0);
     w->addButton ("OK", 1);
     juce::Component::SafePointer<CabinetColumn> safe (this);
-    ask (std::move (w), [safe, entry] (int result, juce::AlertWindow& window)
-    {
-        auto* box = window.getComboBoxComponent ("User bank combobox");
-        const auto bank = box != nullptr ? box->getSelectedId() - 1 : -1;
-        if (safe != nullptr && result == 1 && bank >= 0 && bank < numBanks)
-            juce::MessageManager::callAsync ([safe, entry, bank]
-                                             {
-                                                 if (safe != nullptr)
-                                                     safe->chooseImpulseSlot (entry, bank);
-                                             });
-    });
+    ask (std::move (w),
+         [safe, entry] (int result, juce::AlertWindow& window)
+         {
+             auto* box = window.getComboBoxComponent ("User bank combobox");
+             const auto bank = box != nullptr ? box->getSelectedId() - 1 : -1;
+             if (safe != nullptr && result == 1 && bank >= 0 && bank < numBanks)
+                 juce::MessageManager::callAsync (
+                     [safe, entry, bank]
+                     {
+                         if (safe != nullptr)
+                             safe->chooseImpulseSlot (entry, bank);
+                     });
+         });
 }
 
 void CabinetColumn::chooseImpulseSlot (const CabinetEntry& entry, int bank)
@@ -673,29 +693,32 @@ void CabinetColumn::chooseImpulseSlot (const CabinetEntry& entry, int bank)
     w->addButton ("Change bank", 2);
     w->addButton ("OK", 1);
     juce::Component::SafePointer<CabinetColumn> safe (this);
-    ask (std::move (w), [safe, entry, bank, names] (int result, juce::AlertWindow& window)
-    {
-        if (safe == nullptr)
-            return;
-        if (result == 2)
-        {
-            juce::MessageManager::callAsync ([safe, entry]
-                                             {
-                                                 if (safe != nullptr)
-                                                     safe->askBank (entry);
-                                             });
-            return;
-        }
-        auto* box = window.getComboBoxComponent ("User bank combobox");
-        const auto slot = result == 1 && box != nullptr ? replaceSlotFor (box->getSelectedId(), names.size(), slotsPerBank)
-                                                        : -1;
-        if (slot >= 0)
-            juce::MessageManager::callAsync ([safe, entry, bank, slot, names]
-                                             {
-                                                 if (safe != nullptr)
-                                                     safe->nameImpulse (entry, bank, slot, true, names);
-                                             });
-    });
+    ask (std::move (w),
+         [safe, entry, bank, names] (int result, juce::AlertWindow& window)
+         {
+             if (safe == nullptr)
+                 return;
+             if (result == 2)
+             {
+                 juce::MessageManager::callAsync (
+                     [safe, entry]
+                     {
+                         if (safe != nullptr)
+                             safe->askBank (entry);
+                     });
+                 return;
+             }
+             auto* box = window.getComboBoxComponent ("User bank combobox");
+             const auto slot =
+                 result == 1 && box != nullptr ? replaceSlotFor (box->getSelectedId(), names.size(), slotsPerBank) : -1;
+             if (slot >= 0)
+                 juce::MessageManager::callAsync (
+                     [safe, entry, bank, slot, names]
+                     {
+                         if (safe != nullptr)
+                             safe->nameImpulse (entry, bank, slot, true, names);
+                     });
+         });
 }
 
 void CabinetColumn::nameImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst,
@@ -711,29 +734,33 @@ void CabinetColumn::nameImpulse (const CabinetEntry& entry, int bank, int slot, 
     w->addButton ("Cancel", 0);
     w->addButton ("OK", 1);
     juce::Component::SafePointer<CabinetColumn> safe (this);
-    ask (std::move (w), [safe, entry, bank, slot, eraseFirst, names] (int result, juce::AlertWindow& window)
-    {
-        if (safe == nullptr || result != 1)
-            return;
-        const auto chosen = window.getTextEditorContents ("Name").trim().substring (0, deviceNameLength);
-        juce::MessageManager::callAsync ([safe, entry, bank, slot, eraseFirst, names, chosen]
-                                         {
-                                             if (safe == nullptr)
-                                                 return;
-                                             // Asked again until the name is free.
-                                             if (chosen.isEmpty() || impulseNameInUse (chosen, names))
-                                                 return safe->nameImpulse (entry, bank, slot, eraseFirst, names, chosen);
-                                             safe->startImpulse (entry, bank, slot, eraseFirst, chosen);
-                                         });
-    });
+    ask (std::move (w),
+         [safe, entry, bank, slot, eraseFirst, names] (int result, juce::AlertWindow& window)
+         {
+             if (safe == nullptr || result != 1)
+                 return;
+             const auto chosen = window.getTextEditorContents ("Name").trim().substring (0, deviceNameLength);
+             juce::MessageManager::callAsync (
+                 [safe, entry, bank, slot, eraseFirst, names, chosen]
+                 {
+                     if (safe == nullptr)
+                         return;
+                     // Asked again until the name is free.
+                     if (chosen.isEmpty() || impulseNameInUse (chosen, names))
+                         return safe->nameImpulse (entry, bank, slot, eraseFirst, names, chosen);
+                     safe->startImpulse (entry, bank, slot, eraseFirst, chosen);
+                 });
+         });
 }
 
-void CabinetColumn::startImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst, const juce::String& name)
+void CabinetColumn::startImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst,
+                                  const juce::String& name)
 {
     if (mEffects == nullptr || mTransfer.isBusy())
         return;
-    mTransfer.start ({ bank + 1, slot, entry.file.getFullPathName(), name, eraseFirst, mController->getDeviceModelName() },
-                     juce::Time::getMillisecondCounterHiRes(), *mEffects);
+    mTransfer.start (
+        { bank + 1, slot, entry.file.getFullPathName(), name, eraseFirst, mController->getDeviceModelName() },
+        juce::Time::getMillisecondCounterHiRes(), *mEffects);
 }
 
 //==============================================================================
@@ -754,8 +781,8 @@ void CabinetColumn::comboBoxChanged (juce::ComboBox* box)
         // A cabinet sent from the computer carries its microphone: send it again.
         const auto& cur = mController->mCurrentCabinet;
         if (cur.isMakerCabinet && cur.location == AtComputer)
-            if (! mController->sendLumoCurrentCabinet (qrlFileFor (cur.name), mic,
-                                                       MainTraitement::getParameterMirror (parameterFrontBack, 0).value))
+            if (! mController->sendLumoCurrentCabinet (
+                    qrlFileFor (cur.name), mic, MainTraitement::getParameterMirror (parameterFrontBack, 0).value))
                 gDebugLog.logText ("Cabinet not sent again: " + cur.name);
     }
 }

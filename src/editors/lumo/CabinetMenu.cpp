@@ -30,8 +30,9 @@ MenuNode item (int id, const juce::String& text, bool ticked, MenuNode::Icon ico
 
 MenuNode::Icon iconFor (int location)
 {
-    return location == AtCatalogue ? MenuNode::Icon::Catalogue
-                                   : location == AtComputer ? MenuNode::Icon::Computer : MenuNode::Icon::None;
+    return location == AtCatalogue  ? MenuNode::Icon::Catalogue
+           : location == AtComputer ? MenuNode::Icon::Computer
+                                    : MenuNode::Icon::None;
 }
 
 // A menu whose only entry is a sub-menu stands for that sub-menu.
@@ -70,7 +71,8 @@ MenuShape buildCabinetMenu (const FilterSnapshot& snapshot, const CabinetEntry& 
         {
             if (e.location < AtDevice || e.location > AtCatalogue || e.layoutIndex < 0 || e.layoutIndex >= numLayouts)
                 continue;
-            const bool ticked = notFav && e.name == cur.name && e.category == cur.category && e.location == cur.location;
+            const bool ticked =
+                notFav && e.name == cur.name && e.category == cur.category && e.location == cur.location;
             shape.comboItems.emplace_back (id, e.name);
             auto& menus = e.category == categoryGuitar ? guitarLayouts : bassLayouts;
             menus[(size_t) e.layoutIndex].children.push_back (item (id, e.name, ticked, iconFor (e.location)));
@@ -79,8 +81,8 @@ MenuShape buildCabinetMenu (const FilterSnapshot& snapshot, const CabinetEntry& 
         }
         else if (e.category == categoryUser && e.location == AtDevice)
         {
-            const bool ticked = notFav && e.name == cur.name && e.category == cur.category
-                                && e.location == cur.location && e.userBank == cur.userBank;
+            const bool ticked = notFav && e.name == cur.name && e.category == cur.category && e.location == cur.location
+                                && e.userBank == cur.userBank;
             shape.comboItems.emplace_back (id, e.name);
             if (e.userBank >= 0 && e.userBank < numBanks)
                 banks[(size_t) e.userBank].children.push_back (item (id, e.name, ticked, MenuNode::Icon::None));
@@ -109,8 +111,8 @@ MenuShape buildCabinetMenu (const FilterSnapshot& snapshot, const CabinetEntry& 
         }
     }
 
-    auto deviceMenu = subMenu (gPresetSourceNames[0],
-                               notFav && cur.category == categoryUser && cur.location == AtDevice);
+    auto deviceMenu =
+        subMenu (gPresetSourceNames[0], notFav && cur.category == categoryUser && cur.location == AtDevice);
     for (int b = 0; b < numBanks; ++b)
     {
         auto& m = banks[(size_t) b];
@@ -163,9 +165,8 @@ MenuShape buildCabinetMenu (const FilterSnapshot& snapshot, const CabinetEntry& 
     if (favourites.hasItems())
         root.children.push_back (std::move (favourites));
 
-    shape.menu = root.children.size() == 1 && root.children.front().kind != MenuNode::Kind::Item
-                     ? root.children.front()
-                     : root;
+    shape.menu =
+        root.children.size() == 1 && root.children.front().kind != MenuNode::Kind::Item ? root.children.front() : root;
 
     if (cur.name.isEmpty())
     {

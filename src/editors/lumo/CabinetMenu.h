@@ -10,16 +10,26 @@ namespace lumo::cabinet
 {
 struct MenuNode
 {
-    enum class Icon { None, Catalogue, Computer };
-    enum class Kind { Item, SubMenu, UserFiles };
+    enum class Icon
+    {
+        None,
+        Catalogue,
+        Computer
+    };
+    enum class Kind
+    {
+        Item,
+        SubMenu,
+        UserFiles
+    };
 
     Kind kind = Kind::Item;
-    int id = 0;             // items only
+    int id = 0; // items only
     juce::String text;
     bool ticked = false;
     Icon icon = Icon::None;
-    std::vector<MenuNode> children;      // sub-menus
-    juce::StringArray userFilePaths;     // the user-file tree, under "Select directory..."
+    std::vector<MenuNode> children;  // sub-menus
+    juce::StringArray userFilePaths; // the user-file tree, under "Select directory..."
 
     bool hasItems() const { return kind == Kind::UserFiles || ! children.empty(); }
 };

@@ -101,23 +101,22 @@ void CabinetTransfer::tick (const TransferInputs& in, TransferEffects& fx)
     fx.clearOperationDone();
     switch (mPhase)
     {
-        case TransferPhase::Erasing:
-            enter (TransferPhase::Writing, in.nowMs);
-            if (! fx.startWrite (mJob))
-                fail ("the write could not start", fx);
-            return;
-        case TransferPhase::Writing:
-            fx.queueMessage ({ (juce::uint8) messageRefreshLists });
-            fx.setWindowMessage (refreshingText);
-            enter (TransferPhase::Refreshing, in.nowMs);
-            return;
-        case TransferPhase::Refreshing:
-            fx.queueMessage ({ (juce::uint8) messageReadMemory, (juce::uint8) mJob.area });
-            enter (TransferPhase::Reading, in.nowMs);
-            return;
-        case TransferPhase::Reading:
-        case TransferPhase::Idle:
-            break;
+    case TransferPhase::Erasing:
+        enter (TransferPhase::Writing, in.nowMs);
+        if (! fx.startWrite (mJob))
+            fail ("the write could not start", fx);
+        return;
+    case TransferPhase::Writing:
+        fx.queueMessage ({ (juce::uint8) messageRefreshLists });
+        fx.setWindowMessage (refreshingText);
+        enter (TransferPhase::Refreshing, in.nowMs);
+        return;
+    case TransferPhase::Refreshing:
+        fx.queueMessage ({ (juce::uint8) messageReadMemory, (juce::uint8) mJob.area });
+        enter (TransferPhase::Reading, in.nowMs);
+        return;
+    case TransferPhase::Reading:
+    case TransferPhase::Idle: break;
     }
 
     mPhase = TransferPhase::Idle;

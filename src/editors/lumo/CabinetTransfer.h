@@ -14,19 +14,19 @@ struct TransferJob
 {
     int area = 0;
     int slot = -1;
-    juce::String file;   // full path of the package or impulse file
-    juce::String name;   // slot name, shown in the window
+    juce::String file; // full path of the package or impulse file
+    juce::String name; // slot name, shown in the window
     bool eraseFirst = false;
-    juce::String model;  // device model for the texts
+    juce::String model; // device model for the texts
 };
 
 enum class TransferPhase
 {
     Idle,
-    Erasing,     // the slot is being erased; the write follows
-    Writing,     // the block is being written; the refresh follows
-    Refreshing,  // the device was asked to refresh its lists
-    Reading      // the memory table of the area was requested
+    Erasing,    // the slot is being erased; the write follows
+    Writing,    // the block is being written; the refresh follows
+    Refreshing, // the device was asked to refresh its lists
+    Reading     // the memory table of the area was requested
 };
 
 class TransferEffects
@@ -58,7 +58,7 @@ public:
 struct TransferInputs
 {
     bool operationDone = false;
-    bool linkBusy = false;  // a block runs, or the send thread holds one not yet started
+    bool linkBusy = false; // a block runs, or the send thread holds one not yet started
     double nowMs = 0;
 };
 
@@ -94,7 +94,12 @@ private:
 // Start of a cabinet transfer, before any question.
 struct CabinetTransferStart
 {
-    enum class Kind { Nothing, Write, AskReplace } kind = Kind::Nothing;
+    enum class Kind
+    {
+        Nothing,
+        Write,
+        AskReplace
+    } kind = Kind::Nothing;
     int slot = -1;
 };
 CabinetTransferStart planCabinetTransfer (const CabinetEntry& current, const juce::StringArray& deviceNames,
@@ -103,10 +108,14 @@ CabinetTransferStart planCabinetTransfer (const CabinetEntry& current, const juc
 // Start of an impulse transfer into a bank holding `bankNames`.
 struct ImpulseTransferStart
 {
-    enum class Kind { Write, BankFull } kind = Kind::Write;
+    enum class Kind
+    {
+        Write,
+        BankFull
+    } kind = Kind::Write;
     int slot = -1;
     bool renameAsked = false;
-    juce::String name;  // as the device stores it
+    juce::String name; // as the device stores it
 };
 ImpulseTransferStart planImpulseTransfer (const juce::File& file, const juce::StringArray& bankNames);
 

@@ -113,8 +113,7 @@ bool passFinished (const FilterSnapshot* s)
     return s != nullptr && s->mState == filterPassFinished && ! s->mMergedList.isEmpty();
 }
 
-template <typename Pred>
-const CabinetEntry* searchMerged (const FilterSnapshot* s, Pred pred)
+template <typename Pred> const CabinetEntry* searchMerged (const FilterSnapshot* s, Pred pred)
 {
     if (! passFinished (s))
         return nullptr;
@@ -124,7 +123,10 @@ const CabinetEntry* searchMerged (const FilterSnapshot* s, Pred pred)
     return nullptr;
 }
 
-bool validSlot (int slot, int count) { return slot >= 0 && slot < count; }
+bool validSlot (int slot, int count)
+{
+    return slot >= 0 && slot < count;
+}
 
 std::span<const juce::uint8> bankTable (std::span<const juce::uint8> impulses, int bank)
 {
@@ -164,8 +166,9 @@ Resolution resolveCurrentCabinet (const ResolveInput& in)
     if (in.source == SourceDeviceSlot)
     {
         const auto slot = in.cabinetSlot;
-        if (const auto* found = searchMerged (s, [&] (const CabinetEntry& e)
-                                              { return e.location == AtDevice && e.isMakerCabinet && e.deviceIndex == slot; }))
+        if (const auto* found =
+                searchMerged (s, [&] (const CabinetEntry& e)
+                              { return e.location == AtDevice && e.isMakerCabinet && e.deviceIndex == slot; }))
         {
             r.current = *found;
         }
@@ -196,9 +199,11 @@ Resolution resolveCurrentCabinet (const ResolveInput& in)
     {
         const auto bank = in.source - SourceBank0;
         const auto slot = in.bankSlots[(size_t) bank];
-        if (const auto* found = searchMerged (s, [&] (const CabinetEntry& e)
-                                              { return e.location == AtDevice && ! e.isMakerCabinet && e.userBank == bank
-                                                       && e.deviceIndex == slot; }))
+        if (const auto* found = searchMerged (s,
+                                              [&] (const CabinetEntry& e) {
+                                                  return e.location == AtDevice && ! e.isMakerCabinet
+                                                         && e.userBank == bank && e.deviceIndex == slot;
+                                              }))
         {
             r.current = *found;
         }
@@ -235,8 +240,9 @@ Resolution resolveCurrentCabinet (const ResolveInput& in)
 
     if (in.source == SourceComputerCabinet)
     {
-        const auto* found = searchMerged (s, [&] (const CabinetEntry& e)
-                                          { return e.location == AtDevice && e.isMakerCabinet && e.name == in.current.name; });
+        const auto* found =
+            searchMerged (s, [&] (const CabinetEntry& e)
+                          { return e.location == AtDevice && e.isMakerCabinet && e.name == in.current.name; });
         if (found == nullptr)
             return r;
         r.current = *found;
@@ -268,28 +274,27 @@ LoadPlan planLoad (const CabinetEntry& entry, const MirrorSlots& mirror,
     {
         switch (entry.location)
         {
-            case AtComputer:
-                setSource (SourceComputerCabinet);
-                plan.action = LoadAction::SendCurrentCabinet;
-                plan.file = qrlFile != nullptr ? qrlFile (entry.name) : juce::File();
-                plan.refresh = true;
+        case AtComputer:
+            setSource (SourceComputerCabinet);
+            plan.action = LoadAction::SendCurrentCabinet;
+            plan.file = qrlFile != nullptr ? qrlFile (entry.name) : juce::File();
+            plan.refresh = true;
+            return plan;
+        case AtCatalogue:
+            plan.action = LoadAction::LoadPreview;
+            plan.source = SourcePreview;
+            plan.refresh = true;
+            return plan;
+        case AtDevice:
+            if (! validSlot (entry.deviceIndex, numCabinetSlots))
                 return plan;
-            case AtCatalogue:
-                plan.action = LoadAction::LoadPreview;
-                plan.source = SourcePreview;
-                plan.refresh = true;
-                return plan;
-            case AtDevice:
-                if (! validSlot (entry.deviceIndex, numCabinetSlots))
-                    return plan;
-                setSource (SourceDeviceSlot);
-                plan.action = LoadAction::Parameters;
-                if (entry.deviceIndex != mirror.cabinetSlot)
-                    plan.reports.push_back ({ parameterCabinetSlot, entry.deviceIndex });
-                plan.refresh = true;
-                return plan;
-            default:
-                return plan;
+            setSource (SourceDeviceSlot);
+            plan.action = LoadAction::Parameters;
+            if (entry.deviceIndex != mirror.cabinetSlot)
+                plan.reports.push_back ({ parameterCabinetSlot, entry.deviceIndex });
+            plan.refresh = true;
+            return plan;
+        default: return plan;
         }
     }
 
@@ -401,10 +406,10 @@ juce::String cabinetTypeText (const CabinetEntry& e)
 {
     switch (e.category)
     {
-        case categoryGuitar: return "Guitar " + e.layoutName;
-        case categoryBass: return "Bass " + e.layoutName;
-        case categoryUser: return "User ";
-        default: return {};
+    case categoryGuitar: return "Guitar " + e.layoutName;
+    case categoryBass: return "Bass " + e.layoutName;
+    case categoryUser: return "User ";
+    default: return {};
     }
 }
 

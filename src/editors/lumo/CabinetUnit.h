@@ -2,8 +2,8 @@
 
 #include "editors/lumo/CabinetFacts.h"
 #include "model/CabinetEntry.h"
-#include "online/CabinetInfo.h"
 #include "online/account/FilterThread.h"
+#include "online/CabinetInfo.h"
 
 #include <array>
 #include <functional>
@@ -76,22 +76,22 @@ private:
 struct ResolveInput
 {
     int source = -1;
-    int cabinetSlot = -1;                    // parameter 8
-    std::array<int, numBanks> bankSlots {};  // parameters 9..12
+    int cabinetSlot = -1;                   // parameter 8
+    std::array<int, numBanks> bankSlots {}; // parameters 9..12
     const FilterSnapshot* snapshot = nullptr;
-    std::span<const juce::uint8> cabinetSlots;  // the controller's slot table
-    std::span<const juce::uint8> impulseSlots;  // four banks of impulse records
+    std::span<const juce::uint8> cabinetSlots; // the controller's slot table
+    std::span<const juce::uint8> impulseSlots; // four banks of impulse records
     CabinetEntry current;
     int selectedIndex = -1;
 };
 
 struct Resolution
 {
-    bool changed = false;   // `current` is a new current cabinet
+    bool changed = false; // `current` is a new current cabinet
     CabinetEntry current;
     int selectedIndex = -1;
-    int source = -1;        // the page's source afterwards
-    Reports reports;        // to send, in order
+    int source = -1; // the page's source afterwards
+    Reports reports; // to send, in order
 };
 
 // Main page: which cabinet the device plays for its source and slots.
@@ -100,24 +100,24 @@ Resolution resolveCurrentCabinet (const ResolveInput& in);
 // What loading an entry does.
 enum class LoadAction
 {
-    Nothing,              // stopped early: no refresh either
-    Parameters,           // only the reports
-    SendCurrentCabinet,   // upload `file` as the current cabinet
-    SendUserImpulse,      // upload `file` as the current impulse
-    LoadPreview           // the catalogue preview path
+    Nothing,            // stopped early: no refresh either
+    Parameters,         // only the reports
+    SendCurrentCabinet, // upload `file` as the current cabinet
+    SendUserImpulse,    // upload `file` as the current impulse
+    LoadPreview         // the catalogue preview path
 };
 
 struct LoadPlan
 {
     LoadAction action = LoadAction::Nothing;
-    bool switchInfoOff = false;     // before anything else
-    int source = -1;                // the page's source afterwards (-1 unchanged)
-    Reports sourceReports;          // sent first
-    bool pauseAfterSource = false;  // sourceSwitchPauseMs before the rest
-    Reports reports;                // after the pause
+    bool switchInfoOff = false;    // before anything else
+    int source = -1;               // the page's source afterwards (-1 unchanged)
+    Reports sourceReports;         // sent first
+    bool pauseAfterSource = false; // sourceSwitchPauseMs before the rest
+    Reports reports;               // after the pause
     juce::File file;
-    juce::String name;              // impulse name sent with the file
-    bool refresh = false;           // panel and menu afterwards
+    juce::String name;    // impulse name sent with the file
+    bool refresh = false; // panel and menu afterwards
 };
 
 struct MirrorSlots
@@ -159,7 +159,12 @@ struct DefaultGeometry
     static constexpr int hauteur = 208, hauteurCm = 76, offsetY = 265;
     static constexpr int crdMicX = 120, crdMicY = 200, crdMicXB = 220, crdMicYB = 200;
 };
-enum class PictureSide { Front, Back, Top };
+enum class PictureSide
+{
+    Front,
+    Back,
+    Top
+};
 using PictureLoader = std::function<juce::Image (const juce::String& name, PictureSide side, bool fileAllowed)>;
 void completePictures (CabinetInfo& info, const PictureLoader& loadPicture);
 
@@ -180,7 +185,7 @@ constexpr const char* loadingCabinetText = "Loading cabinet...";
 // The search field's clear button: picture and unscaled bounds by text.
 struct ClearButtonLook
 {
-    bool clearPicture = false;  // the cross, else the magnifier
+    bool clearPicture = false; // the cross, else the magnifier
     juce::Rectangle<int> bounds;
 };
 ClearButtonLook clearButtonLook (const juce::String& searchText);

@@ -2,8 +2,8 @@
 
 #include "editors/lumo/LumoPageActions.h"
 #include "editors/rx310/MicPositioner.h"
-#include "online/InternetInfosThread.h"
 #include "online/account/FilterThread.h"
+#include "online/InternetInfosThread.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
 #include "ui/lookandfeel/BrevionHideComponent.h"
@@ -103,13 +103,13 @@ private:
     std::unique_ptr<BrevionDrawableButton> mConvertButton, mSaveButton, mVendoryButton, mMuteButton;
     std::unique_ptr<juce::ImageComponent> mAccountImage, mPowerAmpImage;
     std::array<std::unique_ptr<BrevionDrawableButton>, 2> mArrowButtons; // previous, next power-amp model
-    std::array<std::unique_ptr<BrevionVUMeter>, 4> mMeters; // input L, R, output L, R
+    std::array<std::unique_ptr<BrevionVUMeter>, 4> mMeters;              // input L, R, output L, R
     std::unique_ptr<BrevionSlider> mPowerAmpVolumeSlider, mPowerAmpPresenceSlider, mPowerAmpDepthSlider;
     std::unique_ptr<BrevionSlider> mDistanceSlider, mCenterSlider, mReverbDryWetSlider, mOutputVolumeSlider,
         mSetupLevelSlider;
     std::array<std::unique_ptr<BrevionSlider>, 5> mEqGainSliders;
-    std::unique_ptr<BrevionDrawableButton> mPentodeSwitch, mPowerAmpOnOffButton, mMikingOnOffButton,
-        mFrontBackSwitch, mEqOnOffButton, mEqModeSwitch, mReverbOnOffButton;
+    std::unique_ptr<BrevionDrawableButton> mPentodeSwitch, mPowerAmpOnOffButton, mMikingOnOffButton, mFrontBackSwitch,
+        mEqOnOffButton, mEqModeSwitch, mReverbOnOffButton;
     std::unique_ptr<BrevionHideComponent> mPowerAmpCover, mPresenceCover, mMikingCover, mCabinetCover, mReverbCover,
         mEqCover;
     std::unique_ptr<MicPositioner> mMicPositioner;

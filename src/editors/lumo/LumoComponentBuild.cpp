@@ -116,20 +116,18 @@ void LumoComponent::setParameterButtonImages (BrevionDrawableButton& button)
     }
     switch ((int) props["NumParam"])
     {
-        case PowerAmpCharacter:
-            button.setTwoImages (lumoPicture ("switch_v_down3_png"), lumoPicture ("switch_v_up3_png"));
-            break;
-        case FrontBack:
-            button.setTwoImages (lumoPicture ("switch_h_right3_png"), lumoPicture ("switch_h_left3_png"));
-            break;
-        case SimuMode:
-        case EqMode:
-            button.setTwoImages (lumoPicture ("switch_h_left3_png"), lumoPicture ("switch_h_right3_png"));
-            break;
-        default:
-            button.setOnOffImages (lumoPicture ("on_off_png"), lumoPicture ("on_on_png"),
-                                   lumoPicture ("on_off_pushed_png"), lumoPicture ("on_pushed_png"));
-            break;
+    case PowerAmpCharacter:
+        button.setTwoImages (lumoPicture ("switch_v_down3_png"), lumoPicture ("switch_v_up3_png"));
+        break;
+    case FrontBack:
+        button.setTwoImages (lumoPicture ("switch_h_right3_png"), lumoPicture ("switch_h_left3_png"));
+        break;
+    case SimuMode:
+    case EqMode: button.setTwoImages (lumoPicture ("switch_h_left3_png"), lumoPicture ("switch_h_right3_png")); break;
+    default:
+        button.setOnOffImages (lumoPicture ("on_off_png"), lumoPicture ("on_on_png"), lumoPicture ("on_off_pushed_png"),
+                               lumoPicture ("on_pushed_png"));
+        break;
     }
 }
 
@@ -150,7 +148,8 @@ void LumoComponent::createChildren()
 
     addSwitch (mConvertButton, "Convert", -1)->setClickingTogglesState (false);
     const auto convertUp = lumoPicture ("arcade_2_off_up_png");
-    mConvertButton->setImagesNormalOverDown (convertUp, eightyPercent (convertUp), lumoPicture ("arcade_2_off_down_png"));
+    mConvertButton->setImagesNormalOverDown (convertUp, eightyPercent (convertUp),
+                                             lumoPicture ("arcade_2_off_down_png"));
     mConvertButton->setTooltip ("Convert to arcade preset");
     mConvertButton->addListener (this);
 
@@ -278,8 +277,7 @@ void LumoComponent::createChildren()
     mParameterControls[SetupMute] = mMuteButton.get();
 
     addSwitch (mVendoryButton, "Vendory Button", -1);
-    mVendoryButton->setToggleState (mController != nullptr && mController->mVendoryActive,
-                                    juce::dontSendNotification);
+    mVendoryButton->setToggleState (mController != nullptr && mController->mVendoryActive, juce::dontSendNotification);
     if (mController != nullptr)
         mController->mVendoryRequested = mVendoryButton->getToggleState();
     mVendoryButton->setOnOffImages (lumoPicture ("vendory_off_png"), lumoPicture ("vendory_off_png"),

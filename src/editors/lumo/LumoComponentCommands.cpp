@@ -48,7 +48,7 @@ void LumoComponent::buttonClicked (juce::Button* button)
             return;
         const int id = box->getSelectedId();
         const int next = button == mArrowButtons[0].get() ? (id < 2 ? numIndexItems : id - 1)
-                                                           : (id > numIndexItems - 1 ? 1 : id + 1);
+                                                          : (id > numIndexItems - 1 ? 1 : id + 1);
         box->setSelectedId (next, juce::sendNotificationAsync);
         return;
     }
@@ -64,35 +64,30 @@ void LumoComponent::buttonClicked (juce::Button* button)
     sendFromControl (p, on ? 1 : 0);
     switch (p)
     {
-        case PowerAmpOn:
-            mPowerAmpCover->setVisible (! on);
-            applyPresenceRule (MainTraitement::getParameterMirror (AmpModel, 0).value);
-            break;
-        case SimulationOn:
-            mCabinetCover->setVisible (! on);
-            mMikingCover->setVisible (! on || mController == nullptr || ! mController->mCurrentCabinet.isMakerCabinet);
-            break;
-        case FrontBack:
-            if (mController != nullptr && mController->mCurrentCabinet.location == 1)
-                mController->sendLumoCurrentCabinet (
-                    mController->mFactoryImpulsesFolder.getChildFile (mController->mCurrentCabinet.name + ".qrl"),
-                    MainTraitement::getParameterMirror (Microphone, 0).value,
-                    MainTraitement::getParameterMirror (FrontBack, 0).value);
-            mMicPositioner->setFrontBack (on ? 0 : 1);
-            break;
-        case EqOn:
-            mEqCover->setVisible (! on);
-            break;
-        case EqMode:
-            repaint();
-            break;
-        case ReverbOn:
-            mMicPositioner->setRoomVisible (on);
-            mReverbCover->setVisible (! on);
-            mReverbRoomComboBox->setVisible (on);
-            break;
-        default:
-            break;
+    case PowerAmpOn:
+        mPowerAmpCover->setVisible (! on);
+        applyPresenceRule (MainTraitement::getParameterMirror (AmpModel, 0).value);
+        break;
+    case SimulationOn:
+        mCabinetCover->setVisible (! on);
+        mMikingCover->setVisible (! on || mController == nullptr || ! mController->mCurrentCabinet.isMakerCabinet);
+        break;
+    case FrontBack:
+        if (mController != nullptr && mController->mCurrentCabinet.location == 1)
+            mController->sendLumoCurrentCabinet (
+                mController->mFactoryImpulsesFolder.getChildFile (mController->mCurrentCabinet.name + ".qrl"),
+                MainTraitement::getParameterMirror (Microphone, 0).value,
+                MainTraitement::getParameterMirror (FrontBack, 0).value);
+        mMicPositioner->setFrontBack (on ? 0 : 1);
+        break;
+    case EqOn: mEqCover->setVisible (! on); break;
+    case EqMode: repaint(); break;
+    case ReverbOn:
+        mMicPositioner->setRoomVisible (on);
+        mReverbCover->setVisible (! on);
+        mReverbRoomComboBox->setVisible (on);
+        break;
+    default: break;
     }
 }
 
@@ -227,8 +222,8 @@ void LumoComponent::refreshPresetComboBox()
     }
     else
     {
-        const auto text = c->mCurrentPresetFile.existsAsFile() ? c->mCurrentPresetFile.getFileNameWithoutExtension()
-                                                               : juce::String();
+        const auto text =
+            c->mCurrentPresetFile.existsAsFile() ? c->mCurrentPresetFile.getFileNameWithoutExtension() : juce::String();
         mPresetComboBox->setText (text, juce::dontSendNotification);
         mPresetComboBox->setTooltip (text);
     }
@@ -238,8 +233,8 @@ void LumoComponent::savePreset()
 {
     if (mController == nullptr)
         return;
-    if (const auto refusal = saveRefusal (mController->mCurrentCabinet.location, mController->getDeviceModelName(),
-                                          false))
+    if (const auto refusal =
+            saveRefusal (mController->mCurrentCabinet.location, mController->getDeviceModelName(), false))
     {
         getLumoWindows().showMessage (*this, *refusal);
         return;

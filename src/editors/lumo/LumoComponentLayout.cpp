@@ -18,30 +18,24 @@ void LumoComponent::placeAll()
             continue;
         switch (r.kind)
         {
-            case Kind::slider:
-                setSliderBoundsScaled (static_cast<juce::Slider*> (c), r.x, r.y, r.w, r.h, r.textW, r.textH, r.textY,
-                                       r.font);
-                break;
-            case Kind::button:
-                if (auto* b = dynamic_cast<juce::DrawableButton*> (c))
-                    setDrawableButtonBoundsScaled (b, r.x, r.y, 1.0f);
-                else if (auto* image = dynamic_cast<juce::ImageComponent*> (c))
-                    setBoundsScaledToImage (image, r.x, r.y, image->getImage());
-                break;
-            case Kind::meter:
-                setVUMeterBoundsScaled (static_cast<BrevionVUMeter*> (c), r.x, r.y, r.w, r.h);
-                break;
-            case Kind::positioner:
-                setMicPositionerBoundsScaled (mMicPositioner.get(), r.x, r.y, r.w, r.h);
-                break;
-            case Kind::label:
-                if (auto* label = dynamic_cast<juce::Label*> (c))
-                    label->setFont (label->getFont().withHeight (r.font * mScaleFactor));
-                setBoundsScaled (c, r.x, r.y, r.w, r.h);
-                break;
-            case Kind::box:
-                setBoundsScaled (c, r.x, r.y, r.w, r.h);
-                break;
+        case Kind::slider:
+            setSliderBoundsScaled (static_cast<juce::Slider*> (c), r.x, r.y, r.w, r.h, r.textW, r.textH, r.textY,
+                                   r.font);
+            break;
+        case Kind::button:
+            if (auto* b = dynamic_cast<juce::DrawableButton*> (c))
+                setDrawableButtonBoundsScaled (b, r.x, r.y, 1.0f);
+            else if (auto* image = dynamic_cast<juce::ImageComponent*> (c))
+                setBoundsScaledToImage (image, r.x, r.y, image->getImage());
+            break;
+        case Kind::meter: setVUMeterBoundsScaled (static_cast<BrevionVUMeter*> (c), r.x, r.y, r.w, r.h); break;
+        case Kind::positioner: setMicPositionerBoundsScaled (mMicPositioner.get(), r.x, r.y, r.w, r.h); break;
+        case Kind::label:
+            if (auto* label = dynamic_cast<juce::Label*> (c))
+                label->setFont (label->getFont().withHeight (r.font * mScaleFactor));
+            setBoundsScaled (c, r.x, r.y, r.w, r.h);
+            break;
+        case Kind::box: setBoundsScaled (c, r.x, r.y, r.w, r.h); break;
         }
     }
     // The header strip over the positioner, squeezed to 70 % of its picture's height.
@@ -105,10 +99,11 @@ void LumoComponent::paint (juce::Graphics& g)
         if (s.scale != mScaleFactor)
             continue;
         const bool kvd = mController != nullptr && mController->mDeviceType == DeviceTypeKVD;
-        const juce::String model = juce::String (kvd ? "brevion_kvd_label_" : "brevion_lumo_label_") + s.suffix + "_png";
+        const juce::String model =
+            juce::String (kvd ? "brevion_kvd_label_" : "brevion_lumo_label_") + s.suffix + "_png";
         g.drawImageAt (lumoPicture (model.toRawUTF8()), s.modelX, s.modelY);
-        const juce::String eq = juce::String (mEqModeSwitch->getToggleState() ? "bass_eq_" : "guitar_eq_") + s.suffix
-                                + "_png";
+        const juce::String eq =
+            juce::String (mEqModeSwitch->getToggleState() ? "bass_eq_" : "guitar_eq_") + s.suffix + "_png";
         g.drawImageAt (lumoPicture (eq.toRawUTF8()), s.eqX, s.eqY);
     }
 }

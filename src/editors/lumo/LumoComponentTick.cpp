@@ -6,9 +6,9 @@
 #include "devicelink/USBThread.h"
 #include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPictureTables.h"
+#include "editors/lumo/LumoWindows.h"
 #include "online/DownloadThread.h"
 #include "online/OnlineGlobals.h"
-#include "editors/lumo/LumoWindows.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 
 using namespace lumo;
@@ -32,7 +32,8 @@ void LumoComponent::updateSlider (int parameter)
         --ticks;
     else if (ticks == 0)
         s->setValueBoxVisible (false);
-    else if (auto* valueBox = s->getValueBox(); valueBox != nullptr && valueBox->isVisible() && ! s->isMouseOverOrDragging())
+    else if (auto* valueBox = s->getValueBox();
+             valueBox != nullptr && valueBox->isVisible() && ! s->isMouseOverOrDragging())
         s->setValueBoxVisible (false);
     bool changed = false;
     const int v = readParameter (parameter, changed, true);
@@ -91,114 +92,126 @@ void LumoComponent::timerCallback()
             continue;
         switch (i)
         {
-            case PowerAmpVolume: case PowerAmpPresence: case PowerAmpDepth: case Distance: case Center:
-            case EqGain1: case EqGain1 + 1: case EqGain1 + 2: case EqGain1 + 3: case EqGain5: case OutputVolume:
-            case ReverbDryWet: case SetupLevel:
-                updateSlider (i);
+        case PowerAmpVolume:
+        case PowerAmpPresence:
+        case PowerAmpDepth:
+        case Distance:
+        case Center:
+        case EqGain1:
+        case EqGain1 + 1:
+        case EqGain1 + 2:
+        case EqGain1 + 3:
+        case EqGain5:
+        case OutputVolume:
+        case ReverbDryWet:
+        case SetupLevel: updateSlider (i); break;
+        case PowerAmpOn:
+        case PowerAmpCharacter:
+        case SimulationOn:
+        case FrontBack:
+        case EqOn:
+        case EqMode:
+        case ReverbOn:
+        {
+            const int v = readParameter (i, changed, true);
+            auto* b = static_cast<juce::Button*> (mParameterControls[(size_t) i]);
+            if (! changed || b->getToggleState() == (v != 0))
                 break;
-            case PowerAmpOn: case PowerAmpCharacter: case SimulationOn: case FrontBack: case EqOn: case EqMode:
-            case ReverbOn:
+            b->setToggleState (v != 0, juce::dontSendNotification);
+            if (i == PowerAmpOn)
             {
-                const int v = readParameter (i, changed, true);
-                auto* b = static_cast<juce::Button*> (mParameterControls[(size_t) i]);
-                if (! changed || b->getToggleState() == (v != 0))
-                    break;
-                b->setToggleState (v != 0, juce::dontSendNotification);
-                if (i == PowerAmpOn)
-                {
-                    mPowerAmpCover->setVisible (v == 0);
-                    applyPresenceRule (MainTraitement::getParameterMirror (AmpModel, 0).value);
-                }
-                else if (i == SimulationOn)
-                {
-                    mCabinetCover->setVisible (v == 0);
-                    mMikingCover->setVisible (v == 0 || ! c->mCurrentCabinet.isMakerCabinet);
-                }
-                else if (i == FrontBack)
-                    mMicPositioner->setFrontBack (v == 0 ? 1 : 0);
-                else if (i == EqOn)
-                    mEqCover->setVisible (v == 0);
-                else if (i == ReverbOn)
-                {
-                    mReverbCover->setVisible (v == 0);
-                    mReverbRoomComboBox->setVisible (v != 0);
-                    mMicPositioner->setRoomVisible (v != 0);
-                }
-                if (i == SimulationOn || i == EqOn || i == EqMode)
-                    repaint();
-                break;
+                mPowerAmpCover->setVisible (v == 0);
+                applyPresenceRule (MainTraitement::getParameterMirror (AmpModel, 0).value);
             }
-            case AmpModel:
+            else if (i == SimulationOn)
             {
-                const int v = readParameter (i, changed, true);
-                if (! changed)
-                    break;
-                const int id = indexItemIdFor (v);
-                if (id != 0 && id != mPowerAmpModelComboBox->getSelectedId())
-                    mPowerAmpModelComboBox->setSelectedId (id, juce::dontSendNotification);
-                if (id != 0)
-                    mPowerAmpImage->setImage (powerAmpPicture (id - 1));
-                if (mPowerAmpCover->isVisible())
-                    mPresenceCover->setVisible (false);
-                else
-                    applyPresenceRule (v);
-                break;
+                mCabinetCover->setVisible (v == 0);
+                mMikingCover->setVisible (v == 0 || ! c->mCurrentCabinet.isMakerCabinet);
             }
-            case ReverbRoom:
+            else if (i == FrontBack)
+                mMicPositioner->setFrontBack (v == 0 ? 1 : 0);
+            else if (i == EqOn)
+                mEqCover->setVisible (v == 0);
+            else if (i == ReverbOn)
             {
-                const int v = readParameter (i, changed, true);
-                const int id = indexItemIdFor (v);
-                if (! changed || id == 0)
-                    break;
-                if (id != mReverbRoomComboBox->getSelectedId())
-                    mReverbRoomComboBox->setSelectedId (id, juce::dontSendNotification);
-                mMicPositioner->setRoomImage (roomPicture (id - 1));
-                break;
+                mReverbCover->setVisible (v == 0);
+                mReverbRoomComboBox->setVisible (v != 0);
+                mMicPositioner->setRoomVisible (v != 0);
             }
-            case ArcadeMode:
+            if (i == SimulationOn || i == EqOn || i == EqMode)
+                repaint();
+            break;
+        }
+        case AmpModel:
+        {
+            const int v = readParameter (i, changed, true);
+            if (! changed)
+                break;
+            const int id = indexItemIdFor (v);
+            if (id != 0 && id != mPowerAmpModelComboBox->getSelectedId())
+                mPowerAmpModelComboBox->setSelectedId (id, juce::dontSendNotification);
+            if (id != 0)
+                mPowerAmpImage->setImage (powerAmpPicture (id - 1));
+            if (mPowerAmpCover->isVisible())
+                mPresenceCover->setVisible (false);
+            else
+                applyPresenceRule (v);
+            break;
+        }
+        case ReverbRoom:
+        {
+            const int v = readParameter (i, changed, true);
+            const int id = indexItemIdFor (v);
+            if (! changed || id == 0)
+                break;
+            if (id != mReverbRoomComboBox->getSelectedId())
+                mReverbRoomComboBox->setSelectedId (id, juce::dontSendNotification);
+            mMicPositioner->setRoomImage (roomPicture (id - 1));
+            break;
+        }
+        case ArcadeMode:
+        {
+            const int v = readParameter (i, changed, true);
+            if (! changed)
+                break;
+            if (c->mDevicePresetSelected)
             {
-                const int v = readParameter (i, changed, true);
-                if (! changed)
-                    break;
-                if (c->mDevicePresetSelected)
-                {
-                    const int p = MainTraitement::getParameterMirror (SetupPreset, 0).value;
-                    MainTraitement::clearParameterChanged (SetupPreset);
-                    if (p == editedPresetSlot)
-                        c->mEditorArcadeMode = v != 0;
-                    else if (juce::isPositiveAndBelow (p, numPresetSlots))
-                        c->mPresetArcade[(size_t) p] = v != 0 ? 1 : 0;
-                }
-                if (c->mArcadePreset != (v != 0))
-                    c->mArcadePreset = v != 0;
-                break;
+                const int p = MainTraitement::getParameterMirror (SetupPreset, 0).value;
+                MainTraitement::clearParameterChanged (SetupPreset);
+                if (p == editedPresetSlot)
+                    c->mEditorArcadeMode = v != 0;
+                else if (juce::isPositiveAndBelow (p, numPresetSlots))
+                    c->mPresetArcade[(size_t) p] = v != 0 ? 1 : 0;
             }
-            case SetupMute:
+            if (c->mArcadePreset != (v != 0))
+                c->mArcadePreset = v != 0;
+            break;
+        }
+        case SetupMute:
+        {
+            const int v = readParameter (i, changed, true);
+            if (mMuteButton->getToggleState() != (v != 0))
             {
-                const int v = readParameter (i, changed, true);
-                if (mMuteButton->getToggleState() != (v != 0))
-                {
-                    mMuteButton->setToggleState (v != 0, juce::dontSendNotification);
-                    repaint();
-                }
-                break;
+                mMuteButton->setToggleState (v != 0, juce::dontSendNotification);
+                repaint();
             }
-            case SetupPreset:
+            break;
+        }
+        case SetupPreset:
+        {
+            const int v = readParameter (i, changed, true);
+            if (! changed)
+                break;
+            if (v != editedPresetSlot)
+                c->mDevicePresetSelected = true;
+            if (c->mDevicePresetSelected && mPresetComboBox->getSelectedId() != v + 1)
             {
-                const int v = readParameter (i, changed, true);
-                if (! changed)
-                    break;
-                if (v != editedPresetSlot)
-                    c->mDevicePresetSelected = true;
-                if (c->mDevicePresetSelected && mPresetComboBox->getSelectedId() != v + 1)
-                {
-                    refreshPresetComboBox();
-                    mPresetComboBox->selectItemId (v + 1, juce::dontSendNotification);
-                }
-                break;
+                refreshPresetComboBox();
+                mPresetComboBox->selectItemId (v + 1, juce::dontSendNotification);
             }
-            default:
-                break;
+            break;
+        }
+        default: break;
         }
     }
 

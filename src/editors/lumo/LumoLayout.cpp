@@ -7,7 +7,10 @@ namespace lumolayout
 {
 namespace
 {
-constexpr Row knob (const char* key, int x, int y) { return { key, Kind::slider, x, y, 68, 104, 56, 20, 70, 22 }; }
+constexpr Row knob (const char* key, int x, int y)
+{
+    return { key, Kind::slider, x, y, 68, 104, 56, 20, 70, 22 };
+}
 
 const Row table[] = {
     { "Input Meter Left", Kind::meter, 133, 362, 28, 204 },
@@ -56,8 +59,14 @@ const Row table[] = {
 };
 } // namespace
 
-const Row* rows() { return table; }
-int numRows() { return (int) std::size (table); }
+const Row* rows()
+{
+    return table;
+}
+int numRows()
+{
+    return (int) std::size (table);
+}
 
 const Row* find (const char* key)
 {

@@ -10,17 +10,20 @@ std::optional<PageMessage> saveRefusal (int cabinetLocation, const juce::String&
     PageMessage m;
     m.windowTitle = "Save Preset";
     m.title = arcadeView ? " You can't save this preset" : "You can't save this preset";
-    const juce::String firstLoad = ". Therefore, you can't save a preset containing this cabinet. If you want to do so, "
-                                   "please first load the cabinet into your Brevion "
-                                   + modelName + ", either by clicking on the Transfer button, or through the Memory Manager.";
+    const juce::String firstLoad =
+        ". Therefore, you can't save a preset containing this cabinet. If you want to do so, "
+        "please first load the cabinet into your Brevion "
+        + modelName + ", either by clicking on the Transfer button, or through the Memory Manager.";
     if (cabinetLocation == 1)
-        m.message = "The Kestrune Virtual Cabinet you are currently using is only a preview, it is not permanently loaded in "
-                    "your Brevion "
-                    + modelName + firstLoad;
+        m.message =
+            "The Kestrune Virtual Cabinet you are currently using is only a preview, it is not permanently loaded in "
+            "your Brevion "
+            + modelName + firstLoad;
     else
-        m.message = "The Kestrune Virtual Cabinet you are currently using is only a preview from the online catalogue, it "
-                    "is not loaded in your Brevion "
-                    + modelName + firstLoad;
+        m.message =
+            "The Kestrune Virtual Cabinet you are currently using is only a preview from the online catalogue, it "
+            "is not loaded in your Brevion "
+            + modelName + firstLoad;
     return m;
 }
 
@@ -28,15 +31,17 @@ PageMessage conversionQuestion (bool toArcade)
 {
     PageMessage m { "Preset conversion", "Preset conversion", {} };
     if (toArcade)
-        m.message = "The conversion from the Simulation mode to the Arcade mode is likely to change the sound of your "
-                    "preset.\nSome parameters will be overriden, and if you are using a User file, it will be replaced by "
-                    "a Kestrune Virtual Cabinet. You will be able to revert back to the Simulation mode, but the "
-                    "overriden parameters will be lost.\nDo you want to continue?";
+        m.message =
+            "The conversion from the Simulation mode to the Arcade mode is likely to change the sound of your "
+            "preset.\nSome parameters will be overriden, and if you are using a User file, it will be replaced by "
+            "a Kestrune Virtual Cabinet. You will be able to revert back to the Simulation mode, but the "
+            "overriden parameters will be lost.\nDo you want to continue?";
     else
-        m.message = "The conversion from the Arcade mode to the Simulation mode offers more parameters, to allow for more "
-                    "in-depth adjustment of your sound. Your preset will sound the same after the conversion. You will be "
-                    "able to revert back to the Arcade mode, but any modification you made in the Simulation mode may "
-                    "then be lost.\nDo you want to continue?";
+        m.message =
+            "The conversion from the Arcade mode to the Simulation mode offers more parameters, to allow for more "
+            "in-depth adjustment of your sound. Your preset will sound the same after the conversion. You will be "
+            "able to revert back to the Arcade mode, but any modification you made in the Simulation mode may "
+            "then be lost.\nDo you want to continue?";
     return m;
 }
 

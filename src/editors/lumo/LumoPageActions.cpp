@@ -4,7 +4,7 @@
 
 namespace lumo
 {
-bool Version::operator< (const Version& other) const
+bool Version::operator<(const Version& other) const
 {
     if (major != other.major)
         return major < other.major;

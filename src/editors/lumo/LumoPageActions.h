@@ -11,7 +11,7 @@ namespace lumo
 struct Version
 {
     int major = 0, minor = 0, revision = 0;
-    bool operator< (const Version& other) const;
+    bool operator<(const Version& other) const;
 };
 
 // "2.4.0" -> 2.4.0; a missing or non-numeric field counts as 0 ("3" -> 3.0.0).

@@ -9,8 +9,8 @@ juce::Image lumoPicture (const char* name)
     return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
 }
 
-const char* const gPowerAmpPictures[8] = { "poweramp_6l6_png",   "poweramp_el34_png",   "poweramp_el84_png",
-                                           "poweramp_kt88_png",  "poweramp_2_6l6_png",  "poweramp_2_el34_png",
+const char* const gPowerAmpPictures[8] = { "poweramp_6l6_png",    "poweramp_el34_png",  "poweramp_el84_png",
+                                           "poweramp_kt88_png",   "poweramp_2_6l6_png", "poweramp_2_el34_png",
                                            "poweramp_2_el84_png", "poweramp_2_kt88_png" };
 
 const char* const gRoomPictures[8] = { "studio_a_simu_png", "studio_b_simu_png", "basement_simu_png",

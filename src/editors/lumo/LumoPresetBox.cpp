@@ -17,14 +17,14 @@ PresetBoxRows buildPresetBoxRows (const PresetBoxState& state)
     for (int i = 0; i < numPresetSlots; ++i)
     {
         const auto& name = state.names[(size_t) i];
-        rows.items.push_back ({ i + 1, juce::String (state.slotArcade[(size_t) i] ? "A" : "S")
-                                           + formatPresetNumber (i + 1) + " " + name,
-                                rows.selectedId == i + 1 });
+        rows.items.push_back (
+            { i + 1, juce::String (state.slotArcade[(size_t) i] ? "A" : "S") + formatPresetNumber (i + 1) + " " + name,
+              rows.selectedId == i + 1 });
         if (state.modified != 0 && state.sourceSlot == i)
-            rows.items.push_back ({ editedPresetItemId,
-                                    juce::String (state.editedArcade ? "A" : "S") + formatPresetNumber (i + 1) + "* "
-                                        + name,
-                                    rows.selectedId == editedPresetItemId });
+            rows.items.push_back (
+                { editedPresetItemId,
+                  juce::String (state.editedArcade ? "A" : "S") + formatPresetNumber (i + 1) + "* " + name,
+                  rows.selectedId == editedPresetItemId });
     }
     return rows;
 }

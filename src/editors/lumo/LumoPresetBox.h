@@ -14,10 +14,10 @@ juce::String formatPresetNumber (int number);
 
 struct PresetBoxState
 {
-    int slot = -1;           // parameter 38
-    int sourceSlot = -1;     // parameter 39
-    int modified = 0;        // parameter 40
-    bool fromDevice = true;  // the sound was chosen from the device
+    int slot = -1;          // parameter 38
+    int sourceSlot = -1;    // parameter 39
+    int modified = 0;       // parameter 40
+    bool fromDevice = true; // the sound was chosen from the device
     std::array<juce::String, 128> names;
     std::array<bool, 128> slotArcade {};
     bool editedArcade = false;

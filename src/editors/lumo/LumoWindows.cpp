@@ -76,10 +76,12 @@ private:
     void close()
     {
         juce::Component::SafePointer<juce::Component> self (this);
-        juce::MessageManager::callAsync ([self] {
-            if (self != nullptr && self->getParentComponent() != nullptr)
-                self->setVisible (false), self->getParentComponent()->removeChildComponent (self.getComponent());
-        });
+        juce::MessageManager::callAsync (
+            [self]
+            {
+                if (self != nullptr && self->getParentComponent() != nullptr)
+                    self->setVisible (false), self->getParentComponent()->removeChildComponent (self.getComponent());
+            });
     }
 
     juce::ComboBox mSlots;

@@ -23,9 +23,9 @@ int deviceType()
 const MicrophoneInfo* microphoneEntry (int table, int microphone)
 {
     auto* c = MainTraitement::getInstance();
-    if (c == nullptr || !juce::isPositiveAndBelow (table, 3) || !juce::isPositiveAndBelow (microphone, 8))
+    if (c == nullptr || ! juce::isPositiveAndBelow (table, 3) || ! juce::isPositiveAndBelow (microphone, 8))
         return nullptr;
-    return &c->mMicrophoneTables[(size_t)table][(size_t)microphone];
+    return &c->mMicrophoneTables[(size_t) table][(size_t) microphone];
 }
 
 // A picture file of a cabinet; names that could leave the folder are not looked up.
@@ -47,7 +47,7 @@ int MicPositioner::Geometry::widthAt (int y) const
 {
     if (height == 0)
         return widthTop;
-    return nearest ((float)widthTop + (float)(widthBottom - widthTop) * (float)(y - top) / (float)height);
+    return nearest ((float) widthTop + (float) (widthBottom - widthTop) * (float) (y - top) / (float) height);
 }
 
 MicPositioner::Placement MicPositioner::placementOf (const CabinetInfo& c)
@@ -55,7 +55,7 @@ MicPositioner::Placement MicPositioner::placementOf (const CabinetInfo& c)
     // Without a usable height the scale would divide by zero.
     if (c.hauteur <= 0 || c.hauteurCm <= 0)
         return kDefaultPlacement;
-    return {c.hauteur, c.hauteurCm, c.offsetY, c.crdMicX, c.crdMicY, c.crdMicXB, c.crdMicYB};
+    return { c.hauteur, c.hauteurCm, c.offsetY, c.crdMicX, c.crdMicY, c.crdMicXB, c.crdMicYB };
 }
 
 MicPositioner::MicPositioner()
@@ -68,7 +68,7 @@ MicPositioner::MicPositioner()
     mRoomB = std::make_unique<juce::ImageComponent>();
     mFloor = std::make_unique<juce::ImageComponent>();
     mLayer = std::make_unique<juce::ImageComponent>();
-    for (auto* room : {mRoomA.get(), mRoomB.get()})
+    for (auto* room : { mRoomA.get(), mRoomB.get() })
     {
         room->setImage (mDefaultRoom, juce::RectanglePlacement::stretchToFit);
         room->setInterceptsMouseClicks (false, false);
@@ -117,7 +117,7 @@ bool MicPositioner::isLumoType()
 float MicPositioner::k() const
 {
     const auto p = placementOf (mRecord);
-    return (float)p.hauteurCm / (float)p.hauteur * 1.6f;
+    return (float) p.hauteurCm / (float) p.hauteur * 1.6f;
 }
 
 float MicPositioner::g() const
@@ -125,7 +125,7 @@ float MicPositioner::g() const
     const auto p = placementOf (mRecord);
     const float kk = k();
     const int micY = mView == 1 ? p.crdMicYB : p.crdMicY;
-    return (float)p.offsetY * kk - 30.0f - (float)micY * kk;
+    return (float) p.offsetY * kk - 30.0f - (float) micY * kk;
 }
 
 void MicPositioner::updateTrapezoid()
@@ -148,25 +148,26 @@ void MicPositioner::updateGeometry()
     const float s = scaleFactor;
     const float m = s * 2.0f * (0.2f * distance + 0.4f);
     mAngle = mMicType == 1 ? center * 0.87266463f : 0.0f;
-    const float pw = (float)mMicImage.getWidth(), ph = (float)mMicImage.getHeight();
-    const float px = (float)mHandle.x - (pw * 0.5f) * m;
-    const float py = (float)(mHandle.y - 10 - nearest (20.0f * distance)) - 0.55f * m * (ph * 0.5f) - 10.0f;
+    const float pw = (float) mMicImage.getWidth(), ph = (float) mMicImage.getHeight();
+    const float px = (float) mHandle.x - (pw * 0.5f) * m;
+    const float py = (float) (mHandle.y - 10 - nearest (20.0f * distance)) - 0.55f * m * (ph * 0.5f) - 10.0f;
     mMicTransform = juce::AffineTransform::rotation (mAngle, pw * 0.5f, ph * 0.5f).scaled (m).translated (px, py);
     const float gg = g();
-    mStand = {mHandle.x - nearest ((50.0f * distance + 100.0f) * s),
-              nearest ((48.0f * distance + 230.0f - (float)nearest (gg)) * s),
-              nearest ((float)mStandImage.getWidth() * m), nearest ((float)mStandImage.getHeight() * m)};
+    mStand = { mHandle.x - nearest ((50.0f * distance + 100.0f) * s),
+               nearest ((48.0f * distance + 230.0f - (float) nearest (gg)) * s),
+               nearest ((float) mStandImage.getWidth() * m), nearest ((float) mStandImage.getHeight() * m) };
     renderLayer();
 }
 
 void MicPositioner::placeHandle()
 {
     updateTrapezoid();
-    const int dy = nearest (distance * (float)mGeo.height);
-    const int w = mGeo.height != 0 ? nearest ((float)mGeo.widthTop + (float)(mGeo.widthBottom - mGeo.widthTop) *
-                                                                         (float)dy / (float)mGeo.height)
-                                   : mGeo.widthTop;
-    mHandle = {mGeo.right - nearest ((float)w * center), mGeo.top + dy};
+    const int dy = nearest (distance * (float) mGeo.height);
+    const int w = mGeo.height != 0
+                      ? nearest ((float) mGeo.widthTop
+                                 + (float) (mGeo.widthBottom - mGeo.widthTop) * (float) dy / (float) mGeo.height)
+                      : mGeo.widthTop;
+    mHandle = { mGeo.right - nearest ((float) w * center), mGeo.top + dy };
     updateGeometry();
 }
 
@@ -188,18 +189,18 @@ void MicPositioner::renderLayer()
         if (mView == 0)
         {
             picture = mRecord.frontImage.isValid() ? mRecord.frontImage : mViewImage;
-            x = nearest ((356.0f - (float)p.crdMicX * kk) * s) + (isRXType() ? nearest (2.0f * s) : 0);
+            x = nearest ((356.0f - (float) p.crdMicX * kk) * s) + (isRXType() ? nearest (2.0f * s) : 0);
         }
         else
         {
             picture = mRecord.frontImage.isValid() && mRecord.backImage.isValid() ? mRecord.backImage : mViewImage;
-            x = nearest ((356.0f - (float)p.crdMicXB * kk) * s) + (isLumoType() ? 0 : nearest (2.0f * s));
+            x = nearest ((356.0f - (float) p.crdMicXB * kk) * s) + (isLumoType() ? 0 : nearest (2.0f * s));
         }
         if (picture.isValid())
         {
-            const int y = nearest ((290.0f - (float)p.offsetY * kk) * s);
-            const int w = nearest ((float)picture.getWidth() * s * kk);
-            const int h = nearest ((float)picture.getHeight() * s * kk);
+            const int y = nearest ((290.0f - (float) p.offsetY * kk) * s);
+            const int w = nearest ((float) picture.getWidth() * s * kk);
+            const int h = nearest ((float) picture.getHeight() * s * kk);
             gr.drawImage (picture, x, y, w, h, 0, 0, picture.getWidth(), picture.getHeight());
         }
         if (mMicImage.isValid())
@@ -221,8 +222,8 @@ void MicPositioner::renderLayer()
         }
     }
     mLayer->setImage (mLayerImage,
-                      juce::RectanglePlacement (juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop |
-                                                juce::RectanglePlacement::doNotResize));
+                      juce::RectanglePlacement (juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop
+                                                | juce::RectanglePlacement::doNotResize));
     mLayer->repaint();
 }
 
@@ -260,7 +261,7 @@ void MicPositioner::setCabinet (CabinetInfo cabinet)
         cabinet.crdMicYB = entry.crdMicYB;
     }
     mRecord = cabinet;
-    if (!listed)
+    if (! listed)
     {
         std::unique_ptr<juce::XmlElement> root;
         if (online::isSafeFileName (cabinet.name))
@@ -316,7 +317,7 @@ void MicPositioner::setCabinetInfo (CabinetInfo cabinet)
         changed = true, mShownInstrument = cabinet.instrument;
     if (cabinet.openBack != mShownOpen)
         changed = true, mShownOpen = cabinet.openBack;
-    if (!changed)
+    if (! changed)
         return;
     loadViewPicture();
     placeHandle();
@@ -404,11 +405,11 @@ void MicPositioner::setCenterNormalised (float value)
 
 void MicPositioner::setDistance (int percent)
 {
-    setDistanceNormalised ((float)percent / 100.0f);
+    setDistanceNormalised ((float) percent / 100.0f);
 }
 void MicPositioner::setCenter (int percent)
 {
-    setCenterNormalised ((float)percent / 100.0f);
+    setCenterNormalised ((float) percent / 100.0f);
 }
 
 void MicPositioner::setRoomImage (const juce::Image& image)
@@ -442,7 +443,7 @@ juce::Rectangle<int> MicPositioner::getHotZone() const
     const int cx = mHandle.x - nearest (20.0f * s);
     const int cy = mHandle.y - 10 - nearest (20.0f * s) - nearest (20.0f * distance);
     const int half = nearest (100.0f * s);
-    return {cx - half, cy - half, 2 * half + 1, 2 * half + 1};
+    return { cx - half, cy - half, 2 * half + 1, 2 * half + 1 };
 }
 
 bool MicPositioner::inHotZone (juce::Point<int> p) const
@@ -459,23 +460,23 @@ void MicPositioner::mouseMove (const juce::MouseEvent& e)
 
 void MicPositioner::mouseDown (const juce::MouseEvent& e)
 {
-    if (!isEnabled() || !e.mods.isLeftButtonDown())
+    if (! isEnabled() || ! e.mods.isLeftButtonDown())
         return;
     const auto p = e.getEventRelativeTo (this).getPosition();
-    mDragOffset = {mHandle.x - p.x, mHandle.y - p.y};
+    mDragOffset = { mHandle.x - p.x, mHandle.y - p.y };
     if (inHotZone (p))
         mDragging = 1;
 }
 
 void MicPositioner::mouseDrag (const juce::MouseEvent& e)
 {
-    if (!isEnabled() || mDragging != 1)
+    if (! isEnabled() || mDragging != 1)
         return;
     updateTrapezoid();
     const auto p = e.getEventRelativeTo (this).getPosition();
     const int y = juce::jlimit (mGeo.top, mGeo.bottom, mDragOffset.y + p.y);
     const int x = juce::jlimit (mGeo.right - mGeo.widthAt (y), mGeo.right, mDragOffset.x + p.x);
-    mHandle = {x, y};
+    mHandle = { x, y };
     valuesFromHandle();
 }
 
@@ -487,9 +488,9 @@ void MicPositioner::mouseUp (const juce::MouseEvent&)
 
 void MicPositioner::valuesFromHandle()
 {
-    distance = mGeo.height != 0 ? (float)(mHandle.y - mGeo.top) / (float)mGeo.height : 0.0f;
+    distance = mGeo.height != 0 ? (float) (mHandle.y - mGeo.top) / (float) mGeo.height : 0.0f;
     const int w = mGeo.widthAt (mHandle.y);
-    center = w != 0 ? (float)(mGeo.right - mHandle.x) / (float)w : 0.0f;
+    center = w != 0 ? (float) (mGeo.right - mHandle.x) / (float) w : 0.0f;
     notifyListeners();
     updateGeometry();
 }
@@ -510,7 +511,7 @@ void MicPositioner::crossFadeRoom()
         mAnimator.fadeOut (mRoomA.get(), 200);
     else
         mRoomA->setVisible (false);
-    if (!(mRoomB->isVisible() && mRoomB->getAlpha() >= 1.0f))
+    if (! (mRoomB->isVisible() && mRoomB->getAlpha() >= 1.0f))
         mAnimator.fadeIn (mRoomB.get(), 200);
     std::swap (mRoomA, mRoomB);
 }

@@ -79,7 +79,7 @@ public:
         int hauteur, hauteurCm, offsetY, crdMicX, crdMicY, crdMicXB, crdMicYB;
     };
     static Placement placementOf (const CabinetInfo& info);
-    static constexpr Placement kDefaultPlacement{208, 76, 265, 120, 200, 220, 200};
+    static constexpr Placement kDefaultPlacement { 208, 76, 265, 120, 200, 220, 200 };
 
 private:
     void updateTrapezoid();

@@ -15,7 +15,7 @@
 RXComponent::RXComponent() : juce::Component ("RXComponent")
 {
     using BrevionAssets::Face;
-    mRowComponents.assign ((size_t)rxlayout::numRows(), nullptr);
+    mRowComponents.assign ((size_t) rxlayout::numRows(), nullptr);
     mBoldFont = BrevionAssets::font (Face::sansBold, 40.0f);
     mRegularFont = BrevionAssets::font (Face::sans, 18.0f);
     mSmallFont = BrevionAssets::font (Face::sans, 15.0f);
@@ -30,7 +30,7 @@ RXComponent::RXComponent() : juce::Component ("RXComponent")
     auto& texts = mController->mLastCabinetListTexts;
     while (texts.size() < 3)
         texts.add ({});
-    if (!mController->mFileToInstall.existsAsFile())
+    if (! mController->mFileToInstall.existsAsFile())
         for (int i = 0; i < 3; ++i)
             texts.set (i, {});
 
@@ -53,9 +53,9 @@ RXComponent::RXComponent() : juce::Component ("RXComponent")
     startTimer (1, 300);
 
     if (auto* sender = MainTraitement::getUSBThread())
-        for (uint8_t id : {rxparam::MsgRequest10, rxparam::MsgRequest11, rxparam::MsgRequest26, rxparam::MsgRequest22,
-                           rxparam::MsgRequest23, rxparam::MsgRequest24})
-            sender->queueMessage ({id});
+        for (uint8_t id : { rxparam::MsgRequest10, rxparam::MsgRequest11, rxparam::MsgRequest26, rxparam::MsgRequest22,
+                            rxparam::MsgRequest23, rxparam::MsgRequest24 })
+            sender->queueMessage ({ id });
 }
 
 RXComponent::~RXComponent()
@@ -100,7 +100,7 @@ void RXComponent::cxrListThreadFinished()
 
 void RXComponent::handleInternetInfosFinished()
 {
-    if (!gServerReachable)
+    if (! gServerReachable)
         return;
     if (gUserLoggedIn)
     {
@@ -128,18 +128,18 @@ void RXComponent::updateMicrophoneNames (int refresh)
 {
     for (int channel = 0; channel < 2; ++channel)
     {
-        const int slot = (int)getParameter (rxparam::Cabinet, nullptr, false, channel + 1);
+        const int slot = (int) getParameter (rxparam::Cabinet, nullptr, false, channel + 1);
         rxslots::CabinetRecord record;
         // A slot not yet known, or outside the table, leaves the table as it is.
-        if (!rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, slot, record))
+        if (! rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, slot, record))
             continue;
-        auto& table = mController->mMicrophoneTables[(size_t)channel];
+        auto& table = mController->mMicrophoneTables[(size_t) channel];
         for (int k = 0; k < rxparam::kMicrophones; ++k)
         {
             const auto name = rxslots::microphoneName (record, k);
-            table[(size_t)k].name = name;
-            table[(size_t)k].secondName = name;
-            table[(size_t)k].type = rxslots::microphoneType (record, k);
+            table[(size_t) k].name = name;
+            table[(size_t) k].secondName = name;
+            table[(size_t) k].type = rxslots::microphoneType (record, k);
         }
     }
     if (refresh != -1 && mMicBox != nullptr)
@@ -163,7 +163,7 @@ juce::Component* RXComponent::getRowComponent (const char* key) const
 {
     for (int i = 0; i < rxlayout::numRows(); ++i)
         if (std::strcmp (rxlayout::rows()[i].key, key) == 0)
-            return mRowComponents[(size_t)i];
+            return mRowComponents[(size_t) i];
     return nullptr;
 }
 
@@ -171,5 +171,5 @@ void RXComponent::place (const char* key, juce::Component* component)
 {
     for (int i = 0; i < rxlayout::numRows(); ++i)
         if (std::strcmp (rxlayout::rows()[i].key, key) == 0)
-            mRowComponents[(size_t)i] = component;
+            mRowComponents[(size_t) i] = component;
 }

@@ -90,12 +90,12 @@ public:
     // nothing is chosen or the listing changed under it).
     juce::File chosenComputerCabinet() const;
     bool isStoreModeShown() const noexcept { return mStoreModeShown; }
-    const juce::String& getPreviewFile (int channel) const { return mPreviewFiles[(size_t)(channel != 0)]; }
+    const juce::String& getPreviewFile (int channel) const { return mPreviewFiles[(size_t) (channel != 0)]; }
     // A file the channel previews, as a choice in quick preview leaves it.
     void setPreviewFile (int channel, const juce::String& path, int kind)
     {
-        mPreviewFiles[(size_t)(channel != 0)] = path;
-        mPreviewFileKinds[(size_t)(channel != 0)] = kind;
+        mPreviewFiles[(size_t) (channel != 0)] = path;
+        mPreviewFileKinds[(size_t) (channel != 0)] = kind;
     }
     juce::int64 getCompareBlinkStart() const noexcept { return mCompareBlinkStart; }
 
@@ -161,8 +161,8 @@ private:
 
     juce::Image mBackground;
     juce::Font mBoldFont, mRegularFont, mSmallFont, mItalicFont;
-    juce::Array<int> mOnOffStatesA{1, 0}, mOnOffStatesB{1, 2, 0}, mMikingStatesA{0, 1}, mMikingStatesB{0, 1, 3},
-        mEqStatesA{0, 1}, mEqStatesB{0, 1, 3}, mEqTypeStates{1, 2};
+    juce::Array<int> mOnOffStatesA { 1, 0 }, mOnOffStatesB { 1, 2, 0 }, mMikingStatesA { 0, 1 },
+        mMikingStatesB { 0, 1, 3 }, mEqStatesA { 0, 1 }, mEqStatesB { 0, 1, 3 }, mEqTypeStates { 1, 2 };
     bool mChannelB = false;
     std::array<juce::String, 3> mLastCabinetTexts;
     int mCabinetPictureKind = -1;
@@ -176,7 +176,7 @@ private:
     std::unique_ptr<BrevionComboBox> mPowerAmpModels;
     std::unique_ptr<BrevionSlider> mPowerAmpVolume, mPowerAmpPresence, mPowerAmpDepth;
     std::unique_ptr<BrevionDrawableButton> mPentodeSwitch;
-    std::array<int, 2> mRememberedSources{1, 1};
+    std::array<int, 2> mRememberedSources { 1, 1 };
     std::unique_ptr<BrevionImagesButton> mMikingOnOff;
     std::unique_ptr<juce::ImageComponent> mCabMenuComponent, mMicMenuComponent;
     std::unique_ptr<BrevionComboBox> mCabBox, mMicBox;
@@ -186,7 +186,7 @@ private:
     std::unique_ptr<BrevionSlider> mVariphiSlider, mOverloadSlider, mDryWetSlider;
     std::unique_ptr<BrevionImagesButton> mLowCutOnOff;
     std::unique_ptr<BrevionSlider> mLowCutFreq;
-    std::array<int, 2> mRememberedEqModes{-1, -1};
+    std::array<int, 2> mRememberedEqModes { -1, -1 };
     std::unique_ptr<BrevionImagesButton> mEqOnOff, mEqTypeSwitch;
     std::array<std::unique_ptr<BrevionSlider>, 5> mEqGains;
     std::unique_ptr<BrevionImagesButton> mExciterOnOff;
@@ -231,18 +231,18 @@ private:
     int mPreviewListKind = 0;
     int mSavedListKind = 0;
     int mCabinetSource = 1;
-    std::array<int, 2> mSavedSimuModes{1, 1}, mSavedListKinds{0, 0};
+    std::array<int, 2> mSavedSimuModes { 1, 1 }, mSavedListKinds { 0, 0 };
     juce::String mPresetText;
     PresetPopupParam mPresetPopupParam;
     UserImpulsePopupParam mUserImpulsePopupParam;
-    std::array<bool, 2> mQuickPreviewOn{false, false};
+    std::array<bool, 2> mQuickPreviewOn { false, false };
     std::array<juce::String, 2> mPreviewFiles;
-    std::array<int, 2> mPreviewFileKinds{0, 0};
+    std::array<int, 2> mPreviewFileKinds { 0, 0 };
     std::unique_ptr<BrevionDrawableButton> mPreviewSwitch, mPreviewSendButton, mVendoryButton;
     bool mStoreDataReady = false;
     bool mStoreModeShown = false;
     MainTraitement* mController = nullptr;
-    std::array<float, 39> mCopyBuffer{};
+    std::array<float, 39> mCopyBuffer {};
     bool mCopyBufferFull = false;
     std::unique_ptr<juce::ImageComponent> mOnlineComponent;
     juce::Image mOfflineImage, mOnlineImage;

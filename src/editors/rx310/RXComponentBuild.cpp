@@ -62,15 +62,15 @@ BrevionImagesButton* RXComponent::addSwitch (std::unique_ptr<BrevionImagesButton
     addAndMakeVisible (*b);
     b->setNumStates (numStates);
     b->setAllowedStates (allowed);
-    for (int s = 0; s < numStates && s < (int)pictures.size(); ++s)
+    for (int s = 0; s < numStates && s < (int) pictures.size(); ++s)
     {
-        const juce::String n (pictures[(size_t)s]);
+        const juce::String n (pictures[(size_t) s]);
         const auto normal = picture (n.toRawUTF8());
         const auto down = picture (pushed (n).toRawUTF8());
         b->setImagesForState (s, normal, normal, down.isValid() ? down : normal);
     }
     // A state outside the button's states (-1 after a reset) shows state 0.
-    const int st = (int)state;
+    const int st = (int) state;
     b->setValue (juce::isPositiveAndBelow (st, numStates) ? st : 0, juce::dontSendNotification);
     b->addListener (this);
     place (name, b);
@@ -139,28 +139,28 @@ void RXComponent::buildFirstHalf()
     // Input meters.
     for (int m = 0; m < 2; ++m)
     {
-        mMeters[(size_t)m] = std::make_unique<BrevionVUMeter> (0, 10);
-        addAndMakeVisible (*mMeters[(size_t)m]);
+        mMeters[(size_t) m] = std::make_unique<BrevionVUMeter> (0, 10);
+        addAndMakeVisible (*mMeters[(size_t) m]);
     }
     for (int m = 0; m < 2; ++m)
-        mMeters[(size_t)m]->setLedLayout (20, 0);
+        mMeters[(size_t) m]->setLedLayout (20, 0);
     for (int k = 0; k < 10; ++k)
         for (int m = 0; m < 2; ++m)
-            mMeters[(size_t)m]->addLed (k, getVuLedImage (k));
+            mMeters[(size_t) m]->addLed (k, getVuLedImage (k));
     place ("input meter 1", mMeters[0].get());
     place ("input meter 2", mMeters[1].get());
 
     // Amplifier.
-    for (auto [member, name, number] : {std::tuple{&mPowerAmpVolume, "power amp volume", (int)PwAmpVolume},
-                                        std::tuple{&mPowerAmpPresence, "Power Amp Presence", (int)PwAmpPresence},
-                                        std::tuple{&mPowerAmpDepth, "Power Amp Depth", (int)PwAmpDepth}})
+    for (auto [member, name, number] : { std::tuple { &mPowerAmpVolume, "power amp volume", (int) PwAmpVolume },
+                                         std::tuple { &mPowerAmpPresence, "Power Amp Presence", (int) PwAmpPresence },
+                                         std::tuple { &mPowerAmpDepth, "Power Amp Depth", (int) PwAmpDepth } })
     {
         auto* k = addKnob (*member, name, number, true);
         k->setValue (shown (number) + k->getMinimum(), juce::dontSendNotification);
         k->addListener (this);
     }
     addButton (mPentodeSwitch, "Power Amp Pentode Switch");
-    mPentodeSwitch->getProperties().set ("NumParam", (int)PwAmpCharacter);
+    mPentodeSwitch->getProperties().set ("NumParam", (int) PwAmpCharacter);
     mPentodeSwitch->setClickingTogglesState (true);
     mPentodeSwitch->setToggleState (shown (PwAmpCharacter) > 0.0f, juce::dontSendNotification);
     setControlImages (mPentodeSwitch.get());
@@ -173,7 +173,7 @@ void RXComponent::buildFirstHalf()
     mPowerAmpModels->setTextWhenNoChoicesAvailable ("(no choices)");
     for (int i = 0; i < kNumPowerAmpModels; ++i)
         mPowerAmpModels->addItem (gPowerAmpModels[i].name, i + 1);
-    const int modelId = juce::jmin (8, (int)(shown (PwAmpModel) + 1.0f));
+    const int modelId = juce::jmin (8, (int) (shown (PwAmpModel) + 1.0f));
     mPowerAmpModels->setSelectedId (modelId, juce::dontSendNotification);
     mPowerAmpModels->addListener (this);
     place ("Power Amp Models", mPowerAmpModels.get());
@@ -186,22 +186,22 @@ void RXComponent::buildFirstHalf()
 
     auto addCover = [this] (Cover which, const char* key)
     {
-        mCovers[(size_t)which] = std::make_unique<BrevionHideComponent> (kCoverGrey, 0.5f);
-        addChildComponent (*mCovers[(size_t)which]);
-        place (key, mCovers[(size_t)which].get());
+        mCovers[(size_t) which] = std::make_unique<BrevionHideComponent> (kCoverGrey, 0.5f);
+        addChildComponent (*mCovers[(size_t) which]);
+        place (key, mCovers[(size_t) which].get());
     };
     addCover (AmpCover1, "amplifier cover 1");
     addCover (AmpCover2, "amplifier cover 2");
 
-    const std::vector<const char*> onOffPictures{"onofflnk_off_png", "onofflnk_on_png", "onofflnk_lnk_png"};
+    const std::vector<const char*> onOffPictures { "onofflnk_off_png", "onofflnk_on_png", "onofflnk_lnk_png" };
     addSwitch (mPowerAmpOnOff, "Power Amp OnOff", 3, mChannelB ? mOnOffStatesB : mOnOffStatesA, onOffPictures,
                shown (PwAmpOnOff));
 
     // Cabinet.
-    const char* listNames[] = {"Guitar Select", "Bass Select", "User Select"};
+    const char* listNames[] = { "Guitar Select", "Bass Select", "User Select" };
     for (int i = 0; i < 3; ++i)
     {
-        auto* b = addButton (mListButtons[(size_t)i], listNames[i]);
+        auto* b = addButton (mListButtons[(size_t) i], listNames[i]);
         b->getProperties().set ("CabType", i);
         b->setClickingTogglesState (true);
         b->setTriggeredOnMouseDown (true);
@@ -224,7 +224,7 @@ void RXComponent::buildFirstHalf()
     };
     addBoldLabel (mQuickPreviewLabel, "QuickPreview", "QuickPreview");
     addBoldLabel (mLinkLabel, "Link", "Link");
-    for (auto* l : {mQuickPreviewLabel.get(), mLinkLabel.get()})
+    for (auto* l : { mQuickPreviewLabel.get(), mLinkLabel.get() })
     {
         l->setColour (juce::Label::textColourId, juce::Colour (0xFFFF0000));
         l->setJustificationType (juce::Justification::centredTop);
@@ -275,29 +275,29 @@ void RXComponent::buildFirstHalf()
     for (int a = 0; a < 6; ++a)
     {
         const auto key = "Arrows " + juce::String (a);
-        auto* b = addButton (mArrows[(size_t)a], "Arrows");
+        auto* b = addButton (mArrows[(size_t) a], "Arrows");
         b->getProperties().set ("Arrow", a);
         const auto image = picture (a % 2 == 0 ? "button_left_png" : "button_right_png");
         b->setImagesNormalOverDown (image, image, image);
         place (key.toRawUTF8(), b);
     }
 
-    for (auto [member, name, number] : {std::tuple{&mDistanceSlider, "Distance Slider", (int)Distance},
-                                        std::tuple{&mCenterSlider, "Center Slider", (int)Center}})
+    for (auto [member, name, number] : { std::tuple { &mDistanceSlider, "Distance Slider", (int) Distance },
+                                         std::tuple { &mCenterSlider, "Center Slider", (int) Center } })
     {
         auto* k = addKnob (*member, name, number, true);
         k->setValue (shown (number) + k->getMinimum(), juce::dontSendNotification);
         k->addListener (this);
     }
     addButton (mFrontBackSwitch, "FrontBack Switch");
-    mFrontBackSwitch->getProperties().set ("NumParam", (int)FrontBack);
+    mFrontBackSwitch->getProperties().set ("NumParam", (int) FrontBack);
     mFrontBackSwitch->setClickingTogglesState (true);
     mFrontBackSwitch->setToggleState (shown (FrontBack) > 0.0f, juce::dontSendNotification);
     setControlImages (mFrontBackSwitch.get());
     place ("FrontBack Switch", mFrontBackSwitch.get());
-    for (auto [member, name, number] : {std::tuple{&mVariphiSlider, "Variphi Slider", (int)Variphi},
-                                        std::tuple{&mOverloadSlider, "Overload Slider", (int)Overload},
-                                        std::tuple{&mDryWetSlider, "DryWet Slider", (int)DryWet}})
+    for (auto [member, name, number] : { std::tuple { &mVariphiSlider, "Variphi Slider", (int) Variphi },
+                                         std::tuple { &mOverloadSlider, "Overload Slider", (int) Overload },
+                                         std::tuple { &mDryWetSlider, "DryWet Slider", (int) DryWet } })
     {
         auto* k = addKnob (*member, name, number, true);
         k->setDisplayTable (kPercentTable.data());
@@ -305,8 +305,8 @@ void RXComponent::buildFirstHalf()
         k->addListener (this);
     }
     addSwitch (mMikingOnOff, "Miking OnOff", 6, mChannelB ? mMikingStatesB : mMikingStatesA,
-               {"onofflnk_off_png", "onofflnk_on_png", "onofflnk_on_png", "onofflnk_lnk_png", "onofflnk_on_png",
-                "onofflnk_on_png"},
+               { "onofflnk_off_png", "onofflnk_on_png", "onofflnk_on_png", "onofflnk_lnk_png", "onofflnk_on_png",
+                 "onofflnk_on_png" },
                shown (SimuMode));
     addCover (MikingCover1, "miking cover 1");
     addCover (MikingCover2, "miking cover 2");
@@ -314,13 +314,13 @@ void RXComponent::buildFirstHalf()
 
     updateMicrophoneList (false);
     mMicBox->addListener (this);
-    const int micId = juce::jmin (8, (int)(shown (Microphone) + 1.0f));
+    const int micId = juce::jmin (8, (int) (shown (Microphone) + 1.0f));
     mMicBox->setSelectedId (micId, juce::dontSendNotification);
     const int channel = mChannelB ? 1 : 0;
     mPositioner->setMicrophone (micId - 1, channel);
     if (juce::isPositiveAndBelow (micId - 1, 8))
     {
-        const int type = juce::jmax (0, mController->mMicrophoneTables[(size_t)channel][(size_t)(micId - 1)].type);
+        const int type = juce::jmax (0, mController->mMicrophoneTables[(size_t) channel][(size_t) (micId - 1)].type);
         if (type <= 3)
             showMicrophonePicture (type);
     }
@@ -339,9 +339,9 @@ void RXComponent::buildSecondHalf()
 {
     auto addCover = [this] (Cover which, const char* key)
     {
-        mCovers[(size_t)which] = std::make_unique<BrevionHideComponent> (kCoverGrey, 0.5f);
-        addChildComponent (*mCovers[(size_t)which]);
-        place (key, mCovers[(size_t)which].get());
+        mCovers[(size_t) which] = std::make_unique<BrevionHideComponent> (kCoverGrey, 0.5f);
+        addChildComponent (*mCovers[(size_t) which]);
+        place (key, mCovers[(size_t) which].get());
     };
     auto knobWith = [this] (std::unique_ptr<BrevionSlider>& member, const char* name, int number, const double* table,
                             int decimals, int integerFrom)
@@ -360,16 +360,16 @@ void RXComponent::buildSecondHalf()
     for (int i = 0; i < 5; ++i)
     {
         const auto name = "EQ Gain " + juce::String (i + 1);
-        knobWith (mEqGains[(size_t)i], name.toRawUTF8(), EqGain1 + i, nullptr, 0, 0);
+        knobWith (mEqGains[(size_t) i], name.toRawUTF8(), EqGain1 + i, nullptr, 0, 0);
     }
     const float eqMode = shown (EqMode);
     addSwitch (mEqTypeSwitch, "Guitar Bass EQ Switch", 4, mEqTypeStates,
-               {"switch_h_left3_png", "switch_h_left3_png", "switch_h_right3_png", "switch_h_right3_png"},
+               { "switch_h_left3_png", "switch_h_left3_png", "switch_h_right3_png", "switch_h_right3_png" },
                eqMode == 1.0f || eqMode == 2.0f ? eqMode : 1.0f);
     addCover (EqCover, "EQ cover");
     addSwitch (mEqOnOff, "EQ OnOff", 4, mChannelB ? mEqStatesB : mEqStatesA,
-               {"onofflnk_off_png", "onofflnk_on_png", "onofflnk_on_png", "onofflnk_lnk_png"}, eqMode);
-    const std::vector<const char*> stripEq{"eq_off_png", "eq_on_png", "eq_on_png", "eq_lnk_png"};
+               { "onofflnk_off_png", "onofflnk_on_png", "onofflnk_on_png", "onofflnk_lnk_png" }, eqMode);
+    const std::vector<const char*> stripEq { "eq_off_png", "eq_on_png", "eq_on_png", "eq_lnk_png" };
     addSwitch (mEqStrip[0], "EQ A", 4, mEqStatesA, stripEq, getParameter (EqMode, nullptr, false, 1));
     addSwitch (mEqStrip[1], "EQ B", 4, mEqStatesB, stripEq, getParameter (EqMode, nullptr, false, 2));
 
@@ -377,7 +377,7 @@ void RXComponent::buildSecondHalf()
     knobWith (mExciterGain, "Exciter Gain", ExcGain, kPercentTable.data(), 0, 0);
     knobWith (mExciterFreq, "Exciter Freq", ExcFreq, kDecimalTable.data(), 1, 0);
     addCover (ExciterCover, "exciter cover");
-    const std::vector<const char*> onOff{"onofflnk_off_png", "onofflnk_on_png", "onofflnk_lnk_png"};
+    const std::vector<const char*> onOff { "onofflnk_off_png", "onofflnk_on_png", "onofflnk_lnk_png" };
     addSwitch (mExciterOnOff, "Exciter OnOff", 3, mChannelB ? mOnOffStatesB : mOnOffStatesA, onOff, shown (ExcOnOff));
 
     // Compressor.
@@ -405,7 +405,7 @@ void RXComponent::buildSecondHalf()
     addButton (mPreviewSwitch, "Preview Switch");
     mPreviewSwitch->setClickingTogglesState (true);
     setControlImages (mPreviewSwitch.get());
-    mPreviewSwitch->getProperties().set ("NumParam", (int)SimuMode);
+    mPreviewSwitch->getProperties().set ("NumParam", (int) SimuMode);
     mPreviewSwitch->setToggleState (isTemporaryCabinet(), juce::dontSendNotification);
     place ("Preview Switch", mPreviewSwitch.get());
     addButton (mPreviewSendButton, "Preview Send Button");
@@ -416,13 +416,13 @@ void RXComponent::buildSecondHalf()
 
     // The shared switches of both channels.
     addButton (mSpkrMicOnOff, "Spkr Mic OnOff");
-    mSpkrMicOnOff->getProperties().set ("NumParam", (int)SimuOnOff);
+    mSpkrMicOnOff->getProperties().set ("NumParam", (int) SimuOnOff);
     mSpkrMicOnOff->setClickingTogglesState (true);
     mSpkrMicOnOff->setToggleState (shown (SimuOnOff) > 0.0f, juce::dontSendNotification);
     setControlImages (mSpkrMicOnOff.get());
     place ("Spkr Mic OnOff", mSpkrMicOnOff.get());
     addButton (mPostFxOnOff, "Post FX OnOff");
-    mPostFxOnOff->getProperties().set ("NumParam", (int)FxOnOff);
+    mPostFxOnOff->getProperties().set ("NumParam", (int) FxOnOff);
     mPostFxOnOff->setClickingTogglesState (true);
     mPostFxOnOff->setToggleState (shown (FxOnOff) > 0.0f, juce::dontSendNotification);
     setControlImages (mPostFxOnOff.get());
@@ -431,19 +431,19 @@ void RXComponent::buildSecondHalf()
     // Output meters and the name labels.
     for (int m = 2; m < 4; ++m)
     {
-        mMeters[(size_t)m] = std::make_unique<BrevionVUMeter> (0, 10);
-        addAndMakeVisible (*mMeters[(size_t)m]);
+        mMeters[(size_t) m] = std::make_unique<BrevionVUMeter> (0, 10);
+        addAndMakeVisible (*mMeters[(size_t) m]);
     }
     for (int m = 2; m < 4; ++m)
-        mMeters[(size_t)m]->setLedLayout (20, 0);
+        mMeters[(size_t) m]->setLedLayout (20, 0);
     for (int k = 0; k < 10; ++k)
         for (int m = 2; m < 4; ++m)
-            mMeters[(size_t)m]->addLed (k, getVuLedImage (k));
+            mMeters[(size_t) m]->addLed (k, getVuLedImage (k));
     place ("output meter 1", mMeters[2].get());
     place ("output meter 2", mMeters[3].get());
 
-    for (auto [member, name] : {std::pair{&mCabLabelA, "Cab Label A"}, std::pair{&mMicLabelA, "Mic A label"},
-                                std::pair{&mCabLabelB, "Cab Label B"}, std::pair{&mMicLabelB, "Mic B label"}})
+    for (auto [member, name] : { std::pair { &mCabLabelA, "Cab Label A" }, std::pair { &mMicLabelA, "Mic A label" },
+                                 std::pair { &mCabLabelB, "Cab Label B" }, std::pair { &mMicLabelB, "Mic B label" } })
     {
         *member = std::make_unique<juce::Label> (name, "");
         addAndMakeVisible (**member);
@@ -451,7 +451,7 @@ void RXComponent::buildSecondHalf()
         (*member)->addMouseListener (this, false);
         place (name, member->get());
     }
-    for (auto* l : {mCabLabelA.get(), mMicLabelA.get(), mCabLabelB.get(), mMicLabelB.get()})
+    for (auto* l : { mCabLabelA.get(), mMicLabelA.get(), mCabLabelB.get(), mMicLabelB.get() })
     {
         l->setFont (mLabelTypeface != nullptr ? juce::Font (mLabelTypeface).withHeight (10.0f) : juce::Font (10.0f));
         l->setColour (juce::Label::backgroundColourId, juce::Colour (0x00FFFFFF));
@@ -474,11 +474,11 @@ void RXComponent::buildSecondHalf()
     mixer (mPanR, "pan R", Pan, 2);
 
     // Channel strips.
-    const char* abc[] = {"A", "B"};
+    const char* abc[] = { "A", "B" };
     for (int ch = 0; ch < 2; ++ch)
     {
         const juce::String side (abc[ch]);
-        auto* mute = addButton (mMuteButtons[(size_t)ch], ("Mute " + side).toRawUTF8());
+        auto* mute = addButton (mMuteButtons[(size_t) ch], ("Mute " + side).toRawUTF8());
         mute->setClickingTogglesState (true);
         mute->setOnOffImages (picture ("mutenew_off_png"), picture ("mutenew_on_png"),
                               picture ("mutenew_off_pushed_png"), picture ("mutenew_pushed_png"));
@@ -487,7 +487,7 @@ void RXComponent::buildSecondHalf()
     for (int ch = 0; ch < 2; ++ch)
     {
         const juce::String side (abc[ch]);
-        auto* solo = addButton (mSoloButtons[(size_t)ch], ("Solo " + side).toRawUTF8());
+        auto* solo = addButton (mSoloButtons[(size_t) ch], ("Solo " + side).toRawUTF8());
         solo->setClickingTogglesState (true);
         solo->setOnOffImages (picture ("solo_off_png"), picture ("solo_on_png"), picture ("solo_off_pushed_png"),
                               picture ("solo_pushed_png"));
@@ -500,21 +500,21 @@ void RXComponent::buildSecondHalf()
         for (int ch = 0; ch < 2; ++ch)
         {
             const auto name = juce::String (stem) + (ch == 0 ? " A" : " B");
-            addSwitch (pair[(size_t)ch], name.toRawUTF8(), states, ch == 0 ? allowedA : allowedB, pictures,
+            addSwitch (pair[(size_t) ch], name.toRawUTF8(), states, ch == 0 ? allowedA : allowedB, pictures,
                        getParameter (number, nullptr, false, ch + 1));
         }
     };
-    strip (mCompStrip, "Comp", 3, mOnOffStatesA, mOnOffStatesB, {"cmp_off_png", "cmp_on_png", "cmp_lnk_png"},
+    strip (mCompStrip, "Comp", 3, mOnOffStatesA, mOnOffStatesB, { "cmp_off_png", "cmp_on_png", "cmp_lnk_png" },
            CompOnOff);
     strip (mAmpStrip, "Amp", 3, mOnOffStatesA, mOnOffStatesB,
-           {"poweramp_off_png", "poweramp_on_png", "poweramp_lnk_png"}, PwAmpOnOff);
+           { "poweramp_off_png", "poweramp_on_png", "poweramp_lnk_png" }, PwAmpOnOff);
     strip (mMikingStrip, "Miking", 6, mMikingStatesA, mMikingStatesB,
-           {"miking_off_png", "miking_on_png", "miking_on_png", "miking_lnk_png", "miking_on_png", "miking_on_png"},
+           { "miking_off_png", "miking_on_png", "miking_on_png", "miking_lnk_png", "miking_on_png", "miking_on_png" },
            SimuMode);
-    strip (mLowCutStrip, "LC", 3, mOnOffStatesA, mOnOffStatesB, {"cut_off_png", "cut_on_png", "cut_lnk_png"},
+    strip (mLowCutStrip, "LC", 3, mOnOffStatesA, mOnOffStatesB, { "cut_off_png", "cut_on_png", "cut_lnk_png" },
            LowCutOnOff);
     // EQ strip buttons were added with the equaliser column.
-    strip (mExcStrip, "Exc", 3, mOnOffStatesA, mOnOffStatesB, {"exc_off_png", "exc_on_png", "exc_lnk_png"}, ExcOnOff);
+    strip (mExcStrip, "Exc", 3, mOnOffStatesA, mOnOffStatesB, { "exc_off_png", "exc_on_png", "exc_lnk_png" }, ExcOnOff);
 
     closingSetUp();
 }
@@ -524,39 +524,39 @@ void RXComponent::closingSetUp()
     setLookAndFeel (BrevionLookAndFeel::getInstance());
     const float simuOn = shown (SimuOnOff);
     const bool amp = shown (PwAmpOnOff) == 1.0f && simuOn >= 0.5f;
-    for (juce::Component* c : {(juce::Component*)mPwAmpMenuComponent.get(), (juce::Component*)mPowerAmpModels.get(),
-                               (juce::Component*)mArrows[0].get(), (juce::Component*)mArrows[1].get()})
+    for (juce::Component* c : { (juce::Component*) mPwAmpMenuComponent.get(), (juce::Component*) mPowerAmpModels.get(),
+                                (juce::Component*) mArrows[0].get(), (juce::Component*) mArrows[1].get() })
         c->setVisible (amp);
 
-    mPositioner->setDistance ((int)(mDistanceSlider->getValue() + 0.5));
-    mPositioner->setCenter ((int)(mCenterSlider->getValue() + 0.5));
+    mPositioner->setDistance ((int) (mDistanceSlider->getValue() + 0.5));
+    mPositioner->setCenter ((int) (mCenterSlider->getValue() + 0.5));
     mPositioner->setFrontBack (mFrontBackSwitch->getToggleState() ? 0 : 1);
 
     const float mode = shown (SimuMode);
     const bool cab = mode != 0.0f && mode != 3.0f && simuOn >= 0.5f;
-    for (juce::Component* c : {(juce::Component*)mArrows[2].get(), (juce::Component*)mArrows[3].get(),
-                               (juce::Component*)mCabBox.get(), (juce::Component*)mCabMenuComponent.get()})
+    for (juce::Component* c : { (juce::Component*) mArrows[2].get(), (juce::Component*) mArrows[3].get(),
+                                (juce::Component*) mCabBox.get(), (juce::Component*) mCabMenuComponent.get() })
         c->setVisible (cab);
-    mCovers[MikingCover1]->setVisible (!cab);
+    mCovers[MikingCover1]->setVisible (! cab);
 
     updatePositionerCabinet();
 
-    mCabinetSource = (int)mode;
+    mCabinetSource = (int) mode;
     int selection = -1;
     if (mCabinetSource == SourceDeviceImpulse)
     {
         mCabinetListKind = 2;
-        selection = (int)shown (Wave) + 200;
+        selection = (int) shown (Wave) + 200;
     }
     else if (mCabinetSource == SourceDeviceCabinet)
     {
-        selection = (int)shown (Cabinet);
+        selection = (int) shown (Cabinet);
         mCabinetListKind = rxslots::instrumentOfSlot (*mController, selection);
     }
     for (int i = 0; i < 3; ++i)
     {
-        mListButtons[(size_t)i]->setToggleState (mCabinetListKind == i, juce::dontSendNotification);
-        mListButtons[(size_t)i]->setVisible (cab);
+        mListButtons[(size_t) i]->setToggleState (mCabinetListKind == i, juce::dontSendNotification);
+        mListButtons[(size_t) i]->setVisible (cab);
     }
     if (mCabinetSource != SourceImpulseFile)
     {
@@ -566,21 +566,21 @@ void RXComponent::closingSetUp()
 
     if (mCabinetListKind == 0 || mCabinetListKind == 1 || mController->mVendoryMode)
     {
-        for (juce::Component* c :
-             {(juce::Component*)mPositioner.get(), (juce::Component*)mMicMenuComponent.get(),
-              (juce::Component*)mArrows[4].get(), (juce::Component*)mArrows[5].get(), (juce::Component*)mMicBox.get(),
-              (juce::Component*)mMicLabelA.get(), (juce::Component*)mMicLabelB.get()})
+        for (juce::Component* c : { (juce::Component*) mPositioner.get(), (juce::Component*) mMicMenuComponent.get(),
+                                    (juce::Component*) mArrows[4].get(), (juce::Component*) mArrows[5].get(),
+                                    (juce::Component*) mMicBox.get(), (juce::Component*) mMicLabelA.get(),
+                                    (juce::Component*) mMicLabelB.get() })
             c->setVisible (cab);
         if (juce::isPositiveAndBelow (mCabinetListKind, 3))
-            mListButtons[(size_t)mCabinetListKind]->setToggleState (true, juce::dontSendNotification);
+            mListButtons[(size_t) mCabinetListKind]->setToggleState (true, juce::dontSendNotification);
         mUserNameLabel->setVisible (false);
     }
     else if (mCabinetListKind == 2)
     {
-        for (juce::Component* c :
-             {(juce::Component*)mPositioner.get(), (juce::Component*)mMicMenuComponent.get(),
-              (juce::Component*)mArrows[4].get(), (juce::Component*)mArrows[5].get(), (juce::Component*)mMicBox.get(),
-              (juce::Component*)mMicLabelA.get(), (juce::Component*)mMicLabelB.get()})
+        for (juce::Component* c : { (juce::Component*) mPositioner.get(), (juce::Component*) mMicMenuComponent.get(),
+                                    (juce::Component*) mArrows[4].get(), (juce::Component*) mArrows[5].get(),
+                                    (juce::Component*) mMicBox.get(), (juce::Component*) mMicLabelA.get(),
+                                    (juce::Component*) mMicLabelB.get() })
             c->setVisible (false);
         mUserNameLabel->setVisible (cab);
         mUserNameLabel->setText (mCabBox->getText(), juce::dontSendNotification);
@@ -588,7 +588,7 @@ void RXComponent::closingSetUp()
     }
 
     const float fx = shown (FxOnOff);
-    const int eq = (int)shown (EqMode);
+    const int eq = (int) shown (EqMode);
     mCovers[EqCover]->setVisible (eq == 0 || eq == 3 || fx < 0.5f);
     mCovers[AmpCover1]->setVisible (mPowerAmpOnOff->getValue() == 0.0);
     mCovers[AmpCover2]->setVisible (mCovers[AmpCover1]->isVisible() ? false : shown (PwAmpModel) < 4.0f);
@@ -598,7 +598,7 @@ void RXComponent::closingSetUp()
 
     refreshView();
 
-    const bool preview = (int)shown (SimuMode) >= 4;
+    const bool preview = (int) shown (SimuMode) >= 4;
     mPreviewSwitch->setToggleState (preview, juce::dontSendNotification);
     mPreviewSendButton->setEnabled (preview);
 

@@ -22,8 +22,8 @@ void show (std::initializer_list<juce::Component*> list, bool visible)
 
 void RXComponent::showMicrophoneGroup (bool microphones)
 {
-    show ({mMicMenuComponent.get(), mMicBox.get(), mArrows[4].get(), mArrows[5].get()}, microphones);
-    show ({mUserNameLabel.get(), mCovers[MikingCover2].get()}, !microphones);
+    show ({ mMicMenuComponent.get(), mMicBox.get(), mArrows[4].get(), mArrows[5].get() }, microphones);
+    show ({ mUserNameLabel.get(), mCovers[MikingCover2].get() }, ! microphones);
 }
 
 void RXComponent::listButtonClicked (int kind)
@@ -31,21 +31,21 @@ void RXComponent::listButtonClicked (int kind)
     const int c = mChannelB ? 1 : 0;
     if (mCabinetListKind == kind)
     {
-        mListButtons[(size_t)kind]->setToggleState (true, juce::dontSendNotification);
+        mListButtons[(size_t) kind]->setToggleState (true, juce::dontSendNotification);
         return;
     }
     mCabinetListKind = kind;
     for (int i = 0; i < 3; ++i)
         if (i != kind)
-            mListButtons[(size_t)i]->setToggleState (false, juce::dontSendNotification);
+            mListButtons[(size_t) i]->setToggleState (false, juce::dontSendNotification);
 
     int selection = 0;
-    if (mQuickPreviewOn[(size_t)c])
+    if (mQuickPreviewOn[(size_t) c])
     {
         mCabBox->clear (juce::sendNotificationAsync);
         mCabinetSource = kind == 2 ? SourceImpulseFile : SourceComputerCabinet;
         showMicrophoneGroup (kind != 2);
-        mPreviewFileKinds[(size_t)c] = kind;
+        mPreviewFileKinds[(size_t) c] = kind;
     }
     else
     {
@@ -58,12 +58,12 @@ void RXComponent::listButtonClicked (int kind)
             for (int s = 0; s < kCabinetSlots; ++s)
             {
                 rxslots::CabinetRecord r;
-                if (!rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, s, r) ||
-                    !rxslots::isUsedCabinet (r) || r[63] != kind)
+                if (! rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, s, r)
+                    || ! rxslots::isUsedCabinet (r) || r[63] != kind)
                     continue;
                 if (selection == -1)
                     selection = s;
-                if (rxslots::cabinetName (r) == texts[(size_t)kind])
+                if (rxslots::cabinetName (r) == texts[(size_t) kind])
                 {
                     selection = s;
                     break;
@@ -78,7 +78,7 @@ void RXComponent::listButtonClicked (int kind)
             for (int s = 0; s < kImpulseSlots; ++s)
             {
                 rxslots::ImpulseRecord r;
-                if (!rxslots::copyImpulse (*mController, s, r) || !rxslots::isUsedImpulse (r))
+                if (! rxslots::copyImpulse (*mController, s, r) || ! rxslots::isUsedImpulse (r))
                     continue;
                 if (found == -1)
                     found = s;
@@ -92,24 +92,24 @@ void RXComponent::listButtonClicked (int kind)
             mUserNameLabel->setText (texts[2], juce::dontSendNotification);
             mUserNameLabel->setVisible (true);
         }
-        setParameter (SimuMode, (float)mCabinetSource, 0);
+        setParameter (SimuMode, (float) mCabinetSource, 0);
     }
 
     const bool off = mCabinetSource == SourceOff || mCabinetSource == SourceLinked || shown (SimuOnOff) < 0.5f;
-    mCovers[MikingCover2]->setVisible (!off &&
-                                       (mCabinetSource == SourceDeviceImpulse || mCabinetSource == SourceImpulseFile));
-    mCovers[MikingCover3]->setVisible (!off && (int)getParameter (MikingCover, nullptr, false, 0) == 1);
+    mCovers[MikingCover2]->setVisible (
+        ! off && (mCabinetSource == SourceDeviceImpulse || mCabinetSource == SourceImpulseFile));
+    mCovers[MikingCover3]->setVisible (! off && (int) getParameter (MikingCover, nullptr, false, 0) == 1);
 
     fillCabinetList (mCabinetListKind, juce::sendNotification, selection);
     if (juce::isPositiveAndBelow (mCabinetListKind, 3))
-        mListButtons[(size_t)mCabinetListKind]->setToggleState (true, juce::dontSendNotification);
+        mListButtons[(size_t) mCabinetListKind]->setToggleState (true, juce::dontSendNotification);
     updatePositionerCabinet();
     updateCabinetPicture();
     if (mPositioner != nullptr)
     {
         if (mCabinetListKind == 0 || mCabinetListKind == 1)
         {
-            mPositioner->setVisible (!mCovers[MikingCover1]->isVisible());
+            mPositioner->setVisible (! mCovers[MikingCover1]->isVisible());
             mPositioner->repaint();
         }
         else
@@ -121,34 +121,35 @@ void RXComponent::quickPreviewClicked (bool on)
 {
     const int c = mChannelB ? 1 : 0;
     const int selector = c + 1;
-    const bool wasOn = mQuickPreviewOn[(size_t)c];
-    mQuickPreviewOn[(size_t)c] = on;
-    if (on && !wasOn)
+    const bool wasOn = mQuickPreviewOn[(size_t) c];
+    mQuickPreviewOn[(size_t) c] = on;
+    if (on && ! wasOn)
     {
         const float source = getParameter (SimuMode, nullptr, false, selector);
         if (source < 4.0f)
         {
-            mSavedSimuModes[(size_t)c] = (int)source;
-            mSavedListKinds[(size_t)c] = mCabinetListKind;
+            mSavedSimuModes[(size_t) c] = (int) source;
+            mSavedListKinds[(size_t) c] = mCabinetListKind;
         }
     }
     if (on)
     {
         mController->updateComputerCabinets();
-        if (mPreviewFiles[(size_t)c].isNotEmpty() && mPreviewFileKinds[(size_t)c] != mCabinetListKind)
-            mCabinetListKind = mPreviewFileKinds[(size_t)c];
+        if (mPreviewFiles[(size_t) c].isNotEmpty() && mPreviewFileKinds[(size_t) c] != mCabinetListKind)
+            mCabinetListKind = mPreviewFileKinds[(size_t) c];
     }
     else
     {
-        setParameter (SimuMode, (float)mSavedSimuModes[(size_t)c], selector);
-        mCabinetListKind = mSavedListKinds[(size_t)c];
+        setParameter (SimuMode, (float) mSavedSimuModes[(size_t) c], selector);
+        mCabinetListKind = mSavedListKinds[(size_t) c];
     }
 
     mQuickPreviewLabel->setVisible (on);
     mPreviewSendButton->setEnabled (isTemporaryCabinet());
-    for (juce::Component* control : {(juce::Component*)mSaveButton.get(), (juce::Component*)mPresetTargetButton.get(),
-                                     (juce::Component*)mPresetComboBox.get()})
-        control->setEnabled (!on);
+    for (juce::Component* control :
+         { (juce::Component*) mSaveButton.get(), (juce::Component*) mPresetTargetButton.get(),
+           (juce::Component*) mPresetComboBox.get() })
+        control->setEnabled (! on);
     mSaveButton->setTooltip (on ? "You can't save a preset with a temporary file" : "");
 
     if (on)
@@ -162,7 +163,7 @@ void RXComponent::quickPreviewClicked (bool on)
         mSavedListKind = mCabinetListKind;
         mCabinetPictureKind = mPreviewListKind;
         // The list button's own command follows from the message loop.
-        mListButtons[(size_t)mPreviewListKind]->triggerClick();
+        mListButtons[(size_t) mPreviewListKind]->triggerClick();
         repaint();
     }
     else
@@ -171,21 +172,21 @@ void RXComponent::quickPreviewClicked (bool on)
         const bool impulses = mCabinetListKind == 2;
         mCabinetSource = impulses ? SourceDeviceImpulse : SourceDeviceCabinet;
         if (mPositioner != nullptr)
-            mPositioner->setVisible (!impulses);
-        showMicrophoneGroup (!impulses);
+            mPositioner->setVisible (! impulses);
+        showMicrophoneGroup (! impulses);
         if (juce::isPositiveAndBelow (mCabinetListKind, 3))
-            mListButtons[(size_t)mCabinetListKind]->setToggleState (true, juce::dontSendNotification);
+            mListButtons[(size_t) mCabinetListKind]->setToggleState (true, juce::dontSendNotification);
         fillCabinetList (mCabinetListKind, juce::dontSendNotification,
-                         impulses ? (int)shown (Wave) + 200 : (int)shown (Cabinet));
+                         impulses ? (int) shown (Wave) + 200 : (int) shown (Cabinet));
         updatePositionerCabinet();
         updateCabinetPicture();
     }
 
     if (auto* sender = MainTraitement::getUSBThread())
-        for (uint8_t id : {rxparam::MsgRequest10, rxparam::MsgRequest11, rxparam::MsgRequestNames,
-                           rxparam::MsgRequest22, rxparam::MsgRequest23, rxparam::MsgRequest24})
-            sender->queueMessage ({id});
-    if (!mController->mVendoryMode)
+        for (uint8_t id : { rxparam::MsgRequest10, rxparam::MsgRequest11, rxparam::MsgRequestNames,
+                            rxparam::MsgRequest22, rxparam::MsgRequest23, rxparam::MsgRequest24 })
+            sender->queueMessage ({ id });
+    if (! mController->mVendoryMode)
         applySectionCovers();
 }
 
@@ -209,8 +210,8 @@ void RXComponent::cabinetChosen()
                                                               file.getFileNameWithoutExtension(), true);
             if (sent)
             {
-                mPreviewFiles[(size_t)c] = file.getFullPathName();
-                mPreviewFileKinds[(size_t)c] = 2;
+                mPreviewFiles[(size_t) c] = file.getFullPathName();
+                mPreviewFileKinds[(size_t) c] = 2;
                 mCabinetPictureKind = file.getFileExtension().equalsIgnoreCase (".bru") ? 2 : 4;
                 mUserNameLabel->setText (file.getFileName(), juce::dontSendNotification);
             }
@@ -234,15 +235,15 @@ void RXComponent::cabinetChosen()
     const int v = box.getSelectedId() - 1;
     if (mCabinetListKind == 2)
     {
-        if (v >= 200 && v - 200 != (int)shown (Wave))
-            setParameter (Wave, (float)(v - 200), 0);
+        if (v >= 200 && v - 200 != (int) shown (Wave))
+            setParameter (Wave, (float) (v - 200), 0);
         mUserNameLabel->setText (box.getText(), juce::dontSendNotification);
         mLastCabinetTexts[2] = box.getText();
         updatePositionerCabinet();
         updateCabinetPicture();
         return;
     }
-    if (v == (int)shown (Cabinet))
+    if (v == (int) shown (Cabinet))
     {
         updatePositionerCabinet();
         updateCabinetPicture();
@@ -250,7 +251,7 @@ void RXComponent::cabinetChosen()
             updateMicrophoneNames (v);
         return;
     }
-    setParameter (Cabinet, (float)v, 0);
+    setParameter (Cabinet, (float) v, 0);
     // The device takes a moment for a new slot: the tick finishes the choice.
     mNewSlot = v;
     mNewSlotKind = mCabinetListKind;
@@ -266,7 +267,7 @@ void RXComponent::finishNewSlot()
     {
         rxslots::CabinetRecord r;
         rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, mNewSlot, r);
-        mLastCabinetTexts[(size_t)mNewSlotKind] = rxslots::cabinetName (r);
+        mLastCabinetTexts[(size_t) mNewSlotKind] = rxslots::cabinetName (r);
     }
     updatePositionerCabinet();
     updateCabinetPicture();

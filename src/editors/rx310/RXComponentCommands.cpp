@@ -32,7 +32,7 @@ void show (std::initializer_list<juce::Component*> list, bool visible)
 int propertyOf (juce::Component* c, const char* name, int missing)
 {
     const auto& p = c->getProperties();
-    return p.contains (name) ? (int)p[name] : missing;
+    return p.contains (name) ? (int) p[name] : missing;
 }
 
 void queue (std::initializer_list<uint8_t> bytes)
@@ -62,7 +62,7 @@ juce::File RXComponent::chosenComputerCabinet() const
     if (index < 0)
         return {};
     rxslots::CabinetRecord record;
-    if (!rxslots::copyCabinet (*mController, rxslots::Table::computerCabinets, index, record))
+    if (! rxslots::copyCabinet (*mController, rxslots::Table::computerCabinets, index, record))
         return {};
     const auto name = rxslots::cabinetName (record);
     const auto cabinets = gCxrListThread.getCabinets();
@@ -78,21 +78,21 @@ void RXComponent::applySectionCovers()
 {
     const bool fx = shown (FxOnOff) >= 0.5f;
     const float eq = shown (EqMode);
-    show (mCovers[EqCover].get(), eq == 0.0f || eq == 3.0f || !fx);
-    show (mCovers[LowCutCover].get(), shown (LowCutOnOff) != 1.0f || !fx);
-    show (mCovers[ExciterCover].get(), shown (ExcOnOff) != 1.0f || !fx);
-    show (mCovers[CompCover].get(), shown (CompOnOff) != 1.0f || !fx);
+    show (mCovers[EqCover].get(), eq == 0.0f || eq == 3.0f || ! fx);
+    show (mCovers[LowCutCover].get(), shown (LowCutOnOff) != 1.0f || ! fx);
+    show (mCovers[ExciterCover].get(), shown (ExcOnOff) != 1.0f || ! fx);
+    show (mCovers[CompCover].get(), shown (CompOnOff) != 1.0f || ! fx);
 }
 
 void RXComponent::applyAmplifierRule()
 {
     const bool active = shown (PwAmpOnOff) == 1.0f && shown (SimuOnOff) >= 0.5f;
-    show (mCovers[AmpCover1].get(), !active);
-    show ({mPwAmpMenuComponent.get(), mPowerAmpModels.get(), mArrows[0].get(), mArrows[1].get()}, active);
+    show (mCovers[AmpCover1].get(), ! active);
+    show ({ mPwAmpMenuComponent.get(), mPowerAmpModels.get(), mArrows[0].get(), mArrows[1].get() }, active);
     if (active)
     {
         const bool presence = shown (PwAmpModel) >= 4.0f;
-        show (mCovers[AmpCover2].get(), !presence);
+        show (mCovers[AmpCover2].get(), ! presence);
         show (mPowerAmpPresence.get(), presence);
     }
     else
@@ -104,14 +104,15 @@ void RXComponent::applyCabinetRule (int s, bool firstCover)
     const int c = mChannelB ? 1 : 0;
     const bool active = shown (SimuOnOff) >= 0.5f && s != SourceOff && s != SourceLinked;
     if (firstCover)
-        show (mCovers[MikingCover1].get(), !active);
+        show (mCovers[MikingCover1].get(), ! active);
     auto* micLabel = c == 0 ? mMicLabelA.get() : mMicLabelB.get();
     auto* cabLabel = c == 0 ? mCabLabelA.get() : mCabLabelB.get();
-    const std::initializer_list<juce::Component*> lists = {
-        mListButtons[0].get(), mListButtons[1].get(), mListButtons[2].get(), mCabMenuComponent.get(),
-        mCabBox.get(),         mArrows[2].get(),      mArrows[3].get()};
-    const std::initializer_list<juce::Component*> mics = {mMicMenuComponent.get(), mMicBox.get(), mArrows[4].get(),
-                                                          mArrows[5].get(), mPositioner.get()};
+    const std::initializer_list<juce::Component*> lists = { mListButtons[0].get(), mListButtons[1].get(),
+                                                            mListButtons[2].get(), mCabMenuComponent.get(),
+                                                            mCabBox.get(),         mArrows[2].get(),
+                                                            mArrows[3].get() };
+    const std::initializer_list<juce::Component*> mics = { mMicMenuComponent.get(), mMicBox.get(), mArrows[4].get(),
+                                                           mArrows[5].get(), mPositioner.get() };
     if (s == SourceDeviceCabinet)
     {
         show (lists, active);
@@ -138,17 +139,17 @@ void RXComponent::applyCabinetRule (int s, bool firstCover)
 bool RXComponent::sendPreviewCabinet (const juce::File& file)
 {
     const int c = mChannelB ? 1 : 0;
-    const bool sent = file != juce::File() &&
-                      mController->sendRXCurrentCabinet (file, (int)shown (Microphone), (int)shown (FrontBack));
-    if (!sent)
+    const bool sent = file != juce::File()
+                      && mController->sendRXCurrentCabinet (file, (int) shown (Microphone), (int) shown (FrontBack));
+    if (! sent)
     {
         gDebugLog.logMessage ("RX editor: the preview of %s could not be sent", file.getFullPathName().toRawUTF8());
         hideTransparentTopComponent();
         mPreviewCoverShown = false;
         return false;
     }
-    mPreviewFiles[(size_t)c] = file.getFullPathName();
-    mPreviewFileKinds[(size_t)c] = mCabinetListKind;
+    mPreviewFiles[(size_t) c] = file.getFullPathName();
+    mPreviewFileKinds[(size_t) c] = mCabinetListKind;
     return true;
 }
 
@@ -157,7 +158,7 @@ void RXComponent::stepArrow (int arrow)
     if (arrow == 0 || arrow == 1 || arrow == 4 || arrow == 5)
     {
         auto* box = arrow < 2 ? mPowerAmpModels.get() : mMicBox.get();
-        if (!box->isEnabled() || !box->isVisible())
+        if (! box->isEnabled() || ! box->isVisible())
             return;
         const int id = box->getSelectedId();
         const bool previous = arrow == 0 || arrow == 4;
@@ -188,20 +189,20 @@ void RXComponent::buttonClicked (juce::Button* button)
 {
     const int c = mChannelB ? 1 : 0;
     auto* editor = dynamic_cast<BrevionEditorComponent*> (button);
-    const float v = editor != nullptr ? (float)editor->getValue() : (button->getToggleState() ? 1.0f : 0.0f);
+    const float v = editor != nullptr ? (float) editor->getValue() : (button->getToggleState() ? 1.0f : 0.0f);
     const bool toggle = button->getToggleState();
 
     // Solo and mute.
     for (int ch = 0; ch < 2; ++ch)
     {
-        if (button == mSoloButtons[(size_t)ch].get())
+        if (button == mSoloButtons[(size_t) ch].get())
         {
             const int value = (toggle ? 1 : 0) * (ch + 1);
-            queue ({rxparam::MsgSolo, (uint8_t)value});
+            queue ({ rxparam::MsgSolo, (uint8_t) value });
             mController->mDeviceValue119 = value;
             return;
         }
-        if (button == mMuteButtons[(size_t)ch].get())
+        if (button == mMuteButtons[(size_t) ch].get())
         {
             setParameter (Mute, toggle ? 1.0f : 0.0f, ch + 1);
             return;
@@ -222,16 +223,16 @@ void RXComponent::buttonClicked (juce::Button* button)
         setParameter (SimuOnOff, v, 2);
         const bool on = v >= 0.5f;
         const bool amp = shown (PwAmpOnOff) == 1.0f && on;
-        show (mCovers[AmpCover1].get(), !amp);
-        show ({mPwAmpMenuComponent.get(), mPowerAmpModels.get(), mArrows[0].get(), mArrows[1].get()}, amp);
+        show (mCovers[AmpCover1].get(), ! amp);
+        show ({ mPwAmpMenuComponent.get(), mPowerAmpModels.get(), mArrows[0].get(), mArrows[1].get() }, amp);
         const float mode = shown (SimuMode);
         const bool cab = mode != 3.0f && mode != 0.0f && on;
-        show (mCovers[MikingCover1].get(), !cab);
-        show ({mArrows[2].get(), mArrows[3].get(), mCabMenuComponent.get(), mCabBox.get(), mListButtons[0].get(),
-               mListButtons[1].get(), mListButtons[2].get()},
+        show (mCovers[MikingCover1].get(), ! cab);
+        show ({ mArrows[2].get(), mArrows[3].get(), mCabMenuComponent.get(), mCabBox.get(), mListButtons[0].get(),
+                mListButtons[1].get(), mListButtons[2].get() },
               cab);
-        const std::initializer_list<juce::Component*> mics = {mMicMenuComponent.get(), mMicBox.get(), mArrows[4].get(),
-                                                              mArrows[5].get(), mPositioner.get()};
+        const std::initializer_list<juce::Component*> mics = { mMicMenuComponent.get(), mMicBox.get(), mArrows[4].get(),
+                                                               mArrows[5].get(), mPositioner.get() };
         if (mCabinetSource == SourceDeviceImpulse)
         {
             show (mics, false);
@@ -244,7 +245,7 @@ void RXComponent::buttonClicked (juce::Button* button)
             show (mUserNameLabel.get(), false);
         }
         else
-            show ({mCabBox.get(), mUserNameLabel.get()}, false);
+            show ({ mCabBox.get(), mUserNameLabel.get() }, false);
         return;
     }
 
@@ -256,15 +257,16 @@ void RXComponent::buttonClicked (juce::Button* button)
         int number;
     };
     const Section sections[] = {
-        {mPowerAmpOnOff.get(), &mAmpStrip, PwAmpOnOff},   {mMikingOnOff.get(), &mMikingStrip, SimuMode},
-        {mLowCutOnOff.get(), &mLowCutStrip, LowCutOnOff}, {mExciterOnOff.get(), &mExcStrip, ExcOnOff},
-        {mCompOnOff.get(), &mCompStrip, CompOnOff},       {mEqOnOff.get(), &mEqStrip, EqMode}};
+        { mPowerAmpOnOff.get(), &mAmpStrip, PwAmpOnOff },   { mMikingOnOff.get(), &mMikingStrip, SimuMode },
+        { mLowCutOnOff.get(), &mLowCutStrip, LowCutOnOff }, { mExciterOnOff.get(), &mExcStrip, ExcOnOff },
+        { mCompOnOff.get(), &mCompStrip, CompOnOff },       { mEqOnOff.get(), &mEqStrip, EqMode }
+    };
     auto afterSection = [this] (int number, float value)
     {
         if (number == PwAmpOnOff)
             applyAmplifierRule();
         else if (number == SimuMode)
-            applyCabinetRule ((int)value, true);
+            applyCabinetRule ((int) value, true);
         else
             applySectionCovers();
     };
@@ -273,9 +275,9 @@ void RXComponent::buttonClicked (juce::Button* button)
         if (value != 1.0f)
             return value;
         if (number == SimuMode)
-            return (float)mRememberedSources[(size_t)ch];
-        if (number == EqMode && mRememberedEqModes[(size_t)ch] != -1)
-            return (float)mRememberedEqModes[(size_t)ch];
+            return (float) mRememberedSources[(size_t) ch];
+        if (number == EqMode && mRememberedEqModes[(size_t) ch] != -1)
+            return (float) mRememberedEqModes[(size_t) ch];
         return value;
     };
     for (const auto& s : sections)
@@ -283,7 +285,7 @@ void RXComponent::buttonClicked (juce::Button* button)
         if (button == s.sectionSwitch)
         {
             const float value = remembered (s.number, c, v);
-            auto* strip = (*s.strips)[(size_t)c].get();
+            auto* strip = (*s.strips)[(size_t) c].get();
             if (s.number == EqMode)
             {
                 strip->setValue (value, juce::dontSendNotification);
@@ -299,7 +301,7 @@ void RXComponent::buttonClicked (juce::Button* button)
         }
         for (int ch = 0; ch < 2; ++ch)
         {
-            if (button != (*s.strips)[(size_t)ch].get())
+            if (button != (*s.strips)[(size_t) ch].get())
                 continue;
             const float value = remembered (s.number, ch, v);
             const bool shownChannel = ch == c;
@@ -312,14 +314,15 @@ void RXComponent::buttonClicked (juce::Button* button)
                 {
                     // Channel B off or linked: its section shows only the link.
                     show (mCovers[MikingCover1].get(), true);
-                    show ({mListButtons[0].get(), mListButtons[1].get(), mListButtons[2].get(), mCabMenuComponent.get(),
-                           mCabBox.get(), mArrows[2].get(), mArrows[3].get(), mMicMenuComponent.get(), mMicBox.get(),
-                           mArrows[4].get(), mArrows[5].get(), mPositioner.get(), mUserNameLabel.get()},
+                    show ({ mListButtons[0].get(), mListButtons[1].get(), mListButtons[2].get(),
+                            mCabMenuComponent.get(), mCabBox.get(), mArrows[2].get(), mArrows[3].get(),
+                            mMicMenuComponent.get(), mMicBox.get(), mArrows[4].get(), mArrows[5].get(),
+                            mPositioner.get(), mUserNameLabel.get() },
                           false);
-                    show ({mCabLabelB.get(), mMicLabelB.get()}, value == 3.0f);
+                    show ({ mCabLabelB.get(), mMicLabelB.get() }, value == 3.0f);
                 }
                 else if (s.number == SimuMode)
-                    applyCabinetRule ((int)value, ch == 1);
+                    applyCabinetRule ((int) value, ch == 1);
                 else
                     afterSection (s.number, value);
             }
@@ -337,8 +340,8 @@ void RXComponent::buttonClicked (juce::Button* button)
     }
 
     // Arrows, in the order amplifier, microphone, cabinet.
-    for (int a : {0, 1, 4, 5, 2, 3})
-        if (button == mArrows[(size_t)a].get())
+    for (int a : { 0, 1, 4, 5, 2, 3 })
+        if (button == mArrows[(size_t) a].get())
         {
             stepArrow (a);
             return;
@@ -346,7 +349,7 @@ void RXComponent::buttonClicked (juce::Button* button)
 
     if (propertyOf (button, "mQuickPreviewSendButton", -1) == 1)
     {
-        mController->mFileToInstall = juce::File (mPreviewFiles[(size_t)c]);
+        mController->mFileToInstall = juce::File (mPreviewFiles[(size_t) c]);
         gShowMemoryManager = true;
         return;
     }
@@ -361,7 +364,7 @@ void RXComponent::buttonClicked (juce::Button* button)
         mPresetText = {};
         mController->mDevicePresetSelected = toggle;
         updatePresetList (juce::dontSendNotification);
-        if (!toggle)
+        if (! toggle)
             readRXPresetFile (mController->mCurrentPresetFile, kWorkingPresetSlot);
         return;
     }
@@ -385,8 +388,8 @@ void RXComponent::buttonClicked (juce::Button* button)
         repaint();
         return;
     }
-    if (button == mCompareButton.get() || button == mListButtons[0].get() || button == mListButtons[1].get() ||
-        button == mListButtons[2].get())
+    if (button == mCompareButton.get() || button == mListButtons[0].get() || button == mListButtons[1].get()
+        || button == mListButtons[2].get())
         return;
 
     const int n = propertyOf (button, "NumParam", 0);
@@ -409,7 +412,7 @@ void RXComponent::buttonClicked (juce::Button* button)
         if (mPositioner != nullptr)
             mPositioner->setFrontBack (toggle ? 0 : 1);
     }
-    if (!mController->mVendoryMode)
+    if (! mController->mVendoryMode)
         applySectionCovers();
 }
 
@@ -421,7 +424,7 @@ void RXComponent::comboBoxChanged (juce::ComboBox* box)
     {
         if (id == 0)
             return;
-        setParameter (PwAmpModel, (float)(id - 1), 0);
+        setParameter (PwAmpModel, (float) (id - 1), 0);
         mPwAmpMenuComponent->setImage (ampModelPicture (id), juce::RectanglePlacement::centred);
         if (mCovers[AmpCover1]->isVisible())
             mCovers[AmpCover2]->setVisible (false);
@@ -438,12 +441,12 @@ void RXComponent::comboBoxChanged (juce::ComboBox* box)
     if (box == mMicBox.get())
     {
         const int m = id - 1;
-        if (id == 0 || m == (int)shown (Microphone))
+        if (id == 0 || m == (int) shown (Microphone))
             return;
-        setParameter (Microphone, (float)m, 0);
+        setParameter (Microphone, (float) m, 0);
         if (mPositioner != nullptr)
             mPositioner->setMicrophone (m, c);
-        showMicrophonePicture (mController->mMicrophoneTables[(size_t)c][(size_t)juce::jlimit (0, 7, m)].type);
+        showMicrophonePicture (mController->mMicrophoneTables[(size_t) c][(size_t) juce::jlimit (0, 7, m)].type);
         updatePositionerCabinet();
         if (mStoreModeShown)
             outside().refreshPreviewCabinet();
@@ -463,7 +466,7 @@ void RXComponent::comboBoxChanged (juce::ComboBox* box)
             return;
         box->setTooltip (box->getText());
         if (mController->mDevicePresetSelected)
-            setParameter (PresetNumber, (float)(id - 1), 0);
+            setParameter (PresetNumber, (float) (id - 1), 0);
         else
             readRXPresetFile (mPresetComboBox->getSelectedFile(), kWorkingPresetSlot);
         mPresetText = box->getText();

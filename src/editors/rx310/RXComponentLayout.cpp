@@ -49,11 +49,11 @@ void RXComponent::paint (juce::Graphics& g)
     if (const char* name = deviceNamePicture (mController->mDeviceType, s))
     {
         const auto image = picture (name);
-        g.drawImageAt (image, (int)(152 * s), (int)(12 * s));
+        g.drawImageAt (image, (int) (152 * s), (int) (12 * s));
     }
 
     const auto screen = picture ("ecran_selection_wo_lumo_png");
-    g.drawImage (screen, (int)(382 * s), (int)(106 * s), (int)(190 * s), (int)(564 * s), 0, 0, screen.getWidth(),
+    g.drawImage (screen, (int) (382 * s), (int) (106 * s), (int) (190 * s), (int) (564 * s), 0, 0, screen.getWidth(),
                  screen.getHeight());
 
     if (mCabinetListKind != 0 && mCabinetListKind != 1)
@@ -63,7 +63,7 @@ void RXComponent::paint (juce::Graphics& g)
                      juce::roundToInt (408 * s), 0, 0, room.getWidth(), room.getHeight());
     }
 
-    const bool bass = mEqTypeSwitch != nullptr && (int)mEqTypeSwitch->getValue() == 2;
+    const bool bass = mEqTypeSwitch != nullptr && (int) mEqTypeSwitch->getValue() == 2;
     if (const char* name = voicingPicture (bass, s))
         g.drawImageAt (picture (name), juce::roundToInt (1304 * s), juce::roundToInt (148 * s));
 
@@ -79,7 +79,7 @@ void RXComponent::paint (juce::Graphics& g)
 void RXComponent::layoutRow (int index)
 {
     const auto& row = rxlayout::rows()[index];
-    auto* c = mRowComponents[(size_t)index];
+    auto* c = mRowComponents[(size_t) index];
     if (c == nullptr)
         return;
     switch (row.kind)
@@ -101,7 +101,7 @@ void RXComponent::layoutRow (int index)
         auto image = BrevionImagesButton::getStateImage (b);
         if (image.isNull())
         {
-            const int kept = (int)b->getValue();
+            const int kept = (int) b->getValue();
             b->setValue (0, juce::dontSendNotification);
             image = BrevionImagesButton::getStateImage (b);
             juce::ignoreUnused (kept);
@@ -116,12 +116,8 @@ void RXComponent::layoutRow (int index)
     case rxlayout::Kind::positioner:
         setMicPositionerBoundsScaled (static_cast<MicPositioner*> (c), row.x, row.y, row.w, row.h);
         break;
-    case rxlayout::Kind::toPicture:
-        setBoundsScaledToImage (c, row.x, row.y, mOfflineImage);
-        break;
-    case rxlayout::Kind::plain:
-        setBoundsScaled (c, row.x, row.y, row.w, row.h);
-        break;
+    case rxlayout::Kind::toPicture: setBoundsScaledToImage (c, row.x, row.y, mOfflineImage); break;
+    case rxlayout::Kind::plain: setBoundsScaled (c, row.x, row.y, row.w, row.h); break;
     }
 }
 

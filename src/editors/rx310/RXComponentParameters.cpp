@@ -12,7 +12,7 @@ float RXComponent::getParameter (int number, bool* changed, bool markRead, int s
 {
     int r = number;
     const int entry = entryFor (number, selector, mChannelB, r);
-    if (!juce::isPositiveAndBelow (entry, 256))
+    if (! juce::isPositiveAndBelow (entry, 256))
         return -1.0f;
     const auto value = MainTraitement::getParameterMirrorAt (entry);
     if (changed != nullptr)
@@ -38,22 +38,22 @@ void RXComponent::setParameter (int number, float value, int selector)
     // A value never reported (-1) does not reach the device.
     if (value < 0.0f)
         return;
-    int deviceValueToSend = (int)value;
+    int deviceValueToSend = (int) value;
     if (isRXFamily (mController->mDeviceType))
     {
         if (isPercentParameter (number))
             deviceValueToSend = deviceValue (number, value);
         if (number == PresetNumber || number == CompareState)
         {
-            const int v = (int)value;
+            const int v = (int) value;
             MainTraitement::setParameterMirror (number, v);
             const uint8_t id = number == PresetNumber ? rxparam::MsgSelectPreset : rxparam::MsgCompare;
-            sender->queueMessage ({id, (uint8_t)MainTraitement::clampParameterValue (number, v)});
+            sender->queueMessage ({ id, (uint8_t) MainTraitement::clampParameterValue (number, v) });
             return;
         }
     }
     const int entry = entryForSet (number, selector == 2 ? 2 : (selector == 0 ? 0 : 1), mChannelB);
-    if (!juce::isPositiveAndBelow (entry, 256))
+    if (! juce::isPositiveAndBelow (entry, 256))
         return;
     sender->sendParameter (entry, MainTraitement::clampParameterValue (entry, deviceValueToSend));
 }
@@ -64,11 +64,11 @@ void RXComponent::selectChannel (int channel)
     if (auto* receiver = MainTraitement::getUSBThreadR())
     {
         const auto start = juce::Time::getMillisecondCounter();
-        while (!receiver->mOperationDone)
+        while (! receiver->mOperationDone)
         {
             if (mController->mDeviceLost || gApplicationQuitting)
                 break;
-            if (juce::Time::getMillisecondCounter() - start >= (juce::uint32)kDeviceStepWaitMs)
+            if (juce::Time::getMillisecondCounter() - start >= (juce::uint32) kDeviceStepWaitMs)
             {
                 gDebugLog.logMessage ("RX editor: no end of operation from the device within %d ms; "
                                       "the channel change goes on",
@@ -98,9 +98,9 @@ void RXComponent::selectChannel (int channel)
         mController->mDeviceValue120 = channel;
         if (auto* sender = MainTraitement::getUSBThread())
         {
-            sender->queueMessage ({rxparam::MsgEditChannel, (uint8_t)channel});
-            sender->queueMessage ({rxparam::MsgRequest10});
-            sender->queueMessage ({rxparam::MsgRequest11});
+            sender->queueMessage ({ rxparam::MsgEditChannel, (uint8_t) channel });
+            sender->queueMessage ({ rxparam::MsgRequest10 });
+            sender->queueMessage ({ rxparam::MsgRequest11 });
         }
         repaint();
     }
@@ -117,7 +117,7 @@ void RXComponent::sliderValueChanged (juce::Slider* slider)
 {
     // The modifiers of the input event that moved the slider.
     const bool shift = juce::ModifierKeys::getCurrentModifiers().isShiftDown();
-    const float v = (float)(slider->getValue() - slider->getMinimum());
+    const float v = (float) (slider->getValue() - slider->getMinimum());
     const double span = slider->getMaximum() - slider->getMinimum();
     if (slider == mOutputVolumeL.get() || slider == mOutputVolumeR.get())
     {
@@ -130,13 +130,13 @@ void RXComponent::sliderValueChanged (juce::Slider* slider)
     if (slider == mPanL.get() || slider == mPanR.get())
     {
         const int own = slider == mPanL.get() ? 1 : 2;
-        const float p = (float)((slider->getValue() - slider->getMinimum()) / span * 100.0);
+        const float p = (float) ((slider->getValue() - slider->getMinimum()) / span * 100.0);
         setParameter (Pan, p, own);
         if (shift)
-            setParameter (Pan, (float)((-slider->getValue() - slider->getMinimum()) / span * 100.0), 3 - own);
+            setParameter (Pan, (float) ((-slider->getValue() - slider->getMinimum()) / span * 100.0), 3 - own);
         return;
     }
-    if (!slider->getProperties().contains ("NumParam"))
+    if (! slider->getProperties().contains ("NumParam"))
         return;
     const int n = slider->getProperties()["NumParam"];
     auto* knob = dynamic_cast<BrevionSlider*> (slider);
@@ -149,9 +149,9 @@ void RXComponent::sliderValueChanged (juce::Slider* slider)
         return;
     }
     if (n == Distance)
-        mPositioner->setDistance ((int)(slider->getValue() + 0.5));
+        mPositioner->setDistance ((int) (slider->getValue() + 0.5));
     else if (n == Center)
-        mPositioner->setCenter ((int)(slider->getValue() + 0.5));
+        mPositioner->setCenter ((int) (slider->getValue() + 0.5));
     setParameter (n, v, 0);
     if (knob != nullptr)
         knob->setValueBoxVisible (true);
@@ -200,7 +200,7 @@ bool RXComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
     if ((shift && (c == "c" || c == "C")) || d == "shift + C")
     {
         for (int n = 0; n < kChannelParameters; ++n)
-            mCopyBuffer[(size_t)n] = getParameter (n, nullptr, false, selector);
+            mCopyBuffer[(size_t) n] = getParameter (n, nullptr, false, selector);
         mCopyBuffer[Pan] /= 2.0f;
         mCopyBufferFull = true;
         return true;
@@ -209,10 +209,10 @@ bool RXComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
     {
         if (mCopyBufferFull)
             for (int n = 0; n < kChannelParameters; ++n)
-                setParameter (n, mCopyBuffer[(size_t)n], selector);
+                setParameter (n, mCopyBuffer[(size_t) n], selector);
         return true;
     }
-    const bool plain = !key.getModifiers().isAnyModifierKeyDown();
+    const bool plain = ! key.getModifiers().isAnyModifierKeyDown();
     const int channel = shownChannelOf (mController->mDeviceValue120);
     if (plain && key.isKeyCode (juce::KeyPress::rightKey))
     {

@@ -42,7 +42,7 @@ bool knobRule (BrevionSlider* k, float v, bool changed)
     if (k == nullptr)
         return false;
     countDown (k);
-    if (!changed || std::abs ((k->getValue() - k->getMinimum()) - v) < k->getInterval())
+    if (! changed || std::abs ((k->getValue() - k->getMinimum()) - v) < k->getInterval())
         return false;
     k->setValue (v + k->getMinimum(), juce::dontSendNotification);
     k->setValueBoxVisible (true);
@@ -51,7 +51,7 @@ bool knobRule (BrevionSlider* k, float v, bool changed)
 
 void switchRule (BrevionEditorComponent* b, float v, bool changed)
 {
-    if (b != nullptr && changed && b->getValue() != (double)v)
+    if (b != nullptr && changed && b->getValue() != (double) v)
         b->setValue (v, juce::dontSendNotification);
 }
 } // namespace
@@ -60,47 +60,28 @@ BrevionSlider* RXComponent::knobFor (int n) const
 {
     switch (n)
     {
-    case PwAmpVolume:
-        return mPowerAmpVolume.get();
-    case PwAmpPresence:
-        return mPowerAmpPresence.get();
-    case PwAmpDepth:
-        return mPowerAmpDepth.get();
-    case Distance:
-        return mDistanceSlider.get();
-    case Center:
-        return mCenterSlider.get();
-    case Variphi:
-        return mVariphiSlider.get();
-    case Overload:
-        return mOverloadSlider.get();
-    case DryWet:
-        return mDryWetSlider.get();
-    case LowCutFreq:
-        return mLowCutFreq.get();
-    case ExcGain:
-        return mExciterGain.get();
-    case ExcFreq:
-        return mExciterFreq.get();
-    case CompThreshold:
-        return mCompThreshold.get();
-    case CompRatio:
-        return mCompRatio.get();
-    case CompAttack:
-        return mCompAttack.get();
-    case CompRelease:
-        return mCompRelease.get();
-    case CompMakeUp:
-        return mCompMakeUp.get();
-    case InputVol:
-        return mInputVolume.get();
-    case OutputVol:
-        return mOutputVolume.get();
-    default:
-        break;
+    case PwAmpVolume: return mPowerAmpVolume.get();
+    case PwAmpPresence: return mPowerAmpPresence.get();
+    case PwAmpDepth: return mPowerAmpDepth.get();
+    case Distance: return mDistanceSlider.get();
+    case Center: return mCenterSlider.get();
+    case Variphi: return mVariphiSlider.get();
+    case Overload: return mOverloadSlider.get();
+    case DryWet: return mDryWetSlider.get();
+    case LowCutFreq: return mLowCutFreq.get();
+    case ExcGain: return mExciterGain.get();
+    case ExcFreq: return mExciterFreq.get();
+    case CompThreshold: return mCompThreshold.get();
+    case CompRatio: return mCompRatio.get();
+    case CompAttack: return mCompAttack.get();
+    case CompRelease: return mCompRelease.get();
+    case CompMakeUp: return mCompMakeUp.get();
+    case InputVol: return mInputVolume.get();
+    case OutputVol: return mOutputVolume.get();
+    default: break;
     }
     if (n >= EqGain1 && n <= EqGain5)
-        return mEqGains[(size_t)(n - EqGain1)].get();
+        return mEqGains[(size_t) (n - EqGain1)].get();
     return nullptr;
 }
 
@@ -133,20 +114,21 @@ void RXComponent::refreshParameters()
         const float b = read (n, 2, cB);
         switchRule (pair[1].get(), b, cB);
     };
-    const std::initializer_list<juce::Component*> cabinetGroup = {
-        mCabBox.get(),         mCabMenuComponent.get(), mArrows[2].get(),     mArrows[3].get(),
-        mListButtons[0].get(), mListButtons[1].get(),   mListButtons[2].get()};
-    const std::initializer_list<juce::Component*> micGroup = {mMicBox.get(), mMicMenuComponent.get(), mArrows[4].get(),
-                                                              mArrows[5].get()};
-    const std::initializer_list<juce::Component*> ampGroup = {mPwAmpMenuComponent.get(), mPowerAmpModels.get(),
-                                                              mArrows[0].get(), mArrows[1].get()};
+    const std::initializer_list<juce::Component*> cabinetGroup = { mCabBox.get(),         mCabMenuComponent.get(),
+                                                                   mArrows[2].get(),      mArrows[3].get(),
+                                                                   mListButtons[0].get(), mListButtons[1].get(),
+                                                                   mListButtons[2].get() };
+    const std::initializer_list<juce::Component*> micGroup = { mMicBox.get(), mMicMenuComponent.get(), mArrows[4].get(),
+                                                               mArrows[5].get() };
+    const std::initializer_list<juce::Component*> ampGroup = { mPwAmpMenuComponent.get(), mPowerAmpModels.get(),
+                                                               mArrows[0].get(), mArrows[1].get() };
 
     // 0: speaker simulation, one switch for both channels.
-    if (const float v = read (SimuOnOff, 1, c); c && (double)v != mSpkrMicOnOff->getValue())
+    if (const float v = read (SimuOnOff, 1, c); c && (double) v != mSpkrMicOnOff->getValue())
     {
         const bool s = simulationActive();
         show (cabinetGroup, s);
-        show (mCovers[MikingCover1].get(), !s);
+        show (mCovers[MikingCover1].get(), ! s);
         const float mode = shown (SimuMode);
         if (mode == 1.0f)
         {
@@ -160,25 +142,25 @@ void RXComponent::refreshParameters()
         }
         const bool a = amplifierActive();
         show (ampGroup, a);
-        show (mCovers[AmpCover1].get(), !a);
+        show (mCovers[AmpCover1].get(), ! a);
         mSpkrMicOnOff->setValue (v, juce::dontSendNotification);
     }
 
     // 1: power amplifier on/off.
-    if (const float v = peek (PwAmpOnOff, c); c && (double)v != mPowerAmpOnOff->getValue())
+    if (const float v = peek (PwAmpOnOff, c); c && (double) v != mPowerAmpOnOff->getValue())
     {
         mPowerAmpOnOff->setValue (v, juce::dontSendNotification);
         const bool a = amplifierActive();
         show (ampGroup, a);
-        show (mCovers[AmpCover1].get(), !a);
-        applyAmplifierPicture ((int)shown (PwAmpModel));
+        show (mCovers[AmpCover1].get(), ! a);
+        applyAmplifierPicture ((int) shown (PwAmpModel));
     }
     companions (PwAmpOnOff, mAmpStrip);
 
     // 2: amplifier model.
     if (const float v = read (PwAmpModel, 0, c); c)
     {
-        const int m = juce::jmin ((int)v, 7);
+        const int m = juce::jmin ((int) v, 7);
         if (m >= 0 && m != mPowerAmpModels->getSelectedId() - 1)
         {
             mPowerAmpModels->setSelectedId (m + 1, juce::dontSendNotification);
@@ -187,7 +169,7 @@ void RXComponent::refreshParameters()
         }
     }
 
-    for (int n : {PwAmpVolume, PwAmpPresence, PwAmpDepth})
+    for (int n : { PwAmpVolume, PwAmpPresence, PwAmpDepth })
     {
         const float v = read (n, 0, c);
         knobRule (knobFor (n), v, c);
@@ -206,46 +188,46 @@ void RXComponent::refreshParameters()
         const bool changedB = cB;
         if (isTemporaryCabinet())
         {
-            if (v != 0.0f && (int)v != mCabinetSource)
-                mCabinetSource = (int)v;
+            if (v != 0.0f && (int) v != mCabinetSource)
+                mCabinetSource = (int) v;
         }
         else
         {
-            const int n = (int)v;
-            if (v != 0.0f && n != mCabinetSource && !mPreviewSwitch->getToggleState())
+            const int n = (int) v;
+            if (v != 0.0f && n != mCabinetSource && ! mPreviewSwitch->getToggleState())
             {
                 mCabinetSource = n;
                 int selection = -1;
                 if (n == SourceDeviceImpulse)
                 {
                     mCabinetListKind = 2;
-                    selection = (int)shown (Wave) + 200;
+                    selection = (int) shown (Wave) + 200;
                     show (micGroup, false);
                     show (mPositioner.get(), false);
-                    show ({mUserNameLabel.get(), mCovers[MikingCover2].get()}, true);
+                    show ({ mUserNameLabel.get(), mCovers[MikingCover2].get() }, true);
                 }
                 else if (n == SourceDeviceCabinet)
                 {
                     show (micGroup, true);
                     show (mPositioner.get(), true);
-                    show ({mUserNameLabel.get(), mCovers[MikingCover2].get()}, false);
-                    selection = (int)shown (Cabinet);
+                    show ({ mUserNameLabel.get(), mCovers[MikingCover2].get() }, false);
+                    selection = (int) shown (Cabinet);
                     mCabinetListKind = rxslots::instrumentOfSlot (*mController, selection);
                 }
                 for (int i = 0; i < 3; ++i)
-                    mListButtons[(size_t)i]->setToggleState (mCabinetListKind == i, juce::dontSendNotification);
-                if (mCabinetSource != SourceLinked && mCabinetSource != SourceComputerCabinet &&
-                    mCabinetSource != SourceImpulseFile)
+                    mListButtons[(size_t) i]->setToggleState (mCabinetListKind == i, juce::dontSendNotification);
+                if (mCabinetSource != SourceLinked && mCabinetSource != SourceComputerCabinet
+                    && mCabinetSource != SourceImpulseFile)
                     fillCabinetList (mCabinetListKind, juce::dontSendNotification, selection);
                 updatePositionerCabinet();
                 updateCabinetPicture();
             }
-            if (c && (double)v != mMikingOnOff->getValue())
+            if (c && (double) v != mMikingOnOff->getValue())
             {
                 const bool s = simulationActive();
                 if (mCabinetSource == SourceDeviceImpulse)
                 {
-                    show (mCovers[MikingCover1].get(), !s);
+                    show (mCovers[MikingCover1].get(), ! s);
                     show (cabinetGroup, s);
                     show (micGroup, false);
                     show (mPositioner.get(), false);
@@ -255,16 +237,16 @@ void RXComponent::refreshParameters()
                 }
                 else if (mCabinetSource == SourceDeviceCabinet)
                 {
-                    show (mCovers[MikingCover1].get(), !s);
+                    show (mCovers[MikingCover1].get(), ! s);
                     show (cabinetGroup, s);
                     show (micGroup, s);
                     show (mPositioner.get(), s);
-                    show ({mUserNameLabel.get(), mCovers[MikingCover2].get()}, false);
+                    show ({ mUserNameLabel.get(), mCovers[MikingCover2].get() }, false);
                 }
                 else if (mCabinetSource == SourceComputerCabinet)
                 {
-                    show ({mCovers[MikingCover1].get(), mArrows[2].get(), mArrows[3].get(), mCabBox.get(),
-                           mListButtons[0].get(), mListButtons[1].get(), mListButtons[2].get(), mUserNameLabel.get()},
+                    show ({ mCovers[MikingCover1].get(), mArrows[2].get(), mArrows[3].get(), mCabBox.get(),
+                            mListButtons[0].get(), mListButtons[1].get(), mListButtons[2].get(), mUserNameLabel.get() },
                           false);
                     const bool store = mController->mPreviewCabinet.name.isNotEmpty() && s;
                     show (mCabMenuComponent.get(), store);
@@ -272,10 +254,10 @@ void RXComponent::refreshParameters()
                 }
                 else
                 {
-                    show ({mCovers[MikingCover1].get(), mArrows[2].get(), mArrows[3].get()}, false);
+                    show ({ mCovers[MikingCover1].get(), mArrows[2].get(), mArrows[3].get() }, false);
                     show (mCabMenuComponent.get(), s);
-                    show ({mCabBox.get(), mListButtons[0].get(), mListButtons[1].get(), mListButtons[2].get(),
-                           mUserNameLabel.get()},
+                    show ({ mCabBox.get(), mListButtons[0].get(), mListButtons[1].get(), mListButtons[2].get(),
+                            mUserNameLabel.get() },
                           false);
                     show (micGroup, false);
                 }
@@ -293,17 +275,17 @@ void RXComponent::refreshParameters()
         {
             const float v = read (Cabinet, 0, c);
             juce::ignoreUnused (v);
-            if (!mPreviewSwitch->getToggleState())
+            if (! mPreviewSwitch->getToggleState())
             {
                 mPreviewSwitch->setToggleState (true, juce::dontSendNotification);
                 show (mQuickPreviewLabel.get(), true);
             }
-            const auto f = juce::File (mPreviewFiles[(size_t)channel]).getFileNameWithoutExtension();
-            const int kind = mPreviewFileKinds[(size_t)channel];
-            if (f.isNotEmpty() && !mCabBox->getText().contains (f) && kind >= 0 && kind <= 2)
+            const auto f = juce::File (mPreviewFiles[(size_t) channel]).getFileNameWithoutExtension();
+            const int kind = mPreviewFileKinds[(size_t) channel];
+            if (f.isNotEmpty() && ! mCabBox->getText().contains (f) && kind >= 0 && kind <= 2)
             {
                 mCabinetListKind = kind;
-                mListButtons[(size_t)kind]->setToggleState (true, juce::dontSendNotification);
+                mListButtons[(size_t) kind]->setToggleState (true, juce::dontSendNotification);
                 fillCabinetList (kind, juce::dontSendNotification, 0);
                 for (int i = 0; i < mCabBox->getNumItems(); ++i)
                     if (mCabBox->getItemText (i).contains (f))
@@ -314,14 +296,14 @@ void RXComponent::refreshParameters()
                 const bool mics = kind != 2;
                 show (micGroup, mics);
                 show (mPositioner.get(), mics);
-                show ({mUserNameLabel.get(), mCovers[MikingCover2].get()}, !mics);
+                show ({ mUserNameLabel.get(), mCovers[MikingCover2].get() }, ! mics);
                 updatePositionerCabinet();
                 updateCabinetPicture();
             }
         }
         else if (mCabinetSource == SourceDeviceCabinet)
         {
-            const int slot = (int)read (Cabinet, 0, c);
+            const int slot = (int) read (Cabinet, 0, c);
             if (c && (mCabinetListKind == 0 || mCabinetListKind == 1) && mCabBox->getSelectedId() != slot + 1)
             {
                 const int kind = rxslots::instrumentOfSlot (*mController, slot);
@@ -336,18 +318,18 @@ void RXComponent::refreshParameters()
                 }
                 else
                 {
-                    mListButtons[(size_t)kind]->setToggleState (true, juce::dontSendNotification);
+                    mListButtons[(size_t) kind]->setToggleState (true, juce::dontSendNotification);
                     rxslots::CabinetRecord r;
                     rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, slot, r);
-                    mLastCabinetTexts[(size_t)kind] = rxslots::cabinetName (r);
+                    mLastCabinetTexts[(size_t) kind] = rxslots::cabinetName (r);
                     updateMicrophoneNames (slot);
                     fillCabinetList (kind, juce::dontSendNotification, slot);
                     const bool s = simulationActive();
-                    show (mCovers[MikingCover1].get(), !s);
+                    show (mCovers[MikingCover1].get(), ! s);
                     show (cabinetGroup, s);
                     show (micGroup, s);
                     show (mPositioner.get(), s);
-                    show ({mUserNameLabel.get(), mCovers[MikingCover2].get()}, false);
+                    show ({ mUserNameLabel.get(), mCovers[MikingCover2].get() }, false);
                 }
                 updatePositionerCabinet();
                 updateCabinetPicture();
@@ -356,9 +338,9 @@ void RXComponent::refreshParameters()
     }
 
     // 9: device user impulse slot.
-    if (!isTemporaryCabinet() && mCabinetSource == SourceDeviceImpulse)
+    if (! isTemporaryCabinet() && mCabinetSource == SourceDeviceImpulse)
     {
-        const int slot = (int)read (Wave, 0, c);
+        const int slot = (int) read (Wave, 0, c);
         if (c && mCabinetListKind == 2 && mCabBox->getSelectedId() != slot + 201)
         {
             mListButtons[0]->setToggleState (false, juce::dontSendNotification);
@@ -378,13 +360,13 @@ void RXComponent::refreshParameters()
     if (mCabinetSource != SourceDeviceImpulse)
     {
         const float v = read (Microphone, 0, c);
-        const int m = juce::jmin ((int)v, 7);
+        const int m = juce::jmin ((int) v, 7);
         const int selected = mMicBox->getSelectedId() - 1;
         if (c && m >= 0 && selected >= 0 && selected != m)
         {
             const int channel = mChannelB ? 1 : 0;
             mMicBox->setSelectedId (m + 1, juce::dontSendNotification);
-            showMicrophonePicture (mController->mMicrophoneTables[(size_t)channel][(size_t)m].type);
+            showMicrophonePicture (mController->mMicrophoneTables[(size_t) channel][(size_t) m].type);
             if (mPositioner != nullptr)
             {
                 mPositioner->setMicrophone (m, channel);
@@ -393,13 +375,13 @@ void RXComponent::refreshParameters()
         }
     }
 
-    for (int n : {Distance, Center})
+    for (int n : { Distance, Center })
     {
         const float v = read (n, 0, c);
         auto* k = knobFor (n);
         if (knobRule (k, v, c) && mPositioner != nullptr)
         {
-            const int at = (int)(k->getValue() + 0.5);
+            const int at = (int) (k->getValue() + 0.5);
             if (n == Distance)
                 mPositioner->setDistance (at);
             else
@@ -419,27 +401,27 @@ void RXComponent::refreshParameters()
         }
     }
 
-    for (int n : {Variphi, Overload, DryWet})
+    for (int n : { Variphi, Overload, DryWet })
     {
         const float v = read (n, 0, c);
         knobRule (knobFor (n), v, c);
     }
 
     // 17: effects section, one switch for both channels.
-    if (const float v = read (FxOnOff, 1, c); c && (double)v != mPostFxOnOff->getValue())
+    if (const float v = read (FxOnOff, 1, c); c && (double) v != mPostFxOnOff->getValue())
     {
         mPostFxOnOff->setValue (v, juce::dontSendNotification);
         const float eq = shown (EqMode);
-        show (mCovers[LowCutCover].get(), !(shown (LowCutOnOff) == 1.0f && v == 1.0f));
+        show (mCovers[LowCutCover].get(), ! (shown (LowCutOnOff) == 1.0f && v == 1.0f));
         show (mCovers[EqCover].get(), eq == 0.0f || eq == 3.0f || v != 1.0f);
-        show (mCovers[ExciterCover].get(), !(shown (ExcOnOff) == 1.0f && v == 1.0f));
-        show (mCovers[CompCover].get(), !(shown (CompOnOff) == 1.0f && v == 1.0f));
+        show (mCovers[ExciterCover].get(), ! (shown (ExcOnOff) == 1.0f && v == 1.0f));
+        show (mCovers[CompCover].get(), ! (shown (CompOnOff) == 1.0f && v == 1.0f));
     }
 
     auto sectionSwitch =
         [&] (int n, BrevionImagesButton* button, Cover cover, std::array<std::unique_ptr<BrevionImagesButton>, 2>& pair)
     {
-        if (const float v = peek (n, c); c && (double)v != button->getValue())
+        if (const float v = peek (n, c); c && (double) v != button->getValue())
         {
             button->setValue (v, juce::dontSendNotification);
             show (mCovers[cover].get(), v != 1.0f || shown (FxOnOff) < 0.5f);
@@ -455,9 +437,9 @@ void RXComponent::refreshParameters()
     // 20: equaliser mode.
     {
         const float v = peek (EqMode, c);
-        if (c && (v == 1.0f || v == 2.0f) && mEqTypeSwitch->getValue() != (double)v)
+        if (c && (v == 1.0f || v == 2.0f) && mEqTypeSwitch->getValue() != (double) v)
             mEqTypeSwitch->setValue (v, juce::dontSendNotification);
-        if (c && mEqOnOff->getValue() != (double)v)
+        if (c && mEqOnOff->getValue() != (double) v)
         {
             show (mCovers[EqCover].get(), v == 0.0f || v == 3.0f || shown (FxOnOff) < 0.5f);
             mEqOnOff->setValue (v, juce::dontSendNotification);
@@ -471,7 +453,7 @@ void RXComponent::refreshParameters()
     }
 
     sectionSwitch (ExcOnOff, mExciterOnOff.get(), ExciterCover, mExcStrip);
-    for (int n : {ExcGain, ExcFreq})
+    for (int n : { ExcGain, ExcFreq })
     {
         const float v = read (n, 0, c);
         knobRule (knobFor (n), v, c);

@@ -33,7 +33,7 @@ public:
         if (auto* c = MainTraitement::getInstance())
             c->mVendoryMode = on;
         if (auto* sender = MainTraitement::getUSBThread())
-            sender->queueMessage ({MsgStoreMode, (uint8_t)(on ? 1 : 0)});
+            sender->queueMessage ({ MsgStoreMode, (uint8_t) (on ? 1 : 0) });
     }
     void refreshPreviewCabinet() override
     {
@@ -70,11 +70,11 @@ void RXComponent::enterStore()
     juce::Component::SafePointer<RXComponent> self (this);
     auto& c = *mController;
     c.mVendoryBusy = true;
-    if (!c.mVendoryMode)
+    if (! c.mVendoryMode)
     {
         // Connection. The window waits for a catalogue run's answer, so a run
         // starts as it opens, and again on each retry.
-        if (!gServerReachable)
+        if (! gServerReachable)
         {
             outside().startCatalogueRun();
             for (;;)
@@ -96,7 +96,7 @@ void RXComponent::enterStore()
             }
         }
 
-        while (!gUserLoggedIn)
+        while (! gUserLoggedIn)
         {
             const int result = outside().runWindow (RXOutside::Window::login, *this);
             if (self == nullptr)
@@ -111,14 +111,14 @@ void RXComponent::enterStore()
         const bool access = outside().checkOnlineAccess (*this);
         if (self == nullptr)
             return;
-        if (!access)
+        if (! access)
         {
             c.mVendoryBusy = false;
             return;
         }
         showLoginState();
 
-        if (!gInternetInfosThread.mSuccess)
+        if (! gInternetInfosThread.mSuccess)
         {
             gInternetInfosThread.addAction (kActionProducts);
             gInternetInfosThread.addAction (kActionCategories);
@@ -148,7 +148,7 @@ void RXComponent::enterStore()
         }
     }
 
-    if (!mStoreModeShown)
+    if (! mStoreModeShown)
         return;
     outside().setVendoryMode (true);
     if (mChannelB)
@@ -169,7 +169,7 @@ void RXComponent::finishStoreEntry()
     mSavedListKind = mCabinetListKind;
     mCabinetListKind = kListStorePreview;
     mCabinetSource = kSourceStorePreview;
-    setParameter (SimuMode, (float)kSourceStorePreview, 0);
+    setParameter (SimuMode, (float) kSourceStorePreview, 0);
     outside().refreshPreviewCabinet();
     refreshView();
     updateBackground();
@@ -192,7 +192,7 @@ void RXComponent::endStoreWindows()
 {
     if (mOutside == nullptr)
         return;
-    for (auto w : {RXOutside::Window::wait, RXOutside::Window::checkInternet, RXOutside::Window::login})
+    for (auto w : { RXOutside::Window::wait, RXOutside::Window::checkInternet, RXOutside::Window::login })
         if (mOutside->isWindowOpen (w))
             mOutside->endWindow (w, 0);
 }

@@ -29,18 +29,18 @@ void RXComponent::setTimeSource (TimeSource source)
 bool RXComponent::tickAllowed() const
 {
     const int type = mController->mDeviceType;
-    return !mController->mDeviceLost && (type == kDeviceTypeRX310 || type == kDeviceTypeZendra) &&
-           !gApplicationQuitting;
+    return ! mController->mDeviceLost && (type == kDeviceTypeRX310 || type == kDeviceTypeZendra)
+           && ! gApplicationQuitting;
 }
 
 void RXComponent::timerCallback (int timerId)
 {
-    if (!tickAllowed())
+    if (! tickAllowed())
         return;
     if (mOnlineComponent != nullptr)
     {
         const auto& wanted = gUserLoggedIn ? mOnlineImage : mOfflineImage;
-        if (!(mOnlineComponent->getImage() == wanted))
+        if (! (mOnlineComponent->getImage() == wanted))
             mOnlineComponent->setImage (wanted);
     }
     if (timerId == kFastTimer)
@@ -90,7 +90,7 @@ void RXComponent::fastTick()
     {
         if (mPresetTargetButton->getToggleState())
             updatePresetList (juce::dontSendNotification);
-        if (isTemporaryCabinet() && !mPreviewSwitch->getToggleState())
+        if (isTemporaryCabinet() && ! mPreviewSwitch->getToggleState())
             enterQuickPreviewFromDevice();
     }
 
@@ -135,7 +135,7 @@ void RXComponent::refreshMeters()
     auto level = [] (int entry) { return MainTraitement::getSetupValue (entry) & 0xff; };
     for (int i = 0; i < 4; ++i)
     {
-        if (auto* meter = mMeters[(size_t)i].get())
+        if (auto* meter = mMeters[(size_t) i].get())
         {
             meter->setLevelDb (level (kLevelEntries[i]));
             meter->setClip (MainTraitement::getSetupValue (kClipEntries[i]) != 0);
@@ -148,7 +148,7 @@ void RXComponent::refreshMeters()
 void RXComponent::refreshCompareHold()
 {
     const int held = mTime.compareHeldMs        ? mTime.compareHeldMs()
-                     : mCompareButton->isDown() ? (int)mCompareButton->getMillisecondsSinceButtonDown()
+                     : mCompareButton->isDown() ? (int) mCompareButton->getMillisecondsSinceButtonDown()
                                                 : -1;
     if (held < 0)
         return;
@@ -168,7 +168,7 @@ void RXComponent::refreshCompareHold()
         mCompareButton->setToggleState (false, juce::dontSendNotification);
         mCompareBlinkStart = now();
         if (auto* sender = MainTraitement::getUSBThread())
-            sender->queueMessage ({rxparam::MsgCompareHold, 0});
+            sender->queueMessage ({ rxparam::MsgCompareHold, 0 });
         setParameter (CompareState, 0.0f, selector);
     }
 }
@@ -177,37 +177,38 @@ void RXComponent::refreshMikingCovers()
 {
     const float mode = shown (SimuMode);
     const bool active = mode != 0.0f && mode != 3.0f && shown (SimuOnOff) >= 0.5f;
-    mCovers[MikingCover1]->setVisible (!active);
-    mCovers[MikingCover3]->setVisible (active && (int)getParameter (MikingCover, nullptr, false, 0) == 1);
-    const bool linked = (int)mode == SourceLinked;
+    mCovers[MikingCover1]->setVisible (! active);
+    mCovers[MikingCover3]->setVisible (active && (int) getParameter (MikingCover, nullptr, false, 0) == 1);
+    const bool linked = (int) mode == SourceLinked;
     mLinkLabel->setVisible (linked);
     if (mPositioner != nullptr)
-        mPositioner->setEnabled (!linked);
+        mPositioner->setEnabled (! linked);
 }
 
 void RXComponent::enterQuickPreviewFromDevice()
 {
     const int c = mChannelB ? 1 : 0;
-    mQuickPreviewOn[(size_t)c] = true;
+    mQuickPreviewOn[(size_t) c] = true;
     mPreviewSwitch->setToggleState (true, juce::dontSendNotification);
     mQuickPreviewLabel->setVisible (true);
     mPreviewSendButton->setEnabled (true);
-    for (juce::Component* control : {(juce::Component*)mSaveButton.get(), (juce::Component*)mPresetTargetButton.get(),
-                                     (juce::Component*)mPresetComboBox.get()})
+    for (juce::Component* control :
+         { (juce::Component*) mSaveButton.get(), (juce::Component*) mPresetTargetButton.get(),
+           (juce::Component*) mPresetComboBox.get() })
         control->setEnabled (false);
     mSaveButton->setTooltip ("You can't save a preset with a temporary file");
     mSavedListKind = mCabinetListKind;
-    mCabinetListKind = mPreviewFileKinds[(size_t)c];
+    mCabinetListKind = mPreviewFileKinds[(size_t) c];
     const bool cabinet = mCabinetListKind == 0 || mCabinetListKind == 1;
     mCabinetSource = cabinet ? SourceComputerCabinet : SourceImpulseFile;
-    mUserNameLabel->setVisible (!cabinet);
-    mCovers[MikingCover2]->setVisible (!cabinet);
-    for (juce::Component* control :
-         {(juce::Component*)mMicBox.get(), (juce::Component*)mMicMenuComponent.get(),
-          (juce::Component*)mArrows[4].get(), (juce::Component*)mArrows[5].get(), (juce::Component*)mPositioner.get()})
+    mUserNameLabel->setVisible (! cabinet);
+    mCovers[MikingCover2]->setVisible (! cabinet);
+    for (juce::Component* control : { (juce::Component*) mMicBox.get(), (juce::Component*) mMicMenuComponent.get(),
+                                      (juce::Component*) mArrows[4].get(), (juce::Component*) mArrows[5].get(),
+                                      (juce::Component*) mPositioner.get() })
         if (control != nullptr)
             control->setVisible (cabinet);
-    if (!cabinet)
+    if (! cabinet)
     {
         mCabinetPictureKind = mCabinetListKind;
         fillCabinetList (mCabinetListKind, juce::dontSendNotification, 0);
@@ -220,12 +221,12 @@ void RXComponent::slowTick()
 {
     for (int ch = 0; ch < 2; ++ch)
     {
-        const int source = (int)getParameter (SimuMode, nullptr, false, ch + 1);
+        const int source = (int) getParameter (SimuMode, nullptr, false, ch + 1);
         if (source == SourceDeviceCabinet || source == SourceDeviceImpulse)
-            mRememberedSources[(size_t)ch] = source;
-        const int eq = (int)getParameter (EqMode, nullptr, false, ch + 1);
+            mRememberedSources[(size_t) ch] = source;
+        const int eq = (int) getParameter (EqMode, nullptr, false, ch + 1);
         if (eq == 1 || eq == 2)
-            mRememberedEqModes[(size_t)ch] = eq;
+            mRememberedEqModes[(size_t) ch] = eq;
     }
 
     if (mCompareBlinkStart != 0)
@@ -237,7 +238,7 @@ void RXComponent::slowTick()
             mCompareBlinkStart = 0;
         }
         else
-            mCompareButton->setToggleState (!mCompareButton->getToggleState(), juce::dontSendNotification);
+            mCompareButton->setToggleState (! mCompareButton->getToggleState(), juce::dontSendNotification);
     }
 
     refreshChannelLabels (0);
@@ -245,14 +246,14 @@ void RXComponent::slowTick()
 
     if (mCabinetListKind == -1)
     {
-        const int source = (int)shown (SimuMode);
+        const int source = (int) shown (SimuMode);
         if (source == SourceDeviceCabinet || source == SourceComputerCabinet)
             mCabinetListKind = 0;
         else if (source == SourceDeviceImpulse || source == SourceImpulseFile)
             mCabinetListKind = 2;
     }
     for (int i = 0; i < 3; ++i)
-        mListButtons[(size_t)i]->setToggleState (mCabinetListKind == i, juce::dontSendNotification);
+        mListButtons[(size_t) i]->setToggleState (mCabinetListKind == i, juce::dontSendNotification);
     mPreviewSendButton->setEnabled (isTemporaryCabinet());
 }
 
@@ -283,7 +284,7 @@ void RXComponent::getChannelNames (juce::String& cabinetText, juce::String& micr
     {
         const int m = raw (Microphone);
         if (m >= 0 && m < kMicrophones)
-            return mController->mMicrophoneTables[(size_t)channel][(size_t)m].secondName;
+            return mController->mMicrophoneTables[(size_t) channel][(size_t) m].secondName;
         return juce::String ("Mic Index Error");
     };
     const int source = raw (SimuMode);
@@ -305,7 +306,7 @@ void RXComponent::getChannelNames (juce::String& cabinetText, juce::String& micr
     }
     else if (source == SourceComputerCabinet || source == SourceImpulseFile)
     {
-        const auto text = juce::File (mPreviewFiles[(size_t)channel]).getFileNameWithoutExtension() + " Preview";
+        const auto text = juce::File (mPreviewFiles[(size_t) channel]).getFileNameWithoutExtension() + " Preview";
         if (cabinetText != text)
         {
             // The device plays the file it was sent: the transfer is over.

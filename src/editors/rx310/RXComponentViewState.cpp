@@ -33,8 +33,8 @@ juce::Image getVuLedImage (int k)
 
 bool RXComponent::isTemporaryCabinet()
 {
-    const int mode = (int)shown (SimuMode);
-    return (mode == SourceComputerCabinet || mode == SourceImpulseFile) && !mController->mVendoryMode;
+    const int mode = (int) shown (SimuMode);
+    return (mode == SourceComputerCabinet || mode == SourceImpulseFile) && ! mController->mVendoryMode;
 }
 
 void RXComponent::fillCabinetList (int kind, juce::NotificationType notification, int selection)
@@ -59,15 +59,15 @@ void RXComponent::fillCabinetList (int kind, juce::NotificationType notification
     }
 
     box.clear (notification);
-    if (!computerPath)
+    if (! computerPath)
     {
         if (kind == 0 || kind == 1)
         {
             for (int s = 0; s < kCabinetSlots; ++s)
             {
                 rxslots::CabinetRecord r;
-                if (rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, s, r) &&
-                    rxslots::isUsedCabinet (r) && r[63] == kind)
+                if (rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, s, r)
+                    && rxslots::isUsedCabinet (r) && r[63] == kind)
                     box.addItem (rxslots::cabinetListText (r), s + 1);
             }
             mCabinetPictureKind = box.getNumItems() > 0 ? kind : -1;
@@ -85,7 +85,7 @@ void RXComponent::fillCabinetList (int kind, juce::NotificationType notification
             {
                 mCabinetPictureKind = 2;
                 if (selection == 0)
-                    selection = (int)(shown (Wave) + 200.0f);
+                    selection = (int) (shown (Wave) + 200.0f);
             }
             else
                 mCabinetPictureKind = -1;
@@ -102,8 +102,8 @@ void RXComponent::fillCabinetList (int kind, juce::NotificationType notification
             for (int i = 0; i < mController->mNumComputerCabinets; ++i)
             {
                 rxslots::CabinetRecord r;
-                if (!rxslots::copyCabinet (*mController, rxslots::Table::computerCabinets, i, r) ||
-                    !rxslots::isUsedCabinet (r) || r[63] != kind)
+                if (! rxslots::copyCabinet (*mController, rxslots::Table::computerCabinets, i, r)
+                    || ! rxslots::isUsedCabinet (r) || r[63] != kind)
                     continue;
                 const auto text = rxslots::cabinetListText (r);
                 box.addItem (text, i + 1);
@@ -121,8 +121,8 @@ void RXComponent::fillCabinetList (int kind, juce::NotificationType notification
             mCabinetPictureKind = 2;
             box.setRootFolder (mController->mUserImpulsesFolder);
             const juce::File preview (mPreviewFiles[mChannelB ? 1 : 0]);
-            if (mPreviewFiles[mChannelB ? 1 : 0].isNotEmpty() && preview.existsAsFile() &&
-                preview.getFileExtension() != ".qrl")
+            if (mPreviewFiles[mChannelB ? 1 : 0].isNotEmpty() && preview.existsAsFile()
+                && preview.getFileExtension() != ".qrl")
             {
                 box.setCurrentFile (preview);
                 box.rebuildFromFolder (juce::sendNotification);
@@ -143,7 +143,7 @@ void RXComponent::fillCabinetList (int kind, juce::NotificationType notification
         mCabinetPictureKind = -1;
     else
     {
-        if (!previewOn && shown (SimuMode) < 4.0f)
+        if (! previewOn && shown (SimuMode) < 4.0f)
             box.setSelectedId (selection + 1, notification);
         else if (box.getSelectedId() == 0)
         {
@@ -152,7 +152,7 @@ void RXComponent::fillCabinetList (int kind, juce::NotificationType notification
         }
         if (kind == 0 || kind == 1)
             updateMicrophoneNames (box.getSelectedId() - 1);
-        else if (kind == 2 && !isTemporaryCabinet())
+        else if (kind == 2 && ! isTemporaryCabinet())
         {
             box.setTooltip (box.getText());
             if (mUserNameLabel != nullptr)
@@ -175,11 +175,11 @@ void RXComponent::updatePositionerCabinet()
         if ((mCabinetListKind == 0 || mCabinetListKind == 1) && id > 0)
             have = rxslots::copyCabinet (*mController, rxslots::Table::computerCabinets, id - 1, record);
     }
-    else if (!mController->mVendoryMode)
+    else if (! mController->mVendoryMode)
     {
         if (mCabinetSource == SourceDeviceImpulse)
             return;
-        const int slot = (int)shown (Cabinet);
+        const int slot = (int) shown (Cabinet);
         // Outside the table (-1 after a reset) there is no cabinet.
         have = rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, slot, record);
     }
@@ -228,9 +228,7 @@ void RXComponent::updateCabinetPicture()
         else
             image = picture ("nofile2_png");
         break;
-    default:
-        image = picture ("nofile2_png");
-        break;
+    default: image = picture ("nofile2_png"); break;
     }
     mCabMenuComponent->setImage (image, juce::RectanglePlacement::centred);
     int w = image.getWidth(), h = image.getHeight();
@@ -252,14 +250,14 @@ void RXComponent::updateMicrophoneList (bool refill)
     if (mMicBox == nullptr)
         return;
     auto& box = *mMicBox;
-    const int mic = (int)shown (Microphone);
+    const int mic = (int) shown (Microphone);
     const int channel = mChannelB ? 1 : 0;
     if (mController->mVendoryMode)
     {
         const auto& table = mController->mMicrophoneTables[2];
         for (int k = 0; k < kMicrophones; ++k)
         {
-            const auto& name = table[(size_t)k].name;
+            const auto& name = table[(size_t) k].name;
             if (box.getItemText (k) == name)
                 continue;
             if (box.getItemText (k).isEmpty())
@@ -271,31 +269,31 @@ void RXComponent::updateMicrophoneList (bool refill)
     }
     else if (box.getNumItems() < kMicrophones || refill)
     {
-        const auto& table = mController->mMicrophoneTables[(size_t)channel];
+        const auto& table = mController->mMicrophoneTables[(size_t) channel];
         box.clear (juce::dontSendNotification);
         for (int k = 0; k < kMicrophones; ++k)
         {
-            if (table[(size_t)k].name.isEmpty())
+            if (table[(size_t) k].name.isEmpty())
                 return;
-            box.addItem (table[(size_t)k].name, k + 1);
+            box.addItem (table[(size_t) k].name, k + 1);
         }
         box.setSelectedId (mic + 1, juce::dontSendNotification);
         // A microphone outside 0..7 changes no picture.
         if (juce::isPositiveAndBelow (mic, kMicrophones))
-            showMicrophonePicture (table[(size_t)mic].type);
+            showMicrophonePicture (table[(size_t) mic].type);
     }
     else
     {
-        const auto& table = mController->mMicrophoneTables[(size_t)channel];
+        const auto& table = mController->mMicrophoneTables[(size_t) channel];
         const int remembered = box.getSelectedId();
         for (int k = 0; k < kMicrophones; ++k)
-            if (box.getItemText (k) != table[(size_t)k].name && table[(size_t)k].name.isNotEmpty())
-                box.changeItemText (k + 1, table[(size_t)k].name);
+            if (box.getItemText (k) != table[(size_t) k].name && table[(size_t) k].name.isNotEmpty())
+                box.changeItemText (k + 1, table[(size_t) k].name);
         box.setSelectedId (remembered, juce::dontSendNotification);
         box.setSelectedId (mic + 1, juce::dontSendNotification);
         const int selected = box.getSelectedId() - 1;
         if (juce::isPositiveAndBelow (selected, kMicrophones))
-            showMicrophonePicture (table[(size_t)selected].type);
+            showMicrophonePicture (table[(size_t) selected].type);
         if (juce::isPositiveAndBelow (mic, kMicrophones) && mPositioner != nullptr)
             mPositioner->setMicrophone (mic, channel);
     }
@@ -400,71 +398,71 @@ void RXComponent::refreshView()
 {
     const float simuMode = shown (SimuMode);
     const bool active = simuMode != 0.0f && simuMode != 3.0f && shown (SimuOnOff) >= 0.5f;
-    for (juce::Component* c : {(juce::Component*)mCabMenuComponent.get(), (juce::Component*)mCabBox.get(),
-                               (juce::Component*)mArrows[2].get(), (juce::Component*)mArrows[3].get(),
-                               (juce::Component*)mListButtons[0].get(), (juce::Component*)mListButtons[1].get(),
-                               (juce::Component*)mListButtons[2].get()})
+    for (juce::Component* c : { (juce::Component*) mCabMenuComponent.get(), (juce::Component*) mCabBox.get(),
+                                (juce::Component*) mArrows[2].get(), (juce::Component*) mArrows[3].get(),
+                                (juce::Component*) mListButtons[0].get(), (juce::Component*) mListButtons[1].get(),
+                                (juce::Component*) mListButtons[2].get() })
         show (c, active);
 
-    for (juce::Component* c :
-         {(juce::Component*)mLowCutOnOff.get(), (juce::Component*)mLowCutFreq.get(), (juce::Component*)mEqOnOff.get(),
-          (juce::Component*)mEqTypeSwitch.get(), (juce::Component*)mExciterOnOff.get(),
-          (juce::Component*)mExciterGain.get(), (juce::Component*)mExciterFreq.get(),
-          (juce::Component*)mCompOnOff.get(), (juce::Component*)mCompThreshold.get(),
-          (juce::Component*)mCompRatio.get(), (juce::Component*)mCompAttack.get(), (juce::Component*)mCompRelease.get(),
-          (juce::Component*)mCompMakeUp.get(), (juce::Component*)mMeters[4].get()})
+    for (juce::Component* c : { (juce::Component*) mLowCutOnOff.get(), (juce::Component*) mLowCutFreq.get(),
+                                (juce::Component*) mEqOnOff.get(), (juce::Component*) mEqTypeSwitch.get(),
+                                (juce::Component*) mExciterOnOff.get(), (juce::Component*) mExciterGain.get(),
+                                (juce::Component*) mExciterFreq.get(), (juce::Component*) mCompOnOff.get(),
+                                (juce::Component*) mCompThreshold.get(), (juce::Component*) mCompRatio.get(),
+                                (juce::Component*) mCompAttack.get(), (juce::Component*) mCompRelease.get(),
+                                (juce::Component*) mCompMakeUp.get(), (juce::Component*) mMeters[4].get() })
         show (c, true);
     for (auto& gain : mEqGains)
         show (gain.get(), true);
 
     const float fx = shown (FxOnOff);
     const float eq = shown (EqMode);
-    show (mCovers[LowCutCover].get(), !(shown (LowCutOnOff) == 1.0f && fx == 1.0f));
-    show (mCovers[EqCover].get(), !(eq != 0.0f && eq != 3.0f && fx == 1.0f));
-    show (mCovers[ExciterCover].get(), !(shown (ExcOnOff) == 1.0f && fx == 1.0f));
-    show (mCovers[CompCover].get(), !(shown (CompOnOff) == 1.0f && fx == 1.0f));
+    show (mCovers[LowCutCover].get(), ! (shown (LowCutOnOff) == 1.0f && fx == 1.0f));
+    show (mCovers[EqCover].get(), ! (eq != 0.0f && eq != 3.0f && fx == 1.0f));
+    show (mCovers[ExciterCover].get(), ! (shown (ExcOnOff) == 1.0f && fx == 1.0f));
+    show (mCovers[CompCover].get(), ! (shown (CompOnOff) == 1.0f && fx == 1.0f));
 
-    for (juce::Component* c :
-         {(juce::Component*)mCabLabelA.get(), (juce::Component*)mCabLabelB.get(), (juce::Component*)mMicLabelA.get(),
-          (juce::Component*)mMicLabelB.get(), (juce::Component*)mPostFxOnOff.get(),
-          (juce::Component*)mSpkrMicOnOff.get(), (juce::Component*)mOutputVolumeL.get(), (juce::Component*)mPanL.get(),
-          (juce::Component*)mOutputVolumeR.get(), (juce::Component*)mPanR.get()})
+    for (juce::Component* c : { (juce::Component*) mCabLabelA.get(), (juce::Component*) mCabLabelB.get(),
+                                (juce::Component*) mMicLabelA.get(), (juce::Component*) mMicLabelB.get(),
+                                (juce::Component*) mPostFxOnOff.get(), (juce::Component*) mSpkrMicOnOff.get(),
+                                (juce::Component*) mOutputVolumeL.get(), (juce::Component*) mPanL.get(),
+                                (juce::Component*) mOutputVolumeR.get(), (juce::Component*) mPanR.get() })
         show (c, true);
     for (int ch = 0; ch < 2; ++ch)
         for (juce::Component* c :
-             {(juce::Component*)mMuteButtons[(size_t)ch].get(), (juce::Component*)mSoloButtons[(size_t)ch].get(),
-              (juce::Component*)mAmpStrip[(size_t)ch].get(), (juce::Component*)mMikingStrip[(size_t)ch].get(),
-              (juce::Component*)mLowCutStrip[(size_t)ch].get(), (juce::Component*)mEqStrip[(size_t)ch].get(),
-              (juce::Component*)mExcStrip[(size_t)ch].get(), (juce::Component*)mCompStrip[(size_t)ch].get()})
+             { (juce::Component*) mMuteButtons[(size_t) ch].get(), (juce::Component*) mSoloButtons[(size_t) ch].get(),
+               (juce::Component*) mAmpStrip[(size_t) ch].get(), (juce::Component*) mMikingStrip[(size_t) ch].get(),
+               (juce::Component*) mLowCutStrip[(size_t) ch].get(), (juce::Component*) mEqStrip[(size_t) ch].get(),
+               (juce::Component*) mExcStrip[(size_t) ch].get(), (juce::Component*) mCompStrip[(size_t) ch].get() })
             show (c, true);
 
     int selection = -1;
     if (mCabinetSource == SourceDeviceCabinet)
     {
-        const int s = (int)shown (Cabinet);
+        const int s = (int) shown (Cabinet);
         mCabinetListKind = rxslots::instrumentOfSlot (*mController, s);
         selection = s;
     }
     else if (mCabinetSource == SourceDeviceImpulse)
     {
         mCabinetListKind = 2;
-        selection = (int)(shown (Wave) + 200.0f);
+        selection = (int) (shown (Wave) + 200.0f);
     }
     fillCabinetList (mCabinetListKind, juce::dontSendNotification, selection);
     updatePositionerCabinet();
     updateCabinetPicture();
     updateMicrophoneList (false);
 
-    if (juce::isPositiveAndBelow (mCabinetListKind, 3) && mListButtons[(size_t)mCabinetListKind] != nullptr)
-        mListButtons[(size_t)mCabinetListKind]->setToggleState (true, juce::dontSendNotification);
+    if (juce::isPositiveAndBelow (mCabinetListKind, 3) && mListButtons[(size_t) mCabinetListKind] != nullptr)
+        mListButtons[(size_t) mCabinetListKind]->setToggleState (true, juce::dontSendNotification);
 
     const bool micGroup = mCabinetListKind == 0 || mCabinetListKind == 1;
-    show (mUserNameLabel.get(), !micGroup);
+    show (mUserNameLabel.get(), ! micGroup);
     for (juce::Component* c :
-         {(juce::Component*)mPositioner.get(), (juce::Component*)mMicMenuComponent.get(),
-          (juce::Component*)mMicBox.get(), (juce::Component*)mArrows[4].get(), (juce::Component*)mArrows[5].get()})
+         { (juce::Component*) mPositioner.get(), (juce::Component*) mMicMenuComponent.get(),
+           (juce::Component*) mMicBox.get(), (juce::Component*) mArrows[4].get(), (juce::Component*) mArrows[5].get() })
         show (c, micGroup);
-    show (mCovers[MikingCover2].get(), !micGroup);
+    show (mCovers[MikingCover2].get(), ! micGroup);
 
     const bool temporary = isTemporaryCabinet();
     if (mPreviewSwitch != nullptr)
@@ -473,8 +471,8 @@ void RXComponent::refreshView()
     if (mSaveButton != nullptr)
         mSaveButton->setTooltip (temporary ? "You can't save a preset with a temporary file" : "");
 
-    for (juce::Component* c : {(juce::Component*)mSaveButton.get(), (juce::Component*)mPresetTargetButton.get(),
-                               (juce::Component*)mPresetComboBox.get(), (juce::Component*)mPreviewSwitch.get()})
+    for (juce::Component* c : { (juce::Component*) mSaveButton.get(), (juce::Component*) mPresetTargetButton.get(),
+                                (juce::Component*) mPresetComboBox.get(), (juce::Component*) mPreviewSwitch.get() })
         if (c != nullptr)
             c->setEnabled (true);
     if (mPreviewSendButton != nullptr)

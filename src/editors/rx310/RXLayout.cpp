@@ -8,31 +8,31 @@ namespace
 {
 constexpr Row knob (const char* key, int x, int y)
 {
-    return {key, Kind::knob, x, y, 68, 104, 56, 20, 70, 22};
+    return { key, Kind::knob, x, y, 68, 104, 56, 20, 70, 22 };
 }
 constexpr Row bigKnob (const char* key, int x, int y)
 {
-    return {key, Kind::knob, x, y, 86, 116, 72, 20, 84, 22};
+    return { key, Kind::knob, x, y, 86, 116, 72, 20, 84, 22 };
 }
 constexpr Row button (const char* key, int x, int y)
 {
-    return {key, Kind::drawableButton, x, y, 0, 0};
+    return { key, Kind::drawableButton, x, y, 0, 0 };
 }
 constexpr Row states (const char* key, int x, int y)
 {
-    return {key, Kind::imagesButton, x, y, 0, 0};
+    return { key, Kind::imagesButton, x, y, 0, 0 };
 }
 constexpr Row plain (const char* key, int x, int y, int w, int h)
 {
-    return {key, Kind::plain, x, y, w, h};
+    return { key, Kind::plain, x, y, w, h };
 }
 constexpr Row label (const char* key, int x, int y, int w, int h, int font)
 {
-    return {key, Kind::label, x, y, w, h, 0, 0, 0, font};
+    return { key, Kind::label, x, y, w, h, 0, 0, 0, font };
 }
 constexpr Row meter (const char* key, int x, int y, int w, int h)
 {
-    return {key, Kind::meter, x, y, w, h};
+    return { key, Kind::meter, x, y, w, h };
 }
 
 const Row kRows[] = {
@@ -42,7 +42,7 @@ const Row kRows[] = {
     button ("Compare", 118, 104),
     button ("Preset Target Button", 118, 184),
     button ("Save Button", 120, 260),
-    {"Online Component", Kind::toPicture, 1637, 3, 0, 0},
+    { "Online Component", Kind::toPicture, 1637, 3, 0, 0 },
     meter ("input meter 1", 133, 362, 28, 204),
     meter ("input meter 2", 184, 362, 28, 204),
     // Amplifier
@@ -59,7 +59,7 @@ const Row kRows[] = {
     button ("Guitar Select", 396, 286),
     button ("Bass Select", 464, 286),
     button ("User Select", 518, 286),
-    {"microphone positioner", Kind::positioner, 622, 122, 521, 405},
+    { "microphone positioner", Kind::positioner, 622, 122, 521, 405 },
     label ("QuickPreview", 606, 122, 551, 200, 36),
     label ("Link", 606, 122, 551, 200, 36),
     label ("UserName", 606, 272, 551, 200, 32),
@@ -155,7 +155,7 @@ const Row* rows()
 }
 int numRows()
 {
-    return (int)(sizeof (kRows) / sizeof (kRows[0]));
+    return (int) (sizeof (kRows) / sizeof (kRows[0]));
 }
 
 const Row* find (const char* key)

@@ -131,8 +131,8 @@ constexpr uint8_t MsgCompareHold = 117, MsgSolo = 119;
 // Names longer than this scroll in the channel labels.
 constexpr int kLabelScrollFrom = 13;
 // Setup values: levels, clip flags and the two compressor levels.
-constexpr int kLevelEntries[4] = {0, 2, 4, 6};
-constexpr int kClipEntries[4] = {8, 9, 10, 11};
+constexpr int kLevelEntries[4] = { 0, 2, 4, 6 };
+constexpr int kClipEntries[4] = { 8, 9, 10, 11 };
 constexpr int kCompLevelA = 12, kCompLevelB = 13;
 constexpr int kDeviceTypeRX310 = 1, kDeviceTypeZendra = 6;
 

@@ -23,19 +23,19 @@ bool copyCabinet (const MainTraitement& c, Table table, int slot, CabinetRecord&
         base = c.mComputerCabinets.data();
         count = juce::jlimit (0, MemoryTables::maxComputerCabinets, c.mNumComputerCabinets);
     }
-    if (base == nullptr || !juce::isPositiveAndBelow (slot, count))
+    if (base == nullptr || ! juce::isPositiveAndBelow (slot, count))
         return false;
-    std::copy_n (base + (size_t)slot * MemoryTables::cabinetRecordSize, out.size(), out.begin());
+    std::copy_n (base + (size_t) slot * MemoryTables::cabinetRecordSize, out.size(), out.begin());
     return true;
 }
 
 bool copyImpulse (const MainTraitement& c, int slot, ImpulseRecord& out)
 {
     out.fill (0);
-    if (!juce::isPositiveAndBelow (slot, rxparam::kImpulseSlots))
+    if (! juce::isPositiveAndBelow (slot, rxparam::kImpulseSlots))
         return false;
     const auto shown = c.mUserImpulseSlots.snapshot();
-    std::copy_n (shown->data() + (size_t)slot * MemoryTables::userImpulseRecordSize, out.size(), out.begin());
+    std::copy_n (shown->data() + (size_t) slot * MemoryTables::userImpulseRecordSize, out.size(), out.begin());
     return true;
 }
 
@@ -67,7 +67,7 @@ juce::String impulseName (const ImpulseRecord& r)
 int instrumentOfSlot (const MainTraitement& c, int slot)
 {
     CabinetRecord r;
-    if (!copyCabinet (c, Table::deviceCabinets, slot, r))
+    if (! copyCabinet (c, Table::deviceCabinets, slot, r))
         return -1;
     return r[63];
 }
@@ -79,15 +79,15 @@ juce::String cabinetListText (const CabinetRecord& r)
 
 juce::String microphoneName (const CabinetRecord& r, int k)
 {
-    if (!juce::isPositiveAndBelow (k, rxparam::kMicrophones))
+    if (! juce::isPositiveAndBelow (k, rxparam::kMicrophones))
         return {};
     return nameOf (r.data() + 84 + 12 * k, rxparam::kMicNameLength);
 }
 
 int microphoneType (const CabinetRecord& r, int k)
 {
-    if (!juce::isPositiveAndBelow (k, rxparam::kMicrophones))
+    if (! juce::isPositiveAndBelow (k, rxparam::kMicrophones))
         return 0;
-    return juce::jmin (3, (int)r[(size_t)(76 + k)]);
+    return juce::jmin (3, (int) r[(size_t) (76 + k)]);
 }
 } // namespace rxslots

@@ -9,8 +9,14 @@ namespace memlink
 {
 namespace
 {
-USBThread* sender() { return MainTraitement::getUSBThread (false); }
-USBThreadR* receiver() { return MainTraitement::getUSBThreadR (false); }
+USBThread* sender()
+{
+    return MainTraitement::getUSBThread (false);
+}
+USBThreadR* receiver()
+{
+    return MainTraitement::getUSBThreadR (false);
+}
 
 // Transfer kinds of the controller's uploads.
 constexpr int userImpulseKind = 6;

@@ -16,7 +16,10 @@ namespace
 {
 using namespace EmbeddedResources;
 
-juce::Image picture (const char* data, int size) { return BrevionAssets::image (data, size); }
+juce::Image picture (const char* data, int size)
+{
+    return BrevionAssets::image (data, size);
+}
 
 struct PicturePair
 {
@@ -24,9 +27,12 @@ struct PicturePair
     int onSize, onDownSize, offSize, offDownSize;
 };
 
-#define RX310_PAIR(stem)                                                                                              \
-    PicturePair { stem##_on_png, stem##_on_down_png, stem##_off_png, stem##_off_down_png, stem##_on_pngSize,         \
-                  stem##_on_down_pngSize, stem##_off_pngSize, stem##_off_down_pngSize }
+#define RX310_PAIR(stem)                                                                                               \
+    PicturePair                                                                                                        \
+    {                                                                                                                  \
+        stem##_on_png, stem##_on_down_png, stem##_off_png, stem##_off_down_png, stem##_on_pngSize,                     \
+            stem##_on_down_pngSize, stem##_off_pngSize, stem##_off_down_pngSize                                        \
+    }
 
 void setPair (juce::ImageButton& b, const PicturePair& p, bool shown)
 {
@@ -69,7 +75,10 @@ public:
         if (auto cb = callback())
             cb();
     }
-    bool hasFinished() const override { return ! gCxrListThread.isThreadRunning() && gCxrListThread.getNumCabinets() > 0; }
+    bool hasFinished() const override
+    {
+        return ! gCxrListThread.isThreadRunning() && gCxrListThread.getNumCabinets() > 0;
+    }
     juce::Array<CabinetInfo> filteredCabinets() const override
     {
         juce::Array<CabinetInfo> out;
@@ -121,7 +130,8 @@ void MemoryManagerPage::UserFileFilter::setSearchText (const juce::String& text)
 
 MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<MemoryPrompts> prompts,
                                       std::unique_ptr<LocalCabinetSource> localSource)
-    : mFamily (family), mLocalSource (localSource != nullptr ? std::move (localSource) : createUnfilteredCabinetSource()),
+    : mFamily (family),
+      mLocalSource (localSource != nullptr ? std::move (localSource) : createUnfilteredCabinetSource()),
       mLocalChanged (std::make_shared<std::atomic<bool>> (true))
 {
     auto& c = *MainTraitement::getInstance();
@@ -131,7 +141,8 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
     mCaptionFace = BrevionAssets::typeface (BrevionAssets::Face::sans);
     mLcdFace = BrevionAssets::typeface (BrevionAssets::Face::display);
 
-    auto image = [this] (std::unique_ptr<juce::ImageComponent>& slot, const char* name, juce::Image pic) {
+    auto image = [this] (std::unique_ptr<juce::ImageComponent>& slot, const char* name, juce::Image pic)
+    {
         slot = std::make_unique<juce::ImageComponent> (name);
         slot->setImage (pic);
         addAndMakeVisible (*slot);
@@ -140,7 +151,8 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
     image (mDragDropImage, "Drag Drop Image Comp", picture (dragdrop3_png, dragdrop3_pngSize));
     image (mTrashImage, "Trash Image Comp", picture (trash_png, trash_pngSize));
 
-    auto caption = [this] (std::unique_ptr<juce::Label>& slot, const char* name, const juce::String& text) {
+    auto caption = [this] (std::unique_ptr<juce::Label>& slot, const char* name, const juce::String& text)
+    {
         slot = std::make_unique<juce::Label> (name, text);
         setUpCaption (*slot, mCaptionFace);
         addAndMakeVisible (*slot);
@@ -212,7 +224,8 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
                              | juce::FileBrowserComponent::canSelectDirectories
                              | juce::FileBrowserComponent::canSelectMultipleItems
                              | juce::FileBrowserComponent::useTreeView;
-    mFileBrowser = std::make_unique<juce::FileBrowserComponent> (browserFlags, c.mUserImpulsesFolder, &mUserFileFilter, nullptr);
+    mFileBrowser =
+        std::make_unique<juce::FileBrowserComponent> (browserFlags, c.mUserImpulsesFolder, &mUserFileFilter, nullptr);
     if (auto* t = tree())
         t->setDragAndDropDescription ("DragAndDrop");
     mFileBrowser->setFilenameBoxLabel ({});
@@ -265,8 +278,14 @@ MemoryManagerPage::~MemoryManagerPage()
     setLookAndFeel (nullptr);
 }
 
-MemoryQueueState& MemoryManagerPage::queueState() { return mEngine->state; }
-int MemoryManagerPage::shownTable() const { return mEngine->state.shownTable; }
+MemoryQueueState& MemoryManagerPage::queueState()
+{
+    return mEngine->state;
+}
+int MemoryManagerPage::shownTable() const
+{
+    return mEngine->state.shownTable;
+}
 
 juce::FileTreeComponent* MemoryManagerPage::tree() const
 {
@@ -427,7 +446,8 @@ void MemoryManagerPage::refreshLocalList()
     auto& list = *mLocalList;
     list.mItems.clearQuick();
     const auto cabinets = mLocalSource->filteredCabinets();
-    const auto deviceNames = [this] {
+    const auto deviceNames = [this]
+    {
         juce::StringArray names;
         for (const auto& row : mDeviceList->mItems)
             names.add (row.mName);
@@ -538,7 +558,8 @@ void MemoryManagerPage::useSelection (const juce::Array<juce::File>& selection)
 {
     auto& c = *MainTraitement::getInstance();
     mSelectedUserFiles.clear();
-    auto add = [this] (const juce::File& f) {
+    auto add = [this] (const juce::File& f)
+    {
         BrevionListItem item;
         item.mName = f.getFileName();
         item.mKind = ItemNameOnly;
@@ -587,7 +608,10 @@ void MemoryManagerPage::listBoxSelectionChanged (int)
                                   juce::dontSendNotification);
 }
 
-juce::Rectangle<int> MemoryManagerPage::trashArea() const { return mTrashImage->getBounds(); }
+juce::Rectangle<int> MemoryManagerPage::trashArea() const
+{
+    return mTrashImage->getBounds();
+}
 
 void MemoryManagerPage::itemDragMove (const SourceDetails& details)
 {

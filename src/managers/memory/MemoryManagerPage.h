@@ -122,8 +122,8 @@ private:
     juce::Typeface::Ptr mCaptionFace, mLcdFace;
 
     std::unique_ptr<juce::ImageComponent> mLcdImage, mDragDropImage, mTrashImage;
-    std::unique_ptr<juce::Label> mLocalListLabel, mSelectedFilesLabel, mActionLabel, mEmptySlotsLabel,
-        mDeviceLabel, mFileProgressLabel, mTotalProgressLabel, mRemainingTimeLabel;
+    std::unique_ptr<juce::Label> mLocalListLabel, mSelectedFilesLabel, mActionLabel, mEmptySlotsLabel, mDeviceLabel,
+        mFileProgressLabel, mTotalProgressLabel, mRemainingTimeLabel;
     std::unique_ptr<juce::ImageButton> mCloseButton, mCabinetsButton;
     juce::OwnedArray<juce::ImageButton> mBankButtons; // Lumo: four banks; RX: the user table
     std::unique_ptr<juce::TextEditor> mSearchField;

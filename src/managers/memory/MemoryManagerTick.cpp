@@ -38,8 +38,9 @@ void MemoryManagerPage::startPlansOnce()
     }
     if (mLaunchDone || c.mLaunchMode.load() == 0 || state.isRunning())
         return;
-    const auto step = launchStep (mOpenedAt, now, ! gCxrListThread.isThreadRunning() && gCxrListThread.getNumCabinets() > 0,
-                                  mLocalSource->hasFinished(), ! mLocalList->mItems.isEmpty(), mFamily.queue);
+    const auto step =
+        launchStep (mOpenedAt, now, ! gCxrListThread.isThreadRunning() && gCxrListThread.getNumCabinets() > 0,
+                    mLocalSource->hasFinished(), ! mLocalList->mItems.isEmpty(), mFamily.queue);
     if (step == LaunchStep::wait)
         return;
     mLaunchDone = true;
@@ -54,8 +55,8 @@ void MemoryManagerPage::startPlansOnce()
     const int n = juce::isPositiveAndBelow (type, (int) c.mFactoryCabinetLists.size())
                       ? c.mFactoryCabinetLists[(size_t) type].size()
                       : 0;
-    const auto plan = planLaunch (c.mLaunchMode.load(), mDeviceList->mItems, mLocalList->mItems, n,
-                                  mFamily.queue.launchChecksFiles);
+    const auto plan =
+        planLaunch (c.mLaunchMode.load(), mDeviceList->mItems, mLocalList->mItems, n, mFamily.queue.launchChecksFiles);
     if (plan.refusal.isNotEmpty())
     {
         mEngine->log ("Memory manager: " + plan.refusal);
@@ -75,8 +76,9 @@ void MemoryManagerPage::updateProgress (double p, juce::int64 now)
     if (! state.isRunning())
     {
         if (mProgressBar->isVisible())
-            for (auto* c : std::initializer_list<juce::Component*> { mProgressBar.get(), mFileProgressLabel.get(),
-                                                                     mTotalProgressLabel.get(), mRemainingTimeLabel.get() })
+            for (auto* c :
+                 std::initializer_list<juce::Component*> { mProgressBar.get(), mFileProgressLabel.get(),
+                                                           mTotalProgressLabel.get(), mRemainingTimeLabel.get() })
                 c->setVisible (false);
         mProgress = 0.0;
     }
@@ -89,8 +91,9 @@ void MemoryManagerPage::updateProgress (double p, juce::int64 now)
                                      juce::dontSendNotification);
         mProgress = advanceProgress (mProgress, state.current, state.operations.size(), p);
         if (! mProgressBar->isVisible())
-            for (auto* c : std::initializer_list<juce::Component*> { mProgressBar.get(), mFileProgressLabel.get(),
-                                                                     mTotalProgressLabel.get(), mRemainingTimeLabel.get() })
+            for (auto* c :
+                 std::initializer_list<juce::Component*> { mProgressBar.get(), mFileProgressLabel.get(),
+                                                           mTotalProgressLabel.get(), mRemainingTimeLabel.get() })
                 c->setVisible (true);
     }
 
@@ -125,13 +128,15 @@ void MemoryManagerPage::timerCallback()
     if (! c.mMemoryManagerWelcomeShown && c.mShowWelcomeMemoryManager)
     {
         c.mMemoryManagerWelcomeShown = true;
-        engine->windows->showWelcome ([] (bool dontShowAgain) {
-            if (auto* ctl = MainTraitement::getInstance(); ctl != nullptr && dontShowAgain)
+        engine->windows->showWelcome (
+            [] (bool dontShowAgain)
             {
-                ctl->mShowWelcomeMemoryManager = false;
-                ctl->saveConfiguration();
-            }
-        });
+                if (auto* ctl = MainTraitement::getInstance(); ctl != nullptr && dontShowAgain)
+                {
+                    ctl->mShowWelcomeMemoryManager = false;
+                    ctl->saveConfiguration();
+                }
+            });
     }
     if (mFamily.lumo)
         restoreTreeState ((juce::int64) juce::Time::getMillisecondCounter());
@@ -183,15 +188,30 @@ void MemoryPageEngine::pageGone()
         juce::MessageManager::callAsync ([w = windows, message] { w->tell (texts::warningTitle, message); });
 }
 
-void MemoryPageEngine::clearOperationDone() { memlink::clearOperationDone(); }
-void MemoryPageEngine::eraseSlot (int slot, int table) { memlink::eraseSlot (slot, table); }
-void MemoryPageEngine::moveSlot (int from, int to, int table) { memlink::moveSlot (from, to, table); }
+void MemoryPageEngine::clearOperationDone()
+{
+    memlink::clearOperationDone();
+}
+void MemoryPageEngine::eraseSlot (int slot, int table)
+{
+    memlink::eraseSlot (slot, table);
+}
+void MemoryPageEngine::moveSlot (int from, int to, int table)
+{
+    memlink::moveSlot (from, to, table);
+}
 bool MemoryPageEngine::sendFile (const juce::File& file, int table, int slot, const juce::String& name)
 {
     return memlink::sendFile (! lumo, file, table, slot, name);
 }
-void MemoryPageEngine::refreshLists() { memlink::refreshLists(); }
-void MemoryPageEngine::requestTable (int table) { memlink::requestTable (table); }
+void MemoryPageEngine::refreshLists()
+{
+    memlink::refreshLists();
+}
+void MemoryPageEngine::requestTable (int table)
+{
+    memlink::requestTable (table);
+}
 void MemoryPageEngine::resetProgress()
 {
     if (lumo)
@@ -226,7 +246,10 @@ juce::Array<BrevionListItem> MemoryPageEngine::droppedItems()
     return state.shownTable != 0 ? page->mSelectedUserFiles : page->mLocalList->getSelectedItems();
 }
 
-int MemoryPageEngine::numEmptySlots() { return page != nullptr ? page->mNumEmptySlots : 0; }
+int MemoryPageEngine::numEmptySlots()
+{
+    return page != nullptr ? page->mNumEmptySlots : 0;
+}
 
 void MemoryPageEngine::selectRow (int row)
 {
@@ -304,10 +327,12 @@ void MemoryPageEngine::closePage()
         page->mCloseButton->triggerClick();
 }
 
-void MemoryPageEngine::log (const juce::String& line) { gDebugLog.logMessage ("%s", line.toRawUTF8()); }
+void MemoryPageEngine::log (const juce::String& line)
+{
+    gDebugLog.logMessage ("%s", line.toRawUTF8());
+}
 
-template <typename Run>
-auto MemoryPageEngine::PausingPrompts::paused (Run&& run)
+template <typename Run> auto MemoryPageEngine::PausingPrompts::paused (Run&& run)
 {
     auto* p = engine.page.getComponent();
     if (p != nullptr)
@@ -325,10 +350,12 @@ bool MemoryPageEngine::PausingPrompts::askYesNo (const juce::String& t, const ju
 
 void MemoryPageEngine::PausingPrompts::refuse (const juce::String& t, const juce::String& m)
 {
-    paused ([&] {
-        engine.windows->refuse (t, m);
-        return 0;
-    });
+    paused (
+        [&]
+        {
+            engine.windows->refuse (t, m);
+            return 0;
+        });
 }
 
 MemoryPrompts::RenameAnswer MemoryPageEngine::PausingPrompts::askRename (const juce::String& f,
@@ -339,10 +366,12 @@ MemoryPrompts::RenameAnswer MemoryPageEngine::PausingPrompts::askRename (const j
 
 void MemoryPageEngine::PausingPrompts::tell (const juce::String& t, const juce::String& m)
 {
-    paused ([&] {
-        engine.windows->tell (t, m);
-        return 0;
-    });
+    paused (
+        [&]
+        {
+            engine.windows->tell (t, m);
+            return 0;
+        });
 }
 
 void MemoryPageEngine::PausingPrompts::showWelcome (std::function<void (bool)> onClosed)
@@ -350,4 +379,7 @@ void MemoryPageEngine::PausingPrompts::showWelcome (std::function<void (bool)> o
     engine.windows->showWelcome (std::move (onClosed));
 }
 
-void MemoryPageEngine::PausingPrompts::closeWelcome() { engine.windows->closeWelcome(); }
+void MemoryPageEngine::PausingPrompts::closeWelcome()
+{
+    engine.windows->closeWelcome();
+}

@@ -52,8 +52,7 @@ struct MemoryPageEngine final : public MemoryQueueEffects
         void closeWelcome() override;
 
     private:
-        template <typename Run>
-        auto paused (Run&& run);
+        template <typename Run> auto paused (Run&& run);
         MemoryPageEngine& engine;
     };
 

@@ -42,8 +42,7 @@ juce::String eraseQuestion (int n, bool cabinets);
 juce::String getDeviceSafeName (const juce::String& name);
 
 // The rename dialog's proposal: the safe name, numbered until it is not in use.
-juce::String makeUniqueName (const juce::String& name, const juce::StringArray& namesInUse,
-                             int maximumLength = 58);
+juce::String makeUniqueName (const juce::String& name, const juce::StringArray& namesInUse, int maximumLength = 58);
 
 // The rows of one device table. firstFree is the placeholder's slot, -1 when
 // the table is full or ends early.
@@ -94,7 +93,7 @@ struct MemoryDrop
 
 struct MemoryDropPlan
 {
-    bool discarded = false;           // refused, answered "No" or no target row
+    bool discarded = false; // refused, answered "No" or no target row
     MemoryOperationQueue records;
     juce::Array<BrevionListItem> dragged; // the items that stayed in the plan
     // The device rows the plan overwrites: their names are free for the

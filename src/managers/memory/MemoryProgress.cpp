@@ -6,8 +6,8 @@
 
 namespace memmgr
 {
-juce::String fileCounterText (const MemoryOperation& op, bool userBank, int current, int queueSize,
-                              int draggedCount, bool wholeLocalList)
+juce::String fileCounterText (const MemoryOperation& op, bool userBank, int current, int queueSize, int draggedCount,
+                              bool wholeLocalList)
 {
     if (op.mSourceFile.getFileName().isEmpty())
         return {};
@@ -29,8 +29,7 @@ double advanceProgress (double shown, int current, int queueSize, double transfe
 }
 
 std::optional<juce::String> updateRemainingTime (RemainingTime& rt, const MemoryQueueState& q, double progress,
-                                                 juce::int64 now, int launchMode,
-                                                 const MemoryFamilyPolicy& policy)
+                                                 juce::int64 now, int launchMode, const MemoryFamilyPolicy& policy)
 {
     if (q.operations.isEmpty() || progress >= 1.0)
     {

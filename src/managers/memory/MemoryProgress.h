@@ -11,8 +11,8 @@ namespace memmgr
 // "Kick.wav [2/3]" for a user bank, "Big Box [1/1]" for a cabinet, "" for
 // erases and moves. wholeLocalList: the plan took every local cabinet, so
 // the counter counts the queue's records.
-juce::String fileCounterText (const MemoryOperation& op, bool userBank, int current, int queueSize,
-                              int draggedCount, bool wholeLocalList);
+juce::String fileCounterText (const MemoryOperation& op, bool userBank, int current, int queueSize, int draggedCount,
+                              bool wholeLocalList);
 
 // The bar's next value: (current + p) / size, never below what it showed.
 double advanceProgress (double shown, int current, int queueSize, double transferProgress);
@@ -26,6 +26,5 @@ struct RemainingTime
 // One tick of the one-second timer while a queue runs. The new label text,
 // or nothing when it stays as it is.
 std::optional<juce::String> updateRemainingTime (RemainingTime& rt, const MemoryQueueState& q, double progress,
-                                                 juce::int64 now, int launchMode,
-                                                 const MemoryFamilyPolicy& policy);
+                                                 juce::int64 now, int launchMode, const MemoryFamilyPolicy& policy);
 } // namespace memmgr

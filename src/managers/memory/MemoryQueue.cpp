@@ -194,8 +194,8 @@ bool readableWhole (const juce::File& file)
     return in.readIntoMemoryBlock (block) == (size_t) total;
 }
 
-bool startTransfer (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOperation& w,
-                    const juce::String& name, const MemoryFamilyPolicy& policy, MemoryQueueEffects& fx)
+bool startTransfer (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOperation& w, const juce::String& name,
+                    const MemoryFamilyPolicy& policy, MemoryQueueEffects& fx)
 {
     const auto& file = w.mSourceFile;
     if (! file.existsAsFile())
@@ -235,10 +235,10 @@ const char* labelFor (const MemoryOperation& w, MemoryQueueEffects& fx)
 {
     switch (w.mKind)
     {
-        case OpEraseSlot:
-            return fx.deviceRows()[w.mDeviceSlot].mName == texts::corrupted ? texts::cleaning : texts::erasing;
-        case OpMoveSlot: return texts::moving;
-        default: return texts::writing;
+    case OpEraseSlot:
+        return fx.deviceRows()[w.mDeviceSlot].mName == texts::corrupted ? texts::cleaning : texts::erasing;
+    case OpMoveSlot: return texts::moving;
+    default: return texts::writing;
     }
 }
 
@@ -284,7 +284,8 @@ void workCurrent (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memor
 
     auto w = q.operations[q.current];
     fx.setLabel (labelFor (w, fx));
-    const auto sendCommand = [&] (int state) {
+    const auto sendCommand = [&] (int state)
+    {
         store (q, w, state);
         q.waitSince = s.now;
         q.waitingTransfer = false;
@@ -292,49 +293,47 @@ void workCurrent (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memor
 
     switch (w.mKind)
     {
-        case OpEraseSlot:
-        case OpMoveSlot:
-            if (w.mState == OpPending)
-            {
-                sendCommand (w.mKind == OpEraseSlot ? OpEraseSent : OpCommandSent);
-                if (w.mKind == OpEraseSlot)
-                    fx.eraseSlot (w.mDeviceSlot, q.shownTable);
-                else
-                    fx.moveSlot (w.mSourceSlot, w.mDeviceSlot, q.shownTable);
-            }
-            else
-                complete (s, q, w, fx);
-            break;
-
-        case OpWriteSlot:
-        case OpReplaceSlot:
-            if (w.mKind == OpReplaceSlot && w.mState == OpPending)
-            {
-                sendCommand (OpEraseSent);
+    case OpEraseSlot:
+    case OpMoveSlot:
+        if (w.mState == OpPending)
+        {
+            sendCommand (w.mKind == OpEraseSlot ? OpEraseSent : OpCommandSent);
+            if (w.mKind == OpEraseSlot)
                 fx.eraseSlot (w.mDeviceSlot, q.shownTable);
-            }
-            else if ((w.mKind == OpWriteSlot && w.mState == OpPending)
-                     || (w.mKind == OpReplaceSlot && w.mState == OpEraseSent))
-            {
-                auto name = w.mName.isNotEmpty() ? w.mName
-                                                 : getDeviceSafeName (w.mSourceFile.getFileNameWithoutExtension());
-                if (w.mKind == OpWriteSlot && ! checkNameInDevice (q, name, fx))
-                {
-                    fx.prompts().refuse (texts::warningTitle, texts::transferAborted);
-                    complete (s, q, w, fx, true);
-                    break;
-                }
-                store (q, w, OpTransferSent);
-                if (! startTransfer (s, q, w, name, policy, fx))
-                    complete (s, q, w, fx, true);
-            }
             else
-                complete (s, q, w, fx);
-            break;
-
-        default:
+                fx.moveSlot (w.mSourceSlot, w.mDeviceSlot, q.shownTable);
+        }
+        else
             complete (s, q, w, fx);
-            break;
+        break;
+
+    case OpWriteSlot:
+    case OpReplaceSlot:
+        if (w.mKind == OpReplaceSlot && w.mState == OpPending)
+        {
+            sendCommand (OpEraseSent);
+            fx.eraseSlot (w.mDeviceSlot, q.shownTable);
+        }
+        else if ((w.mKind == OpWriteSlot && w.mState == OpPending)
+                 || (w.mKind == OpReplaceSlot && w.mState == OpEraseSent))
+        {
+            auto name =
+                w.mName.isNotEmpty() ? w.mName : getDeviceSafeName (w.mSourceFile.getFileNameWithoutExtension());
+            if (w.mKind == OpWriteSlot && ! checkNameInDevice (q, name, fx))
+            {
+                fx.prompts().refuse (texts::warningTitle, texts::transferAborted);
+                complete (s, q, w, fx, true);
+                break;
+            }
+            store (q, w, OpTransferSent);
+            if (! startTransfer (s, q, w, name, policy, fx))
+                complete (s, q, w, fx, true);
+        }
+        else
+            complete (s, q, w, fx);
+        break;
+
+    default: complete (s, q, w, fx); break;
     }
 }
 
@@ -428,9 +427,9 @@ void runMemoryQueueTick (const MemoryQueueSnapshot& s, MemoryQueueState& q, cons
         if (! q.isRunning())
         {
             const auto items = s.dropFromSelf ? fx.selectedDeviceRows() : fx.droppedItems();
-            auto plan = planMemoryDrop ({ s.dropRow, s.dropFromSelf, s.insertMode }, items, fx.deviceRows(),
-                                        fx.numEmptySlots(), policy.capacity (q.shownTable), q.shownTable == 0,
-                                        fx.prompts());
+            auto plan =
+                planMemoryDrop ({ s.dropRow, s.dropFromSelf, s.insertMode }, items, fx.deviceRows(), fx.numEmptySlots(),
+                                policy.capacity (q.shownTable), q.shownTable == 0, fx.prompts());
             if (! plan.records.isEmpty())
             {
                 q.dragged = plan.dragged;

@@ -39,7 +39,7 @@ struct MemoryQueueSnapshot
     int dropRow = -1;
     bool localDropPending = false;
     bool dragOver = false, dragFromSelf = false;
-    bool dragActive = false;   // a drag runs anywhere on the page
+    bool dragActive = false;    // a drag runs anywhere on the page
     int singleSelectedRow = -1; // the one selected device row, -1 unless exactly one
     int deviceRowCount = 0;
     bool dropRowIsPlaceholder = false;
@@ -50,16 +50,16 @@ struct MemoryQueueSnapshot
 struct MemoryQueueState
 {
     int shownTable = 0;
-    MemoryOperationQueue operations; // mOperations
-    int current = 0;                 // mCurrentOperation
-    bool pending = false;            // mOperationsPending
-    bool autoQueued = false;         // mAutoQueued: the page closes after the queue
+    MemoryOperationQueue operations;      // mOperations
+    int current = 0;                      // mCurrentOperation
+    bool pending = false;                 // mOperationsPending
+    bool autoQueued = false;              // mAutoQueued: the page closes after the queue
     juce::Array<BrevionListItem> dragged; // mDraggedItems
     int freedFrom = 0, freedCount = 0;    // rows the plan overwrites (for its name check)
     juce::int64 tableSeen = 0;            // the table time the lists were built from
 
     juce::int64 queueStart = 0, operationStart = 0;
-    juce::int64 waitSince = 0;   // a command or request waits for the device's report
+    juce::int64 waitSince = 0;    // a command or request waits for the device's report
     bool waitingTransfer = false; // that report ends a transfer
     double lastProgress = 0.0;    // the transfer's progress when it last moved
     juce::StringArray notWritten; // files of the plan that did not reach the device
@@ -130,8 +130,8 @@ inline const char* const managerTitle = "Memory Manager";
 juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, int from);
 
 // A plan becomes the queue: the worker takes up its first record on the next tick.
-void startQueue (MemoryQueueState& state, const MemoryOperationQueue& records, bool autoQueued,
-                 int freedFrom = 0, int freedCount = 0);
+void startQueue (MemoryQueueState& state, const MemoryOperationQueue& records, bool autoQueued, int freedFrom = 0,
+                 int freedCount = 0);
 
 // Delete on the device list, or device rows dropped on the trash: the
 // question, then one erase per row. Nothing happens while a queue runs.

@@ -73,8 +73,8 @@ public:
     void showWelcome (std::function<void (bool)> onClosed) override
     {
         closeWelcome();
-        auto window = std::make_unique<juce::AlertWindow> (welcomeTitle, welcomeMessage,
-                                                           juce::MessageBoxIconType::NoIcon);
+        auto window =
+            std::make_unique<juce::AlertWindow> (welcomeTitle, welcomeMessage, juce::MessageBoxIconType::NoIcon);
         mToggle = std::make_unique<juce::ToggleButton> ("Don't Show again");
         mToggle->setSize (200, 24);
         mToggle->setName ({});
@@ -86,15 +86,18 @@ public:
         juce::Component::SafePointer<juce::ToggleButton> toggle (mToggle.get());
         // The callback comes later from the message loop; this object may be gone.
         std::weak_ptr<WindowMemoryPrompts> self = weak_from_this();
-        window->enterModalState (true, juce::ModalCallbackFunction::create ([shown, toggle, onClosed, self] (int) {
-                                     const bool ticked = toggle != nullptr && toggle->getToggleState();
-                                     if (shown != nullptr)
-                                         shown->setVisible (false);
-                                     if (onClosed)
-                                         onClosed (ticked);
-                                     if (auto owner = self.lock(); owner != nullptr && shown != nullptr)
-                                         owner->closeWelcome();
-                                 }),
+        window->enterModalState (true,
+                                 juce::ModalCallbackFunction::create (
+                                     [shown, toggle, onClosed, self] (int)
+                                     {
+                                         const bool ticked = toggle != nullptr && toggle->getToggleState();
+                                         if (shown != nullptr)
+                                             shown->setVisible (false);
+                                         if (onClosed)
+                                             onClosed (ticked);
+                                         if (auto owner = self.lock(); owner != nullptr && shown != nullptr)
+                                             owner->closeWelcome();
+                                     }),
                                  false);
         mWelcome = std::move (window);
     }
@@ -113,4 +116,7 @@ private:
 };
 } // namespace
 
-std::shared_ptr<MemoryPrompts> createWindowMemoryPrompts() { return std::make_shared<WindowMemoryPrompts>(); }
+std::shared_ptr<MemoryPrompts> createWindowMemoryPrompts()
+{
+    return std::make_shared<WindowMemoryPrompts>();
+}

@@ -59,8 +59,7 @@ struct PresetPageEngine final : public PresetQueueEffects
         void closeWelcome() override;
 
     private:
-        template <typename Run>
-        auto paused (Run&& run);
+        template <typename Run> auto paused (Run&& run);
         PresetPageEngine& engine;
     };
 

@@ -49,7 +49,10 @@ void PresetManagerPage::browserRootChanged (const juce::File& newRoot)
     setPathBoxTooltip (newRoot.getFullPathName());
 }
 
-juce::Rectangle<int> PresetManagerPage::trashArea() const { return mTrashImage->getBounds(); }
+juce::Rectangle<int> PresetManagerPage::trashArea() const
+{
+    return mTrashImage->getBounds();
+}
 
 void PresetManagerPage::mouseDrag (const juce::MouseEvent& e)
 {

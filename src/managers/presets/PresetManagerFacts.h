@@ -24,9 +24,9 @@ constexpr int idleTickMs = 100;
 constexpr int busyTickMs = 5;
 
 // Bounds on every wait for the device.
-constexpr int requestTimeoutMs = 5000;     // one request's report
+constexpr int requestTimeoutMs = 5000;       // one request's report
 constexpr int refreshListsTimeoutMs = 10000; // the report after {14}
-constexpr int namesTimeoutMs = 5000;       // every name after {9}
+constexpr int namesTimeoutMs = 5000;         // every name after {9}
 
 // RX pauses around a preset file sent into a slot: after the send, and
 // before its record completes.

@@ -9,8 +9,14 @@ namespace presetlink
 {
 namespace
 {
-USBThread* sender() { return MainTraitement::getUSBThread (false); }
-USBThreadR* receiver() { return MainTraitement::getUSBThreadR (false); }
+USBThread* sender()
+{
+    return MainTraitement::getUSBThread (false);
+}
+USBThreadR* receiver()
+{
+    return MainTraitement::getUSBThreadR (false);
+}
 } // namespace
 
 Flags readFlags()

@@ -13,9 +13,15 @@ namespace
 {
 using namespace EmbeddedResources;
 
-juce::Image picture (const char* data, int size) { return BrevionAssets::image (data, size); }
+juce::Image picture (const char* data, int size)
+{
+    return BrevionAssets::image (data, size);
+}
 
-bool writeLumoFetched (const juce::File& file) { return saveLumoPresetFile (file, true); }
+bool writeLumoFetched (const juce::File& file)
+{
+    return saveLumoPresetFile (file, true);
+}
 bool sendLumoFile (const juce::File& file, int slot)
 {
     if (! loadLumoPresetFile (file))
@@ -23,8 +29,14 @@ bool sendLumoFile (const juce::File& file, int slot)
     sendCurrentPresetToDevice (slot);
     return true;
 }
-bool writeRXFetched (const juce::File& file) { return saveRXPresetFile (file, true); }
-bool sendRXFile (const juce::File& file, int slot) { return readRXPresetFile (file, slot); }
+bool writeRXFetched (const juce::File& file)
+{
+    return saveRXPresetFile (file, true);
+}
+bool sendRXFile (const juce::File& file, int slot)
+{
+    return readRXPresetFile (file, slot);
+}
 
 PresetPageFamily lumoFamily()
 {
@@ -64,7 +76,8 @@ PresetManagerPage::PresetManagerPage (const PresetPageFamily& family, std::share
     mCaptionFace = BrevionAssets::typeface (BrevionAssets::Face::sans);
     mLcdFace = BrevionAssets::typeface (BrevionAssets::Face::display);
 
-    auto image = [this] (std::unique_ptr<juce::ImageComponent>& slot, const char* name, juce::Image pic) {
+    auto image = [this] (std::unique_ptr<juce::ImageComponent>& slot, const char* name, juce::Image pic)
+    {
         slot = std::make_unique<juce::ImageComponent> (name);
         slot->setImage (pic);
         addAndMakeVisible (*slot);
@@ -112,7 +125,8 @@ PresetManagerPage::PresetManagerPage (const PresetPageFamily& family, std::share
                              | juce::FileBrowserComponent::canSelectDirectories
                              | juce::FileBrowserComponent::canSelectMultipleItems
                              | juce::FileBrowserComponent::useTreeView;
-    mFileBrowser = std::make_unique<juce::FileBrowserComponent> (browserFlags, c.mPresetFolder, &mPresetFileFilter, nullptr);
+    mFileBrowser =
+        std::make_unique<juce::FileBrowserComponent> (browserFlags, c.mPresetFolder, &mPresetFileFilter, nullptr);
     setPathBoxTooltip (c.mPresetFolder.getFullPathName());
     BrevionLookAndFeel::getInstance()->setColour (juce::DirectoryContentsDisplayComponent::highlightColourId,
                                                   juce::Colours::lightblue);
@@ -163,8 +177,14 @@ PresetManagerPage::~PresetManagerPage()
     setLookAndFeel (nullptr);
 }
 
-const PresetQueueState& PresetManagerPage::queueState() const { return mEngine->state; }
-PresetQueueState& PresetManagerPage::queueState() { return mEngine->state; }
+const PresetQueueState& PresetManagerPage::queueState() const
+{
+    return mEngine->state;
+}
+PresetQueueState& PresetManagerPage::queueState()
+{
+    return mEngine->state;
+}
 
 juce::FileTreeComponent* PresetManagerPage::tree() const
 {
@@ -233,16 +253,11 @@ void PresetManagerPage::resized()
         juce::Component* child;
         int x, y, w, h, fontHeight;
     } boxes[] = {
-        { mCloseButton.get(), 1400, 96, 60, 26, 0 },
-        { mLocalPresetsLabel.get(), 146, 128, 450, 48, 30 },
-        { mSelectedFilesLabel.get(), 146, 168, 450, 48, 26 },
-        { mDeviceLabel.get(), 960, 128, 450, 48, 30 },
-        { mActionLabel.get(), 684, 230, 190, 24, 20 },
-        { mTotalProgressLabel.get(), 428, 632, 450, 48, 24 },
-        { mProgressBar.get(), 570, 642, 450, 30, 0 },
-        { mLcdImage.get(), 680, 224, 198, 36, 0 },
-        { mDragDropImage.get(), 723, 300, 112, 112, 0 },
-        { mTrashImage.get(), 729, 460, 96, 96, 0 },
+        { mCloseButton.get(), 1400, 96, 60, 26, 0 },          { mLocalPresetsLabel.get(), 146, 128, 450, 48, 30 },
+        { mSelectedFilesLabel.get(), 146, 168, 450, 48, 26 }, { mDeviceLabel.get(), 960, 128, 450, 48, 30 },
+        { mActionLabel.get(), 684, 230, 190, 24, 20 },        { mTotalProgressLabel.get(), 428, 632, 450, 48, 24 },
+        { mProgressBar.get(), 570, 642, 450, 30, 0 },         { mLcdImage.get(), 680, 224, 198, 36, 0 },
+        { mDragDropImage.get(), 723, 300, 112, 112, 0 },      { mTrashImage.get(), 729, 460, 96, 96, 0 },
     };
     for (const auto& b : boxes)
     {

@@ -58,18 +58,46 @@ void PresetPageEngine::pageGone()
         hideTransparentTopComponent();
     page = nullptr;
     if (message.isNotEmpty())
-        juce::MessageManager::callAsync ([w = windows, message] { w->tell (presetmgr::texts::notFinishedTitle, message); });
+        juce::MessageManager::callAsync ([w = windows, message]
+                                         { w->tell (presetmgr::texts::notFinishedTitle, message); });
 }
 
-void PresetPageEngine::clearOperationDone() { presetlink::clearOperationDone(); }
-void PresetPageEngine::clearPresetReceived() { presetlink::clearPresetReceived(); }
-void PresetPageEngine::clearAllNamesReceived() { presetlink::clearAllNamesReceived(); }
-void PresetPageEngine::erasePreset (int slot) { presetlink::erasePreset (slot); }
-void PresetPageEngine::movePreset (int from, int to) { presetlink::movePreset (from, to); }
-void PresetPageEngine::copyPreset (int from, int to) { presetlink::copyPreset (from, to); }
-void PresetPageEngine::requestPreset (int slot) { presetlink::requestPreset (slot); }
-void PresetPageEngine::refreshLists() { presetlink::refreshLists(); }
-void PresetPageEngine::requestNames() { presetlink::requestNames(); }
+void PresetPageEngine::clearOperationDone()
+{
+    presetlink::clearOperationDone();
+}
+void PresetPageEngine::clearPresetReceived()
+{
+    presetlink::clearPresetReceived();
+}
+void PresetPageEngine::clearAllNamesReceived()
+{
+    presetlink::clearAllNamesReceived();
+}
+void PresetPageEngine::erasePreset (int slot)
+{
+    presetlink::erasePreset (slot);
+}
+void PresetPageEngine::movePreset (int from, int to)
+{
+    presetlink::movePreset (from, to);
+}
+void PresetPageEngine::copyPreset (int from, int to)
+{
+    presetlink::copyPreset (from, to);
+}
+void PresetPageEngine::requestPreset (int slot)
+{
+    presetlink::requestPreset (slot);
+}
+void PresetPageEngine::refreshLists()
+{
+    presetlink::refreshLists();
+}
+void PresetPageEngine::requestNames()
+{
+    presetlink::requestNames();
+}
 
 void PresetPageEngine::resetProgress()
 {
@@ -79,16 +107,25 @@ void PresetPageEngine::resetProgress()
         presetlink::resetSendProgress();
 }
 
-void PresetPageEngine::keepDeviceAwake() { presetlink::noteDeviceBusy(); }
+void PresetPageEngine::keepDeviceAwake()
+{
+    presetlink::noteDeviceBusy();
+}
 
 juce::String PresetPageEngine::presetName (int slot)
 {
     return MainTraitement::getInstance()->getPresetName (slot);
 }
 
-bool PresetPageEngine::writeFetchedPreset (const juce::File& file) { return family.writeFetchedPreset (file); }
+bool PresetPageEngine::writeFetchedPreset (const juce::File& file)
+{
+    return family.writeFetchedPreset (file);
+}
 
-bool PresetPageEngine::sendPresetFile (const juce::File& file, int slot) { return family.sendPresetFile (file, slot); }
+bool PresetPageEngine::sendPresetFile (const juce::File& file, int slot)
+{
+    return family.sendPresetFile (file, slot);
+}
 
 void PresetPageEngine::refreshLocalFiles()
 {
@@ -190,19 +227,23 @@ void PresetPageEngine::setTimerPeriod (int ms)
 void PresetPageEngine::showWelcome()
 {
     MainTraitement::getInstance()->mPresetManagerWelcomeShown = true;
-    mPausing.showWelcome ([] (bool dontShowAgain) {
-        auto* c = MainTraitement::getInstance();
-        if (! dontShowAgain || c == nullptr)
-            return;
-        c->mShowWelcomePresetManager = false;
-        c->saveConfiguration();
-    });
+    mPausing.showWelcome (
+        [] (bool dontShowAgain)
+        {
+            auto* c = MainTraitement::getInstance();
+            if (! dontShowAgain || c == nullptr)
+                return;
+            c->mShowWelcomePresetManager = false;
+            c->saveConfiguration();
+        });
 }
 
-void PresetPageEngine::log (const juce::String& line) { gDebugLog.logMessage ("%s", line.toRawUTF8()); }
+void PresetPageEngine::log (const juce::String& line)
+{
+    gDebugLog.logMessage ("%s", line.toRawUTF8());
+}
 
-template <typename Run>
-auto PresetPageEngine::PausingPrompts::paused (Run&& run)
+template <typename Run> auto PresetPageEngine::PausingPrompts::paused (Run&& run)
 {
     if (engine.page != nullptr)
         engine.page->stopTimer();
@@ -219,7 +260,12 @@ bool PresetPageEngine::PausingPrompts::askYesNo (const juce::String& title, cons
 
 void PresetPageEngine::PausingPrompts::refuse (const juce::String& title, const juce::String& message)
 {
-    paused ([&] { engine.windows->refuse (title, message); return 0; });
+    paused (
+        [&]
+        {
+            engine.windows->refuse (title, message);
+            return 0;
+        });
 }
 
 PresetPrompts::ReplaceAnswer PresetPageEngine::PausingPrompts::askReplace (const juce::File& existing)
@@ -229,7 +275,12 @@ PresetPrompts::ReplaceAnswer PresetPageEngine::PausingPrompts::askReplace (const
 
 void PresetPageEngine::PausingPrompts::tell (const juce::String& title, const juce::String& message)
 {
-    paused ([&] { engine.windows->tell (title, message); return 0; });
+    paused (
+        [&]
+        {
+            engine.windows->tell (title, message);
+            return 0;
+        });
 }
 
 void PresetPageEngine::PausingPrompts::showWelcome (std::function<void (bool)> onClosed)
@@ -237,4 +288,7 @@ void PresetPageEngine::PausingPrompts::showWelcome (std::function<void (bool)> o
     engine.windows->showWelcome (std::move (onClosed));
 }
 
-void PresetPageEngine::PausingPrompts::closeWelcome() { engine.windows->closeWelcome(); }
+void PresetPageEngine::PausingPrompts::closeWelcome()
+{
+    engine.windows->closeWelcome();
+}

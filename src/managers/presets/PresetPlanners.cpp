@@ -61,10 +61,10 @@ juce::String questionTitle (DropQuestion q)
 {
     switch (q)
     {
-        case DropQuestion::duplicate: return texts::duplicateTitle;
-        case DropQuestion::insert: return texts::insertTitle;
-        case DropQuestion::replace: return texts::replaceTitle;
-        case DropQuestion::none: break;
+    case DropQuestion::duplicate: return texts::duplicateTitle;
+    case DropQuestion::insert: return texts::insertTitle;
+    case DropQuestion::replace: return texts::replaceTitle;
+    case DropQuestion::none: break;
     }
     return {};
 }
@@ -161,7 +161,8 @@ SelectionItems gatherPresetFiles (const juce::Array<juce::File>& selection, cons
                                   int itemKind)
 {
     SelectionItems out;
-    auto add = [&] (const juce::File& f) {
+    auto add = [&] (const juce::File& f)
+    {
         BrevionListItem item;
         item.mName = f.getFileName();
         item.mKind = itemKind;
@@ -181,9 +182,9 @@ SelectionItems gatherPresetFiles (const juce::Array<juce::File>& selection, cons
         {
             auto children = f.findChildFiles (juce::File::findFiles, false, "*.preset;*.ppx;*.brp");
             // The order the tree shows them in, not the file system's.
-            std::sort (children.begin(), children.end(), [] (const juce::File& a, const juce::File& b) {
-                return a.getFileName().compareNatural (b.getFileName()) < 0;
-            });
+            std::sort (children.begin(), children.end(),
+                       [] (const juce::File& a, const juce::File& b)
+                       { return a.getFileName().compareNatural (b.getFileName()) < 0; });
             for (const auto& child : children)
                 if (isPresetFile (child))
                     add (child);

@@ -33,8 +33,8 @@ juce::String capacityWarning (int capacity);
 // What the device list recorded for a drop on it.
 struct PresetDrop
 {
-    int row = -1;           // drop row, -1 none
-    bool fromSelf = false;  // rows dragged inside the list
+    int row = -1;            // drop row, -1 none
+    bool fromSelf = false;   // rows dragged inside the list
     bool insertMode = false; // between rows: move (rows) or insert (files)
 };
 
@@ -48,7 +48,7 @@ enum class DropQuestion
 
 struct DropPlan
 {
-    bool refused = false;           // the capacity "Warning"; nothing is queued
+    bool refused = false;                       // the capacity "Warning"; nothing is queued
     DropQuestion question = DropQuestion::none; // asked first; "No" queues nothing
     MemoryOperationQueue records;
 };

@@ -63,9 +63,9 @@ const char* labelFor (int kind)
 {
     switch (kind)
     {
-        case OpErasePreset: return texts::erasing;
-        case OpMovePreset: return texts::moving;
-        default: return texts::writing;
+    case OpErasePreset: return texts::erasing;
+    case OpMovePreset: return texts::moving;
+    default: return texts::writing;
     }
 }
 
@@ -207,41 +207,39 @@ void working (const PresetQueueSnapshot& s, PresetQueueState& q, const PresetFam
     {
         switch (w.mKind)
         {
-            case OpErasePreset:
-                store (q, w, OpEraseSent, s.now);
-                fx.erasePreset (w.mDeviceSlot);
-                break;
-            case OpMovePreset:
-                store (q, w, OpCommandSent, s.now);
-                fx.movePreset (w.mSourceSlot, w.mDeviceSlot);
-                break;
-            case OpCopyPreset:
-                store (q, w, OpCommandSent, s.now);
-                fx.copyPreset (w.mSourceSlot, w.mDeviceSlot);
-                break;
-            case OpSavePresetToFile:
-                store (q, w, OpTransferSent, s.now);
-                fx.clearAllNamesReceived();
-                fx.clearPresetReceived();
-                fx.requestPreset (w.mSourceSlot);
-                fx.deselectRow (w.mSourceSlot);
-                break;
-            case OpLoadPresetFile:
-                store (q, w, OpTransferSent, s.now);
-                if (! fx.sendPresetFile (w.mSourceFile, w.mDeviceSlot))
-                {
-                    fx.log ("Preset manager: " + w.mSourceFile.getFullPathName() + " could not be read, slot "
-                            + juce::String (w.mDeviceSlot) + " left as it was");
-                    complete (q, w, fx, true);
-                    break;
-                }
-                q.notBefore = s.now + policy.afterSendPauseMs;
-                if (! q.dragged.isEmpty())
-                    q.dragged.remove (0);
-                break;
-            default:
+        case OpErasePreset:
+            store (q, w, OpEraseSent, s.now);
+            fx.erasePreset (w.mDeviceSlot);
+            break;
+        case OpMovePreset:
+            store (q, w, OpCommandSent, s.now);
+            fx.movePreset (w.mSourceSlot, w.mDeviceSlot);
+            break;
+        case OpCopyPreset:
+            store (q, w, OpCommandSent, s.now);
+            fx.copyPreset (w.mSourceSlot, w.mDeviceSlot);
+            break;
+        case OpSavePresetToFile:
+            store (q, w, OpTransferSent, s.now);
+            fx.clearAllNamesReceived();
+            fx.clearPresetReceived();
+            fx.requestPreset (w.mSourceSlot);
+            fx.deselectRow (w.mSourceSlot);
+            break;
+        case OpLoadPresetFile:
+            store (q, w, OpTransferSent, s.now);
+            if (! fx.sendPresetFile (w.mSourceFile, w.mDeviceSlot))
+            {
+                fx.log ("Preset manager: " + w.mSourceFile.getFullPathName() + " could not be read, slot "
+                        + juce::String (w.mDeviceSlot) + " left as it was");
                 complete (q, w, fx, true);
                 break;
+            }
+            q.notBefore = s.now + policy.afterSendPauseMs;
+            if (! q.dragged.isEmpty())
+                q.dragged.remove (0);
+            break;
+        default: complete (q, w, fx, true); break;
         }
         return;
     }

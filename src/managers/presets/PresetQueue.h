@@ -37,19 +37,19 @@ struct PresetQueueSnapshot
 // The page's queue and what the tick keeps between ticks.
 struct PresetQueueState
 {
-    MemoryOperationQueue operations; // mOperations
-    int current = 0;                 // mCurrentOperation
-    bool pending = false;            // mOperationsPending
-    presetmgr::ClashAnswers clash;   // "Apply to all" answers of one drop onto the tree
+    MemoryOperationQueue operations;      // mOperations
+    int current = 0;                      // mCurrentOperation
+    bool pending = false;                 // mOperationsPending
+    presetmgr::ClashAnswers clash;        // "Apply to all" answers of one drop onto the tree
     juce::Array<BrevionListItem> dragged; // mDraggedItems
 
-    juce::int64 waitSince = 0; // the wait for the device's answer began
-    juce::int64 notBefore = 0; // a pause the tick lets pass first
-    bool reportSeen = false;   // the report is in, the pause before completing runs
+    juce::int64 waitSince = 0;  // the wait for the device's answer began
+    juce::int64 notBefore = 0;  // a pause the tick lets pass first
+    bool reportSeen = false;    // the report is in, the pause before completing runs
     bool awaitingNames = false; // {9} sent, the list waits for every name
     bool filesChanged = false;  // local files were written during the queue
     bool timedOut = false;
-    juce::StringArray notDone;  // one line per record that failed
+    juce::StringArray notDone; // one line per record that failed
     int tickMs = 100;
 
     bool isRunning() const noexcept { return ! operations.isEmpty() || awaitingNames; }

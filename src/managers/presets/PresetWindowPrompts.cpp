@@ -60,16 +60,19 @@ public:
         // Modal callbacks arrive later, from the message loop: the window
         // (and with it this object) may be gone by then.
         std::weak_ptr<WindowPresetPrompts> self = weak_from_this();
-        window->enterModalState (true, juce::ModalCallbackFunction::create ([shown, onClosed, self] (int) {
-                                     const bool ticked = shown != nullptr && shown->mDontShowAgainToggle != nullptr
-                                                         && shown->mDontShowAgainToggle->getToggleState();
-                                     if (shown != nullptr)
-                                         shown->setVisible (false);
-                                     if (onClosed)
-                                         onClosed (ticked);
-                                     if (auto owner = self.lock(); owner != nullptr && shown != nullptr)
-                                         owner->closeWelcome();
-                                 }),
+        window->enterModalState (true,
+                                 juce::ModalCallbackFunction::create (
+                                     [shown, onClosed, self] (int)
+                                     {
+                                         const bool ticked = shown != nullptr && shown->mDontShowAgainToggle != nullptr
+                                                             && shown->mDontShowAgainToggle->getToggleState();
+                                         if (shown != nullptr)
+                                             shown->setVisible (false);
+                                         if (onClosed)
+                                             onClosed (ticked);
+                                         if (auto owner = self.lock(); owner != nullptr && shown != nullptr)
+                                             owner->closeWelcome();
+                                     }),
                                  false);
         mWelcome = std::move (window);
     }
@@ -81,4 +84,7 @@ private:
 };
 } // namespace
 
-std::shared_ptr<PresetPrompts> createWindowPresetPrompts() { return std::make_shared<WindowPresetPrompts>(); }
+std::shared_ptr<PresetPrompts> createWindowPresetPrompts()
+{
+    return std::make_shared<WindowPresetPrompts>();
+}

@@ -1,8 +1,8 @@
 #include "online/account/AccountCheck.h"
 
 #include "controller/MainTraitement.h"
-#include "online/WebFetch.h"
 #include "online/account/PasswordEnvelope.h"
+#include "online/WebFetch.h"
 
 namespace account
 {

@@ -51,7 +51,14 @@ const SecretSchema* accountSchema()
                                          SECRET_SCHEMA_NONE,
                                          { { "login", SECRET_SCHEMA_ATTRIBUTE_STRING },
                                            { nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING } },
-                                         0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr };
+                                         0,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr };
     return &schema;
 }
 
@@ -69,19 +76,20 @@ public:
         }
         juce::String error;
         bool ok = false;
-        if (! runBounded ([&] (GCancellable* cancel)
-                          {
-                              GError* e = nullptr;
-                              auto* service = secret_service_get_sync (SECRET_SERVICE_OPEN_SESSION, cancel, &e);
-                              ok = service != nullptr;
-                              if (e != nullptr)
-                              {
-                                  error = juce::String::fromUTF8 (e->message);
-                                  g_error_free (e);
-                              }
-                              if (service != nullptr)
-                                  g_object_unref (service);
-                          }))
+        if (! runBounded (
+                [&] (GCancellable* cancel)
+                {
+                    GError* e = nullptr;
+                    auto* service = secret_service_get_sync (SECRET_SERVICE_OPEN_SESSION, cancel, &e);
+                    ok = service != nullptr;
+                    if (e != nullptr)
+                    {
+                        error = juce::String::fromUTF8 (e->message);
+                        g_error_free (e);
+                    }
+                    if (service != nullptr)
+                        g_object_unref (service);
+                }))
         {
             whyNot = "the keyring did not answer in time";
             return false;
@@ -95,49 +103,50 @@ public:
     {
         gboolean ok = false;
         const auto label = "Brevion Remote RX310 account " + login;
-        runBounded ([&] (GCancellable* cancel)
-                    {
-                        GError* e = nullptr;
-                        ok = secret_password_store_sync (accountSchema(), SECRET_COLLECTION_DEFAULT,
-                                                         label.toRawUTF8(), password.toRawUTF8(), cancel, &e,
-                                                         "login", login.toRawUTF8(), nullptr);
-                        if (e != nullptr)
-                            g_error_free (e);
-                    });
+        runBounded (
+            [&] (GCancellable* cancel)
+            {
+                GError* e = nullptr;
+                ok = secret_password_store_sync (accountSchema(), SECRET_COLLECTION_DEFAULT, label.toRawUTF8(),
+                                                 password.toRawUTF8(), cancel, &e, "login", login.toRawUTF8(), nullptr);
+                if (e != nullptr)
+                    g_error_free (e);
+            });
         return ok;
     }
 
     bool lookup (const juce::String& login, juce::String& password) override
     {
         bool found = false;
-        runBounded ([&] (GCancellable* cancel)
-                    {
-                        GError* e = nullptr;
-                        gchar* secret = secret_password_lookup_sync (accountSchema(), cancel, &e, "login",
-                                                                     login.toRawUTF8(), nullptr);
-                        if (e != nullptr)
-                            g_error_free (e);
-                        if (secret != nullptr)
-                        {
-                            password = juce::String::fromUTF8 (secret);
-                            found = true;
-                            secret_password_free (secret);
-                        }
-                    });
+        runBounded (
+            [&] (GCancellable* cancel)
+            {
+                GError* e = nullptr;
+                gchar* secret =
+                    secret_password_lookup_sync (accountSchema(), cancel, &e, "login", login.toRawUTF8(), nullptr);
+                if (e != nullptr)
+                    g_error_free (e);
+                if (secret != nullptr)
+                {
+                    password = juce::String::fromUTF8 (secret);
+                    found = true;
+                    secret_password_free (secret);
+                }
+            });
         return found;
     }
 
     bool remove (const juce::String& login) override
     {
         gboolean ok = false;
-        runBounded ([&] (GCancellable* cancel)
-                    {
-                        GError* e = nullptr;
-                        ok = secret_password_clear_sync (accountSchema(), cancel, &e, "login", login.toRawUTF8(),
-                                                         nullptr);
-                        if (e != nullptr)
-                            g_error_free (e);
-                    });
+        runBounded (
+            [&] (GCancellable* cancel)
+            {
+                GError* e = nullptr;
+                ok = secret_password_clear_sync (accountSchema(), cancel, &e, "login", login.toRawUTF8(), nullptr);
+                if (e != nullptr)
+                    g_error_free (e);
+            });
         return ok;
     }
 
@@ -150,13 +159,14 @@ private:
         std::mutex m;
         std::condition_variable cv;
         bool done = false;
-        std::thread worker ([&]
-                            {
-                                call (cancel);
-                                std::lock_guard<std::mutex> lock (m);
-                                done = true;
-                                cv.notify_all();
-                            });
+        std::thread worker (
+            [&]
+            {
+                call (cancel);
+                std::lock_guard<std::mutex> lock (m);
+                done = true;
+                cv.notify_all();
+            });
         bool inTime;
         {
             std::unique_lock<std::mutex> lock (m);

@@ -33,7 +33,10 @@ constexpr int kMaxFolderDepth = 32;
 const char* const kDeviceOnlyDescription =
     "You must be logged to a Kestrune Account to get Kestrune cabinet descriptions.";
 
-bool validFlagIndex (int i) { return i >= 0 && i < 3; }
+bool validFlagIndex (int i)
+{
+    return i >= 0 && i < 3;
+}
 
 // Decoded once and shared (the image cache's timer belongs to the message thread).
 juce::Image embeddedPicture (const char* data, int size)
@@ -44,15 +47,15 @@ juce::Image embeddedPicture (const char* data, int size)
 
 juce::Image defaultPicture()
 {
-    static const juce::Image picture = embeddedPicture (EmbeddedResources::cabimgdefault_png,
-                                                        EmbeddedResources::cabimgdefault_pngSize);
+    static const juce::Image picture =
+        embeddedPicture (EmbeddedResources::cabimgdefault_png, EmbeddedResources::cabimgdefault_pngSize);
     return picture;
 }
 
 juce::Image defaultDevicePicture()
 {
-    static const juce::Image picture = embeddedPicture (EmbeddedResources::cabimgdefault_t_png,
-                                                        EmbeddedResources::cabimgdefault_t_pngSize);
+    static const juce::Image picture =
+        embeddedPicture (EmbeddedResources::cabimgdefault_t_png, EmbeddedResources::cabimgdefault_t_pngSize);
     return picture;
 }
 
@@ -177,7 +180,9 @@ struct FilterThread::PassOutput
 
 //==============================================================================
 FilterThread::FilterThread (int threadPriority)
-    : juce::Thread ("Filter Thread"), mPriority (threadPriority), mSources (std::make_unique<Sources>()),
+    : juce::Thread ("Filter Thread"),
+      mPriority (threadPriority),
+      mSources (std::make_unique<Sources>()),
       mSnapshot (std::make_shared<FilterSnapshot>())
 {
 }
@@ -355,7 +360,8 @@ void FilterThread::reset (bool keepCatalogueLists)
         if (mRunningMode >= 0)
         {
             mCancelPass = true;
-            if (! mControlCv.wait_for (lock, std::chrono::milliseconds (kStopWaitMs), [this] { return mRunningMode < 0; }))
+            if (! mControlCv.wait_for (lock, std::chrono::milliseconds (kStopWaitMs),
+                                       [this] { return mRunningMode < 0; }))
                 gDebugLog.logMessage ("FilterThread: a pass did not stop within %d ms", kStopWaitMs);
         }
         mState = 0;
@@ -537,7 +543,10 @@ std::shared_ptr<const FilterSnapshot> FilterThread::getSnapshot() const
     return mSnapshot;
 }
 
-bool FilterThread::passShouldStop() const { return mCancelPass.load() || threadShouldExit(); }
+bool FilterThread::passShouldStop() const
+{
+    return mCancelPass.load() || threadShouldExit();
+}
 
 FilterThread::PassInput FilterThread::takePassInput (int mode) const
 {
@@ -771,7 +780,8 @@ bool FilterThread::buildLists (const PassInput& in, PassOutput& out)
                 if (passShouldStop())
                     return false;
                 const auto& source = s.mComputerCabinetList.getReference (i);
-                if (computerGroups[(size_t) i] != j || source.category != category || onlineNames.contains (source.name))
+                if (computerGroups[(size_t) i] != j || source.category != category
+                    || onlineNames.contains (source.name))
                     continue;
                 auto e = source;
                 e.layoutIndex = j;
@@ -843,13 +853,14 @@ bool FilterThread::buildLists (const PassInput& in, PassOutput& out)
     int counter = 0;
     std::function<bool (const juce::File&, int)> scan = [&] (const juce::File& folder, int depth) -> bool
     {
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (depth > kMaxFolderDepth || ::stat (folder.getFullPathName().toRawUTF8(), &st) != 0
             || ! visited.insert ({ st.st_dev, st.st_ino }).second)
             return true;
-        for (const auto& item : juce::RangedDirectoryIterator (folder, false, "*",
-                                                               juce::File::findFilesAndDirectories
-                                                                   | juce::File::ignoreHiddenFiles))
+        for (const auto& item : juce::RangedDirectoryIterator (
+                 folder, false, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
         {
             if (passShouldStop())
                 return false;

@@ -17,8 +17,8 @@ struct CabinetInfo;
 // they need, on any thread.
 struct FilterSnapshot
 {
-    int mState = 0;              // 2 once a pass made it; 0 for the empty start
-    int mMode = 0;               // 0 built and filtered, 1 filtered only
+    int mState = 0;               // 2 once a pass made it; 0 for the empty start
+    int mMode = 0;                // 0 built and filtered, 1 filtered only
     juce::uint32 mPassNumber = 0; // counts the published passes of the thread
     juce::Array<CabinetEntry> mMergedList;
     int mNumMakerEntries = 0;
@@ -109,7 +109,8 @@ public:
 
     // 0 idle, 1 a pass requested or running, 2 finished.
     std::atomic<int> mState { 0 };
-    std::atomic<bool> mDeviceCabinetsLoaded { false }, mComputerCabinetsLoaded { false }, mOnlineCabinetsLoaded { false };
+    std::atomic<bool> mDeviceCabinetsLoaded { false }, mComputerCabinetsLoaded { false },
+        mOnlineCabinetsLoaded { false };
     // The device type the search's bank texts depend on; -1 reads the controller's.
     std::atomic<int> mSearchDeviceType { -1 };
 
@@ -140,8 +141,8 @@ private:
     // Pass control: a request waits in mPendingMode until the thread takes it.
     mutable std::mutex mControlMutex;
     std::condition_variable mControlCv;
-    int mPendingMode = -1;  // -1 none
-    int mRunningMode = -1;  // -1 no pass running
+    int mPendingMode = -1; // -1 none
+    int mRunningMode = -1; // -1 no pass running
     std::atomic<bool> mCancelPass { false };
 
     mutable std::mutex mSnapshotMutex;

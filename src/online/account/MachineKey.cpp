@@ -14,10 +14,7 @@ namespace
 class SystemIdentity final : public MachineIdentity
 {
 public:
-    juce::String platformSerial() const override
-    {
-        return juce::File ("/etc/machine-id").loadFileAsString().trim();
-    }
+    juce::String platformSerial() const override { return juce::File ("/etc/machine-id").loadFileAsString().trim(); }
 
     juce::String cpuVendor() const override
     {
@@ -51,7 +48,10 @@ const MachineIdentity& machineIdentity()
     return systemIdentity;
 }
 
-void setMachineIdentity (const MachineIdentity* identity) { installedIdentity = identity; }
+void setMachineIdentity (const MachineIdentity* identity)
+{
+    installedIdentity = identity;
+}
 
 juce::String cutLocalSuffix (const juce::String& hostName)
 {
@@ -71,12 +71,10 @@ juce::String buildUserStoreKey (int variant)
     juce::String first;
     switch (variant)
     {
-        case 0: first = getMachineSerial(); break;
-        case 1: first = identity.computerName(); break;
-        case 2: first = identity.computerName().replace (" ", "-").replace ("'", "-"); break;
-        default:
-            gDebugLog.logMessage ("Err 1001");
-            return {};
+    case 0: first = getMachineSerial(); break;
+    case 1: first = identity.computerName(); break;
+    case 2: first = identity.computerName().replace (" ", "-").replace ("'", "-"); break;
+    default: gDebugLog.logMessage ("Err 1001"); return {};
     }
     const auto text = first + identity.cpuVendor() + identity.systemName();
 
@@ -94,4 +92,7 @@ juce::String buildUserStoreKey (int variant)
     return juce::MD5 (bytes).toHexString();
 }
 
-juce::String getUserStoreKey() { return buildUserStoreKey (0); }
+juce::String getUserStoreKey()
+{
+    return buildUserStoreKey (0);
+}

@@ -63,17 +63,26 @@ UserStore* UserStore::getInstance()
     if (gUserStoreInstance == nullptr)
     {
         auto factory = credentialFactory();
-        gUserStoreInstance = new UserStore (gUserStoreFile, factory ? factory() : makeKeyringCredentialStore(),
-                                            gFilterThread);
+        gUserStoreInstance =
+            new UserStore (gUserStoreFile, factory ? factory() : makeKeyringCredentialStore(), gFilterThread);
     }
     return gUserStoreInstance;
 }
 
-void UserStore::setCredentialFactory (CredentialFactory factory) { credentialFactory() = std::move (factory); }
+void UserStore::setCredentialFactory (CredentialFactory factory)
+{
+    credentialFactory() = std::move (factory);
+}
 
-juce::String UserStore::getPasswordKey() { return account::passwordKey(); }
+juce::String UserStore::getPasswordKey()
+{
+    return account::passwordKey();
+}
 
-void UserStore::setRememberUser (bool remember) { mRememberState = remember ? 2 : 1; }
+void UserStore::setRememberUser (bool remember)
+{
+    mRememberState = remember ? 2 : 1;
+}
 
 UserStore* UserStore::clearCurrentUser()
 {

@@ -11,9 +11,8 @@ class AlertDialogs final : public CatalogueDialogs
 public:
     void showMessage (bool warning, const juce::String& title, const juce::String& message) override
     {
-        juce::AlertWindow::showMessageBoxAsync (warning ? juce::MessageBoxIconType::WarningIcon
-                                                        : juce::MessageBoxIconType::InfoIcon,
-                                                title, message, "OK");
+        juce::AlertWindow::showMessageBoxAsync (
+            warning ? juce::MessageBoxIconType::WarningIcon : juce::MessageBoxIconType::InfoIcon, title, message, "OK");
     }
 };
 } // namespace

@@ -11,7 +11,8 @@ int scaled (int designPixels, double scale)
 
 int downloadFrameForProgress (double progress)
 {
-    return juce::jlimit (0, kDownloadLastFrame, juce::roundToInt (juce::jlimit (0.0, 1.0, progress) * kDownloadLastFrame));
+    return juce::jlimit (0, kDownloadLastFrame,
+                         juce::roundToInt (juce::jlimit (0.0, 1.0, progress) * kDownloadLastFrame));
 }
 
 RXRowGeometry rxRowGeometry (double scale)

@@ -42,7 +42,8 @@ juce::Array<CatalogueProduct> keepFiltered (const juce::Array<CatalogueProduct>&
 void sortByName (juce::Array<CatalogueProduct>& products)
 {
     std::vector<CatalogueProduct> rows (products.begin(), products.end());
-    std::stable_sort (rows.begin(), rows.end(), [] (const CatalogueProduct& a, const CatalogueProduct& b)
+    std::stable_sort (rows.begin(), rows.end(),
+                      [] (const CatalogueProduct& a, const CatalogueProduct& b)
                       { return a.name.compareIgnoreCase (b.name) < 0; });
     products.clearQuick();
     products.ensureStorageAllocated ((int) rows.size());

@@ -8,8 +8,7 @@
 namespace catalogue
 {
 // A row by index, or an empty record for -1 and rows past the end.
-template <typename Record>
-Record rowOrEmpty (const juce::Array<Record>& rows, int row)
+template <typename Record> Record rowOrEmpty (const juce::Array<Record>& rows, int row)
 {
     return juce::isPositiveAndBelow (row, rows.size()) ? rows.getReference (row) : Record {};
 }

@@ -143,7 +143,8 @@ std::array<SlotMicrophone, 8> microphonesOfSlot (const juce::MemoryBlock& slotRe
             mics[(size_t) i].name = juce::String::fromUTF8 (bytes + nameAt, length);
         }
         if (kSlotMicTypeOffset + i < size)
-            mics[(size_t) i].type = juce::jmin ((int) (juce::uint8) bytes[kSlotMicTypeOffset + i], kMicrophoneTypes - 1);
+            mics[(size_t) i].type =
+                juce::jmin ((int) (juce::uint8) bytes[kSlotMicTypeOffset + i], kMicrophoneTypes - 1);
     }
     return mics;
 }

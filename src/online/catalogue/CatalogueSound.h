@@ -13,7 +13,7 @@ namespace catalogue
 // 0..127 held, 0..100 shown: shown = floor(raw * 100 / 127 + 0.5).
 const std::array<double, 128>& rawToPercentTable();
 const std::array<double, 101>& percentToRawTable();
-int percentFromRaw (int raw); // outside 0..127 unchanged (-1 stays -1)
+int percentFromRaw (int raw);     // outside 0..127 unchanged (-1 stays -1)
 int rawFromPercent (int percent); // limited to 0..100 first
 
 bool isLumoPercentParameter (int index);

@@ -7,8 +7,8 @@
 
 namespace catalogue
 {
-juce::URL voteRequest (const juce::String& apiBase, const juce::String& login,
-                       const juce::String& encryptedPassword, int vote, int productId)
+juce::URL voteRequest (const juce::String& apiBase, const juce::String& login, const juce::String& encryptedPassword,
+                       int vote, int productId)
 {
     return juce::URL (apiBase)
         .withParameter ("opt", "vote")

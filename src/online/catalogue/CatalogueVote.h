@@ -8,17 +8,17 @@ namespace catalogue
 {
 // apiBase already holds the device key and version; each value is escaped
 // once by the URL, so an e-mail with "+", "&" or "#" reaches the service as typed.
-juce::URL voteRequest (const juce::String& apiBase, const juce::String& login,
-                       const juce::String& encryptedPassword, int vote, int productId);
+juce::URL voteRequest (const juce::String& apiBase, const juce::String& login, const juce::String& encryptedPassword,
+                       int vote, int productId);
 
 struct VoteAnswer
 {
     enum Kind
     {
-        NoReply,  // empty: no connection; nothing shown
-        Refused,  // "-1": the error box only
-        NotXml,   // anything else that is no document; nothing shown
-        Recorded  // a document: the rating is recorded, "Thank you"
+        NoReply, // empty: no connection; nothing shown
+        Refused, // "-1": the error box only
+        NotXml,  // anything else that is no document; nothing shown
+        Recorded // a document: the rating is recorded, "Thank you"
     };
     Kind kind = NoReply;
     bool rated = false;

@@ -53,9 +53,9 @@ void ControllerPreviewPort::recordPreviewEntry (const CatalogueProduct& product)
 {
     const auto snapshot = gFilterThread.getSnapshot();
     const juce::Array<CabinetEntry> none;
-    mController.mStoreSelectedCabinet = snapshot != nullptr
-                                            ? previewEntryFor (product, snapshot->mMergedList, snapshot->mNumMakerEntries)
-                                            : previewEntryFor (product, none, 0);
+    mController.mStoreSelectedCabinet =
+        snapshot != nullptr ? previewEntryFor (product, snapshot->mMergedList, snapshot->mNumMakerEntries)
+                            : previewEntryFor (product, none, 0);
 }
 
 void ControllerPreviewPort::start (const juce::String& address, const juce::String& tag)
@@ -96,11 +96,12 @@ PreviewWatcher::~PreviewWatcher()
 void PreviewWatcher::downloadThreadFinished()
 {
     const bool succeeded = mThread->hasSucceeded();
-    juce::MessageManager::callAsync ([alive = std::weak_ptr<Token> (mToken), succeeded]
-                                     {
-                                         if (const auto token = alive.lock())
-                                             if (token->owner->mFinished)
-                                                 token->owner->mFinished (succeeded);
-                                     });
+    juce::MessageManager::callAsync (
+        [alive = std::weak_ptr<Token> (mToken), succeeded]
+        {
+            if (const auto token = alive.lock())
+                if (token->owner->mFinished)
+                    token->owner->mFinished (succeeded);
+        });
 }
 } // namespace catalogue

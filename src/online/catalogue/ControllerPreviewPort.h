@@ -1,7 +1,7 @@
 #pragma once
 
-#include "online/DownloadThread.h"
 #include "online/catalogue/PreviewDownload.h"
+#include "online/DownloadThread.h"
 
 #include <functional>
 #include <memory>

@@ -42,7 +42,7 @@ public:
         AlreadyRunning, // that preview is being fetched right now
         NoAccess,       // the account check failed
         Started,
-        Waiting         // kept until the running download has ended
+        Waiting // kept until the running download has ended
     };
 
     // On the message thread, from a row or the "Download" button.

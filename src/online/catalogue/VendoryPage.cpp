@@ -4,12 +4,12 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
-#include "online/OnlineGlobals.h"
+#include "editors/rx310/MicPositioner.h"
 #include "online/catalogue/CatalogueFacts.h"
 #include "online/catalogue/CatalogueRows.h"
 #include "online/catalogue/CatalogueSelection.h"
 #include "online/catalogue/CatalogueSound.h"
-#include "editors/rx310/MicPositioner.h"
+#include "online/OnlineGlobals.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionAnimButton.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
@@ -198,8 +198,12 @@ private:
 
 VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout, MainTraitement& controller,
                           float scale, AccessCheck checkAccess, std::shared_ptr<CatalogueDialogs> dialogs)
-    : juce::Component (name), mLayout (layout), mController (controller), mScale (scale),
-      mCheckAccess (std::move (checkAccess)), mDialogs (dialogs != nullptr ? std::move (dialogs) : defaultCatalogueDialogs())
+    : juce::Component (name),
+      mLayout (layout),
+      mController (controller),
+      mScale (scale),
+      mCheckAccess (std::move (checkAccess)),
+      mDialogs (dialogs != nullptr ? std::move (dialogs) : defaultCatalogueDialogs())
 {
     if (mCheckAccess == nullptr)
         mCheckAccess = [this]
@@ -211,9 +215,9 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     mVote = std::make_unique<VoteRunner>();
 
     if (mLayout.rx)
-        mBackground = picture (scale == 1.0f ? "backgroundrx310_vendory_png"
-                                             : scale == 0.75f ? "backgroundrx310_vendory_75_png"
-                                                              : "backgroundrx310_vendory_50_png");
+        mBackground = picture (scale == 1.0f    ? "backgroundrx310_vendory_png"
+                               : scale == 0.75f ? "backgroundrx310_vendory_75_png"
+                                                : "backgroundrx310_vendory_50_png");
     else
         mBackground = picture ("vendory_mode_v1_2_png");
     mPanelBackground = picture ("list_bg_png");
@@ -256,7 +260,8 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     mPreviousButton.setButtonText ("<");
     mNextButton.setButtonText (">");
 
-    mDownloadButton = std::make_unique<BrevionAnimButton> ("Download", &mController.mPreviewDownloadThread->mProgress, false);
+    mDownloadButton =
+        std::make_unique<BrevionAnimButton> ("Download", &mController.mPreviewDownloadThread->mProgress, false);
     mDownloadButton->setFilmStrip (picture ("download_button_frames_png"), kDownloadFrames);
     mDownloadButton->setScale (mScale);
     mDownloadButton->setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -368,8 +373,8 @@ void VendoryPage::layoutChildren()
     mWaitLabel.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (40 * s)));
     mDownloadButton->setBounds (scaled (mLayout.download.x, s), scaled (mLayout.download.y, s),
                                 scaled (kDownloadStripWidth, s), scaled (kDownloadFrameHeight, s));
-    mVendoryButton.setBounds (scaled (mLayout.vendoryButton.x, s), scaled (mLayout.vendoryButton.y, s),
-                              scaled (166, s), scaled (69, s));
+    mVendoryButton.setBounds (scaled (mLayout.vendoryButton.x, s), scaled (mLayout.vendoryButton.y, s), scaled (166, s),
+                              scaled (69, s));
     mOnlineComponent.setBounds (scaled (mLayout.online.x, s), scaled (mLayout.online.y, s), scaled (182, s),
                                 scaled (75, s));
     place (*mPositioner, { mLayout.waitLabel.getX(), 122, 521, 405 });
@@ -493,18 +498,17 @@ void VendoryPage::showCabinet (int row, bool reselect)
         mPanelBackground = picture ("preview_bg_png");
         // The thread's progress is not touched while it runs: it is its own.
         if (! mPort->isRunning() && ! mPreview.hasWaitingRequest())
-            mPort->setProgress (mSelectedProduct.name == mController.mPreviewCabinetName
-                                        && mSelectedProduct.name.isNotEmpty()
-                                    ? 1.0
-                                    : 0.0);
+            mPort->setProgress (
+                mSelectedProduct.name == mController.mPreviewCabinetName && mSelectedProduct.name.isNotEmpty() ? 1.0
+                                                                                                               : 0.0);
         mDownloadButton->updateFrame();
         mSelectedRow = row;
     }
     mDescription.setVisible (! details);
     mCabList.setVisible (! details);
-    for (juce::Component* c : { (juce::Component*) &mCabDescription, (juce::Component*) mDownloadButton.get(),
-                                (juce::Component*) &mBackButton, (juce::Component*) &mPreviousButton,
-                                (juce::Component*) &mNextButton })
+    for (juce::Component* c :
+         { (juce::Component*) &mCabDescription, (juce::Component*) mDownloadButton.get(),
+           (juce::Component*) &mBackButton, (juce::Component*) &mPreviousButton, (juce::Component*) &mNextButton })
         c->setVisible (details);
     for (auto* star : mRateStars)
         star->setVisible (false);
@@ -602,7 +606,8 @@ void VendoryPage::buttonClicked (juce::Button* button)
         downloadPreview (mSelectedProduct);
     else if (button == &mGuitarToggle || button == &mBassToggle)
     {
-        gFilterThread.setCategoryFilter (button == &mGuitarToggle ? CabinetGuitar : CabinetBass, button->getToggleState());
+        gFilterThread.setCategoryFilter (button == &mGuitarToggle ? CabinetGuitar : CabinetBass,
+                                         button->getToggleState());
         gFilterThread.startFiltering (1);
     }
     else if (button == &mLocalToggle)
@@ -657,7 +662,8 @@ void VendoryPage::vote (int starIndex)
     const int id = mSelectedProduct.id;
     const auto request = voteRequest (apiURL.get(), gUserLogin.get(), gEncryptedPassword.get(), value, id);
     juce::Component::SafePointer<VendoryPage> page (this);
-    mVote->start (request, [page, id] (const VoteAnswer& answer)
+    mVote->start (request,
+                  [page, id] (const VoteAnswer& answer)
                   {
                       if (page == nullptr)
                           return;
@@ -695,10 +701,10 @@ void VendoryPage::paint (juce::Graphics& g)
         return;
     const auto& cabinet = mSelectedProduct.picture;
     if (cabinet.isValid())
-        g.drawImage (cabinet,
-                     juce::Rectangle<int> (juce::roundToInt (s * (panel.getX() + 0.5 * (panel.getWidth() - cabinet.getWidth()))),
-                                           scaled (140, s), scaled (cabinet.getWidth(), s), scaled (cabinet.getHeight(), s))
-                         .toFloat());
+        g.drawImage (cabinet, juce::Rectangle<int> (
+                                  juce::roundToInt (s * (panel.getX() + 0.5 * (panel.getWidth() - cabinet.getWidth()))),
+                                  scaled (140, s), scaled (cabinet.getWidth(), s), scaled (cabinet.getHeight(), s))
+                                  .toFloat());
     const auto* xs = mLayout.rx ? kRXStarX : kLumoStarX;
     const int y = mLayout.rx ? kRXStarY : kLumoStarY;
     for (int i = 0; i < filledStars (mSelectedProduct.rating); ++i)

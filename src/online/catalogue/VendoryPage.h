@@ -1,11 +1,11 @@
 #pragma once
 
-#include "online/InternetInfosThread.h"
 #include "online/account/FilterThread.h"
 #include "online/catalogue/CatalogueDialogs.h"
 #include "online/catalogue/ControllerPreviewPort.h"
 #include "online/catalogue/PreviewDownload.h"
 #include "online/catalogue/VoteRunner.h"
+#include "online/InternetInfosThread.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

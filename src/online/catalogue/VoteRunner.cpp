@@ -1,9 +1,9 @@
 #include "online/catalogue/VoteRunner.h"
 
-#include "online/InternetInfosThread.h"
-#include "online/WebFetch.h"
 #include "online/catalogue/CatalogueDialogs.h"
 #include "online/catalogue/CatalogueFacts.h"
+#include "online/InternetInfosThread.h"
+#include "online/WebFetch.h"
 
 #include <juce_events/juce_events.h>
 
@@ -40,33 +40,32 @@ void VoteRunner::run()
     if (threadShouldExit())
         return;
     const auto answer = parseVoteAnswer (reply);
-    juce::MessageManager::callAsync ([alive = std::weak_ptr<Token> (mToken), answer]
-                                     {
-                                         const auto token = alive.lock();
-                                         if (token == nullptr)
-                                             return;
-                                         auto* owner = token->owner;
-                                         owner->mBusy = false;
-                                         if (owner->mDone)
-                                             owner->mDone (answer);
-                                     });
+    juce::MessageManager::callAsync (
+        [alive = std::weak_ptr<Token> (mToken), answer]
+        {
+            const auto token = alive.lock();
+            if (token == nullptr)
+                return;
+            auto* owner = token->owner;
+            owner->mBusy = false;
+            if (owner->mDone)
+                owner->mDone (answer);
+        });
 }
 
 VoteMessage applyVoteAnswer (const VoteAnswer& answer, CatalogueProduct& shown, InternetInfosThread* catalogue)
 {
     switch (answer.kind)
     {
-        case VoteAnswer::Refused:
-            return VoteMessage::Error;
-        case VoteAnswer::Recorded:
-            shown.rated = answer.rated;
-            shown.rating = answer.rating;
-            if (catalogue != nullptr)
-                catalogue->setProductRating (shown.id, answer.rating, answer.rated);
-            return VoteMessage::ThankYou;
-        case VoteAnswer::NoReply:
-        case VoteAnswer::NotXml:
-            break;
+    case VoteAnswer::Refused: return VoteMessage::Error;
+    case VoteAnswer::Recorded:
+        shown.rated = answer.rated;
+        shown.rating = answer.rating;
+        if (catalogue != nullptr)
+            catalogue->setProductRating (shown.id, answer.rating, answer.rated);
+        return VoteMessage::ThankYou;
+    case VoteAnswer::NoReply:
+    case VoteAnswer::NotXml: break;
     }
     return VoteMessage::None;
 }

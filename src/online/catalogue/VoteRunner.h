@@ -1,7 +1,7 @@
 #pragma once
 
-#include "online/CatalogueTypes.h"
 #include "online/catalogue/CatalogueVote.h"
+#include "online/CatalogueTypes.h"
 
 #include <atomic>
 #include <functional>

@@ -7,7 +7,7 @@ struct BrevionAlertWindow::ButtonSpec
 {
     const char* name;
     int command;
-    int key;  // 0: none
+    int key; // 0: none
     const char* picture;
     const char* pressedPicture;
     juce::Rectangle<int> box;
@@ -21,14 +21,13 @@ constexpr int kReturn = 13, kEscape = 27;
 constexpr int kBackgroundX = 100, kBackgroundY = 100, kBackgroundW = 700, kBackgroundH = 300;
 } // namespace
 
-BrevionAlertWindow::BrevionAlertWindow (const juce::String& name, const juce::String& message,
-                                        int buttonSet)
+BrevionAlertWindow::BrevionAlertWindow (const juce::String& name, const juce::String& message, int buttonSet)
     : BrevionAlertWindow (name, message, buttonSet, currentGuiScale())
 {
 }
 
-BrevionAlertWindow::BrevionAlertWindow (const juce::String& name, const juce::String& message,
-                                        int buttonSet, float scaleFactor)
+BrevionAlertWindow::BrevionAlertWindow (const juce::String& name, const juce::String& message, int buttonSet,
+                                        float scaleFactor)
     : juce::TopLevelWindow (name, true), mButtonSet (buttonSet)
 {
     mScaleFactor = scaleFactor;
@@ -43,12 +42,14 @@ BrevionAlertWindow::BrevionAlertWindow (const juce::String& name, const juce::St
     static const ButtonSpec yes1 { "Yes", 0, kReturn, "btnyes_up_png", "btnyes_down_png", { 350, 150, 54, 24 } };
     static const ButtonSpec no1 { "No", 1, kEscape, "btnno_up_png", "btnno_down_png", { 120, 150, 54, 24 } };
     static const ButtonSpec yes2 { "Yes", 0, kReturn, "btnyes_up_png", "btnyes_down_png", { 38, 150, 54, 24 } };
-    static const ButtonSpec yesAll2 { "Yes for all", 1, 0, "button_yes_for_all_png",
-                                      "button_yes_for_all_pressed_png", { 158, 150, 112, 24 } };
+    static const ButtonSpec yesAll2 {
+        "Yes for all", 1, 0, "button_yes_for_all_png", "button_yes_for_all_pressed_png", { 158, 150, 112, 24 }
+    };
     static const ButtonSpec no2 { "No", 2, 0, "btnno_up_png", "btnno_down_png", { 330, 150, 54, 24 } };
     // Centred in the room right of "No".
-    static const ButtonSpec cancel2 { "Cancel", 3, kEscape, "button_cancel_png",
-                                      "button_cancel_pressed_png", { 386, 150, 112, 24 } };
+    static const ButtonSpec cancel2 {
+        "Cancel", 3, kEscape, "button_cancel_png", "button_cancel_pressed_png", { 386, 150, 112, 24 }
+    };
 
     if (buttonSet == 0)
     {
@@ -91,8 +92,7 @@ void BrevionAlertWindow::addButton (const ButtonSpec& button, std::unique_ptr<ju
 
 juce::ImageButton* BrevionAlertWindow::findButton (const juce::String& name) const
 {
-    for (auto* b : { mOkButton.get(), mYesButton.get(), mNoButton.get(), mYesForAllButton.get(),
-                     mCancelButton.get() })
+    for (auto* b : { mOkButton.get(), mYesButton.get(), mNoButton.get(), mYesForAllButton.get(), mCancelButton.get() })
         if (b != nullptr && b->getName() == name)
             return b;
     return nullptr;
@@ -111,8 +111,8 @@ void BrevionAlertWindow::paint (juce::Graphics& g)
     const auto background = WidgetPictures::get ("background_empty_grey_png");
     if (background.isValid())
         g.drawImage (background, 0, 0, (int) ((float) kBackgroundW * mScaleFactor),
-                     (int) ((float) kBackgroundH * mScaleFactor), kBackgroundX, kBackgroundY,
-                     kBackgroundW, kBackgroundH, false);
+                     (int) ((float) kBackgroundH * mScaleFactor), kBackgroundX, kBackgroundY, kBackgroundW,
+                     kBackgroundH, false);
 }
 
 void BrevionAlertWindow::mouseDown (const juce::MouseEvent& e)

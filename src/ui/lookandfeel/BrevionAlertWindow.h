@@ -11,15 +11,12 @@
 // Small draggable modal question window of the managers. Button sets:
 // 0 "Ok"; 1 "No" and "Yes"; 2 "Yes", "Yes for all", "No", "Cancel". The
 // modal loop returns the command number of the button chosen.
-class BrevionAlertWindow : public juce::TopLevelWindow,
-                           public juce::Button::Listener,
-                           public ResizableEditor
+class BrevionAlertWindow : public juce::TopLevelWindow, public juce::Button::Listener, public ResizableEditor
 {
 public:
     BrevionAlertWindow (const juce::String& name, const juce::String& message, int buttonSet);
     // The same at a given interface scale instead of the controller's.
-    BrevionAlertWindow (const juce::String& name, const juce::String& message, int buttonSet,
-                        float scaleFactor);
+    BrevionAlertWindow (const juce::String& name, const juce::String& message, int buttonSet, float scaleFactor);
     ~BrevionAlertWindow() override;
 
     void mouseDown (const juce::MouseEvent& e) override;

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-BrevionAnimButton::BrevionAnimButton (const juce::String& name, const std::atomic<double>* progress,
-                                      bool horizontal)
+BrevionAnimButton::BrevionAnimButton (const juce::String& name, const std::atomic<double>* progress, bool horizontal)
     : juce::Button (name), mHorizontal (horizontal), mProgress (progress)
 {
 }
@@ -93,6 +92,6 @@ void BrevionAnimButton::paintButton (juce::Graphics& g, bool, bool)
     const auto target = getFrameTargetArea();
     if (source.isEmpty() || target.isEmpty())
         return;
-    g.drawImage (mFilmStrip, target.getX(), target.getY(), target.getWidth(), target.getHeight(),
-                 source.getX(), source.getY(), source.getWidth(), source.getHeight());
+    g.drawImage (mFilmStrip, target.getX(), target.getY(), target.getWidth(), target.getHeight(), source.getX(),
+                 source.getY(), source.getWidth(), source.getHeight());
 }

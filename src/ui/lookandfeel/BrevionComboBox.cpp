@@ -61,10 +61,9 @@ void BrevionComboBox::mouseDown (const juce::MouseEvent& e)
     if (! isEnabled() || e.mods.isCtrlDown() || e.mods.isRightButtonDown())
         return;
 
-    const bool nothingListed =
-        mMenu == nullptr
-        || mMenu->addItemsFromFolder (mRootFolder, mCurrentFile, mHasFirstItem, mFirstItemFile,
-                                      mFirstItemFile.getFileNameWithoutExtension(), 0);
+    const bool nothingListed = mMenu == nullptr
+                               || mMenu->addItemsFromFolder (mRootFolder, mCurrentFile, mHasFirstItem, mFirstItemFile,
+                                                             mFirstItemFile.getFileNameWithoutExtension(), 0);
     if (nothingListed)
     {
         clear (juce::dontSendNotification);
@@ -93,8 +92,7 @@ void BrevionComboBox::fillItemsFromMenuLists()
     addItemList (mMenu->getNames(), 1);
 }
 
-void BrevionComboBox::applyMenuResult (int chosenId, BrevionComboBox* box,
-                                       juce::NotificationType notification)
+void BrevionComboBox::applyMenuResult (int chosenId, BrevionComboBox* box, juce::NotificationType notification)
 {
     if (chosenId == 0 || box == nullptr)
         return;

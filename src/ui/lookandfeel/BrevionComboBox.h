@@ -11,8 +11,7 @@
 class BrevionComboBox : public juce::ComboBox
 {
 public:
-    BrevionComboBox (const juce::String& name, bool folderMode, juce::PopupParam* popupParam,
-                     bool userFilesFlag);
+    BrevionComboBox (const juce::String& name, bool folderMode, juce::PopupParam* popupParam, bool userFilesFlag);
     ~BrevionComboBox() override;
 
     void mouseDown (const juce::MouseEvent& e) override;

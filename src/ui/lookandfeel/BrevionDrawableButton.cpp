@@ -29,9 +29,9 @@ double BrevionDrawableButton::getValue()
     return getToggleState() ? 1.0 : 0.0;
 }
 
-void BrevionDrawableButton::applyPictures (const juce::Image* normal, const juce::Image* over,
-                                           const juce::Image* down, const juce::Image* normalOn,
-                                           const juce::Image* overOn, const juce::Image* downOn)
+void BrevionDrawableButton::applyPictures (const juce::Image* normal, const juce::Image* over, const juce::Image* down,
+                                           const juce::Image* normalOn, const juce::Image* overOn,
+                                           const juce::Image* downOn)
 {
     auto make = [] (const juce::Image* image) -> std::unique_ptr<juce::DrawableImage>
     {
@@ -59,8 +59,8 @@ void BrevionDrawableButton::setImagesWithOnStates (const juce::Image& normal, co
     applyPictures (&normal, &over, &down, &normalOn, &overOn, &downOn);
 }
 
-void BrevionDrawableButton::setOnOffImages (const juce::Image& off, const juce::Image& on,
-                                            const juce::Image& offDown, const juce::Image& onDown)
+void BrevionDrawableButton::setOnOffImages (const juce::Image& off, const juce::Image& on, const juce::Image& offDown,
+                                            const juce::Image& onDown)
 {
     applyPictures (&off, &off, &offDown, &on, &on, &onDown);
 }
@@ -73,12 +73,11 @@ void BrevionDrawableButton::setTwoImages (const juce::Image& first, const juce::
         applyPictures (&first, &first, &second, nullptr, nullptr, nullptr);
 }
 
-void BrevionDrawableButton::setLabel (const juce::String& name, const juce::String& labelText,
-                                      const juce::Font& font, juce::Colour colour,
-                                      juce::Justification justification)
+void BrevionDrawableButton::setLabel (const juce::String& name, const juce::String& labelText, const juce::Font& font,
+                                      juce::Colour colour, juce::Justification justification)
 {
     if (mLabel != nullptr)
-        return;  // one label per button
+        return; // one label per button
     mLabel = std::make_unique<juce::Label> (name, labelText);
     addAndMakeVisible (*mLabel);
     mLabel->setJustificationType (justification);

@@ -12,9 +12,7 @@ constexpr int kTickMs = 77;
 constexpr int kIgnoreClicks = 0xFFFFF;
 } // namespace
 
-BrevionInfoBubbleComp::BrevionInfoBubbleComp (int fadeOutMs) : mFadeOutMs (fadeOutMs)
-{
-}
+BrevionInfoBubbleComp::BrevionInfoBubbleComp (int fadeOutMs) : mFadeOutMs (fadeOutMs) {}
 
 BrevionInfoBubbleComp::~BrevionInfoBubbleComp()
 {
@@ -31,17 +29,16 @@ void BrevionInfoBubbleComp::setText (const juce::AttributedString& text)
     layOutText (text);
 }
 
-void BrevionInfoBubbleComp::showAt (juce::Component* target, const juce::AttributedString& text,
-                                    int timeoutMs, bool removeWhenMouseClicked, bool deleteSelfAfterUse)
+void BrevionInfoBubbleComp::showAt (juce::Component* target, const juce::AttributedString& text, int timeoutMs,
+                                    bool removeWhenMouseClicked, bool deleteSelfAfterUse)
 {
     layOutText (text);
     setPosition (target);
     show (timeoutMs, removeWhenMouseClicked, deleteSelfAfterUse);
 }
 
-void BrevionInfoBubbleComp::showAtArea (juce::Rectangle<int> area, const juce::AttributedString& text,
-                                        int timeoutMs, bool removeWhenMouseClicked,
-                                        bool deleteSelfAfterUse)
+void BrevionInfoBubbleComp::showAtArea (juce::Rectangle<int> area, const juce::AttributedString& text, int timeoutMs,
+                                        bool removeWhenMouseClicked, bool deleteSelfAfterUse)
 {
     layOutText (text);
     setPosition (area);
@@ -53,9 +50,9 @@ void BrevionInfoBubbleComp::show (int timeoutMs, bool removeWhenMouseClicked, bo
     setAlpha (1.0f);
     setVisible (true);
     mDeleteAfterUse = deleteSelfAfterUse;
-    mExpiryTime = timeoutMs > 0 ? (juce::int64) (juce::uint32) (juce::Time::getMillisecondCounter()
-                                                               + (juce::uint32) timeoutMs)
-                                : 0;
+    mExpiryTime = timeoutMs > 0
+                      ? (juce::int64) (juce::uint32) (juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs)
+                      : 0;
     auto& desktop = juce::Desktop::getInstance();
     mMouseClickCounter = desktop.getMouseButtonClickCounter();
     mMouseWheelCounter = desktop.getMouseWheelMoveCounter();
@@ -65,20 +62,17 @@ void BrevionInfoBubbleComp::show (int timeoutMs, bool removeWhenMouseClicked, bo
     repaint();
 }
 
-BrevionInfoBubbleComp::Geometry BrevionInfoBubbleComp::geometryFor (float layoutWidth,
-                                                                    float layoutHeight)
+BrevionInfoBubbleComp::Geometry BrevionInfoBubbleComp::geometryFor (float layoutWidth, float layoutHeight)
 {
     const int w = (int) (layoutWidth + (float) kMarginX + (float) kPictureWidth);
     const int h = juce::jmax (kMinContentHeight, (int) (layoutHeight + (float) kMarginY));
     return geometryFor (layoutWidth, layoutHeight, w, h);
 }
 
-BrevionInfoBubbleComp::Geometry BrevionInfoBubbleComp::geometryFor (float, float layoutHeight,
-                                                                    int w, int h)
+BrevionInfoBubbleComp::Geometry BrevionInfoBubbleComp::geometryFor (float, float layoutHeight, int w, int h)
 {
     Geometry g { w, h, {}, {} };
-    const float p = ((float) h == layoutHeight + (float) kMarginY) ? (float) kMarginY
-                                                                   : (float) h - layoutHeight;
+    const float p = ((float) h == layoutHeight + (float) kMarginY) ? (float) kMarginY : (float) h - layoutHeight;
     g.textArea = { (float) kTextX, p / 2.0f, (float) (w - kMarginX), (float) h - p };
     g.imageArea = { kPictureX, kPictureY, kPictureWidth, juce::roundToInt ((float) (h - kMarginY)) };
     return g;
@@ -101,9 +95,8 @@ void BrevionInfoBubbleComp::paintContent (juce::Graphics& g, int width, int heig
     mTextLayout.draw (g, geometry.textArea);
 
     if (mImage.isValid())
-        g.drawImage (mImage, geometry.imageArea.getX(), geometry.imageArea.getY(),
-                     geometry.imageArea.getWidth(), geometry.imageArea.getHeight(), 0, 0,
-                     mImage.getWidth(), mImage.getHeight());
+        g.drawImage (mImage, geometry.imageArea.getX(), geometry.imageArea.getY(), geometry.imageArea.getWidth(),
+                     geometry.imageArea.getHeight(), 0, 0, mImage.getWidth(), mImage.getHeight());
 }
 
 void BrevionInfoBubbleComp::timerCallback()
@@ -125,5 +118,5 @@ void BrevionInfoBubbleComp::hide (bool fadeOut)
     else
         setVisible (false);
     if (mDeleteAfterUse)
-        delete this;  // the owner must not touch the bubble after this
+        delete this; // the owner must not touch the bubble after this
 }

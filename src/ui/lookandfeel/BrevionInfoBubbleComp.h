@@ -29,8 +29,7 @@ public:
         juce::Rectangle<int> imageArea;
     };
     static Geometry geometryFor (float layoutWidth, float layoutHeight);
-    static Geometry geometryFor (float layoutWidth, float layoutHeight, int contentWidth,
-                                 int contentHeight);
+    static Geometry geometryFor (float layoutWidth, float layoutHeight, int contentWidth, int contentHeight);
 
     const juce::TextLayout& getTextLayout() const noexcept { return mTextLayout; }
     juce::int64 getExpiryTime() const noexcept { return mExpiryTime; }

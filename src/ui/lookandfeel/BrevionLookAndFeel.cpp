@@ -34,9 +34,9 @@ void BrevionLookAndFeel::drawButtonBackground (Graphics& g, Button& button, cons
                                                bool isMouseOverButton, bool isButtonDown)
 {
     const bool enabled = button.isEnabled();
-    const float thickness = ! enabled ? 0.4f
+    const float thickness = ! enabled                                                               ? 0.4f
                             : (isButtonDown || isMouseOverButton || button.hasKeyboardFocus (true)) ? 1.8f
-                                                                                                      : 0.7f;
+                                                                                                    : 0.7f;
     const float half = thickness * 0.5f;
     const float left = button.isConnectedOnLeft() ? 0.1f : half;
     const float right = button.isConnectedOnRight() ? 0.1f : half;
@@ -60,8 +60,8 @@ void BrevionLookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bo
         g.drawRect (0, 0, w, h);
     }
 
-    const float height = button.getName() == "Don't Show again" ? 18.0f
-                                                                  : jmin ((float) h * 0.75f, 30.0f * mScaleFactor);
+    const float height =
+        button.getName() == "Don't Show again" ? 18.0f : jmin ((float) h * 0.75f, 30.0f * mScaleFactor);
     g.setFont (BrevionAssets::font (BrevionAssets::Face::sans, height));
 
     const float tickSize = height * 1.1f;
@@ -98,12 +98,13 @@ void BrevionLookAndFeel::drawComboBox (Graphics& g, int width, int height, bool 
 
     const bool enabled = box.isEnabled();
     g.setColour (box.findColour (enabled && box.hasKeyboardFocus (false) ? (int) TextEditor::focusedOutlineColourId
-                                                                          : (int) ComboBox::outlineColourId));
+                                                                         : (int) ComboBox::outlineColourId));
     g.drawRect (0, 0, width, height);
 
     const float thickness = ! enabled ? 0.3f : (isButtonDown ? 1.2f : 0.5f);
-    auto colour = stateColour (box.findColour (ComboBox::buttonColourId), box.hasKeyboardFocus (true), false, isButtonDown)
-                      .withMultipliedAlpha (enabled ? 1.0f : 0.5f);
+    auto colour =
+        stateColour (box.findColour (ComboBox::buttonColourId), box.hasKeyboardFocus (true), false, isButtonDown)
+            .withMultipliedAlpha (enabled ? 1.0f : 0.5f);
     drawGlassLozenge (g, (float) buttonX + thickness, (float) buttonY + thickness, (float) buttonW - 2.0f * thickness,
                       (float) buttonH - 2.0f * thickness, colour, thickness, -1.0f, true, true, true, true);
 
@@ -111,8 +112,10 @@ void BrevionLookAndFeel::drawComboBox (Graphics& g, int width, int height, bool 
     {
         const float bx = (float) buttonX, by = (float) buttonY, bw = (float) buttonW, bh = (float) buttonH;
         Path arrows;
-        arrows.addTriangle (bx + bw * 0.5f, by + bh * 0.25f, bx + bw * 0.7f, by + bh * 0.45f, bx + bw * 0.3f, by + bh * 0.45f);
-        arrows.addTriangle (bx + bw * 0.5f, by + bh * 0.75f, bx + bw * 0.7f, by + bh * 0.55f, bx + bw * 0.3f, by + bh * 0.55f);
+        arrows.addTriangle (bx + bw * 0.5f, by + bh * 0.25f, bx + bw * 0.7f, by + bh * 0.45f, bx + bw * 0.3f,
+                            by + bh * 0.45f);
+        arrows.addTriangle (bx + bw * 0.5f, by + bh * 0.75f, bx + bw * 0.7f, by + bh * 0.55f, bx + bw * 0.3f,
+                            by + bh * 0.55f);
         g.setColour (box.findColour (ComboBox::arrowColourId));
         g.fillPath (arrows);
     }
@@ -188,8 +191,8 @@ void BrevionLookAndFeel::drawRotarySlider (Graphics& g, int x, int y, int width,
     const bool over = slider.isMouseOverOrDragging() && enabled;
     const Colour disabledColour (0x80808080);
 
-    const auto fill = enabled ? slider.findColour (Slider::rotarySliderFillColourId).withAlpha (over ? 1.0f : 0.7f)
-                              : disabledColour;
+    const auto fill =
+        enabled ? slider.findColour (Slider::rotarySliderFillColourId).withAlpha (over ? 1.0f : 0.7f) : disabledColour;
     const auto toCentre = AffineTransform::rotation (angle).translated (centreX, centreY);
 
     if (radius > 12.0f)

@@ -111,8 +111,8 @@ void BrevionLookAndFeel::getIdealPopupMenuItemSize (const String& text, bool isS
 //==============================================================================
 // Scrollbars
 
-void BrevionLookAndFeel::drawScrollbarButton (Graphics& g, ScrollBar&, int width, int height, int buttonDirection,
-                                              bool, bool, bool isButtonDown)
+void BrevionLookAndFeel::drawScrollbarButton (Graphics& g, ScrollBar&, int width, int height, int buttonDirection, bool,
+                                              bool, bool isButtonDown)
 {
     using namespace EmbeddedResources;
     Image picture;
@@ -210,7 +210,8 @@ float BrevionLookAndFeel::tooltipFontHeight() const
     return Component::getNumCurrentlyModalComponents() > 0 ? 16.0f : 24.0f * mScaleFactor;
 }
 
-Rectangle<int> BrevionLookAndFeel::getTooltipBounds (const String& tipText, Point<int> screenPos, Rectangle<int> parentArea)
+Rectangle<int> BrevionLookAndFeel::getTooltipBounds (const String& tipText, Point<int> screenPos,
+                                                     Rectangle<int> parentArea)
 {
     AttributedString text;
     text.append (tipText, BrevionAssets::font (BrevionAssets::Face::sans, tooltipFontHeight()), Colours::black);
@@ -227,7 +228,8 @@ Rectangle<int> BrevionLookAndFeel::getTooltipBounds (const String& tipText, Poin
 void BrevionLookAndFeel::drawTooltip (Graphics& g, const String& text, int width, int height)
 {
     // "Unset" is the framework's own default: no view has chosen a colour yet.
-    static const Colour frameworkDefault = [] {
+    static const Colour frameworkDefault = []
+    {
         LookAndFeel_V3 plain;
         return plain.findColour (TooltipWindow::backgroundColourId);
     }();

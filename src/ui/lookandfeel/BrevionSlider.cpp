@@ -60,8 +60,7 @@ void BrevionSlider::updateValueBoxVisibility()
     auto* box = getValueBox();
     if (box == nullptr)
         return;
-    box->setVisible (isMouseOverOrDragging() || box->isMouseOver (false) || box->isBeingEdited()
-                     || mValueBoxShown);
+    box->setVisible (isMouseOverOrDragging() || box->isMouseOver (false) || box->isBeingEdited() || mValueBoxShown);
 }
 
 void BrevionSlider::mouseEnter (const juce::MouseEvent& e)
@@ -80,7 +79,7 @@ void BrevionSlider::mouseDown (const juce::MouseEvent& e)
 void BrevionSlider::mouseDrag (const juce::MouseEvent& e)
 {
     if (e.mods.isAltDown())
-        return;  // the knob stays where the alt-click put it
+        return; // the knob stays where the alt-click put it
     juce::Slider::mouseDrag (e);
 }
 

@@ -1,7 +1,6 @@
 #include "ui/lookandfeel/BrevionStateButton.h"
 
-BrevionStateButton::BrevionStateButton (juce::Image* const* images, int count, bool initialState,
-                                        const char* name)
+BrevionStateButton::BrevionStateButton (juce::Image* const* images, int count, bool initialState, const char* name)
     : juce::Button (juce::String (name)), mState (initialState ? 1 : 0)
 {
     for (int i = 0; images != nullptr && i < count; ++i)

@@ -10,8 +10,7 @@ constexpr int kWidePeakThresholds[kThresholdRows] = { 0, -6, -12, -18, -24, -36,
 constexpr int kReductionThresholds[kThresholdRows] = { -2, -4, -6, -8, -10, -12, -15, -18, -24, -30 };
 } // namespace
 
-BrevionVUMeter::BrevionVUMeter (int mode, int numLeds)
-    : mMode (mode), mNumLeds (juce::jmax (0, numLeds))
+BrevionVUMeter::BrevionVUMeter (int mode, int numLeds) : mMode (mode), mNumLeds (juce::jmax (0, numLeds))
 {
     mLeds.resize ((size_t) mNumLeds);
     setBufferedToImage (true);
@@ -88,7 +87,7 @@ void BrevionVUMeter::showPeakLevel (int newDb)
     if (newDb > mPeakLevelDb)
         mPeakLevelDb = newDb;
     else if (mPeakLevelDb >= -39)
-        mPeakLevelDb -= (mPeakLevelDb < -18) ? 6 : 3;  // full steps, even past newDb
+        mPeakLevelDb -= (mPeakLevelDb < -18) ? 6 : 3; // full steps, even past newDb
     updateLeds();
 }
 

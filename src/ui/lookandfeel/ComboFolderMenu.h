@@ -7,7 +7,7 @@
 
 namespace juce
 {
-class PopupParam;  // a file kind for file-backed menus (wildcards, groups)
+class PopupParam; // a file kind for file-backed menus (wildcards, groups)
 }
 
 // What the folder combo box needs of the program's popup menu: a tree of a
@@ -20,9 +20,9 @@ public:
     virtual ~ComboFolderMenu() = default;
 
     // Builds the tree; true when nothing at all was added.
-    virtual bool addItemsFromFolder (const juce::File& folder, const juce::File& currentFile,
-                                     bool addFirstItem, const juce::File& firstItemFile,
-                                     const juce::String& firstItemText, int firstItemId) = 0;
+    virtual bool addItemsFromFolder (const juce::File& folder, const juce::File& currentFile, bool addFirstItem,
+                                     const juce::File& firstItemFile, const juce::String& firstItemText,
+                                     int firstItemId) = 0;
     // Refills only the shared lists with the folder's matching files.
     virtual void fillFileListsFromFolder (const juce::File& folder, bool addCurrentFirst,
                                           const juce::File& currentFile) = 0;

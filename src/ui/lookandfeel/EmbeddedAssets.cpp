@@ -56,11 +56,11 @@ juce::Typeface::Ptr typeface (Face face)
     using namespace EmbeddedResources;
     switch (face)
     {
-        case Face::sans: return typeface (futura_std_medium_0, futura_std_medium_0Size);
-        case Face::sansBold: return typeface (futura_std_medium_1, futura_std_medium_1Size);
-        case Face::sansItalic: return typeface (futura_std_medium_2, futura_std_medium_2Size);
-        case Face::sansBoldItalic: return typeface (futura_std_medium_3, futura_std_medium_3Size);
-        case Face::display: return typeface (ericssontf, ericssontfSize);
+    case Face::sans: return typeface (futura_std_medium_0, futura_std_medium_0Size);
+    case Face::sansBold: return typeface (futura_std_medium_1, futura_std_medium_1Size);
+    case Face::sansItalic: return typeface (futura_std_medium_2, futura_std_medium_2Size);
+    case Face::sansBoldItalic: return typeface (futura_std_medium_3, futura_std_medium_3Size);
+    case Face::display: return typeface (ericssontf, ericssontfSize);
     }
     return nullptr;
 }

@@ -40,14 +40,13 @@ void ResizableEditor::setBoundsScaledFromRect (juce::Component* target, const ju
     setBoundsScaled (target, r.getX(), r.getY(), r.getWidth(), r.getHeight());
 }
 
-void ResizableEditor::setBoundsScaledToImage (juce::Component* target, int x, int y,
-                                              const juce::Image& image)
+void ResizableEditor::setBoundsScaledToImage (juce::Component* target, int x, int y, const juce::Image& image)
 {
     setBoundsScaled (target, x, y, image.getWidth(), image.getHeight());
 }
 
-void ResizableEditor::setPictureSizedBoundsScaled (juce::Component* target, int x, int y,
-                                                   int pictureW, int pictureH, float factor)
+void ResizableEditor::setPictureSizedBoundsScaled (juce::Component* target, int x, int y, int pictureW, int pictureH,
+                                                   float factor)
 {
     // Rounded twice: once for the factor, once for the interface scale.
     setBoundsScaled (target, x, y, scaleValue (pictureW, factor), scaleValue (pictureH, factor));
@@ -59,8 +58,7 @@ void ResizableEditor::setImageComponentBoundsScaled (juce::ImageComponent* targe
         setBoundsScaledToImage (target, x, y, target->getImage());
 }
 
-void ResizableEditor::setImageComponentBoundsScaledBy (juce::ImageComponent* target, int x, int y,
-                                                       float factor)
+void ResizableEditor::setImageComponentBoundsScaledBy (juce::ImageComponent* target, int x, int y, float factor)
 {
     if (target == nullptr)
         return;
@@ -83,8 +81,7 @@ std::optional<juce::Point<int>> shownPictureSize (const juce::DrawableButton* bu
 }
 } // namespace
 
-void ResizableEditor::setDrawableButtonBoundsScaled (juce::DrawableButton* target, int x, int y,
-                                                     float factor)
+void ResizableEditor::setDrawableButtonBoundsScaled (juce::DrawableButton* target, int x, int y, float factor)
 {
     if (const auto size = shownPictureSize (target))
         setPictureSizedBoundsScaled (target, x, y, size->x, size->y, factor);
@@ -93,12 +90,10 @@ void ResizableEditor::setDrawableButtonBoundsScaled (juce::DrawableButton* targe
 void ResizableEditor::setAnimButtonBoundsScaled (BrevionAnimButton* target, int x, int y, float factor)
 {
     if (target != nullptr)
-        setPictureSizedBoundsScaled (target, x, y, target->getFrameWidth(), target->getFrameHeight(),
-                                     factor);
+        setPictureSizedBoundsScaled (target, x, y, target->getFrameWidth(), target->getFrameHeight(), factor);
 }
 
-void ResizableEditor::setLabelledButtonBoundsScaled (BrevionDrawableButton* target, int x, int y,
-                                                     int fontHeight)
+void ResizableEditor::setLabelledButtonBoundsScaled (BrevionDrawableButton* target, int x, int y, int fontHeight)
 {
     const auto size = shownPictureSize (target);
     if (! size)
@@ -107,8 +102,7 @@ void ResizableEditor::setLabelledButtonBoundsScaled (BrevionDrawableButton* targ
     setLabelBoundsScaled (target->getLabel(), 0, 0, size->x, size->y, fontHeight);
 }
 
-void ResizableEditor::setLabelBoundsScaled (juce::Label* target, int x, int y, int w, int h,
-                                            int fontHeight)
+void ResizableEditor::setLabelBoundsScaled (juce::Label* target, int x, int y, int w, int h, int fontHeight)
 {
     if (target == nullptr)
         return;
@@ -116,14 +110,13 @@ void ResizableEditor::setLabelBoundsScaled (juce::Label* target, int x, int y, i
     target->setFont (scaledFont (target->getFont(), fontHeight));
 }
 
-void ResizableEditor::setLabelBoundsScaledToImage (juce::Label* target, int x, int y,
-                                                   const juce::Image& image, int fontHeight)
+void ResizableEditor::setLabelBoundsScaledToImage (juce::Label* target, int x, int y, const juce::Image& image,
+                                                   int fontHeight)
 {
     setLabelBoundsScaled (target, x, y, image.getWidth(), image.getHeight(), fontHeight);
 }
 
-void ResizableEditor::setHyperlinkBoundsScaled (juce::HyperlinkButton* target, int x, int y, int w,
-                                                int h)
+void ResizableEditor::setHyperlinkBoundsScaled (juce::HyperlinkButton* target, int x, int y, int w, int h)
 {
     if (target == nullptr)
         return;
@@ -140,15 +133,13 @@ juce::Label* ResizableEditor::findSliderValueBox (const juce::Slider& slider)
     return nullptr;
 }
 
-void ResizableEditor::setSliderBoundsScaled (juce::Slider* target, int x, int y, int w, int h,
-                                             int textBoxWidth, int textBoxHeight, int textBoxY,
-                                             int fontHeight)
+void ResizableEditor::setSliderBoundsScaled (juce::Slider* target, int x, int y, int w, int h, int textBoxWidth,
+                                             int textBoxHeight, int textBoxY, int fontHeight)
 {
     if (target == nullptr)
         return;
     setBoundsScaled (target, x, y, w, h);
-    target->setTextBoxStyle (juce::Slider::TextBoxBelow, false, scaled (textBoxWidth),
-                             scaled (textBoxHeight));
+    target->setTextBoxStyle (juce::Slider::TextBoxBelow, false, scaled (textBoxWidth), scaled (textBoxHeight));
     if (auto* box = findSliderValueBox (*target))
     {
         box->setTopLeftPosition (box->getX(), scaled (textBoxY));
@@ -156,8 +147,8 @@ void ResizableEditor::setSliderBoundsScaled (juce::Slider* target, int x, int y,
     }
 }
 
-void ResizableEditor::setTextEditorBoundsScaled (juce::TextEditor* target, int x, int y, int w, int h,
-                                                 int fontHeight, const juce::Image* scrollBarImage)
+void ResizableEditor::setTextEditorBoundsScaled (juce::TextEditor* target, int x, int y, int w, int h, int fontHeight,
+                                                 const juce::Image* scrollBarImage)
 {
     if (target == nullptr)
         return;

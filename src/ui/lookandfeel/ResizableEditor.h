@@ -29,19 +29,17 @@ public:
     void setAnimButtonBoundsScaled (BrevionAnimButton* target, int x, int y, float factor);
     void setLabelledButtonBoundsScaled (BrevionDrawableButton* target, int x, int y, int fontHeight);
     void setLabelBoundsScaled (juce::Label* target, int x, int y, int w, int h, int fontHeight);
-    void setLabelBoundsScaledToImage (juce::Label* target, int x, int y, const juce::Image& image,
-                                      int fontHeight);
+    void setLabelBoundsScaledToImage (juce::Label* target, int x, int y, const juce::Image& image, int fontHeight);
     void setHyperlinkBoundsScaled (juce::HyperlinkButton* target, int x, int y, int w, int h);
-    void setSliderBoundsScaled (juce::Slider* target, int x, int y, int w, int h, int textBoxWidth,
-                                int textBoxHeight, int textBoxY, int fontHeight);
-    void setTextEditorBoundsScaled (juce::TextEditor* target, int x, int y, int w, int h,
-                                    int fontHeight, const juce::Image* scrollBarImage);
+    void setSliderBoundsScaled (juce::Slider* target, int x, int y, int w, int h, int textBoxWidth, int textBoxHeight,
+                                int textBoxY, int fontHeight);
+    void setTextEditorBoundsScaled (juce::TextEditor* target, int x, int y, int w, int h, int fontHeight,
+                                    const juce::Image* scrollBarImage);
     void setVUMeterBoundsScaled (BrevionVUMeter* target, int x, int y, int w, int h);
 
     // The multi-state image button and the microphone positioner live with
     // other widget families; these take any class that offers what they read.
-    template <class ImagesButton>
-    void setImagesButtonBoundsScaled (ImagesButton* target, int x, int y)
+    template <class ImagesButton> void setImagesButtonBoundsScaled (ImagesButton* target, int x, int y)
     {
         if (target == nullptr)
             return;
@@ -51,8 +49,7 @@ public:
         setBoundsScaled (target, x, y, image.getWidth(), image.getHeight());
     }
 
-    template <class Positioner>
-    void setMicPositionerBoundsScaled (Positioner* target, int x, int y, int w, int h)
+    template <class Positioner> void setMicPositionerBoundsScaled (Positioner* target, int x, int y, int w, int h)
     {
         if (target == nullptr)
             return;
@@ -65,6 +62,5 @@ public:
 
 private:
     juce::Font scaledFont (juce::Font font, int fontHeight) const;
-    void setPictureSizedBoundsScaled (juce::Component* target, int x, int y, int pictureW,
-                                      int pictureH, float factor);
+    void setPictureSizedBoundsScaled (juce::Component* target, int x, int y, int pictureW, int pictureH, float factor);
 };

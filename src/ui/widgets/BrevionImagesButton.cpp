@@ -25,7 +25,7 @@ void BrevionImagesButton::setImagesForState (int state, const juce::Image& norma
     if (state < mStateImages.size())
         mStateImages.set (state, images);
     else
-        mStateImages.add (images);  // appended: its index is the old count, not state
+        mStateImages.add (images); // appended: its index is the old count, not state
     if (state == mCurrentState)
         showImages (images);
 }
@@ -82,14 +82,14 @@ void BrevionImagesButton::clicked()
 void BrevionImagesButton::showState (int state)
 {
     showImages (juce::isPositiveAndBelow (state, mStateImages.size()) ? mStateImages.getReference (state)
-                                                                        : StateImages {});
+                                                                      : StateImages {});
 }
 
 void BrevionImagesButton::showImages (const StateImages& images)
 {
     const juce::Colour none (0x00000000);
-    setImages (false, true, true, images.normalImage, 1.0f, none, images.overImage, 1.0f, none,
-               images.downImage, 1.0f, none, 0.0f);
+    setImages (false, true, true, images.normalImage, 1.0f, none, images.overImage, 1.0f, none, images.downImage, 1.0f,
+               none, 0.0f);
 }
 
 juce::Image BrevionImagesButton::getStateImage (BrevionImagesButton* button)

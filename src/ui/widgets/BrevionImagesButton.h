@@ -22,8 +22,7 @@ public:
     double getValue() override;
 
     void setNumStates (int numStates);
-    void setImagesForState (int state, const juce::Image& normal, const juce::Image& over,
-                            const juce::Image& down);
+    void setImagesForState (int state, const juce::Image& normal, const juce::Image& over, const juce::Image& down);
     void setAllowedStates (juce::Array<int> states);
 
     static juce::Image getStateImage (BrevionImagesButton* button);

@@ -1,9 +1,9 @@
 #include "ui/widgets/BrevionListBox.h"
 
 #include "controller/BrevionTables.h"
+#include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
 #include "ui/lookandfeel/BrevionInfoBubbleComp.h"
-#include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 
 namespace

@@ -24,8 +24,7 @@ public:
         virtual void listBoxSelectionChanged (int lastRowSelected) = 0;
     };
 
-    BrevionListBox (bool slotMode, bool acceptsDrops, bool externalInsert, bool internalReplace,
-                    int numSlots);
+    BrevionListBox (bool slotMode, bool acceptsDrops, bool externalInsert, bool internalReplace, int numSlots);
     ~BrevionListBox() override;
 
     void setNumSlots (int numSlots) { mNumSlots = numSlots; }

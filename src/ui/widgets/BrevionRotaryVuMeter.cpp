@@ -79,6 +79,5 @@ void BrevionRotaryVuMeter::paint (juce::Graphics& g)
 void BrevionRotaryVuMeter::resized()
 {
     const auto led = mClipLed->getImage();
-    mClipLed->setBounds (framestrip::scaled (kClipLedX, kClipLedY, led.getWidth(), led.getHeight(),
-                                             currentGuiScale()));
+    mClipLed->setBounds (framestrip::scaled (kClipLedX, kClipLedY, led.getWidth(), led.getHeight(), currentGuiScale()));
 }

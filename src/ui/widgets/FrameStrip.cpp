@@ -20,14 +20,12 @@ juce::Rectangle<int> frame (juce::Rectangle<int> size, int index, int numFrames,
     return vertical ? size.withY (index * size.getHeight()) : size.withX (index * size.getWidth());
 }
 
-void draw (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> source,
-           juce::Rectangle<int> destination)
+void draw (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> source, juce::Rectangle<int> destination)
 {
     if (! image.isValid() || source.isEmpty() || destination.isEmpty())
         return;
-    g.drawImage (image, destination.getX(), destination.getY(), destination.getWidth(),
-                 destination.getHeight(), source.getX(), source.getY(), source.getWidth(),
-                 source.getHeight(), false);
+    g.drawImage (image, destination.getX(), destination.getY(), destination.getWidth(), destination.getHeight(),
+                 source.getX(), source.getY(), source.getWidth(), source.getHeight(), false);
 }
 
 juce::Rectangle<int> scaled (int x, int y, int w, int h, float scale)

@@ -11,8 +11,7 @@ juce::Rectangle<int> frameSize (const juce::Image& strip, int numFrames, bool ve
 // The source rectangle of frame index (kept within 0 .. numFrames - 1).
 juce::Rectangle<int> frame (juce::Rectangle<int> size, int index, int numFrames, bool vertical);
 // Draws one source rectangle into one destination rectangle, alpha kept.
-void draw (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> source,
-           juce::Rectangle<int> destination);
+void draw (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> source, juce::Rectangle<int> destination);
 // An unscaled rectangle at the interface scale.
 juce::Rectangle<int> scaled (int x, int y, int w, int h, float scale);
 

@@ -7,7 +7,8 @@ namespace
 {
 juce::Image loadIdlePicture()
 {
-    return BrevionAssets::image (EmbeddedResources::background_idle_m_png, EmbeddedResources::background_idle_m_pngSize);
+    return BrevionAssets::image (EmbeddedResources::background_idle_m_png,
+                                 EmbeddedResources::background_idle_m_pngSize);
 }
 
 // The typeface is parsed once for the run and shared by every overlay.

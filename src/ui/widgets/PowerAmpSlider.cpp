@@ -60,8 +60,7 @@ void PowerAmpSlider::setLevel (float level)
     int index = -1;
     if (level != 0.0f)
         // Levels past the strongest strip keep the strongest.
-        index = juce::jlimit (-1, mNumLevelImages - 1,
-                              juce::roundToInt ((float) (mNumLevelImages - 1) * level));
+        index = juce::jlimit (-1, mNumLevelImages - 1, juce::roundToInt ((float) (mNumLevelImages - 1) * level));
     if (index != mLevelIndex)
     {
         mLevelIndex = index;

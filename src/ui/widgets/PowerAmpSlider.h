@@ -32,11 +32,11 @@ private:
     int mBackgroundX = 0, mBackgroundY = 0;
     juce::Image mActiveImage;
     int mActiveX = 0, mActiveY = 0;
-    framestrip::Strip mKnob;  // one frame per position
+    framestrip::Strip mKnob; // one frame per position
     int mKnobX = 0, mKnobY = 0;
     framestrip::Strip mIndicator;
     int mIndicatorX = 0, mIndicatorY = 0;
-    std::vector<framestrip::Strip> mLevelImages;  // weakest first
+    std::vector<framestrip::Strip> mLevelImages; // weakest first
     int mLevelX = 0, mLevelY = 0;
     int mLevelIndex = -1;
     int mNumLevelImages = 0;

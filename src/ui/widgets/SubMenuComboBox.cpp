@@ -3,9 +3,7 @@
 #include "controller/MainTraitement.h"
 #include "ui/widgets/popupmenu/BrevPopupMenuWindow.h"
 
-SubMenuComboBox::SubMenuComboBox (const juce::String& name) : juce::ComboBox (name)
-{
-}
+SubMenuComboBox::SubMenuComboBox (const juce::String& name) : juce::ComboBox (name) {}
 
 SubMenuComboBox::~SubMenuComboBox()
 {
@@ -16,8 +14,8 @@ void SubMenuComboBox::dismissOpenMenus()
 {
     const auto windows = juce::BrevPopupMenu::Window::getOpenWindows();
     for (auto* window : windows)
-        if (juce::BrevPopupMenu::Window::getOpenWindows().contains (window)
-            && window->getParentWindow() == nullptr && window->getTargetComponent() == this)
+        if (juce::BrevPopupMenu::Window::getOpenWindows().contains (window) && window->getParentWindow() == nullptr
+            && window->getTargetComponent() == this)
             window->dismissMenu (nullptr);
 }
 
@@ -79,8 +77,8 @@ void SubMenuComboBox::mouseDown (const juce::MouseEvent& e)
 {
     if (mFolderMenu != nullptr)
         if (auto* controller = MainTraitement::getInstance())
-            mFolderMenu->addItemsFromFolder (controller->mPresetFolder, juce::File (mSelectedPath),
-                                             mHasExtraItem, juce::File(), mExtraItemText, mExtraItemId);
+            mFolderMenu->addItemsFromFolder (controller->mPresetFolder, juce::File (mSelectedPath), mHasExtraItem,
+                                             juce::File(), mExtraItemText, mExtraItemId);
     juce::ComboBox::mouseDown (e);
 }
 

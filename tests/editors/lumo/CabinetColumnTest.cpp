@@ -128,7 +128,8 @@ TEST_F (CabinetColumnPage, DeviceSlotIsShownAndChoicesSendTheSlot)
 
     // The wheel over the box steps the same way: down from the last wraps to the first.
     const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                              &column, &column, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
+                              &column, &column, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1,
+                              false);
     juce::MouseWheelDetails down {};
     down.deltaY = -0.5f;
     column.mouseWheelMove (e, down);
@@ -167,13 +168,14 @@ TEST_F (CabinetColumnPage, AFavouriteToggledAppearsUnderFavorites)
     tick (*page);
     const auto before = passNumber();
     dynamic_cast<juce::Button*> (column.getChild ("Favorite"))->triggerClick();
-    ASSERT_TRUE (pumpUntil ([&]
-                            {
-                                page->timerCallback();
-                                return passNumber() != before && gFilterThread.mState == 2
-                                       && gFilterThread.getSnapshot()->mFilteredFavourites.size() == 1;
-                            },
-                            10000));
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            page->timerCallback();
+            return passNumber() != before && gFilterThread.mState == 2
+                   && gFilterThread.getSnapshot()->mFilteredFavourites.size() == 1;
+        },
+        10000));
     tick (*page);
     EXPECT_TRUE (c->mCurrentCabinet.isFavourite);
     auto* box = cabinetBox (column);
@@ -206,19 +208,21 @@ TEST_F (CabinetColumnPage, SearchRefiltersAndTheCountFollows)
     ASSERT_NE (field, nullptr);
     const auto before = passNumber();
     field->setText ("Cab 2", true);
-    ASSERT_TRUE (pumpUntil ([&]
-                            {
-                                page->timerCallback();
-                                return passNumber() != before && text (column, "Search label") == "1 available items";
-                            },
-                            10000));
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            page->timerCallback();
+            return passNumber() != before && text (column, "Search label") == "1 available items";
+        },
+        10000));
     field->setText ({}, true);
-    ASSERT_TRUE (pumpUntil ([&]
-                            {
-                                page->timerCallback();
-                                return text (column, "Search label") == "4 available items";
-                            },
-                            10000));
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            page->timerCallback();
+            return text (column, "Search label") == "4 available items";
+        },
+        10000));
 }
 
 TEST_F (CabinetColumnPage, ARefusedCurrentCabinetSendShowsNoLoadingText)
@@ -245,8 +249,8 @@ TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsC
 {
     const auto qrl = rx310test::writeComputerCabinet ("Blue 2x12");
     gCxrListThread.startListing();
-    ASSERT_TRUE (pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); },
-                            10000));
+    ASSERT_TRUE (
+        pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
     setMirror (parameterSource, 6);
     auto page = makePage();
     auto& column = *page->getCabinetColumn();
@@ -269,14 +273,15 @@ TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsC
 
     auto* sender = MainTraitement::getUSBThread (false);
     auto* receiver = MainTraitement::getUSBThreadR (false);
-    ASSERT_TRUE (pumpUntil ([&]
-                            {
-                                sender->transfer().reset();
-                                receiver->mOperationDone = true;
-                                page->timerCallback();
-                                return ! column.isTransferBusy();
-                            },
-                            5000));
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            sender->transfer().reset();
+            receiver->mOperationDone = true;
+            page->timerCallback();
+            return ! column.isTransferBusy();
+        },
+        5000));
     const auto sent = mailbox().drain();
     EXPECT_TRUE (contains (sent, { 14 }));
     EXPECT_TRUE (contains (sent, { 8, 0 }));
@@ -308,12 +313,13 @@ TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsC
 static juce::AlertWindow* waitForQuestion (const juce::String& title)
 {
     juce::AlertWindow* found = nullptr;
-    pumpUntil ([&]
-               {
-                   found = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-                   return found != nullptr && found->getName() == title;
-               },
-               3000);
+    pumpUntil (
+        [&]
+        {
+            found = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+            return found != nullptr && found->getName() == title;
+        },
+        3000);
     return found != nullptr && found->getName() == title ? found : nullptr;
 }
 

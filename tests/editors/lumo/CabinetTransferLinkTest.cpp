@@ -46,8 +46,8 @@ protected:
         controller();
         mQrl = writeComputerCabinet ("Blue 2x12");
         gCxrListThread.startListing();
-        ASSERT_TRUE (pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); },
-                                10000));
+        ASSERT_TRUE (pumpUntil (
+            [] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
     }
     void TearDown() override
     {
@@ -65,12 +65,13 @@ protected:
     // Ticks as the page's timer would until the transfer ends.
     bool runTransfer (CabinetTransfer& t, PageEffects& fx)
     {
-        return pumpUntil ([&]
-                          {
-                              t.tick (readTransferInputs (juce::Time::getMillisecondCounterHiRes()), fx);
-                              return ! t.isBusy();
-                          },
-                          30000);
+        return pumpUntil (
+            [&]
+            {
+                t.tick (readTransferInputs (juce::Time::getMillisecondCounterHiRes()), fx);
+                return ! t.isBusy();
+            },
+            30000);
     }
 
     // The first report at or after `from` that starts with head; -1 when none.
@@ -107,13 +108,15 @@ TEST_F (CabinetTransferLink, FreeSlotAndReplaceEndInTheSlotWithThePackageHeader)
         ASSERT_TRUE (readCabinets (r.namedSlots));
 
         const auto cabinetsShown = controller().mLumoCabinetSlots.snapshot();
-        const auto names = deviceCabinetNames (nullptr, std::span<const juce::uint8> (cabinetsShown->bytes), r.namedSlots);
+        const auto names =
+            deviceCabinetNames (nullptr, std::span<const juce::uint8> (cabinetsShown->bytes), r.namedSlots);
         CabinetEntry current;
         current.name = "Blue 2x12";
         current.isMakerCabinet = true;
         current.location = AtComputer;
         const auto plan = planCabinetTransfer (current, names, controller().mFatCxrLumoSize);
-        ASSERT_EQ (plan.kind, r.eraseFirst ? CabinetTransferStart::Kind::AskReplace : CabinetTransferStart::Kind::Write);
+        ASSERT_EQ (plan.kind,
+                   r.eraseFirst ? CabinetTransferStart::Kind::AskReplace : CabinetTransferStart::Kind::Write);
         const auto slot = r.eraseFirst ? replaceSlotFor (3, names.size(), numCabinetSlots) : plan.slot;
         ASSERT_EQ (slot, r.slot);
 
@@ -128,12 +131,11 @@ TEST_F (CabinetTransferLink, FreeSlotAndReplaceEndInTheSlotWithThePackageHeader)
         EXPECT_FALSE (fx.cover);
         EXPECT_EQ (fx.stored, 1);
 
-        ASSERT_TRUE (link.device().waitForReports ([&] (const std::vector<USBReport>& reports)
-                                                   {
-                                                       return indexOfReport (reports, { 1, 7, 0 }) >= 0
-                                                              && indexOfReport (reports, { 1, 8, slot }) >= 0;
-                                                   },
-                                                   15000));
+        ASSERT_TRUE (link.device().waitForReports (
+            [&] (const std::vector<USBReport>& reports) {
+                return indexOfReport (reports, { 1, 7, 0 }) >= 0 && indexOfReport (reports, { 1, 8, slot }) >= 0;
+            },
+            15000));
         const auto reports = link.device().received();
         // Messages travel as command reports {4, message...}; the link sends
         // parameter values in its own order.
@@ -161,7 +163,8 @@ TEST_F (CabinetTransferLink, FreeSlotAndReplaceEndInTheSlotWithThePackageHeader)
         // The controller's copy of the slot reads the same microphones.
         ASSERT_TRUE (readCabinets (std::min (r.namedSlots + (r.eraseFirst ? 0 : 1), numCabinetSlots)));
         const auto shownAfter = controller().mLumoCabinetSlots.snapshot();
-        const auto mics = readMicrophones (recordAt (std::span<const juce::uint8> (shownAfter->bytes), slot, cabinetRecordSize));
+        const auto mics =
+            readMicrophones (recordAt (std::span<const juce::uint8> (shownAfter->bytes), slot, cabinetRecordSize));
         EXPECT_EQ (mics[2].name, "MIC 3");
         EXPECT_EQ (mics[3].type, 3);
     }
@@ -190,13 +193,14 @@ TEST_F (CabinetTransferLink, UnreadablePackageErasesNothingAndSilenceEndsTheTran
     linkthreads::getSendThread()->transfer().setBounds (500, 500); // the link's own watchdog, shortened
     ASSERT_TRUE (t.start ({ 0, 2, mQrl.getFullPathName(), "Blue 2x12", false, "Lumo" }, 0, fx));
     double now = 0;
-    ASSERT_TRUE (pumpUntil ([&]
-                            {
-                                auto in = readTransferInputs (now += 1000);
-                                t.tick (in, fx);
-                                return ! t.isBusy();
-                            },
-                            60000));
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            auto in = readTransferInputs (now += 1000);
+            t.tick (in, fx);
+            return ! t.isBusy();
+        },
+        60000));
     EXPECT_EQ (fx.title, "Transfer failed!");
     EXPECT_TRUE (fx.closeButton);
     EXPECT_FALSE (fx.cover);

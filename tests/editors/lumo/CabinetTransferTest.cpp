@@ -30,7 +30,10 @@ struct RecordingEffects : TransferEffects
             writeAnswers.erase (writeAnswers.begin());
         return ok;
     }
-    void eraseSlot (int slot, int area) override { calls.add ("erase " + juce::String (slot) + "," + juce::String (area)); }
+    void eraseSlot (int slot, int area) override
+    {
+        calls.add ("erase " + juce::String (slot) + "," + juce::String (area));
+    }
     void queueMessage (std::vector<juce::uint8> bytes) override
     {
         juce::StringArray parts;
@@ -93,10 +96,14 @@ TEST (CabinetTransferPhases, WriteAndEraseThenWriteEndWithTheSlotAndSource)
         juce::String success;
     };
     const Row rows[] = {
-        { job (0, 31, false), 3, { "write 0,31", "{14}", "{8,0}", "{1,8,31}", "{1,7,0}" },
+        { job (0, 31, false),
+          3,
+          { "write 0,31", "{14}", "{8,0}", "{1,8,31}", "{1,7,0}" },
           "The Box cabinet has been successfully transferred into your Brevion Lumo." },
         { job (0, 2, true), 4, { "erase 2,0", "write 0,2", "{14}", "{8,0}", "{1,8,2}", "{1,7,0}" }, {} },
-        { job (2, 3, true), 4, { "erase 3,2", "write 2,3", "{14}", "{8,2}", "{1,10,3}", "{1,7,2}" },
+        { job (2, 3, true),
+          4,
+          { "erase 3,2", "write 2,3", "{14}", "{8,2}", "{1,10,3}", "{1,7,2}" },
           "The Box user impulse has been successfully transferred into your Brevion Lumo." },
     };
     for (const auto& r : rows)
@@ -106,7 +113,9 @@ TEST (CabinetTransferPhases, WriteAndEraseThenWriteEndWithTheSlotAndSource)
         double now = 0;
         ASSERT_TRUE (t.start (r.job, now, fx));
         EXPECT_TRUE (fx.coverShown);
-        EXPECT_TRUE (fx.calls.indexOf ("prepare") < fx.calls.indexOf (r.job.eraseFirst ? "erase " + juce::String (r.job.slot) + "," + juce::String (r.job.area) : "write 0,31"));
+        EXPECT_TRUE (fx.calls.indexOf ("prepare") < fx.calls.indexOf (
+                         r.job.eraseFirst ? "erase " + juce::String (r.job.slot) + "," + juce::String (r.job.area)
+                                          : "write 0,31"));
         answer (t, fx, r.reports - 1, now);
         EXPECT_TRUE (t.isBusy());
         answer (t, fx, 1, now);
@@ -247,7 +256,10 @@ TEST (CabinetTransferStarts, SlotChoiceQuestionsAndNames)
     const auto stored = juce::String::repeatedString ("x", 58);
     EXPECT_TRUE (planImpulseTransfer (juce::File ("/u/" + stored + "ab.wav"), { stored }).renameAsked);
 
-    struct Row { int id, names, slots, slot; };
+    struct Row
+    {
+        int id, names, slots, slot;
+    };
     for (const auto& r : { Row { 3, 32, 32, 2 }, Row { 0, 32, 32, -1 }, Row { -1, 32, 32, -1 }, Row { 1, 0, 32, -1 },
                            Row { 33, 40, 32, -1 }, Row { 128, 128, 128, 127 } })
         EXPECT_EQ (replaceSlotFor (r.id, r.names, r.slots), r.slot) << r.id;

@@ -1,6 +1,6 @@
+#include "editors/lumo/CabinetUnit.h"
 #include "controller/BrevionTables.h"
 #include "editors/lumo/CabinetMenu.h"
-#include "editors/lumo/CabinetUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +42,8 @@ CabinetEntry userFile (const juce::String& path)
     return e;
 }
 
-std::shared_ptr<FilterSnapshot> snapshotOf (std::vector<CabinetEntry> filtered, std::vector<CabinetEntry> favourites = {},
-                                            int state = filterPassFinished)
+std::shared_ptr<FilterSnapshot> snapshotOf (std::vector<CabinetEntry> filtered,
+                                            std::vector<CabinetEntry> favourites = {}, int state = filterPassFinished)
 {
     auto s = std::make_shared<FilterSnapshot>();
     s->mState = state;
@@ -219,8 +219,8 @@ TEST (CabinetCombinedList, IdsPositionsWrapAndLocate)
     EXPECT_EQ (list.itemIdForPath ("/u/X.wav"), 0);
     EXPECT_EQ (list.itemIdForPath ("/u/x.wav/"), 0);
 
-    CombinedList onlyFavourites (snapshotOf ({}, { maker ("F1", AtDevice, 1), maker ("F2", AtDevice, 2),
-                                                    maker ("F3", AtDevice, 3) }));
+    CombinedList onlyFavourites (
+        snapshotOf ({}, { maker ("F1", AtDevice, 1), maker ("F2", AtDevice, 2), maker ("F3", AtDevice, 3) }));
     EXPECT_EQ (onlyFavourites.entryAt (CombinedList::positionForId (1)).name, "F1");
     EXPECT_EQ (onlyFavourites.entryAt (CombinedList::positionForId (3)).name, "F3");
 
@@ -301,7 +301,10 @@ TEST (CabinetMicrophones, SlotRecordTypesNamesAndBox)
     EXPECT_EQ (items[1].first, 3);
     EXPECT_EQ (items[4].first, 7);
 
-    struct Row { int parameter, index; };
+    struct Row
+    {
+        int parameter, index;
+    };
     for (const auto& r : { Row { 7, 7 }, Row { 9, 7 }, Row { -1, -1 }, Row { 0, 0 } })
         EXPECT_EQ (microphoneIndexFor (r.parameter), r.index) << r.parameter;
     EXPECT_EQ (clampMicrophoneType (-2), 0);
@@ -329,8 +332,8 @@ TEST (CabinetDescription, LookupAndPictureFallbacks)
     info.hauteur = 1;
     completePictures (info, loader);
     EXPECT_EQ (asked.size(), 3u);
-    const int geometry[] = { info.hauteur, info.hauteurCm, info.offsetY, info.crdMicX, info.crdMicY, info.crdMicXB,
-                             info.crdMicYB };
+    const int geometry[] = { info.hauteur, info.hauteurCm, info.offsetY, info.crdMicX,
+                             info.crdMicY, info.crdMicXB,  info.crdMicYB };
     const int expected[] = { 208, 76, 265, 120, 200, 220, 200 };
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ (geometry[i], expected[i]) << i;
@@ -408,7 +411,8 @@ TEST (CabinetMenu, ShapesFromOneSnapshot)
 {
     // Empty filtered list with three favourites: ids 1..3.
     {
-        const auto s = snapshotOf ({}, { maker ("F1", AtDevice, 1), maker ("F2", AtComputer, 0), maker ("F3", AtDevice, 3) });
+        const auto s =
+            snapshotOf ({}, { maker ("F1", AtDevice, 1), maker ("F2", AtComputer, 0), maker ("F3", AtDevice, 3) });
         const auto shape = buildCabinetMenu (*s, maker ("F2", AtComputer, 0), {});
         ASSERT_EQ (shape.comboItems.size(), 3u);
         EXPECT_EQ (shape.comboItems[0].first, 1);

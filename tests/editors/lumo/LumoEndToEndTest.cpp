@@ -32,8 +32,8 @@ protected:
     {
         device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("E2ELUMO" + juce::String (type), type));
         device->setLumoPresetAnswers (true);
-        std::vector<int> sound { 1, 5, 12, 64, 32, 1, 1, 0, 0, 0, 0, 0, 0, 2, 64, 32, 0, 1, 0,
-                                 20, 22, 18, 20, 24, 80, 1, 3, 64, 0, 0, 0, 0, 0, 0, 0 };
+        std::vector<int> sound { 1, 5,  12, 64, 32, 1,  1,  0, 0, 0,  0, 0, 0, 2, 64, 32, 0, 1,
+                                 0, 20, 22, 18, 20, 24, 80, 1, 3, 64, 0, 0, 0, 0, 0,  0,  0 };
         device->setCurrentSound (0, sound);
         device->setCurrentValue (38, 0), device->setCurrentValue (39, 0), device->setCurrentValue (40, 0);
         device->setPresetValues (4, 0, sound);
@@ -70,12 +70,15 @@ protected:
 
     bool waitSent (std::vector<int> report)
     {
-        return rx310test::pumpUntil ([&] {
-            for (const auto& r : sentParameters())
-                if (r == report)
-                    return true;
-            return false;
-        }, 5000);
+        return rx310test::pumpUntil (
+            [&]
+            {
+                for (const auto& r : sentParameters())
+                    if (r == report)
+                        return true;
+                return false;
+            },
+            5000);
     }
 
     rx310test::ScopedSimulatedPlatform platform;
@@ -129,9 +132,9 @@ TEST_P (LumoEndToEnd, ControlsKnobsPresetsAndConversion)
     device->clearReceived();
     page()->buttonClicked (static_cast<juce::Button*> (page()->getChild ("Convert")));
     ASSERT_TRUE (waitSent ({ 1, 34, 1 }));
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return main->getCurrentPage() != nullptr
-                                                 && main->getCurrentPage()->getName() == "LumoArcadeComponent"; },
-                                       5000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return main->getCurrentPage() != nullptr && main->getCurrentPage()->getName() == "LumoArcadeComponent"; },
+        5000));
 }
 
 TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
@@ -141,12 +144,15 @@ TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
     device->clearReceived();
     page()->choosePresetFile (juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp"));
     EXPECT_EQ (dynamic_cast<juce::ComboBox*> (page()->getParameterControl (38))->getText(), "lumo_kvd_golden");
-    ASSERT_TRUE (rx310test::pumpUntil ([&] {
-        for (const auto& r : device->received())
-            if (r[0] == 2 && r[1] == 128)
-                return true;
-        return false;
-    }, 5000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            for (const auto& r : device->received())
+                if (r[0] == 2 && r[1] == 128)
+                    return true;
+            return false;
+        },
+        5000));
     {
         std::vector<int> order;
         for (const auto& r : device->received())
@@ -157,10 +163,13 @@ TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
     ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (38).value == 128; }, 5000));
     // The window shows the editor the loaded sound's kind asks for.
     auto& c = controller();
-    EXPECT_TRUE (rx310test::pumpUntil ([&] {
-        auto* shown = main->getCurrentPage();
-        return shown != nullptr && shown->getName() == (c.mArcadePreset ? "LumoArcadeComponent" : "LumoComponent");
-    }, 5000));
+    EXPECT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            auto* shown = main->getCurrentPage();
+            return shown != nullptr && shown->getName() == (c.mArcadePreset ? "LumoArcadeComponent" : "LumoComponent");
+        },
+        5000));
 }
 
 TEST_P (LumoEndToEnd, AnArcadePresetOnTheDeviceShowsTheArcadePage)
@@ -171,10 +180,13 @@ TEST_P (LumoEndToEnd, AnArcadePresetOnTheDeviceShowsTheArcadePage)
     presets->setSelectedId (7, juce::dontSendNotification);
     page()->comboBoxChanged (presets);
     ASSERT_TRUE (waitSent ({ 1, 38, 6 }));
-    EXPECT_TRUE (rx310test::pumpUntil ([&] {
-        auto* shown = main->getCurrentPage();
-        return shown != nullptr && shown->getName() == "LumoArcadeComponent";
-    }, 5000));
+    EXPECT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            auto* shown = main->getCurrentPage();
+            return shown != nullptr && shown->getName() == "LumoArcadeComponent";
+        },
+        5000));
     EXPECT_TRUE (controller().mArcadePreset);
 }
 

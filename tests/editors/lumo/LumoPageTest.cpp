@@ -12,9 +12,18 @@ using namespace lumotest;
 
 namespace
 {
-BrevionSlider* slider (LumoComponent& page, int p) { return dynamic_cast<BrevionSlider*> (page.getParameterControl (p)); }
-juce::Button* button (LumoComponent& page, int p) { return dynamic_cast<juce::Button*> (page.getParameterControl (p)); }
-juce::ComboBox* box (LumoComponent& page, int p) { return dynamic_cast<juce::ComboBox*> (page.getParameterControl (p)); }
+BrevionSlider* slider (LumoComponent& page, int p)
+{
+    return dynamic_cast<BrevionSlider*> (page.getParameterControl (p));
+}
+juce::Button* button (LumoComponent& page, int p)
+{
+    return dynamic_cast<juce::Button*> (page.getParameterControl (p));
+}
+juce::ComboBox* box (LumoComponent& page, int p)
+{
+    return dynamic_cast<juce::ComboBox*> (page.getParameterControl (p));
+}
 juce::Component* valueBox (LumoComponent& page, int p)
 {
     auto* s = slider (page, p);
@@ -46,11 +55,16 @@ TEST_F (LumoPage, TheShellBuildsItForBothModels)
 TEST_F (LumoPage, EachControlSendsExactlyItsReport)
 {
     auto page = makePage();
-    struct Row { int parameter; double value; Bytes report; };
+    struct Row
+    {
+        int parameter;
+        double value;
+        Bytes report;
+    };
     const Row sliders[] = {
-        { 3, 50, { 1, 3, 64 } },  { 3, 1, { 1, 3, 1 } },     { 3, 2, { 1, 3, 3 } },   { 3, 100, { 1, 3, 127 } },
-        { 14, 37, { 1, 14, 47 } }, { 19, -20, { 1, 19, 0 } }, { 23, 20, { 1, 23, 40 } }, { 24, -95, { 1, 24, 0 } },
-        { 24, 0, { 1, 24, 95 } },  { 35, 12, { 1, 35, 107 } }, { 2, 30, { 1, 2, 30 } },  { 27, 0, { 1, 27, 0 } },
+        { 3, 50, { 1, 3, 64 } },   { 3, 1, { 1, 3, 1 } },      { 3, 2, { 1, 3, 3 } },     { 3, 100, { 1, 3, 127 } },
+        { 14, 37, { 1, 14, 47 } }, { 19, -20, { 1, 19, 0 } },  { 23, 20, { 1, 23, 40 } }, { 24, -95, { 1, 24, 0 } },
+        { 24, 0, { 1, 24, 95 } },  { 35, 12, { 1, 35, 107 } }, { 2, 30, { 1, 2, 30 } },   { 27, 0, { 1, 27, 0 } },
     };
     for (const auto& r : sliders)
     {
@@ -66,12 +80,18 @@ TEST_F (LumoPage, EachControlSendsExactlyItsReport)
         EXPECT_EQ (mailbox().drain(), std::vector<Bytes> ({ { 1, p, 0 } })) << p;
     }
 
-    struct BoxRow { int parameter, id; std::vector<Bytes> reports; };
+    struct BoxRow
+    {
+        int parameter, id;
+        std::vector<Bytes> reports;
+    };
     const BoxRow boxes[] = {
-        { 1, 3, { { 1, 1, 2 } } }, { 26, 8, { { 1, 26, 7 } } }, { 38, 129, { { 1, 38, 128 } } },
+        { 1, 3, { { 1, 1, 2 } } },
+        { 26, 8, { { 1, 26, 7 } } },
+        { 38, 129, { { 1, 38, 128 } } },
         { 38, 5, { { 1, 38, 4 } } },
-        { 38, 5, {} },  // the same preset again: unchanged, nothing sent
-        { 1, 0, {} },   // a cleared box sends nothing
+        { 38, 5, {} }, // the same preset again: unchanged, nothing sent
+        { 1, 0, {} },  // a cleared box sends nothing
         { 26, 0, {} },
     };
     for (const auto& r : boxes)
@@ -97,13 +117,18 @@ TEST_F (LumoPage, EachControlSendsExactlyItsReport)
 
 TEST_F (LumoPage, CoversFollowConstructionDeviceAndClick)
 {
-    struct Row { int ampOn, model, simulation, eq, reverb; bool ampCover, presenceCover, presence, reverbBox; };
-    const Row rows[] = {
-        { 1, 0, 1, 1, 1, false, true, false, true },  { 1, 3, 1, 1, 1, false, true, false, true },
-        { 1, 4, 1, 1, 1, false, false, true, true },  { 1, 7, 1, 1, 1, false, false, true, true },
-        { 0, 2, 0, 0, 0, true, false, true, false },  { 0, 6, 1, 0, 1, true, false, true, true },
+    struct Row
+    {
+        int ampOn, model, simulation, eq, reverb;
+        bool ampCover, presenceCover, presence, reverbBox;
     };
-    auto check = [] (LumoComponent& page, const Row& r, const char* how) {
+    const Row rows[] = {
+        { 1, 0, 1, 1, 1, false, true, false, true }, { 1, 3, 1, 1, 1, false, true, false, true },
+        { 1, 4, 1, 1, 1, false, false, true, true }, { 1, 7, 1, 1, 1, false, false, true, true },
+        { 0, 2, 0, 0, 0, true, false, true, false }, { 0, 6, 1, 0, 1, true, false, true, true },
+    };
+    auto check = [] (LumoComponent& page, const Row& r, const char* how)
+    {
         EXPECT_EQ (shown (page, "Power Amp Cover"), r.ampCover) << how << r.model;
         EXPECT_EQ (shown (page, "Presence Cover"), r.presenceCover) << how << r.model;
         // With the amplifier off the presence knob keeps whatever it showed before.
@@ -125,10 +150,12 @@ TEST_F (LumoPage, CoversFollowConstructionDeviceAndClick)
 
         // The device turns everything the other way, then back.
         auto other = makePage();
-        for (auto [p, v] : { std::pair { 0, r.ampOn }, { 1, r.model }, { 6, r.simulation }, { 17, r.eq }, { 25, r.reverb } })
+        for (auto [p, v] :
+             { std::pair { 0, r.ampOn }, { 1, r.model }, { 6, r.simulation }, { 17, r.eq }, { 25, r.reverb } })
             deviceSets (p, v == 0 ? 1 : 0);
         other->timerCallback();
-        for (auto [p, v] : { std::pair { 0, r.ampOn }, { 1, r.model }, { 6, r.simulation }, { 17, r.eq }, { 25, r.reverb } })
+        for (auto [p, v] :
+             { std::pair { 0, r.ampOn }, { 1, r.model }, { 6, r.simulation }, { 17, r.eq }, { 25, r.reverb } })
             deviceSets (p, v);
         other->timerCallback();
         check (*other, r, "device ");
@@ -280,7 +307,8 @@ TEST_F (LumoPage, ALostDeviceDuringTheQuestionCancels)
     auto page = makePage();
     c->mShowConvertPreset = true;
     windows->conversionAnswer = 1;
-    windows->duringQuestion = [this] {
+    windows->duringQuestion = [this]
+    {
         EXPECT_TRUE (PageModalScope::isAnyOpen());
         c->mDeviceLost = true;
     };
@@ -360,7 +388,8 @@ TEST_F (LumoPage, PresetFilesGoodBadAndVanished)
     EXPECT_EQ (box (*page, 38)->getText(), "lumo_kvd_golden");
     const auto sent = mailbox().drain();
     // The cabinet name message (name and values travel apart; end to end shows them all in order).
-    auto has = [&sent] (std::vector<int> head) {
+    auto has = [&sent] (std::vector<int> head)
+    {
         for (const auto& r : sent)
             if (r.size() >= head.size() && std::equal (head.begin(), head.end(), r.begin()))
                 return true;
@@ -371,14 +400,19 @@ TEST_F (LumoPage, PresetFilesGoodBadAndVanished)
     // Arrows step the power-amp box with wrap-around; its listener sends.
     auto* amp = box (*page, 1);
     amp->setSelectedId (8, juce::dontSendNotification);
-    page->buttonClicked (static_cast<juce::Button*> (page->getChildren()[page->getIndexOfChildComponent (page->getChild ("Arrows")) + 1]));
+    page->buttonClicked (static_cast<juce::Button*> (
+        page->getChildren()[page->getIndexOfChildComponent (page->getChild ("Arrows")) + 1]));
     rx310test::pumpUntil ([&] { return amp->getSelectedId() == 1; }, 2000);
     EXPECT_EQ (amp->getSelectedId(), 1);
 }
 
 TEST_F (LumoPage, LoginAnswerAndFilterFlag)
 {
-    struct Row { bool reachable, loggedIn; const char* picture; };
+    struct Row
+    {
+        bool reachable, loggedIn;
+        const char* picture;
+    };
     const Row rows[] = { { false, true, "out" }, { true, true, "in" }, { true, false, "out" } };
     auto page = makePage();
     auto* account = dynamic_cast<juce::ImageComponent*> (page->getChild ("Online Component"));
@@ -389,7 +423,8 @@ TEST_F (LumoPage, LoginAnswerAndFilterFlag)
         gUserLoggedIn = r.loggedIn;
         page->internetInfosThreadFinished();
         page->timerCallback();
-        EXPECT_EQ (account->getImage() == lumoPicture ("online2_png"), std::string (r.picture) == "in") << r.reachable << r.loggedIn;
+        EXPECT_EQ (account->getImage() == lumoPicture ("online2_png"), std::string (r.picture) == "in")
+            << r.reachable << r.loggedIn;
     }
     gServerReachable = false;
     gUserLoggedIn = false;
@@ -456,10 +491,12 @@ TEST_F (LumoPage, TheProgramsQuestionEndsAsCancelWhenTheDeviceGoes)
     page->addToDesktop (0);
     c->mShowConvertPreset = true;
     bool scopeSeen = false;
-    juce::Timer::callAfterDelay (300, [this, &scopeSeen] {
-        scopeSeen = PageModalScope::isAnyOpen();
-        c->mDeviceLost = true;
-    });
+    juce::Timer::callAfterDelay (300,
+                                 [this, &scopeSeen]
+                                 {
+                                     scopeSeen = PageModalScope::isAnyOpen();
+                                     c->mDeviceLost = true;
+                                 });
     page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Convert")));
     EXPECT_TRUE (scopeSeen);
     EXPECT_FALSE (PageModalScope::isAnyOpen());

@@ -67,8 +67,16 @@ public:
         return loginAnswer;
     }
     void closeStoreLogin() override {}
-    int runCatalogueWait (juce::Component&) override { log.add ("wait"); return waitAnswer; }
-    int showStoreUpgradeNotice (juce::Component&) override { log.add ("upgrade"); return upgradeAnswer; }
+    int runCatalogueWait (juce::Component&) override
+    {
+        log.add ("wait");
+        return waitAnswer;
+    }
+    int showStoreUpgradeNotice (juce::Component&) override
+    {
+        log.add ("upgrade");
+        return upgradeAnswer;
+    }
     bool checkOnlineAccess (juce::Component&) override { return online; }
     void startConnectThread (juce::Component&, int id) override { log.add ("connect " + juce::String (id)); }
     void setVendoryMode (bool on) override { log.add (on ? "store on" : "store off"); }

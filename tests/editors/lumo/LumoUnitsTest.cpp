@@ -18,20 +18,28 @@ TEST (LumoPercent, EveryPercentSurvivesTheRoundTrip)
 
 TEST (LumoPercent, DeviceValuesAreClampedAndUnreceivedStaysUnreceived)
 {
-    struct Row { int device, percent; };
-    const Row rows[] = { { -1, -1 }, { -2, 0 }, { 0, 0 }, { 2, 2 }, { 3, 2 }, { 64, 50 }, { 127, 100 },
-                         { 128, 100 }, { 255, 100 }, { 100000, 100 } };
+    struct Row
+    {
+        int device, percent;
+    };
+    const Row rows[] = { { -1, -1 }, { -2, 0 },    { 0, 0 },     { 2, 2 },     { 3, 2 },
+                         { 64, 50 }, { 127, 100 }, { 128, 100 }, { 255, 100 }, { 100000, 100 } };
     for (const auto& r : rows)
         EXPECT_EQ (deviceToPercent (r.device), r.percent) << r.device;
 }
 
 TEST (LumoControlValue, SlidersSendValueMinusMinimumAtTheirEnds)
 {
-    struct Row { int parameter; double value; int sent; };
+    struct Row
+    {
+        int parameter;
+        double value;
+        int sent;
+    };
     // Percent rows give the percent here; the controller maps it (checked below).
-    const Row rows[] = { { EqGain1, -20, 0 }, { EqGain5, 20, 40 }, { OutputVolume, -95, 0 }, { OutputVolume, 0, 95 },
-                         { OutputVolume, -55, 40 }, { SetupLevel, 12, 107 }, { SetupLevel, -95, 0 },
-                         { PowerAmpVolume, 30, 30 }, { PowerAmpPresence, 50, 50 } };
+    const Row rows[] = { { EqGain1, -20, 0 },     { EqGain5, 20, 40 },        { OutputVolume, -95, 0 },
+                         { OutputVolume, 0, 95 }, { OutputVolume, -55, 40 },  { SetupLevel, 12, 107 },
+                         { SetupLevel, -95, 0 },  { PowerAmpVolume, 30, 30 }, { PowerAmpPresence, 50, 50 } };
     for (const auto& r : rows)
         EXPECT_EQ (controlToDeviceValue (r.value, gLumoParameterTable[r.parameter].minimum), r.sent) << r.parameter;
     EXPECT_EQ (MainTraitement::lumoPercentToDevice (50), 64);
@@ -55,14 +63,26 @@ TEST (LumoControlValue, ParameterNumbersCarriedByTheMainView)
 
 TEST (LumoIndexBoxes, DeviceValuesToItemIdsAndBack)
 {
-    struct Row { int device, id; };
+    struct Row
+    {
+        int device, id;
+    };
     const Row rows[] = { { -1, 0 }, { -5, 0 }, { 0, 1 }, { 6, 7 }, { 7, 8 }, { 9, 8 }, { 255, 8 } };
     for (const auto& r : rows)
         EXPECT_EQ (indexItemIdFor (r.device), r.id) << r.device;
 
-    struct IdRow { int id, maxId; std::optional<int> device; };
-    const IdRow ids[] = { { 0, 8, std::nullopt }, { -1, 8, std::nullopt }, { 1, 8, 0 },    { 8, 8, 7 },
-                          { 9, 8, std::nullopt }, { 129, 129, 128 },   { 130, 129, std::nullopt },
+    struct IdRow
+    {
+        int id, maxId;
+        std::optional<int> device;
+    };
+    const IdRow ids[] = { { 0, 8, std::nullopt },
+                          { -1, 8, std::nullopt },
+                          { 1, 8, 0 },
+                          { 8, 8, 7 },
+                          { 9, 8, std::nullopt },
+                          { 129, 129, 128 },
+                          { 130, 129, std::nullopt },
                           { 5000, 129, std::nullopt } };
     for (const auto& r : ids)
         EXPECT_EQ (deviceValueForItemId (r.id, r.maxId), r.device) << r.id;
@@ -72,9 +92,15 @@ TEST (LumoArcadeFlags, OnlySlotsAndTheEditedPresetHaveAFlag)
 {
     std::array<std::atomic<std::uint8_t>, 128> flags {};
     flags[5] = 1;
-    struct Row { int slot; bool edited; std::optional<bool> flag; };
-    const Row rows[] = { { 5, false, true }, { 4, true, false }, { 128, true, true }, { 128, false, false },
-                         { -1, true, std::nullopt }, { 129, true, std::nullopt }, { 255, false, std::nullopt } };
+    struct Row
+    {
+        int slot;
+        bool edited;
+        std::optional<bool> flag;
+    };
+    const Row rows[] = { { 5, false, true },          { 4, true, false },         { 128, true, true },
+                         { 128, false, false },       { -1, true, std::nullopt }, { 129, true, std::nullopt },
+                         { 255, false, std::nullopt } };
     for (const auto& r : rows)
         EXPECT_EQ (arcadeFlagOfSlot (r.slot, flags, r.edited), r.flag) << r.slot;
 }
@@ -94,12 +120,19 @@ TEST (LumoPresetBox, RowsForTheEditedPresetCases)
     s.names[4] = "Lead";
     s.slotArcade[4] = true;
 
-    struct Row { int slot, source, modified; bool fromDevice, editedArcade; int count, selected; int editedAt; const char* editedText; };
+    struct Row
+    {
+        int slot, source, modified;
+        bool fromDevice, editedArcade;
+        int count, selected;
+        int editedAt;
+        const char* editedText;
+    };
     const Row rows[] = {
-        { 4, 3, 0, true, false, 128, 5, -1, "" },           // no edit: no item 129 whatever 39 holds
+        { 4, 3, 0, true, false, 128, 5, -1, "" },             // no edit: no item 129 whatever 39 holds
         { 128, 3, 1, true, true, 129, 129, 4, "A04* Clean" }, // right after item 4, name of slot 3
-        { 128, 3, 0, true, false, 128, 129, -1, "" },        // 38 = 128 before 40 arrives: nothing to select
-        { 4, 3, 1, false, false, 129, -1, 4, "S04* Clean" }, // a file plays: nothing selected
+        { 128, 3, 0, true, false, 128, 129, -1, "" },         // 38 = 128 before 40 arrives: nothing to select
+        { 4, 3, 1, false, false, 129, -1, 4, "S04* Clean" },  // a file plays: nothing selected
     };
     for (const auto& r : rows)
     {
@@ -187,7 +220,13 @@ struct RecordingConversion : ConversionHost
 
 TEST (LumoConversion, AskedOrNotCancelledOrContinued)
 {
-    struct Row { bool ask, tick; int answer; bool alive; const char* log; };
+    struct Row
+    {
+        bool ask, tick;
+        int answer;
+        bool alive;
+        const char* log;
+    };
     const Row rows[] = {
         { true, false, 1, true, "ask Preset conversion|send 34=1|arcade|cover" },
         { true, true, 0, true, "ask Preset conversion|stop asking" }, // toggle + Cancel: setting saved, nothing sent
@@ -213,7 +252,11 @@ TEST (LumoConversion, AskedOrNotCancelledOrContinued)
 
 TEST (LumoStore, VersionTexts)
 {
-    struct Row { const char* text; int major, minor, revision; };
+    struct Row
+    {
+        const char* text;
+        int major, minor, revision;
+    };
     const Row rows[] = { { "2.4.0", 2, 4, 0 }, { "3", 3, 0, 0 }, { "2.x.7", 2, 0, 7 }, { "", 0, 0, 0 } };
     for (const auto& r : rows)
     {
@@ -238,7 +281,11 @@ struct RecordingStore : StoreHost
 
     bool storePageShown() override { return shown; }
     bool storeModeOn() override { return mode; }
-    bool checkOnlineAccess() override { log.add ("online"); return online; }
+    bool checkOnlineAccess() override
+    {
+        log.add ("online");
+        return online;
+    }
     bool loggedIn() override { return logged; }
     int runLoginWindow() override
     {
@@ -258,10 +305,18 @@ struct RecordingStore : StoreHost
     bool catalogueListsRead() override { return listsRead; }
     bool catalogueNeverStarted() override { return neverStarted; }
     void startCatalogueReading() override { log.add ("read lists"); }
-    int runWaitWindow() override { log.add ("wait"); return waitAnswer; }
+    int runWaitWindow() override
+    {
+        log.add ("wait");
+        return waitAnswer;
+    }
     juce::String requiredAppVersion() override { return required; }
     Version appVersion() override { return app; }
-    int showUpgradeNotice() override { log.add ("upgrade"); return upgradeAnswer; }
+    int showUpgradeNotice() override
+    {
+        log.add ("upgrade");
+        return upgradeAnswer;
+    }
     void startUpdate() override { log.add ("update"); }
     void enterStoreMode() override { log.add ("store"); }
     bool pageAlive() override { return alive; }
@@ -281,26 +336,60 @@ TEST (LumoStore, ChecksOfTheMainView)
         { "page shown", [] (RecordingStore& h) { h.shown = true; }, StoreResult::alreadyShown, "" },
         { "store mode already on", [] (RecordingStore& h) { h.mode = true; }, StoreResult::opened, "store" },
         { "offline", [] (RecordingStore& h) { h.online = false; }, StoreResult::abandoned, "online" },
-        { "log-in cancelled", [] (RecordingStore& h) { h.logged = false; h.loginAnswers = { 0 }; },
+        { "log-in cancelled",
+          [] (RecordingStore& h)
+          {
+              h.logged = false;
+              h.loginAnswers = { 0 };
+          },
           StoreResult::abandoned, "online|login|close login" },
-        { "signed in", [] (RecordingStore& h) { h.logged = false; h.loginAnswers = { 1 }; }, StoreResult::opened,
-          "online|login|notify|online|close login|picture|store" },
+        { "signed in",
+          [] (RecordingStore& h)
+          {
+              h.logged = false;
+              h.loginAnswers = { 1 };
+          },
+          StoreResult::opened, "online|login|notify|online|close login|picture|store" },
         { "window says yes, account says no",
-          [] (RecordingStore& h) { h.logged = false; h.loginSets = false; h.loginAnswers = { 1 }; },
+          [] (RecordingStore& h)
+          {
+              h.logged = false;
+              h.loginSets = false;
+              h.loginAnswers = { 1 };
+          },
           StoreResult::abandoned, "online|login" },
         { "catalogue refused", [] (RecordingStore& h) { h.refused = true; }, StoreResult::abandoned,
           "online|close login|picture" },
-        { "wait cancelled", [] (RecordingStore& h) { h.listsRead = false; h.neverStarted = true; h.waitAnswer = 0; },
+        { "wait cancelled",
+          [] (RecordingStore& h)
+          {
+              h.listsRead = false;
+              h.neverStarted = true;
+              h.waitAnswer = 0;
+          },
           StoreResult::abandoned, "online|close login|picture|read lists|wait" },
         { "lists arrive", [] (RecordingStore& h) { h.listsRead = false; }, StoreResult::opened,
           "online|close login|picture|wait|store" },
-        { "too old", [] (RecordingStore& h) { h.app = { 2, 3, 9 }; }, StoreResult::abandoned,
-          "online|close login|picture|upgrade" },
-        { "too old, update", [] (RecordingStore& h) { h.app = { 2, 3, 9 }; h.upgradeAnswer = 1; },
+        { "too old",
+          [] (RecordingStore& h) {
+              h.app = { 2, 3, 9 };
+          },
+          StoreResult::abandoned, "online|close login|picture|upgrade" },
+        { "too old, update",
+          [] (RecordingStore& h)
+          {
+              h.app = { 2, 3, 9 };
+              h.upgradeAnswer = 1;
+          },
           StoreResult::abandoned, "online|close login|picture|upgrade|update" },
         { "major only", [] (RecordingStore& h) { h.required = "3"; }, StoreResult::abandoned,
           "online|close login|picture|upgrade" },
-        { "page gone in the wait", [] (RecordingStore& h) { h.listsRead = false; h.alive = false; },
+        { "page gone in the wait",
+          [] (RecordingStore& h)
+          {
+              h.listsRead = false;
+              h.alive = false;
+          },
           StoreResult::pageGone, "online|close login|picture|wait" },
     };
     for (const auto& r : rows)

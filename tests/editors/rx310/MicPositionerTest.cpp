@@ -55,23 +55,23 @@ protected:
 // Values place the handle; a drag to that handle gives the values back.
 TEST_F (Positioner, HandleAndValuesAgreeAtEachScale)
 {
-    for (float s : {0.5f, 0.75f, 1.0f})
+    for (float s : { 0.5f, 0.75f, 1.0f })
     {
         auto p = make (s);
         const auto& g = p->geometry();
         EXPECT_EQ (g.right, juce::roundToInt (356 * s));
-        for (float d : {0.0f, 0.3f, 1.0f})
-            for (float cen : {0.0f, 0.6f, 1.0f})
+        for (float d : { 0.0f, 0.3f, 1.0f })
+            for (float cen : { 0.0f, 0.6f, 1.0f })
             {
                 SCOPED_TRACE (juce::String (s) + " " + juce::String (d) + " " + juce::String (cen));
                 p->setDistanceNormalised (d);
                 p->setCenterNormalised (cen);
                 const auto h = p->getHandle();
-                EXPECT_EQ (h.y, g.top + juce::roundToInt (d * (float)g.height));
-                EXPECT_NEAR (h.x, g.right - cen * (float)g.widthAt (h.y), 1.0);
+                EXPECT_EQ (h.y, g.top + juce::roundToInt (d * (float) g.height));
+                EXPECT_NEAR (h.x, g.right - cen * (float) g.widthAt (h.y), 1.0);
                 drag (*p, h, h);
-                EXPECT_NEAR (p->distance * (float)g.height, d * (float)g.height, 1.0f);
-                EXPECT_NEAR (p->center * (float)g.widthAt (h.y), cen * (float)g.widthAt (h.y), 1.0f);
+                EXPECT_NEAR (p->distance * (float) g.height, d * (float) g.height, 1.0f);
+                EXPECT_NEAR (p->center * (float) g.widthAt (h.y), cen * (float) g.widthAt (h.y), 1.0f);
             }
     }
 }
@@ -95,7 +95,7 @@ TEST_F (Positioner, SettersClampAndNeverNotifyDragsDo)
 
     // Dragged far below and to the left: the bottom edge, the left edge at that depth.
     const auto h = p->getHandle();
-    drag (*p, h, {-500, 2000});
+    drag (*p, h, { -500, 2000 });
     EXPECT_EQ (counter.calls, 1);
     EXPECT_EQ (p->getHandle().y, p->geometry().bottom);
     EXPECT_EQ (p->getHandle().x, p->geometry().leftBottom);
@@ -105,7 +105,7 @@ TEST_F (Positioner, SettersClampAndNeverNotifyDragsDo)
     // Outside the hot zone, or with another button, no drag starts.
     const auto zone = p->getHotZone();
     p->mouseDown (
-        event (*p, {zone.getRight() + 5, zone.getY()}, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+        event (*p, { zone.getRight() + 5, zone.getY() }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
     EXPECT_FALSE (p->isDragging());
     p->mouseDown (event (*p, zone.getCentre(), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
     EXPECT_FALSE (p->isDragging());

@@ -44,7 +44,7 @@ protected:
         auto v = makeView();
         v->stopTimer (0);
         v->stopTimer (1);
-        v->setTimeSource ({[this] { return now; }, [] { return -1; }});
+        v->setTimeSource ({ [this] { return now; }, [] { return -1; } });
         mailbox().drain();
         return v;
     }
@@ -80,30 +80,30 @@ TEST_F (RXCommands, ClicksTable)
         std::vector<std::pair<const char*, double>> after;
     };
     const Row rows[] = {
-        {"solo A on", false, {}, {"Solo A"}, {{119, 1}}, {}},
-        {"solo B on then off", false, {}, {"Solo B", "Solo B"}, {{119, 0}}, {}},
-        {"mute B while A shown", false, {}, {"Mute B"}, {{1, 77, 1}}, {}},
-        {"post effects off, both channels", false, {}, {"Post FX OnOff"}, {{1, 17, 0}, {1, 56, 0}}, {}},
-        {"speaker off, both channels", true, {}, {"Spkr Mic OnOff"}, {{1, 0, 0}, {1, 39, 0}}, {}},
-        {"amplifier off moves its strip", false, {}, {"Power Amp OnOff"}, {{1, 1, 0}}, {{"Amp A", 0}}},
-        {"amp strip of B while A shown", false, {}, {"Amp B"}, {{1, 40, 2}}, {{"Power Amp OnOff", 1}}},
-        {"low cut on from A's strip", false, {}, {"LC A"}, {{1, 18, 1}}, {{"LowCut OnOff", 1}}},
-        {"low cut on, B shown", true, {}, {"LowCut OnOff"}, {{1, 57, 1}}, {{"LC B", 1}}},
-        {"miking on writes the remembered source",
-         false,
-         {{SimuMode, 0}},
-         {"Miking OnOff"},
-         {{1, 7, 1}},
-         {{"Miking A", 1}}},
-        {"EQ on with no remembered mode", false, {}, {"EQ OnOff"}, {{1, 20, 1}}, {{"EQ A", 1}}},
-        {"EQ type switch", false, {{EqMode, 1}}, {"Guitar Bass EQ Switch"}, {{1, 20, 2}}, {}},
-        {"exciter on, B shown", true, {}, {"Exciter OnOff"}, {{1, 65, 1}}, {{"Exc B", 1}}},
-        {"compressor strip of B while B shown", true, {}, {"Comp B"}, {{1, 68, 1}}, {{"Comp OnOff", 1}}},
-        {"compare on", false, {}, {"Compare"}, {{116, 1}}, {}},
-        {"compare never reported turns on", false, {{CompareState, -1}}, {"Compare"}, {{116, 1}}, {}},
-        {"compare off", false, {{CompareState, 1}}, {"Compare"}, {{116, 0}}, {}},
-        {"front side", false, {}, {"FrontBack Switch"}, {{1, 13, 1}}, {}},
-        {"pentode, B shown", true, {}, {"Power Amp Pentode Switch"}, {{1, 45, 1}}, {}},
+        { "solo A on", false, {}, { "Solo A" }, { { 119, 1 } }, {} },
+        { "solo B on then off", false, {}, { "Solo B", "Solo B" }, { { 119, 0 } }, {} },
+        { "mute B while A shown", false, {}, { "Mute B" }, { { 1, 77, 1 } }, {} },
+        { "post effects off, both channels", false, {}, { "Post FX OnOff" }, { { 1, 17, 0 }, { 1, 56, 0 } }, {} },
+        { "speaker off, both channels", true, {}, { "Spkr Mic OnOff" }, { { 1, 0, 0 }, { 1, 39, 0 } }, {} },
+        { "amplifier off moves its strip", false, {}, { "Power Amp OnOff" }, { { 1, 1, 0 } }, { { "Amp A", 0 } } },
+        { "amp strip of B while A shown", false, {}, { "Amp B" }, { { 1, 40, 2 } }, { { "Power Amp OnOff", 1 } } },
+        { "low cut on from A's strip", false, {}, { "LC A" }, { { 1, 18, 1 } }, { { "LowCut OnOff", 1 } } },
+        { "low cut on, B shown", true, {}, { "LowCut OnOff" }, { { 1, 57, 1 } }, { { "LC B", 1 } } },
+        { "miking on writes the remembered source",
+          false,
+          { { SimuMode, 0 } },
+          { "Miking OnOff" },
+          { { 1, 7, 1 } },
+          { { "Miking A", 1 } } },
+        { "EQ on with no remembered mode", false, {}, { "EQ OnOff" }, { { 1, 20, 1 } }, { { "EQ A", 1 } } },
+        { "EQ type switch", false, { { EqMode, 1 } }, { "Guitar Bass EQ Switch" }, { { 1, 20, 2 } }, {} },
+        { "exciter on, B shown", true, {}, { "Exciter OnOff" }, { { 1, 65, 1 } }, { { "Exc B", 1 } } },
+        { "compressor strip of B while B shown", true, {}, { "Comp B" }, { { 1, 68, 1 } }, { { "Comp OnOff", 1 } } },
+        { "compare on", false, {}, { "Compare" }, { { 116, 1 } }, {} },
+        { "compare never reported turns on", false, { { CompareState, -1 } }, { "Compare" }, { { 116, 1 } }, {} },
+        { "compare off", false, { { CompareState, 1 } }, { "Compare" }, { { 116, 0 } }, {} },
+        { "front side", false, {}, { "FrontBack Switch" }, { { 1, 13, 1 } }, {} },
+        { "pentode, B shown", true, {}, { "Power Amp Pentode Switch" }, { { 1, 45, 1 } }, {} },
     };
     for (const auto& r : rows)
     {
@@ -133,7 +133,7 @@ TEST_F (RXCommands, RememberedModesFromTheSlowTick)
     static_cast<BrevionImagesButton*> (child (*v, "EQ OnOff"))->setValue (0, juce::dontSendNotification);
     click (*v, "Miking OnOff");
     click (*v, "EQ OnOff");
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{1, 7, 2}, {1, 20, 2}}));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 7, 2 }, { 1, 20, 2 } }));
 }
 
 TEST_F (RXCommands, ArrowsStepAndWrap)
@@ -147,8 +147,8 @@ TEST_F (RXCommands, ArrowsStepAndWrap)
         const char* arrow;
         int to;
     };
-    for (auto r : {Row{1, "Arrows 0", 8}, Row{8, "Arrows 1", 1}, Row{0, "Arrows 0", 8}, Row{0, "Arrows 1", 1},
-                   Row{3, "Arrows 1", 4}})
+    for (auto r : { Row { 1, "Arrows 0", 8 }, Row { 8, "Arrows 1", 1 }, Row { 0, "Arrows 0", 8 },
+                    Row { 0, "Arrows 1", 1 }, Row { 3, "Arrows 1", 4 } })
     {
         models.setSelectedId (r.from, juce::dontSendNotification);
         click (*v, r.arrow);
@@ -181,7 +181,7 @@ TEST_F (RXCommands, ListsAndTheirLastChoice)
     EXPECT_EQ (valueOf (*v, "Guitar Select"), 1.0);
     // Choose the second guitar slot, go to bass and back: the choice returns.
     cabs.setSelectedId (3, juce::sendNotificationSync);
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{1, 8, 2}}));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 8, 2 } }));
     now += kNewSlotWaitMs;
     v->timerCallback (0);
     gParameterMirror.set (Cabinet, 2, false);
@@ -199,7 +199,7 @@ TEST_F (RXCommands, ListsAndTheirLastChoice)
     // The user list writes source 2 and its slot.
     click (*v, "User Select");
     auto sent = mailbox().drain();
-    EXPECT_NE (std::find (sent.begin(), sent.end(), Bytes{1, 7, 2}), sent.end());
+    EXPECT_NE (std::find (sent.begin(), sent.end(), Bytes { 1, 7, 2 }), sent.end());
     EXPECT_TRUE (child (*v, "UserName")->isVisible());
     EXPECT_FALSE (child (*v, "Mic Box")->isVisible());
 }
@@ -208,14 +208,14 @@ TEST_F (RXCommands, QuickPreviewOnAndOffRestoresTheSource)
 {
     setMirror (39 + SimuMode, 2);
     auto v = view (true);
-    const std::vector<Bytes> requests{{9}, {10}, {11}, {22}, {23}, {24}};
+    const std::vector<Bytes> requests { { 9 }, { 10 }, { 11 }, { 22 }, { 23 }, { 24 } };
     auto* preview = static_cast<juce::Button*> (child (*v, "Preview Switch"));
     preview->setToggleState (true, juce::dontSendNotification);
     v->buttonClicked (preview);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     auto sent = mailbox().drain();
     for (auto& m : requests)
-        EXPECT_NE (std::find (sent.begin(), sent.end(), m), sent.end()) << (int)m[0];
+        EXPECT_NE (std::find (sent.begin(), sent.end(), m), sent.end()) << (int) m[0];
     EXPECT_FALSE (child (*v, "Save Button")->isEnabled());
     EXPECT_TRUE (child (*v, "QuickPreview")->isVisible());
     // The device plays a file meanwhile; off restores the source it had.
@@ -223,9 +223,9 @@ TEST_F (RXCommands, QuickPreviewOnAndOffRestoresTheSource)
     preview->setToggleState (false, juce::dontSendNotification);
     v->buttonClicked (preview);
     sent = mailbox().drain();
-    EXPECT_NE (std::find (sent.begin(), sent.end(), Bytes{1, 46, 2}), sent.end());
+    EXPECT_NE (std::find (sent.begin(), sent.end(), Bytes { 1, 46, 2 }), sent.end());
     for (auto& m : requests)
-        EXPECT_NE (std::find (sent.begin(), sent.end(), m), sent.end()) << (int)m[0];
+        EXPECT_NE (std::find (sent.begin(), sent.end(), m), sent.end()) << (int) m[0];
     EXPECT_TRUE (child (*v, "Save Button")->isEnabled());
 }
 
@@ -268,7 +268,7 @@ TEST_F (RXCommands, PresetBoxTargets)
     auto v = view();
     auto& presets = box (*v, "Preset Combo Box");
     presets.setSelectedId (6, juce::sendNotificationSync);
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{101, 5}}));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 101, 5 } }));
     // The computer target: the preset bar lists files, the current file goes to slot 100.
     click (*v, "Preset Target Button");
     EXPECT_FALSE (c->mDevicePresetSelected);
@@ -278,7 +278,7 @@ TEST_F (RXCommands, CompareDuringItsBlinkDoesNothing)
 {
     auto v = view();
     int held = 1200;
-    v->setTimeSource ({[this] { return now; }, [&held] { return held; }});
+    v->setTimeSource ({ [this] { return now; }, [&held] { return held; } });
     v->timerCallback (0);
     ASSERT_NE (v->getCompareBlinkStart(), 0);
     mailbox().drain();

@@ -36,12 +36,19 @@ protected:
     // survive the round trip through the shown percent.
     static std::vector<int> sound (int channel)
     {
-        std::vector<int> a{1, 1,  6,  12, 64, 127, 1, 1,  2,  0, 3,  0,  127, 1,  10, 15, 127, 1,  1, 66,
-                           1, 24, 16, 20, 28, 12,  1, 13, 10, 1, 43, 10, 37,  73, 3,  95, 90,  64, 0};
+        std::vector<int> a { 1, 1,  6,  12, 64, 127, 1, 1,  2,  0, 3,  0,  127, 1,  10, 15, 127, 1,  1, 66,
+                             1, 24, 16, 20, 28, 12,  1, 13, 10, 1, 43, 10, 37,  73, 3,  95, 90,  64, 0 };
         if (channel == 1)
-            for (auto [n, v] : std::initializer_list<std::pair<int, int>>{
-                     {2, 2}, {3, 20}, {4, 0}, {8, 1}, {10, 5}, {21, 30}, {30, 50}, {36, 100}, {37, 127}})
-                a[(size_t)n] = v;
+            for (auto [n, v] : std::initializer_list<std::pair<int, int>> { { 2, 2 },
+                                                                            { 3, 20 },
+                                                                            { 4, 0 },
+                                                                            { 8, 1 },
+                                                                            { 10, 5 },
+                                                                            { 21, 30 },
+                                                                            { 30, 50 },
+                                                                            { 36, 100 },
+                                                                            { 37, 127 } })
+                a[(size_t) n] = v;
         return a;
     }
 
@@ -69,18 +76,18 @@ protected:
         run.window = std::make_unique<RemoteWindow>();
         run.main = run.window->mMainComponent;
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return page (run) != nullptr; }, 20000));
-        run.device->pushInputReport (rx310test::report ({InStatus, StatusParam93, 7}));
+        run.device->pushInputReport (rx310test::report ({ InStatus, StatusParam93, 7 }));
         if (channelB)
         {
-            run.device->pushInputReport (rx310test::report ({InStatus, StatusValue120, 1}));
+            run.device->pushInputReport (rx310test::report ({ InStatus, StatusValue120, 1 }));
             ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.mDeviceValue120 == 1; }, 5000));
         }
         // The page is built from what the device has reported.
         ASSERT_TRUE (rx310test::pumpUntil (
             [&]
             {
-                return c.mMemoryTableReceived[0] && MainTraitement::getParameterMirrorAt (39 + 37).value == 127 &&
-                       MainTraitement::getParameterMirrorAt (93).value == 7 && c.getPresetName (99).isNotEmpty();
+                return c.mMemoryTableReceived[0] && MainTraitement::getParameterMirrorAt (39 + 37).value == 127
+                       && MainTraitement::getParameterMirrorAt (93).value == 7 && c.getPresetName (99).isNotEmpty();
             },
             20000))
             << c.mMemoryTableReceived[0] << " " << MainTraitement::getParameterMirrorAt (39 + 37).value << " "
@@ -117,7 +124,7 @@ double raw (int v)
 }
 double percent (int v)
 {
-    return rxparam::kPercentTable[(size_t)v];
+    return rxparam::kPercentTable[(size_t) v];
 }
 double eqGain (int v)
 {
@@ -133,17 +140,17 @@ double level (int v)
 }
 double pan (int v)
 {
-    return 2 * rxparam::kPercentTable[(size_t)v] - 100;
+    return 2 * rxparam::kPercentTable[(size_t) v] - 100;
 }
 
 const KnobRow kKnobs[] = {
-    {"power amp volume", 3, raw},     {"Power Amp Presence", 4, percent}, {"Power Amp Depth", 5, percent},
-    {"Distance Slider", 11, percent}, {"Center Slider", 12, percent},     {"Variphi Slider", 14, raw},
-    {"Overload Slider", 15, raw},     {"DryWet Slider", 16, raw},         {"LowCut Freq", 19, raw},
-    {"EQ Gain 1", 21, eqGain},        {"EQ Gain 2", 22, eqGain},          {"EQ Gain 5", 25, eqGain},
-    {"Exciter Gain", 27, raw},        {"Exciter Freq", 28, raw},          {"Comp Threshold", 30, threshold},
-    {"Comp Ratio", 31, raw},          {"Comp Attack", 32, raw},           {"Comp Release", 33, raw},
-    {"Comp MakeUp", 34, raw},         {"input volume", 35, level},        {"output volume", 36, level},
+    { "power amp volume", 3, raw },     { "Power Amp Presence", 4, percent }, { "Power Amp Depth", 5, percent },
+    { "Distance Slider", 11, percent }, { "Center Slider", 12, percent },     { "Variphi Slider", 14, raw },
+    { "Overload Slider", 15, raw },     { "DryWet Slider", 16, raw },         { "LowCut Freq", 19, raw },
+    { "EQ Gain 1", 21, eqGain },        { "EQ Gain 2", 22, eqGain },          { "EQ Gain 5", 25, eqGain },
+    { "Exciter Gain", 27, raw },        { "Exciter Freq", 28, raw },          { "Comp Threshold", 30, threshold },
+    { "Comp Ratio", 31, raw },          { "Comp Attack", 32, raw },           { "Comp Release", 33, raw },
+    { "Comp MakeUp", 34, raw },         { "input volume", 35, level },        { "output volume", 36, level },
 };
 } // namespace
 
@@ -162,18 +169,18 @@ void RXEditorEndToEnd::checkSound (bool channelB)
         {
             auto* slider = dynamic_cast<juce::Slider*> (view.getRowComponent (k.name));
             ASSERT_NE (slider, nullptr) << k.name;
-            EXPECT_EQ (slider->getValue(), k.shown (shownSound[(size_t)k.number])) << k.name;
+            EXPECT_EQ (slider->getValue(), k.shown (shownSound[(size_t) k.number])) << k.name;
         }
         // Both strips and the mixer, whatever channel is shown.
         for (int ch = 0; ch < 2; ++ch)
         {
             const juce::String side (ch == 0 ? " A" : " B");
             const auto s = sound (ch);
-            for (auto [stem, number] : {std::pair{"Amp", 1}, std::pair{"Miking", 7}, std::pair{"LC", 18},
-                                        std::pair{"EQ", 20}, std::pair{"Exc", 26}, std::pair{"Comp", 29}})
+            for (auto [stem, number] : { std::pair { "Amp", 1 }, std::pair { "Miking", 7 }, std::pair { "LC", 18 },
+                                         std::pair { "EQ", 20 }, std::pair { "Exc", 26 }, std::pair { "Comp", 29 } })
             {
                 auto* b = dynamic_cast<BrevionImagesButton*> (view.getRowComponent ((stem + side).toRawUTF8()));
-                EXPECT_EQ ((int)b->getValue(), s[(size_t)number]) << stem << side;
+                EXPECT_EQ ((int) b->getValue(), s[(size_t) number]) << stem << side;
             }
             auto* out = dynamic_cast<juce::Slider*> (
                 view.getRowComponent (("output volume" + juce::String (ch == 0 ? " L" : " R")).toRawUTF8()));
@@ -190,7 +197,7 @@ void RXEditorEndToEnd::checkSound (bool channelB)
         EXPECT_EQ (view.getCabinetListKind(), slot % 2);
         auto* mic = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Mic Box"));
         const auto fields = run.device->cabinetFields (slot);
-        EXPECT_EQ (mic->getText(), fields.micNames[(size_t)shownSound[10]]);
+        EXPECT_EQ (mic->getText(), fields.micNames[(size_t) shownSound[10]]);
         EXPECT_EQ (view.getPositioner()->getCabinetRecord().name, run.device->cabinetName (slot));
         auto* presets = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Preset Combo Box"));
         EXPECT_EQ (presets->getText(), "7 " + run.device->presetName (7).substring (0, 13));
@@ -202,7 +209,7 @@ void RXEditorEndToEnd::checkSound (bool channelB)
             run.device->clearReceived();
             auto* presence = dynamic_cast<juce::Slider*> (view.getRowComponent ("Power Amp Presence"));
             presence->setValue (50, juce::sendNotificationSync);
-            ASSERT_TRUE (run.device->waitForReports ([] (auto& r) { return !r.empty(); }, 3000));
+            ASSERT_TRUE (run.device->waitForReports ([] (auto& r) { return ! r.empty(); }, 3000));
             rx310test::pumpFor (100);
             const auto sent = wire (*run.device);
             ASSERT_EQ (sent.size(), 1u);
@@ -255,9 +262,9 @@ TEST_F (RXEditorEndToEnd, ChannelClickAndCopyPasteOnTheWire)
     rx310test::pumpFor (200);
     sent = wire (*run.device);
     ASSERT_EQ (sent.size(), 3u);
-    EXPECT_EQ (std::vector<int> ({sent[0][0], sent[0][1]}), std::vector<int> ({4, 10}));
-    EXPECT_EQ (std::vector<int> ({sent[1][0], sent[1][1]}), std::vector<int> ({4, 11}));
-    EXPECT_EQ (std::vector<int> ({sent[2][0], sent[2][1], sent[2][2]}), std::vector<int> ({4, 120, 1}));
+    EXPECT_EQ (std::vector<int> ({ sent[0][0], sent[0][1] }), std::vector<int> ({ 4, 10 }));
+    EXPECT_EQ (std::vector<int> ({ sent[1][0], sent[1][1] }), std::vector<int> ({ 4, 11 }));
+    EXPECT_EQ (std::vector<int> ({ sent[2][0], sent[2][1], sent[2][2] }), std::vector<int> ({ 4, 120, 1 }));
 
     // Paste on B: A's differing values only, as entries 39..77.
     ASSERT_TRUE (
@@ -268,16 +275,16 @@ TEST_F (RXEditorEndToEnd, ChannelClickAndCopyPasteOnTheWire)
     const auto a = sound (0), b = sound (1);
     std::vector<std::vector<int>> expected;
     for (int n = 0; n < 39; ++n)
-        if (a[(size_t)n] != b[(size_t)n])
-            expected.push_back ({1, 39 + n, a[(size_t)n]});
+        if (a[(size_t) n] != b[(size_t) n])
+            expected.push_back ({ 1, 39 + n, a[(size_t) n] });
     ASSERT_TRUE (run.device->waitForReports ([&] (auto& r) { return r.size() >= expected.size(); }, 3000));
     rx310test::pumpFor (100);
     std::vector<std::vector<int>> got;
     for (auto& r : wire (*run.device))
-        got.push_back ({r[0], r[1], r[2]});
+        got.push_back ({ r[0], r[1], r[2] });
     EXPECT_EQ (got, expected);
     for (int n = 0; n < 39; ++n)
-        EXPECT_EQ (run.device->parameter (39 + n), a[(size_t)n]) << n;
+        EXPECT_EQ (run.device->parameter (39 + n), a[(size_t) n]) << n;
 }
 
 TEST_F (RXEditorEndToEnd, ZendraGetsTheSamePageWithItsInputRange)
@@ -302,7 +309,7 @@ bool onWire (const std::vector<USBReport>& sent, std::initializer_list<int> byte
         size_t i = 0;
         bool same = true;
         for (int b : bytes)
-            same = same && r[i++] == (uint8_t)b;
+            same = same && r[i++] == (uint8_t) b;
         if (same)
             return true;
     }
@@ -347,7 +354,7 @@ TEST_F (RXEditorEndToEnd, DeviceKnobFollowsOnTheShownChannel)
     EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
     rx310test::pumpFor (200);
     for (const auto& r : wire (*run.device))
-        EXPECT_TRUE (r[0] != ReportParameter && r[0] != ReportCommand) << (int)r[0] << " " << (int)r[1];
+        EXPECT_TRUE (r[0] != ReportParameter && r[0] != ReportCommand) << (int) r[0] << " " << (int) r[1];
 }
 
 TEST_F (RXEditorEndToEnd, SoloCompareAndChannelBothWays)
@@ -370,7 +377,7 @@ TEST_F (RXEditorEndToEnd, SoloCompareAndChannelBothWays)
         [&]
         {
             const auto r = run.device->received();
-            return onWire (r, {4, 119, 2}) && onWire (r, {4, 116, 1});
+            return onWire (r, { 4, 119, 2 }) && onWire (r, { 4, 116, 1 });
         },
         3000));
 
@@ -378,8 +385,8 @@ TEST_F (RXEditorEndToEnd, SoloCompareAndChannelBothWays)
     ASSERT_TRUE (rx310test::pumpUntil (
         [&]
         {
-            return shownValueOf (view, "Solo B") == 1.0 &&
-                   dynamic_cast<juce::Button*> (view.getRowComponent ("Compare"))->getToggleState();
+            return shownValueOf (view, "Solo B") == 1.0
+                   && dynamic_cast<juce::Button*> (view.getRowComponent ("Compare"))->getToggleState();
         },
         3000));
 
@@ -389,9 +396,9 @@ TEST_F (RXEditorEndToEnd, SoloCompareAndChannelBothWays)
     ASSERT_TRUE (rx310test::pumpUntil (
         [&]
         {
-            return shownValueOf (view, "Solo A") == 1.0 && shownValueOf (view, "Solo B") == 0.0 &&
-                   !dynamic_cast<juce::Button*> (view.getRowComponent ("Compare"))->getToggleState() &&
-                   view.isChannelBShown();
+            return shownValueOf (view, "Solo A") == 1.0 && shownValueOf (view, "Solo B") == 0.0
+                   && ! dynamic_cast<juce::Button*> (view.getRowComponent ("Compare"))->getToggleState()
+                   && view.isChannelBShown();
         },
         3000));
 }
@@ -412,7 +419,7 @@ TEST_F (RXEditorEndToEnd, PresetChoiceBringsTheDeviceSound)
     run.device->clearReceived();
     auto* presets = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Preset Combo Box"));
     presets->setSelectedId (6, juce::sendNotificationSync);
-    ASSERT_TRUE (run.device->waitForReports ([] (auto& r) { return onWire (r, {4, 101, 5}); }, 3000));
+    ASSERT_TRUE (run.device->waitForReports ([] (auto& r) { return onWire (r, { 4, 101, 5 }); }, 3000));
     ASSERT_TRUE (rx310test::pumpUntil (
         [&] { return shownValueOf (view, "power amp volume") == 21.0 && shownValueOf (view, "EQ Gain 1") == 12.0; },
         3000));
@@ -480,7 +487,7 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfACabinetPackage)
     const auto qrl = rx310test::writeComputerCabinet ("Oak 2x12");
     gCxrListThread.startListing();
     ASSERT_TRUE (rx310test::pumpUntil (
-        [] { return gCxrListThread.getNumCabinets() == 1 && !gCxrListThread.isThreadRunning(); }, 10000));
+        [] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
     auto& view = *page (run);
     rx310test::pumpFor (300);
     auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (view.getRowComponent (key)); };
@@ -519,7 +526,7 @@ TEST_F (RXEditorEndToEnd, PresetFileGoesToTheWorkingSlot)
     std::vector<int> block (256, 0);
     const auto a = sound (0), b = sound (1);
     for (int n = 0; n < 39; ++n)
-        block[(size_t)n] = a[(size_t)n], block[(size_t)(128 + n)] = b[(size_t)n];
+        block[(size_t) n] = a[(size_t) n], block[(size_t) (128 + n)] = b[(size_t) n];
     block[3] = 33;
     block[128 + 3] = 44;
     const auto file = dataHome().getChildFile ("Warm Lead.brp");
@@ -573,7 +580,7 @@ TEST_F (RXEditorEndToEnd, StoreEntryReachesTheStorePage)
     rx310test::pumpFor (300);
     run.device->clearReceived();
     dynamic_cast<juce::Button*> (view->getRowComponent ("Vendory Button"))->triggerClick();
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return onWire (run.device->received(), {4, 25, 1}); }, 3000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return onWire (run.device->received(), { 4, 25, 1 }); }, 3000));
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return page (run) == nullptr; }, 5000));
     EXPECT_TRUE (controller().mVendoryActive);
     EXPECT_TRUE (controller().mVendoryMode);

@@ -35,7 +35,7 @@ protected:
     std::unique_ptr<RXComponent> view()
     {
         auto v = makeView();
-        v->setTimeSource ({[this] { return now; }, [this] { return held; }});
+        v->setTimeSource ({ [this] { return now; }, [this] { return held; } });
         return v;
     }
     void ticks (RXComponent& v, int n, int id = 0)
@@ -70,15 +70,15 @@ TEST_F (RXRefresh, DeviceChangesMoveTheirControls)
         double expected;
     };
     const Row rows[] = {
-        {"EQ gain 3 to +6 dB", false, EqGain1 + 2, 26, "EQ Gain 3", 6.0},
-        {"pan of B moves pan R", false, 39 + Pan, 0, "pan R", -100.0},
-        {"mute of A", false, Mute, 1, "Mute A", 1.0},
-        {"mute of B", true, 39 + Mute, 1, "Mute B", 1.0},
-        {"model 5 selects id 6", false, PwAmpModel, 5, "Power Amp Models", 6.0},
-        {"microphone 9 selects the last", false, Microphone, 9, "Mic Box", 8.0},
-        {"front side", false, FrontBack, 1, "FrontBack Switch", 1.0},
-        {"pentode", true, 39 + PwAmpCharacter, 1, "Power Amp Pentode Switch", 1.0},
-        {"compressor strip of B", false, 39 + CompOnOff, 2, "Comp B", 2.0},
+        { "EQ gain 3 to +6 dB", false, EqGain1 + 2, 26, "EQ Gain 3", 6.0 },
+        { "pan of B moves pan R", false, 39 + Pan, 0, "pan R", -100.0 },
+        { "mute of A", false, Mute, 1, "Mute A", 1.0 },
+        { "mute of B", true, 39 + Mute, 1, "Mute B", 1.0 },
+        { "model 5 selects id 6", false, PwAmpModel, 5, "Power Amp Models", 6.0 },
+        { "microphone 9 selects the last", false, Microphone, 9, "Mic Box", 8.0 },
+        { "front side", false, FrontBack, 1, "FrontBack Switch", 1.0 },
+        { "pentode", true, 39 + PwAmpCharacter, 1, "Power Amp Pentode Switch", 1.0 },
+        { "compressor strip of B", false, 39 + CompOnOff, 2, "Comp B", 2.0 },
     };
     for (const auto& row : rows)
     {
@@ -221,7 +221,7 @@ TEST_F (RXRefresh, MetersAndClips)
     for (int i = 0; i < 14; ++i)
         MainTraitement::setSetupValue (i, -1);
     ticks (*v, 1);
-    for (auto* key : {"input meter 1", "input meter 2", "output meter 1", "output meter 2"})
+    for (auto* key : { "input meter 1", "input meter 2", "output meter 1", "output meter 2" })
     {
         // 255 dB down is the bottom of the scale: dark, clip lit.
         EXPECT_EQ (meter (key)->getShownDb(), -40) << key;
@@ -243,15 +243,15 @@ TEST_F (RXRefresh, CompareLongPress)
         int holds = 0, compares = 0;
         for (auto& m : mailbox().drain())
         {
-            holds += m == Bytes{117, 0};
-            compares += m == Bytes{116, 0};
+            holds += m == Bytes { 117, 0 };
+            compares += m == Bytes { 116, 0 };
         }
-        return std::pair{holds, compares};
+        return std::pair { holds, compares };
     };
     held = 400;
     ticks (*v, 1);
     EXPECT_EQ (sent(), std::pair (0, 0));
-    for (int t : {999, 1000, 1500, 1999, 2500})
+    for (int t : { 999, 1000, 1500, 1999, 2500 })
     {
         held = t;
         ticks (*v, 1);
@@ -290,7 +290,7 @@ TEST_F (RXRefresh, SoloChannelResetAndScaleFromTheDevice)
         int solo;
         double a, b;
     };
-    for (auto r : {Row{2, 0, 1}, Row{1, 1, 0}, Row{0, 0, 0}, Row{5, 0, 1}})
+    for (auto r : { Row { 2, 0, 1 }, Row { 1, 1, 0 }, Row { 0, 0, 0 }, Row { 5, 0, 1 } })
     {
         c->mDeviceValue119 = r.solo;
         ticks (*v, 1);

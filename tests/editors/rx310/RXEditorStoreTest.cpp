@@ -1,5 +1,5 @@
-#include "support/TestEnvironment.h"
 #include "RXEditorTestSupport.h"
+#include "support/TestEnvironment.h"
 
 #include "controller/MainTraitement.h"
 #include "editors/rx310/RXOutside.h"
@@ -74,7 +74,7 @@ protected:
         auto v = makeView();
         v->stopTimer (0);
         v->stopTimer (1);
-        v->setTimeSource ({[this] { return now; }, [] { return -1; }});
+        v->setTimeSource ({ [this] { return now; }, [] { return -1; } });
         v->setOutside (std::make_unique<ScriptedOutside> (s));
         return v;
     }
@@ -91,9 +91,9 @@ TEST (RXStoreVersion, FieldsCompareAsNumbersMajorFirst)
         int major, minor, revision;
         bool newer;
     };
-    for (auto r : {Row{"3.2.0", 3, 1, 9, true}, Row{"3.1.10", 3, 2, 0, false}, Row{"3.1.9", 3, 1, 9, false},
-                   Row{"3.1.10", 3, 1, 9, true}, Row{"4", 3, 9, 9, true}, Row{"3.x.5", 3, 0, 4, true},
-                   Row{"", 0, 0, 0, false}, Row{"3.2.0\n", 3, 1, 9, true}})
+    for (auto r : { Row { "3.2.0", 3, 1, 9, true }, Row { "3.1.10", 3, 2, 0, false }, Row { "3.1.9", 3, 1, 9, false },
+                    Row { "3.1.10", 3, 1, 9, true }, Row { "4", 3, 9, 9, true }, Row { "3.x.5", 3, 0, 4, true },
+                    Row { "", 0, 0, 0, false }, Row { "3.2.0\n", 3, 1, 9, true } })
         EXPECT_EQ (rxparam::storeNeedsNewerProgram (r.store, r.major, r.minor, r.revision), r.newer) << r.store;
 }
 
@@ -106,10 +106,10 @@ TEST_F (RXStore, AllReadyEntersTheStoreWithChannelAFirst)
     mailbox().drain();
     press (*v);
     EXPECT_TRUE (s->ran.empty());
-    EXPECT_EQ (s->flags, std::vector<bool>{true});
-    EXPECT_EQ (s->modes, std::vector<bool>{true});
+    EXPECT_EQ (s->flags, std::vector<bool> { true });
+    EXPECT_EQ (s->modes, std::vector<bool> { true });
     EXPECT_FALSE (v->isChannelBShown());
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{10}, {11}, {120, 0}}));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 10 }, { 11 }, { 120, 0 } }));
     // The 200 ms for the device are a deadline of the tick.
     now += 199;
     v->timerCallback (0);
@@ -118,7 +118,7 @@ TEST_F (RXStore, AllReadyEntersTheStoreWithChannelAFirst)
     v->timerCallback (0);
     EXPECT_EQ (v->getCabinetSource(), 4);
     auto sent = mailbox().drain();
-    EXPECT_NE (std::find (sent.begin(), sent.end(), Bytes{1, 7, 4}), sent.end());
+    EXPECT_NE (std::find (sent.begin(), sent.end(), Bytes { 1, 7, 4 }), sent.end());
     EXPECT_TRUE (c->mVendoryBusy);
 }
 
@@ -131,10 +131,10 @@ TEST_F (RXStore, EveryWayOutClearsBusyWithoutStoreMode)
         std::vector<Window> windows;
     };
     const Row rows[] = {
-        {"unreachable, cancelled", false, true, true, true, {Window::checkInternet}},
-        {"log-in cancelled", true, false, true, true, {Window::login}},
-        {"no online access", true, true, false, true, {}},
-        {"catalogue wait cancelled", true, true, true, false, {Window::wait}},
+        { "unreachable, cancelled", false, true, true, true, { Window::checkInternet } },
+        { "log-in cancelled", true, false, true, true, { Window::login } },
+        { "no online access", true, true, false, true, {} },
+        { "catalogue wait cancelled", true, true, true, false, { Window::wait } },
     };
     for (const auto& r : rows)
     {
@@ -172,15 +172,15 @@ TEST_F (RXStore, RetriesUntilReachableThenGoesOn)
     };
     auto v = view (s);
     press (*v);
-    EXPECT_EQ (s->ran, (std::vector<Window>{Window::checkInternet, Window::checkInternet, Window::checkInternet,
-                                            Window::login}));
+    EXPECT_EQ (s->ran, (std::vector<Window> { Window::checkInternet, Window::checkInternet, Window::checkInternet,
+                                              Window::login }));
     EXPECT_EQ (s->runs, 3);
-    EXPECT_EQ (s->flags, std::vector<bool>{true});
+    EXPECT_EQ (s->flags, std::vector<bool> { true });
 }
 
 TEST_F (RXStore, VersionGate)
 {
-    for (auto [version, notice] : {std::pair{"3.2.0", true}, std::pair{"3.1.10", false}})
+    for (auto [version, notice] : { std::pair { "3.2.0", true }, std::pair { "3.1.10", false } })
     {
         gAppVersionMajor = 3, gAppVersionMinor = version == juce::String ("3.2.0") ? 1 : 2;
         gAppVersionRevision = version == juce::String ("3.2.0") ? 9 : 0;
@@ -189,9 +189,9 @@ TEST_F (RXStore, VersionGate)
         auto v = view (s);
         press (*v);
         EXPECT_EQ (s->notices, notice ? 1 : 0) << version;
-        EXPECT_EQ (s->flags, (notice ? std::vector<bool>{true, false} : std::vector<bool>{true})) << version;
-        EXPECT_EQ (v->isStoreModeShown(), !notice);
-        EXPECT_EQ (c->mVendoryBusy.load(), !notice);
+        EXPECT_EQ (s->flags, (notice ? std::vector<bool> { true, false } : std::vector<bool> { true })) << version;
+        EXPECT_EQ (v->isStoreModeShown(), ! notice);
+        EXPECT_EQ (c->mVendoryBusy.load(), ! notice);
     }
 }
 
@@ -223,7 +223,7 @@ TEST_F (RXStore, CatalogueArrivalEndsTheWaitThroughTheTick)
     auto v = view (s);
     page = v.get();
     press (*v);
-    EXPECT_EQ (s->flags, std::vector<bool>{true});
+    EXPECT_EQ (s->flags, std::vector<bool> { true });
     EXPECT_TRUE (v->isStoreModeShown());
     gInternetInfosThread.clearActions();
     gInternetInfosThread.mState = ThreadRunIdle;
@@ -238,8 +238,8 @@ TEST_F (RXStore, PageDeletedDuringEachLoop)
         bool reachable, loggedIn, loaded;
         Window window;
     };
-    for (auto r : {Row{false, true, true, Window::checkInternet}, Row{true, false, true, Window::login},
-                   Row{true, true, false, Window::wait}})
+    for (auto r : { Row { false, true, true, Window::checkInternet }, Row { true, false, true, Window::login },
+                    Row { true, true, false, Window::wait } })
     {
         gServerReachable = r.reachable;
         gUserLoggedIn = r.loggedIn;
@@ -249,7 +249,7 @@ TEST_F (RXStore, PageDeletedDuringEachLoop)
         s->run = [&] (Window) { return v.reset(), -1; };
         press (*v);
         EXPECT_EQ (v, nullptr);
-        EXPECT_EQ (s->ran, std::vector<Window>{r.window});
+        EXPECT_EQ (s->ran, std::vector<Window> { r.window });
         EXPECT_TRUE (s->flags.empty());
         gInternetInfosThread.clearActions();
     }

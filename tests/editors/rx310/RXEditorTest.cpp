@@ -18,7 +18,7 @@ class RXEditor : public EditorFixture
 
 juce::KeyPress key (int code, int mods = 0, juce::juce_wchar text = 0)
 {
-    return {code, juce::ModifierKeys (mods), text};
+    return { code, juce::ModifierKeys (mods), text };
 }
 } // namespace
 
@@ -47,8 +47,9 @@ TEST (RXEditorTables, ConversionsAndTexts)
         float x, y, s;
         int frame;
     };
-    for (auto k : {Click{130, 730, 1.0f, 0}, Click{128, 730, 1.0f, -1}, Click{65, 365, 0.5f, 0},
-                   Click{1045, 807, 1.0f, 1}, Click{1044 * 0.75f, 740 * 0.75f, 0.75f, -1}, Click{900, 760, 1.0f, -1}})
+    for (auto k :
+         { Click { 130, 730, 1.0f, 0 }, Click { 128, 730, 1.0f, -1 }, Click { 65, 365, 0.5f, 0 },
+           Click { 1045, 807, 1.0f, 1 }, Click { 1044 * 0.75f, 740 * 0.75f, 0.75f, -1 }, Click { 900, 760, 1.0f, -1 } })
         EXPECT_EQ (channelFrameAt (k.x, k.y, k.s), k.frame) << k.x << "," << k.y;
     EXPECT_EQ (shownChannelOf (0), 0);
     EXPECT_EQ (shownChannelOf (2), 1);
@@ -67,19 +68,19 @@ TEST_F (RXEditor, ParameterAccessTable)
         int selector;
         std::vector<Bytes> deposits;
     };
-    const std::vector<Row> rows{
-        {"presence 50% on A", 1, false, 4, 50, 0, {{1, 4, 64}}},
-        {"presence 2% goes as 3", 1, false, 4, 2, 0, {{1, 4, 3}}},
-        {"presence 100% on B shown", 1, true, 4, 100, 0, {{1, 43, 127}}},
-        {"percent above 100 is limited", 1, false, 11, 140, 1, {{1, 11, 127}}},
-        {"plain value to channel B", 1, false, 3, 12, 2, {{1, 42, 12}}},
-        {"preset number on an RX-310", 1, false, 93, 5, 0, {{101, 5}}},
-        {"compare on a Zendra", 6, false, 96, 1, 0, {{116, 1}}},
-        {"preset number on another type", 3, false, 93, 5, 0, {{1, 93, 5}}},
-        {"link state clamped on channel A", 1, false, 1, 2, 1, {{1, 1, 1}}},
-        {"link state kept on channel B", 1, false, 1, 2, 2, {{1, 40, 2}}},
-        {"never reported value sends nothing", 1, false, 5, -1, 0, {}},
-        {"equal to the mirror sends nothing", 1, false, 3, 0, 1, {}},
+    const std::vector<Row> rows {
+        { "presence 50% on A", 1, false, 4, 50, 0, { { 1, 4, 64 } } },
+        { "presence 2% goes as 3", 1, false, 4, 2, 0, { { 1, 4, 3 } } },
+        { "presence 100% on B shown", 1, true, 4, 100, 0, { { 1, 43, 127 } } },
+        { "percent above 100 is limited", 1, false, 11, 140, 1, { { 1, 11, 127 } } },
+        { "plain value to channel B", 1, false, 3, 12, 2, { { 1, 42, 12 } } },
+        { "preset number on an RX-310", 1, false, 93, 5, 0, { { 101, 5 } } },
+        { "compare on a Zendra", 6, false, 96, 1, 0, { { 116, 1 } } },
+        { "preset number on another type", 3, false, 93, 5, 0, { { 1, 93, 5 } } },
+        { "link state clamped on channel A", 1, false, 1, 2, 1, { { 1, 1, 1 } } },
+        { "link state kept on channel B", 1, false, 1, 2, 2, { { 1, 40, 2 } } },
+        { "never reported value sends nothing", 1, false, 5, -1, 0, {} },
+        { "equal to the mirror sends nothing", 1, false, 3, 0, 1, {} },
     };
     auto view = makeView();
     for (const auto& r : rows)
@@ -103,7 +104,7 @@ TEST_F (RXEditor, ParameterAccessTable)
 TEST_F (RXEditor, ReadingMarksBothChannelsOfTheSharedSwitches)
 {
     auto view = makeView();
-    for (int e : {0, 39, 17, 56, 4})
+    for (int e : { 0, 39, 17, 56, 4 })
         gParameterMirror.set (e, 1, true);
     bool changed = false;
     view->getParameter (0, &changed, true, 1);
@@ -127,14 +128,14 @@ TEST_F (RXEditor, KnobsReachTheirParameterOnTheShownChannel)
         int number;
         int device;
     };
-    const std::vector<Row> rows{
-        {"power amp volume", 12, 3, 12}, {"Power Amp Presence", 50, 4, 64}, {"Power Amp Depth", 100, 5, 127},
-        {"Distance Slider", 25, 11, 32}, {"Center Slider", 75, 12, 95},     {"Variphi Slider", 10, 14, 10},
-        {"Overload Slider", 20, 15, 20}, {"DryWet Slider", 30, 16, 30},     {"LowCut Freq", 66, 19, 66},
-        {"EQ Gain 1", -18, 21, 2},       {"EQ Gain 3", 5, 23, 25},          {"EQ Gain 5", 20, 25, 40},
-        {"Exciter Gain", 13, 27, 13},    {"Exciter Freq", 104, 28, 104},    {"Comp Threshold", -20, 30, 43},
-        {"Comp Ratio", 10, 31, 10},      {"Comp Attack", 37, 32, 37},       {"Comp Release", 73, 33, 73},
-        {"Comp MakeUp", 3, 34, 3},       {"input volume", 0, 35, 95},       {"output volume", 12, 36, 107},
+    const std::vector<Row> rows {
+        { "power amp volume", 12, 3, 12 }, { "Power Amp Presence", 50, 4, 64 }, { "Power Amp Depth", 100, 5, 127 },
+        { "Distance Slider", 25, 11, 32 }, { "Center Slider", 75, 12, 95 },     { "Variphi Slider", 10, 14, 10 },
+        { "Overload Slider", 20, 15, 20 }, { "DryWet Slider", 30, 16, 30 },     { "LowCut Freq", 66, 19, 66 },
+        { "EQ Gain 1", -18, 21, 2 },       { "EQ Gain 3", 5, 23, 25 },          { "EQ Gain 5", 20, 25, 40 },
+        { "Exciter Gain", 13, 27, 13 },    { "Exciter Freq", 104, 28, 104 },    { "Comp Threshold", -20, 30, 43 },
+        { "Comp Ratio", 10, 31, 10 },      { "Comp Attack", 37, 32, 37 },       { "Comp Release", 73, 33, 73 },
+        { "Comp MakeUp", 3, 34, 3 },       { "input volume", 0, 35, 95 },       { "output volume", 12, 36, 107 },
     };
     auto view = makeView();
     for (int channel = 0; channel < 2; ++channel)
@@ -150,7 +151,7 @@ TEST_F (RXEditor, KnobsReachTheirParameterOnTheShownChannel)
             ASSERT_NE (knob, nullptr);
             knob->setValue (knob->getMinimum(), juce::dontSendNotification);
             knob->setValue (r.value, juce::sendNotificationSync);
-            EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{1, r.number + 39 * channel, r.device}}));
+            EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, r.number + 39 * channel, r.device } }));
         }
     }
 }
@@ -179,9 +180,9 @@ TEST_F (RXEditor, InputKnobOfEachModelAndTheMixer)
     gParameterMirror.fill (1, false);
     auto* outR = dynamic_cast<juce::Slider*> (child (*view, "output volume R"));
     outR->setValue (12, juce::sendNotificationSync);
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{1, 75, 107}}));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 75, 107 } }));
     panL->setValue (100, juce::sendNotificationSync);
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{1, 37, 127}}));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 37, 127 } }));
 }
 
 TEST_F (RXEditor, SelectChannelQueuesTheChoiceAndItsRequests)
@@ -190,7 +191,7 @@ TEST_F (RXEditor, SelectChannelQueuesTheChoiceAndItsRequests)
     view->selectChannel (0); // already shown
     EXPECT_TRUE (mailbox().drain().empty());
     view->selectChannel (1);
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{10}, {11}, {120, 1}}));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 10 }, { 11 }, { 120, 1 } }));
     EXPECT_EQ (c->mDeviceValue120.load(), 1);
     EXPECT_TRUE (view->isChannelBShown());
 
@@ -199,16 +200,16 @@ TEST_F (RXEditor, SelectChannelQueuesTheChoiceAndItsRequests)
     std::vector<int> states;
     for (int i = 0; i < 4; ++i)
         eq->triggerClick(), juce::MessageManager::getInstance()->runDispatchLoopUntil (5),
-            states.push_back ((int)eq->getValue());
-    EXPECT_EQ (states, (std::vector<int>{1, 3, 0, 1}));
+            states.push_back ((int) eq->getValue());
+    EXPECT_EQ (states, (std::vector<int> { 1, 3, 0, 1 }));
     mailbox().drain(); // the clicks' own parameter writes
     view->selectChannel (0);
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{10}, {11}, {120, 0}}));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 10 }, { 11 }, { 120, 0 } }));
     states.clear();
     for (int i = 0; i < 3; ++i)
         eq->triggerClick(), juce::MessageManager::getInstance()->runDispatchLoopUntil (5),
-            states.push_back ((int)eq->getValue());
-    EXPECT_EQ (states, (std::vector<int>{0, 1, 0}));
+            states.push_back ((int) eq->getValue());
+    EXPECT_EQ (states, (std::vector<int> { 0, 1, 0 }));
 }
 
 // A device that never ends its step no longer freezes the program.
@@ -224,10 +225,10 @@ TEST_F (RXEditor, SelectChannelWaitIsBounded)
     start = juce::Time::getMillisecondCounter();
     view->selectChannel (0);
     const auto waited = juce::Time::getMillisecondCounter() - start;
-    EXPECT_GE (waited, (juce::uint32)rxparam::kDeviceStepWaitMs);
-    EXPECT_LT (waited, (juce::uint32)rxparam::kDeviceStepWaitMs + 1500);
+    EXPECT_GE (waited, (juce::uint32) rxparam::kDeviceStepWaitMs);
+    EXPECT_LT (waited, (juce::uint32) rxparam::kDeviceStepWaitMs + 1500);
     EXPECT_FALSE (view->isChannelBShown());
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{10}, {11}, {120, 0}}));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 10 }, { 11 }, { 120, 0 } }));
 }
 
 TEST_F (RXEditor, KeysCopyPasteAndChooseChannels)
@@ -241,13 +242,13 @@ TEST_F (RXEditor, KeysCopyPasteAndChooseChannels)
     EXPECT_TRUE (view->keyPressed (key ('C', juce::ModifierKeys::shiftModifier, 'C'), nullptr));
     // Pasting onto the copied channel: only a percent that does not survive the round trip.
     EXPECT_TRUE (view->keyPressed (key ('V', juce::ModifierKeys::shiftModifier, 'V'), nullptr));
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{1, 4, 3}}));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 4, 3 } }));
 
     // Onto channel B (all zero): A's differing values at 39..77.
     setMirror (4, 2);
     c->mDeviceValue120 = 1;
     EXPECT_TRUE (view->keyPressed (key ('V', juce::ModifierKeys::shiftModifier, 'V'), nullptr));
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{1, 42, 10}, {1, 43, 3}, {1, 76, 64}}));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 42, 10 }, { 1, 43, 3 }, { 1, 76, 64 } }));
 
     // The device's channel byte 2 reads as B: the right arrow is not taken.
     view->selectChannel (1);
@@ -257,13 +258,13 @@ TEST_F (RXEditor, KeysCopyPasteAndChooseChannels)
     EXPECT_FALSE (view->keyPressed (key (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier), nullptr));
     EXPECT_TRUE (view->keyPressed (key (juce::KeyPress::upKey), nullptr));
     EXPECT_TRUE (view->keyPressed (key (juce::KeyPress::leftKey), nullptr));
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{10}, {11}, {120, 0}}));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 10 }, { 11 }, { 120, 0 } }));
 }
 
 TEST_F (RXEditor, ClickOnAChannelFrameSelectsIt)
 {
     auto view = makeView();
-    for (float s : {1.0f})
+    for (float s : { 1.0f })
     {
         const juce::Point<float> b (1100.0f * s, 790.0f * s);
         view->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), b, juce::ModifierKeys(),
@@ -339,9 +340,9 @@ TEST_F (RXEditor, ViewBuiltBeforeTheDeviceReported)
     EXPECT_EQ (presets->getText(), "");
     EXPECT_TRUE (view->getPositioner()->getCabinetRecord().name.isEmpty());
     for (int ch = 0; ch < 2; ++ch)
-        EXPECT_TRUE (c->mMicrophoneTables[(size_t)ch][0].name.isEmpty());
+        EXPECT_TRUE (c->mMicrophoneTables[(size_t) ch][0].name.isEmpty());
     // Switches of values never reported show off.
-    for (auto* name : {"Spkr Mic OnOff", "Post FX OnOff", "FrontBack Switch", "Power Amp Pentode Switch"})
+    for (auto* name : { "Spkr Mic OnOff", "Post FX OnOff", "FrontBack Switch", "Power Amp Pentode Switch" })
         EXPECT_FALSE (static_cast<juce::Button*> (child (*view, name))->getToggleState()) << name;
     auto* amp = dynamic_cast<BrevionImagesButton*> (child (*view, "Power Amp OnOff"));
     EXPECT_EQ (amp->getValue(), 0.0);
@@ -361,29 +362,37 @@ TEST_F (RXEditor, VisibilityFollowsTheSound)
     setCabinetSlot (0, "Alder 212", 5, 0);
     setCabinetSlot (1, "Cedar 115", 7, 1);
     setImpulseSlot (0, "Hall IR");
-    const std::vector<Row> rows{
-        {"guitar cabinet",
-         {{0, 1}, {1, 1}, {7, 1}, {8, 0}, {17, 1}, {18, 1}, {20, 1}, {2, 5}},
-         {{"microphone positioner", true},
-          {"Mic Box", true},
-          {"UserName", false},
-          {"low-cut cover", false},
-          {"EQ cover", false},
-          {"amplifier cover 2", false},
-          {"Power Amp Models", true}}},
-        {"FX off",
-         {{0, 1}, {7, 1}, {17, 0}, {18, 1}, {20, 1}, {26, 1}, {29, 1}},
-         {{"low-cut cover", true}, {"EQ cover", true}, {"exciter cover", true}, {"compressor cover", true}}},
-        {"user impulse",
-         {{0, 1}, {7, 2}, {9, 0}},
-         {{"microphone positioner", false}, {"Mic Box", false}, {"UserName", true}, {"miking cover 2", true}}},
-        {"simulation off", {{0, 0}, {7, 1}}, {{"Cab Box", false}, {"miking cover 1", true}}},
-        {"model below 4", {{0, 1}, {1, 1}, {2, 3}}, {{"amplifier cover 2", true}}},
-        {"linked EQ", {{0, 1}, {17, 1}, {20, 3}}, {{"EQ cover", true}}},
-        {"bass cabinet", {{0, 1}, {7, 1}, {8, 1}}, {{"Bass Select", true}, {"Guitar Select", false}}},
-        {"impulse file preview", {{0, 1}, {7, 5}}, {{"QuickPreview", true}, {"Preview Switch", true}}},
-        {"computer cabinet preview", {{0, 1}, {7, 4}}, {{"Preview Switch", true}}},
-        {"linked miking", {{0, 1}, {7, 3}}, {{"Cab Box", false}, {"miking cover 1", true}, {"Preview Switch", false}}},
+    const std::vector<Row> rows {
+        { "guitar cabinet",
+          { { 0, 1 }, { 1, 1 }, { 7, 1 }, { 8, 0 }, { 17, 1 }, { 18, 1 }, { 20, 1 }, { 2, 5 } },
+          { { "microphone positioner", true },
+            { "Mic Box", true },
+            { "UserName", false },
+            { "low-cut cover", false },
+            { "EQ cover", false },
+            { "amplifier cover 2", false },
+            { "Power Amp Models", true } } },
+        { "FX off",
+          { { 0, 1 }, { 7, 1 }, { 17, 0 }, { 18, 1 }, { 20, 1 }, { 26, 1 }, { 29, 1 } },
+          { { "low-cut cover", true },
+            { "EQ cover", true },
+            { "exciter cover", true },
+            { "compressor cover", true } } },
+        { "user impulse",
+          { { 0, 1 }, { 7, 2 }, { 9, 0 } },
+          { { "microphone positioner", false },
+            { "Mic Box", false },
+            { "UserName", true },
+            { "miking cover 2", true } } },
+        { "simulation off", { { 0, 0 }, { 7, 1 } }, { { "Cab Box", false }, { "miking cover 1", true } } },
+        { "model below 4", { { 0, 1 }, { 1, 1 }, { 2, 3 } }, { { "amplifier cover 2", true } } },
+        { "linked EQ", { { 0, 1 }, { 17, 1 }, { 20, 3 } }, { { "EQ cover", true } } },
+        { "bass cabinet", { { 0, 1 }, { 7, 1 }, { 8, 1 } }, { { "Bass Select", true }, { "Guitar Select", false } } },
+        { "impulse file preview", { { 0, 1 }, { 7, 5 } }, { { "QuickPreview", true }, { "Preview Switch", true } } },
+        { "computer cabinet preview", { { 0, 1 }, { 7, 4 } }, { { "Preview Switch", true } } },
+        { "linked miking",
+          { { 0, 1 }, { 7, 3 } },
+          { { "Cab Box", false }, { "miking cover 1", true }, { "Preview Switch", false } } },
     };
     for (const auto& r : rows)
     {
@@ -392,7 +401,7 @@ TEST_F (RXEditor, VisibilityFollowsTheSound)
         for (auto [e, v] : r.values)
             setMirror (e, v);
         auto view = makeView();
-        if (r.values.size() == 2 && r.values[1] == std::pair{7, 5})
+        if (r.values.size() == 2 && r.values[1] == std::pair { 7, 5 })
         {
             EXPECT_EQ (static_cast<juce::Button*> (child (*view, "Save Button"))->getTooltip(),
                        "You can't save a preset with a temporary file");
@@ -412,7 +421,7 @@ TEST_F (RXEditor, VisibilityFollowsTheSound)
 
 TEST_F (RXEditor, EveryControlAtTheThreeScales)
 {
-    for (float s : {1.0f, 0.75f, 0.5f})
+    for (float s : { 1.0f, 0.75f, 0.5f })
     {
         SCOPED_TRACE (s);
         c->mGUISize = s;
@@ -469,7 +478,7 @@ TEST_F (RXEditor, ValueTextsOfTheDisplayTables)
 TEST_F (RXEditor, ConstructionRequestsTheDeviceState)
 {
     auto view = std::make_unique<RXComponent>();
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{10}, {11}, {22}, {23}, {24}, {26}}));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 10 }, { 11 }, { 22 }, { 23 }, { 24 }, { 26 } }));
     EXPECT_FALSE (view->isStoreDataReady());
     EXPECT_EQ (view->getName(), "RXComponent");
 }
@@ -497,7 +506,7 @@ TEST_F (RXEditor, ListenerRemovalWaitsForARunningCallback)
 {
     struct Slow : CxrListThread::Listener
     {
-        std::atomic<bool> inside{false}, done{false};
+        std::atomic<bool> inside { false }, done { false };
         void cxrListThreadFinished() override
         {
             inside = true;
@@ -508,7 +517,7 @@ TEST_F (RXEditor, ListenerRemovalWaitsForARunningCallback)
     ListenerList<CxrListThread::Listener> list;
     list.add (&slow);
     std::thread worker ([&] { list.callLastFirst ([] (CxrListThread::Listener& l) { l.cxrListThreadFinished(); }); });
-    while (!slow.inside)
+    while (! slow.inside)
         std::this_thread::yield();
     list.remove (&slow);
     EXPECT_TRUE (slow.done);
@@ -563,10 +572,11 @@ TEST_F (RXEditor, MixerWithShiftMovesBothChannels)
     panL->setValue (100, juce::sendNotificationSync);
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
     // Pan right end: 100 % to A, the mirrored 0 % to B.
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{1, 36, 107}, {1, 37, 127}, {1, 75, 107}, {1, 76, 0}}));
+    EXPECT_EQ (mailbox().drain(),
+               (std::vector<Bytes> { { 1, 36, 107 }, { 1, 37, 127 }, { 1, 75, 107 }, { 1, 76, 0 } }));
     auto* input = dynamic_cast<juce::Slider*> (child (*view, "input volume"));
     input->setValue (-90, juce::sendNotificationSync);
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{1, 35, 5}}));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 35, 5 } }));
 }
 
 TEST_F (RXEditor, PositionerDragAndWheelReachTheDevice)
@@ -583,14 +593,14 @@ TEST_F (RXEditor, PositionerDragAndWheelReachTheDevice)
     positioner->center = 0.25f;
     view->micPositionChanged (positioner);
     rx310test::pumpFor (50);
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes>{{1, 11, 64}, {1, 12, 32}}));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 11, 64 }, { 1, 12, 32 } }));
     EXPECT_FLOAT_EQ (positioner->distance, 0.5f);
 
     // The wheel over the amplifier picture steps the model list.
     auto* models = dynamic_cast<juce::ComboBox*> (child (*view, "Power Amp Models"));
     auto* picture = child (*view, "pwAmpMenuComponent");
     ASSERT_EQ (models->getSelectedId(), 3);
-    juce::MouseWheelDetails wheel{};
+    juce::MouseWheelDetails wheel {};
     wheel.deltaY = -1.0f;
     const juce::Point<float> at (5.0f, 5.0f);
     view->mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f,

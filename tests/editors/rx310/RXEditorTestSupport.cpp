@@ -1,5 +1,5 @@
-#include "ui/lookandfeel/GuiScale.h"
 #include "RXEditorTestSupport.h"
+#include "ui/lookandfeel/GuiScale.h"
 
 #include "online/OnlineGlobals.h"
 
@@ -18,7 +18,7 @@ void EditorFixture::SetUp()
     linkthreads::setReceiveFactory ([] { return std::make_unique<IdleReceiver>(); });
     gParameterMirror.fill (0, false);
     for (int i = 0; i < 8; ++i)
-        c->mMicrophoneTables[0][(size_t)i] = {}, c->mMicrophoneTables[1][(size_t)i] = {};
+        c->mMicrophoneTables[0][(size_t) i] = {}, c->mMicrophoneTables[1][(size_t) i] = {};
 }
 
 void EditorFixture::TearDown()
@@ -54,16 +54,18 @@ void EditorFixture::setCabinetSlot (int slot, const juce::String& name, int layo
     std::fill (r, r + MemoryTables::cabinetRecordSize, 0);
     r[0] = 1;
     for (int i = 0; i < name.length(); ++i)
-        r[3 + i] = (uint8_t)name[i];
-    r[61] = (uint8_t)layout;
-    r[63] = (uint8_t)instrument;
-    const char* mics[] = {"Dyn 57", "Cond 87", "Ribbon 121", "Dyn 421", "Cond 414", "Ribbon 160", "Dyn 7B", "Tube 47"};
-    const int types[] = {1, 0, 2, 1, 0, 2, 1, 7};
+        r[3 + i] = (uint8_t) name[i];
+    r[61] = (uint8_t) layout;
+    r[63] = (uint8_t) instrument;
+    const char* mics[] = {
+        "Dyn 57", "Cond 87", "Ribbon 121", "Dyn 421", "Cond 414", "Ribbon 160", "Dyn 7B", "Tube 47"
+    };
+    const int types[] = { 1, 0, 2, 1, 0, 2, 1, 7 };
     for (int k = 0; k < 8; ++k)
     {
-        r[76 + k] = (uint8_t)types[k];
+        r[76 + k] = (uint8_t) types[k];
         for (int i = 0; mics[k][i] != 0; ++i)
-            r[84 + 12 * k + i] = (uint8_t)mics[k][i];
+            r[84 + 12 * k + i] = (uint8_t) mics[k][i];
     }
     c->mRXCabinetSlots.setShown (table);
 }
@@ -77,7 +79,7 @@ void EditorFixture::setImpulseSlot (int slot, const juce::String& name)
     r[1] = 0x02;
     r[2] = 0x5F;
     for (int i = 0; i < name.length(); ++i)
-        r[3 + i] = (uint8_t)name[i];
+        r[3 + i] = (uint8_t) name[i];
     c->mUserImpulseSlots.setShown (table);
 }
 

@@ -23,7 +23,7 @@ public:
     ~MailboxReader() override { stopThread (1000); }
     void run() override
     {
-        while (!threadShouldExit())
+        while (! threadShouldExit())
             wait (20);
     }
     // Each message as its bytes, each parameter as {1, index, value}.
@@ -39,7 +39,7 @@ public:
         if (beginParameters())
             for (int i = 0; i < numSlots; ++i)
                 if (const int v = takeParameter (i); v >= 0)
-                    out.push_back ({1, i, v});
+                    out.push_back ({ 1, i, v });
         return out;
     }
 };
@@ -50,7 +50,7 @@ public:
     ~IdleReceiver() override { stopThread (1000); }
     void run() override
     {
-        while (!threadShouldExit())
+        while (! threadShouldExit())
             wait (20);
     }
 };

@@ -1,6 +1,5 @@
 #include "managers/memory/MemoryManagerPage.h"
 
-#include "ScriptedMemoryPrompts.h"
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
@@ -8,6 +7,7 @@
 #include "devicelink/USBThreadR.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "online/OnlineGlobals.h"
+#include "ScriptedMemoryPrompts.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/LinkTestSupport.h"
@@ -77,7 +77,8 @@ protected:
         ASSERT_NE (r, nullptr);
         const auto before = r->mTableReceivedTime[(size_t) table].load();
         linkthreads::getSendThread (false)->queueMessage ({ MsgReadMemory, (uint8_t) table });
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return r->mTableReceivedTime[(size_t) table].load() > before; }, 5000));
+        ASSERT_TRUE (
+            rx310test::pumpUntil ([&] { return r->mTableReceivedTime[(size_t) table].load() > before; }, 5000));
     }
 
     juce::StringArray deviceNames (int table)
@@ -148,8 +149,7 @@ TEST_P (MemoryManagerEndToEnd, CabinetTableInsertReplaceEraseMove)
     dropOnList (2, false, true);
     ASSERT_TRUE (runQueue());
     ASSERT_EQ (prompts->count ("message"), 0) << prompts->shown.back().message;
-    EXPECT_EQ (deviceNames (0).joinIntoString (","),
-               "CABINET 1,CABINET 2,Blue 2x12,CABINET 3,CABINET 4,CABINET 5");
+    EXPECT_EQ (deviceNames (0).joinIntoString (","), "CABINET 1,CABINET 2,Blue 2x12,CABINET 3,CABINET 4,CABINET 5");
     EXPECT_EQ (listNames().joinIntoString (","), deviceNames (0).joinIntoString (","));
 
     // Replace the first entry with "Green 4x12".
@@ -157,8 +157,7 @@ TEST_P (MemoryManagerEndToEnd, CabinetTableInsertReplaceEraseMove)
     prompts->yesNo = { true };
     dropOnList (0, false, false);
     ASSERT_TRUE (runQueue());
-    EXPECT_EQ (deviceNames (0).joinIntoString (","),
-               "Green 4x12,CABINET 2,Blue 2x12,CABINET 3,CABINET 4,CABINET 5");
+    EXPECT_EQ (deviceNames (0).joinIntoString (","), "Green 4x12,CABINET 2,Blue 2x12,CABINET 3,CABINET 4,CABINET 5");
 
     // Erase two, then move the first entry below the third.
     selectRows (page->getDeviceList(), { 1, 3 });

@@ -1,11 +1,11 @@
 #include "managers/memory/MemoryManagerPage.h"
 
-#include "ScriptedMemoryPrompts.h"
 #include "app/MainView.h"
 #include "app/PageFactory.h"
 #include "managers/memory/MemoryManagerFacts.h"
-#include "support/ControllerFixture.h"
 #include "online/OnlineGlobals.h"
+#include "ScriptedMemoryPrompts.h"
+#include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/TestEnvironment.h"
 

@@ -1,5 +1,5 @@
-#include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryPlanners.h"
+#include "managers/memory/MemoryManagerFacts.h"
 #include "ScriptedMemoryPrompts.h"
 
 #include <gtest/gtest.h>
@@ -79,16 +79,14 @@ juce::String describe (const MemoryOperationQueue& q)
     {
         switch (op.mKind)
         {
-            case OpEraseSlot: out.add ("erase:" + juce::String (op.mDeviceSlot)); break;
-            case OpMoveSlot:
-                out.add ("move:" + juce::String (op.mSourceSlot) + ">" + juce::String (op.mDeviceSlot));
-                break;
-            case OpWriteSlot: out.add ("write:" + juce::String (op.mDeviceSlot) + "=" + op.mName); break;
-            case OpReplaceSlot:
-                out.add ("replace:" + juce::String (op.mDeviceSlot) + "=" + op.mName
-                         + (op.mState == OpEraseSent ? "" : "!state"));
-                break;
-            default: out.add ("?"); break;
+        case OpEraseSlot: out.add ("erase:" + juce::String (op.mDeviceSlot)); break;
+        case OpMoveSlot: out.add ("move:" + juce::String (op.mSourceSlot) + ">" + juce::String (op.mDeviceSlot)); break;
+        case OpWriteSlot: out.add ("write:" + juce::String (op.mDeviceSlot) + "=" + op.mName); break;
+        case OpReplaceSlot:
+            out.add ("replace:" + juce::String (op.mDeviceSlot) + "=" + op.mName
+                     + (op.mState == OpEraseSent ? "" : "!state"));
+            break;
+        default: out.add ("?"); break;
         }
     }
     return out.joinIntoString (" ");
@@ -121,7 +119,8 @@ TEST (MemoryDeviceList, CabinetTablesFromSlotBytes)
         int slots, used;
         uint8_t next;
         int rows, empty;
-    } cases[] = { { lumoCabinetSlots, 0, 8, 0, 0 }, { rxCabinetSlots, 50, stateFree, 50, 0 },
+    } cases[] = { { lumoCabinetSlots, 0, 8, 0, 0 },
+                  { rxCabinetSlots, 50, stateFree, 50, 0 },
                   { lumoCabinetSlots, 3, 8, 3, 0 } };
     for (const auto& c : cases)
     {
@@ -238,9 +237,9 @@ TEST (MemoryDropPlanner, RoomReplaceInsertAndMoves)
                "erase:4 erase:4 erase:4 replace:4=a replace:5=b replace:6=c");
     EXPECT_EQ (describe (planMemoryDrop ({ 7, false, false }, three, rows10, 1, cap, false, prompts).records),
                "erase:7 replace:7=a replace:8=b replace:9=c");
-    EXPECT_EQ (describe (planMemoryDrop ({ 2, false, true }, files ({ "x y.wav" }), rows10, 5, cap, false, prompts)
-                             .records),
-               "write:2=x y");
+    EXPECT_EQ (
+        describe (planMemoryDrop ({ 2, false, true }, files ({ "x y.wav" }), rows10, 5, cap, false, prompts).records),
+        "write:2=x y");
 
     // Moves.
     EXPECT_EQ (describe (planMemoryDrop ({ 8, true, true }, slots ({ 2, 3 }), rows10, 1, cap, false, prompts).records),
@@ -274,8 +273,12 @@ TEST (MemoryDropPlanner, NameClashes)
         { "dismissed", { "Kick.wav" }, false, {}, "", 1 },
         // The second of two equal safe names clashes with the first, even
         // after an earlier clash in the same drop.
-        { "equal safe names", { "Kick.wav", "Tom_1.wav", "Tom 1.aif" }, false, { { 0, "K" }, { 2, "" } },
-          "write:3=K write:4=Tom 1", 2 },
+        { "equal safe names",
+          { "Kick.wav", "Tom_1.wav", "Tom 1.aif" },
+          false,
+          { { 0, "K" }, { 2, "" } },
+          "write:3=K write:4=Tom 1",
+          2 },
     };
     for (const auto& c : cases)
     {

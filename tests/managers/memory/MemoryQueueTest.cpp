@@ -1,6 +1,6 @@
+#include "managers/memory/MemoryQueue.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryProgress.h"
-#include "managers/memory/MemoryQueue.h"
 #include "ScriptedMemoryPrompts.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +43,8 @@ public:
     {
         if (sendsNothing)
             return false;
-        sent.add ("send " + file.getFileName() + ">" + juce::String (slot) + " " + juce::String (table) + " '"
-                  + name + "'");
+        sent.add ("send " + file.getFileName() + ">" + juce::String (slot) + " " + juce::String (table) + " '" + name
+                  + "'");
         operationDone = operationDone || answerTransfers;
         return true;
     }
@@ -178,8 +178,8 @@ TEST (MemoryQueue, ReplaceCleaningAndAutomaticQueue)
     rig.q.shownTable = 1;
     // "Kick" is in use, but a planned replace writes without a name check.
     rig.fx.rows = rowsNamed ({ "Kick", "Corrupted" });
-    startQueue (rig.q,
-                { op (OpEraseSlot, 1), op (OpReplaceSlot, 0, tmp.make ("Kick.wav"), "Kick", OpEraseSent) }, true);
+    startQueue (rig.q, { op (OpEraseSlot, 1), op (OpReplaceSlot, 0, tmp.make ("Kick.wav"), "Kick", OpEraseSent) },
+                true);
     rig.runToIdle();
     EXPECT_EQ (rig.fx.sent.joinIntoString (","), "108 1 1,send Kick.wav>0 1 'Kick',14,8 1");
     EXPECT_EQ (rig.fx.labels[0], texts::cleaning);
@@ -313,10 +313,10 @@ TEST (MemoryQueue, DropModeTexts)
         bool placeholder;
         const char* text;
     } cases[] = {
-        { true, true, 3, -1, false, "MOVE" },   { true, true, 3, 2, false, "" }, { true, false, 3, -1, false, "" },
-        { true, true, -1, -1, false, "" },      { false, true, 3, -1, false, "INSERT" },
-        { false, false, 3, -1, true, "ADD" },   { false, false, 2, -1, false, "REPLACE" },
-        { false, false, -1, -1, false, "" },
+        { true, true, 3, -1, false, "MOVE" },      { true, true, 3, 2, false, "" },
+        { true, false, 3, -1, false, "" },         { true, true, -1, -1, false, "" },
+        { false, true, 3, -1, false, "INSERT" },   { false, false, 3, -1, true, "ADD" },
+        { false, false, 2, -1, false, "REPLACE" }, { false, false, -1, -1, false, "" },
     };
     for (const auto& c : cases)
     {

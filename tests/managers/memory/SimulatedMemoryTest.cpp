@@ -44,8 +44,8 @@ TEST_F (SimulatedMemory, SlotWritesInsertAndRecordsFollowTheirNames)
     auto& c = controller();
     const auto qrl = writeComputerCabinet ("Blue 2x12");
     gCxrListThread.startListing();
-    ASSERT_TRUE (pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); },
-                            10000));
+    ASSERT_TRUE (
+        pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
     SimulatedLink link (SimulatedDevice::lumo());
     link.start();
     ASSERT_TRUE (link.waitLinked());

@@ -1,12 +1,12 @@
 #include "managers/presets/PresetManagerPage.h"
 
-#include "ScriptedPresetPrompts.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "presets/LumoPresetRecord.h"
 #include "presets/PresetFormat.h"
 #include "presets/RXPresetFile.h"
+#include "ScriptedPresetPrompts.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
 #include "support/TestEnvironment.h"

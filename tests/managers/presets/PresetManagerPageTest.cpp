@@ -1,9 +1,9 @@
-#include "dialogs/KestruneMessageWindow.h"
 #include "managers/presets/PresetManagerPage.h"
+#include "dialogs/KestruneMessageWindow.h"
 
-#include "ScriptedPresetPrompts.h"
 #include "app/PageFactory.h"
 #include "managers/presets/PresetManagerFacts.h"
+#include "ScriptedPresetPrompts.h"
 #include "support/ControllerFixture.h"
 #include "support/TestEnvironment.h"
 
@@ -44,10 +44,7 @@ protected:
         return std::make_unique<RXPresetManager> (prompts);
     }
 
-    static bool configSays (const juce::String& text)
-    {
-        return gConfigFile.loadFileAsString().contains (text);
-    }
+    static bool configSays (const juce::String& text) { return gConfigFile.loadFileAsString().contains (text); }
 
     juce::File folder;
     std::shared_ptr<ScriptedPresetPrompts> scripted = std::make_shared<ScriptedPresetPrompts>();
@@ -156,7 +153,8 @@ TEST_F (PresetManagerPageTest, APageDeletedMidQueueWithItsWelcomeUpLeavesCleanly
     page->setVisible (true);
     page->addToDesktop (0);
     page->timerCallback();
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
+    ASSERT_TRUE (
+        rx310test::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; }));
 
     auto& q = page->queueState();
     q.operations = presetmgr::planReset ({ BrevionListItem {}, BrevionListItem {} });
@@ -165,7 +163,8 @@ TEST_F (PresetManagerPageTest, APageDeletedMidQueueWithItsWelcomeUpLeavesCleanly
     page.reset();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return prompts->count ("message") == 1; }));
     EXPECT_TRUE (prompts->shown.back().message.contains ("2 presets were not saved or loaded"));
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    ASSERT_TRUE (
+        rx310test::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
 }
 
 TEST_F (PresetManagerPageTest, OneReleaseOnTheTreeGivesOneQueueWhicheverCallbackComesFirst)
@@ -226,7 +225,8 @@ TEST_F (PresetManagerPageTest, TheSelectionBecomesTheTreesDragDescription)
     ASSERT_NE (tree, nullptr);
     EXPECT_EQ (tree->getDragAndDropDescription(), "DragAndDrop");
 
-    page->useSelection ({ folder.getChildFile ("a.brp"), folder.getChildFile ("b.ppx"), folder.getChildFile ("c.preset") });
+    page->useSelection (
+        { folder.getChildFile ("a.brp"), folder.getChildFile ("b.ppx"), folder.getChildFile ("c.preset") });
     EXPECT_EQ (tree->getDragAndDropDescription(), "0 1 2");
     EXPECT_EQ (page->getSelectedFilesLabel()->getText(), "Selected files: 3");
 
@@ -251,7 +251,8 @@ TEST_F (PresetManagerPageTest, ErasingLocalFilesKeepsTheTreesOpenFolders)
     page->addToDesktop (0);
     auto* tree = dynamic_cast<juce::FileTreeComponent*> (page->getFileBrowser()->getDisplayComponent());
     ASSERT_NE (tree, nullptr);
-    auto bassItem = [tree]() -> juce::TreeViewItem* {
+    auto bassItem = [tree]() -> juce::TreeViewItem*
+    {
         auto* root = tree->getRootItem();
         for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
             if (root->getSubItem (i)->getUniqueName().endsWith ("Bass"))
@@ -259,12 +260,15 @@ TEST_F (PresetManagerPageTest, ErasingLocalFilesKeepsTheTreesOpenFolders)
         return nullptr;
     };
     // The listing may rebuild the items while it runs: open whatever item is there.
-    ASSERT_TRUE (rx310test::pumpUntil ([&] {
-        auto* bass = bassItem();
-        if (bass != nullptr)
-            bass->setOpen (true);
-        return bass != nullptr && bass->getNumSubItems() == 2 && ! tree->directoryContentsList.isStillLoading();
-    }, 10000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            auto* bass = bassItem();
+            if (bass != nullptr)
+                bass->setOpen (true);
+            return bass != nullptr && bass->getNumSubItems() == 2 && ! tree->directoryContentsList.isStillLoading();
+        },
+        10000));
 
     page->useSelection ({ folder.getChildFile ("Bass/Slap.brp") });
     scripted->yesNo = { true };
@@ -274,8 +278,10 @@ TEST_F (PresetManagerPageTest, ErasingLocalFilesKeepsTheTreesOpenFolders)
     EXPECT_EQ (scripted->shown[0].title, "Erase preset");
 
     // The tree is read again and its folder opened again as it was.
-    ASSERT_TRUE (rx310test::pumpUntil ([&] {
-        auto* bass = bassItem();
-        return bass != nullptr && bass->isOpen() && bass->getNumSubItems() == 1;
-    }));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            auto* bass = bassItem();
+            return bass != nullptr && bass->isOpen() && bass->getNumSubItems() == 1;
+        }));
 }

@@ -1,6 +1,6 @@
 #include "managers/presets/PresetPlanners.h"
-#include "support/TestEnvironment.h"
 #include "ScriptedPresetPrompts.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,8 @@ juce::String describe (const MemoryOperationQueue& q)
         if (op.mKind == OpLoadPresetFile)
             out.add ("load:" + op.mSourceFile.getFileName() + ">" + juce::String (op.mDeviceSlot));
         else
-            out.add (juce::String (op.mKind == OpMovePreset ? "move:" : "copy:") + juce::String (op.mSourceSlot)
-                     + ">" + juce::String (op.mDeviceSlot));
+            out.add (juce::String (op.mKind == OpMovePreset ? "move:" : "copy:") + juce::String (op.mSourceSlot) + ">"
+                     + juce::String (op.mDeviceSlot));
         EXPECT_EQ (op.mState, OpPending);
     }
     return out.joinIntoString (" ");
@@ -68,16 +68,34 @@ TEST (PresetDropPlanner, TurnsEachDropIntoRecordsOrARefusal)
         { "move up", { 1, true, true }, { 5, 6 }, 0, 128, false, DropQuestion::none, "move:5>1 move:6>2" },
         { "copy down", { 6, true, false }, { 2, 3 }, 0, 128, false, DropQuestion::duplicate, "copy:3>7 copy:2>6" },
         { "copy up", { 1, true, false }, { 5, 6 }, 0, 128, false, DropQuestion::duplicate, "copy:5>1 copy:6>2" },
-        { "copy onto the last slots", { 98, true, false }, { 2, 3 }, 0, 100, false, DropQuestion::duplicate,
+        { "copy onto the last slots",
+          { 98, true, false },
+          { 2, 3 },
+          0,
+          100,
+          false,
+          DropQuestion::duplicate,
           "copy:3>99 copy:2>98" },
         { "copy past the capacity", { 99, true, false }, { 2, 3 }, 0, 100, true, DropQuestion::none, "" },
         { "three files on 126 of 128", { 126, false, false }, {}, 3, 128, true, DropQuestion::none, "" },
-        { "three files on 125 of 128", { 125, false, false }, {}, 3, 128, false, DropQuestion::replace,
+        { "three files on 125 of 128",
+          { 125, false, false },
+          {},
+          3,
+          128,
+          false,
+          DropQuestion::replace,
           "load:p0.brp>125 load:p1.brp>126 load:p2.brp>127" },
         { "129 files replacing", { 0, false, false }, {}, 129, 128, true, DropQuestion::none, "" },
         { "129 files inserting", { 0, false, true }, {}, 129, 128, true, DropQuestion::none, "" },
         { "insert past the capacity", { 98, false, true }, {}, 3, 100, true, DropQuestion::none, "" },
-        { "insert of two files", { 4, false, true }, {}, 2, 100, false, DropQuestion::insert,
+        { "insert of two files",
+          { 4, false, true },
+          {},
+          2,
+          100,
+          false,
+          DropQuestion::insert,
           "load:p0.brp>4 load:p1.brp>5" },
         { "no files", { 4, false, false }, {}, 0, 100, false, DropQuestion::none, "" },
         { "row -1", { -1, false, false }, {}, 2, 100, false, DropQuestion::none, "" },
@@ -132,10 +150,7 @@ TEST (MemoryOperationQueue, ReadsPastTheEndGiveAnEmptyRecordAndSetAppends)
 class PresetFolderTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        root = rx310test::makeUniqueTemporaryFolder ("presetfolders");
-    }
+    void SetUp() override { root = rx310test::makeUniqueTemporaryFolder ("presetfolders"); }
     void TearDown() override { root.deleteRecursively(); }
     juce::File make (const juce::String& path, bool folder = false)
     {
@@ -183,9 +198,9 @@ TEST_F (PresetFolderTest, FilterAndSelectionGiveTheDraggedFiles)
     make ("F/notes.txt");
 
     // Three files.
-    auto three = gatherPresetFiles ({ root.getChildFile ("a.brp"), root.getChildFile ("b.ppx"),
-                                      root.getChildFile ("c.preset") },
-                                    juce::File ("/elsewhere"), ItemWithMode);
+    auto three =
+        gatherPresetFiles ({ root.getChildFile ("a.brp"), root.getChildFile ("b.ppx"), root.getChildFile ("c.preset") },
+                           juce::File ("/elsewhere"), ItemWithMode);
     EXPECT_EQ (three.items.size(), 3);
     EXPECT_EQ (three.items[0].mKind, ItemWithMode);
     EXPECT_EQ (three.items[2].mName, "c.preset");
@@ -229,8 +244,13 @@ TEST_F (PresetFolderTest, FileNamingResolvesClashesWithoutLosingFiles)
         { "replace for all", "Clash", true, { { 11, {} } }, "Clash.brp", false, { false, true, false } },
         { "rename", "Clash", true, { { 2, "Fresh" } }, "Fresh.brp", false, {} },
         { "rename for all", "Clash", true, { { 12, "Fresh" } }, "Fresh.brp", false, { true, false, false } },
-        { "rename to a name that exists asks again", "Clash", true, { { 2, "Taken" }, { 2, "Free" } },
-          "Free.brp", false, {} },
+        { "rename to a name that exists asks again",
+          "Clash",
+          true,
+          { { 2, "Taken" }, { 2, "Free" } },
+          "Free.brp",
+          false,
+          {} },
         { "rename to an unsafe name", "Clash", true, { { 2, "../up" } }, "_._up.brp", false, {} },
         { "do nothing", "Clash", true, { { 3, {} } }, "", false, {} },
         { "do nothing for all", "Clash", true, { { 13, {} } }, "", true, { false, false, true } },

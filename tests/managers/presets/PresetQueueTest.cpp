@@ -1,7 +1,7 @@
-#include "managers/presets/PresetManagerFacts.h"
 #include "managers/presets/PresetQueue.h"
-#include "support/TestEnvironment.h"
+#include "managers/presets/PresetManagerFacts.h"
 #include "ScriptedPresetPrompts.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -299,16 +299,16 @@ TEST (PresetQueue, EveryWaitIsBounded)
         const char* reason;
     };
     const Case cases[] = {
-        { "erase never reported", [] (FakeDeviceEffects& f) { f.answerCommands = false; },
-          planReset (rows ({ 1, 2 })), requestTimeoutMs, "did not answer" },
+        { "erase never reported", [] (FakeDeviceEffects& f) { f.answerCommands = false; }, planReset (rows ({ 1, 2 })),
+          requestTimeoutMs, "did not answer" },
         { "preset never sent", [] (FakeDeviceEffects& f) { f.answerPresets = false; },
           planSaveToFolder (rows ({ 1 }), juce::File ("/nowhere")), requestTimeoutMs, "did not answer" },
-        { "preset write never reported", [] (FakeDeviceEffects& f) { f.answerWrites = false; },
-          loads ({ "a.brp" }, 0), requestTimeoutMs, "did not answer" },
+        { "preset write never reported", [] (FakeDeviceEffects& f) { f.answerWrites = false; }, loads ({ "a.brp" }, 0),
+          requestTimeoutMs, "did not answer" },
         { "list refresh never reported", [] (FakeDeviceEffects& f) { f.answerRefresh = false; },
           planReset (rows ({ 1 })), refreshListsTimeoutMs, "refreshing" },
-        { "names never complete", [] (FakeDeviceEffects& f) { f.answerNames = false; },
-          planReset (rows ({ 1 })), namesTimeoutMs, "preset names" },
+        { "names never complete", [] (FakeDeviceEffects& f) { f.answerNames = false; }, planReset (rows ({ 1 })),
+          namesTimeoutMs, "preset names" },
     };
     for (const auto& c : cases)
     {
@@ -381,7 +381,9 @@ TEST (PresetQueue, DropModeLabelAndWelcome)
     {
         bool fromSelf, insert;
         const char* label;
-    } cases[] = { { true, true, "MOVE" }, { true, false, "REPLACE" }, { false, true, "INSERT" }, { false, false, "REPLACE" } };
+    } cases[] = {
+        { true, true, "MOVE" }, { true, false, "REPLACE" }, { false, true, "INSERT" }, { false, false, "REPLACE" }
+    };
     for (const auto& c : cases)
     {
         QueueRun run (lumoPresetPolicy());

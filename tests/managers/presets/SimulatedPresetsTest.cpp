@@ -58,7 +58,8 @@ TEST (SimulatedPresets, PresetWritesAreAnsweredAndTheUnplugHooksFire)
         SimulatedDevice d (rxFamily ? SimulatedDevice::rx310() : SimulatedDevice::lumo());
         const int h = d.openHandle();
         uint8_t in[64];
-        auto answers = [&] {
+        auto answers = [&]
+        {
             int n = 0;
             while (d.read (h, in) == HidDevice::ReadResult::report)
                 n += (in[0] == InStatus && in[1] == StatusOperationDone) ? 1 : 0;

@@ -1,14 +1,14 @@
-#include "AccountTestSupport.h"
 #include "../ServiceKeyPair.h"
+#include "AccountTestSupport.h"
 
-#include "online/InternetInfosThread.h"
-#include "online/OnlineServiceConfig.h"
-#include "online/WebFetch.h"
 #include "online/account/AccountCheck.h"
 #include "online/account/AccountSettings.h"
 #include "online/account/ConnectThread.h"
 #include "online/account/PasswordEnvelope.h"
 #include "online/account/UserStore.h"
+#include "online/InternetInfosThread.h"
+#include "online/OnlineServiceConfig.h"
+#include "online/WebFetch.h"
 #include "support/ControllerFixture.h"
 #include "support/LocalService.h"
 #include "support/LogCapture.h"
@@ -31,7 +31,10 @@ const juce::String kPassword = juce::String::fromUTF8 ("p+ss w#rd \xc3\xa9&x=1")
 
 struct Recorder : ConnectThread::Listener
 {
-    Recorder (juce::StringArray& into, juce::CriticalSection& guard, const char* name) : calls (into), lock (guard), tag (name) {}
+    Recorder (juce::StringArray& into, juce::CriticalSection& guard, const char* name)
+        : calls (into), lock (guard), tag (name)
+    {
+    }
     void connectThreadFinished (int requestId) override
     {
         const juce::ScopedLock sl (lock);
@@ -120,15 +123,16 @@ TEST_F (AccountCheckTest, RepliesMapToResults)
         int result;
         bool logged;
     };
-    const Case cases[] = { { "true", 3, false },  { " true\n", 3, false }, { "false", 2, false },
-                           { "True", 1, true },   { "error page", 1, true }, { "", 0, false } };
+    const Case cases[] = { { "true", 3, false }, { " true\n", 3, false },   { "false", 2, false },
+                           { "True", 1, true },  { "error page", 1, true }, { "", 0, false } };
     for (const auto& c : cases)
     {
         log.clear();
         fixedReply (c.reply);
         EXPECT_EQ (account::checkLogin (kLogin, kPassword, "verifyPrestashopInfos Connection Error : "), c.result)
             << c.reply;
-        EXPECT_EQ (log.contains ("verifyPrestashopInfos Connection Error : " + juce::String (c.reply).trim()), c.logged);
+        EXPECT_EQ (log.contains ("verifyPrestashopInfos Connection Error : " + juce::String (c.reply).trim()),
+                   c.logged);
     }
 
     // Nothing listens: no reply.
@@ -166,11 +170,14 @@ TEST_F (AccountCheckTest, ServiceDeciphersThePasswordAndEveryCharacterArrives)
 
 TEST_F (AccountCheckTest, SignInAnswersOfTheLocalService)
 {
-    const std::tuple<juce::String, juce::String, const char*> cases[] = {
-        { kLogin, kPassword, "OK" }, { kLogin, "wrong", "Wrong password" }, { "banned@example.com", "x", "black" } };
+    const std::tuple<juce::String, juce::String, const char*> cases[] = { { kLogin, kPassword, "OK" },
+                                                                          { kLogin, "wrong", "Wrong password" },
+                                                                          { "banned@example.com", "x", "black" } };
     for (const auto& [login, password, answer] : cases)
     {
-        const auto url = juce::URL (apiURL.get()).withParameter ("opt", "clp").withParameter ("login", login)
+        const auto url = juce::URL (apiURL.get())
+                             .withParameter ("opt", "clp")
+                             .withParameter ("login", login)
                              .withParameter ("pwdR", encryptPassword (password));
         EXPECT_EQ (online::fetchText (url, nullptr), answer);
     }
@@ -191,7 +198,13 @@ TEST_F (AccountCheckTest, ListenersHearLastRegisteredFirst)
     EXPECT_EQ (thread.getListener (1), &b);
     EXPECT_EQ (thread.getListener (2), nullptr);
     thread.startCheck (7);
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { const juce::ScopedLock sl (lock); return calls.size() == 2; }, 20000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            const juce::ScopedLock sl (lock);
+            return calls.size() == 2;
+        },
+        20000));
     const juce::ScopedLock sl (lock);
     EXPECT_EQ (calls, juce::StringArray ({ "B7", "A7" }));
 }
@@ -239,8 +252,8 @@ TEST_F (AccountCheckTest, CataloguePassesTheCheckForASignedInAccount)
             gUserPassword = "wrong";
         InternetInfosThread thread;
         thread.startActions();
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return thread.mState == ThreadRunFinished && ! thread.isThreadRunning(); },
-                                           30000));
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return thread.mState == ThreadRunFinished && ! thread.isThreadRunning(); }, 30000));
         EXPECT_EQ (thread.mSuccess.load(), right);
         EXPECT_EQ (log.contains ("warning 603"), ! right);
         EXPECT_FALSE (log.contains ("warning 602"));
@@ -258,20 +271,21 @@ protected:
     {
         ControllerFixture::SetUp();
         keyring = std::make_shared<InMemoryCredentialStore>();
-        UserStore::setCredentialFactory ([k = keyring]
-                                         {
-                                             struct Shared : CredentialStore
-                                             {
-                                                 std::shared_ptr<InMemoryCredentialStore> k;
-                                                 bool isAvailable (juce::String& w) override { return k->isAvailable (w); }
-                                                 bool store (const juce::String& l, const juce::String& p) override { return k->store (l, p); }
-                                                 bool lookup (const juce::String& l, juce::String& p) override { return k->lookup (l, p); }
-                                                 bool remove (const juce::String& l) override { return k->remove (l); }
-                                             };
-                                             auto s = std::make_unique<Shared>();
-                                             s->k = k;
-                                             return std::unique_ptr<CredentialStore> (std::move (s));
-                                         });
+        UserStore::setCredentialFactory (
+            [k = keyring]
+            {
+                struct Shared : CredentialStore
+                {
+                    std::shared_ptr<InMemoryCredentialStore> k;
+                    bool isAvailable (juce::String& w) override { return k->isAvailable (w); }
+                    bool store (const juce::String& l, const juce::String& p) override { return k->store (l, p); }
+                    bool lookup (const juce::String& l, juce::String& p) override { return k->lookup (l, p); }
+                    bool remove (const juce::String& l) override { return k->remove (l); }
+                };
+                auto s = std::make_unique<Shared>();
+                s->k = k;
+                return std::unique_ptr<CredentialStore> (std::move (s));
+            });
         service = std::make_unique<rx310test::LocalService>();
         service->put ("account/key", keys.privateNumbers());
         service->put ("account/users.json", "{\"" + kLogin + "\": \"" + kPassword + "\"}");

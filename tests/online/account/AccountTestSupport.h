@@ -14,6 +14,5 @@ public:
     juce::String systemName() const override { return system; }
     juce::String computerName() const override { return computer; }
 
-    juce::String serial = "C02TEST12345", vendor = "GenuineIntel", system = "Linux",
-                 computer = "Anna's Studio PC";
+    juce::String serial = "C02TEST12345", vendor = "GenuineIntel", system = "Linux", computer = "Anna's Studio PC";
 };

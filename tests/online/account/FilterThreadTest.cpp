@@ -33,13 +33,20 @@ protected:
     // device's slots and banks, and a user folder.
     void loadSources()
     {
-        ASSERT_TRUE (filter.setOnlineCabinets ({ info ("Zeta 212", 5, 0, "2x12", 41), info ("Alpha 412", 6, 0, "4x12", 42),
-                                                 info ("Bass 810", 3, 1, "8x10", 43) }));
-        ASSERT_TRUE (filter.setComputerCabinets ({ info ("Dev Comp", 5, 0), info ("Alpha 412", 6, 0), info ("comp 212", 5, 0) }));
-        const auto device = cabinetTable ({ { 1, "Dev Comp" }, { 0, "Erased" }, { 3, "Only Dev" }, { 255, "Empty" },
-                                            { 2, "Zeta 212" }, { 1, "Wide", 200 } });
+        ASSERT_TRUE (
+            filter.setOnlineCabinets ({ info ("Zeta 212", 5, 0, "2x12", 41), info ("Alpha 412", 6, 0, "4x12", 42),
+                                        info ("Bass 810", 3, 1, "8x10", 43) }));
+        ASSERT_TRUE (filter.setComputerCabinets (
+            { info ("Dev Comp", 5, 0), info ("Alpha 412", 6, 0), info ("comp 212", 5, 0) }));
+        const auto device = cabinetTable ({ { 1, "Dev Comp" },
+                                            { 0, "Erased" },
+                                            { 3, "Only Dev" },
+                                            { 255, "Empty" },
+                                            { 2, "Zeta 212" },
+                                            { 1, "Wide", 200 } });
         ASSERT_TRUE (filter.setDeviceCabinets (device.data(), 6));
-        const auto banks = impulseBanks ({ { { 1, "IR one" }, { 2, "Not used" }, { 1, "IR two" } }, {}, {}, { { 1, "IR four" } } });
+        const auto banks =
+            impulseBanks ({ { { 1, "IR one" }, { 2, "Not used" }, { 1, "IR two" } }, {}, {}, { { 1, "IR four" } } });
         for (int b = 0; b < 4; ++b)
             ASSERT_TRUE (filter.setDeviceUserImpulses (banks.data(), b));
         users.getChildFile ("a.wav").create();
@@ -267,10 +274,9 @@ TEST_F (FilterThreadTest, LayoutTextsAndDeviceSlots)
     const auto device = cabinetTable ({ { 1, "A", 21 } });
     ASSERT_TRUE (filter.setDeviceCabinets (device.data(), 1));
     auto snap = waiter.run (0);
-    EXPECT_EQ (snap->mLayoutNames,
-               juce::StringArray ({ " -- ", "1x10", "1x12", "1x15", "1x18", "1x6", "1x8", "2x10", "2x12", "2x15", "2x18",
-                                    "2x6", "2x8", "4x10", "4x12", "4x15", "4x6", "4x8", "6x10", "8x10", "9x10", "ERR",
-                                    "Mixed" }));
+    EXPECT_EQ (snap->mLayoutNames, juce::StringArray ({ " -- ", "1x10", "1x12", "1x15", "1x18", "1x6",  "1x8",  "2x10",
+                                                        "2x12", "2x15", "2x18", "2x6",  "2x8",  "4x10", "4x12", "4x15",
+                                                        "4x6",  "4x8",  "6x10", "8x10", "9x10", "ERR",  "Mixed" }));
     // The catalogue's own layout text went with the device table's reset of the list.
     EXPECT_EQ (namesOf (snap->mMergedList), juce::StringArray ({ "A" }));
     ASSERT_TRUE (filter.setOnlineCabinets ({ info ("Odd", 5, 0, "3x7") }));
@@ -328,7 +334,9 @@ TEST_F (FilterThreadTest, LinkCycleInTheUserFolderEndsTheScan)
     users.getChildFile ("a.wav").create();
     users.getChildFile ("deep").createDirectory();
     users.getChildFile ("deep/b.aiff").create();
-    ASSERT_EQ (::symlink (users.getFullPathName().toRawUTF8(), users.getChildFile ("deep/loop").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (
+        ::symlink (users.getFullPathName().toRawUTF8(), users.getChildFile ("deep/loop").getFullPathName().toRawUTF8()),
+        0);
     ASSERT_EQ (::symlink (users.getChildFile ("deep").getFullPathName().toRawUTF8(),
                           users.getChildFile ("back").getFullPathName().toRawUTF8()),
                0);

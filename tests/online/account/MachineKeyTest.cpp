@@ -51,9 +51,8 @@ TEST (MachineKeyTest, OtherVariantsLogAndGiveNoKey)
 TEST (MachineKeyTest, LocalSuffixIsCutAtItsLastOccurrence)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "studio.local", "studio" },          { "studio.LOCAL", "studio" },
-        { "a.local.b.local", "a.local.b" },    { "studio", "studio" },
-        { "studio.localdomain", "studio" },    { "", "" },
+        { "studio.local", "studio" }, { "studio.LOCAL", "studio" },       { "a.local.b.local", "a.local.b" },
+        { "studio", "studio" },       { "studio.localdomain", "studio" }, { "", "" },
     };
     for (const auto& [host, expected] : cases)
         EXPECT_EQ (cutLocalSuffix (host), expected) << host;

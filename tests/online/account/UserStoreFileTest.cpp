@@ -81,16 +81,18 @@ TEST (UserStoreFileTest, PasswordStoredFormRoundTrip)
     const juce::String key = "K3strun3x!Rx";
     // "ab" XOR "K3" = 2a 51.
     EXPECT_EQ (encodePassword ("ab", key), "2a51");
-    for (const auto& password : { juce::String ("p#ss word+"), juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9-2026-\xf0\x9f\x8e\xb8"),
-                                  juce::String ("a-password-longer-than-its-twelve-character-key") })
+    for (const auto& password :
+         { juce::String ("p#ss word+"), juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9-2026-\xf0\x9f\x8e\xb8"),
+           juce::String ("a-password-longer-than-its-twelve-character-key") })
         EXPECT_EQ (decodePassword (encodePassword (password, key), key), password);
     EXPECT_EQ (decodePassword (encodePassword ("  padded \n", key), key), "padded");
 }
 
 TEST (UserStoreFileTest, TwoDigitDates)
 {
-    const std::pair<const char*, const char*> cases[] = { { "", "00" },   { "7", "07" }, { " 7x", "07" }, { "12", "12" },
-                                                          { "abc", "00" }, { "+3", "03" }, { "31", "31" } };
+    const std::pair<const char*, const char*> cases[] = { { "", "00" },   { "7", "07" },   { " 7x", "07" },
+                                                          { "12", "12" }, { "abc", "00" }, { "+3", "03" },
+                                                          { "31", "31" } };
     for (const auto& [in, out] : cases)
         EXPECT_EQ (twoDigits (in), out) << in;
 }

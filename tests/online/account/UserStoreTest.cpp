@@ -106,7 +106,9 @@ TEST_F (UserStoreTest, FirstSaveMakesAPrivateFileWithoutThePassword)
     store->setRememberUser (true);
     EXPECT_EQ (save (*store), StoreWritten);
 
-    struct stat st {};
+    struct stat st
+    {
+    };
     ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &st), 0);
     EXPECT_EQ (st.st_mode & 0777, 0600u);
 
@@ -146,15 +148,18 @@ TEST_F (UserStoreTest, Scenarios)
     const Case cases[] = {
         { "no remembered log-in", "<UsersInfo><UsersForm/></UsersInfo>", StoreNothingToDo, 1 },
         { "remembered log-in without a form",
-          "<UsersInfo><DefaultUser Email='anna@example.com'/><UsersForm/></UsersInfo>", StoreRememberedUserHasNoForm, 2 },
+          "<UsersInfo><DefaultUser Email='anna@example.com'/><UsersForm/></UsersInfo>", StoreRememberedUserHasNoForm,
+          2 },
         { "form without BirthYear",
           "<UsersInfo><DefaultUser Email='anna@example.com'/><UsersForm><UserForm Login='anna@example.com' "
           "FirstName='A' LastName='B' BirthDay='01' BirthMonth='02'/></UsersForm></UsersInfo>",
           StoreFormIncomplete, 2 },
         { "the first of two forms with one log-in",
           "<UsersInfo><DefaultUser Email='anna@example.com'/><UsersForm>"
-          "<UserForm ID='4' Login='anna@example.com' FirstName='First' LastName='B' BirthDay='01' BirthMonth='02' BirthYear='1990'/>"
-          "<UserForm ID='5' Login='anna@example.com' FirstName='Second' LastName='B' BirthDay='01' BirthMonth='02' BirthYear='1990'/>"
+          "<UserForm ID='4' Login='anna@example.com' FirstName='First' LastName='B' BirthDay='01' BirthMonth='02' "
+          "BirthYear='1990'/>"
+          "<UserForm ID='5' Login='anna@example.com' FirstName='Second' LastName='B' BirthDay='01' BirthMonth='02' "
+          "BirthYear='1990'/>"
           "</UsersForm></UsersInfo>",
           StoreRememberedUserSelected, 2 },
     };
@@ -260,7 +265,8 @@ TEST_F (UserStoreTest, LogOutForgetsTheLogInButKeepsTheAccount)
     store->clearCurrentUser();
     auto doc = readFile();
     EXPECT_EQ (doc->getChildByName ("DefaultUser"), nullptr);
-    EXPECT_EQ (doc->getChildByName ("UsersForm")->getChildElement (0)->getChildByName ("FavList")->getNumChildElements(), 1);
+    EXPECT_EQ (
+        doc->getChildByName ("UsersForm")->getChildElement (0)->getChildByName ("FavList")->getNumChildElements(), 1);
     EXPECT_EQ (keyringPassword (*keyring, kLogin), "<none>");
 
     FilterThread otherFilter;
@@ -295,8 +301,10 @@ TEST_F (UserStoreTest, SelectingKeepsTheFilterStateAFormDoesNotHave)
 TEST_F (UserStoreTest, OlderKeyVariantIsReadAndSavingKeepsEveryAccount)
 {
     writeFile ("<UsersInfo><UsersForm>"
-               "<UserForm ID='0' Login='other@example.com' FirstName='O' LastName='P' BirthDay='01' BirthMonth='02' BirthYear='1980'/>"
-               "<UserForm ID='1' Login='anna@example.com' FirstName='A' LastName='B' BirthDay='01' BirthMonth='02' BirthYear='1990'/>"
+               "<UserForm ID='0' Login='other@example.com' FirstName='O' LastName='P' BirthDay='01' BirthMonth='02' "
+               "BirthYear='1980'/>"
+               "<UserForm ID='1' Login='anna@example.com' FirstName='A' LastName='B' BirthDay='01' BirthMonth='02' "
+               "BirthYear='1990'/>"
                "</UsersForm></UsersInfo>",
                1);
     EXPECT_EQ (store->selectUser (kLogin, kPassword, false), StoreUserSelected);
@@ -352,8 +360,9 @@ TEST_F (UserStoreTest, WithoutAKeyringOnlyTheEmailIsRemembered)
     UserStore noKeyring (file, std::make_unique<NoKeyring>(), filter);
     noKeyring.setRememberUser (true);
     EXPECT_EQ (save (noKeyring), StoreWritten);
-    EXPECT_TRUE (log.contains ("Account password not remembered (the desktop keyring is not reachable: no session bus); "
-                               "only the e-mail is kept"));
+    EXPECT_TRUE (
+        log.contains ("Account password not remembered (the desktop keyring is not reachable: no session bus); "
+                      "only the e-mail is kept"));
     EXPECT_FALSE (file.loadFileAsString().isEmpty());
 
     UserStore restarted (file, std::make_unique<NoKeyring>(), filter);
@@ -369,7 +378,9 @@ TEST_F (UserStoreTest, OfflineSignInAcceptsOnlyTheKeptPassword)
     store->setRememberUser (true);
     save (*store);
     const std::pair<juce::String, int> cases[] = {
-        { kPassword, StoreUserSelected }, { kPassword + " ", StorePasswordRefused }, { "", StorePasswordRefused },
+        { kPassword, StoreUserSelected },
+        { kPassword + " ", StorePasswordRefused },
+        { "", StorePasswordRefused },
         { "p\xc3\xa4ss", StorePasswordRefused },
     };
     for (const auto& [typed, expected] : cases)

@@ -17,9 +17,9 @@ TEST (CatalogueRows, RXHitAreasAtScaleOne)
         RowHit hit;
     };
     const Row rows[] = {
-        { 220, 10, RowHit::Info },      { 249, 33, RowHit::Info },     { 250, 20, RowHit::None },
-        { 260, 20, RowHit::None },      { 269, 20, RowHit::None },     { 270, 10, RowHit::Download },
-        { 305, 42, RowHit::Download },  { 306, 20, RowHit::None },     { 230, 34, RowHit::None },
+        { 220, 10, RowHit::Info },     { 249, 33, RowHit::Info }, { 250, 20, RowHit::None },
+        { 260, 20, RowHit::None },     { 269, 20, RowHit::None }, { 270, 10, RowHit::Download },
+        { 305, 42, RowHit::Download }, { 306, 20, RowHit::None }, { 230, 34, RowHit::None },
         { 280, 9, RowHit::None },
     };
     for (const auto& r : rows)
@@ -115,8 +115,8 @@ TEST (CatalogueRows, StarHoverTable)
     };
     for (const auto& r : rows)
         EXPECT_EQ (shown (starHover (r.page, r.scale, r.rated, r.source, { r.x, r.y })), juce::String (r.expected))
-            << (r.page == StarPage::RX ? "RX " : "Lumo ") << r.scale << " source " << r.source << " at " << r.x
-            << "," << r.y;
+            << (r.page == StarPage::RX ? "RX " : "Lumo ") << r.scale << " source " << r.source << " at " << r.x << ","
+            << r.y;
 }
 
 TEST (CatalogueRows, FilledStarsStayInTheRow)

@@ -40,7 +40,7 @@ juce::String namesOf (const juce::Array<CatalogueProduct>& list)
     return names.joinIntoString (",");
 }
 
-const juce::Array<CatalogueProduct> kCatalogue { product (1, "delta"), product (2, "Alpha"), product (3, "alpha"),
+const juce::Array<CatalogueProduct> kCatalogue { product (1, "delta"),   product (2, "Alpha"), product (3, "alpha"),
                                                  product (4, "Charlie"), product (5, "bravo"), product (5, "shadow") };
 } // namespace
 
@@ -58,10 +58,16 @@ TEST (CatalogueSelection, CategoryFilterTable)
         { "ids without a product are skipped", category ({ 9, 4, 77 }), false, {}, "Charlie#4" },
         { "an id twice is listed twice", category ({ 4, 1, 4 }), false, {}, "Charlie#4,Charlie#4,delta#1" },
         { "first product of a repeated catalogue id", category ({ 5 }), false, {}, "bravo#5" },
-        { "stable case-insensitive sort keeps category order", category ({ 3, 2, 1 }), false, {},
+        { "stable case-insensitive sort keeps category order",
+          category ({ 3, 2, 1 }),
+          false,
+          {},
           "alpha#3,Alpha#2,delta#1" },
         { "same names the other way round", category ({ 2, 3 }), false, {}, "Alpha#2,alpha#3" },
-        { "Lumo keeps what the filter passed", category ({ 1, 2, 3, 4 }), true, { entry (4), entry (2), entry (-1) },
+        { "Lumo keeps what the filter passed",
+          category ({ 1, 2, 3, 4 }),
+          true,
+          { entry (4), entry (2), entry (-1) },
           "Alpha#2,Charlie#4" },
         { "Lumo with everything filtered out", category ({ 1, 2 }), true, { entry (7) }, "" },
         { "an empty category", category ({}), false, {}, "" },

@@ -1,5 +1,5 @@
-#include "controller/BrevionTables.h"
 #include "online/catalogue/CatalogueSound.h"
+#include "controller/BrevionTables.h"
 
 #include <gtest/gtest.h>
 

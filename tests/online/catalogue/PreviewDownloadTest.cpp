@@ -132,9 +132,12 @@ TEST (PreviewDownload, WaitTextTable)
         const char* text;
     };
     const Row rows[] = {
-        { true, 0.0, false, false, kConnectingText }, { true, 0.5, false, true, kConnectingText },
-        { false, 0.0, true, false, kConnectingText }, { false, 1.0, false, true, kLoadingText },
-        { false, 1.0, false, false, "" },             { false, 0.6, false, false, "" },
+        { true, 0.0, false, false, kConnectingText },
+        { true, 0.5, false, true, kConnectingText },
+        { false, 0.0, true, false, kConnectingText },
+        { false, 1.0, false, true, kLoadingText },
+        { false, 1.0, false, false, "" },
+        { false, 0.6, false, false, "" },
         { true, 1.0, false, false, "" },
     };
     for (const auto& r : rows)

@@ -30,8 +30,14 @@ CatalogueProduct product (int id, const juce::String& name)
 struct PreviewPage
 {
     explicit PreviewPage (MainTraitement& c)
-        : port (c, [this] { ++accessChecks; return true; }),
-          watcher (c.mPreviewDownloadThread.get(), [this] (bool ok)
+        : port (c,
+                [this]
+                {
+                    ++accessChecks;
+                    return true;
+                }),
+          watcher (c.mPreviewDownloadThread.get(),
+                   [this] (bool ok)
                    {
                        state.finished (ok, port);
                        outcomes.add (ok ? "ok" : "failed");
@@ -70,13 +76,13 @@ protected:
 
     bool idle (PreviewPage& page)
     {
-        return rx310test::pumpUntil ([&]
-                                     {
-                                         page.state.tick (page.port);
-                                         return ! page.port.isRunning() && ! page.state.hasWaitingRequest()
-                                                && page.outcomes.size() > 0;
-                                     },
-                                     15000);
+        return rx310test::pumpUntil (
+            [&]
+            {
+                page.state.tick (page.port);
+                return ! page.port.isRunning() && ! page.state.hasWaitingRequest() && page.outcomes.size() > 0;
+            },
+            15000);
     }
 
     rx310test::LocalService service;
@@ -111,7 +117,8 @@ TEST_F (PreviewService, BothFamiliesHearTheRequestedPreview)
             << requests[0]["rawPath"].toString();
 
         // The same cabinet again asks nothing and shows it present.
-        EXPECT_EQ (page.state.request (product (4, "Big Box"), page.port), PreviewDownloadState::Outcome::AlreadyPresent);
+        EXPECT_EQ (page.state.request (product (4, "Big Box"), page.port),
+                   PreviewDownloadState::Outcome::AlreadyPresent);
         EXPECT_EQ (page.port.getProgress(), 1.0);
         EXPECT_EQ (service.requests().size(), 1);
         c.setVendoryMode (false);
@@ -124,7 +131,8 @@ TEST_F (PreviewService, MissingAndCutPreviewsLeaveThePageReadyToRetry)
     auto& c = controller();
     c.mDeviceType = DeviceTypeRX310;
     c.mVendoryMode = true;
-    for (const juce::String& root : { service.root() + "kestrune_data/qrl/", service.root() + "~cut/kestrune_data/qrl/" })
+    for (const juce::String& root :
+         { service.root() + "kestrune_data/qrl/", service.root() + "~cut/kestrune_data/qrl/" })
     {
         rx310test::putPreviewPackage (service, "Cut Box", 3);
         if (! root.contains ("~cut"))

@@ -4,12 +4,12 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBProtocol.h"
+#include "editors/rx310/MicPositioner.h"
 #include "online/account/AccountSettings.h"
 #include "online/account/PasswordEnvelope.h"
-#include "online/OnlineGlobals.h"
 #include "online/catalogue/CatalogueSelection.h"
-#include "editors/rx310/MicPositioner.h"
 #include "online/catalogue/VendoryPage.h"
+#include "online/OnlineGlobals.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
 #include "support/LocalService.h"
@@ -42,8 +42,8 @@ protected:
         ASSERT_TRUE (folder.createDirectory());
         gCabinetsFolder = folder;
         rx310test::PackageSpec spec;
-        spec.attributes = { { "Version", "2" }, { "InfDate", "2020-01-01" }, { "Size", "5" }, { "Instrument", "0" },
-                            { "Date", "2014-03-21" }, { "Studio", "Studio K" } };
+        spec.attributes = { { "Version", "2" },    { "InfDate", "2020-01-01" }, { "Size", "5" },
+                            { "Instrument", "0" }, { "Date", "2014-03-21" },    { "Studio", "Studio K" } };
         spec.description = "A cabinet";
         spec.mics = { "M1", "M2" };
         const auto package = rx310test::makePackage (spec);
@@ -97,28 +97,62 @@ TEST_F (VendoryPageTest, BrowseBothFamiliesWithoutAskingAtConstruction)
         int checks = 0;
         std::unique_ptr<VendoryPage> page;
         if (rx)
-            page = std::make_unique<RXVendoryComponent> (controller(), 0.75f, [&] { ++checks; return true; });
+            page = std::make_unique<RXVendoryComponent> (controller(), 0.75f,
+                                                         [&]
+                                                         {
+                                                             ++checks;
+                                                             return true;
+                                                         });
         else
-            page = std::make_unique<LumoVendoryComponent> (controller(), 0.75f, [&] { ++checks; return true; });
+            page = std::make_unique<LumoVendoryComponent> (controller(), 0.75f,
+                                                           [&]
+                                                           {
+                                                               ++checks;
+                                                               return true;
+                                                           });
         EXPECT_EQ (checks, 0) << "construction asks nothing";
         EXPECT_EQ (page->getWidth(), rx ? 1425 : 1467);
         EXPECT_EQ (service.requests().size(), 0);
 
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { page->timerTick(); return page->getProducts().size() == 3; }, 10000))
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                page->timerTick();
+                return page->getProducts().size() == 3;
+            },
+            10000))
             << rx;
         EXPECT_EQ (names (page->getProducts()), "alpha,Big Box,Zed") << rx;
         if (! rx)
         {
             EXPECT_EQ (page->getSearchLabelText(), "3 available items");
             page->setSearchText ("zed");
-            ASSERT_TRUE (rx310test::pumpUntil ([&] { page->timerTick(); return page->getProducts().size() == 1; }, 10000));
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&]
+                {
+                    page->timerTick();
+                    return page->getProducts().size() == 1;
+                },
+                10000));
             EXPECT_EQ (page->getSearchLabelText(), "1 available items");
             page->setSearchText ("no such cabinet");
-            ASSERT_TRUE (rx310test::pumpUntil ([&] { page->timerTick(); return page->getProducts().isEmpty(); }, 10000));
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&]
+                {
+                    page->timerTick();
+                    return page->getProducts().isEmpty();
+                },
+                10000));
             EXPECT_EQ (page->getSearchLabelText(), "0 available items");
             EXPECT_EQ (page->getSelectedProduct().id, 0);
             page->resetSearchFilters();
-            ASSERT_TRUE (rx310test::pumpUntil ([&] { page->timerTick(); return page->getProducts().size() == 3; }, 10000));
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&]
+                {
+                    page->timerTick();
+                    return page->getProducts().size() == 3;
+                },
+                10000));
         }
         EXPECT_EQ (page->getSelectedRow(), -1);
 
@@ -145,7 +179,13 @@ TEST_F (VendoryPageTest, BrowseBothFamiliesWithoutAskingAtConstruction)
 
     // Without the account service the RX page stays in list mode.
     RXVendoryComponent refused (controller(), 0.5f, [] { return false; });
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { refused.timerTick(); return refused.getProducts().size() == 3; }, 10000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            refused.timerTick();
+            return refused.getProducts().size() == 3;
+        },
+        10000));
     refused.showCabinet (0, false);
     EXPECT_EQ (refused.getSelectedRow(), -1);
 }
@@ -166,16 +206,40 @@ TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
 
     cabinetDataURL = service.root() + "~slow/kestrune_data/qrl/";
     page.downloadPreview (page.getSelectedProduct());
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return page.getWaitText() == kConnectingText; }, 5000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return page.getWaitText() == kConnectingText;
+        },
+        5000));
 
     // Another cabinet while that one still comes: only the second is heard.
     cabinetDataURL = service.root() + "kestrune_data/qrl/";
     page.showCabinet (2, false);
     ASSERT_EQ (page.getSelectedProduct().name, "Zed");
     page.downloadPreview (page.getSelectedProduct());
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return c.mPreviewCabinet.name == "Zed"; }, 15000));
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return ! page.isWaitVisible(); }, 15000));
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return page.getPreviewLabelText().endsWith (" : Zed"); }, 5000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return c.mPreviewCabinet.name == "Zed";
+        },
+        15000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return ! page.isWaitVisible();
+        },
+        15000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return page.getPreviewLabelText().endsWith (" : Zed");
+        },
+        5000));
     EXPECT_TRUE (page.getPositioner()->isVisible());
     // The first may have been stopped before it reached the service.
     const auto requests = service.requests();
@@ -188,7 +252,13 @@ TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
     service.remove ("kestrune_data/qrl/qrl_preview_cabinets/Big Box.kscab");
     page.showCabinet (1, false);
     page.downloadPreview (page.getSelectedProduct());
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { page.timerTick(); return ! c.mPreviewDownloadThread->isThreadRunning(); }, 10000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return ! c.mPreviewDownloadThread->isThreadRunning();
+        },
+        10000));
     rx310test::pumpFor (100);
     page.timerTick();
     EXPECT_FALSE (page.isWaitVisible());
@@ -232,7 +302,13 @@ TEST_F (VendoryPageTest, PagesListAndNameTheLoadedPreview)
                 page = std::make_unique<RXVendoryComponent> (controller(), scale, [] { return true; });
             else
                 page = std::make_unique<LumoVendoryComponent> (controller(), scale, [] { return true; });
-            ASSERT_TRUE (rx310test::pumpUntil ([&] { page->timerTick(); return page->getProducts().size() == 3; }, 10000));
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&]
+                {
+                    page->timerTick();
+                    return page->getProducts().size() == 3;
+                },
+                10000));
             page->showCabinet (1, false);
             page->timerTick();
             EXPECT_TRUE (page->getPreviewLabelText().endsWith (" : Big Box"));
@@ -258,18 +334,20 @@ TEST_F (VendoryPageTest, VoteFromTheStarsAndLeaveTheStore)
 
     auto dialogs = std::make_shared<RecordingDialogs>();
     link.device().clearReceived();
-    RXVendoryComponent page (c, 1.0f, [] { return true; }, dialogs);
+    RXVendoryComponent page (
+        c, 1.0f, [] { return true; }, dialogs);
     // The page asks for the device state once, in its order.
     juce::Array<int> asked;
-    ASSERT_TRUE (rx310test::pumpUntil ([&]
-                                       {
-                                           asked.clear();
-                                           for (const auto& r : link.device().received())
-                                               if (r[0] == ReportCommand && juce::Array<int> ({ 10, 11, 22, 23, 24, 26 }).contains (r[1]))
-                                                   asked.add (r[1]);
-                                           return asked.size() >= 6;
-                                       },
-                                       5000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            asked.clear();
+            for (const auto& r : link.device().received())
+                if (r[0] == ReportCommand && juce::Array<int> ({ 10, 11, 22, 23, 24, 26 }).contains (r[1]))
+                    asked.add (r[1]);
+            return asked.size() >= 6;
+        },
+        5000));
     // Queued as 10, 11, 26, 22, 23, 24; the send pass empties its mailbox by
     // slot, so the wire order depends on when its passes run: each once.
     asked.sort();
@@ -310,14 +388,15 @@ TEST_F (VendoryPageTest, VoteFromTheStarsAndLeaveTheStore)
         }());
     ASSERT_NE (leave, nullptr);
     leave->triggerClick();
-    ASSERT_TRUE (rx310test::pumpUntil ([&]
-                                       {
-                                           for (const auto& r : link.device().received())
-                                               if (r[0] == ReportCommand && r[1] == MsgStoreMode && r[2] == 0)
-                                                   return true;
-                                           return false;
-                                       },
-                                       5000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            for (const auto& r : link.device().received())
+                if (r[0] == ReportCommand && r[1] == MsgStoreMode && r[2] == 0)
+                    return true;
+            return false;
+        },
+        5000));
     EXPECT_FALSE (c.mVendoryActive);
     EXPECT_FALSE (c.mVendoryRequested);
 }

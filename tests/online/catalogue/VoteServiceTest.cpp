@@ -2,11 +2,11 @@
 #include "../ServiceKeyPair.h"
 
 #include "controller/MainTraitement.h"
-#include "online/InternetInfosThread.h"
 #include "online/account/AccountSettings.h"
 #include "online/account/PasswordEnvelope.h"
 #include "online/catalogue/CatalogueDialogs.h"
 #include "online/catalogue/VoteRunner.h"
+#include "online/InternetInfosThread.h"
 #include "support/LocalService.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"

@@ -17,7 +17,8 @@ struct TickSpy : BrevionLookAndFeel
     }
 };
 
-juce::Image render (int w, int h, const std::function<void (juce::Graphics&)>& paint, juce::Colour background = juce::Colours::white)
+juce::Image render (int w, int h, const std::function<void (juce::Graphics&)>& paint,
+                    juce::Colour background = juce::Colours::white)
 {
     juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
     juce::Graphics g (image);
@@ -26,7 +27,8 @@ juce::Image render (int w, int h, const std::function<void (juce::Graphics&)>& p
     return image;
 }
 
-int countPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& pred, juce::Rectangle<int> area = {})
+int countPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& pred,
+                 juce::Rectangle<int> area = {})
 {
     if (area.isEmpty())
         area = image.getBounds();
@@ -37,7 +39,10 @@ int countPixels (const juce::Image& image, const std::function<bool (juce::Colou
     return n;
 }
 
-bool isBlueish (juce::Colour c) { return c.getBlue() > 150 && c.getRed() < 100 && c.getGreen() < 100; }
+bool isBlueish (juce::Colour c)
+{
+    return c.getBlue() > 150 && c.getRed() < 100 && c.getGreen() < 100;
+}
 } // namespace
 
 TEST (BrevionLookAndFeel, SharedInstanceIsOneObjectWithOneColourTable)
@@ -90,11 +95,21 @@ TEST (BrevionLookAndFeel, ComboBoxFontFollowsNameAndParent)
 
 TEST (BrevionLookAndFeel, ToggleTextHeightTable)
 {
-    struct Case { const char* name; int height; float scale; float textHeight; };
+    struct Case
+    {
+        const char* name;
+        int height;
+        float scale;
+        float textHeight;
+    };
     const Case cases[] = {
-        { "Don't Show again", 60, 0.5f, 18.0f }, { "Don't Show again", 10, 1.0f, 18.0f },
-        { "x", 20, 0.5f, 15.0f }, { "x", 20, 1.0f, 15.0f }, // 0.75 x 20 never above 30 x s
-        { "x", 60, 0.5f, 15.0f }, { "x", 60, 0.75f, 22.5f }, { "x", 60, 1.0f, 30.0f },
+        { "Don't Show again", 60, 0.5f, 18.0f },
+        { "Don't Show again", 10, 1.0f, 18.0f },
+        { "x", 20, 0.5f, 15.0f },
+        { "x", 20, 1.0f, 15.0f }, // 0.75 x 20 never above 30 x s
+        { "x", 60, 0.5f, 15.0f },
+        { "x", 60, 0.75f, 22.5f },
+        { "x", 60, 1.0f, 30.0f },
     };
     for (auto& c : cases)
     {
@@ -132,9 +147,9 @@ TEST (BrevionLookAndFeel, RotaryKnobStyleFollowsRadius)
         juce::Slider slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
         slider.setColour (juce::Slider::rotarySliderFillColourId, juce::Colours::red);
         slider.setColour (juce::Slider::rotarySliderOutlineColourId, juce::Colours::blue);
-        auto image = render (side, side, [&] (juce::Graphics& g) {
-            laf.drawRotarySlider (g, 0, 0, side, side, 0.5f, -2.5f, 2.5f, slider);
-        });
+        auto image =
+            render (side, side,
+                    [&] (juce::Graphics& g) { laf.drawRotarySlider (g, 0, 0, side, side, 0.5f, -2.5f, 2.5f, slider); });
         // Only the pie-segment knob strokes an outline; the small one is all fill colour.
         EXPECT_EQ (countPixels (image, isBlueish) > 0, side == 30) << side;
     }
@@ -178,7 +193,8 @@ TEST (BrevionLookAndFeel, DisabledControlsKeepOutlinesButLoseArrows)
     for (bool enabled : { true, false })
     {
         box.setEnabled (enabled);
-        auto image = render (120, 24, [&] (juce::Graphics& g) { laf.drawComboBox (g, 120, 24, false, 96, 0, 24, 24, box); });
+        auto image =
+            render (120, 24, [&] (juce::Graphics& g) { laf.drawComboBox (g, 120, 24, false, 96, 0, 24, 24, box); });
         EXPECT_EQ (countPixels (image, isBlueish, { 96, 0, 24, 24 }) > 0, enabled);
     }
 }
@@ -213,12 +229,16 @@ TEST (BrevionLookAndFeel, ScrollbarCornersSquareWhenVertical)
         bar->setColour (juce::ScrollBar::backgroundColourId, juce::Colours::white);
         bar->setColour (juce::ScrollBar::thumbColourId, juce::Colours::red);
     }
-    auto v = render (20, 200, [&] (juce::Graphics& g) { laf.drawScrollbar (g, vertical, 0, 0, 20, 200, true, 50, 40, false, false); });
-    auto h = render (200, 20, [&] (juce::Graphics& g) { laf.drawScrollbar (g, horizontal, 0, 0, 200, 20, false, 50, 40, false, false); });
+    auto v = render (20, 200,
+                     [&] (juce::Graphics& g)
+                     { laf.drawScrollbar (g, vertical, 0, 0, 20, 200, true, 50, 40, false, false); });
+    auto h = render (200, 20,
+                     [&] (juce::Graphics& g)
+                     { laf.drawScrollbar (g, horizontal, 0, 0, 200, 20, false, 50, 40, false, false); });
     EXPECT_NE (v.getPixelAt (1, 1), juce::Colours::white); // slot corner painted
     EXPECT_EQ (h.getPixelAt (1, 1), juce::Colours::white); // rounded slot leaves it
-    EXPECT_EQ (v.getPixelAt (3, 53), juce::Colours::red);   // square thumb corner
-    EXPECT_NE (h.getPixelAt (53, 3), juce::Colours::red);   // rounded thumb corner
+    EXPECT_EQ (v.getPixelAt (3, 53), juce::Colours::red);  // square thumb corner
+    EXPECT_NE (h.getPixelAt (53, 3), juce::Colours::red);  // rounded thumb corner
     EXPECT_EQ (h.getPixelAt (70, 5), juce::Colours::red);
 }
 
@@ -274,14 +294,21 @@ TEST (BrevionLookAndFeel, TooltipBackgroundFixedOnFirstDrawUnlessSet)
 
 TEST (BrevionLookAndFeel, FileBrowserLayoutPerScale)
 {
-    struct Case { float scale; int margin, top, control, upWidth, gap; };
-    const Case cases[] = { { 0.5f, 4, 2, 11, 25, 3 }, { 0.75f, 6, 3, 16, 38, 4 } /* ties to even */, { 1.0f, 8, 4, 22, 50, 6 } };
+    struct Case
+    {
+        float scale;
+        int margin, top, control, upWidth, gap;
+    };
+    const Case cases[] = { { 0.5f, 4, 2, 11, 25, 3 },
+                           { 0.75f, 6, 3, 16, 38, 4 } /* ties to even */,
+                           { 1.0f, 8, 4, 22, 50, 6 } };
     for (auto& c : cases)
     {
         BrevionLookAndFeel laf;
         laf.mScaleFactor = c.scale;
-        juce::FileBrowserComponent browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                            juce::File::getSpecialLocation (juce::File::tempDirectory), nullptr, nullptr);
+        juce::FileBrowserComponent browser (
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+            juce::File::getSpecialLocation (juce::File::tempDirectory), nullptr, nullptr);
         browser.setLookAndFeel (&laf);
         browser.setSize (600, 400);
 
@@ -291,14 +318,19 @@ TEST (BrevionLookAndFeel, FileBrowserLayoutPerScale)
         juce::Component* list = nullptr;
         for (auto* child : browser.getChildren())
         {
-            if (auto* cb = dynamic_cast<juce::ComboBox*> (child)) pathBox = cb;
-            else if (auto* te = dynamic_cast<juce::TextEditor*> (child)) nameBox = te;
-            else if (auto* b = dynamic_cast<juce::Button*> (child)) upButton = b;
-            else if (dynamic_cast<juce::DirectoryContentsDisplayComponent*> (child) != nullptr) list = child;
+            if (auto* cb = dynamic_cast<juce::ComboBox*> (child))
+                pathBox = cb;
+            else if (auto* te = dynamic_cast<juce::TextEditor*> (child))
+                nameBox = te;
+            else if (auto* b = dynamic_cast<juce::Button*> (child))
+                upButton = b;
+            else if (dynamic_cast<juce::DirectoryContentsDisplayComponent*> (child) != nullptr)
+                list = child;
         }
         ASSERT_TRUE (pathBox != nullptr && nameBox != nullptr && upButton != nullptr && list != nullptr);
         const int w = 600 - 2 * c.margin;
-        EXPECT_EQ (pathBox->getBounds(), juce::Rectangle<int> (c.margin, c.top, w - c.upWidth - c.gap, c.control)) << c.scale;
+        EXPECT_EQ (pathBox->getBounds(), juce::Rectangle<int> (c.margin, c.top, w - c.upWidth - c.gap, c.control))
+            << c.scale;
         EXPECT_EQ (upButton->getBounds(), juce::Rectangle<int> (c.margin + w - c.upWidth, c.top, c.upWidth, c.control));
         EXPECT_EQ (upButton->findColour (juce::TextButton::buttonColourId), juce::Colour (0xffd3d3d3));
         const int listY = c.top + c.control + c.top;
@@ -322,20 +354,24 @@ TEST (BrevionLookAndFeel, FileRowsShowSizeAndDateOnlyWhenWide)
     {
         for (bool directory : { false, true })
         {
-            auto image = render (width, 20, [&] (juce::Graphics& g) {
-                laf.drawFileBrowserRow (g, width, 20, juce::File(), "a.brp", nullptr, "88 KB", "1 Jan 2024", directory,
-                                        false, 0, list);
-            });
-            const bool columns = countPixels (image, dark, { (int) (width * 0.72f), 0, width - (int) (width * 0.72f), 20 }) > 0;
+            auto image = render (width, 20,
+                                 [&] (juce::Graphics& g)
+                                 {
+                                     laf.drawFileBrowserRow (g, width, 20, juce::File(), "a.brp", nullptr, "88 KB",
+                                                             "1 Jan 2024", directory, false, 0, list);
+                                 });
+            const bool columns =
+                countPixels (image, dark, { (int) (width * 0.72f), 0, width - (int) (width * 0.72f), 20 }) > 0;
             EXPECT_EQ (columns, width > 225 && ! directory) << width << " " << directory;
         }
     }
 
     // A selected row is filled with the list's highlight colour.
     list.setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, juce::Colour (0xffadd8e6));
-    auto selected = render (300, 20, [&] (juce::Graphics& g) {
-        laf.drawFileBrowserRow (g, 300, 20, juce::File(), "a.brp", nullptr, {}, {}, false, true, 0, list);
-    });
+    auto selected =
+        render (300, 20,
+                [&] (juce::Graphics& g)
+                { laf.drawFileBrowserRow (g, 300, 20, juce::File(), "a.brp", nullptr, {}, {}, false, true, 0, list); });
     EXPECT_EQ (selected.getPixelAt (299, 19), juce::Colour (0xffadd8e6));
 }
 
@@ -346,9 +382,12 @@ TEST (BrevionLookAndFeel, PopupMenuItemsSeparatorsTicksAndIcons)
     laf.setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colours::green);
 
     // Separator: a dark row, then a light row, at mid height, 5 pixels in from each side.
-    auto sep = render (100, 10, [&] (juce::Graphics& g) {
-        laf.drawPopupMenuItem (g, { 0, 0, 100, 10 }, true, true, false, false, false, {}, {}, nullptr, nullptr);
-    }, juce::Colours::white);
+    auto sep = render (
+        100, 10,
+        [&] (juce::Graphics& g) {
+            laf.drawPopupMenuItem (g, { 0, 0, 100, 10 }, true, true, false, false, false, {}, {}, nullptr, nullptr);
+        },
+        juce::Colours::white);
     EXPECT_LT (sep.getPixelAt (50, 4).getBrightness(), 0.9f);
     EXPECT_EQ (sep.getPixelAt (50, 5), juce::Colours::white.overlaidWith (juce::Colour (0x66ffffff)));
     EXPECT_EQ (sep.getPixelAt (2, 4), juce::Colours::white);
@@ -359,17 +398,19 @@ TEST (BrevionLookAndFeel, PopupMenuItemsSeparatorsTicksAndIcons)
     icon.setFill (juce::Colours::red);
     const juce::Rectangle<int> area (0, 0, 200, 24);
     const juce::Rectangle<int> iconArea (1 + 3, 1 + 3, (5 * 22) / 4 - 6, 22 - 6);
-    auto item = render (200, 24, [&] (juce::Graphics& g) {
-        laf.drawPopupMenuItem (g, area, false, true, false, true, false, "Item", {}, &icon, nullptr);
-    });
+    auto item =
+        render (200, 24,
+                [&] (juce::Graphics& g)
+                { laf.drawPopupMenuItem (g, area, false, true, false, true, false, "Item", {}, &icon, nullptr); });
     auto red = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 60 && c.getBlue() < 60; };
     EXPECT_GT (countPixels (item, red, iconArea), 0);
     EXPECT_GT (countPixels (item, isBlueish, iconArea), 0);
 
     // Highlighted: the area inside a 1-pixel margin takes the highlight colour.
-    auto lit = render (200, 24, [&] (juce::Graphics& g) {
-        laf.drawPopupMenuItem (g, area, false, true, true, false, false, "Item", {}, nullptr, nullptr);
-    });
+    auto lit =
+        render (200, 24,
+                [&] (juce::Graphics& g)
+                { laf.drawPopupMenuItem (g, area, false, true, true, false, false, "Item", {}, nullptr, nullptr); });
     EXPECT_EQ (lit.getPixelAt (190, 12), juce::Colours::green);
     EXPECT_EQ (lit.getPixelAt (0, 0), juce::Colours::white);
 }

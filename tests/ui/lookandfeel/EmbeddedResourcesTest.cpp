@@ -12,7 +12,10 @@
 
 namespace
 {
-bool isPreset (const juce::String& name) { return name.endsWith ("_brp"); }
+bool isPreset (const juce::String& name)
+{
+    return name.endsWith ("_brp");
+}
 } // namespace
 
 TEST (EmbeddedResources, HashFollowsTheWorkedValues)
@@ -41,8 +44,14 @@ TEST (EmbeddedResources, NullEmptyAndUnknownNamesGiveNothing)
 TEST (EmbeddedResources, IdentifiersAndNamesReachTheSameBlocks)
 {
     using namespace EmbeddedResources;
-    struct Case { const char* name; const char* data; int size; };
-    const Case cases[] = { { "button_ok_png", button_ok_png, button_ok_pngSize }, { "vu_png", vu_png, vu_pngSize },
+    struct Case
+    {
+        const char* name;
+        const char* data;
+        int size;
+    };
+    const Case cases[] = { { "button_ok_png", button_ok_png, button_ok_pngSize },
+                           { "vu_png", vu_png, vu_pngSize },
                            { "whitepixel_png", whitepixel_png, whitepixel_pngSize },
                            { "futura_std_medium_2", futura_std_medium_2, futura_std_medium_2Size },
                            { "ericssontf", ericssontf, ericssontfSize } };
@@ -163,7 +172,8 @@ TEST (EmbeddedResources, StripFramesReallyStep)
         ASSERT_TRUE (image.isValid()) << m.name;
         const int fh = m.height / m.frames;
         juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-        auto frameDiffers = [&] (int a, int b) {
+        auto frameDiffers = [&] (int a, int b)
+        {
             for (int y = 0; y < fh; ++y)
                 for (int x = 0; x < m.width; ++x)
                     if (pixels.getPixelColour (x, a * fh + y) != pixels.getPixelColour (x, b * fh + y))

@@ -24,7 +24,14 @@ int glyphCount (juce::Typeface& typeface)
 TEST (EmbeddedTypefaces, EachBlockParsesWithItsStyleAndGlyphs)
 {
     using namespace EmbeddedResources;
-    struct Case { const char* data; int size; bool bold, italic; int minGlyphs; BrevionAssets::Face face; };
+    struct Case
+    {
+        const char* data;
+        int size;
+        bool bold, italic;
+        int minGlyphs;
+        BrevionAssets::Face face;
+    };
     const Case cases[] = {
         { futura_std_medium_0, futura_std_medium_0Size, false, false, 191, BrevionAssets::Face::sans },
         { futura_std_medium_1, futura_std_medium_1Size, true, false, 191, BrevionAssets::Face::sansBold },

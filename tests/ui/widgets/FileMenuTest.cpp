@@ -1,5 +1,5 @@
-#include "support/TestEnvironment.h"
 #include "MenuTestSupport.h"
+#include "support/TestEnvironment.h"
 
 #include "ui/widgets/popupmenu/MenuFileListing.h"
 
@@ -51,7 +51,8 @@ TEST_F (FileMenuTest, FolderFillOrdersByWildcardAndListsFoldersLazily)
 
     EXPECT_FALSE (menu.addItemsFromFolder (root, {}, true, {}, "Select directory...", 5000));
     EXPECT_EQ (texts (menu).joinIntoString ("|"), "Select directory...#5000|-|Old sets#0|b#1|c#2|a#3");
-    EXPECT_EQ (*menu.mFiles, (juce::Array<juce::String> { b.getFullPathName(), c.getFullPathName(), a.getFullPathName() }));
+    EXPECT_EQ (*menu.mFiles,
+               (juce::Array<juce::String> { b.getFullPathName(), c.getFullPathName(), a.getFullPathName() }));
     EXPECT_EQ (menu.mNames->joinIntoString ("|"), "Select directory...|b|c|a");
 
     auto* folderItem = menu.items[2];
@@ -74,7 +75,8 @@ TEST_F (FileMenuTest, TicksTheCurrentFileOrItsFolderAndRemembersTheIndex)
     const auto y = make ("y.brp");
     const auto deep = make ("Old sets/2019/deep.brp");
 
-    const auto tickedOf = [this] (const juce::String& text) {
+    const auto tickedOf = [this] (const juce::String& text)
+    {
         for (auto* item : menu.items)
             if (item->text == text)
                 return item->isTicked;
@@ -86,9 +88,9 @@ TEST_F (FileMenuTest, TicksTheCurrentFileOrItsFolderAndRemembersTheIndex)
     EXPECT_EQ ((*menu.mFiles)[menu.mTickedIndex], y.getFullPathName());
 
     menu.addItemsFromFolder (root, deep, false, {}, {}, 0);
-    EXPECT_TRUE (menu.items[0]->isTicked);  // the folder holding it
+    EXPECT_TRUE (menu.items[0]->isTicked); // the folder holding it
     EXPECT_EQ (menu.items[0]->mCurrentFile, deep);
-    EXPECT_EQ ((*menu.mFiles)[menu.mTickedIndex], y.getFullPathName());  // nothing ticked: kept
+    EXPECT_EQ ((*menu.mFiles)[menu.mTickedIndex], y.getFullPathName()); // nothing ticked: kept
 
     // Matching a current path written in another case.
     menu.addItemsFromFolder (root, juce::File (y.getFullPathName().toUpperCase()), false, {}, {}, 0);
@@ -121,8 +123,8 @@ TEST_F (FileMenuTest, PathListsGroupRunsBelowSubFolders)
 {
     const auto path = [this] (const char* p) { return root.getChildFile (p).getFullPathName(); };
     menu.mPopupParam = &impulses;
-    menu.addItemsFromPaths (root, { path ("x.wav"), path ("A/y.wav"), path ("A/B/z.wav"), path ("C/w.wav") }, {},
-                            true, "Select directory...", 5000);
+    menu.addItemsFromPaths (root, { path ("x.wav"), path ("A/y.wav"), path ("A/B/z.wav"), path ("C/w.wav") }, {}, true,
+                            "Select directory...", 5000);
     EXPECT_EQ (texts (menu).joinIntoString ("|"), "Select directory...#5000|-|A#0|C#0|x#1");
     EXPECT_EQ (menu.items[2]->mPaths, (juce::Array<juce::String> { path ("A/y.wav"), path ("A/B/z.wav") }));
     EXPECT_EQ (menu.items[3]->mPaths, (juce::Array<juce::String> { path ("C/w.wav") }));
@@ -130,7 +132,8 @@ TEST_F (FileMenuTest, PathListsGroupRunsBelowSubFolders)
     EXPECT_EQ (*menu.mFiles, (juce::Array<juce::String> { path ("x.wav") }));
     EXPECT_EQ (menu.mNames->joinIntoString ("|"), "Select directory...");
 
-    const auto split = menufiles::groupPathsBySubFolder (root, { path ("A/1.wav"), path ("C/2.wav"), path ("A/3.wav") });
+    const auto split =
+        menufiles::groupPathsBySubFolder (root, { path ("A/1.wav"), path ("C/2.wav"), path ("A/3.wav") });
     ASSERT_EQ (split.subFolders.size(), 3);
     EXPECT_EQ (split.subFolders[2].getFileName(), "A");
     EXPECT_EQ (split.groups[2], (juce::Array<juce::String> { path ("A/3.wav") }));
@@ -150,7 +153,7 @@ TEST_F (FileMenuTest, AFillLeavesEarlierCopiesWithTheListTheirRowsCameFrom)
     EXPECT_EQ (shown.mFiles->getFirst(), first.getFullPathName());
     EXPECT_EQ (shown.items[0]->text, "first");
     EXPECT_EQ (menu.mFiles->getFirst(), second.getFullPathName());
-    EXPECT_EQ (sameTree.mFiles, shown.mFiles);  // copies of one fill still share
+    EXPECT_EQ (sameTree.mFiles, shown.mFiles); // copies of one fill still share
 
     menu.deleteFileLists();
     EXPECT_EQ (menu.mFiles, nullptr);

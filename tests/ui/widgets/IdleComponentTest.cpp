@@ -51,9 +51,8 @@ TEST (BrevionTextLabel, ReadOnlyTransparentBox)
     box.setText ("A description long enough to select a part of it");
     box.setBounds (0, 0, 200, 60);
     const juce::MouseEvent drag (juce::Desktop::getInstance().getMainMouseSource(), { 50.0f, 10.0f },
-                                 juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &box,
-                                 &box, juce::Time::getCurrentTime(), { 1.0f, 10.0f }, juce::Time::getCurrentTime(),
-                                 1, true);
+                                 juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &box, &box,
+                                 juce::Time::getCurrentTime(), { 1.0f, 10.0f }, juce::Time::getCurrentTime(), 1, true);
     box.mouseDrag (drag);
     EXPECT_TRUE (box.getHighlightedRegion().isEmpty());
 

@@ -44,11 +44,11 @@ TEST (ImagesButton, ClickTable)
         { 4, { 1, 2 }, 3, 1, "1" },
         { 3, { 1, 0 }, 0, 3, "1,0,1" },
         { 3, { 1, 0 }, 2, 1, "0" },
-        { 3, { 1 }, 5, 1, "0" },  // beyond the states: 0 even when not allowed
+        { 3, { 1 }, 5, 1, "0" }, // beyond the states: 0 even when not allowed
         { 3, {}, -1, 1, "0" },
         { 0, {}, 4, 1, "0" },
         { 0, {}, -2, 1, "-2" },
-        { 3, { 7, -1 }, 0, 3, "1,2,0" },  // a list naming no state of the button is ignored
+        { 3, { 7, -1 }, 0, 3, "1,2,0" }, // a list naming no state of the button is ignored
     };
     for (const auto& c : cases)
     {
@@ -68,17 +68,17 @@ TEST (ImagesButton, PicturesFollowTheState)
 
     const auto off = solid (juce::Colours::red), on = solid (juce::Colours::green, 12, 9);
     button.setImagesForState (1, on, on, on);
-    EXPECT_TRUE (button.getNormalImage().isNull());  // not the current state yet
+    EXPECT_TRUE (button.getNormalImage().isNull()); // not the current state yet
     button.setImagesForState (0, off, juce::Image(), off);
     EXPECT_EQ (button.getNormalImage(), off);
     EXPECT_EQ (BrevionImagesButton::getStateImage (&button), off);
 
-    button.setImagesForState (5, on, on, on);  // stored as entry 3
+    button.setImagesForState (5, on, on, on); // stored as entry 3
     EXPECT_EQ (button.getNumStateEntries(), 4);
     button.setImagesForState (-1, on, on, on);
     EXPECT_EQ (button.getNumStateEntries(), 4);
 
-    button.setNumStates (4);  // keeps the state and the picture on screen
+    button.setNumStates (4); // keeps the state and the picture on screen
     EXPECT_EQ (button.getNormalImage(), off);
     button.setValue (2.9, juce::dontSendNotification);
     EXPECT_EQ (button.getValue(), 2.0);

@@ -88,9 +88,9 @@ TEST_F (ListBoxFixture, DropTargetsOfANumberedDeviceList)
         bool insert;
         const char* marked;
     };
-    for (const auto& c : { Case { 36, "0 1", 1, false, "1,2" },  // inside row 1: replace
-                           Case { 28, "0 1", 1, true, "1,2" },  // its top band: insert
-                           Case { 200, "4 5 6", -1, false, "-1,0,1" } })  // below the rows
+    for (const auto& c : { Case { 36, "0 1", 1, false, "1,2" },          // inside row 1: replace
+                           Case { 28, "0 1", 1, true, "1,2" },           // its top band: insert
+                           Case { 200, "4 5 6", -1, false, "-1,0,1" } }) // below the rows
     {
         drag (&otherList, c.description, c.y);
         EXPECT_EQ (list->mTargetRow, c.targetRow) << c.y;
@@ -104,7 +104,7 @@ TEST_F (ListBoxFixture, DropTargetsOfANumberedDeviceList)
     EXPECT_EQ (list->mTargetRow, -1);
     EXPECT_TRUE (list->mTargetRows.isEmpty());
 
-    drop (&otherList, "0", 80);  // on the placeholder: always appended
+    drop (&otherList, "0", 80); // on the placeholder: always appended
     EXPECT_TRUE (list->mDropped);
     EXPECT_EQ (list->mTargetRow, 3);
     EXPECT_TRUE (list->mInsertMode);
@@ -116,7 +116,7 @@ TEST_F (ListBoxFixture, PlaceholderOnlyListsAndListsThatTakeNoDrops)
     fill ({ entry ("Drop your local user files here.", ItemPlaceholder) });
     drag (&otherList, "0", 200);
     EXPECT_EQ (list->mTargetRow, 0);
-    EXPECT_EQ (marked(), "");  // N - 1 rows from the placeholder
+    EXPECT_EQ (marked(), ""); // N - 1 rows from the placeholder
     drop (&otherList, "0", 200);
     EXPECT_TRUE (list->mDropped);
     EXPECT_EQ (list->mTargetRow, 0);
@@ -129,7 +129,7 @@ TEST_F (ListBoxFixture, PlaceholderOnlyListsAndListsThatTakeNoDrops)
     EXPECT_TRUE (list->mTargetRows.isEmpty());
     EXPECT_TRUE (list->mDropped);
 
-    make (true, true, false, true, 128);  // a preset list: outside drags only replace
+    make (true, true, false, true, 128); // a preset list: outside drags only replace
     fill ({ entry ("p1", ItemWithMode), entry ("p2", ItemWithMode), entry ("p3", ItemWithMode) });
     drag (&otherList, "0", 28);
     EXPECT_FALSE (list->mInsertMode);
@@ -142,14 +142,14 @@ TEST_F (ListBoxFixture, DragsWithinTheSameList)
     list->selectRow (1, false, true);
     list->selectRow (2, false, false);
 
-    drag (list.get(), "1 2", 62);  // onto a selected row: no target
+    drag (list.get(), "1 2", 62); // onto a selected row: no target
     EXPECT_TRUE (list->mDragFromSelf);
     EXPECT_EQ (list->mTargetRow, -1);
     EXPECT_TRUE (list->mTargetRows.isEmpty());
     list->itemDropped ({ "1 2", list.get(), { 50, 62 } });
-    EXPECT_FALSE (list->mDropped);  // a replacement within the list is refused
+    EXPECT_FALSE (list->mDropped); // a replacement within the list is refused
 
-    drop (list.get(), "1 2", 53);  // in the top band of a selected row: accepted, nowhere to go
+    drop (list.get(), "1 2", 53); // in the top band of a selected row: accepted, nowhere to go
     EXPECT_TRUE (list->mDropped);
     EXPECT_EQ (list->mTargetRow, -1);
     EXPECT_FALSE (list->mMovedWithin);
@@ -167,7 +167,7 @@ TEST_F (ListBoxFixture, DragsWithinTheSameList)
     EXPECT_TRUE (list->mMovedWithin);
     EXPECT_EQ (list->mTargetRow, 3);
 
-    make (false, true, false, false, -1);  // a plain list ignores its own drags
+    make (false, true, false, false, -1); // a plain list ignores its own drags
     fill ({ entry ("a"), entry ("b") });
     drag (list.get(), "0", 30);
     EXPECT_EQ (list->mTargetRow, -1);
@@ -177,21 +177,23 @@ TEST_F (ListBoxFixture, FitFeedbackColours)
 {
     make (true, true, true, false, 5);
     fill ({ entry ("a"), entry ("b"), entry ("c"), entry ("", ItemPlaceholder) });
-    const auto insertLine = [this] (const char* description) {
-        drag (&otherList, description, 80);  // top band of the placeholder row 3
+    const auto insertLine = [this] (const char* description)
+    {
+        drag (&otherList, description, 80); // top band of the placeholder row 3
         EXPECT_TRUE (list->mInsertMode);
         return pixelOfRow (3, 410, 1);
     };
-    EXPECT_EQ (insertLine ("0 1"), juce::Colours::lightgreen);  // 3 + 2 = 5 slots
+    EXPECT_EQ (insertLine ("0 1"), juce::Colours::lightgreen); // 3 + 2 = 5 slots
     EXPECT_EQ (insertLine ("0 1 2"), juce::Colours::indianred);
 
     make (true, true, true, false, 5);
     fill ({ entry ("a"), entry ("b"), entry ("c"), entry ("d") });
-    const auto replaced = [this] (const char* description) {
-        drag (&otherList, description, 36);  // row 1, replace
+    const auto replaced = [this] (const char* description)
+    {
+        drag (&otherList, description, 36); // row 1, replace
         return pixelOfRow (1, 410, 13);
     };
-    EXPECT_EQ (replaced ("0 1 2 3"), juce::Colours::lightgreen);  // 4 = 5 - 1
+    EXPECT_EQ (replaced ("0 1 2 3"), juce::Colours::lightgreen); // 4 = 5 - 1
     EXPECT_EQ (replaced ("0 1 2 3 4"), juce::Colours::indianred);
     EXPECT_EQ (pixelOfRow (0, 410, 13, true), juce::Colours::lightblue);
 }
@@ -199,8 +201,8 @@ TEST_F (ListBoxFixture, FitFeedbackColours)
 TEST_F (ListBoxFixture, DescriptionsSelectionTooltipsAndListeners)
 {
     make (true, true, true, false, 32);
-    fill ({ entry ("a"), entry ("b"), entry ("c"), entry ("d"), entry ("e"), entry ("f"), entry ("g"),
-            entry ("h"), entry ("Drop here", ItemPlaceholder) });
+    fill ({ entry ("a"), entry ("b"), entry ("c"), entry ("d"), entry ("e"), entry ("f"), entry ("g"), entry ("h"),
+            entry ("Drop here", ItemPlaceholder) });
     juce::SparseSet<int> rows;
     rows.addRange ({ 2, 4 });
     rows.addRange ({ 7, 9 });
@@ -249,7 +251,8 @@ TEST_F (ListBoxFixture, InfoButtonsAndTheirBubble)
     auto* button = line->getChildComponent (0);
     EXPECT_EQ (button->getName(), "info button");
     EXPECT_EQ ((int) button->getProperties()["Line"], 1);
-    EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (384 + list->getViewport()->getScrollBarThickness(), 0, 26, 26));
+    EXPECT_EQ (button->getBounds(),
+               juce::Rectangle<int> (384 + list->getViewport()->getScrollBarThickness(), 0, 26, 26));
     EXPECT_EQ (list->refreshComponentForRow (5, false, nullptr), nullptr);
 
     for (int i = 0; i < 13; ++i)
@@ -266,8 +269,8 @@ TEST_F (ListBoxFixture, InfoButtonsAndTheirBubble)
     ASSERT_NE (bubble, nullptr);
     EXPECT_EQ (bubble->getParentComponent(), &parent);
     EXPECT_EQ (bubble->mImage, picture);
-    list->mouseExit (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0, 0, 0, 0, 0,
-                                       button, button, juce::Time(), {}, juce::Time(), 1, false));
+    list->mouseExit (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0, 0, 0, 0, 0, button,
+                                       button, juce::Time(), {}, juce::Time(), 1, false));
     EXPECT_EQ (list->getInfoBubble(), nullptr);
     EXPECT_EQ (parent.getNumChildComponents(), 1);
 }
@@ -279,5 +282,5 @@ TEST_F (ListBoxFixture, RowsOfEveryKindPaintWithoutReadingOutsideTheTables)
     mode.mSimulationMode = 7;
     fill ({ mode, entry ("impulse", ItemNameOnly), entry ("cab", ItemDetailed), entry ("end", ItemPlaceholder) });
     for (int row = 0; row < 4; ++row)
-        EXPECT_EQ (pixelOfRow (row, 5, 0), juce::Colours::darkgrey) << row;  // the line across the top
+        EXPECT_EQ (pixelOfRow (row, 5, 0), juce::Colours::darkgrey) << row; // the line across the top
 }

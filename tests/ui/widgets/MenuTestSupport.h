@@ -109,7 +109,10 @@ struct ShownMenu
     int result = -1;
 };
 
-inline juce::KeyPress key (int code) { return juce::KeyPress (code); }
+inline juce::KeyPress key (int code)
+{
+    return juce::KeyPress (code);
+}
 } // namespace menutest
 
 namespace menutest
@@ -117,8 +120,21 @@ namespace menutest
 inline juce::MouseEvent mouseEventOn (juce::Component& c, juce::ModifierKeys mods = {})
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, mods, 0.0f, 0.0f, 0.0f, 0.0f,
-             0.0f, &c, &c, now, { 5.0f, 5.0f }, now, 1, false };
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             { 5.0f, 5.0f },
+             mods,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             0.0f,
+             &c,
+             &c,
+             now,
+             { 5.0f, 5.0f },
+             now,
+             1,
+             false };
 }
 
 inline juce::MouseWheelDetails wheel (float deltaY)

@@ -56,7 +56,7 @@ TEST (AnimImage, FrameArithmetic)
     EXPECT_EQ (strip.getFrameRectangle (3), juce::Rectangle<int> (192, 0, 64, 64));
 
     BrevionAnimImage anim ("Wait Icon", false);
-    EXPECT_EQ (framesOf (anim, 2), "0,0");  // no strip yet
+    EXPECT_EQ (framesOf (anim, 2), "0,0"); // no strip yet
     anim.setImageStrip (blank (64, 1984), 30);
     EXPECT_EQ (anim.getFrameRectangle (29), juce::Rectangle<int> (0, 1914, 64, 66));
     anim.setImageStrip (blank (64, 1984), 31);
@@ -110,7 +110,7 @@ TEST_F (PictureWidgetsTest, StripSliderFramesAndScaledLayers)
     juce::Image canvas (juce::Image::ARGB, 400, 150, true);
     juce::Graphics g (canvas);
     distance.setBounds (0, 0, 177, 56);
-    distance.paint (g);  // draws without touching pixels outside its strips
+    distance.paint (g); // draws without touching pixels outside its strips
 }
 
 TEST_F (PictureWidgetsTest, PowerAmpIndicatorAndHalo)
@@ -133,8 +133,15 @@ TEST_F (PictureWidgetsTest, PowerAmpIndicatorAndHalo)
     amp.setValue (30, juce::dontSendNotification);
     EXPECT_EQ (amp.getIndicatorFrame(), 15);
 
-    for (auto [level, index] : { std::pair { 0.0f, -1 }, { 1.0f / 255, 0 }, { 31.0f / 255, 0 }, { 32.0f / 255, 1 },
-                                 { 159.0f / 255, 2 }, { 160.0f / 255, 3 }, { 1.0f, 4 }, { 1.5f, 4 }, { -0.1f, 0 } })
+    for (auto [level, index] : { std::pair { 0.0f, -1 },
+                                 { 1.0f / 255, 0 },
+                                 { 31.0f / 255, 0 },
+                                 { 32.0f / 255, 1 },
+                                 { 159.0f / 255, 2 },
+                                 { 160.0f / 255, 3 },
+                                 { 1.0f, 4 },
+                                 { 1.5f, 4 },
+                                 { -0.1f, 0 } })
     {
         amp.setLevel (level);
         EXPECT_EQ (amp.getLevelIndex(), index) << level;
@@ -147,7 +154,7 @@ TEST_F (PictureWidgetsTest, PowerAmpIndicatorAndHalo)
     EXPECT_EQ (amp.getIndicatorArea (0.5f), juce::Rectangle<int> (32, 8, 123, 92));
     EXPECT_EQ (amp.getIndicatorArea (0.75f), juce::Rectangle<int> (47, 11, 184, 137));
 
-    PowerAmpSlider bare ("bare");  // painted before any picture: nothing to divide by
+    PowerAmpSlider bare ("bare"); // painted before any picture: nothing to divide by
     juce::Image canvas (juce::Image::ARGB, 40, 40, true);
     juce::Graphics g (canvas);
     bare.paint (g);
@@ -162,8 +169,15 @@ TEST_F (PictureWidgetsTest, NeedleRisesAtOnceFallsInStepsAndSmooths)
     EXPECT_EQ (meter.mFrameWidth, 173);
     EXPECT_EQ (meter.mFrameHeight, 127);
 
-    for (auto [v, frame] : { std::pair { 0, 0 }, { 27, 0 }, { 28, 1 }, { 64, 8 }, { 128, 22 }, { 192, 36 },
-                             { 248, 48 }, { 253, 49 }, { 255, 49 } })
+    for (auto [v, frame] : { std::pair { 0, 0 },
+                             { 27, 0 },
+                             { 28, 1 },
+                             { 64, 8 },
+                             { 128, 22 },
+                             { 192, 36 },
+                             { 248, 48 },
+                             { 253, 49 },
+                             { 255, 49 } })
     {
         BrevionRotaryVuMeter fresh ("m");
         fresh.setRange (0.1f, 1.0f, 2, 1);
@@ -207,7 +221,7 @@ TEST_F (PictureWidgetsTest, NeedleRisesAtOnceFallsInStepsAndSmooths)
     }
     EXPECT_EQ (shown.joinIntoString (","), "0,0,10,20,30");
 
-    BrevionRotaryVuMeter degenerate ("m");  // no frames, no smoothing period
+    BrevionRotaryVuMeter degenerate ("m"); // no frames, no smoothing period
     degenerate.setRange (0.5f, 0.5f, 2, 0);
     degenerate.setLevel (0.7f);
     EXPECT_EQ (degenerate.getShownFrame(), 0);

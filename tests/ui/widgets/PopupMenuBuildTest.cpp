@@ -46,7 +46,7 @@ TEST (PopupMenuBuild, SubMenuEntriesHoldTheirOwnDeepCopy)
     auto* copy = m.getSubMenu (1);
     ASSERT_NE (copy, nullptr);
     EXPECT_NE (copy, &inner);
-    EXPECT_EQ (m.items[1]->image, nullptr);  // a null picture gives no icon
+    EXPECT_EQ (m.items[1]->image, nullptr); // a null picture gives no icon
     EXPECT_EQ (m.items[1]->itemId, 9);
     copy->addItem (4, "four");
     EXPECT_EQ (inner.getNumItems(), 3);
@@ -78,7 +78,7 @@ TEST (PopupMenuBuild, CopiesShareListsAndOwnerButNotEntriesOrTickedIndex)
     EXPECT_EQ (b.mFiles, a->mFiles);
     EXPECT_EQ (c.mNames, a->mNames);
 
-    a.reset();  // the copies keep their entries and the shared lists
+    a.reset(); // the copies keep their entries and the shared lists
     EXPECT_EQ (b.getNumItems(), 3);
     EXPECT_EQ (c.items[4]->text, "three");
     ASSERT_NE (b.mFiles, nullptr);
@@ -115,7 +115,7 @@ TEST (PopupMenuBuild, CommandItemsCarryTheirShortcuts)
     m.addCommandItem (&manager, 10);
     m.addCommandItem (&manager, 11, "Two keys");
     m.addCommandItem (&manager, 12);
-    m.addCommandItem (&manager, 99);  // unknown: nothing added
+    m.addCommandItem (&manager, 99); // unknown: nothing added
     ASSERT_EQ (m.items.size(), 3);
     EXPECT_EQ (m.items[0]->text, "Command 10<end>shortcut: 'A'");
     EXPECT_TRUE (m.items[1]->text.startsWith ("Two keys<end>"));
@@ -129,7 +129,8 @@ TEST (PopupMenuBuild, CommandItemsCarryTheirShortcuts)
 
 TEST (PopupMenuBuild, IteratorSkipsOnlyATrailingSeparator)
 {
-    const auto names = [] (const BrevPopupMenu& m) {
+    const auto names = [] (const BrevPopupMenu& m)
+    {
         juce::StringArray seen;
         for (BrevPopupMenu::MenuItemIterator it (m); it.next();)
             seen.add (it.isSeparator ? "-" : it.itemName);

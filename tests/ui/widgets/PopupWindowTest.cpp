@@ -44,7 +44,10 @@ protected:
         return BrevPopupMenu::Options().withTargetScreenArea ({ x, y, 0, 0 });
     }
 
-    bool waitForResult() { return rx310test::pumpUntil ([this] { return shown.result != -1; }, 3000); }
+    bool waitForResult()
+    {
+        return rx310test::pumpUntil ([this] { return shown.result != -1; }, 3000);
+    }
 
     menutest::ScriptedEnvironment env;
     menutest::FixedRowLookAndFeel lf;
@@ -110,11 +113,12 @@ TEST_F (PopupWindowTest, RowsAreMeasuredWithinLimitsAndATrailingSeparatorHasNoRo
     auto* w = menutest::topWindow();
     ASSERT_EQ (w->getRows().size(), 4);
     EXPECT_EQ (w->getRows()[0]->getHeight(), 2);
-    EXPECT_EQ (w->getRows()[1]->getHeight(), 10);  // the separator
+    EXPECT_EQ (w->getRows()[1]->getHeight(), 10); // the separator
     EXPECT_EQ (w->getRows()[2]->getHeight(), 600);
-    EXPECT_EQ (w->getWidth(), 400);  // widened to the minimum
+    EXPECT_EQ (w->getWidth(), 400); // widened to the minimum
 
-    const auto split = [] (const juce::String& text) {
+    const auto split = [] (const juce::String& text)
+    {
         juce::String mainText, keyText;
         BrevPopupMenu::ItemComponent::splitKeyText (text, mainText, keyText);
         return mainText + "|" + keyText;
@@ -148,7 +152,7 @@ TEST_F (PopupWindowTest, HoverOpensTheSubMenuAndAReleaseChoosesItsRow)
     hover (env, centreOfRow (*top, 1));
     EXPECT_EQ (top->getHighlightedRow(), top->getRows()[1]);
     EXPECT_EQ (top->getSubWindow(), nullptr);
-    hover (env, centreOfRow (*top, 1), 150);  // resting on it opens it
+    hover (env, centreOfRow (*top, 1), 150); // resting on it opens it
     auto* sub = top->getSubWindow();
     ASSERT_NE (sub, nullptr);
     EXPECT_TRUE (sub->isVisible());
@@ -168,7 +172,7 @@ TEST_F (PopupWindowTest, AReleaseSoonAfterOpeningOrOutsideWithoutVisitChoosesNot
     auto* top = menutest::topWindow();
     hover (env, centreOfRow (*top, 0));
     menutest::setButton (env, true, 0);
-    menutest::setButton (env, false, 0);  // within 250 ms of opening
+    menutest::setButton (env, false, 0); // within 250 ms of opening
     rx310test::pumpFor (20);
     EXPECT_EQ (shown.result, -1);
 
@@ -186,9 +190,9 @@ TEST_F (PopupWindowTest, KeysMoveOpenCloseAndChoose)
     shown.show (menu, at (100, 100));
     auto* top = menutest::topWindow();
 
-    top->keyPressed (menutest::key (juce::KeyPress::upKey));  // no highlight: the last selectable row
+    top->keyPressed (menutest::key (juce::KeyPress::upKey)); // no highlight: the last selectable row
     EXPECT_EQ (top->getHighlightedRow(), top->getRows()[2]);
-    top->keyPressed (menutest::key (juce::KeyPress::downKey));  // wraps to the first
+    top->keyPressed (menutest::key (juce::KeyPress::downKey)); // wraps to the first
     EXPECT_EQ (top->getHighlightedRow(), top->getRows()[0]);
     top->keyPressed (menutest::key (juce::KeyPress::downKey));
     EXPECT_TRUE (top->keyPressed (menutest::key (juce::KeyPress::rightKey)));

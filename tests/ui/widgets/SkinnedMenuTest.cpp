@@ -69,10 +69,11 @@ TEST_F (SkinnedMenu, MenuOfThirtyRowsWithASubMenu)
             m.addItem (i, "Preset " + juce::String (i), i != 7, i == 3);
         env.userArea = { 0, 0, 900, 600 };
         menutest::ShownMenu shown;
-        shown.show (m, BrevPopupMenu::Options()
-                           .withTargetScreenArea ({ 20, 20, 0, 0 })
-                           .withMaximumNumColumns (1)
-                           .withStandardItemHeight (SubMenuComboBox::popupRowHeightFor (juce::roundToInt (22 * scale))));
+        shown.show (m,
+                    BrevPopupMenu::Options()
+                        .withTargetScreenArea ({ 20, 20, 0, 0 })
+                        .withMaximumNumColumns (1)
+                        .withStandardItemHeight (SubMenuComboBox::popupRowHeightFor (juce::roundToInt (22 * scale))));
         auto* top = menutest::topWindow();
         menutest::hover (env, menutest::centreOfRow (*top, 0));
         menutest::hover (env, menutest::centreOfRow (*top, 0), 150);
@@ -130,10 +131,9 @@ TEST_F (SkinnedMenu, ComboBoxWithDeviceAndFolderSubMenus)
         menutest::hover (env, menutest::centreOfRow (*topWindow, 1), 150);
         auto* computer = topWindow->getSubWindow();
         ASSERT_NE (computer, nullptr);
-        menutest::hover (env, menutest::centreOfRow (*computer, 2));  // a folder row
+        menutest::hover (env, menutest::centreOfRow (*computer, 2)); // a folder row
         menutest::hover (env, menutest::centreOfRow (*computer, 2), 150);
         BrevPopupMenu::dismissAllActiveMenus();
         rx310test::pumpUntil ([] { return BrevPopupMenu::Window::getOpenWindows().isEmpty(); });
     }
 }
-

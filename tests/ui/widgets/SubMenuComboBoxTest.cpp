@@ -1,5 +1,5 @@
-#include "support/TestEnvironment.h"
 #include "MenuTestSupport.h"
+#include "support/TestEnvironment.h"
 
 #include "support/ControllerFixture.h"
 #include "ui/widgets/SubMenuComboBox.h"
@@ -108,14 +108,15 @@ TEST_F (SubMenuComboBoxTest, WheelStepsThroughItemsWithWrapAndPathsWithout)
 {
     box->addItem ("Preset 3", 3);
     box->selectItemId (3, juce::dontSendNotification);
-    const auto step = [this] (float deltaY) {
+    const auto step = [this] (float deltaY)
+    {
         box->mouseWheelMove (menutest::mouseEventOn (*box), menutest::wheel (deltaY));
         return box->getSelectedId();
     };
     box->mChoiceFromPathList = true;
-    EXPECT_EQ (step (-1.0f), 1);  // forward from the last wraps
+    EXPECT_EQ (step (-1.0f), 1); // forward from the last wraps
     EXPECT_FALSE (box->mChoiceFromPathList);
-    EXPECT_EQ (step (0.0f), 3);  // a zero delta steps backward, wrapping
+    EXPECT_EQ (step (0.0f), 3); // a zero delta steps backward, wrapping
     EXPECT_EQ (step (1.0f), 2);
 
     // Another component's wheel event does nothing.
@@ -123,21 +124,21 @@ TEST_F (SubMenuComboBoxTest, WheelStepsThroughItemsWithWrapAndPathsWithout)
     box->mouseWheelMove (menutest::mouseEventOn (other), menutest::wheel (-1.0f));
     EXPECT_EQ (box->getSelectedId(), 2);
 
-    box->selectItemId (5000, juce::dontSendNotification);  // no such item: path mode
+    box->selectItemId (5000, juce::dontSendNotification); // no such item: path mode
     box->setPathList ({ "/p/a.brp", "/p/b.brp" }, -1);
     EXPECT_EQ (box->mPathIndex, -1);
     EXPECT_EQ (step (-1.0f), 0);
     EXPECT_EQ (box->mSelectedPath, "/p/a.brp");
     EXPECT_TRUE (box->mChoiceFromPathList);
     step (-1.0f);
-    step (-1.0f);  // no wrap at the end
+    step (-1.0f); // no wrap at the end
     EXPECT_EQ (box->mPathIndex, 1);
     step (1.0f);
     step (1.0f);
     EXPECT_EQ (box->mPathIndex, 0);
     EXPECT_EQ (box->mSelectedPath, "/p/a.brp");
 
-    box->setPathList ({ "/p/c.brp" }, 4);  // unchecked index, empty path
+    box->setPathList ({ "/p/c.brp" }, 4); // unchecked index, empty path
     EXPECT_EQ (box->mPathIndex, 4);
     EXPECT_TRUE (box->mSelectedPath.isEmpty());
 }
@@ -145,7 +146,7 @@ TEST_F (SubMenuComboBoxTest, WheelStepsThroughItemsWithWrapAndPathsWithout)
 TEST_F (SubMenuComboBoxTest, ResultsSelectItemsPathsOrTheExtraItem)
 {
     box->setExtraItem (5000, "Select directory...");
-    SubMenuComboBox::popupMenuFinishedCallback (2, nullptr);  // a deleted box: nothing
+    SubMenuComboBox::popupMenuFinishedCallback (2, nullptr); // a deleted box: nothing
 
     SubMenuComboBox::popupMenuFinishedCallback (2, box.get());
     rx310test::pumpFor (10);
@@ -160,7 +161,7 @@ TEST_F (SubMenuComboBoxTest, ResultsSelectItemsPathsOrTheExtraItem)
     EXPECT_EQ ((int) box->getSelectedIdAsValue().getValue(), -1);
     EXPECT_TRUE (box->getText().isEmpty());
 
-    SubMenuComboBox::popupMenuFinishedCallback (3, box.get());  // outside the paths: ignored
+    SubMenuComboBox::popupMenuFinishedCallback (3, box.get()); // outside the paths: ignored
     SubMenuComboBox::popupMenuFinishedCallback (0, box.get());
     EXPECT_EQ (box->mSelectedPath, "/p/b.brp");
 
@@ -185,7 +186,7 @@ TEST_F (SubMenuComboBoxTest, FileChosenInAFolderSubMenuReachesTheBoxAsAPath)
     menutest::hover (env, menutest::centreOfRow (*computer, 2), 150);
     auto* sets = computer->getSubWindow();
     ASSERT_NE (sets, nullptr);
-    ASSERT_EQ (sets->getRows().size(), 4);  // A, B (any order), x, y
+    ASSERT_EQ (sets->getRows().size(), 4); // A, B (any order), x, y
     EXPECT_EQ (sets->getRows()[2]->item.text, "x");
     EXPECT_EQ (sets->getRows()[3]->item.itemId, 2);
 
@@ -213,9 +214,10 @@ TEST_F (SubMenuComboBoxTest, ReturnKeyResolvesWithThePreviousHandOff)
     auto* computer = openSubMenu (1);
     ASSERT_NE (computer, nullptr);
     computer->keyPressed (menutest::key (juce::KeyPress::downKey));
-    computer->keyPressed (menutest::key (juce::KeyPress::downKey));  // a (id 1)
+    computer->keyPressed (menutest::key (juce::KeyPress::downKey)); // a (id 1)
     computer->keyPressed (menutest::key (juce::KeyPress::returnKey));
-    rx310test::pumpUntil ([this] { return ! box->isPopupActive() && BrevPopupMenu::Window::getOpenWindows().isEmpty(); });
+    rx310test::pumpUntil ([this]
+                          { return ! box->isPopupActive() && BrevPopupMenu::Window::getOpenWindows().isEmpty(); });
     EXPECT_EQ (box->mSelectedPath, "/elsewhere/one.brp");
 }
 
@@ -233,7 +235,7 @@ TEST_F (SubMenuComboBoxTest, ShownRowsKeepTheFilesTheyWereBuiltFrom)
 
     auto* computer = openSubMenu (1);
     ASSERT_NE (computer, nullptr);
-    chooseRow (*computer, 2);  // the row "first"
+    chooseRow (*computer, 2); // the row "first"
     EXPECT_EQ (box->mSelectedPath, first.getFullPathName());
 }
 
@@ -308,11 +310,12 @@ TEST (FolderComboBox, AChoiceInAFolderSubMenuBecomesTheBoxItemList)
 
     juce::String chosenText;
     ScriptTimer script;
-    const auto topRow = [&] { return menutest::centreOfRow (*menutest::topWindow(), 0); };  // the folder row
+    const auto topRow = [&] { return menutest::centreOfRow (*menutest::topWindow(), 0); }; // the folder row
     script.steps = {
         [&] { menutest::hover (env, topRow()); },
         [&] { menutest::hover (env, topRow(), 150); },
-        [&] {
+        [&]
+        {
             auto* sub = menutest::topWindow()->getSubWindow();
             chosenText = sub->getRows()[1]->item.text;
             menutest::hover (env, menutest::centreOfRow (*sub, 1));
@@ -323,7 +326,7 @@ TEST (FolderComboBox, AChoiceInAFolderSubMenuBecomesTheBoxItemList)
     box.mouseDown (menutest::mouseEventOn (box));
     script.stopTimer();
 
-    EXPECT_EQ (box.getNumItems(), 3);  // the sub-folder's files
+    EXPECT_EQ (box.getNumItems(), 3); // the sub-folder's files
     EXPECT_EQ (box.getSelectedId(), 2);
     EXPECT_EQ (box.getText(), chosenText);
     EXPECT_EQ (box.getSelectedFile().getParentDirectory().getFileName(), "Sub");
@@ -347,7 +350,7 @@ TEST_F (SubMenuComboBoxTest, DeletingTheOwnerOfAMenuShownElsewhereThenReleasing)
     menutest::hover (env, menutest::centreOfRow (*computer, 1));
     menutest::setButton (env, true, 300);
 
-    box.reset();  // the owner named by the sub-menu goes; its menu stays open
+    box.reset(); // the owner named by the sub-menu goes; its menu stays open
     menutest::setButton (env, false, 50);
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return shown.result != -1; }));
     EXPECT_EQ (shown.result, 2);

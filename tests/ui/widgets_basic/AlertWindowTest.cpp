@@ -2,8 +2,8 @@
 
 #include "ui/lookandfeel/BrevionAlertWindow.h"
 
-#include "support/TestEnvironment.h"
 #include "StandInPictures.h"
+#include "support/TestEnvironment.h"
 #include "XEvents.h"
 
 
@@ -30,7 +30,12 @@ int runModal (BrevionAlertWindow& window, std::function<void()> during)
     window.setCentrePosition (960, 600);
     juce::Component::SafePointer<BrevionAlertWindow> safe (&window);
     juce::Timer::callAfterDelay (300, [during] { during(); });
-    juce::Timer::callAfterDelay (5000, [safe] { if (safe != nullptr && safe->isCurrentlyModal()) safe->exitModalState (-99); });
+    juce::Timer::callAfterDelay (5000,
+                                 [safe]
+                                 {
+                                     if (safe != nullptr && safe->isCurrentlyModal())
+                                         safe->exitModalState (-99);
+                                 });
     return window.runModalLoop();
 }
 
@@ -44,13 +49,26 @@ protected:
 
 TEST_F (AlertWindow, ButtonSetsLayoutAndShortcuts)
 {
-    struct ButtonRow { const char* name; int command; juce::Rectangle<int> bounds; int key; };
-    struct Row { int set; std::vector<ButtonRow> buttons; };
+    struct ButtonRow
+    {
+        const char* name;
+        int command;
+        juce::Rectangle<int> bounds;
+        int key;
+    };
+    struct Row
+    {
+        int set;
+        std::vector<ButtonRow> buttons;
+    };
     const Row rows[] = {
         { 0, { { "Ok", 1, { 220, 150, 54, 24 }, 13 } } },
         { 1, { { "Yes", 0, { 350, 150, 54, 24 }, 13 }, { "No", 1, { 120, 150, 54, 24 }, 27 } } },
-        { 2, { { "Yes", 0, { 38, 150, 54, 24 }, 13 }, { "Yes for all", 1, { 158, 150, 112, 24 }, 0 },
-               { "No", 2, { 330, 150, 54, 24 }, 0 }, { "Cancel", 3, { 386, 150, 112, 24 }, 27 } } },
+        { 2,
+          { { "Yes", 0, { 38, 150, 54, 24 }, 13 },
+            { "Yes for all", 1, { 158, 150, 112, 24 }, 0 },
+            { "No", 2, { 330, 150, 54, 24 }, 0 },
+            { "Cancel", 3, { 386, 150, 112, 24 }, 27 } } },
     };
     for (const auto& r : rows)
     {
@@ -65,14 +83,21 @@ TEST_F (AlertWindow, ButtonSetsLayoutAndShortcuts)
             EXPECT_EQ (button->getBounds(), b.bounds) << b.name;
             for (const int key : { 13, 27 })
                 EXPECT_EQ (button->isRegisteredForShortcut (juce::KeyPress (key)),
-                           key == b.key || (r.set == 0 && key == 27)) << b.name << " " << key;
+                           key == b.key || (r.set == 0 && key == 27))
+                    << b.name << " " << key;
         }
     }
 }
 
 TEST_F (AlertWindow, SizesAndFontsPerScale)
 {
-    struct Row { float scale; int w, h; float font; juce::Rectangle<int> yes; };
+    struct Row
+    {
+        float scale;
+        int w, h;
+        float font;
+        juce::Rectangle<int> yes;
+    };
     const Row rows[] = {
         { 0.5f, 250, 100, 10.0f, { 175, 75, 27, 12 } },
         { 0.75f, 375, 150, 15.0f, { 262, 112, 40, 18 } },
@@ -92,9 +117,14 @@ TEST_F (AlertWindow, SizesAndFontsPerScale)
 
 TEST_F (AlertWindow, ClicksEndTheLoopWithTheCommand)
 {
-    struct Row { int set; const char* button; int result; };
-    const Row rows[] = { { 0, "Ok", 1 }, { 1, "Yes", 0 }, { 1, "No", 1 }, { 2, "Yes for all", 1 },
-                         { 2, "No", 2 }, { 2, "Cancel", 3 } };
+    struct Row
+    {
+        int set;
+        const char* button;
+        int result;
+    };
+    const Row rows[] = { { 0, "Ok", 1 },          { 1, "Yes", 0 }, { 1, "No", 1 },
+                         { 2, "Yes for all", 1 }, { 2, "No", 2 },  { 2, "Cancel", 3 } };
     for (const auto& r : rows)
     {
         BrevionAlertWindow window ("Question", "Go on?", r.set, 0.75f);
@@ -107,7 +137,12 @@ TEST_F (AlertWindow, ReturnAndEscapeKeys)
 {
     if (! xevents::available())
         GTEST_SKIP() << "no X display";
-    struct Row { int set; unsigned long key; int result; };
+    struct Row
+    {
+        int set;
+        unsigned long key;
+        int result;
+    };
     const Row rows[] = { { 0, kReturn, 1 }, { 0, kEscape, 1 }, { 1, kReturn, 0 },
                          { 1, kEscape, 1 }, { 2, kReturn, 0 }, { 2, kEscape, 3 } };
     for (const auto& r : rows)

@@ -4,8 +4,8 @@
 
 #include "support/TestEnvironment.h"
 
-#include <functional>
 #include "TestEvents.h"
+#include <functional>
 
 namespace
 {
@@ -33,8 +33,8 @@ struct FakeFolderMenu : ComboFolderMenu
                 names.add (showExtension ? f.getFileName() : f.getFileNameWithoutExtension());
             }
     }
-    bool addItemsFromFolder (const juce::File& folder, const juce::File&, bool, const juce::File&,
-                             const juce::String&, int) override
+    bool addItemsFromFolder (const juce::File& folder, const juce::File&, bool, const juce::File&, const juce::String&,
+                             int) override
     {
         ++built;
         paths.clear();
@@ -78,8 +78,8 @@ void fill (BrevionComboBox& box, std::initializer_list<const char*> items)
 // The MIDI function list of the setup window.
 void fillMidiFunctions (BrevionComboBox& box)
 {
-    const std::pair<const char*, int> items[] = { { "None", 1 }, { "Preset -", 2 }, { "Preset +", 3 },
-                                                  { "Bypass", 4 }, { "PA Bypass", 5 }, { "Cab Bypass", 6 },
+    const std::pair<const char*, int> items[] = { { "None", 1 },      { "Preset -", 2 },   { "Preset +", 3 },
+                                                  { "Bypass", 4 },    { "PA Bypass", 5 },  { "Cab Bypass", 6 },
                                                   { "EQ Bypass", 7 }, { "Rev Bypass", 9 }, { "Mute", 8 } };
     for (auto& [text, id] : items)
         box.addItem (text, id);
@@ -88,15 +88,21 @@ void fillMidiFunctions (BrevionComboBox& box)
 
 TEST (ComboBox, WheelWrapsAndSkipsDisabledItems)
 {
-    struct Row { int disabledId; int start; float deltaY; int steps; int expected; };
+    struct Row
+    {
+        int disabledId;
+        int start;
+        float deltaY;
+        int steps;
+        int expected;
+    };
     const Row rows[] = {
-        { 0, 0, 1.0f, 1, 4 },     // up from the first: the last
-        { 0, 4, -1.0f, 1, 0 },    // down from the last: the first
-        { 0, 2, -1.0f, 1, 3 },
-        { 3, 1, -1.0f, 1, 3 },    // item id 3 (index 2) skipped going down
-        { 3, 3, 1.0f, 1, 1 },     // and going up
-        { 0, -1, -1.0f, 1, 0 },   // nothing selected: down gives the first
-        { 0, -1, 1.0f, 1, 3 },    // and up the second-to-last
+        { 0, 0, 1.0f, 1, 4 },                          // up from the first: the last
+        { 0, 4, -1.0f, 1, 0 },                         // down from the last: the first
+        { 0, 2, -1.0f, 1, 3 },  { 3, 1, -1.0f, 1, 3 }, // item id 3 (index 2) skipped going down
+        { 3, 3, 1.0f, 1, 1 },                          // and going up
+        { 0, -1, -1.0f, 1, 0 },                        // nothing selected: down gives the first
+        { 0, -1, 1.0f, 1, 3 },                         // and up the second-to-last
     };
     for (const auto& r : rows)
     {
@@ -119,14 +125,14 @@ TEST (ComboBox, WheelLoopIsBounded)
         box.setItemEnabled (id, false);
     box.setSelectedItemIndex (1, juce::dontSendNotification);
     box.stepSelection (-1.0f);
-    EXPECT_EQ (box.getSelectedItemIndex(), 1);  // came back to the start
+    EXPECT_EQ (box.getSelectedItemIndex(), 1); // came back to the start
 
     BrevionComboBox none ("none", false, nullptr, false);
     fill (none, { "A", "B", "C" });
     for (int id = 1; id <= 3; ++id)
         none.setItemEnabled (id, false);
-    none.stepSelection (-1.0f);  // never back at -1: stops after 5000 steps
-    EXPECT_EQ (none.getSelectedItemIndex(), 1);  // 0, 1, 2, 0, ... attempt 5000 lands on 1
+    none.stepSelection (-1.0f);                 // never back at -1: stops after 5000 steps
+    EXPECT_EQ (none.getSelectedItemIndex(), 1); // 0, 1, 2, 0, ... attempt 5000 lands on 1
 
     BrevionComboBox empty ("empty", false, nullptr, false);
     empty.stepSelection (1.0f);
@@ -147,11 +153,16 @@ TEST (ComboBox, WheelLoopIsBounded)
 
 TEST (ComboBox, TypeAheadFindsFirstItemByUpperCaseLetter)
 {
-    struct Row { int key; juce::ModifierKeys mods; int expectedId; };
-    const juce::ModifierKeys none, shift (juce::ModifierKeys::shiftModifier),
-        ctrl (juce::ModifierKeys::ctrlModifier), alt (juce::ModifierKeys::altModifier);
+    struct Row
+    {
+        int key;
+        juce::ModifierKeys mods;
+        int expectedId;
+    };
+    const juce::ModifierKeys none, shift (juce::ModifierKeys::shiftModifier), ctrl (juce::ModifierKeys::ctrlModifier),
+        alt (juce::ModifierKeys::altModifier);
     const Row rows[] = {
-        { 'b', none, 4 }, { 'B', shift, 4 }, { 'p', none, 2 }, { 'r', none, 9 }, { 'm', none, 8 },
+        { 'b', none, 4 }, { 'B', shift, 4 }, { 'p', none, 2 }, { 'r', none, 9 },  { 'm', none, 8 },
         { 'n', none, 1 }, { 'b', ctrl, -1 }, { 'b', alt, -1 }, { 'z', none, -1 }, { '1', none, -1 },
     };
     for (const auto& r : rows)
@@ -167,12 +178,12 @@ TEST (ComboBox, TypeAheadFindsFirstItemByUpperCaseLetter)
     fillMidiFunctions (box);
     box.keyPressed (juce::KeyPress ('p'));
     box.keyPressed (juce::KeyPress ('p'));
-    EXPECT_EQ (box.getSelectedId(), 2);  // no accumulation: still "Preset -"
+    EXPECT_EQ (box.getSelectedId(), 2); // no accumulation: still "Preset -"
 
     BrevionComboBox lower ("lower", false, nullptr, false);
     fill (lower, { "alpha", "Beta" });
     lower.keyPressed (juce::KeyPress ('a'));
-    EXPECT_EQ (lower.getSelectedItemIndex(), -1);  // lower-case items are never found
+    EXPECT_EQ (lower.getSelectedItemIndex(), -1); // lower-case items are never found
 }
 
 class FolderComboBox : public ::testing::Test
@@ -180,7 +191,8 @@ class FolderComboBox : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = rx310test::temporaryHome().getChildFile ("combo-" + juce::String (juce::Random::getSystemRandom().nextInt()));
+        root = rx310test::temporaryHome().getChildFile ("combo-"
+                                                        + juce::String (juce::Random::getSystemRandom().nextInt()));
         root.getChildFile ("Sub").createDirectory();
         for (auto* name : { "Clean.brp", "Lead.brp", "notes.txt" })
             root.getChildFile (name).create();
@@ -216,7 +228,7 @@ TEST_F (FolderComboBox, RebuildListsTheCurrentFilesFolderAndSelectsIt)
 
     box.setCurrentFile ({});
     box.rebuildFromFolder (juce::dontSendNotification);
-    EXPECT_EQ (box.getNumItems(), 2);  // the root's two presets
+    EXPECT_EQ (box.getNumItems(), 2); // the root's two presets
     EXPECT_EQ (box.getSelectedItemIndex(), -1);
 
     box.setRootFolder (root.getChildFile ("missing"));
@@ -242,7 +254,7 @@ TEST_F (FolderComboBox, UserFilesKeepTheirExtension)
         cab.rebuildFromFolder (juce::dontSendNotification);
         ASSERT_GE (cab.getSelectedItemIndex(), 0) << userFiles;
         EXPECT_EQ (cab.getItemText (cab.getSelectedItemIndex()), userFiles ? "Room.wav" : "Room");
-        EXPECT_EQ (cab.getItemText (0), userFiles ? "Box.bru" : "Box");  // wildcard order
+        EXPECT_EQ (cab.getItemText (0), userFiles ? "Box.bru" : "Box"); // wildcard order
     }
 }
 
@@ -252,17 +264,18 @@ TEST_F (FolderComboBox, ClickOpensTheTreeAndSelectsThePick)
     menu->answer = 2;
     box.mouseDown (testevents::mouseAt (box, juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ (menu->shown, 1);
-    EXPECT_EQ (counter.changes, 1);  // heard before the click returned
+    EXPECT_EQ (counter.changes, 1); // heard before the click returned
     EXPECT_EQ (box.getSelectedId(), 2);
     EXPECT_EQ (box.getSelectedFile().getFileName(), box.getItemPaths()[1].fromLastOccurrenceOf ("/", false, false));
 
-    menu->answer = 0;  // dismissed: nothing changes
+    menu->answer = 0; // dismissed: nothing changes
     box.mouseDown (testevents::mouseAt (box, juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ (box.getSelectedId(), 2);
     EXPECT_EQ (counter.changes, 1);
 
     // ctrl-click, right-click and a disabled box open nothing
-    box.mouseDown (testevents::mouseAt (box, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier)));
+    box.mouseDown (testevents::mouseAt (
+        box, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier)));
     box.mouseDown (testevents::mouseAt (box, juce::ModifierKeys::rightButtonModifier));
     box.setEnabled (false);
     box.mouseDown (testevents::mouseAt (box, juce::ModifierKeys::leftButtonModifier));
@@ -280,7 +293,7 @@ TEST_F (FolderComboBox, SelectedFileOutsideThePathsIsEmpty)
 
     BrevionComboBox::applyMenuResult (1, &box, juce::dontSendNotification);
     EXPECT_EQ (box.getSelectedId(), 1);
-    EXPECT_EQ (box.getNumItems(), 2);  // refilled from the menu's lists
+    EXPECT_EQ (box.getNumItems(), 2); // refilled from the menu's lists
 }
 
 // The view deletes the box while its menu's loop runs (a page change): the

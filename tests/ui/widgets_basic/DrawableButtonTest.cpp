@@ -9,7 +9,10 @@
 namespace
 {
 // Pictures told apart by their width.
-juce::Image pic (int width) { return standin::picture (width, 5, juce::Colours::orange); }
+juce::Image pic (int width)
+{
+    return standin::picture (width, 5, juce::Colours::orange);
+}
 
 int shownWidth (BrevionDrawableButton& b, bool on, juce::Button::ButtonState state)
 {
@@ -51,11 +54,9 @@ TEST (DrawableButton, PicturePerStateForEverySetter)
     // Widths: normal 10, over 11, down 12, normal-on 13, over-on 14, down-on 15;
     // setOnOffImages: off 20, on 21, offDown 22, onDown 23; setTwoImages: 30, 31.
     const Row rows[] = {
-        { "normalOverDown", true, 10, 11, 12, 10, 11, 11 },  // on and held: the over picture
-        { "withOnStates", true, 10, 11, 12, 13, 14, 15 },
-        { "onOff", true, 20, 20, 22, 21, 21, 23 },
-        { "two toggling", true, 30, 30, 30, 31, 31, 31 },
-        { "two momentary", false, 30, 30, 31, 30, 30, 30 },
+        { "normalOverDown", true, 10, 11, 12, 10, 11, 11 }, // on and held: the over picture
+        { "withOnStates", true, 10, 11, 12, 13, 14, 15 },   { "onOff", true, 20, 20, 22, 21, 21, 23 },
+        { "two toggling", true, 30, 30, 30, 31, 31, 31 },   { "two momentary", false, 30, 30, 31, 30, 30, 30 },
     };
     for (const auto& r : rows)
     {
@@ -86,7 +87,7 @@ TEST (DrawableButton, LaterSetterReplacesEveryPicture)
     BrevionDrawableButton b ("b");
     b.setImagesWithOnStates (pic (10), pic (11), pic (12), pic (13), pic (14), pic (15));
     b.setImagesNormalOverDown (pic (40), pic (41), pic (42));
-    EXPECT_EQ (shownWidth (b, true, S::buttonNormal), 40);  // the on pictures are gone
+    EXPECT_EQ (shownWidth (b, true, S::buttonNormal), 40); // the on pictures are gone
     EXPECT_EQ (shownWidth (b, true, S::buttonDown), 41);
 }
 
@@ -97,9 +98,14 @@ TEST (DrawableButton, ValueInterface)
     b.addListener (&listener);
     BrevionEditorComponent& value = b;
 
-    struct Row { double in; double out; };
-    const Row rows[] = { { 0.5, 1.0 }, { 0.0, 0.0 }, { -1.0, 1.0 }, { 0.0, 0.0 },
-                         { std::numeric_limits<double>::quiet_NaN(), 1.0 } };
+    struct Row
+    {
+        double in;
+        double out;
+    };
+    const Row rows[] = {
+        { 0.5, 1.0 }, { 0.0, 0.0 }, { -1.0, 1.0 }, { 0.0, 0.0 }, { std::numeric_limits<double>::quiet_NaN(), 1.0 }
+    };
     for (const auto& r : rows)
     {
         value.setValue (r.in, juce::dontSendNotification);

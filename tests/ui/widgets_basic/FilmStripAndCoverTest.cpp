@@ -9,7 +9,13 @@
 
 TEST (FilmStripButton, FrameGeometry)
 {
-    struct Row { int w, h; bool horizontal; int count; int frames, fw, fh; };
+    struct Row
+    {
+        int w, h;
+        bool horizontal;
+        int count;
+        int frames, fw, fh;
+    };
     const Row rows[] = {
         { 103, 2945, false, 31, 31, 103, 95 },
         { 400, 100, true, -1, 4, 100, 100 },
@@ -33,17 +39,22 @@ TEST (FilmStripButton, FrameGeometry)
         EXPECT_EQ (b.getFrameHeight(), r.fh);
         b.setScale (1.0f);
         progress = 0.5;
-        b.updateFrame();  // must not fail whatever the strip
+        b.updateFrame(); // must not fail whatever the strip
     }
 }
 
 TEST (FilmStripButton, FrameForProgress)
 {
-    struct Row { double progress; int frames; int frame; };
+    struct Row
+    {
+        double progress;
+        int frames;
+        int frame;
+    };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Row rows[] = {
-        { 0.0, 31, 0 }, { 0.25, 31, 8 }, { 0.5, 31, 15 }, { 0.75, 31, 22 }, { 1.0, 31, 30 },
-        { -0.5, 31, 0 }, { 1.5, 31, 30 }, { nan, 31, 0 }, { 0.5, 0, 0 }, { 0.5, 1, 0 },
+        { 0.0, 31, 0 },  { 0.25, 31, 8 }, { 0.5, 31, 15 }, { 0.75, 31, 22 }, { 1.0, 31, 30 },
+        { -0.5, 31, 0 }, { 1.5, 31, 30 }, { nan, 31, 0 },  { 0.5, 0, 0 },    { 0.5, 1, 0 },
     };
     for (const auto& r : rows)
         EXPECT_EQ (BrevionAnimButton::frameForProgress (r.progress, r.frames), r.frame) << r.progress;
@@ -79,20 +90,25 @@ TEST (FilmStripButton, DrawnAreaFollowsScale)
     BrevionAnimButton b ("b", &progress, false);
     b.setFilmStrip (standin::picture (103, 2945, juce::Colours::blue), 31);
     b.updateFrame();
-    EXPECT_TRUE (b.getFrameTargetArea().isEmpty());  // nothing before a scale is set
+    EXPECT_TRUE (b.getFrameTargetArea().isEmpty()); // nothing before a scale is set
     b.setScale (0.75f);
     EXPECT_EQ (b.getFrameTargetArea(), juce::Rectangle<int> (0, 0, 77, 71));
     EXPECT_EQ (b.getFrameSourceArea(), juce::Rectangle<int> (0, 95 * 15, 103, 95));
 
     BrevionAnimButton row ("row", &progress, true);
     row.setFilmStrip (standin::picture (400, 100, juce::Colours::blue), -1);
-    row.updateFrame();  // 3 x 0.5 = 1.5 -> 2
+    row.updateFrame(); // 3 x 0.5 = 1.5 -> 2
     EXPECT_EQ (row.getFrameSourceArea(), juce::Rectangle<int> (200, 0, 100, 100));
 }
 
 TEST (CoverPanel, PaintsGreyAtHalfOpacityAndCatchesClicks)
 {
-    struct Row { juce::Colour colour; float opacity; juce::uint8 alpha; };
+    struct Row
+    {
+        juce::Colour colour;
+        float opacity;
+        juce::uint8 alpha;
+    };
     const Row rows[] = {
         { juce::Colour (0xff808080u), 0.5f, 128 },
         { juce::Colour (0x40808080u), -1.0f, 64 },

@@ -4,9 +4,16 @@
 
 TEST (Gallery, AlertPicturesComeFromTheEmbeddedSet)
 {
-    struct Row { const char* name; int w, h; };
-    const Row rows[] = { { "button_ok_png", 39, 24 }, { "btnyes_up_png", 54, 24 }, { "btnno_down_png", 54, 24 },
-                         { "button_yes_for_all_png", 109, 24 }, { "button_cancel_pressed_png", 109, 24 },
+    struct Row
+    {
+        const char* name;
+        int w, h;
+    };
+    const Row rows[] = { { "button_ok_png", 39, 24 },
+                         { "btnyes_up_png", 54, 24 },
+                         { "btnno_down_png", 54, 24 },
+                         { "button_yes_for_all_png", 109, 24 },
+                         { "button_cancel_pressed_png", 109, 24 },
                          { "background_empty_grey_png", 984, 700 } };
     for (const auto& r : rows)
     {

@@ -2,12 +2,18 @@
 
 #include "ui/lookandfeel/BrevionInfoBubbleComp.h"
 
-#include "support/TestEnvironment.h"
 #include "StandInPictures.h"
+#include "support/TestEnvironment.h"
 
 TEST (InfoBubble, ContentGeometry)
 {
-    struct Row { float layoutW, layoutH; int w, h; float textTop; int pictureH; };
+    struct Row
+    {
+        float layoutW, layoutH;
+        int w, h;
+        float textTop;
+        int pictureH;
+    };
     const Row rows[] = {
         { 80.0f, 15.0f, 250, 180, 82.5f, 166 },
         { 200.0f, 300.0f, 370, 314, 7.0f, 300 },
@@ -84,10 +90,10 @@ TEST_F (ShownBubble, ClickRemovesItAtOnce)
     bubble->showAt (&target, text, -1, true, false);
     EXPECT_TRUE (bubble->isVisible());
     EXPECT_EQ (bubble->getExpiryTime(), 0);
-    EXPECT_GT (bubble->getBounds().getCentreX(), target.getRight());  // placed to the right
+    EXPECT_GT (bubble->getBounds().getCentreX(), target.getRight()); // placed to the right
     click();
     EXPECT_TRUE (rx310test::pumpUntil ([this] { return hidden(); }, 2000));
-    EXPECT_EQ (bubble->getAlpha(), 1.0f);  // hidden, not faded
+    EXPECT_EQ (bubble->getAlpha(), 1.0f); // hidden, not faded
 }
 
 TEST_F (ShownBubble, WheelRemovesItEvenWhenClicksDoNot)

@@ -14,26 +14,37 @@ struct Layout : ResizableEditor
     explicit Layout (float s) { mScaleFactor = s; }
 };
 
-juce::Rectangle<int> rect (int x, int y, int w, int h) { return { x, y, w, h }; }
+juce::Rectangle<int> rect (int x, int y, int w, int h)
+{
+    return { x, y, w, h };
+}
 } // namespace
 
 TEST (ScaledLayout, RoundingRuleSendsTiesToEven)
 {
-    struct Row { float scale; int value; int expected; };
+    struct Row
+    {
+        float scale;
+        int value;
+        int expected;
+    };
     const Row rows[] = {
-        { 0.5f, 1, 0 }, { 0.5f, 3, 2 }, { 0.5f, 5, 2 }, { 0.5f, 7, 4 }, { 0.5f, 9, 4 }, { 0.5f, 2, 1 },
-        { 0.5f, -3, -2 }, { 0.75f, 2, 2 }, { 0.75f, 6, 4 }, { 0.75f, 10, 8 }, { 0.75f, 14, 10 },
-        { 0.75f, 1, 1 }, { 0.75f, 3, 2 }, { 0.75f, 5, 4 }, { 0.75f, 1900, 1425 }, { 1.0f, 7, 7 },
-        { 1.0f, 1901, 1901 },
+        { 0.5f, 1, 0 },    { 0.5f, 3, 2 },       { 0.5f, 5, 2 },  { 0.5f, 7, 4 },  { 0.5f, 9, 4 },
+        { 0.5f, 2, 1 },    { 0.5f, -3, -2 },     { 0.75f, 2, 2 }, { 0.75f, 6, 4 }, { 0.75f, 10, 8 },
+        { 0.75f, 14, 10 }, { 0.75f, 1, 1 },      { 0.75f, 3, 2 }, { 0.75f, 5, 4 }, { 0.75f, 1900, 1425 },
+        { 1.0f, 7, 7 },    { 1.0f, 1901, 1901 },
     };
     for (const auto& r : rows)
-        EXPECT_EQ (ResizableEditor::scaleValue (r.value, r.scale), r.expected)
-            << r.value << " at " << r.scale;
+        EXPECT_EQ (ResizableEditor::scaleValue (r.value, r.scale), r.expected) << r.value << " at " << r.scale;
 }
 
 TEST (ScaledLayout, BoundsFromDesignValues)
 {
-    struct Row { float scale; juce::Rectangle<int> design, expected; };
+    struct Row
+    {
+        float scale;
+        juce::Rectangle<int> design, expected;
+    };
     const Row rows[] = {
         { 0.5f, rect (5, 7, 3, 1), rect (2, 4, 2, 0) },
         { 0.75f, rect (2, 6, 10, 14), rect (2, 4, 8, 10) },
@@ -48,8 +59,7 @@ TEST (ScaledLayout, BoundsFromDesignValues)
         layout.setBoundsScaledFromRect (&c, r.design);
         EXPECT_EQ (c.getBounds(), r.expected) << r.scale;
         juce::Component d;
-        layout.setBoundsScaledChecked (&d, r.design.getX(), r.design.getY(), r.design.getWidth(),
-                                       r.design.getHeight());
+        layout.setBoundsScaledChecked (&d, r.design.getX(), r.design.getY(), r.design.getWidth(), r.design.getHeight());
         EXPECT_EQ (d.getBounds(), r.expected);
     }
 
@@ -69,7 +79,7 @@ TEST (ScaledLayout, PictureSizedTargetsRoundTwice)
     const auto picture = standin::picture (61, 61, juce::Colours::red);
     button.setTwoImages (picture, picture);
     half.setDrawableButtonBoundsScaled (&button, 10, 20, 0.7f);
-    EXPECT_EQ (button.getBounds(), rect (5, 10, 22, 22));  // 42.7 -> 43 -> 21.5 -> 22
+    EXPECT_EQ (button.getBounds(), rect (5, 10, 22, 22)); // 42.7 -> 43 -> 21.5 -> 22
 
     // A button without pictures keeps its bounds.
     BrevionDrawableButton bare ("bare");
@@ -89,7 +99,7 @@ TEST (ScaledLayout, PictureSizedTargetsRoundTwice)
     threeQuarters.setImageComponentBoundsScaled (&imageComponent, 4, 4);
     EXPECT_EQ (imageComponent.getBounds(), rect (3, 3, 77, 71));
     threeQuarters.setImageComponentBoundsScaledBy (&imageComponent, 0, 0, 0.5f);
-    EXPECT_EQ (imageComponent.getBounds(), rect (0, 0, 39, 36));  // 52 -> 39, 48 -> 36
+    EXPECT_EQ (imageComponent.getBounds(), rect (0, 0, 39, 36)); // 52 -> 39, 48 -> 36
 
     juce::Component toImage;
     threeQuarters.setBoundsScaledToImage (&toImage, 8, 8, juce::Image());
@@ -99,7 +109,7 @@ TEST (ScaledLayout, PictureSizedTargetsRoundTwice)
     BrevionAnimButton anim ("anim", &progress, false);
     anim.setFilmStrip (standin::picture (103, 2945, juce::Colours::green), 31);
     half.setAnimButtonBoundsScaled (&anim, 0, 0, 1.0f);
-    EXPECT_EQ (anim.getBounds(), rect (0, 0, 52, 48));  // 51.5 -> 52, 47.5 -> 48
+    EXPECT_EQ (anim.getBounds(), rect (0, 0, 52, 48)); // 51.5 -> 52, 47.5 -> 48
 }
 
 TEST (ScaledLayout, FontsScaleWithoutRounding)
@@ -123,10 +133,11 @@ TEST (ScaledLayout, FontsScaleWithoutRounding)
         if (auto* v = dynamic_cast<juce::Viewport*> (child))
             inner = v;
     ASSERT_NE (inner, nullptr);
-    EXPECT_EQ (inner->getScrollBarThickness(), 22);  // 22.5 -> 22
+    EXPECT_EQ (inner->getScrollBarThickness(), 22); // 22.5 -> 22
 
     BrevionDrawableButton labelled ("labelled");
-    labelled.setTwoImages (standin::picture (40, 20, juce::Colours::red), standin::picture (40, 20, juce::Colours::red));
+    labelled.setTwoImages (standin::picture (40, 20, juce::Colours::red),
+                           standin::picture (40, 20, juce::Colours::red));
     labelled.setLabel ("l", "text", juce::Font (10.0f), juce::Colours::white, juce::Justification::centred);
     layout.setLabelledButtonBoundsScaled (&labelled, 4, 4, 20);
     EXPECT_EQ (labelled.getBounds(), rect (3, 3, 30, 15));
@@ -175,7 +186,7 @@ TEST (ScaledLayout, OtherFamiliesAndOwnScaleFactors)
     FakeImagesButton images;
     images.setBounds (1, 1, 1, 1);
     layout.setImagesButtonBoundsScaled (&images, 10, 10);
-    EXPECT_EQ (images.getBounds(), rect (1, 1, 1, 1));  // no image for the state
+    EXPECT_EQ (images.getBounds(), rect (1, 1, 1, 1)); // no image for the state
     images.state = standin::picture (40, 20, juce::Colours::red);
     layout.setImagesButtonBoundsScaled (&images, 10, 10);
     EXPECT_EQ (images.getBounds(), rect (8, 8, 30, 15));
@@ -189,12 +200,12 @@ TEST (ScaledLayout, OtherFamiliesAndOwnScaleFactors)
     meter.addLed (0, standin::picture (28, 33, juce::Colours::red));
     layout.setVUMeterBoundsScaled (&meter, 133, 362, 28, 204);
     EXPECT_EQ (meter.getBounds(), rect (100, 272, 21, 153));
-    EXPECT_EQ (meter.getLed (0)->getBounds(), rect (0, 0, 21, 25));  // 24.75 -> 25
+    EXPECT_EQ (meter.getLed (0)->getBounds(), rect (0, 0, 21, 25)); // 24.75 -> 25
 
     juce::HyperlinkButton link ("a link", juce::URL());
     layout.setHyperlinkBoundsScaled (&link, 4, 4, 400, 20);
     EXPECT_EQ (link.getPosition(), juce::Point<int> (3, 3));
-    EXPECT_LT (link.getWidth(), 300);  // fitted to the text
+    EXPECT_LT (link.getWidth(), 300); // fitted to the text
 }
 
 TEST (ScaledLayout, NullTargetsAreIgnored)

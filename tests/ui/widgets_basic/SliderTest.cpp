@@ -83,16 +83,19 @@ std::unique_ptr<BrevionSlider> knob (double min, double max, double interval)
 
 TEST (ParameterSlider, TableTexts)
 {
-    struct Row { const std::array<double, 128>* table; int decimals, integerFrom; double raw; const char* text; };
+    struct Row
+    {
+        const std::array<double, 128>* table;
+        int decimals, integerFrom;
+        double raw;
+        const char* text;
+    };
     const Row rows[] = {
-        { &percentTable(), 0, 0, 3.0, "2%" },
-        { &percentTable(), 0, 0, 127.0, "100%" },
-        { &percentTable(), 0, 0, 2.6, "2%" },  // raw + 0.5, truncated
-        { &percentTable(), 0, 0, 500.0, "100%" },  // outside the range: clamped, never past the table
-        { &percentTable(), 0, 0, -40.0, "0%" },
-        { &timeTable(), 1, 10, 46.0, "9.6%" },
-        { &timeTable(), 1, 10, 47.0, "10%" },
-        { &timeTable(), 1, 10, 49.0, "12%" },
+        { &percentTable(), 0, 0, 3.0, "2%" },     { &percentTable(), 0, 0, 127.0, "100%" },
+        { &percentTable(), 0, 0, 2.6, "2%" },     // raw + 0.5, truncated
+        { &percentTable(), 0, 0, 500.0, "100%" }, // outside the range: clamped, never past the table
+        { &percentTable(), 0, 0, -40.0, "0%" },   { &timeTable(), 1, 10, 46.0, "9.6%" },
+        { &timeTable(), 1, 10, 47.0, "10%" },     { &timeTable(), 1, 10, 49.0, "12%" },
         { &ratioTable(), 1, 0, 80.0, "13.0%" },
     };
     for (const auto& r : rows)
@@ -108,17 +111,18 @@ TEST (ParameterSlider, TableTexts)
 
 TEST (ParameterSlider, PlainTexts)
 {
-    struct Row { int decimals, integerFrom, mode; double interval, raw; const char* text; };
+    struct Row
+    {
+        int decimals, integerFrom, mode;
+        double interval, raw;
+        const char* text;
+    };
     const Row rows[] = {
-        { 0, 0, 0, 1.0, 12.5, "12 dB" },
-        { 0, 0, 0, 1.0, 13.5, "14 dB" },
-        { 1, 0, 0, 0.01, 3.14159, "3.14 dB" },  // decimals of the interval, not of the setting
-        { 1, 10, 0, 0.1, 12.0, "12 dB" },
-        { 0, 0, 1, 1.0, 0.0, "OFF" },
-        { 0, 0, 1, 1.0, 3.0, "3 dB" },
-        { 0, 0, 2, 1.0, -12.0, "12L" },
-        { 0, 0, 2, 1.0, 7.0, "7R" },
-        { 0, 0, 2, 1.0, 0.0, "0" },
+        { 0, 0, 0, 1.0, 12.5, "12 dB" },       { 0, 0, 0, 1.0, 13.5, "14 dB" },
+        { 1, 0, 0, 0.01, 3.14159, "3.14 dB" }, // decimals of the interval, not of the setting
+        { 1, 10, 0, 0.1, 12.0, "12 dB" },      { 0, 0, 1, 1.0, 0.0, "OFF" },
+        { 0, 0, 1, 1.0, 3.0, "3 dB" },         { 0, 0, 2, 1.0, -12.0, "12L" },
+        { 0, 0, 2, 1.0, 7.0, "7R" },           { 0, 0, 2, 1.0, 0.0, "0" },
     };
     for (const auto& r : rows)
     {
@@ -135,9 +139,13 @@ TEST (ParameterSlider, TypedValues)
 {
     BrevionSlider plain ("s", 0);
     plain.setTextValueSuffix (" dB");
-    struct Row { const char* typed; double value; };
-    const Row plainRows[] = { { "+ 12 dB", 12.0 }, { "  ++ 7", 7.0 }, { "dB", 0.0 }, { "1,5", 1.0 },
-                              { "-3.5 dB", -3.5 }, { "abc", 0.0 } };
+    struct Row
+    {
+        const char* typed;
+        double value;
+    };
+    const Row plainRows[] = { { "+ 12 dB", 12.0 }, { "  ++ 7", 7.0 },   { "dB", 0.0 },
+                              { "1,5", 1.0 },      { "-3.5 dB", -3.5 }, { "abc", 0.0 } };
     for (const auto& r : plainRows)
         EXPECT_DOUBLE_EQ (plain.getValueFromText (r.typed), r.value) << r.typed;
 
@@ -149,8 +157,8 @@ TEST (ParameterSlider, TypedValues)
     BrevionSlider table ("t", 0);
     table.setDisplayTable (percentTable().data());
     table.setTextValueSuffix ("%");
-    const Row tableRows[] = { { "2", 3.0 }, { "2.5", 3.0 }, { "-5", 0.0 }, { "150", 127.0 }, { "100%", 127.0 },
-                              { "50", 64.0 } };
+    const Row tableRows[] = { { "2", 3.0 },     { "2.5", 3.0 },    { "-5", 0.0 },
+                              { "150", 127.0 }, { "100%", 127.0 }, { "50", 64.0 } };
     for (const auto& r : tableRows)
         EXPECT_DOUBLE_EQ (table.getValueFromText (r.typed), r.value) << r.typed;
 
@@ -165,12 +173,17 @@ TEST (ParameterSlider, TypedValues)
 
 TEST (ParameterSlider, WheelMovesOneInterval)
 {
-    struct Row { double min, max, interval, start; float deltaY; double expected; };
+    struct Row
+    {
+        double min, max, interval, start;
+        float deltaY;
+        double expected;
+    };
     const Row rows[] = {
-        { 0, 127, 1, 50, 0.2f, 51 }, { 0, 127, 1, 50, 3.0f, 51 }, { 0, 127, 1, 50, -0.01f, 49 },
-        { 0, 127, 1, 50, 0.0f, 49 },  // horizontal wheel steps down
-        { 0, 127, 1, 127, 1.0f, 127 }, { 0, 127, 1, 0, -1.0f, 0 }, { 0, 10, 0.5, 2, 1.0f, 2.5 },
-        { 0, 10, 0, 3.3, 1.0f, 3.3 },
+        { 0, 127, 1, 50, 0.2f, 51 },   { 0, 127, 1, 50, 3.0f, 51 },
+        { 0, 127, 1, 50, -0.01f, 49 }, { 0, 127, 1, 50, 0.0f, 49 }, // horizontal wheel steps down
+        { 0, 127, 1, 127, 1.0f, 127 }, { 0, 127, 1, 0, -1.0f, 0 },
+        { 0, 10, 0.5, 2, 1.0f, 2.5 },  { 0, 10, 0, 3.3, 1.0f, 3.3 },
     };
     for (const auto& r : rows)
     {
@@ -180,7 +193,7 @@ TEST (ParameterSlider, WheelMovesOneInterval)
         s->addListener (&counter);
         s->mouseWheelMove (testevents::mouseAt (*s, {}), wheel (r.deltaY));
         EXPECT_DOUBLE_EQ (s->getValue(), r.expected) << r.start << " " << r.deltaY;
-        EXPECT_EQ (counter.changes, r.expected != r.start ? 1 : 0);  // synchronous
+        EXPECT_EQ (counter.changes, r.expected != r.start ? 1 : 0); // synchronous
         s->removeListener (&counter);
     }
 }
@@ -196,14 +209,14 @@ TEST (ParameterSlider, AltClickResetsAndAltDragHolds)
     const juce::ModifierKeys alt (juce::ModifierKeys::altModifier | juce::ModifierKeys::leftButtonModifier);
     s->mouseDown (testevents::mouseAt (*s, alt));
     EXPECT_EQ (s->getValue(), 64.0);
-    EXPECT_EQ (counter.changes, 1);  // heard before the click handler returned
+    EXPECT_EQ (counter.changes, 1); // heard before the click handler returned
 
     const auto drag = testevents::mouseAt (*s, alt, { 10.0f, -200.0f });
     s->mouseDrag (drag);
     EXPECT_EQ (s->getValue(), 64.0);
     s->mouseUp (testevents::mouseAt (*s, alt));
 
-    s->mouseDown (testevents::mouseAt (*s, alt));  // already at the default: nothing to hear
+    s->mouseDown (testevents::mouseAt (*s, alt)); // already at the default: nothing to hear
     EXPECT_EQ (counter.changes, 1);
     s->mouseUp (testevents::mouseAt (*s, alt));
     s->removeListener (&counter);

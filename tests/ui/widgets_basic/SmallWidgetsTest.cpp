@@ -20,7 +20,7 @@ TEST (StateButton, ClicksCycleAndPicturesFollowState)
     BrevionStateButton button (images, 4, true, "state");
     EXPECT_EQ (button.getName(), "state");
     EXPECT_EQ (button.getState(), 1);
-    EXPECT_EQ (button.getShownImage().getWidth(), 21);  // null entries are skipped
+    EXPECT_EQ (button.getShownImage().getWidth(), 21); // null entries are skipped
 
     const int expected[] = { 2, 0, 2, 0 };
     for (int e : expected)
@@ -29,7 +29,7 @@ TEST (StateButton, ClicksCycleAndPicturesFollowState)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         EXPECT_EQ (button.getState(), e);
     }
-    button.setState (7);  // past the pictures: the last one, never beyond
+    button.setState (7); // past the pictures: the last one, never beyond
     EXPECT_EQ (button.getShownImage().getWidth(), 22);
 
     juce::Image* single[] = { &a };
@@ -37,7 +37,7 @@ TEST (StateButton, ClicksCycleAndPicturesFollowState)
     one.setState (2);
     EXPECT_EQ (one.getShownImage().getWidth(), 20);
     one.setBoundsScaled (0.75f, 10, 6);
-    EXPECT_EQ (one.getBounds(), juce::Rectangle<int> (8, 4, 15, 8));  // 7.5 -> 8, 4.5 -> 4, 15, 7.5 -> 8
+    EXPECT_EQ (one.getBounds(), juce::Rectangle<int> (8, 4, 15, 8)); // 7.5 -> 8, 4.5 -> 4, 15, 7.5 -> 8
 }
 
 TEST (Viewport, OnlyPageKeysWhileTheBarShows)
@@ -58,7 +58,7 @@ TEST (Viewport, OnlyPageKeysWhileTheBarShows)
     EXPECT_FALSE (viewport.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_FALSE (viewport.keyPressed (juce::KeyPress ('a')));
 
-    content.setSize (100, 50);  // fits: no bar, the keys go on to the parents
+    content.setSize (100, 50); // fits: no bar, the keys go on to the parents
     viewport.setBounds (0, 0, 120, 101);
     EXPECT_FALSE (viewport.keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey)));
 }
@@ -101,7 +101,11 @@ struct ClickParent : juce::Component
 {
     int downs = 0;
     juce::Component* lastEventComponent = nullptr;
-    void mouseDown (const juce::MouseEvent& e) override { ++downs; lastEventComponent = e.eventComponent; }
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        ++downs;
+        lastEventComponent = e.eventComponent;
+    }
 };
 } // namespace
 
@@ -113,10 +117,10 @@ TEST (Labels, NoActionLabelHandsClicksToItsParent)
     const auto click = testevents::mouseAt (label);
     label.mouseDown (click);
     EXPECT_EQ (parent.downs, 1);
-    EXPECT_EQ (parent.lastEventComponent, &label);  // the same event, not converted
+    EXPECT_EQ (parent.lastEventComponent, &label); // the same event, not converted
 
     BrevionLabelNoAction orphan ("o", "text");
-    orphan.mouseDown (click);  // no parent: nothing
+    orphan.mouseDown (click); // no parent: nothing
 
     BrevionHyperlink link ("site", juce::URL ("https://example.invalid"));
     BrevionMenuComponent menu ("menu");

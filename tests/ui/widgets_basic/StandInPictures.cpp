@@ -25,7 +25,12 @@ juce::Image picture (int w, int h, juce::Colour fill, const juce::String& text)
 
 void installAlertPictures()
 {
-    struct StandIn { int w, h; juce::uint32 colour; const char* text; };
+    struct StandIn
+    {
+        int w, h;
+        juce::uint32 colour;
+        const char* text;
+    };
     static const std::map<std::string, StandIn> standIns {
         { "button_ok_png", { 39, 24, 0xff4a6fa5, "Ok" } },
         { "button_ok_pressed_png", { 39, 24, 0xff2c4770, "Ok" } },
@@ -39,14 +44,15 @@ void installAlertPictures()
         { "button_cancel_pressed_png", { 109, 24, 0xff555555, "Cancel" } },
         { "background_empty_grey_png", { 984, 700, 0xffc8c9cc, "" } },
     };
-    WidgetPictures::setSource ([] (const char* name) -> juce::Image
-    {
-        const auto it = standIns.find (name);
-        if (it == standIns.end())
-            return {};
-        const auto& s = it->second;
-        return picture (s.w, s.h, juce::Colour (s.colour), s.text);
-    });
+    WidgetPictures::setSource (
+        [] (const char* name) -> juce::Image
+        {
+            const auto it = standIns.find (name);
+            if (it == standIns.end())
+                return {};
+            const auto& s = it->second;
+            return picture (s.w, s.h, juce::Colour (s.colour), s.text);
+        });
 }
 
 void removePictures()

@@ -10,7 +10,7 @@ inline juce::MouseEvent mouseAt (juce::Component& c, juce::ModifierKeys mods = {
                                  juce::Point<float> downPosition = { 10.0f, 10.0f })
 {
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f,
-                             0.0f, 0.0f, 0.0f, &c, &c, now, downPosition, now, 1, false);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods, 1.0f, 0.0f, 0.0f, 0.0f,
+                             0.0f, &c, &c, now, downPosition, now, 1, false);
 }
 } // namespace testevents

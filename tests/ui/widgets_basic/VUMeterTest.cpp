@@ -41,16 +41,22 @@ TEST (VUMeter, ThresholdsPerMode)
         EXPECT_EQ (meter.getLedThreshold (-1), 0);
         EXPECT_EQ (meter.getLedThreshold (11), 0);
     }
-    BrevionVUMeter other (7, 10);  // unknown modes use the wide peak scale
+    BrevionVUMeter other (7, 10); // unknown modes use the wide peak scale
     EXPECT_EQ (other.getLedThreshold (5), -36);
 }
 
 TEST (VUMeter, LinearLevelToDb)
 {
-    struct Row { float level; int peak; int reduction; };
+    struct Row
+    {
+        float level;
+        int peak;
+        int reduction;
+    };
     const Row rows[] = {
-        { 1.0f, 0, 0 }, { 1.5f, 0, 0 }, { 0.5f, -7, -6 }, { 0.01f, -40, -30 }, { 0.0f, -40, -30 },
-        { -1.0f / 255.0f, -40, -30 }, { 0.031f, -31, -30 }, { 0.0309f, -31, -30 }, { 0.1f, -20, -19 },  // 0.1f lies just above 0.1
+        { 1.0f, 0, 0 },       { 1.5f, 0, 0 },        { 0.5f, -7, -6 },
+        { 0.01f, -40, -30 },  { 0.0f, -40, -30 },    { -1.0f / 255.0f, -40, -30 },
+        { 0.031f, -31, -30 }, { 0.0309f, -31, -30 }, { 0.1f, -20, -19 }, // 0.1f lies just above 0.1
     };
     for (const auto& r : rows)
     {
@@ -67,17 +73,17 @@ TEST (VUMeter, LitLedsFollowLevel)
     EXPECT_EQ (lit (*peak, 10), (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
 
     auto half = makeMeter (0, 10);
-    half->setLevel (0.5f);  // -7 dB
+    half->setLevel (0.5f); // -7 dB
     EXPECT_EQ (lit (*half, 10), (std::vector<int> { 3, 4, 5, 6, 7, 8, 9 }));
 
     auto wide = makeMeter (1, 6, 17, 29);
     wide->setLevelDb (24);
     EXPECT_EQ (lit (*wide, 6), (std::vector<int> { 4, 5 }));
-    wide->setLevelDb (25);  // a fall: -24 -> -30 in one step (below -18)
+    wide->setLevelDb (25); // a fall: -24 -> -30 in one step (below -18)
     EXPECT_EQ (lit (*wide, 6), (std::vector<int> { 5 }));
 
     auto reduction = makeMeter (2, 10);
-    reduction->setLevel (0.5f);  // -6 dB
+    reduction->setLevel (0.5f); // -6 dB
     EXPECT_EQ (lit (*reduction, 10), (std::vector<int> { 0, 1, 2 }));
     auto deep = makeMeter (2, 10);
     deep->setLevelDb (255);
@@ -98,14 +104,14 @@ TEST (VUMeter, FallAndRiseSequences)
     EXPECT_EQ (shown, (std::vector<int> { 0, -3, -6, -9, -12, -15, -18, -21, -27, -33, -39, -45 }));
     EXPECT_TRUE (lit (*peak, 10).empty());
     peak->setLevelDb (50);
-    EXPECT_EQ (peak->getShownDb(), -45);  // below -39 it no longer falls
+    EXPECT_EQ (peak->getShownDb(), -45); // below -39 it no longer falls
     peak->setLevelDb (10);
-    EXPECT_EQ (peak->getShownDb(), -10);  // a higher level shows at once
+    EXPECT_EQ (peak->getShownDb(), -10); // a higher level shows at once
 
     auto step = makeMeter (0, 10);
     step->setLevelDb (3);
     step->setLevelDb (4);
-    EXPECT_EQ (step->getShownDb(), -6);  // the full 3 dB step, past the new level
+    EXPECT_EQ (step->getShownDb(), -6); // the full 3 dB step, past the new level
     step->setLevelDb (4);
     EXPECT_EQ (step->getShownDb(), -4);
 
@@ -129,29 +135,31 @@ TEST (VUMeter, ClipDrivesLedZero)
     EXPECT_TRUE (meter->getLed (0)->isVisible());
     meter->setLevelDb (20);
     meter->setLevelDb (36);
-    EXPECT_TRUE (meter->getLed (0)->isVisible());  // level changes leave the clip LED lit
+    EXPECT_TRUE (meter->getLed (0)->isVisible()); // level changes leave the clip LED lit
 
     auto full = makeMeter (0, 10);
     full->setLevelDb (0);
     full->setClip (false);
     EXPECT_FALSE (full->getLed (0)->isVisible());
-    full->setLevelDb (0);  // same level: nothing is touched
+    full->setLevelDb (0); // same level: nothing is touched
     EXPECT_FALSE (full->getLed (0)->isVisible());
     EXPECT_TRUE (full->getLed (1)->isVisible());
 }
 
 TEST (VUMeter, OrientationGeometry)
 {
-    struct Row { int orientation, leds, spacing, w, h; float scale; int led; juce::Rectangle<int> bounds; };
+    struct Row
+    {
+        int orientation, leds, spacing, w, h;
+        float scale;
+        int led;
+        juce::Rectangle<int> bounds;
+    };
     const Row rows[] = {
-        { 3, 6, 14, 17, 29, 1.0f, 0, { 70, 0, 17, 29 } },
-        { 3, 6, 14, 17, 29, 1.0f, 5, { 0, 0, 17, 29 } },
-        { 3, 6, 14, 17, 29, 0.75f, 0, { 52, 0, 13, 22 } },
-        { 3, 6, 14, 17, 29, 0.75f, 2, { 32, 0, 13, 22 } },
-        { 3, 6, 14, 17, 29, 0.75f, 4, { 10, 0, 13, 22 } },
-        { 1, 6, 14, 17, 29, 1.0f, 0, { 70, 0, 17, 29 } },
-        { 2, 6, 14, 17, 29, 1.0f, 5, { 70, 0, 17, 29 } },
-        { 0, 10, 20, 28, 33, 0.5f, 3, { 0, 30, 14, 16 } },
+        { 3, 6, 14, 17, 29, 1.0f, 0, { 70, 0, 17, 29 } },  { 3, 6, 14, 17, 29, 1.0f, 5, { 0, 0, 17, 29 } },
+        { 3, 6, 14, 17, 29, 0.75f, 0, { 52, 0, 13, 22 } }, { 3, 6, 14, 17, 29, 0.75f, 2, { 32, 0, 13, 22 } },
+        { 3, 6, 14, 17, 29, 0.75f, 4, { 10, 0, 13, 22 } }, { 1, 6, 14, 17, 29, 1.0f, 0, { 70, 0, 17, 29 } },
+        { 2, 6, 14, 17, 29, 1.0f, 5, { 70, 0, 17, 29 } },  { 0, 10, 20, 28, 33, 0.5f, 3, { 0, 30, 14, 16 } },
         { 9, 10, 20, 28, 33, 0.5f, 9, { 0, 90, 14, 16 } },
     };
     for (const auto& r : rows)
@@ -165,7 +173,7 @@ TEST (VUMeter, OrientationGeometry)
 
     auto unscaled = makeMeter (0, 10);
     unscaled->setLedLayout (20, 0);
-    unscaled->setBounds (0, 0, 28, 204);  // before any scale: every LED is 0 x 0 at the origin
+    unscaled->setBounds (0, 0, 28, 204); // before any scale: every LED is 0 x 0 at the origin
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ (unscaled->getLed (i)->getBounds(), juce::Rectangle<int>());
 }
@@ -182,7 +190,7 @@ TEST (VUMeter, MissingLedsAreSkipped)
     meter.setBounds (0, 0, 30, 300);
     meter.addLed (4, standin::picture (28, 33, juce::Colours::red));
     EXPECT_EQ (meter.getLed (4)->getName(), "LED 4");
-    EXPECT_FALSE (meter.getLed (4)->isVisible());  // added unlit
+    EXPECT_FALSE (meter.getLed (4)->isVisible()); // added unlit
     meter.setLevel (0.5f);
     EXPECT_TRUE (meter.getLed (4)->isVisible());
 }

@@ -1,6 +1,6 @@
 #include "XEvents.h"
 
-#include <gtest/gtest.h>  // before Xlib, whose macros clash with it
+#include <gtest/gtest.h> // before Xlib, whose macros clash with it
 
 #include <X11/Xlib.h>
 
@@ -27,13 +27,13 @@ struct Xlib
         library = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr)
             return;
-        openDisplay = (Display * (*) (const char*)) dlsym (library, "XOpenDisplay");
+        openDisplay = (Display * (*) (const char*) ) dlsym (library, "XOpenDisplay");
         sendEvent = (Status (*) (Display*, Window, Bool, long, XEvent*)) dlsym (library, "XSendEvent");
         keysymToKeycode = (KeyCode (*) (Display*, KeySym)) dlsym (library, "XKeysymToKeycode");
         flush = (int (*) (Display*)) dlsym (library, "XFlush");
         defaultRoot = (Window (*) (Display*)) dlsym (library, "XDefaultRootWindow");
-        warpPointer = (int (*) (Display*, Window, Window, int, int, unsigned int, unsigned int, int, int))
-            dlsym (library, "XWarpPointer");
+        warpPointer = (int (*) (Display*, Window, Window, int, int, unsigned int, unsigned int, int, int)) dlsym (
+            library, "XWarpPointer");
         setErrorHandler = (XErrorHandler (*) (XErrorHandler)) dlsym (library, "XSetErrorHandler");
         if (openDisplay && sendEvent && keysymToKeycode && flush && defaultRoot && warpPointer && setErrorHandler)
             display = openDisplay (nullptr);
@@ -42,7 +42,7 @@ struct Xlib
 
 Xlib& xlib()
 {
-    static Xlib instance;  // kept until exit: the display closes with the process
+    static Xlib instance; // kept until exit: the display closes with the process
     return instance;
 }
 
@@ -65,8 +65,7 @@ struct IgnoreXErrors : ::testing::Environment
 
 [[maybe_unused]] const auto* const ignoreXErrors = ::testing::AddGlobalTestEnvironment (new IgnoreXErrors);
 
-template <class Event>
-void fill (Event& e, Window window, int x, int y, int rootX, int rootY)
+template <class Event> void fill (Event& e, Window window, int x, int y, int rootX, int rootY)
 {
     auto& x11 = xlib();
     e.display = x11.display;

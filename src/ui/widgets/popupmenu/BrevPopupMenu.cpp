@@ -1,8 +1,8 @@
 #include "ui/widgets/popupmenu/BrevPopupMenu.h"
 
-#include "ui/widgets/SubMenuComboBox.h"
 #include "ui/widgets/popupmenu/BrevPopupMenuWindow.h"
 #include "ui/widgets/popupmenu/MenuEnvironment.h"
+#include "ui/widgets/SubMenuComboBox.h"
 
 namespace juce
 {
@@ -37,9 +37,8 @@ String shortcutTextFor (ApplicationCommandManager& manager, int commandId)
 //==============================================================================
 BrevPopupMenu::Item::Item() = default;
 
-BrevPopupMenu::Item::Item (int id, const String& t, bool isActive, bool ticked,
-                           std::unique_ptr<Drawable> icon, Colour colour, bool colourUsed,
-                           CustomComponent* custom, const BrevPopupMenu* sub,
+BrevPopupMenu::Item::Item (int id, const String& t, bool isActive, bool ticked, std::unique_ptr<Drawable> icon,
+                           Colour colour, bool colourUsed, CustomComponent* custom, const BrevPopupMenu* sub,
                            ApplicationCommandManager* manager)
     : itemId (id),
       text (t),
@@ -127,8 +126,7 @@ BrevPopupMenu& BrevPopupMenu::operator= (const BrevPopupMenu& other)
     return *this;
 }
 
-BrevPopupMenu::BrevPopupMenu (BrevPopupMenu&& other) noexcept
-    : lookAndFeel (other.lookAndFeel)
+BrevPopupMenu::BrevPopupMenu (BrevPopupMenu&& other) noexcept : lookAndFeel (other.lookAndFeel)
 {
     items.swapWith (other.items);
 }
@@ -201,25 +199,24 @@ void BrevPopupMenu::addItem (int id, const String& text, bool isActive, bool isT
 
 void BrevPopupMenu::addItem (int id, const String& text, bool isActive, bool isTicked, const Image& icon)
 {
-    addEntry (std::make_unique<Item> (id, text, isActive, isTicked, iconFromImage (icon), Colours::black,
-                                      false, nullptr, nullptr, nullptr));
+    addEntry (std::make_unique<Item> (id, text, isActive, isTicked, iconFromImage (icon), Colours::black, false,
+                                      nullptr, nullptr, nullptr));
 }
 
 void BrevPopupMenu::addItem (int id, const String& text, bool isActive, bool isTicked, Drawable* icon)
 {
-    addEntry (std::make_unique<Item> (id, text, isActive, isTicked, std::unique_ptr<Drawable> (icon),
-                                      Colours::black, false, nullptr, nullptr, nullptr));
+    addEntry (std::make_unique<Item> (id, text, isActive, isTicked, std::unique_ptr<Drawable> (icon), Colours::black,
+                                      false, nullptr, nullptr, nullptr));
 }
 
-void BrevPopupMenu::addColouredItem (int id, const String& text, const Colour& colour, bool isActive,
-                                     bool isTicked, const Image& icon)
+void BrevPopupMenu::addColouredItem (int id, const String& text, const Colour& colour, bool isActive, bool isTicked,
+                                     const Image& icon)
 {
-    addEntry (std::make_unique<Item> (id, text, isActive, isTicked, iconFromImage (icon), colour, true,
-                                      nullptr, nullptr, nullptr));
+    addEntry (std::make_unique<Item> (id, text, isActive, isTicked, iconFromImage (icon), colour, true, nullptr,
+                                      nullptr, nullptr));
 }
 
-void BrevPopupMenu::addCommandItem (ApplicationCommandManager* manager, int commandID,
-                                    const String& displayName)
+void BrevPopupMenu::addCommandItem (ApplicationCommandManager* manager, int commandID, const String& displayName)
 {
     if (manager == nullptr)
         return;
@@ -231,15 +228,14 @@ void BrevPopupMenu::addCommandItem (ApplicationCommandManager* manager, int comm
     auto* target = manager->getTargetForCommand (commandID, info);
     const bool isActive = target != nullptr && (info.flags & ApplicationCommandInfo::isDisabled) == 0;
     const bool isTicked = (info.flags & ApplicationCommandInfo::isTicked) != 0;
-    addEntry (std::make_unique<Item> (commandID, displayName.isNotEmpty() ? displayName : info.shortName,
-                                      isActive, isTicked, nullptr, Colours::black, false, nullptr,
-                                      nullptr, manager));
+    addEntry (std::make_unique<Item> (commandID, displayName.isNotEmpty() ? displayName : info.shortName, isActive,
+                                      isTicked, nullptr, Colours::black, false, nullptr, nullptr, manager));
 }
 
 void BrevPopupMenu::addCustomItem (int id, CustomComponent* component)
 {
-    addEntry (std::make_unique<Item> (id, String(), true, false, nullptr, Colours::black, false,
-                                      component, nullptr, nullptr));
+    addEntry (std::make_unique<Item> (id, String(), true, false, nullptr, Colours::black, false, component, nullptr,
+                                      nullptr));
 }
 
 void BrevPopupMenu::addCustomItem (int id, Component* component, int idealWidth, int idealHeight,
@@ -253,19 +249,18 @@ void BrevPopupMenu::addSubMenu (const String& name, const BrevPopupMenu& subMenu
     addSubMenu (name, subMenu, isActive, static_cast<Drawable*> (nullptr), false, 0);
 }
 
-void BrevPopupMenu::addSubMenu (const String& name, const BrevPopupMenu& subMenu, bool isActive,
-                                const Image& icon, bool isTicked, int itemResultId)
+void BrevPopupMenu::addSubMenu (const String& name, const BrevPopupMenu& subMenu, bool isActive, const Image& icon,
+                                bool isTicked, int itemResultId)
 {
-    addEntry (std::make_unique<Item> (itemResultId, name, isActive, isTicked, iconFromImage (icon),
-                                      Colours::black, false, nullptr, &subMenu, nullptr));
+    addEntry (std::make_unique<Item> (itemResultId, name, isActive, isTicked, iconFromImage (icon), Colours::black,
+                                      false, nullptr, &subMenu, nullptr));
 }
 
-void BrevPopupMenu::addSubMenu (const String& name, const BrevPopupMenu& subMenu, bool isActive,
-                                Drawable* icon, bool isTicked, int itemResultId)
+void BrevPopupMenu::addSubMenu (const String& name, const BrevPopupMenu& subMenu, bool isActive, Drawable* icon,
+                                bool isTicked, int itemResultId)
 {
-    addEntry (std::make_unique<Item> (itemResultId, name, isActive, isTicked,
-                                      std::unique_ptr<Drawable> (icon), Colours::black, false, nullptr,
-                                      &subMenu, nullptr));
+    addEntry (std::make_unique<Item> (itemResultId, name, isActive, isTicked, std::unique_ptr<Drawable> (icon),
+                                      Colours::black, false, nullptr, &subMenu, nullptr));
 }
 
 void BrevPopupMenu::addSeparator()
@@ -367,8 +362,7 @@ BrevPopupMenu::Options BrevPopupMenu::Options::withItemThatMustBeVisible (int it
 }
 
 //==============================================================================
-int BrevPopupMenu::showWithOptionalCallback (const Options& options,
-                                             ModalComponentManager::Callback* userCallback,
+int BrevPopupMenu::showWithOptionalCallback (const Options& options, ModalComponentManager::Callback* userCallback,
                                              bool canBeModal)
 {
     std::unique_ptr<ModalComponentManager::Callback> callerCallback (userCallback);
@@ -378,9 +372,9 @@ int BrevPopupMenu::showWithOptionalCallback (const Options& options,
         return 0;
 
     const bool alignToRectangle = options.targetArea.getWidth() >= 1 && options.targetArea.getHeight() > 0;
-    auto window = std::make_unique<Window> (*this, nullptr, options, alignToRectangle,
-                                            MenuEnvironment::get().isMouseButtonDown(),
-                                            &completion->chosenCommandManager);
+    auto window =
+        std::make_unique<Window> (*this, nullptr, options, alignToRectangle, MenuEnvironment::get().isMouseButtonDown(),
+                                  &completion->chosenCommandManager);
     auto* shown = window.get();
     completion->window = std::move (window);
 
@@ -408,17 +402,16 @@ void BrevPopupMenu::showMenuAsync (const Options& options, ModalComponentManager
     showWithOptionalCallback (options, callback, false);
 }
 
-int BrevPopupMenu::show (int visibleItemId, int minimumWidth, int maximumNumColumns,
-                         int standardItemHeight, ModalComponentManager::Callback* callback)
+int BrevPopupMenu::show (int visibleItemId, int minimumWidth, int maximumNumColumns, int standardItemHeight,
+                         ModalComponentManager::Callback* callback)
 {
     const auto pointer = MenuEnvironment::get().getPointerPosition();
-    return showAt (Rectangle<int> (pointer.x, pointer.y, 0, 0), visibleItemId, minimumWidth,
-                   maximumNumColumns, standardItemHeight, callback);
+    return showAt (Rectangle<int> (pointer.x, pointer.y, 0, 0), visibleItemId, minimumWidth, maximumNumColumns,
+                   standardItemHeight, callback);
 }
 
-int BrevPopupMenu::showAt (const Rectangle<int>& screenArea, int visibleItemId, int minimumWidth,
-                           int maximumNumColumns, int standardItemHeight,
-                           ModalComponentManager::Callback* callback)
+int BrevPopupMenu::showAt (const Rectangle<int>& screenArea, int visibleItemId, int minimumWidth, int maximumNumColumns,
+                           int standardItemHeight, ModalComponentManager::Callback* callback)
 {
     const auto options = Options()
                              .withTargetScreenArea (screenArea)
@@ -429,9 +422,8 @@ int BrevPopupMenu::showAt (const Rectangle<int>& screenArea, int visibleItemId, 
     return showWithOptionalCallback (options, callback, true);
 }
 
-int BrevPopupMenu::showAt (Component* component, int visibleItemId, int minimumWidth,
-                           int maximumNumColumns, int standardItemHeight,
-                           ModalComponentManager::Callback* callback)
+int BrevPopupMenu::showAt (Component* component, int visibleItemId, int minimumWidth, int maximumNumColumns,
+                           int standardItemHeight, ModalComponentManager::Callback* callback)
 {
     auto options = Options()
                        .withItemThatMustBeVisible (visibleItemId)
@@ -445,7 +437,7 @@ int BrevPopupMenu::showAt (Component* component, int visibleItemId, int minimumW
 
 bool BrevPopupMenu::dismissAllActiveMenus()
 {
-    const auto windows = Window::getOpenWindows();  // a copy: closing changes the list
+    const auto windows = Window::getOpenWindows(); // a copy: closing changes the list
     for (int i = windows.size(); --i >= 0;)
     {
         auto* window = windows.getUnchecked (i);
@@ -477,9 +469,7 @@ void BrevPopupMenu::CustomComponent::triggerMenuItem()
 }
 
 //==============================================================================
-BrevPopupMenu::MenuItemIterator::MenuItemIterator (const BrevPopupMenu& m) : menu (m)
-{
-}
+BrevPopupMenu::MenuItemIterator::MenuItemIterator (const BrevPopupMenu& m) : menu (m) {}
 
 bool BrevPopupMenu::MenuItemIterator::next()
 {
@@ -512,9 +502,7 @@ const juce::String kPresetWildcards[] = { "*.brp", "*.preset", "*.ppx" };
 const juce::String kUserImpulseWildcards[] = { "*.bru", "*.wav", "*.aif", "*.aiff" };
 } // namespace
 
-PresetPopupParam::PresetPopupParam() : TablePopupParam (kPresetWildcards, (int) std::size (kPresetWildcards), 0)
-{
-}
+PresetPopupParam::PresetPopupParam() : TablePopupParam (kPresetWildcards, (int) std::size (kPresetWildcards), 0) {}
 
 UserImpulsePopupParam::UserImpulsePopupParam()
     : TablePopupParam (kUserImpulseWildcards, (int) std::size (kUserImpulseWildcards), 2)

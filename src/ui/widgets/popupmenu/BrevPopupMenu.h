@@ -55,18 +55,17 @@ public:
     void addItem (int itemResultId, const String& itemText, bool isActive = true, bool isTicked = false);
     void addItem (int itemResultId, const String& itemText, bool isActive, bool isTicked, const Image& icon);
     void addItem (int itemResultId, const String& itemText, bool isActive, bool isTicked, Drawable* icon);
-    void addColouredItem (int itemResultId, const String& itemText, const Colour& textColour,
-                          bool isActive = true, bool isTicked = false, const Image& icon = {});
-    void addCommandItem (ApplicationCommandManager* commandManager, int commandID,
-                         const String& displayName = {});
+    void addColouredItem (int itemResultId, const String& itemText, const Colour& textColour, bool isActive = true,
+                          bool isTicked = false, const Image& icon = {});
+    void addCommandItem (ApplicationCommandManager* commandManager, int commandID, const String& displayName = {});
     void addCustomItem (int itemResultId, CustomComponent* component);
     void addCustomItem (int itemResultId, Component* component, int idealWidth, int idealHeight,
                         bool triggerMenuItemAutomaticallyWhenClicked);
     void addSubMenu (const String& subMenuName, const BrevPopupMenu& subMenu, bool isActive = true);
-    void addSubMenu (const String& subMenuName, const BrevPopupMenu& subMenu, bool isActive,
-                     const Image& icon, bool isTicked = false, int itemResultId = 0);
-    void addSubMenu (const String& subMenuName, const BrevPopupMenu& subMenu, bool isActive,
-                     Drawable* icon, bool isTicked, int itemResultId);
+    void addSubMenu (const String& subMenuName, const BrevPopupMenu& subMenu, bool isActive, const Image& icon,
+                     bool isTicked = false, int itemResultId = 0);
+    void addSubMenu (const String& subMenuName, const BrevPopupMenu& subMenu, bool isActive, Drawable* icon,
+                     bool isTicked, int itemResultId);
     void addSeparator();
     void addSectionHeader (const String& title);
 
@@ -79,11 +78,11 @@ public:
     // File-backed menus.
     void createFileLists();
     void deleteFileLists();
-    void addFolderSubMenu (const String& name, BrevPopupMenu& subMenu, const File& folder,
-                           PopupParam* param, const File& currentFile, bool isTicked,
-                           const Array<String>& paths, bool isActive, const Image& icon);
-    bool addItemsFromFolder (const File& folder, const File& currentFile, bool addFirstItem,
-                             const File& firstItemFile, const String& firstItemText, int firstItemId);
+    void addFolderSubMenu (const String& name, BrevPopupMenu& subMenu, const File& folder, PopupParam* param,
+                           const File& currentFile, bool isTicked, const Array<String>& paths, bool isActive,
+                           const Image& icon);
+    bool addItemsFromFolder (const File& folder, const File& currentFile, bool addFirstItem, const File& firstItemFile,
+                             const String& firstItemText, int firstItemId);
     void addItemsFromPaths (const File& rootFolder, const Array<String>& paths, const File& currentFile,
                             bool addFirstItem, const String& firstItemText, int firstItemId);
     void fillFileListsFromFolder (const File& folder, bool addCurrentFirst, const File& currentFile);
@@ -106,8 +105,7 @@ public:
         int visibleItemId = 0, minWidth = 0, maxColumns = 0, standardItemHeight = 0;
 
     private:
-        template <typename Value>
-        Options with (Value Options::*field, Value value) const
+        template <typename Value> Options with (Value Options::*field, Value value) const
         {
             auto copy = *this;
             copy.*field = value;
@@ -117,14 +115,13 @@ public:
 
     int showMenu (const Options& options);
     void showMenuAsync (const Options& options, ModalComponentManager::Callback* callback);
-    int show (int visibleItemId = 0, int minimumWidth = 0, int maximumNumColumns = 0,
-              int standardItemHeight = 0, ModalComponentManager::Callback* callback = nullptr);
+    int show (int visibleItemId = 0, int minimumWidth = 0, int maximumNumColumns = 0, int standardItemHeight = 0,
+              ModalComponentManager::Callback* callback = nullptr);
     int showAt (const Rectangle<int>& screenArea, int visibleItemId = 0, int minimumWidth = 0,
                 int maximumNumColumns = 0, int standardItemHeight = 0,
                 ModalComponentManager::Callback* callback = nullptr);
-    int showAt (Component* component, int visibleItemId = 0, int minimumWidth = 0,
-                int maximumNumColumns = 0, int standardItemHeight = 0,
-                ModalComponentManager::Callback* callback = nullptr);
+    int showAt (Component* component, int visibleItemId = 0, int minimumWidth = 0, int maximumNumColumns = 0,
+                int standardItemHeight = 0, ModalComponentManager::Callback* callback = nullptr);
 
     static bool dismissAllActiveMenus();
 
@@ -149,8 +146,8 @@ public:
     struct Item
     {
         Item();
-        Item (int id, const String& text, bool active, bool ticked, std::unique_ptr<Drawable> icon,
-              Colour textColour, bool usesColour, CustomComponent* custom, const BrevPopupMenu* subMenu,
+        Item (int id, const String& text, bool active, bool ticked, std::unique_ptr<Drawable> icon, Colour textColour,
+              bool usesColour, CustomComponent* custom, const BrevPopupMenu* subMenu,
               ApplicationCommandManager* commandManager);
         Item (const Item& other);
         Item& operator= (const Item& other);
@@ -217,8 +214,7 @@ private:
     void copySettingsFrom (const BrevPopupMenu& other);
     void copyItemsFrom (const BrevPopupMenu& other);
     void putFreshFileLists();
-    int showWithOptionalCallback (const Options& options, ModalComponentManager::Callback* callback,
-                                  bool canBeModal);
+    int showWithOptionalCallback (const Options& options, ModalComponentManager::Callback* callback, bool canBeModal);
 
     JUCE_LEAK_DETECTOR (BrevPopupMenu)
 };
@@ -272,8 +268,7 @@ public:
 class NormalComponentWrapper : public juce::BrevPopupMenu::CustomComponent
 {
 public:
-    NormalComponentWrapper (juce::Component* component, int idealWidth, int idealHeight,
-                            bool triggeredAutomatically);
+    NormalComponentWrapper (juce::Component* component, int idealWidth, int idealHeight, bool triggeredAutomatically);
     void resized() override;
     void getIdealSize (int& idealWidth, int& idealHeight) override;
 

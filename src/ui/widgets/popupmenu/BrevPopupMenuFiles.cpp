@@ -21,9 +21,9 @@ void BrevPopupMenu::putFreshFileLists()
     createFileLists();
 }
 
-void BrevPopupMenu::addFolderSubMenu (const String& name, BrevPopupMenu& subMenu, const File& folder,
-                                      PopupParam* param, const File& currentFile, bool isTicked,
-                                      const Array<String>& paths, bool isActive, const Image& icon)
+void BrevPopupMenu::addFolderSubMenu (const String& name, BrevPopupMenu& subMenu, const File& folder, PopupParam* param,
+                                      const File& currentFile, bool isTicked, const Array<String>& paths, bool isActive,
+                                      const Image& icon)
 {
     subMenu.mFiles = mFiles;
     subMenu.mNames = mNames;
@@ -40,8 +40,7 @@ void BrevPopupMenu::addFolderSubMenu (const String& name, BrevPopupMenu& subMenu
 }
 
 bool BrevPopupMenu::addItemsFromFolder (const File& folder, const File& currentFile, bool addFirstItem,
-                                        const File& firstItemFile, const String& firstItemText,
-                                        int firstItemId)
+                                        const File& firstItemFile, const String& firstItemText, int firstItemId)
 {
     const bool currentExists = currentFile.exists();
     mFromPathList = false;
@@ -94,9 +93,8 @@ bool BrevPopupMenu::addItemsFromFolder (const File& folder, const File& currentF
     return ! addFirstItem && subFolders.isEmpty() && numListed == 0;
 }
 
-void BrevPopupMenu::addItemsFromPaths (const File& rootFolder, const Array<String>& paths,
-                                       const File& currentFile, bool addFirstItem,
-                                       const String& firstItemText, int firstItemId)
+void BrevPopupMenu::addItemsFromPaths (const File& rootFolder, const Array<String>& paths, const File& currentFile,
+                                       bool addFirstItem, const String& firstItemText, int firstItemId)
 {
     const bool currentExists = currentFile.exists();
     clear();
@@ -120,8 +118,7 @@ void BrevPopupMenu::addItemsFromPaths (const File& rootFolder, const Array<Strin
         folderTemplate.mShowExtension = mShowExtension;
         addFolderSubMenu (subFolder.getFileName(), folderTemplate, subFolder, mPopupParam,
                           currentExists ? currentFile : File(),
-                          currentExists && menufiles::isInside (currentFile, subFolder),
-                          grouped.groups[i], true, {});
+                          currentExists && menufiles::isInside (currentFile, subFolder), grouped.groups[i], true, {});
     }
 
     for (int i = 0; i < grouped.rootFiles.size(); ++i)
@@ -132,8 +129,7 @@ void BrevPopupMenu::addItemsFromPaths (const File& rootFolder, const Array<Strin
     }
 }
 
-void BrevPopupMenu::fillFileListsFromFolder (const File& folder, bool addCurrentFirst,
-                                             const File& currentFile)
+void BrevPopupMenu::fillFileListsFromFolder (const File& folder, bool addCurrentFirst, const File& currentFile)
 {
     putFreshFileLists();
     if (addCurrentFirst)

@@ -1,6 +1,6 @@
-#include "ui/widgets/SubMenuComboBox.h"
 #include "ui/widgets/popupmenu/BrevPopupMenuWindow.h"
 #include "ui/widgets/popupmenu/MenuFileListing.h"
+#include "ui/widgets/SubMenuComboBox.h"
 
 namespace juce
 {
@@ -18,12 +18,12 @@ void BrevPopupMenu::Window::refillFolderSubMenu (const Item& item)
     mCollectedNames.clearQuick();
     mCollectedFor = &subMenu;
 
-    const auto addFolderRow = [&] (const File& subFolder, const File& rowCurrent, const Array<String>& paths) {
+    const auto addFolderRow = [&] (const File& subFolder, const File& rowCurrent, const Array<String>& paths)
+    {
         BrevPopupMenu folderTemplate;
         folderTemplate.mShowExtension = showExtension;
-        subMenu.addFolderSubMenu (subFolder.getFileName(), folderTemplate, subFolder, item.mPopupParam,
-                                  rowCurrent, currentExists && menufiles::isInside (current, subFolder),
-                                  paths, true, {});
+        subMenu.addFolderSubMenu (subFolder.getFileName(), folderTemplate, subFolder, item.mPopupParam, rowCurrent,
+                                  currentExists && menufiles::isInside (current, subFolder), paths, true, {});
     };
 
     if (item.mFromPathList)

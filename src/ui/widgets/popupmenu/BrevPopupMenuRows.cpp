@@ -2,8 +2,7 @@
 
 namespace juce
 {
-BrevPopupMenu::ItemComponent::ItemComponent (const Item& itemToCopy, int standardItemHeight,
-                                             Component* parentWindow)
+BrevPopupMenu::ItemComponent::ItemComponent (const Item& itemToCopy, int standardItemHeight, Component* parentWindow)
     : item (itemToCopy)
 {
     if (item.customComp != nullptr)
@@ -27,8 +26,7 @@ void BrevPopupMenu::ItemComponent::getIdealSize (int& width, int& height, int st
     if (item.customComp != nullptr)
         item.customComp->getIdealSize (width, height);
     else
-        getLookAndFeel().getIdealPopupMenuItemSize (item.text, item.isSeparator, standardItemHeight,
-                                                     width, height);
+        getLookAndFeel().getIdealPopupMenuItemSize (item.text, item.isSeparator, standardItemHeight, width, height);
 }
 
 void BrevPopupMenu::ItemComponent::splitKeyText (const String& text, String& mainText, String& keyText)
@@ -51,8 +49,8 @@ void BrevPopupMenu::ItemComponent::paint (Graphics& g)
     String mainText, keyText;
     splitKeyText (item.text, mainText, keyText);
     getLookAndFeel().drawPopupMenuItem (g, getLocalBounds(), item.isSeparator, item.active, isHighlighted,
-                                        item.isTicked, item.subMenu != nullptr, mainText, keyText,
-                                        item.image.get(), item.usesColour ? &item.textColour : nullptr);
+                                        item.isTicked, item.subMenu != nullptr, mainText, keyText, item.image.get(),
+                                        item.usesColour ? &item.textColour : nullptr);
 }
 
 void BrevPopupMenu::ItemComponent::resized()
@@ -94,8 +92,7 @@ void HeaderItemComponent::getIdealSize (int& idealWidth, int& idealHeight)
     idealWidth += idealWidth / 4;
 }
 
-NormalComponentWrapper::NormalComponentWrapper (juce::Component* component, int w, int h,
-                                                bool triggersAutomatically)
+NormalComponentWrapper::NormalComponentWrapper (juce::Component* component, int w, int h, bool triggersAutomatically)
     : CustomComponent (triggersAutomatically), idealWidth (w), idealHeight (h)
 {
     addAndMakeVisible (component);

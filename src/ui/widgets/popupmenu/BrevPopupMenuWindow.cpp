@@ -13,9 +13,8 @@ constexpr int kTickMs = 50;
 
 bool insideTriangle (Point<int> p, Point<int> a, Point<int> b, Point<int> c)
 {
-    const auto side = [] (Point<int> p1, Point<int> p2, Point<int> p3) {
-        return (juce::int64) (p1.x - p3.x) * (p2.y - p3.y) - (juce::int64) (p2.x - p3.x) * (p1.y - p3.y);
-    };
+    const auto side = [] (Point<int> p1, Point<int> p2, Point<int> p3)
+    { return (juce::int64) (p1.x - p3.x) * (p2.y - p3.y) - (juce::int64) (p2.x - p3.x) * (p1.y - p3.y); };
     const auto d1 = side (p, a, b), d2 = side (p, b, c), d3 = side (p, c, a);
     const bool hasNegative = d1 < 0 || d2 < 0 || d3 < 0;
     const bool hasPositive = d1 > 0 || d2 > 0 || d3 > 0;
@@ -28,9 +27,8 @@ int rowsPerColumn (int numRows, int numColumns)
 }
 } // namespace
 
-BrevPopupMenu::Window::Window (const BrevPopupMenu& menu, Window* parent, const Options& opts,
-                               bool alignToRectangle, bool shouldDismissOnRelease,
-                               ApplicationCommandManager** managerSlot)
+BrevPopupMenu::Window::Window (const BrevPopupMenu& menu, Window* parent, const Options& opts, bool alignToRectangle,
+                               bool shouldDismissOnRelease, ApplicationCommandManager** managerSlot)
     : Component ("menu"),
       parentWindow (parent),
       options (opts),
@@ -113,8 +111,8 @@ void BrevPopupMenu::Window::computeWindowBounds (Rectangle<int> target, bool ali
         {
             if (auto* grandParent = parentWindow->parentWindow)
             {
-                const bool parentGoesRight = parentWindow->getBounds().getCentreX()
-                                             > grandParent->getBounds().getCentreX();
+                const bool parentGoesRight =
+                    parentWindow->getBounds().getCentreX() > grandParent->getBounds().getCentreX();
                 if (parentGoesRight && target.getRight() + width < mon.getRight() - 4)
                     goRight = true;
                 else if (! parentGoesRight && target.getX() > width + 4)
@@ -146,8 +144,7 @@ void BrevPopupMenu::Window::computeWindowBounds (Rectangle<int> target, bool ali
     y = jmax (mon.getY() + 1, jmin (mon.getBottom() - (height + 6), y));
     placedBounds = { x, y, width, height };
 
-    hideWhenPointerLeaves = parentWindow != nullptr
-                            && parentWindow->placedBounds.intersects (placedBounds.reduced (4));
+    hideWhenPointerLeaves = parentWindow != nullptr && parentWindow->placedBounds.intersects (placedBounds.reduced (4));
 }
 
 void BrevPopupMenu::Window::chooseColumns (int maxWidth, int maxHeight, int& width, int& height)
@@ -251,17 +248,15 @@ void BrevPopupMenu::Window::scrollRowIntoView (int itemId, int wantedY)
         if (! (wantedY > 0 || currentY < 0 || row->getBottom() > placedBounds.getHeight()))
             return;
         if (wantedY < 0)
-            wantedY = jlimit (kScrollZone,
-                              jmax (kScrollZone, placedBounds.getHeight() - (kScrollZone + row->getHeight())),
-                              currentY);
+            wantedY = jlimit (
+                kScrollZone, jmax (kScrollZone, placedBounds.getHeight() - (kScrollZone + row->getHeight())), currentY);
 
         const auto mon = MenuEnvironment::get().getUserAreaAt (placedBounds.getPosition());
         placedBounds.setSize (jmin (placedBounds.getWidth(), mon.getWidth()),
                               jmin (placedBounds.getHeight(), mon.getHeight()));
 
         int delta = wantedY - currentY;
-        const int newY = jlimit (mon.getY(), mon.getBottom() - placedBounds.getHeight(),
-                                 placedBounds.getY() + delta);
+        const int newY = jlimit (mon.getY(), mon.getBottom() - placedBounds.getHeight(), placedBounds.getY() + delta);
         delta -= newY - placedBounds.getY();
         scrollOffset -= delta;
         placedBounds.setY (newY);
@@ -293,10 +288,22 @@ void BrevPopupMenu::Window::paintOverChildren (Graphics& g)
 }
 
 //==============================================================================
-void BrevPopupMenu::Window::mouseMove (const MouseEvent&) { timerCallback(); }
-void BrevPopupMenu::Window::mouseDown (const MouseEvent&) { timerCallback(); }
-void BrevPopupMenu::Window::mouseDrag (const MouseEvent&) { timerCallback(); }
-void BrevPopupMenu::Window::mouseUp (const MouseEvent&) { timerCallback(); }
+void BrevPopupMenu::Window::mouseMove (const MouseEvent&)
+{
+    timerCallback();
+}
+void BrevPopupMenu::Window::mouseDown (const MouseEvent&)
+{
+    timerCallback();
+}
+void BrevPopupMenu::Window::mouseDrag (const MouseEvent&)
+{
+    timerCallback();
+}
+void BrevPopupMenu::Window::mouseUp (const MouseEvent&)
+{
+    timerCallback();
+}
 
 void BrevPopupMenu::Window::mouseWheelMove (const MouseEvent&, const MouseWheelDetails& wheel)
 {
@@ -352,8 +359,8 @@ void BrevPopupMenu::Window::timerCallback()
     const auto local = getLocalPoint (nullptr, global);
     const auto now = env.getMillisecondCounter();
 
-    if (now > highlightTime + 100 && containsLocal (local) && highlightedRow != nullptr
-        && ! pointerMovesIgnored && ! isSubWindowVisible())
+    if (now > highlightTime + 100 && containsLocal (local) && highlightedRow != nullptr && ! pointerMovesIgnored
+        && ! isSubWindowVisible())
         showSubMenuFor (highlightedRow);
 
     updateHighlight (global, local, now);
@@ -425,8 +432,8 @@ void BrevPopupMenu::Window::updateHighlight (Point<int> global, Point<int> local
             lastPointerPos += Point<int> (2, 0);
             subX += subBounds.getWidth();
         }
-        towardsSub = insideTriangle (global, lastPointerPos, { subX, subBounds.getY() },
-                                     { subX, subBounds.getBottom() });
+        towardsSub =
+            insideTriangle (global, lastPointerPos, { subX, subBounds.getY() }, { subX, subBounds.getBottom() });
     }
     lastPointerPos = global;
 
@@ -515,8 +522,7 @@ void BrevPopupMenu::Window::moveContent (int delta)
 }
 
 //==============================================================================
-void BrevPopupMenu::Window::checkRelease (Point<int> local, uint32 now, bool wasDown, bool overScrollArea,
-                                          bool overAny)
+void BrevPopupMenu::Window::checkRelease (Point<int> local, uint32 now, bool wasDown, bool overScrollArea, bool overAny)
 {
     auto& env = MenuEnvironment::get();
     buttonDown = pointerHasBeenOver && env.isMouseButtonDown();
@@ -588,8 +594,7 @@ void BrevPopupMenu::Window::closeWindow (const Item* item, bool makeInvisible)
     subWindow.reset();
     highlightedRow = nullptr;
 
-    if (item != nullptr && item->commandManager != nullptr && item->itemId != 0
-        && chosenCommandManagerSlot != nullptr)
+    if (item != nullptr && item->commandManager != nullptr && item->itemId != 0 && chosenCommandManagerSlot != nullptr)
         *chosenCommandManagerSlot = item->commandManager;
 
     exitModalState (item != nullptr ? item->itemId : 0);
@@ -732,8 +737,8 @@ bool BrevPopupMenu::Window::showSubMenuFor (ItemComponent* row)
     subOptions.targetArea = row->getScreenBounds();
     subOptions.targetComponent = nullptr;
     subOptions.minWidth = 0;
-    subWindow = std::make_unique<Window> (*item.subMenu, this, subOptions, false, dismissOnRelease,
-                                          chosenCommandManagerSlot);
+    subWindow =
+        std::make_unique<Window> (*item.subMenu, this, subOptions, false, dismissOnRelease, chosenCommandManagerSlot);
     subWindow->setVisible (true);
     subWindow->enterModalState (false);
     subWindow->toFront (false);

@@ -29,9 +29,8 @@ public:
 class BrevPopupMenu::Window : public Component, private Timer
 {
 public:
-    Window (const BrevPopupMenu& menu, Window* parentWindow, const Options& options,
-            bool alignToRectangle, bool dismissOnRelease,
-            ApplicationCommandManager** chosenCommandManagerSlot);
+    Window (const BrevPopupMenu& menu, Window* parentWindow, const Options& options, bool alignToRectangle,
+            bool dismissOnRelease, ApplicationCommandManager** chosenCommandManagerSlot);
     ~Window() override;
 
     static Array<Window*>& getOpenWindows();
@@ -110,8 +109,7 @@ private:
     Rectangle<int> placedBounds;
     Point<int> lastPointerPos { -1, -1 };
     bool pointerOver = false, pointerHasBeenOver = false, buttonDown = false, needsScrolling = false;
-    bool dismissOnRelease, hideWhenPointerLeaves = false, pointerMovesIgnored = false,
-                           appHadFocus = false;
+    bool dismissOnRelease, hideWhenPointerLeaves = false, pointerMovesIgnored = false, appHadFocus = false;
     int numColumns = 0, contentHeight = 0, scrollOffset = 0;
     Array<int> columnWidths;
     uint32 creationTime, lastFocusedTime, lastScrollTime, lastPointerMoveTime = 0, highlightTime = 0;

@@ -21,7 +21,8 @@ public:
         return menu.addItemsFromFolder (folder, currentFile, addFirstItem, firstItemFile, firstItemText, firstItemId);
     }
 
-    void fillFileListsFromFolder (const juce::File& folder, bool addCurrentFirst, const juce::File& currentFile) override
+    void fillFileListsFromFolder (const juce::File& folder, bool addCurrentFirst,
+                                  const juce::File& currentFile) override
     {
         menu.fillFileListsFromFolder (folder, addCurrentFirst, currentFile);
     }
@@ -29,9 +30,8 @@ public:
     int showMenu (juce::Component* target, int standardItemHeight) override
     {
         // After a choice in a folder sub-menu the shared lists hold that sub-menu's files.
-        return menu.showMenu (juce::BrevPopupMenu::Options()
-                                  .withTargetComponent (target)
-                                  .withStandardItemHeight (standardItemHeight));
+        return menu.showMenu (
+            juce::BrevPopupMenu::Options().withTargetComponent (target).withStandardItemHeight (standardItemHeight));
     }
 
     const juce::Array<juce::String>& getPaths() const override { return *menu.mFiles; }

@@ -9,7 +9,7 @@ class MenuEnvironment
 public:
     virtual ~MenuEnvironment() = default;
 
-    virtual juce::Point<int> getPointerPosition() = 0;  // screen pixels
+    virtual juce::Point<int> getPointerPosition() = 0; // screen pixels
     virtual bool isMouseButtonDown() = 0;
     virtual juce::uint32 getMillisecondCounter() = 0;
     // Whether the application still holds the focus; appHadFocus remembers

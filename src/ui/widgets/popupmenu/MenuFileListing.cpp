@@ -37,7 +37,7 @@ bool isInside (const juce::File& file, const juce::File& folder)
 {
     if (file == juce::File() || folder == juce::File())
         return false;
-    for (auto parent = file.getParentDirectory(); ; parent = parent.getParentDirectory())
+    for (auto parent = file.getParentDirectory();; parent = parent.getParentDirectory())
     {
         if (sameFile (parent, folder))
             return true;
@@ -131,9 +131,8 @@ PathGroups groupPathsBySubFolder (const juce::File& root, const juce::Array<juce
         {
             lastParent = parent;
             haveLastParent = true;
-            const auto relative = path.startsWithIgnoreCase (rootPath + "/")
-                                      ? path.substring (rootPath.length() + 1)
-                                      : file.getRelativePathFrom (root);
+            const auto relative = path.startsWithIgnoreCase (rootPath + "/") ? path.substring (rootPath.length() + 1)
+                                                                             : file.getRelativePathFrom (root);
             const auto component = relative.upToFirstOccurrenceOf ("/", false, false);
             if (component != currentName)
             {

@@ -27,7 +27,7 @@ struct PathGroups
 {
     juce::Array<juce::String> rootFiles;
     juce::Array<juce::File> subFolders;
-    juce::Array<juce::Array<juce::String>> groups;  // one per sub-folder, same order
+    juce::Array<juce::Array<juce::String>> groups; // one per sub-folder, same order
 };
 // Splits paths into files directly in root and runs of paths below each
 // sub-folder (a sub-folder whose paths come in two runs is listed twice).
