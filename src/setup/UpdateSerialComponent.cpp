@@ -103,6 +103,7 @@ UpdateSerialComponent::UpdateSerialComponent (int expectedIndex, std::function<F
         return b;
     };
 
+    setLookAndFeel (&mPlainLook);
     mSendButton = std::make_unique<juce::TextButton> ("Send Button");
     mSendButton->setButtonText (juce::String::fromUTF8 ("Ecrire le num\xc3\xa9ro"));
     mSendButton->addListener (this);
@@ -165,6 +166,7 @@ UpdateSerialComponent::~UpdateSerialComponent()
     stopTimer (timerButton);
     stopTimer (timerRestart);
     mSerialEditor->setLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
 }
 
 juce::ComboBox& UpdateSerialComponent::box (int which)

@@ -77,6 +77,8 @@ private:
     juce::String mSentSerial;
     juce::int64 mSentAt = 0;
 
+    // A factory window of fixed size: plain widgets, not the pages' scaled ones.
+    juce::LookAndFeel_V4 mPlainLook { juce::LookAndFeel_V4::getLightColourScheme() };
     std::unique_ptr<juce::TextButton> mSendButton;
     std::unique_ptr<juce::TextEditor> mSerialEditor;
     std::unique_ptr<juce::ToggleButton> mRdBAuto, mRdBManuel;
