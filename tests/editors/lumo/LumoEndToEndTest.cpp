@@ -56,7 +56,14 @@ protected:
         device->clearReceived();
     }
 
-    LumoComponent* page() { return dynamic_cast<LumoComponent*> (main->getCurrentPage()); }
+    // The simulation page; the shell may show the waiting page for a moment
+    // while the device's preset reports come in, so it is waited for.
+    LumoComponent* page()
+    {
+        const auto shown = [this] { return dynamic_cast<LumoComponent*> (main->getCurrentPage()); };
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return shown() != nullptr; }, 5000));
+        return shown();
+    }
 
     // Parameter reports {1, p, v} the host sent since the last clear.
     std::vector<std::vector<int>> sentParameters()
