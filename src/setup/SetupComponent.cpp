@@ -247,7 +247,9 @@ void SetupComponent::refresh (const SetupSnapshot& s)
     if (! isRXFamily (mDeviceType))
         return;
 
-    const int brightness = s.values[rowBrightness];
+    // Not yet reported (-1) rests at the minimum; compared as the slider holds it,
+    // so an unreported value does not set (and repaint) the slider every tick.
+    const int brightness = juce::jlimit (0, 100, s.values[rowBrightness]);
     if (mBrightness->getValue() != (double) brightness)
         mBrightness->setValue (brightness, juce::dontSendNotification);
 
