@@ -131,7 +131,7 @@ SavePresetComp::SavePresetComp()
     mRenameEditor->setFont (font);
     addChildComponent (*mRenameEditor);
 
-    const auto makeLabel = [this, &font] (const char* name, const char* text)
+    const auto makeLabel = [&font] (const char* name, const char* text)
     {
         auto label = std::make_unique<juce::Label> (name, text);
         label->setFont (font);

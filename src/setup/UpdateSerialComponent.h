@@ -69,7 +69,7 @@ private:
     void enterAutomaticMode();
     void check();
 
-    int mValue;
+    [[maybe_unused]] int mValue; // the opener's value, kept as given
     int mExpectedIndex;
     std::function<Facts()> mFacts;
     std::function<void (const juce::String&)> mSendSerial;

@@ -50,6 +50,7 @@ public:
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;
     void micPositionChanged (MicPositioner*) override {}
+    using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     // Worker threads: only raise a flag for the tick.
     void internetInfosThreadFinished() override { mInternetInfosFinished = true; }

@@ -50,6 +50,8 @@ public:
     void micPositionChanged (MicPositioner* positioner) override;
     void internetInfosThreadFinished() override;
     void cxrListThreadFinished() override;
+    using juce::Component::keyPressed;
+    using juce::Component::keyStateChanged;
     bool keyStateChanged (bool, juce::Component*) override { return false; }
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     void timerCallback (int timerId) override;

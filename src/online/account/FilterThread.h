@@ -132,7 +132,7 @@ private:
     bool passShouldStop() const;
     void publish (const PassInput& in, PassOutput&& out);
 
-    int mPriority;
+    [[maybe_unused]] int mPriority;
 
     // Sources, filters and the current merged list and favourites.
     mutable std::mutex mSourceMutex;
