@@ -6,15 +6,11 @@
 #include <atomic>
 
 #include "controller/Guarded.h"
+#include "model/CabinetEntry.h"
 #include "model/CabinetInfo.h"
 #include "model/DeviceInfo.h"
 #include "model/DeviceTypes.h"
 #include "model/MemoryTables.h"
-#if __has_include("model/CabinetEntry.h")
-#include "model/CabinetEntry.h"
-#else
-#include "online/account/CabinetEntry.h"
-#endif
 
 // The controller's state, in parts grouped by the thread that writes them.
 // Each part says its writer; everybody else only reads. Values read across
