@@ -546,25 +546,33 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
                  juce::Justification::centredLeft);
         top = band;
     }
-    // The simulation page places its controls by design pixels, so its
+    // The editor pages place their controls by design pixels, so their
     // sections sit where those controls are rather than in equal columns.
     struct Span
     {
-        float x0, x1;
+        float x0, x1, y0, y1;
     };
-    static const Span simulationSpans[] = { { 8, 262 },    { 266, 421 },   { 425, 631 },
-                                            { 635, 1211 }, { 1214, 1316 }, { 1319, 1581 } };
-    if (e.name == "simulation_mode_final_v2_png" && sections.size() == (int) std::size (simulationSpans))
+    static const Span simulationSpans[] = { { 8, 262, 68, 697 },    { 266, 421, 68, 697 },   { 425, 631, 68, 697 },
+                                            { 635, 1211, 68, 697 }, { 1214, 1316, 68, 697 }, { 1319, 1581, 68, 697 } };
+    static const Span rxSpans[] = { { 84, 262, 60, 700 },    { 266, 376, 60, 700 },   { 382, 1182, 60, 700 },
+                                    { 1186, 1634, 60, 700 }, { 1638, 1890, 82, 700 }, { 112, 1790, 706, 849 } };
+    const Span* spans = nullptr;
+    int numSpans = 0;
+    if (e.name == "simulation_mode_final_v2_png")
+        spans = simulationSpans, numSpans = (int) std::size (simulationSpans);
+    else if (e.name.startsWith ("backgroundrx310"))
+        spans = rxSpans, numSpans = (int) std::size (rxSpans);
+    if (spans != nullptr && sections.size() == numSpans)
     {
-        for (int i = 0; i < sections.size(); ++i)
+        for (int i = 0; i < numSpans; ++i)
         {
             auto box =
-                Rectangle<float> (simulationSpans[i].x0, 68, simulationSpans[i].x1 - simulationSpans[i].x0, H - 72);
+                Rectangle<float> (spans[i].x0, spans[i].y0, spans[i].x1 - spans[i].x0, spans[i].y1 - spans[i].y0);
             g.setColour (pal::bg1.withAlpha (0.7f));
             g.fillRoundedRectangle (box, 8);
             g.setColour (pal::line);
             g.drawRoundedRectangle (box, 8, stroke);
-            auto label = box.removeFromTop (16).translated (0, 0).reduced (8, 0);
+            auto label = box.removeFromTop (16).reduced (8, 0);
             caption (g, f, sections[i], label, pal::dim, true, 13, juce::Justification::centredLeft);
         }
     }
