@@ -866,12 +866,11 @@ void drawEq (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     bool bass = e.name.startsWith ("bass");
     const char* guitar[] = { "6K", "2.5K", "1K", "400", "100" };
     const char* bassBands[] = { "4K", "1.5K", "500", "160", "40" };
-    auto H = (float) e.height / s;
+    // Each band's name sits in the gap above its knob (the editors draw
+    // this picture 60 px above the first of their five gain knobs).
+    const float knobTops[] = { 60, 158, 256, 355, 453 };
     for (int i = 0; i < 5; ++i)
-    {
-        auto y = H * (0.1f + 0.2f * (float) i);
-        caption (g, f, bass ? bassBands[i] : guitar[i], { 0, y - 14, 80, 28 }, pal::text, true, 22);
-    }
+        caption (g, f, bass ? bassBands[i] : guitar[i], { 0, knobTops[i] - 9, 80, 16 }, pal::text, true, 15);
 }
 
 void drawLed (Graphics& g, const PictureEntry& e, const PictureFonts& f)
