@@ -76,7 +76,7 @@ void writeUploadSeeds (const juce::File& folder)
 
 void writePackageSeeds (const juce::File& folder)
 {
-    PackageSpec full;
+    PackageRecipe full;
     full.attributes = { { "Version", "2" }, { "Date", "2021-03-04" }, { "Size", "4" } };
     full.qrl = makeQrl ("Seed Cab", 2, true, 1);
     full.qrdExt = "qrl";
@@ -86,7 +86,7 @@ void writePackageSeeds (const juce::File& folder)
     full.categories = { "Guitar", "4x12" };
     write (folder, "package-full.kscab", makePackage (full));
 
-    PackageSpec description;
+    PackageRecipe description;
     description.attributes = { { "Date", "2020-01-01" }, { "Size", "1" } };
     description.description = "Description only";
     description.withQrd = true;

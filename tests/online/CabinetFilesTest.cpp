@@ -7,7 +7,7 @@
 using rx310test::makePackage;
 using rx310test::makePng;
 using rx310test::makeQrl;
-using rx310test::PackageSpec;
+using rx310test::PackageRecipe;
 
 TEST (CabinetCipherTest, PackageRoundTripAndTamperedBlocksFail)
 {
@@ -191,7 +191,7 @@ TEST_F (CabinetFolderTest, ExtractionUnpacksOnceAndKeepsUnreadableFiles)
 
 TEST_F (CabinetFolderTest, InformationPackageBecomesDescription)
 {
-    PackageSpec contents = description ("2021-05-05");
+    PackageRecipe contents = description ("2021-05-05");
     contents.qrl = makeQrl ("I", 1, false, 0);
     contents.images = { { "Image", makePng (juce::Colours::red) }, { "Image_c", makePng (juce::Colours::blue) } };
     write ("I.infocab", makePackage (contents));
@@ -209,7 +209,7 @@ TEST_F (CabinetFolderTest, InformationPackageBecomesDescription)
 
 TEST_F (CabinetFolderTest, PreviewPackageReadFromMemory)
 {
-    PackageSpec contents = description ("2021-05-05");
+    PackageRecipe contents = description ("2021-05-05");
     contents.attributes["Size"] = "9"; // ignored here: the header decides
     contents.qrl = makeQrl ("Preview Cab", 3, true, 1);
     contents.images = { { "Image", makePng (juce::Colours::red) }, { "Image_t", makePng (juce::Colours::green) } };
@@ -238,7 +238,7 @@ TEST_F (CabinetFolderTest, PreviewPackageReadFromMemory)
     EXPECT_TRUE (log.contains ("Err 221"));
     EXPECT_EQ (info.name, "Preview Cab");
 
-    PackageSpec noData;
+    PackageRecipe noData;
     EXPECT_EQ (parseCabinetPackage (makePackage (noData), "x", info), 1);
     EXPECT_EQ (info.name, "");
     EXPECT_EQ (info.header, nullptr);

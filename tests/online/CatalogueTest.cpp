@@ -9,7 +9,7 @@
 
 using rx310test::makePackage;
 using rx310test::makePng;
-using rx310test::PackageSpec;
+using rx310test::PackageRecipe;
 
 namespace
 {

@@ -53,9 +53,9 @@ protected:
     }
 
     // A version 2 description with the given date, layout and instrument.
-    static rx310test::PackageSpec description (const juce::String& infDate, int size = 5, int instrument = 0)
+    static rx310test::PackageRecipe description (const juce::String& infDate, int size = 5, int instrument = 0)
     {
-        rx310test::PackageSpec contents;
+        rx310test::PackageRecipe contents;
         contents.attributes = { { "Version", "2" },
                                 { "InfDate", infDate },
                                 { "Size", juce::String (size) },

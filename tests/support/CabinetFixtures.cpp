@@ -27,7 +27,7 @@ juce::MemoryBlock makeQrl (const juce::String& name, int sizeCode, bool openBack
     return CabinetCipher::makePackage (block, payload.getData(), payload.getSize());
 }
 
-juce::XmlElement makePackageXml (const PackageSpec& contents)
+juce::XmlElement makePackageXml (const PackageRecipe& contents)
 {
     juce::XmlElement root ("Cabinet");
     for (const auto& [key, value] : contents.attributes)
@@ -53,7 +53,7 @@ juce::XmlElement makePackageXml (const PackageSpec& contents)
     return root;
 }
 
-juce::MemoryBlock makePackage (const PackageSpec& contents)
+juce::MemoryBlock makePackage (const PackageRecipe& contents)
 {
     return online::compressXml (makePackageXml (contents));
 }

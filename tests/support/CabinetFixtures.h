@@ -15,7 +15,7 @@ juce::MemoryBlock makeQrl (const juce::String& name, int sizeCode, bool openBack
                            size_t payloadSize = 64);
 
 // A cabinet package, description file or information package: zlib XML.
-struct PackageSpec
+struct PackageRecipe
 {
     std::map<juce::String, juce::String> attributes; // root attributes, e.g. Version, Date, Size
     juce::MemoryBlock qrl;                           // "Qrd" Data when not empty
@@ -26,6 +26,6 @@ struct PackageSpec
     juce::StringArray mics, categories;
 };
 
-juce::MemoryBlock makePackage (const PackageSpec& contents);
-juce::XmlElement makePackageXml (const PackageSpec& contents);
+juce::MemoryBlock makePackage (const PackageRecipe& contents);
+juce::XmlElement makePackageXml (const PackageRecipe& contents);
 } // namespace rx310test

@@ -149,7 +149,7 @@ juce::File writeComputerCabinet (const juce::String& name, int seed)
     gCabinetsFolder.createDirectory();
     const auto qrl = gCabinetsFolder.getChildFile (name + ".qrl");
     qrl.replaceWithData (makeCabinetQrl (name, seed).getData(), makeCabinetQrl (name, seed).getSize());
-    PackageSpec contents;
+    PackageRecipe contents;
     contents.attributes = { { "Date", "2020-01-01" }, { "Size", "4" } };
     contents.description = "Test cabinet";
     const auto description = makePackage (contents);

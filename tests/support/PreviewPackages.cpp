@@ -8,12 +8,12 @@ namespace rx310test
 {
 juce::MemoryBlock putPreviewPackage (LocalService& service, const juce::String& cabinetName, int seed)
 {
-    PackageSpec spec;
-    spec.attributes = { { "Date", "2021-05-01" }, { "Size", "5" } };
-    spec.qrl = makeCabinetQrl (cabinetName, seed);
-    spec.description = "Preview of " + cabinetName;
-    spec.mics = { "Dyn57", "Ribbon", "Cond87", "Dyn421" };
-    const auto package = makePackage (spec);
+    PackageRecipe recipe;
+    recipe.attributes = { { "Date", "2021-05-01" }, { "Size", "5" } };
+    recipe.qrl = makeCabinetQrl (cabinetName, seed);
+    recipe.description = "Preview of " + cabinetName;
+    recipe.mics = { "Dyn57", "Ribbon", "Cond87", "Dyn421" };
+    const auto package = makePackage (recipe);
     service.put (juce::String ("kestrune_data/qrl/") + online::previewCabinetsFolder + cabinetName + ".kscab", package);
     return package;
 }

@@ -41,12 +41,12 @@ protected:
         folder = rx310test::temporaryHome().getNonexistentChildFile ("cabinets", "", false);
         ASSERT_TRUE (folder.createDirectory());
         gCabinetsFolder = folder;
-        rx310test::PackageSpec spec;
-        spec.attributes = { { "Version", "2" },    { "InfDate", "2020-01-01" }, { "Size", "5" },
-                            { "Instrument", "0" }, { "Date", "2014-03-21" },    { "Studio", "Studio K" } };
-        spec.description = "A cabinet";
-        spec.mics = { "M1", "M2" };
-        const auto package = rx310test::makePackage (spec);
+        rx310test::PackageRecipe recipe;
+        recipe.attributes = { { "Version", "2" },    { "InfDate", "2020-01-01" }, { "Size", "5" },
+                              { "Instrument", "0" }, { "Date", "2014-03-21" },    { "Studio", "Studio K" } };
+        recipe.description = "A cabinet";
+        recipe.mics = { "M1", "M2" };
+        const auto package = rx310test::makePackage (recipe);
         for (auto name : { "Big Box", "alpha", "Zed" })
             folder.getChildFile (juce::String (name) + ".kscab").replaceWithData (package.getData(), package.getSize());
         gInternetInfosThread.reset();
