@@ -1,62 +1,65 @@
 #pragma once
 
+#include "model/RXParameters.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <cstdint>
 
-// Parameter numbers, device messages, bounds and conversions of the RX-310 and
-// Zendra editor. Numbers below kChannelParameters are channel-relative.
+// The RX-310 and Zendra editor's names for the model's parameter numbers, with
+// its device messages, bounds and conversions. Numbers below kChannelParameters
+// are channel-relative.
 namespace rxparam
 {
-constexpr int kChannelParameters = 39;
-constexpr int kChannelBOffset = 39;
-constexpr int kFirstGlobal = 78;
+constexpr int kChannelParameters = rx::numChannelParameters;
+constexpr int kChannelBOffset = rx::channelStride;
+constexpr int kFirstGlobal = rx::firstGlobalParameter;
 
 enum Parameter
 {
-    SimuOnOff = 0,
-    PwAmpOnOff = 1,
-    PwAmpModel = 2,
-    PwAmpVolume = 3,
-    PwAmpPresence = 4,
-    PwAmpDepth = 5,
-    PwAmpCharacter = 6,
-    SimuMode = 7,
-    Cabinet = 8,
-    Wave = 9,
-    Microphone = 10,
-    Distance = 11,
-    Center = 12,
-    FrontBack = 13,
-    Variphi = 14,
-    Overload = 15,
-    DryWet = 16,
-    FxOnOff = 17,
-    LowCutOnOff = 18,
-    LowCutFreq = 19,
-    EqMode = 20,
-    EqGain1 = 21,
-    EqGain5 = 25,
-    ExcOnOff = 26,
-    ExcGain = 27,
-    ExcFreq = 28,
-    CompOnOff = 29,
-    CompThreshold = 30,
-    CompRatio = 31,
-    CompAttack = 32,
-    CompRelease = 33,
-    CompMakeUp = 34,
-    InputVol = 35,
-    OutputVol = 36,
-    Pan = 37,
-    Mute = 38,
+    SimuOnOff = rx::SimuOnOff,
+    PwAmpOnOff = rx::PwAmpOnOff,
+    PwAmpModel = rx::PwAmpModel,
+    PwAmpVolume = rx::PwAmpVolume,
+    PwAmpPresence = rx::PwAmpPresence,
+    PwAmpDepth = rx::PwAmpDepth,
+    PwAmpCharacter = rx::PwAmpCharacter,
+    SimuMode = rx::SimuMode,
+    Cabinet = rx::Cabinet,
+    Wave = rx::Wave,
+    Microphone = rx::Microphone,
+    Distance = rx::Distance,
+    Center = rx::Center,
+    FrontBack = rx::FrontBack,
+    Variphi = rx::Variphi,
+    Overload = rx::Overload,
+    DryWet = rx::DryWet,
+    FxOnOff = rx::FXOnOff,
+    LowCutOnOff = rx::LowCutOnOff,
+    LowCutFreq = rx::LowCutFreq,
+    EqMode = rx::EQMode,
+    EqGain1 = rx::EQGain1,
+    EqGain5 = rx::EQGain5,
+    ExcOnOff = rx::ExcOnOff,
+    ExcGain = rx::ExcGain,
+    ExcFreq = rx::ExcFreq,
+    CompOnOff = rx::CompOnOff,
+    CompThreshold = rx::CompThreshold,
+    CompRatio = rx::CompRatio,
+    CompAttack = rx::CompAttack,
+    CompRelease = rx::CompRelease,
+    CompMakeUp = rx::CompMakeUp,
+    InputVol = rx::InputVol,
+    OutputVol = rx::OutputVol,
+    Pan = rx::Pan,
+    Mute = rx::Mute,
     // Global parameters.
     MikingCover = 89,
-    PresetNumber = 93,
+    PresetNumber = rx::CurrentPreset,
     PresetOrigin = 94,
     PresetModified = 95,
-    CompareState = 96
+    CompareState = rx::Compare
 };
 
 // Cabinet sources (parameter 7).
