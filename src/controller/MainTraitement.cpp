@@ -512,7 +512,7 @@ void MainTraitement::loadConfiguration()
                 mUpdateAlert = e->getIntAttribute ("value", 0) != 0;
             if (auto* e = findChildIgnoringCase (*root, "GUISize"))
             {
-                const auto size = (float) e->getDoubleAttribute ("value", 0.0);
+                const auto size = (float) untrustedDoubleAttribute (*e, "value");
                 mGUISize = (size == 0.5f || size == 0.75f || size == 1.0f) ? size : 0.5f;
             }
             mShowWelcomeMemoryManager = readFlag (*root, "ShowWelcomeMemoryManagerWindow", mShowWelcomeMemoryManager);

@@ -1,6 +1,8 @@
 #include "controller/UntrustedXml.h"
 
 #include <expat.h>
+#include <locale.h>
+#include <stdlib.h>
 
 #include <vector>
 
@@ -151,4 +153,26 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
     if (status != XML_STATUS_OK && ! aborted)
         return nullptr;
     return std::move (builder.root);
+}
+
+double untrustedDouble (const juce::String& text)
+{
+    // strtod in the C locale so a decimal point is always '.', whatever the
+    // user's locale; it reports overflow as HUGE_VAL rather than misbehaving.
+    static const locale_t cLocale = newlocale (LC_ALL_MASK, "C", nullptr);
+    const auto utf8 = text.trimStart().toStdString();
+    // Decimal numbers only, as JUCE reads them: no "inf", "nan" or hex.
+    const size_t first = (! utf8.empty() && (utf8[0] == '-' || utf8[0] == '+')) ? 1 : 0;
+    if (first >= utf8.size() || cLocale == nullptr
+        || ! (juce::CharacterFunctions::isDigit (utf8[first]) || utf8[first] == '.')
+        || (utf8[first] == '0' && first + 1 < utf8.size() && (utf8[first + 1] == 'x' || utf8[first + 1] == 'X')))
+        return 0.0;
+    char* end = nullptr;
+    const double value = strtod_l (utf8.c_str(), &end, cLocale);
+    return end == utf8.c_str() ? 0.0 : value;
+}
+
+double untrustedDoubleAttribute (const juce::XmlElement& element, juce::StringRef name)
+{
+    return untrustedDouble (element.getStringAttribute (name));
 }

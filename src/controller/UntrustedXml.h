@@ -19,3 +19,11 @@ constexpr int kMaxUntrustedXmlDepth = 256;
 constexpr int kMaxUntrustedXmlElements = 1000000;
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
+
+// Reads a number from outside text as JUCE's String::getDoubleValue does
+// (white space, then the longest leading number; 0 when there is none), but
+// without its integer overflow on exponents with very many digits. Too large a
+// value gives an infinity, too small a zero: callers that need a finite value
+// check for it.
+double untrustedDouble (const juce::String& text);
+double untrustedDoubleAttribute (const juce::XmlElement& element, juce::StringRef name);

@@ -1,12 +1,15 @@
 #include "online/InternetInfosThread.h"
 
 #include "controller/DebugLog.h"
+#include "controller/UntrustedXml.h"
 #include "online/CabinetDescription.h"
 #include "online/CabinetPackage.h"
 #include "online/OnlineGlobals.h"
 #include "online/OnlineServiceConfig.h"
 #include "online/OnlineText.h"
 #include "online/WebFetch.h"
+
+#include <cmath>
 
 namespace
 {
@@ -396,7 +399,8 @@ bool InternetInfosThread::parseCatalogueProduct (const juce::XmlElement& product
     row.instrument = record.instrument;
     row.studio = record.studio;
     row.cabSize = record.cabSize;
-    row.rating = juce::roundToInt (product.getDoubleAttribute ("cabRate", 0.0));
+    const double rate = untrustedDoubleAttribute (product, "cabRate");
+    row.rating = std::isfinite (rate) ? juce::roundToInt (juce::jlimit (-1.0e6, 1.0e6, rate)) : 0;
     row.picture = record.catalogueImage;
     row.rated = online::flagText (product.getStringAttribute ("rated"));
 

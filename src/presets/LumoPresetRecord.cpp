@@ -1,5 +1,6 @@
 #include "presets/LumoPresetRecord.h"
 
+#include "controller/UntrustedXml.h"
 #include "presets/PresetFormat.h"
 
 #include <climits>
@@ -112,7 +113,7 @@ const InstanceElement kInstanceElements[] = {
 // enough out that the 0..127 limit decides.
 int deviceLevelFromDbText (const juce::String& text)
 {
-    double db = text.getDoubleValue();
+    double db = untrustedDouble (text);
     if (! std::isfinite (db))
         db = 0.0;
     db = juce::jlimit (-1000.0, 1000.0, db);

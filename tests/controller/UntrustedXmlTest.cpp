@@ -3,6 +3,8 @@
 #include "controller/UntrustedXml.h"
 #include "online/OnlineText.h"
 
+#include <cmath>
+
 namespace
 {
 TEST (UntrustedXml, RefusesWhatTheParserCannotTakeAndReadsTheRest)
@@ -76,3 +78,26 @@ TEST (UntrustedXml, HostileCatalogueReplyIsRefused)
     EXPECT_EQ (online::parseXmlText (text), nullptr);
 }
 } // namespace
+
+TEST (UntrustedXml, NumbersReadWithoutOverflow)
+{
+    const std::string longExponent = "9e" + std::string (60, '0') + "4" + std::string (30, '0');
+    struct Case
+    {
+        std::string text;
+        double expected;
+    };
+    const Case cases[] = {
+        { " 2.5dB", 2.5 }, { "-0.75", -0.75 }, { "+3", 3.0 },  { ".5", 0.5 },   { "1e2", 100.0 },  { "abc", 0.0 },
+        { "", 0.0 },       { "nan", 0.0 },     { "inf", 0.0 }, { "0x10", 0.0 }, { "1e-400", 0.0 }, { "-", 0.0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (untrustedDouble (juce::String (c.text)), c.expected) << c.text;
+
+    EXPECT_TRUE (std::isinf (untrustedDouble (juce::String (longExponent))));
+    EXPECT_TRUE (std::isinf (untrustedDouble ("-1e999")));
+
+    const auto vote = parseUntrustedXml ("<vote rate=\"" + juce::String (longExponent) + "\"/>");
+    ASSERT_NE (vote, nullptr);
+    EXPECT_TRUE (std::isinf (untrustedDoubleAttribute (*vote, "rate")));
+}

@@ -37,7 +37,7 @@ VoteAnswer parseVoteAnswer (const juce::String& reply)
     }
     answer.kind = VoteAnswer::Recorded;
     answer.rated = root->getIntAttribute ("rated", 0) != 0;
-    const double rate = root->getDoubleAttribute ("rate", 0.0);
+    const double rate = untrustedDoubleAttribute (*root, "rate");
     // std::nearbyint rounds halves to even in the default rounding mode.
     const double rounded = std::isfinite (rate) ? std::nearbyint (juce::jlimit (0.0, (double) kMaxRating, rate)) : 0.0;
     answer.rating = juce::jlimit (0, kMaxRating, (int) rounded);
