@@ -3,64 +3,14 @@
 
 #include "Screens.h"
 
-#include "ui/lookandfeel/ResizableEditor.h"
-#include "ui/widgets/popupmenu/BrevPopupMenuWindow.h"
-#include "ui/widgets/popupmenu/MenuEnvironment.h"
-#include "ui/widgets/SubMenuComboBox.h"
+#include "support/MenuScenes.h"
 
 using juce::BrevPopupMenu;
 
+using namespace menuscene;
+
 namespace
 {
-// A pointer and clock moved by hand, so hovering opens sub-menus at once.
-class ScriptedEnvironment : public MenuEnvironment
-{
-public:
-    ScriptedEnvironment() { install (this); }
-    ~ScriptedEnvironment() override { install (nullptr); }
-
-    juce::Point<int> getPointerPosition() override { return pointer; }
-    bool isMouseButtonDown() override { return false; }
-    juce::uint32 getMillisecondCounter() override { return now; }
-    bool applicationHasFocus (bool&) override { return true; }
-    juce::Rectangle<int> getUserAreaAt (juce::Point<int>) override { return userArea; }
-
-    juce::Point<int> pointer { 5000, 5000 };
-    juce::uint32 now = 1000000;
-    juce::Rectangle<int> userArea { 0, 0, 1600, 1000 };
-};
-
-BrevPopupMenu::Window* topWindow()
-{
-    for (auto* w : BrevPopupMenu::Window::getOpenWindows())
-        if (w->getParentWindow() == nullptr)
-            return w;
-    return nullptr;
-}
-
-juce::Point<int> centreOfRow (BrevPopupMenu::Window& window, int rowIndex)
-{
-    return window.getRows()[rowIndex]->getScreenBounds().getCentre();
-}
-
-void hover (ScriptedEnvironment& env, juce::Point<int> p, int ms = 60)
-{
-    env.pointer = p;
-    env.now += (juce::uint32) ms;
-    const auto windows = BrevPopupMenu::Window::getOpenWindows();
-    for (auto* w : windows)
-        if (BrevPopupMenu::Window::getOpenWindows().contains (w))
-            w->tick();
-}
-
-struct ShownMenu
-{
-    void show (BrevPopupMenu& menu, const BrevPopupMenu::Options& options)
-    {
-        menu.showMenuAsync (options, juce::ModalCallbackFunction::create ([] (int) {}));
-    }
-};
-
 // Pastes a component and every open menu window at their screen places.
 juce::Image compose (juce::Component* base, juce::Rectangle<int> area)
 {
@@ -128,42 +78,14 @@ RX310_SCREEN (menu - combo - submenus)
     ScriptedEnvironment env;
     auto presets =
         juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("rx310-presets", "", false);
-    for (auto name : { "Crunch.brp", "Clean.brp", "Lead.preset", "Old sets/Blues.brp", "Live/Set1.brp" })
-    {
-        presets.getChildFile (name).getParentDirectory().createDirectory();
-        presets.getChildFile (name).replaceWithText ("x");
-    }
+    writePresetFolder (presets);
     shot.controller().mPresetFolder = presets;
 
     for (const float scale : { shot.scale() })
     {
-        juce::Component view;
-        view.setBounds (0, 0, 700, 420);
-        SubMenuComboBox box ("Preset Combo Box");
-        ResizableEditor layout;
-        layout.mScaleFactor = scale;
-        view.addAndMakeVisible (box);
-        layout.setBoundsScaled (&box, 40, 30, 300, 24);
-        for (int i = 1; i <= 4; ++i)
-            box.addItem ("Preset " + juce::String (i), i);
-        box.selectItemId (2, juce::dontSendNotification);
-
-        PresetPopupParam kind;
-        BrevPopupMenu folderMenu;
-        folderMenu.createFileLists();
-        folderMenu.mPopupParam = &kind;
-        folderMenu.setOwnerComboBox (&box);
-        folderMenu.addItemsFromFolder (presets, {}, true, {}, "Select directory...", 5000);
-        BrevPopupMenu device;
-        for (int i = 1; i <= 4; ++i)
-            device.addItem (i, "Preset " + juce::String (i), true, i == 2);
-        device.setOwnerComboBox (&box);
-        BrevPopupMenu top;
-        top.addSubMenu ("Brevion", device, true, juce::Image(), true);
-        top.addSubMenu ("Computer", folderMenu);
-        box.setMenu (top);
-        box.setFolderMenu (&folderMenu);
-        box.setExtraItem (5000, "Select directory...");
+        PresetComboScene scene (presets, scale);
+        auto& box = scene.box;
+        auto& view = scene.view;
 
         box.showPopup();
         auto* menuWindow = topWindow();
