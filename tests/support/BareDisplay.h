@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/WindowManagerAtoms.h"
+
 #include <X11/Xlib.h>
 
 namespace rx310test
@@ -12,16 +14,7 @@ inline void makeWindowManagerAtoms()
     static Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return;
-    const char* names[] = { "WM_PROTOCOLS",         "WM_DELETE_WINDOW",
-                            "WM_TAKE_FOCUS",        "_NET_WM_PING",
-                            "WM_CHANGE_STATE",      "WM_STATE",
-                            "_NET_WM_WINDOW_TYPE",  "_NET_WM_STATE",
-                            "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL",
-                            "_NET_WM_NAME",         "_MOTIF_WM_HINTS",
-                            "_NET_FRAME_EXTENTS",   "UTF8_STRING",
-                            "_NET_WM_PID",          "_NET_WM_ICON",
-                            "_NET_ACTIVE_WINDOW" };
-    for (auto* name : names)
+    for (auto* name : kWindowManagerAtoms)
         XInternAtom (display, name, False);
     XFlush (display);
 }
