@@ -2,8 +2,8 @@
 
 #include "editors/lumo/LumoComponent.h"
 #include "editors/rx310/RXComponent.h"
-#include "online/OnlineGlobals.h"
 #include "online/account/AccountCheck.h"
+#include "online/OnlineGlobals.h"
 
 // The background account check's report. The thread only posts: the window
 // it ended may be going on the message thread, so everything happens there.
