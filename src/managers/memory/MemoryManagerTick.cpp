@@ -38,9 +38,10 @@ void MemoryManagerPage::startPlansOnce()
     }
     if (mLaunchDone || c.mLaunchMode.load() == 0 || state.isRunning())
         return;
+    const bool ready = mLocalSource->isReady();
     const auto step =
-        launchStep (mOpenedAt, now, ! gCxrListThread.isThreadRunning() && gCxrListThread.getNumCabinets() > 0,
-                    mLocalSource->hasFinished(), ! mLocalList->mItems.isEmpty(), mFamily.queue);
+        launchStep (mOpenedAt, now, ! gCxrListThread.isThreadRunning() && gCxrListThread.getNumCabinets() > 0, ready,
+                    ready, mFamily.queue);
     if (step == LaunchStep::wait)
         return;
     mLaunchDone = true;
@@ -52,11 +53,14 @@ void MemoryManagerPage::startPlansOnce()
     if (shownTable() != 0)
         showTable (0);
     const int type = c.mDeviceType.load();
-    const int n = juce::isPositiveAndBelow (type, (int) c.mFactoryCabinetLists.size())
-                      ? c.mFactoryCabinetLists[(size_t) type].size()
-                      : 0;
-    const auto plan =
-        planLaunch (c.mLaunchMode.load(), mDeviceList->mItems, mLocalList->mItems, n, mFamily.queue.launchChecksFiles);
+    // The set in its own order, found among the computer's cabinets whatever
+    // the local list's filters and sorting show.
+    const auto names = juce::isPositiveAndBelow (type, (int) c.mFactoryCabinetLists.size())
+                           ? c.mFactoryCabinetLists[(size_t) type]
+                           : juce::StringArray();
+    const auto launchRows = factorySetRows (gCxrListThread.getCabinets(), names);
+    const auto plan = planLaunch (c.mLaunchMode.load(), mDeviceList->mItems, launchRows, launchRows.size(),
+                                  mFamily.queue.launchChecksFiles);
     if (plan.refusal.isNotEmpty())
     {
         mEngine->log ("Memory manager: " + plan.refusal);
@@ -65,7 +69,7 @@ void MemoryManagerPage::startPlansOnce()
     }
     if (plan.records.isEmpty())
         return;
-    state.dragged = mLocalList->mItems;
+    state.dragged = launchRows;
     startQueue (state, plan.records, true, 0, c.mLaunchMode.load() == 3 ? mDeviceList->mItems.size() : 0);
 }
 
@@ -140,7 +144,7 @@ void MemoryManagerPage::timerCallback()
     }
     if (mFamily.lumo)
         restoreTreeState ((juce::int64) juce::Time::getMillisecondCounter());
-    if (mLocalChanged->exchange (false))
+    if (mLocalSource->poll())
         refreshLocalList();
     startPlansOnce();
 

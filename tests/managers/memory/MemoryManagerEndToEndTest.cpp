@@ -5,6 +5,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "GlobalFilterRun.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "online/OnlineGlobals.h"
 #include "ScriptedMemoryPrompts.h"
@@ -51,15 +52,18 @@ protected:
         readTable (0);
         readTable (1);
         prompts = std::make_shared<ScriptedMemoryPrompts>();
+        ASSERT_TRUE (rx310test::runGlobalCabinetFilter (controller()));
         makePage();
     }
 
+    // The Lumo list fills once its own filter has run over the global pass.
     void makePage()
     {
         if (lumo())
             page = std::make_unique<LumoImpulseManager> (prompts);
         else
             page = std::make_unique<RXImpulseManager> (prompts);
+        ASSERT_TRUE (rx310test::pumpUntil ([this] { return ! page->getLocalList()->mItems.isEmpty(); }, 5000));
     }
 
     void TearDown() override
@@ -113,6 +117,17 @@ protected:
         list->mDropped = true;
     }
 
+    // By name: on the Lumo page a cabinet in the device leaves the filtered list.
+    void selectLocal (const juce::String& name)
+    {
+        auto* list = page->getLocalList();
+        list->deselectAllRows();
+        for (int r = 0; r < list->mItems.size(); ++r)
+            if (list->mItems[r].mName == name)
+                list->selectRow (r, false, false);
+        ASSERT_EQ (list->getNumSelectedRows(), 1) << name;
+    }
+
     void selectRows (BrevionListBox* list, std::initializer_list<int> rows)
     {
         list->deselectAllRows();
@@ -145,7 +160,7 @@ TEST_P (MemoryManagerEndToEnd, CabinetTableInsertReplaceEraseMove)
     EXPECT_EQ (listNames().joinIntoString (","), deviceNames (0).joinIntoString (","));
 
     // Insert "Blue 2x12" between the second and the third entry.
-    selectRows (page->getLocalList(), { 0 });
+    selectLocal ("Blue 2x12");
     dropOnList (2, false, true);
     ASSERT_TRUE (runQueue());
     ASSERT_EQ (prompts->count ("message"), 0) << prompts->shown.back().message;
@@ -153,7 +168,7 @@ TEST_P (MemoryManagerEndToEnd, CabinetTableInsertReplaceEraseMove)
     EXPECT_EQ (listNames().joinIntoString (","), deviceNames (0).joinIntoString (","));
 
     // Replace the first entry with "Green 4x12".
-    selectRows (page->getLocalList(), { 1 });
+    selectLocal ("Green 4x12");
     prompts->yesNo = { true };
     dropOnList (0, false, false);
     ASSERT_TRUE (runQueue());
