@@ -3,8 +3,8 @@
 #include "controller/BrevionTables.h"
 #include "controller/MainTraitement.h"
 #include "managers/memory/MemoryPlanners.h"
-#include "online/OnlineGlobals.h"
 #include "online/account/FilterThread.h"
+#include "online/OnlineGlobals.h"
 
 #include <atomic>
 
@@ -167,10 +167,7 @@ public:
     {
         return memmgr::listedCabinetRows (gCxrListThread.getCabinets(), deviceNames);
     }
-    bool isReady() const override
-    {
-        return ! gCxrListThread.isThreadRunning() && gCxrListThread.getNumCabinets() > 0;
-    }
+    bool isReady() const override { return ! gCxrListThread.isThreadRunning() && gCxrListThread.getNumCabinets() > 0; }
 
 private:
     void cxrListThreadFinished() override { mChanged = true; }

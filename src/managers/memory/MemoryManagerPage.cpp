@@ -2,6 +2,7 @@
 
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
+#include "managers/ManagerPageParts.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryManagerLink.h"
 #include "managers/memory/MemoryPageEngine.h"
@@ -43,16 +44,6 @@ void setPair (juce::ImageButton& b, const PicturePair& p, bool shown)
                  juce::Colours::transparentWhite, down, 1.0f, juce::Colours::transparentWhite, 0.0f);
 }
 
-void setUpCaption (juce::Label& label, const juce::Typeface::Ptr& face)
-{
-    label.setFont (juce::Font (face));
-    label.setJustificationType (juce::Justification::centred);
-    label.setEditable (false, false, false);
-    label.setColour (juce::TextEditor::textColourId, juce::Colours::black);
-    label.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
-    // The program's background picture is dark: captions are drawn light on it.
-    label.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
-}
 
 bool isUserImpulseFile (const juce::File& f)
 {
@@ -90,20 +81,12 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
     mCaptionFace = BrevionAssets::typeface (BrevionAssets::Face::sans);
     mLcdFace = BrevionAssets::typeface (BrevionAssets::Face::display);
 
-    auto image = [this] (std::unique_ptr<juce::ImageComponent>& slot, const char* name, juce::Image pic)
-    {
-        slot = std::make_unique<juce::ImageComponent> (name);
-        slot->setImage (pic);
-        addAndMakeVisible (*slot);
-    };
-    image (mLcdImage, "LCD Image Comp", picture (lcd_png, lcd_pngSize));
-    image (mDragDropImage, "Drag Drop Image Comp", picture (dragdrop3_png, dragdrop3_pngSize));
-    image (mTrashImage, "Trash Image Comp", picture (trash_png, trash_pngSize));
+    managerparts::addPagePictures (*this, mLcdImage, mDragDropImage, mTrashImage);
 
     auto caption = [this] (std::unique_ptr<juce::Label>& slot, const char* name, const juce::String& text)
     {
         slot = std::make_unique<juce::Label> (name, text);
-        setUpCaption (*slot, mCaptionFace);
+        managerparts::setUpCaption (*slot, mCaptionFace);
         addAndMakeVisible (*slot);
     };
     caption (mLocalListLabel, "Local list label", "Local Kestrune cabinets : 0/0");

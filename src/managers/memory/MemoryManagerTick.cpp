@@ -185,8 +185,7 @@ void MemoryPageEngine::pageGone()
         log (line);
     state.operations.clear();
     windows->closeWelcome();
-    if (coverShown)
-        hideTransparentTopComponent();
+    cover.hide();
     page = nullptr;
     if (message.isNotEmpty())
         juce::MessageManager::callAsync ([w = windows, message] { w->tell (texts::warningTitle, message); });
@@ -269,14 +268,8 @@ void MemoryPageEngine::deselectAllRows()
 
 void MemoryPageEngine::clearDropRecord()
 {
-    if (page == nullptr)
-        return;
-    auto& list = *page->mDeviceList;
-    list.mDropped = false;
-    list.mMovedWithin = false;
-    list.mInsertMode = false;
-    list.mTargetRows.clear();
-    list.repaint();
+    if (page != nullptr)
+        managerparts::clearDropRecord (*page->mDeviceList);
 }
 
 void MemoryPageEngine::clearLocalDrop()
@@ -287,14 +280,12 @@ void MemoryPageEngine::clearLocalDrop()
 
 void MemoryPageEngine::showCover()
 {
-    if (! std::exchange (coverShown, true))
-        showTransparentTopComponent();
+    cover.show();
 }
 
 void MemoryPageEngine::hideCover()
 {
-    if (std::exchange (coverShown, false))
-        hideTransparentTopComponent();
+    cover.hide();
 }
 
 void MemoryPageEngine::setLabel (const juce::String& text)
@@ -336,54 +327,23 @@ void MemoryPageEngine::log (const juce::String& line)
     gDebugLog.logMessage ("%s", line.toRawUTF8());
 }
 
-template <typename Run> auto MemoryPageEngine::PausingPrompts::paused (Run&& run)
+MemoryPageEngine::PausingPrompts::PausingPrompts (MemoryPageEngine& e)
+    : TimerPausingPrompts (e.windows,
+                           [&e] (bool pause)
+                           {
+                               auto* p = e.page.getComponent();
+                               if (p == nullptr)
+                                   return;
+                               if (pause)
+                                   p->stopTimer();
+                               else
+                                   p->startTimer (e.state.tickMs > 0 ? e.state.tickMs : idleTickMs);
+                           })
 {
-    auto* p = engine.page.getComponent();
-    if (p != nullptr)
-        p->stopTimer();
-    auto result = run();
-    if (auto* again = engine.page.getComponent())
-        again->startTimer (engine.state.tickMs > 0 ? engine.state.tickMs : idleTickMs);
-    return result;
-}
-
-bool MemoryPageEngine::PausingPrompts::askYesNo (const juce::String& t, const juce::String& m)
-{
-    return paused ([&] { return engine.windows->askYesNo (t, m); });
-}
-
-void MemoryPageEngine::PausingPrompts::refuse (const juce::String& t, const juce::String& m)
-{
-    paused (
-        [&]
-        {
-            engine.windows->refuse (t, m);
-            return 0;
-        });
 }
 
 MemoryPrompts::RenameAnswer MemoryPageEngine::PausingPrompts::askRename (const juce::String& f,
                                                                          const juce::StringArray& inUse, bool forAll)
 {
-    return paused ([&] { return engine.windows->askRename (f, inUse, forAll); });
-}
-
-void MemoryPageEngine::PausingPrompts::tell (const juce::String& t, const juce::String& m)
-{
-    paused (
-        [&]
-        {
-            engine.windows->tell (t, m);
-            return 0;
-        });
-}
-
-void MemoryPageEngine::PausingPrompts::showWelcome (std::function<void (bool)> onClosed)
-{
-    engine.windows->showWelcome (std::move (onClosed));
-}
-
-void MemoryPageEngine::PausingPrompts::closeWelcome()
-{
-    engine.windows->closeWelcome();
+    return paused ([&] { return target().askRename (f, inUse, forAll); });
 }

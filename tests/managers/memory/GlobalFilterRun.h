@@ -2,8 +2,8 @@
 
 #include "controller/MainTraitement.h"
 #include "managers/memory/MemoryManagerFacts.h"
-#include "online/OnlineGlobals.h"
 #include "online/account/FilterThread.h"
+#include "online/OnlineGlobals.h"
 #include "support/TestEnvironment.h"
 
 namespace rx310test
@@ -17,8 +17,7 @@ inline bool runGlobalCabinetFilter (MainTraitement& c)
     gFilterThread.setComputerCabinets (gCxrListThread.getCabinets());
     const auto before = gFilterThread.getSnapshot()->mPassNumber;
     gFilterThread.startFiltering (0);
-    return pumpUntil ([before]
-                      { return gFilterThread.mState == 2 && gFilterThread.getSnapshot()->mPassNumber != before; },
-                      5000);
+    return pumpUntil (
+        [before] { return gFilterThread.mState == 2 && gFilterThread.getSnapshot()->mPassNumber != before; }, 5000);
 }
 } // namespace rx310test

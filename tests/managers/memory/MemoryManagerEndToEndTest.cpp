@@ -5,6 +5,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "dialogs/DialogRunner.h"
 #include "GlobalFilterRun.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "online/OnlineGlobals.h"
@@ -12,6 +13,7 @@
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/LinkTestSupport.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -200,6 +202,28 @@ TEST_P (MemoryManagerEndToEnd, WavIntoAUserTable)
     ASSERT_EQ (names.size(), 2);
     EXPECT_TRUE (names[0].startsWith ("Room 1")) << names[0];
     EXPECT_EQ (listNames().joinIntoString (","), deviceNames (1).joinIntoString (","));
+}
+
+// The program's rename dialog (scripted) names a second copy of a file.
+TEST_P (MemoryManagerEndToEnd, ANameInUseIsRenamedThroughTheProgramDialog)
+{
+    rx310test::ScriptedDialogs dialogs;
+    dialogs::setRunner (&dialogs);
+    page = lumo() ? std::unique_ptr<MemoryManagerPage> (new LumoImpulseManager (createWindowMemoryPrompts()))
+                  : std::unique_ptr<MemoryManagerPage> (new RXImpulseManager (createWindowMemoryPrompts()));
+    page->showTable (1);
+    for (const bool second : { false, true })
+    {
+        if (second)
+            dialogs.script (0, "Room 2");
+        page->useSelection ({ wav });
+        dropOnList (0, false, true);
+        ASSERT_TRUE (runQueue());
+    }
+    EXPECT_EQ (dialogs.calls.joinIntoString (";"), "rename Room_1|for all");
+    EXPECT_EQ (deviceNames (1).joinIntoString (","), "Room 2,Room 1,USER IR 1");
+    page.reset();
+    dialogs::setRunner (nullptr);
 }
 
 TEST_P (MemoryManagerEndToEnd, UnplugDuringACabinetTransfer)
