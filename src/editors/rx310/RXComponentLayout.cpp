@@ -85,9 +85,14 @@ void RXComponent::layoutRow (int index)
     switch (row.kind)
     {
     case rxlayout::Kind::knob:
-        setSliderBoundsScaled (static_cast<juce::Slider*> (c), row.x, row.y, row.w, row.h, row.textW, row.textH,
-                               row.textY, row.font);
+    {
+        auto* knob = static_cast<juce::Slider*> (c);
+        setSliderBoundsScaled (knob, row.x, row.y, row.w, row.h, row.textW, row.textH, row.textY, row.font);
+        // The knob is narrow at 0.5: the box's width goes to the text.
+        if (auto* box = findSliderValueBox (*knob))
+            box->setBorderSize ({ 1, 1, 1, 1 });
         break;
+    }
     case rxlayout::Kind::label:
         setLabelBoundsScaled (static_cast<juce::Label*> (c), row.x, row.y, row.w, row.h, row.font);
         break;

@@ -453,6 +453,44 @@ TEST_F (RXEditor, EveryControlAtTheThreeScales)
     }
 }
 
+// Every text a knob can show fits its value box whole (no squeeze, no
+// ellipsis, no clipped tops) at every size, on both models.
+TEST_F (RXEditor, EveryValueTextFitsItsBox)
+{
+    for (int type : { (int) DeviceTypeRX310, (int) DeviceTypeZendra })
+        for (float s : { 1.0f, 0.75f, 0.5f })
+        {
+            SCOPED_TRACE (juce::String (type) + " at " + juce::String (s));
+            c->mDeviceType = type;
+            c->mGUISize = s;
+            auto view = makeView();
+            view->resized();
+            int knobs = 0;
+            for (auto* comp : view->getChildren())
+            {
+                auto* k = dynamic_cast<BrevionSlider*> (comp);
+                if (k == nullptr)
+                    continue;
+                ++knobs;
+                auto* box = k->getValueBox();
+                ASSERT_NE (box, nullptr) << k->getName();
+                const auto area = box->getBorderSize().subtractedFrom (box->getLocalBounds());
+                const auto font = box->getFont();
+                EXPECT_LE (font.getHeight(), (float) area.getHeight()) << k->getName();
+                juce::String widest;
+                for (double v = k->getMinimum(); v <= k->getMaximum(); v += k->getInterval())
+                {
+                    const auto text = k->getTextFromValue (v);
+                    if (font.getStringWidthFloat (text) > font.getStringWidthFloat (widest))
+                        widest = text;
+                }
+                EXPECT_LE (font.getStringWidthFloat (widest), (float) area.getWidth())
+                    << k->getName() << " \"" << widest << "\" in " << area.getWidth();
+            }
+            EXPECT_GT (knobs, 20);
+        }
+}
+
 TEST_F (RXEditor, ValueTextsOfTheDisplayTables)
 {
     setMirror (21, 20);
