@@ -283,6 +283,13 @@ RX310_SCREEN (rx - editor - at - work)
               tick (v, 0);
               tick (v, 1);
           } },
+        { "save-panel",
+          [&] (RXComponent& v)
+          {
+              c.mPresetSourceDevice = true;
+              v.buttonClicked (dynamic_cast<juce::Button*> (v.getRowComponent ("Save Button")));
+              c.mPresetSourceDevice = false;
+          } },
         { "quick-preview-impulse",
           [&] (RXComponent& v)
           {

@@ -3,6 +3,7 @@
 #include "controller/MainTraitement.h"
 #include "editors/rx310/RXLayout.h"
 #include "editors/rx310/RXPictureTables.h"
+#include "presets/SavePresetComp.h"
 #include "ui/lookandfeel/GuiScale.h"
 
 namespace
@@ -137,5 +138,7 @@ void RXComponent::resized()
     updateBackground();
     for (int i = 0; i < rxlayout::numRows(); ++i)
         layoutRow (i);
+    if (mSavePresetComponent != nullptr)
+        placeSavePanel (*mSavePresetComponent);
     updateCabinetPicture();
 }

@@ -7,6 +7,7 @@
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "editors/rx310/RXComponent.h"
+#include "editors/rx310/RXOutside.h"
 #include "support/ControllerFixture.h"
 
 #include <vector>
@@ -76,4 +77,27 @@ protected:
 };
 
 juce::Component* child (RXComponent& view, const char* key);
+
+// The program's own outside, with the account's online access granted (it
+// asks the main window, which a page alone does not have) and, when given,
+// the store's version text.
+class GrantedOutside : public RXOutside
+{
+public:
+    explicit GrantedOutside (juce::String version = {}) : mVersion (std::move (version)) {}
+    int runWindow (Window w, juce::Component& over) override { return inner->runWindow (w, over); }
+    void endWindow (Window w, int result) override { inner->endWindow (w, result); }
+    bool isWindowOpen (Window w) const override { return inner->isWindowOpen (w); }
+    void setVendoryMode (bool on) override { inner->setVendoryMode (on); }
+    void sendVendoryModeFlag (bool on) override { inner->sendVendoryModeFlag (on); }
+    void refreshPreviewCabinet() override { inner->refreshPreviewCabinet(); }
+    void showUpgradeNotice (juce::Component& over) override { inner->showUpgradeNotice (over); }
+    void startCatalogueRun() override { inner->startCatalogueRun(); }
+    bool checkOnlineAccess (juce::Component&) override { return true; }
+    juce::String storeVersion() const override { return mVersion.isNotEmpty() ? mVersion : inner->storeVersion(); }
+    std::unique_ptr<RXOutside> inner = makeDefaultRXOutside();
+
+private:
+    juce::String mVersion;
+};
 } // namespace rxtest
