@@ -5,15 +5,20 @@
 #include "app/RemoteWindow.h"
 #include "controller/BrevionTables.h"
 #include "devicelink/LinkThreads.h"
+#include "dialogs/CatalogueWindows.h"
+#include "dialogs/QuestionWindows.h"
 #include "editors/rx310/RXComponent.h"
 #include "editors/rx310/RXOutside.h"
 #include "editors/rx310/RXParameters.h"
 #include "editors/rx310/RXSlotAccess.h"
+#include "online/account/AccountSettings.h"
 #include "online/OnlineGlobals.h"
+#include "online/ServiceKeyPair.h"
 #include "presets/RXPresetTransfer.h"
 #include "presets/SavePresetComp.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
+#include "support/LocalService.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
@@ -618,4 +623,99 @@ TEST_F (RXEditorEndToEnd, SavePanelStoresTheSoundIntoASlot)
     auto* presets = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Preset Combo Box"));
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return presets->getItemText (7) == "07 NEW LEAD"; }, 3000))
         << presets->getItemText (7);
+}
+
+// The store entry against the local service with the program's windows: the
+// no-connection window closes when the catalogue run reaches the service, the
+// log-in window takes the account's password, the wait window closes when the
+// catalogue has loaded; then {25, 1} and the store page.
+TEST_F (RXEditorEndToEnd, StoreEntryAgainstTheLocalService)
+{
+    rx310test::LocalService service;
+    ASSERT_TRUE (service.isRunning());
+    service.useAsServiceRoot();
+    TestKeyPair keys;
+    service.put ("account/key", keys.privateNumbers());
+    service.put ("account/users.json", "{\"a+b@x.org\": \"pw\"}");
+    // The log-in check takes a moment, so the no-connection window is seen.
+    service.put ("api/iul.delay", "0.3");
+    service.put ("api/gbv", "0.0.1");
+    service.put ("api/gcv", "1");
+    service.put ("api/gmv", "1");
+    account::setEnvelopePublicKey (keys.publicPem());
+    gInternetInfosThread.reset();
+    gInternetInfosThread.mSuccess = false;
+
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    // The program's start set its own service root.
+    service.useAsServiceRoot();
+    // Known but not signed in, as after a start without the password.
+    gUserLogin = juce::String ("a+b@x.org");
+    gUserPassword = juce::String();
+    gServerReachable = false;
+    gUserLoggedIn = false;
+    auto* view = page (run);
+    view->setOutside (std::make_unique<rxtest::GrantedOutside>());
+    run.device->clearReceived();
+
+    // Plays the user: watches which window runs and signs in when asked.
+    juce::StringArray seen;
+    bool gaveUp = false;
+    const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
+    struct Poll : juce::Timer
+    {
+        std::function<void()> step;
+        void timerCallback() override { step(); }
+    } poll;
+    poll.step = [&]
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        auto* top = modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
+        juce::String now = dynamic_cast<CheckInternetWindow*> (top) != nullptr  ? "no connection"
+                           : dynamic_cast<VendoryLoginWindow*> (top) != nullptr ? "log-in"
+                           : dynamic_cast<VendoryWaitWindow*> (top) != nullptr  ? "wait"
+                                                                                : "";
+        if (now.isNotEmpty() && seen[seen.size() - 1] != now)
+        {
+            seen.add (now);
+            if (auto* login = dynamic_cast<VendoryLoginWindow*> (top))
+            {
+                login->mLoginEditor->setText ("a+b@x.org");
+                login->mPasswordEditor->setText ("pw");
+                login->mLoginButton->triggerClick();
+            }
+        }
+        if (juce::Time::getMillisecondCounter() > giveUp && top != nullptr)
+        {
+            gaveUp = true;
+            top->exitModalState (0);
+        }
+    };
+    poll.startTimer (20);
+    dynamic_cast<juce::Button*> (view->getRowComponent ("Vendory Button"))->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page (run) == nullptr || gaveUp; }, 30000));
+    poll.stopTimer();
+    EXPECT_FALSE (gaveUp);
+    EXPECT_EQ (seen.joinIntoString (", "), "no connection, log-in, wait");
+    EXPECT_TRUE (onWire (run.device->received(), { 4, 25, 1 }));
+    EXPECT_TRUE (controller().mVendoryActive);
+    EXPECT_TRUE (gUserLoggedIn);
+    EXPECT_TRUE (gInternetInfosThread.mSuccess);
+    juce::StringArray asked;
+    for (const auto& r : service.requests())
+        asked.addIfNotAlreadyThere (r["query"]["opt"].toString());
+    for (const char* opt : { "iul", "gbv" })
+        EXPECT_TRUE (asked.contains (opt)) << asked.joinIntoString (",");
+
+    gInternetInfosThread.signalThreadShouldExit();
+    gInternetInfosThread.waitForThreadToExit (10000);
+    gInternetInfosThread.reset();
+    gInternetInfosThread.mSuccess = false;
+    gServerReachable = false;
+    gUserLoggedIn = false;
+    gUserLogin = juce::String();
+    gUserPassword = juce::String();
 }
