@@ -112,7 +112,7 @@ TEST_F (RXStore, AllReadyEntersTheStoreWithChannelAFirst)
     EXPECT_EQ (s->flags, std::vector<bool> { true });
     EXPECT_EQ (s->modes, std::vector<bool> { true });
     EXPECT_FALSE (v->isChannelBShown());
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 10 }, { 11 }, { 120, 0 } }));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 120, 0 }, { 10 }, { 11 } }));
     // The 200 ms for the device are a deadline of the tick.
     now += 199;
     v->timerCallback (0);

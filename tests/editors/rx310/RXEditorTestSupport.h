@@ -10,39 +10,54 @@
 #include "editors/rx310/RXOutside.h"
 #include "support/ControllerFixture.h"
 
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace rxtest
 {
 using Bytes = std::vector<int>;
 
-// A send thread that never sends: the test takes what the view deposited in
-// the order a send pass would (messages by id, then parameters by index).
+// A send thread that never sends: the test reads what the view deposited, in
+// call order, through the mailbox's deposit observer.
 class MailboxReader : public USBThread
 {
 public:
-    ~MailboxReader() override { stopThread (1000); }
+    MailboxReader()
+    {
+        setDepositObserver (
+            [this] (const std::vector<int>& deposit)
+            {
+                const std::lock_guard<std::mutex> lock (mSeenLock);
+                mSeen.push_back (deposit);
+            });
+    }
+    ~MailboxReader() override
+    {
+        setDepositObserver (nullptr);
+        stopThread (1000);
+    }
     void run() override
     {
         while (! threadShouldExit())
             wait (20);
     }
-    // Each message as its bytes, each parameter as {1, index, value}.
+    // Each message as its bytes, each parameter as {1, index, value}. The
+    // mailbox is emptied too, as a send pass would.
     std::vector<Bytes> drain()
     {
-        std::vector<Bytes> out;
         std::array<Message, numSlots> messages;
-        const int n = takeMessages (messages);
-        juce::ignoreUnused (n);
-        for (auto& m : messages)
-            if (m.length > 0)
-                out.emplace_back (m.bytes.begin(), m.bytes.begin() + m.length);
+        takeMessages (messages);
         if (beginParameters())
             for (int i = 0; i < numSlots; ++i)
-                if (const int v = takeParameter (i); v >= 0)
-                    out.push_back ({ 1, i, v });
-        return out;
+                takeParameter (i);
+        const std::lock_guard<std::mutex> lock (mSeenLock);
+        return std::exchange (mSeen, {});
     }
+
+private:
+    std::mutex mSeenLock;
+    std::vector<Bytes> mSeen;
 };
 
 class IdleReceiver : public USBThreadR
