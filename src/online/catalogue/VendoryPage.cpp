@@ -226,6 +226,7 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     mOnlineImage = picture ("online2_png");
     mOfflineImage = picture ("online1_png");
 
+    mSound = std::make_unique<SoundStrip> (*this, mController, mLayout.rx, mScale);
     mCategoryModel = std::make_unique<CategoryModel> (*this);
     mCabModel = std::make_unique<CabModel> (*this);
     for (auto* list : { &mCategoryList, &mCabList })
@@ -285,10 +286,11 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
         addChildComponent (star);
     }
 
-    mPositioner = std::make_unique<MicPositioner>();
-    mPositioner->scaleFactor = mScale;
-    addChildComponent (mPositioner.get());
-    mPreviewLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    mPreviewLabel.setColour (juce::Label::textColourId, juce::Colours::black);
+    mPreviewLabel.setColour (juce::Label::backgroundColourId, juce::Colours::white);
+    mPreviewLabel.setColour (juce::Label::outlineColourId, findColour (juce::ComboBox::outlineColourId, false));
+    mPreviewLabel.setJustificationType (juce::Justification::centredLeft);
+    mPreviewLabel.setMinimumHorizontalScale (0.9f);
     addChildComponent (mPreviewLabel);
 
     if (! mLayout.rx)
@@ -377,9 +379,7 @@ void VendoryPage::layoutChildren()
                               scaled (69, s));
     mOnlineComponent.setBounds (scaled (mLayout.online.x, s), scaled (mLayout.online.y, s), scaled (182, s),
                                 scaled (75, s));
-    place (*mPositioner, { mLayout.waitLabel.getX(), 122, 521, 405 });
-    place (mPreviewLabel, { mLayout.waitLabel.getX(), 530, 521, 30 });
-    mPreviewLabel.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (24 * s)));
+    mSound->layout();
     if (! mLayout.rx)
     {
         place (mSearchField, { 450, 175, 160, 22 });
@@ -528,15 +528,16 @@ void VendoryPage::refreshPreviewState()
 {
     mShownPreview = mController.mPreviewCabinetName;
     const bool loaded = mShownPreview.isNotEmpty() && mController.mPreviewCabinet.name == mShownPreview;
-    mPositioner->setVisible (loaded);
-    mPreviewLabel.setVisible (loaded);
+    mSound->positioner().setVisible (loaded && mSound->mikingShown());
+    mPreviewLabel.setVisible (loaded && mSound->mikingShown());
+    mSound->refreshMicrophoneList();
     if (! loaded)
     {
         mShownPreview = {};
         mPreviewLabel.setText ({}, juce::dontSendNotification);
         return;
     }
-    mPositioner->setCatalogueCabinet (mController.mPreviewCabinet);
+    mSound->positioner().setCatalogueCabinet (mController.mPreviewCabinet);
     mPreviewLabel.setText (previewCabinetLabel (mController.mPreviewCabinet.sizeCode, mShownPreview),
                            juce::dontSendNotification);
     mCabList.repaint();
@@ -583,6 +584,14 @@ void VendoryPage::timerTick()
 
     if (mShownPreview != mController.mPreviewCabinetName)
         refreshPreviewState();
+    // The Lumo controls wait while a block goes to the device.
+    if (! mController.mDeviceLost && (mLayout.rx || ! MainTraitement::isTransferBusy()))
+    {
+        mSound->refresh();
+        const bool shown = mShownPreview.isNotEmpty() && mSound->mikingShown();
+        mSound->positioner().setVisible (shown);
+        mPreviewLabel.setVisible (shown);
+    }
     mPreview.tick (*mPort);
     if (mPort->isRunning() && mPort->getProgress() < 1.0 && mSelectedRow == -1)
         mCabList.repaint();
@@ -652,6 +661,13 @@ void VendoryPage::mouseMove (const juce::MouseEvent& e)
 void VendoryPage::mouseUp (const juce::MouseEvent& e)
 {
     vote (starIndexOf (e.originalComponent));
+}
+
+bool VendoryPage::keyPressed (const juce::KeyPress& key)
+{
+    // The RX page keeps the arrow keys from the editor's shortcuts.
+    const bool arrow = key.getKeyCode() == juce::KeyPress::upKey || key.getKeyCode() == juce::KeyPress::downKey;
+    return mLayout.rx && arrow && key.getModifiers().withoutMouseButtons() == juce::ModifierKeys();
 }
 
 void VendoryPage::vote (int starIndex)

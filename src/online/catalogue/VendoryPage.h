@@ -4,6 +4,7 @@
 #include "online/catalogue/CatalogueDialogs.h"
 #include "online/catalogue/ControllerPreviewPort.h"
 #include "online/catalogue/PreviewDownload.h"
+#include "online/catalogue/SoundStrip.h"
 #include "online/catalogue/VoteRunner.h"
 #include "online/InternetInfosThread.h"
 
@@ -67,13 +68,15 @@ public:
     void setSearchText (const juce::String& text);
     juce::String getSearchLabelText() const { return mSearchLabel.getText(); }
     juce::String getPreviewLabelText() const { return mPreviewLabel.getText(); }
-    const MicPositioner* getPositioner() const { return mPositioner.get(); }
+    const MicPositioner* getPositioner() const { return &mSound->positioner(); }
+    SoundStrip& sound() { return *mSound; }
     void selectCategory (int categoryRow);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
     class CategoryModel;
@@ -123,6 +126,8 @@ private:
     std::unique_ptr<ThreadEars> mEars;
     bool mCategoriesArrived = false;
 
+    // First, so that the sound controls lie below the catalogue.
+    std::unique_ptr<SoundStrip> mSound;
     std::unique_ptr<CategoryModel> mCategoryModel;
     std::unique_ptr<CabModel> mCabModel;
     juce::ListBox mCategoryList { "Category List Box" }, mCabList { "Cab List Box" };
@@ -132,7 +137,6 @@ private:
     juce::ImageButton mVendoryButton { "Vendory Button" };
     juce::ImageComponent mOnlineComponent { "Online Component" };
     std::unique_ptr<BrevionAnimButton> mDownloadButton;
-    std::unique_ptr<MicPositioner> mPositioner;
     juce::Label mPreviewLabel { "Cab Preview Label" };
     juce::String mShownPreview;
     juce::TextEditor mSearchField { "Search Field" };

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "editors/rx310/MicPositioner.h"
+#include "ui/lookandfeel/ResizableEditor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+#include <vector>
+
+class BrevionComboBox;
+class BrevionSlider;
+class BrevionVUMeter;
+class MainTraitement;
+
+namespace catalogue
+{
+// How a row of a family's layout table is placed (design pixels at scale 1.0).
+enum class RowKind
+{
+    plain,   // x, y, w, h
+    knob,    // bounds; text box textW x textH at textY, font height
+    label,   // bounds and font height
+    picture, // position; size of the component's picture
+    meter,
+    positioner
+};
+
+struct LayoutRow
+{
+    const char* name; // component name (meters and covers have names of their own here)
+    RowKind kind;
+    int x, y, w, h;
+    int textW = 0, textH = 0, textY = 0, font = 0;
+};
+
+// The sound controls of each family's catalogue page, one table each.
+const std::vector<LayoutRow>& lumoSoundRows();
+const std::vector<LayoutRow>& rxSoundRows();
+
+// The sound controls beside the catalogue: the power amp, the microphone and
+// its position, the levels and their meters. They are children of the page
+// (stacked below the catalogue), follow the device through the mirror on the
+// page's tick and send a user's change through the send thread.
+class SoundStrip final : public ResizableEditor,
+                         private juce::Slider::Listener,
+                         private juce::Button::Listener,
+                         private juce::ComboBox::Listener,
+                         private MicPositioner::Listener,
+                         private juce::MouseListener
+{
+public:
+    SoundStrip (juce::Component& page, MainTraitement& controller, bool rx, float scale);
+    ~SoundStrip() override;
+
+    void layout();
+    // The refresh pass, the value boxes and the meters (one page tick).
+    void refresh();
+    // The previewed cabinet changed: its microphones fill "Mic Box".
+    void refreshMicrophoneList();
+    MicPositioner& positioner() { return *mPositioner; }
+    // RX: the miking controls show only while the channel's simulation is on.
+    bool mikingShown() const;
+    juce::Component* find (const juce::String& name) const;
+    bool editsChannelB() const { return mEditsB; }
+
+private:
+    BrevionSlider* addKnob (const char* name, int parameter);
+    juce::Button* addSwitch (const char* name, int parameter);
+    juce::Button* addStateButton (const char* name, int numStates, const std::vector<const char*>& pictures);
+    BrevionComboBox* addCombo (const char* name);
+    juce::Component* addCover (const char* name);
+    juce::ImageComponent* addPicture (const char* name);
+    void addMeters (const char* first, const char* second);
+    void addDisabledButtons();
+    template <class C> C* adopt (std::unique_ptr<C> c, bool visible);
+
+    // The family's number of a control's parameter.
+    int pick (int rxParameter, int lumoParameter) const { return mRX ? rxParameter : lumoParameter; }
+    int entryOf (int parameter) const;
+    int displayValue (int parameter, int raw) const;
+    void send (int parameter, double deviceValue);
+    void sendMicrophone (int microphone);
+
+    void sliderValueChanged (juce::Slider* slider) override;
+    void buttonClicked (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* box) override;
+    void micPositionChanged (MicPositioner* positioner) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    bool powerAmpOn() const;
+    void showPowerAmpSection();
+    void showModel (int id);
+    void showMicrophonePicture (int microphone);
+    void refreshSlider (BrevionSlider& slider);
+    void refreshMeters();
+    void refreshPresetText();
+
+    juce::Component& mPage;
+    MainTraitement& mController;
+    const bool mRX;
+    bool mEditsB = false;
+    const std::vector<LayoutRow>& mRows;
+
+    std::vector<std::unique_ptr<juce::Component>> mOwned;
+    std::vector<BrevionSlider*> mSliders;
+    std::vector<juce::Button*> mSwitches; // toggles and state buttons with a parameter
+    std::vector<BrevionVUMeter*> mInputMeters, mOutputMeters;
+    juce::Button *mPowerAmpOnOff = nullptr, *mMikingOnOff = nullptr, *mMute = nullptr;
+    BrevionComboBox *mModels = nullptr, *mMicBox = nullptr, *mPresetBox = nullptr;
+    juce::ImageComponent *mModelPicture = nullptr, *mMicPicture = nullptr;
+    juce::Component *mPowerAmpHide = nullptr, *mPresenceHide = nullptr, *mMikingHide = nullptr,
+                    *mOverloadHide = nullptr;
+    BrevionSlider *mPresence = nullptr, *mDistance = nullptr, *mCenter = nullptr;
+    std::vector<juce::Button*> mArrows;
+    std::unique_ptr<MicPositioner> mPositioner;
+};
+} // namespace catalogue
