@@ -268,8 +268,8 @@ SoundStrip::SoundStrip (juce::Component& page, MainTraitement& controller, bool 
     mPowerAmpHide = addCover ("power amp cover");
     mPresenceHide = addCover ("presence cover");
     if (rx)
-        mPowerAmpOnOff = addStateButton ("Power Amp OnOff", 3, { "onofflnk_off_png", "onofflnk_on_png",
-                                                                 "onofflnk_lnk_png" });
+        mPowerAmpOnOff =
+            addStateButton ("Power Amp OnOff", 3, { "onofflnk_off_png", "onofflnk_on_png", "onofflnk_lnk_png" });
     else
         mPowerAmpOnOff = addSwitch ("Power Amp OnOff", lumoparam::PwAmpOnOff);
     mModels = addCombo ("Power Amp Models");
@@ -320,7 +320,7 @@ SoundStrip::SoundStrip (juce::Component& page, MainTraitement& controller, bool 
         mute->getProperties().set (kMuteProperty, 1);
         mute->setClickingTogglesState (false);
         mute->setOnOffImages (picture ("mute_off_png"), picture ("mute_on_png"), picture ("mute_off_pressed_png"),
-                               picture ("mute_on_pressed_png"));
+                              picture ("mute_on_pressed_png"));
     }
 
     // First state from the mirror: state buttons, selections, covers.
@@ -333,8 +333,8 @@ SoundStrip::SoundStrip (juce::Component& page, MainTraitement& controller, bool 
             ->setValue (juce::jlimit (0, 5, MainTraitement::getParameterMirrorAt (entryOf (rx::SimuMode)).value),
                         juce::dontSendNotification);
     }
-    const int model = MainTraitement::getParameterMirrorAt (entryOf (pick (rx::PwAmpModel, lumoparam::PwAmpModel)))
-                          .value;
+    const int model =
+        MainTraitement::getParameterMirrorAt (entryOf (pick (rx::PwAmpModel, lumoparam::PwAmpModel))).value;
     if (model >= 0)
     {
         mModels->setSelectedId (juce::jmin (model + 1, kModelIds), juce::dontSendNotification);
@@ -383,7 +383,8 @@ void SoundStrip::send (int parameter, double deviceValue)
     auto* sender = linkthreads::currentSendThread();
     if (sender == nullptr || deviceValue < 0)
         return;
-    const auto s = mRX ? rxSend (parameter, (float) deviceValue, 0, mEditsB) : lumoSend (parameter, (float) deviceValue);
+    const auto s =
+        mRX ? rxSend (parameter, (float) deviceValue, 0, mEditsB) : lumoSend (parameter, (float) deviceValue);
     if (s.isMessage)
         sender->queueMessage ({ (uint8_t) s.index, (uint8_t) s.value });
     else
@@ -417,15 +418,15 @@ void SoundStrip::buttonClicked (juce::Button* button)
 {
     if (button == mPowerAmpOnOff)
     {
-        const int state = mRX ? (int) static_cast<BrevionImagesButton*> (button)->getValue()
-                              : (button->getToggleState() ? 1 : 0);
+        const int state =
+            mRX ? (int) static_cast<BrevionImagesButton*> (button)->getValue() : (button->getToggleState() ? 1 : 0);
         send (pick (rx::PwAmpOnOff, lumoparam::PwAmpOnOff), state);
         showPowerAmpSection();
     }
     else if (button == mMikingOnOff)
     {
-        const int state = mRX ? (int) static_cast<BrevionImagesButton*> (button)->getValue()
-                              : (button->getToggleState() ? 1 : 0);
+        const int state =
+            mRX ? (int) static_cast<BrevionImagesButton*> (button)->getValue() : (button->getToggleState() ? 1 : 0);
         send (pick (rx::SimuMode, lumoparam::SimuOnOff), state);
         showPowerAmpSection();
         mPage.repaint();
@@ -578,8 +579,9 @@ void SoundStrip::refreshPresetText()
         names.add (mController.getPresetName (i));
     juce::String text;
     if (! mController.mDevicePresetSelected)
-        text = mController.mCurrentPresetFile.existsAsFile() ? mController.mCurrentPresetFile.getFileNameWithoutExtension()
-                                                              : juce::String();
+        text = mController.mCurrentPresetFile.existsAsFile()
+                   ? mController.mCurrentPresetFile.getFileNameWithoutExtension()
+                   : juce::String();
     else if (mRX)
         text = rxPresetText (MainTraitement::getParameterMirrorAt (kRXParamSetupPreset).value,
                              MainTraitement::getParameterMirrorAt (kRXParamSetupPresetSource).value, names);
@@ -630,8 +632,8 @@ void SoundStrip::refresh()
         mPage.repaint();
     }
     if (mRX)
-        for (auto [button, n] : { std::pair { mPowerAmpOnOff, (int) rx::PwAmpOnOff },
-                                  std::pair { mMikingOnOff, (int) rx::SimuMode } })
+        for (auto [button, n] :
+             { std::pair { mPowerAmpOnOff, (int) rx::PwAmpOnOff }, std::pair { mMikingOnOff, (int) rx::SimuMode } })
         {
             auto* b = static_cast<BrevionImagesButton*> (button);
             const auto value = MainTraitement::getParameterMirrorAt (entryOf (n));
@@ -669,22 +671,24 @@ void SoundStrip::refresh()
 
 void SoundStrip::refreshMeters()
 {
+    // A level not yet reported (-1) leaves its meter dark.
     auto setup = [] (int i) { return MainTraitement::getSetupValue (i); };
-    if (! mRX)
+    auto show = [] (BrevionVUMeter& meter, int level, int clip, bool rx)
     {
-        for (auto* m : mInputMeters)
-            m->setLevel ((float) juce::jmax (0, setup (0)) / 255.0f), m->setClip (setup (2) > 0);
-        for (auto* m : mOutputMeters)
-            m->setLevel ((float) juce::jmax (0, setup (1)) / 255.0f), m->setClip (setup (3) > 0);
-        return;
-    }
-    // Levels 0, 2 (inputs) and 4, 6 (outputs) in dB below full scale; clips 8 to 11.
-    for (int k = 0; k < 2; ++k)
+        if (level < 0)
+            return;
+        if (rx)
+            meter.setLevelDb (level & 0xFF);
+        else
+            meter.setLevel ((float) level / 255.0f);
+        meter.setClip (clip > 0);
+    };
+    // RX: levels 0, 2 (inputs) and 4, 6 (outputs) in dB below full scale, clips 8 to 11.
+    for (size_t k = 0; k < 2; ++k)
     {
-        mInputMeters[(size_t) k]->setLevelDb (juce::jmax (0, setup (2 * k)) & 0xFF);
-        mInputMeters[(size_t) k]->setClip (setup (8 + k) > 0);
-        mOutputMeters[(size_t) k]->setLevelDb (juce::jmax (0, setup (4 + 2 * k)) & 0xFF);
-        mOutputMeters[(size_t) k]->setClip (setup (10 + k) > 0);
+        const int i = (int) k;
+        show (*mInputMeters[k], setup (mRX ? 2 * i : 0), setup (mRX ? 8 + i : 2), mRX);
+        show (*mOutputMeters[k], setup (mRX ? 4 + 2 * i : 1), setup (mRX ? 10 + i : 3), mRX);
     }
 }
 

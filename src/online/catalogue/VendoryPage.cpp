@@ -28,12 +28,14 @@ const VendoryLayout& lumoLayout()
                                         { 701, 150, 324, 188 },
                                         { 673, 560, 401, 304 },
                                         { 1125, 465, 521, 50 },
-                                        { 658, 97, 413, 830 },
+                                        { 659, 103, 413, 830 },
                                         { 813, 404 },
                                         { 1700, 92 },
                                         { 1688, 3 },
                                         5,
-                                        8 };
+                                        8,
+                                        { 673, 521 },
+                                        { { { 50, 7 }, { 75, 11 }, { 100, 14 } } } };
     return layout;
 }
 
@@ -54,7 +56,9 @@ const VendoryLayout& rxLayout()
                                         { 1647, 231 },
                                         { 1637, 3 },
                                         5,
-                                        8 };
+                                        8,
+                                        { 603, 514 },
+                                        { { { 76, 6 }, { 114, 9 }, { 152, 12 } } } };
     return layout;
 }
 
@@ -85,6 +89,8 @@ juce::Image pictureNamed (const char* name)
         { "online2_png", online2_png, online2_pngSize },
         { "vendory_off_png", vendory_off_png, vendory_off_pngSize },
         { "vendory_off_pushed_png", vendory_off_pushed_png, vendory_off_pushed_pngSize },
+        { "story_png", story_png, story_pngSize },
+        { "ecran_selection_wo_lumo_png", ecran_selection_wo_lumo_png, ecran_selection_wo_lumo_pngSize },
     };
     for (const auto& p : pictures)
         if (std::strcmp (p.name, name) == 0)
@@ -701,32 +707,65 @@ void VendoryPage::vote (int starIndex)
                   });
 }
 
+// The device label's picture for the family, the device and the scale; null
+// for another scale.
+static juce::Image deviceLabel (bool rx, int deviceType, float scale, int& sizeIndex)
+{
+    static const char* const suffixes[] = { "_s_png", "_m_png", "_xl_png" };
+    sizeIndex = scale == 0.5f ? 0 : scale == 0.75f ? 1 : scale == 1.0f ? 2 : -1;
+    if (sizeIndex < 0)
+        return {};
+    const char* family = rx ? (deviceType == DeviceTypeZendra ? "brevion_zendra_label" : "brevion_rx310_label")
+                            : (deviceType == DeviceTypeKVD ? "brevion_kvd_label" : "brevion_lumo_label");
+    int size = 0;
+    const auto name = juce::String (family) + suffixes[sizeIndex];
+    const char* data = EmbeddedResources::findResourceByName (name.toRawUTF8(), size);
+    return data != nullptr ? BrevionAssets::image (data, size) : juce::Image();
+}
+
 void VendoryPage::paint (juce::Graphics& g)
 {
     const double s = mScale;
+    auto drawScaled = [&g, s] (const juce::Image& image, int x, int y)
+    {
+        if (image.isValid())
+            g.drawImage (image, juce::Rectangle<int> (scaled (x, s), scaled (y, s), scaled (image.getWidth(), s),
+                                                      scaled (image.getHeight(), s))
+                                    .toFloat());
+    };
     if (mLayout.rx)
         g.drawImageAt (mBackground, 0, 0);
     else
         g.drawImage (mBackground, getLocalBounds().toFloat());
     const auto panel = mLayout.panel;
-    g.drawImage (mPanelBackground, juce::Rectangle<int> (scaled (panel.getX(), s), scaled (panel.getY(), s),
-                                                         scaled (mPanelBackground.getWidth(), s),
-                                                         scaled (mPanelBackground.getHeight(), s))
-                                       .toFloat());
-    if (mSelectedRow < 0)
-        return;
-    const auto& cabinet = mSelectedProduct.picture;
-    if (cabinet.isValid())
-        g.drawImage (cabinet, juce::Rectangle<int> (
-                                  juce::roundToInt (s * (panel.getX() + 0.5 * (panel.getWidth() - cabinet.getWidth()))),
-                                  scaled (140, s), scaled (cabinet.getWidth(), s), scaled (cabinet.getHeight(), s))
-                                  .toFloat());
-    const auto* xs = mLayout.rx ? kRXStarX : kLumoStarX;
-    const int y = mLayout.rx ? kRXStarY : kLumoStarY;
-    for (int i = 0; i < filledStars (mSelectedProduct.rating); ++i)
-        g.drawImage (mRateIt, juce::Rectangle<int> (scaled (xs[i], s), scaled (y, s), scaled (kStarWidth, s),
-                                                    scaled (kStarHeight, s))
-                                  .toFloat());
+    drawScaled (mPanelBackground, panel.getX(), panel.getY());
+    if (mSelectedRow >= 0)
+    {
+        const auto& cabinet = mSelectedProduct.picture;
+        if (cabinet.isValid())
+            g.drawImage (cabinet,
+                         juce::Rectangle<int> (
+                             juce::roundToInt (s * (panel.getX() + 0.5 * (panel.getWidth() - cabinet.getWidth()))),
+                             scaled (140, s), scaled (cabinet.getWidth(), s), scaled (cabinet.getHeight(), s))
+                             .toFloat());
+        drawScaled (picture ("story_png"), mLayout.story.x, mLayout.story.y);
+        const auto* xs = mLayout.rx ? kRXStarX : kLumoStarX;
+        const int y = mLayout.rx ? kRXStarY : kLumoStarY;
+        const int stars = mSelectedProduct.id > 0 ? filledStars (mSelectedProduct.rating) : 0;
+        for (int i = 0; i < stars; ++i)
+            drawScaled (mRateIt, xs[i], y);
+    }
+    int sizeIndex = -1;
+    const auto label = deviceLabel (mLayout.rx, mController.mDeviceType, mScale, sizeIndex);
+    if (label.isValid())
+        g.drawImageAt (label, mLayout.deviceLabel[(size_t) sizeIndex].x, mLayout.deviceLabel[(size_t) sizeIndex].y);
+    if (mLayout.rx)
+    {
+        // The frame of the amplifier and microphone pictures; truncated, as the editor draws it.
+        const auto screen = picture ("ecran_selection_wo_lumo_png");
+        g.drawImage (screen, (int) (382 * s), (int) (106 * s), (int) (190 * s), (int) (564 * s), 0, 0,
+                     screen.getWidth(), screen.getHeight());
+    }
 }
 } // namespace catalogue
 

@@ -10,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -28,6 +29,10 @@ struct VendoryLayout
         cabDescription, waitLabel, panel;
     juce::Point<int> download, vendoryButton, online;
     int categoryRows, cabRows;
+    // Paint: the story strip of the details, and the device label at scale
+    // 0.5, 0.75 and 1.0 (drawn at its own size).
+    juce::Point<int> story;
+    std::array<juce::Point<int>, 3> deviceLabel;
 };
 const VendoryLayout& lumoLayout();
 const VendoryLayout& rxLayout();
