@@ -406,3 +406,73 @@ TEST_F (VendoryPageTest, VoteFromTheStarsAndLeaveTheStore)
     EXPECT_FALSE (c.mVendoryActive);
     EXPECT_FALSE (c.mVendoryRequested);
 }
+
+// The sound controls beside the catalogue talk to the device: a user's
+// change reaches it through the percent table and the edited channel, and
+// a knob turned on the device moves the control without sending it back.
+TEST_F (VendoryPageTest, SoundControlsSendAndFollowTheDevice)
+{
+    struct Case
+    {
+        bool rx;
+        int channelByte;                // the device's edited channel (RX)
+        int presence, distance, output; // mirror entries of those controls
+        double outputShown;             // "output volume" set to this...
+        int outputSent;                 // ...sends this
+    };
+    const Case cases[] = {
+        { false, 0, 3, 14, 24, -10.0, 85 },
+        { true, 0, 4, 11, 36, -10.0, 85 },
+        { true, 1, 43, 50, 75, 12.0, 107 },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (juce::String (k.rx ? "rx channel " : "lumo ") + juce::String (k.channelByte));
+        auto& c = controller();
+        SimulatedLink link (k.rx ? SimulatedDevice::rx310() : SimulatedDevice::lumo());
+        link.start();
+        ASSERT_TRUE (link.waitLinked());
+        c.mDeviceType = k.rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        c.mDeviceValue120 = k.channelByte;
+        // The device's sound has arrived before the page reads it.
+        ASSERT_TRUE (
+            rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (k.distance).value >= 0; }, 5000));
+        c.setVendoryMode (true);
+        std::unique_ptr<VendoryPage> page;
+        if (k.rx)
+            page = std::make_unique<RXVendoryComponent> (c, 0.5f, [] { return true; });
+        else
+            page = std::make_unique<LumoVendoryComponent> (c, 0.5f, [] { return true; });
+        auto slider = [&] (const char* name) { return dynamic_cast<juce::Slider*> (page->sound().find (name)); };
+        ASSERT_NE (slider ("Power Amp Presence"), nullptr);
+        ASSERT_NE (slider ("output volume"), nullptr);
+
+        slider ("Power Amp Presence")->setValue (50.0, juce::sendNotificationSync);
+        slider ("output volume")->setValue (k.outputShown, juce::sendNotificationSync);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] {
+                return link.device().parameter (k.presence) == 64 && link.device().parameter (k.output) == k.outputSent;
+            },
+            5000))
+            << link.device().parameter (k.presence) << " " << link.device().parameter (k.output);
+
+        // The device moves the distance: raw 42 shows 33 and nothing is sent back.
+        link.device().clearReceived();
+        link.device().turnKnob (k.distance, 42);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                page->timerTick();
+                return slider ("Distance Slider")->getValue() == 33.0;
+            },
+            5000));
+        rx310test::pumpFor (100);
+        for (const auto& r : link.device().received())
+            EXPECT_FALSE (r[0] == ReportParameter && r[1] == k.distance) << "echoed to the device";
+        EXPECT_EQ (juce::roundToInt (page->getPositioner()->distance * 100.0f), 33);
+        page.reset();
+        c.setVendoryMode (false);
+        linkthreads::shutdown();
+        rx310test::resetControllerDeviceState();
+    }
+}
