@@ -282,6 +282,7 @@ SoundStrip::SoundStrip (juce::Component& page, MainTraitement& controller, bool 
     mPositioner->scaleFactor = scale;
     mPositioner->addListener (this);
     mPage.addChildComponent (mPositioner.get());
+    mCabPicture = addPicture ("cabMenuComponent");
     mMicPicture = addPicture ("micMenuComponent");
     mMicBox = addCombo ("Mic Box");
     for (int a = 0; a < 4; ++a)
@@ -524,10 +525,25 @@ void SoundStrip::showPowerAmpSection()
         const int latency = MainTraitement::getParameterMirrorAt (kRXFirstGlobalParameter + rx::SetupLatence).value;
         mMikingHide->setVisible (simu == 0);
         mOverloadHide->setVisible (simu > 0 && latency == kLowLatency);
-        for (juce::Component* c : { (juce::Component*) mMicPicture, (juce::Component*) mMicBox,
-                                    (juce::Component*) mArrows[2], (juce::Component*) mArrows[3] })
-            c->setVisible (mikingShown());
     }
+    const bool microphones = mPreviewShown && mikingShown();
+    for (juce::Component* c :
+         { (juce::Component*) mMicPicture, (juce::Component*) mMicBox, (juce::Component*) mArrows[2],
+           (juce::Component*) mArrows[3], (juce::Component*) mCabPicture })
+        c->setVisible (microphones);
+}
+
+void SoundStrip::showPreview (bool loaded)
+{
+    mPreviewShown = loaded;
+    // A cabinet without its own top picture shows the default one.
+    auto top = loaded ? mPositioner->getTopImage() : juce::Image();
+    if (loaded && top.isNull())
+        top = picture ("cabimgdefault_t_png");
+    mCabPicture->setImage (top);
+    if (loaded)
+        refreshMicrophoneList();
+    showPowerAmpSection();
 }
 
 void SoundStrip::showModel (int id)

@@ -58,6 +58,9 @@ public:
     void refresh();
     // The previewed cabinet changed: its microphones fill "Mic Box".
     void refreshMicrophoneList();
+    // Whether a preview is loaded: the microphone controls and the cabinet's
+    // top picture show only then.
+    void showPreview (bool loaded);
     MicPositioner& positioner() { return *mPositioner; }
     // RX: the miking controls show only while the channel's simulation is on.
     bool mikingShown() const;
@@ -108,7 +111,8 @@ private:
     std::vector<BrevionVUMeter*> mInputMeters, mOutputMeters;
     juce::Button *mPowerAmpOnOff = nullptr, *mMikingOnOff = nullptr, *mMute = nullptr;
     BrevionComboBox *mModels = nullptr, *mMicBox = nullptr, *mPresetBox = nullptr;
-    juce::ImageComponent *mModelPicture = nullptr, *mMicPicture = nullptr;
+    juce::ImageComponent *mModelPicture = nullptr, *mMicPicture = nullptr, *mCabPicture = nullptr;
+    bool mPreviewShown = false;
     juce::Component *mPowerAmpHide = nullptr, *mPresenceHide = nullptr, *mMikingHide = nullptr,
                     *mOverloadHide = nullptr;
     BrevionSlider *mPresence = nullptr, *mDistance = nullptr, *mCenter = nullptr;

@@ -27,6 +27,7 @@ const std::vector<LayoutRow>& lumoSoundRows()
         { "Mic Box", K::plain, 450, 648, 160, 22 },
         { "Arrows", K::picture, 448, 574, 0, 0 },
         { "Arrows", K::picture, 602, 574, 0, 0 },
+        { "cabMenuComponent", K::plain, 462, 340, 142, 124 },
         { "micMenuComponent", K::plain, 462, 522, 142, 124 },
         { "Cab Preview Label", K::label, 450, 466, 160, 22, 0, 0, 0, 22 },
         { "positioner", K::positioner, 1129, 124, 523, 405 },
@@ -68,6 +69,8 @@ const std::vector<LayoutRow>& rxSoundRows()
         { "pwAmpMenuComponent", K::plain, 420, 124, 119, 119 },
         { "Arrows", K::picture, 392, 562, 0, 0 },
         { "Arrows", K::picture, 546, 562, 0, 0 },
+        // The default top picture's box (136 x 144).
+        { "cabMenuComponent", K::plain, 410, 324, 136, 144 },
         { "micMenuComponent", K::plain, 412, 510, 128, 128 },
         { "miking cover", K::plain, 1040, 584, 586, 110 },
         { "overload cover", K::plain, 1434, 584, 100, 110 },

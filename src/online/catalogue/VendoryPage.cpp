@@ -13,6 +13,7 @@
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionAnimButton.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
+#include "ui/widgets/BrevionAnimImage.h"
 
 namespace catalogue
 {
@@ -87,8 +88,12 @@ juce::Image pictureNamed (const char* name)
         { "rate_it_v_png", rate_it_v_png, rate_it_v_pngSize },
         { "online1_png", online1_png, online1_pngSize },
         { "online2_png", online2_png, online2_pngSize },
-        { "vendory_off_png", vendory_off_png, vendory_off_pngSize },
-        { "vendory_off_pushed_png", vendory_off_pushed_png, vendory_off_pushed_pngSize },
+        { "vendory_on_png", vendory_on_png, vendory_on_pngSize },
+        { "vendory_on_pushed_png", vendory_on_pushed_png, vendory_on_pushed_pngSize },
+        { "separator_simu_png", separator_simu_png, separator_simu_pngSize },
+        { "loupe_grey_png", loupe_grey_png, loupe_grey_pngSize },
+        { "remove_line4_2_png", remove_line4_2_png, remove_line4_2_pngSize },
+        { "loading_circlelist6_png", loading_circlelist6_png, loading_circlelist6_pngSize },
         { "story_png", story_png, story_pngSize },
         { "ecran_selection_wo_lumo_png", ecran_selection_wo_lumo_png, ecran_selection_wo_lumo_pngSize },
     };
@@ -98,6 +103,7 @@ juce::Image pictureNamed (const char* name)
     return {};
 }
 
+const juce::Colour kDescriptionGrey (144, 144, 144);
 const juce::Colour kSelectedCategory (93, 113, 150), kSelectedCabinet (63, 73, 105), kNameColour (74, 178, 197),
     kSizeColour (44, 148, 167);
 } // namespace
@@ -237,8 +243,14 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     mCabModel = std::make_unique<CabModel> (*this);
     for (auto* list : { &mCategoryList, &mCabList })
     {
-        list->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+        list->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
+        list->setColour (juce::ListBox::textColourId, juce::Colours::white);
         list->setOutlineThickness (0);
+        auto& bar = list->getVerticalScrollBar();
+        bar.setColour (juce::ScrollBar::thumbColourId, juce::Colour (38, 38, 38));
+        bar.setColour (juce::ScrollBar::trackColourId, juce::Colours::grey);
+        // Lumo scroll bars hide while everything fits; the RX ones stay.
+        bar.setAutoHide (! mLayout.rx);
         addAndMakeVisible (list);
     }
     mCategoryList.setModel (mCategoryModel.get());
@@ -251,12 +263,20 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
         addAndMakeVisible (label);
     }
     mTitle.setJustificationType (juce::Justification::centred);
-    mDescription.setJustificationType (juce::Justification::topLeft);
+    mDescription.setJustificationType (juce::Justification::centredTop);
+    mDescription.setMinimumHorizontalScale (1.0f);
+    mDescription.setColour (juce::Label::textColourId, kDescriptionGrey);
+    mWaitLabel.setColour (juce::Label::textColourId, juce::Colours::whitesmoke);
     mWaitLabel.setJustificationType (juce::Justification::centred);
     mWaitLabel.setVisible (false);
-    mCabDescription.setColour (juce::Label::textColourId, juce::Colours::white);
+    mCabDescription.setColour (juce::Label::textColourId, kDescriptionGrey);
     mCabDescription.setJustificationType (juce::Justification::topLeft);
     addChildComponent (mCabDescription);
+    mStudioName.setColour (juce::Label::textColourId, juce::Colours::white);
+    mStudioName.setJustificationType (juce::Justification::centred);
+    mStudioName.setInterceptsMouseClicks (false, false);
+    if (! mLayout.rx)
+        addChildComponent (mStudioName);
 
     for (auto* button : { &mBackButton, &mPreviousButton, &mNextButton })
     {
@@ -266,20 +286,30 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     mBackButton.setButtonText ("Back");
     mPreviousButton.setButtonText ("<");
     mNextButton.setButtonText (">");
+    mBackButton.setTooltip ("Go back to the cabinet list");
+    mPreviousButton.setTooltip ("See previous cabinet description");
+    mNextButton.setTooltip ("See next cabinet description");
+    for (auto* button : { &mBackButton, &mPreviousButton, &mNextButton })
+        button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     mDownloadButton =
         std::make_unique<BrevionAnimButton> ("Download", &mController.mPreviewDownloadThread->mProgress, false);
     mDownloadButton->setFilmStrip (picture ("download_button_frames_png"), kDownloadFrames);
     mDownloadButton->setScale (mScale);
     mDownloadButton->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    mDownloadButton->setTooltip ("Download and listen to this cabinet");
     mDownloadButton->addListener (this);
     addChildComponent (mDownloadButton.get());
 
-    const auto off = picture ("vendory_off_png"), pushed = picture ("vendory_off_pushed_png");
-    mVendoryButton.setImages (false, true, true, off, 1.0f, {}, off, 1.0f, {}, pushed, 1.0f, {});
+    const auto on = picture ("vendory_on_png"), pushed = picture ("vendory_on_pushed_png");
+    mVendoryButton.setImages (false, true, true, on, 1.0f, {}, on, 1.0f, {}, pushed, 1.0f, {});
+    mVendoryButton.setTooltip ("Close 'La Vendory' store");
+    mVendoryButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     mVendoryButton.addListener (this);
     addAndMakeVisible (mVendoryButton);
     mOnlineComponent.setImage (gUserLoggedIn ? mOnlineImage : mOfflineImage);
+    if (mSearchWaitIcon != nullptr)
+        mSearchWaitIcon->setVisible (gFilterThread.isThreadRunning());
     addAndMakeVisible (mOnlineComponent);
 
     for (int k = 0; k < kStars; ++k)
@@ -303,8 +333,23 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     {
         mSearchField.addListener (this);
         addAndMakeVisible (mSearchField);
+        mSearchField.setTextToShowWhenEmpty ("Search (Ctrl + F)", juce::Colours::grey);
+        mSearchField.setText (gFilterThread.getSearchText(), juce::dontSendNotification);
         mSearchLabel.setColour (juce::Label::textColourId, juce::Colours::white);
         addAndMakeVisible (mSearchLabel);
+        for (auto* label : { &mFilterTypeLabel, &mFilterLocationLabel })
+        {
+            label->setColour (juce::Label::textColourId, juce::Colours::white);
+            label->setJustificationType (juce::Justification::centredLeft);
+            addAndMakeVisible (label);
+        }
+        mClearButton.addListener (this);
+        addAndMakeVisible (mClearButton);
+        showClearPicture();
+        mSearchWaitIcon = std::make_unique<BrevionAnimImage> ("Wait Icon", false);
+        mSearchWaitIcon->setImageStrip (picture ("loading_circlelist6_png"), kDownloadFrames);
+        mSearchWaitIcon->startTimer (kSearchWaitFrameMs);
+        addChildComponent (mSearchWaitIcon.get());
         for (auto* toggle : { &mGuitarToggle, &mBassToggle, &mLocalToggle, &mOnlineToggle })
         {
             toggle->setButtonText (toggle->getName());
@@ -392,10 +437,21 @@ void VendoryPage::layoutChildren()
         place (mSearchLabel, { 480, 210, 168, 22 });
         mSearchField.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (18 * s)));
         mSearchLabel.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (18 * s)));
-        place (mGuitarToggle, { 450, 265, 78, 22 });
-        place (mBassToggle, { 450, 285, 78, 22 });
-        place (mLocalToggle, { 528, 265, 100, 22 });
-        place (mOnlineToggle, { 528, 285, 100, 22 });
+        place (mFilterTypeLabel, { 468, 235, 168, 22 });
+        place (mFilterLocationLabel, { 546, 235, 168, 22 });
+        for (auto* label : { &mFilterTypeLabel, &mFilterLocationLabel })
+            label->setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (18 * s)));
+        place (mGuitarToggle, { 450, 265, 168, 22 });
+        place (mBassToggle, { 450, 285, 168, 22 });
+        place (mLocalToggle, { 528, 265, 168, 22 });
+        place (mOnlineToggle, { 528, 285, 168, 22 });
+        for (auto* toggle : { &mGuitarToggle, &mBassToggle, &mLocalToggle, &mOnlineToggle })
+            toggle->changeWidthToFitText();
+        // 0.3 of a 64-pixel frame.
+        place (*mSearchWaitIcon, { 460, 210, 19, 19 });
+        place (mStudioName, { 724, 143, 281, 53 });
+        mStudioName.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (25 * s)));
+        showClearPicture();
     }
     const auto* xs = mLayout.rx ? kRXStarX : kLumoStarX;
     const int y = mLayout.rx ? kRXStarY : kLumoStarY;
@@ -464,9 +520,22 @@ void VendoryPage::resetSearchFilters()
     gFilterThread.startFiltering (1);
 }
 
+// A cross clears a search; a magnifier marks an empty field.
+void VendoryPage::showClearPicture()
+{
+    const bool empty = mSearchField.isEmpty();
+    const auto image = picture (empty ? "loupe_grey_png" : "remove_line4_2_png");
+    mClearButton.setImages (false, true, true, image, 1.0f, {}, image, 1.0f, {}, image, 1.0f, {});
+    const double s = mScale;
+    const auto r = empty ? juce::Rectangle<int> (589, 177, 19, 19) : juce::Rectangle<int> (591, 179, 15, 15);
+    mClearButton.setBounds (scaled (r.getX(), s), scaled (r.getY(), s), scaled (r.getWidth(), s),
+                            scaled (r.getHeight(), s));
+}
+
 void VendoryPage::setSearchText (const juce::String& text)
 {
     mSearchField.setText (text, juce::dontSendNotification);
+    showClearPicture();
     gFilterThread.setSearchText (text);
     gFilterThread.startFiltering (1);
 }
@@ -501,6 +570,8 @@ void VendoryPage::showCabinet (int row, bool reselect)
         mSelectedProduct = rowOrEmpty (mProducts, row);
         mTitle.setText (mSelectedProduct.name, juce::dontSendNotification);
         mCabDescription.setText (mSelectedProduct.description, juce::dontSendNotification);
+        mStudioName.setText (mSelectedProduct.studio.isNotEmpty() ? "by " + mSelectedProduct.studio : juce::String(),
+                             juce::dontSendNotification);
         mPanelBackground = picture ("preview_bg_png");
         // The thread's progress is not touched while it runs: it is its own.
         if (! mPort->isRunning() && ! mPreview.hasWaitingRequest())
@@ -512,6 +583,7 @@ void VendoryPage::showCabinet (int row, bool reselect)
     }
     mDescription.setVisible (! details);
     mCabList.setVisible (! details);
+    mStudioName.setVisible (details && ! mLayout.rx);
     for (juce::Component* c :
          { (juce::Component*) &mCabDescription, (juce::Component*) mDownloadButton.get(),
            (juce::Component*) &mBackButton, (juce::Component*) &mPreviousButton, (juce::Component*) &mNextButton })
@@ -536,14 +608,15 @@ void VendoryPage::refreshPreviewState()
     const bool loaded = mShownPreview.isNotEmpty() && mController.mPreviewCabinet.name == mShownPreview;
     mSound->positioner().setVisible (loaded && mSound->mikingShown());
     mPreviewLabel.setVisible (loaded && mSound->mikingShown());
-    mSound->refreshMicrophoneList();
     if (! loaded)
     {
         mShownPreview = {};
         mPreviewLabel.setText ({}, juce::dontSendNotification);
+        mSound->showPreview (false);
         return;
     }
     mSound->positioner().setCatalogueCabinet (mController.mPreviewCabinet);
+    mSound->showPreview (true);
     mPreviewLabel.setText (previewCabinetLabel (mController.mPreviewCabinet.sizeCode, mShownPreview),
                            juce::dontSendNotification);
     mCabList.repaint();
@@ -617,6 +690,8 @@ void VendoryPage::buttonClicked (juce::Button* button)
         showCabinet (nextRow (mSelectedRow, n), false);
     else if (button == &mPreviousButton)
         showCabinet (previousRow (mSelectedRow, n), false);
+    else if (button == &mClearButton)
+        setSearchText ({});
     else if (button == mDownloadButton.get())
         downloadPreview (mSelectedProduct);
     else if (button == &mGuitarToggle || button == &mBassToggle)

@@ -16,6 +16,7 @@
 #include <memory>
 
 class BrevionAnimButton;
+class BrevionAnimImage;
 class MicPositioner;
 class MainTraitement;
 
@@ -94,6 +95,7 @@ private:
     void previewFinished (bool succeeded);
     void refreshPreviewState();
     void layoutChildren();
+    void showClearPicture();
     int starIndexOf (const juce::Component* c) const;
     juce::Image picture (const char* name) const;
 
@@ -145,7 +147,10 @@ private:
     juce::Label mPreviewLabel { "Cab Preview Label" };
     juce::String mShownPreview;
     juce::TextEditor mSearchField { "Search Field" };
-    juce::Label mSearchLabel { "Search Label" };
+    juce::Label mSearchLabel { "Search Label" }, mFilterTypeLabel { "filter type Label", "Type" },
+        mFilterLocationLabel { "filter location Label", "Location" }, mStudioName { "Studio Name" };
+    juce::ImageButton mClearButton { "clear Button" };
+    std::unique_ptr<BrevionAnimImage> mSearchWaitIcon;
     juce::ToggleButton mGuitarToggle { "Guitar" }, mBassToggle { "Bass" }, mLocalToggle { "Brev/Comp" },
         mOnlineToggle { "Online" };
     juce::OwnedArray<juce::ImageComponent> mRateStars;
