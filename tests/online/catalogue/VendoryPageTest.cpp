@@ -415,15 +415,15 @@ TEST_F (VendoryPageTest, SoundControlsSendAndFollowTheDevice)
     struct Case
     {
         bool rx;
-        int channelByte;                // the device's edited channel (RX)
-        int presence, distance, output; // mirror entries of those controls
-        double outputShown;             // "output volume" set to this...
-        int outputSent;                 // ...sends this
+        int channelByte;                            // the device's edited channel (RX)
+        int presence, distance, output, microphone; // mirror entries of those controls
+        double outputShown;                         // "output volume" set to this...
+        int outputSent;                             // ...sends this
     };
     const Case cases[] = {
-        { false, 0, 3, 14, 24, -10.0, 85 },
-        { true, 0, 4, 11, 36, -10.0, 85 },
-        { true, 1, 43, 50, 75, 12.0, 107 },
+        { false, 0, 3, 14, 24, 13, -10.0, 85 },
+        { true, 0, 4, 11, 36, 10, -10.0, 85 },
+        { true, 1, 43, 50, 75, 49, 12.0, 107 },
     };
     for (const auto& k : cases)
     {
@@ -470,9 +470,104 @@ TEST_F (VendoryPageTest, SoundControlsSendAndFollowTheDevice)
         for (const auto& r : link.device().received())
             EXPECT_FALSE (r[0] == ReportParameter && r[1] == k.distance) << "echoed to the device";
         EXPECT_EQ (juce::roundToInt (page->getPositioner()->distance * 100.0f), 33);
+
+        // The microphones of a loaded preview; the "next" arrow wraps from the eighth to the first.
+        for (int i = 0; i < 8; ++i)
+            c.mMicrophoneTables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
+        page->sound().showPreview (true);
+        auto* mics = dynamic_cast<juce::ComboBox*> (page->sound().find ("Mic Box"));
+        ASSERT_EQ (mics->getNumItems(), 8);
+        mics->setSelectedId (8, juce::sendNotificationSync);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return link.device().parameter (k.microphone) == 7; }, 5000));
+        juce::Array<juce::Button*> arrows;
+        for (auto* child : page->getChildren())
+            if (child->getName() == "Arrows")
+                arrows.add (dynamic_cast<juce::Button*> (child));
+        ASSERT_EQ (arrows.size(), 4);
+        arrows[3]->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return link.device().parameter (k.microphone) == 0; }, 5000));
+        EXPECT_EQ (mics->getSelectedId(), 1);
+
+        if (! k.rx)
+        {
+            // Mute sends the opposite of what the device holds, whatever the button shows.
+            const int muted = MainTraitement::getParameterMirrorAt (36).value;
+            dynamic_cast<juce::Button*> (page->sound().find ("Mute"))->triggerClick();
+            ASSERT_TRUE (
+                rx310test::pumpUntil ([&] { return link.device().parameter (36) == (muted == 0 ? 1 : 0); }, 5000));
+        }
+        c.mMicrophoneTables[2] = {};
         page.reset();
         c.setVendoryMode (false);
         linkthreads::shutdown();
         rx310test::resetControllerDeviceState();
     }
+}
+
+// The power-amp column by the device's on/off and model: a cover over the
+// whole column while off, a cover over presence for single-ended models.
+// Only a changed value moves a control.
+TEST_F (VendoryPageTest, PowerAmpColumnFollowsTheMirror)
+{
+    struct Case
+    {
+        bool rx;
+        int on, model;
+        bool columnCovered, presenceCovered;
+    };
+    const Case cases[] = {
+        { false, 0, 2, true, false }, { false, 1, 2, false, true }, { false, 1, 5, false, false },
+        { true, 0, 2, true, false },  { true, 2, 5, true, false },  { true, 1, 2, false, true },
+        { true, 1, 5, false, false },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (juce::String (k.rx ? "rx " : "lumo ") + juce::String (k.on) + " " + juce::String (k.model));
+        rx310test::resetControllerDeviceState();
+        controller().mDeviceType = k.rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        const int onEntry = k.rx ? 1 : 0, modelEntry = k.rx ? 2 : 1;
+        // Built from the mirror, then moved by the device from the opposite state.
+        for (const bool built : { true, false })
+        {
+            std::unique_ptr<VendoryPage> page;
+            if (! built)
+            {
+                gParameterMirror.set (onEntry, k.on == 1 ? 0 : 1, false);
+                gParameterMirror.set (modelEntry, k.model < 4 ? 6 : 1, false);
+            }
+            else
+            {
+                gParameterMirror.set (onEntry, k.on, false);
+                gParameterMirror.set (modelEntry, k.model, false);
+            }
+            if (k.rx)
+                page = std::make_unique<RXVendoryComponent> (controller(), 0.5f, [] { return true; });
+            else
+                page = std::make_unique<LumoVendoryComponent> (controller(), 0.5f, [] { return true; });
+            if (! built)
+            {
+                gParameterMirror.set (onEntry, k.on, true);
+                gParameterMirror.set (modelEntry, k.model, true);
+                page->timerTick();
+            }
+            auto& sound = page->sound();
+            EXPECT_EQ (sound.find ("power amp cover")->isVisible(), k.columnCovered) << built;
+            EXPECT_EQ (sound.find ("presence cover")->isVisible(), k.presenceCovered) << built;
+            EXPECT_EQ (sound.find ("Power Amp Models")->isVisible(), ! k.columnCovered) << built;
+            EXPECT_EQ (dynamic_cast<juce::ComboBox*> (sound.find ("Power Amp Models"))->getSelectedId(), k.model + 1);
+
+            // A value without its changed flag moves nothing.
+            auto* volume = dynamic_cast<juce::Slider*> (sound.find ("output volume"));
+            const double shown = volume->getValue();
+            gParameterMirror.set (k.rx ? 36 : 24, 40, false);
+            page->timerTick();
+            EXPECT_EQ (volume->getValue(), shown);
+
+            // The RX page keeps plain arrow keys to itself.
+            EXPECT_EQ (page->keyPressed (juce::KeyPress (juce::KeyPress::upKey)), k.rx);
+            EXPECT_FALSE (
+                page->keyPressed (juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)));
+        }
+    }
+    rx310test::resetControllerDeviceState();
 }
