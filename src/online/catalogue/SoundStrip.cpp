@@ -17,7 +17,6 @@
 #include "ui/lookandfeel/BrevionVUMeter.h"
 #include "ui/widgets/BrevionImagesButton.h"
 
-#include <map>
 
 namespace catalogue
 {
@@ -710,44 +709,11 @@ void SoundStrip::refreshMeters()
 
 void SoundStrip::layout()
 {
-    std::map<juce::String, int> seen;
-    for (const auto& row : mRows)
-    {
-        const int occurrence = seen[row.name]++;
-        juce::Component* c = nullptr;
-        int k = 0;
-        for (auto* child : mPage.getChildren())
-            if (child->getName() == row.name && k++ == occurrence)
-            {
-                c = child;
-                break;
-            }
-        if (c == nullptr)
-            continue;
-        switch (row.kind)
-        {
-        case RowKind::knob:
-            setSliderBoundsScaled (static_cast<juce::Slider*> (c), row.x, row.y, row.w, row.h, row.textW, row.textH,
-                                   row.textY, row.font);
-            break;
-        case RowKind::label:
-            setLabelBoundsScaled (static_cast<juce::Label*> (c), row.x, row.y, row.w, row.h, row.font);
-            break;
-        case RowKind::picture:
-            if (auto* images = dynamic_cast<BrevionImagesButton*> (c))
-                setImagesButtonBoundsScaled (images, row.x, row.y);
-            else if (auto* drawable = dynamic_cast<juce::DrawableButton*> (c))
-                setDrawableButtonBoundsScaled (drawable, row.x, row.y, 1.0f);
-            else if (auto* image = dynamic_cast<juce::ImageComponent*> (c))
-                setImageComponentBoundsScaled (image, row.x, row.y);
-            break;
-        case RowKind::meter:
-            static_cast<BrevionVUMeter*> (c)->setScaleFactor (mScaleFactor);
-            setVUMeterBoundsScaled (static_cast<BrevionVUMeter*> (c), row.x, row.y, row.w, row.h);
-            break;
-        case RowKind::positioner: setMicPositionerBoundsScaled (mPositioner.get(), row.x, row.y, row.w, row.h); break;
-        case RowKind::plain: setBoundsScaled (c, row.x, row.y, row.w, row.h); break;
-        }
-    }
+    mPositioner->scaleFactor = mScaleFactor;
+    for (auto* meter : mInputMeters)
+        meter->setScaleFactor (mScaleFactor);
+    for (auto* meter : mOutputMeters)
+        meter->setScaleFactor (mScaleFactor);
+    placeRows (mPage, mRows, *this);
 }
 } // namespace catalogue

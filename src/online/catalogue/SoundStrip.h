@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/rx310/MicPositioner.h"
+#include "online/catalogue/PageLayout.h"
 #include "ui/lookandfeel/ResizableEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,29 +16,6 @@ class MainTraitement;
 
 namespace catalogue
 {
-// How a row of a family's layout table is placed (design pixels at scale 1.0).
-enum class RowKind
-{
-    plain,   // x, y, w, h
-    knob,    // bounds; text box textW x textH at textY, font height
-    label,   // bounds and font height
-    picture, // position; size of the component's picture
-    meter,
-    positioner
-};
-
-struct LayoutRow
-{
-    const char* name; // component name (meters and covers have names of their own here)
-    RowKind kind;
-    int x, y, w, h;
-    int textW = 0, textH = 0, textY = 0, font = 0;
-};
-
-// The sound controls of each family's catalogue page, one table each.
-const std::vector<LayoutRow>& lumoSoundRows();
-const std::vector<LayoutRow>& rxSoundRows();
-
 // The sound controls beside the catalogue: the power amp, the microphone and
 // its position, the levels and their meters. They are children of the page
 // (stacked below the catalogue), follow the device through the mirror on the

@@ -20,19 +20,8 @@ namespace catalogue
 const VendoryLayout& lumoLayout()
 {
     static const VendoryLayout layout { false,
-                                        { 106, 748, 504, 185 },
-                                        { 659, 421, 413, 512 },
-                                        { 657, 96, 66, 40 },
-                                        { 660, 262, 41, 93 },
-                                        { 1031, 262, 41, 93 },
-                                        { 724, 100, 281, 53 },
-                                        { 701, 150, 324, 188 },
-                                        { 673, 560, 401, 304 },
-                                        { 1125, 465, 521, 50 },
+                                        lumoCatalogueRows(),
                                         { 659, 103, 413, 830 },
-                                        { 813, 404 },
-                                        { 1700, 92 },
-                                        { 1688, 3 },
                                         5,
                                         8,
                                         { 673, 521 },
@@ -42,24 +31,9 @@ const VendoryLayout& lumoLayout()
 
 const VendoryLayout& rxLayout()
 {
-    static const VendoryLayout layout { true,
-                                        { 104, 741, 458, 186 },
-                                        { 604, 416, 413, 512 },
-                                        { 602, 96, 66, 40 },
-                                        { 605, 262, 41, 93 },
-                                        { 976, 262, 41, 93 },
-                                        { 669, 100, 281, 53 },
-                                        { 646, 150, 324, 188 },
-                                        { 618, 560, 380, 280 },
-                                        { 1072, 465, 521, 50 },
-                                        { 603, 97, 413, 830 },
-                                        { 758, 404 },
-                                        { 1647, 231 },
-                                        { 1637, 3 },
-                                        5,
-                                        8,
-                                        { 603, 514 },
-                                        { { { 76, 6 }, { 114, 9 }, { 152, 12 } } } };
+    static const VendoryLayout layout {
+        true, rxCatalogueRows(), { 603, 97, 413, 830 }, 5, 8, { 603, 514 }, { { { 76, 6 }, { 114, 9 }, { 152, 12 } } }
+    };
     return layout;
 }
 
@@ -129,7 +103,7 @@ public:
         const double s = mPage.mScale;
         const float x = (float) ((mPage.mLayout.rx ? 315 : 360) * s);
         g.drawLine (x, 0.0f, x, (float) height, 1.0f);
-        g.drawText (juce::String (category.cabCount), juce::roundToInt (x), 0, scaled (40, s), height,
+        g.drawText (juce::String (category.cabCount), juce::roundToInt (x), 0, catalogue::scaled (40, s), height,
                     juce::Justification::centred, false);
         g.drawLine (x + (float) (40 * s), 0.0f, x + (float) (40 * s), (float) height, 1.0f);
     }
@@ -174,8 +148,8 @@ public:
         g.drawText (product.name, 4, 0, width - 4, height, juce::Justification::topLeft, false);
         g.setColour (kSizeColour);
         g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (kRowSizeFontHeight * s)));
-        g.drawText (product.cabSize, scaled (4, s), 0, width - scaled (4, s), height - scaled (10, s),
-                    juce::Justification::bottomLeft, false);
+        g.drawText (product.cabSize, catalogue::scaled (4, s), 0, width - catalogue::scaled (4, s),
+                    height - catalogue::scaled (10, s), juce::Justification::bottomLeft, false);
     }
     void listBoxItemClicked (int row, const juce::MouseEvent& e) override
     {
@@ -223,6 +197,7 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
             auto* main = findParentComponentOfClass<MainComponent>();
             return main != nullptr && main->checkOnlineAccess();
         };
+    mScaleFactor = scale;
     mPort = std::make_unique<ControllerPreviewPort> (mController, [this] { return mCheckAccess(); });
     mVote = std::make_unique<VoteRunner>();
 
@@ -239,6 +214,16 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     mOfflineImage = picture ("online1_png");
 
     mSound = std::make_unique<SoundStrip> (*this, mController, mLayout.rx, mScale);
+    // Faces here; the layout gives the heights.
+    using Face = BrevionAssets::Face;
+    for (auto [label, face] :
+         { std::pair { &mTitle, Face::sansBold }, std::pair { &mDescription, Face::sansBold },
+           std::pair { &mCabDescription, Face::sansBold }, std::pair { &mWaitLabel, Face::sansBold },
+           std::pair { &mStudioName, Face::sans }, std::pair { &mSearchLabel, Face::sans },
+           std::pair { &mFilterTypeLabel, Face::sans }, std::pair { &mFilterLocationLabel, Face::sans },
+           std::pair { &mPreviewLabel, Face::sans } })
+        label->setFont (BrevionAssets::font (face, 18.0f));
+    mSearchField.setFont (BrevionAssets::font (Face::sans, 18.0f));
     mCategoryModel = std::make_unique<CategoryModel> (*this);
     mCabModel = std::make_unique<CabModel> (*this);
     for (auto* list : { &mCategoryList, &mCabList })
@@ -407,56 +392,30 @@ juce::Component* VendoryPage::getStar (int index) const
 void VendoryPage::layoutChildren()
 {
     const double s = mScale;
-    auto place = [s] (juce::Component& c, juce::Rectangle<int> r)
-    { c.setBounds (scaled (r.getX(), s), scaled (r.getY(), s), scaled (r.getWidth(), s), scaled (r.getHeight(), s)); };
-    place (mCategoryList, mLayout.categoryList);
-    place (mCabList, mLayout.cabList);
-    mCategoryList.setRowHeight (juce::roundToInt (mLayout.categoryList.getHeight() * s / mLayout.categoryRows));
-    mCabList.setRowHeight (juce::roundToInt (mLayout.cabList.getHeight() * s / mLayout.cabRows));
-    place (mBackButton, mLayout.backButton);
-    place (mPreviousButton, mLayout.previousButton);
-    place (mNextButton, mLayout.nextButton);
-    place (mTitle, mLayout.title);
-    place (mDescription, mLayout.description);
-    place (mCabDescription, mLayout.cabDescription);
-    place (mWaitLabel, mLayout.waitLabel);
-    mTitle.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (45 * s)));
-    mDescription.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (27 * s)));
-    mCabDescription.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (27 * s)));
-    mWaitLabel.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (40 * s)));
-    mDownloadButton->setBounds (scaled (mLayout.download.x, s), scaled (mLayout.download.y, s),
-                                scaled (kDownloadStripWidth, s), scaled (kDownloadFrameHeight, s));
-    mVendoryButton.setBounds (scaled (mLayout.vendoryButton.x, s), scaled (mLayout.vendoryButton.y, s), scaled (166, s),
-                              scaled (69, s));
-    mOnlineComponent.setBounds (scaled (mLayout.online.x, s), scaled (mLayout.online.y, s), scaled (182, s),
-                                scaled (75, s));
+    placeRows (*this, mLayout.rows, *this);
     mSound->layout();
+    // The scroll bars are as wide as their arrow pictures less their margin.
+    constexpr int scrollBarThickness = 24;
+    for (auto [list, rows] :
+         { std::pair { &mCategoryList, mLayout.categoryRows }, std::pair { &mCabList, mLayout.cabRows } })
+    {
+        const auto* row = findRow (mLayout.rows, list->getName().toRawUTF8());
+        list->setRowHeight (juce::roundToInt (row->h * s / rows));
+        list->getViewport()->setSingleStepSizes (0, list->getRowHeight());
+        list->getViewport()->setScrollBarThickness (catalogue::scaled (scrollBarThickness, s));
+        list->updateContent();
+    }
     if (! mLayout.rx)
     {
-        place (mSearchField, { 450, 175, 160, 22 });
-        place (mSearchLabel, { 480, 210, 168, 22 });
-        mSearchField.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (18 * s)));
-        mSearchLabel.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (18 * s)));
-        place (mFilterTypeLabel, { 468, 235, 168, 22 });
-        place (mFilterLocationLabel, { 546, 235, 168, 22 });
-        for (auto* label : { &mFilterTypeLabel, &mFilterLocationLabel })
-            label->setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (18 * s)));
-        place (mGuitarToggle, { 450, 265, 168, 22 });
-        place (mBassToggle, { 450, 285, 168, 22 });
-        place (mLocalToggle, { 528, 265, 168, 22 });
-        place (mOnlineToggle, { 528, 285, 168, 22 });
         for (auto* toggle : { &mGuitarToggle, &mBassToggle, &mLocalToggle, &mOnlineToggle })
             toggle->changeWidthToFitText();
-        // 0.3 of a 64-pixel frame.
-        place (*mSearchWaitIcon, { 460, 210, 19, 19 });
-        place (mStudioName, { 724, 143, 281, 53 });
-        mStudioName.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (25 * s)));
         showClearPicture();
     }
     const auto* xs = mLayout.rx ? kRXStarX : kLumoStarX;
     const int y = mLayout.rx ? kRXStarY : kLumoStarY;
     for (int k = 0; k < kStars; ++k)
-        mRateStars[k]->setBounds (scaled (xs[k], s), scaled (y, s), scaled (kStarWidth, s), scaled (kStarHeight, s));
+        mRateStars[k]->setBounds (catalogue::scaled (xs[k], s), catalogue::scaled (y, s),
+                                  catalogue::scaled (kStarWidth, s), catalogue::scaled (kStarHeight, s));
 }
 
 void VendoryPage::resized() {}
@@ -528,8 +487,8 @@ void VendoryPage::showClearPicture()
     mClearButton.setImages (false, true, true, image, 1.0f, {}, image, 1.0f, {}, image, 1.0f, {});
     const double s = mScale;
     const auto r = empty ? juce::Rectangle<int> (589, 177, 19, 19) : juce::Rectangle<int> (591, 179, 15, 15);
-    mClearButton.setBounds (scaled (r.getX(), s), scaled (r.getY(), s), scaled (r.getWidth(), s),
-                            scaled (r.getHeight(), s));
+    mClearButton.setBounds (catalogue::scaled (r.getX(), s), catalogue::scaled (r.getY(), s),
+                            catalogue::scaled (r.getWidth(), s), catalogue::scaled (r.getHeight(), s));
 }
 
 void VendoryPage::setSearchText (const juce::String& text)
@@ -804,8 +763,9 @@ void VendoryPage::paint (juce::Graphics& g)
     auto drawScaled = [&g, s] (const juce::Image& image, int x, int y)
     {
         if (image.isValid())
-            g.drawImage (image, juce::Rectangle<int> (scaled (x, s), scaled (y, s), scaled (image.getWidth(), s),
-                                                      scaled (image.getHeight(), s))
+            g.drawImage (image, juce::Rectangle<int> (catalogue::scaled (x, s), catalogue::scaled (y, s),
+                                                      catalogue::scaled (image.getWidth(), s),
+                                                      catalogue::scaled (image.getHeight(), s))
                                     .toFloat());
     };
     if (mLayout.rx)
@@ -821,7 +781,8 @@ void VendoryPage::paint (juce::Graphics& g)
             g.drawImage (cabinet,
                          juce::Rectangle<int> (
                              juce::roundToInt (s * (panel.getX() + 0.5 * (panel.getWidth() - cabinet.getWidth()))),
-                             scaled (140, s), scaled (cabinet.getWidth(), s), scaled (cabinet.getHeight(), s))
+                             catalogue::scaled (140, s), catalogue::scaled (cabinet.getWidth(), s),
+                             catalogue::scaled (cabinet.getHeight(), s))
                              .toFloat());
         drawScaled (picture ("story_png"), mLayout.story.x, mLayout.story.y);
         const auto* xs = mLayout.rx ? kRXStarX : kLumoStarX;

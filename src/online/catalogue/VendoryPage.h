@@ -3,10 +3,12 @@
 #include "online/account/FilterThread.h"
 #include "online/catalogue/CatalogueDialogs.h"
 #include "online/catalogue/ControllerPreviewPort.h"
+#include "online/catalogue/PageLayout.h"
 #include "online/catalogue/PreviewDownload.h"
 #include "online/catalogue/SoundStrip.h"
 #include "online/catalogue/VoteRunner.h"
 #include "online/InternetInfosThread.h"
+#include "ui/lookandfeel/ResizableEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -22,16 +24,16 @@ class MainTraitement;
 
 namespace catalogue
 {
-// Design bounds of one family's catalogue page (pixels at scale 1.0).
+// What differs between the families' pages besides their controls: the
+// layout table of the catalogue's children, the panel the page paints, the
+// rows the lists show, the story strip of the details and the device label
+// at scale 0.5, 0.75 and 1.0 (drawn at its own size).
 struct VendoryLayout
 {
     bool rx;
-    juce::Rectangle<int> categoryList, cabList, backButton, previousButton, nextButton, title, description,
-        cabDescription, waitLabel, panel;
-    juce::Point<int> download, vendoryButton, online;
+    const std::vector<LayoutRow>& rows;
+    juce::Rectangle<int> panel;
     int categoryRows, cabRows;
-    // Paint: the story strip of the details, and the device label at scale
-    // 0.5, 0.75 and 1.0 (drawn at its own size).
     juce::Point<int> story;
     std::array<juce::Point<int>, 3> deviceLabel;
 };
@@ -43,6 +45,7 @@ const VendoryLayout& rxLayout();
 // the device. Worker threads only set flags or post; the 50 ms timer works
 // them on the message thread. Construction asks nothing of the network.
 class VendoryPage : public juce::Component,
+                    public ResizableEditor,
                     private juce::Timer,
                     private juce::Button::Listener,
                     private juce::TextEditor::Listener
