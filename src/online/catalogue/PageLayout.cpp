@@ -1,6 +1,7 @@
 #include "online/catalogue/PageLayout.h"
 
 #include "editors/rx310/MicPositioner.h"
+#include "model/DeviceTypes.h"
 #include "ui/lookandfeel/BrevionAnimButton.h"
 #include "ui/lookandfeel/BrevionVUMeter.h"
 #include "ui/lookandfeel/ResizableEditor.h"
@@ -147,6 +148,22 @@ const std::vector<LayoutRow>& rxSoundRows()
     };
     return rows;
 }
+int labelSizeIndex (float scale)
+{
+    return scale == 0.5f ? 0 : scale == 0.75f ? 1 : scale == 1.0f ? 2 : -1;
+}
+
+juce::String deviceLabelName (bool rx, int deviceType, float scale)
+{
+    static const char* const suffixes[] = { "_s_png", "_m_png", "_xl_png" };
+    const int size = labelSizeIndex (scale);
+    if (size < 0)
+        return {};
+    const char* family = rx ? (deviceType == DeviceTypeZendra ? "brevion_zendra_label" : "brevion_rx310_label")
+                            : (deviceType == DeviceTypeKVD ? "brevion_kvd_label" : "brevion_lumo_label");
+    return juce::String (family) + suffixes[size];
+}
+
 const LayoutRow* findRow (const std::vector<LayoutRow>& rows, const char* name)
 {
     for (const auto& row : rows)

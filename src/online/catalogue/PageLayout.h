@@ -39,6 +39,11 @@ const std::vector<LayoutRow>& rxSoundRows();
 // The first row of that name, or null.
 const LayoutRow* findRow (const std::vector<LayoutRow>& rows, const char* name);
 
+// The device label of a page: 0, 1, 2 for scale 0.5, 0.75, 1.0, else -1; its
+// picture's name for the family's device (empty at another scale).
+int labelSizeIndex (float scale);
+juce::String deviceLabelName (bool rx, int deviceType, float scale);
+
 // Places the page's children by the rows at the editor's scale. A name that
 // repeats in the rows is that name's children in the order they were made.
 void placeRows (juce::Component& page, const std::vector<LayoutRow>& rows, ResizableEditor& editor);

@@ -741,19 +741,12 @@ void VendoryPage::vote (int starIndex)
                   });
 }
 
-// The device label's picture for the family, the device and the scale; null
-// for another scale.
-static juce::Image deviceLabel (bool rx, int deviceType, float scale, int& sizeIndex)
+// The device label's picture for the page's scale; null for another scale.
+static juce::Image deviceLabel (bool rx, int deviceType, float scale)
 {
-    static const char* const suffixes[] = { "_s_png", "_m_png", "_xl_png" };
-    sizeIndex = scale == 0.5f ? 0 : scale == 0.75f ? 1 : scale == 1.0f ? 2 : -1;
-    if (sizeIndex < 0)
-        return {};
-    const char* family = rx ? (deviceType == DeviceTypeZendra ? "brevion_zendra_label" : "brevion_rx310_label")
-                            : (deviceType == DeviceTypeKVD ? "brevion_kvd_label" : "brevion_lumo_label");
+    const auto name = deviceLabelName (rx, deviceType, scale);
     int size = 0;
-    const auto name = juce::String (family) + suffixes[sizeIndex];
-    const char* data = EmbeddedResources::findResourceByName (name.toRawUTF8(), size);
+    const char* data = name.isEmpty() ? nullptr : EmbeddedResources::findResourceByName (name.toRawUTF8(), size);
     return data != nullptr ? BrevionAssets::image (data, size) : juce::Image();
 }
 
@@ -791,9 +784,9 @@ void VendoryPage::paint (juce::Graphics& g)
         for (int i = 0; i < stars; ++i)
             drawScaled (mRateIt, xs[i], y);
     }
-    int sizeIndex = -1;
-    const auto label = deviceLabel (mLayout.rx, mController.mDeviceType, mScale, sizeIndex);
-    if (label.isValid())
+    const int sizeIndex = labelSizeIndex (mScale);
+    const auto label = deviceLabel (mLayout.rx, mController.mDeviceType, mScale);
+    if (label.isValid() && sizeIndex >= 0)
         g.drawImageAt (label, mLayout.deviceLabel[(size_t) sizeIndex].x, mLayout.deviceLabel[(size_t) sizeIndex].y);
     if (mLayout.rx)
     {

@@ -571,3 +571,58 @@ TEST_F (VendoryPageTest, PowerAmpColumnFollowsTheMirror)
     }
     rx310test::resetControllerDeviceState();
 }
+
+// Every child of both pages sits at its table position times the scale, and
+// the device label follows the family, the device and the scale.
+TEST_F (VendoryPageTest, PagesPlaceEveryRowOfTheirTables)
+{
+    for (const bool rx : { true, false })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
+            controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+            std::unique_ptr<VendoryPage> page;
+            if (rx)
+                page = std::make_unique<RXVendoryComponent> (controller(), scale, [] { return true; });
+            else
+                page = std::make_unique<LumoVendoryComponent> (controller(), scale, [] { return true; });
+            const auto& tables = { rx ? &rxCatalogueRows() : &lumoCatalogueRows(),
+                                   rx ? &rxSoundRows() : &lumoSoundRows() };
+            for (const auto* rows : tables)
+            {
+                std::map<juce::String, int> seen;
+                for (const auto& row : *rows)
+                {
+                    const int occurrence = seen[row.name]++;
+                    juce::Component* child = nullptr;
+                    int k = 0;
+                    for (auto* c : page->getChildren())
+                        if (c->getName() == row.name && k++ == occurrence)
+                            child = c;
+                    ASSERT_NE (child, nullptr) << row.name;
+                    EXPECT_EQ (child->getX(), ResizableEditor::scaleValue (row.x, scale)) << row.name;
+                    EXPECT_EQ (child->getY(), ResizableEditor::scaleValue (row.y, scale)) << row.name;
+                    // Pictures take their picture's size, toggles their text's width.
+                    if (row.kind != RowKind::picture && dynamic_cast<juce::ToggleButton*> (child) == nullptr)
+                        EXPECT_EQ (child->getWidth(), ResizableEditor::scaleValue (row.w, scale)) << row.name;
+                }
+            }
+        }
+
+    struct Label
+    {
+        bool rx;
+        int type;
+        float scale;
+        const char* name;
+    };
+    const Label labels[] = {
+        { false, DeviceTypeKVD, 1.0f, "brevion_kvd_label_xl_png" },
+        { false, DeviceTypeLumo, 0.75f, "brevion_lumo_label_m_png" },
+        { true, DeviceTypeZendra, 0.5f, "brevion_zendra_label_s_png" },
+        { true, DeviceTypeRX310, 1.0f, "brevion_rx310_label_xl_png" },
+        { true, DeviceTypeRX310, 0.6f, "" },
+    };
+    for (const auto& l : labels)
+        EXPECT_EQ (deviceLabelName (l.rx, l.type, l.scale), juce::String (l.name)) << l.name;
+}
