@@ -263,18 +263,18 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     if (! mLayout.rx)
         addChildComponent (mStudioName);
 
-    for (auto* button : { &mBackButton, &mPreviousButton, &mNextButton })
+    for (juce::Button* button :
+         { (juce::Button*) &mBackButton, (juce::Button*) &mPreviousButton, (juce::Button*) &mNextButton })
     {
         button->addListener (this);
         addChildComponent (button);
     }
     mBackButton.setButtonText ("Back");
-    mPreviousButton.setButtonText ("<");
-    mNextButton.setButtonText (">");
     mBackButton.setTooltip ("Go back to the cabinet list");
     mPreviousButton.setTooltip ("See previous cabinet description");
     mNextButton.setTooltip ("See next cabinet description");
-    for (auto* button : { &mBackButton, &mPreviousButton, &mNextButton })
+    for (juce::Button* button :
+         { (juce::Button*) &mBackButton, (juce::Button*) &mPreviousButton, (juce::Button*) &mNextButton })
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     mDownloadButton =

@@ -143,7 +143,10 @@ private:
     juce::ListBox mCategoryList { "Category List Box" }, mCabList { "Cab List Box" };
     juce::Label mTitle { "Preview Title" }, mDescription { "Preview Description" },
         mCabDescription { "Cab Description" }, mWaitLabel { "Wait label" };
-    juce::TextButton mBackButton { "Back To List" }, mPreviousButton { "Previous Cab" }, mNextButton { "Next Cab" };
+    juce::TextButton mBackButton { "Back To List" };
+    // Arrows: the panel picture has none of its own.
+    juce::ArrowButton mPreviousButton { "Previous Cab", 0.5f, juce::Colours::white.withAlpha (0.7f) },
+        mNextButton { "Next Cab", 0.0f, juce::Colours::white.withAlpha (0.7f) };
     juce::ImageButton mVendoryButton { "Vendory Button" };
     juce::ImageComponent mOnlineComponent { "Online Component" };
     std::unique_ptr<BrevionAnimButton> mDownloadButton;
