@@ -253,6 +253,8 @@ SoundStrip::SoundStrip (juce::Component& page, MainTraitement& controller, bool 
     mScaleFactor = scale;
     // The device's channel byte: 0 is A, anything else B.
     mEditsB = rx && controller.mDeviceValue120 != 0;
+    if (rx)
+        updateMicrophoneNames();
 
     mPresetBox = addCombo ("Preset Combo Box");
     mPresetBox->setEnabled (false);
@@ -585,6 +587,29 @@ void SoundStrip::refreshMicrophoneList()
     }
     else
         mMicPicture->setImage ({});
+}
+
+void SoundStrip::updateMicrophoneNames()
+{
+    int slots = 0;
+    const auto table = mController.cabinetTableOf (mController.mDeviceType, slots);
+    if (table == nullptr)
+        return;
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const int entry = rxEntryIndex (rx::Cabinet, channel + 1, mEditsB);
+        const int slot = validCabinetSlot (MainTraitement::getParameterMirrorAt (entry).value);
+        if (slot < 0 || slot >= slots)
+            continue;
+        const juce::MemoryBlock record (table.get() + (size_t) slot * kCabinetSlotBytes, kCabinetSlotBytes);
+        const auto mics = microphonesOfSlot (record);
+        for (size_t i = 0; i < mics.size(); ++i)
+        {
+            auto& m = mController.mMicrophoneTables[(size_t) channel][i];
+            m.name = m.secondName = mics[i].name;
+            m.type = mics[i].type;
+        }
+    }
 }
 
 void SoundStrip::refreshPresetText()

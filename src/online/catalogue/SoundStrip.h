@@ -44,6 +44,9 @@ public:
     bool mikingShown() const;
     juce::Component* find (const juce::String& name) const;
     bool editsChannelB() const { return mEditsB; }
+    // RX: each channel's microphone table from the device cabinet slot it
+    // plays; a channel whose slot is not known yet keeps its table.
+    void updateMicrophoneNames();
 
 private:
     BrevionSlider* addKnob (const char* name, int parameter);

@@ -626,3 +626,37 @@ TEST_F (VendoryPageTest, PagesPlaceEveryRowOfTheirTables)
     for (const auto& l : labels)
         EXPECT_EQ (deviceLabelName (l.rx, l.type, l.scale), juce::String (l.name)) << l.name;
 }
+
+// The RX page names each channel's microphones from the device cabinet slot
+// the channel plays; a channel whose slot has not arrived keeps its names.
+TEST_F (VendoryPageTest, RXPageNamesMicrophonesFromTheChannelsSlots)
+{
+    auto& c = controller();
+    rx310test::resetControllerDeviceState();
+    c.resetDeviceData();
+    c.mDeviceType = DeviceTypeRX310;
+    const int slot = 7;
+    c.mRXCabinetSlots.editIncoming (
+        slot,
+        [] (juce::uint8* r)
+        {
+            r[0] = 1;
+            for (int i = 0; i < 8; ++i)
+            {
+                r[76 + i] = (juce::uint8) (i == 2 ? 9 : i % 4); // 9: beyond the types
+                juce::String ("Mic" + juce::String (i)).copyToUTF8 ((char*) r + 84 + 12 * i, 12);
+            }
+        });
+    c.applyReceivedFat (0, false);
+    gParameterMirror.set (8, slot, false); // channel A plays the slot
+    gParameterMirror.set (47, -1, false);  // channel B's slot not reported yet
+    c.mMicrophoneTables[1][0].name = "kept";
+    RXVendoryComponent page (c, 0.5f, [] { return true; });
+    EXPECT_EQ (c.mMicrophoneTables[0][0].name, "Mic0");
+    EXPECT_EQ (c.mMicrophoneTables[0][7].secondName, "Mic7");
+    EXPECT_EQ (c.mMicrophoneTables[0][2].type, 3);
+    EXPECT_EQ (c.mMicrophoneTables[1][0].name, "kept");
+    c.mMicrophoneTables = {};
+    c.resetDeviceData();
+    rx310test::resetControllerDeviceState();
+}
