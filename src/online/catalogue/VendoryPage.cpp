@@ -294,7 +294,10 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     addAndMakeVisible (mVendoryButton);
     mOnlineComponent.setImage (gUserLoggedIn ? mOnlineImage : mOfflineImage);
     if (mSearchWaitIcon != nullptr)
+    {
         mSearchWaitIcon->setVisible (gFilterThread.isThreadRunning());
+        mOnlineToggle.setEnabled (gServerReachable);
+    }
     addAndMakeVisible (mOnlineComponent);
 
     for (int k = 0; k < kStars; ++k)
@@ -335,16 +338,24 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
         mSearchWaitIcon->setImageStrip (picture ("loading_circlelist6_png"), kDownloadFrames);
         mSearchWaitIcon->startTimer (kSearchWaitFrameMs);
         addChildComponent (mSearchWaitIcon.get());
+        // The toggles show the filter as the last page left it; "Online" needs the service.
+        mGuitarToggle.setToggleState (gFilterThread.getCategoryFilter (CabinetGuitar), juce::dontSendNotification);
+        mBassToggle.setToggleState (gFilterThread.getCategoryFilter (CabinetBass), juce::dontSendNotification);
+        mLocalToggle.setToggleState (gFilterThread.getLocationFilter (LocationComputer), juce::dontSendNotification);
+        mOnlineToggle.setToggleState (gServerReachable && gFilterThread.getLocationFilter (LocationOnline),
+                                      juce::dontSendNotification);
+        mOnlineToggle.setEnabled (gServerReachable);
         for (auto* toggle : { &mGuitarToggle, &mBassToggle, &mLocalToggle, &mOnlineToggle })
         {
             toggle->setButtonText (toggle->getName());
-            toggle->setToggleState (true, juce::dontSendNotification);
             toggle->setColour (juce::ToggleButton::textColourId, juce::Colours::white);
             toggle->addListener (this);
             addAndMakeVisible (toggle);
         }
     }
 
+    // Opaque but not cached: a cache of the page showed list selections late.
+    setOpaque (true);
     setSize (mLayout.rx ? mBackground.getWidth() : juce::roundToInt (kLumoWidth * mScale),
              mLayout.rx ? mBackground.getHeight() : juce::roundToInt (kLumoHeight * mScale));
     layoutChildren();
