@@ -614,19 +614,25 @@ void SoundStrip::updateMicrophoneNames()
 
 void SoundStrip::refreshPresetText()
 {
+    // Only the names the text can use are read (each read takes a lock).
+    const int preset = MainTraitement::getParameterMirrorAt (mRX ? kRXParamSetupPreset : lumoparam::SetupPreset).value;
+    const int source = MainTraitement::getParameterMirrorAt (kRXParamSetupPresetSource).value;
     juce::StringArray names;
+    names.ensureStorageAllocated (kLumoPresetValues);
     for (int i = 0; i < kLumoPresetValues; ++i)
-        names.add (mController.getPresetName (i));
+        names.add ({});
+    for (const int i : { preset, source })
+        if (juce::isPositiveAndBelow (i, kLumoPresetValues))
+            names.set (i, mController.getPresetName (i));
     juce::String text;
     if (! mController.mDevicePresetSelected)
         text = mController.mCurrentPresetFile.existsAsFile()
                    ? mController.mCurrentPresetFile.getFileNameWithoutExtension()
                    : juce::String();
     else if (mRX)
-        text = rxPresetText (MainTraitement::getParameterMirrorAt (kRXParamSetupPreset).value,
-                             MainTraitement::getParameterMirrorAt (kRXParamSetupPresetSource).value, names);
+        text = rxPresetText (preset, source, names);
     else
-        text = lumoPresetText (MainTraitement::getParameterMirrorAt (lumoparam::SetupPreset).value, names);
+        text = lumoPresetText (preset, names);
     if (text != mPresetBox->getText())
     {
         mPresetBox->setText (text, juce::dontSendNotification);

@@ -660,3 +660,41 @@ TEST_F (VendoryPageTest, RXPageNamesMicrophonesFromTheChannelsSlots)
     c.resetDeviceData();
     rx310test::resetControllerDeviceState();
 }
+
+// The disabled preset box names the device's preset; an edited RX preset is
+// its source with a star, and a value not yet received shows nothing.
+TEST_F (VendoryPageTest, PresetBoxNamesTheDevicePreset)
+{
+    struct Case
+    {
+        bool rx;
+        int preset, source;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { false, 5, -1, "Crunch" },  { false, -1, -1, "" },  { true, 5, -1, "5 Crunch" },
+        { true, 100, 7, "7* Lead" }, { true, 100, 120, "" },
+    };
+    auto& c = controller();
+    c.setPresetName (5, "Crunch");
+    c.setPresetName (7, "Lead");
+    c.mDevicePresetSelected = true;
+    for (const auto& k : cases)
+    {
+        rx310test::resetControllerDeviceState();
+        c.mDeviceType = k.rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        gParameterMirror.set (k.rx ? 93 : 38, k.preset, true);
+        gParameterMirror.set (94, k.source, true);
+        std::unique_ptr<VendoryPage> page;
+        if (k.rx)
+            page = std::make_unique<RXVendoryComponent> (c, 0.5f, [] { return true; });
+        else
+            page = std::make_unique<LumoVendoryComponent> (c, 0.5f, [] { return true; });
+        auto* box = dynamic_cast<juce::ComboBox*> (page->sound().find ("Preset Combo Box"));
+        EXPECT_EQ (box->getText(), juce::String (k.shown)) << k.rx << " " << k.preset;
+        EXPECT_FALSE (box->isEnabled());
+    }
+    c.setPresetName (5, {});
+    c.setPresetName (7, {});
+    rx310test::resetControllerDeviceState();
+}
