@@ -13,6 +13,7 @@
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionAnimButton.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
+#include "ui/lookandfeel/GuiScale.h"
 #include "ui/widgets/BrevionAnimImage.h"
 
 namespace catalogue
@@ -201,12 +202,7 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     mPort = std::make_unique<ControllerPreviewPort> (mController, [this] { return mCheckAccess(); });
     mVote = std::make_unique<VoteRunner>();
 
-    if (mLayout.rx)
-        mBackground = picture (scale == 1.0f    ? "backgroundrx310_vendory_png"
-                               : scale == 0.75f ? "backgroundrx310_vendory_75_png"
-                                                : "backgroundrx310_vendory_50_png");
-    else
-        mBackground = picture ("vendory_mode_v1_2_png");
+    mGuiScaleSeen = currentGuiScale();
     mPanelBackground = picture ("list_bg_png");
     mRateIt = picture ("rate_it_png");
     mRateItHover = picture ("rate_it_v_png");
@@ -356,9 +352,7 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
 
     // Opaque but not cached: a cache of the page showed list selections late.
     setOpaque (true);
-    setSize (mLayout.rx ? mBackground.getWidth() : juce::roundToInt (kLumoWidth * mScale),
-             mLayout.rx ? mBackground.getHeight() : juce::roundToInt (kLumoHeight * mScale));
-    layoutChildren();
+    setSizeFromBackground();
 
     mWatcher = std::make_unique<PreviewWatcher> (mController.mPreviewDownloadThread.get(),
                                                  [this] (bool ok) { previewFinished (ok); });
@@ -429,7 +423,36 @@ void VendoryPage::layoutChildren()
                                   catalogue::scaled (kStarWidth, s), catalogue::scaled (kStarHeight, s));
 }
 
-void VendoryPage::resized() {}
+// The background of the scale (the RX page has one picture per scale) gives
+// the page its size; the children follow.
+void VendoryPage::setSizeFromBackground()
+{
+    if (mLayout.rx)
+        mBackground = picture (mScale == 1.0f    ? "backgroundrx310_vendory_png"
+                               : mScale == 0.75f ? "backgroundrx310_vendory_75_png"
+                                                 : "backgroundrx310_vendory_50_png");
+    else
+        mBackground = picture ("vendory_mode_v1_2_png");
+    mDownloadButton->setScale (mScale);
+    mSound->mScaleFactor = mScale;
+    setSize (mLayout.rx ? mBackground.getWidth() : juce::roundToInt (kLumoWidth * mScale),
+             mLayout.rx ? mBackground.getHeight() : juce::roundToInt (kLumoHeight * mScale));
+    layoutChildren();
+    repaint();
+}
+
+// The View menu changes the interface scale and asks the page to lay itself
+// out again; a page built for a given scale keeps it until then.
+void VendoryPage::resized()
+{
+    const float scale = currentGuiScale();
+    if (mSound == nullptr || scale == mGuiScaleSeen)
+        return;
+    mGuiScaleSeen = scale;
+    mScale = scale;
+    mScaleFactor = scale;
+    setSizeFromBackground();
+}
 
 void VendoryPage::takeCategories()
 {

@@ -98,13 +98,14 @@ private:
     void previewFinished (bool succeeded);
     void refreshPreviewState();
     void layoutChildren();
+    void setSizeFromBackground();
     void showClearPicture();
     int starIndexOf (const juce::Component* c) const;
     juce::Image picture (const char* name) const;
 
     const VendoryLayout& mLayout;
     MainTraitement& mController;
-    float mScale;
+    float mScale, mGuiScaleSeen = 0.0f;
     AccessCheck mCheckAccess;
     std::shared_ptr<CatalogueDialogs> mDialogs;
 

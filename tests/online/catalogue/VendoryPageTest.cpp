@@ -16,6 +16,7 @@
 #include "support/PreviewPackages.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
+#include "ui/lookandfeel/GuiScale.h"
 
 using namespace catalogue;
 using rx310test::SimulatedDevice;
@@ -697,4 +698,29 @@ TEST_F (VendoryPageTest, PresetBoxNamesTheDevicePreset)
     c.setPresetName (5, {});
     c.setPresetName (7, {});
     rx310test::resetControllerDeviceState();
+}
+
+// A new size from the View menu lays the open page out again at that size.
+TEST_F (VendoryPageTest, PagesFollowANewInterfaceScale)
+{
+    const float before = currentGuiScale();
+    for (const bool rx : { true, false })
+    {
+        setGuiScale (0.75f);
+        controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        std::unique_ptr<VendoryPage> page;
+        if (rx)
+            page = std::make_unique<RXVendoryComponent> (controller(), 0.75f, [] { return true; });
+        else
+            page = std::make_unique<LumoVendoryComponent> (controller(), 0.75f, [] { return true; });
+        page->resized();
+        EXPECT_EQ (page->getWidth(), rx ? 1425 : 1467) << "the same scale changes nothing";
+        setGuiScale (0.5f);
+        page->resized();
+        EXPECT_EQ (page->getWidth(), rx ? 950 : 978);
+        const auto* row = findRow (rx ? rxCatalogueRows() : lumoCatalogueRows(), "Preview Title");
+        EXPECT_EQ (page->sound().find ("Preview Title")->getX(), ResizableEditor::scaleValue (row->x, 0.5f));
+        EXPECT_EQ (dynamic_cast<juce::ListBox*> (page->sound().find ("Cab List Box"))->getRowHeight(), 32);
+    }
+    setGuiScale (before);
 }
