@@ -1,12 +1,12 @@
 #include "online/catalogue/SoundStrip.h"
 
 #include "controller/MainTraitement.h"
+#include "editors/rx310/RXPictureTables.h"
 #include "model/LumoParameters.h"
 #include "model/RXParameters.h"
 #include "online/catalogue/CatalogueFacts.h"
 #include "online/catalogue/CatalogueSound.h"
 #include "online/catalogue/SoundStripFacts.h"
-#include "editors/rx310/RXPictureTables.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/lookandfeel/BrevionSlider.h"
 #include "ui/lookandfeel/BrevionVUMeter.h"

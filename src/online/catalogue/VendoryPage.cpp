@@ -250,6 +250,8 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     mWaitLabel.setColour (juce::Label::textColourId, juce::Colours::whitesmoke);
     mWaitLabel.setJustificationType (juce::Justification::centred);
     mWaitLabel.setVisible (false);
+    mWaitLabelGlow.setGlowProperties (3.0f, juce::Colours::black);
+    mWaitLabel.setComponentEffect (&mWaitLabelGlow);
     mCabDescription.setColour (juce::Label::textColourId, kDescriptionGrey);
     mCabDescription.setJustificationType (juce::Justification::topLeft);
     addChildComponent (mCabDescription);
@@ -300,8 +302,12 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     {
         auto* star = mRateStars.add (new juce::ImageComponent());
         star->setImage (mRateItHover);
-        star->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        star->setTooltip ("Rate this cabinet " + juce::String (k + 1) + "/5");
+        // The Lumo stars say what a click does; the RX ones are plain.
+        if (! mLayout.rx)
+        {
+            star->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            star->setTooltip ("Rate this cabinet " + juce::String (k + 1) + "/5");
+        }
         star->addMouseListener (this, false);
         addChildComponent (star);
     }

@@ -109,6 +109,7 @@ private:
     AccessCheck mCheckAccess;
     std::shared_ptr<CatalogueDialogs> mDialogs;
 
+    juce::GlowEffect mWaitLabelGlow;
     juce::Array<CatalogueCategory> mCategories;
     juce::Array<CatalogueProduct> mProducts;
     CatalogueProduct mSelectedProduct;
