@@ -58,6 +58,11 @@ void setDeviceSound (MainTraitement& c, bool rx)
                                              { 7, 4 },   { 10, 2 },   { 11, 40 }, { 12, 30 }, { 13, 1 }, { 14, 20 },
                                              { 15, 15 }, { 16, 127 }, { 35, 95 }, { 36, 95 } };
     MainTraitement::setParameterMirror (89, 0);
+    // Levels: RX attenuations in dB (inputs 0 and 2, outputs 4 and 6), Lumo linear 0..255.
+    for (const auto& [index, value] :
+         rx ? std::vector<std::pair<int, int>> { { 0, 12 }, { 2, 18 }, { 4, 9 }, { 6, 24 } }
+            : std::vector<std::pair<int, int>> { { 0, 150 }, { 1, 200 } })
+        MainTraitement::setSetupValue (index, value);
     if (rx)
         for (const auto& [index, value] : rxValues)
             MainTraitement::setParameterMirror (index, value);
@@ -124,6 +129,7 @@ RX310_SCREEN (catalogue)
     gInternetInfosThread.reset();
     gInternetInfosThread.mSuccess = false;
     gParameterMirror.fill (-1, false);
+    gSetupValues.fill (-1);
     c.mPreviewCabinet = {};
     c.mPreviewCabinetName = {};
     c.mMicrophoneTables[2] = {};
