@@ -556,9 +556,18 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
                                             { 635, 1211, 68, 697 }, { 1214, 1316, 68, 697 }, { 1319, 1581, 68, 697 } };
     static const Span rxSpans[] = { { 84, 262, 60, 700 },    { 266, 376, 60, 700 },   { 382, 1182, 60, 700 },
                                     { 1186, 1634, 60, 700 }, { 1638, 1890, 82, 700 }, { 112, 1790, 706, 849 } };
+    // The store pages: the sound controls around the catalogue panel the page draws.
+    static const Span rxStoreSpans[] = { { 84, 262, 84, 700 },  { 266, 376, 84, 700 },   { 382, 580, 84, 700 },
+                                         { 84, 580, 712, 940 }, { 1036, 1630, 84, 720 }, { 1638, 1890, 84, 720 } };
+    static const Span lumoStoreSpans[] = { { 84, 262, 84, 700 },  { 266, 420, 84, 700 },   { 440, 630, 84, 700 },
+                                           { 84, 630, 712, 945 }, { 1100, 1690, 84, 720 }, { 1690, 1945, 180, 720 } };
     const Span* spans = nullptr;
     int numSpans = 0;
-    if (e.name == "simulation_mode_final_v2_png")
+    if (e.name.startsWith ("backgroundrx310_vendory"))
+        spans = rxStoreSpans, numSpans = (int) std::size (rxStoreSpans);
+    else if (e.name == "vendory_mode_v1_2_png")
+        spans = lumoStoreSpans, numSpans = (int) std::size (lumoStoreSpans);
+    else if (e.name == "simulation_mode_final_v2_png")
         spans = simulationSpans, numSpans = (int) std::size (simulationSpans);
     else if (e.name.startsWith ("backgroundrx310"))
         spans = rxSpans, numSpans = (int) std::size (rxSpans);

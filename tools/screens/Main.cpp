@@ -86,6 +86,8 @@ int main (int argc, char** argv)
             for (float scale : guiScales)
             {
                 MainTraitement::createInstance();
+                // The last size's controller said the program quits; this one runs.
+                gApplicationQuitting = false;
                 setGuiScale (scale);
                 screens::Shot shot (folder, scale);
                 entry.writer (shot);
