@@ -28,6 +28,9 @@ constexpr int firstRowY = -175;
 constexpr int numRooms = 8;
 constexpr int numMicrophoneRows = 8;
 
+// The arcade level knob: continuous over the device's 0..95.
+constexpr double arcadeLevelMaximum = 95.0;
+
 // Design size of the page (every arcade room picture has it).
 constexpr int designWidth = 1233, designHeight = 980;
 

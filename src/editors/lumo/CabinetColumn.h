@@ -37,6 +37,7 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     int getSelectedIndex() const noexcept { return mSelectedIndex; }
+    std::shared_ptr<const FilterSnapshot> getSnapshot() const { return mSnapshot; }
     int getSimuMode() const noexcept { return mSimuMode; }
     bool isTransferBusy() const noexcept { return mTransfer.isBusy(); }
     const TransferJob& getTransferJob() const noexcept { return mTransfer.job(); }

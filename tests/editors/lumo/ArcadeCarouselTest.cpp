@@ -12,8 +12,11 @@ TEST (ArcadeCarousel, RoomAndMicrophoneRowsWrapAroundTheSelection)
         int id;
         Rows rows;
     };
-    const Row rows[] = { { 1, { 6, 7, 0, 1, 2 } }, { 2, { 7, 0, 1, 2, 3 } }, { 3, { 0, 1, 2, 3, 4 } },
-                         { 5, { 2, 3, 4, 5, 6 } }, { 8, { 5, 6, 7, 0, 1 } } };
+    const Row rows[] = { { 1, { 6, 7, 0, 1, 2 } },
+                         { 2, { 7, 0, 1, 2, 3 } },
+                         { 3, { 0, 1, 2, 3, 4 } },
+                         { 5, { 2, 3, 4, 5, 6 } },
+                         { 8, { 5, 6, 7, 0, 1 } } };
     for (const auto& r : rows)
     {
         EXPECT_EQ (roomRows (r.id), r.rows) << r.id;
@@ -57,8 +60,12 @@ TEST (ArcadeCarousel, StepsSlideOneRowAndJumpsDoNot)
         int selected, next, total, slide;
     };
     const CabinetStep cabinetSteps[] = {
-        { 5, 4, 10, previousSlide }, { 0, 9, 10, previousSlide }, { 5, 6, 10, nextSlide },
-        { 9, 0, 10, nextSlide },     { 5, 7, 10, 0 },             { -1, 3, 10, 0 },
+        { 5, 4, 10, previousSlide },
+        { 0, 9, 10, previousSlide },
+        { 5, 6, 10, nextSlide },
+        { 9, 0, 10, nextSlide },
+        { 5, 7, 10, 0 },
+        { -1, 3, 10, 0 },
     };
     for (const auto& s : cabinetSteps)
         EXPECT_EQ (cabinetSlide (s.selected, s.next, s.total), s.slide) << s.selected << " -> " << s.next;
