@@ -70,9 +70,9 @@ LumoArcadeComponent::LumoArcadeComponent() : juce::Component ("LumoArcadeCompone
 
     setOpaque (true);
     resized();
-    mRackGroup = { mPowerAmpSlider.get(), mContourSlider.get(),      mToneSlider.get(),         mDistanceSlider.get(),
-                   mScrewImage.get(),     mInputVuImage.get(),       mOutputLevelImage.get(),   mOutputVuImage.get(),
-                   mOutputVolumeSlider.get(), mInputVuMeter.get(), mSetupLevelSlider.get(), mMuteButton.get(),
+    mRackGroup = { mPowerAmpSlider.get(),     mContourSlider.get(), mToneSlider.get(),       mDistanceSlider.get(),
+                   mScrewImage.get(),         mInputVuImage.get(),  mOutputLevelImage.get(), mOutputVuImage.get(),
+                   mOutputVolumeSlider.get(), mInputVuMeter.get(),  mSetupLevelSlider.get(), mMuteButton.get(),
                    mOutputVuMeter.get() };
     refreshFlyCase (PageMicrophones);
     refreshFlyCase (PageRooms);
@@ -133,8 +133,8 @@ void LumoArcadeComponent::switchUserCategoryOff()
     gFilterThread.startFiltering (0);
 }
 
-BrevionDrawableButton* LumoArcadeComponent::addButton (std::unique_ptr<BrevionDrawableButton>& member,
-                                                       const char* name, juce::Component& parent, bool visible)
+BrevionDrawableButton* LumoArcadeComponent::addButton (std::unique_ptr<BrevionDrawableButton>& member, const char* name,
+                                                       juce::Component& parent, bool visible)
 {
     member = std::make_unique<BrevionDrawableButton> (name);
     parent.addChildComponent (*member);
@@ -452,8 +452,7 @@ void LumoArcadeComponent::buildFlyCase()
         addImage (mCabRowImages[i], rowName ("Flycase Cab Image ", k).toRawUTF8(), nullptr, content, false)
             ->setImagePlacement (juce::RectanglePlacement::centred);
         addLabel (mCabRowNames[i], rowName ("Flycase Cab Label ", k).toRawUTF8(), {}, content, false);
-        addLabel (mCabRowInstruments[i], rowName ("Flycase Cab Instrument Label ", k).toRawUTF8(), {}, content,
-                  false);
+        addLabel (mCabRowInstruments[i], rowName ("Flycase Cab Instrument Label ", k).toRawUTF8(), {}, content, false);
         addLabel (mCabRowTypes[i], rowName ("Flycase Cab Type Label ", k).toRawUTF8(), {}, content, false);
         mCabRowInstruments[i]->setMinimumHorizontalScale (0.6f);
         for (auto* grey : { mCabRowInstruments[i].get(), mCabRowTypes[i].get() })
@@ -491,9 +490,9 @@ void LumoArcadeComponent::buildSearch()
     mSearchField->setText (gFilterThread.getSearchText(), false);
     mSearchField->setFont (mSearchFont);
     mSearchField->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentWhite);
-    for (auto id : { juce::TextEditor::textColourId, juce::TextEditor::highlightColourId,
-                     juce::TextEditor::outlineColourId, juce::TextEditor::focusedOutlineColourId,
-                     juce::TextEditor::shadowColourId })
+    for (auto id :
+         { juce::TextEditor::textColourId, juce::TextEditor::highlightColourId, juce::TextEditor::outlineColourId,
+           juce::TextEditor::focusedOutlineColourId, juce::TextEditor::shadowColourId })
         mSearchField->setColour (id, juce::Colours::white);
     mSearchField->setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
     mSearchField->setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::black);
@@ -534,10 +533,10 @@ void LumoArcadeComponent::buildSearch()
         mOnlineFilterButton->setClickingTogglesState (false);
         mOnlineFilterButton->setColour (juce::ToggleButton::textColourId, juce::Colour (128, 128, 128));
     }
-    mSearchGroup = { mSearchImage.get(),          mGuitarFilterButton.get(), mBassFilterButton.get(),
-                     mDeviceFilterButton.get(),   mComputerFilterButton.get(), mOnlineFilterButton.get(),
-                     mClearSearchButton.get(),    mSearchField.get(),        mSearchLabel.get(),
-                     mWaitIcon.get(),             mFilterTypeLabel.get(),    mFilterLocationLabel.get(),
+    mSearchGroup = { mSearchImage.get(),        mGuitarFilterButton.get(),   mBassFilterButton.get(),
+                     mDeviceFilterButton.get(), mComputerFilterButton.get(), mOnlineFilterButton.get(),
+                     mClearSearchButton.get(),  mSearchField.get(),          mSearchLabel.get(),
+                     mWaitIcon.get(),           mFilterTypeLabel.get(),      mFilterLocationLabel.get(),
                      mFilterSeparator.get() };
 }
 

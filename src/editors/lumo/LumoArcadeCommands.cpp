@@ -241,8 +241,8 @@ void LumoArcadeComponent::comboBoxChanged (juce::ComboBox* box)
             return;
         const int oldId = cabinet::microphoneIndexFor (MainTraitement::getParameterMirror (Microphone, 0).value) + 1;
         setParameter (Microphone, *mic);
-        const auto table = mController != nullptr && mController->mCurrentCabinet.location == cabinet::AtCatalogue ? 2
-                                                                                                                  : 0;
+        const auto table =
+            mController != nullptr && mController->mCurrentCabinet.location == cabinet::AtCatalogue ? 2 : 0;
         if (mController != nullptr)
             showMicrophone (mController->mMicrophoneTables[(size_t) table][(size_t) *mic].type);
         if (const int slide = microphoneSlide (oldId, before); slide != 0)
@@ -323,10 +323,9 @@ void LumoArcadeComponent::savePreset()
     std::array<juce::String, numPresetSlots> names;
     for (int i = 0; i < numPresetSlots; ++i)
         names[(size_t) i] = c->getPresetName (i);
-    const auto offer =
-        arcadeSaveOffer (MainTraitement::getParameterMirror (SetupPreset, 0).value,
-                         MainTraitement::getParameterMirror (SetupPresetSource, 0).value, names,
-                         c->mDevicePresetSelected, c->mCurrentPresetFile);
+    const auto offer = arcadeSaveOffer (MainTraitement::getParameterMirror (SetupPreset, 0).value,
+                                        MainTraitement::getParameterMirror (SetupPresetSource, 0).value, names,
+                                        c->mDevicePresetSelected, c->mCurrentPresetFile);
     juce::Component::SafePointer<LumoArcadeComponent> self (this);
     ArcadeSaveAnswer answer;
     {

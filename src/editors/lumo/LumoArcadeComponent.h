@@ -126,6 +126,7 @@ private:
     void showMute (bool muted);
     void showSilence();
     void refreshCabinets();
+    static juce::String cabinetKey (const CabinetEntry& e);
     void showMicrophones();
     void showMicrophone (int type);
     void fade (juce::Component* c, bool in);
@@ -235,6 +236,7 @@ private:
     bool mMuteShown = false;
     int mShownInput = -2, mShownOutput = -2, mShownInputClip = -1, mShownOutputClip = -1;
     juce::uint32 mShownPass = 0;
+    juce::String mShownCabinet; // the current cabinet the carousel shows
     bool mHaveShownPass = false;
     std::atomic<bool> mFilterThreadFinished { false }, mInternetInfosFinished { false };
     bool mRegistered = false;

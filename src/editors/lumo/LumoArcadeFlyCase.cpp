@@ -98,9 +98,9 @@ void LumoArcadeComponent::setFlyCasePage (int page, bool force)
     {
         auto group = groupOf (page);
         if (page == PageCabinets)
-            group.erase (std::remove_if (group.begin(), group.end(),
-                                         [] (juce::Component* c) { return ! c->isEnabled(); }),
-                         group.end());
+            group.erase (
+                std::remove_if (group.begin(), group.end(), [] (juce::Component* c) { return ! c->isEnabled(); }),
+                group.end());
         fadeGroup (group, true);
     }
     if (! mWaitIcon->isVisible() || gFilterThread.mState != 1)
@@ -133,8 +133,8 @@ void LumoArcadeComponent::refreshFlyCase (int content)
     }
     else if (content == PageMicrophones)
     {
-        const auto table = mController != nullptr && mController->mCurrentCabinet.location == cabinet::AtCatalogue ? 2
-                                                                                                                  : 0;
+        const auto table =
+            mController != nullptr && mController->mCurrentCabinet.location == cabinet::AtCatalogue ? 2 : 0;
         const auto mics = microphoneRows (mMicrophoneComboBox->getSelectedId());
         for (int k = 0; k < numRows; ++k)
         {
@@ -145,7 +145,8 @@ void LumoArcadeComponent::refreshFlyCase (int content)
                                   ? mMicrophoneComboBox->getItemText (mMicrophoneComboBox->indexOfItemId (m + 1))
                                   : juce::String();
             static_cast<juce::Label*> (mFlyCaseMicLabels[(size_t) k])->setText (text, juce::dontSendNotification);
-            const int type = mController != nullptr ? mController->mMicrophoneTables[(size_t) table][(size_t) m].type : 0;
+            const int type =
+                mController != nullptr ? mController->mMicrophoneTables[(size_t) table][(size_t) m].type : 0;
             static_cast<juce::ImageComponent*> (mFlyCaseMicImages[(size_t) k])
                 ->setImage (text.isEmpty() ? juce::Image() : arcadeRowMicrophonePicture (type));
             neighbour (mFlyCaseMicLabels[(size_t) k], k);
@@ -271,6 +272,12 @@ void LumoArcadeComponent::slideFlyCases (int direction)
 }
 
 //==============================================================================
+juce::String LumoArcadeComponent::cabinetKey (const CabinetEntry& e)
+{
+    return e.name + "|" + juce::String (e.location) + "|" + juce::String (e.deviceIndex) + "|"
+           + juce::String (e.computerIndex) + "|" + (e.isFavourite ? "f" : "");
+}
+
 void LumoArcadeComponent::refreshCabinets()
 {
     const auto snapshot = mCabinetColumn->getSnapshot();
@@ -279,7 +286,8 @@ void LumoArcadeComponent::refreshCabinets()
         mShownPass = snapshot->mPassNumber;
         mHaveShownPass = true;
     }
-    mSelectedCabinetIndex = mCabinetColumn->getSelectedIndex();
+    if (mController != nullptr)
+        mShownCabinet = cabinetKey (mController->mCurrentCabinet);
     if (mController != nullptr && snapshot != nullptr)
     {
         cabinet::MenuToggles toggles;
@@ -300,6 +308,8 @@ void LumoArcadeComponent::refreshCabinets()
                 mCabinetComboBox->setSelectedId (shape.selectedId, juce::dontSendNotification);
             else
                 mCabinetComboBox->setText (shape.shownText, juce::dontSendNotification);
+            // -1 when the current cabinet is not among the results.
+            mSelectedCabinetIndex = shape.selectedId > 0 ? CombinedList::positionForId (shape.selectedId) : -1;
         }
         mSearchLabel->setText (cabinet::availableItemsText (snapshot->mFilteredList.size()),
                                juce::dontSendNotification);
@@ -358,7 +368,7 @@ void LumoArcadeComponent::showCabinetInfo (const CabinetInfo& info)
     mNewCabinetHitArea =
         hitArea (mSpareCabinetPicture->getPosition(), mCabinetOpaqueArea, mCabinetPictureScale * mScaleFactor);
     // A smaller new picture waits for the pointer to leave, so the hover does not flip under it.
-    if (mNewCabinetHitArea.contains (mCabinetHitArea))
+    if (mCabinetHitArea.isEmpty() || mNewCabinetHitArea.contains (mCabinetHitArea))
     {
         mCabinetHitArea = mNewCabinetHitArea;
         mHitAreaPending = false;
@@ -392,9 +402,9 @@ ClickOn LumoArcadeComponent::clickTarget (juce::Component* c) const
 
 int LumoArcadeComponent::rowOf (juce::Component* c) const
 {
-    for (const auto* rows : { &mFlyCaseCabImages, &mFlyCaseCabNameLabels, &mFlyCaseCabInstrumentLabels,
-                              &mFlyCaseCabTypeLabels, &mFlyCaseMicImages, &mFlyCaseMicLabels, &mFlyCaseRoomImages,
-                              &mFlyCaseRoomLabels })
+    for (const auto* rows :
+         { &mFlyCaseCabImages, &mFlyCaseCabNameLabels, &mFlyCaseCabInstrumentLabels, &mFlyCaseCabTypeLabels,
+           &mFlyCaseMicImages, &mFlyCaseMicLabels, &mFlyCaseRoomImages, &mFlyCaseRoomLabels })
         for (int k = 0; k < numRows; ++k)
             if ((*rows)[(size_t) k] == c)
                 return k;
@@ -437,8 +447,8 @@ void LumoArcadeComponent::mouseWheelMove (const juce::MouseEvent& e, const juce:
         origin = WheelOn::MicrophoneZone;
     else if (o == mChangeRoomButton.get())
         origin = WheelOn::ChangeRoom;
-    const int arrow =
-        wheelArrow (origin, mFlyCasePage, wheel.deltaY, pointerInside (mCabinetHitArea, e.getEventRelativeTo (this).position));
+    const int arrow = wheelArrow (origin, mFlyCasePage, wheel.deltaY,
+                                  pointerInside (mCabinetHitArea, e.getEventRelativeTo (this).position));
     if (arrow >= 0)
         mArrowButtons[(size_t) arrow]->triggerClick();
 }

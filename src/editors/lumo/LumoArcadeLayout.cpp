@@ -135,19 +135,24 @@ void LumoArcadeComponent::placeAll()
     setBoundsScaled (mWaitIcon.get(), 1044, 137, juce::roundToInt (mWaitIcon->mFrameWidth * 0.3),
                      juce::roundToInt (mWaitIcon->mFrameHeight * 0.3));
     for (auto* slider : { mToneSlider.get(), mContourSlider.get(), mDistanceSlider.get() })
-        slider->setKnobPosition (slider == mToneSlider.get() ? 142 : slider == mContourSlider.get() ? 176 : 80,
-                                 slider == mToneSlider.get() ? 20 : slider == mContourSlider.get() ? 6 : 19);
+        slider->setKnobPosition (slider == mToneSlider.get()      ? 142
+                                 : slider == mContourSlider.get() ? 176
+                                                                  : 80,
+                                 slider == mToneSlider.get()      ? 20
+                                 : slider == mContourSlider.get() ? 6
+                                                                  : 19);
     mDistanceSlider->setScalePosition (189, 17);
 
     // Arrows share one name: rooms, cabinets, microphones.
-    constexpr int arrowPlaces[6][2] = { { 466, -3 }, { 715, -3 }, { 295, 557 }, { 673, 557 }, { 353, 673 }, { 511, 673 } };
+    constexpr int arrowPlaces[6][2] = {
+        { 466, -3 }, { 715, -3 }, { 295, 557 }, { 673, 557 }, { 353, 673 }, { 511, 673 }
+    };
     for (size_t a = 0; a < mArrowButtons.size(); ++a)
         setDrawableButtonBoundsScaled (mArrowButtons[a].get(), arrowPlaces[a][0], arrowPlaces[a][1], 1.0f);
     placeRows();
     if (mCabinetPictureW > 0)
     {
-        setBoundsScaled (mSpareCabinetPicture, mCabinetPictureX, mCabinetPictureY, mCabinetPictureW,
-                         mCabinetPictureH);
+        setBoundsScaled (mSpareCabinetPicture, mCabinetPictureX, mCabinetPictureY, mCabinetPictureW, mCabinetPictureH);
         setBoundsScaled (mCabinetPicture, mCabinetPictureX, mCabinetPictureY, mCabinetPictureW, mCabinetPictureH);
     }
     // Filter toggles fit their text.

@@ -5,9 +5,8 @@
 
 namespace lumo
 {
-ArcadeSaveOffer arcadeSaveOffer (int presetParameter, int sourceParameter,
-                                 const std::array<juce::String, 128>& names, bool fromDevice,
-                                 const juce::File& currentPresetFile)
+ArcadeSaveOffer arcadeSaveOffer (int presetParameter, int sourceParameter, const std::array<juce::String, 128>& names,
+                                 bool fromDevice, const juce::File& currentPresetFile)
 {
     ArcadeSaveOffer offer;
     for (int n = 1; n <= numPresetSlots; ++n)

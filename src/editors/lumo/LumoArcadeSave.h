@@ -32,9 +32,8 @@ struct ArcadeSaveAnswer
 // Slot texts "01 NAME"..; the slot the device plays (or the edited preset's
 // source slot) preselected with its name; a file's name when the sound came
 // from a file. Values outside the slots preselect nothing.
-ArcadeSaveOffer arcadeSaveOffer (int presetParameter, int sourceParameter,
-                                 const std::array<juce::String, 128>& names, bool fromDevice,
-                                 const juce::File& currentPresetFile);
+ArcadeSaveOffer arcadeSaveOffer (int presetParameter, int sourceParameter, const std::array<juce::String, 128>& names,
+                                 bool fromDevice, const juce::File& currentPresetFile);
 
 // OK stores only into a slot that exists.
 bool arcadeSaveSlotValid (int selectedId);

@@ -46,8 +46,7 @@ void LumoArcadeComponent::timerCallback()
     if (const auto snapshot = mCabinetColumn->getSnapshot();
         snapshot != nullptr && (! mHaveShownPass || snapshot->mPassNumber != mShownPass))
         refreshCabinets();
-    else if (mCabinetColumn->getSelectedIndex() != mSelectedCabinetIndex
-             && c->mCurrentCabinet.isMakerCabinet)
+    else if (cabinetKey (c->mCurrentCabinet) != mShownCabinet)
         refreshCabinets();
 
     if (const auto room = MainTraitement::getParameterMirror (ReverbRoom, 0); room.changed && room.value >= 0)
@@ -106,10 +105,11 @@ void LumoArcadeComponent::timerCallback()
 
 void LumoArcadeComponent::updateSliders()
 {
-    for (auto* s : { static_cast<juce::Slider*> (mPowerAmpSlider.get()), static_cast<juce::Slider*> (mDistanceSlider.get()),
-                     static_cast<juce::Slider*> (mToneSlider.get()), static_cast<juce::Slider*> (mContourSlider.get()),
-                     static_cast<juce::Slider*> (mOutputVolumeSlider.get()),
-                     static_cast<juce::Slider*> (mSetupLevelSlider.get()) })
+    for (auto* s :
+         { static_cast<juce::Slider*> (mPowerAmpSlider.get()), static_cast<juce::Slider*> (mDistanceSlider.get()),
+           static_cast<juce::Slider*> (mToneSlider.get()), static_cast<juce::Slider*> (mContourSlider.get()),
+           static_cast<juce::Slider*> (mOutputVolumeSlider.get()),
+           static_cast<juce::Slider*> (mSetupLevelSlider.get()) })
     {
         const int p = s->getProperties()["NumParam"];
         const auto pv = MainTraitement::getParameterMirror (p, 0);

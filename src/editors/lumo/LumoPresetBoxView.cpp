@@ -42,7 +42,7 @@ void fillPresetComboBox (MainTraitement& c, SubMenuComboBox& comboBox, std::uniq
     box->setExtraItem (selectDirectoryItemId, "Select directory...");
     const auto current = state.fromDevice ? juce::File() : c.mCurrentPresetFile;
     folderMenu->addItemsFromFolder (c.mPresetFolder, current, true, juce::File(), "Select directory...",
-                                     selectDirectoryItemId);
+                                    selectDirectoryItemId);
     root.addSubMenu ("Brevion", deviceMenu, true, juce::Image(), state.fromDevice, 0);
     root.addSubMenu ("Computer", *folderMenu, true, juce::Image(), ! state.fromDevice, 0);
     root.setOwnerComboBox (box);
@@ -73,4 +73,3 @@ void fillPresetComboBox (MainTraitement& c, SubMenuComboBox& comboBox, std::uniq
         box->setTooltip (text);
     }
 }
-
