@@ -139,9 +139,9 @@ TEST_F (ArcadePage, ControlsCarryTheirNumbersAndSendTheirValues)
         double value;
         int sent;
     };
-    const Row rows[] = { { 29, 0, 0 },  { 29, 30, 30 },   { 30, 44, 44 },   { 30, 0, 0 },    { 31, 44, 44 },
-                         { 32, 40, 40 }, { 32, 0, 0 },    { 33, 95.0, 95 }, { 33, 47.6, 47 }, { 35, 107, 107 },
-                         { 35, 0, 0 } };
+    const Row rows[] = { { 29, 0, 0 },     { 29, 30, 30 },   { 30, 44, 44 }, { 30, 0, 0 },
+                         { 31, 44, 44 },   { 32, 40, 40 },   { 32, 0, 0 },   { 33, 95.0, 95 },
+                         { 33, 47.6, 47 }, { 35, 107, 107 }, { 35, 0, 0 } };
     for (const auto& r : rows)
     {
         auto* s = dynamic_cast<juce::Slider*> (page->getParameterControl (r.parameter));
