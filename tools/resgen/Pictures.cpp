@@ -509,6 +509,18 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     if (! sections.isEmpty())
         sections.remove (0);
 
+    // Only the screw heads: the rack's captions show between them.
+    if (e.name == "screws_png")
+    {
+        for (float y : { 14.0f, H - 14.0f })
+        {
+            g.setColour (pal::bg3);
+            g.fillEllipse (W * 0.5f - 8, y - 8, 16, 16);
+            g.setColour (pal::bg0);
+            g.drawLine (W * 0.5f - 5, y, W * 0.5f + 5, y, stroke);
+        }
+        return;
+    }
     if (e.name == "masque_fly_png")
     {
         // The drawer's shade over the carousel: rows fade out at its top and
@@ -527,17 +539,6 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     g.setColour (pal::line);
     g.drawRect (r, stroke);
 
-    if (e.name == "screws_png")
-    {
-        for (float y : { 14.0f, H - 14.0f })
-        {
-            g.setColour (pal::bg3);
-            g.fillEllipse (W * 0.5f - 8, y - 8, 16, 16);
-            g.setColour (pal::bg0);
-            g.drawLine (W * 0.5f - 5, y, W * 0.5f + 5, y, stroke);
-        }
-        return;
-    }
     if (e.name.startsWith ("ecran") || e.name.startsWith ("bandeau") || e.name == "lcd_png")
     {
         bool lit = ! e.name.contains ("off");

@@ -8,6 +8,7 @@
 #include "editors/lumo/LumoArcadeSave.h"
 #include "editors/lumo/LumoMessages.h"
 #include "model/CabinetInfo.h"
+#include "online/OnlineGlobals.h"
 #include "resources/EmbeddedResources.h"
 
 #include <cstring>
@@ -90,6 +91,9 @@ void rackValues (MainTraitement& c)
 
 void settle (LumoArcadeComponent& page)
 {
+    // No device here: the page's tick runs as if one were connected.
+    MainTraitement::getInstance()->mDeviceLost = false;
+    gApplicationQuitting = false;
     for (int i = 0; i < 4; ++i)
         page.timerCallback();
     page.finishAnimations();
@@ -100,6 +104,7 @@ RX310_SCREEN (arcade)
 {
     auto& c = shot.controller();
     c.mDeviceType = DeviceTypeLumo;
+    c.mDeviceLost = false;
     c.mGUISize = shot.scale();
     gParameterMirror.fill (10, false);
     rackValues (c);
@@ -114,8 +119,6 @@ RX310_SCREEN (arcade)
         { "names",
           [] (LumoArcadeComponent& page)
           {
-              for (auto* name : { "", "" })
-                  juce::ignoreUnused (name);
               for (auto* c : page.getChildren())
                   if (c->getName().isEmpty() && dynamic_cast<juce::Label*> (c) != nullptr)
                       c->setVisible (true);
@@ -135,6 +138,15 @@ RX310_SCREEN (arcade)
               gParameterMirror.set (36, 1, true);
               MainTraitement::setSetupValue (0, 230), MainTraitement::setSetupValue (1, 250);
               MainTraitement::setSetupValue (2, 1), MainTraitement::setSetupValue (3, 1);
+              settle (page);
+          } },
+        { "computer-cabinet",
+          [] (LumoArcadeComponent& page)
+          {
+              auto& cur = MainTraitement::getInstance()->mCurrentCabinet;
+              cur.name = "Blue 2x12";
+              cur.location = 1;
+              cur.isMakerCabinet = true;
               settle (page);
           } },
         { "silence",
@@ -176,7 +188,7 @@ RX310_SCREEN (arcade)
         MainTraitement::setSetupValue (5, -1);
         for (int v = 0; v < 4; ++v)
             MainTraitement::setSetupValue (v, 0);
-        c.mCurrentCabinet.location = 0;
+        c.mCurrentCabinet = CabinetEntry();
         setMirror (36, 0);
     }
 

@@ -508,7 +508,6 @@ void LumoArcadeComponent::buildSearch()
     mWaitIcon = std::make_unique<BrevionAnimImage> ("Wait Icon", false);
     addChildComponent (*mWaitIcon);
     mWaitIcon->setImageStrip (lumoPicture ("loading_circlelist6_png"), 31);
-    mWaitIcon->setVisible (gFilterThread.mState == 1);
     mWaitIcon->startTimer (100);
 
     const auto toggle = [this] (std::unique_ptr<juce::ToggleButton>& member, const char* name, bool state)

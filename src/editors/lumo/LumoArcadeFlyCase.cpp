@@ -103,8 +103,8 @@ void LumoArcadeComponent::setFlyCasePage (int page, bool force)
                 group.end());
         fadeGroup (group, true);
     }
-    if (! mWaitIcon->isVisible() || gFilterThread.mState != 1)
-        mWaitIcon->setVisible (gFilterThread.mState == 1 && (page == PageCabinets || page == PageCabinetInfo));
+    if (gFilterThread.mState != 1)
+        mWaitIcon->setVisible (false);
 }
 
 //==============================================================================

@@ -43,7 +43,6 @@ constexpr Place kPlaces[] = {
     { "Power Amp Slider", Kind::bounds, 861, 5, 372, 364 },
     { "Input Vu Meter Image", Kind::picture, 881, 327 },
     { "Screw Image", Kind::picture, 893, 343 },
-    { "Input Vu Meter", Kind::bounds, 1093, 342, 120, 29 },
     { "Tone Slider", Kind::bounds, 881, 390, 354, 111 },
     { "Contour Slider", Kind::bounds, 881, 504, 354, 111 },
     { "Distance Slider", Kind::bounds, 881, 618, 354, 111 },
@@ -128,6 +127,8 @@ void LumoArcadeComponent::placeAll()
     setBoundsScaled (mCabinetNameOverlay.get(), 260, 570, 500, 35);
     setBoundsScaled (mMicNameOverlay.get(), 200, 773, 500, 35);
     setDrawableButtonBoundsScaled (mLoadButton.get(), 356, 910, 0.7f);
+    setVUMeterBoundsScaled (mInputVuMeter.get(), 1093, 342, 120, 29);
+    mInputVuMeter->resized();
     mWaitLabel->setFont (mWaitFont);
     setTextEditorBoundsScaled (mSearchField.get(), 1034, 105, 168, 22, 18, nullptr);
     const auto clear = clearButtonBounds (mSearchField->getText());

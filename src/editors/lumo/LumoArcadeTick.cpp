@@ -40,7 +40,10 @@ void LumoArcadeComponent::timerCallback()
         updateVendoryButton();
     if (mFilterThreadFinished && gFilterThread.mState != 1)
         mFilterThreadFinished = false;
-    mWaitIcon->setVisible (gFilterThread.mState == 1);
+    // The spinner belongs to the search: it shows with it, while a pass runs.
+    const bool searchShown = mFlyCasePage == PageCabinets || mFlyCasePage == PageCabinetInfo;
+    if (mWaitIcon->isVisible() != (searchShown && gFilterThread.mState == 1))
+        mWaitIcon->setVisible (searchShown && gFilterThread.mState == 1);
 
     // A new filter pass, or a cabinet the column changed: the carousel follows.
     if (const auto snapshot = mCabinetColumn->getSnapshot();

@@ -35,7 +35,7 @@ protected:
         device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("E2EARC" + juce::String (type), type));
         device->setLumoPresetAnswers (true);
         // An arcade sound: room 2, cabinet slot 1, microphone 1.
-        std::vector<int> sound { 1, 5, 12, 64, 32, 1, 1, 0, 1, 0, 0, 0,  0,  1,  64, 32, 0, 1,
+        std::vector<int> sound { 1, 5,  12, 64, 32, 1,  1,  0, 1, 0,  0, 0,  0,  1,  64, 32, 0, 1,
                                  0, 20, 22, 18, 20, 24, 80, 1, 2, 64, 0, 10, 22, 22, 20, 60, 1 };
         device->setCurrentSound (0, sound);
         device->setCurrentValue (38, 0), device->setCurrentValue (39, 0), device->setCurrentValue (40, 0);
