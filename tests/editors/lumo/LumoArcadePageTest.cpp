@@ -3,6 +3,7 @@
 #include "app/MainView.h"
 #include "app/PageFactory.h"
 #include "editors/lumo/CabinetFacts.h"
+#include "editors/lumo/CabinetUnit.h"
 #include "editors/lumo/LumoArcadeComponent.h"
 #include "model/CabinetInfo.h"
 #include "support/TestEnvironment.h"
@@ -440,4 +441,140 @@ TEST_F (ArcadePage, MetersTubesNeedleAndMuteScreen)
     EXPECT_TRUE (dynamic_cast<juce::Button*> (page->getParameterControl (36))->getToggleState());
     for (int v = 0; v < 4; ++v)
         MainTraitement::setSetupValue (v, 0);
+}
+
+TEST_F (ArcadePage, AUserImpulseChosenBecomesCurrentAndLoadsNothing)
+{
+    deviceCabinets (2);
+    setMirror (7, 0);
+    setMirror (8, 0);
+    auto page = makeArcade();
+    std::vector<juce::uint8> banks ((size_t) lumo::cabinet::impulseRecordSize * lumo::cabinet::slotsPerBank * 4);
+    banks[0] = 1;
+    std::memcpy (banks.data() + lumo::cabinet::recordNameOffset, "ECHO", 4);
+    gFilterThread.setDeviceUserImpulses (banks.data(), 0);
+    gFilterThread.setCategoryFilter (lumo::cabinet::categoryUser, true);
+    waitForPass (0);
+    page->timerCallback();
+    mailbox().drain();
+    const lumo::cabinet::CombinedList list (gFilterThread.getSnapshot());
+    int impulse = -1;
+    for (int p = 0; p < list.size(); ++p)
+        if (list.entryAt (p).name == "ECHO")
+            impulse = p;
+    ASSERT_GE (impulse, 0);
+    // The fly case steps onto it: it becomes current, nothing is sent for it.
+    page->setFlyCasePage (2, false);
+    bool reached = false;
+    for (int step = 0; step < list.size() && ! reached; ++step)
+    {
+        mailbox().drain();
+        page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Fly case down button")));
+        reached = c->mCurrentCabinet.name == "ECHO";
+    }
+    ASSERT_TRUE (reached);
+    EXPECT_EQ (page->getSelectedCabinetIndex(), impulse);
+    rx310test::pumpFor (120); // past the source switch pause a load would take
+    for (const auto& r : mailbox().drain())
+        EXPECT_FALSE (r[0] == 1 && r[1] >= 7 && r[1] <= 12) << r[1] << "=" << r[2];
+}
+
+TEST_F (ArcadePage, HoverFadesTheNamesAndClicksKeepOrCloseTheFlyCase)
+{
+    auto page = makeArcade();
+    page->setSize (1233, 980);
+    CabinetInfo info;
+    info.name = "TALL";
+    info.frontImage = juce::Image (juce::Image::ARGB, 400, 300, true);
+    info.frontImage.clear ({ 100, 100, 200, 150 }, juce::Colours::red);
+    info.hauteur = 208, info.hauteurCm = 76, info.offsetY = 265;
+    page->showCabinetInfo (info);
+    const auto area = page->getCabinetHitArea();
+    ASSERT_FALSE (area.isEmpty());
+
+    auto* zone = page->getChild ("cab zone button");
+    auto* overlay = [&]
+    {
+        for (auto* c : page->getChildren())
+            if (auto* l = dynamic_cast<juce::Label*> (c); l != nullptr && l->getText() == "TALL")
+                return l;
+        return static_cast<juce::Label*> (nullptr);
+    }();
+    ASSERT_NE (overlay, nullptr);
+    const auto event = [&] (juce::Component& on, juce::Point<float> pagePoint)
+    {
+        const auto local = on.getLocalPoint (page.get(), pagePoint);
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, {},
+                                 juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &on, &on, now, local, now, 1,
+                                 false);
+    };
+    const auto inside = area.getCentre();
+    const auto outside = juce::Point<float> ((float) zone->getX() + 2, (float) zone->getY() + 2);
+    ASSERT_FALSE (area.contains (outside));
+
+    page->mouseMove (event (*zone, outside));
+    page->finishAnimations();
+    EXPECT_FALSE (overlay->isVisible());
+    page->mouseMove (event (*zone, inside));
+    page->finishAnimations();
+    EXPECT_TRUE (overlay->isVisible());
+    page->mouseMove (event (*page, { 5, 5 }));
+    page->finishAnimations();
+    EXPECT_FALSE (overlay->isVisible());
+
+    // Clicks: inside opens the cabinets, the mask keeps them, outside the picture closes them.
+    page->mouseUp (event (*zone, inside));
+    EXPECT_EQ (page->getFlyCasePage(), 2);
+    page->mouseUp (event (*page->getChild ("Fly case masque Image Component"), { 900, 500 }));
+    EXPECT_EQ (page->getFlyCasePage(), 2);
+    page->mouseUp (event (*zone, outside));
+    EXPECT_EQ (page->getFlyCasePage(), 0);
+    page->mouseUp (event (*page->getChild ("mic zone button"), { 450, 700 }));
+    EXPECT_EQ (page->getFlyCasePage(), 4);
+    page->mouseUp (event (*page, { 5, 500 }));
+    EXPECT_EQ (page->getFlyCasePage(), 0);
+}
+
+TEST_F (ArcadePage, HoverShowsNoNameWhileSilenceIsShown)
+{
+    c->mCurrentCabinet.location = lumo::cabinet::AtCatalogue;
+    c->mDeviceLost = false;
+    MainTraitement::setSetupValue (5, 1);
+    auto page = makeArcade();
+    page->timerCallback();
+    ASSERT_TRUE (page->isSilenceShown());
+    CabinetInfo info;
+    info.name = "QUIET";
+    info.frontImage = juce::Image (juce::Image::ARGB, 400, 300, true);
+    info.frontImage.clear ({ 0, 0, 400, 300 }, juce::Colours::red);
+    page->showCabinetInfo (info);
+    auto* zone = page->getChild ("cab zone button");
+    const auto centre = zone->getLocalPoint (page.get(), page->getCabinetHitArea().getCentre());
+    const auto now = juce::Time::getCurrentTime();
+    page->mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, {},
+                                       juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, zone, zone, now, centre,
+                                       now, 1, false));
+    page->finishAnimations();
+    EXPECT_TRUE (page->getChild ("Silence Label")->isVisible());
+    for (auto* child : page->getChildren())
+        if (auto* l = dynamic_cast<juce::Label*> (child); l != nullptr && l->getText() == "QUIET")
+            EXPECT_FALSE (l->isVisible());
+    MainTraitement::setSetupValue (5, -1);
+}
+
+TEST_F (ArcadePage, AMessageClosedJustBeforeThePageGoesTouchesNothing)
+{
+    setLumoWindows (nullptr); // the program's own windows
+    windows = nullptr;
+    auto page = makeArcade();
+    c->mCurrentCabinet.location = 1;
+    page->addToDesktop (0);
+    page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Save Button")));
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 3000));
+    juce::Component::getCurrentlyModalComponent()->exitModalState (0);
+    page.reset();
+    rx310test::pumpFor (100);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), BrevionLookAndFeel::getInstance());
 }
