@@ -7,7 +7,10 @@
 #include "editors/lumo/CabinetUnit.h"
 #include "editors/lumo/LumoArcadeComponent.h"
 #include "online/account/FilterThread.h"
+#include "online/CxrListThread.h"
+#include "online/OnlineGlobals.h"
 #include "support/ControllerFixture.h"
+#include "support/ImpulseFixtures.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
@@ -155,6 +158,47 @@ TEST_P (ArcadeEndToEnd, KnobsCarouselsSourceMetersAndConversion)
     EXPECT_TRUE (rx310test::pumpUntil (
         [&] { return main->getCurrentPage() != nullptr && main->getCurrentPage()->getName() == "LumoComponent"; },
         5000));
+}
+
+TEST_P (ArcadeEndToEnd, AComputerCabinetPlaysAndLoadStoresItInAFreeSlot)
+{
+    controller();
+    rx310test::writeComputerCabinet ("Blue 2x12");
+    start (GetParam());
+    auto& c = controller();
+    gCxrListThread.startListing();
+    const auto listed = [&]
+    {
+        const lumo::cabinet::CombinedList list (gFilterThread.getSnapshot());
+        for (int p = 0; p < list.size(); ++p)
+            if (list.entryAt (p).name == "Blue 2x12" && list.entryAt (p).location == lumo::cabinet::AtComputer)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE (rx310test::pumpUntil (listed, 20000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page()->getSelectedCabinetIndex() >= 0; }, 5000));
+
+    // Stepped onto in the fly case: source 6 and the cabinet sent as the current one.
+    page()->setFlyCasePage (2, false);
+    for (int step = 0; step < 10 && c.mCurrentCabinet.name != "Blue 2x12"; ++step)
+    {
+        page()->buttonClicked (child ("Fly case down button"));
+        rx310test::pumpFor (60);
+    }
+    ASSERT_EQ (c.mCurrentCabinet.name, "Blue 2x12");
+    EXPECT_TRUE (waitSent ({ 1, 7, 6 }));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return ! device->currentCabinetImage().empty(); }, 20000));
+    auto* load = child ("Load");
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return load->isVisible(); }, 5000));
+
+    // Load: into the first free slot, then the device plays that slot.
+    device->clearReceived();
+    const int freeSlot = c.mFatCxrLumoSize; // the named slots come first
+    page()->buttonClicked (load);
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return waitSent ({ 1, 8, freeSlot }); }, 30000));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return c.mCurrentCabinet.location == lumo::cabinet::AtDevice; }, 5000));
+    EXPECT_FALSE (device->cabinetFields (freeSlot).written.empty());
+    gCxrListThread.clearCabinetList();
 }
 
 TEST_P (ArcadeEndToEnd, OpenedAndClosedAgainAndQuitWhileShown)
