@@ -578,3 +578,35 @@ TEST_F (ArcadePage, AMessageClosedJustBeforeThePageGoesTouchesNothing)
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), BrevionLookAndFeel::getInstance());
 }
+
+TEST_F (ArcadePage, TheProgramsSaveDialogHasNoOkWithoutASlot)
+{
+    setLumoWindows (nullptr); // the program's own windows
+    windows = nullptr;
+    c->mCurrentCabinet.location = 0;
+    c->mDevicePresetSelected = true;
+    setMirror (38, -1);
+    auto page = makeArcade();
+    page->addToDesktop (0);
+    bool okEnabled = true, seen = false;
+    juce::Timer::callAfterDelay (100,
+                                 [&]
+                                 {
+                                     auto* window = juce::Component::getCurrentlyModalComponent();
+                                     if (window == nullptr)
+                                         return;
+                                     seen = true;
+                                     for (auto* child : window->getChildren())
+                                         if (auto* b = dynamic_cast<juce::TextButton*> (child);
+                                             b != nullptr && b->getButtonText() == "OK")
+                                             okEnabled = b->isEnabled();
+                                     // Ended as OK all the same: the page still stores nothing.
+                                     window->exitModalState (1);
+                                 });
+    page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Save Button")));
+    EXPECT_TRUE (seen);
+    EXPECT_FALSE (okEnabled);
+    EXPECT_TRUE (mailbox().drain().empty());
+    for (int i = 0; i < 128; ++i)
+        EXPECT_EQ (c->getPresetName (i), "SLOT " + juce::String (i));
+}
