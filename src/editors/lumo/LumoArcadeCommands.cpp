@@ -86,7 +86,7 @@ void LumoArcadeComponent::buttonClicked (juce::Button* button)
     if (isRow (mFlyCaseInfoButtons, 1))
         showInfoOf (mRow1CabinetIndex);
     if (isRow (mFlyCaseInfoButtons, 2))
-        refreshFlyCase (PageCabinetInfo), setFlyCasePage (PageCabinetInfo, false);
+        showInfoOf (mSelectedCabinetIndex);
     if (isRow (mFlyCaseInfoButtons, 3))
         return showInfoOf (mRow3CabinetIndex);
     if (button == mInfoBackButton.get())

@@ -610,3 +610,60 @@ TEST_F (ArcadePage, TheProgramsSaveDialogHasNoOkWithoutASlot)
     for (int i = 0; i < 128; ++i)
         EXPECT_EQ (c->getPresetName (i), "SLOT " + juce::String (i));
 }
+
+TEST_F (ArcadePage, InformationOfEachVisibleRowAndBack)
+{
+    deviceCabinets (4);
+    setMirror (7, 0);
+    setMirror (8, 1);
+    auto page = makeArcade();
+    waitForPass (0);
+    page->timerCallback();
+    page->setFlyCasePage (2, false);
+    const lumo::cabinet::CombinedList list (gFilterThread.getSnapshot());
+    const int rows[] = { page->getRow1CabinetIndex(), page->getSelectedCabinetIndex(), page->getRow3CabinetIndex() };
+    for (int k = 1; k <= 3; ++k)
+    {
+        page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Flycase Info Button " + juce::String (k))));
+        EXPECT_EQ (page->getFlyCasePage(), 3) << k;
+        EXPECT_EQ (text (*page, "Info cab title label"), list.entryAt (rows[k - 1]).name) << k;
+        EXPECT_EQ (text (*page, "Info cab studio label"), "") << k;
+        page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Info back button")));
+        EXPECT_EQ (page->getFlyCasePage(), 2) << k;
+    }
+}
+
+TEST_F (ArcadePage, ASmallerPictureWaitsForThePointerBeforeItsHitAreaCounts)
+{
+    auto page = makeArcade();
+    const auto picture = [] (const juce::String& name, juce::Rectangle<int> opaque)
+    {
+        CabinetInfo info;
+        info.name = name;
+        info.frontImage = juce::Image (juce::Image::ARGB, 400, 300, true);
+        info.frontImage.clear (opaque, juce::Colours::red);
+        info.hauteur = 208, info.hauteurCm = 76, info.offsetY = 265;
+        return info;
+    };
+    page->showCabinetInfo (picture ("BIG", { 0, 0, 400, 300 }));
+    const auto big = page->getCabinetHitArea();
+    page->showCabinetInfo (picture ("SMALL", { 150, 150, 100, 100 }));
+    EXPECT_EQ (page->getCabinetHitArea(), big); // pending while the pointer may be on the old one
+
+    auto* zone = page->getChild ("cab zone button");
+    const auto moveTo = [&] (juce::Component& on, juce::Point<float> pagePoint)
+    {
+        const auto local = on.getLocalPoint (page.get(), pagePoint);
+        const auto now = juce::Time::getCurrentTime();
+        page->mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, {},
+                                           juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &on, &on, now, local,
+                                           now, 1, false));
+    };
+    // On the old picture only: still the old area.
+    moveTo (*zone, big.getTopLeft() + juce::Point<float> (3, 3));
+    EXPECT_EQ (page->getCabinetHitArea(), big);
+    // Leaving the zone hands over to the new one.
+    moveTo (*page, { 5, 5 });
+    EXPECT_NE (page->getCabinetHitArea(), big);
+    EXPECT_TRUE (big.contains (page->getCabinetHitArea()));
+}
