@@ -296,7 +296,13 @@ void LumoArcadeComponent::refreshCabinets()
         toggles.user = false;
         toggles.device = gFilterThread.getLocationFilter (cabinet::AtDevice);
         toggles.computer = gFilterThread.getLocationFilter (cabinet::AtComputer);
-        const auto shape = cabinet::buildCabinetMenu (*snapshot, mController->mCurrentCabinet, toggles);
+        // The favourite tick follows the box's selection (an item among the favourites),
+        // not the entry's own flag; a nameless current cabinet leaves the box as it is.
+        auto current = mController->mCurrentCabinet;
+        const int selectedId = mCabinetComboBox->getSelectedId();
+        current.isFavourite = selectedId != 0 && selectedId > snapshot->mFilteredList.size();
+        const auto shape =
+            current.name.isNotEmpty() ? cabinet::buildCabinetMenu (*snapshot, current, toggles) : cabinet::MenuShape();
         if (shape.built)
         {
             const CombinedList list (snapshot);
