@@ -298,30 +298,16 @@ void LumoArcadeComponent::buildInterface()
     mSilenceLabel->setComponentEffect (&mLabelGlow);
     mSilenceLabel->setInterceptsMouseClicks (false, false);
 
-    mMicZoneGroup.clear();
-    mRoomZoneGroup.clear();
-    for (int k = 0; k < numRows; ++k)
-    {
-        mMicZoneGroup.push_back (mMicRowImages[(size_t) k].get());
-        mRoomZoneGroup.push_back (mRoomRowImages[(size_t) k].get());
-    }
-    for (int k = 0; k < numRows; ++k)
-    {
-        mMicZoneGroup.push_back (mMicRowLabels[(size_t) k].get());
-        mRoomZoneGroup.push_back (mRoomRowLabels[(size_t) k].get());
-    }
-    for (const auto* rows : { &mCabRowImages })
-        for (const auto& c : *rows)
-            mCabZoneGroup.push_back (c.get());
-    for (const auto* rows : { &mCabRowNames })
-        for (const auto& c : *rows)
-            mCabZoneGroup.push_back (c.get());
-    for (const auto* rows : { &mCabRowInfoButtons, &mCabRowFavouriteButtons })
-        for (const auto& c : *rows)
-            mCabZoneGroup.push_back (c.get());
-    for (const auto* rows : { &mCabRowInstruments, &mCabRowTypes })
-        for (const auto& c : *rows)
-            mCabZoneGroup.push_back (c.get());
+    // Each group in the order its rows were listed: images, then labels, then buttons.
+    const auto append = [] (std::vector<juce::Component*>& group, const RowArray& rows)
+    { group.insert (group.end(), rows.begin(), rows.end()); };
+    append (mMicZoneGroup, mFlyCaseMicImages);
+    append (mMicZoneGroup, mFlyCaseMicLabels);
+    append (mRoomZoneGroup, mFlyCaseRoomImages);
+    append (mRoomZoneGroup, mFlyCaseRoomLabels);
+    for (const auto* rows : { &mFlyCaseCabImages, &mFlyCaseCabNameLabels, &mFlyCaseInfoButtons,
+                              &mFlyCaseFavouriteButtons, &mFlyCaseCabInstrumentLabels, &mFlyCaseCabTypeLabels })
+        append (mCabZoneGroup, *rows);
     for (auto* group : { &mMicZoneGroup, &mRoomZoneGroup, &mCabZoneGroup })
         group->insert (group->end(), { mCloseRackButton.get(), mFlyCaseUpButton.get(), mFlyCaseDownButton.get() });
 

@@ -235,8 +235,8 @@ void LumoArcadeComponent::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == mMicrophoneComboBox.get())
     {
-        const int before = mMicrophoneComboBox->getSelectedId();
-        const auto mic = deviceValueForItemId (box->getSelectedId(), numIndexItems);
+        const int newId = box->getSelectedId();
+        const auto mic = deviceValueForItemId (newId, numIndexItems);
         if (! mic)
             return;
         const int oldId = cabinet::microphoneIndexFor (MainTraitement::getParameterMirror (Microphone, 0).value) + 1;
@@ -245,7 +245,7 @@ void LumoArcadeComponent::comboBoxChanged (juce::ComboBox* box)
             mController != nullptr && mController->mCurrentCabinet.location == cabinet::AtCatalogue ? 2 : 0;
         if (mController != nullptr)
             showMicrophone (mController->mMicrophoneTables[(size_t) table][(size_t) *mic].type);
-        if (const int slide = microphoneSlide (oldId, before); slide != 0)
+        if (const int slide = microphoneSlide (oldId, newId); slide != 0)
             slideMicrophoneCarousel (slide);
     }
     else if (box == mCabinetComboBox.get())
