@@ -30,6 +30,8 @@ public:
     void selectCabinetAt (int position);
     void loadCabinet (const CabinetEntry& entry);
     void startTransfer();
+    // The filter pass the column works from, for a page that shows the same list.
+    std::shared_ptr<const FilterSnapshot> getSnapshot() const { return mSnapshot; }
 
     void setScale (float scale);
     void resized() override;
@@ -37,7 +39,6 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     int getSelectedIndex() const noexcept { return mSelectedIndex; }
-    std::shared_ptr<const FilterSnapshot> getSnapshot() const { return mSnapshot; }
     int getSimuMode() const noexcept { return mSimuMode; }
     bool isTransferBusy() const noexcept { return mTransfer.isBusy(); }
     const TransferJob& getTransferJob() const noexcept { return mTransfer.job(); }
