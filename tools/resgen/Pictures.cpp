@@ -509,11 +509,7 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     if (! sections.isEmpty())
         sections.remove (0);
 
-    g.setGradientFill (juce::ColourGradient (pal::bg1, 0, 0, pal::bg0, 0, H, false));
-    g.fillRect (r);
-    g.setColour (pal::line);
-    g.drawRect (r, stroke);
-
+    // Only the screw heads: the rack's captions show between them.
     if (e.name == "screws_png")
     {
         for (float y : { 14.0f, H - 14.0f })
@@ -525,6 +521,24 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         }
         return;
     }
+    if (e.name == "masque_fly_png")
+    {
+        // The drawer's shade over the carousel: rows fade out at its top and
+        // bottom edges while the middle stays clear.
+        const auto band = H * 0.12f;
+        g.setGradientFill (juce::ColourGradient (pal::bg0, 0, 0, pal::bg0.withAlpha (0.0f), 0, band, false));
+        g.fillRect (r.withHeight (band));
+        g.setGradientFill (juce::ColourGradient (pal::bg0.withAlpha (0.0f), 0, H - band, pal::bg0, 0, H, false));
+        g.fillRect (r.withTrimmedTop (H - band));
+        g.setColour (pal::line);
+        g.drawRect (r, stroke);
+        return;
+    }
+    g.setGradientFill (juce::ColourGradient (pal::bg1, 0, 0, pal::bg0, 0, H, false));
+    g.fillRect (r);
+    g.setColour (pal::line);
+    g.drawRect (r, stroke);
+
     if (e.name.startsWith ("ecran") || e.name.startsWith ("bandeau") || e.name == "lcd_png")
     {
         bool lit = ! e.name.contains ("off");

@@ -6,6 +6,7 @@
 #include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "editors/lumo/LumoPresetBox.h"
+#include "editors/lumo/LumoPresetBoxView.h"
 #include "editors/lumo/LumoWindows.h"
 #include "editors/lumo/PageModalScope.h"
 #include "online/OnlineGlobals.h"
@@ -161,72 +162,8 @@ void LumoComponent::choosePresetFile (const juce::File& file)
 
 void LumoComponent::refreshPresetComboBox()
 {
-    auto* c = mController;
-    if (c == nullptr)
-        return;
-    PresetBoxState state;
-    state.slot = MainTraitement::getParameterMirror (SetupPreset, 0).value;
-    state.sourceSlot = MainTraitement::getParameterMirror (SetupPresetSource, 0).value;
-    state.modified = MainTraitement::getParameterMirror (SetupPresetModified, 0).value > 0 ? 1 : 0;
-    state.fromDevice = c->mDevicePresetSelected;
-    for (int i = 0; i < numPresetSlots; ++i)
-    {
-        state.names[(size_t) i] = c->getPresetName (i);
-        state.slotArcade[(size_t) i] = c->mPresetArcade[(size_t) i].load() != 0;
-    }
-    state.editedArcade = c->mEditorArcadeMode;
-    const auto rows = buildPresetBoxRows (state);
-
-    auto* box = mPresetComboBox.get();
-    juce::BrevPopupMenu root, deviceMenu;
-    box->clear (juce::dontSendNotification);
-    for (const auto& item : rows.items)
-    {
-        deviceMenu.addItem (item.id, item.text, true, item.ticked);
-        box->addItem (item.text, item.id);
-    }
-    deviceMenu.setOwnerComboBox (box);
-    box->mListedFolder = c->mPresetFolder;
-    if (mPresetMenu == nullptr)
-    {
-        mPresetMenu = std::make_unique<juce::BrevPopupMenu>();
-        mPresetMenu->setOwnerComboBox (box);
-        mPresetMenu->mPopupParam = &mPresetPopupParam;
-        mPresetMenu->createFileLists();
-    }
-    box->setExtraItem (selectDirectoryItemId, "Select directory...");
-    const auto current = state.fromDevice ? juce::File() : c->mCurrentPresetFile;
-    mPresetMenu->addItemsFromFolder (c->mPresetFolder, current, true, juce::File(), "Select directory...",
-                                     selectDirectoryItemId);
-    root.addSubMenu ("Brevion", deviceMenu, true, juce::Image(), state.fromDevice, 0);
-    root.addSubMenu ("Computer", *mPresetMenu, true, juce::Image(), ! state.fromDevice, 0);
-    root.setOwnerComboBox (box);
-    box->setMenu (root);
-    box->setFolderMenu (mPresetMenu.get());
-    if (! box->mHasPathList)
-    {
-        if (current.existsAsFile())
-        {
-            juce::Array<juce::String> paths;
-            for (const auto& f : current.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.brp"))
-                paths.add (f.getFullPathName());
-            box->setPathList (paths, paths.indexOf (current.getFullPathName()));
-        }
-        else if (mPresetMenu->mFiles != nullptr)
-            box->setPathList (*mPresetMenu->mFiles, mPresetMenu->mTickedIndex);
-    }
-    if (state.fromDevice)
-    {
-        box->selectItemId (rows.selectedId, juce::dontSendNotification);
-        mPresetComboBox->setTooltip (mPresetComboBox->getText().trim());
-    }
-    else
-    {
-        const auto text =
-            c->mCurrentPresetFile.existsAsFile() ? c->mCurrentPresetFile.getFileNameWithoutExtension() : juce::String();
-        mPresetComboBox->setText (text, juce::dontSendNotification);
-        mPresetComboBox->setTooltip (text);
-    }
+    if (mController != nullptr)
+        fillPresetComboBox (*mController, *mPresetComboBox, mPresetMenu, mPresetPopupParam);
 }
 
 void LumoComponent::savePreset()
