@@ -7,9 +7,9 @@
 #include "editors/lumo/LumoPictureTables.h"
 #include "editors/lumo/LumoPresetBox.h"
 #include "editors/lumo/LumoWindows.h"
-#include "editors/lumo/PageModalScope.h"
 #include "online/OnlineGlobals.h"
 #include "presets/CurrentPreset.h"
+#include "ui/lookandfeel/PageModalScope.h"
 
 using namespace lumo;
 
@@ -240,7 +240,7 @@ void LumoComponent::savePreset()
         return;
     }
     // A second click brings the open panel forward rather than stacking another.
-    if (mSavePresetPanel != nullptr && mSavePresetPanel->getParentComponent() == this)
+    if (mSavePresetPanel != nullptr && mSavePresetPanel->getParentComponent() == this && mSavePresetPanel->isVisible())
     {
         mSavePresetPanel->toFront (true);
         return;
@@ -267,7 +267,7 @@ struct PageConversion : ConversionHost
         PageModalScope scope;
         const int r = getLumoWindows().askConversion (*page, question, dontShowAgain);
         // A lost device ends the question as Cancel.
-        return controller.mDeviceLost ? 0 : r;
+        return scope.wasCancelled() || controller.mDeviceLost ? PageModalScope::cancelResult : r;
     }
     void stopAskingBeforeConverting() override
     {
@@ -298,7 +298,7 @@ struct PageStore : StoreHost
     {
         PageModalScope scope;
         const int r = getLumoWindows().runStoreLogin (*page);
-        return controller.mDeviceLost ? 0 : r;
+        return scope.wasCancelled() || controller.mDeviceLost ? PageModalScope::cancelResult : r;
     }
     void closeLoginWindow() override { getLumoWindows().closeStoreLogin(); }
     void loginWindowDone() override {}
@@ -317,7 +317,7 @@ struct PageStore : StoreHost
     {
         PageModalScope scope;
         const int r = getLumoWindows().runCatalogueWait (*page);
-        return controller.mDeviceLost ? 0 : r;
+        return scope.wasCancelled() || controller.mDeviceLost ? PageModalScope::cancelResult : r;
     }
     juce::String requiredAppVersion() override { return gInternetInfosThread.getVersionGbv(); }
     Version appVersion() override { return { gAppVersionMajor, gAppVersionMinor, gAppVersionRevision }; }
