@@ -6,8 +6,10 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "dialogs/DialogRunner.h"
 #include "online/OnlineGlobals.h"
 #include "resources/EmbeddedResources.h"
+#include "ui/lookandfeel/PageModalScope.h"
 
 namespace lumo::cabinet
 {
@@ -38,53 +40,11 @@ constexpr Place kPlaces[] = {
 } // namespace
 
 //==============================================================================
-// The progress window over the page; Close deletes it after the click returns.
-class CabinetColumn::TransferWindow : public juce::Component
-{
-public:
-    TransferWindow() : juce::Component ("Transfer window"), mBar (mProgress)
-    {
-        for (auto* c : std::initializer_list<juce::Component*> { &mTitle, &mMessage, &mBar })
-            addAndMakeVisible (c);
-        addChildComponent (mClose);
-        mMessage.setJustificationType (juce::Justification::centred);
-        mTitle.setJustificationType (juce::Justification::centred);
-        mClose.onClick = [this]
-        {
-            juce::Component::SafePointer<TransferWindow> safe (this);
-            juce::MessageManager::callAsync ([safe] { delete safe.getComponent(); });
-        };
-    }
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xf0202020)); }
-    void resized() override
-    {
-        auto r = getLocalBounds().reduced (12);
-        mTitle.setBounds (r.removeFromTop (28));
-        mMessage.setBounds (r.removeFromTop (r.getHeight() - 64));
-        mBar.setBounds (r.removeFromTop (24));
-        mClose.setBounds (r.removeFromBottom (28).withSizeKeepingCentre (100, 28));
-    }
-    void finish (const juce::String& title, const juce::String& message)
-    {
-        mTitle.setText (title, juce::dontSendNotification);
-        mMessage.setText (message, juce::dontSendNotification);
-        mBar.setVisible (false);
-        mClose.setVisible (true);
-        repaint();
-    }
-
-    double mProgress = 0.0;
-    juce::Label mTitle { "Transfer title" }, mMessage { "Transfer message" };
-    juce::ProgressBar mBar;
-    juce::TextButton mClose { "Close" };
-};
-
-// The page side of a transfer: the cover and the window.
+// The page side of a transfer: the cover and the program's progress window.
 class CabinetColumn::Effects : public ControllerTransferEffects
 {
 public:
     Effects (MainTraitement& c, CabinetColumn& column) : ControllerTransferEffects (c), mColumn (column) {}
-    ~Effects() override { delete mWindow.getComponent(); }
 
     void showCover (bool shown) override
     {
@@ -95,31 +55,45 @@ public:
     }
     void showProgressWindow (const juce::String& title, const juce::String& message) override
     {
-        auto* host = mColumn.getTopLevelComponent();
-        if (mWindow == nullptr)
+        if (mWindow != nullptr)
         {
-            mWindow = new TransferWindow();
-            host->addAndMakeVisible (mWindow.getComponent());
+            mWindow->setTitle (title);
+            mWindow->setMessage (message);
+            return;
         }
-        mWindow->setBounds (host->getLocalBounds().withSizeKeepingCentre (460, 220));
-        mWindow->mTitle.setText (title, juce::dontSendNotification);
-        mWindow->mMessage.setText (message, juce::dontSendNotification);
-        mWindow->toFront (true);
+        mShownProgress = -1.0;
+        // Close ends the window; it goes once that click has returned, and
+        // only if no newer window took its place.
+        juce::Component::SafePointer<CabinetColumn> safe (&mColumn);
+        const int generation = ++mWindowGeneration;
+        mWindow = dialogs::runner().openProgress (mColumn.getTopLevelComponent(), title, message, false,
+                                                  [safe, generation] (int)
+                                                  {
+                                                      juce::MessageManager::callAsync (
+                                                          [safe, generation]
+                                                          {
+                                                              if (safe != nullptr && safe->mEffects != nullptr)
+                                                                  safe->mEffects->dropWindow (generation);
+                                                          });
+                                                  });
     }
     // The window is updated whenever it exists, modal or not.
     void setWindowMessage (const juce::String& message) override
     {
         if (mWindow != nullptr)
-            mWindow->mMessage.setText (message, juce::dontSendNotification);
+            mWindow->setMessage (message);
     }
     void finishWindow (const juce::String& title, const juce::String& message) override
     {
-        if (mWindow != nullptr)
-            mWindow->finish (title, message);
+        if (mWindow == nullptr)
+            return;
+        mWindow->setTitle (title);
+        mWindow->setMessage (message);
+        mWindow->finish ("Close");
     }
     void showError (const juce::String& title, const juce::String& message) override
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+        mColumn.showNotice (title, message);
     }
     void transferStored (const TransferJob& job) override
     {
@@ -136,14 +110,26 @@ public:
         }
         mColumn.mSimuMode = job.area;
     }
+    // Repaints the bar only when its value moved.
     void setProgress (double value)
     {
-        if (mWindow != nullptr)
-            mWindow->mProgress = value;
+        if (mWindow != nullptr && value != mShownProgress)
+        {
+            mShownProgress = value;
+            mWindow->setProgress (value);
+        }
     }
+    void dropWindow (int generation)
+    {
+        if (generation == mWindowGeneration)
+            mWindow.reset();
+    }
+    bool hasWindow() const { return mWindow != nullptr; }
 
     CabinetColumn& mColumn;
-    juce::Component::SafePointer<TransferWindow> mWindow;
+    std::unique_ptr<dialogs::ProgressWindow> mWindow;
+    int mWindowGeneration = 0;
+    double mShownProgress = -1.0;
 };
 
 //==============================================================================
@@ -181,9 +167,13 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
 
 CabinetColumn::~CabinetColumn()
 {
-    mQuestion.reset();
     if (mTransfer.isBusy())
         hideTransparentTopComponent();
+}
+
+bool CabinetColumn::hasTransferWindow() const
+{
+    return mEffects != nullptr && mEffects->hasWindow();
 }
 
 juce::Component* CabinetColumn::getChild (const juce::String& name) const
@@ -576,56 +566,67 @@ void CabinetColumn::startTransfer()
         juce::Time::getMillisecondCounterHiRes(), *mEffects);
 }
 
+namespace
+{
+dialogs::MessageRequest question (const juce::String& title, const juce::String& message,
+                                  const juce::StringArray& comboItems, juce::StringArray buttons)
+{
+    dialogs::MessageRequest r;
+    r.windowName = "Warning!";
+    r.title = title;
+    r.message = message;
+    r.comboItems = comboItems;
+    r.comboSelectedId = comboItems.isEmpty() ? 0 : 1;
+    r.buttons = std::move (buttons);
+    r.hideHelpBar = true;
+    return r;
+}
+} // namespace
+
+dialogs::MessageAnswer CabinetColumn::runQuestion (const dialogs::MessageRequest& request)
+{
+    PageModalScope scope;
+    auto answer = dialogs::runner().showMessage (this, request);
+    if (scope.wasCancelled())
+        answer.result = PageModalScope::cancelResult;
+    return answer;
+}
+
+void CabinetColumn::showNotice (const juce::String& title, const juce::String& message)
+{
+    juce::Component::SafePointer<CabinetColumn> safe (this);
+    auto request = question (title, message, {}, { "OK" });
+    juce::MessageManager::callAsync (
+        [safe, request]
+        {
+            if (safe != nullptr)
+                safe->runQuestion (request);
+        });
+}
+
 void CabinetColumn::askReplace (const CabinetEntry& entry)
 {
     const auto model = mController->getDeviceModelName();
     const auto cabinetsShown = mController->mLumoCabinetSlots.snapshot();
     const auto names = deviceCabinetNames (mSnapshot.get(), std::span<const juce::uint8> (cabinetsShown->bytes),
                                            mController->mFatCxrLumoSize.load());
-    mQuestion = std::make_unique<juce::AlertWindow> (
-        "Your Brevion cabinet memory is full!", "Which cabinet do you want to replace in your Brevion " + model + "?",
-        juce::MessageBoxIconType::WarningIcon);
-    mQuestion->addComboBox ("Brevion cab combobox", names);
-    mQuestion->addButton ("Cancel", 0);
-    mQuestion->addButton ("OK", 1);
     juce::Component::SafePointer<CabinetColumn> safe (this);
-    mQuestion->enterModalState (
-        true,
-        juce::ModalCallbackFunction::create (
-            [safe, entry, names] (int result)
-            {
-                if (safe == nullptr || safe->mQuestion == nullptr)
-                    return;
-                auto* box = safe->mQuestion->getComboBoxComponent ("Brevion cab combobox");
-                const auto slot = result == 1 && box != nullptr
-                                      ? replaceSlotFor (box->getSelectedId(), names.size(), numCabinetSlots)
-                                      : -1;
-                safe->mQuestion.reset();
-                if (slot < 0)
-                    return;
-                safe->mTransfer.start ({ 0, slot, qrlFileFor (entry.name).getFullPathName(), entry.name, true,
-                                         safe->mController->getDeviceModelName() },
-                                       juce::Time::getMillisecondCounterHiRes(), *safe->mEffects);
-            }),
-        false);
-}
-
-void CabinetColumn::ask (std::unique_ptr<juce::AlertWindow> window, std::function<void (int, juce::AlertWindow&)> then)
-{
-    mQuestion = std::move (window);
-    juce::Component::SafePointer<CabinetColumn> safe (this);
-    mQuestion->enterModalState (true,
-                                juce::ModalCallbackFunction::create (
-                                    [safe, then] (int result)
-                                    {
-                                        if (safe == nullptr || safe->mQuestion == nullptr)
-                                            return;
-                                        // The window goes after its answer is read, outside its own callback.
-                                        auto answered = std::shared_ptr<juce::AlertWindow> (safe->mQuestion.release());
-                                        then (result, *answered);
-                                        juce::MessageManager::callAsync ([answered] {});
-                                    }),
-                                false);
+    const auto answer = runQuestion (question (
+        "Your Brevion cabinet memory is full!",
+        "Which cabinet do you want to replace in your Brevion " + model
+            + "?\n\nThe replaced cabinet will be erased from your Brevion " + model
+            + ", but will remain\navailable on your hard drive and online.You will be able to load it again in\nyour "
+              "Brevion "
+            + model + " in the future if you change your mind.",
+        names, { "Cancel", "OK" }));
+    if (safe == nullptr || answer.result != 1)
+        return;
+    const auto slot = replaceSlotFor (answer.comboSelectedId, names.size(), numCabinetSlots);
+    if (slot < 0)
+        return;
+    mTransfer.start (
+        { 0, slot, qrlFileFor (entry.name).getFullPathName(), entry.name, true, mController->getDeviceModelName() },
+        juce::Time::getMillisecondCounterHiRes(), *mEffects);
 }
 
 juce::StringArray CabinetColumn::bankNames (int bank) const
@@ -654,28 +655,14 @@ juce::StringArray CabinetColumn::bankNames (int bank) const
 
 void CabinetColumn::askBank (const CabinetEntry& entry)
 {
-    auto w = std::make_unique<juce::AlertWindow> ("Select your user bank", juce::String(),
-                                                  juce::MessageBoxIconType::WarningIcon);
     juce::StringArray banks;
     for (int b = 0; b < numBanks; ++b)
         banks.add (gUserBankNames[b]);
-    w->addComboBox ("User bank combobox", banks);
-    w->addButton ("Cancel", 0);
-    w->addButton ("OK", 1);
     juce::Component::SafePointer<CabinetColumn> safe (this);
-    ask (std::move (w),
-         [safe, entry] (int result, juce::AlertWindow& window)
-         {
-             auto* box = window.getComboBoxComponent ("User bank combobox");
-             const auto bank = box != nullptr ? box->getSelectedId() - 1 : -1;
-             if (safe != nullptr && result == 1 && bank >= 0 && bank < numBanks)
-                 juce::MessageManager::callAsync (
-                     [safe, entry, bank]
-                     {
-                         if (safe != nullptr)
-                             safe->chooseImpulseSlot (entry, bank);
-                     });
-         });
+    const auto answer = runQuestion (question ("Select your user bank", {}, banks, { "Cancel", "OK" }));
+    const auto bank = answer.comboSelectedId - 1;
+    if (safe != nullptr && answer.result == 1 && bank >= 0 && bank < numBanks)
+        chooseImpulseSlot (entry, bank);
 }
 
 void CabinetColumn::chooseImpulseSlot (const CabinetEntry& entry, int bank)
@@ -685,72 +672,54 @@ void CabinetColumn::chooseImpulseSlot (const CabinetEntry& entry, int bank)
     if (plan.kind == ImpulseTransferStart::Kind::Write)
         return nameImpulse (entry, bank, plan.slot, false, names);
 
-    auto w = std::make_unique<juce::AlertWindow> ("This user bank is full!",
-                                                  "Select another bank or select a user IR file to replace.",
-                                                  juce::MessageBoxIconType::WarningIcon);
-    w->addComboBox ("User bank combobox", names);
-    w->addButton ("Cancel", 0);
-    w->addButton ("Change bank", 2);
-    w->addButton ("OK", 1);
     juce::Component::SafePointer<CabinetColumn> safe (this);
-    ask (std::move (w),
-         [safe, entry, bank, names] (int result, juce::AlertWindow& window)
-         {
-             if (safe == nullptr)
-                 return;
-             if (result == 2)
-             {
-                 juce::MessageManager::callAsync (
-                     [safe, entry]
-                     {
-                         if (safe != nullptr)
-                             safe->askBank (entry);
-                     });
-                 return;
-             }
-             auto* box = window.getComboBoxComponent ("User bank combobox");
-             const auto slot =
-                 result == 1 && box != nullptr ? replaceSlotFor (box->getSelectedId(), names.size(), slotsPerBank) : -1;
-             if (slot >= 0)
-                 juce::MessageManager::callAsync (
-                     [safe, entry, bank, slot, names]
-                     {
-                         if (safe != nullptr)
-                             safe->nameImpulse (entry, bank, slot, true, names);
-                     });
-         });
+    const auto answer =
+        runQuestion (question ("This user bank is full!", "Select another bank or select a user IR file to replace.",
+                               names, { "Cancel", "Change bank", "OK" }));
+    if (safe == nullptr)
+        return;
+    if (answer.result == 2)
+    {
+        // The bank choice again, once this window's loop has unwound.
+        juce::MessageManager::callAsync (
+            [safe, entry]
+            {
+                if (safe != nullptr)
+                    safe->askBank (entry);
+            });
+        return;
+    }
+    const auto slot = answer.result == 1 ? replaceSlotFor (answer.comboSelectedId, names.size(), slotsPerBank) : -1;
+    if (slot >= 0)
+        nameImpulse (entry, bank, slot, true, names);
 }
 
 void CabinetColumn::nameImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst,
-                                 const juce::StringArray& names, const juce::String& proposed)
+                                 const juce::StringArray& names)
 {
-    const auto name = proposed.isNotEmpty() ? proposed : deviceImpulseName (entry.file);
-    if (! impulseNameInUse (name, names))
-        return startImpulse (entry, bank, slot, eraseFirst, name);
-
-    auto w = std::make_unique<juce::AlertWindow> ("Rename", "This name is already used in this bank.",
-                                                  juce::MessageBoxIconType::QuestionIcon);
-    w->addTextEditor ("Name", name);
-    w->addButton ("Cancel", 0);
-    w->addButton ("OK", 1);
+    auto name = deviceImpulseName (entry.file);
     juce::Component::SafePointer<CabinetColumn> safe (this);
-    ask (std::move (w),
-         [safe, entry, bank, slot, eraseFirst, names] (int result, juce::AlertWindow& window)
-         {
-             if (safe == nullptr || result != 1)
-                 return;
-             const auto chosen = window.getTextEditorContents ("Name").trim().substring (0, deviceNameLength);
-             juce::MessageManager::callAsync (
-                 [safe, entry, bank, slot, eraseFirst, names, chosen]
-                 {
-                     if (safe == nullptr)
-                         return;
-                     // Asked again until the name is free.
-                     if (chosen.isEmpty() || impulseNameInUse (chosen, names))
-                         return safe->nameImpulse (entry, bank, slot, eraseFirst, names, chosen);
-                     safe->startImpulse (entry, bank, slot, eraseFirst, chosen);
-                 });
-         });
+    // Asked again until the name is free; No ends the transfer.
+    while (impulseNameInUse (name, names))
+    {
+        dialogs::NameClash clash;
+        clash.fileName = name;
+        clash.namesInUse = names;
+        clash.maximumLength = deviceNameLength;
+        dialogs::NameAnswer answer;
+        {
+            PageModalScope scope;
+            answer = dialogs::runner().askDeviceName (this, clash);
+            if (scope.wasCancelled())
+                answer.result = PageModalScope::cancelResult;
+        }
+        if (safe == nullptr || answer.result != 1)
+            return;
+        name = answer.name.trim().substring (0, deviceNameLength);
+        if (name.isEmpty())
+            name = deviceImpulseName (entry.file);
+    }
+    startImpulse (entry, bank, slot, eraseFirst, name);
 }
 
 void CabinetColumn::startImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/DialogRunner.h"
 #include "editors/lumo/CabinetDevice.h"
 #include "editors/lumo/CabinetMenu.h"
 
@@ -40,6 +41,7 @@ public:
     int getSimuMode() const noexcept { return mSimuMode; }
     bool isTransferBusy() const noexcept { return mTransfer.isBusy(); }
     const TransferJob& getTransferJob() const noexcept { return mTransfer.job(); }
+    bool hasTransferWindow() const;
     juce::Component* getChild (const juce::String& name) const;
 
     // The microphone positioner's side of the page.
@@ -48,7 +50,6 @@ public:
 
 private:
     class Effects;
-    class TransferWindow;
 
     void comboBoxChanged (juce::ComboBox* box) override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
@@ -65,12 +66,15 @@ private:
     void askReplace (const CabinetEntry& entry);
     void askBank (const CabinetEntry& entry);
     void chooseImpulseSlot (const CabinetEntry& entry, int bank);
-    void nameImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst, const juce::StringArray& names,
-                      const juce::String& proposed = {});
+    void nameImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst, const juce::StringArray& names);
     void startImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst, const juce::String& name);
     juce::StringArray bankNames (int bank) const;
-    // Runs a question window; `then` gets its result and the window.
-    void ask (std::unique_ptr<juce::AlertWindow> window, std::function<void (int, juce::AlertWindow&)> then);
+    // Runs one of the program's message windows as a nested loop in a
+    // page-modal scope; a loop ended by a lost device answers Cancel. The
+    // caller checks that the column still exists afterwards.
+    dialogs::MessageAnswer runQuestion (const dialogs::MessageRequest& request);
+    // A notice shown once the caller has returned.
+    void showNotice (const juce::String& title, const juce::String& message);
 
     MainTraitement* mController = nullptr;
     float mScale = 1.0f;
@@ -89,7 +93,6 @@ private:
 
     std::unique_ptr<Effects> mEffects;
     CabinetTransfer mTransfer;
-    std::unique_ptr<juce::AlertWindow> mQuestion;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CabinetColumn)
 };

@@ -3,6 +3,7 @@
 #include "editors/lumo/CabinetColumn.h"
 #include "online/OnlineGlobals.h"
 #include "support/ImpulseFixtures.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
 using namespace lumotest;
@@ -22,6 +23,7 @@ protected:
     void SetUp() override
     {
         PageFixture::SetUp();
+        dialogs::setRunner (&dialogs);
         auto cabinets = *c->mLumoCabinetSlots.snapshot();
         for (int s = 0; s < 4; ++s)
         {
@@ -44,6 +46,12 @@ protected:
         ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && gFilterThread.mState == 2; }, 10000));
     }
 
+    void TearDown() override
+    {
+        dialogs::setRunner (nullptr);
+        PageFixture::TearDown();
+    }
+
     static juce::uint32 passNumber()
     {
         const auto s = gFilterThread.getSnapshot();
@@ -64,6 +72,8 @@ protected:
         for (int i = 0; i < 3; ++i)
             page.timerCallback();
     }
+
+    rx310test::ScriptedDialogs dialogs;
 };
 } // namespace
 
@@ -265,11 +275,9 @@ TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsC
     EXPECT_TRUE (load->isVisible());
     load->triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return column.isTransferBusy(); }, 2000));
-    juce::Component* window = nullptr;
-    for (auto* child : page->getChildren())
-        if (child->getName() == "Transfer window")
-            window = child;
-    ASSERT_NE (window, nullptr);
+    ASSERT_EQ (dialogs.progressWindows.size(), 1u);
+    auto* window = dialogs.progressWindows[0];
+    EXPECT_EQ (window->title, "Cabinet transfer");
 
     auto* sender = MainTraitement::getUSBThread (false);
     auto* receiver = MainTraitement::getUSBThreadR (false);
@@ -290,37 +298,13 @@ TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsC
     EXPECT_EQ (c->mCurrentCabinet.location, AtDevice);
     EXPECT_EQ (c->mCurrentCabinet.deviceIndex, 4);
 
-    juce::Button* close = nullptr;
-    juce::Label* title = nullptr;
-    for (auto* child : window->getChildren())
-    {
-        if (child->getName() == "Close" || dynamic_cast<juce::TextButton*> (child) != nullptr)
-            close = dynamic_cast<juce::Button*> (child);
-        if (child->getName() == "Transfer title")
-            title = dynamic_cast<juce::Label*> (child);
-    }
-    ASSERT_NE (title, nullptr);
-    EXPECT_EQ (title->getText(), "Transfer succeeded!");
-    ASSERT_NE (close, nullptr);
-    EXPECT_TRUE (close->isVisible());
-    juce::Component::SafePointer<juce::Component> watch (window);
-    close->triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return watch == nullptr; }, 2000));
+    EXPECT_EQ (window->title, "Transfer succeeded!");
+    EXPECT_EQ (window->finishedWith, "Close");
+    // Close ends the window; the column lets it go after that click.
+    window->close (0);
+    EXPECT_TRUE (column.hasTransferWindow());
+    ASSERT_TRUE (pumpUntil ([&] { return ! column.hasTransferWindow(); }, 2000));
     gCxrListThread.clearCabinetList();
-}
-
-// Answers the window the column shows next, as a user would.
-static juce::AlertWindow* waitForQuestion (const juce::String& title)
-{
-    juce::AlertWindow* found = nullptr;
-    pumpUntil (
-        [&]
-        {
-            found = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-            return found != nullptr && found->getName() == title;
-        },
-        3000);
-    return found != nullptr && found->getName() == title ? found : nullptr;
 }
 
 TEST_F (CabinetColumnPage, ImpulseFileGoesIntoTheChosenBankAndAClashAsksForAName)
@@ -350,33 +334,32 @@ TEST_F (CabinetColumnPage, ImpulseFileGoesIntoTheChosenBankAndAClashAsksForAName
     file.category = categoryUser;
     c->mCurrentCabinet = file;
 
+    // Bank 2 (id 3), then a name the bank does not hold yet.
+    dialogs.script ({ 1, {}, false, 3 });
+    dialogs.script (1, "Room 2");
     column.startTransfer();
-    auto* bank = waitForQuestion ("Select your user bank");
-    ASSERT_NE (bank, nullptr);
-    bank->getComboBoxComponent ("User bank combobox")->setSelectedId (3);
-    bank->exitModalState (1);
-    auto* rename = waitForQuestion ("Rename");
-    ASSERT_NE (rename, nullptr);
-    rename->getTextEditor ("Name")->setText ("Room 2");
-    rename->exitModalState (1);
-    ASSERT_TRUE (pumpUntil ([&] { return column.isTransferBusy(); }, 3000));
+    EXPECT_EQ (dialogs.calls.joinIntoString ("\n"), "message Select your user bank||Cancel,OK\n"
+                                                    "device name Room\n"
+                                                    "progress User Impulse transfer|Transferring Room 2 user impulse "
+                                                    "into your Brevion Lumo ...");
+    ASSERT_TRUE (column.isTransferBusy());
     const auto job = column.getTransferJob();
     EXPECT_EQ (job.area, 3);
     EXPECT_EQ (job.slot, 1);
     EXPECT_EQ (job.name, "Room 2");
     EXPECT_FALSE (job.eraseFirst);
 
-    // Cancelling the name sends nothing.
+    // A name still in use is asked again; No sends nothing.
     auto page2 = makePage();
     auto& column2 = *page2->getCabinetColumn();
+    dialogs.calls.clear();
+    dialogs.script ({ 1, {}, false, 3 });
+    dialogs.script (1, "Room");
+    dialogs.script (0);
     column2.startTransfer();
-    bank = waitForQuestion ("Select your user bank");
-    ASSERT_NE (bank, nullptr);
-    bank->getComboBoxComponent ("User bank combobox")->setSelectedId (3);
-    bank->exitModalState (1);
-    rename = waitForQuestion ("Rename");
-    ASSERT_NE (rename, nullptr);
-    rename->exitModalState (0);
-    rx310test::pumpFor (100);
+    EXPECT_EQ (dialogs.calls.joinIntoString ("|"),
+               "message Select your user bank||Cancel,OK|device name Room|device name Room");
+    mailbox().drain();
     EXPECT_FALSE (column2.isTransferBusy());
+    EXPECT_TRUE (mailbox().drain().empty());
 }
