@@ -7,6 +7,7 @@
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "dialogs/DialogRunner.h"
+#include "online/DownloadThread.h"
 #include "online/OnlineGlobals.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/PageModalScope.h"
@@ -15,6 +16,12 @@ namespace lumo::cabinet
 {
 namespace
 {
+bool previewDownloading()
+{
+    auto* c = MainTraitement::getInstance();
+    return c != nullptr && c->mPreviewDownloadThread != nullptr && c->mPreviewDownloadThread->isThreadRunning();
+}
+
 // Design bounds inside the column (unscaled pixels), applied by one loop.
 struct Place
 {
@@ -133,6 +140,29 @@ public:
 };
 
 //==============================================================================
+class CabinetColumn::PreviewListener : public DownloadThread::Listener
+{
+public:
+    explicit PreviewListener (CabinetColumn& column) : mColumn (&column) {}
+
+    // Download thread, after the controller's own callback, which posted
+    // first: this one arrives after it. The column removes this listener in
+    // its destructor, which waits for a callback in progress.
+    void downloadThreadFinished() override
+    {
+        juce::MessageManager::callAsync (
+            [column = mColumn]
+            {
+                if (column != nullptr)
+                    column->previewDownloadEnded();
+            });
+    }
+
+private:
+    juce::Component::SafePointer<CabinetColumn> mColumn;
+};
+
+//==============================================================================
 CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (controller)
 {
     setName ("Cabinet column");
@@ -158,6 +188,11 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
         b->addListener (this);
     if (mController != nullptr)
         mEffects = std::make_unique<Effects> (*mController, *this);
+    if (mController != nullptr && mController->mPreviewDownloadThread != nullptr)
+    {
+        mPreviewListener = std::make_unique<PreviewListener> (*this);
+        mController->mPreviewDownloadThread->addListener (mPreviewListener.get());
+    }
     mSimuMode = MainTraitement::getParameterMirror (parameterSource, 0).value;
     mSnapshot = gFilterThread.getSnapshot();
     if (mSnapshot != nullptr)
@@ -167,6 +202,10 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
 
 CabinetColumn::~CabinetColumn()
 {
+    // The thread goes with the controller; while it lives, unregister.
+    if (mPreviewListener != nullptr && MainTraitement::getInstance() == mController
+        && mController->mPreviewDownloadThread != nullptr)
+        mController->mPreviewDownloadThread->removeListener (mPreviewListener.get());
     if (mTransfer.isBusy())
         hideTransparentTopComponent();
 }
@@ -266,7 +305,7 @@ void CabinetColumn::tick()
     }
     if (refreshNeeded)
         refresh();
-    if (mWaitLabel.isVisible() && ! mTransfer.isBusy())
+    if (mWaitLabel.isVisible() && ! mTransfer.isBusy() && ! previewDownloading())
         mWaitLabel.setVisible (false);
 }
 
@@ -318,7 +357,7 @@ void CabinetColumn::showCurrentCabinet()
     mNameLabel.setText (e.isMakerCabinet ? e.name : userImpulseText (e), juce::dontSendNotification);
     mTypeLabel.setText (cabinetTypeText (e), juce::dontSendNotification);
     mLoadButton.setVisible (e.location == AtComputer);
-    if (e.isMakerCabinet && (e.location == AtDevice || e.location == AtComputer))
+    if (e.isMakerCabinet)
         showDescription();
     updateMicrophoneBox();
 }
@@ -333,7 +372,14 @@ void CabinetColumn::showDescription()
     for (const auto& c : cabinets)
         names.add (c.name);
     CabinetInfo info;
-    if (const auto i = findDescriptionIndex (names, e.computerIndex, e.name); i >= 0)
+    if (e.location == AtCatalogue)
+    {
+        // Only the preview the controller loaded for this very cabinet.
+        info = mController->mPreviewCabinet;
+        if (info.name.isEmpty() || info.name != e.name)
+            return;
+    }
+    else if (const auto i = findDescriptionIndex (names, e.computerIndex, e.name); i >= 0)
     {
         const auto& c = cabinets.getReference (i);
         info.name = c.name;
@@ -483,11 +529,7 @@ void CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry)
         MainTraitement::sendLumoParameter (r.parameter, r.value);
     if (plan.action == LoadAction::LoadPreview)
     {
-        // The preview's download and upload belong to the controller's
-        // sequences; until they are there the column only checks the name.
-        const auto address = previewAddressFor (cabinetDataURL.get(), entry.name);
-        gDebugLog.logText (address.isEmpty() ? "Cabinet preview refused for its name"
-                                             : "Cabinet preview not loaded: " + entry.name);
+        startPreview (entry);
         finishLoad (plan);
         return;
     }
@@ -504,6 +546,49 @@ void CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry)
                                      if (safe != nullptr)
                                          safe->finishLoad (plan);
                                  });
+}
+
+void CabinetColumn::startPreview (const CabinetEntry& entry)
+{
+    auto* thread = mController != nullptr ? mController->mPreviewDownloadThread.get() : nullptr;
+    const auto address = previewAddressFor (cabinetDataURL.get(), entry.name);
+    if (thread == nullptr || address.isEmpty())
+    {
+        gDebugLog.logText ("Cabinet preview refused for its name");
+        return;
+    }
+    // The package in memory is this cabinet's: send it again, no download.
+    if (thread->mProgress.load() == 1.0 && mController->mPreviewCabinetName == entry.name
+        && ! gPreviewCabinetData.isEmpty())
+    {
+        mController->loadPreviewCabinet (entry.name);
+        mWaitLabel.setText (loadingCabinetText, juce::dontSendNotification);
+        mWaitLabel.setVisible (true);
+        return;
+    }
+    // The cover stays until the download ends.
+    showTransparentTopComponent();
+    thread->setDownloadToMemory (juce::URL (address), entry.name, &gPreviewCabinetData);
+    thread->startDownload();
+    mWaitLabel.setText (connectingText, juce::dontSendNotification);
+    mWaitLabel.setVisible (true);
+}
+
+void CabinetColumn::previewDownloadEnded()
+{
+    hideTransparentTopComponent();
+    auto* thread = mController != nullptr ? mController->mPreviewDownloadThread.get() : nullptr;
+    if (thread == nullptr || ! thread->hasSucceeded())
+        return;
+    const bool sending = MainTraitement::isTransferBusy();
+    mWaitLabel.setText (loadingCabinetText, juce::dontSendNotification);
+    mWaitLabel.setVisible (sending);
+    const auto& cur = mController->mCurrentCabinet;
+    if (cur.isMakerCabinet && cur.location == AtCatalogue)
+    {
+        showDescription();
+        updateMicrophoneBox();
+    }
 }
 
 void CabinetColumn::finishLoad (const LoadPlan& plan)

@@ -50,6 +50,8 @@ public:
 
 private:
     class Effects;
+    // The preview download thread's listener: it only posts to the message thread.
+    class PreviewListener;
 
     void comboBoxChanged (juce::ComboBox* box) override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
@@ -62,6 +64,8 @@ private:
     void showDescription();
     void showMicrophoneType (int index);
     void follow (const LoadPlan& plan, const CabinetEntry& entry);
+    void startPreview (const CabinetEntry& entry);
+    void previewDownloadEnded();
     void finishLoad (const LoadPlan& plan);
     void askReplace (const CabinetEntry& entry);
     void askBank (const CabinetEntry& entry);
@@ -92,6 +96,7 @@ private:
     juce::ToggleButton mFavouriteButton { "Favorite" };
 
     std::unique_ptr<Effects> mEffects;
+    std::unique_ptr<PreviewListener> mPreviewListener;
     CabinetTransfer mTransfer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CabinetColumn)

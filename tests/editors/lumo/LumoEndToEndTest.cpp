@@ -45,7 +45,7 @@ protected:
         c.start();
         window = std::make_unique<RemoteWindow>();
         main = window->mMainComponent;
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return page() != nullptr; }, 20000));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return page() != nullptr; }, 20000)) << shellState();
         ASSERT_TRUE (rx310test::pumpUntil (
             [&] { return MainTraitement::getParameterMirrorAt (24).value == 80 && c.getPresetName (4).isNotEmpty(); },
             20000));
@@ -63,6 +63,27 @@ protected:
         const auto shown = [this] { return dynamic_cast<LumoComponent*> (main->getCurrentPage()); };
         EXPECT_TRUE (rx310test::pumpUntil ([&] { return shown() != nullptr; }, 5000));
         return shown();
+    }
+
+    // What the shell's page choice reads, for a failure message.
+    juce::String shellState()
+    {
+        auto& c = controller();
+        auto* shown = main->getCurrentPage();
+        return "view " + juce::String (gCurrentView) + " page " + (shown != nullptr ? shown->getName() : "none")
+               + " firmware " + juce::String (c.mFirmwareVersionMajor.load()) + " mode "
+               + juce::String (c.mDeviceMode.load()) + " parameters " + juce::String ((int) c.mLumoParameterReceived)
+               + " presetModeKnown " + juce::String ((int) c.mPresetModeKnown) + " arcade "
+               + juce::String ((int) c.mArcadePreset) + " managers " + juce::String ((int) gShowMemoryManager)
+               + juce::String ((int) gShowPresetManager) + juce::String ((int) gShowSetupManager) + " store "
+               + juce::String ((int) c.mVendoryActive)
+               + " 38=" + juce::String (MainTraitement::getParameterMirrorAt (38).value)
+               + " name0=" + c.getPresetName (0) + " deviceSelected " + juce::String ((int) c.mDevicePresetSelected)
+               + " tables " + juce::String ((int) c.mMemoryTableReceived[0])
+               + juce::String ((int) c.mMemoryTableReceived[1]) + juce::String ((int) c.mMemoryTableReceived[2])
+               + juce::String ((int) c.mMemoryTableReceived[3]) + juce::String ((int) c.mMemoryTableReceived[4])
+               + " names " + juce::String ((int) c.mPresetNamesComplete) + " received "
+               + juce::String ((int) device->received().size());
     }
 
     // Parameter reports {1, p, v} the host sent since the last clear.
@@ -97,7 +118,7 @@ protected:
 
 TEST_P (LumoEndToEnd, ControlsKnobsPresetsAndConversion)
 {
-    start (GetParam());
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
     auto& c = controller();
 
     // A knob moved on screen sends exactly its report.
@@ -146,7 +167,7 @@ TEST_P (LumoEndToEnd, ControlsKnobsPresetsAndConversion)
 
 TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
 {
-    start (GetParam());
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
     // A preset file: its name, the cabinet message and the values, in that order; the box shows its name.
     device->clearReceived();
     page()->choosePresetFile (juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp"));
@@ -181,7 +202,7 @@ TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
 
 TEST_P (LumoEndToEnd, AnArcadePresetOnTheDeviceShowsTheArcadePage)
 {
-    start (GetParam());
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
     device->setPresetArcade (6, true);
     auto* presets = dynamic_cast<juce::ComboBox*> (page()->getParameterControl (38));
     presets->setSelectedId (7, juce::dontSendNotification);
