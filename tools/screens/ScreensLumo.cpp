@@ -169,6 +169,40 @@ RX310_SCREEN (lumo - cabinet)
     };
     tick();
     shot.save (*page, "lumo-cabinet-device");
+    auto& column = *page->getCabinetColumn();
+    if (auto* info = dynamic_cast<juce::Button*> (column.getChild ("info Button")))
+    {
+        c.mCurrentCabinet.description = "A closed back cabinet with two twelve inch speakers, captured with eight "
+                                        "microphones.";
+        c.mCurrentCabinet.studioName = "Studio Nord";
+        column.refresh();
+        info->triggerClick();
+        pumpFor (20);
+        shot.save (*page, "lumo-cabinet-details");
+        if (auto* back = dynamic_cast<juce::Button*> (column.getChild ("info back Button")))
+            back->triggerClick();
+        pumpFor (20);
+    }
+    {
+        CabinetEntry impulse;
+        impulse.name = "Room";
+        impulse.category = categoryUser;
+        impulse.location = AtComputer;
+        impulse.file = juce::File ("/tmp/Room.wav");
+        c.mCurrentCabinet = impulse;
+        column.loadCabinet (impulse);
+        pumpFor (sourceSwitchPauseMs + 50);
+        shot.save (*page, "lumo-cabinet-impulse");
+        CabinetEntry computer;
+        computer.name = "Blue 2x12";
+        computer.isMakerCabinet = true;
+        computer.layoutName = "2x12";
+        computer.location = AtComputer;
+        c.mCurrentCabinet = computer;
+        column.loadCabinet (computer);
+        pumpFor (50);
+        shot.save (*page, "lumo-cabinet-computer");
+    }
     if (auto* search = dynamic_cast<juce::TextEditor*> (page->getCabinetColumn()->getChild ("Search field")))
     {
         search->setText ("Cab", true);

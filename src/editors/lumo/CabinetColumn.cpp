@@ -7,6 +7,7 @@
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "dialogs/DialogRunner.h"
+#include "editors/lumo/LumoWindows.h"
 #include "online/DownloadThread.h"
 #include "online/OnlineGlobals.h"
 #include "resources/EmbeddedResources.h"
@@ -37,12 +38,33 @@ constexpr Place kPlaces[] = {
     { "<", 8, 148, 40, 22 },
     { ">", 154, 148, 40, 22 },
     { "Favorite", 52, 148, 98, 22 },
-    { "Cabinet name", 8, 176, 186, 20 },
+    { "Cabinet name", 8, 176, 160, 20 },
+    { "Cabinet icon", 172, 176, 22, 20 },
     { "Cabinet type", 8, 198, 186, 18 },
     { "Load", 8, 222, 186, 24 },
     { "Mic Box", 8, 254, 186, 24 },
     { "Cabinet wait label", 8, 284, 186, 24 },
+    { "User name", 8, 254, 186, 20 },
+    { "Impulse image", 8, 280, 186, 120 },
+    { "info Button", 85, 314, 32, 32 },
+    { "Details background", 0, 312, 202, 240 },
+    { "Preview title", 8, 318, 138, 20 },
+    { "info back Button", 150, 318, 44, 20 },
+    { "Details image", 51, 342, 100, 100 },
+    { "Studio name", 8, 446, 186, 18 },
+    { "Cabinet description", 8, 466, 186, 80 },
+    { "Guitar", 8, 560, 60, 20 },
+    { "Bass", 71, 560, 60, 20 },
+    { "User", 134, 560, 60, 20 },
+    { "Brevion", 8, 584, 60, 20 },
+    { "Computer", 71, 584, 60, 20 },
+    { "Online", 134, 584, 60, 20 },
 };
+
+juce::Image embedded (const void* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
 
 } // namespace
 
@@ -172,7 +194,44 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
         addAndMakeVisible (c);
     addChildComponent (mLoadButton);
     addChildComponent (mWaitLabel);
-    for (auto* label : { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel })
+    for (auto* b : { &mGuitarFilterButton, &mBassFilterButton, &mUserFilterButton, &mDeviceFilterButton,
+                     &mComputerFilterButton, &mOnlineFilterButton })
+    {
+        b->setClickingTogglesState (true);
+        b->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffe0a040));
+        addAndMakeVisible (b);
+        b->addListener (this);
+    }
+    mGuitarFilterButton.setToggleState (gFilterThread.getCategoryFilter (categoryGuitar), juce::dontSendNotification);
+    mBassFilterButton.setToggleState (gFilterThread.getCategoryFilter (categoryBass), juce::dontSendNotification);
+    mUserFilterButton.setToggleState (gFilterThread.getCategoryFilter (categoryUser), juce::dontSendNotification);
+    mDeviceFilterButton.setToggleState (gFilterThread.getLocationFilter (AtDevice), juce::dontSendNotification);
+    mComputerFilterButton.setToggleState (gFilterThread.getLocationFilter (AtComputer), juce::dontSendNotification);
+    mOnlineFilterButton.setToggleState (gFilterThread.getLocationFilter (AtCatalogue), juce::dontSendNotification);
+    showOnlineFilterState();
+
+    mCabinetIcon.setName ("Cabinet icon");
+    mDetailsBackground.setName ("Details background");
+    mDetailsBackground.setOpaque (false);
+    mDescription.setJustificationType (juce::Justification::topLeft);
+    mDescription.setMinimumHorizontalScale (1.0f);
+    for (auto* c : std::initializer_list<juce::Component*> { &mCabinetIcon, &mUserNameLabel, &mImpulseImage,
+                                                             &mDetailsBackground, &mDetailsImage, &mDetailsTitle,
+                                                             &mStudioLabel, &mDescription, &mInfoBackButton })
+        addChildComponent (c);
+    mImpulseImage.setImage (embedded (EmbeddedResources::bru_user4_png, EmbeddedResources::bru_user4_pngSize),
+                            juce::RectanglePlacement::centred);
+    mInfoButton.setImages (
+        false, true, true, embedded (EmbeddedResources::infos_up_png, EmbeddedResources::infos_up_pngSize), 1.0f, {},
+        embedded (EmbeddedResources::infos_survol_png, EmbeddedResources::infos_survol_pngSize), 1.0f, {},
+        embedded (EmbeddedResources::infos_down_png, EmbeddedResources::infos_down_pngSize), 1.0f, {});
+    mInfoButton.setTooltip ("Cabinet details");
+    mInfoBackButton.setButtonText ("Back");
+    addChildComponent (mInfoButton);
+    mInfoButton.addListener (this);
+    mInfoBackButton.addListener (this);
+    for (auto* label : { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel, &mUserNameLabel, &mDetailsTitle,
+                         &mStudioLabel, &mDescription })
         label->setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
     mClearSearchButton.setName ("x");
     mPreviousButton.setName ("<");
@@ -235,7 +294,7 @@ void CabinetColumn::resized()
         if (auto* c = getChild (p.name))
         {
             if (auto* label = dynamic_cast<juce::Label*> (c))
-                label->setFont (label->getFont().withHeight ((float) p.h * 0.75f * mScale));
+                label->setFont (label->getFont().withHeight ((float) juce::jmin (p.h, 18) * 0.75f * mScale));
             c->setBounds (juce::Rectangle<float> ((float) p.x, (float) p.y, (float) p.w, (float) p.h)
                               .transformedBy (juce::AffineTransform::scale (mScale))
                               .toNearestInt());
@@ -357,9 +416,74 @@ void CabinetColumn::showCurrentCabinet()
     mNameLabel.setText (e.isMakerCabinet ? e.name : userImpulseText (e), juce::dontSendNotification);
     mTypeLabel.setText (cabinetTypeText (e), juce::dontSendNotification);
     mLoadButton.setVisible (e.location == AtComputer);
-    if (e.isMakerCabinet)
+    if (e.location == AtComputer)
+        mCabinetIcon.setImage (
+            embedded (EmbeddedResources::computer2_neg_png, EmbeddedResources::computer2_neg_pngSize),
+            juce::RectanglePlacement::centred);
+    else if (e.location == AtCatalogue && e.isMakerCabinet)
+        mCabinetIcon.setImage (embedded (EmbeddedResources::charriot_neg_png, EmbeddedResources::charriot_neg_pngSize),
+                               juce::RectanglePlacement::centred);
+    else
+        mCabinetIcon.setImage ({});
+    mCabinetIcon.setVisible (mCabinetIcon.getImage().isValid());
+    showOnlineFilterState();
+
+    const bool known = e.location == AtDevice || e.location == AtComputer || e.location == AtCatalogue;
+    const bool maker = e.isMakerCabinet && known;
+    const bool impulse = ! e.isMakerCabinet && (e.location == AtDevice || e.location == AtComputer);
+    // A user impulse: its name and picture in place of the microphones and details.
+    mUserNameLabel.setText (userImpulseText (e), juce::dontSendNotification);
+    mUserNameLabel.setVisible (impulse);
+    mImpulseImage.setVisible (impulse);
+    if (impulse && mDetailsShown)
+        showDetails (false);
+    mInfoButton.setVisible (maker && ! mDetailsShown);
+    mDetailsTitle.setText (e.name, juce::dontSendNotification);
+    mDescription.setText (e.description, juce::dontSendNotification);
+    mStudioLabel.setText (studioText (e.studioName), juce::dontSendNotification);
+    mDetailsImage.setImage (e.picture, juce::RectanglePlacement::centred);
+    if (onUserImpulseShown != nullptr && (maker || impulse))
+        onUserImpulseShown (impulse);
+    if (maker)
         showDescription();
     updateMicrophoneBox();
+}
+
+void CabinetColumn::showDetails (bool shown)
+{
+    mDetailsShown = shown;
+    for (auto* c : std::initializer_list<juce::Component*> { &mDetailsBackground, &mDetailsImage, &mStudioLabel,
+                                                             &mDescription, &mDetailsTitle, &mInfoBackButton })
+        c->setVisible (shown);
+    mInfoButton.setVisible (! shown);
+    if (shown)
+        for (auto* c : std::initializer_list<juce::Component*> { &mDetailsBackground, &mDetailsImage, &mStudioLabel,
+                                                                 &mDescription, &mDetailsTitle, &mInfoBackButton })
+            c->toFront (false);
+    resized();
+}
+
+// While the account server cannot be reached the "Online" filter is greyed
+// and a click no longer flips it.
+void CabinetColumn::showOnlineFilterState()
+{
+    mOnlineFilterButton.setClickingTogglesState (gServerReachable);
+    mOnlineFilterButton.setAlpha (gServerReachable ? 1.0f : 0.4f);
+}
+
+void CabinetColumn::chooseUserFolder()
+{
+    if (mController == nullptr)
+        return;
+    // The box has no item for the chooser: the shown text comes back first.
+    updateCabinetMenu();
+    juce::Component::SafePointer<CabinetColumn> safe (this);
+    {
+        PageModalScope scope;
+        mController->chooseFolder (0);
+    }
+    if (safe != nullptr)
+        refresh();
 }
 
 void CabinetColumn::showDescription()
@@ -823,7 +947,19 @@ void CabinetColumn::comboBoxChanged (juce::ComboBox* box)
     if (box == &mCabinetBox)
     {
         const auto id = mCabinetBox.getSelectedId();
-        if (id == selectDirectoryId || id <= 0)
+        if (id == selectDirectoryId)
+        {
+            // After the box's own change has returned: the chooser runs a loop.
+            juce::Component::SafePointer<CabinetColumn> safe (this);
+            juce::MessageManager::callAsync (
+                [safe]
+                {
+                    if (safe != nullptr)
+                        safe->chooseUserFolder();
+                });
+            return;
+        }
+        if (id <= 0)
             return;
         selectCabinetAt (CombinedList::positionForId (id));
     }
@@ -860,6 +996,34 @@ void CabinetColumn::buttonClicked (juce::Button* button)
         mSearchField.setText ({}, true);
     else if (button == &mLoadButton)
         startTransfer();
+    else if (button == &mGuitarFilterButton || button == &mBassFilterButton || button == &mUserFilterButton)
+    {
+        const int category = button == &mGuitarFilterButton ? categoryGuitar
+                             : button == &mBassFilterButton ? categoryBass
+                                                            : categoryUser;
+        gFilterThread.setCategoryFilter (category, button->getToggleState());
+        gFilterThread.startFiltering (1);
+    }
+    else if (button == &mDeviceFilterButton || button == &mComputerFilterButton)
+    {
+        gFilterThread.setLocationFilter (button == &mDeviceFilterButton ? AtDevice : AtComputer,
+                                         button->getToggleState());
+        gFilterThread.startFiltering (1);
+    }
+    else if (button == &mOnlineFilterButton)
+    {
+        const bool ok = getLumoWindows().checkOnlineAccess (*this);
+        showOnlineFilterState();
+        if (ok)
+        {
+            gFilterThread.setLocationFilter (AtCatalogue, button->getToggleState());
+            gFilterThread.startFiltering (1);
+        }
+    }
+    else if (button == &mInfoButton)
+        showDetails (true);
+    else if (button == &mInfoBackButton)
+        showDetails (false);
     else if (button == &mFavouriteButton && mController != nullptr)
     {
         auto entry = mController->mCurrentCabinet;

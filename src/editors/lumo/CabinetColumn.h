@@ -38,6 +38,7 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     int getSelectedIndex() const noexcept { return mSelectedIndex; }
+    bool areDetailsShown() const noexcept { return mDetailsShown; }
     int getSimuMode() const noexcept { return mSimuMode; }
     bool isTransferBusy() const noexcept { return mTransfer.isBusy(); }
     const TransferJob& getTransferJob() const noexcept { return mTransfer.job(); }
@@ -47,6 +48,9 @@ public:
     // The microphone positioner's side of the page.
     std::function<void (const CabinetInfo&)> onCabinetInfo;
     std::function<void (int type)> onMicrophoneType;
+    // A user impulse is shown (true) or a maker cabinet (false): the page
+    // covers its miking controls for an impulse.
+    std::function<void (bool userImpulse)> onUserImpulseShown;
 
 private:
     class Effects;
@@ -58,6 +62,9 @@ private:
     void buttonClicked (juce::Button* button) override;
 
     void resolve();
+    void showDetails (bool shown);
+    void showOnlineFilterState();
+    void chooseUserFolder();
     void showCurrentCabinet();
     void updateCabinetMenu();
     void updateMicrophoneBox();
@@ -94,6 +101,17 @@ private:
         mWaitLabel { "Cabinet wait label" };
     juce::TextButton mPreviousButton { "<" }, mNextButton { ">" }, mClearSearchButton { "x" }, mLoadButton { "Load" };
     juce::ToggleButton mFavouriteButton { "Favorite" };
+    // The browser's filters: categories, then locations.
+    juce::TextButton mGuitarFilterButton { "Guitar" }, mBassFilterButton { "Bass" }, mUserFilterButton { "User" },
+        mDeviceFilterButton { "Brevion" }, mComputerFilterButton { "Computer" }, mOnlineFilterButton { "Online" };
+    juce::ImageComponent mCabinetIcon { "Cabinet icon" }, mImpulseImage { "Impulse image" },
+        mDetailsImage { "Details image" };
+    juce::Label mUserNameLabel { "User name" }, mDetailsTitle { "Preview title" }, mStudioLabel { "Studio name" },
+        mDescription { "Cabinet description" };
+    juce::ImageButton mInfoButton { "info Button" };
+    juce::TextButton mInfoBackButton { "info back Button" };
+    juce::Component mDetailsBackground;
+    bool mDetailsShown = false;
 
     std::unique_ptr<Effects> mEffects;
     std::unique_ptr<PreviewListener> mPreviewListener;

@@ -120,7 +120,11 @@ void LumoComponent::comboBoxChanged (juce::ComboBox* box)
             // The box has no item for this id: put the shown text back first.
             box->setText (box->getTooltip(), juce::dontSendNotification);
             if (mController != nullptr)
+            {
+                // The chooser runs a nested loop: the shell keeps this page meanwhile.
+                PageModalScope scope;
                 mController->chooseFolder (1);
+            }
         }
         else
             choosePresetFile (juce::File (mPresetComboBox->mSelectedPath));

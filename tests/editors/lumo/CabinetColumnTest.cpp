@@ -363,3 +363,118 @@ TEST_F (CabinetColumnPage, ImpulseFileGoesIntoTheChosenBankAndAClashAsksForAName
     EXPECT_FALSE (column2.isTransferBusy());
     EXPECT_TRUE (mailbox().drain().empty());
 }
+
+TEST_F (CabinetColumnPage, PanelShowsEachKindOfCurrentCabinet)
+{
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    const auto visible = [&] (const char* name)
+    {
+        auto* child = column.getChild (name);
+        return child != nullptr && child->isVisible();
+    };
+    struct Row
+    {
+        bool maker;
+        int location, bank;
+        juce::String name, shownName;
+        bool info, userName, icon, load, mics;
+    };
+    const Row rows[] = {
+        { true, AtDevice, -1, "Cab 1", "Cab 1", true, false, false, false, true },
+        { true, AtComputer, -1, "Blue 2x12", "Blue 2x12", true, false, true, true, true },
+        { true, AtCatalogue, -1, "Big Box", "Big Box", true, false, true, false, true },
+        { false, AtComputer, -1, "Room", "Room", false, true, true, true, false },
+        { false, AtDevice, 1, "", "Impulse not found!", false, true, false, false, false },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.shownName);
+        CabinetEntry e;
+        e.isMakerCabinet = r.maker;
+        e.location = r.location;
+        e.name = r.name;
+        e.userBank = r.bank;
+        e.deviceIndex = r.maker ? (r.location == AtDevice ? 1 : -1) : 0;
+        e.category = r.maker ? categoryGuitar : categoryUser;
+        e.file = r.maker ? juce::File() : dataHome().getChildFile ("Room.wav");
+        // The source that keeps this entry as it is.
+        setMirror (parameterSource, r.maker ? (r.location == AtComputer ? SourceComputerCabinet : SourcePreview)
+                                            : (r.location == AtDevice ? SourceBank0 + 1 : SourceUserFile));
+        c->mCurrentCabinet = e;
+        column.loadCabinet (e);
+        rx310test::pumpFor (sourceSwitchPauseMs + 30);
+        EXPECT_EQ (visible ("info Button"), r.info);
+        EXPECT_EQ (visible ("User name"), r.userName);
+        EXPECT_EQ (visible ("Impulse image"), r.userName);
+        EXPECT_EQ (visible ("Cabinet icon"), r.icon);
+        EXPECT_EQ (visible ("Load"), r.load);
+        EXPECT_EQ (visible ("Mic Box"), r.mics);
+        if (r.userName)
+            EXPECT_EQ (text (column, "User name"), r.shownName);
+        // The page covers its miking controls for an impulse.
+        EXPECT_EQ (page->getChild ("Miking Cover")->isVisible(), ! r.maker);
+    }
+    mailbox().drain();
+}
+
+TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
+{
+    setMirror (parameterSource, 0);
+    setMirror (parameterCabinetSlot, 1);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    tick (*page);
+    auto* info = dynamic_cast<juce::Button*> (column.getChild ("info Button"));
+    ASSERT_NE (info, nullptr);
+    info->triggerClick();
+    rx310test::pumpFor (20);
+    EXPECT_TRUE (column.areDetailsShown());
+    EXPECT_FALSE (info->isVisible());
+    EXPECT_EQ (text (column, "Preview title"), "Cab 1");
+    dynamic_cast<juce::Button*> (column.getChild ("info back Button"))->triggerClick();
+    rx310test::pumpFor (20);
+    EXPECT_FALSE (column.areDetailsShown());
+    EXPECT_TRUE (info->isVisible());
+
+    // "Online" while the account server is unreachable: greyed, no toggle, filters unchanged.
+    auto* online = dynamic_cast<juce::Button*> (column.getChild ("Online"));
+    ASSERT_NE (online, nullptr);
+    const bool before = gFilterThread.getLocationFilter (AtCatalogue);
+    gServerReachable = false;
+    windows->online = false;
+    column.refresh();
+    const bool shown = online->getToggleState();
+    online->triggerClick();
+    rx310test::pumpFor (20);
+    EXPECT_EQ (online->getToggleState(), shown);
+    EXPECT_LT (online->getAlpha(), 1.0f);
+    EXPECT_EQ (gFilterThread.getLocationFilter (AtCatalogue), before);
+    // Reachable again: the click flips it and the filter follows.
+    gServerReachable = true;
+    windows->online = true;
+    column.refresh();
+    online->triggerClick();
+    rx310test::pumpFor (20);
+    EXPECT_NE (online->getToggleState(), shown);
+    EXPECT_EQ (gFilterThread.getLocationFilter (AtCatalogue), online->getToggleState());
+    gFilterThread.setLocationFilter (AtCatalogue, before);
+    gServerReachable = false;
+    pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
+
+    // "Select directory..." runs the folder chooser in a page-modal scope.
+    bool scopeOpen = false;
+    juce::File askedFrom;
+    c->mFolderChooser = [&] (const juce::File& start, juce::File&)
+    {
+        askedFrom = start;
+        scopeOpen = PageModalScope::isActive();
+        return false;
+    };
+    cabinetBox (column)->setSelectedId (selectDirectoryId, juce::sendNotificationSync);
+    ASSERT_TRUE (pumpUntil ([&] { return askedFrom != juce::File(); }, 2000));
+    EXPECT_EQ (askedFrom, c->mUserImpulsesFolder);
+    EXPECT_TRUE (scopeOpen);
+    EXPECT_FALSE (PageModalScope::isActive());
+    c->mFolderChooser = nullptr;
+}

@@ -96,8 +96,8 @@ TEST_F (CabinetPreview, DownloadedOnceSentAsCurrentAndShown)
     choose ("Big Box");
     EXPECT_EQ (waitText(), "Connecting to server...");
     ASSERT_TRUE (downloadEnded());
-    ASSERT_TRUE (pumpUntil ([this] { return currentCabinetSends().size() == 1 && ! MainTraitement::isTransferBusy(); },
-                            10000));
+    ASSERT_TRUE (
+        pumpUntil ([this] { return currentCabinetSends().size() == 1 && ! MainTraitement::isTransferBusy(); }, 10000));
     EXPECT_EQ (controller().mPreviewCabinetName, "Big Box");
     EXPECT_EQ (packageRequests(), juce::StringArray ("Big%20Box.kscab"));
     EXPECT_EQ (MainTraitement::getParameterMirrorAt (parameterSource).value, SourcePreview);
@@ -129,8 +129,8 @@ TEST_F (CabinetPreview, OnlyTheLastChoiceLoadsAndAFailureKeepsTheSource)
     choose ("First");
     choose ("Second");
     ASSERT_TRUE (downloadEnded());
-    ASSERT_TRUE (pumpUntil ([this] { return currentCabinetSends().size() == 1 && ! MainTraitement::isTransferBusy(); },
-                            10000));
+    ASSERT_TRUE (
+        pumpUntil ([this] { return currentCabinetSends().size() == 1 && ! MainTraitement::isTransferBusy(); }, 10000));
     rx310test::pumpFor (200);
     EXPECT_EQ (controller().mPreviewCabinetName, "Second");
     EXPECT_EQ (currentCabinetSends().size(), 1u);
