@@ -4,9 +4,13 @@
 #include "app/MainView.h"
 #include "app/RemoteWindow.h"
 #include "devicelink/LinkThreads.h"
+#include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoComponent.h"
+#include "online/OnlineGlobals.h"
 #include "presets/CurrentPreset.h"
 #include "support/ControllerFixture.h"
+#include "support/ImpulseFixtures.h"
+#include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
@@ -216,6 +220,91 @@ TEST_P (LumoEndToEnd, AnArcadePresetOnTheDeviceShowsTheArcadePage)
         },
         5000));
     EXPECT_TRUE (controller().mArcadePreset);
+}
+
+// A computer cabinet and a user impulse file played by the device, then the
+// file stored in a user bank with Load.
+TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
+{
+    using namespace lumo::cabinet;
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    const auto qrl = rx310test::writeComputerCabinet ("Blue 2x12");
+    gCxrListThread.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
+    rx310test::ScriptedDialogs dialogs;
+    dialogs::setRunner (&dialogs);
+    struct RunnerBack
+    {
+        ~RunnerBack()
+        {
+            dialogs::setRunner (nullptr);
+            gCxrListThread.clearCabinetList();
+        }
+    } runnerBack;
+    auto& column = *page()->getCabinetColumn();
+    const auto currentSends = [this] (int kind)
+    {
+        std::vector<rx310test::SimulatedTransfer::Record> out;
+        for (const auto& t : device->transfers())
+            if (t.kind == kind && t.complete)
+                out.push_back (t);
+        return out;
+    };
+
+    // A computer cabinet: source 6 and the package as the current cabinet.
+    CabinetEntry cab;
+    cab.name = "Blue 2x12";
+    cab.isMakerCabinet = true;
+    cab.location = AtComputer;
+    controller().mCurrentCabinet = cab;
+    column.loadCabinet (cab);
+    ASSERT_TRUE (waitSent ({ 1, 7, 6 }));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return currentSends (5).size() == 1; }, 10000));
+    EXPECT_EQ (currentSends (5)[0].headerA, 6);
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
+    // Another microphone goes out with the cabinet again.
+    auto* mics = dynamic_cast<juce::ComboBox*> (column.getChild ("Mic Box"));
+    ASSERT_NE (mics, nullptr);
+    ASSERT_GT (mics->getNumItems(), 2);
+    const int otherMic = mics->getSelectedId() == mics->getItemId (0) ? mics->getItemId (1) : mics->getItemId (0);
+    mics->setSelectedId (otherMic, juce::sendNotificationSync);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return currentSends (5).size() == 2; }, 10000));
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
+
+    // A user impulse file: source 5 and the impulse as the current one (header 5, 0).
+    const auto wav = controller().mUserImpulsesFolder.getChildFile ("Plate.wav");
+    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+    CabinetEntry file;
+    file.file = wav;
+    file.name = "Plate.wav";
+    file.location = AtComputer;
+    file.category = categoryUser;
+    controller().mCurrentCabinet = file;
+    device->clearReceived();
+    column.loadCabinet (file);
+    ASSERT_TRUE (waitSent ({ 1, 7, 5 }));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return currentSends (6).size() == 1; }, 10000));
+    EXPECT_EQ (currentSends (6)[0].headerA, 5);
+    EXPECT_EQ (currentSends (6)[0].headerB, 0);
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
+
+    // Load into bank 2 (the third item): the file goes into its first free slot
+    // and the device then plays it from there.
+    dialogs.script ({ 1, {}, false, 3 });
+    device->clearReceived();
+    column.startTransfer();
+    ASSERT_TRUE (column.isTransferBusy());
+    const int slot = column.getTransferJob().slot;
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! column.isTransferBusy(); }, 30000));
+    ASSERT_EQ (dialogs.progressWindows.size(), 1u);
+    EXPECT_EQ (dialogs.progressWindows[0]->title, "Transfer succeeded!");
+    EXPECT_TRUE (waitSent ({ 1, 7, 3 }));
+    // The slot's report goes only when the mirror holds another slot.
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return device->parameter (11) == slot; }, 5000));
+    EXPECT_EQ (controller().mCurrentCabinet.location, AtDevice);
+    EXPECT_EQ (controller().mCurrentCabinet.userBank, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));
