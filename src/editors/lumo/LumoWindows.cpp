@@ -102,11 +102,16 @@ std::unique_ptr<LumoWindows>& installedWindows()
 }
 } // namespace
 
+std::unique_ptr<LumoWindows> makeProgramLumoWindows()
+{
+    return std::make_unique<DialogLumoWindows>();
+}
+
 LumoWindows& getLumoWindows()
 {
     auto& w = installedWindows();
     if (w == nullptr)
-        w = std::make_unique<DialogLumoWindows>();
+        w = makeProgramLumoWindows();
     return *w;
 }
 

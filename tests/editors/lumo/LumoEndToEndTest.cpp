@@ -6,6 +6,7 @@
 #include "devicelink/LinkThreads.h"
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoComponent.h"
+#include "editors/lumo/LumoWindows.h"
 #include "online/OnlineGlobals.h"
 #include "presets/CurrentPreset.h"
 #include "support/ControllerFixture.h"
@@ -13,12 +14,34 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
+#include "ui/lookandfeel/PageModalScope.h"
 
 // The simulation page in the program with its real link threads, against a
 // simulated Lumo or K.V.D.
 namespace
 {
 using rx310test::SimulatedDevice;
+
+// The program's windows, with the main window's account check accepted.
+struct AccountAcceptedWindows : LumoWindows
+{
+    std::unique_ptr<LumoWindows> owned = makeProgramLumoWindows();
+    LumoWindows& program = *owned;
+    void showMessage (juce::Component& p, const lumo::PageMessage& t) override { program.showMessage (p, t); }
+    int askConversion (juce::Component& p, const lumo::PageMessage& t, bool& d) override
+    {
+        return program.askConversion (p, t, d);
+    }
+    int runStoreLogin (juce::Component& p) override { return program.runStoreLogin (p); }
+    void closeStoreLogin() override {}
+    int runCatalogueWait (juce::Component& p) override { return program.runCatalogueWait (p); }
+    int showStoreUpgradeNotice (juce::Component& p) override { return program.showStoreUpgradeNotice (p); }
+    bool checkOnlineAccess (juce::Component&) override { return true; }
+    void startConnectThread (juce::Component&, int) override {}
+    void setVendoryMode (bool on) override { program.setVendoryMode (on); }
+    void showTransparentTopComponent() override { program.showTransparentTopComponent(); }
+    std::unique_ptr<juce::Component> createSavePanel() override { return program.createSavePanel(); }
+};
 
 class LumoEndToEnd : public rx310test::ControllerFixture, public ::testing::WithParamInterface<int>
 {
@@ -87,7 +110,12 @@ protected:
                + juce::String ((int) c.mMemoryTableReceived[1]) + juce::String ((int) c.mMemoryTableReceived[2])
                + juce::String ((int) c.mMemoryTableReceived[3]) + juce::String ((int) c.mMemoryTableReceived[4])
                + " names " + juce::String ((int) c.mPresetNamesComplete) + " received "
-               + juce::String ((int) device->received().size());
+               + juce::String ((int) device->received().size()) + " timer "
+               + juce::String ((int) main->isTimerRunning()) + " nested "
+               + juce::String ((int) main->isRunningNestedLoop()) + " modal "
+               + juce::String (juce::ModalComponentManager::getInstance()->getNumModalComponents()) + " deferred "
+               + juce::String ((int) PageModalScope::isActive()) + " lost " + juce::String ((int) c.mDeviceLost)
+               + " devices " + juce::String (c.mNumDevices.load()) + " type " + juce::String (c.mDeviceType.load());
     }
 
     // Parameter reports {1, p, v} the host sent since the last clear.
@@ -305,6 +333,93 @@ TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return device->parameter (11) == slot; }, 5000));
     EXPECT_EQ (controller().mCurrentCabinet.location, AtDevice);
     EXPECT_EQ (controller().mCurrentCabinet.userBank, 2);
+}
+
+// The device switches to an arcade preset while the conversion question is
+// open: the page stays until the question ends; the device then goes, which
+// ends the question as Cancel.
+TEST_P (LumoEndToEnd, AnArcadePresetAndALostDeviceDuringTheConversionQuestion)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    struct DuringQuestion : rx310test::ScriptedDialogs
+    {
+        std::function<void()> during;
+        dialogs::MessageAnswer showMessage (juce::Component* parent, const dialogs::MessageRequest& r) override
+        {
+            if (during)
+                during();
+            return ScriptedDialogs::showMessage (parent, r);
+        }
+    } dialogs;
+    dialogs::setRunner (&dialogs);
+    struct RunnerBack
+    {
+        ~RunnerBack() { dialogs::setRunner (nullptr); }
+    } runnerBack;
+
+    auto* shownPage = page();
+    controller().mShowConvertPreset = true;
+    dialogs.script (1); // Continue, unless the device goes first
+    bool pageKeptDuringQuestion = false, arcadeSeen = false;
+    dialogs.during = [&]
+    {
+        device->turnKnob (34, 1);
+        arcadeSeen = rx310test::pumpUntil ([&] { return controller().mArcadePreset.load(); }, 5000);
+        rx310test::pumpFor (400); // several shell ticks
+        pageKeptDuringQuestion = main->getCurrentPage() == shownPage;
+        device->unplug();
+        rx310test::pumpUntil ([&] { return controller().mDeviceLost.load(); }, 5000);
+        rx310test::pumpFor (300);
+    };
+    device->clearReceived();
+    juce::Component::SafePointer<juce::Component> watch (shownPage);
+    shownPage->buttonClicked (static_cast<juce::Button*> (shownPage->getChild ("Convert")));
+    EXPECT_TRUE (arcadeSeen);
+    EXPECT_TRUE (pageKeptDuringQuestion);
+    EXPECT_TRUE (sentParameters().empty()); // Cancel: no {1, 34, 1}
+    // Once the question has ended the shell changes the page.
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return watch == nullptr; }, 5000));
+}
+
+// The store button with the account accepted and the catalogue read: the
+// device enters the store mode ({28}, then {25, 1}) and the shell shows the store.
+TEST_P (LumoEndToEnd, TheStoreButtonEntersTheStoreMode)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    rx310test::ScriptedDialogs dialogs;
+    dialogs::setRunner (&dialogs);
+    gUserLoggedIn = true;
+    gServerReachable = true;
+    gInternetInfosThread.mSuccess = true;
+    struct Back
+    {
+        ~Back()
+        {
+            dialogs::setRunner (nullptr);
+            gUserLoggedIn = false;
+            gServerReachable = false;
+            gInternetInfosThread.mSuccess = false;
+        }
+    } back;
+    // The main window's account check, answered as the service would.
+    setLumoWindows (std::make_unique<AccountAcceptedWindows>());
+    device->clearReceived();
+    auto* store = static_cast<juce::Button*> (page()->getChild ("Vendory Button"));
+    store->setToggleState (true, juce::dontSendNotification);
+    page()->buttonClicked (store);
+    const auto storeMessages = [this]
+    {
+        std::vector<std::vector<int>> out;
+        for (const auto& r : device->received())
+            if (r[0] == 4 && (r[1] == 28 || r[1] == 25))
+                out.push_back (r[1] == 25 ? std::vector<int> { 25, r[2] } : std::vector<int> { 28 });
+        return out;
+    };
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return storeMessages().size() == 2; }, 5000));
+    EXPECT_EQ (storeMessages(), (std::vector<std::vector<int>> { { 28 }, { 25, 1 } }));
+    EXPECT_TRUE (controller().mVendoryActive);
+    EXPECT_TRUE (dialogs.calls.isEmpty());
+    setLumoWindows (nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));
