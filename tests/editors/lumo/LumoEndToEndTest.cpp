@@ -15,6 +15,7 @@
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/PageModalScope.h"
+#include "ui/widgets/IdleComponent.h"
 
 // The simulation page in the program with its real link threads, against a
 // simulated Lumo or K.V.D.
@@ -97,13 +98,15 @@ protected:
     {
         auto& c = controller();
         auto* shown = main->getCurrentPage();
-        return "view " + juce::String (gCurrentView) + " page " + (shown != nullptr ? shown->getName() : "none")
-               + " firmware " + juce::String (c.mFirmwareVersionMajor.load()) + " mode "
-               + juce::String (c.mDeviceMode.load()) + " parameters " + juce::String ((int) c.mLumoParameterReceived)
-               + " presetModeKnown " + juce::String ((int) c.mPresetModeKnown) + " arcade "
-               + juce::String ((int) c.mArcadePreset) + " managers " + juce::String ((int) gShowMemoryManager)
-               + juce::String ((int) gShowPresetManager) + juce::String ((int) gShowSetupManager) + " store "
-               + juce::String ((int) c.mVendoryActive)
+        auto* idle = dynamic_cast<IdleComponent*> (shown);
+        return "idle text \"" + (idle != nullptr ? idle->getText() : juce::String()) + "\" serial "
+               + c.mSerialNumber.get() + " seen " + juce::String ((int) c.mDeviceSeen) + " view "
+               + juce::String (gCurrentView) + " page " + (shown != nullptr ? shown->getName() : "none") + " firmware "
+               + juce::String (c.mFirmwareVersionMajor.load()) + " mode " + juce::String (c.mDeviceMode.load())
+               + " parameters " + juce::String ((int) c.mLumoParameterReceived) + " presetModeKnown "
+               + juce::String ((int) c.mPresetModeKnown) + " arcade " + juce::String ((int) c.mArcadePreset)
+               + " managers " + juce::String ((int) gShowMemoryManager) + juce::String ((int) gShowPresetManager)
+               + juce::String ((int) gShowSetupManager) + " store " + juce::String ((int) c.mVendoryActive)
                + " 38=" + juce::String (MainTraitement::getParameterMirrorAt (38).value)
                + " name0=" + c.getPresetName (0) + " deviceSelected " + juce::String ((int) c.mDevicePresetSelected)
                + " tables " + juce::String ((int) c.mMemoryTableReceived[0])
