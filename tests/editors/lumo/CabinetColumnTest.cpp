@@ -478,3 +478,79 @@ TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
     EXPECT_FALSE (PageModalScope::isActive());
     c->mFolderChooser = nullptr;
 }
+
+TEST_F (CabinetColumnPage, ReplaceAndBankFullQuestions)
+{
+    const auto qrl = rx310test::writeComputerCabinet ("Blue 2x12");
+    gCxrListThread.startListing();
+    ASSERT_TRUE (
+        pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
+    setMirror (parameterSource, SourceComputerCabinet);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    CabinetEntry cab;
+    cab.name = "Blue 2x12";
+    cab.isMakerCabinet = true;
+    cab.location = AtComputer;
+    c->mCurrentCabinet = cab;
+    c->mFatCxrLumoSize = numCabinetSlots; // the memory is full
+
+    // OK with nothing selected, then Cancel: nothing starts.
+    for (const auto& answer : { rx310test::ScriptedDialogs::Answer { 1, {}, false, 0 },
+                                rx310test::ScriptedDialogs::Answer { 0, {}, false, 3 } })
+    {
+        dialogs.script (answer);
+        column.startTransfer();
+        EXPECT_FALSE (column.isTransferBusy());
+    }
+    ASSERT_EQ (dialogs.calls.size(), 2);
+    EXPECT_TRUE (dialogs.calls[0].startsWith ("message Your Brevion cabinet memory is full!|Which cabinet do you want "
+                                              "to replace in your Brevion Lumo?"));
+    EXPECT_TRUE (dialogs.calls[0].endsWith ("|Cancel,OK"));
+    EXPECT_TRUE (mailbox().drain().empty());
+    // OK on the third item erases slot 2 before the write.
+    dialogs.script ({ 1, {}, false, 3 });
+    column.startTransfer();
+    ASSERT_TRUE (column.isTransferBusy());
+    EXPECT_EQ (column.getTransferJob().slot, 2);
+    EXPECT_TRUE (column.getTransferJob().eraseFirst);
+    EXPECT_TRUE (contains (mailbox().drain(), { 108, 2, 0 }));
+    gCxrListThread.clearCabinetList();
+
+    // A full bank: "Change bank" brings the bank choice back.
+    auto page2 = makePage();
+    auto& column2 = *page2->getCabinetColumn();
+    auto impulses = *c->mUserImpulseSlots.snapshot();
+    for (int s = 0; s < slotsPerBank; ++s)
+    {
+        auto* r = impulses.data() + impulseRecordSize * (slotsPerBank + s);
+        std::memset (r, 0, impulseRecordSize);
+        r[0] = 1;
+        const auto name = "IR " + juce::String (s);
+        std::memcpy (r + recordNameOffset, name.toRawUTF8(), (size_t) name.length());
+    }
+    c->mUserImpulseSlots.setShown (impulses);
+    ASSERT_TRUE (gFilterThread.setDeviceUserImpulses (impulses.data(), 1));
+    const auto before = passNumber();
+    gFilterThread.startFiltering (0);
+    ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && gFilterThread.mState == 2; }, 10000));
+    tick (*page2);
+    const auto wav = dataHome().getChildFile ("Plate.wav");
+    rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
+    CabinetEntry file;
+    file.file = wav;
+    file.name = "Plate.wav";
+    file.location = AtComputer;
+    file.category = categoryUser;
+    c->mCurrentCabinet = file;
+    dialogs.calls.clear();
+    dialogs.script ({ 1, {}, false, 2 }); // bank 1
+    dialogs.script (2);                   // "Change bank"
+    dialogs.script (0);                   // the bank choice again: Cancel
+    column2.startTransfer();
+    ASSERT_TRUE (pumpUntil ([&] { return dialogs.calls.size() == 3; }, 2000)) << dialogs.calls.joinIntoString ("\n");
+    EXPECT_EQ (dialogs.calls[1], "message This user bank is full!|Select another bank or select a user IR file to "
+                                 "replace.|Cancel,Change bank,OK");
+    EXPECT_EQ (dialogs.calls[2], "message Select your user bank||Cancel,OK");
+    EXPECT_FALSE (column2.isTransferBusy());
+}

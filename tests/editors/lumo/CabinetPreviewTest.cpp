@@ -150,3 +150,14 @@ TEST_F (CabinetPreview, OnlyTheLastChoiceLoadsAndAFailureKeepsTheSource)
     rx310test::pumpFor (200);
     EXPECT_TRUE (packageRequests().isEmpty());
 }
+
+TEST_F (CabinetPreview, AColumnGoneWhileItsDownloadEndsIsLeftAlone)
+{
+    rx310test::putPreviewPackage (service, "Big Box", 1);
+    choose ("Big Box");
+    column.reset();
+    ASSERT_TRUE (downloadEnded());
+    // The controller still loads the preview; nothing reaches the column.
+    EXPECT_TRUE (pumpUntil ([this] { return controller().mPreviewCabinetName == "Big Box"; }, 5000));
+    ASSERT_TRUE (pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
+}
