@@ -42,7 +42,9 @@ constexpr Place kPlaces[] = {
     { "Cabinet icon", 172, 176, 22, 20 },
     { "Cabinet type", 8, 198, 186, 18 },
     { "Load", 8, 222, 186, 24 },
-    { "Mic Box", 8, 254, 186, 24 },
+    { "Mic Box", 30, 254, 142, 24 },
+    { "Mic <", 8, 254, 20, 24 },
+    { "Mic >", 174, 254, 20, 24 },
     { "Cabinet wait label", 8, 284, 186, 24 },
     { "User name", 8, 254, 186, 20 },
     { "Impulse image", 8, 280, 186, 120 },
@@ -209,6 +211,7 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
     mComputerFilterButton.setToggleState (gFilterThread.getLocationFilter (AtComputer), juce::dontSendNotification);
     mOnlineFilterButton.setToggleState (gFilterThread.getLocationFilter (AtCatalogue), juce::dontSendNotification);
     showOnlineFilterState();
+    showClearButton();
 
     mCabinetIcon.setName ("Cabinet icon");
     mDetailsBackground.setName ("Details background");
@@ -234,6 +237,13 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
                          &mStudioLabel, &mDescription })
         label->setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
     mClearSearchButton.setName ("x");
+    mPreviousMicButton.setButtonText ("<");
+    mNextMicButton.setButtonText (">");
+    for (auto* b : { &mPreviousMicButton, &mNextMicButton })
+    {
+        addAndMakeVisible (b);
+        b->addListener (this);
+    }
     mPreviousButton.setName ("<");
     mNextButton.setName (">");
     mLoadButton.setName ("Load");
@@ -299,6 +309,35 @@ void CabinetColumn::resized()
                               .transformedBy (juce::AffineTransform::scale (mScale))
                               .toNearestInt());
         }
+    showClearButton();
+}
+
+void CabinetColumn::showClearButton()
+{
+    const auto look = clearButtonLook (mSearchField.getText());
+    const auto picture =
+        look.clearPicture ? embedded (EmbeddedResources::remove_line4_2_png, EmbeddedResources::remove_line4_2_pngSize)
+                          : embedded (EmbeddedResources::loupe_grey_png, EmbeddedResources::loupe_grey_pngSize);
+    mClearSearchButton.setImages (false, true, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
+    mClearSearchButton.setTooltip (look.clearPicture ? "Clear the search" : juce::String());
+    // The picture's own size, centred where the button sits.
+    for (const auto& p : kPlaces)
+        if (juce::String (p.name) == "x")
+            mClearSearchButton.setBounds (
+                juce::Rectangle<float> ((float) p.x + (float) (p.w - look.bounds.getWidth()) / 2.0f,
+                                        (float) p.y + (float) (p.h - look.bounds.getHeight()) / 2.0f,
+                                        (float) look.bounds.getWidth(), (float) look.bounds.getHeight())
+                    .transformedBy (juce::AffineTransform::scale (mScale))
+                    .toNearestInt());
+}
+
+void CabinetColumn::stepMicrophone (int delta)
+{
+    if (! mMicrophoneBox.isVisible() || ! mMicrophoneBox.isEnabled())
+        return;
+    const int id = mMicrophoneBox.getSelectedId();
+    const int next = delta < 0 ? (id < 2 ? numMicrophones : id - 1) : (id > numMicrophones - 1 ? 1 : id + 1);
+    mMicrophoneBox.setSelectedId (next, juce::sendNotificationAsync);
 }
 
 void CabinetColumn::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
@@ -557,6 +596,8 @@ void CabinetColumn::updateMicrophoneBox()
         return;
     const auto e = mController->mCurrentCabinet;
     mMicrophoneBox.setVisible (e.isMakerCabinet);
+    mPreviousMicButton.setVisible (e.isMakerCabinet);
+    mNextMicButton.setVisible (e.isMakerCabinet);
     if (! e.isMakerCabinet)
         return;
     std::array<juce::String, numMicrophones> names;
@@ -983,7 +1024,7 @@ void CabinetColumn::textEditorTextChanged (juce::TextEditor& editor)
         return;
     gFilterThread.setSearchText (editor.getText());
     gFilterThread.startFiltering (1);
-    mClearSearchButton.setButtonText (clearButtonLook (editor.getText()).clearPicture ? "x" : "?");
+    showClearButton();
 }
 
 void CabinetColumn::buttonClicked (juce::Button* button)
@@ -994,6 +1035,8 @@ void CabinetColumn::buttonClicked (juce::Button* button)
         selectCabinetAt (mSelectedIndex + 1);
     else if (button == &mClearSearchButton)
         mSearchField.setText ({}, true);
+    else if (button == &mPreviousMicButton || button == &mNextMicButton)
+        stepMicrophone (button == &mPreviousMicButton ? -1 : 1);
     else if (button == &mLoadButton)
         startTransfer();
     else if (button == &mGuitarFilterButton || button == &mBassFilterButton || button == &mUserFilterButton)

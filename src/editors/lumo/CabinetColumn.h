@@ -65,6 +65,8 @@ private:
     void showDetails (bool shown);
     void showOnlineFilterState();
     void chooseUserFolder();
+    void showClearButton();
+    void stepMicrophone (int delta);
     void showCurrentCabinet();
     void updateCabinetMenu();
     void updateMicrophoneBox();
@@ -99,7 +101,11 @@ private:
     juce::TextEditor mSearchField { "Search field" };
     juce::Label mSearchLabel { "Search label" }, mNameLabel { "Cabinet name" }, mTypeLabel { "Cabinet type" },
         mWaitLabel { "Cabinet wait label" };
-    juce::TextButton mPreviousButton { "<" }, mNextButton { ">" }, mClearSearchButton { "x" }, mLoadButton { "Load" };
+    juce::TextButton mPreviousButton { "<" }, mNextButton { ">" }, mLoadButton { "Load" };
+    // The magnifier while the search is empty, the cross that clears it otherwise.
+    juce::ImageButton mClearSearchButton { "x" };
+    // Previous and next microphone.
+    juce::TextButton mPreviousMicButton { "Mic <" }, mNextMicButton { "Mic >" };
     juce::ToggleButton mFavouriteButton { "Favorite" };
     // The browser's filters: categories, then locations.
     juce::TextButton mGuitarFilterButton { "Guitar" }, mBassFilterButton { "Bass" }, mUserFilterButton { "User" },

@@ -554,3 +554,47 @@ TEST_F (CabinetColumnPage, ReplaceAndBankFullQuestions)
     EXPECT_EQ (dialogs.calls[2], "message Select your user bank||Cancel,OK");
     EXPECT_FALSE (column2.isTransferBusy());
 }
+
+TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch)
+{
+    setMirror (parameterSource, 0);
+    setMirror (parameterCabinetSlot, 1);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    tick (*page);
+    auto* mics = dynamic_cast<juce::ComboBox*> (column.getChild ("Mic Box"));
+    ASSERT_NE (mics, nullptr);
+    // Every microphone id for the arrows to walk through.
+    mics->clear (juce::dontSendNotification);
+    for (int i = 1; i <= numMicrophones; ++i)
+        mics->addItem ("Mic " + juce::String (i), i);
+    struct Row
+    {
+        const char* button;
+        int from, to;
+    };
+    for (const auto& r : { Row { "Mic <", 1, 8 }, Row { "Mic <", 5, 4 }, Row { "Mic >", 8, 1 }, Row { "Mic >", 3, 4 } })
+    {
+        SCOPED_TRACE (juce::String (r.button) + " from " + juce::String (r.from));
+        mics->setSelectedId (r.from, juce::dontSendNotification);
+        mailbox().drain();
+        dynamic_cast<juce::Button*> (column.getChild (r.button))->triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return mics->getSelectedId() == r.to; }, 2000));
+        ASSERT_TRUE (pumpUntil ([&] { return contains (mailbox().drain(), { 1, 13, r.to - 1 }); }, 2000));
+    }
+
+    // The magnifier (19 x 19) while empty, the cross (15 x 15) with text.
+    page->setBounds (0, 0, 1200, 700);
+    auto* clear = column.getChild ("x");
+    auto* search = dynamic_cast<juce::TextEditor*> (column.getChild ("Search field"));
+    ASSERT_NE (clear, nullptr);
+    ASSERT_NE (search, nullptr);
+    const auto size = [&] { return clear->getWidth() / juce::jmax (0.01f, c->mGUISize); };
+    EXPECT_NEAR (size(), 19.0f, 1.0f);
+    search->setText ("Cab", true); // the field tells its listeners asynchronously
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 15.0f) < 1.0f; }, 2000)) << size();
+    dynamic_cast<juce::Button*> (clear)->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return search->isEmpty(); }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 19.0f) < 1.0f; }, 2000)) << size();
+    pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
+}
