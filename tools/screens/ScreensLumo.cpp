@@ -1,6 +1,7 @@
 // The Lumo simulation page in the states worth looking at, its refusal and
 // conversion windows over it, and its cabinet column.
 
+#include "MenuDriver.h"
 #include "Screens.h"
 
 #include "dialogs/CatalogueWindows.h"
@@ -15,6 +16,7 @@
 #include "online/InternetInfosThread.h"
 #include "online/OnlineGlobals.h"
 #include "ui/lookandfeel/BrevionSlider.h"
+#include "ui/widgets/SubMenuComboBox.h"
 
 #include <cstring>
 
@@ -288,5 +290,35 @@ RX310_SCREEN (lumo - cabinet)
     }
     page.reset();
     gFilterThread.setSearchText ({});
+    gParameterMirror.fill (-1, false);
+}
+
+// The preset box's menu open over the page, its device presets shown.
+RX310_SCREEN (lumo - menus)
+{
+    using namespace screens::menus;
+    ScriptedEnvironment env;
+    auto& c = shot.controller();
+    c.mDeviceType = DeviceTypeLumo;
+    c.mGUISize = shot.scale();
+    gParameterMirror.fill (10, false);
+    allOn (c);
+    auto page = std::make_unique<LumoComponent>();
+    page->setTopLeftPosition (0, 0);
+    env.userArea = page->getBounds();
+    if (auto* box = dynamic_cast<SubMenuComboBox*> (page->getParameterControl (38)))
+    {
+        box->showPopup();
+        if (auto* top = topWindow())
+        {
+            hover (env, centreOfRow (*top, 0));
+            hover (env, centreOfRow (*top, 0), 150);
+            if (top->getSubWindow() != nullptr)
+                hover (env, centreOfRow (*top->getSubWindow(), 4));
+            shot.save (compose (page.get(), page->getBounds()), "lumo-preset-menus");
+        }
+        closeMenus();
+    }
+    page.reset();
     gParameterMirror.fill (-1, false);
 }
