@@ -46,6 +46,9 @@ LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
     {
         if (mMikingCover != nullptr)
             mMikingCover->setVisible (impulse || MainTraitement::getParameterMirror (SimulationOn, 0).value == 0);
+        // An impulse has no back view.
+        if (mFrontBackSwitch != nullptr)
+            mFrontBackSwitch->setEnabled (! impulse);
     };
     mCabinetColumn->refresh();
     addAndMakeVisible (*mCabinetColumn, 0);

@@ -2,6 +2,7 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
+#include "editors/lumo/CabinetDevice.h"
 #include "editors/lumo/LumoLayout.h"
 #include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPictureTables.h"
@@ -73,11 +74,13 @@ void LumoComponent::buttonClicked (juce::Button* button)
         mMikingCover->setVisible (! on || mController == nullptr || ! mController->mCurrentCabinet.isMakerCabinet);
         break;
     case FrontBack:
-        if (mController != nullptr && mController->mCurrentCabinet.location == 1)
-            mController->sendLumoCurrentCabinet (
-                mController->mFactoryImpulsesFolder.getChildFile (mController->mCurrentCabinet.name + ".qrl"),
-                MainTraitement::getParameterMirror (Microphone, 0).value,
-                MainTraitement::getParameterMirror (FrontBack, 0).value);
+        // A computer cabinet carries its position: send it again, its package
+        // found where every computer cabinet's is.
+        if (mController != nullptr && mController->mCurrentCabinet.location == 1
+            && mController->mCurrentCabinet.isMakerCabinet)
+            mController->sendLumoCurrentCabinet (lumo::cabinet::qrlFileFor (mController->mCurrentCabinet.name),
+                                                 MainTraitement::getParameterMirror (Microphone, 0).value,
+                                                 MainTraitement::getParameterMirror (FrontBack, 0).value);
         mMicPositioner->setFrontBack (on ? 0 : 1);
         break;
     case EqOn: mEqCover->setVisible (! on); break;

@@ -303,6 +303,13 @@ TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
     mics->setSelectedId (otherMic, juce::sendNotificationSync);
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return currentSends (5).size() == 2; }, 10000));
     ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
+    // So does the other side of the cabinet.
+    auto* frontBack = dynamic_cast<juce::Button*> (page()->getParameterControl (16));
+    ASSERT_NE (frontBack, nullptr);
+    frontBack->setToggleState (! frontBack->getToggleState(), juce::dontSendNotification);
+    page()->buttonClicked (frontBack);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return currentSends (5).size() == 3; }, 10000));
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
 
     // A user impulse file: source 5 and the impulse as the current one (header 5, 0).
     const auto wav = controller().mUserImpulsesFolder.getChildFile ("Plate.wav");
