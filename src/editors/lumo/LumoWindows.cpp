@@ -102,16 +102,11 @@ std::unique_ptr<LumoWindows>& installedWindows()
 }
 } // namespace
 
-std::unique_ptr<LumoWindows> makeProgramLumoWindows()
-{
-    return std::make_unique<DialogLumoWindows>();
-}
-
 LumoWindows& getLumoWindows()
 {
     auto& w = installedWindows();
     if (w == nullptr)
-        w = makeProgramLumoWindows();
+        w = std::make_unique<DialogLumoWindows>();
     return *w;
 }
 

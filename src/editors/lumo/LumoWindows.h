@@ -42,7 +42,5 @@ public:
 
 // The windows every Lumo page uses; the program's dialog windows unless replaced.
 LumoWindows& getLumoWindows();
-// The program's dialog windows, for a replacement that changes only some of them.
-std::unique_ptr<LumoWindows> makeProgramLumoWindows();
 // Replaces them (tests, the shell); null restores the program's ones.
 void setLumoWindows (std::unique_ptr<LumoWindows> windows);

@@ -3,10 +3,11 @@
 #include "app/MainComponent.h"
 #include "app/MainView.h"
 #include "app/RemoteWindow.h"
+#include "app/ShellDialogs.h"
 #include "devicelink/LinkThreads.h"
+#include "dialogs/AccountService.h"
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoComponent.h"
-#include "editors/lumo/LumoWindows.h"
 #include "online/OnlineGlobals.h"
 #include "presets/CurrentPreset.h"
 #include "support/ControllerFixture.h"
@@ -23,25 +24,16 @@ namespace
 {
 using rx310test::SimulatedDevice;
 
-// The program's windows, with the main window's account check accepted.
-struct AccountAcceptedWindows : LumoWindows
+// The account service answering every log-in check "accepted".
+struct AcceptingAccount : AccountService
 {
-    std::unique_ptr<LumoWindows> owned = makeProgramLumoWindows();
-    LumoWindows& program = *owned;
-    void showMessage (juce::Component& p, const lumo::PageMessage& t) override { program.showMessage (p, t); }
-    int askConversion (juce::Component& p, const lumo::PageMessage& t, bool& d) override
-    {
-        return program.askConversion (p, t, d);
-    }
-    int runStoreLogin (juce::Component& p) override { return program.runStoreLogin (p); }
-    void closeStoreLogin() override {}
-    int runCatalogueWait (juce::Component& p) override { return program.runCatalogueWait (p); }
-    int showStoreUpgradeNotice (juce::Component& p) override { return program.showStoreUpgradeNotice (p); }
-    bool checkOnlineAccess (juce::Component&) override { return true; }
-    void startConnectThread (juce::Component&, int) override {}
-    void setVendoryMode (bool on) override { program.setVendoryMode (on); }
-    void showTransparentTopComponent() override { program.showTransparentTopComponent(); }
-    std::unique_ptr<juce::Component> createSavePanel() override { return program.createSavePanel(); }
+    int checkLogin (const juce::String&, const juce::String&) override { return 3; }
+    juce::String requestSignIn (const juce::String&, const juce::String&) override { return {}; }
+    void setRememberUser (bool) override {}
+    int selectUser (const juce::String&, const juce::String&) override { return 0; }
+    bool getCurrentUser (UserInfos&, int&) override { return false; }
+    void clearCurrentUser() override {}
+    juce::String encryptPassword (const juce::String& password) override { return password; }
 };
 
 class LumoEndToEnd : public rx310test::ControllerFixture, public ::testing::WithParamInterface<int>
@@ -71,7 +63,8 @@ protected:
         c.mUpdateAlert = false;
         c.mGUISize = 0.75f;
         c.start();
-        window = std::make_unique<RemoteWindow>();
+        window = shellDialogs != nullptr ? std::make_unique<RemoteWindow> (std::move (shellDialogs))
+                                         : std::make_unique<RemoteWindow>();
         main = window->mMainComponent;
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return page() != nullptr; }, 20000)) << shellState();
         ASSERT_TRUE (rx310test::pumpUntil (
@@ -144,6 +137,8 @@ protected:
             5000);
     }
 
+    // The main window's dialogs when a test gives its own (the plain ones otherwise).
+    std::unique_ptr<ShellDialogs> shellDialogs;
     rx310test::ScopedSimulatedPlatform platform;
     std::shared_ptr<SimulatedDevice> device;
     std::unique_ptr<RemoteWindow> window;
@@ -391,10 +386,12 @@ TEST_P (LumoEndToEnd, AnArcadePresetAndALostDeviceDuringTheConversionQuestion)
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return watch == nullptr; }, 5000));
 }
 
-// The store button with the account accepted and the catalogue read: the
-// device enters the store mode ({28}, then {25, 1}) and the shell shows the store.
+// The store button with the program's windows, the main window's account
+// check accepted and the catalogue read: the device enters the store mode
+// ({28}, then {25, 1}) through the controller.
 TEST_P (LumoEndToEnd, TheStoreButtonEntersTheStoreMode)
 {
+    shellDialogs = createProgramDialogs (std::make_shared<AcceptingAccount>());
     ASSERT_NO_FATAL_FAILURE (start (GetParam()));
     rx310test::ScriptedDialogs dialogs;
     dialogs::setRunner (&dialogs);
@@ -411,8 +408,6 @@ TEST_P (LumoEndToEnd, TheStoreButtonEntersTheStoreMode)
             gInternetInfosThread.mSuccess = false;
         }
     } back;
-    // The main window's account check, answered as the service would.
-    setLumoWindows (std::make_unique<AccountAcceptedWindows>());
     device->clearReceived();
     auto* store = static_cast<juce::Button*> (page()->getChild ("Vendory Button"));
     store->setToggleState (true, juce::dontSendNotification);
@@ -429,7 +424,6 @@ TEST_P (LumoEndToEnd, TheStoreButtonEntersTheStoreMode)
     EXPECT_EQ (storeMessages(), (std::vector<std::vector<int>> { { 28 }, { 25, 1 } }));
     EXPECT_TRUE (controller().mVendoryActive);
     EXPECT_TRUE (dialogs.calls.isEmpty());
-    setLumoWindows (nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));
