@@ -598,3 +598,34 @@ TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch
     EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 19.0f) < 1.0f; }, 2000)) << size();
     pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
 }
+
+TEST_F (CabinetColumnPage, APageDeletedDuringAQuestionIsLeftAlone)
+{
+    struct PageGoes : rx310test::ScriptedDialogs
+    {
+        std::function<void()> during;
+        dialogs::MessageAnswer showMessage (juce::Component* parent, const dialogs::MessageRequest& r) override
+        {
+            scopeOpen = PageModalScope::isActive();
+            during();
+            return ScriptedDialogs::showMessage (parent, r);
+        }
+        bool scopeOpen = false;
+    } runner;
+    dialogs::setRunner (&runner);
+    auto page = makePage();
+    CabinetEntry file;
+    file.file = dataHome().getChildFile ("Room.wav");
+    file.name = "Room.wav";
+    file.location = AtComputer;
+    file.category = categoryUser;
+    c->mCurrentCabinet = file;
+    runner.during = [&page] { page.reset(); };
+    runner.script ({ 1, {}, false, 2 }); // OK on a bank, after the page has gone
+    page->getCabinetColumn()->startTransfer();
+    EXPECT_EQ (page, nullptr);
+    EXPECT_TRUE (runner.scopeOpen);
+    EXPECT_EQ (runner.calls.size(), 1);
+    EXPECT_TRUE (mailbox().drain().empty());
+    dialogs::setRunner (&dialogs);
+}
