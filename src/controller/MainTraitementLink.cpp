@@ -298,6 +298,10 @@ void MainTraitement::rearmLink()
 
     getUSBThreadR (false);
     getUSBThread (false);
+    // Cleared before the link comes up, never after: the receive thread sets
+    // it at the first report, which may come while this waits, and a quiet
+    // device sends no other report to set it again.
+    mDeviceSeen = false;
     linkthreads::enableLink (true);
 
     // Both threads report their connection, which wakes this wait at once.
@@ -311,7 +315,6 @@ void MainTraitement::rearmLink()
             break;
         linkthreads::waitForLinkStateChange (
             generation, (int) juce::jmin<juce::int64> (linkWaitSliceMs, linkUpWaitMs + 1 - waited));
-        mDeviceSeen = false;
     }
     startTimer (0, linkWatchPeriodMs);
 }

@@ -3,41 +3,11 @@
 
 #include "Screens.h"
 
-#include "support/MenuScenes.h"
+#include "MenuDriver.h"
 
 using juce::BrevPopupMenu;
 
-using namespace menuscene;
-
-namespace
-{
-// Pastes a component and every open menu window at their screen places.
-juce::Image compose (juce::Component* base, juce::Rectangle<int> area)
-{
-    juce::Image canvas (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
-    juce::Graphics g (canvas);
-    g.fillAll (juce::Colour (0xff3a3a3a));
-    const auto paste = [&] (juce::Component& c)
-    {
-        const auto where = c.getScreenPosition() - area.getPosition();
-        g.drawImageAt (c.createComponentSnapshot (c.getLocalBounds()), where.x, where.y);
-    };
-    if (base != nullptr)
-        paste (*base);
-    for (auto* w : BrevPopupMenu::Window::getOpenWindows())
-        if (w->isVisible())
-            paste (*w);
-    return canvas;
-}
-
-void closeMenus()
-{
-    BrevPopupMenu::dismissAllActiveMenus();
-    const auto end = juce::Time::getMillisecondCounter() + 2000;
-    while (! BrevPopupMenu::Window::getOpenWindows().isEmpty() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-}
-} // namespace
+using namespace screens::menus;
 
 RX310_SCREEN (menu - thirty - rows)
 {

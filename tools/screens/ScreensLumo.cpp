@@ -1,14 +1,22 @@
 // The Lumo simulation page in the states worth looking at, its refusal and
 // conversion windows over it, and its cabinet column.
 
+#include "MenuDriver.h"
 #include "Screens.h"
 
+#include "dialogs/CatalogueWindows.h"
+#include "dialogs/KestruneMessageWindow.h"
+#include "dialogs/NameWindows.h"
+#include "dialogs/QuestionWindows.h"
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/CabinetFacts.h"
+#include "editors/lumo/CabinetTransfer.h"
 #include "editors/lumo/LumoComponent.h"
 #include "editors/lumo/LumoMessages.h"
+#include "online/InternetInfosThread.h"
 #include "online/OnlineGlobals.h"
 #include "ui/lookandfeel/BrevionSlider.h"
+#include "ui/widgets/SubMenuComboBox.h"
 
 #include <cstring>
 
@@ -40,6 +48,91 @@ juce::Image withWindow (juce::Component& page, juce::Component& window)
     juce::Graphics g (image);
     g.drawImageAt (over, (image.getWidth() - over.getWidth()) / 2, (image.getHeight() - over.getHeight()) / 2);
     return image;
+}
+
+// A message window as the page's windows build it: title, message, buttons.
+std::unique_ptr<KestruneMessageWindow> messageWindow (const juce::String& title, const juce::String& message,
+                                                      const juce::StringArray& buttons,
+                                                      const juce::StringArray& comboItems = {})
+{
+    auto w = std::make_unique<KestruneMessageWindow> ("Warning!", title, message, juce::Justification::centred);
+    if (buttons.size() == 3)
+        w->addThreeButtons (buttons[0], buttons[1], buttons[2]);
+    else if (buttons.size() == 2)
+        w->addTwoButtons (buttons[0], buttons[1]);
+    else
+        w->addOkButton (buttons[0]);
+    if (! comboItems.isEmpty())
+    {
+        w->addComboBox ("Combo", comboItems);
+        w->mComboBox->setSelectedId (1, juce::dontSendNotification);
+    }
+    w->hideHelpBar();
+    return w;
+}
+
+// The page's windows drawn over it: saving refused, the conversion question,
+// the store's log-in, wait and upgrade windows, and the cabinet column's
+// questions and progress window.
+void windowsOver (screens::Shot& shot, juce::Component& page)
+{
+    const auto refusal = *lumo::saveRefusal (1, "Lumo", false);
+    shot.save (withWindow (page, *messageWindow (refusal.title, refusal.message, { "OK" })), "lumo-refusal-message");
+    const auto question = lumo::conversionQuestion (true);
+    auto ask = messageWindow (question.title, question.message, { "Cancel", "Continue" });
+    ask->addDontShowAgainToggle();
+    shot.save (withWindow (page, *ask), "lumo-conversion-question");
+
+    VendoryLoginWindow login ([] (const juce::String&, const juce::String&) { return 0; });
+    shot.save (withWindow (page, login), "lumo-store-login");
+    InternetInfosThread thread;
+    VendoryWaitWindow wait (thread);
+    shot.save (withWindow (page, wait), "lumo-store-wait");
+    KestruneYesNoMessageWindow upgrade (
+        "La Vendory is evolving!", "La Vendory is evolving!",
+        "To give you access to a better user experience and new funtionnalities, we improved La Vendory. This version "
+        "requires to update Brevion Remote, please proceed by clicking on the \"Update\" button.",
+        "Cancel", "Update");
+    shot.save (withWindow (page, upgrade), "lumo-store-upgrade");
+
+    const juce::StringArray cabinets { "Cab 0", "Cab 1", "Cab 2", "Cab 3" };
+    shot.save (withWindow (page, *messageWindow ("Your Brevion cabinet memory is full!",
+                                                 "Which cabinet do you want to replace in your Brevion Lumo?",
+                                                 { "Cancel", "OK" }, cabinets)),
+               "lumo-cabinet-replace");
+    shot.save (withWindow (page, *messageWindow ("Select your user bank", {}, { "Cancel", "OK" },
+                                                 { "Bank 0", "Bank 1", "Bank 2", "Bank 3" })),
+               "lumo-cabinet-bank");
+    shot.save (withWindow (page, *messageWindow ("This user bank is full!",
+                                                 "Select another bank or select a user IR file to replace.",
+                                                 { "Cancel", "Change bank", "OK" }, { "Room", "Hall", "Plate" })),
+               "lumo-cabinet-bank-full");
+    juce::String name;
+    RenameWindow rename ("Room", &name, { "Room" }, 58);
+    rename.hideSocialButtons();
+    rename.hideHelpBar();
+    shot.save (withWindow (page, rename), "lumo-cabinet-rename");
+
+    double progress = 0.4;
+    const lumo::cabinet::TransferJob job { 0, 4, {}, "Blue 2x12", false, "Lumo" };
+    using lumo::cabinet::CabinetTransfer;
+    KestruneMessageWindow transfer (CabinetTransfer::windowTitle (job), CabinetTransfer::windowTitle (job),
+                                    CabinetTransfer::progressMessage (job), juce::Justification::centred);
+    transfer.addProgressBar (progress);
+    transfer.hideHelpBar();
+    shot.save (withWindow (page, transfer), "lumo-cabinet-progress");
+    transfer.setMessageText (CabinetTransfer::refreshingText);
+    shot.save (withWindow (page, transfer), "lumo-cabinet-reinitialising");
+    KestruneMessageWindow done ("Cabinet transfer", CabinetTransfer::successTitle,
+                                CabinetTransfer::successMessage (job), juce::Justification::centred);
+    done.addOkButton ("Close");
+    done.hideHelpBar();
+    shot.save (withWindow (page, done), "lumo-cabinet-success");
+    KestruneMessageWindow failed ("Cabinet transfer", CabinetTransfer::failureTitle,
+                                  CabinetTransfer::failureMessage (job), juce::Justification::centred);
+    failed.addOkButton ("Close");
+    failed.hideHelpBar();
+    shot.save (withWindow (page, failed), "lumo-cabinet-failure");
 }
 
 void pumpFor (int ms)
@@ -108,21 +201,7 @@ RX310_SCREEN (lumo)
         page->setTopLeftPosition (0, 0);
         shot.save (*page, juce::String ("lumo-") + s.name);
         if (juce::String (s.name) == "all-on-push-pull")
-        {
-            const auto refusal = *lumo::saveRefusal (1, "Lumo", false);
-            juce::AlertWindow message (refusal.title, refusal.message, juce::MessageBoxIconType::NoIcon);
-            message.addButton ("OK", 0);
-            shot.save (withWindow (*page, message), "lumo-refusal-message");
-            const auto question = lumo::conversionQuestion (true);
-            juce::AlertWindow ask (question.title, question.message, juce::MessageBoxIconType::NoIcon);
-            juce::ToggleButton toggle;
-            toggle.setButtonText ("Don't Show again");
-            toggle.setSize (200, 24);
-            ask.addCustomComponent (&toggle);
-            ask.addButton ("Cancel", 0);
-            ask.addButton ("Continue", 1);
-            shot.save (withWindow (*page, ask), "lumo-conversion-question");
-        }
+            windowsOver (shot, *page);
         MainTraitement::setSetupValue (5, -1);
         c.mCurrentCabinet.location = -1;
     }
@@ -169,6 +248,40 @@ RX310_SCREEN (lumo - cabinet)
     };
     tick();
     shot.save (*page, "lumo-cabinet-device");
+    auto& column = *page->getCabinetColumn();
+    if (auto* info = dynamic_cast<juce::Button*> (column.getChild ("info Button")))
+    {
+        c.mCurrentCabinet.description = "A closed back cabinet with two twelve inch speakers, captured with eight "
+                                        "microphones.";
+        c.mCurrentCabinet.studioName = "Studio Nord";
+        column.refresh();
+        info->triggerClick();
+        pumpFor (20);
+        shot.save (*page, "lumo-cabinet-details");
+        if (auto* back = dynamic_cast<juce::Button*> (column.getChild ("info back Button")))
+            back->triggerClick();
+        pumpFor (20);
+    }
+    {
+        CabinetEntry impulse;
+        impulse.name = "Room";
+        impulse.category = categoryUser;
+        impulse.location = AtComputer;
+        impulse.file = juce::File ("/tmp/Room.wav");
+        c.mCurrentCabinet = impulse;
+        column.loadCabinet (impulse);
+        pumpFor (sourceSwitchPauseMs + 50);
+        shot.save (*page, "lumo-cabinet-impulse");
+        CabinetEntry computer;
+        computer.name = "Blue 2x12";
+        computer.isMakerCabinet = true;
+        computer.layoutName = "2x12";
+        computer.location = AtComputer;
+        c.mCurrentCabinet = computer;
+        column.loadCabinet (computer);
+        pumpFor (50);
+        shot.save (*page, "lumo-cabinet-computer");
+    }
     if (auto* search = dynamic_cast<juce::TextEditor*> (page->getCabinetColumn()->getChild ("Search field")))
     {
         search->setText ("Cab", true);
@@ -177,5 +290,35 @@ RX310_SCREEN (lumo - cabinet)
     }
     page.reset();
     gFilterThread.setSearchText ({});
+    gParameterMirror.fill (-1, false);
+}
+
+// The preset box's menu open over the page, its device presets shown.
+RX310_SCREEN (lumo - menus)
+{
+    using namespace screens::menus;
+    ScriptedEnvironment env;
+    auto& c = shot.controller();
+    c.mDeviceType = DeviceTypeLumo;
+    c.mGUISize = shot.scale();
+    gParameterMirror.fill (10, false);
+    allOn (c);
+    auto page = std::make_unique<LumoComponent>();
+    page->setTopLeftPosition (0, 0);
+    env.userArea = page->getBounds();
+    if (auto* box = dynamic_cast<SubMenuComboBox*> (page->getParameterControl (38)))
+    {
+        box->showPopup();
+        if (auto* top = topWindow())
+        {
+            hover (env, centreOfRow (*top, 0));
+            hover (env, centreOfRow (*top, 0), 150);
+            if (top->getSubWindow() != nullptr)
+                hover (env, centreOfRow (*top->getSubWindow(), 4));
+            shot.save (compose (page.get(), page->getBounds()), "lumo-preset-menus");
+        }
+        closeMenus();
+    }
+    page.reset();
     gParameterMirror.fill (-1, false);
 }

@@ -6,13 +6,23 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "dialogs/DialogRunner.h"
+#include "editors/lumo/LumoWindows.h"
+#include "online/DownloadThread.h"
 #include "online/OnlineGlobals.h"
 #include "resources/EmbeddedResources.h"
+#include "ui/lookandfeel/PageModalScope.h"
 
 namespace lumo::cabinet
 {
 namespace
 {
+bool previewDownloading()
+{
+    auto* c = MainTraitement::getInstance();
+    return c != nullptr && c->mPreviewDownloadThread != nullptr && c->mPreviewDownloadThread->isThreadRunning();
+}
+
 // Design bounds inside the column (unscaled pixels), applied by one loop.
 struct Place
 {
@@ -28,63 +38,44 @@ constexpr Place kPlaces[] = {
     { "<", 8, 148, 40, 22 },
     { ">", 154, 148, 40, 22 },
     { "Favorite", 52, 148, 98, 22 },
-    { "Cabinet name", 8, 176, 186, 20 },
+    { "Cabinet name", 8, 176, 160, 20 },
+    { "Cabinet icon", 172, 176, 22, 20 },
     { "Cabinet type", 8, 198, 186, 18 },
     { "Load", 8, 222, 186, 24 },
-    { "Mic Box", 8, 254, 186, 24 },
+    { "Mic Box", 30, 254, 142, 24 },
+    { "Mic <", 8, 254, 20, 24 },
+    { "Mic >", 174, 254, 20, 24 },
     { "Cabinet wait label", 8, 284, 186, 24 },
+    { "User name", 8, 254, 186, 20 },
+    { "Impulse image", 8, 280, 186, 120 },
+    { "info Button", 85, 314, 32, 32 },
+    { "Details background", 0, 312, 202, 240 },
+    { "Preview title", 8, 318, 138, 20 },
+    { "info back Button", 150, 318, 44, 20 },
+    { "Details image", 51, 342, 100, 100 },
+    { "Studio name", 8, 446, 186, 18 },
+    { "Cabinet description", 8, 466, 186, 80 },
+    { "Guitar", 8, 560, 60, 20 },
+    { "Bass", 71, 560, 60, 20 },
+    { "User", 134, 560, 60, 20 },
+    { "Brevion", 8, 584, 60, 20 },
+    { "Computer", 71, 584, 60, 20 },
+    { "Online", 134, 584, 60, 20 },
 };
+
+juce::Image embedded (const void* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
 
 } // namespace
 
 //==============================================================================
-// The progress window over the page; Close deletes it after the click returns.
-class CabinetColumn::TransferWindow : public juce::Component
-{
-public:
-    TransferWindow() : juce::Component ("Transfer window"), mBar (mProgress)
-    {
-        for (auto* c : std::initializer_list<juce::Component*> { &mTitle, &mMessage, &mBar })
-            addAndMakeVisible (c);
-        addChildComponent (mClose);
-        mMessage.setJustificationType (juce::Justification::centred);
-        mTitle.setJustificationType (juce::Justification::centred);
-        mClose.onClick = [this]
-        {
-            juce::Component::SafePointer<TransferWindow> safe (this);
-            juce::MessageManager::callAsync ([safe] { delete safe.getComponent(); });
-        };
-    }
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xf0202020)); }
-    void resized() override
-    {
-        auto r = getLocalBounds().reduced (12);
-        mTitle.setBounds (r.removeFromTop (28));
-        mMessage.setBounds (r.removeFromTop (r.getHeight() - 64));
-        mBar.setBounds (r.removeFromTop (24));
-        mClose.setBounds (r.removeFromBottom (28).withSizeKeepingCentre (100, 28));
-    }
-    void finish (const juce::String& title, const juce::String& message)
-    {
-        mTitle.setText (title, juce::dontSendNotification);
-        mMessage.setText (message, juce::dontSendNotification);
-        mBar.setVisible (false);
-        mClose.setVisible (true);
-        repaint();
-    }
-
-    double mProgress = 0.0;
-    juce::Label mTitle { "Transfer title" }, mMessage { "Transfer message" };
-    juce::ProgressBar mBar;
-    juce::TextButton mClose { "Close" };
-};
-
-// The page side of a transfer: the cover and the window.
+// The page side of a transfer: the cover and the program's progress window.
 class CabinetColumn::Effects : public ControllerTransferEffects
 {
 public:
     Effects (MainTraitement& c, CabinetColumn& column) : ControllerTransferEffects (c), mColumn (column) {}
-    ~Effects() override { delete mWindow.getComponent(); }
 
     void showCover (bool shown) override
     {
@@ -95,31 +86,45 @@ public:
     }
     void showProgressWindow (const juce::String& title, const juce::String& message) override
     {
-        auto* host = mColumn.getTopLevelComponent();
-        if (mWindow == nullptr)
+        if (mWindow != nullptr)
         {
-            mWindow = new TransferWindow();
-            host->addAndMakeVisible (mWindow.getComponent());
+            mWindow->setTitle (title);
+            mWindow->setMessage (message);
+            return;
         }
-        mWindow->setBounds (host->getLocalBounds().withSizeKeepingCentre (460, 220));
-        mWindow->mTitle.setText (title, juce::dontSendNotification);
-        mWindow->mMessage.setText (message, juce::dontSendNotification);
-        mWindow->toFront (true);
+        mShownProgress = -1.0;
+        // Close ends the window; it goes once that click has returned, and
+        // only if no newer window took its place.
+        juce::Component::SafePointer<CabinetColumn> safe (&mColumn);
+        const int generation = ++mWindowGeneration;
+        mWindow = dialogs::runner().openProgress (mColumn.getTopLevelComponent(), title, message, false,
+                                                  [safe, generation] (int)
+                                                  {
+                                                      juce::MessageManager::callAsync (
+                                                          [safe, generation]
+                                                          {
+                                                              if (safe != nullptr && safe->mEffects != nullptr)
+                                                                  safe->mEffects->dropWindow (generation);
+                                                          });
+                                                  });
     }
     // The window is updated whenever it exists, modal or not.
     void setWindowMessage (const juce::String& message) override
     {
         if (mWindow != nullptr)
-            mWindow->mMessage.setText (message, juce::dontSendNotification);
+            mWindow->setMessage (message);
     }
     void finishWindow (const juce::String& title, const juce::String& message) override
     {
-        if (mWindow != nullptr)
-            mWindow->finish (title, message);
+        if (mWindow == nullptr)
+            return;
+        mWindow->setTitle (title);
+        mWindow->setMessage (message);
+        mWindow->finish ("Close");
     }
     void showError (const juce::String& title, const juce::String& message) override
     {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
+        mColumn.showNotice (title, message);
     }
     void transferStored (const TransferJob& job) override
     {
@@ -136,14 +141,49 @@ public:
         }
         mColumn.mSimuMode = job.area;
     }
+    // Repaints the bar only when its value moved.
     void setProgress (double value)
     {
-        if (mWindow != nullptr)
-            mWindow->mProgress = value;
+        if (mWindow != nullptr && value != mShownProgress)
+        {
+            mShownProgress = value;
+            mWindow->setProgress (value);
+        }
     }
+    void dropWindow (int generation)
+    {
+        if (generation == mWindowGeneration)
+            mWindow.reset();
+    }
+    bool hasWindow() const { return mWindow != nullptr; }
 
     CabinetColumn& mColumn;
-    juce::Component::SafePointer<TransferWindow> mWindow;
+    std::unique_ptr<dialogs::ProgressWindow> mWindow;
+    int mWindowGeneration = 0;
+    double mShownProgress = -1.0;
+};
+
+//==============================================================================
+class CabinetColumn::PreviewListener : public DownloadThread::Listener
+{
+public:
+    explicit PreviewListener (CabinetColumn& column) : mColumn (&column) {}
+
+    // Download thread, after the controller's own callback, which posted
+    // first: this one arrives after it. The column removes this listener in
+    // its destructor, which waits for a callback in progress.
+    void downloadThreadFinished() override
+    {
+        juce::MessageManager::callAsync (
+            [column = mColumn]
+            {
+                if (column != nullptr)
+                    column->previewDownloadEnded();
+            });
+    }
+
+private:
+    juce::Component::SafePointer<CabinetColumn> mColumn;
 };
 
 //==============================================================================
@@ -156,9 +196,54 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
         addAndMakeVisible (c);
     addChildComponent (mLoadButton);
     addChildComponent (mWaitLabel);
-    for (auto* label : { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel })
+    for (auto* b : { &mGuitarFilterButton, &mBassFilterButton, &mUserFilterButton, &mDeviceFilterButton,
+                     &mComputerFilterButton, &mOnlineFilterButton })
+    {
+        b->setClickingTogglesState (true);
+        b->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffe0a040));
+        addAndMakeVisible (b);
+        b->addListener (this);
+    }
+    mGuitarFilterButton.setToggleState (gFilterThread.getCategoryFilter (categoryGuitar), juce::dontSendNotification);
+    mBassFilterButton.setToggleState (gFilterThread.getCategoryFilter (categoryBass), juce::dontSendNotification);
+    mUserFilterButton.setToggleState (gFilterThread.getCategoryFilter (categoryUser), juce::dontSendNotification);
+    mDeviceFilterButton.setToggleState (gFilterThread.getLocationFilter (AtDevice), juce::dontSendNotification);
+    mComputerFilterButton.setToggleState (gFilterThread.getLocationFilter (AtComputer), juce::dontSendNotification);
+    mOnlineFilterButton.setToggleState (gFilterThread.getLocationFilter (AtCatalogue), juce::dontSendNotification);
+    showOnlineFilterState();
+    showClearButton();
+
+    mCabinetIcon.setName ("Cabinet icon");
+    mDetailsBackground.setName ("Details background");
+    mDetailsBackground.setOpaque (false);
+    mDescription.setJustificationType (juce::Justification::topLeft);
+    mDescription.setMinimumHorizontalScale (1.0f);
+    for (auto* c : std::initializer_list<juce::Component*> { &mCabinetIcon, &mUserNameLabel, &mImpulseImage,
+                                                             &mDetailsBackground, &mDetailsImage, &mDetailsTitle,
+                                                             &mStudioLabel, &mDescription, &mInfoBackButton })
+        addChildComponent (c);
+    mImpulseImage.setImage (embedded (EmbeddedResources::bru_user4_png, EmbeddedResources::bru_user4_pngSize),
+                            juce::RectanglePlacement::centred);
+    mInfoButton.setImages (
+        false, true, true, embedded (EmbeddedResources::infos_up_png, EmbeddedResources::infos_up_pngSize), 1.0f, {},
+        embedded (EmbeddedResources::infos_survol_png, EmbeddedResources::infos_survol_pngSize), 1.0f, {},
+        embedded (EmbeddedResources::infos_down_png, EmbeddedResources::infos_down_pngSize), 1.0f, {});
+    mInfoButton.setTooltip ("Cabinet details");
+    mInfoBackButton.setButtonText ("Back");
+    addChildComponent (mInfoButton);
+    mInfoButton.addListener (this);
+    mInfoBackButton.addListener (this);
+    for (auto* label : { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel, &mUserNameLabel, &mDetailsTitle,
+                         &mStudioLabel, &mDescription })
         label->setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
     mClearSearchButton.setName ("x");
+    mPreviousMicButton.setButtonText ("<");
+    mNextMicButton.setButtonText (">");
+    for (auto* b : { &mPreviousMicButton, &mNextMicButton })
+    {
+        addAndMakeVisible (b);
+        b->addListener (this);
+    }
     mPreviousButton.setName ("<");
     mNextButton.setName (">");
     mLoadButton.setName ("Load");
@@ -172,6 +257,11 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
         b->addListener (this);
     if (mController != nullptr)
         mEffects = std::make_unique<Effects> (*mController, *this);
+    if (mController != nullptr && mController->mPreviewDownloadThread != nullptr)
+    {
+        mPreviewListener = std::make_unique<PreviewListener> (*this);
+        mController->mPreviewDownloadThread->addListener (mPreviewListener.get());
+    }
     mSimuMode = MainTraitement::getParameterMirror (parameterSource, 0).value;
     mSnapshot = gFilterThread.getSnapshot();
     if (mSnapshot != nullptr)
@@ -181,9 +271,17 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
 
 CabinetColumn::~CabinetColumn()
 {
-    mQuestion.reset();
+    // The thread goes with the controller; while it lives, unregister.
+    if (mPreviewListener != nullptr && MainTraitement::getInstance() == mController
+        && mController->mPreviewDownloadThread != nullptr)
+        mController->mPreviewDownloadThread->removeListener (mPreviewListener.get());
     if (mTransfer.isBusy())
         hideTransparentTopComponent();
+}
+
+bool CabinetColumn::hasTransferWindow() const
+{
+    return mEffects != nullptr && mEffects->hasWindow();
 }
 
 juce::Component* CabinetColumn::getChild (const juce::String& name) const
@@ -206,11 +304,40 @@ void CabinetColumn::resized()
         if (auto* c = getChild (p.name))
         {
             if (auto* label = dynamic_cast<juce::Label*> (c))
-                label->setFont (label->getFont().withHeight ((float) p.h * 0.75f * mScale));
+                label->setFont (label->getFont().withHeight ((float) juce::jmin (p.h, 18) * 0.75f * mScale));
             c->setBounds (juce::Rectangle<float> ((float) p.x, (float) p.y, (float) p.w, (float) p.h)
                               .transformedBy (juce::AffineTransform::scale (mScale))
                               .toNearestInt());
         }
+    showClearButton();
+}
+
+void CabinetColumn::showClearButton()
+{
+    const auto look = clearButtonLook (mSearchField.getText());
+    const auto picture =
+        look.clearPicture ? embedded (EmbeddedResources::remove_line4_2_png, EmbeddedResources::remove_line4_2_pngSize)
+                          : embedded (EmbeddedResources::loupe_grey_png, EmbeddedResources::loupe_grey_pngSize);
+    mClearSearchButton.setImages (false, true, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
+    mClearSearchButton.setTooltip (look.clearPicture ? "Clear the search" : juce::String());
+    // The picture's own size, centred where the button sits.
+    for (const auto& p : kPlaces)
+        if (juce::String (p.name) == "x")
+            mClearSearchButton.setBounds (
+                juce::Rectangle<float> ((float) p.x + (float) (p.w - look.bounds.getWidth()) / 2.0f,
+                                        (float) p.y + (float) (p.h - look.bounds.getHeight()) / 2.0f,
+                                        (float) look.bounds.getWidth(), (float) look.bounds.getHeight())
+                    .transformedBy (juce::AffineTransform::scale (mScale))
+                    .toNearestInt());
+}
+
+void CabinetColumn::stepMicrophone (int delta)
+{
+    if (! mMicrophoneBox.isVisible() || ! mMicrophoneBox.isEnabled())
+        return;
+    const int id = mMicrophoneBox.getSelectedId();
+    const int next = delta < 0 ? (id < 2 ? numMicrophones : id - 1) : (id > numMicrophones - 1 ? 1 : id + 1);
+    mMicrophoneBox.setSelectedId (next, juce::sendNotificationAsync);
 }
 
 void CabinetColumn::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
@@ -276,7 +403,7 @@ void CabinetColumn::tick()
     }
     if (refreshNeeded)
         refresh();
-    if (mWaitLabel.isVisible() && ! mTransfer.isBusy())
+    if (mWaitLabel.isVisible() && ! mTransfer.isBusy() && ! previewDownloading())
         mWaitLabel.setVisible (false);
 }
 
@@ -328,9 +455,74 @@ void CabinetColumn::showCurrentCabinet()
     mNameLabel.setText (e.isMakerCabinet ? e.name : userImpulseText (e), juce::dontSendNotification);
     mTypeLabel.setText (cabinetTypeText (e), juce::dontSendNotification);
     mLoadButton.setVisible (e.location == AtComputer);
-    if (e.isMakerCabinet && (e.location == AtDevice || e.location == AtComputer))
+    if (e.location == AtComputer)
+        mCabinetIcon.setImage (
+            embedded (EmbeddedResources::computer2_neg_png, EmbeddedResources::computer2_neg_pngSize),
+            juce::RectanglePlacement::centred);
+    else if (e.location == AtCatalogue && e.isMakerCabinet)
+        mCabinetIcon.setImage (embedded (EmbeddedResources::charriot_neg_png, EmbeddedResources::charriot_neg_pngSize),
+                               juce::RectanglePlacement::centred);
+    else
+        mCabinetIcon.setImage ({});
+    mCabinetIcon.setVisible (mCabinetIcon.getImage().isValid());
+    showOnlineFilterState();
+
+    const bool known = e.location == AtDevice || e.location == AtComputer || e.location == AtCatalogue;
+    const bool maker = e.isMakerCabinet && known;
+    const bool impulse = ! e.isMakerCabinet && (e.location == AtDevice || e.location == AtComputer);
+    // A user impulse: its name and picture in place of the microphones and details.
+    mUserNameLabel.setText (userImpulseText (e), juce::dontSendNotification);
+    mUserNameLabel.setVisible (impulse);
+    mImpulseImage.setVisible (impulse);
+    if (impulse && mDetailsShown)
+        showDetails (false);
+    mInfoButton.setVisible (maker && ! mDetailsShown);
+    mDetailsTitle.setText (e.name, juce::dontSendNotification);
+    mDescription.setText (e.description, juce::dontSendNotification);
+    mStudioLabel.setText (studioText (e.studioName), juce::dontSendNotification);
+    mDetailsImage.setImage (e.picture, juce::RectanglePlacement::centred);
+    if (onUserImpulseShown != nullptr && (maker || impulse))
+        onUserImpulseShown (impulse);
+    if (maker)
         showDescription();
     updateMicrophoneBox();
+}
+
+void CabinetColumn::showDetails (bool shown)
+{
+    mDetailsShown = shown;
+    for (auto* c : std::initializer_list<juce::Component*> { &mDetailsBackground, &mDetailsImage, &mStudioLabel,
+                                                             &mDescription, &mDetailsTitle, &mInfoBackButton })
+        c->setVisible (shown);
+    mInfoButton.setVisible (! shown);
+    if (shown)
+        for (auto* c : std::initializer_list<juce::Component*> { &mDetailsBackground, &mDetailsImage, &mStudioLabel,
+                                                                 &mDescription, &mDetailsTitle, &mInfoBackButton })
+            c->toFront (false);
+    resized();
+}
+
+// While the account server cannot be reached the "Online" filter is greyed
+// and a click no longer flips it.
+void CabinetColumn::showOnlineFilterState()
+{
+    mOnlineFilterButton.setClickingTogglesState (gServerReachable);
+    mOnlineFilterButton.setAlpha (gServerReachable ? 1.0f : 0.4f);
+}
+
+void CabinetColumn::chooseUserFolder()
+{
+    if (mController == nullptr)
+        return;
+    // The box has no item for the chooser: the shown text comes back first.
+    updateCabinetMenu();
+    juce::Component::SafePointer<CabinetColumn> safe (this);
+    {
+        PageModalScope scope;
+        mController->chooseFolder (0);
+    }
+    if (safe != nullptr)
+        refresh();
 }
 
 void CabinetColumn::showDescription()
@@ -343,7 +535,14 @@ void CabinetColumn::showDescription()
     for (const auto& c : cabinets)
         names.add (c.name);
     CabinetInfo info;
-    if (const auto i = findDescriptionIndex (names, e.computerIndex, e.name); i >= 0)
+    if (e.location == AtCatalogue)
+    {
+        // Only the preview the controller loaded for this very cabinet.
+        info = mController->mPreviewCabinet;
+        if (info.name.isEmpty() || info.name != e.name)
+            return;
+    }
+    else if (const auto i = findDescriptionIndex (names, e.computerIndex, e.name); i >= 0)
     {
         const auto& c = cabinets.getReference (i);
         info.name = c.name;
@@ -397,6 +596,8 @@ void CabinetColumn::updateMicrophoneBox()
         return;
     const auto e = mController->mCurrentCabinet;
     mMicrophoneBox.setVisible (e.isMakerCabinet);
+    mPreviousMicButton.setVisible (e.isMakerCabinet);
+    mNextMicButton.setVisible (e.isMakerCabinet);
     if (! e.isMakerCabinet)
         return;
     std::array<juce::String, numMicrophones> names;
@@ -493,11 +694,7 @@ void CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry)
         MainTraitement::sendLumoParameter (r.parameter, r.value);
     if (plan.action == LoadAction::LoadPreview)
     {
-        // The preview's download and upload belong to the controller's
-        // sequences; until they are there the column only checks the name.
-        const auto address = previewAddressFor (cabinetDataURL.get(), entry.name);
-        gDebugLog.logText (address.isEmpty() ? "Cabinet preview refused for its name"
-                                             : "Cabinet preview not loaded: " + entry.name);
+        startPreview (entry);
         finishLoad (plan);
         return;
     }
@@ -514,6 +711,49 @@ void CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry)
                                      if (safe != nullptr)
                                          safe->finishLoad (plan);
                                  });
+}
+
+void CabinetColumn::startPreview (const CabinetEntry& entry)
+{
+    auto* thread = mController != nullptr ? mController->mPreviewDownloadThread.get() : nullptr;
+    const auto address = previewAddressFor (cabinetDataURL.get(), entry.name);
+    if (thread == nullptr || address.isEmpty())
+    {
+        gDebugLog.logText ("Cabinet preview refused for its name");
+        return;
+    }
+    // The package in memory is this cabinet's: send it again, no download.
+    if (thread->mProgress.load() == 1.0 && mController->mPreviewCabinetName == entry.name
+        && ! gPreviewCabinetData.isEmpty())
+    {
+        mController->loadPreviewCabinet (entry.name);
+        mWaitLabel.setText (loadingCabinetText, juce::dontSendNotification);
+        mWaitLabel.setVisible (true);
+        return;
+    }
+    // The cover stays until the download ends.
+    showTransparentTopComponent();
+    thread->setDownloadToMemory (juce::URL (address), entry.name, &gPreviewCabinetData);
+    thread->startDownload();
+    mWaitLabel.setText (connectingText, juce::dontSendNotification);
+    mWaitLabel.setVisible (true);
+}
+
+void CabinetColumn::previewDownloadEnded()
+{
+    hideTransparentTopComponent();
+    auto* thread = mController != nullptr ? mController->mPreviewDownloadThread.get() : nullptr;
+    if (thread == nullptr || ! thread->hasSucceeded())
+        return;
+    const bool sending = MainTraitement::isTransferBusy();
+    mWaitLabel.setText (loadingCabinetText, juce::dontSendNotification);
+    mWaitLabel.setVisible (sending);
+    const auto& cur = mController->mCurrentCabinet;
+    if (cur.isMakerCabinet && cur.location == AtCatalogue)
+    {
+        showDescription();
+        updateMicrophoneBox();
+    }
 }
 
 void CabinetColumn::finishLoad (const LoadPlan& plan)
@@ -576,56 +816,67 @@ void CabinetColumn::startTransfer()
         juce::Time::getMillisecondCounterHiRes(), *mEffects);
 }
 
+namespace
+{
+dialogs::MessageRequest question (const juce::String& title, const juce::String& message,
+                                  const juce::StringArray& comboItems, juce::StringArray buttons)
+{
+    dialogs::MessageRequest r;
+    r.windowName = "Warning!";
+    r.title = title;
+    r.message = message;
+    r.comboItems = comboItems;
+    r.comboSelectedId = comboItems.isEmpty() ? 0 : 1;
+    r.buttons = std::move (buttons);
+    r.hideHelpBar = true;
+    return r;
+}
+} // namespace
+
+dialogs::MessageAnswer CabinetColumn::runQuestion (const dialogs::MessageRequest& request)
+{
+    PageModalScope scope;
+    auto answer = dialogs::runner().showMessage (this, request);
+    if (scope.wasCancelled())
+        answer.result = PageModalScope::cancelResult;
+    return answer;
+}
+
+void CabinetColumn::showNotice (const juce::String& title, const juce::String& message)
+{
+    juce::Component::SafePointer<CabinetColumn> safe (this);
+    auto request = question (title, message, {}, { "OK" });
+    juce::MessageManager::callAsync (
+        [safe, request]
+        {
+            if (safe != nullptr)
+                safe->runQuestion (request);
+        });
+}
+
 void CabinetColumn::askReplace (const CabinetEntry& entry)
 {
     const auto model = mController->getDeviceModelName();
     const auto cabinetsShown = mController->mLumoCabinetSlots.snapshot();
     const auto names = deviceCabinetNames (mSnapshot.get(), std::span<const juce::uint8> (cabinetsShown->bytes),
                                            mController->mFatCxrLumoSize.load());
-    mQuestion = std::make_unique<juce::AlertWindow> (
-        "Your Brevion cabinet memory is full!", "Which cabinet do you want to replace in your Brevion " + model + "?",
-        juce::MessageBoxIconType::WarningIcon);
-    mQuestion->addComboBox ("Brevion cab combobox", names);
-    mQuestion->addButton ("Cancel", 0);
-    mQuestion->addButton ("OK", 1);
     juce::Component::SafePointer<CabinetColumn> safe (this);
-    mQuestion->enterModalState (
-        true,
-        juce::ModalCallbackFunction::create (
-            [safe, entry, names] (int result)
-            {
-                if (safe == nullptr || safe->mQuestion == nullptr)
-                    return;
-                auto* box = safe->mQuestion->getComboBoxComponent ("Brevion cab combobox");
-                const auto slot = result == 1 && box != nullptr
-                                      ? replaceSlotFor (box->getSelectedId(), names.size(), numCabinetSlots)
-                                      : -1;
-                safe->mQuestion.reset();
-                if (slot < 0)
-                    return;
-                safe->mTransfer.start ({ 0, slot, qrlFileFor (entry.name).getFullPathName(), entry.name, true,
-                                         safe->mController->getDeviceModelName() },
-                                       juce::Time::getMillisecondCounterHiRes(), *safe->mEffects);
-            }),
-        false);
-}
-
-void CabinetColumn::ask (std::unique_ptr<juce::AlertWindow> window, std::function<void (int, juce::AlertWindow&)> then)
-{
-    mQuestion = std::move (window);
-    juce::Component::SafePointer<CabinetColumn> safe (this);
-    mQuestion->enterModalState (true,
-                                juce::ModalCallbackFunction::create (
-                                    [safe, then] (int result)
-                                    {
-                                        if (safe == nullptr || safe->mQuestion == nullptr)
-                                            return;
-                                        // The window goes after its answer is read, outside its own callback.
-                                        auto answered = std::shared_ptr<juce::AlertWindow> (safe->mQuestion.release());
-                                        then (result, *answered);
-                                        juce::MessageManager::callAsync ([answered] {});
-                                    }),
-                                false);
+    const auto answer = runQuestion (question (
+        "Your Brevion cabinet memory is full!",
+        "Which cabinet do you want to replace in your Brevion " + model
+            + "?\n\nThe replaced cabinet will be erased from your Brevion " + model
+            + ", but will remain\navailable on your hard drive and online.You will be able to load it again in\nyour "
+              "Brevion "
+            + model + " in the future if you change your mind.",
+        names, { "Cancel", "OK" }));
+    if (safe == nullptr || answer.result != 1)
+        return;
+    const auto slot = replaceSlotFor (answer.comboSelectedId, names.size(), numCabinetSlots);
+    if (slot < 0)
+        return;
+    mTransfer.start (
+        { 0, slot, qrlFileFor (entry.name).getFullPathName(), entry.name, true, mController->getDeviceModelName() },
+        juce::Time::getMillisecondCounterHiRes(), *mEffects);
 }
 
 juce::StringArray CabinetColumn::bankNames (int bank) const
@@ -654,28 +905,14 @@ juce::StringArray CabinetColumn::bankNames (int bank) const
 
 void CabinetColumn::askBank (const CabinetEntry& entry)
 {
-    auto w = std::make_unique<juce::AlertWindow> ("Select your user bank", juce::String(),
-                                                  juce::MessageBoxIconType::WarningIcon);
     juce::StringArray banks;
     for (int b = 0; b < numBanks; ++b)
         banks.add (gUserBankNames[b]);
-    w->addComboBox ("User bank combobox", banks);
-    w->addButton ("Cancel", 0);
-    w->addButton ("OK", 1);
     juce::Component::SafePointer<CabinetColumn> safe (this);
-    ask (std::move (w),
-         [safe, entry] (int result, juce::AlertWindow& window)
-         {
-             auto* box = window.getComboBoxComponent ("User bank combobox");
-             const auto bank = box != nullptr ? box->getSelectedId() - 1 : -1;
-             if (safe != nullptr && result == 1 && bank >= 0 && bank < numBanks)
-                 juce::MessageManager::callAsync (
-                     [safe, entry, bank]
-                     {
-                         if (safe != nullptr)
-                             safe->chooseImpulseSlot (entry, bank);
-                     });
-         });
+    const auto answer = runQuestion (question ("Select your user bank", {}, banks, { "Cancel", "OK" }));
+    const auto bank = answer.comboSelectedId - 1;
+    if (safe != nullptr && answer.result == 1 && bank >= 0 && bank < numBanks)
+        chooseImpulseSlot (entry, bank);
 }
 
 void CabinetColumn::chooseImpulseSlot (const CabinetEntry& entry, int bank)
@@ -685,72 +922,54 @@ void CabinetColumn::chooseImpulseSlot (const CabinetEntry& entry, int bank)
     if (plan.kind == ImpulseTransferStart::Kind::Write)
         return nameImpulse (entry, bank, plan.slot, false, names);
 
-    auto w = std::make_unique<juce::AlertWindow> ("This user bank is full!",
-                                                  "Select another bank or select a user IR file to replace.",
-                                                  juce::MessageBoxIconType::WarningIcon);
-    w->addComboBox ("User bank combobox", names);
-    w->addButton ("Cancel", 0);
-    w->addButton ("Change bank", 2);
-    w->addButton ("OK", 1);
     juce::Component::SafePointer<CabinetColumn> safe (this);
-    ask (std::move (w),
-         [safe, entry, bank, names] (int result, juce::AlertWindow& window)
-         {
-             if (safe == nullptr)
-                 return;
-             if (result == 2)
-             {
-                 juce::MessageManager::callAsync (
-                     [safe, entry]
-                     {
-                         if (safe != nullptr)
-                             safe->askBank (entry);
-                     });
-                 return;
-             }
-             auto* box = window.getComboBoxComponent ("User bank combobox");
-             const auto slot =
-                 result == 1 && box != nullptr ? replaceSlotFor (box->getSelectedId(), names.size(), slotsPerBank) : -1;
-             if (slot >= 0)
-                 juce::MessageManager::callAsync (
-                     [safe, entry, bank, slot, names]
-                     {
-                         if (safe != nullptr)
-                             safe->nameImpulse (entry, bank, slot, true, names);
-                     });
-         });
+    const auto answer =
+        runQuestion (question ("This user bank is full!", "Select another bank or select a user IR file to replace.",
+                               names, { "Cancel", "Change bank", "OK" }));
+    if (safe == nullptr)
+        return;
+    if (answer.result == 2)
+    {
+        // The bank choice again, once this window's loop has unwound.
+        juce::MessageManager::callAsync (
+            [safe, entry]
+            {
+                if (safe != nullptr)
+                    safe->askBank (entry);
+            });
+        return;
+    }
+    const auto slot = answer.result == 1 ? replaceSlotFor (answer.comboSelectedId, names.size(), slotsPerBank) : -1;
+    if (slot >= 0)
+        nameImpulse (entry, bank, slot, true, names);
 }
 
 void CabinetColumn::nameImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst,
-                                 const juce::StringArray& names, const juce::String& proposed)
+                                 const juce::StringArray& names)
 {
-    const auto name = proposed.isNotEmpty() ? proposed : deviceImpulseName (entry.file);
-    if (! impulseNameInUse (name, names))
-        return startImpulse (entry, bank, slot, eraseFirst, name);
-
-    auto w = std::make_unique<juce::AlertWindow> ("Rename", "This name is already used in this bank.",
-                                                  juce::MessageBoxIconType::QuestionIcon);
-    w->addTextEditor ("Name", name);
-    w->addButton ("Cancel", 0);
-    w->addButton ("OK", 1);
+    auto name = deviceImpulseName (entry.file);
     juce::Component::SafePointer<CabinetColumn> safe (this);
-    ask (std::move (w),
-         [safe, entry, bank, slot, eraseFirst, names] (int result, juce::AlertWindow& window)
-         {
-             if (safe == nullptr || result != 1)
-                 return;
-             const auto chosen = window.getTextEditorContents ("Name").trim().substring (0, deviceNameLength);
-             juce::MessageManager::callAsync (
-                 [safe, entry, bank, slot, eraseFirst, names, chosen]
-                 {
-                     if (safe == nullptr)
-                         return;
-                     // Asked again until the name is free.
-                     if (chosen.isEmpty() || impulseNameInUse (chosen, names))
-                         return safe->nameImpulse (entry, bank, slot, eraseFirst, names, chosen);
-                     safe->startImpulse (entry, bank, slot, eraseFirst, chosen);
-                 });
-         });
+    // Asked again until the name is free; No ends the transfer.
+    while (impulseNameInUse (name, names))
+    {
+        dialogs::NameClash clash;
+        clash.fileName = name;
+        clash.namesInUse = names;
+        clash.maximumLength = deviceNameLength;
+        dialogs::NameAnswer answer;
+        {
+            PageModalScope scope;
+            answer = dialogs::runner().askDeviceName (this, clash);
+            if (scope.wasCancelled())
+                answer.result = PageModalScope::cancelResult;
+        }
+        if (safe == nullptr || answer.result != 1)
+            return;
+        name = answer.name.trim().substring (0, deviceNameLength);
+        if (name.isEmpty())
+            name = deviceImpulseName (entry.file);
+    }
+    startImpulse (entry, bank, slot, eraseFirst, name);
 }
 
 void CabinetColumn::startImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst,
@@ -769,7 +988,19 @@ void CabinetColumn::comboBoxChanged (juce::ComboBox* box)
     if (box == &mCabinetBox)
     {
         const auto id = mCabinetBox.getSelectedId();
-        if (id == selectDirectoryId || id <= 0)
+        if (id == selectDirectoryId)
+        {
+            // After the box's own change has returned: the chooser runs a loop.
+            juce::Component::SafePointer<CabinetColumn> safe (this);
+            juce::MessageManager::callAsync (
+                [safe]
+                {
+                    if (safe != nullptr)
+                        safe->chooseUserFolder();
+                });
+            return;
+        }
+        if (id <= 0)
             return;
         selectCabinetAt (CombinedList::positionForId (id));
     }
@@ -793,7 +1024,7 @@ void CabinetColumn::textEditorTextChanged (juce::TextEditor& editor)
         return;
     gFilterThread.setSearchText (editor.getText());
     gFilterThread.startFiltering (1);
-    mClearSearchButton.setButtonText (clearButtonLook (editor.getText()).clearPicture ? "x" : "?");
+    showClearButton();
 }
 
 void CabinetColumn::buttonClicked (juce::Button* button)
@@ -804,8 +1035,38 @@ void CabinetColumn::buttonClicked (juce::Button* button)
         selectCabinetAt (mSelectedIndex + 1);
     else if (button == &mClearSearchButton)
         mSearchField.setText ({}, true);
+    else if (button == &mPreviousMicButton || button == &mNextMicButton)
+        stepMicrophone (button == &mPreviousMicButton ? -1 : 1);
     else if (button == &mLoadButton)
         startTransfer();
+    else if (button == &mGuitarFilterButton || button == &mBassFilterButton || button == &mUserFilterButton)
+    {
+        const int category = button == &mGuitarFilterButton ? categoryGuitar
+                             : button == &mBassFilterButton ? categoryBass
+                                                            : categoryUser;
+        gFilterThread.setCategoryFilter (category, button->getToggleState());
+        gFilterThread.startFiltering (1);
+    }
+    else if (button == &mDeviceFilterButton || button == &mComputerFilterButton)
+    {
+        gFilterThread.setLocationFilter (button == &mDeviceFilterButton ? AtDevice : AtComputer,
+                                         button->getToggleState());
+        gFilterThread.startFiltering (1);
+    }
+    else if (button == &mOnlineFilterButton)
+    {
+        const bool ok = getLumoWindows().checkOnlineAccess (*this);
+        showOnlineFilterState();
+        if (ok)
+        {
+            gFilterThread.setLocationFilter (AtCatalogue, button->getToggleState());
+            gFilterThread.startFiltering (1);
+        }
+    }
+    else if (button == &mInfoButton)
+        showDetails (true);
+    else if (button == &mInfoBackButton)
+        showDetails (false);
     else if (button == &mFavouriteButton && mController != nullptr)
     {
         auto entry = mController->mCurrentCabinet;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/DialogRunner.h"
 #include "editors/lumo/CabinetDevice.h"
 #include "editors/lumo/CabinetMenu.h"
 
@@ -39,40 +40,56 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     int getSelectedIndex() const noexcept { return mSelectedIndex; }
+    bool areDetailsShown() const noexcept { return mDetailsShown; }
     int getSimuMode() const noexcept { return mSimuMode; }
     bool isTransferBusy() const noexcept { return mTransfer.isBusy(); }
     const TransferJob& getTransferJob() const noexcept { return mTransfer.job(); }
+    bool hasTransferWindow() const;
     juce::Component* getChild (const juce::String& name) const;
 
     // The microphone positioner's side of the page.
     std::function<void (const CabinetInfo&)> onCabinetInfo;
     std::function<void (int type)> onMicrophoneType;
+    // A user impulse is shown (true) or a maker cabinet (false): the page
+    // covers its miking controls for an impulse.
+    std::function<void (bool userImpulse)> onUserImpulseShown;
 
 private:
     class Effects;
-    class TransferWindow;
+    // The preview download thread's listener: it only posts to the message thread.
+    class PreviewListener;
 
     void comboBoxChanged (juce::ComboBox* box) override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
     void buttonClicked (juce::Button* button) override;
 
     void resolve();
+    void showDetails (bool shown);
+    void showOnlineFilterState();
+    void chooseUserFolder();
+    void showClearButton();
+    void stepMicrophone (int delta);
     void showCurrentCabinet();
     void updateCabinetMenu();
     void updateMicrophoneBox();
     void showDescription();
     void showMicrophoneType (int index);
     void follow (const LoadPlan& plan, const CabinetEntry& entry);
+    void startPreview (const CabinetEntry& entry);
+    void previewDownloadEnded();
     void finishLoad (const LoadPlan& plan);
     void askReplace (const CabinetEntry& entry);
     void askBank (const CabinetEntry& entry);
     void chooseImpulseSlot (const CabinetEntry& entry, int bank);
-    void nameImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst, const juce::StringArray& names,
-                      const juce::String& proposed = {});
+    void nameImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst, const juce::StringArray& names);
     void startImpulse (const CabinetEntry& entry, int bank, int slot, bool eraseFirst, const juce::String& name);
     juce::StringArray bankNames (int bank) const;
-    // Runs a question window; `then` gets its result and the window.
-    void ask (std::unique_ptr<juce::AlertWindow> window, std::function<void (int, juce::AlertWindow&)> then);
+    // Runs one of the program's message windows as a nested loop in a
+    // page-modal scope; a loop ended by a lost device answers Cancel. The
+    // caller checks that the column still exists afterwards.
+    dialogs::MessageAnswer runQuestion (const dialogs::MessageRequest& request);
+    // A notice shown once the caller has returned.
+    void showNotice (const juce::String& title, const juce::String& message);
 
     MainTraitement* mController = nullptr;
     float mScale = 1.0f;
@@ -86,12 +103,27 @@ private:
     juce::TextEditor mSearchField { "Search field" };
     juce::Label mSearchLabel { "Search label" }, mNameLabel { "Cabinet name" }, mTypeLabel { "Cabinet type" },
         mWaitLabel { "Cabinet wait label" };
-    juce::TextButton mPreviousButton { "<" }, mNextButton { ">" }, mClearSearchButton { "x" }, mLoadButton { "Load" };
+    juce::TextButton mPreviousButton { "<" }, mNextButton { ">" }, mLoadButton { "Load" };
+    // The magnifier while the search is empty, the cross that clears it otherwise.
+    juce::ImageButton mClearSearchButton { "x" };
+    // Previous and next microphone.
+    juce::TextButton mPreviousMicButton { "Mic <" }, mNextMicButton { "Mic >" };
     juce::ToggleButton mFavouriteButton { "Favorite" };
+    // The browser's filters: categories, then locations.
+    juce::TextButton mGuitarFilterButton { "Guitar" }, mBassFilterButton { "Bass" }, mUserFilterButton { "User" },
+        mDeviceFilterButton { "Brevion" }, mComputerFilterButton { "Computer" }, mOnlineFilterButton { "Online" };
+    juce::ImageComponent mCabinetIcon { "Cabinet icon" }, mImpulseImage { "Impulse image" },
+        mDetailsImage { "Details image" };
+    juce::Label mUserNameLabel { "User name" }, mDetailsTitle { "Preview title" }, mStudioLabel { "Studio name" },
+        mDescription { "Cabinet description" };
+    juce::ImageButton mInfoButton { "info Button" };
+    juce::TextButton mInfoBackButton { "info back Button" };
+    juce::Component mDetailsBackground;
+    bool mDetailsShown = false;
 
     std::unique_ptr<Effects> mEffects;
+    std::unique_ptr<PreviewListener> mPreviewListener;
     CabinetTransfer mTransfer;
-    std::unique_ptr<juce::AlertWindow> mQuestion;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CabinetColumn)
 };

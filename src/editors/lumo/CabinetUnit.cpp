@@ -281,8 +281,8 @@ LoadPlan planLoad (const CabinetEntry& entry, const MirrorSlots& mirror,
             plan.refresh = true;
             return plan;
         case AtCatalogue:
+            setSource (SourcePreview);
             plan.action = LoadAction::LoadPreview;
-            plan.source = SourcePreview;
             plan.refresh = true;
             return plan;
         case AtDevice:

@@ -181,6 +181,7 @@ juce::String favouriteTooltip (bool isFavourite);
 juce::String userImpulseText (const CabinetEntry& e);
 constexpr const char* impulseNotFoundText = "Impulse not found!";
 constexpr const char* loadingCabinetText = "Loading cabinet...";
+constexpr const char* connectingText = "Connecting to server...";
 
 // The search field's clear button: picture and unscaled bounds by text.
 struct ClearButtonLook

@@ -42,6 +42,14 @@ LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
     mCabinetColumn = std::make_unique<lumo::cabinet::CabinetColumn> (mController);
     mCabinetColumn->onCabinetInfo = [this] (const CabinetInfo& info) { mMicPositioner->setCabinetInfo (info); };
     mCabinetColumn->onMicrophoneType = [this] (int type) { mMicPositioner->setMicrophoneType (type); };
+    mCabinetColumn->onUserImpulseShown = [this] (bool impulse)
+    {
+        if (mMikingCover != nullptr)
+            mMikingCover->setVisible (impulse || MainTraitement::getParameterMirror (SimulationOn, 0).value == 0);
+        // An impulse has no back view.
+        if (mFrontBackSwitch != nullptr)
+            mFrontBackSwitch->setEnabled (! impulse);
+    };
     mCabinetColumn->refresh();
     addAndMakeVisible (*mCabinetColumn, 0);
     placeCabinetColumn();

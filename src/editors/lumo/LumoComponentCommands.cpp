@@ -2,15 +2,16 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
+#include "editors/lumo/CabinetDevice.h"
 #include "editors/lumo/LumoLayout.h"
 #include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "editors/lumo/LumoPresetBox.h"
 #include "editors/lumo/LumoPresetBoxView.h"
 #include "editors/lumo/LumoWindows.h"
-#include "editors/lumo/PageModalScope.h"
 #include "online/OnlineGlobals.h"
 #include "presets/CurrentPreset.h"
+#include "ui/lookandfeel/PageModalScope.h"
 
 using namespace lumo;
 
@@ -74,11 +75,13 @@ void LumoComponent::buttonClicked (juce::Button* button)
         mMikingCover->setVisible (! on || mController == nullptr || ! mController->mCurrentCabinet.isMakerCabinet);
         break;
     case FrontBack:
-        if (mController != nullptr && mController->mCurrentCabinet.location == 1)
-            mController->sendLumoCurrentCabinet (
-                mController->mFactoryImpulsesFolder.getChildFile (mController->mCurrentCabinet.name + ".qrl"),
-                MainTraitement::getParameterMirror (Microphone, 0).value,
-                MainTraitement::getParameterMirror (FrontBack, 0).value);
+        // A computer cabinet carries its position: send it again, its package
+        // found where every computer cabinet's is.
+        if (mController != nullptr && mController->mCurrentCabinet.location == 1
+            && mController->mCurrentCabinet.isMakerCabinet)
+            mController->sendLumoCurrentCabinet (lumo::cabinet::qrlFileFor (mController->mCurrentCabinet.name),
+                                                 MainTraitement::getParameterMirror (Microphone, 0).value,
+                                                 MainTraitement::getParameterMirror (FrontBack, 0).value);
         mMicPositioner->setFrontBack (on ? 0 : 1);
         break;
     case EqOn: mEqCover->setVisible (! on); break;
@@ -121,7 +124,11 @@ void LumoComponent::comboBoxChanged (juce::ComboBox* box)
             // The box has no item for this id: put the shown text back first.
             box->setText (box->getTooltip(), juce::dontSendNotification);
             if (mController != nullptr)
+            {
+                // The chooser runs a nested loop: the shell keeps this page meanwhile.
+                PageModalScope scope;
                 mController->chooseFolder (1);
+            }
         }
         else
             choosePresetFile (juce::File (mPresetComboBox->mSelectedPath));
@@ -177,7 +184,7 @@ void LumoComponent::savePreset()
         return;
     }
     // A second click brings the open panel forward rather than stacking another.
-    if (mSavePresetPanel != nullptr && mSavePresetPanel->getParentComponent() == this)
+    if (mSavePresetPanel != nullptr && mSavePresetPanel->getParentComponent() == this && mSavePresetPanel->isVisible())
     {
         mSavePresetPanel->toFront (true);
         return;
@@ -204,7 +211,7 @@ struct PageConversion : ConversionHost
         PageModalScope scope;
         const int r = getLumoWindows().askConversion (*page, question, dontShowAgain);
         // A lost device ends the question as Cancel.
-        return controller.mDeviceLost ? 0 : r;
+        return scope.wasCancelled() || controller.mDeviceLost ? PageModalScope::cancelResult : r;
     }
     void stopAskingBeforeConverting() override
     {
@@ -235,7 +242,7 @@ struct PageStore : StoreHost
     {
         PageModalScope scope;
         const int r = getLumoWindows().runStoreLogin (*page);
-        return controller.mDeviceLost ? 0 : r;
+        return scope.wasCancelled() || controller.mDeviceLost ? PageModalScope::cancelResult : r;
     }
     void closeLoginWindow() override { getLumoWindows().closeStoreLogin(); }
     void loginWindowDone() override {}
@@ -254,7 +261,7 @@ struct PageStore : StoreHost
     {
         PageModalScope scope;
         const int r = getLumoWindows().runCatalogueWait (*page);
-        return controller.mDeviceLost ? 0 : r;
+        return scope.wasCancelled() || controller.mDeviceLost ? PageModalScope::cancelResult : r;
     }
     juce::String requiredAppVersion() override { return gInternetInfosThread.getVersionGbv(); }
     Version appVersion() override { return { gAppVersionMajor, gAppVersionMinor, gAppVersionRevision }; }

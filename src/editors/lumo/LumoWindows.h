@@ -8,8 +8,8 @@
 #include <memory>
 
 // Every window a Lumo page opens, and the controller's store switch, behind
-// one small interface: the program gets plain windows, tests script the
-// results and record the texts. The calls that return a result run a nested
+// one small interface: the program gets its dialog windows (dialogs::runner),
+// tests script the results and record the texts. The calls that return a result run a nested
 // loop; the page wraps each in a PageModalScope and checks it still exists
 // afterwards.
 class LumoWindows
@@ -17,7 +17,8 @@ class LumoWindows
 public:
     virtual ~LumoWindows() = default;
 
-    // A message with one "OK" button, shown without blocking.
+    // A message with one "OK" button, shown without blocking the caller (it
+    // opens once the caller has returned, while the page still exists).
     virtual void showMessage (juce::Component& page, const lumo::PageMessage& text) = 0;
     // "Cancel" (0) or "Continue" (1), with a "Don't Show again" toggle.
     virtual int askConversion (juce::Component& page, const lumo::PageMessage& text, bool& dontShowAgain) = 0;
@@ -46,7 +47,7 @@ public:
     virtual juce::File chooseSaveFile (juce::Component& page, const juce::File& initial);
 };
 
-// The windows every Lumo page uses; the plain ones until replaced.
+// The windows every Lumo page uses; the program's dialog windows unless replaced.
 LumoWindows& getLumoWindows();
-// Replaces them (tests, the shell); null restores the plain ones.
+// Replaces them (tests, the shell); null restores the program's ones.
 void setLumoWindows (std::unique_ptr<LumoWindows> windows);

@@ -3,6 +3,7 @@
 #include "editors/lumo/CabinetColumn.h"
 #include "online/OnlineGlobals.h"
 #include "support/ImpulseFixtures.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
 using namespace lumotest;
@@ -22,6 +23,7 @@ protected:
     void SetUp() override
     {
         PageFixture::SetUp();
+        dialogs::setRunner (&dialogs);
         auto cabinets = *c->mLumoCabinetSlots.snapshot();
         for (int s = 0; s < 4; ++s)
         {
@@ -44,6 +46,12 @@ protected:
         ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && gFilterThread.mState == 2; }, 10000));
     }
 
+    void TearDown() override
+    {
+        dialogs::setRunner (nullptr);
+        PageFixture::TearDown();
+    }
+
     static juce::uint32 passNumber()
     {
         const auto s = gFilterThread.getSnapshot();
@@ -64,6 +72,8 @@ protected:
         for (int i = 0; i < 3; ++i)
             page.timerCallback();
     }
+
+    rx310test::ScriptedDialogs dialogs;
 };
 } // namespace
 
@@ -265,11 +275,9 @@ TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsC
     EXPECT_TRUE (load->isVisible());
     load->triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return column.isTransferBusy(); }, 2000));
-    juce::Component* window = nullptr;
-    for (auto* child : page->getChildren())
-        if (child->getName() == "Transfer window")
-            window = child;
-    ASSERT_NE (window, nullptr);
+    ASSERT_EQ (dialogs.progressWindows.size(), 1u);
+    auto* window = dialogs.progressWindows[0];
+    EXPECT_EQ (window->title, "Cabinet transfer");
 
     auto* sender = MainTraitement::getUSBThread (false);
     auto* receiver = MainTraitement::getUSBThreadR (false);
@@ -290,37 +298,13 @@ TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsC
     EXPECT_EQ (c->mCurrentCabinet.location, AtDevice);
     EXPECT_EQ (c->mCurrentCabinet.deviceIndex, 4);
 
-    juce::Button* close = nullptr;
-    juce::Label* title = nullptr;
-    for (auto* child : window->getChildren())
-    {
-        if (child->getName() == "Close" || dynamic_cast<juce::TextButton*> (child) != nullptr)
-            close = dynamic_cast<juce::Button*> (child);
-        if (child->getName() == "Transfer title")
-            title = dynamic_cast<juce::Label*> (child);
-    }
-    ASSERT_NE (title, nullptr);
-    EXPECT_EQ (title->getText(), "Transfer succeeded!");
-    ASSERT_NE (close, nullptr);
-    EXPECT_TRUE (close->isVisible());
-    juce::Component::SafePointer<juce::Component> watch (window);
-    close->triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return watch == nullptr; }, 2000));
+    EXPECT_EQ (window->title, "Transfer succeeded!");
+    EXPECT_EQ (window->finishedWith, "Close");
+    // Close ends the window; the column lets it go after that click.
+    window->close (0);
+    EXPECT_TRUE (column.hasTransferWindow());
+    ASSERT_TRUE (pumpUntil ([&] { return ! column.hasTransferWindow(); }, 2000));
     gCxrListThread.clearCabinetList();
-}
-
-// Answers the window the column shows next, as a user would.
-static juce::AlertWindow* waitForQuestion (const juce::String& title)
-{
-    juce::AlertWindow* found = nullptr;
-    pumpUntil (
-        [&]
-        {
-            found = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-            return found != nullptr && found->getName() == title;
-        },
-        3000);
-    return found != nullptr && found->getName() == title ? found : nullptr;
 }
 
 TEST_F (CabinetColumnPage, ImpulseFileGoesIntoTheChosenBankAndAClashAsksForAName)
@@ -350,33 +334,298 @@ TEST_F (CabinetColumnPage, ImpulseFileGoesIntoTheChosenBankAndAClashAsksForAName
     file.category = categoryUser;
     c->mCurrentCabinet = file;
 
+    // Bank 2 (id 3), then a name the bank does not hold yet.
+    dialogs.script ({ 1, {}, false, 3 });
+    dialogs.script (1, "Room 2");
     column.startTransfer();
-    auto* bank = waitForQuestion ("Select your user bank");
-    ASSERT_NE (bank, nullptr);
-    bank->getComboBoxComponent ("User bank combobox")->setSelectedId (3);
-    bank->exitModalState (1);
-    auto* rename = waitForQuestion ("Rename");
-    ASSERT_NE (rename, nullptr);
-    rename->getTextEditor ("Name")->setText ("Room 2");
-    rename->exitModalState (1);
-    ASSERT_TRUE (pumpUntil ([&] { return column.isTransferBusy(); }, 3000));
+    EXPECT_EQ (dialogs.calls.joinIntoString ("\n"), "message Select your user bank||Cancel,OK\n"
+                                                    "device name Room\n"
+                                                    "progress User Impulse transfer|Transferring Room 2 user impulse "
+                                                    "into your Brevion Lumo ...");
+    ASSERT_TRUE (column.isTransferBusy());
     const auto job = column.getTransferJob();
     EXPECT_EQ (job.area, 3);
     EXPECT_EQ (job.slot, 1);
     EXPECT_EQ (job.name, "Room 2");
     EXPECT_FALSE (job.eraseFirst);
 
-    // Cancelling the name sends nothing.
+    // A name still in use is asked again; No sends nothing.
     auto page2 = makePage();
     auto& column2 = *page2->getCabinetColumn();
+    dialogs.calls.clear();
+    dialogs.script ({ 1, {}, false, 3 });
+    dialogs.script (1, "Room");
+    dialogs.script (0);
     column2.startTransfer();
-    bank = waitForQuestion ("Select your user bank");
-    ASSERT_NE (bank, nullptr);
-    bank->getComboBoxComponent ("User bank combobox")->setSelectedId (3);
-    bank->exitModalState (1);
-    rename = waitForQuestion ("Rename");
-    ASSERT_NE (rename, nullptr);
-    rename->exitModalState (0);
-    rx310test::pumpFor (100);
+    EXPECT_EQ (dialogs.calls.joinIntoString ("|"),
+               "message Select your user bank||Cancel,OK|device name Room|device name Room");
+    mailbox().drain();
     EXPECT_FALSE (column2.isTransferBusy());
+    EXPECT_TRUE (mailbox().drain().empty());
+}
+
+TEST_F (CabinetColumnPage, PanelShowsEachKindOfCurrentCabinet)
+{
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    const auto visible = [&] (const char* name)
+    {
+        auto* child = column.getChild (name);
+        return child != nullptr && child->isVisible();
+    };
+    struct Row
+    {
+        bool maker;
+        int location, bank;
+        juce::String name, shownName;
+        bool info, userName, icon, load, mics;
+    };
+    const Row rows[] = {
+        { true, AtDevice, -1, "Cab 1", "Cab 1", true, false, false, false, true },
+        { true, AtComputer, -1, "Blue 2x12", "Blue 2x12", true, false, true, true, true },
+        { true, AtCatalogue, -1, "Big Box", "Big Box", true, false, true, false, true },
+        { false, AtComputer, -1, "Room", "Room", false, true, true, true, false },
+        { false, AtDevice, 1, "", "Impulse not found!", false, true, false, false, false },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.shownName);
+        CabinetEntry e;
+        e.isMakerCabinet = r.maker;
+        e.location = r.location;
+        e.name = r.name;
+        e.userBank = r.bank;
+        e.deviceIndex = r.maker ? (r.location == AtDevice ? 1 : -1) : 0;
+        e.category = r.maker ? categoryGuitar : categoryUser;
+        e.file = r.maker ? juce::File() : dataHome().getChildFile ("Room.wav");
+        // The source that keeps this entry as it is.
+        setMirror (parameterSource, r.maker ? (r.location == AtComputer ? SourceComputerCabinet : SourcePreview)
+                                            : (r.location == AtDevice ? SourceBank0 + 1 : SourceUserFile));
+        c->mCurrentCabinet = e;
+        column.loadCabinet (e);
+        rx310test::pumpFor (sourceSwitchPauseMs + 30);
+        EXPECT_EQ (visible ("info Button"), r.info);
+        EXPECT_EQ (visible ("User name"), r.userName);
+        EXPECT_EQ (visible ("Impulse image"), r.userName);
+        EXPECT_EQ (visible ("Cabinet icon"), r.icon);
+        EXPECT_EQ (visible ("Load"), r.load);
+        EXPECT_EQ (visible ("Mic Box"), r.mics);
+        if (r.userName)
+            EXPECT_EQ (text (column, "User name"), r.shownName);
+        // The page covers its miking controls for an impulse.
+        EXPECT_EQ (page->getChild ("Miking Cover")->isVisible(), ! r.maker);
+    }
+    mailbox().drain();
+}
+
+TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
+{
+    setMirror (parameterSource, 0);
+    setMirror (parameterCabinetSlot, 1);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    tick (*page);
+    auto* info = dynamic_cast<juce::Button*> (column.getChild ("info Button"));
+    ASSERT_NE (info, nullptr);
+    info->triggerClick();
+    rx310test::pumpFor (20);
+    EXPECT_TRUE (column.areDetailsShown());
+    EXPECT_FALSE (info->isVisible());
+    EXPECT_EQ (text (column, "Preview title"), "Cab 1");
+    dynamic_cast<juce::Button*> (column.getChild ("info back Button"))->triggerClick();
+    rx310test::pumpFor (20);
+    EXPECT_FALSE (column.areDetailsShown());
+    EXPECT_TRUE (info->isVisible());
+
+    // "Online" while the account server is unreachable: greyed, no toggle, filters unchanged.
+    auto* online = dynamic_cast<juce::Button*> (column.getChild ("Online"));
+    ASSERT_NE (online, nullptr);
+    const bool before = gFilterThread.getLocationFilter (AtCatalogue);
+    gServerReachable = false;
+    windows->online = false;
+    column.refresh();
+    const bool shown = online->getToggleState();
+    online->triggerClick();
+    rx310test::pumpFor (20);
+    EXPECT_EQ (online->getToggleState(), shown);
+    EXPECT_LT (online->getAlpha(), 1.0f);
+    EXPECT_EQ (gFilterThread.getLocationFilter (AtCatalogue), before);
+    // Reachable again: the click flips it and the filter follows.
+    gServerReachable = true;
+    windows->online = true;
+    column.refresh();
+    online->triggerClick();
+    rx310test::pumpFor (20);
+    EXPECT_NE (online->getToggleState(), shown);
+    EXPECT_EQ (gFilterThread.getLocationFilter (AtCatalogue), online->getToggleState());
+    gFilterThread.setLocationFilter (AtCatalogue, before);
+    gServerReachable = false;
+    pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
+
+    // "Select directory..." runs the folder chooser in a page-modal scope.
+    bool scopeOpen = false;
+    juce::File askedFrom;
+    c->mFolderChooser = [&] (const juce::File& start, juce::File&)
+    {
+        askedFrom = start;
+        scopeOpen = PageModalScope::isActive();
+        return false;
+    };
+    cabinetBox (column)->setSelectedId (selectDirectoryId, juce::sendNotificationSync);
+    ASSERT_TRUE (pumpUntil ([&] { return askedFrom != juce::File(); }, 2000));
+    EXPECT_EQ (askedFrom, c->mUserImpulsesFolder);
+    EXPECT_TRUE (scopeOpen);
+    EXPECT_FALSE (PageModalScope::isActive());
+    c->mFolderChooser = nullptr;
+}
+
+TEST_F (CabinetColumnPage, ReplaceAndBankFullQuestions)
+{
+    const auto qrl = rx310test::writeComputerCabinet ("Blue 2x12");
+    gCxrListThread.startListing();
+    ASSERT_TRUE (
+        pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
+    setMirror (parameterSource, SourceComputerCabinet);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    CabinetEntry cab;
+    cab.name = "Blue 2x12";
+    cab.isMakerCabinet = true;
+    cab.location = AtComputer;
+    c->mCurrentCabinet = cab;
+    c->mFatCxrLumoSize = numCabinetSlots; // the memory is full
+
+    // OK with nothing selected, then Cancel: nothing starts.
+    for (const auto& answer : { rx310test::ScriptedDialogs::Answer { 1, {}, false, 0 },
+                                rx310test::ScriptedDialogs::Answer { 0, {}, false, 3 } })
+    {
+        dialogs.script (answer);
+        column.startTransfer();
+        EXPECT_FALSE (column.isTransferBusy());
+    }
+    ASSERT_EQ (dialogs.calls.size(), 2);
+    EXPECT_TRUE (dialogs.calls[0].startsWith ("message Your Brevion cabinet memory is full!|Which cabinet do you want "
+                                              "to replace in your Brevion Lumo?"));
+    EXPECT_TRUE (dialogs.calls[0].endsWith ("|Cancel,OK"));
+    EXPECT_TRUE (mailbox().drain().empty());
+    // OK on the third item erases slot 2 before the write.
+    dialogs.script ({ 1, {}, false, 3 });
+    column.startTransfer();
+    ASSERT_TRUE (column.isTransferBusy());
+    EXPECT_EQ (column.getTransferJob().slot, 2);
+    EXPECT_TRUE (column.getTransferJob().eraseFirst);
+    EXPECT_TRUE (contains (mailbox().drain(), { 108, 2, 0 }));
+    gCxrListThread.clearCabinetList();
+
+    // A full bank: "Change bank" brings the bank choice back.
+    auto page2 = makePage();
+    auto& column2 = *page2->getCabinetColumn();
+    auto impulses = *c->mUserImpulseSlots.snapshot();
+    for (int s = 0; s < slotsPerBank; ++s)
+    {
+        auto* r = impulses.data() + impulseRecordSize * (slotsPerBank + s);
+        std::memset (r, 0, impulseRecordSize);
+        r[0] = 1;
+        const auto name = "IR " + juce::String (s);
+        std::memcpy (r + recordNameOffset, name.toRawUTF8(), (size_t) name.length());
+    }
+    c->mUserImpulseSlots.setShown (impulses);
+    ASSERT_TRUE (gFilterThread.setDeviceUserImpulses (impulses.data(), 1));
+    const auto before = passNumber();
+    gFilterThread.startFiltering (0);
+    ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && gFilterThread.mState == 2; }, 10000));
+    tick (*page2);
+    const auto wav = dataHome().getChildFile ("Plate.wav");
+    rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
+    CabinetEntry file;
+    file.file = wav;
+    file.name = "Plate.wav";
+    file.location = AtComputer;
+    file.category = categoryUser;
+    c->mCurrentCabinet = file;
+    dialogs.calls.clear();
+    dialogs.script ({ 1, {}, false, 2 }); // bank 1
+    dialogs.script (2);                   // "Change bank"
+    dialogs.script (0);                   // the bank choice again: Cancel
+    column2.startTransfer();
+    ASSERT_TRUE (pumpUntil ([&] { return dialogs.calls.size() == 3; }, 2000)) << dialogs.calls.joinIntoString ("\n");
+    EXPECT_EQ (dialogs.calls[1], "message This user bank is full!|Select another bank or select a user IR file to "
+                                 "replace.|Cancel,Change bank,OK");
+    EXPECT_EQ (dialogs.calls[2], "message Select your user bank||Cancel,OK");
+    EXPECT_FALSE (column2.isTransferBusy());
+}
+
+TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch)
+{
+    setMirror (parameterSource, 0);
+    setMirror (parameterCabinetSlot, 1);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    tick (*page);
+    auto* mics = dynamic_cast<juce::ComboBox*> (column.getChild ("Mic Box"));
+    ASSERT_NE (mics, nullptr);
+    // Every microphone id for the arrows to walk through.
+    mics->clear (juce::dontSendNotification);
+    for (int i = 1; i <= numMicrophones; ++i)
+        mics->addItem ("Mic " + juce::String (i), i);
+    struct Row
+    {
+        const char* button;
+        int from, to;
+    };
+    for (const auto& r : { Row { "Mic <", 1, 8 }, Row { "Mic <", 5, 4 }, Row { "Mic >", 8, 1 }, Row { "Mic >", 3, 4 } })
+    {
+        SCOPED_TRACE (juce::String (r.button) + " from " + juce::String (r.from));
+        mics->setSelectedId (r.from, juce::dontSendNotification);
+        mailbox().drain();
+        dynamic_cast<juce::Button*> (column.getChild (r.button))->triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return mics->getSelectedId() == r.to; }, 2000));
+        ASSERT_TRUE (pumpUntil ([&] { return contains (mailbox().drain(), { 1, 13, r.to - 1 }); }, 2000));
+    }
+
+    // The magnifier (19 x 19) while empty, the cross (15 x 15) with text.
+    page->setBounds (0, 0, 1200, 700);
+    auto* clear = column.getChild ("x");
+    auto* search = dynamic_cast<juce::TextEditor*> (column.getChild ("Search field"));
+    ASSERT_NE (clear, nullptr);
+    ASSERT_NE (search, nullptr);
+    const auto size = [&] { return clear->getWidth() / juce::jmax (0.01f, c->mGUISize); };
+    EXPECT_NEAR (size(), 19.0f, 1.0f);
+    search->setText ("Cab", true); // the field tells its listeners asynchronously
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 15.0f) < 1.0f; }, 2000)) << size();
+    dynamic_cast<juce::Button*> (clear)->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return search->isEmpty(); }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 19.0f) < 1.0f; }, 2000)) << size();
+    pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
+}
+
+TEST_F (CabinetColumnPage, APageDeletedDuringAQuestionIsLeftAlone)
+{
+    struct PageGoes : rx310test::ScriptedDialogs
+    {
+        std::function<void()> during;
+        dialogs::MessageAnswer showMessage (juce::Component* parent, const dialogs::MessageRequest& r) override
+        {
+            scopeOpen = PageModalScope::isActive();
+            during();
+            return ScriptedDialogs::showMessage (parent, r);
+        }
+        bool scopeOpen = false;
+    } runner;
+    dialogs::setRunner (&runner);
+    auto page = makePage();
+    CabinetEntry file;
+    file.file = dataHome().getChildFile ("Room.wav");
+    file.name = "Room.wav";
+    file.location = AtComputer;
+    file.category = categoryUser;
+    c->mCurrentCabinet = file;
+    runner.during = [&page] { page.reset(); };
+    runner.script ({ 1, {}, false, 2 }); // OK on a bank, after the page has gone
+    page->getCabinetColumn()->startTransfer();
+    EXPECT_EQ (page, nullptr);
+    EXPECT_TRUE (runner.scopeOpen);
+    EXPECT_EQ (runner.calls.size(), 1);
+    EXPECT_TRUE (mailbox().drain().empty());
+    dialogs::setRunner (&dialogs);
 }

@@ -243,13 +243,15 @@ TEST (CabinetLoad, KindByLocationGivesSourceReportsAndUploads)
     };
     const MirrorSlots at0 { 0, 2, { 0, 0, 0, 0 } };
     const MirrorSlots at6 { 6, 2, { 0, 0, 0, 0 } };
+    const MirrorSlots at7 { 7, 2, { 0, 0, 0, 0 } };
     const Row rows[] = {
         { maker ("D", AtDevice, 5), at0, LoadAction::Parameters, 0, {}, { { 8, 5 } }, false, false },
         { maker ("D", AtDevice, 5), at6, LoadAction::Parameters, 0, { { 7, 0 } }, { { 8, 5 } }, false, false },
         { maker ("D", AtDevice, 2), at0, LoadAction::Parameters, 0, {}, {}, false, false },
         { maker ("D", AtDevice, 40), at0, LoadAction::Nothing, -1, {}, {}, false, false },
         { maker ("C", AtComputer, 1), at0, LoadAction::SendCurrentCabinet, 6, { { 7, 6 } }, {}, false, false },
-        { maker ("O", AtCatalogue, -1), at0, LoadAction::LoadPreview, 7, {}, {}, false, false },
+        { maker ("O", AtCatalogue, -1), at0, LoadAction::LoadPreview, 7, { { 7, 7 } }, {}, false, false },
+        { maker ("O", AtCatalogue, -1), at7, LoadAction::LoadPreview, 7, {}, {}, false, false },
         { impulse ("I", 2, 9), at0, LoadAction::Parameters, 3, { { 7, 3 } }, { { 11, 9 } }, true, true },
         { impulse ("I", 4, 9), at0, LoadAction::Nothing, -1, {}, {}, true, false },
         { impulse ("I", 1, 128), at0, LoadAction::Nothing, -1, {}, {}, true, false },

@@ -3,18 +3,38 @@
 #include "app/MainComponent.h"
 #include "app/MainView.h"
 #include "app/RemoteWindow.h"
+#include "app/ShellDialogs.h"
 #include "devicelink/LinkThreads.h"
+#include "dialogs/AccountService.h"
+#include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoComponent.h"
+#include "online/OnlineGlobals.h"
 #include "presets/CurrentPreset.h"
 #include "support/ControllerFixture.h"
+#include "support/ImpulseFixtures.h"
+#include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
+#include "ui/lookandfeel/PageModalScope.h"
+#include "ui/widgets/IdleComponent.h"
 
 // The simulation page in the program with its real link threads, against a
 // simulated Lumo or K.V.D.
 namespace
 {
 using rx310test::SimulatedDevice;
+
+// The account service answering every log-in check "accepted".
+struct AcceptingAccount : AccountService
+{
+    int checkLogin (const juce::String&, const juce::String&) override { return 3; }
+    juce::String requestSignIn (const juce::String&, const juce::String&) override { return {}; }
+    void setRememberUser (bool) override {}
+    int selectUser (const juce::String&, const juce::String&) override { return 0; }
+    bool getCurrentUser (UserInfos&, int&) override { return false; }
+    void clearCurrentUser() override {}
+    juce::String encryptPassword (const juce::String& password) override { return password; }
+};
 
 class LumoEndToEnd : public rx310test::ControllerFixture, public ::testing::WithParamInterface<int>
 {
@@ -43,9 +63,10 @@ protected:
         c.mUpdateAlert = false;
         c.mGUISize = 0.75f;
         c.start();
-        window = std::make_unique<RemoteWindow>();
+        window = shellDialogs != nullptr ? std::make_unique<RemoteWindow> (std::move (shellDialogs))
+                                         : std::make_unique<RemoteWindow>();
         main = window->mMainComponent;
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return page() != nullptr; }, 20000));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return page() != nullptr; }, 20000)) << shellState();
         ASSERT_TRUE (rx310test::pumpUntil (
             [&] { return MainTraitement::getParameterMirrorAt (24).value == 80 && c.getPresetName (4).isNotEmpty(); },
             20000));
@@ -63,6 +84,34 @@ protected:
         const auto shown = [this] { return dynamic_cast<LumoComponent*> (main->getCurrentPage()); };
         EXPECT_TRUE (rx310test::pumpUntil ([&] { return shown() != nullptr; }, 5000));
         return shown();
+    }
+
+    // What the shell's page choice reads, for a failure message.
+    juce::String shellState()
+    {
+        auto& c = controller();
+        auto* shown = main->getCurrentPage();
+        auto* idle = dynamic_cast<IdleComponent*> (shown);
+        return "idle text \"" + (idle != nullptr ? idle->getText() : juce::String()) + "\" serial "
+               + c.mSerialNumber.get() + " seen " + juce::String ((int) c.mDeviceSeen) + " view "
+               + juce::String (gCurrentView) + " page " + (shown != nullptr ? shown->getName() : "none") + " firmware "
+               + juce::String (c.mFirmwareVersionMajor.load()) + " mode " + juce::String (c.mDeviceMode.load())
+               + " parameters " + juce::String ((int) c.mLumoParameterReceived) + " presetModeKnown "
+               + juce::String ((int) c.mPresetModeKnown) + " arcade " + juce::String ((int) c.mArcadePreset)
+               + " managers " + juce::String ((int) gShowMemoryManager) + juce::String ((int) gShowPresetManager)
+               + juce::String ((int) gShowSetupManager) + " store " + juce::String ((int) c.mVendoryActive)
+               + " 38=" + juce::String (MainTraitement::getParameterMirrorAt (38).value)
+               + " name0=" + c.getPresetName (0) + " deviceSelected " + juce::String ((int) c.mDevicePresetSelected)
+               + " tables " + juce::String ((int) c.mMemoryTableReceived[0])
+               + juce::String ((int) c.mMemoryTableReceived[1]) + juce::String ((int) c.mMemoryTableReceived[2])
+               + juce::String ((int) c.mMemoryTableReceived[3]) + juce::String ((int) c.mMemoryTableReceived[4])
+               + " names " + juce::String ((int) c.mPresetNamesComplete) + " received "
+               + juce::String ((int) device->received().size()) + " timer "
+               + juce::String ((int) main->isTimerRunning()) + " nested "
+               + juce::String ((int) main->isRunningNestedLoop()) + " modal "
+               + juce::String (juce::ModalComponentManager::getInstance()->getNumModalComponents()) + " deferred "
+               + juce::String ((int) PageModalScope::isActive()) + " lost " + juce::String ((int) c.mDeviceLost)
+               + " devices " + juce::String (c.mNumDevices.load()) + " type " + juce::String (c.mDeviceType.load());
     }
 
     // Parameter reports {1, p, v} the host sent since the last clear.
@@ -88,6 +137,8 @@ protected:
             5000);
     }
 
+    // The main window's dialogs when a test gives its own (the plain ones otherwise).
+    std::unique_ptr<ShellDialogs> shellDialogs;
     rx310test::ScopedSimulatedPlatform platform;
     std::shared_ptr<SimulatedDevice> device;
     std::unique_ptr<RemoteWindow> window;
@@ -97,7 +148,7 @@ protected:
 
 TEST_P (LumoEndToEnd, ControlsKnobsPresetsAndConversion)
 {
-    start (GetParam());
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
     auto& c = controller();
 
     // A knob moved on screen sends exactly its report.
@@ -146,7 +197,7 @@ TEST_P (LumoEndToEnd, ControlsKnobsPresetsAndConversion)
 
 TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
 {
-    start (GetParam());
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
     // A preset file: its name, the cabinet message and the values, in that order; the box shows its name.
     device->clearReceived();
     page()->choosePresetFile (juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp"));
@@ -181,7 +232,7 @@ TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
 
 TEST_P (LumoEndToEnd, AnArcadePresetOnTheDeviceShowsTheArcadePage)
 {
-    start (GetParam());
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
     device->setPresetArcade (6, true);
     auto* presets = dynamic_cast<juce::ComboBox*> (page()->getParameterControl (38));
     presets->setSelectedId (7, juce::dontSendNotification);
@@ -195,6 +246,184 @@ TEST_P (LumoEndToEnd, AnArcadePresetOnTheDeviceShowsTheArcadePage)
         },
         5000));
     EXPECT_TRUE (controller().mArcadePreset);
+}
+
+// A computer cabinet and a user impulse file played by the device, then the
+// file stored in a user bank with Load.
+TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
+{
+    using namespace lumo::cabinet;
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    const auto qrl = rx310test::writeComputerCabinet ("Blue 2x12");
+    gCxrListThread.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
+    rx310test::ScriptedDialogs dialogs;
+    dialogs::setRunner (&dialogs);
+    struct RunnerBack
+    {
+        ~RunnerBack()
+        {
+            dialogs::setRunner (nullptr);
+            gCxrListThread.clearCabinetList();
+        }
+    } runnerBack;
+    auto& column = *page()->getCabinetColumn();
+    const auto currentSends = [this] (int kind)
+    {
+        std::vector<rx310test::SimulatedTransfer::Record> out;
+        for (const auto& t : device->transfers())
+            if (t.kind == kind && t.complete)
+                out.push_back (t);
+        return out;
+    };
+
+    // A computer cabinet: source 6 and the package as the current cabinet.
+    CabinetEntry cab;
+    cab.name = "Blue 2x12";
+    cab.isMakerCabinet = true;
+    cab.location = AtComputer;
+    controller().mCurrentCabinet = cab;
+    column.loadCabinet (cab);
+    ASSERT_TRUE (waitSent ({ 1, 7, 6 }));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return currentSends (5).size() == 1; }, 10000));
+    EXPECT_EQ (currentSends (5)[0].headerA, 6);
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
+    // Another microphone goes out with the cabinet again.
+    auto* mics = dynamic_cast<juce::ComboBox*> (column.getChild ("Mic Box"));
+    ASSERT_NE (mics, nullptr);
+    ASSERT_GT (mics->getNumItems(), 2);
+    const int otherMic = mics->getSelectedId() == mics->getItemId (0) ? mics->getItemId (1) : mics->getItemId (0);
+    mics->setSelectedId (otherMic, juce::sendNotificationSync);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return currentSends (5).size() == 2; }, 10000));
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
+    // So does the other side of the cabinet.
+    auto* frontBack = dynamic_cast<juce::Button*> (page()->getParameterControl (16));
+    ASSERT_NE (frontBack, nullptr);
+    frontBack->setToggleState (! frontBack->getToggleState(), juce::dontSendNotification);
+    page()->buttonClicked (frontBack);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return currentSends (5).size() == 3; }, 10000));
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
+
+    // A user impulse file: source 5 and the impulse as the current one (header 5, 0).
+    const auto wav = controller().mUserImpulsesFolder.getChildFile ("Plate.wav");
+    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+    CabinetEntry file;
+    file.file = wav;
+    file.name = "Plate.wav";
+    file.location = AtComputer;
+    file.category = categoryUser;
+    controller().mCurrentCabinet = file;
+    device->clearReceived();
+    column.loadCabinet (file);
+    ASSERT_TRUE (waitSent ({ 1, 7, 5 }));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return currentSends (6).size() == 1; }, 10000));
+    EXPECT_EQ (currentSends (6)[0].headerA, 5);
+    EXPECT_EQ (currentSends (6)[0].headerB, 0);
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
+
+    // Load into bank 2 (the third item): the file goes into its first free slot
+    // and the device then plays it from there.
+    dialogs.script ({ 1, {}, false, 3 });
+    device->clearReceived();
+    column.startTransfer();
+    ASSERT_TRUE (column.isTransferBusy());
+    const int slot = column.getTransferJob().slot;
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! column.isTransferBusy(); }, 30000));
+    ASSERT_EQ (dialogs.progressWindows.size(), 1u);
+    EXPECT_EQ (dialogs.progressWindows[0]->title, "Transfer succeeded!");
+    EXPECT_TRUE (waitSent ({ 1, 7, 3 }));
+    // The slot's report goes only when the mirror holds another slot.
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return device->parameter (11) == slot; }, 5000));
+    EXPECT_EQ (controller().mCurrentCabinet.location, AtDevice);
+    EXPECT_EQ (controller().mCurrentCabinet.userBank, 2);
+}
+
+// The device switches to an arcade preset while the conversion question is
+// open: the page stays until the question ends; the device then goes, which
+// ends the question as Cancel.
+TEST_P (LumoEndToEnd, AnArcadePresetAndALostDeviceDuringTheConversionQuestion)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    struct DuringQuestion : rx310test::ScriptedDialogs
+    {
+        std::function<void()> during;
+        dialogs::MessageAnswer showMessage (juce::Component* parent, const dialogs::MessageRequest& r) override
+        {
+            if (during)
+                during();
+            return ScriptedDialogs::showMessage (parent, r);
+        }
+    } dialogs;
+    dialogs::setRunner (&dialogs);
+    struct RunnerBack
+    {
+        ~RunnerBack() { dialogs::setRunner (nullptr); }
+    } runnerBack;
+
+    auto* shownPage = page();
+    controller().mShowConvertPreset = true;
+    dialogs.script (1); // Continue, unless the device goes first
+    bool pageKeptDuringQuestion = false, arcadeSeen = false;
+    dialogs.during = [&]
+    {
+        device->turnKnob (34, 1);
+        arcadeSeen = rx310test::pumpUntil ([&] { return controller().mArcadePreset.load(); }, 5000);
+        rx310test::pumpFor (400); // several shell ticks
+        pageKeptDuringQuestion = main->getCurrentPage() == shownPage;
+        device->unplug();
+        rx310test::pumpUntil ([&] { return controller().mDeviceLost.load(); }, 5000);
+        rx310test::pumpFor (300);
+    };
+    device->clearReceived();
+    juce::Component::SafePointer<juce::Component> watch (shownPage);
+    shownPage->buttonClicked (static_cast<juce::Button*> (shownPage->getChild ("Convert")));
+    EXPECT_TRUE (arcadeSeen);
+    EXPECT_TRUE (pageKeptDuringQuestion);
+    EXPECT_TRUE (sentParameters().empty()); // Cancel: no {1, 34, 1}
+    // Once the question has ended the shell changes the page.
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return watch == nullptr; }, 5000));
+}
+
+// The store button with the program's windows, the main window's account
+// check accepted and the catalogue read: the device enters the store mode
+// ({28}, then {25, 1}) through the controller.
+TEST_P (LumoEndToEnd, TheStoreButtonEntersTheStoreMode)
+{
+    shellDialogs = createProgramDialogs (std::make_shared<AcceptingAccount>());
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    rx310test::ScriptedDialogs dialogs;
+    dialogs::setRunner (&dialogs);
+    gUserLoggedIn = true;
+    gServerReachable = true;
+    gInternetInfosThread.mSuccess = true;
+    struct Back
+    {
+        ~Back()
+        {
+            dialogs::setRunner (nullptr);
+            gUserLoggedIn = false;
+            gServerReachable = false;
+            gInternetInfosThread.mSuccess = false;
+        }
+    } back;
+    device->clearReceived();
+    auto* store = static_cast<juce::Button*> (page()->getChild ("Vendory Button"));
+    store->setToggleState (true, juce::dontSendNotification);
+    page()->buttonClicked (store);
+    const auto storeMessages = [this]
+    {
+        std::vector<std::vector<int>> out;
+        for (const auto& r : device->received())
+            if (r[0] == 4 && (r[1] == 28 || r[1] == 25))
+                out.push_back (r[1] == 25 ? std::vector<int> { 25, r[2] } : std::vector<int> { 28 });
+        return out;
+    };
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return storeMessages().size() == 2; }, 5000));
+    EXPECT_EQ (storeMessages(), (std::vector<std::vector<int>> { { 28 }, { 25, 1 } }));
+    EXPECT_TRUE (controller().mVendoryActive);
+    EXPECT_TRUE (dialogs.calls.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));

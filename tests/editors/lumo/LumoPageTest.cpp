@@ -5,7 +5,9 @@
 #include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "online/OnlineGlobals.h"
+#include "presets/SavePresetComp.h"
 #include "support/LogCapture.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
 using namespace lumotest;
@@ -309,11 +311,11 @@ TEST_F (LumoPage, ALostDeviceDuringTheQuestionCancels)
     windows->conversionAnswer = 1;
     windows->duringQuestion = [this]
     {
-        EXPECT_TRUE (PageModalScope::isAnyOpen());
+        EXPECT_TRUE (PageModalScope::isActive());
         c->mDeviceLost = true;
     };
     page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Convert")));
-    EXPECT_FALSE (PageModalScope::isAnyOpen());
+    EXPECT_FALSE (PageModalScope::isActive());
     EXPECT_TRUE (mailbox().drain().empty());
     EXPECT_FALSE (c->mArcadePreset);
     c->mDeviceLost = false;
@@ -345,18 +347,31 @@ TEST_F (LumoPage, StoreLoginAnsweredYesWhileLoggedOutIsAbandoned)
 
 TEST_F (LumoPage, AMessageClosedAfterThePageIsGoneTouchesNothing)
 {
-    setLumoWindows (nullptr); // the program's own windows
+    // The program's windows, whose message runs its loop after the click has
+    // returned; the page goes while the message is open.
+    setLumoWindows (nullptr);
     windows = nullptr;
     auto page = makePage();
+    struct PageGoesDuringTheMessage : rx310test::ScriptedDialogs
+    {
+        std::function<void()> during;
+        dialogs::MessageAnswer showMessage (juce::Component* parent, const dialogs::MessageRequest& r) override
+        {
+            scopeOpen = PageModalScope::isActive();
+            during();
+            return ScriptedDialogs::showMessage (parent, r);
+        }
+        bool scopeOpen = false;
+    } runner;
+    runner.during = [&page] { page.reset(); };
+    dialogs::setRunner (&runner);
     c->mCurrentCabinet.location = 1;
-    page->addToDesktop (0);
     page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Save Button")));
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 3000));
-    auto* message = juce::Component::getCurrentlyModalComponent();
-    page.reset();
-    message->exitModalState (0);
-    rx310test::pumpFor (100);
-    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! runner.calls.isEmpty(); }, 3000));
+    dialogs::setRunner (nullptr);
+    EXPECT_EQ (page, nullptr);
+    EXPECT_TRUE (runner.scopeOpen);
+    EXPECT_TRUE (runner.calls[0].startsWith ("message You can't save this preset|"));
 }
 
 TEST_F (LumoPage, PresetFilesGoodBadAndVanished)
@@ -491,15 +506,17 @@ TEST_F (LumoPage, TheProgramsQuestionEndsAsCancelWhenTheDeviceGoes)
     page->addToDesktop (0);
     c->mShowConvertPreset = true;
     bool scopeSeen = false;
+    // What the shell's tick does when the device goes during a page's loop.
     juce::Timer::callAfterDelay (300,
                                  [this, &scopeSeen]
                                  {
-                                     scopeSeen = PageModalScope::isAnyOpen();
+                                     scopeSeen = PageModalScope::isActive();
                                      c->mDeviceLost = true;
+                                     PageModalScope::cancelAll();
                                  });
     page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Convert")));
     EXPECT_TRUE (scopeSeen);
-    EXPECT_FALSE (PageModalScope::isAnyOpen());
+    EXPECT_FALSE (PageModalScope::isActive());
     EXPECT_TRUE (mailbox().drain().empty());
     EXPECT_FALSE (c->mArcadePreset);
     c->mDeviceLost = false;
@@ -546,4 +563,82 @@ TEST_F (LumoPage, TheStoreLoginNeverLogsThePassword)
     gInternetInfosThread.mSuccess = false;
     gUserPassword = juce::String();
     gUserLogin = juce::String();
+}
+
+namespace
+{
+// The program's windows (the default LumoWindows) answered by scripted dialogs.
+class LumoProgramWindows : public PageFixture
+{
+protected:
+    void SetUp() override
+    {
+        PageFixture::SetUp();
+        setLumoWindows (nullptr);
+        windows = nullptr;
+        dialogs::setRunner (&runner);
+    }
+    void TearDown() override
+    {
+        dialogs::setRunner (nullptr);
+        PageFixture::TearDown();
+    }
+    rx310test::ScriptedDialogs runner;
+};
+} // namespace
+
+TEST_F (LumoProgramWindows, TheConversionQuestionAndItsToggle)
+{
+    struct Case
+    {
+        int answer;
+        bool toggle;
+        bool sent, askAgain;
+    };
+    for (const auto& k : { Case { 1, false, true, true }, Case { 1, true, true, false }, Case { 0, true, false, false },
+                           Case { 0, false, false, true } })
+    {
+        SCOPED_TRACE (juce::String (k.answer) + (k.toggle ? " with the toggle" : ""));
+        auto page = makePage();
+        c->mShowConvertPreset = true;
+        c->mArcadePreset = false;
+        setMirror (34, 0);
+        runner.calls.clear();
+        runner.script ({ k.answer, {}, k.toggle, 0 });
+        page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Convert")));
+        ASSERT_EQ (runner.calls.size(), 1);
+        EXPECT_EQ (runner.calls[0],
+                   "message Preset conversion|" + lumo::conversionQuestion (true).message + "|Cancel,Continue");
+        EXPECT_EQ (mailbox().drain(), k.sent ? std::vector<Bytes> ({ { 1, 34, 1 } }) : std::vector<Bytes>());
+        EXPECT_EQ (c->mArcadePreset.load(), k.sent);
+        EXPECT_EQ (c->mShowConvertPreset, k.askAgain);
+    }
+}
+
+TEST_F (LumoProgramWindows, SavePanelAndStoreModeAreTheProgramsOwn)
+{
+    auto page = makePage();
+    c->mCurrentCabinet.location = 0;
+    page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Save Button")));
+    auto* panel = page->getChild ("SavePresetComp");
+    EXPECT_NE (dynamic_cast<SavePresetComp*> (panel), nullptr);
+    // A panel closed by its own Cancel is opened again by the next click.
+    panel->setVisible (false);
+    page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Save Button")));
+    ASSERT_NE (page->getChild ("SavePresetComp"), nullptr);
+    EXPECT_TRUE (page->getChild ("SavePresetComp")->isVisible());
+
+    // The store mode goes through the controller: the device hears it.
+    getLumoWindows().setVendoryMode (true);
+    EXPECT_TRUE (c->mVendoryActive);
+    EXPECT_EQ (mailbox().drain(), std::vector<Bytes> ({ { 28 } }));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [this]
+        {
+            for (const auto& b : mailbox().drain())
+                if (b == Bytes { 25, 1 })
+                    return true;
+            return false;
+        },
+        2000));
 }

@@ -7,8 +7,8 @@
 #include "devicelink/USBThreadR.h"
 #include "editors/lumo/LumoComponent.h"
 #include "editors/lumo/LumoWindows.h"
-#include "editors/lumo/PageModalScope.h"
 #include "support/ControllerFixture.h"
+#include "ui/lookandfeel/PageModalScope.h"
 
 #include <vector>
 

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "editors/lumo/CabinetColumn.h"
+#include "online/DownloadThread.h"
+#include "online/OnlineGlobals.h"
+#include "support/ControllerFixture.h"
+#include "support/LinkTestSupport.h"
+#include "support/LocalService.h"
+#include "support/PreviewPackages.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
+
+// A catalogue cabinet chosen in the column: the controller's preview thread
+// fetches its package from the local service and the controller sends it to
+// a simulated Lumo as the current cabinet.
+namespace
+{
+using namespace lumo::cabinet;
+using rx310test::pumpUntil;
+using rx310test::SimulatedDevice;
+
+class CabinetPreview : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        ASSERT_TRUE (service.isRunning());
+        controller(); // the link describes its device to the controller
+        service.useAsServiceRoot();
+        link = std::make_unique<rx310test::SimulatedLink> (SimulatedDevice::lumo());
+        link->start();
+        ASSERT_TRUE (link->waitLinked());
+        controller().mDeviceType = DeviceTypeLumo;
+        ASSERT_TRUE (pumpUntil ([] { return MainTraitement::getParameterMirrorAt (49).value != -1; }, 3000));
+        rx310test::pumpFor (100);
+        link->device().clearReceived();
+        column = std::make_unique<CabinetColumn> (&controller());
+    }
+    void TearDown() override
+    {
+        column.reset();
+        linkthreads::shutdown();
+        link.reset();
+        ControllerFixture::TearDown();
+    }
+
+    void choose (const juce::String& name)
+    {
+        CabinetEntry e;
+        e.name = name;
+        e.isMakerCabinet = true;
+        e.location = AtCatalogue;
+        controller().mCurrentCabinet = e;
+        column->loadCabinet (e);
+    }
+    juce::String waitText() const
+    {
+        auto* label = dynamic_cast<juce::Label*> (column->getChild ("Cabinet wait label"));
+        return label != nullptr && label->isVisible() ? label->getText() : juce::String();
+    }
+    juce::StringArray packageRequests() const
+    {
+        juce::StringArray out;
+        for (const auto& r : service.requests())
+            if (r["rawPath"].toString().endsWith (".kscab"))
+                out.add (r["rawPath"].toString().fromLastOccurrenceOf ("/", false, false));
+        return out;
+    }
+    bool downloadEnded()
+    {
+        return pumpUntil ([this] { return ! controller().mPreviewDownloadThread->isThreadRunning(); }, 20000)
+               && (rx310test::pumpFor (100), true);
+    }
+    std::vector<rx310test::SimulatedTransfer::Record> currentCabinetSends()
+    {
+        std::vector<rx310test::SimulatedTransfer::Record> out;
+        for (const auto& t : link->device().transfers())
+            if (t.kind == 5)
+                out.push_back (t);
+        return out;
+    }
+
+    rx310test::LocalService service;
+    std::unique_ptr<rx310test::SimulatedLink> link;
+    std::unique_ptr<CabinetColumn> column;
+};
+} // namespace
+
+TEST_F (CabinetPreview, DownloadedOnceSentAsCurrentAndShown)
+{
+    rx310test::putPreviewPackage (service, "Big Box", 1);
+    MainTraitement::setParameterMirror (parameterSource, SourceDeviceSlot); // a device cabinet plays
+    choose ("Big Box");
+    EXPECT_EQ (waitText(), "Connecting to server...");
+    ASSERT_TRUE (downloadEnded());
+    ASSERT_TRUE (
+        pumpUntil ([this] { return currentCabinetSends().size() == 1 && ! MainTraitement::isTransferBusy(); }, 10000));
+    EXPECT_EQ (controller().mPreviewCabinetName, "Big Box");
+    EXPECT_EQ (packageRequests(), juce::StringArray ("Big%20Box.kscab"));
+    EXPECT_EQ (MainTraitement::getParameterMirrorAt (parameterSource).value, SourcePreview);
+    const auto& sent = link->device().received();
+    EXPECT_TRUE (std::any_of (sent.begin(), sent.end(),
+                              [] (const auto& r) { return r[0] == 1 && r[1] == parameterSource && r[2] == 7; }));
+    // Its microphones, from the package header, in the box.
+    auto* mics = dynamic_cast<juce::ComboBox*> (column->getChild ("Mic Box"));
+    ASSERT_NE (mics, nullptr);
+    const auto& fromPackage = controller().mMicrophoneTables[2];
+    ASSERT_TRUE (fromPackage[0].name.isNotEmpty());
+    EXPECT_EQ (mics->getItemText (0), fromPackage[0].name);
+    EXPECT_EQ (mics->getItemText (7), fromPackage[7].name);
+
+    // Chosen again: the package in memory goes out again, nothing is requested.
+    choose ("Big Box");
+    EXPECT_EQ (waitText(), "Loading cabinet...");
+    ASSERT_TRUE (pumpUntil ([this] { return currentCabinetSends().size() == 2; }, 10000));
+    EXPECT_EQ (packageRequests().size(), 1);
+}
+
+TEST_F (CabinetPreview, OnlyTheLastChoiceLoadsAndAFailureKeepsTheSource)
+{
+    // A then at once B: A's download is stopped (or its late result
+    // dropped), only B is loaded.
+    const auto root = cabinetDataURL.get();
+    rx310test::putPreviewPackage (service, "First", 1);
+    rx310test::putPreviewPackage (service, "Second", 2);
+    choose ("First");
+    choose ("Second");
+    ASSERT_TRUE (downloadEnded());
+    ASSERT_TRUE (
+        pumpUntil ([this] { return currentCabinetSends().size() == 1 && ! MainTraitement::isTransferBusy(); }, 10000));
+    rx310test::pumpFor (200);
+    EXPECT_EQ (controller().mPreviewCabinetName, "Second");
+    EXPECT_EQ (currentCabinetSends().size(), 1u);
+
+    // Not found: nothing loaded, the device stays on the preview source.
+    cabinetDataURL = root.replace ("kestrune_data/", "~404/kestrune_data/");
+    choose ("Third");
+    ASSERT_TRUE (downloadEnded());
+    EXPECT_EQ (controller().mPreviewCabinetName, "Second");
+    EXPECT_EQ (currentCabinetSends().size(), 1u);
+    EXPECT_EQ (MainTraitement::getParameterMirrorAt (parameterSource).value, SourcePreview);
+
+    // A name that would leave the folder asks the service for nothing.
+    cabinetDataURL = root;
+    service.clearRequests();
+    choose ("../x");
+    rx310test::pumpFor (200);
+    EXPECT_TRUE (packageRequests().isEmpty());
+}
+
+TEST_F (CabinetPreview, AColumnGoneWhileItsDownloadEndsIsLeftAlone)
+{
+    rx310test::putPreviewPackage (service, "Big Box", 1);
+    choose ("Big Box");
+    column.reset();
+    ASSERT_TRUE (downloadEnded());
+    // The controller still loads the preview; nothing reaches the column.
+    EXPECT_TRUE (pumpUntil ([this] { return controller().mPreviewCabinetName == "Big Box"; }, 5000));
+    ASSERT_TRUE (pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
+}
