@@ -6,14 +6,15 @@
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoArcadeActions.h"
 #include "editors/lumo/LumoArcadeSave.h"
+#include "editors/lumo/LumoPageHosts.h"
 #include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "editors/lumo/LumoPresetBox.h"
 #include "editors/lumo/LumoPresetBoxView.h"
 #include "editors/lumo/LumoWindows.h"
-#include "editors/lumo/PageModalScope.h"
 #include "online/OnlineGlobals.h"
 #include "presets/CurrentPreset.h"
+#include "ui/lookandfeel/PageModalScope.h"
 
 using namespace lumo;
 using namespace lumo::arcade;
@@ -373,89 +374,11 @@ void LumoArcadeComponent::startTransfer()
         mCabinetColumn->startTransfer();
 }
 
-namespace
-{
-struct ArcadeConversion : ConversionHost
-{
-    ArcadeConversion (LumoArcadeComponent& p, MainTraitement& c) : page (&p), controller (c) {}
-    juce::Component::SafePointer<LumoArcadeComponent> page;
-    MainTraitement& controller;
-
-    bool askBeforeConverting() override { return controller.mShowConvertPreset; }
-    int askConversion (const PageMessage& question, bool& dontShowAgain) override
-    {
-        PageModalScope scope;
-        const int r = getLumoWindows().askConversion (*page, question, dontShowAgain);
-        return controller.mDeviceLost ? 0 : r;
-    }
-    void stopAskingBeforeConverting() override
-    {
-        controller.mShowConvertPreset = false;
-        controller.saveConfiguration();
-    }
-    bool pageAlive() override { return page != nullptr; }
-    void sendParameter (int parameter, int value) override { MainTraitement::sendLumoParameter (parameter, value); }
-    void setPresetArcade (bool arcade) override
-    {
-        controller.mArcadePreset = arcade;
-        controller.mEditorArcadeMode = arcade;
-    }
-    void showWaitCover() override { getLumoWindows().showTransparentTopComponent(); }
-};
-
-struct ArcadeStore : StoreHost
-{
-    ArcadeStore (LumoArcadeComponent& p, MainTraitement& c, std::function<void()> loggedIn)
-        : page (&p), controller (c), showLoggedInState (std::move (loggedIn))
-    {
-    }
-    juce::Component::SafePointer<LumoArcadeComponent> page;
-    MainTraitement& controller;
-    std::function<void()> showLoggedInState;
-
-    bool storePageShown() override { return controller.mVendoryActive; }
-    bool storeModeOn() override { return controller.mVendoryMode; }
-    bool checkOnlineAccess() override { return getLumoWindows().checkOnlineAccess (*page); }
-    bool loggedIn() override { return gUserLoggedIn; }
-    int runLoginWindow() override
-    {
-        PageModalScope scope;
-        const int r = getLumoWindows().runStoreLogin (*page);
-        return controller.mDeviceLost ? 0 : r;
-    }
-    void closeLoginWindow() override { getLumoWindows().closeStoreLogin(); }
-    void loginWindowDone() override {}
-    void notifyLogin() override { controller.notifyLogin (gUserLogin.get()); }
-    void showLoggedIn() override { showLoggedInState(); }
-    bool catalogueLoginRefused() override { return controller.mCatalogueLoginRefused; }
-    bool catalogueListsRead() override { return gInternetInfosThread.mSuccess; }
-    bool catalogueNeverStarted() override { return gInternetInfosThread.mState == 0; }
-    void startCatalogueReading() override
-    {
-        gInternetInfosThread.addAction (2);
-        gInternetInfosThread.addAction (1);
-        gInternetInfosThread.startActions();
-    }
-    int runWaitWindow() override
-    {
-        PageModalScope scope;
-        const int r = getLumoWindows().runCatalogueWait (*page);
-        return controller.mDeviceLost ? 0 : r;
-    }
-    juce::String requiredAppVersion() override { return gInternetInfosThread.getVersionGbv(); }
-    Version appVersion() override { return { gAppVersionMajor, gAppVersionMinor, gAppVersionRevision }; }
-    int showUpgradeNotice() override { return getLumoWindows().showStoreUpgradeNotice (*page); }
-    void startUpdate() override { getLumoWindows().startConnectThread (*page, 1); }
-    void enterStoreMode() override { getLumoWindows().setVendoryMode (true); }
-    bool pageAlive() override { return page != nullptr; }
-};
-} // namespace
-
 void LumoArcadeComponent::convertPreset()
 {
     if (mController == nullptr)
         return;
-    ArcadeConversion host (*this, *mController);
+    PageConversion host (*this, *mController);
     lumo::convertPreset (host, false);
 }
 
@@ -464,12 +387,12 @@ void LumoArcadeComponent::openStore()
     if (mController == nullptr)
         return;
     juce::Component::SafePointer<LumoArcadeComponent> self (this);
-    ArcadeStore host (*this, *mController,
-                      [self]
-                      {
-                          if (self != nullptr)
-                              self->updateVendoryButton();
-                      });
+    PageStore host (*this, *mController,
+                    [self]
+                    {
+                        if (self != nullptr)
+                            self->updateVendoryButton();
+                    });
     const auto result = openStoreFromArcadeView (host);
     if (result == ArcadeStoreResult::abandoned || result == ArcadeStoreResult::pageGone)
         mController->mVendoryRequested = false;

@@ -4,6 +4,7 @@
 #include "devicelink/USBThread.h"
 #include "editors/lumo/CabinetDevice.h"
 #include "editors/lumo/LumoLayout.h"
+#include "editors/lumo/LumoPageHosts.h"
 #include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "editors/lumo/LumoPresetBox.h"
@@ -197,81 +198,6 @@ void LumoComponent::savePreset()
         setBoundsScaled (mSavePresetPanel.get(), row->x, row->y, row->w, row->h);
 }
 
-namespace
-{
-struct PageConversion : ConversionHost
-{
-    PageConversion (LumoComponent& p, MainTraitement& c) : page (&p), controller (c) {}
-    juce::Component::SafePointer<LumoComponent> page;
-    MainTraitement& controller;
-
-    bool askBeforeConverting() override { return controller.mShowConvertPreset; }
-    int askConversion (const PageMessage& question, bool& dontShowAgain) override
-    {
-        PageModalScope scope;
-        const int r = getLumoWindows().askConversion (*page, question, dontShowAgain);
-        // A lost device ends the question as Cancel.
-        return scope.wasCancelled() || controller.mDeviceLost ? PageModalScope::cancelResult : r;
-    }
-    void stopAskingBeforeConverting() override
-    {
-        controller.mShowConvertPreset = false;
-        controller.saveConfiguration();
-    }
-    bool pageAlive() override { return page != nullptr; }
-    void sendParameter (int parameter, int value) override { MainTraitement::sendLumoParameter (parameter, value); }
-    void setPresetArcade (bool arcade) override
-    {
-        controller.mArcadePreset = arcade;
-        controller.mEditorArcadeMode = arcade;
-    }
-    void showWaitCover() override { getLumoWindows().showTransparentTopComponent(); }
-};
-
-struct PageStore : StoreHost
-{
-    PageStore (LumoComponent& p, MainTraitement& c) : page (&p), controller (c) {}
-    juce::Component::SafePointer<LumoComponent> page;
-    MainTraitement& controller;
-
-    bool storePageShown() override { return controller.mVendoryActive; }
-    bool storeModeOn() override { return controller.mVendoryMode; }
-    bool checkOnlineAccess() override { return getLumoWindows().checkOnlineAccess (*page); }
-    bool loggedIn() override { return gUserLoggedIn; }
-    int runLoginWindow() override
-    {
-        PageModalScope scope;
-        const int r = getLumoWindows().runStoreLogin (*page);
-        return scope.wasCancelled() || controller.mDeviceLost ? PageModalScope::cancelResult : r;
-    }
-    void closeLoginWindow() override { getLumoWindows().closeStoreLogin(); }
-    void loginWindowDone() override {}
-    void notifyLogin() override { controller.notifyLogin (gUserLogin.get()); }
-    void showLoggedIn() override { page->showLoginState(); }
-    bool catalogueLoginRefused() override { return controller.mCatalogueLoginRefused; }
-    bool catalogueListsRead() override { return gInternetInfosThread.mSuccess; }
-    bool catalogueNeverStarted() override { return gInternetInfosThread.mState == 0; }
-    void startCatalogueReading() override
-    {
-        gInternetInfosThread.addAction (2);
-        gInternetInfosThread.addAction (1);
-        gInternetInfosThread.startActions();
-    }
-    int runWaitWindow() override
-    {
-        PageModalScope scope;
-        const int r = getLumoWindows().runCatalogueWait (*page);
-        return scope.wasCancelled() || controller.mDeviceLost ? PageModalScope::cancelResult : r;
-    }
-    juce::String requiredAppVersion() override { return gInternetInfosThread.getVersionGbv(); }
-    Version appVersion() override { return { gAppVersionMajor, gAppVersionMinor, gAppVersionRevision }; }
-    int showUpgradeNotice() override { return getLumoWindows().showStoreUpgradeNotice (*page); }
-    void startUpdate() override { getLumoWindows().startConnectThread (*page, 1); }
-    void enterStoreMode() override { getLumoWindows().setVendoryMode (true); }
-    bool pageAlive() override { return page != nullptr; }
-};
-} // namespace
-
 void LumoComponent::convertPreset()
 {
     if (mController == nullptr)
@@ -286,7 +212,7 @@ void LumoComponent::openStore()
         return;
     juce::Component::SafePointer<LumoComponent> self (this);
     mController->mVendoryRequested = true;
-    PageStore host (*this, *mController);
+    PageStore host (*this, *mController, [this] { showLoginState(); });
     const auto result = openStoreFromMainView (host);
     if (result == StoreResult::abandoned && self != nullptr)
     {
