@@ -28,13 +28,14 @@ void MessageTextLabel::refit()
     if (area.isEmpty())
         return;
 
-    auto font = mBaseFont;
+    auto fitted = mBaseFont;
     const auto text = shownText();
-    while (textHeight (text, font, area.getWidth()) > area.getHeight() && font.getHeight() - fontStep >= minimumHeight)
-        font = font.withHeight (font.getHeight() - fontStep);
-    const bool fits = textHeight (text, font, area.getWidth()) <= area.getHeight();
+    while (textHeight (text, fitted, area.getWidth()) > area.getHeight()
+           && fitted.getHeight() - fontStep >= minimumHeight)
+        fitted = fitted.withHeight (fitted.getHeight() - fontStep);
+    const bool fits = textHeight (text, fitted, area.getWidth()) <= area.getHeight();
 
-    mAppliedFont = fits ? font : mBaseFont;
+    mAppliedFont = fits ? fitted : mBaseFont;
     setFont (mAppliedFont);
     if (fits)
     {
@@ -89,10 +90,11 @@ void MessageTextLabel::paint (juce::Graphics& g)
     g.fillAll (findColour (juce::Label::backgroundColourId));
     if (mScroller != nullptr)
         return;
-    const auto font = getFont();
+    const auto shown = getFont();
     const auto area = getBorderSize().subtractedFrom (getLocalBounds());
     g.setColour (findColour (juce::Label::textColourId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
-    g.setFont (font);
+    g.setFont (shown);
     g.drawFittedText (shownText(), area, getJustificationType(),
-                      juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())), getMinimumHorizontalScale());
+                      juce::jmax (1, (int) ((float) area.getHeight() / shown.getHeight())),
+                      getMinimumHorizontalScale());
 }

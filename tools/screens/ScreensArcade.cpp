@@ -119,9 +119,9 @@ RX310_SCREEN (arcade)
         { "names",
           [] (LumoArcadeComponent& page)
           {
-              for (auto* c : page.getChildren())
-                  if (c->getName().isEmpty() && dynamic_cast<juce::Label*> (c) != nullptr)
-                      c->setVisible (true);
+              for (auto* child : page.getChildren())
+                  if (child->getName().isEmpty() && dynamic_cast<juce::Label*> (child) != nullptr)
+                      child->setVisible (true);
           } },
         { "rooms", [] (LumoArcadeComponent& page) { page.setFlyCasePage (1, false); } },
         { "cabinets", [] (LumoArcadeComponent& page) { page.setFlyCasePage (2, false); } },

@@ -132,7 +132,9 @@ TEST_F (ArcadePage, ControlsCarryTheirNumbersAndSendTheirValues)
         auto* control = page->getParameterControl (p);
         EXPECT_EQ (control != nullptr, carries) << p;
         if (control != nullptr)
+        {
             EXPECT_EQ ((int) control->getProperties()["NumParam"], p);
+        }
     }
     struct Row
     {
@@ -308,9 +310,9 @@ TEST_F (ArcadePage, CabinetStepsSendTheSlotAndSlideOnlyOnTheCabinetPage)
     EXPECT_EQ (row2->getY(), rowY - 200);
     std::vector<juce::String> middle;
     for (int k = 0; k < 5; ++k)
-        for (auto* c : page->getChild ("Fly case empty Image Component")->getChildren())
-            if (c->getName().startsWith ("Flycase Cab Label ") && c->getY() == rowY)
-                middle.push_back (static_cast<juce::Label*> (c)->getText());
+        for (auto* child : page->getChild ("Fly case empty Image Component")->getChildren())
+            if (child->getName().startsWith ("Flycase Cab Label ") && child->getY() == rowY)
+                middle.push_back (static_cast<juce::Label*> (child)->getText());
     ASSERT_FALSE (middle.empty());
     EXPECT_EQ (middle.front(), "BRAVO");
 }
@@ -327,9 +329,9 @@ TEST_F (ArcadePage, ZeroHeightDescriptionStandsWithTheDefaultGeometry)
     info.offsetY = 10;
     page->showCabinetInfo (info);
     juce::Component* shown = nullptr;
-    for (auto* c : page->getChildren())
-        if (c->getName() == "cabMenuComponent" && c->isVisible())
-            shown = c;
+    for (auto* child : page->getChildren())
+        if (child->getName() == "cabMenuComponent" && child->isVisible())
+            shown = child;
     ASSERT_NE (shown, nullptr);
     EXPECT_EQ (shown->getBounds(), juce::Rectangle<int> (290, 402, 438, 329));
     EXPECT_FALSE (page->getCabinetHitArea().isEmpty());
@@ -495,8 +497,8 @@ TEST_F (ArcadePage, HoverFadesTheNamesAndClicksKeepOrCloseTheFlyCase)
     auto* zone = page->getChild ("cab zone button");
     auto* overlay = [&]
     {
-        for (auto* c : page->getChildren())
-            if (auto* l = dynamic_cast<juce::Label*> (c); l != nullptr && l->getText() == "TALL")
+        for (auto* child : page->getChildren())
+            if (auto* l = dynamic_cast<juce::Label*> (child); l != nullptr && l->getText() == "TALL")
                 return l;
         return static_cast<juce::Label*> (nullptr);
     }();
@@ -559,7 +561,9 @@ TEST_F (ArcadePage, HoverShowsNoNameWhileSilenceIsShown)
     EXPECT_TRUE (page->getChild ("Silence Label")->isVisible());
     for (auto* child : page->getChildren())
         if (auto* l = dynamic_cast<juce::Label*> (child); l != nullptr && l->getText() == "QUIET")
+        {
             EXPECT_FALSE (l->isVisible());
+        }
     MainTraitement::setSetupValue (5, -1);
 }
 
@@ -570,9 +574,19 @@ TEST_F (ArcadePage, AMessageClosedJustBeforeThePageGoesTouchesNothing)
     auto page = makeArcade();
     c->mCurrentCabinet.location = 1;
     page->addToDesktop (0);
+    // The message runs its own loop once the click has returned; it is ended from inside that loop.
+    bool closed = false;
+    juce::Timer::callAfterDelay (100,
+                                 [&closed]
+                                 {
+                                     if (auto* window = juce::Component::getCurrentlyModalComponent())
+                                     {
+                                         window->exitModalState (0);
+                                         closed = true;
+                                     }
+                                 });
     page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Save Button")));
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }, 3000));
-    juce::Component::getCurrentlyModalComponent()->exitModalState (0);
+    ASSERT_TRUE (rx310test::pumpUntil ([&closed] { return closed; }, 3000));
     page.reset();
     rx310test::pumpFor (100);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);

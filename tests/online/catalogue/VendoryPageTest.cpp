@@ -605,7 +605,9 @@ TEST_F (VendoryPageTest, PagesPlaceEveryRowOfTheirTables)
                     EXPECT_EQ (child->getY(), ResizableEditor::scaleValue (row.y, scale)) << row.name;
                     // Pictures take their picture's size, toggles their text's width.
                     if (row.kind != RowKind::picture && dynamic_cast<juce::ToggleButton*> (child) == nullptr)
+                    {
                         EXPECT_EQ (child->getWidth(), ResizableEditor::scaleValue (row.w, scale)) << row.name;
+                    }
                 }
             }
         }
