@@ -5,6 +5,7 @@
 #include "editors/lumo/CabinetFacts.h"
 #include "editors/lumo/CabinetUnit.h"
 #include "editors/lumo/LumoArcadeComponent.h"
+#include "editors/lumo/LumoArcadePictures.h"
 #include "model/CabinetInfo.h"
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
@@ -680,4 +681,44 @@ TEST_F (ArcadePage, ASmallerPictureWaitsForThePointerBeforeItsHitAreaCounts)
     moveTo (*page, { 5, 5 });
     EXPECT_NE (page->getCabinetHitArea(), big);
     EXPECT_TRUE (big.contains (page->getCabinetHitArea()));
+}
+
+TEST_F (ArcadePage, MicrophoneRowsReadTheTableOfTheCabinetsLocation)
+{
+    c->mDeviceLost = false;
+    const auto fill = [&] (int table, const juce::String& prefix)
+    {
+        for (int m = 0; m < 8; ++m)
+        {
+            auto& mic = c->mMicrophoneTables[(size_t) table][(size_t) m];
+            mic.name = m == 3 ? juce::String() : prefix + juce::String (m); // a gap at 3
+            mic.type = m == 1 ? 5 : (m == 2 ? -2 : m % 4);
+        }
+    };
+    fill (0, "DEV");
+    fill (2, "CAT");
+    setMirror (13, 0);
+    auto page = makeArcade();
+    const auto image = [&] (int k) {
+        return dynamic_cast<juce::ImageComponent*> (page->getChild ("Flycase Mic Image " + juce::String (k)))
+            ->getImage();
+    };
+    for (const auto& [location, prefix] : { std::pair { 0, "DEV" }, std::pair { 2, "CAT" } })
+    {
+        c->mCurrentCabinet.location = location;
+        deviceSets (13, 2);
+        page->timerCallback();
+        // Rows show microphones 0..4 around 2; the gap leaves its row empty.
+        EXPECT_EQ (text (*page, "Flycase Mic Label 2"), prefix + juce::String (2)) << location;
+        EXPECT_EQ (text (*page, "Flycase Mic Label 3"), "") << location;
+        EXPECT_TRUE (image (3).isNull()) << location;
+        // Types outside 0..3 are clamped: 5 shows type 3, -2 type 0.
+        EXPECT_EQ (image (1), arcadeRowMicrophonePicture (3)) << location;
+        EXPECT_EQ (image (2), arcadeRowMicrophonePicture (0)) << location;
+    }
+    // The rows follow the box when the parameter is set, changed or not.
+    auto* box = dynamic_cast<juce::ComboBox*> (page->getParameterControl (13));
+    box->setSelectedId (6, juce::dontSendNotification);
+    page->setParameter (13, 2);
+    EXPECT_EQ (text (*page, "Flycase Mic Label 2"), "CAT5");
 }
