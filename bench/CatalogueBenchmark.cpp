@@ -3,11 +3,16 @@
 // ids, catalogue products and the filter thread's maker cabinets) and the
 // sort, over 2,000 products, 200 categories and 2,000 filter entries.
 // Goal: under 16 ms a keystroke.
+// Also the page's 50 ms tick with the device at rest (the refresh pass of the
+// sound controls, the meters, the waits), per family: it should stay far below
+// a millisecond, and it touches no control.
 // Run: xvfb-run -a build/bench_catalogue
 
 #include <benchmark/benchmark.h>
 
+#include "controller/MainTraitement.h"
 #include "online/catalogue/CatalogueSelection.h"
+#include "online/catalogue/VendoryPage.h"
 
 namespace
 {
@@ -65,7 +70,31 @@ void keystroke (benchmark::State& state)
         benchmark::DoNotOptimize (list);
     }
 }
+
+void tickAtRest (benchmark::State& state)
+{
+    const bool rx = state.range (0) != 0;
+    if (MainTraitement::getInstance() == nullptr)
+        MainTraitement::createInstance();
+    auto& c = *MainTraitement::getInstance();
+    c.mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+    c.mDeviceLost = false;
+    // A device's sound, already shown: values without their changed flags.
+    for (int i = 0; i < 128; ++i)
+        gParameterMirror.set (i, i % 8, false);
+    std::unique_ptr<catalogue::VendoryPage> page;
+    if (rx)
+        page = std::make_unique<RXVendoryComponent> (c, 1.0f, [] { return true; });
+    else
+        page = std::make_unique<LumoVendoryComponent> (c, 1.0f, [] { return true; });
+    for (auto _ : state)
+        page->timerTick();
+    page.reset();
+    gParameterMirror.fill (-1, false);
+}
 } // namespace
 
 // Category 0 lists all 2,000 products; category 1 lists ten.
 BENCHMARK (keystroke)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+// Argument 0: the Lumo page, 1: the RX page.
+BENCHMARK (tickAtRest)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

@@ -416,15 +416,15 @@ TEST_F (VendoryPageTest, SoundControlsSendAndFollowTheDevice)
     struct Case
     {
         bool rx;
-        int channelByte;                            // the device's edited channel (RX)
-        int presence, distance, output, microphone; // mirror entries of those controls
-        double outputShown;                         // "output volume" set to this...
-        int outputSent;                             // ...sends this
+        int channelByte;                                    // the device's edited channel (RX)
+        int presence, distance, center, output, microphone; // mirror entries of those controls
+        double outputShown;                                 // "output volume" set to this...
+        int outputSent;                                     // ...sends this
     };
     const Case cases[] = {
-        { false, 0, 3, 14, 24, 13, -10.0, 85 },
-        { true, 0, 4, 11, 36, 10, -10.0, 85 },
-        { true, 1, 43, 50, 75, 49, 12.0, 107 },
+        { false, 0, 3, 14, 15, 24, 13, -10.0, 85 },
+        { true, 0, 4, 11, 12, 36, 10, -10.0, 85 },
+        { true, 1, 43, 50, 51, 75, 49, 12.0, 107 },
     };
     for (const auto& k : cases)
     {
@@ -497,6 +497,34 @@ TEST_F (VendoryPageTest, SoundControlsSendAndFollowTheDevice)
             ASSERT_TRUE (
                 rx310test::pumpUntil ([&] { return link.device().parameter (36) == (muted == 0 ? 1 : 0); }, 5000));
         }
+        // Dragging the microphone to the far corner sets both knobs to 100, which the device hears.
+        auto& positioner = page->sound().positioner();
+        CabinetInfo cabinet;
+        cabinet.name = "Alder 212";
+        cabinet.hauteur = 208;
+        cabinet.hauteurCm = 76;
+        cabinet.offsetY = 265;
+        cabinet.crdMicX = 120;
+        cabinet.crdMicY = 200;
+        cabinet.crdMicXB = 220;
+        cabinet.crdMicYB = 150;
+        positioner.setCabinetInfo (cabinet);
+        auto mouse = [&] (juce::Point<int> at, juce::ModifierKeys mods)
+        {
+            const auto pos = at.toFloat();
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 1.0f, 0.0f, 0.0f,
+                                     0.0f, 0.0f, &positioner, &positioner, juce::Time(), pos, juce::Time(), 1, false);
+        };
+        const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+        positioner.mouseDown (mouse (positioner.getHandle(), left));
+        positioner.mouseDrag (mouse ({ -500, 2000 }, left));
+        positioner.mouseUp (mouse ({ -500, 2000 }, {}));
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return link.device().parameter (k.distance) == 127 && link.device().parameter (k.center) == 127; },
+            5000));
+        EXPECT_EQ (slider ("Distance Slider")->getValue(), 100.0);
+        EXPECT_EQ (slider ("Center Slider")->getValue(), 100.0);
+
         c.mMicrophoneTables[2] = {};
         page.reset();
         c.setVendoryMode (false);
