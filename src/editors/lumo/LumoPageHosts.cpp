@@ -30,8 +30,7 @@ bool PageConversion::askBeforeConverting()
 
 int PageConversion::askConversion (const PageMessage& question, bool& dontShowAgain)
 {
-    return runInScope (mController,
-                       [&] { return getLumoWindows().askConversion (*mPage, question, dontShowAgain); });
+    return runInScope (mController, [&] { return getLumoWindows().askConversion (*mPage, question, dontShowAgain); });
 }
 
 void PageConversion::stopAskingBeforeConverting()
