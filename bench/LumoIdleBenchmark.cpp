@@ -66,6 +66,8 @@ void BM_LumoPageIdle (benchmark::State& state)
         window.reset();
         MainTraitement::deleteInstance();
         linkthreads::shutdown();
+        // Closing the window marks the program as quitting; the next round starts afresh.
+        gApplicationQuitting = false;
     }
 }
 } // namespace
