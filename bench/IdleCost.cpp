@@ -19,11 +19,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace idlecost
 {
-namespace
-{
-// Runs the message loop the way the application does (blocking between
-// messages) for the given time. runDispatchLoopUntil would poll every
-// millisecond and measure itself rather than the program.
 void runMessageLoopFor (double seconds)
 {
     const auto end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
@@ -37,7 +32,6 @@ void runMessageLoopFor (double seconds)
         juce::dispatchNextMessageOnSystemQueue (false);
     waker.join();
 }
-} // namespace
 
 double processCpuSeconds()
 {

@@ -26,6 +26,11 @@ using Setup = std::function<std::shared_ptr<void>()>;
 // CPU time (user and system) of the whole process so far, in seconds.
 double processCpuSeconds();
 
+// Runs the message loop the way the application does (blocking between
+// messages) for the given time. runDispatchLoopUntil would poll every
+// millisecond and measure itself rather than the program.
+void runMessageLoopFor (double seconds);
+
 // Runs the message loop for the given time and returns the percentage of one
 // core the process used meanwhile.
 double idleCpuPercent (double seconds);

@@ -4,6 +4,8 @@
 // names and with a 20-character cabinet name scrolling in a channel label.
 // Run: xvfb-run -a build/bench_rxeditor_idle
 
+#include "IdleCost.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,20 +20,11 @@
 #include "support/TestEnvironment.h"
 
 #include <ctime>
-#include <sys/resource.h>
 
 namespace
 {
 constexpr int kSettleMs = 5000;
 constexpr int kMeasureMs = 30000;
-
-double processCpuSeconds()
-{
-    rusage u {};
-    getrusage (RUSAGE_SELF, &u);
-    return (double) u.ru_utime.tv_sec + u.ru_utime.tv_usec * 1e-6 + (double) u.ru_stime.tv_sec
-           + u.ru_stime.tv_usec * 1e-6;
-}
 
 // The message loop runs on this thread.
 double messageThreadCpuSeconds()
@@ -73,11 +66,11 @@ void BM_RXEditorIdle (benchmark::State& state)
             break;
         }
         rx310test::pumpFor (kSettleMs);
-        const double process0 = processCpuSeconds(), message0 = messageThreadCpuSeconds();
+        const double process0 = idlecost::processCpuSeconds(), message0 = messageThreadCpuSeconds();
         const auto wall0 = juce::Time::getMillisecondCounterHiRes();
-        rx310test::pumpFor (kMeasureMs);
+        idlecost::runMessageLoopFor (kMeasureMs / 1000.0);
         const double wall = (juce::Time::getMillisecondCounterHiRes() - wall0) / 1000.0;
-        state.counters["process_cpu_pct"] = 100.0 * (processCpuSeconds() - process0) / wall;
+        state.counters["process_cpu_pct"] = 100.0 * (idlecost::processCpuSeconds() - process0) / wall;
         state.counters["message_thread_cpu_pct"] = 100.0 * (messageThreadCpuSeconds() - message0) / wall;
         window.reset();
         MainTraitement::deleteInstance();

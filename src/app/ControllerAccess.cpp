@@ -7,11 +7,11 @@
 #include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "online/account/ConnectThread.h"
 #include "online/account/UserStore.h"
 #include "online/OnlineGlobals.h"
 
-// Stand-ins until the check sequence, the preset backup check, the firmware
-// lookup and the account thread are in: each keeps the shell's calls in place and does the least.
+// Thin calls into the controller, the link threads and the online threads.
 namespace ControllerAccess
 {
 juce::Array<ShellDevice> readDeviceList()
@@ -148,11 +148,11 @@ void declineFirmwareItem()
 
 int readConnectState()
 {
-    return ConnectIdle;
+    return gConnectThread.mRunState.load();
 }
 
 juce::int64 readConnectStartTime()
 {
-    return 0;
+    return gConnectThread.mStartTime.load();
 }
 } // namespace ControllerAccess

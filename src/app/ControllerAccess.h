@@ -1,8 +1,7 @@
 #pragma once
 
 // What the main window reads of and asks from the controller, the device
-// link and the account thread, in one place. Parts that other areas have not
-// delivered yet are small stand-ins here (listed in ControllerAccess.cpp).
+// link and the account thread, in one place.
 
 #include <juce_core/juce_core.h>
 

@@ -62,6 +62,8 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
     mTickState.mSerialWriterRequested = false;
 
     gDownloadUpdateThread.addListener (this);
+    mSelf = this;
+    gConnectThread.addListener (this);
 
 
     mTickState.mUpdateResultsReady = false;
@@ -81,6 +83,8 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
 
 MainComponent::~MainComponent()
 {
+    // First: waits for a report in progress, which only posts.
+    gConnectThread.removeListener (this);
     stopTimer();
     dialogs::setLinkOpener ({});
     gDownloadUpdateThread.removeListener (this);
@@ -109,8 +113,24 @@ void MainComponent::resized()
     // The cover keeps the whole page unclickable at every GUI size.
     if (mTopComponent != nullptr)
         mTopComponent->setBounds (getLocalBounds());
-    if (mDialogWindow != nullptr)
+    if (mDialogWindow != nullptr && mDialogWindow->getParentComponent() == this)
         mDialogWindow->setCentrePosition (getLocalBounds().getCentre());
+}
+
+void MainComponent::placeDialog (juce::Component& window)
+{
+    // A window larger than the page goes on the desktop over it before it
+    // turns modal: moving it there later would end its modal state.
+    if (isShowing() && (window.getWidth() > getWidth() || window.getHeight() > getHeight()))
+    {
+        window.addToDesktop (0);
+        window.setCentrePosition (getScreenBounds().getCentre());
+        window.setVisible (true);
+        window.toFront (true);
+        return;
+    }
+    addAndMakeVisible (window);
+    window.setCentrePosition (getLocalBounds().getCentre());
 }
 
 //==============================================================================
@@ -213,8 +233,7 @@ void MainComponent::showWindowWithoutBlocking (std::unique_ptr<juce::Component> 
         return;
     }
     mDialogWindow = std::move (window);
-    addAndMakeVisible (*mDialogWindow);
-    mDialogWindow->setCentrePosition (getLocalBounds().getCentre());
+    placeDialog (*mDialogWindow);
     mShownWindow = mDialogWindow.get();
     mShownDispatchCode = dispatchCode;
     mModalCallback = new EditorModalComponentManager (this, dispatchCode, mDialogWindow.get());
@@ -255,8 +274,7 @@ int MainComponent::runStoredDialog (std::unique_ptr<juce::Component> window)
 
     mDialogWindow = std::move (window);
     auto* running = mDialogWindow.get();
-    addAndMakeVisible (*running);
-    running->setCentrePosition (getLocalBounds().getCentre());
+    placeDialog (*running);
     const int result = runBlocking (*running);
     if (mDialogWindow.get() == running)
         mDialogWindow.reset();

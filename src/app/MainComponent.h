@@ -8,6 +8,7 @@
 #include "app/ShellCodes.h"
 #include "app/ShellDialogs.h"
 #include "controller/MainTraitement.h"
+#include "online/account/ConnectThread.h"
 #include "online/DownloadUpdateThread.h"
 
 #include <memory>
@@ -22,7 +23,8 @@ class MainComponent : public juce::Component,
                       public juce::Timer,
                       public juce::KeyListener,
                       public MainTraitement::Listener,
-                      public DownloadUpdateThread::Listener
+                      public DownloadUpdateThread::Listener,
+                      public ConnectThread::Listener
 {
 public:
     // Carries a window's number from its modal end to handleModalResult,
@@ -69,6 +71,10 @@ public:
     void deviceLinkReset() override {}
     // The update thread's end-of-run report (on its own thread).
     void downloadUpdateThreadFinished() override;
+    // The account thread's end-of-check report (on its own thread): posted on.
+    void connectThreadFinished (int requestId) override;
+    // The check's outcome on the message thread (a ConnectResult).
+    void connectCheckEnded (int requestId, int result);
 
     // Pages
     void setView (int view);
@@ -131,6 +137,8 @@ private:
     friend class TickEffects;
 
     bool isDeviceGone() const;
+    // Centres a dialog over this component, in it when it fits.
+    void placeDialog (juce::Component& window);
     // Every nested loop of the shell's dialogs runs here.
     int runBlocking (juce::Component& window);
     void showNextWaitingWindow();
@@ -164,6 +172,8 @@ private:
     // The window last shown without blocking and its dispatch code.
     juce::Component::SafePointer<juce::Component> mShownWindow;
     int mShownDispatchCode = WindowNone;
+    // Made on the message thread, copied by the account thread's report.
+    juce::Component::SafePointer<MainComponent> mSelf;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

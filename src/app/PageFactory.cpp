@@ -2,6 +2,7 @@
 
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
+#include "editors/lumo/LumoArcadeComponent.h"
 #include "editors/lumo/LumoComponent.h"
 #include "editors/rx310/RXComponent.h"
 #include "managers/memory/MemoryManagerPage.h"
@@ -74,6 +75,8 @@ std::unique_ptr<juce::Component> createPage (int view, int deviceType, float gui
         return std::make_unique<BrevionUpdateComponent>();
     if (view == ViewEditor && isLumoFamily (deviceType))
         return std::make_unique<LumoComponent>();
+    if (view == ViewArcade && isLumoFamily (deviceType))
+        return std::make_unique<LumoArcadeComponent>();
     if (view == ViewStore && MainTraitement::getInstance() != nullptr)
     {
         auto& controller = *MainTraitement::getInstance();

@@ -9,11 +9,11 @@
 #include "dialogs/ShellWindows.h"
 #include "dialogs/SignInWindow.h"
 #include "dialogs/UpdateWindow.h"
+#include "online/account/ConnectThread.h"
 #include "online/OnlineGlobals.h"
 #include "online/OnlineServiceConfig.h"
 
-// The program's windows behind the shell's seam. The account check runs on a
-// request thread of its own until the account thread is wired in here.
+// The program's windows behind the shell's seam.
 namespace
 {
 enum CheckOutcome
@@ -144,18 +144,10 @@ public:
 
     void startConnectThread (MainComponent& owner, int requestId) override
     {
-        auto account = mAccount;
-        // The plain password: the check enciphers it once itself.
-        const auto login = gUserLogin.get(), password = gUserPassword.get();
-        juce::Component::SafePointer<MainComponent> safeOwner (&owner);
-        if (! mConnectCall.start (
-                owner, [account, login, password] { return juce::var (account->checkLogin (login, password)); },
-                [safeOwner, requestId] (const juce::var& result)
-                {
-                    if (auto* o = safeOwner.getComponent())
-                        connectFinished (*o, requestId, (int) result);
-                }))
-            return;
+        // The plain password: the thread enciphers it once itself. The main
+        // component hears the end (connectThreadFinished).
+        gConnectThread.setCredentials (gUserLogin.get(), gUserPassword.get());
+        gConnectThread.startCheck (requestId);
         if (owner.isDialogOpen())
             return;
         owner.mTickState.mConnectionWindowShown = true;
@@ -163,32 +155,6 @@ public:
     }
 
 private:
-    // On the message thread, with the owner still alive.
-    static void connectFinished (MainComponent& owner, int requestId, int result)
-    {
-        if (owner.mTickState.mConnectionWindowShown && owner.isDialogOpen())
-            owner.mDialogWindow->exitModalState (0);
-        owner.mTickState.mConnectionWindowShown = false;
-        if (result == 0 || result == 1)
-        {
-            owner.mTickState.mConnectResult = result;
-            return;
-        }
-        auto* controller = MainTraitement::getInstance();
-        if (controller == nullptr || (requestId != 0 && requestId != 1))
-            return;
-        owner.mTickState.mUpdateCheckCounter = 1;
-        ControllerAccess::requestApplicationUpdateCheck();
-        controller->mAppUpdateCheckRequested = true;
-        if (requestId == 0)
-        {
-            ControllerAccess::requestFirmwareUpdateCheck();
-            gDownloadUpdateThread.requestUserCabinetListCheck();
-            controller->mUpdateCheckRequested = true;
-        }
-        ControllerAccess::startUpdateThread();
-    }
-
     // After a sign-in: the process-wide log-in follows the account form.
     void publishSignIn()
     {
@@ -202,7 +168,7 @@ private:
 
     std::shared_ptr<AccountService> mAccount;
     ProgramDialogHooks mHooks;
-    BackgroundCall mCheckCall, mConnectCall;
+    BackgroundCall mCheckCall;
 };
 } // namespace
 

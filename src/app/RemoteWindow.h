@@ -14,7 +14,7 @@ class MainComponent;
 class RemoteWindow : public juce::DocumentWindow, private juce::Timer
 {
 public:
-    explicit RemoteWindow (std::unique_ptr<ShellDialogs> dialogs = createPlainDialogs());
+    explicit RemoteWindow (std::unique_ptr<ShellDialogs> dialogs = createProgramDialogs());
     ~RemoteWindow() override;
 
     void closeButtonPressed() override;

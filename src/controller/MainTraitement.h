@@ -235,8 +235,9 @@ public:
     // The preset slot handled last by the factory reset, the backup or the check.
     std::atomic<int> mFactoryPresetIndex { 0 };
 
-    // Preset backup before a firmware update (message thread). Every wait for
-    // the device is bounded; a preset that does not arrive fails the run.
+    // Preset backup before a firmware update (any one thread at a time; on a
+    // worker thread a stop request ends it). Every wait for the device is
+    // bounded; a preset that does not arrive fails the run.
     void requestAsyncTask (int task);
     bool backupAllPresets();
     bool verifyPresetBackup (int count, int first);

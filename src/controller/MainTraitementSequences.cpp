@@ -53,7 +53,9 @@ public:
         const auto deadline = juce::Time::currentTimeMillis() + devicewaits::requestAnsweredMs;
         while (! MainTraitement::isPresetReceived())
         {
-            if (juce::Time::currentTimeMillis() > deadline || gApplicationQuitting || mController.mDeviceLost)
+            // A run on a worker thread also ends when that thread is asked to stop.
+            if (juce::Time::currentTimeMillis() > deadline || gApplicationQuitting || mController.mDeviceLost
+                || juce::Thread::currentThreadShouldExit())
                 return false;
             juce::Thread::sleep (presetPollMs);
         }

@@ -1,7 +1,7 @@
 #include "controller/PresetBackup.h"
 
 #include "controller/DebugLog.h"
-#include "presets/CurrentPreset.h"
+#include "presets/LumoPresetRecord.h"
 
 namespace presetbackup
 {
@@ -108,9 +108,12 @@ bool verifyPresets (Device& device, const juce::File& folder, int count, int fir
             gDebugLog.logText ("Error preset:  " + deviceName + " != " + backupName);
             ok = false;
         }
-        if (file == juce::File() || ! loadLumoPresetFile (file))
+        // Read into a record of its own: the check may run off the message
+        // thread, and the current preset belongs to the editors there.
+        LumoPresetRecord fromFile;
+        fromFile.init (0);
+        if (file == juce::File() || fromFile.readFile (file) != 0)
             ok = false;
-        const auto fromFile = gCurrentPreset;
 
         if (! device.fetchPreset (s))
         {
@@ -121,7 +124,7 @@ bool verifyPresets (Device& device, const juce::File& folder, int count, int fir
         device.lastDumpValues (received);
         for (int v = 0; v < comparedValues; ++v)
         {
-            if (isCabinetValue (v) || fromFile.mValues[v] == received[v])
+            if (isCabinetValue (v) || fromFile.getParameter (v) == received[v])
                 continue;
             gDebugLog.logText ("Error preset number=" + juce::String (s) + " name=" + deviceName
                                + " value: " + juce::String (v));

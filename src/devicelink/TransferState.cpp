@@ -186,68 +186,57 @@ void TransferState::setProgress (float progress)
 
 bool TransferState::isBusy() const
 {
-    std::lock_guard<std::mutex> lock (mLock);
-    return mBusy;
+    return locked (mBusy);
 }
 
 bool TransferState::hasFailed() const
 {
-    std::lock_guard<std::mutex> lock (mLock);
-    return mFailed;
+    return locked (mFailed);
 }
 
 float TransferState::progress() const
 {
-    std::lock_guard<std::mutex> lock (mLock);
-    return mProgress;
+    return locked (mProgress);
 }
 
 bool TransferState::isStartPending() const
 {
-    std::lock_guard<std::mutex> lock (mLock);
-    return mStart;
+    return locked (mStart);
 }
 
 bool TransferState::isAwaitingReady() const
 {
-    std::lock_guard<std::mutex> lock (mLock);
-    return mAwaitingReady;
+    return locked (mAwaitingReady);
 }
 
 bool TransferState::isReady() const
 {
-    std::lock_guard<std::mutex> lock (mLock);
-    return mReady;
+    return locked (mReady);
 }
 
 int TransferState::kind() const
 {
-    std::lock_guard<std::mutex> lock (mLock);
-    return mKind;
+    return locked (mKind);
 }
 
 int TransferState::size() const
 {
-    std::lock_guard<std::mutex> lock (mLock);
-    return mSize;
+    return locked (mSize);
 }
 
 int TransferState::headerB() const
 {
-    std::lock_guard<std::mutex> lock (mLock);
-    return mHeaderB;
+    return locked (mHeaderB);
 }
 
 std::shared_ptr<const std::vector<uint8_t>> TransferState::block() const
 {
-    std::lock_guard<std::mutex> lock (mLock);
-    return mBlock;
+    return locked (mBlock);
 }
 
 juce::String TransferState::name() const
 {
-    std::lock_guard<std::mutex> lock (mLock);
-    return mName;
+    return locked (mName);
 }
 
 void TransferState::setBounds (int silenceMs, int endMs)

@@ -98,6 +98,12 @@ public:
 
 private:
     juce::int64 now() const { return mClock(); }
+    // A copy of one field taken under the lock.
+    template <typename T> T locked (const T& field) const
+    {
+        std::lock_guard<std::mutex> lock (mLock);
+        return field;
+    }
 
     mutable std::mutex mLock;
     Clock mClock;

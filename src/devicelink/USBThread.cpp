@@ -34,12 +34,16 @@ void USBThread::queueMessage (int length, const uint8_t* bytes)
     if (mFrozen)
         return;
 
-    std::lock_guard<std::mutex> lock (mLock);
-    auto& slot = mMessages[bytes[0]];
-    std::copy (bytes, bytes + length, slot.bytes.begin());
-    slot.length = length;
-    mMessagesPending.store (true, std::memory_order_release);
-    wakeIdleLink();
+    {
+        std::lock_guard<std::mutex> lock (mLock);
+        auto& slot = mMessages[bytes[0]];
+        std::copy (bytes, bytes + length, slot.bytes.begin());
+        slot.length = length;
+        mMessagesPending.store (true, std::memory_order_release);
+        wakeIdleLink();
+    }
+    if (mObserved.load (std::memory_order_acquire))
+        observeDeposit (std::vector<int> (bytes, bytes + length));
 }
 
 void USBThread::queueMessage (std::initializer_list<uint8_t> bytes)
@@ -58,6 +62,22 @@ void USBThread::sendParameter (int index, int value)
     mPendingParameters[(size_t) index].store (value);
     mParametersPending.store (true, std::memory_order_release);
     wakeIdleLink();
+    if (mObserved.load (std::memory_order_acquire))
+        observeDeposit ({ ReportParameter, index, value });
+}
+
+void USBThread::setDepositObserver (DepositObserver observer)
+{
+    std::lock_guard<std::mutex> lock (mObserverLock);
+    mObserver = std::move (observer);
+    mObserved.store (mObserver != nullptr, std::memory_order_release);
+}
+
+void USBThread::observeDeposit (const std::vector<int>& deposit)
+{
+    std::lock_guard<std::mutex> lock (mObserverLock);
+    if (mObserver)
+        mObserver (deposit);
 }
 
 void USBThread::sendName (int index, const juce::String& name, int count)

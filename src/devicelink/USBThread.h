@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -46,6 +47,12 @@ public:
     void acknowledgeInput();
     // True while a message with this id waits in its slot (a newer one would replace it).
     bool isMessagePending (int messageId) const;
+
+    // Test seam: sees every message and parameter deposit the mailbox accepts,
+    // in call order, on the depositing thread; a parameter as {1, index, value}.
+    // Null removes it; removal waits for a call in progress.
+    using DepositObserver = std::function<void (const std::vector<int>&)>;
+    void setDepositObserver (DepositObserver observer);
 
     // Block transfers: the mailbox takes the block over only when it accepts it
     // (refused while a transfer report awaits the device, or while frozen); a
@@ -118,6 +125,7 @@ private:
     // Lowers a raised flag and copies its buffer out, under the lock.
     template <typename Copy> bool takeIfPending (std::atomic<bool>& flag, Copy&& copy);
     void wakeIdleLink();
+    void observeDeposit (const std::vector<int>& deposit);
     bool acceptBlock (int kind, std::shared_ptr<const std::vector<uint8_t>> block, int headerA, int headerB,
                       const juce::String& name);
 
@@ -144,4 +152,9 @@ private:
     std::array<int, 4> mCommand {};
     int mNameReportLength = 0;
     juce::String mSerial;
+
+    // Without an observer a deposit pays one atomic load.
+    std::atomic<bool> mObserved { false };
+    std::mutex mObserverLock;
+    DepositObserver mObserver;
 };

@@ -1,5 +1,7 @@
 #include "dialogs/KestruneMessageWindow.h"
 
+#include "dialogs/MessageTextLabel.h"
+
 namespace
 {
 constexpr int returnKey = 13, escapeKey = 27;
@@ -12,9 +14,15 @@ KestruneMessageWindow::KestruneMessageWindow (const juce::String& windowName, co
     mContentArea->setName (windowName);
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", title, mTitleFont, juce::Justification::centred,
                                           { 0, 23, contentWidth, 23 });
-    mMessageLabel = dialogparts::makeLabel (*mContentArea, "Label", message, mTextFont, justification,
-                                            { 50, 60, contentWidth - 100, 180 });
+    // Fits its text, or scrolls it: the openers' texts vary in length.
+    mMessageLabel = std::make_unique<MessageTextLabel> ("Label");
+    mMessageLabel->setFont (mTextFont);
+    mMessageLabel->setJustificationType (justification);
+    mMessageLabel->setColour (juce::Label::textColourId, juce::Colours::black);
     mMessageLabel->setMinimumHorizontalScale (1.0f);
+    mMessageLabel->setBounds (50, 60, contentWidth - 100, 180);
+    mMessageLabel->setText (message, juce::dontSendNotification);
+    mContentArea->addAndMakeVisible (*mMessageLabel);
     hideSocialButtons();
 }
 
@@ -71,8 +79,8 @@ void KestruneMessageWindow::addDontShowAgainToggle()
     mDontShowAgainToggle->setColour (juce::ToggleButton::textColourId, juce::Colours::black);
     mDontShowAgainToggle->setColour (juce::ToggleButton::tickColourId, juce::Colours::black);
     mDontShowAgainToggle->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::grey);
-    mDontShowAgainToggle->setBounds (50, 250, 140, 24);
-    mDontShowAgainToggle->changeWidthToFitText();
+    // Wide enough for its text on one line in the dialogs' typeface.
+    mDontShowAgainToggle->setBounds (50, 250, 180, 24);
     mContentArea->addAndMakeVisible (*mDontShowAgainToggle);
 }
 

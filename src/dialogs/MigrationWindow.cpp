@@ -1,6 +1,7 @@
 #include "dialogs/MigrationWindow.h"
 
 #include "app/ControllerAccess.h"
+#include "controller/DeviceWaits.h"
 #include "controller/MainTraitement.h"
 #include "dialogs/DialogLinks.h"
 
@@ -22,16 +23,27 @@ public:
     }
     int deviceType() override { return c() != nullptr ? c()->mDeviceType.load() : 0; }
     int deviceMode() override { return c() != nullptr ? c()->mDeviceMode.load() : 0; }
-    bool deviceGone() override { return c() == nullptr || c()->mSerialNumber.get().isEmpty(); }
-    // The controller saves the presets on its own asynchronous step.
+    bool deviceGone() override
+    {
+        return c() == nullptr || c()->mDeviceLost.load() || c()->mSerialNumber.get().isEmpty();
+    }
+    // The presets are saved on a thread of their own, so the window keeps
+    // drawing and the device's absence is noticed while they come in.
     bool startBackup() override
     {
-        if (c() == nullptr)
+        if (c() == nullptr || mBackup.isThreadRunning())
             return false;
-        c()->requestAsyncTask (1);
+        mBackup.start();
         return true;
     }
-    int backupIndex() override { return c() != nullptr ? c()->mFactoryPresetIndex.load() : -1; }
+    // The last index only once every file is written.
+    int backupIndex() override
+    {
+        if (mBackup.finished && mBackup.succeeded)
+            return lastPreset;
+        return c() != nullptr ? juce::jmin (c()->mFactoryPresetIndex.load(), lastPreset - 1) : -1;
+    }
+    bool backupFailed() override { return mBackup.finished && ! mBackup.succeeded; }
     bool verifyBackup (int count, int first) override
     {
         return c() != nullptr && ControllerAccess::verifyPresetBackup (*c(), count, first);
@@ -45,6 +57,26 @@ public:
 
 private:
     static MainTraitement* c() { return MainTraitement::getInstance(); }
+
+    struct BackupThread : juce::Thread
+    {
+        BackupThread() : juce::Thread ("Preset backup") {}
+        // A preset in work ends within its wait once asked to stop.
+        ~BackupThread() override { stopThread (devicewaits::requestAnsweredMs + 1000); }
+        void start()
+        {
+            finished = succeeded = false;
+            startThread();
+        }
+        void run() override
+        {
+            auto* controller = MainTraitement::getInstance();
+            succeeded = controller != nullptr && controller->backupAllPresets();
+            finished = true;
+        }
+        std::atomic<bool> finished { false }, succeeded { false };
+    };
+    BackupThread mBackup;
 };
 } // namespace
 
@@ -243,7 +275,14 @@ void BackupAndMigrateStep1Window::handleAsyncUpdate()
     if (mTask != 2)
         return;
     mBackupState = 2;
-    const bool passed = mEnv->verifyBackup (presetCount, 0);
+    auto* env = mEnv.get();
+    mCheckCall.start (
+        *this, [env] { return juce::var (env->verifyBackup (presetCount, 0)); },
+        [this] (const juce::var& passed) { backupChecked ((bool) passed); });
+}
+
+void BackupAndMigrateStep1Window::backupChecked (bool passed)
+{
     mTask = 0;
     mBackupState = 0;
     setWaitCursor (false);
@@ -269,6 +308,11 @@ void BackupAndMigrateStep1Window::timerCallback()
     if (mEnv->deviceGone())
     {
         failBackup ("The device was disconnected during the backup.");
+        return;
+    }
+    if (mEnv->backupFailed())
+    {
+        failBackup ("Presets backup Error...");
         return;
     }
     const int index = mEnv->backupIndex();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/BackgroundCall.h"
 #include "dialogs/KestruneDialogWindow.h"
 
 #include <functional>
@@ -34,6 +35,9 @@ public:
         virtual bool startBackup() = 0;
         // Index of the preset in work, -1 before the first; 99 once the last is in work.
         virtual int backupIndex() = 0;
+        // The backup ended without every preset saved.
+        virtual bool backupFailed() { return false; }
+        // Called off the message thread.
         virtual bool verifyBackup (int count, int first) = 0;
         virtual void enterUpdateMode() = 0;
         virtual void setFirmwareUpdateRequested() = 0;
@@ -62,8 +66,11 @@ private:
     void timerCallback() override;
     void handleAsyncUpdate() override;
     void failBackup (const juce::String& line);
+    void backupChecked (bool passed);
 
     std::unique_ptr<Environment> mEnv;
+    // After mEnv: stopped before the environment goes.
+    BackgroundCall mCheckCall;
     int mTask = 0, mBackupState = 0;
     double mProgress = 0.0;
     int mLastIndex = -1;

@@ -88,7 +88,8 @@ std::unique_ptr<KestruneMessageWindow> makeHotkeysWindow (int deviceType)
 {
     auto window = makeWindow ("HotKeys", "Hotkeys");
     window->addOkButton ("OK");
-    placeMessage (*window, hotkeysText (deviceType), juce::Justification::centredLeft, { 140, 60, w - 280, 180 });
+    // Wider than first drawn: each key on one line in our typeface.
+    placeMessage (*window, hotkeysText (deviceType), juce::Justification::centredLeft, { 90, 60, w - 180, 180 });
     window->hideHelpBar();
     return window;
 }

@@ -6,7 +6,9 @@
 #include "controller/FirmwareFiles.h"
 #include "controller/KSActionBroadcaster.h"
 #include "devicelink/LinkThreads.h"
+#include "dialogs/QuestionWindows.h"
 #include "support/ControllerFixture.h"
+#include "support/LocalService.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 #include "ui/widgets/IdleComponent.h"
@@ -196,5 +198,74 @@ TEST_F (ShellEndToEnd, FirmwareGatesFollowTheFamilysMinimum)
         gApplicationQuitting = false;
         KSActionBroadcaster::reopen();
     }
+}
+
+// The account check in the background on a linked device: asked for while a
+// window is open it shows nothing; once the window is closed and the check
+// has run for two seconds the tick shows the contacting window, and the
+// answer ends it, in normal and in update mode, and with the device
+// unplugged meanwhile.
+TEST_F (ShellEndToEnd, SlowAccountCheckShowsTheContactingWindowOnlyWhileFree)
+{
+    rx310test::LocalService service;
+    ASSERT_TRUE (service.isRunning());
+    service.put ("api/iul", "false");
+    service.put ("api/iul.delay", "3");
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::rx310 ("E2E00004"));
+    platform->add (device);
+    auto& c = startController();
+    service.useAsServiceRoot(); // after the start, which reads the program's own
+    RemoteWindow window;
+    auto& m = *window.mMainComponent;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return m.getCurrentPage() != nullptr && m.getCurrentPage()->getName() == "RXComponent"; }, 20000));
+
+    const auto contacting = [&]
+    {
+        auto* w = dynamic_cast<CheckInternetWindow*> (m.mDialogWindow.get());
+        return w != nullptr && w->isCurrentlyModal (false);
+    };
+    const auto slowCheck = [&] (int mode, bool unplugMidway)
+    {
+        SCOPED_TRACE (juce::String (mode) + (unplugMidway ? " unplugged" : ""));
+        m.openModalWindow (WindowAbout);
+        auto* about = m.mDialogWindow.get();
+        ASSERT_NE (about, nullptr);
+        m.startConnectThread (7);
+        EXPECT_EQ (m.mDialogWindow.get(), about);
+        EXPECT_FALSE (m.mTickState.mConnectionWindowShown.load());
+        about->exitModalState (0);
+
+        ASSERT_TRUE (rx310test::pumpUntil (contacting, 10000));
+        EXPECT_GT (juce::Time::currentTimeMillis() - ControllerAccess::readConnectStartTime(), 2000);
+        EXPECT_EQ (c.mDeviceMode.load(), mode);
+        if (unplugMidway)
+        {
+            device->unplug();
+            platform->remove (device);
+            EXPECT_TRUE (rx310test::pumpUntil ([&] { return idleText (m) == MainTickTexts::waiting; }, 10000));
+        }
+        // The answer ends it, nothing before.
+        int stateAtEnd = -1;
+        EXPECT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                if (m.mDialogWindow != nullptr)
+                    return false;
+                stateAtEnd = ControllerAccess::readConnectState();
+                return true;
+            },
+            10000));
+        EXPECT_EQ (stateAtEnd, ConnectFinished);
+        EXPECT_FALSE (m.mTickState.mConnectionWindowShown.load());
+        EXPECT_TRUE (gServerReachable.load());
+    };
+
+    slowCheck (DeviceModeNormal, false);
+    device->restart (DeviceModeUpdate);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return c.mDeviceMode.load() == DeviceModeUpdate && MainTraitement::isLinkUp(); }, 20000));
+    slowCheck (DeviceModeUpdate, true);
 }
 } // namespace

@@ -6,6 +6,8 @@
    Returns the program's exit code (124 when the window never came, 125 when
    it never ended).
    usage: x11run [--exit|--quit] TITLE TIMEOUT_SECONDS PROGRAM [ARGS...] */
+#include "support/WindowManagerAtoms.h"
+
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -106,17 +108,8 @@ int main (int argc, char** argv)
         return 3;
 
     /* The connection stays open while the program runs, so the server keeps them. */
-    static const char* atoms[] = { "WM_PROTOCOLS",         "WM_DELETE_WINDOW",
-                                   "WM_TAKE_FOCUS",        "_NET_WM_PING",
-                                   "WM_CHANGE_STATE",      "WM_STATE",
-                                   "_NET_WM_WINDOW_TYPE",  "_NET_WM_STATE",
-                                   "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL",
-                                   "_NET_WM_NAME",         "_MOTIF_WM_HINTS",
-                                   "_NET_FRAME_EXTENTS",   "UTF8_STRING",
-                                   "_NET_WM_PID",          "_NET_WM_ICON",
-                                   "_NET_ACTIVE_WINDOW" };
-    for (size_t i = 0; i < sizeof atoms / sizeof atoms[0]; ++i)
-        XInternAtom (d, atoms[i], False);
+    for (size_t i = 0; i < sizeof kWindowManagerAtoms / sizeof kWindowManagerAtoms[0]; ++i)
+        XInternAtom (d, kWindowManagerAtoms[i], False);
     XSync (d, False);
 
     pid_t pid = fork();

@@ -74,6 +74,28 @@ TEST_F (SendMailbox, NewestDepositOfAnItemWinsAndMessagesGoInIdOrder)
     EXPECT_TRUE (t.pass().empty());
 }
 
+// The deposit observer sees what the mailbox accepts, in call order (the pass
+// itself keeps its own order and only the newest of each item).
+TEST_F (SendMailbox, DepositObserverSeesAcceptedDepositsInCallOrder)
+{
+    PassDriver t (rx);
+    std::vector<Bytes> seen;
+    t.setDepositObserver ([&seen] (const std::vector<int>& d) { seen.push_back (d); });
+    MainTraitement::setParameterMirror (21, 4);
+    t.sendParameter (20, 5);
+    t.queueMessage ({ MsgStoreMode, 1 });
+    t.sendParameter (21, 4); // equal to the mirror: dropped
+    t.queueMessage ({ MsgLinkStart });
+    t.sendParameter (20, 7);
+    EXPECT_EQ (seen, (std::vector<Bytes> { { 1, 20, 5 }, { 25, 1 }, { 1 }, { 1, 20, 7 } }));
+    seen.clear();
+    t.freeze();
+    t.queueMessage ({ MsgStoreMode, 0 });
+    t.sendParameter (22, 1);
+    EXPECT_TRUE (seen.empty());
+    t.setDepositObserver (nullptr);
+}
+
 TEST_F (SendMailbox, ParameterEqualToTheMirrorIsDropped)
 {
     PassDriver t (lumo);

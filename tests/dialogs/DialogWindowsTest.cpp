@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogLinks.h"
 #include "dialogs/KestruneMessageWindow.h"
+#include "dialogs/MessageTextLabel.h"
 #include "dialogs/NameWindows.h"
 #include "dialogs/QuestionWindows.h"
 
@@ -162,6 +163,53 @@ TEST (MessageWindow, PartsReplaceAndFormKeys)
                                  juce::Timer::callAfterDelay (100, [&] { lone.exitModalState (7); });
                              }),
                7);
+}
+
+// Whatever an opener puts in the message stays whole: drawn in its own size
+// when it fits, smaller when that makes it fit, else scrolling.
+TEST (MessageWindow, MessageFitsItsBoxOrScrolls)
+{
+    const auto paragraph = juce::String ("The local list shows the preset files on your computer; drag them onto "
+                                         "the device list to load them into your device.\n\n\t\t\t");
+    struct Row
+    {
+        const char* what;
+        juce::String text;
+        bool smaller, scrolls;
+    };
+    const Row rows[] = {
+        { "one line", "All presets are in the device.", false, false },
+        { "four paragraphs", juce::String::repeatedString (paragraph, 4), true, false },
+        { "thirty paragraphs", juce::String::repeatedString (paragraph, 30), false, true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        KestruneMessageWindow window ("w", "t", "short", juce::Justification::topLeft);
+        auto* label = dynamic_cast<MessageTextLabel*> (window.mMessageLabel.get());
+        ASSERT_NE (label, nullptr);
+        const float base = label->getFont().getHeight();
+        window.setMessageText (row.text);
+        EXPECT_EQ (label->getText(), row.text);
+        EXPECT_EQ (label->isScrolling(), row.scrolls);
+        EXPECT_EQ (label->getFont().getHeight() < base, row.smaller);
+        const auto area = label->getBorderSize().subtractedFrom (label->getLocalBounds()).toFloat();
+        if (! row.scrolls)
+        {
+            EXPECT_GE (label->getFont().getHeight(), MessageTextLabel::minimumHeight);
+            EXPECT_LE (MessageTextLabel::textHeight (label->shownText(), label->getFont(), area.getWidth()),
+                       area.getHeight());
+        }
+        else
+        {
+            EXPECT_EQ (label->getScroller()->getText(), label->shownText());
+            EXPECT_GT (label->getScroller()->getTextHeight(), label->getScroller()->getHeight());
+        }
+        // Back to a short text: its own size again, nothing scrolling.
+        window.setMessageText ("Done.");
+        EXPECT_FALSE (label->isScrolling());
+        EXPECT_EQ (label->getFont().getHeight(), base);
+    }
 }
 
 TEST (QuestionWindows, BoundsResultsAndNoShortcuts)

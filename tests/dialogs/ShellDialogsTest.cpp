@@ -7,6 +7,7 @@
 #include "online/account/UserStore.h"
 #include "online/OnlineGlobals.h"
 #include "support/ControllerFixture.h"
+#include "support/LocalService.h"
 
 using namespace dialogtest;
 using rx310test::pumpUntil;
@@ -159,13 +160,7 @@ namespace
 struct AnsweringAccount : AccountService
 {
     std::atomic<int> answer { 3 };
-    std::atomic<bool> hold { false };
-    int checkLogin (const juce::String&, const juce::String&) override
-    {
-        for (int i = 0; i < 200 && hold.load(); ++i)
-            juce::Thread::sleep (5);
-        return answer;
-    }
+    int checkLogin (const juce::String&, const juce::String&) override { return answer; }
     juce::String requestSignIn (const juce::String&, const juce::String&) override { return {}; }
     void setRememberUser (bool) override {}
     int selectUser (const juce::String&, const juce::String&) override { return 0; }
@@ -180,9 +175,8 @@ protected:
     MainComponent& make()
     {
         controller();
-        // The update checks this starts go to a closed port on this machine.
-        for (auto* url : { &serverRootURL, &moduleURL, &apiURL, &cabinetDataURL })
-            *url = juce::String ("http://127.0.0.1:9/");
+        // The background check and the update checks it starts ask the local service.
+        service.useAsServiceRoot();
         main = std::make_unique<MainComponent> (nullptr, createProgramDialogs (account), createSystemLauncher());
         main->stopTimer();
         main->setSize (800, 600);
@@ -192,9 +186,18 @@ protected:
     }
     void TearDown() override
     {
+        // The account thread lives on: its last check ends before the next test.
+        pumpUntil ([] { return gConnectThread.mRunState != 1; }, 20000);
         main.reset();
         ControllerFixture::TearDown();
     }
+    // What the service answers the log-in check for each ConnectResult.
+    void answerCheck (int result)
+    {
+        const char* replies[] = { "", "<html>maintenance</html>", "false", "true" };
+        service.put ("api/iul", replies[result]);
+    }
+    rx310test::LocalService service;
     std::shared_ptr<AnsweringAccount> account = std::make_shared<AnsweringAccount>();
     std::unique_ptr<MainComponent> main;
 };
@@ -218,12 +221,14 @@ TEST_F (AccountChecks, BackgroundCheckOutcomes)
         auto& c = controller();
         c.mAppUpdateCheckRequested = false;
         c.mUpdateCheckRequested = false;
-        account->answer = row.answer;
+        answerCheck (row.answer);
         m.startConnectThread (row.request);
         // The contacting window shows while the check runs, and the answer ends it.
         EXPECT_NE (dynamic_cast<CheckInternetWindow*> (m.mDialogWindow.get()), nullptr);
         EXPECT_TRUE (pumpUntil ([&] { return ! m.mTickState.mConnectionWindowShown.load() && ! m.isDialogOpen(); }));
         EXPECT_EQ (m.mTickState.mConnectResult, row.connectResult) << row.answer;
+        EXPECT_EQ (gUserLoggedIn.load(), row.answer == 3) << row.answer;
+        EXPECT_EQ (gServerReachable.load(), row.answer >= 2) << row.answer;
         EXPECT_EQ (c.mAppUpdateCheckRequested.load(), row.appCheck) << row.answer << " " << row.request;
         EXPECT_EQ (c.mUpdateCheckRequested.load(), row.firmwareCheck) << row.answer << " " << row.request;
         pumpUntil ([] { return ! gDownloadUpdateThread.isThreadRunning(); });
@@ -234,16 +239,20 @@ TEST_F (AccountChecks, BackgroundCheckOutcomes)
 TEST_F (AccountChecks, CancelledContactingWindowIsNotTouchedByTheLateAnswer)
 {
     auto& m = make();
-    account->hold = true;
+    answerCheck (0);
+    service.put ("api/iul.delay", "1");
     m.startConnectThread (7);
     auto* window = dynamic_cast<CheckInternetWindow*> (m.mDialogWindow.get());
     ASSERT_NE (window, nullptr);
     window->mCancelButton->triggerClick();
     EXPECT_TRUE (pumpUntil ([&] { return m.mDialogWindow == nullptr; }));
-    account->hold = false;
-    account->answer = 0;
-    EXPECT_TRUE (pumpUntil ([&] { return m.mTickState.mConnectResult == 0; }));
-    EXPECT_EQ (m.mDialogWindow, nullptr);
+    // A window the user opens meanwhile is not the one the answer ends.
+    m.openModalWindow (shellwindows::about);
+    auto* about = m.mDialogWindow.get();
+    ASSERT_NE (about, nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return m.mTickState.mConnectResult == 0; }, 20000));
+    EXPECT_EQ (m.mDialogWindow.get(), about);
+    EXPECT_TRUE (about->isCurrentlyModal (false));
 }
 
 TEST_F (AccountChecks, BlockingCheckShowsTheRightWindow)

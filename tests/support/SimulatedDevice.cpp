@@ -1,5 +1,7 @@
 #include "support/SimulatedDevice.h"
 
+#include "controller/FirmwareFiles.h"
+
 #include <cerrno>
 
 namespace rx310test
@@ -1070,8 +1072,16 @@ void SimulatedDevice::respondLocked (const USBReport& r)
 void SimulatedDevice::firmwareFinishedLocked (const SimulatedTransfer::Record& rec)
 {
     const bool whole = rx() ? rec.kind == 2 : rec.kind == 4;
-    if (whole && mConfig.mode == DeviceModeUpdate && mConfig.restartsAfterFirmware)
-        mFirmwareRestartAt = nowMs() + 200;
+    if (! whole || mConfig.mode != DeviceModeUpdate || ! mConfig.restartsAfterFirmware)
+        return;
+    mFirmwareRestartAt = nowMs() + 200;
+    // A Lumo-family firmware made for this type brings its version.
+    const auto& image = rec.image;
+    if (! rx() && image.size() >= 6 && (image[1] ^ FirmwareFiles::headerKey) == mConfig.type)
+    {
+        mConfig.firmwareMajor = image[4] ^ FirmwareFiles::headerKey;
+        mConfig.firmwareMinor = image[5] ^ FirmwareFiles::headerKey;
+    }
 }
 
 void SimulatedDevice::applyTransfersLocked()

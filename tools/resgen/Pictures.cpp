@@ -509,11 +509,7 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     if (! sections.isEmpty())
         sections.remove (0);
 
-    g.setGradientFill (juce::ColourGradient (pal::bg1, 0, 0, pal::bg0, 0, H, false));
-    g.fillRect (r);
-    g.setColour (pal::line);
-    g.drawRect (r, stroke);
-
+    // Only the screw heads: the rack's captions show between them.
     if (e.name == "screws_png")
     {
         for (float y : { 14.0f, H - 14.0f })
@@ -525,6 +521,24 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         }
         return;
     }
+    if (e.name == "masque_fly_png")
+    {
+        // The drawer's shade over the carousel: rows fade out at its top and
+        // bottom edges while the middle stays clear.
+        const auto band = H * 0.12f;
+        g.setGradientFill (juce::ColourGradient (pal::bg0, 0, 0, pal::bg0.withAlpha (0.0f), 0, band, false));
+        g.fillRect (r.withHeight (band));
+        g.setGradientFill (juce::ColourGradient (pal::bg0.withAlpha (0.0f), 0, H - band, pal::bg0, 0, H, false));
+        g.fillRect (r.withTrimmedTop (H - band));
+        g.setColour (pal::line);
+        g.drawRect (r, stroke);
+        return;
+    }
+    g.setGradientFill (juce::ColourGradient (pal::bg1, 0, 0, pal::bg0, 0, H, false));
+    g.fillRect (r);
+    g.setColour (pal::line);
+    g.drawRect (r, stroke);
+
     if (e.name.startsWith ("ecran") || e.name.startsWith ("bandeau") || e.name == "lcd_png")
     {
         bool lit = ! e.name.contains ("off");
@@ -556,9 +570,18 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
                                             { 635, 1211, 68, 697 }, { 1214, 1316, 68, 697 }, { 1319, 1581, 68, 697 } };
     static const Span rxSpans[] = { { 84, 262, 60, 700 },    { 266, 376, 60, 700 },   { 382, 1182, 60, 700 },
                                     { 1186, 1634, 60, 700 }, { 1638, 1890, 82, 700 }, { 112, 1790, 706, 849 } };
+    // The store pages: the sound controls around the catalogue panel the page draws.
+    static const Span rxStoreSpans[] = { { 84, 262, 84, 700 },  { 266, 376, 84, 700 },   { 382, 580, 84, 700 },
+                                         { 84, 580, 712, 940 }, { 1036, 1630, 84, 720 }, { 1638, 1890, 84, 720 } };
+    static const Span lumoStoreSpans[] = { { 84, 262, 84, 700 },  { 266, 420, 84, 700 },   { 440, 630, 84, 700 },
+                                           { 84, 630, 712, 945 }, { 1100, 1690, 84, 720 }, { 1690, 1945, 180, 720 } };
     const Span* spans = nullptr;
     int numSpans = 0;
-    if (e.name == "simulation_mode_final_v2_png")
+    if (e.name.startsWith ("backgroundrx310_vendory"))
+        spans = rxStoreSpans, numSpans = (int) std::size (rxStoreSpans);
+    else if (e.name == "vendory_mode_v1_2_png")
+        spans = lumoStoreSpans, numSpans = (int) std::size (lumoStoreSpans);
+    else if (e.name == "simulation_mode_final_v2_png")
         spans = simulationSpans, numSpans = (int) std::size (simulationSpans);
     else if (e.name.startsWith ("backgroundrx310"))
         spans = rxSpans, numSpans = (int) std::size (rxSpans);

@@ -9,35 +9,10 @@
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/GuiScale.h"
 
-#include <X11/Xlib.h>
+#include "support/BareDisplay.h"
 
 #include <cstdio>
 #include <cstdlib>
-
-namespace
-{
-// Under a bare X server (xvfb-run) no window manager has made the atoms
-// JUCE's windows use: make them, on a connection kept open so the server
-// keeps them.
-void prepareBareDisplay()
-{
-    static Display* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return;
-    const char* names[] = { "WM_PROTOCOLS",         "WM_DELETE_WINDOW",
-                            "WM_TAKE_FOCUS",        "_NET_WM_PING",
-                            "WM_CHANGE_STATE",      "WM_STATE",
-                            "_NET_WM_WINDOW_TYPE",  "_NET_WM_STATE",
-                            "_NET_WM_STATE_HIDDEN", "_NET_WM_WINDOW_TYPE_NORMAL",
-                            "_NET_WM_NAME",         "_MOTIF_WM_HINTS",
-                            "_NET_FRAME_EXTENTS",   "UTF8_STRING",
-                            "_NET_WM_PID",          "_NET_WM_ICON",
-                            "_NET_ACTIVE_WINDOW" };
-    for (auto* name : names)
-        XInternAtom (display, name, False);
-    XFlush (display);
-}
-} // namespace
 
 namespace screens
 {
@@ -96,7 +71,7 @@ int main (int argc, char** argv)
     setenv ("XDG_DATA_HOME", home.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
 
-    prepareBareDisplay();
+    rx310test::makeWindowManagerAtoms();
     int written = 0, failed = 0;
     {
         juce::ScopedJuceInitialiser_GUI gui;
@@ -111,6 +86,8 @@ int main (int argc, char** argv)
             for (float scale : guiScales)
             {
                 MainTraitement::createInstance();
+                // The last size's controller said the program quits; this one runs.
+                gApplicationQuitting = false;
                 setGuiScale (scale);
                 screens::Shot shot (folder, scale);
                 entry.writer (shot);

@@ -1,10 +1,9 @@
 #pragma once
 
-// Drives open popup menus for the pictures: a pointer and a clock moved by
-// hand, the open windows pasted over the component they belong to.
+// Drives open popup menus for the pictures: the shared scripted pointer and
+// clock, the open windows pasted over the component they belong to.
 
-#include "ui/widgets/popupmenu/BrevPopupMenuWindow.h"
-#include "ui/widgets/popupmenu/MenuEnvironment.h"
+#include "support/MenuScenes.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,54 +11,7 @@ using juce::BrevPopupMenu;
 
 namespace screens::menus
 {
-// A pointer and clock moved by hand, so hovering opens sub-menus at once.
-class ScriptedEnvironment : public MenuEnvironment
-{
-public:
-    ScriptedEnvironment() { install (this); }
-    ~ScriptedEnvironment() override { install (nullptr); }
-
-    juce::Point<int> getPointerPosition() override { return pointer; }
-    bool isMouseButtonDown() override { return false; }
-    juce::uint32 getMillisecondCounter() override { return now; }
-    bool applicationHasFocus (bool&) override { return true; }
-    juce::Rectangle<int> getUserAreaAt (juce::Point<int>) override { return userArea; }
-
-    juce::Point<int> pointer { 5000, 5000 };
-    juce::uint32 now = 1000000;
-    juce::Rectangle<int> userArea { 0, 0, 1600, 1000 };
-};
-
-inline BrevPopupMenu::Window* topWindow()
-{
-    for (auto* w : BrevPopupMenu::Window::getOpenWindows())
-        if (w->getParentWindow() == nullptr)
-            return w;
-    return nullptr;
-}
-
-inline juce::Point<int> centreOfRow (BrevPopupMenu::Window& window, int rowIndex)
-{
-    return window.getRows()[rowIndex]->getScreenBounds().getCentre();
-}
-
-inline void hover (ScriptedEnvironment& env, juce::Point<int> p, int ms = 60)
-{
-    env.pointer = p;
-    env.now += (juce::uint32) ms;
-    const auto windows = BrevPopupMenu::Window::getOpenWindows();
-    for (auto* w : windows)
-        if (BrevPopupMenu::Window::getOpenWindows().contains (w))
-            w->tick();
-}
-
-struct ShownMenu
-{
-    void show (BrevPopupMenu& menu, const BrevPopupMenu::Options& options)
-    {
-        menu.showMenuAsync (options, juce::ModalCallbackFunction::create ([] (int) {}));
-    }
-};
+using namespace menuscene;
 
 // Pastes a component and every open menu window at their screen places.
 inline juce::Image compose (juce::Component* base, juce::Rectangle<int> area)

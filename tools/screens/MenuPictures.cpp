@@ -4,8 +4,6 @@
 #include "Screens.h"
 
 #include "MenuDriver.h"
-#include "ui/lookandfeel/ResizableEditor.h"
-#include "ui/widgets/SubMenuComboBox.h"
 
 using juce::BrevPopupMenu;
 
@@ -50,42 +48,14 @@ RX310_SCREEN (menu - combo - submenus)
     ScriptedEnvironment env;
     auto presets =
         juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("rx310-presets", "", false);
-    for (auto name : { "Crunch.brp", "Clean.brp", "Lead.preset", "Old sets/Blues.brp", "Live/Set1.brp" })
-    {
-        presets.getChildFile (name).getParentDirectory().createDirectory();
-        presets.getChildFile (name).replaceWithText ("x");
-    }
+    writePresetFolder (presets);
     shot.controller().mPresetFolder = presets;
 
     for (const float scale : { shot.scale() })
     {
-        juce::Component view;
-        view.setBounds (0, 0, 700, 420);
-        SubMenuComboBox box ("Preset Combo Box");
-        ResizableEditor layout;
-        layout.mScaleFactor = scale;
-        view.addAndMakeVisible (box);
-        layout.setBoundsScaled (&box, 40, 30, 300, 24);
-        for (int i = 1; i <= 4; ++i)
-            box.addItem ("Preset " + juce::String (i), i);
-        box.selectItemId (2, juce::dontSendNotification);
-
-        PresetPopupParam kind;
-        BrevPopupMenu folderMenu;
-        folderMenu.createFileLists();
-        folderMenu.mPopupParam = &kind;
-        folderMenu.setOwnerComboBox (&box);
-        folderMenu.addItemsFromFolder (presets, {}, true, {}, "Select directory...", 5000);
-        BrevPopupMenu device;
-        for (int i = 1; i <= 4; ++i)
-            device.addItem (i, "Preset " + juce::String (i), true, i == 2);
-        device.setOwnerComboBox (&box);
-        BrevPopupMenu top;
-        top.addSubMenu ("Brevion", device, true, juce::Image(), true);
-        top.addSubMenu ("Computer", folderMenu);
-        box.setMenu (top);
-        box.setFolderMenu (&folderMenu);
-        box.setExtraItem (5000, "Select directory...");
+        PresetComboScene scene (presets, scale);
+        auto& box = scene.box;
+        auto& view = scene.view;
 
         box.showPopup();
         auto* menuWindow = topWindow();

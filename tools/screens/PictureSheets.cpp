@@ -3,36 +3,13 @@
 #include "Screens.h"
 
 #include "resources/EmbeddedResources.h"
+#include "support/PictureManifest.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 
 namespace
 {
-// One line of the picture manifest, as far as the sheets need it.
-struct ManifestPicture
-{
-    juce::String name;
-    int width = 0, height = 0, frames = 1;
-};
-
-inline juce::Array<ManifestPicture> readPictureManifest()
-{
-    juce::Array<ManifestPicture> pictures;
-    juce::StringArray text;
-    juce::File (RX310_SOURCE_DIR).getChildFile ("src/resources/pictures.manifest").readLines (text);
-    for (auto& line : text)
-    {
-        if (line.trim().isEmpty() || line.startsWithChar ('#'))
-            continue;
-        auto fields = juce::StringArray::fromTokens (line.upToFirstOccurrenceOf ("\"", false, false), " ", {});
-        fields.removeEmptyStrings();
-        ManifestPicture p { fields[0], fields[1].getIntValue(), fields[2].getIntValue() };
-        for (auto& f : fields)
-            if (f.startsWith ("frames="))
-                p.frames = f.fromFirstOccurrenceOf ("=", false, false).getIntValue();
-        pictures.add (p);
-    }
-    return pictures;
-}
+using rx310test::ManifestPicture;
+using rx310test::readPictureManifest;
 
 juce::Image pictureOf (const juce::String& name)
 {

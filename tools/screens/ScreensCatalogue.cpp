@@ -1,13 +1,14 @@
 // The online catalogue pages of both families, in list mode and in details
-// mode with the vote stars shown. Drawn from a catalogue reply given
-// directly, with no cabinet packages on disk: no cabinet pictures and no
-// loaded preview in these pictures.
+// mode with a loaded preview and three hovered stars. Drawn from a catalogue
+// reply given directly and small cabinet packages written here; the device
+// values are set in the mirror (no device).
 
 #include "Screens.h"
 
 #include "online/account/FilterThread.h"
 #include "online/catalogue/VendoryPage.h"
 #include "online/OnlineGlobals.h"
+#include "online/OnlineText.h"
 
 namespace
 {
@@ -17,11 +18,71 @@ void pumpFor (int ms)
     while (juce::Time::getMillisecondCounter() < end)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 }
+
+// The catalogue's cabinets as the program keeps them: a package and a picture each.
+void writeCabinets (const juce::File& folder)
+{
+    folder.createDirectory();
+    for (auto name : { "Big Box", "alpha", "Zed" })
+    {
+        juce::XmlElement root ("Cabinet");
+        root.setAttribute ("Version", "2");
+        root.setAttribute ("Size", "5");
+        root.setAttribute ("Studio", "Studio K");
+        root.createNewChildElement ("CabDsc")->addTextElement (juce::String (name)
+                                                               + ": a closed back cabinet with two speakers, "
+                                                                 "recorded with eight microphones.");
+        const auto package = online::compressXml (root);
+        folder.getChildFile (juce::String (name) + ".kscab").replaceWithData (package.getData(), package.getSize());
+        juce::Image picture (juce::Image::ARGB, 300, 220, true);
+        juce::Graphics g (picture);
+        g.setColour (juce::Colour (0xff3a2a20));
+        g.fillRoundedRectangle (10.0f, 10.0f, 280.0f, 200.0f, 12.0f);
+        g.setColour (juce::Colours::black);
+        g.fillEllipse (60.0f, 60.0f, 100.0f, 100.0f);
+        g.fillEllipse (150.0f, 60.0f, 100.0f, 100.0f);
+        juce::MemoryOutputStream out;
+        juce::PNGImageFormat().writeImageToStream (picture, out);
+        folder.getChildFile (juce::String (name) + "C").replaceWithData (out.getData(), out.getDataSize());
+    }
+}
+
+// A sound as a device would report it, and a previewed cabinet with its microphones.
+void setDeviceSound (MainTraitement& c, bool rx)
+{
+    const std::pair<int, int> lumo[] = {
+        { 0, 1 },  { 1, 5 },   { 2, 12 },  { 3, 80 }, { 4, 64 },  { 5, 1 },   { 6, 1 },
+        { 13, 2 }, { 14, 40 }, { 15, 30 }, { 16, 1 }, { 24, 85 }, { 35, 95 }, { 36, 0 }
+    };
+    const std::pair<int, int> rxValues[] = { { 1, 1 },   { 2, 5 },    { 3, 12 },  { 4, 80 },  { 5, 64 }, { 6, 1 },
+                                             { 7, 4 },   { 10, 2 },   { 11, 40 }, { 12, 30 }, { 13, 1 }, { 14, 20 },
+                                             { 15, 15 }, { 16, 127 }, { 35, 95 }, { 36, 95 } };
+    MainTraitement::setParameterMirror (89, 0);
+    // Levels: RX attenuations in dB (inputs 0 and 2, outputs 4 and 6), Lumo linear 0..255.
+    for (const auto& [index, value] :
+         rx ? std::vector<std::pair<int, int>> { { 0, 12 }, { 2, 18 }, { 4, 9 }, { 6, 24 } }
+            : std::vector<std::pair<int, int>> { { 0, 150 }, { 1, 200 } })
+        MainTraitement::setSetupValue (index, value);
+    if (rx)
+        for (const auto& [index, value] : rxValues)
+            MainTraitement::setParameterMirror (index, value);
+    else
+        for (const auto& [index, value] : lumo)
+            MainTraitement::setParameterMirror (index, value);
+    for (int i = 0; i < 8; ++i)
+        c.mMicrophoneTables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
+    for (const auto& cabinet : gInternetInfosThread.getCatalogueCabinets())
+        if (cabinet.name == "Big Box")
+            c.mPreviewCabinet = cabinet;
+    c.mPreviewCabinetName = "Big Box";
+}
 } // namespace
 
 RX310_SCREEN (catalogue)
 {
     auto& c = shot.controller();
+    gCabinetsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("screens-cabinets");
+    writeCabinets (gCabinetsFolder);
     gInternetInfosThread.reset();
     gInternetInfosThread.applyCategoriesReply (
         "<reply><category catID=\"1\" catName=\"Guitar\" catDescription=\"Closed backs\">"
@@ -41,6 +102,7 @@ RX310_SCREEN (catalogue)
     for (const bool rx : { true, false })
     {
         c.mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        setDeviceSound (c, rx);
         std::unique_ptr<catalogue::VendoryPage> page;
         if (rx)
             page = std::make_unique<RXVendoryComponent> (c, shot.scale(), [] { return true; });
@@ -66,4 +128,10 @@ RX310_SCREEN (catalogue)
     gFilterThread.reset (false);
     gInternetInfosThread.reset();
     gInternetInfosThread.mSuccess = false;
+    gParameterMirror.fill (-1, false);
+    gSetupValues.fill (-1);
+    c.mPreviewCabinet = {};
+    c.mPreviewCabinetName = {};
+    c.mMicrophoneTables[2] = {};
+    gCabinetsFolder.deleteRecursively();
 }

@@ -12,6 +12,8 @@
 #include "dialogs/ShellWindows.h"
 #include "dialogs/SignInWindow.h"
 #include "dialogs/UpdateWindow.h"
+#include "managers/presets/PresetManagerPage.h"
+#include "managers/presets/PresetPrompts.h"
 #include "online/InternetInfosThread.h"
 #include "presets/SavePresetComp.h"
 
@@ -159,6 +161,14 @@ RX310_SCREEN (dialogs)
         thread.mState = ThreadRunFinished;
         VendoryWaitWindow wait (thread);
         shot.save (wait, "dialog-catalogue-wait-failed");
+    }
+    {
+        // The preset manager's welcome, as the manager opens it.
+        auto prompts = createWindowPresetPrompts();
+        prompts->showWelcome ({});
+        if (auto* welcome = juce::ModalComponentManager::getInstance()->getModalComponent (0))
+            shot.save (*welcome, "dialog-preset-manager-welcome");
+        prompts->closeWelcome();
     }
     gUserLogin = juce::String();
 }

@@ -4,6 +4,8 @@
 
 #include "Screens.h"
 
+#include "dialogs/CatalogueWindows.h"
+#include "dialogs/QuestionWindows.h"
 #include "editors/rx310/MicPositioner.h"
 #include "editors/rx310/RXComponent.h"
 #include "online/OnlineText.h"
@@ -283,6 +285,13 @@ RX310_SCREEN (rx - editor - at - work)
               tick (v, 0);
               tick (v, 1);
           } },
+        { "save-panel",
+          [&] (RXComponent& v)
+          {
+              c.mPresetSourceDevice = true;
+              v.buttonClicked (dynamic_cast<juce::Button*> (v.getRowComponent ("Save Button")));
+              c.mPresetSourceDevice = false;
+          } },
         { "quick-preview-impulse",
           [&] (RXComponent& v)
           {
@@ -312,5 +321,38 @@ RX310_SCREEN (rx - editor - at - work)
         state.act (*view);
         write (shot, *view, "rx-work-" + juce::String (state.name));
     }
+    gParameterMirror.fill (-1, false);
+}
+
+// The three store windows as they open over the page (the windows keep their
+// own size at every GUI size).
+RX310_SCREEN (rx - store - windows)
+{
+    auto& c = shot.controller();
+    c.mDeviceType = DeviceTypeRX310;
+    c.mGUISize = shot.scale();
+    baseSound (c);
+    auto view = std::make_unique<RXComponent>();
+    view->stopTimer (0);
+    view->stopTimer (1);
+    view->resized();
+    const auto page = view->createComponentSnapshot (view->getLocalBounds());
+    auto over = [&] (juce::Component& window, const char* name)
+    {
+        auto image = page.createCopy();
+        juce::Graphics g (image);
+        const auto w = window.createComponentSnapshot (window.getLocalBounds());
+        g.drawImageAt (w, (image.getWidth() - w.getWidth()) / 2, (image.getHeight() - w.getHeight()) / 2);
+        shot.save (image, juce::String ("rx-store-window-") + name);
+    };
+    CheckInternetWindow internet (1);
+    over (internet, "no-connection");
+    gUserLogin = juce::String ("player@example.com");
+    VendoryLoginWindow login ([] (const juce::String&, const juce::String&) { return 0; });
+    over (login, "log-in");
+    InternetInfosThread thread;
+    VendoryWaitWindow wait (thread);
+    over (wait, "wait");
+    gUserLogin = juce::String();
     gParameterMirror.fill (-1, false);
 }

@@ -31,6 +31,8 @@ public:
     void selectCabinetAt (int position);
     void loadCabinet (const CabinetEntry& entry);
     void startTransfer();
+    // The filter pass the column works from, for a page that shows the same list.
+    std::shared_ptr<const FilterSnapshot> getSnapshot() const { return mSnapshot; }
 
     void setScale (float scale);
     void resized() override;

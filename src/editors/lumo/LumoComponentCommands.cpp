@@ -4,9 +4,11 @@
 #include "devicelink/USBThread.h"
 #include "editors/lumo/CabinetDevice.h"
 #include "editors/lumo/LumoLayout.h"
+#include "editors/lumo/LumoPageHosts.h"
 #include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "editors/lumo/LumoPresetBox.h"
+#include "editors/lumo/LumoPresetBoxView.h"
 #include "editors/lumo/LumoWindows.h"
 #include "online/OnlineGlobals.h"
 #include "presets/CurrentPreset.h"
@@ -168,72 +170,8 @@ void LumoComponent::choosePresetFile (const juce::File& file)
 
 void LumoComponent::refreshPresetComboBox()
 {
-    auto* c = mController;
-    if (c == nullptr)
-        return;
-    PresetBoxState state;
-    state.slot = MainTraitement::getParameterMirror (SetupPreset, 0).value;
-    state.sourceSlot = MainTraitement::getParameterMirror (SetupPresetSource, 0).value;
-    state.modified = MainTraitement::getParameterMirror (SetupPresetModified, 0).value > 0 ? 1 : 0;
-    state.fromDevice = c->mDevicePresetSelected;
-    for (int i = 0; i < numPresetSlots; ++i)
-    {
-        state.names[(size_t) i] = c->getPresetName (i);
-        state.slotArcade[(size_t) i] = c->mPresetArcade[(size_t) i].load() != 0;
-    }
-    state.editedArcade = c->mEditorArcadeMode;
-    const auto rows = buildPresetBoxRows (state);
-
-    auto* box = mPresetComboBox.get();
-    juce::BrevPopupMenu root, deviceMenu;
-    box->clear (juce::dontSendNotification);
-    for (const auto& item : rows.items)
-    {
-        deviceMenu.addItem (item.id, item.text, true, item.ticked);
-        box->addItem (item.text, item.id);
-    }
-    deviceMenu.setOwnerComboBox (box);
-    box->mListedFolder = c->mPresetFolder;
-    if (mPresetMenu == nullptr)
-    {
-        mPresetMenu = std::make_unique<juce::BrevPopupMenu>();
-        mPresetMenu->setOwnerComboBox (box);
-        mPresetMenu->mPopupParam = &mPresetPopupParam;
-        mPresetMenu->createFileLists();
-    }
-    box->setExtraItem (selectDirectoryItemId, "Select directory...");
-    const auto current = state.fromDevice ? juce::File() : c->mCurrentPresetFile;
-    mPresetMenu->addItemsFromFolder (c->mPresetFolder, current, true, juce::File(), "Select directory...",
-                                     selectDirectoryItemId);
-    root.addSubMenu ("Brevion", deviceMenu, true, juce::Image(), state.fromDevice, 0);
-    root.addSubMenu ("Computer", *mPresetMenu, true, juce::Image(), ! state.fromDevice, 0);
-    root.setOwnerComboBox (box);
-    box->setMenu (root);
-    box->setFolderMenu (mPresetMenu.get());
-    if (! box->mHasPathList)
-    {
-        if (current.existsAsFile())
-        {
-            juce::Array<juce::String> paths;
-            for (const auto& f : current.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.brp"))
-                paths.add (f.getFullPathName());
-            box->setPathList (paths, paths.indexOf (current.getFullPathName()));
-        }
-        else if (mPresetMenu->mFiles != nullptr)
-            box->setPathList (*mPresetMenu->mFiles, mPresetMenu->mTickedIndex);
-    }
-    if (state.fromDevice)
-    {
-        box->selectItemId (rows.selectedId, juce::dontSendNotification);
-        mPresetComboBox->setTooltip (mPresetComboBox->getText().trim());
-    }
-    else
-    {
-        const auto text =
-            c->mCurrentPresetFile.existsAsFile() ? c->mCurrentPresetFile.getFileNameWithoutExtension() : juce::String();
-        mPresetComboBox->setText (text, juce::dontSendNotification);
-        mPresetComboBox->setTooltip (text);
-    }
+    if (mController != nullptr)
+        fillPresetComboBox (*mController, *mPresetComboBox, mPresetMenu, mPresetPopupParam);
 }
 
 void LumoComponent::savePreset()
@@ -260,81 +198,6 @@ void LumoComponent::savePreset()
         setBoundsScaled (mSavePresetPanel.get(), row->x, row->y, row->w, row->h);
 }
 
-namespace
-{
-struct PageConversion : ConversionHost
-{
-    PageConversion (LumoComponent& p, MainTraitement& c) : page (&p), controller (c) {}
-    juce::Component::SafePointer<LumoComponent> page;
-    MainTraitement& controller;
-
-    bool askBeforeConverting() override { return controller.mShowConvertPreset; }
-    int askConversion (const PageMessage& question, bool& dontShowAgain) override
-    {
-        PageModalScope scope;
-        const int r = getLumoWindows().askConversion (*page, question, dontShowAgain);
-        // A lost device ends the question as Cancel.
-        return scope.wasCancelled() || controller.mDeviceLost ? PageModalScope::cancelResult : r;
-    }
-    void stopAskingBeforeConverting() override
-    {
-        controller.mShowConvertPreset = false;
-        controller.saveConfiguration();
-    }
-    bool pageAlive() override { return page != nullptr; }
-    void sendParameter (int parameter, int value) override { MainTraitement::sendLumoParameter (parameter, value); }
-    void setPresetArcade (bool arcade) override
-    {
-        controller.mArcadePreset = arcade;
-        controller.mEditorArcadeMode = arcade;
-    }
-    void showWaitCover() override { getLumoWindows().showTransparentTopComponent(); }
-};
-
-struct PageStore : StoreHost
-{
-    PageStore (LumoComponent& p, MainTraitement& c) : page (&p), controller (c) {}
-    juce::Component::SafePointer<LumoComponent> page;
-    MainTraitement& controller;
-
-    bool storePageShown() override { return controller.mVendoryActive; }
-    bool storeModeOn() override { return controller.mVendoryMode; }
-    bool checkOnlineAccess() override { return getLumoWindows().checkOnlineAccess (*page); }
-    bool loggedIn() override { return gUserLoggedIn; }
-    int runLoginWindow() override
-    {
-        PageModalScope scope;
-        const int r = getLumoWindows().runStoreLogin (*page);
-        return scope.wasCancelled() || controller.mDeviceLost ? PageModalScope::cancelResult : r;
-    }
-    void closeLoginWindow() override { getLumoWindows().closeStoreLogin(); }
-    void loginWindowDone() override {}
-    void notifyLogin() override { controller.notifyLogin (gUserLogin.get()); }
-    void showLoggedIn() override { page->showLoginState(); }
-    bool catalogueLoginRefused() override { return controller.mCatalogueLoginRefused; }
-    bool catalogueListsRead() override { return gInternetInfosThread.mSuccess; }
-    bool catalogueNeverStarted() override { return gInternetInfosThread.mState == 0; }
-    void startCatalogueReading() override
-    {
-        gInternetInfosThread.addAction (2);
-        gInternetInfosThread.addAction (1);
-        gInternetInfosThread.startActions();
-    }
-    int runWaitWindow() override
-    {
-        PageModalScope scope;
-        const int r = getLumoWindows().runCatalogueWait (*page);
-        return scope.wasCancelled() || controller.mDeviceLost ? PageModalScope::cancelResult : r;
-    }
-    juce::String requiredAppVersion() override { return gInternetInfosThread.getVersionGbv(); }
-    Version appVersion() override { return { gAppVersionMajor, gAppVersionMinor, gAppVersionRevision }; }
-    int showUpgradeNotice() override { return getLumoWindows().showStoreUpgradeNotice (*page); }
-    void startUpdate() override { getLumoWindows().startConnectThread (*page, 1); }
-    void enterStoreMode() override { getLumoWindows().setVendoryMode (true); }
-    bool pageAlive() override { return page != nullptr; }
-};
-} // namespace
-
 void LumoComponent::convertPreset()
 {
     if (mController == nullptr)
@@ -349,7 +212,7 @@ void LumoComponent::openStore()
         return;
     juce::Component::SafePointer<LumoComponent> self (this);
     mController->mVendoryRequested = true;
-    PageStore host (*this, *mController);
+    PageStore host (*this, *mController, [this] { showLoginState(); });
     const auto result = openStoreFromMainView (host);
     if (result == StoreResult::abandoned && self != nullptr)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/lumo/LumoArcadeSave.h"
 #include "editors/lumo/LumoMessages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,6 +39,12 @@ public:
     virtual void showTransparentTopComponent() = 0;
     // The save panel the page places as its child.
     virtual std::unique_ptr<juce::Component> createSavePanel() = 0;
+    // The arcade page's save dialog (a nested loop): slot box, "Rename:" field
+    // and "Cancel", "Save to computer", "OK"; OK only while a slot is selected.
+    virtual lumo::ArcadeSaveAnswer runArcadeSave (juce::Component& page, const lumo::ArcadeSaveOffer& offer);
+    // "save the preset as": the chosen file, asking before overwriting; a
+    // non-existent file (none) when cancelled.
+    virtual juce::File chooseSaveFile (juce::Component& page, const juce::File& initial);
 };
 
 // The windows every Lumo page uses; the program's dialog windows unless replaced.

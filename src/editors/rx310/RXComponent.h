@@ -20,6 +20,7 @@
 
 class MainTraitement;
 class RXOutside;
+class SavePresetComp;
 
 // The editor page of the RX-310 and the Zendra: the shown channel's sound,
 // both channel strips, the stereo mixer, the preset bar, the cabinet and
@@ -88,6 +89,7 @@ public:
     void setTimeSource (TimeSource source);
     // The windows and controller calls of the store entry and the save panel.
     void setOutside (std::unique_ptr<RXOutside> outside);
+    SavePresetComp* getSavePanel() const { return mSavePresetComponent.get(); }
     // The package file of the computer cabinet chosen in "Cab Box" (none when
     // nothing is chosen or the listing changed under it).
     juce::File chosenComputerCabinet() const;
@@ -146,6 +148,7 @@ private:
     void endStoreWindows();
     juce::int64 now() const;
     RXOutside& outside();
+    void placeSavePanel (juce::Component& panel);
     // Commands.
     void applySectionCovers();
     void applyAmplifierRule();
@@ -170,7 +173,9 @@ private:
     int mCabinetPictureKind = -1;
     std::unique_ptr<juce::Label> mQuickPreviewLabel, mUserNameLabel, mLinkLabel;
     std::unique_ptr<BrevionSlider> mInputVolume, mOutputVolume;
-    void* mSavePresetComponent = nullptr; // the save panel comes with the commands
+    // The newest save panel; it hides itself when done and a click on "Save"
+    // while it is open brings it to the front.
+    std::unique_ptr<SavePresetComp> mSavePresetComponent;
     std::unique_ptr<BrevionComboBox> mPresetComboBox;
     std::unique_ptr<BrevionDrawableButton> mPresetTargetButton, mSaveButton;
     std::unique_ptr<BrevionImagesButton> mPowerAmpOnOff;

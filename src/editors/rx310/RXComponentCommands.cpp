@@ -5,6 +5,7 @@
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
+#include "editors/rx310/RXLayout.h"
 #include "editors/rx310/RXOutside.h"
 #include "editors/rx310/RXParameters.h"
 #include "editors/rx310/RXPictureTables.h"
@@ -12,6 +13,7 @@
 #include "online/CxrListThread.h"
 #include "online/OnlineGlobals.h"
 #include "presets/RXPresetTransfer.h"
+#include "presets/SavePresetComp.h"
 
 using namespace rxparam;
 
@@ -52,6 +54,12 @@ RXOutside& RXComponent::outside()
 void RXComponent::setOutside (std::unique_ptr<RXOutside> outside)
 {
     mOutside = std::move (outside);
+}
+
+void RXComponent::placeSavePanel (juce::Component& panel)
+{
+    const auto& r = rxlayout::kSavePanel;
+    setBoundsScaled (&panel, r.x, r.y, r.w, r.h);
 }
 
 juce::File RXComponent::chosenComputerCabinet() const
@@ -356,7 +364,7 @@ void RXComponent::buttonClicked (juce::Button* button)
 
     if (button == mSaveButton.get())
     {
-        outside().openSavePanel (*this);
+        placeSavePanel (SavePresetComp::openOrRaise (*this, mSavePresetComponent));
         return;
     }
     if (button == mPresetTargetButton.get())

@@ -3,6 +3,7 @@
 #include "controller/MainTraitement.h"
 #include "editors/rx310/RXLayout.h"
 #include "editors/rx310/RXPictureTables.h"
+#include "presets/SavePresetComp.h"
 #include "ui/lookandfeel/GuiScale.h"
 
 namespace
@@ -85,9 +86,14 @@ void RXComponent::layoutRow (int index)
     switch (row.kind)
     {
     case rxlayout::Kind::knob:
-        setSliderBoundsScaled (static_cast<juce::Slider*> (c), row.x, row.y, row.w, row.h, row.textW, row.textH,
-                               row.textY, row.font);
+    {
+        auto* knob = static_cast<juce::Slider*> (c);
+        setSliderBoundsScaled (knob, row.x, row.y, row.w, row.h, row.textW, row.textH, row.textY, row.font);
+        // The knob is narrow at 0.5: the box's width goes to the text.
+        if (auto* box = findSliderValueBox (*knob))
+            box->setBorderSize ({ 1, 1, 1, 1 });
         break;
+    }
     case rxlayout::Kind::label:
         setLabelBoundsScaled (static_cast<juce::Label*> (c), row.x, row.y, row.w, row.h, row.font);
         break;
@@ -132,5 +138,7 @@ void RXComponent::resized()
     updateBackground();
     for (int i = 0; i < rxlayout::numRows(); ++i)
         layoutRow (i);
+    if (mSavePresetComponent != nullptr)
+        placeSavePanel (*mSavePresetComponent);
     updateCabinetPicture();
 }

@@ -6,6 +6,9 @@
 #include "app/MainComponent.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
+#include "dialogs/CatalogueWindows.h"
+#include "dialogs/DialogRunner.h"
+#include "dialogs/QuestionWindows.h"
 #include "editors/rx310/RXOutside.h"
 #include "editors/rx310/RXParameters.h"
 #include "online/OnlineGlobals.h"
@@ -15,14 +18,69 @@ using namespace rxparam;
 namespace
 {
 constexpr uint8_t MsgStoreMode = 25;
+// The check-internet window's form that says the server cannot be reached.
+constexpr int kNoConnectionForm = 1;
 
-class DefaultOutside : public RXOutside
+// Which of the store windows is running, kept apart from the outside object:
+// the page (and the object with it) may be deleted while a loop runs, and
+// the call that ran the loop still reads it afterwards.
+struct WindowsRunning
+{
+    std::array<bool, 3> open {};
+    std::array<bool, 3> endedWithOne {};
+};
+
+bool isWindowOfKind (juce::Component* c, RXOutside::Window w)
+{
+    switch (w)
+    {
+    case RXOutside::Window::checkInternet: return dynamic_cast<CheckInternetWindow*> (c) != nullptr;
+    case RXOutside::Window::login: return dynamic_cast<VendoryLoginWindow*> (c) != nullptr;
+    case RXOutside::Window::wait: return dynamic_cast<VendoryWaitWindow*> (c) != nullptr;
+    }
+    return false;
+}
+
+class ProgramOutside : public RXOutside
 {
 public:
-    int runWindow (Window, juce::Component&) override { return 0; }
-    void endWindow (Window, int) override {}
-    bool isWindowOpen (Window) const override { return false; }
-    void openSavePanel (juce::Component&) override {}
+    int runWindow (Window w, juce::Component& over) override
+    {
+        // Only locals from here on: this object may be gone when the loop returns.
+        auto running = mRunning;
+        const auto i = (size_t) w;
+        running->open[i] = true;
+        running->endedWithOne[i] = false;
+        auto& windows = dialogs::runner();
+        int result = 0;
+        switch (w)
+        {
+        case Window::checkInternet:
+            result = windows.showCheckInternet (
+                &over, kNoConnectionForm, [running] { return running->endedWithOne[(size_t) Window::checkInternet]; });
+            break;
+        case Window::login: result = windows.runCatalogueLogin (&over); break;
+        case Window::wait: result = windows.runCatalogueWait (&over); break;
+        }
+        running->open[i] = false;
+        return result;
+    }
+    void endWindow (Window w, int result) override
+    {
+        const auto i = (size_t) w;
+        if (! mRunning->open[i])
+            return;
+        mRunning->endedWithOne[i] = result == 1;
+        // The runner owns the window; its loop ends like a click on a button.
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int k = 0; k < modal.getNumModalComponents(); ++k)
+            if (auto* window = modal.getModalComponent (k); isWindowOfKind (window, w))
+            {
+                window->exitModalState (result);
+                return;
+            }
+    }
+    bool isWindowOpen (Window w) const override { return mRunning->open[(size_t) w]; }
     void setVendoryMode (bool on) override
     {
         if (auto* c = MainTraitement::getInstance())
@@ -57,12 +115,15 @@ public:
         return main != nullptr && main->checkOnlineAccess();
     }
     juce::String storeVersion() const override { return gInternetInfosThread.getVersionGbv(); }
+
+private:
+    std::shared_ptr<WindowsRunning> mRunning = std::make_shared<WindowsRunning>();
 };
 } // namespace
 
 std::unique_ptr<RXOutside> makeDefaultRXOutside()
 {
-    return std::make_unique<DefaultOutside>();
+    return std::make_unique<ProgramOutside>();
 }
 
 void RXComponent::enterStore()

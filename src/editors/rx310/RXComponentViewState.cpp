@@ -318,14 +318,27 @@ void RXComponent::updatePresetList (juce::NotificationType notification)
             text = juce::String (p) + " " + name (p);
         else if (p == 100 && q >= 0)
             text = juce::String (q) + "* " + name (q);
-        box.clear (juce::dontSendNotification);
         const bool modified = value (PresetModified) > 0;
+        juce::StringArray texts;
+        juce::Array<int> ids;
         for (int i = 0; i < 100; ++i)
         {
-            box.addItem (twoDigitNumber (i) + " " + name (i), i + 1);
+            texts.add (twoDigitNumber (i) + " " + name (i)), ids.add (i + 1);
             if (modified && i == q)
-                box.addItem (twoDigitNumber (q) + "* " + name (q), 101);
+                texts.add (twoDigitNumber (q) + "* " + name (q)), ids.add (101);
         }
+        // The fast tick asks again while the text is empty (no preset reported):
+        // a box that already shows all this is left alone, so idle ticks paint nothing.
+        bool same =
+            notification == juce::dontSendNotification && box.getNumItems() == texts.size() && box.getText() == text;
+        int i = 0;
+        for (juce::PopupMenu::MenuItemIterator item (*box.getRootMenu()); same && item.next(); ++i)
+            same = item.getItem().text == texts[i] && item.getItem().itemID == ids[i];
+        if (same)
+            return;
+        box.clear (juce::dontSendNotification);
+        for (int k = 0; k < texts.size(); ++k)
+            box.addItem (texts[k], ids[k]);
         if (p >= 0)
             box.setSelectedId (p + 1, notification);
         box.setText (text, juce::dontSendNotification);

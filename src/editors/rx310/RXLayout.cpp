@@ -6,13 +6,16 @@ namespace rxlayout
 {
 namespace
 {
-constexpr Row knob (const char* key, int x, int y)
+// The value box spans the knob; its font is the largest with which every text
+// of the knob fits whole at 0.5, 0.75 and 1.0 (the box's side borders are
+// one pixel).
+constexpr Row knob (const char* key, int x, int y, int font = 18)
 {
-    return { key, Kind::knob, x, y, 68, 104, 56, 20, 70, 22 };
+    return { key, Kind::knob, x, y, 68, 104, 68, 22, 68, font };
 }
 constexpr Row bigKnob (const char* key, int x, int y)
 {
-    return { key, Kind::knob, x, y, 86, 116, 72, 20, 84, 22 };
+    return { key, Kind::knob, x, y, 86, 116, 86, 26, 84, 22 };
 }
 constexpr Row button (const char* key, int x, int y)
 {
@@ -99,7 +102,7 @@ const Row kRows[] = {
     states ("EQ OnOff", 1320, 104),
     // Exciter
     knob ("Exciter Gain", 1414, 208),
-    knob ("Exciter Freq", 1414, 306),
+    knob ("Exciter Freq", 1414, 306, 15), // "10.0kHz", the longest text
     plain ("exciter cover", 1400, 84, 94, 612),
     states ("Exciter OnOff", 1425, 104),
     // Compressor

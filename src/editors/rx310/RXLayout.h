@@ -27,6 +27,10 @@ struct Row
     int textW = 0, textH = 0, textY = 0, font = 0;
 };
 
+// The save panel, placed over the page while it is open (not a row: it
+// comes and goes).
+inline constexpr Row kSavePanel { "SavePresetComp", Kind::plain, 82, 82, 180, 222 };
+
 // Every row, first half (input to low cut) then second half.
 const Row* rows();
 int numRows();

@@ -2,9 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// What the editor page asks of the world around it for the store entry and the
-// save panel: the three store windows, the save panel and the controller's
-// store-mode calls. One small interface, so the page runs headless in tests
+// What the editor page asks of the world around it for the store entry: the
+// three store windows and the controller's store-mode calls. One small interface, so the page runs headless in tests
 // and the program points it at the shared windows and the controller.
 class RXOutside
 {
@@ -24,9 +23,6 @@ public:
     virtual void endWindow (Window window, int result) = 0;
     virtual bool isWindowOpen (Window window) const = 0;
 
-    // One save panel at a time: a second call brings the open one to the front.
-    virtual void openSavePanel (juce::Component& over) = 0;
-
     // Controller: the store mode of the program and of the device.
     virtual void setVendoryMode (bool on) = 0;
     virtual void sendVendoryModeFlag (bool on) = 0;
@@ -41,6 +37,6 @@ public:
     virtual juce::String storeVersion() const = 0;
 };
 
-// What the program uses until the shared windows land: the controller's
-// store-mode flags and messages; every window answers "Cancel".
+// The program's: the windows through dialogs::runner(), the controller's
+// store-mode flags and messages.
 std::unique_ptr<RXOutside> makeDefaultRXOutside();

@@ -2,9 +2,11 @@
 
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
+#include "managers/ManagerPageParts.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryManagerLink.h"
 #include "managers/memory/MemoryPageEngine.h"
+#include "online/account/FilterThread.h"
 #include "online/OnlineGlobals.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
@@ -42,16 +44,6 @@ void setPair (juce::ImageButton& b, const PicturePair& p, bool shown)
                  juce::Colours::transparentWhite, down, 1.0f, juce::Colours::transparentWhite, 0.0f);
 }
 
-void setUpCaption (juce::Label& label, const juce::Typeface::Ptr& face)
-{
-    label.setFont (juce::Font (face));
-    label.setJustificationType (juce::Justification::centred);
-    label.setEditable (false, false, false);
-    label.setColour (juce::TextEditor::textColourId, juce::Colours::black);
-    label.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
-    // The program's background picture is dark: captions are drawn light on it.
-    label.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
-}
 
 bool isUserImpulseFile (const juce::File& f)
 {
@@ -59,60 +51,7 @@ bool isUserImpulseFile (const juce::File& f)
     return ext == ".bru" || ext == ".wav" || ext == ".aif" || ext == ".aiff";
 }
 
-// The computer cabinets of the listing, unfiltered: what the page needs of
-// the filter thread until that thread is wired in.
-class UnfilteredCabinetSource final : public LocalCabinetSource, private CxrListThread::Listener
-{
-public:
-    UnfilteredCabinetSource() { gCxrListThread.addListener (this); }
-    ~UnfilteredCabinetSource() override { gCxrListThread.removeListener (this); }
-
-    void setCategoryFilter (int, bool) override {}
-    void setLocationFilter (int, bool) override {}
-    void setSearchText (const juce::String&) override {}
-    void startFiltering (int) override
-    {
-        if (auto cb = callback())
-            cb();
-    }
-    bool hasFinished() const override
-    {
-        return ! gCxrListThread.isThreadRunning() && gCxrListThread.getNumCabinets() > 0;
-    }
-    juce::Array<CabinetInfo> filteredCabinets() const override
-    {
-        juce::Array<CabinetInfo> out;
-        for (const auto& c : gCxrListThread.getCabinets())
-            if (! c.online)
-                out.add (c);
-        return out;
-    }
-    void setFinishedCallback (std::function<void()> cb) override
-    {
-        const juce::ScopedLock sl (mLock);
-        mCallback = std::move (cb);
-    }
-
-private:
-    std::function<void()> callback() const
-    {
-        const juce::ScopedLock sl (mLock);
-        return mCallback;
-    }
-    void cxrListThreadFinished() override
-    {
-        if (auto cb = callback())
-            cb();
-    }
-    juce::CriticalSection mLock;
-    std::function<void()> mCallback;
-};
 } // namespace
-
-std::unique_ptr<LocalCabinetSource> createUnfilteredCabinetSource()
-{
-    return std::make_unique<UnfilteredCabinetSource>();
-}
 
 bool MemoryManagerPage::UserFileFilter::isFileSuitable (const juce::File& file) const
 {
@@ -130,31 +69,24 @@ void MemoryManagerPage::UserFileFilter::setSearchText (const juce::String& text)
 
 MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<MemoryPrompts> prompts,
                                       std::unique_ptr<LocalCabinetSource> localSource)
-    : mFamily (family),
-      mLocalSource (localSource != nullptr ? std::move (localSource) : createUnfilteredCabinetSource()),
-      mLocalChanged (std::make_shared<std::atomic<bool>> (true))
+    : mFamily (family), mLocalSource (std::move (localSource))
 {
     auto& c = *MainTraitement::getInstance();
+    if (mLocalSource == nullptr)
+        mLocalSource = mFamily.lumo ? createFilteredCabinetSource (*c.mLocalFilterThread, gFilterThread)
+                                    : createListedCabinetSource();
     mEngine = std::make_shared<MemoryPageEngine> (*this, prompts != nullptr ? prompts : createWindowMemoryPrompts());
     mScaleFactor = c.mGUISize;
     BrevionLookAndFeel::getInstance()->mScaleFactor = mScaleFactor;
     mCaptionFace = BrevionAssets::typeface (BrevionAssets::Face::sans);
     mLcdFace = BrevionAssets::typeface (BrevionAssets::Face::display);
 
-    auto image = [this] (std::unique_ptr<juce::ImageComponent>& slot, const char* name, juce::Image pic)
-    {
-        slot = std::make_unique<juce::ImageComponent> (name);
-        slot->setImage (pic);
-        addAndMakeVisible (*slot);
-    };
-    image (mLcdImage, "LCD Image Comp", picture (lcd_png, lcd_pngSize));
-    image (mDragDropImage, "Drag Drop Image Comp", picture (dragdrop3_png, dragdrop3_pngSize));
-    image (mTrashImage, "Trash Image Comp", picture (trash_png, trash_pngSize));
+    managerparts::addPagePictures (*this, mLcdImage, mDragDropImage, mTrashImage);
 
     auto caption = [this] (std::unique_ptr<juce::Label>& slot, const char* name, const juce::String& text)
     {
         slot = std::make_unique<juce::Label> (name, text);
-        setUpCaption (*slot, mCaptionFace);
+        managerparts::setUpCaption (*slot, mCaptionFace);
         addAndMakeVisible (*slot);
     };
     caption (mLocalListLabel, "Local list label", "Local Kestrune cabinets : 0/0");
@@ -197,27 +129,37 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
         addAndMakeVisible (b);
     }
 
-    if (mFamily.lumo)
+    if (auto* filter = mLocalSource->filter(); filter != nullptr && mFamily.lumo)
     {
-        mSearchField = std::make_unique<juce::TextEditor> ("Search field");
+        mSearchField = std::make_unique<juce::TextEditor> ("Search Field");
         mSearchField->setTooltip ("Search (Ctrl + F)");
+        mSearchField->setTextToShowWhenEmpty ("Search (Ctrl + F)", juce::Colour (0xff808080));
+        // The filter keeps its search text between openings of the page.
+        mSearchField->setText (filter->getSearchText(), false);
         mSearchField->addListener (this);
         addAndMakeVisible (*mSearchField);
-        for (auto name : { "Guitar", "Bass", "Brevion", "Computer" })
+        mClearSearchButton = std::make_unique<BrevionDrawableButton> ("clear Button");
+        mClearSearchButton->addListener (this);
+        addAndMakeVisible (*mClearSearchButton);
+        const struct
         {
-            auto* t = mFilterToggles.add (new juce::ToggleButton (name));
+            const char* name;
+            bool shown;
+        } toggles[] = { { "Guitar", filter->getCategoryFilter (CabinetGuitar) },
+                        { "Bass", filter->getCategoryFilter (CabinetBass) },
+                        { "Brevion", filter->getLocationFilter (LocationDevice) },
+                        { "Computer", filter->getLocationFilter (LocationComputer) } };
+        for (const auto& toggle : toggles)
+        {
+            auto* t = mFilterToggles.add (new juce::ToggleButton (toggle.name));
             // Drawn black like "Guitar", whatever the skin's default.
             t->setColour (juce::ToggleButton::textColourId, juce::Colours::black);
-            t->setToggleState (juce::String (name) != "Brevion", juce::dontSendNotification);
+            t->setToggleState (toggle.shown, juce::dontSendNotification);
+            t->setMouseCursor (juce::MouseCursor::PointingHandCursor);
             t->addListener (this);
             addAndMakeVisible (t);
         }
-        mLocalSource->setCategoryFilter (0, true);
-        mLocalSource->setCategoryFilter (1, true);
-        mLocalSource->setCategoryFilter (2, false);
-        mLocalSource->setLocationFilter (0, false);
-        mLocalSource->setLocationFilter (1, true);
-        mLocalSource->setLocationFilter (2, false);
+        setClearSearchLook();
     }
 
     const int browserFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
@@ -251,9 +193,6 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
     for (auto* l : { mFileProgressLabel.get(), mTotalProgressLabel.get(), mRemainingTimeLabel.get() })
         l->setVisible (false);
 
-    // The filter's thread only raises the flag; the tick rebuilds the list.
-    mLocalSource->setFinishedCallback ([flag = mLocalChanged] { flag->store (true); });
-
     setLookAndFeel (BrevionLookAndFeel::getInstance());
     setSize ((int) (designWidth * mScaleFactor), (int) (designHeight * mScaleFactor));
     mOpenedAt = (juce::int64) juce::Time::getMillisecondCounter();
@@ -266,7 +205,7 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
 MemoryManagerPage::~MemoryManagerPage()
 {
     stopTimer();
-    mLocalSource.reset(); // no callback after this
+    mLocalSource.reset(); // no thread reaches this page after this
     mEngine->pageGone();
     if (mDeviceList != nullptr)
         mDeviceList->removeKeyListener (this);
@@ -342,10 +281,7 @@ void MemoryManagerPage::showTable (int table)
     {
         mLocalListLabel->setTooltip ("Path : " + gCabinetsFolder.getFullPathName());
         if (! wasCabinets && mSearchField != nullptr)
-        {
-            mLocalSource->setSearchText (mSearchField->getText());
-            mLocalSource->startFiltering (1);
-        }
+            applySearchText();
         refreshLocalList();
     }
     else
@@ -443,35 +379,47 @@ void MemoryManagerPage::refreshLocalList()
 {
     if (shownTable() != 0)
         return;
+    auto& c = *MainTraitement::getInstance();
     auto& list = *mLocalList;
-    list.mItems.clearQuick();
-    const auto cabinets = mLocalSource->filteredCabinets();
-    const auto deviceNames = [this]
-    {
-        juce::StringArray names;
-        for (const auto& row : mDeviceList->mItems)
-            names.add (row.mName);
-        return names;
-    }();
-    for (const auto& info : cabinets)
-    {
-        BrevionListItem row;
-        row.mName = info.name;
-        row.mKind = ItemDetailed;
-        row.mFile = MainTraitement::getQrlFile (info.name);
-        row.mColumn2 = info.instrument == 1 ? texts::bass : texts::guitar;
-        row.mInDevice = deviceNames.contains (getDeviceSafeName (info.name)) ? 1 : 0;
-        row.mDescription = info.description;
-        list.mItems.add (row);
-    }
+    juce::StringArray deviceNames;
+    for (const auto& row : mDeviceList->mItems)
+        if (row.mKind != ItemPlaceholder)
+            deviceNames.add (row.mName);
+    // The filters re-run behind the user's back (a table read, a new listing):
+    // the selection follows its cabinets to their new rows.
+    juce::Array<juce::File> selected;
+    for (const auto& row : list.getSelectedItems())
+        selected.add (row.mFile);
+    list.mItems = mLocalSource->rows (deviceNames);
     list.mUsedSlots = list.mItems.size();
+
+    // A file handed over by another view is shown selected.
+    int toSelect = -1;
+    if (mInstallPending && c.mFileToInstall.existsAsFile())
+        for (int i = 0; i < list.mItems.size(); ++i)
+            if (list.mItems.getReference (i).mFile == c.mFileToInstall)
+                toSelect = i;
+
+    auto count = "Local Kestrune cabinets : " + juce::String (list.mItems.size());
+    if (mFamily.lumo)
+        count << "/" << gCxrListThread.getNumCabinets();
+    mLocalListLabel->setText (count, juce::dontSendNotification);
+    mLocalListLabel->setTooltip ("Path : " + gCabinetsFolder.getFullPathName());
+    list.mTargetRows.clear();
     list.updateContent();
-    list.repaint();
-    mLocalListLabel->setText ("Local Kestrune cabinets : " + juce::String (list.mItems.size()) + "/"
-                                  + juce::String (gCxrListThread.getNumCabinets()),
-                              juce::dontSendNotification);
+    if (toSelect >= 0)
+        list.selectRow (toSelect, true, true);
+    else if (! selected.isEmpty())
+    {
+        juce::SparseSet<int> rows;
+        for (int i = 0; i < list.mItems.size(); ++i)
+            if (selected.contains (list.mItems.getReference (i).mFile))
+                rows.addRange ({ i, i + 1 });
+        list.setSelectedRows (rows, juce::dontSendNotification);
+    }
     mSelectedFilesLabel->setText ("Selected files: " + juce::String (list.getNumSelectedRows()),
                                   juce::dontSendNotification);
+    list.repaint();
 }
 
 void MemoryManagerPage::confirmEraseSelection()
@@ -504,15 +452,51 @@ void MemoryManagerPage::buttonClicked (juce::Button* b)
             showTable (k + 1);
             return;
         }
+    if (b == mClearSearchButton.get())
+    {
+        mSearchField->clear();
+        mSearchField->repaint();
+        setClearSearchLook();
+        resized();
+        applySearchText();
+        return;
+    }
     const int toggle = mFilterToggles.indexOf (static_cast<juce::ToggleButton*> (b));
-    if (toggle >= 0)
+    if (auto* filter = mLocalSource->filter(); toggle >= 0 && filter != nullptr)
     {
         const bool on = b->getToggleState();
+        // Guitar and Bass are categories, Brevion and Computer locations.
         if (toggle < 2)
-            mLocalSource->setCategoryFilter (toggle, on);
+            filter->setCategoryFilter (toggle == 0 ? CabinetGuitar : CabinetBass, on);
         else
-            mLocalSource->setLocationFilter (toggle - 2, on);
-        mLocalSource->startFiltering (1);
+            filter->setLocationFilter (toggle == 2 ? LocationDevice : LocationComputer, on);
+        filter->startFiltering (1);
+    }
+}
+
+void MemoryManagerPage::setClearSearchLook()
+{
+    if (mClearSearchButton == nullptr)
+        return;
+    const bool empty = mSearchField->isEmpty();
+    const auto look =
+        empty ? picture (loupe_grey_png, loupe_grey_pngSize) : picture (remove_line4_2_png, remove_line4_2_pngSize);
+    mClearSearchButton->setTwoImages (look, look);
+}
+
+void MemoryManagerPage::applySearchText()
+{
+    const auto text = mSearchField->getText();
+    if (shownTable() != 0)
+    {
+        mUserFileFilter.setSearchText (text);
+        refreshUserFileTree();
+        return;
+    }
+    if (auto* filter = mLocalSource->filter())
+    {
+        filter->setSearchText (text);
+        filter->startFiltering (1);
     }
 }
 
@@ -520,14 +504,9 @@ void MemoryManagerPage::textEditorTextChanged (juce::TextEditor& editor)
 {
     if (&editor != mSearchField.get())
         return;
-    if (shownTable() != 0)
-    {
-        mUserFileFilter.setSearchText (editor.getText());
-        refreshUserFileTree();
-        return;
-    }
-    mLocalSource->setSearchText (editor.getText());
-    mLocalSource->startFiltering (1);
+    setClearSearchLook();
+    resized();
+    applySearchText();
 }
 
 bool MemoryManagerPage::keyPressed (const juce::KeyPress& key, juce::Component* origin)
@@ -682,9 +661,11 @@ void MemoryManagerPage::resized()
         setBoundsScaled (mBankButtons[k], 1056 + 86 * k, 596, 80, 34);
     if (mSearchField != nullptr)
     {
-        setBoundsScaled (mSearchField.get(), cabinets ? 340 : 146, 224, cabinets ? 200 : 300, 24);
-        for (int k = 0; k < mFilterToggles.size(); ++k)
-            setBoundsScaled (mFilterToggles[k], 146 + 48 * k, 224, k < 2 ? 48 : 0, 24);
+        setBoundsScaled (mSearchField.get(), cabinets ? 376 : 282, 224, 168, 22);
+        // The clear button sits inside the field's right end: a magnifier, or a smaller cross.
+        const bool empty = mSearchField->isEmpty();
+        setBoundsScaled (mClearSearchButton.get(), (cabinets ? 521 : 427) + (empty ? 0 : 2), empty ? 226 : 228,
+                         empty ? 19 : 15, empty ? 19 : 15);
         // Guitar and Bass on the left of the search field; the location toggles below the list.
         setBoundsScaled (mFilterToggles[0], 146, 224, 90, 24);
         setBoundsScaled (mFilterToggles[1], 240, 224, 90, 24);

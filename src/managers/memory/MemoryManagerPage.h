@@ -3,6 +3,7 @@
 #include "managers/memory/LocalCabinetSource.h"
 #include "managers/memory/MemoryProgress.h"
 #include "managers/memory/MemoryQueue.h"
+#include "ui/lookandfeel/BrevionDrawableButton.h"
 #include "ui/lookandfeel/ResizableEditor.h"
 #include "ui/widgets/BrevionListBox.h"
 
@@ -88,6 +89,10 @@ public:
     juce::Label* getEmptySlotsLabel() const noexcept { return mEmptySlotsLabel.get(); }
     juce::Label* getLocalListLabel() const noexcept { return mLocalListLabel.get(); }
     juce::Label* getSelectedFilesLabel() const noexcept { return mSelectedFilesLabel.get(); }
+    juce::TextEditor* getSearchField() const noexcept { return mSearchField.get(); }
+    juce::Button* getClearSearchButton() const noexcept { return mClearSearchButton.get(); }
+    // Guitar, Bass, Brevion, Computer (Lumo).
+    juce::ToggleButton* getFilterToggle (int index) const noexcept { return mFilterToggles[index]; }
     juce::Label* getFileProgressLabel() const noexcept { return mFileProgressLabel.get(); }
     juce::Label* getRemainingTimeLabel() const noexcept { return mRemainingTimeLabel.get(); }
     juce::ProgressBar* getProgressBar() const noexcept { return mProgressBar.get(); }
@@ -106,6 +111,9 @@ private:
     friend struct MemoryPageEngine;
     juce::FileTreeComponent* tree() const;
     void setTableButtonImages();
+    void setClearSearchLook();
+    // The search text reaches the shown list: the tree, or the cabinet filter.
+    void applySearchText();
     void updateProgress (double transferProgress, juce::int64 now);
     void startPlansOnce();
     void fileToInstallFirstTable();
@@ -127,6 +135,7 @@ private:
     std::unique_ptr<juce::ImageButton> mCloseButton, mCabinetsButton;
     juce::OwnedArray<juce::ImageButton> mBankButtons; // Lumo: four banks; RX: the user table
     std::unique_ptr<juce::TextEditor> mSearchField;
+    std::unique_ptr<BrevionDrawableButton> mClearSearchButton;
     juce::OwnedArray<juce::ToggleButton> mFilterToggles; // Guitar, Bass, Brevion, Computer
     std::unique_ptr<juce::FileBrowserComponent> mFileBrowser;
     std::unique_ptr<BrevionListBox> mLocalList, mDeviceList;
@@ -142,7 +151,6 @@ private:
     bool mPlansStarted = false, mLaunchDone = false;
     juce::int64 mOpenedAt = 0, mLastSecond = 0;
     memmgr::RemainingTime mRemaining;
-    std::shared_ptr<std::atomic<bool>> mLocalChanged;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MemoryManagerPage)
 };
@@ -152,7 +160,7 @@ class LumoImpulseManager final : public MemoryManagerPage
 {
 public:
     // Without prompts the program's windows are used; without a source the
-    // local cabinets are listed unfiltered.
+    // controller's local filter thread, fed by the global one, gives the list.
     explicit LumoImpulseManager (std::shared_ptr<MemoryPrompts> prompts = {},
                                  std::unique_ptr<LocalCabinetSource> localSource = {});
 };

@@ -38,9 +38,10 @@ void MemoryManagerPage::startPlansOnce()
     }
     if (mLaunchDone || c.mLaunchMode.load() == 0 || state.isRunning())
         return;
+    const bool ready = mLocalSource->isReady();
     const auto step =
-        launchStep (mOpenedAt, now, ! gCxrListThread.isThreadRunning() && gCxrListThread.getNumCabinets() > 0,
-                    mLocalSource->hasFinished(), ! mLocalList->mItems.isEmpty(), mFamily.queue);
+        launchStep (mOpenedAt, now, ! gCxrListThread.isThreadRunning() && gCxrListThread.getNumCabinets() > 0, ready,
+                    ready, mFamily.queue);
     if (step == LaunchStep::wait)
         return;
     mLaunchDone = true;
@@ -52,11 +53,14 @@ void MemoryManagerPage::startPlansOnce()
     if (shownTable() != 0)
         showTable (0);
     const int type = c.mDeviceType.load();
-    const int n = juce::isPositiveAndBelow (type, (int) c.mFactoryCabinetLists.size())
-                      ? c.mFactoryCabinetLists[(size_t) type].size()
-                      : 0;
-    const auto plan =
-        planLaunch (c.mLaunchMode.load(), mDeviceList->mItems, mLocalList->mItems, n, mFamily.queue.launchChecksFiles);
+    // The set in its own order, found among the computer's cabinets whatever
+    // the local list's filters and sorting show.
+    const auto names = juce::isPositiveAndBelow (type, (int) c.mFactoryCabinetLists.size())
+                           ? c.mFactoryCabinetLists[(size_t) type]
+                           : juce::StringArray();
+    const auto launchRows = factorySetRows (gCxrListThread.getCabinets(), names);
+    const auto plan = planLaunch (c.mLaunchMode.load(), mDeviceList->mItems, launchRows, launchRows.size(),
+                                  mFamily.queue.launchChecksFiles);
     if (plan.refusal.isNotEmpty())
     {
         mEngine->log ("Memory manager: " + plan.refusal);
@@ -65,7 +69,7 @@ void MemoryManagerPage::startPlansOnce()
     }
     if (plan.records.isEmpty())
         return;
-    state.dragged = mLocalList->mItems;
+    state.dragged = launchRows;
     startQueue (state, plan.records, true, 0, c.mLaunchMode.load() == 3 ? mDeviceList->mItems.size() : 0);
 }
 
@@ -140,7 +144,7 @@ void MemoryManagerPage::timerCallback()
     }
     if (mFamily.lumo)
         restoreTreeState ((juce::int64) juce::Time::getMillisecondCounter());
-    if (mLocalChanged->exchange (false))
+    if (mLocalSource->poll())
         refreshLocalList();
     startPlansOnce();
 
@@ -181,8 +185,7 @@ void MemoryPageEngine::pageGone()
         log (line);
     state.operations.clear();
     windows->closeWelcome();
-    if (coverShown)
-        hideTransparentTopComponent();
+    cover.hide();
     page = nullptr;
     if (message.isNotEmpty())
         juce::MessageManager::callAsync ([w = windows, message] { w->tell (texts::warningTitle, message); });
@@ -265,14 +268,8 @@ void MemoryPageEngine::deselectAllRows()
 
 void MemoryPageEngine::clearDropRecord()
 {
-    if (page == nullptr)
-        return;
-    auto& list = *page->mDeviceList;
-    list.mDropped = false;
-    list.mMovedWithin = false;
-    list.mInsertMode = false;
-    list.mTargetRows.clear();
-    list.repaint();
+    if (page != nullptr)
+        managerparts::clearDropRecord (*page->mDeviceList);
 }
 
 void MemoryPageEngine::clearLocalDrop()
@@ -283,14 +280,12 @@ void MemoryPageEngine::clearLocalDrop()
 
 void MemoryPageEngine::showCover()
 {
-    if (! std::exchange (coverShown, true))
-        showTransparentTopComponent();
+    cover.show();
 }
 
 void MemoryPageEngine::hideCover()
 {
-    if (std::exchange (coverShown, false))
-        hideTransparentTopComponent();
+    cover.hide();
 }
 
 void MemoryPageEngine::setLabel (const juce::String& text)
@@ -332,54 +327,23 @@ void MemoryPageEngine::log (const juce::String& line)
     gDebugLog.logMessage ("%s", line.toRawUTF8());
 }
 
-template <typename Run> auto MemoryPageEngine::PausingPrompts::paused (Run&& run)
+MemoryPageEngine::PausingPrompts::PausingPrompts (MemoryPageEngine& e)
+    : TimerPausingPrompts (e.windows,
+                           [&e] (bool pause)
+                           {
+                               auto* p = e.page.getComponent();
+                               if (p == nullptr)
+                                   return;
+                               if (pause)
+                                   p->stopTimer();
+                               else
+                                   p->startTimer (e.state.tickMs > 0 ? e.state.tickMs : idleTickMs);
+                           })
 {
-    auto* p = engine.page.getComponent();
-    if (p != nullptr)
-        p->stopTimer();
-    auto result = run();
-    if (auto* again = engine.page.getComponent())
-        again->startTimer (engine.state.tickMs > 0 ? engine.state.tickMs : idleTickMs);
-    return result;
-}
-
-bool MemoryPageEngine::PausingPrompts::askYesNo (const juce::String& t, const juce::String& m)
-{
-    return paused ([&] { return engine.windows->askYesNo (t, m); });
-}
-
-void MemoryPageEngine::PausingPrompts::refuse (const juce::String& t, const juce::String& m)
-{
-    paused (
-        [&]
-        {
-            engine.windows->refuse (t, m);
-            return 0;
-        });
 }
 
 MemoryPrompts::RenameAnswer MemoryPageEngine::PausingPrompts::askRename (const juce::String& f,
                                                                          const juce::StringArray& inUse, bool forAll)
 {
-    return paused ([&] { return engine.windows->askRename (f, inUse, forAll); });
-}
-
-void MemoryPageEngine::PausingPrompts::tell (const juce::String& t, const juce::String& m)
-{
-    paused (
-        [&]
-        {
-            engine.windows->tell (t, m);
-            return 0;
-        });
-}
-
-void MemoryPageEngine::PausingPrompts::showWelcome (std::function<void (bool)> onClosed)
-{
-    engine.windows->showWelcome (std::move (onClosed));
-}
-
-void MemoryPageEngine::PausingPrompts::closeWelcome()
-{
-    engine.windows->closeWelcome();
+    return paused ([&] { return target().askRename (f, inUse, forAll); });
 }

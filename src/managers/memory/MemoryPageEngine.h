@@ -1,5 +1,6 @@
 #pragma once
 
+#include "managers/ManagerPageParts.h"
 #include "managers/memory/MemoryManagerPage.h"
 #include "managers/memory/MemoryPrompts.h"
 
@@ -40,20 +41,11 @@ struct MemoryPageEngine final : public MemoryQueueEffects
     void log (const juce::String& line) override;
 
     // Stops the page's timer while a window runs its modal loop.
-    class PausingPrompts final : public MemoryPrompts
+    class PausingPrompts final : public TimerPausingPrompts<MemoryPrompts>
     {
     public:
-        explicit PausingPrompts (MemoryPageEngine& e) : engine (e) {}
-        bool askYesNo (const juce::String& title, const juce::String& message) override;
-        void refuse (const juce::String& title, const juce::String& message) override;
+        explicit PausingPrompts (MemoryPageEngine& e);
         RenameAnswer askRename (const juce::String& fileName, const juce::StringArray& inUse, bool forAll) override;
-        void tell (const juce::String& title, const juce::String& message) override;
-        void showWelcome (std::function<void (bool)> onClosed) override;
-        void closeWelcome() override;
-
-    private:
-        template <typename Run> auto paused (Run&& run);
-        MemoryPageEngine& engine;
     };
 
     juce::Component::SafePointer<MemoryManagerPage> page;
@@ -62,5 +54,5 @@ struct MemoryPageEngine final : public MemoryQueueEffects
     MemoryQueueState state;
     std::shared_ptr<MemoryPrompts> windows;
     PausingPrompts mPausing { *this };
-    bool coverShown = false;
+    managerparts::QueueCover cover;
 };

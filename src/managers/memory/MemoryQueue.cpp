@@ -221,7 +221,8 @@ bool checkNameInDevice (MemoryQueueState& q, juce::String& name, MemoryQueueEffe
     if (q.shownTable != 0)
     {
         const auto answer = fx.prompts().askRename (name, inUse, false);
-        if (answer.result != 1 || answer.newName.isEmpty())
+        // The dialog's yes is 0 with or without its for-all buttons.
+        if (answer.result != 0 || answer.newName.isEmpty())
             return false;
         name = getDeviceSafeName (answer.newName);
         return true;

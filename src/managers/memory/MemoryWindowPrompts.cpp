@@ -1,8 +1,9 @@
+#include "dialogs/DialogRunner.h"
+#include "managers/ManagerWindows.h"
+#include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryManagerPage.h"
 #include "managers/memory/MemoryPlanners.h"
 #include "managers/memory/MemoryPrompts.h"
-
-#include "ui/lookandfeel/BrevionAlertWindow.h"
 
 namespace
 {
@@ -14,107 +15,35 @@ inline const char* const welcomeMessage =
     "Brevion list. \t\t\t\tIf no slot is available, you need to first remove some cabinets or user files from your "
     "device. \n\n\t\t\t\tThe removed cabinets will remain available on your hard drive and online.";
 
-int runAlert (const juce::String& title, const juce::String& message, int buttonSet)
-{
-    BrevionAlertWindow window (title, message, buttonSet);
-    if (auto* top = juce::TopLevelWindow::getActiveTopLevelWindow())
-        window.setCentrePosition (top->getScreenBounds().getCentre());
-    else
-        window.centreWithSize (window.getWidth(), window.getHeight());
-    window.setVisible (true);
-    return window.runModalLoop();
-}
-
-// The program's windows. The rename and welcome windows are plain ones of
-// this file until the program's dialog windows take their place.
-class WindowMemoryPrompts final : public MemoryPrompts, public std::enable_shared_from_this<WindowMemoryPrompts>
+// The program's windows, with its rename dialog for a name in use.
+class WindowMemoryPrompts final : public WindowPrompts<MemoryPrompts>
 {
 public:
-    ~WindowMemoryPrompts() override { closeWelcome(); }
-
-    bool askYesNo (const juce::String& title, const juce::String& message) override
-    {
-        return runAlert (title, message, 1) == 0;
-    }
-    void refuse (const juce::String& title, const juce::String& message) override { runAlert (title, message, 0); }
-    void tell (const juce::String& title, const juce::String& message) override { runAlert (title, message, 0); }
+    WindowMemoryPrompts() : WindowPrompts (welcomeTitle, welcomeTitle, welcomeMessage) {}
 
     RenameAnswer askRename (const juce::String& fileName, const juce::StringArray& inUse, bool forAll) override
     {
-        juce::AlertWindow window ("Rename", "To proceed, the file \"" + fileName + "\" needs to be renamed.",
-                                  juce::MessageBoxIconType::NoIcon);
-        window.addTextEditor ("name", memmgr::makeUniqueName (fileName, inUse), "New name:");
-        if (forAll)
-        {
-            window.addButton ("Yes", 10);
-            window.addButton ("Yes for all", 11);
-            window.addButton ("No", 12, juce::KeyPress (juce::KeyPress::escapeKey));
-            window.addButton ("No for all", 13);
-        }
-        else
-        {
-            window.addButton ("Yes", 1);
-            window.addButton ("No", 2, juce::KeyPress (juce::KeyPress::escapeKey));
-        }
-        const int result = window.runModalLoop();
-        RenameAnswer answer;
-        answer.newName = memmgr::getDeviceSafeName (window.getTextEditorContents ("name")).trimEnd();
-        const bool nameTaken = answer.newName.isEmpty() || inUse.contains (answer.newName);
-        if (forAll)
-            answer.result = result >= 10 ? result - 10 : -1;
-        else
-            answer.result = result == 1 ? 1 : 0;
-        // A name still in use (or none) is not a "Yes".
-        if (nameTaken && (forAll ? answer.result <= 1 : answer.result == 1))
-            answer.result = forAll ? 2 : 0;
-        return answer;
+        dialogs::NameClash clash;
+        clash.fileName = fileName;
+        clash.namesInUse = inUse;
+        clash.maximumLength = memmgr::deviceNameLength;
+        clash.forAllButtons = forAll;
+        const auto answer = dialogs::runner().askRename (nullptr, clash);
+        return checkedRenameAnswer (answer.result, answer.name, inUse);
     }
-
-    void showWelcome (std::function<void (bool)> onClosed) override
-    {
-        closeWelcome();
-        auto window =
-            std::make_unique<juce::AlertWindow> (welcomeTitle, welcomeMessage, juce::MessageBoxIconType::NoIcon);
-        mToggle = std::make_unique<juce::ToggleButton> ("Don't Show again");
-        mToggle->setSize (200, 24);
-        mToggle->setName ({});
-        window->addCustomComponent (mToggle.get());
-        window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey));
-        window->centreAroundComponent (nullptr, window->getWidth(), window->getHeight());
-        window->setVisible (true);
-        juce::Component::SafePointer<juce::Component> shown (window.get());
-        juce::Component::SafePointer<juce::ToggleButton> toggle (mToggle.get());
-        // The callback comes later from the message loop; this object may be gone.
-        std::weak_ptr<WindowMemoryPrompts> self = weak_from_this();
-        window->enterModalState (true,
-                                 juce::ModalCallbackFunction::create (
-                                     [shown, toggle, onClosed, self] (int)
-                                     {
-                                         const bool ticked = toggle != nullptr && toggle->getToggleState();
-                                         if (shown != nullptr)
-                                             shown->setVisible (false);
-                                         if (onClosed)
-                                             onClosed (ticked);
-                                         if (auto owner = self.lock(); owner != nullptr && shown != nullptr)
-                                             owner->closeWelcome();
-                                     }),
-                                 false);
-        mWelcome = std::move (window);
-    }
-
-    void closeWelcome() override
-    {
-        if (mWelcome != nullptr)
-            mWelcome->removeCustomComponent (0);
-        mWelcome.reset();
-        mToggle.reset();
-    }
-
-private:
-    std::unique_ptr<juce::AlertWindow> mWelcome;
-    std::unique_ptr<juce::ToggleButton> mToggle;
 };
 } // namespace
+
+MemoryPrompts::RenameAnswer checkedRenameAnswer (int result, const juce::String& typed, const juce::StringArray& inUse)
+{
+    MemoryPrompts::RenameAnswer answer { result, memmgr::getDeviceSafeName (typed).trimEnd() };
+    // The dialog refuses a name in use or none; a yes that still carries one
+    // would write a second entry under that name.
+    const bool yes = result == 0 || result == 1;
+    if (yes && (answer.newName.isEmpty() || inUse.contains (answer.newName)))
+        answer.result = 2;
+    return answer;
+}
 
 std::shared_ptr<MemoryPrompts> createWindowMemoryPrompts()
 {

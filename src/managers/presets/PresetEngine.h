@@ -1,5 +1,6 @@
 #pragma once
 
+#include "managers/ManagerPageParts.h"
 #include "managers/presets/PresetManagerPage.h"
 #include "managers/presets/PresetPrompts.h"
 
@@ -47,20 +48,11 @@ struct PresetPageEngine final : public PresetQueueEffects
     void log (const juce::String& line) override;
 
     // Stops the page's timer while a window runs its modal loop.
-    class PausingPrompts final : public PresetPrompts
+    class PausingPrompts final : public TimerPausingPrompts<PresetPrompts>
     {
     public:
-        explicit PausingPrompts (PresetPageEngine& e) : engine (e) {}
-        bool askYesNo (const juce::String& title, const juce::String& message) override;
-        void refuse (const juce::String& title, const juce::String& message) override;
+        explicit PausingPrompts (PresetPageEngine& e);
         ReplaceAnswer askReplace (const juce::File& existing) override;
-        void tell (const juce::String& title, const juce::String& message) override;
-        void showWelcome (std::function<void (bool)> onClosed) override;
-        void closeWelcome() override;
-
-    private:
-        template <typename Run> auto paused (Run&& run);
-        PresetPageEngine& engine;
     };
 
     juce::Component::SafePointer<PresetManagerPage> page;
@@ -69,5 +61,5 @@ struct PresetPageEngine final : public PresetQueueEffects
     PresetQueueState state;
     std::shared_ptr<PresetPrompts> windows;
     PausingPrompts mPausing { *this };
-    bool coverShown = false;
+    managerparts::QueueCover cover;
 };

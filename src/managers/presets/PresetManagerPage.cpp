@@ -1,6 +1,7 @@
 #include "managers/presets/PresetManagerPage.h"
 
 #include "controller/MainTraitement.h"
+#include "managers/ManagerPageParts.h"
 #include "managers/presets/PresetEngine.h"
 #include "managers/presets/PresetManagerFacts.h"
 #include "presets/CurrentPreset.h"
@@ -48,16 +49,6 @@ PresetPageFamily rxFamily()
     return { rxPresetPolicy(), false, writeRXFetched, sendRXFile };
 }
 
-void setUpCaption (juce::Label& label, const juce::Typeface::Ptr& face)
-{
-    label.setFont (juce::Font (face));
-    label.setJustificationType (juce::Justification::centred);
-    label.setEditable (false, false, false);
-    label.setColour (juce::TextEditor::textColourId, juce::Colours::black);
-    label.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
-    // The program's background picture is dark: captions are drawn light on it.
-    label.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
-}
 } // namespace
 
 bool PresetManagerPage::PresetFileFilter::isFileSuitable (const juce::File& file) const
@@ -76,21 +67,13 @@ PresetManagerPage::PresetManagerPage (const PresetPageFamily& family, std::share
     mCaptionFace = BrevionAssets::typeface (BrevionAssets::Face::sans);
     mLcdFace = BrevionAssets::typeface (BrevionAssets::Face::display);
 
-    auto image = [this] (std::unique_ptr<juce::ImageComponent>& slot, const char* name, juce::Image pic)
-    {
-        slot = std::make_unique<juce::ImageComponent> (name);
-        slot->setImage (pic);
-        addAndMakeVisible (*slot);
-    };
-    image (mLcdImage, "LCD Image Comp", picture (lcd_png, lcd_pngSize));
-    image (mDragDropImage, "Drag Drop Image Comp", picture (dragdrop3_png, dragdrop3_pngSize));
-    image (mTrashImage, "Trash Image Comp", picture (trash_png, trash_pngSize));
+    managerparts::addPagePictures (*this, mLcdImage, mDragDropImage, mTrashImage);
 
     mLocalPresetsLabel = std::make_unique<juce::Label> ("Local Kestrune presets", "Local Kestrune presets");
-    setUpCaption (*mLocalPresetsLabel, mCaptionFace);
+    managerparts::setUpCaption (*mLocalPresetsLabel, mCaptionFace);
     addAndMakeVisible (*mLocalPresetsLabel);
     mSelectedFilesLabel = std::make_unique<juce::Label> ("Num local cabs selected label", "Selected files: 0");
-    setUpCaption (*mSelectedFilesLabel, mCaptionFace);
+    managerparts::setUpCaption (*mSelectedFilesLabel, mCaptionFace);
     addAndMakeVisible (*mSelectedFilesLabel);
 
     mActionLabel = std::make_unique<juce::Label> ("Action", juce::String());
@@ -104,7 +87,7 @@ PresetManagerPage::PresetManagerPage (const PresetPageFamily& family, std::share
     addAndMakeVisible (*mActionLabel);
 
     mTotalProgressLabel = std::make_unique<juce::Label> ("Total progress label", "Total Progress");
-    setUpCaption (*mTotalProgressLabel, mCaptionFace);
+    managerparts::setUpCaption (*mTotalProgressLabel, mCaptionFace);
     mTotalProgressLabel->setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (*mTotalProgressLabel);
 
@@ -148,7 +131,7 @@ PresetManagerPage::PresetManagerPage (const PresetPageFamily& family, std::share
     mProgressBar = std::make_unique<juce::ProgressBar> (mProgress);
     addAndMakeVisible (*mProgressBar);
     mDeviceLabel = std::make_unique<juce::Label> ("Brevion device label", "Brevion");
-    setUpCaption (*mDeviceLabel, mCaptionFace);
+    managerparts::setUpCaption (*mDeviceLabel, mCaptionFace);
     mDeviceLabel->setText (c.getDeviceTitle(), juce::dontSendNotification);
     addAndMakeVisible (*mDeviceLabel);
 

@@ -54,8 +54,7 @@ void PresetPageEngine::pageGone()
     state.operations.clear();
     state.awaitingNames = false;
     windows->closeWelcome();
-    if (coverShown)
-        hideTransparentTopComponent();
+    cover.hide();
     page = nullptr;
     if (message.isNotEmpty())
         juce::MessageManager::callAsync ([w = windows, message]
@@ -143,14 +142,12 @@ juce::Array<BrevionListItem> PresetPageEngine::fileSelection()
 
 void PresetPageEngine::showCover()
 {
-    if (! std::exchange (coverShown, true))
-        showTransparentTopComponent();
+    cover.show();
 }
 
 void PresetPageEngine::hideCover()
 {
-    if (std::exchange (coverShown, false))
-        hideTransparentTopComponent();
+    cover.hide();
 }
 
 void PresetPageEngine::setLabel (const juce::String& text)
@@ -202,14 +199,8 @@ void PresetPageEngine::deselectAllRows()
 
 void PresetPageEngine::clearDropRecord()
 {
-    if (page == nullptr)
-        return;
-    auto& list = *page->mDeviceList;
-    list.mDropped = false;
-    list.mMovedWithin = false;
-    list.mInsertMode = false;
-    list.mTargetRows.clear();
-    list.repaint();
+    if (page != nullptr)
+        managerparts::clearDropRecord (*page->mDeviceList);
 }
 
 void PresetPageEngine::refreshDeviceList()
@@ -243,52 +234,21 @@ void PresetPageEngine::log (const juce::String& line)
     gDebugLog.logMessage ("%s", line.toRawUTF8());
 }
 
-template <typename Run> auto PresetPageEngine::PausingPrompts::paused (Run&& run)
+PresetPageEngine::PausingPrompts::PausingPrompts (PresetPageEngine& e)
+    : TimerPausingPrompts (e.windows,
+                           [&e] (bool pause)
+                           {
+                               if (e.page == nullptr)
+                                   return;
+                               if (pause)
+                                   e.page->stopTimer();
+                               else
+                                   e.page->startTimer (e.state.tickMs);
+                           })
 {
-    if (engine.page != nullptr)
-        engine.page->stopTimer();
-    auto result = run();
-    if (engine.page != nullptr)
-        engine.page->startTimer (engine.state.tickMs);
-    return result;
-}
-
-bool PresetPageEngine::PausingPrompts::askYesNo (const juce::String& title, const juce::String& message)
-{
-    return paused ([&] { return engine.windows->askYesNo (title, message); });
-}
-
-void PresetPageEngine::PausingPrompts::refuse (const juce::String& title, const juce::String& message)
-{
-    paused (
-        [&]
-        {
-            engine.windows->refuse (title, message);
-            return 0;
-        });
 }
 
 PresetPrompts::ReplaceAnswer PresetPageEngine::PausingPrompts::askReplace (const juce::File& existing)
 {
-    return paused ([&] { return engine.windows->askReplace (existing); });
-}
-
-void PresetPageEngine::PausingPrompts::tell (const juce::String& title, const juce::String& message)
-{
-    paused (
-        [&]
-        {
-            engine.windows->tell (title, message);
-            return 0;
-        });
-}
-
-void PresetPageEngine::PausingPrompts::showWelcome (std::function<void (bool)> onClosed)
-{
-    engine.windows->showWelcome (std::move (onClosed));
-}
-
-void PresetPageEngine::PausingPrompts::closeWelcome()
-{
-    engine.windows->closeWelcome();
+    return paused ([&] { return target().askReplace (existing); });
 }

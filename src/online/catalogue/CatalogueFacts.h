@@ -74,6 +74,7 @@ constexpr int kRXStartRequests[] = { 10, 11, 26, 22, 23, 24 };
 
 // Pages and timers.
 constexpr int kTimerIntervalMs = 50;
+constexpr int kSearchWaitFrameMs = 100;
 constexpr int kLumoWidth = 1956;
 constexpr int kLumoHeight = 956;
 constexpr int kRXWidth[3] = { 950, 1425, 1900 }; // scale 0.5, 0.75, 1.0

@@ -13,48 +13,28 @@
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionAnimButton.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
+#include "ui/lookandfeel/GuiScale.h"
+#include "ui/widgets/BrevionAnimImage.h"
 
 namespace catalogue
 {
 const VendoryLayout& lumoLayout()
 {
     static const VendoryLayout layout { false,
-                                        { 106, 748, 504, 185 },
-                                        { 659, 421, 413, 512 },
-                                        { 657, 96, 66, 40 },
-                                        { 660, 262, 41, 93 },
-                                        { 1031, 262, 41, 93 },
-                                        { 724, 100, 281, 53 },
-                                        { 701, 150, 324, 188 },
-                                        { 673, 560, 401, 304 },
-                                        { 1125, 465, 521, 50 },
-                                        { 658, 97, 413, 830 },
-                                        { 813, 404 },
-                                        { 1700, 92 },
-                                        { 1688, 3 },
+                                        lumoCatalogueRows(),
+                                        { 659, 103, 413, 830 },
                                         5,
-                                        8 };
+                                        8,
+                                        { 673, 521 },
+                                        { { { 50, 7 }, { 75, 11 }, { 100, 14 } } } };
     return layout;
 }
 
 const VendoryLayout& rxLayout()
 {
-    static const VendoryLayout layout { true,
-                                        { 104, 741, 458, 186 },
-                                        { 604, 416, 413, 512 },
-                                        { 602, 96, 66, 40 },
-                                        { 605, 262, 41, 93 },
-                                        { 976, 262, 41, 93 },
-                                        { 669, 100, 281, 53 },
-                                        { 646, 150, 324, 188 },
-                                        { 618, 560, 380, 280 },
-                                        { 1072, 465, 521, 50 },
-                                        { 603, 97, 413, 830 },
-                                        { 758, 404 },
-                                        { 1647, 231 },
-                                        { 1637, 3 },
-                                        5,
-                                        8 };
+    static const VendoryLayout layout {
+        true, rxCatalogueRows(), { 603, 97, 413, 830 }, 5, 8, { 603, 514 }, { { { 76, 6 }, { 114, 9 }, { 152, 12 } } }
+    };
     return layout;
 }
 
@@ -83,8 +63,14 @@ juce::Image pictureNamed (const char* name)
         { "rate_it_v_png", rate_it_v_png, rate_it_v_pngSize },
         { "online1_png", online1_png, online1_pngSize },
         { "online2_png", online2_png, online2_pngSize },
-        { "vendory_off_png", vendory_off_png, vendory_off_pngSize },
-        { "vendory_off_pushed_png", vendory_off_pushed_png, vendory_off_pushed_pngSize },
+        { "vendory_on_png", vendory_on_png, vendory_on_pngSize },
+        { "vendory_on_pushed_png", vendory_on_pushed_png, vendory_on_pushed_pngSize },
+        { "separator_simu_png", separator_simu_png, separator_simu_pngSize },
+        { "loupe_grey_png", loupe_grey_png, loupe_grey_pngSize },
+        { "remove_line4_2_png", remove_line4_2_png, remove_line4_2_pngSize },
+        { "loading_circlelist6_png", loading_circlelist6_png, loading_circlelist6_pngSize },
+        { "story_png", story_png, story_pngSize },
+        { "ecran_selection_wo_lumo_png", ecran_selection_wo_lumo_png, ecran_selection_wo_lumo_pngSize },
     };
     for (const auto& p : pictures)
         if (std::strcmp (p.name, name) == 0)
@@ -92,6 +78,7 @@ juce::Image pictureNamed (const char* name)
     return {};
 }
 
+const juce::Colour kDescriptionGrey (144, 144, 144);
 const juce::Colour kSelectedCategory (93, 113, 150), kSelectedCabinet (63, 73, 105), kNameColour (74, 178, 197),
     kSizeColour (44, 148, 167);
 } // namespace
@@ -117,7 +104,7 @@ public:
         const double s = mPage.mScale;
         const float x = (float) ((mPage.mLayout.rx ? 315 : 360) * s);
         g.drawLine (x, 0.0f, x, (float) height, 1.0f);
-        g.drawText (juce::String (category.cabCount), juce::roundToInt (x), 0, scaled (40, s), height,
+        g.drawText (juce::String (category.cabCount), juce::roundToInt (x), 0, catalogue::scaled (40, s), height,
                     juce::Justification::centred, false);
         g.drawLine (x + (float) (40 * s), 0.0f, x + (float) (40 * s), (float) height, 1.0f);
     }
@@ -162,8 +149,8 @@ public:
         g.drawText (product.name, 4, 0, width - 4, height, juce::Justification::topLeft, false);
         g.setColour (kSizeColour);
         g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (kRowSizeFontHeight * s)));
-        g.drawText (product.cabSize, scaled (4, s), 0, width - scaled (4, s), height - scaled (10, s),
-                    juce::Justification::bottomLeft, false);
+        g.drawText (product.cabSize, catalogue::scaled (4, s), 0, width - catalogue::scaled (4, s),
+                    height - catalogue::scaled (10, s), juce::Justification::bottomLeft, false);
     }
     void listBoxItemClicked (int row, const juce::MouseEvent& e) override
     {
@@ -211,27 +198,40 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
             auto* main = findParentComponentOfClass<MainComponent>();
             return main != nullptr && main->checkOnlineAccess();
         };
+    mScaleFactor = scale;
     mPort = std::make_unique<ControllerPreviewPort> (mController, [this] { return mCheckAccess(); });
     mVote = std::make_unique<VoteRunner>();
 
-    if (mLayout.rx)
-        mBackground = picture (scale == 1.0f    ? "backgroundrx310_vendory_png"
-                               : scale == 0.75f ? "backgroundrx310_vendory_75_png"
-                                                : "backgroundrx310_vendory_50_png");
-    else
-        mBackground = picture ("vendory_mode_v1_2_png");
+    mGuiScaleSeen = currentGuiScale();
     mPanelBackground = picture ("list_bg_png");
     mRateIt = picture ("rate_it_png");
     mRateItHover = picture ("rate_it_v_png");
     mOnlineImage = picture ("online2_png");
     mOfflineImage = picture ("online1_png");
 
+    mSound = std::make_unique<SoundStrip> (*this, mController, mLayout.rx, mScale);
+    // Faces here; the layout gives the heights.
+    using Face = BrevionAssets::Face;
+    for (auto [label, face] :
+         { std::pair { &mTitle, Face::sansBold }, std::pair { &mDescription, Face::sansBold },
+           std::pair { &mCabDescription, Face::sansBold }, std::pair { &mWaitLabel, Face::sansBold },
+           std::pair { &mStudioName, Face::sans }, std::pair { &mSearchLabel, Face::sans },
+           std::pair { &mFilterTypeLabel, Face::sans }, std::pair { &mFilterLocationLabel, Face::sans },
+           std::pair { &mPreviewLabel, Face::sans } })
+        label->setFont (BrevionAssets::font (face, 18.0f));
+    mSearchField.setFont (BrevionAssets::font (Face::sans, 18.0f));
     mCategoryModel = std::make_unique<CategoryModel> (*this);
     mCabModel = std::make_unique<CabModel> (*this);
     for (auto* list : { &mCategoryList, &mCabList })
     {
-        list->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+        list->setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentWhite);
+        list->setColour (juce::ListBox::textColourId, juce::Colours::white);
         list->setOutlineThickness (0);
+        auto& bar = list->getVerticalScrollBar();
+        bar.setColour (juce::ScrollBar::thumbColourId, juce::Colour (38, 38, 38));
+        bar.setColour (juce::ScrollBar::trackColourId, juce::Colours::grey);
+        // Lumo scroll bars hide while everything fits; the RX ones stay.
+        bar.setAutoHide (! mLayout.rx);
         addAndMakeVisible (list);
     }
     mCategoryList.setModel (mCategoryModel.get());
@@ -244,72 +244,121 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
         addAndMakeVisible (label);
     }
     mTitle.setJustificationType (juce::Justification::centred);
-    mDescription.setJustificationType (juce::Justification::topLeft);
+    mDescription.setJustificationType (juce::Justification::centredTop);
+    mDescription.setMinimumHorizontalScale (1.0f);
+    mDescription.setColour (juce::Label::textColourId, kDescriptionGrey);
+    mWaitLabel.setColour (juce::Label::textColourId, juce::Colours::whitesmoke);
     mWaitLabel.setJustificationType (juce::Justification::centred);
     mWaitLabel.setVisible (false);
-    mCabDescription.setColour (juce::Label::textColourId, juce::Colours::white);
+    mWaitLabelGlow.setGlowProperties (3.0f, juce::Colours::black);
+    mWaitLabel.setComponentEffect (&mWaitLabelGlow);
+    mCabDescription.setColour (juce::Label::textColourId, kDescriptionGrey);
     mCabDescription.setJustificationType (juce::Justification::topLeft);
     addChildComponent (mCabDescription);
+    mStudioName.setColour (juce::Label::textColourId, juce::Colours::white);
+    mStudioName.setJustificationType (juce::Justification::centred);
+    mStudioName.setInterceptsMouseClicks (false, false);
+    if (! mLayout.rx)
+        addChildComponent (mStudioName);
 
-    for (auto* button : { &mBackButton, &mPreviousButton, &mNextButton })
+    for (juce::Button* button :
+         { (juce::Button*) &mBackButton, (juce::Button*) &mPreviousButton, (juce::Button*) &mNextButton })
     {
         button->addListener (this);
         addChildComponent (button);
     }
     mBackButton.setButtonText ("Back");
-    mPreviousButton.setButtonText ("<");
-    mNextButton.setButtonText (">");
+    mBackButton.setTooltip ("Go back to the cabinet list");
+    mPreviousButton.setTooltip ("See previous cabinet description");
+    mNextButton.setTooltip ("See next cabinet description");
+    for (juce::Button* button :
+         { (juce::Button*) &mBackButton, (juce::Button*) &mPreviousButton, (juce::Button*) &mNextButton })
+        button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     mDownloadButton =
         std::make_unique<BrevionAnimButton> ("Download", &mController.mPreviewDownloadThread->mProgress, false);
     mDownloadButton->setFilmStrip (picture ("download_button_frames_png"), kDownloadFrames);
     mDownloadButton->setScale (mScale);
     mDownloadButton->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    mDownloadButton->setTooltip ("Download and listen to this cabinet");
     mDownloadButton->addListener (this);
     addChildComponent (mDownloadButton.get());
 
-    const auto off = picture ("vendory_off_png"), pushed = picture ("vendory_off_pushed_png");
-    mVendoryButton.setImages (false, true, true, off, 1.0f, {}, off, 1.0f, {}, pushed, 1.0f, {});
+    const auto on = picture ("vendory_on_png"), pushed = picture ("vendory_on_pushed_png");
+    mVendoryButton.setImages (false, true, true, on, 1.0f, {}, on, 1.0f, {}, pushed, 1.0f, {});
+    mVendoryButton.setTooltip ("Close 'La Vendory' store");
+    mVendoryButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     mVendoryButton.addListener (this);
     addAndMakeVisible (mVendoryButton);
     mOnlineComponent.setImage (gUserLoggedIn ? mOnlineImage : mOfflineImage);
+    if (mSearchWaitIcon != nullptr)
+    {
+        mSearchWaitIcon->setVisible (gFilterThread.isThreadRunning());
+        mOnlineToggle.setEnabled (gServerReachable);
+    }
     addAndMakeVisible (mOnlineComponent);
 
     for (int k = 0; k < kStars; ++k)
     {
         auto* star = mRateStars.add (new juce::ImageComponent());
         star->setImage (mRateItHover);
-        star->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        star->setTooltip ("Rate this cabinet " + juce::String (k + 1) + "/5");
+        // The Lumo stars say what a click does; the RX ones are plain.
+        if (! mLayout.rx)
+        {
+            star->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            star->setTooltip ("Rate this cabinet " + juce::String (k + 1) + "/5");
+        }
         star->addMouseListener (this, false);
         addChildComponent (star);
     }
 
-    mPositioner = std::make_unique<MicPositioner>();
-    mPositioner->scaleFactor = mScale;
-    addChildComponent (mPositioner.get());
-    mPreviewLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    mPreviewLabel.setColour (juce::Label::textColourId, juce::Colours::black);
+    mPreviewLabel.setColour (juce::Label::backgroundColourId, juce::Colours::white);
+    mPreviewLabel.setColour (juce::Label::outlineColourId, findColour (juce::ComboBox::outlineColourId, false));
+    mPreviewLabel.setJustificationType (juce::Justification::centredLeft);
+    mPreviewLabel.setMinimumHorizontalScale (0.9f);
     addChildComponent (mPreviewLabel);
 
     if (! mLayout.rx)
     {
         mSearchField.addListener (this);
         addAndMakeVisible (mSearchField);
+        mSearchField.setTextToShowWhenEmpty ("Search (Ctrl + F)", juce::Colours::grey);
+        mSearchField.setText (gFilterThread.getSearchText(), juce::dontSendNotification);
         mSearchLabel.setColour (juce::Label::textColourId, juce::Colours::white);
         addAndMakeVisible (mSearchLabel);
+        for (auto* label : { &mFilterTypeLabel, &mFilterLocationLabel })
+        {
+            label->setColour (juce::Label::textColourId, juce::Colours::white);
+            label->setJustificationType (juce::Justification::centredLeft);
+            addAndMakeVisible (label);
+        }
+        mClearButton.addListener (this);
+        addAndMakeVisible (mClearButton);
+        showClearPicture();
+        mSearchWaitIcon = std::make_unique<BrevionAnimImage> ("Wait Icon", false);
+        mSearchWaitIcon->setImageStrip (picture ("loading_circlelist6_png"), kDownloadFrames);
+        mSearchWaitIcon->startTimer (kSearchWaitFrameMs);
+        addChildComponent (mSearchWaitIcon.get());
+        // The toggles show the filter as the last page left it; "Online" needs the service.
+        mGuitarToggle.setToggleState (gFilterThread.getCategoryFilter (CabinetGuitar), juce::dontSendNotification);
+        mBassToggle.setToggleState (gFilterThread.getCategoryFilter (CabinetBass), juce::dontSendNotification);
+        mLocalToggle.setToggleState (gFilterThread.getLocationFilter (LocationComputer), juce::dontSendNotification);
+        mOnlineToggle.setToggleState (gServerReachable && gFilterThread.getLocationFilter (LocationOnline),
+                                      juce::dontSendNotification);
+        mOnlineToggle.setEnabled (gServerReachable);
         for (auto* toggle : { &mGuitarToggle, &mBassToggle, &mLocalToggle, &mOnlineToggle })
         {
             toggle->setButtonText (toggle->getName());
-            toggle->setToggleState (true, juce::dontSendNotification);
             toggle->setColour (juce::ToggleButton::textColourId, juce::Colours::white);
             toggle->addListener (this);
             addAndMakeVisible (toggle);
         }
     }
 
-    setSize (mLayout.rx ? mBackground.getWidth() : juce::roundToInt (kLumoWidth * mScale),
-             mLayout.rx ? mBackground.getHeight() : juce::roundToInt (kLumoHeight * mScale));
-    layoutChildren();
+    // Opaque but not cached: a cache of the page showed list selections late.
+    setOpaque (true);
+    setSizeFromBackground();
 
     mWatcher = std::make_unique<PreviewWatcher> (mController.mPreviewDownloadThread.get(),
                                                  [this] (bool ok) { previewFinished (ok); });
@@ -354,50 +403,62 @@ juce::Component* VendoryPage::getStar (int index) const
 void VendoryPage::layoutChildren()
 {
     const double s = mScale;
-    auto place = [s] (juce::Component& c, juce::Rectangle<int> r)
-    { c.setBounds (scaled (r.getX(), s), scaled (r.getY(), s), scaled (r.getWidth(), s), scaled (r.getHeight(), s)); };
-    place (mCategoryList, mLayout.categoryList);
-    place (mCabList, mLayout.cabList);
-    mCategoryList.setRowHeight (juce::roundToInt (mLayout.categoryList.getHeight() * s / mLayout.categoryRows));
-    mCabList.setRowHeight (juce::roundToInt (mLayout.cabList.getHeight() * s / mLayout.cabRows));
-    place (mBackButton, mLayout.backButton);
-    place (mPreviousButton, mLayout.previousButton);
-    place (mNextButton, mLayout.nextButton);
-    place (mTitle, mLayout.title);
-    place (mDescription, mLayout.description);
-    place (mCabDescription, mLayout.cabDescription);
-    place (mWaitLabel, mLayout.waitLabel);
-    mTitle.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (45 * s)));
-    mDescription.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (27 * s)));
-    mCabDescription.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (27 * s)));
-    mWaitLabel.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (40 * s)));
-    mDownloadButton->setBounds (scaled (mLayout.download.x, s), scaled (mLayout.download.y, s),
-                                scaled (kDownloadStripWidth, s), scaled (kDownloadFrameHeight, s));
-    mVendoryButton.setBounds (scaled (mLayout.vendoryButton.x, s), scaled (mLayout.vendoryButton.y, s), scaled (166, s),
-                              scaled (69, s));
-    mOnlineComponent.setBounds (scaled (mLayout.online.x, s), scaled (mLayout.online.y, s), scaled (182, s),
-                                scaled (75, s));
-    place (*mPositioner, { mLayout.waitLabel.getX(), 122, 521, 405 });
-    place (mPreviewLabel, { mLayout.waitLabel.getX(), 530, 521, 30 });
-    mPreviewLabel.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (24 * s)));
+    placeRows (*this, mLayout.rows, *this);
+    mSound->layout();
+    // The scroll bars are as wide as their arrow pictures less their margin.
+    constexpr int scrollBarThickness = 24;
+    for (auto [list, rows] :
+         { std::pair { &mCategoryList, mLayout.categoryRows }, std::pair { &mCabList, mLayout.cabRows } })
+    {
+        const auto* row = findRow (mLayout.rows, list->getName().toRawUTF8());
+        list->setRowHeight (juce::roundToInt (row->h * s / rows));
+        list->getViewport()->setSingleStepSizes (0, list->getRowHeight());
+        list->getViewport()->setScrollBarThickness (catalogue::scaled (scrollBarThickness, s));
+        list->updateContent();
+    }
     if (! mLayout.rx)
     {
-        place (mSearchField, { 450, 175, 160, 22 });
-        place (mSearchLabel, { 480, 210, 168, 22 });
-        mSearchField.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (18 * s)));
-        mSearchLabel.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) (18 * s)));
-        place (mGuitarToggle, { 450, 265, 78, 22 });
-        place (mBassToggle, { 450, 285, 78, 22 });
-        place (mLocalToggle, { 528, 265, 100, 22 });
-        place (mOnlineToggle, { 528, 285, 100, 22 });
+        for (auto* toggle : { &mGuitarToggle, &mBassToggle, &mLocalToggle, &mOnlineToggle })
+            toggle->changeWidthToFitText();
+        showClearPicture();
     }
     const auto* xs = mLayout.rx ? kRXStarX : kLumoStarX;
     const int y = mLayout.rx ? kRXStarY : kLumoStarY;
     for (int k = 0; k < kStars; ++k)
-        mRateStars[k]->setBounds (scaled (xs[k], s), scaled (y, s), scaled (kStarWidth, s), scaled (kStarHeight, s));
+        mRateStars[k]->setBounds (catalogue::scaled (xs[k], s), catalogue::scaled (y, s),
+                                  catalogue::scaled (kStarWidth, s), catalogue::scaled (kStarHeight, s));
 }
 
-void VendoryPage::resized() {}
+// The background of the scale (the RX page has one picture per scale) gives
+// the page its size; the children follow.
+void VendoryPage::setSizeFromBackground()
+{
+    if (mLayout.rx)
+        mBackground = picture (mScale == 1.0f    ? "backgroundrx310_vendory_png"
+                               : mScale == 0.75f ? "backgroundrx310_vendory_75_png"
+                                                 : "backgroundrx310_vendory_50_png");
+    else
+        mBackground = picture ("vendory_mode_v1_2_png");
+    mDownloadButton->setScale (mScale);
+    mSound->mScaleFactor = mScale;
+    setSize (mLayout.rx ? mBackground.getWidth() : juce::roundToInt (kLumoWidth * mScale),
+             mLayout.rx ? mBackground.getHeight() : juce::roundToInt (kLumoHeight * mScale));
+    layoutChildren();
+    repaint();
+}
+
+// The View menu changes the interface scale and asks the page to lay itself
+// out again; a page built for a given scale keeps it until then.
+void VendoryPage::resized()
+{
+    const float scale = currentGuiScale();
+    if (mSound == nullptr || scale == mGuiScaleSeen)
+        return;
+    mGuiScaleSeen = scale;
+    mScale = scale;
+    mScaleFactor = scale;
+    setSizeFromBackground();
+}
 
 void VendoryPage::takeCategories()
 {
@@ -458,9 +519,22 @@ void VendoryPage::resetSearchFilters()
     gFilterThread.startFiltering (1);
 }
 
+// A cross clears a search; a magnifier marks an empty field.
+void VendoryPage::showClearPicture()
+{
+    const bool empty = mSearchField.isEmpty();
+    const auto image = picture (empty ? "loupe_grey_png" : "remove_line4_2_png");
+    mClearButton.setImages (false, true, true, image, 1.0f, {}, image, 1.0f, {}, image, 1.0f, {});
+    const double s = mScale;
+    const auto r = empty ? juce::Rectangle<int> (589, 177, 19, 19) : juce::Rectangle<int> (591, 179, 15, 15);
+    mClearButton.setBounds (catalogue::scaled (r.getX(), s), catalogue::scaled (r.getY(), s),
+                            catalogue::scaled (r.getWidth(), s), catalogue::scaled (r.getHeight(), s));
+}
+
 void VendoryPage::setSearchText (const juce::String& text)
 {
     mSearchField.setText (text, juce::dontSendNotification);
+    showClearPicture();
     gFilterThread.setSearchText (text);
     gFilterThread.startFiltering (1);
 }
@@ -495,6 +569,8 @@ void VendoryPage::showCabinet (int row, bool reselect)
         mSelectedProduct = rowOrEmpty (mProducts, row);
         mTitle.setText (mSelectedProduct.name, juce::dontSendNotification);
         mCabDescription.setText (mSelectedProduct.description, juce::dontSendNotification);
+        mStudioName.setText (mSelectedProduct.studio.isNotEmpty() ? "by " + mSelectedProduct.studio : juce::String(),
+                             juce::dontSendNotification);
         mPanelBackground = picture ("preview_bg_png");
         // The thread's progress is not touched while it runs: it is its own.
         if (! mPort->isRunning() && ! mPreview.hasWaitingRequest())
@@ -506,6 +582,7 @@ void VendoryPage::showCabinet (int row, bool reselect)
     }
     mDescription.setVisible (! details);
     mCabList.setVisible (! details);
+    mStudioName.setVisible (details && ! mLayout.rx);
     for (juce::Component* c :
          { (juce::Component*) &mCabDescription, (juce::Component*) mDownloadButton.get(),
            (juce::Component*) &mBackButton, (juce::Component*) &mPreviousButton, (juce::Component*) &mNextButton })
@@ -528,15 +605,17 @@ void VendoryPage::refreshPreviewState()
 {
     mShownPreview = mController.mPreviewCabinetName;
     const bool loaded = mShownPreview.isNotEmpty() && mController.mPreviewCabinet.name == mShownPreview;
-    mPositioner->setVisible (loaded);
-    mPreviewLabel.setVisible (loaded);
+    mSound->positioner().setVisible (loaded && mSound->mikingShown());
+    mPreviewLabel.setVisible (loaded && mSound->mikingShown());
     if (! loaded)
     {
         mShownPreview = {};
         mPreviewLabel.setText ({}, juce::dontSendNotification);
+        mSound->showPreview (false);
         return;
     }
-    mPositioner->setCatalogueCabinet (mController.mPreviewCabinet);
+    mSound->positioner().setCatalogueCabinet (mController.mPreviewCabinet);
+    mSound->showPreview (true);
     mPreviewLabel.setText (previewCabinetLabel (mController.mPreviewCabinet.sizeCode, mShownPreview),
                            juce::dontSendNotification);
     mCabList.repaint();
@@ -583,6 +662,14 @@ void VendoryPage::timerTick()
 
     if (mShownPreview != mController.mPreviewCabinetName)
         refreshPreviewState();
+    // The Lumo controls wait while a block goes to the device.
+    if (! mController.mDeviceLost && (mLayout.rx || ! MainTraitement::isTransferBusy()))
+    {
+        mSound->refresh();
+        const bool shown = mShownPreview.isNotEmpty() && mSound->mikingShown();
+        mSound->positioner().setVisible (shown);
+        mPreviewLabel.setVisible (shown);
+    }
     mPreview.tick (*mPort);
     if (mPort->isRunning() && mPort->getProgress() < 1.0 && mSelectedRow == -1)
         mCabList.repaint();
@@ -602,6 +689,8 @@ void VendoryPage::buttonClicked (juce::Button* button)
         showCabinet (nextRow (mSelectedRow, n), false);
     else if (button == &mPreviousButton)
         showCabinet (previousRow (mSelectedRow, n), false);
+    else if (button == &mClearButton)
+        setSearchText ({});
     else if (button == mDownloadButton.get())
         downloadPreview (mSelectedProduct);
     else if (button == &mGuitarToggle || button == &mBassToggle)
@@ -654,6 +743,13 @@ void VendoryPage::mouseUp (const juce::MouseEvent& e)
     vote (starIndexOf (e.originalComponent));
 }
 
+bool VendoryPage::keyPressed (const juce::KeyPress& key)
+{
+    // The RX page keeps the arrow keys from the editor's shortcuts.
+    const bool arrow = key.getKeyCode() == juce::KeyPress::upKey || key.getKeyCode() == juce::KeyPress::downKey;
+    return mLayout.rx && arrow && key.getModifiers().withoutMouseButtons() == juce::ModifierKeys();
+}
+
 void VendoryPage::vote (int starIndex)
 {
     const int value = voteForClick (starIndex, mSelectedProduct.rated, mVote->isBusy());
@@ -685,32 +781,60 @@ void VendoryPage::vote (int starIndex)
                   });
 }
 
+// The device label's picture for the page's scale; null for another scale.
+static juce::Image deviceLabel (bool rx, int deviceType, float scale)
+{
+    const auto name = deviceLabelName (rx, deviceType, scale);
+    int size = 0;
+    const char* data = name.isEmpty() ? nullptr : EmbeddedResources::findResourceByName (name.toRawUTF8(), size);
+    return data != nullptr ? BrevionAssets::image (data, size) : juce::Image();
+}
+
 void VendoryPage::paint (juce::Graphics& g)
 {
     const double s = mScale;
+    auto drawScaled = [&g, s] (const juce::Image& image, int x, int y)
+    {
+        if (image.isValid())
+            g.drawImage (image, juce::Rectangle<int> (catalogue::scaled (x, s), catalogue::scaled (y, s),
+                                                      catalogue::scaled (image.getWidth(), s),
+                                                      catalogue::scaled (image.getHeight(), s))
+                                    .toFloat());
+    };
     if (mLayout.rx)
         g.drawImageAt (mBackground, 0, 0);
     else
         g.drawImage (mBackground, getLocalBounds().toFloat());
     const auto panel = mLayout.panel;
-    g.drawImage (mPanelBackground, juce::Rectangle<int> (scaled (panel.getX(), s), scaled (panel.getY(), s),
-                                                         scaled (mPanelBackground.getWidth(), s),
-                                                         scaled (mPanelBackground.getHeight(), s))
-                                       .toFloat());
-    if (mSelectedRow < 0)
-        return;
-    const auto& cabinet = mSelectedProduct.picture;
-    if (cabinet.isValid())
-        g.drawImage (cabinet, juce::Rectangle<int> (
-                                  juce::roundToInt (s * (panel.getX() + 0.5 * (panel.getWidth() - cabinet.getWidth()))),
-                                  scaled (140, s), scaled (cabinet.getWidth(), s), scaled (cabinet.getHeight(), s))
-                                  .toFloat());
-    const auto* xs = mLayout.rx ? kRXStarX : kLumoStarX;
-    const int y = mLayout.rx ? kRXStarY : kLumoStarY;
-    for (int i = 0; i < filledStars (mSelectedProduct.rating); ++i)
-        g.drawImage (mRateIt, juce::Rectangle<int> (scaled (xs[i], s), scaled (y, s), scaled (kStarWidth, s),
-                                                    scaled (kStarHeight, s))
-                                  .toFloat());
+    drawScaled (mPanelBackground, panel.getX(), panel.getY());
+    if (mSelectedRow >= 0)
+    {
+        const auto& cabinet = mSelectedProduct.picture;
+        if (cabinet.isValid())
+            g.drawImage (cabinet,
+                         juce::Rectangle<int> (
+                             juce::roundToInt (s * (panel.getX() + 0.5 * (panel.getWidth() - cabinet.getWidth()))),
+                             catalogue::scaled (140, s), catalogue::scaled (cabinet.getWidth(), s),
+                             catalogue::scaled (cabinet.getHeight(), s))
+                             .toFloat());
+        drawScaled (picture ("story_png"), mLayout.story.x, mLayout.story.y);
+        const auto* xs = mLayout.rx ? kRXStarX : kLumoStarX;
+        const int y = mLayout.rx ? kRXStarY : kLumoStarY;
+        const int stars = mSelectedProduct.id > 0 ? filledStars (mSelectedProduct.rating) : 0;
+        for (int i = 0; i < stars; ++i)
+            drawScaled (mRateIt, xs[i], y);
+    }
+    const int sizeIndex = labelSizeIndex (mScale);
+    const auto label = deviceLabel (mLayout.rx, mController.mDeviceType, mScale);
+    if (label.isValid() && sizeIndex >= 0)
+        g.drawImageAt (label, mLayout.deviceLabel[(size_t) sizeIndex].x, mLayout.deviceLabel[(size_t) sizeIndex].y);
+    if (mLayout.rx)
+    {
+        // The frame of the amplifier and microphone pictures; truncated, as the editor draws it.
+        const auto screen = picture ("ecran_selection_wo_lumo_png");
+        g.drawImage (screen, (int) (382 * s), (int) (106 * s), (int) (190 * s), (int) (564 * s), 0, 0,
+                     screen.getWidth(), screen.getHeight());
+    }
 }
 } // namespace catalogue
 

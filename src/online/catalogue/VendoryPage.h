@@ -3,30 +3,39 @@
 #include "online/account/FilterThread.h"
 #include "online/catalogue/CatalogueDialogs.h"
 #include "online/catalogue/ControllerPreviewPort.h"
+#include "online/catalogue/PageLayout.h"
 #include "online/catalogue/PreviewDownload.h"
+#include "online/catalogue/SoundStrip.h"
 #include "online/catalogue/VoteRunner.h"
 #include "online/InternetInfosThread.h"
+#include "ui/lookandfeel/ResizableEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
 
 class BrevionAnimButton;
+class BrevionAnimImage;
 class MicPositioner;
 class MainTraitement;
 
 namespace catalogue
 {
-// Design bounds of one family's catalogue page (pixels at scale 1.0).
+// What differs between the families' pages besides their controls: the
+// layout table of the catalogue's children, the panel the page paints, the
+// rows the lists show, the story strip of the details and the device label
+// at scale 0.5, 0.75 and 1.0 (drawn at its own size).
 struct VendoryLayout
 {
     bool rx;
-    juce::Rectangle<int> categoryList, cabList, backButton, previousButton, nextButton, title, description,
-        cabDescription, waitLabel, panel;
-    juce::Point<int> download, vendoryButton, online;
+    const std::vector<LayoutRow>& rows;
+    juce::Rectangle<int> panel;
     int categoryRows, cabRows;
+    juce::Point<int> story;
+    std::array<juce::Point<int>, 3> deviceLabel;
 };
 const VendoryLayout& lumoLayout();
 const VendoryLayout& rxLayout();
@@ -36,6 +45,7 @@ const VendoryLayout& rxLayout();
 // the device. Worker threads only set flags or post; the 50 ms timer works
 // them on the message thread. Construction asks nothing of the network.
 class VendoryPage : public juce::Component,
+                    public ResizableEditor,
                     private juce::Timer,
                     private juce::Button::Listener,
                     private juce::TextEditor::Listener
@@ -67,13 +77,15 @@ public:
     void setSearchText (const juce::String& text);
     juce::String getSearchLabelText() const { return mSearchLabel.getText(); }
     juce::String getPreviewLabelText() const { return mPreviewLabel.getText(); }
-    const MicPositioner* getPositioner() const { return mPositioner.get(); }
+    const MicPositioner* getPositioner() const { return &mSound->positioner(); }
+    SoundStrip& sound() { return *mSound; }
     void selectCategory (int categoryRow);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
     class CategoryModel;
@@ -86,15 +98,18 @@ private:
     void previewFinished (bool succeeded);
     void refreshPreviewState();
     void layoutChildren();
+    void setSizeFromBackground();
+    void showClearPicture();
     int starIndexOf (const juce::Component* c) const;
     juce::Image picture (const char* name) const;
 
     const VendoryLayout& mLayout;
     MainTraitement& mController;
-    float mScale;
+    float mScale, mGuiScaleSeen = 0.0f;
     AccessCheck mCheckAccess;
     std::shared_ptr<CatalogueDialogs> mDialogs;
 
+    juce::GlowEffect mWaitLabelGlow;
     juce::Array<CatalogueCategory> mCategories;
     juce::Array<CatalogueProduct> mProducts;
     CatalogueProduct mSelectedProduct;
@@ -123,20 +138,27 @@ private:
     std::unique_ptr<ThreadEars> mEars;
     bool mCategoriesArrived = false;
 
+    // First, so that the sound controls lie below the catalogue.
+    std::unique_ptr<SoundStrip> mSound;
     std::unique_ptr<CategoryModel> mCategoryModel;
     std::unique_ptr<CabModel> mCabModel;
     juce::ListBox mCategoryList { "Category List Box" }, mCabList { "Cab List Box" };
     juce::Label mTitle { "Preview Title" }, mDescription { "Preview Description" },
         mCabDescription { "Cab Description" }, mWaitLabel { "Wait label" };
-    juce::TextButton mBackButton { "Back To List" }, mPreviousButton { "Previous Cab" }, mNextButton { "Next Cab" };
+    juce::TextButton mBackButton { "Back To List" };
+    // Arrows: the panel picture has none of its own.
+    juce::ArrowButton mPreviousButton { "Previous Cab", 0.5f, juce::Colours::white.withAlpha (0.7f) },
+        mNextButton { "Next Cab", 0.0f, juce::Colours::white.withAlpha (0.7f) };
     juce::ImageButton mVendoryButton { "Vendory Button" };
     juce::ImageComponent mOnlineComponent { "Online Component" };
     std::unique_ptr<BrevionAnimButton> mDownloadButton;
-    std::unique_ptr<MicPositioner> mPositioner;
     juce::Label mPreviewLabel { "Cab Preview Label" };
     juce::String mShownPreview;
     juce::TextEditor mSearchField { "Search Field" };
-    juce::Label mSearchLabel { "Search Label" };
+    juce::Label mSearchLabel { "Search Label" }, mFilterTypeLabel { "filter type Label", "Type" },
+        mFilterLocationLabel { "filter location Label", "Location" }, mStudioName { "Studio Name" };
+    juce::ImageButton mClearButton { "clear Button" };
+    std::unique_ptr<BrevionAnimImage> mSearchWaitIcon;
     juce::ToggleButton mGuitarToggle { "Guitar" }, mBassToggle { "Bass" }, mLocalToggle { "Brev/Comp" },
         mOnlineToggle { "Online" };
     juce::OwnedArray<juce::ImageComponent> mRateStars;

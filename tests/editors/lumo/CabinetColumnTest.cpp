@@ -411,7 +411,9 @@ TEST_F (CabinetColumnPage, PanelShowsEachKindOfCurrentCabinet)
         EXPECT_EQ (visible ("Load"), r.load);
         EXPECT_EQ (visible ("Mic Box"), r.mics);
         if (r.userName)
+        {
             EXPECT_EQ (text (column, "User name"), r.shownName);
+        }
         // The page covers its miking controls for an impulse.
         EXPECT_EQ (page->getChild ("Miking Cover")->isVisible(), ! r.maker);
     }

@@ -81,7 +81,7 @@ TEST_F (RXCommands, ClicksTable)
     };
     const Row rows[] = {
         { "solo A on", false, {}, { "Solo A" }, { { 119, 1 } }, {} },
-        { "solo B on then off", false, {}, { "Solo B", "Solo B" }, { { 119, 0 } }, {} },
+        { "solo B on then off", false, {}, { "Solo B", "Solo B" }, { { 119, 2 }, { 119, 0 } }, {} },
         { "mute B while A shown", false, {}, { "Mute B" }, { { 1, 77, 1 } }, {} },
         { "post effects off, both channels", false, {}, { "Post FX OnOff" }, { { 1, 17, 0 }, { 1, 56, 0 } }, {} },
         { "speaker off, both channels", true, {}, { "Spkr Mic OnOff" }, { { 1, 0, 0 }, { 1, 39, 0 } }, {} },

@@ -1,17 +1,24 @@
-#include <gtest/gtest.h>
+#include "RXEditorTestSupport.h"
 
 #include "app/MainComponent.h"
 #include "app/MainView.h"
 #include "app/RemoteWindow.h"
 #include "controller/BrevionTables.h"
 #include "devicelink/LinkThreads.h"
+#include "dialogs/CatalogueWindows.h"
+#include "dialogs/QuestionWindows.h"
 #include "editors/rx310/RXComponent.h"
 #include "editors/rx310/RXOutside.h"
 #include "editors/rx310/RXParameters.h"
+#include "editors/rx310/RXSlotAccess.h"
+#include "online/account/AccountSettings.h"
 #include "online/OnlineGlobals.h"
+#include "online/ServiceKeyPair.h"
 #include "presets/RXPresetTransfer.h"
+#include "presets/SavePresetComp.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
+#include "support/LocalService.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
@@ -542,27 +549,6 @@ TEST_F (RXEditorEndToEnd, PresetFileGoesToTheWorkingSlot)
     EXPECT_FALSE (c.mDevicePresetSelected);
 }
 
-namespace
-{
-// The program's own outside, with the account's online access granted (the
-// shell's plain dialogs refuse it).
-class GrantedOutside : public RXOutside
-{
-public:
-    int runWindow (Window w, juce::Component& over) override { return inner->runWindow (w, over); }
-    void endWindow (Window w, int result) override { inner->endWindow (w, result); }
-    bool isWindowOpen (Window w) const override { return inner->isWindowOpen (w); }
-    void openSavePanel (juce::Component& over) override { inner->openSavePanel (over); }
-    void setVendoryMode (bool on) override { inner->setVendoryMode (on); }
-    void sendVendoryModeFlag (bool on) override { inner->sendVendoryModeFlag (on); }
-    void refreshPreviewCabinet() override { inner->refreshPreviewCabinet(); }
-    void showUpgradeNotice (juce::Component& over) override { inner->showUpgradeNotice (over); }
-    void startCatalogueRun() override { inner->startCatalogueRun(); }
-    bool checkOnlineAccess (juce::Component&) override { return true; }
-    juce::String storeVersion() const override { return "3.0.0"; }
-    std::unique_ptr<RXOutside> inner = makeDefaultRXOutside();
-};
-} // namespace
 
 // Everything ready: the device goes into store mode and the main window
 // replaces the page by the store page.
@@ -573,7 +559,7 @@ TEST_F (RXEditorEndToEnd, StoreEntryReachesTheStorePage)
     if (HasFatalFailure())
         return;
     auto* view = page (run);
-    view->setOutside (std::make_unique<GrantedOutside>());
+    view->setOutside (std::make_unique<rxtest::GrantedOutside> ("3.0.0"));
     gServerReachable = true;
     gUserLoggedIn = true;
     gInternetInfosThread.mSuccess = true;
@@ -587,4 +573,149 @@ TEST_F (RXEditorEndToEnd, StoreEntryReachesTheStorePage)
     gServerReachable = false;
     gUserLoggedIn = false;
     gInternetInfosThread.mSuccess = false;
+}
+
+// The save panel stores the shown sound into a device slot under a new name:
+// the device holds the name, both channels' values and cabinet names, and the
+// preset list shows it. A second click on "Save" raises the open panel.
+TEST_F (RXEditorEndToEnd, SavePanelStoresTheSoundIntoASlot)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    auto& c = controller();
+    c.mPresetSourceDevice = true;
+    rx310test::pumpFor (300);
+    auto* save = dynamic_cast<juce::Button*> (view.getRowComponent ("Save Button"));
+    save->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return view.getSavePanel() != nullptr; }, 3000));
+    auto* panel = view.getSavePanel();
+    EXPECT_EQ (panel->getParentComponent(), &view);
+    EXPECT_TRUE (panel->isVisible());
+    // 82, 82, 180 x 222 at 0.75.
+    EXPECT_EQ (panel->getBounds(), juce::Rectangle<int> (62, 62, 135, 166));
+    save->triggerClick();
+    rx310test::pumpFor (100);
+    EXPECT_EQ (view.getSavePanel(), panel);
+
+    panel->mPresetComboBox->setSelectedId (7 + 1, juce::sendNotificationSync);
+    panel->mRenameEditor->setText ("New Lead", false);
+    panel->mOkButton->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.device->presetName (7).trimEnd() == "NEW LEAD"; }, 5000));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return ! panel->isVisible(); }, 3000));
+
+    const auto stored = [&] { return run.device->presetRecord (7); };
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return stored().cabinetNames[0].isNotEmpty() && stored().cabinetNames[1].isNotEmpty(); }, 5000));
+    const auto record = stored();
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto expected = sound (ch);
+        for (int i = 0; i < rxparam::kChannelParameters; ++i)
+            EXPECT_EQ (record.values[(size_t) (ch * rxparam::kChannelBOffset + i)], expected[(size_t) i])
+                << "channel " << ch << " entry " << i;
+        rxslots::CabinetRecord cabinet;
+        ASSERT_TRUE (rxslots::copyCabinet (c, rxslots::Table::deviceCabinets, expected[rxparam::Cabinet], cabinet));
+        EXPECT_EQ (record.cabinetNames[(size_t) ch].trimEnd(), rxslots::cabinetName (cabinet)) << ch;
+    }
+    auto* presets = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Preset Combo Box"));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return presets->getItemText (7) == "07 NEW LEAD"; }, 3000))
+        << presets->getItemText (7);
+}
+
+// The store entry against the local service with the program's windows: the
+// no-connection window closes when the catalogue run reaches the service, the
+// log-in window takes the account's password, the wait window closes when the
+// catalogue has loaded; then {25, 1} and the store page.
+TEST_F (RXEditorEndToEnd, StoreEntryAgainstTheLocalService)
+{
+    rx310test::LocalService service;
+    ASSERT_TRUE (service.isRunning());
+    service.useAsServiceRoot();
+    TestKeyPair keys;
+    service.put ("account/key", keys.privateNumbers());
+    service.put ("account/users.json", "{\"a+b@x.org\": \"pw\"}");
+    // The log-in check takes a moment, so the no-connection window is seen.
+    service.put ("api/iul.delay", "0.3");
+    service.put ("api/gbv", "0.0.1");
+    service.put ("api/gcv", "1");
+    service.put ("api/gmv", "1");
+    account::setEnvelopePublicKey (keys.publicPem());
+    gInternetInfosThread.reset();
+    gInternetInfosThread.mSuccess = false;
+
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    // The program's start set its own service root.
+    service.useAsServiceRoot();
+    // Known but not signed in, as after a start without the password.
+    gUserLogin = juce::String ("a+b@x.org");
+    gUserPassword = juce::String();
+    gServerReachable = false;
+    gUserLoggedIn = false;
+    auto* view = page (run);
+    view->setOutside (std::make_unique<rxtest::GrantedOutside>());
+    run.device->clearReceived();
+
+    // Plays the user: watches which window runs and signs in when asked.
+    juce::StringArray seen;
+    bool gaveUp = false;
+    const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
+    struct Poll : juce::Timer
+    {
+        std::function<void()> step;
+        void timerCallback() override { step(); }
+    } poll;
+    poll.step = [&]
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        auto* top = modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
+        juce::String now = dynamic_cast<CheckInternetWindow*> (top) != nullptr  ? "no connection"
+                           : dynamic_cast<VendoryLoginWindow*> (top) != nullptr ? "log-in"
+                           : dynamic_cast<VendoryWaitWindow*> (top) != nullptr  ? "wait"
+                                                                                : "";
+        if (now.isNotEmpty() && seen[seen.size() - 1] != now)
+        {
+            seen.add (now);
+            if (auto* login = dynamic_cast<VendoryLoginWindow*> (top))
+            {
+                login->mLoginEditor->setText ("a+b@x.org");
+                login->mPasswordEditor->setText ("pw");
+                login->mLoginButton->triggerClick();
+            }
+        }
+        if (juce::Time::getMillisecondCounter() > giveUp && top != nullptr)
+        {
+            gaveUp = true;
+            top->exitModalState (0);
+        }
+    };
+    poll.startTimer (20);
+    dynamic_cast<juce::Button*> (view->getRowComponent ("Vendory Button"))->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page (run) == nullptr || gaveUp; }, 30000));
+    poll.stopTimer();
+    EXPECT_FALSE (gaveUp);
+    EXPECT_EQ (seen.joinIntoString (", "), "no connection, log-in, wait");
+    EXPECT_TRUE (onWire (run.device->received(), { 4, 25, 1 }));
+    EXPECT_TRUE (controller().mVendoryActive);
+    EXPECT_TRUE (gUserLoggedIn);
+    EXPECT_TRUE (gInternetInfosThread.mSuccess);
+    juce::StringArray asked;
+    for (const auto& r : service.requests())
+        asked.addIfNotAlreadyThere (r["query"]["opt"].toString());
+    for (const char* opt : { "iul", "gbv" })
+        EXPECT_TRUE (asked.contains (opt)) << asked.joinIntoString (",");
+
+    gInternetInfosThread.signalThreadShouldExit();
+    gInternetInfosThread.waitForThreadToExit (10000);
+    gInternetInfosThread.reset();
+    gInternetInfosThread.mSuccess = false;
+    gServerReachable = false;
+    gUserLoggedIn = false;
+    gUserLogin = juce::String();
+    gUserPassword = juce::String();
 }

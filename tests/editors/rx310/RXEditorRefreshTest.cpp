@@ -357,22 +357,29 @@ struct RepaintCounter : juce::CachedComponentImage
 
 TEST_F (RXRefresh, IdleTicksPaintNothing)
 {
-    setMirror (Cabinet, 0);
-    auto v = view();
-    v->setVisible (true);
-    auto* counter = new RepaintCounter;
-    v->setCachedComponentImage (counter);
-    for (int i = 0; i < 6; ++i)
-        v->timerCallback (i % 6 == 0 ? 1 : 0);
-    const int before = counter->requests;
-    for (int i = 0; i < 120; ++i)
-        v->timerCallback (i % 6 == 0 ? 1 : 0);
-    EXPECT_EQ (counter->requests - before, 0);
-    // The same count sees a device change.
-    gParameterMirror.set (EqGain1, 30, true);
-    v->timerCallback (0);
-    EXPECT_GT (counter->requests - before, 0);
-    v->setCachedComponentImage (nullptr);
+    // A preset reported, and none yet (the preset box's text stays empty).
+    for (int preset : { 3, -1 })
+    {
+        SCOPED_TRACE (preset);
+        setMirror (Cabinet, 0);
+        setMirror (EqGain1, 0);
+        setMirror (PresetNumber, preset);
+        auto v = view();
+        v->setVisible (true);
+        auto* counter = new RepaintCounter;
+        v->setCachedComponentImage (counter);
+        for (int i = 0; i < 6; ++i)
+            v->timerCallback (i % 6 == 0 ? 1 : 0);
+        const int before = counter->requests;
+        for (int i = 0; i < 120; ++i)
+            v->timerCallback (i % 6 == 0 ? 1 : 0);
+        EXPECT_EQ (counter->requests - before, 0);
+        // The same count sees a device change.
+        gParameterMirror.set (EqGain1, 30, true);
+        v->timerCallback (0);
+        EXPECT_GT (counter->requests - before, 0);
+        v->setCachedComponentImage (nullptr);
+    }
 }
 
 TEST_F (RXRefresh, ControllerFlagsAreTakenOnce)

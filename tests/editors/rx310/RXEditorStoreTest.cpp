@@ -1,7 +1,11 @@
 #include "RXEditorTestSupport.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
 #include "controller/MainTraitement.h"
+#include "dialogs/CatalogueWindows.h"
+#include "dialogs/DialogRunner.h"
+#include "dialogs/QuestionWindows.h"
 #include "editors/rx310/RXOutside.h"
 #include "editors/rx310/RXParameters.h"
 #include "online/OnlineGlobals.h"
@@ -40,7 +44,6 @@ public:
     }
     void endWindow (Window w, int) override { script->open[w] = false; }
     bool isWindowOpen (Window w) const override { return script->open[w]; }
-    void openSavePanel (juce::Component&) override {}
     void setVendoryMode (bool on) override { script->modes.push_back (on); }
     void sendVendoryModeFlag (bool on) override { script->flags.push_back (on); }
     void refreshPreviewCabinet() override {}
@@ -109,7 +112,7 @@ TEST_F (RXStore, AllReadyEntersTheStoreWithChannelAFirst)
     EXPECT_EQ (s->flags, std::vector<bool> { true });
     EXPECT_EQ (s->modes, std::vector<bool> { true });
     EXPECT_FALSE (v->isChannelBShown());
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 10 }, { 11 }, { 120, 0 } }));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 120, 0 }, { 10 }, { 11 } }));
     // The 200 ms for the device are a deadline of the tick.
     now += 199;
     v->timerCallback (0);
@@ -252,5 +255,161 @@ TEST_F (RXStore, PageDeletedDuringEachLoop)
         EXPECT_EQ (s->ran, std::vector<Window> { r.window });
         EXPECT_TRUE (s->flags.empty());
         gInternetInfosThread.clearActions();
+    }
+}
+
+namespace
+{
+// The program's own windows, scripted: each window is recorded and answered;
+// `during` runs inside a window's loop, before its answer.
+class StoreDialogs : public rx310test::ScriptedDialogs
+{
+public:
+    std::function<void()> during = [] {};
+    int showCheckInternet (juce::Component* p, int form, std::function<bool()> finished) override
+    {
+        during();
+        return ScriptedDialogs::showCheckInternet (p, form, std::move (finished));
+    }
+    int runCatalogueLogin (juce::Component* p) override { return during(), ScriptedDialogs::runCatalogueLogin (p); }
+    int runCatalogueWait (juce::Component* p) override { return during(), ScriptedDialogs::runCatalogueWait (p); }
+};
+
+class RXStoreWindows : public RXStore
+{
+protected:
+    void SetUp() override
+    {
+        RXStore::SetUp();
+        dialogs::setRunner (&windows);
+    }
+    void TearDown() override
+    {
+        dialogs::setRunner (nullptr);
+        // A catalogue run started by the entry has no service to reach here.
+        gInternetInfosThread.signalThreadShouldExit();
+        gInternetInfosThread.waitForThreadToExit (10000);
+        gInternetInfosThread.clearActions();
+        gInternetInfosThread.mState = ThreadRunIdle;
+        RXStore::TearDown();
+    }
+    // The page with the program's windows.
+    std::unique_ptr<RXComponent> programView()
+    {
+        auto v = makeView();
+        v->stopTimer (0);
+        v->stopTimer (1);
+        v->setOutside (std::make_unique<GrantedOutside>());
+        return v;
+    }
+    StoreDialogs windows;
+};
+} // namespace
+
+// The program's outside runs the dialog windows in the entry's order; each
+// cancel ends the entry without store mode, also when the page is deleted
+// inside the window's loop.
+TEST_F (RXStoreWindows, ProgramWindowsInOrderAndEveryCancel)
+{
+    struct Row
+    {
+        const char* what;
+        bool reachable, loggedIn, loaded;
+        std::vector<int> answers;
+        juce::StringArray calls;
+        bool deleteDuringLast;
+    };
+    const Row rows[] = {
+        { "no connection, cancelled", false, true, true, { 0 }, { "internet 1" }, false },
+        { "no connection, retried then cancelled", false, true, true, { 1, 0 }, { "internet 1", "internet 1" }, false },
+        { "log-in cancelled", true, false, true, { 0 }, { "login" }, false },
+        { "catalogue wait cancelled", true, true, false, { 0 }, { "wait" }, false },
+        { "page deleted in the no-connection window", false, true, true, { 1 }, { "internet 1" }, true },
+        { "page deleted in the log-in window", true, false, true, { 1 }, { "login" }, true },
+        { "page deleted in the wait window", true, true, false, { 1 }, { "wait" }, true },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        gServerReachable = r.reachable;
+        gUserLoggedIn = r.loggedIn;
+        gInternetInfosThread.mSuccess = r.loaded;
+        windows.calls.clear();
+        for (int a : r.answers)
+            windows.script (a);
+        auto v = programView();
+        size_t shown = 0;
+        windows.during = [&]
+        {
+            if (++shown == r.answers.size() && r.deleteDuringLast)
+                v.reset();
+        };
+        press (*v);
+        EXPECT_EQ (windows.calls.joinIntoString (","), r.calls.joinIntoString (","));
+        EXPECT_EQ (v == nullptr, r.deleteDuringLast);
+        if (v != nullptr)
+        {
+            EXPECT_FALSE (c->mVendoryBusy);
+            EXPECT_FALSE (v->isStoreModeShown());
+        }
+        EXPECT_FALSE (c->mVendoryMode);
+        EXPECT_EQ (mailbox().drain(), std::vector<Bytes> {});
+        windows.during = [] {};
+        gInternetInfosThread.signalThreadShouldExit();
+        gInternetInfosThread.waitForThreadToExit (10000);
+        gInternetInfosThread.clearActions();
+    }
+}
+
+// The real windows: the main window deletes the page (device unplugged) while
+// one runs; the page's end closes the window and the entry returns at once.
+TEST_F (RXStoreWindows, RealWindowClosesWithThePage)
+{
+    dialogs::setRunner (nullptr);
+    struct Row
+    {
+        const char* what;
+        bool reachable, loggedIn;
+        bool (*isIt) (juce::Component*);
+    };
+    const Row rows[] = {
+        { "no connection", false, true,
+          [] (juce::Component* w) { return dynamic_cast<CheckInternetWindow*> (w) != nullptr; } },
+        { "log-in", true, false, [] (juce::Component* w) { return dynamic_cast<VendoryLoginWindow*> (w) != nullptr; } },
+    };
+    struct Poll : juce::Timer
+    {
+        std::function<void()> step;
+        void timerCallback() override { step(); }
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        gServerReachable = r.reachable;
+        gUserLoggedIn = r.loggedIn;
+        auto v = programView();
+        bool seen = false, gaveUp = false;
+        const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
+        Poll poll;
+        poll.step = [&]
+        {
+            auto& modal = *juce::ModalComponentManager::getInstance();
+            if (v != nullptr && modal.getNumModalComponents() > 0 && r.isIt (modal.getModalComponent (0)))
+            {
+                seen = true;
+                v.reset();
+            }
+            else if (juce::Time::getMillisecondCounter() > giveUp && (gaveUp = true))
+                for (int k = modal.getNumModalComponents(); --k >= 0;)
+                    modal.getModalComponent (k)->exitModalState (0);
+        };
+        poll.startTimer (20);
+        press (*v);
+        poll.stopTimer();
+        EXPECT_TRUE (seen);
+        EXPECT_FALSE (gaveUp);
+        EXPECT_EQ (v, nullptr);
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+        EXPECT_FALSE (c->mVendoryMode);
     }
 }

@@ -191,7 +191,7 @@ TEST_F (RXEditor, SelectChannelQueuesTheChoiceAndItsRequests)
     view->selectChannel (0); // already shown
     EXPECT_TRUE (mailbox().drain().empty());
     view->selectChannel (1);
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 10 }, { 11 }, { 120, 1 } }));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 120, 1 }, { 10 }, { 11 } }));
     EXPECT_EQ (c->mDeviceValue120.load(), 1);
     EXPECT_TRUE (view->isChannelBShown());
 
@@ -204,7 +204,7 @@ TEST_F (RXEditor, SelectChannelQueuesTheChoiceAndItsRequests)
     EXPECT_EQ (states, (std::vector<int> { 1, 3, 0, 1 }));
     mailbox().drain(); // the clicks' own parameter writes
     view->selectChannel (0);
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 10 }, { 11 }, { 120, 0 } }));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 120, 0 }, { 10 }, { 11 } }));
     states.clear();
     for (int i = 0; i < 3; ++i)
         eq->triggerClick(), juce::MessageManager::getInstance()->runDispatchLoopUntil (5),
@@ -228,7 +228,8 @@ TEST_F (RXEditor, SelectChannelWaitIsBounded)
     EXPECT_GE (waited, (juce::uint32) rxparam::kDeviceStepWaitMs);
     EXPECT_LT (waited, (juce::uint32) rxparam::kDeviceStepWaitMs + 1500);
     EXPECT_FALSE (view->isChannelBShown());
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 10 }, { 11 }, { 120, 0 } }));
+    // Both switches were asked for, the first one while the device was gone.
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 120, 1 }, { 10 }, { 11 }, { 120, 0 }, { 10 }, { 11 } }));
 }
 
 TEST_F (RXEditor, KeysCopyPasteAndChooseChannels)
@@ -258,7 +259,7 @@ TEST_F (RXEditor, KeysCopyPasteAndChooseChannels)
     EXPECT_FALSE (view->keyPressed (key (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier), nullptr));
     EXPECT_TRUE (view->keyPressed (key (juce::KeyPress::upKey), nullptr));
     EXPECT_TRUE (view->keyPressed (key (juce::KeyPress::leftKey), nullptr));
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 10 }, { 11 }, { 120, 0 } }));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 120, 0 }, { 10 }, { 11 } }));
 }
 
 TEST_F (RXEditor, ClickOnAChannelFrameSelectsIt)
@@ -453,6 +454,44 @@ TEST_F (RXEditor, EveryControlAtTheThreeScales)
     }
 }
 
+// Every text a knob can show fits its value box whole (no squeeze, no
+// ellipsis, no clipped tops) at every size, on both models.
+TEST_F (RXEditor, EveryValueTextFitsItsBox)
+{
+    for (int type : { (int) DeviceTypeRX310, (int) DeviceTypeZendra })
+        for (float s : { 1.0f, 0.75f, 0.5f })
+        {
+            SCOPED_TRACE (juce::String (type) + " at " + juce::String (s));
+            c->mDeviceType = type;
+            c->mGUISize = s;
+            auto view = makeView();
+            view->resized();
+            int knobs = 0;
+            for (auto* comp : view->getChildren())
+            {
+                auto* k = dynamic_cast<BrevionSlider*> (comp);
+                if (k == nullptr)
+                    continue;
+                ++knobs;
+                auto* box = k->getValueBox();
+                ASSERT_NE (box, nullptr) << k->getName();
+                const auto area = box->getBorderSize().subtractedFrom (box->getLocalBounds());
+                const auto font = box->getFont();
+                EXPECT_LE (font.getHeight(), (float) area.getHeight()) << k->getName();
+                juce::String widest;
+                for (double v = k->getMinimum(); v <= k->getMaximum(); v += k->getInterval())
+                {
+                    const auto text = k->getTextFromValue (v);
+                    if (font.getStringWidthFloat (text) > font.getStringWidthFloat (widest))
+                        widest = text;
+                }
+                EXPECT_LE (font.getStringWidthFloat (widest), (float) area.getWidth())
+                    << k->getName() << " \"" << widest << "\" in " << area.getWidth();
+            }
+            EXPECT_GT (knobs, 20);
+        }
+}
+
 TEST_F (RXEditor, ValueTextsOfTheDisplayTables)
 {
     setMirror (21, 20);
@@ -478,7 +517,7 @@ TEST_F (RXEditor, ValueTextsOfTheDisplayTables)
 TEST_F (RXEditor, ConstructionRequestsTheDeviceState)
 {
     auto view = std::make_unique<RXComponent>();
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 10 }, { 11 }, { 22 }, { 23 }, { 24 }, { 26 } }));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 10 }, { 11 }, { 26 }, { 22 }, { 23 }, { 24 } }));
     EXPECT_FALSE (view->isStoreDataReady());
     EXPECT_EQ (view->getName(), "RXComponent");
 }
@@ -571,9 +610,9 @@ TEST_F (RXEditor, MixerWithShiftMovesBothChannels)
     outL->setValue (12, juce::sendNotificationSync);
     panL->setValue (100, juce::sendNotificationSync);
     juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
-    // Pan right end: 100 % to A, the mirrored 0 % to B.
+    // Pan right end: 100 % to A, the mirrored 0 % to B; each knob moves A then B.
     EXPECT_EQ (mailbox().drain(),
-               (std::vector<Bytes> { { 1, 36, 107 }, { 1, 37, 127 }, { 1, 75, 107 }, { 1, 76, 0 } }));
+               (std::vector<Bytes> { { 1, 36, 107 }, { 1, 75, 107 }, { 1, 37, 127 }, { 1, 76, 0 } }));
     auto* input = dynamic_cast<juce::Slider*> (child (*view, "input volume"));
     input->setValue (-90, juce::sendNotificationSync);
     EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 35, 5 } }));

@@ -5,12 +5,15 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "dialogs/DialogRunner.h"
+#include "GlobalFilterRun.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "online/OnlineGlobals.h"
 #include "ScriptedMemoryPrompts.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/LinkTestSupport.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -51,15 +54,18 @@ protected:
         readTable (0);
         readTable (1);
         prompts = std::make_shared<ScriptedMemoryPrompts>();
+        ASSERT_TRUE (rx310test::runGlobalCabinetFilter (controller()));
         makePage();
     }
 
+    // The Lumo list fills once its own filter has run over the global pass.
     void makePage()
     {
         if (lumo())
             page = std::make_unique<LumoImpulseManager> (prompts);
         else
             page = std::make_unique<RXImpulseManager> (prompts);
+        ASSERT_TRUE (rx310test::pumpUntil ([this] { return ! page->getLocalList()->mItems.isEmpty(); }, 5000));
     }
 
     void TearDown() override
@@ -113,6 +119,17 @@ protected:
         list->mDropped = true;
     }
 
+    // By name: on the Lumo page a cabinet in the device leaves the filtered list.
+    void selectLocal (const juce::String& name)
+    {
+        auto* list = page->getLocalList();
+        list->deselectAllRows();
+        for (int r = 0; r < list->mItems.size(); ++r)
+            if (list->mItems[r].mName == name)
+                list->selectRow (r, false, false);
+        ASSERT_EQ (list->getNumSelectedRows(), 1) << name;
+    }
+
     void selectRows (BrevionListBox* list, std::initializer_list<int> rows)
     {
         list->deselectAllRows();
@@ -145,7 +162,7 @@ TEST_P (MemoryManagerEndToEnd, CabinetTableInsertReplaceEraseMove)
     EXPECT_EQ (listNames().joinIntoString (","), deviceNames (0).joinIntoString (","));
 
     // Insert "Blue 2x12" between the second and the third entry.
-    selectRows (page->getLocalList(), { 0 });
+    selectLocal ("Blue 2x12");
     dropOnList (2, false, true);
     ASSERT_TRUE (runQueue());
     ASSERT_EQ (prompts->count ("message"), 0) << prompts->shown.back().message;
@@ -153,7 +170,7 @@ TEST_P (MemoryManagerEndToEnd, CabinetTableInsertReplaceEraseMove)
     EXPECT_EQ (listNames().joinIntoString (","), deviceNames (0).joinIntoString (","));
 
     // Replace the first entry with "Green 4x12".
-    selectRows (page->getLocalList(), { 1 });
+    selectLocal ("Green 4x12");
     prompts->yesNo = { true };
     dropOnList (0, false, false);
     ASSERT_TRUE (runQueue());
@@ -185,6 +202,28 @@ TEST_P (MemoryManagerEndToEnd, WavIntoAUserTable)
     ASSERT_EQ (names.size(), 2);
     EXPECT_TRUE (names[0].startsWith ("Room 1")) << names[0];
     EXPECT_EQ (listNames().joinIntoString (","), deviceNames (1).joinIntoString (","));
+}
+
+// The program's rename dialog (scripted) names a second copy of a file.
+TEST_P (MemoryManagerEndToEnd, ANameInUseIsRenamedThroughTheProgramDialog)
+{
+    rx310test::ScriptedDialogs dialogs;
+    dialogs::setRunner (&dialogs);
+    page = lumo() ? std::unique_ptr<MemoryManagerPage> (new LumoImpulseManager (createWindowMemoryPrompts()))
+                  : std::unique_ptr<MemoryManagerPage> (new RXImpulseManager (createWindowMemoryPrompts()));
+    page->showTable (1);
+    for (const bool second : { false, true })
+    {
+        if (second)
+            dialogs.script (0, "Room 2");
+        page->useSelection ({ wav });
+        dropOnList (0, false, true);
+        ASSERT_TRUE (runQueue());
+    }
+    EXPECT_EQ (dialogs.calls.joinIntoString (";"), "rename Room_1|for all");
+    EXPECT_EQ (deviceNames (1).joinIntoString (","), "Room 2,Room 1,USER IR 1");
+    page.reset();
+    dialogs::setRunner (nullptr);
 }
 
 TEST_P (MemoryManagerEndToEnd, UnplugDuringACabinetTransfer)

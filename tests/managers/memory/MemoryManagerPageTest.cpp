@@ -2,6 +2,7 @@
 
 #include "app/MainView.h"
 #include "app/PageFactory.h"
+#include "GlobalFilterRun.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "online/OnlineGlobals.h"
 #include "ScriptedMemoryPrompts.h"
@@ -177,19 +178,92 @@ TEST_F (MemoryManagerPageTest, WelcomeOncePerRunAcrossBothFamilies)
     EXPECT_FALSE (c.mShowWelcomeMemoryManager);
 }
 
-// The listing thread calls back while pages come and go.
-TEST_F (MemoryManagerPageTest, PagesDeletedWhileTheListingCallsBack)
+// The listing and both filter threads call back while pages come and go.
+TEST_F (MemoryManagerPageTest, PagesDeletedWhileTheListingAndFiltersCallBack)
 {
+    auto& c = controller();
     rx310test::writeComputerCabinet ("Blue 2x12");
+    gCxrListThread.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    ASSERT_TRUE (rx310test::runGlobalCabinetFilter (c));
     for (int i = 0; i < 10; ++i)
     {
         gCxrListThread.startListing();
+        gFilterThread.startFiltering (0);
         auto page = make (i % 2 == 0);
         page->timerCallback();
+        c.mLocalFilterThread->startFiltering (1);
         page.reset();
         rx310test::pumpFor (2);
     }
     ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    ASSERT_TRUE (rx310test::runGlobalCabinetFilter (c));
     auto page = make (true);
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return page->getLocalList()->mItems.size() == 1; }, 5000));
+}
+
+// The Lumo list is the local filter's snapshot sorted by name; the toggles
+// and the search field drive that filter. The RX list is the listing in order.
+TEST_F (MemoryManagerPageTest, LocalCabinetListsFromTheFilterAndTheListing)
+{
+    auto& c = controller();
+    for (auto name : { "Zeta", "alpha", "Beta" })
+        rx310test::writeComputerCabinet (name);
+    gCxrListThread.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    LumoCabinetTable lumoCabinets;
+    RXCabinetTable rxCabinets;
+    setSlot (lumoCabinets.data(), true, "alpha");
+    setSlot (rxCabinets.data(), true, "alpha");
+    c.mLumoCabinetSlots.setShown (lumoCabinets);
+    c.mRXCabinetSlots.setShown (rxCabinets);
+    ASSERT_TRUE (rx310test::runGlobalCabinetFilter (c));
+
+    auto rows = [] (MemoryManagerPage& page)
+    {
+        juce::StringArray out;
+        for (const auto& row : page.getLocalList()->mItems)
+            out.add (row.mName + (row.mInDevice != 0 ? "*" : ""));
+        return out.joinIntoString (",");
+    };
+    auto page = make (true);
+    auto settlesOn = [&] (const juce::String& expected)
+    { return rx310test::pumpUntil ([&] { return rows (*page) == expected; }, 5000); };
+
+    // The device's cabinets are hidden until "Brevion" is ticked.
+    ASSERT_TRUE (settlesOn ("Beta,Zeta")) << rows (*page);
+    EXPECT_EQ (page->getLocalListLabel()->getText(), "Local Kestrune cabinets : 2/3");
+    page->getFilterToggle (2)->setToggleState (true, juce::dontSendNotification);
+    page->buttonClicked (page->getFilterToggle (2));
+    ASSERT_TRUE (settlesOn ("alpha*,Beta,Zeta")) << rows (*page);
+    EXPECT_EQ (page->getLocalList()->mItems[0].mFile, MainTraitement::getQrlFile ("alpha"));
+
+    const int emptyWidth = page->getClearSearchButton()->getWidth();
+    page->getSearchField()->setText ("ZET", false);
+    page->textEditorTextChanged (*page->getSearchField());
+    ASSERT_TRUE (settlesOn ("Zeta")) << rows (*page);
+    EXPECT_LT (page->getClearSearchButton()->getWidth(), emptyWidth); // the cross replaces the magnifier
+    page->buttonClicked (page->getClearSearchButton());
+    ASSERT_TRUE (settlesOn ("alpha*,Beta,Zeta")) << rows (*page);
+    EXPECT_EQ (page->getClearSearchButton()->getWidth(), emptyWidth);
+
+    // The filter keeps its settings for the next page; a selection follows
+    // its cabinet when the rows move.
+    page = make (true);
+    EXPECT_TRUE (page->getFilterToggle (2)->getToggleState());
+    ASSERT_TRUE (settlesOn ("alpha*,Beta,Zeta")) << rows (*page);
+    page->getLocalList()->selectRow (2);
+    page->getFilterToggle (2)->setToggleState (false, juce::dontSendNotification);
+    page->buttonClicked (page->getFilterToggle (2));
+    ASSERT_TRUE (settlesOn ("Beta,Zeta")) << rows (*page);
+    EXPECT_EQ (page->getLocalList()->getSelectedRow (0), 1);
+
+    // RX: the listing's order, a file handed over selected.
+    c.mFileToInstall = MainTraitement::getQrlFile ("Beta");
+    page = make (false);
+    const auto listed = rows (*page);
+    EXPECT_TRUE (listed.contains ("alpha*")) << listed;
+    EXPECT_EQ (page->getLocalListLabel()->getText(), "Local Kestrune cabinets : 3");
+    ASSERT_EQ (page->getLocalList()->getNumSelectedRows(), 1);
+    EXPECT_EQ (page->getLocalList()->getSelectedItems()[0].mName, "Beta");
 }

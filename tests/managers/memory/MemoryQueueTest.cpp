@@ -194,7 +194,7 @@ TEST (MemoryQueue, FailedWritesMoveLaterOnesUpAndAreNamedOnce)
     rig.q.shownTable = 1;
     rig.fx.rows = rowsNamed ({ "Kick" });
     // A missing file, a declined rename, then a write that goes through.
-    rig.fx.scripted.rename = { { 0, "" } };
+    rig.fx.scripted.rename = { { 2, "" } };
     startQueue (rig.q,
                 { op (OpWriteSlot, 1, tmp.dir.getChildFile ("Gone.wav")), op (OpWriteSlot, 2, tmp.make ("Kick.wav")),
                   op (OpWriteSlot, 3, tmp.make ("Tom.wav")) },
@@ -432,7 +432,7 @@ TEST (MemoryQueue, NameCheckUsesThePlansOwnOverwrittenRows)
         Rig rig;
         rig.q.shownTable = 1;
         rig.fx.rows = rowsNamed ({ "Kick", "Snare" });
-        rig.fx.scripted.rename = { { 1, "Kick B" } };
+        rig.fx.scripted.rename = { { 0, "Kick B" } };
         startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("Kick.wav"), "Kick") }, false, 0, freed);
         rig.runToIdle();
         EXPECT_EQ (rig.fx.scripted.count ("rename"), freed == 1 ? 0 : 1) << freed;

@@ -16,6 +16,7 @@
 #include "support/PreviewPackages.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
+#include "ui/lookandfeel/GuiScale.h"
 
 using namespace catalogue;
 using rx310test::SimulatedDevice;
@@ -405,4 +406,323 @@ TEST_F (VendoryPageTest, VoteFromTheStarsAndLeaveTheStore)
         5000));
     EXPECT_FALSE (c.mVendoryActive);
     EXPECT_FALSE (c.mVendoryRequested);
+}
+
+// The sound controls beside the catalogue talk to the device: a user's
+// change reaches it through the percent table and the edited channel, and
+// a knob turned on the device moves the control without sending it back.
+TEST_F (VendoryPageTest, SoundControlsSendAndFollowTheDevice)
+{
+    struct Case
+    {
+        bool rx;
+        int channelByte;                            // the device's edited channel (RX)
+        int presence, distance, output, microphone; // mirror entries of those controls
+        double outputShown;                         // "output volume" set to this...
+        int outputSent;                             // ...sends this
+    };
+    const Case cases[] = {
+        { false, 0, 3, 14, 24, 13, -10.0, 85 },
+        { true, 0, 4, 11, 36, 10, -10.0, 85 },
+        { true, 1, 43, 50, 75, 49, 12.0, 107 },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (juce::String (k.rx ? "rx channel " : "lumo ") + juce::String (k.channelByte));
+        auto& c = controller();
+        SimulatedLink link (k.rx ? SimulatedDevice::rx310() : SimulatedDevice::lumo());
+        link.start();
+        ASSERT_TRUE (link.waitLinked());
+        c.mDeviceType = k.rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        c.mDeviceValue120 = k.channelByte;
+        // The device's sound has arrived before the page reads it.
+        ASSERT_TRUE (
+            rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (k.distance).value >= 0; }, 5000));
+        c.setVendoryMode (true);
+        std::unique_ptr<VendoryPage> page;
+        if (k.rx)
+            page = std::make_unique<RXVendoryComponent> (c, 0.5f, [] { return true; });
+        else
+            page = std::make_unique<LumoVendoryComponent> (c, 0.5f, [] { return true; });
+        auto slider = [&] (const char* name) { return dynamic_cast<juce::Slider*> (page->sound().find (name)); };
+        ASSERT_NE (slider ("Power Amp Presence"), nullptr);
+        ASSERT_NE (slider ("output volume"), nullptr);
+
+        slider ("Power Amp Presence")->setValue (50.0, juce::sendNotificationSync);
+        slider ("output volume")->setValue (k.outputShown, juce::sendNotificationSync);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] {
+                return link.device().parameter (k.presence) == 64 && link.device().parameter (k.output) == k.outputSent;
+            },
+            5000))
+            << link.device().parameter (k.presence) << " " << link.device().parameter (k.output);
+
+        // The device moves the distance: raw 42 shows 33 and nothing is sent back.
+        link.device().clearReceived();
+        link.device().turnKnob (k.distance, 42);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                page->timerTick();
+                return slider ("Distance Slider")->getValue() == 33.0;
+            },
+            5000));
+        rx310test::pumpFor (100);
+        for (const auto& r : link.device().received())
+            EXPECT_FALSE (r[0] == ReportParameter && r[1] == k.distance) << "echoed to the device";
+        EXPECT_EQ (juce::roundToInt (page->getPositioner()->distance * 100.0f), 33);
+
+        // The microphones of a loaded preview; the "next" arrow wraps from the eighth to the first.
+        for (int i = 0; i < 8; ++i)
+            c.mMicrophoneTables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
+        page->sound().showPreview (true);
+        auto* mics = dynamic_cast<juce::ComboBox*> (page->sound().find ("Mic Box"));
+        ASSERT_EQ (mics->getNumItems(), 8);
+        mics->setSelectedId (8, juce::sendNotificationSync);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return link.device().parameter (k.microphone) == 7; }, 5000));
+        juce::Array<juce::Button*> arrows;
+        for (auto* child : page->getChildren())
+            if (child->getName() == "Arrows")
+                arrows.add (dynamic_cast<juce::Button*> (child));
+        ASSERT_EQ (arrows.size(), 4);
+        arrows[3]->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return link.device().parameter (k.microphone) == 0; }, 5000));
+        EXPECT_EQ (mics->getSelectedId(), 1);
+
+        if (! k.rx)
+        {
+            // Mute sends the opposite of what the device holds, whatever the button shows.
+            const int muted = MainTraitement::getParameterMirrorAt (36).value;
+            dynamic_cast<juce::Button*> (page->sound().find ("Mute"))->triggerClick();
+            ASSERT_TRUE (
+                rx310test::pumpUntil ([&] { return link.device().parameter (36) == (muted == 0 ? 1 : 0); }, 5000));
+        }
+        c.mMicrophoneTables[2] = {};
+        page.reset();
+        c.setVendoryMode (false);
+        linkthreads::shutdown();
+        rx310test::resetControllerDeviceState();
+    }
+}
+
+// The power-amp column by the device's on/off and model: a cover over the
+// whole column while off, a cover over presence for single-ended models.
+// Only a changed value moves a control.
+TEST_F (VendoryPageTest, PowerAmpColumnFollowsTheMirror)
+{
+    struct Case
+    {
+        bool rx;
+        int on, model;
+        bool columnCovered, presenceCovered;
+    };
+    const Case cases[] = {
+        { false, 0, 2, true, false }, { false, 1, 2, false, true }, { false, 1, 5, false, false },
+        { true, 0, 2, true, false },  { true, 2, 5, true, false },  { true, 1, 2, false, true },
+        { true, 1, 5, false, false },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (juce::String (k.rx ? "rx " : "lumo ") + juce::String (k.on) + " " + juce::String (k.model));
+        rx310test::resetControllerDeviceState();
+        controller().mDeviceType = k.rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        const int onEntry = k.rx ? 1 : 0, modelEntry = k.rx ? 2 : 1;
+        // Built from the mirror, then moved by the device from the opposite state.
+        for (const bool built : { true, false })
+        {
+            std::unique_ptr<VendoryPage> page;
+            if (! built)
+            {
+                gParameterMirror.set (onEntry, k.on == 1 ? 0 : 1, false);
+                gParameterMirror.set (modelEntry, k.model < 4 ? 6 : 1, false);
+            }
+            else
+            {
+                gParameterMirror.set (onEntry, k.on, false);
+                gParameterMirror.set (modelEntry, k.model, false);
+            }
+            if (k.rx)
+                page = std::make_unique<RXVendoryComponent> (controller(), 0.5f, [] { return true; });
+            else
+                page = std::make_unique<LumoVendoryComponent> (controller(), 0.5f, [] { return true; });
+            if (! built)
+            {
+                gParameterMirror.set (onEntry, k.on, true);
+                gParameterMirror.set (modelEntry, k.model, true);
+                page->timerTick();
+            }
+            auto& sound = page->sound();
+            EXPECT_EQ (sound.find ("power amp cover")->isVisible(), k.columnCovered) << built;
+            EXPECT_EQ (sound.find ("presence cover")->isVisible(), k.presenceCovered) << built;
+            EXPECT_EQ (sound.find ("Power Amp Models")->isVisible(), ! k.columnCovered) << built;
+            EXPECT_EQ (dynamic_cast<juce::ComboBox*> (sound.find ("Power Amp Models"))->getSelectedId(), k.model + 1);
+
+            // A value without its changed flag moves nothing.
+            auto* volume = dynamic_cast<juce::Slider*> (sound.find ("output volume"));
+            const double shown = volume->getValue();
+            gParameterMirror.set (k.rx ? 36 : 24, 40, false);
+            page->timerTick();
+            EXPECT_EQ (volume->getValue(), shown);
+
+            // The RX page keeps plain arrow keys to itself.
+            EXPECT_EQ (page->keyPressed (juce::KeyPress (juce::KeyPress::upKey)), k.rx);
+            EXPECT_FALSE (
+                page->keyPressed (juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)));
+        }
+    }
+    rx310test::resetControllerDeviceState();
+}
+
+// Every child of both pages sits at its table position times the scale, and
+// the device label follows the family, the device and the scale.
+TEST_F (VendoryPageTest, PagesPlaceEveryRowOfTheirTables)
+{
+    for (const bool rx : { true, false })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
+            controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+            std::unique_ptr<VendoryPage> page;
+            if (rx)
+                page = std::make_unique<RXVendoryComponent> (controller(), scale, [] { return true; });
+            else
+                page = std::make_unique<LumoVendoryComponent> (controller(), scale, [] { return true; });
+            const auto& tables = { rx ? &rxCatalogueRows() : &lumoCatalogueRows(),
+                                   rx ? &rxSoundRows() : &lumoSoundRows() };
+            for (const auto* rows : tables)
+            {
+                std::map<juce::String, int> seen;
+                for (const auto& row : *rows)
+                {
+                    const int occurrence = seen[row.name]++;
+                    juce::Component* child = nullptr;
+                    int k = 0;
+                    for (auto* c : page->getChildren())
+                        if (c->getName() == row.name && k++ == occurrence)
+                            child = c;
+                    ASSERT_NE (child, nullptr) << row.name;
+                    EXPECT_EQ (child->getX(), ResizableEditor::scaleValue (row.x, scale)) << row.name;
+                    EXPECT_EQ (child->getY(), ResizableEditor::scaleValue (row.y, scale)) << row.name;
+                    // Pictures take their picture's size, toggles their text's width.
+                    if (row.kind != RowKind::picture && dynamic_cast<juce::ToggleButton*> (child) == nullptr)
+                    {
+                        EXPECT_EQ (child->getWidth(), ResizableEditor::scaleValue (row.w, scale)) << row.name;
+                    }
+                }
+            }
+        }
+
+    struct Label
+    {
+        bool rx;
+        int type;
+        float scale;
+        const char* name;
+    };
+    const Label labels[] = {
+        { false, DeviceTypeKVD, 1.0f, "brevion_kvd_label_xl_png" },
+        { false, DeviceTypeLumo, 0.75f, "brevion_lumo_label_m_png" },
+        { true, DeviceTypeZendra, 0.5f, "brevion_zendra_label_s_png" },
+        { true, DeviceTypeRX310, 1.0f, "brevion_rx310_label_xl_png" },
+        { true, DeviceTypeRX310, 0.6f, "" },
+    };
+    for (const auto& l : labels)
+        EXPECT_EQ (deviceLabelName (l.rx, l.type, l.scale), juce::String (l.name)) << l.name;
+}
+
+// The RX page names each channel's microphones from the device cabinet slot
+// the channel plays; a channel whose slot has not arrived keeps its names.
+TEST_F (VendoryPageTest, RXPageNamesMicrophonesFromTheChannelsSlots)
+{
+    auto& c = controller();
+    rx310test::resetControllerDeviceState();
+    c.resetDeviceData();
+    c.mDeviceType = DeviceTypeRX310;
+    const int slot = 7;
+    c.mRXCabinetSlots.editIncoming (
+        slot,
+        [] (juce::uint8* r)
+        {
+            r[0] = 1;
+            for (int i = 0; i < 8; ++i)
+            {
+                r[76 + i] = (juce::uint8) (i == 2 ? 9 : i % 4); // 9: beyond the types
+                juce::String ("Mic" + juce::String (i)).copyToUTF8 ((char*) r + 84 + 12 * i, 12);
+            }
+        });
+    c.applyReceivedFat (0, false);
+    gParameterMirror.set (8, slot, false); // channel A plays the slot
+    gParameterMirror.set (47, -1, false);  // channel B's slot not reported yet
+    c.mMicrophoneTables[1][0].name = "kept";
+    RXVendoryComponent page (c, 0.5f, [] { return true; });
+    EXPECT_EQ (c.mMicrophoneTables[0][0].name, "Mic0");
+    EXPECT_EQ (c.mMicrophoneTables[0][7].secondName, "Mic7");
+    EXPECT_EQ (c.mMicrophoneTables[0][2].type, 3);
+    EXPECT_EQ (c.mMicrophoneTables[1][0].name, "kept");
+    c.mMicrophoneTables = {};
+    c.resetDeviceData();
+    rx310test::resetControllerDeviceState();
+}
+
+// The disabled preset box names the device's preset; an edited RX preset is
+// its source with a star, and a value not yet received shows nothing.
+TEST_F (VendoryPageTest, PresetBoxNamesTheDevicePreset)
+{
+    struct Case
+    {
+        bool rx;
+        int preset, source;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { false, 5, -1, "Crunch" },  { false, -1, -1, "" },  { true, 5, -1, "5 Crunch" },
+        { true, 100, 7, "7* Lead" }, { true, 100, 120, "" },
+    };
+    auto& c = controller();
+    c.setPresetName (5, "Crunch");
+    c.setPresetName (7, "Lead");
+    c.mDevicePresetSelected = true;
+    for (const auto& k : cases)
+    {
+        rx310test::resetControllerDeviceState();
+        c.mDeviceType = k.rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        gParameterMirror.set (k.rx ? 93 : 38, k.preset, true);
+        gParameterMirror.set (94, k.source, true);
+        std::unique_ptr<VendoryPage> page;
+        if (k.rx)
+            page = std::make_unique<RXVendoryComponent> (c, 0.5f, [] { return true; });
+        else
+            page = std::make_unique<LumoVendoryComponent> (c, 0.5f, [] { return true; });
+        auto* box = dynamic_cast<juce::ComboBox*> (page->sound().find ("Preset Combo Box"));
+        EXPECT_EQ (box->getText(), juce::String (k.shown)) << k.rx << " " << k.preset;
+        EXPECT_FALSE (box->isEnabled());
+    }
+    c.setPresetName (5, {});
+    c.setPresetName (7, {});
+    rx310test::resetControllerDeviceState();
+}
+
+// A new size from the View menu lays the open page out again at that size.
+TEST_F (VendoryPageTest, PagesFollowANewInterfaceScale)
+{
+    const float before = currentGuiScale();
+    for (const bool rx : { true, false })
+    {
+        setGuiScale (0.75f);
+        controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        std::unique_ptr<VendoryPage> page;
+        if (rx)
+            page = std::make_unique<RXVendoryComponent> (controller(), 0.75f, [] { return true; });
+        else
+            page = std::make_unique<LumoVendoryComponent> (controller(), 0.75f, [] { return true; });
+        page->resized();
+        EXPECT_EQ (page->getWidth(), rx ? 1425 : 1467) << "the same scale changes nothing";
+        setGuiScale (0.5f);
+        page->resized();
+        EXPECT_EQ (page->getWidth(), rx ? 950 : 978);
+        const auto* row = findRow (rx ? rxCatalogueRows() : lumoCatalogueRows(), "Preview Title");
+        EXPECT_EQ (page->sound().find ("Preview Title")->getX(), ResizableEditor::scaleValue (row->x, 0.5f));
+        EXPECT_EQ (dynamic_cast<juce::ListBox*> (page->sound().find ("Cab List Box"))->getRowHeight(), 32);
+    }
+    setGuiScale (before);
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "PictureManifest.h"
 #include "resources/EmbeddedResources.h"
 #include "resources/ResourceHash.h"
+#include "support/PictureManifest.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 
 #include <juce_graphics/juce_graphics.h>

@@ -87,43 +87,14 @@ TEST_F (SkinnedMenu, MenuOfThirtyRowsWithASubMenu)
 TEST_F (SkinnedMenu, ComboBoxWithDeviceAndFolderSubMenus)
 {
     auto presets = mHome.getChildFile ("presets");
-    for (auto name : { "Crunch.brp", "Clean.brp", "Lead.preset", "Old sets/Blues.brp", "Live/Set1.brp" })
-    {
-        presets.getChildFile (name).getParentDirectory().createDirectory();
-        presets.getChildFile (name).replaceWithText ("x");
-    }
+    menuscene::writePresetFolder (presets);
     controller().mPresetFolder = presets;
 
     for (float scale : kScales)
     {
         setScale (scale);
-        juce::Component view;
-        view.setBounds (0, 0, 700, 420);
-        SubMenuComboBox box ("Preset Combo Box");
-        ResizableEditor layout;
-        layout.mScaleFactor = scale;
-        view.addAndMakeVisible (box);
-        layout.setBoundsScaled (&box, 40, 30, 300, 24);
-        for (int i = 1; i <= 4; ++i)
-            box.addItem ("Preset " + juce::String (i), i);
-        box.selectItemId (2, juce::dontSendNotification);
-
-        PresetPopupParam kind;
-        BrevPopupMenu folderMenu;
-        folderMenu.createFileLists();
-        folderMenu.mPopupParam = &kind;
-        folderMenu.setOwnerComboBox (&box);
-        folderMenu.addItemsFromFolder (presets, {}, true, {}, "Select directory...", 5000);
-        BrevPopupMenu device;
-        for (int i = 1; i <= 4; ++i)
-            device.addItem (i, "Preset " + juce::String (i), true, i == 2);
-        device.setOwnerComboBox (&box);
-        BrevPopupMenu top;
-        top.addSubMenu ("Brevion", device, true, juce::Image(), true);
-        top.addSubMenu ("Computer", folderMenu);
-        box.setMenu (top);
-        box.setFolderMenu (&folderMenu);
-        box.setExtraItem (5000, "Select directory...");
+        menuscene::PresetComboScene scene (presets, scale);
+        auto& box = scene.box;
 
         box.showPopup();
         auto* topWindow = menutest::topWindow();

@@ -4,7 +4,8 @@
 
 namespace rx310test
 {
-// One line of the picture manifest, as far as the tests need it.
+// One line of the picture manifest, as far as the tests and the screens tool
+// need it.
 struct ManifestPicture
 {
     juce::String name;

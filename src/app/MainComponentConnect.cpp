@@ -1,0 +1,56 @@
+#include "app/MainComponent.h"
+
+#include "editors/lumo/LumoComponent.h"
+#include "editors/rx310/RXComponent.h"
+#include "online/account/AccountCheck.h"
+#include "online/OnlineGlobals.h"
+
+// The background account check's report. The thread only posts: the window
+// it ended may be going on the message thread, so everything happens there.
+void MainComponent::connectThreadFinished (int requestId)
+{
+    const int result = gConnectThread.mResult.load();
+    juce::MessageManager::callAsync (
+        [self = mSelf, requestId, result]
+        {
+            if (auto* main = self.getComponent())
+                main->connectCheckEnded (requestId, result);
+        });
+}
+
+void MainComponent::connectCheckEnded (int requestId, int result)
+{
+    // Only the contacting window this check showed: a window the user opened
+    // since (after cancelling it) stays.
+    const bool contacting = mShownDispatchCode == WindowNoConnection || mShownDispatchCode == WindowContacting;
+    if (mTickState.mConnectionWindowShown && contacting && mDialogWindow != nullptr
+        && mShownWindow.getComponent() == mDialogWindow.get() && mDialogWindow->isCurrentlyModal (false))
+        mDialogWindow->exitModalState (0);
+    mTickState.mConnectionWindowShown = false;
+
+    gServerReachable = result == account::ConnectAccepted || result == account::ConnectRefused;
+    gUserLoggedIn = result == account::ConnectAccepted;
+    if (auto* rx = dynamic_cast<RXComponent*> (mCurrentPage.get()))
+        rx->showLoginState();
+    else if (auto* lumo = dynamic_cast<LumoComponent*> (mCurrentPage.get()))
+        lumo->showLoginState();
+
+    if (result == account::ConnectNoReply || result == account::ConnectUnexpected)
+    {
+        mTickState.mConnectResult = result;
+        return;
+    }
+    auto* controller = MainTraitement::getInstance();
+    if (controller == nullptr || (requestId != ConnectRequestUserCheck && requestId != ConnectRequestStoreUpgrade))
+        return;
+    mTickState.mUpdateCheckCounter = 1;
+    ControllerAccess::requestApplicationUpdateCheck();
+    controller->mAppUpdateCheckRequested = true;
+    if (requestId == ConnectRequestUserCheck)
+    {
+        ControllerAccess::requestFirmwareUpdateCheck();
+        gDownloadUpdateThread.requestUserCabinetListCheck();
+        controller->mUpdateCheckRequested = true;
+    }
+    ControllerAccess::startUpdateThread();
+}

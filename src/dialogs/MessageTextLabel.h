@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The message of a dialog window. A text too long for its box is drawn
+// smaller (down to minimumHeight); one that still does not fit scrolls in a
+// read-only text box over the same area, so nothing is cut off. Tab
+// characters in the texts were alignment for another platform's typeface,
+// where they took no room: they are not drawn.
+class MessageTextLabel : public juce::Label
+{
+public:
+    static constexpr float minimumHeight = 12.0f;
+
+    explicit MessageTextLabel (const juce::String& name);
+
+    // True when the text scrolls rather than fits.
+    bool isScrolling() const { return mScroller != nullptr; }
+    juce::TextEditor* getScroller() const { return mScroller.get(); }
+    // The height of text laid out in width with font, as this label draws it.
+    static float textHeight (const juce::String& text, const juce::Font& font, float width);
+
+    void refit();
+    // The text as drawn.
+    juce::String shownText() const;
+
+protected:
+    void resized() override;
+    void textWasChanged() override;
+    void visibilityChanged() override;
+    void paint (juce::Graphics& g) override;
+
+private:
+    juce::Font mBaseFont, mAppliedFont;
+    std::unique_ptr<juce::TextEditor> mScroller;
+};

@@ -1,0 +1,399 @@
+#include "editors/lumo/LumoArcadeComponent.h"
+
+#include "controller/DebugLog.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/USBThread.h"
+#include "editors/lumo/CabinetColumn.h"
+#include "editors/lumo/LumoArcadeActions.h"
+#include "editors/lumo/LumoArcadeSave.h"
+#include "editors/lumo/LumoPageHosts.h"
+#include "editors/lumo/LumoParameters.h"
+#include "editors/lumo/LumoPictureTables.h"
+#include "editors/lumo/LumoPresetBox.h"
+#include "editors/lumo/LumoPresetBoxView.h"
+#include "editors/lumo/LumoWindows.h"
+#include "online/OnlineGlobals.h"
+#include "presets/CurrentPreset.h"
+#include "ui/lookandfeel/PageModalScope.h"
+
+using namespace lumo;
+using namespace lumo::arcade;
+using lumo::cabinet::CombinedList;
+
+void LumoArcadeComponent::setParameter (int parameter, int value)
+{
+    MainTraitement::sendLumoParameter (parameter, value);
+    if (parameter == CabinetSlot)
+        refreshFlyCase (PageCabinets);
+    else if (parameter == ReverbRoom)
+        refreshFlyCase (PageRooms);
+    else if (parameter == Microphone)
+        refreshFlyCase (PageMicrophones);
+}
+
+void LumoArcadeComponent::sliderValueChanged (juce::Slider* slider)
+{
+    if (! slider->getProperties().contains ("NumParam"))
+        return;
+    setParameter (slider->getProperties()["NumParam"], controlToDeviceValue (slider->getValue(), slider->getMinimum()));
+}
+
+void LumoArcadeComponent::textEditorTextChanged (juce::TextEditor& editor)
+{
+    if (&editor != mSearchField.get())
+        return;
+    gFilterThread.setSearchText (editor.getText());
+    gFilterThread.startFiltering (1);
+    const auto picture = lumoPicture (editor.isEmpty() ? "loupe_grey_png" : "remove_line4_2_png");
+    mClearSearchButton->setTwoImages (picture, picture);
+    const auto bounds = clearButtonBounds (editor.getText());
+    setBoundsScaled (mClearSearchButton.get(), bounds.getX(), bounds.getY(), bounds.getWidth(), bounds.getHeight());
+}
+
+void LumoArcadeComponent::stepBox (juce::ComboBox& box, bool forward)
+{
+    if (! box.isEnabled() || ! box.isVisible())
+        return;
+    box.setSelectedId (stepItemId (box.getSelectedId(), forward), juce::sendNotificationAsync);
+}
+
+void LumoArcadeComponent::showInfoOf (int position)
+{
+    const CombinedList list (mCabinetColumn->getSnapshot());
+    if (position < 0 || position >= list.size())
+        return;
+    const auto e = list.entryAt (position);
+    mInfoTitleLabel->setText (e.name, juce::dontSendNotification);
+    mInfoStudioLabel->setText (cabinet::studioText (e.studioName), juce::dontSendNotification);
+    mInfoDescription->setText (e.description, juce::dontSendNotification);
+    setFlyCasePage (PageCabinetInfo, false);
+}
+
+// Only an entry a row shows is toggled: a row showing nothing does nothing.
+void LumoArcadeComponent::toggleFavouriteAt (int position, juce::Button& button)
+{
+    const CombinedList list (mCabinetColumn->getSnapshot());
+    if (position < 0 || position >= list.size())
+        return;
+    button.setTooltip (cabinet::favouriteTooltip (button.getToggleState()));
+    auto entry = list.entryAt (position);
+    gFilterThread.toggleFavourite (entry);
+    gFilterThread.startFiltering (1);
+}
+
+void LumoArcadeComponent::buttonClicked (juce::Button* button)
+{
+    const auto isRow = [&] (const RowArray& rows, int k) { return button == rows[(size_t) k]; };
+    if (isRow (mFlyCaseInfoButtons, 1))
+        showInfoOf (mRow1CabinetIndex);
+    if (isRow (mFlyCaseInfoButtons, 2))
+        showInfoOf (mSelectedCabinetIndex);
+    if (isRow (mFlyCaseInfoButtons, 3))
+        return showInfoOf (mRow3CabinetIndex);
+    if (button == mInfoBackButton.get())
+        return setFlyCasePage (PageCabinets, false);
+    if (button == mCloseRackButton.get())
+        return setFlyCasePage (PageRack, false);
+
+    using namespace lumo::cabinet;
+    const auto filter = [&] (juce::Button* b, auto apply)
+    {
+        if (button != b)
+            return false;
+        apply (b->getToggleState());
+        gFilterThread.startFiltering (1);
+        return true;
+    };
+    if (filter (mGuitarFilterButton.get(), [] (bool on) { gFilterThread.setCategoryFilter (categoryGuitar, on); })
+        || filter (mBassFilterButton.get(), [] (bool on) { gFilterThread.setCategoryFilter (categoryBass, on); })
+        || filter (mDeviceFilterButton.get(), [] (bool on) { gFilterThread.setLocationFilter (AtDevice, on); })
+        || filter (mComputerFilterButton.get(), [] (bool on) { gFilterThread.setLocationFilter (AtComputer, on); }))
+        return;
+    if (button == mOnlineFilterButton.get())
+    {
+        if (! gServerReachable)
+            return;
+        gFilterThread.setLocationFilter (AtCatalogue, button->getToggleState());
+        gFilterThread.startFiltering (1);
+        return;
+    }
+    if (isRow (mFlyCaseFavouriteButtons, 1))
+        return toggleFavouriteAt (mRow1CabinetIndex, *button);
+    if (isRow (mFlyCaseFavouriteButtons, 2))
+    {
+        if (mController == nullptr || mSelectedCabinetIndex < 0)
+            return;
+        auto& cur = mController->mCurrentCabinet;
+        cur.isFavourite = ! gFilterThread.toggleFavourite (cur);
+        button->setTooltip (favouriteTooltip (cur.isFavourite));
+        gFilterThread.startFiltering (1);
+        return;
+    }
+    if (isRow (mFlyCaseFavouriteButtons, 3))
+        return toggleFavouriteAt (mRow3CabinetIndex, *button);
+    if (button == mClearSearchButton.get())
+    {
+        mSearchField->clear();
+        textEditorTextChanged (*mSearchField);
+        return;
+    }
+    if (button == mSaveButton.get())
+        return savePreset();
+    if (button == mConvertButton.get())
+        return convertPreset();
+    if (button == mLoadButton.get())
+        return startTransfer();
+    if (button == mMuteButton.get())
+    {
+        mOutputVuImage->setImage (lumoPicture (button->getToggleState() ? "ecran_off_png" : "ecran_on_png"));
+        mMuteShown = button->getToggleState();
+        MainTraitement::sendLumoParameter (SetupMute,
+                                           MainTraitement::getParameterMirror (SetupMute, 0).value == 0 ? 1 : 0);
+        return;
+    }
+    if (button == mChangeRoomButton.get())
+    {
+        refreshFlyCase (PageRooms);
+        return setFlyCasePage (PageRooms, false);
+    }
+    const auto onPage = [&] (int page, int arrow, bool up)
+    {
+        return button == mArrowButtons[(size_t) arrow].get()
+               || (mFlyCasePage == page && button == (up ? mFlyCaseUpButton.get() : mFlyCaseDownButton.get()));
+    };
+    if (onPage (PageRooms, 0, true) || onPage (PageRooms, 1, false))
+    {
+        const bool forward = ! onPage (PageRooms, 0, true);
+        const int before = mReverbRoomComboBox->getSelectedId();
+        stepBox (*mReverbRoomComboBox, forward);
+        if (mReverbRoomComboBox->getSelectedId() != before)
+            slideRoomCarousel (forward ? -1 : 1);
+        return;
+    }
+    if (onPage (PageMicrophones, 4, true))
+        return stepBox (*mMicrophoneComboBox, false);
+    if (onPage (PageMicrophones, 5, false))
+        return stepBox (*mMicrophoneComboBox, true);
+    if (onPage (PageCabinets, 2, true))
+        return stepCabinet (-1);
+    if (onPage (PageCabinets, 3, false))
+        return stepCabinet (+1);
+    if (button == mVendoryButton.get())
+        return openStore();
+    if (button->getProperties().contains ("NumParam"))
+    {
+        const int p = button->getProperties()["NumParam"];
+        if (p != SimuMode)
+            setParameter (p, button->getToggleState() ? 1 : 0);
+    }
+}
+
+void LumoArcadeComponent::stepCabinet (int delta)
+{
+    const CombinedList list (mCabinetColumn->getSnapshot());
+    if (list.isEmpty())
+        return;
+    selectCabinetAt (mSelectedCabinetIndex + delta);
+}
+
+void LumoArcadeComponent::selectCabinetAt (int position)
+{
+    const CombinedList list (mCabinetColumn->getSnapshot());
+    const int total = list.size();
+    if (total == 0 || mController == nullptr)
+        return;
+    slideFlyCases (cabinetSlide (mSelectedCabinetIndex, position, total));
+    const int p = list.wrap (position);
+    mCabinetComboBox->setSelectedId (CombinedList::idForPosition (p), juce::dontSendNotification);
+    const auto entry = list.entryAt (p);
+    if (! entry.isMakerCabinet)
+    {
+        // The arcade works on cabinet slots: a user impulse becomes current but loads nothing.
+        mController->mCurrentCabinet = entry;
+        mSelectedCabinetIndex = p;
+        refreshFlyCase (PageCabinets);
+        return;
+    }
+    mCabinetColumn->selectCabinetAt (p);
+    refreshCabinets();
+    if (entry.location == cabinet::AtComputer)
+    {
+        mWaitLabel->setText (cabinet::loadingCabinetText, juce::dontSendNotification);
+        mWaitLabel->setVisible (true);
+    }
+}
+
+void LumoArcadeComponent::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box == mReverbRoomComboBox.get())
+    {
+        const auto room = deviceValueForItemId (box->getSelectedId(), numIndexItems);
+        if (! room)
+            return;
+        setParameter (ReverbRoom, *room);
+        showRoom (*room + 1);
+        crossFadeRoomImage();
+    }
+    else if (box == mMicrophoneComboBox.get())
+    {
+        const int newId = box->getSelectedId();
+        const auto mic = deviceValueForItemId (newId, numIndexItems);
+        if (! mic)
+            return;
+        const int oldId = cabinet::microphoneIndexFor (MainTraitement::getParameterMirror (Microphone, 0).value) + 1;
+        setParameter (Microphone, *mic);
+        const auto table =
+            mController != nullptr && mController->mCurrentCabinet.location == cabinet::AtCatalogue ? 2 : 0;
+        if (mController != nullptr)
+            showMicrophone (mController->mMicrophoneTables[(size_t) table][(size_t) *mic].type);
+        if (const int slide = microphoneSlide (oldId, newId); slide != 0)
+            slideMicrophoneCarousel (slide);
+    }
+    else if (box == mCabinetComboBox.get())
+    {
+        const int id = box->getSelectedId();
+        if (id > 0 && id != cabinet::selectDirectoryId)
+            selectCabinetAt (CombinedList::positionForId (id));
+    }
+    else if (box == mPresetComboBox.get())
+    {
+        const int id = box->getSelectedIdAsValue().getValue();
+        if (! mPresetComboBox->mChoiceFromPathList)
+            choosePreset (id);
+        else if (id == selectDirectoryItemId)
+        {
+            box->setText (box->getTooltip(), juce::dontSendNotification);
+            if (mController != nullptr)
+                mController->chooseFolder (1);
+        }
+        else
+            choosePresetFile (juce::File (mPresetComboBox->mSelectedPath));
+    }
+}
+
+void LumoArcadeComponent::choosePreset (int id)
+{
+    const auto slot = deviceValueForItemId (id, editedPresetItemId);
+    if (! slot || mController == nullptr)
+        return;
+    mController->mDevicePresetSelected = true;
+    MainTraitement::sendLumoParameter (SetupPreset, *slot);
+    const int source = MainTraitement::getParameterMirror (SetupPresetSource, 0).value;
+    if (const auto arcade = arcadeFlagOfSlot (slotOfPresetItem (id, source), mController->mPresetArcade,
+                                              mController->mEditorArcadeMode))
+        mController->mArcadePreset = *arcade;
+    refreshPresetComboBox();
+}
+
+void LumoArcadeComponent::choosePresetFile (const juce::File& file)
+{
+    if (mController == nullptr)
+        return;
+    mController->mDevicePresetSelected = false;
+    if (! file.existsAsFile())
+        return;
+    if (! loadLumoPresetFile (file))
+    {
+        gDebugLog.logMessage ("LumoComponent::comboBoxChanged() Error reading preset");
+        getLumoWindows().showMessage (*this, presetReadError());
+        return;
+    }
+    mController->mCurrentPresetFile = file;
+    mController->mCurrentPresetFolder = file.getParentDirectory();
+    sendCurrentPresetToDevice (editedPresetSlot);
+    refreshPresetComboBox();
+}
+
+void LumoArcadeComponent::refreshPresetComboBox()
+{
+    if (mController != nullptr)
+        fillPresetComboBox (*mController, *mPresetComboBox, mPresetMenu, mPresetPopupParam);
+}
+
+//==============================================================================
+void LumoArcadeComponent::savePreset()
+{
+    auto* c = mController;
+    if (c == nullptr)
+        return;
+    if (const auto refusal = saveRefusal (c->mCurrentCabinet.location, c->getDeviceModelName(), true))
+    {
+        getLumoWindows().showMessage (*this, *refusal);
+        return;
+    }
+    std::array<juce::String, numPresetSlots> names;
+    for (int i = 0; i < numPresetSlots; ++i)
+        names[(size_t) i] = c->getPresetName (i);
+    const auto offer = arcadeSaveOffer (MainTraitement::getParameterMirror (SetupPreset, 0).value,
+                                        MainTraitement::getParameterMirror (SetupPresetSource, 0).value, names,
+                                        c->mDevicePresetSelected, c->mCurrentPresetFile);
+    juce::Component::SafePointer<LumoArcadeComponent> self (this);
+    ArcadeSaveAnswer answer;
+    {
+        PageModalScope scope;
+        answer = getLumoWindows().runArcadeSave (*this, offer);
+    }
+    if (self == nullptr || c->mDeviceLost)
+        return;
+    if (const auto save = arcadeDeviceSave (answer))
+    {
+        c->mPresetListChanged = true;
+        c->setPresetName (save->slot, save->name);
+        if (auto* sender = MainTraitement::getUSBThread (false))
+        {
+            sender->sendName (editedPresetSlot, save->name, 32);
+            sender->queueMessage ({ 115, (uint8_t) save->slot });
+        }
+        return;
+    }
+    if (answer.result != ArcadeSaveAnswer::computer)
+        return;
+    const auto initial =
+        arcadeSaveFile (c->mDevicePresetSelected, answer.name, c->mCurrentPresetFile, c->mCurrentPresetFolder);
+    juce::File chosen;
+    {
+        PageModalScope scope;
+        chosen = getLumoWindows().chooseSaveFile (*this, initial);
+    }
+    if (self == nullptr || chosen == juce::File())
+        return;
+    c->mPresetListChanged = true;
+    c->mDevicePresetSelected = false;
+    c->mCurrentPresetFile = chosen;
+    c->mCurrentPresetFolder = chosen.getParentDirectory();
+    saveLumoPresetFile (chosen, false);
+}
+
+void LumoArcadeComponent::startTransfer()
+{
+    if (mController == nullptr)
+        return;
+    // The arcade transfers cabinets only.
+    const auto& cur = mController->mCurrentCabinet;
+    if (cur.isMakerCabinet && cur.location == cabinet::AtComputer)
+        mCabinetColumn->startTransfer();
+}
+
+void LumoArcadeComponent::convertPreset()
+{
+    if (mController == nullptr)
+        return;
+    PageConversion host (*this, *mController);
+    lumo::convertPreset (host, false);
+}
+
+void LumoArcadeComponent::openStore()
+{
+    if (mController == nullptr)
+        return;
+    juce::Component::SafePointer<LumoArcadeComponent> self (this);
+    PageStore host (*this, *mController,
+                    [self]
+                    {
+                        if (self != nullptr)
+                            self->updateVendoryButton();
+                    });
+    const auto result = openStoreFromArcadeView (host);
+    if (result == ArcadeStoreResult::abandoned || result == ArcadeStoreResult::pageGone)
+        mController->mVendoryRequested = false;
+}

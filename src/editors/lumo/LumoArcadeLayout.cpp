@@ -1,0 +1,235 @@
+#include "editors/lumo/LumoArcadeComponent.h"
+
+#include "controller/MainTraitement.h"
+#include "editors/lumo/LumoPictureTables.h"
+#include "online/OnlineGlobals.h"
+
+using namespace lumo::arcade;
+
+namespace
+{
+enum class Kind
+{
+    picture, // image component or button: the size of its picture
+    bounds,  // the bounds given
+    label    // the bounds given and a font height
+};
+
+struct Place
+{
+    const char* name;
+    Kind kind;
+    int x, y, w = 0, h = 0, font = 0;
+};
+
+// Children of the page placed by name, in design pixels (scale 1.0).
+constexpr Place kPlaces[] = {
+    { "Preset block image", Kind::picture, 0, 111 },
+    { "Preset block label", Kind::label, 8, 153, 80, 30, 30 },
+    { "Preset Combo Box", Kind::bounds, 103, 150, 118, 20 },
+    { "Convert", Kind::picture, 98, 193 },
+    { "Save Button", Kind::picture, 98, 249 },
+    { "Vendory Button", Kind::picture, 10, 38 },
+    { "Change Room Button", Kind::picture, 530, 0 },
+    { "Reverb type label", Kind::label, 569, 46, 96, 22, 22 },
+    { "cab zone button", Kind::bounds, 334, 316, 351, 466 },
+    { "Silence Label", Kind::label, 260, 570, 500, 35, 33 },
+    { "Wait label", Kind::label, 360, 316, 300, 466, 40 },
+    { "mic and stand menu Component", Kind::picture, 207, 622 },
+    { "mic zone button", Kind::bounds, 406, 619, 104, 150 },
+    { "mic cab label image component", Kind::picture, 0, 914 },
+    { "Cab Box", Kind::bounds, 89, 914, 118, 20 },
+    { "Mic Box", Kind::bounds, 89, 950, 118, 20 },
+    { "Power Amp Slider", Kind::bounds, 861, 5, 372, 364 },
+    { "Input Vu Meter Image", Kind::picture, 881, 327 },
+    { "Screw Image", Kind::picture, 893, 343 },
+    { "Tone Slider", Kind::bounds, 881, 390, 354, 111 },
+    { "Contour Slider", Kind::bounds, 881, 504, 354, 111 },
+    { "Distance Slider", Kind::bounds, 881, 618, 354, 111 },
+    { "Output level Image", Kind::picture, 881, 732 },
+    { "output volume", Kind::bounds, 964, 730, 84, 84 },
+    { "Output vu meter Image", Kind::picture, 1054, 780 },
+    { "Output Vu Meter", Kind::bounds, 1054, 780, 173, 127 },
+    { "Mute", Kind::picture, 915, 803 },
+    { "setup output volume", Kind::bounds, 964, 836, 84, 84 },
+    { "Fly case Image Component", Kind::picture, 825, 274 },
+    { "Fly case empty Image Component", Kind::picture, 877, 327 },
+    { "Fly case masque Image Component", Kind::picture, 877, 327 },
+    { "Fly case infos Image Component", Kind::picture, 877, 327 },
+    { "Fly case up button", Kind::picture, 1028, 327 },
+    { "Fly case down button", Kind::picture, 1028, 907 },
+    { "Close Rack Button", Kind::picture, 1119, 14 },
+    { "Search Image", Kind::picture, 973, 85 },
+    { "Search Label", Kind::label, 1064, 137, 168, 22, 18 },
+    { "filter separation image", Kind::picture, 1024, 164 },
+    { "filter type Label", Kind::label, 1033, 168, 168, 22, 18 },
+    { "filter location Label", Kind::label, 1116, 168, 168, 22, 18 },
+    { "Guitar", Kind::bounds, 1033, 192, 168, 22 },
+    { "Bass", Kind::bounds, 1033, 216, 168, 22 },
+    { "Brevion", Kind::bounds, 1118, 192, 168, 22 },
+    { "Computer", Kind::bounds, 1118, 216, 168, 22 },
+    { "Online", Kind::bounds, 1118, 240, 168, 22 },
+};
+
+// Children of the information panel, in its own pixels.
+constexpr Place kInfoPlaces[] = {
+    { "Info cab title label", Kind::label, 60, 114, 234, 72, 42 },
+    { "Info cab studio label", Kind::label, 60, 174, 234, 40, 28 },
+    { "Info description label", Kind::label, 36, 280, 302, 320, 24 },
+    { "Info back button", Kind::picture, 20, 20 },
+};
+} // namespace
+
+void LumoArcadeComponent::resized()
+{
+    if (mController != nullptr)
+        mScaleFactor = mController->mGUISize;
+    mLookAndFeel->mScaleFactor = mScaleFactor;
+    mSearchFont = mSearchFont.withHeight (18.0f * mScaleFactor);
+    mWaitFont = mWaitFont.withHeight (40.0f * mScaleFactor);
+    updateSize();
+    placeAll();
+    crossFadeRoomImage();
+}
+
+void LumoArcadeComponent::placeAll()
+{
+    const auto place = [this] (const Place& p, juce::Component* c)
+    {
+        switch (p.kind)
+        {
+        case Kind::picture:
+            if (auto* b = dynamic_cast<juce::DrawableButton*> (c))
+                setDrawableButtonBoundsScaled (b, p.x, p.y, 1.0f);
+            else if (auto* image = dynamic_cast<juce::ImageComponent*> (c))
+                setBoundsScaledToImage (image, p.x, p.y, image->getImage());
+            break;
+        case Kind::label:
+            static_cast<juce::Label*> (c)->setFont (
+                static_cast<juce::Label*> (c)->getFont().withHeight ((float) p.font * mScaleFactor));
+            setBoundsScaled (c, p.x, p.y, p.w, p.h);
+            break;
+        case Kind::bounds: setBoundsScaled (c, p.x, p.y, p.w, p.h); break;
+        }
+    };
+    for (const auto& p : kPlaces)
+        for (auto* c : getChildren())
+            if (c->getName() == p.name)
+                place (p, c);
+    for (const auto& p : kInfoPlaces)
+        for (auto* c : mInfoPanel->getChildren())
+            if (c->getName() == p.name)
+                place (p, c);
+
+    // Unnamed or shared names, placed by member.
+    for (auto* overlay : { mCabinetNameOverlay.get(), mMicNameOverlay.get() })
+        overlay->setFont (overlay->getFont().withHeight (33.0f * mScaleFactor));
+    setBoundsScaled (mCabinetNameOverlay.get(), 260, 570, 500, 35);
+    setBoundsScaled (mMicNameOverlay.get(), 200, 773, 500, 35);
+    setDrawableButtonBoundsScaled (mLoadButton.get(), 356, 910, 0.7f);
+    setVUMeterBoundsScaled (mInputVuMeter.get(), 1093, 342, 120, 29);
+    mInputVuMeter->resized();
+    mWaitLabel->setFont (mWaitFont);
+    setTextEditorBoundsScaled (mSearchField.get(), 1034, 105, 168, 22, 18, nullptr);
+    const auto clear = clearButtonBounds (mSearchField->getText());
+    setBoundsScaled (mClearSearchButton.get(), clear.getX(), clear.getY(), clear.getWidth(), clear.getHeight());
+    setBoundsScaled (mWaitIcon.get(), 1044, 137, juce::roundToInt (mWaitIcon->mFrameWidth * 0.3),
+                     juce::roundToInt (mWaitIcon->mFrameHeight * 0.3));
+    for (auto* slider : { mToneSlider.get(), mContourSlider.get(), mDistanceSlider.get() })
+        slider->setKnobPosition (slider == mToneSlider.get()      ? 142
+                                 : slider == mContourSlider.get() ? 176
+                                                                  : 80,
+                                 slider == mToneSlider.get()      ? 20
+                                 : slider == mContourSlider.get() ? 6
+                                                                  : 19);
+    mDistanceSlider->setScalePosition (189, 17);
+
+    // Arrows share one name: rooms, cabinets, microphones.
+    constexpr int arrowPlaces[6][2] = {
+        { 466, -3 }, { 715, -3 }, { 295, 557 }, { 673, 557 }, { 353, 673 }, { 511, 673 }
+    };
+    for (size_t a = 0; a < mArrowButtons.size(); ++a)
+        setDrawableButtonBoundsScaled (mArrowButtons[a].get(), arrowPlaces[a][0], arrowPlaces[a][1], 1.0f);
+    placeRows();
+    if (mCabinetPictureW > 0)
+    {
+        setBoundsScaled (mSpareCabinetPicture, mCabinetPictureX, mCabinetPictureY, mCabinetPictureW, mCabinetPictureH);
+        setBoundsScaled (mCabinetPicture, mCabinetPictureX, mCabinetPictureY, mCabinetPictureW, mCabinetPictureH);
+    }
+    // Filter toggles fit their text.
+    for (auto* t : { mGuitarFilterButton.get(), mBassFilterButton.get(), mDeviceFilterButton.get(),
+                     mComputerFilterButton.get(), mOnlineFilterButton.get() })
+        t->changeWidthToFitText();
+}
+
+void LumoArcadeComponent::placeRows()
+{
+    for (int k = 0; k < numRows; ++k)
+    {
+        const int y = firstRowY + rowPitch * k;
+        const auto i = (size_t) k;
+        for (auto* image : { mFlyCaseMicImages[i], mFlyCaseRoomImages[i], mFlyCaseCabImages[i] })
+            setBoundsScaled (image, 35, y, 150, 150);
+        for (auto* label : { mFlyCaseMicLabels[i], mFlyCaseRoomLabels[i] })
+        {
+            static_cast<juce::Label*> (label)->setFont (sansFontOf (*label, 20.0f * mScaleFactor));
+            setBoundsScaled (label, 200, y, 150, 150);
+        }
+        static_cast<juce::Label*> (mFlyCaseCabNameLabels[i])
+            ->setFont (sansFontOf (*mFlyCaseCabNameLabels[i], 20.0f * mScaleFactor));
+        setBoundsScaled (mFlyCaseCabNameLabels[i], 180, y, 90, 150);
+        for (auto* label : { mFlyCaseCabInstrumentLabels[i], mFlyCaseCabTypeLabels[i] })
+            static_cast<juce::Label*> (label)->setFont (sansFontOf (*label, 20.0f * mScaleFactor));
+        // Squeezed rather than run under the type label beside it.
+        setBoundsScaled (mFlyCaseCabInstrumentLabels[i], 180, y + 20, 54, 150);
+        setBoundsScaled (mFlyCaseCabTypeLabels[i], 236, y + 20, 90, 150);
+        setDrawableButtonBoundsScaled (static_cast<juce::DrawableButton*> (mFlyCaseInfoButtons[i]), 300, y + 20, 1.0f);
+        setBoundsScaled (mFlyCaseFavouriteButtons[i], 305, y + 60, 34, 34);
+    }
+}
+
+juce::Font LumoArcadeComponent::sansFontOf (juce::Component& label, float height)
+{
+    return static_cast<juce::Label&> (label).getFont().withHeight (height);
+}
+
+void LumoArcadeComponent::updateSize()
+{
+    const auto size = mCurrentRoomImage.isValid()
+                          ? juce::Point<int> (juce::roundToInt (mCurrentRoomImage.getWidth() * mScaleFactor),
+                                              juce::roundToInt (mCurrentRoomImage.getHeight() * mScaleFactor))
+                          : pageSize (mScaleFactor);
+    if (getWidth() != size.x || getHeight() != size.y)
+        setSize (size.x, size.y);
+}
+
+void LumoArcadeComponent::crossFadeRoomImage()
+{
+    mRoomImageBack->setImage (mCurrentRoomImage);
+    const auto bounds = getLocalBounds();
+    for (auto* room : { mRoomImageFront, mRoomImageBack })
+        if (mAnimator.isAnimating (room))
+            mAnimator.cancelAnimation (room, true);
+    mRoomImageBack->setBounds (bounds);
+    mAnimator.animateComponent (mRoomImageFront, bounds, 0.0f, 200, false, 0.0, 0.0);
+    mAnimator.animateComponent (mRoomImageBack, bounds, 1.0f, 200, false, 0.0, 0.0);
+    std::swap (mRoomImageFront, mRoomImageBack);
+}
+
+void LumoArcadeComponent::updateVendoryButton()
+{
+    const bool on = gUserLoggedIn;
+    mVendoryButton->setImagesNormalOverDown (lumoPicture (on ? "vendory_on_up_png" : "vendory_off_up_png"),
+                                             lumoPicture (on ? "vendory_on_survol_png" : "vendory_off_survol_png"),
+                                             lumoPicture (on ? "vendory_on_down_png" : "vendory_off_down_png"));
+}
+
+bool LumoArcadeComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (! isSearchKey (key))
+        return false;
+    setFlyCasePage (PageCabinets, false);
+    mSearchField->selectAll();
+    mSearchField->grabKeyboardFocus();
+    return true;
+}

@@ -1,0 +1,25 @@
+#include "editors/lumo/LumoArcadePictures.h"
+
+#include "editors/lumo/CabinetUnit.h"
+#include "editors/lumo/LumoPictureTables.h"
+#include "editors/rx310/RXPictureTables.h"
+
+const char* const gArcadeRoomPictures[8] = { "studio_a_png", "studio_b_png", "basement_png", "loft_png",
+                                             "hall_a_png",   "hall_b_png",   "crypt_png",    "cathedral_png" };
+
+const char* const gMicrophoneTypePictures[4] = { "cond_png", "dyn_2_png", "rib_png", "dyn_2_png" };
+
+juce::Image arcadeRoomPicture (int room)
+{
+    return juce::isPositiveAndBelow (room, 8) ? lumoPicture (gArcadeRoomPictures[room]) : juce::Image();
+}
+
+juce::Image arcadeMicrophoneTypePicture (int type)
+{
+    return lumoPicture (gMicrophoneTypePictures[lumo::cabinet::clampMicrophoneType (type)]);
+}
+
+juce::Image arcadeRowMicrophonePicture (int type)
+{
+    return lumoPicture (gMicrophonePictures[lumo::cabinet::clampMicrophoneType (type)][0]);
+}

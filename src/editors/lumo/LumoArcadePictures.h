@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// Pictures the arcade page picks by value, by resource name: the room behind
+// the rack (1233 x 980, by room 0..7), the microphone on its stand (by type
+// 0..3; types 1 and 3 share one) and the small microphone of a carousel row.
+extern const char* const gArcadeRoomPictures[8];
+extern const char* const gMicrophoneTypePictures[4];
+
+// Null outside the table, so the caller keeps what it shows.
+juce::Image arcadeRoomPicture (int room);
+// Types are clamped to 0..3 first: every type has a picture.
+juce::Image arcadeMicrophoneTypePicture (int type);
+juce::Image arcadeRowMicrophonePicture (int type);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <optional>
+
+// The arcade page's save dialog as plain values: what it offers, what its OK
+// sends and which file "Save to computer" proposes.
+namespace lumo
+{
+struct ArcadeSaveOffer
+{
+    juce::StringArray slotTexts; // item id n = index + 1
+    int selectedId = 0;          // 0: no slot preselected
+    juce::String proposedName;
+};
+
+struct ArcadeSaveAnswer
+{
+    enum Result
+    {
+        cancel = 0,
+        device = 1,
+        computer = 2
+    };
+    int result = cancel;
+    int selectedId = 0;
+    juce::String name; // as typed
+};
+
+// Slot texts "01 NAME"..; the slot the device plays (or the edited preset's
+// source slot) preselected with its name; a file's name when the sound came
+// from a file. Values outside the slots preselect nothing.
+ArcadeSaveOffer arcadeSaveOffer (int presetParameter, int sourceParameter, const std::array<juce::String, 128>& names,
+                                 bool fromDevice, const juce::File& currentPresetFile);
+
+// OK stores only into a slot that exists.
+bool arcadeSaveSlotValid (int selectedId);
+
+struct DeviceSave
+{
+    int slot = -1;
+    juce::String name; // upper case, as the device stores it
+};
+std::optional<DeviceSave> arcadeDeviceSave (const ArcadeSaveAnswer& answer);
+
+// The file "Save to computer" proposes.
+juce::File arcadeSaveFile (bool fromDevice, const juce::String& typedName, const juce::File& currentPresetFile,
+                           const juce::File& currentPresetFolder);
+} // namespace lumo

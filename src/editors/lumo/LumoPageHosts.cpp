@@ -1,0 +1,156 @@
+#include "editors/lumo/LumoPageHosts.h"
+
+#include "controller/MainTraitement.h"
+#include "editors/lumo/LumoWindows.h"
+#include "online/OnlineGlobals.h"
+#include "ui/lookandfeel/PageModalScope.h"
+
+namespace lumo
+{
+namespace
+{
+// Runs one page window in a page-modal scope; a lost device ends it as Cancel.
+template <typename Run> int runInScope (MainTraitement& controller, Run&& run)
+{
+    PageModalScope scope;
+    const int r = run();
+    return scope.wasCancelled() || controller.mDeviceLost ? PageModalScope::cancelResult : r;
+}
+} // namespace
+
+PageConversion::PageConversion (juce::Component& page, MainTraitement& controller)
+    : mPage (&page), mController (controller)
+{
+}
+
+bool PageConversion::askBeforeConverting()
+{
+    return mController.mShowConvertPreset;
+}
+
+int PageConversion::askConversion (const PageMessage& question, bool& dontShowAgain)
+{
+    return runInScope (mController,
+                       [&] { return getLumoWindows().askConversion (*mPage, question, dontShowAgain); });
+}
+
+void PageConversion::stopAskingBeforeConverting()
+{
+    mController.mShowConvertPreset = false;
+    mController.saveConfiguration();
+}
+
+void PageConversion::sendParameter (int parameter, int value)
+{
+    MainTraitement::sendLumoParameter (parameter, value);
+}
+
+void PageConversion::setPresetArcade (bool arcade)
+{
+    mController.mArcadePreset = arcade;
+    mController.mEditorArcadeMode = arcade;
+}
+
+void PageConversion::showWaitCover()
+{
+    getLumoWindows().showTransparentTopComponent();
+}
+
+PageStore::PageStore (juce::Component& page, MainTraitement& controller, std::function<void()> showLoggedIn)
+    : mPage (&page), mController (controller), mShowLoggedIn (std::move (showLoggedIn))
+{
+}
+
+bool PageStore::storePageShown()
+{
+    return mController.mVendoryActive;
+}
+
+bool PageStore::storeModeOn()
+{
+    return mController.mVendoryMode;
+}
+
+bool PageStore::checkOnlineAccess()
+{
+    return getLumoWindows().checkOnlineAccess (*mPage);
+}
+
+bool PageStore::loggedIn()
+{
+    return gUserLoggedIn;
+}
+
+int PageStore::runLoginWindow()
+{
+    return runInScope (mController, [&] { return getLumoWindows().runStoreLogin (*mPage); });
+}
+
+void PageStore::closeLoginWindow()
+{
+    getLumoWindows().closeStoreLogin();
+}
+
+void PageStore::notifyLogin()
+{
+    mController.notifyLogin (gUserLogin.get());
+}
+
+void PageStore::showLoggedIn()
+{
+    if (mPage != nullptr && mShowLoggedIn)
+        mShowLoggedIn();
+}
+
+bool PageStore::catalogueLoginRefused()
+{
+    return mController.mCatalogueLoginRefused;
+}
+
+bool PageStore::catalogueListsRead()
+{
+    return gInternetInfosThread.mSuccess;
+}
+
+bool PageStore::catalogueNeverStarted()
+{
+    return gInternetInfosThread.mState == 0;
+}
+
+void PageStore::startCatalogueReading()
+{
+    gInternetInfosThread.addAction (2);
+    gInternetInfosThread.addAction (1);
+    gInternetInfosThread.startActions();
+}
+
+int PageStore::runWaitWindow()
+{
+    return runInScope (mController, [&] { return getLumoWindows().runCatalogueWait (*mPage); });
+}
+
+juce::String PageStore::requiredAppVersion()
+{
+    return gInternetInfosThread.getVersionGbv();
+}
+
+Version PageStore::appVersion()
+{
+    return { gAppVersionMajor, gAppVersionMinor, gAppVersionRevision };
+}
+
+int PageStore::showUpgradeNotice()
+{
+    return getLumoWindows().showStoreUpgradeNotice (*mPage);
+}
+
+void PageStore::startUpdate()
+{
+    getLumoWindows().startConnectThread (*mPage, 1);
+}
+
+void PageStore::enterStoreMode()
+{
+    getLumoWindows().setVendoryMode (true);
+}
+} // namespace lumo

@@ -1,0 +1,75 @@
+#include "editors/lumo/LumoPresetBoxView.h"
+
+#include "controller/MainTraitement.h"
+#include "editors/lumo/LumoParameters.h"
+#include "editors/lumo/LumoPresetBox.h"
+
+using namespace lumo;
+
+void fillPresetComboBox (MainTraitement& c, SubMenuComboBox& comboBox, std::unique_ptr<juce::BrevPopupMenu>& folderMenu,
+                         PresetPopupParam& popupParam)
+{
+    PresetBoxState state;
+    state.slot = MainTraitement::getParameterMirror (SetupPreset, 0).value;
+    state.sourceSlot = MainTraitement::getParameterMirror (SetupPresetSource, 0).value;
+    state.modified = MainTraitement::getParameterMirror (SetupPresetModified, 0).value > 0 ? 1 : 0;
+    state.fromDevice = c.mDevicePresetSelected;
+    for (int i = 0; i < numPresetSlots; ++i)
+    {
+        state.names[(size_t) i] = c.getPresetName (i);
+        state.slotArcade[(size_t) i] = c.mPresetArcade[(size_t) i].load() != 0;
+    }
+    state.editedArcade = c.mEditorArcadeMode;
+    const auto rows = buildPresetBoxRows (state);
+
+    auto* box = &comboBox;
+    juce::BrevPopupMenu root, deviceMenu;
+    box->clear (juce::dontSendNotification);
+    for (const auto& item : rows.items)
+    {
+        deviceMenu.addItem (item.id, item.text, true, item.ticked);
+        box->addItem (item.text, item.id);
+    }
+    deviceMenu.setOwnerComboBox (box);
+    box->mListedFolder = c.mPresetFolder;
+    if (folderMenu == nullptr)
+    {
+        folderMenu = std::make_unique<juce::BrevPopupMenu>();
+        folderMenu->setOwnerComboBox (box);
+        folderMenu->mPopupParam = &popupParam;
+        folderMenu->createFileLists();
+    }
+    box->setExtraItem (selectDirectoryItemId, "Select directory...");
+    const auto current = state.fromDevice ? juce::File() : c.mCurrentPresetFile;
+    folderMenu->addItemsFromFolder (c.mPresetFolder, current, true, juce::File(), "Select directory...",
+                                    selectDirectoryItemId);
+    root.addSubMenu ("Brevion", deviceMenu, true, juce::Image(), state.fromDevice, 0);
+    root.addSubMenu ("Computer", *folderMenu, true, juce::Image(), ! state.fromDevice, 0);
+    root.setOwnerComboBox (box);
+    box->setMenu (root);
+    box->setFolderMenu (folderMenu.get());
+    if (! box->mHasPathList)
+    {
+        if (current.existsAsFile())
+        {
+            juce::Array<juce::String> paths;
+            for (const auto& f : current.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.brp"))
+                paths.add (f.getFullPathName());
+            box->setPathList (paths, paths.indexOf (current.getFullPathName()));
+        }
+        else if (folderMenu->mFiles != nullptr)
+            box->setPathList (*folderMenu->mFiles, folderMenu->mTickedIndex);
+    }
+    if (state.fromDevice)
+    {
+        box->selectItemId (rows.selectedId, juce::dontSendNotification);
+        box->setTooltip (box->getText().trim());
+    }
+    else
+    {
+        const auto text =
+            c.mCurrentPresetFile.existsAsFile() ? c.mCurrentPresetFile.getFileNameWithoutExtension() : juce::String();
+        box->setText (text, juce::dontSendNotification);
+        box->setTooltip (text);
+    }
+}

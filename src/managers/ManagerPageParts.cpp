@@ -1,0 +1,56 @@
+#include "managers/ManagerPageParts.h"
+
+#include "app/MainView.h"
+#include "resources/EmbeddedResources.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
+#include "ui/widgets/BrevionListBox.h"
+
+namespace managerparts
+{
+void setUpCaption (juce::Label& label, const juce::Typeface::Ptr& face)
+{
+    label.setFont (juce::Font (face));
+    label.setJustificationType (juce::Justification::centred);
+    label.setEditable (false, false, false);
+    label.setColour (juce::TextEditor::textColourId, juce::Colours::black);
+    label.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    // The program's background picture is dark: captions are drawn light on it.
+    label.setColour (juce::Label::textColourId, juce::Colour (0xffe8e8e8));
+}
+
+void addPagePictures (juce::Component& page, std::unique_ptr<juce::ImageComponent>& lcd,
+                      std::unique_ptr<juce::ImageComponent>& dragDrop, std::unique_ptr<juce::ImageComponent>& trash)
+{
+    using namespace EmbeddedResources;
+    auto add = [&page] (std::unique_ptr<juce::ImageComponent>& slot, const char* name, const char* data, int size)
+    {
+        slot = std::make_unique<juce::ImageComponent> (name);
+        slot->setImage (BrevionAssets::image (data, size));
+        page.addAndMakeVisible (*slot);
+    };
+    add (lcd, "LCD Image Comp", lcd_png, lcd_pngSize);
+    add (dragDrop, "Drag Drop Image Comp", dragdrop3_png, dragdrop3_pngSize);
+    add (trash, "Trash Image Comp", trash_png, trash_pngSize);
+}
+
+void clearDropRecord (BrevionListBox& list)
+{
+    list.mDropped = false;
+    list.mMovedWithin = false;
+    list.mInsertMode = false;
+    list.mTargetRows.clear();
+    list.repaint();
+}
+
+void QueueCover::show()
+{
+    if (! std::exchange (mShown, true))
+        showTransparentTopComponent();
+}
+
+void QueueCover::hide()
+{
+    if (std::exchange (mShown, false))
+        hideTransparentTopComponent();
+}
+} // namespace managerparts

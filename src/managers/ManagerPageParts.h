@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class BrevionListBox;
+
+// What both kinds of manager page build and do alike.
+namespace managerparts
+{
+// A caption: the page's typeface, centred, not editable, light on the dark background.
+void setUpCaption (juce::Label& label, const juce::Typeface::Ptr& face);
+
+// The LCD, drag-and-drop and trash pictures, added to the page in that order.
+void addPagePictures (juce::Component& page, std::unique_ptr<juce::ImageComponent>& lcd,
+                      std::unique_ptr<juce::ImageComponent>& dragDrop, std::unique_ptr<juce::ImageComponent>& trash);
+
+// Forgets the device list's pending drop and its highlight.
+void clearDropRecord (BrevionListBox& list);
+
+// The main window's input-blocking cover over a running queue, put up and
+// taken down once however often asked.
+class QueueCover
+{
+public:
+    void show();
+    void hide();
+    bool isShown() const noexcept { return mShown; }
+
+private:
+    bool mShown = false;
+};
+} // namespace managerparts

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+
+// The windows both kinds of manager page open: the questions and refusals
+// before a queue, the message after one and the welcome window. Each kind
+// adds its own name dialog. The program runs real windows; tests script the
+// answers.
+class ManagerPrompts
+{
+public:
+    virtual ~ManagerPrompts() = default;
+
+    // "Yes" / "No"; true for "Yes". Runs modally.
+    virtual bool askYesNo (const juce::String& title, const juce::String& message) = 0;
+    // One "Ok" button. Runs modally.
+    virtual void refuse (const juce::String& title, const juce::String& message) = 0;
+    // A message that needs no answer (the end of a queue with failures).
+    virtual void tell (const juce::String& title, const juce::String& message) = 0;
+
+    // The welcome window, modal without blocking; onClosed gets the state of
+    // its "Don't Show again" toggle. closeWelcome takes it down unanswered.
+    virtual void showWelcome (std::function<void (bool dontShowAgain)> onClosed) = 0;
+    virtual void closeWelcome() = 0;
+};
+
+// Hands each window on to the real ones, with the page's timer stopped while
+// a window runs its modal loop: pause (true) before, pause (false) after.
+template <typename Prompts> class TimerPausingPrompts : public Prompts
+{
+public:
+    TimerPausingPrompts (const std::shared_ptr<Prompts>& target, std::function<void (bool)> pause)
+        : mTarget (target), mPause (std::move (pause))
+    {
+    }
+
+    bool askYesNo (const juce::String& title, const juce::String& message) override
+    {
+        return paused ([&] { return mTarget->askYesNo (title, message); });
+    }
+    void refuse (const juce::String& title, const juce::String& message) override
+    {
+        paused ([&] { return (mTarget->refuse (title, message), 0); });
+    }
+    void tell (const juce::String& title, const juce::String& message) override
+    {
+        paused ([&] { return (mTarget->tell (title, message), 0); });
+    }
+    void showWelcome (std::function<void (bool)> onClosed) override { mTarget->showWelcome (std::move (onClosed)); }
+    void closeWelcome() override { mTarget->closeWelcome(); }
+
+protected:
+    template <typename Run> auto paused (Run&& run)
+    {
+        mPause (true);
+        auto result = run();
+        mPause (false);
+        return result;
+    }
+    Prompts& target() { return *mTarget; }
+
+private:
+    const std::shared_ptr<Prompts>& mTarget;
+    std::function<void (bool)> mPause;
+};

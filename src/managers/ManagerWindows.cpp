@@ -1,0 +1,72 @@
+#include "managers/ManagerWindows.h"
+
+#include "dialogs/DialogRunner.h"
+#include "dialogs/KestruneMessageWindow.h"
+#include "ui/lookandfeel/BrevionAlertWindow.h"
+
+namespace managerwindows
+{
+int runAlert (const juce::String& title, const juce::String& message, int buttonSet)
+{
+    BrevionAlertWindow window (title, message, buttonSet);
+    if (auto* top = juce::TopLevelWindow::getActiveTopLevelWindow())
+        window.setCentrePosition (top->getScreenBounds().getCentre());
+    else
+        window.centreWithSize (window.getWidth(), window.getHeight());
+    window.setVisible (true);
+    return window.runModalLoop();
+}
+
+void showMessage (const juce::String& title, const juce::String& message)
+{
+    dialogs::MessageRequest request;
+    request.windowName = title;
+    request.title = title;
+    request.message = message;
+    dialogs::runner().showMessage (nullptr, request);
+}
+
+WelcomeWindow::WelcomeWindow (juce::String windowName, juce::String title, juce::String message)
+    : mWindowName (std::move (windowName)), mTitle (std::move (title)), mMessage (std::move (message))
+{
+}
+
+WelcomeWindow::~WelcomeWindow()
+{
+    *mAlive = false;
+    close();
+}
+
+void WelcomeWindow::show (std::function<void (bool)> onClosed)
+{
+    close();
+    auto window = std::make_unique<KestruneMessageWindow> (mWindowName, mTitle, mMessage, juce::Justification::topLeft);
+    window->addOkButton ("OK");
+    window->addDontShowAgainToggle();
+    window->centreAroundComponent (nullptr, window->getWidth(), window->getHeight());
+    window->setVisible (true);
+    juce::Component::SafePointer<KestruneMessageWindow> shown (window.get());
+    // The callback comes later, from the message loop: the window, and this
+    // object with it, may be gone by then.
+    window->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [this, shown, onClosed, alive = mAlive] (int)
+                                 {
+                                     const bool ticked = shown != nullptr && shown->mDontShowAgainToggle != nullptr
+                                                         && shown->mDontShowAgainToggle->getToggleState();
+                                     if (shown != nullptr)
+                                         shown->setVisible (false);
+                                     if (onClosed)
+                                         onClosed (ticked);
+                                     if (*alive && shown != nullptr && shown.getComponent() == mWindow.get())
+                                         close();
+                                 }),
+                             false);
+    mWindow = std::move (window);
+}
+
+void WelcomeWindow::close()
+{
+    mWindow.reset();
+}
+} // namespace managerwindows

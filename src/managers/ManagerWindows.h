@@ -1,0 +1,64 @@
+#pragma once
+
+#include "managers/ManagerPrompts.h"
+
+#include <memory>
+
+class KestruneMessageWindow;
+
+namespace managerwindows
+{
+// A BrevionAlertWindow centred on the active window and run modally; its
+// result (set 0: "Ok"; set 1: "Yes" 0, "No" 1).
+int runAlert (const juce::String& title, const juce::String& message, int buttonSet);
+// The program's message window with one "OK" button, run modally.
+void showMessage (const juce::String& title, const juce::String& message);
+
+// A manager's welcome window: modal without blocking. Deleting this object,
+// or close(), takes the window down without an answer.
+class WelcomeWindow
+{
+public:
+    WelcomeWindow (juce::String windowName, juce::String title, juce::String message);
+    ~WelcomeWindow();
+
+    void show (std::function<void (bool dontShowAgain)> onClosed);
+    void close();
+    bool isShowing() const { return mWindow != nullptr; }
+
+private:
+    juce::String mWindowName, mTitle, mMessage;
+    std::unique_ptr<KestruneMessageWindow> mWindow;
+    // Tells a late modal callback whether this object still exists.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool> (true);
+};
+} // namespace managerwindows
+
+// The program's windows behind a manager's prompts; each kind adds its name dialog.
+template <typename Prompts> class WindowPrompts : public Prompts
+{
+public:
+    WindowPrompts (const juce::String& welcomeName, const juce::String& welcomeTitle,
+                   const juce::String& welcomeMessage)
+        : mWelcome (welcomeName, welcomeTitle, welcomeMessage)
+    {
+    }
+
+    bool askYesNo (const juce::String& title, const juce::String& message) override
+    {
+        return managerwindows::runAlert (title, message, 1) == 0;
+    }
+    void refuse (const juce::String& title, const juce::String& message) override
+    {
+        managerwindows::runAlert (title, message, 0);
+    }
+    void tell (const juce::String& title, const juce::String& message) override
+    {
+        managerwindows::showMessage (title, message);
+    }
+    void showWelcome (std::function<void (bool)> onClosed) override { mWelcome.show (std::move (onClosed)); }
+    void closeWelcome() override { mWelcome.close(); }
+
+private:
+    managerwindows::WelcomeWindow mWelcome;
+};

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "app/MainComponent.h"
+#include "app/RemoteWindow.h"
+#include "controller/FirmwareFiles.h"
+#include "controller/KSActionBroadcaster.h"
+#include "devicelink/LinkThreads.h"
+#include "dialogs/MigrationWindow.h"
+#include "setup/BrevionUpdateComponent.h"
+#include "support/ControllerFixture.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
+
+using rx310test::pumpUntil;
+
+namespace
+{
+// The whole critical update of an old Lumo through the main window and the
+// real link threads: the migration window saves and checks the presets, asks
+// for update mode, the firmware page sends the firmware, the device comes
+// back with it and the window reports the migration.
+class MigrationOnDevice : public rx310test::ControllerFixture
+{
+protected:
+    // Acts for the user every 20 ms, inside the shell's nested loops too.
+    struct User : juce::Timer
+    {
+        std::function<void()> act;
+        void timerCallback() override { act(); }
+    };
+
+    void TearDown() override
+    {
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        KSActionBroadcaster::reopen();
+        ControllerFixture::TearDown();
+    }
+
+    std::shared_ptr<rx310test::SimulatedDevice> oldLumo (rx310test::ScopedSimulatedPlatform& platform)
+    {
+        auto config = rx310test::SimulatedDevice::lumo ("MIG00001", DeviceTypeLumo);
+        config.firmwareMajor = 2;
+        config.firmwareMinor = 20;
+        config.restartsAfterFirmware = true;
+        auto device = std::make_shared<rx310test::SimulatedDevice> (config);
+        platform->add (device);
+
+        auto& c = controller();
+        c.mBinariesFolder = dataHome().getChildFile ("Binaries");
+        c.mBinariesFolder.createDirectory();
+        juce::MemoryBlock firmware (4019);
+        for (size_t i = 0; i < firmware.getSize(); ++i)
+            firmware[i] = (char) (i * 3);
+        firmware[1] = (char) (DeviceTypeLumo ^ FirmwareFiles::headerKey);
+        firmware[4] = (char) (3 ^ FirmwareFiles::headerKey);
+        firmware[5] = (char) (30 ^ FirmwareFiles::headerKey);
+        c.mBinariesFolder.getChildFile ("lumo.bfu").replaceWithData (firmware.getData(), firmware.getSize());
+        c.mUpdateAlert = false;
+        c.start();
+        return device;
+    }
+
+    static int backupFiles()
+    {
+        auto* c = MainTraitement::getInstance();
+        return c->getPresetBackupFolder().getNumberOfChildFiles (juce::File::findFiles, "*.brp");
+    }
+};
+} // namespace
+
+TEST_F (MigrationOnDevice, BackupFirmwareOneRestartAndTheDeviceBack)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = oldLumo (platform);
+    auto& c = controller();
+    RemoteWindow window;
+    auto& m = *window.mMainComponent;
+
+    bool started = false, installed = false, sawBackupRunning = false, reported = false;
+    User user;
+    user.act = [&]
+    {
+        if (auto* w = dynamic_cast<BackupAndMigrateStep1Window*> (m.mDialogWindow.get()))
+        {
+            const int step = c.mMigrationStep.load();
+            if (step == BackupAndMigrateStep1Window::offered && ! started)
+            {
+                started = true;
+                w->mStartButton->triggerClick();
+            }
+            // This runs only while the message thread is free during the backup.
+            const int index = c.mFactoryPresetIndex.load();
+            sawBackupRunning |= started && w->mProgressBar->isVisible() && index > 0 && index < 90;
+            if (step == BackupAndMigrateStep1Window::migrated && ! reported)
+            {
+                reported = true;
+                EXPECT_EQ (w->mTitleLabel->getText(), "Your Brevion Lumo is now up-to-date!!");
+                w->mIgnoreButton->triggerClick();
+            }
+        }
+        auto* page = dynamic_cast<BrevionUpdateComponent*> (m.getCurrentPage());
+        if (page != nullptr && page->isButtonShown() && ! installed)
+        {
+            installed = true;
+            page->clickUpdate();
+        }
+    };
+    user.startTimer (20);
+
+    ASSERT_TRUE (pumpUntil ([&] { return reported && m.mDialogWindow == nullptr; }, 120000))
+        << "step " << c.mMigrationStep.load() << " started " << started << " installed " << installed;
+    EXPECT_TRUE (sawBackupRunning);
+    EXPECT_EQ (backupFiles(), 100);
+    EXPECT_EQ (device->updateModeRequests(), 1);
+    const auto transfers = device->transfers();
+    ASSERT_EQ (transfers.size(), 1u);
+    EXPECT_TRUE (transfers[0].complete && transfers[0].error.isEmpty()) << transfers[0].error;
+    EXPECT_EQ (c.mFirmwareVersionMajor.load(), 3);
+    EXPECT_EQ (c.mFirmwareVersionMinor.load(), 30);
+    EXPECT_EQ (c.mMigrationStep.load(), MigrationDone);
+    EXPECT_EQ (c.mDeviceMode.load(), DeviceModeNormal);
+}
+
+TEST_F (MigrationOnDevice, UnplugDuringTheBackupKeepsWhatWasSavedAndAsksForNothing)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = oldLumo (platform);
+    device->unplugAtPresetRequest (31);
+    auto& c = controller();
+    RemoteWindow window;
+    auto& m = *window.mMainComponent;
+
+    bool started = false;
+    juce::String failure;
+    User user;
+    user.act = [&]
+    {
+        auto* w = dynamic_cast<BackupAndMigrateStep1Window*> (m.mDialogWindow.get());
+        if (w == nullptr || ! failure.isEmpty())
+            return;
+        if (c.mMigrationStep.load() == BackupAndMigrateStep1Window::offered && ! started)
+        {
+            started = true;
+            w->mStartButton->triggerClick();
+        }
+        if (c.mMigrationStep.load() == BackupAndMigrateStep1Window::backupFailed)
+        {
+            failure = w->mTitleLabel->getText() + " / " + w->mMessageLabel2->getText();
+            w->mCancelButton->triggerClick();
+        }
+    };
+    user.startTimer (20);
+
+    ASSERT_TRUE (pumpUntil ([&] { return failure.isNotEmpty() && m.mDialogWindow == nullptr; }, 60000));
+    EXPECT_EQ (failure, "Presets backup error / The device was disconnected during the backup.");
+    // The thirty presets saved before stay; nothing was asked of the device.
+    EXPECT_EQ (backupFiles(), 30);
+    EXPECT_EQ (device->updateModeRequests(), 0);
+    EXPECT_FALSE (c.mFirmwareUpdateRequested.load());
+    EXPECT_TRUE (device->transfers().empty());
+}

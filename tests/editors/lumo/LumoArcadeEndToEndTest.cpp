@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include "app/MainComponent.h"
+#include "app/MainView.h"
+#include "app/RemoteWindow.h"
+#include "devicelink/LinkThreads.h"
+#include "editors/lumo/CabinetUnit.h"
+#include "editors/lumo/LumoArcadeComponent.h"
+#include "online/account/FilterThread.h"
+#include "online/CxrListThread.h"
+#include "online/OnlineGlobals.h"
+#include "support/ControllerFixture.h"
+#include "support/ImpulseFixtures.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
+
+// The arcade page in the program with its real link threads, against a
+// simulated Lumo or K.V.D. playing an arcade preset.
+namespace
+{
+using rx310test::SimulatedDevice;
+
+class ArcadeEndToEnd : public rx310test::ControllerFixture, public ::testing::WithParamInterface<int>
+{
+protected:
+    void TearDown() override
+    {
+        window.reset();
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        gApplicationQuitting = false;
+        gFilterThread.setCategoryFilter (2, true);
+        ControllerFixture::TearDown();
+    }
+
+    void start (int type)
+    {
+        device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("E2EARC" + juce::String (type), type));
+        device->setLumoPresetAnswers (true);
+        // An arcade sound: room 2, cabinet slot 1, microphone 1.
+        std::vector<int> sound { 1, 5,  12, 64, 32, 1,  1,  0, 1, 0,  0, 0,  0,  1,  64, 32, 0, 1,
+                                 0, 20, 22, 18, 20, 24, 80, 1, 2, 64, 0, 10, 22, 22, 20, 60, 1 };
+        device->setCurrentSound (0, sound);
+        device->setCurrentValue (38, 0), device->setCurrentValue (39, 0), device->setCurrentValue (40, 0);
+        device->setPresetValues (0, 0, sound);
+        device->setPresetArcade (0, true);
+        device->setPresetName (0, "ARCADE");
+        for (int s = 0; s < 4; ++s)
+            device->setCabinetName (s, "CAB " + juce::String (s));
+        platform->add (device);
+        auto& c = controller();
+        c.mUpdateAlert = false;
+        c.mGUISize = 0.5f;
+        c.start();
+        window = std::make_unique<RemoteWindow>();
+        main = window->mMainComponent;
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return page() != nullptr; }, 20000));
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                const auto s = gFilterThread.getSnapshot();
+                return s->mState == 2 && s->mFilteredList.size() >= 4 && page()->getSelectedCabinetIndex() >= 0;
+            },
+            20000));
+        device->clearReceived();
+    }
+
+    LumoArcadeComponent* page()
+    {
+        const auto shown = [this] { return dynamic_cast<LumoArcadeComponent*> (main->getCurrentPage()); };
+        rx310test::pumpUntil ([&] { return shown() != nullptr; }, 5000);
+        return shown();
+    }
+
+    std::vector<std::vector<int>> sentParameters()
+    {
+        std::vector<std::vector<int>> out;
+        for (const auto& r : device->received())
+            if (r[0] == 1)
+                out.push_back ({ 1, r[1], r[2] });
+        return out;
+    }
+
+    bool waitSent (std::vector<int> report)
+    {
+        return rx310test::pumpUntil (
+            [&]
+            {
+                for (const auto& r : sentParameters())
+                    if (r == report)
+                        return true;
+                return false;
+            },
+            5000);
+    }
+
+    juce::Button* child (const char* name) { return dynamic_cast<juce::Button*> (page()->getChild (name)); }
+
+    rx310test::ScopedSimulatedPlatform platform;
+    std::shared_ptr<SimulatedDevice> device;
+    std::unique_ptr<RemoteWindow> window;
+    MainComponent* main = nullptr;
+};
+} // namespace
+
+TEST_P (ArcadeEndToEnd, KnobsCarouselsSourceMetersAndConversion)
+{
+    start (GetParam());
+    auto& c = controller();
+
+    // A knob moved on screen sends its report; one turned on the device moves it.
+    auto* tone = dynamic_cast<juce::Slider*> (page()->getParameterControl (31));
+    tone->setValue (40, juce::sendNotificationSync);
+    ASSERT_TRUE (waitSent ({ 1, 31, 40 }));
+    device->turnKnob (30, 7);
+    auto* distance = dynamic_cast<juce::Slider*> (page()->getParameterControl (30));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return distance->getValue() == 7.0; }, 3000));
+
+    // Each carousel stepped with its down button sends the next value.
+    page()->setFlyCasePage (1, false);
+    page()->buttonClicked (child ("Fly case down button"));
+    EXPECT_TRUE (waitSent ({ 1, 26, 3 }));
+    page()->setFlyCasePage (4, false);
+    page()->buttonClicked (child ("Fly case down button"));
+    EXPECT_TRUE (waitSent ({ 1, 13, 2 }));
+    page()->setFlyCasePage (2, false);
+    const lumo::cabinet::CombinedList list (gFilterThread.getSnapshot());
+    const int at = page()->getSelectedCabinetIndex();
+    page()->buttonClicked (child ("Fly case down button"));
+    EXPECT_TRUE (waitSent ({ 1, 8, list.entryAt (list.wrap (at + 1)).deviceIndex }));
+    page()->buttonClicked (child ("Fly case up button"));
+    EXPECT_TRUE (waitSent ({ 1, 8, list.entryAt (at).deviceIndex }));
+    EXPECT_EQ (page()->getSelectedCabinetIndex(), at);
+
+    // A user impulse source on the device is answered with the cabinet slots.
+    device->clearReceived();
+    device->turnKnob (7, 3);
+    EXPECT_TRUE (waitSent ({ 1, 7, 0 }));
+
+    // Meters, tubes and needle follow the setup values.
+    device->setLevels (250, 250, 0, 1, 0);
+    auto* input = dynamic_cast<BrevionVUMeter*> (page()->getChild ("Input Vu Meter"));
+    auto* needle = dynamic_cast<BrevionRotaryVuMeter*> (page()->getChild ("Output Vu Meter"));
+    auto* amp = dynamic_cast<PowerAmpSlider*> (page()->getParameterControl (29));
+    EXPECT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            return input->isLedLit (5) && amp->getLevelIndex() > 0 && needle->getShownFrame() > 0
+                   && needle->getClipLed().isVisible();
+        },
+        5000));
+
+    // Convert: {1, 34, 0} and the shell shows the simulation page.
+    c.mShowConvertPreset = false;
+    device->clearReceived();
+    page()->buttonClicked (child ("Convert"));
+    ASSERT_TRUE (waitSent ({ 1, 34, 0 }));
+    EXPECT_TRUE (rx310test::pumpUntil (
+        [&] { return main->getCurrentPage() != nullptr && main->getCurrentPage()->getName() == "LumoComponent"; },
+        5000));
+}
+
+TEST_P (ArcadeEndToEnd, AComputerCabinetPlaysAndLoadStoresItInAFreeSlot)
+{
+    controller();
+    rx310test::writeComputerCabinet ("Blue 2x12");
+    start (GetParam());
+    auto& c = controller();
+    gCxrListThread.startListing();
+    const auto listed = [&]
+    {
+        const lumo::cabinet::CombinedList list (gFilterThread.getSnapshot());
+        for (int p = 0; p < list.size(); ++p)
+            if (list.entryAt (p).name == "Blue 2x12" && list.entryAt (p).location == lumo::cabinet::AtComputer)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE (rx310test::pumpUntil (listed, 20000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page()->getSelectedCabinetIndex() >= 0; }, 5000));
+
+    // Stepped onto in the fly case: source 6 and the cabinet sent as the current one.
+    page()->setFlyCasePage (2, false);
+    for (int step = 0; step < 10 && c.mCurrentCabinet.name != "Blue 2x12"; ++step)
+    {
+        page()->buttonClicked (child ("Fly case down button"));
+        rx310test::pumpFor (60);
+    }
+    ASSERT_EQ (c.mCurrentCabinet.name, "Blue 2x12");
+    EXPECT_TRUE (waitSent ({ 1, 7, 6 }));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return ! device->currentCabinetImage().empty(); }, 20000));
+    auto* load = child ("Load");
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return load->isVisible(); }, 5000));
+
+    // Load: into the first free slot, then the device plays that slot.
+    device->clearReceived();
+    const int freeSlot = c.mFatCxrLumoSize; // the named slots come first
+    page()->buttonClicked (load);
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return waitSent ({ 1, 8, freeSlot }); }, 30000));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return c.mCurrentCabinet.location == lumo::cabinet::AtDevice; }, 5000));
+    EXPECT_FALSE (device->cabinetFields (freeSlot).written.empty());
+    gCxrListThread.clearCabinetList();
+}
+
+TEST_P (ArcadeEndToEnd, OpenedAndClosedAgainAndQuitWhileShown)
+{
+    start (GetParam());
+    for (int i = 0; i < 5; ++i)
+    {
+        main->setView (ViewIdle);
+        rx310test::pumpFor (30);
+        main->setView (ViewArcade);
+        ASSERT_NE (page(), nullptr);
+        page()->setFlyCasePage (i % 2 == 0 ? 2 : 4, false);
+        rx310test::pumpFor (60);
+    }
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), page()->getOwnLookAndFeel());
+    gApplicationQuitting = true;
+    window.reset();
+    EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (Models, ArcadeEndToEnd, ::testing::Values (3, 4));

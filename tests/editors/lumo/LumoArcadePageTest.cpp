@@ -1,0 +1,724 @@
+#include "LumoTestSupport.h"
+
+#include "app/MainView.h"
+#include "app/PageFactory.h"
+#include "editors/lumo/CabinetFacts.h"
+#include "editors/lumo/CabinetUnit.h"
+#include "editors/lumo/LumoArcadeComponent.h"
+#include "editors/lumo/LumoArcadePictures.h"
+#include "model/CabinetInfo.h"
+#include "support/TestEnvironment.h"
+#include "ui/lookandfeel/BrevionLookAndFeel.h"
+
+#include <cstring>
+
+using namespace lumotest;
+
+namespace
+{
+// Records the arcade's save dialog and file chooser, answering from a script.
+struct ArcadeWindows : ScriptedWindows
+{
+    lumo::ArcadeSaveOffer offer;
+    lumo::ArcadeSaveAnswer answer;
+    juce::File proposedFile, chosenFile;
+    int saveDialogs = 0;
+
+    lumo::ArcadeSaveAnswer runArcadeSave (juce::Component&, const lumo::ArcadeSaveOffer& o) override
+    {
+        ++saveDialogs;
+        offer = o;
+        return answer;
+    }
+    juce::File chooseSaveFile (juce::Component&, const juce::File& initial) override
+    {
+        proposedFile = initial;
+        return chosenFile;
+    }
+};
+
+class ArcadePage : public PageFixture
+{
+protected:
+    void SetUp() override
+    {
+        PageFixture::SetUp();
+        auto w = std::make_unique<ArcadeWindows>();
+        arcadeWindows = w.get();
+        windows = w.get();
+        setLumoWindows (std::move (w));
+        for (int i = 0; i < 128; ++i)
+            c->setPresetName (i, "SLOT " + juce::String (i));
+    }
+
+    void TearDown() override
+    {
+        gFilterThread.setSearchText ({});
+        gFilterThread.setCategoryFilter (lumo::cabinet::categoryUser, true);
+        PageFixture::TearDown();
+    }
+
+    std::unique_ptr<LumoArcadeComponent> makeArcade()
+    {
+        auto page = std::make_unique<LumoArcadeComponent>();
+        mailbox().drain();
+        return page;
+    }
+
+    static constexpr std::array<const char*, 4> cabinetNames { "ALPHA", "BRAVO", "CHARLIE", "DELTA" };
+
+    // `count` (up to 4) device cabinets in the filter's list, a pass finished.
+    void deviceCabinets (int count)
+    {
+        using namespace lumo::cabinet;
+        LumoCabinetTable cabinets;
+        for (int s = 0; s < count; ++s)
+        {
+            auto* r = cabinets.data() + cabinetRecordSize * s;
+            r[0] = 1;
+            const juce::String name = cabinetNames[(size_t) s];
+            std::memcpy (r + recordNameOffset, name.toRawUTF8(), (size_t) name.length());
+            r[recordLayoutOffset] = 3;
+        }
+        c->mLumoCabinetSlots.setShown (cabinets);
+        c->mFatCxrLumoSize = count;
+        gFilterThread.setDeviceCabinets (cabinets.data(), count);
+        waitForPass (0);
+    }
+
+    void waitForPass (int mode)
+    {
+        const auto before = gFilterThread.getSnapshot()->mPassNumber;
+        gFilterThread.startFiltering (mode);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return gFilterThread.mState == 2 && gFilterThread.getSnapshot()->mPassNumber != before; }, 5000));
+    }
+
+    // Parameter reports to one parameter among what the page deposited.
+    static std::vector<Bytes> reportsTo (const std::vector<Bytes>& all, int parameter)
+    {
+        std::vector<Bytes> out;
+        for (const auto& r : all)
+            if (r.size() == 3 && r[0] == 1 && r[1] == parameter)
+                out.push_back (r);
+        return out;
+    }
+
+    static juce::String text (LumoArcadeComponent& page, const juce::String& name)
+    {
+        auto* label = dynamic_cast<juce::Label*> (page.getChild (name));
+        return label != nullptr ? label->getText() : "<none>";
+    }
+
+    ArcadeWindows* arcadeWindows = nullptr;
+};
+} // namespace
+
+TEST_F (ArcadePage, TheShellBuildsItForPageSixOfBothModels)
+{
+    for (int type : { DeviceTypeLumo, DeviceTypeKVD })
+    {
+        c->mDeviceType = type;
+        auto page = createPage (ViewArcade, type, 1.0f);
+        EXPECT_NE (dynamic_cast<LumoArcadeComponent*> (page.get()), nullptr) << type;
+    }
+}
+
+TEST_F (ArcadePage, ControlsCarryTheirNumbersAndSendTheirValues)
+{
+    auto page = makeArcade();
+    for (int p = 0; p < 50; ++p)
+    {
+        const bool carries = p == 8 || p == 13 || p == 26 || (p >= 29 && p <= 33) || p == 35 || p == 36 || p == 38;
+        auto* control = page->getParameterControl (p);
+        EXPECT_EQ (control != nullptr, carries) << p;
+        if (control != nullptr)
+        {
+            EXPECT_EQ ((int) control->getProperties()["NumParam"], p);
+        }
+    }
+    struct Row
+    {
+        int parameter;
+        double value;
+        int sent;
+    };
+    const Row rows[] = { { 29, 0, 0 },     { 29, 30, 30 },   { 30, 44, 44 }, { 30, 0, 0 },
+                         { 31, 44, 44 },   { 32, 40, 40 },   { 32, 0, 0 },   { 33, 95.0, 95 },
+                         { 33, 47.6, 47 }, { 35, 107, 107 }, { 35, 0, 0 } };
+    for (const auto& r : rows)
+    {
+        auto* s = dynamic_cast<juce::Slider*> (page->getParameterControl (r.parameter));
+        s->setValue (r.value, juce::sendNotificationSync);
+        EXPECT_EQ (mailbox().drain(), std::vector<Bytes> ({ { 1, r.parameter, r.sent } })) << r.parameter;
+    }
+    // Mute answers the mirror, not the button.
+    auto* mute = dynamic_cast<juce::Button*> (page->getParameterControl (36));
+    for (int mirror : { 0, 1 })
+    {
+        setMirror (36, mirror);
+        page->buttonClicked (mute);
+        EXPECT_EQ (mailbox().drain(), std::vector<Bytes> ({ { 1, 36, mirror == 0 ? 1 : 0 } }));
+    }
+}
+
+TEST_F (ArcadePage, SetParameterRefreshesTheCarouselEvenWithoutAChange)
+{
+    setMirror (26, 2);
+    auto page = makeArcade();
+    auto* rooms = dynamic_cast<juce::ComboBox*> (page->getParameterControl (26));
+    rooms->setSelectedId (8, juce::dontSendNotification);
+    EXPECT_EQ (text (*page, "Flycase Room Label 2"), "Basement");
+    page->setParameter (26, 5);
+    EXPECT_EQ (mailbox().drain(), std::vector<Bytes> ({ { 1, 26, 5 } }));
+    EXPECT_EQ (text (*page, "Flycase Room Label 2"), "Cathedral");
+}
+
+TEST_F (ArcadePage, UserImpulseSourcesAreAnsweredAtConstructionAndInTheTick)
+{
+    for (int source = 0; source <= 7; ++source)
+    {
+        setMirror (7, source);
+        auto page = std::make_unique<LumoArcadeComponent>();
+        const auto sent = reportsTo (mailbox().drain(), 7);
+        if (source >= 1 && source <= 5)
+            EXPECT_EQ (sent, std::vector<Bytes> ({ { 1, 7, 0 } })) << source;
+        else
+            EXPECT_TRUE (sent.empty()) << source;
+    }
+    setMirror (7, 0);
+    auto page = makeArcade();
+    deviceSets (7, 3);
+    page->timerCallback();
+    page->timerCallback();
+    EXPECT_EQ (reportsTo (mailbox().drain(), 7), std::vector<Bytes> ({ { 1, 7, 0 } }));
+}
+
+TEST_F (ArcadePage, RoomFromTheMirror)
+{
+    struct Row
+    {
+        int mirror, id;
+        const char* label;
+    };
+    const Row rows[] = { { -1, 0, "" }, { 0, 1, "Studio A" }, { 7, 8, "Cathedral" }, { 9, 8, "Cathedral" } };
+    for (const auto& r : rows)
+    {
+        setMirror (26, r.mirror);
+        auto page = makeArcade();
+        EXPECT_EQ (dynamic_cast<juce::ComboBox*> (page->getParameterControl (26))->getSelectedId(), r.id) << r.mirror;
+        EXPECT_EQ (text (*page, "Reverb type label"), r.label) << r.mirror;
+    }
+}
+
+TEST_F (ArcadePage, OwnLookAndFeelWhileItLivesAndTheSharedOneAfter)
+{
+    {
+        auto page = makeArcade();
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), page->getOwnLookAndFeel());
+        EXPECT_EQ (&page->getLookAndFeel(), page->getOwnLookAndFeel());
+    }
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), BrevionLookAndFeel::getInstance());
+}
+
+TEST_F (ArcadePage, ConstructionSwitchesUserImpulsesOffAndAsksOnePassWhateverTheFilterDoes)
+{
+    deviceCabinets (3);
+    for (const char* state : { "finished", "running" })
+    {
+        gFilterThread.setCategoryFilter (lumo::cabinet::categoryUser, true);
+        const auto before = gFilterThread.getSnapshot()->mPassNumber;
+        if (juce::String (state) == "running")
+            gFilterThread.startFiltering (0);
+        auto page = makeArcade();
+        EXPECT_FALSE (gFilterThread.getCategoryFilter (lumo::cabinet::categoryUser)) << state;
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                const auto s = gFilterThread.getSnapshot();
+                return gFilterThread.mState == 2 && s->mPassNumber != before && s->mMode == 0;
+            },
+            5000))
+            << state;
+        // Never killed: the thread still serves the next request.
+        EXPECT_TRUE (gFilterThread.isThreadRunning()) << state;
+    }
+}
+
+TEST_F (ArcadePage, CabinetRowsAndNeighbourFavourites)
+{
+    deviceCabinets (4);
+    setMirror (7, 0);
+    setMirror (8, 0);
+    auto page = makeArcade();
+    waitForPass (0);
+    page->timerCallback();
+    ASSERT_EQ (page->getSelectedCabinetIndex(), 0);
+    // Position 0 of 4: the rows wrap.
+    EXPECT_EQ (page->getRow1CabinetIndex(), 3);
+    EXPECT_EQ (page->getRow3CabinetIndex(), 1);
+    EXPECT_EQ (text (*page, "Flycase Cab Label 1"), "DELTA");
+    EXPECT_EQ (text (*page, "Flycase Cab Label 2"), "ALPHA");
+
+    // Row 1 at the wrap toggles the entry it shows, never an empty one.
+    page->setFlyCasePage (2, false);
+    page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Flycase Add Remove Fav Button 1")));
+    auto favourites = gFilterThread.getFavourites();
+    ASSERT_EQ (favourites.size(), 1);
+    EXPECT_EQ (favourites[0].name, "DELTA");
+
+    // The current cabinet filtered out: the message in row 2, row 3 shows the first result.
+    gFilterThread.setSearchText ("BRAVO");
+    waitForPass (1);
+    page->timerCallback();
+    EXPECT_EQ (page->getSelectedCabinetIndex(), -1);
+    EXPECT_EQ (text (*page, "Flycase Cab Label 2"), lumo::arcade::notInResultsText);
+    page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Flycase Add Remove Fav Button 3")));
+    favourites = gFilterThread.getFavourites();
+    for (const auto& f : favourites)
+        EXPECT_TRUE (f.name.isNotEmpty());
+
+    // No result at all: five empty rows, the favourite rows do nothing.
+    gFilterThread.setSearchText ("nothing matches");
+    waitForPass (1);
+    page->timerCallback();
+    EXPECT_EQ (text (*page, "Flycase Cab Label 2"), lumo::arcade::notInResultsText);
+    for (int k : { 0, 1, 3, 4 })
+        EXPECT_EQ (text (*page, "Flycase Cab Label " + juce::String (k)), "") << k;
+    const auto count = gFilterThread.getFavourites().size();
+    page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Flycase Add Remove Fav Button 1")));
+    EXPECT_EQ (gFilterThread.getFavourites().size(), count);
+}
+
+TEST_F (ArcadePage, CabinetStepsSendTheSlotAndSlideOnlyOnTheCabinetPage)
+{
+    deviceCabinets (4);
+    setMirror (7, 0);
+    setMirror (8, 0);
+    auto page = makeArcade();
+    waitForPass (0);
+    page->timerCallback();
+    mailbox().drain();
+    page->setFlyCasePage (2, false);
+    page->finishAnimations();
+    auto* row2 = page->getChild ("Flycase Cab Label 2");
+    const auto rowY = row2->getY();
+    page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Fly case down button")));
+    page->finishAnimations();
+    EXPECT_EQ (reportsTo (mailbox().drain(), 8), std::vector<Bytes> ({ { 1, 8, 1 } }));
+    EXPECT_EQ (page->getSelectedCabinetIndex(), 1);
+    // The row that showed ALPHA moved up one row; the middle row now shows BRAVO.
+    EXPECT_EQ (row2->getY(), rowY - 200);
+    std::vector<juce::String> middle;
+    for (int k = 0; k < 5; ++k)
+        for (auto* child : page->getChild ("Fly case empty Image Component")->getChildren())
+            if (child->getName().startsWith ("Flycase Cab Label ") && child->getY() == rowY)
+                middle.push_back (static_cast<juce::Label*> (child)->getText());
+    ASSERT_FALSE (middle.empty());
+    EXPECT_EQ (middle.front(), "BRAVO");
+}
+
+TEST_F (ArcadePage, ZeroHeightDescriptionStandsWithTheDefaultGeometry)
+{
+    auto page = makeArcade();
+    CabinetInfo info;
+    info.name = "FLAT";
+    info.frontImage = juce::Image (juce::Image::ARGB, 400, 300, true);
+    info.frontImage.clear ({ 10, 10, 100, 100 }, juce::Colours::red);
+    info.hauteur = 0;
+    info.hauteurCm = 76;
+    info.offsetY = 10;
+    page->showCabinetInfo (info);
+    juce::Component* shown = nullptr;
+    for (auto* child : page->getChildren())
+        if (child->getName() == "cabMenuComponent" && child->isVisible())
+            shown = child;
+    ASSERT_NE (shown, nullptr);
+    EXPECT_EQ (shown->getBounds(), juce::Rectangle<int> (290, 402, 438, 329));
+    EXPECT_FALSE (page->getCabinetHitArea().isEmpty());
+}
+
+TEST_F (ArcadePage, SaveDialogOffersTheSlotAndStoresOnlyIntoOne)
+{
+    c->mCurrentCabinet.location = 0;
+    c->mDevicePresetSelected = true;
+    setMirror (38, 128);
+    setMirror (39, 5);
+    auto page = makeArcade();
+    auto* save = dynamic_cast<juce::Button*> (page->getChild ("Save Button"));
+
+    arcadeWindows->answer = { lumo::ArcadeSaveAnswer::device, 12, "my sound" };
+    page->buttonClicked (save);
+    EXPECT_EQ (arcadeWindows->offer.selectedId, 6);
+    EXPECT_EQ (arcadeWindows->offer.proposedName, "SLOT 5");
+    EXPECT_EQ (c->getPresetName (11), "MY SOUND");
+    EXPECT_EQ (mailbox().drain(), std::vector<Bytes> ({ { 115, 11 } }));
+
+    // No slot: nothing is written or sent.
+    arcadeWindows->answer = { lumo::ArcadeSaveAnswer::device, 0, "lost" };
+    page->buttonClicked (save);
+    EXPECT_TRUE (mailbox().drain().empty());
+    for (int i = 0; i < 128; ++i)
+        EXPECT_NE (c->getPresetName (i), "LOST");
+
+    // To the computer: the typed name in the preset folder; a cancelled chooser saves nothing.
+    c->mCurrentPresetFolder = mHome.getChildFile ("presets");
+    arcadeWindows->answer = { lumo::ArcadeSaveAnswer::computer, 6, "../Typed" };
+    page->buttonClicked (save);
+    EXPECT_EQ (arcadeWindows->proposedFile, c->mCurrentPresetFolder.getChildFile ("..Typed.brp"));
+    EXPECT_TRUE (c->mDevicePresetSelected);
+
+    const auto chosen = mHome.getChildFile ("presets/Chosen.brp");
+    chosen.getParentDirectory().createDirectory();
+    arcadeWindows->chosenFile = chosen;
+    page->buttonClicked (save);
+    EXPECT_TRUE (chosen.existsAsFile());
+    EXPECT_FALSE (c->mDevicePresetSelected);
+    EXPECT_EQ (c->mCurrentPresetFile, chosen);
+
+    // From a file now: the file itself is proposed.
+    page->buttonClicked (save);
+    EXPECT_EQ (arcadeWindows->offer.proposedName, "Chosen");
+    EXPECT_EQ (arcadeWindows->proposedFile, chosen);
+
+    // A cabinet on the computer: refused with the arcade's title.
+    c->mCurrentCabinet.location = 1;
+    const int dialogs = arcadeWindows->saveDialogs;
+    page->buttonClicked (save);
+    EXPECT_EQ (arcadeWindows->saveDialogs, dialogs);
+    EXPECT_TRUE (windows->log.contains ("message  You can't save this preset"));
+}
+
+TEST_F (ArcadePage, ConvertAndStore)
+{
+    auto page = makeArcade();
+    c->mShowConvertPreset = false;
+    c->mArcadePreset = true;
+    page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Convert")));
+    EXPECT_EQ (reportsTo (mailbox().drain(), 34), std::vector<Bytes> ({ { 1, 34, 0 } }));
+    EXPECT_FALSE (c->mArcadePreset);
+
+    c->mVendoryActive = true;
+    page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Vendory Button")));
+    EXPECT_TRUE (windows->log.contains ("store on"));
+}
+
+TEST_F (ArcadePage, CtrlFOpensTheSearchWithItsTextSelected)
+{
+    gFilterThread.setSearchText ("green");
+    auto page = makeArcade();
+    using M = juce::ModifierKeys;
+    EXPECT_FALSE (page->keyPressed (juce::KeyPress ('F', M::ctrlModifier | M::shiftModifier, 0), page.get()));
+    EXPECT_EQ (page->getFlyCasePage(), 0);
+    EXPECT_TRUE (page->keyPressed (juce::KeyPress ('F', M::ctrlModifier, 0), page.get()));
+    EXPECT_EQ (page->getFlyCasePage(), 2);
+    auto* search = dynamic_cast<juce::TextEditor*> (page->getChild ("Search Field"));
+    EXPECT_EQ (search->getHighlightedText(), "green");
+    page->setFlyCasePage (4, false);
+    EXPECT_TRUE (page->keyPressed (juce::KeyPress ('f', M::ctrlModifier, 0), page.get()));
+    EXPECT_EQ (page->getFlyCasePage(), 2);
+}
+
+TEST_F (ArcadePage, MetersTubesNeedleAndMuteScreen)
+{
+    c->mDeviceLost = false;
+    auto page = makeArcade();
+    auto* input = dynamic_cast<BrevionVUMeter*> (page->getChild ("Input Vu Meter"));
+    auto* needle = dynamic_cast<BrevionRotaryVuMeter*> (page->getChild ("Output Vu Meter"));
+    auto* amp = dynamic_cast<PowerAmpSlider*> (page->getParameterControl (29));
+    ASSERT_TRUE (input != nullptr && needle != nullptr && amp != nullptr);
+    MainTraitement::setSetupValue (0, 255);
+    MainTraitement::setSetupValue (1, 255);
+    MainTraitement::setSetupValue (3, 1);
+    page->timerCallback();
+    EXPECT_TRUE (input->isLedLit (5));
+    EXPECT_GT (amp->getLevelIndex(), 0);
+    EXPECT_GT (needle->getShownFrame(), 0);
+    // The clip LED follows one tick later.
+    EXPECT_FALSE (needle->getClipLed().isVisible());
+    page->timerCallback();
+    EXPECT_TRUE (needle->getClipLed().isVisible());
+
+    deviceSets (36, 1);
+    page->timerCallback();
+    EXPECT_TRUE (dynamic_cast<juce::Button*> (page->getParameterControl (36))->getToggleState());
+    for (int v = 0; v < 4; ++v)
+        MainTraitement::setSetupValue (v, 0);
+}
+
+TEST_F (ArcadePage, AUserImpulseChosenBecomesCurrentAndLoadsNothing)
+{
+    deviceCabinets (2);
+    setMirror (7, 0);
+    setMirror (8, 0);
+    auto page = makeArcade();
+    std::vector<juce::uint8> banks ((size_t) lumo::cabinet::impulseRecordSize * lumo::cabinet::slotsPerBank * 4);
+    banks[0] = 1;
+    std::memcpy (banks.data() + lumo::cabinet::recordNameOffset, "ECHO", 4);
+    gFilterThread.setDeviceUserImpulses (banks.data(), 0);
+    gFilterThread.setCategoryFilter (lumo::cabinet::categoryUser, true);
+    waitForPass (0);
+    page->timerCallback();
+    mailbox().drain();
+    const lumo::cabinet::CombinedList list (gFilterThread.getSnapshot());
+    int impulse = -1;
+    for (int p = 0; p < list.size(); ++p)
+        if (list.entryAt (p).name == "ECHO")
+            impulse = p;
+    ASSERT_GE (impulse, 0);
+    // The fly case steps onto it: it becomes current, nothing is sent for it.
+    page->setFlyCasePage (2, false);
+    bool reached = false;
+    for (int step = 0; step < list.size() && ! reached; ++step)
+    {
+        mailbox().drain();
+        page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Fly case down button")));
+        reached = c->mCurrentCabinet.name == "ECHO";
+    }
+    ASSERT_TRUE (reached);
+    EXPECT_EQ (page->getSelectedCabinetIndex(), impulse);
+    rx310test::pumpFor (120); // past the source switch pause a load would take
+    for (const auto& r : mailbox().drain())
+        EXPECT_FALSE (r[0] == 1 && r[1] >= 7 && r[1] <= 12) << r[1] << "=" << r[2];
+}
+
+TEST_F (ArcadePage, HoverFadesTheNamesAndClicksKeepOrCloseTheFlyCase)
+{
+    auto page = makeArcade();
+    page->setSize (1233, 980);
+    CabinetInfo info;
+    info.name = "TALL";
+    info.frontImage = juce::Image (juce::Image::ARGB, 400, 300, true);
+    info.frontImage.clear ({ 100, 100, 200, 150 }, juce::Colours::red);
+    info.hauteur = 208, info.hauteurCm = 76, info.offsetY = 265;
+    page->showCabinetInfo (info);
+    const auto area = page->getCabinetHitArea();
+    ASSERT_FALSE (area.isEmpty());
+
+    auto* zone = page->getChild ("cab zone button");
+    auto* overlay = [&]
+    {
+        for (auto* child : page->getChildren())
+            if (auto* l = dynamic_cast<juce::Label*> (child); l != nullptr && l->getText() == "TALL")
+                return l;
+        return static_cast<juce::Label*> (nullptr);
+    }();
+    ASSERT_NE (overlay, nullptr);
+    const auto event = [&] (juce::Component& on, juce::Point<float> pagePoint)
+    {
+        const auto local = on.getLocalPoint (page.get(), pagePoint);
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, {},
+                                 juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &on, &on, now, local, now, 1,
+                                 false);
+    };
+    const auto inside = area.getCentre();
+    const auto outside = juce::Point<float> ((float) zone->getX() + 2, (float) zone->getY() + 2);
+    ASSERT_FALSE (area.contains (outside));
+
+    page->mouseMove (event (*zone, outside));
+    page->finishAnimations();
+    EXPECT_FALSE (overlay->isVisible());
+    page->mouseMove (event (*zone, inside));
+    page->finishAnimations();
+    EXPECT_TRUE (overlay->isVisible());
+    page->mouseMove (event (*page, { 5, 5 }));
+    page->finishAnimations();
+    EXPECT_FALSE (overlay->isVisible());
+
+    // Clicks: inside opens the cabinets, the mask keeps them, outside the picture closes them.
+    page->mouseUp (event (*zone, inside));
+    EXPECT_EQ (page->getFlyCasePage(), 2);
+    page->mouseUp (event (*page->getChild ("Fly case masque Image Component"), { 900, 500 }));
+    EXPECT_EQ (page->getFlyCasePage(), 2);
+    page->mouseUp (event (*zone, outside));
+    EXPECT_EQ (page->getFlyCasePage(), 0);
+    page->mouseUp (event (*page->getChild ("mic zone button"), { 450, 700 }));
+    EXPECT_EQ (page->getFlyCasePage(), 4);
+    page->mouseUp (event (*page, { 5, 500 }));
+    EXPECT_EQ (page->getFlyCasePage(), 0);
+}
+
+TEST_F (ArcadePage, HoverShowsNoNameWhileSilenceIsShown)
+{
+    c->mCurrentCabinet.location = lumo::cabinet::AtCatalogue;
+    c->mDeviceLost = false;
+    MainTraitement::setSetupValue (5, 1);
+    auto page = makeArcade();
+    page->timerCallback();
+    ASSERT_TRUE (page->isSilenceShown());
+    CabinetInfo info;
+    info.name = "QUIET";
+    info.frontImage = juce::Image (juce::Image::ARGB, 400, 300, true);
+    info.frontImage.clear ({ 0, 0, 400, 300 }, juce::Colours::red);
+    page->showCabinetInfo (info);
+    auto* zone = page->getChild ("cab zone button");
+    const auto centre = zone->getLocalPoint (page.get(), page->getCabinetHitArea().getCentre());
+    const auto now = juce::Time::getCurrentTime();
+    page->mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, {},
+                                       juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, zone, zone, now, centre,
+                                       now, 1, false));
+    page->finishAnimations();
+    EXPECT_TRUE (page->getChild ("Silence Label")->isVisible());
+    for (auto* child : page->getChildren())
+        if (auto* l = dynamic_cast<juce::Label*> (child); l != nullptr && l->getText() == "QUIET")
+        {
+            EXPECT_FALSE (l->isVisible());
+        }
+    MainTraitement::setSetupValue (5, -1);
+}
+
+TEST_F (ArcadePage, AMessageClosedJustBeforeThePageGoesTouchesNothing)
+{
+    setLumoWindows (nullptr); // the program's own windows
+    windows = nullptr;
+    auto page = makeArcade();
+    c->mCurrentCabinet.location = 1;
+    page->addToDesktop (0);
+    // The message runs its own loop once the click has returned; it is ended from inside that loop.
+    bool closed = false;
+    juce::Timer::callAfterDelay (100,
+                                 [&closed]
+                                 {
+                                     if (auto* window = juce::Component::getCurrentlyModalComponent())
+                                     {
+                                         window->exitModalState (0);
+                                         closed = true;
+                                     }
+                                 });
+    page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Save Button")));
+    ASSERT_TRUE (rx310test::pumpUntil ([&closed] { return closed; }, 3000));
+    page.reset();
+    rx310test::pumpFor (100);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), BrevionLookAndFeel::getInstance());
+}
+
+TEST_F (ArcadePage, TheProgramsSaveDialogHasNoOkWithoutASlot)
+{
+    setLumoWindows (nullptr); // the program's own windows
+    windows = nullptr;
+    c->mCurrentCabinet.location = 0;
+    c->mDevicePresetSelected = true;
+    setMirror (38, -1);
+    auto page = makeArcade();
+    page->addToDesktop (0);
+    bool okEnabled = true, seen = false;
+    juce::Timer::callAfterDelay (100,
+                                 [&]
+                                 {
+                                     auto* window = juce::Component::getCurrentlyModalComponent();
+                                     if (window == nullptr)
+                                         return;
+                                     seen = true;
+                                     for (auto* child : window->getChildren())
+                                         if (auto* b = dynamic_cast<juce::TextButton*> (child);
+                                             b != nullptr && b->getButtonText() == "OK")
+                                             okEnabled = b->isEnabled();
+                                     // Ended as OK all the same: the page still stores nothing.
+                                     window->exitModalState (1);
+                                 });
+    page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Save Button")));
+    EXPECT_TRUE (seen);
+    EXPECT_FALSE (okEnabled);
+    EXPECT_TRUE (mailbox().drain().empty());
+    for (int i = 0; i < 128; ++i)
+        EXPECT_EQ (c->getPresetName (i), "SLOT " + juce::String (i));
+}
+
+TEST_F (ArcadePage, InformationOfEachVisibleRowAndBack)
+{
+    deviceCabinets (4);
+    setMirror (7, 0);
+    setMirror (8, 1);
+    auto page = makeArcade();
+    waitForPass (0);
+    page->timerCallback();
+    page->setFlyCasePage (2, false);
+    const lumo::cabinet::CombinedList list (gFilterThread.getSnapshot());
+    const int rows[] = { page->getRow1CabinetIndex(), page->getSelectedCabinetIndex(), page->getRow3CabinetIndex() };
+    for (int k = 1; k <= 3; ++k)
+    {
+        page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Flycase Info Button " + juce::String (k))));
+        EXPECT_EQ (page->getFlyCasePage(), 3) << k;
+        EXPECT_EQ (text (*page, "Info cab title label"), list.entryAt (rows[k - 1]).name) << k;
+        EXPECT_EQ (text (*page, "Info cab studio label"), "") << k;
+        page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Info back button")));
+        EXPECT_EQ (page->getFlyCasePage(), 2) << k;
+    }
+}
+
+TEST_F (ArcadePage, ASmallerPictureWaitsForThePointerBeforeItsHitAreaCounts)
+{
+    auto page = makeArcade();
+    const auto picture = [] (const juce::String& name, juce::Rectangle<int> opaque)
+    {
+        CabinetInfo info;
+        info.name = name;
+        info.frontImage = juce::Image (juce::Image::ARGB, 400, 300, true);
+        info.frontImage.clear (opaque, juce::Colours::red);
+        info.hauteur = 208, info.hauteurCm = 76, info.offsetY = 265;
+        return info;
+    };
+    page->showCabinetInfo (picture ("BIG", { 0, 0, 400, 300 }));
+    const auto big = page->getCabinetHitArea();
+    page->showCabinetInfo (picture ("SMALL", { 150, 150, 100, 100 }));
+    EXPECT_EQ (page->getCabinetHitArea(), big); // pending while the pointer may be on the old one
+
+    auto* zone = page->getChild ("cab zone button");
+    const auto moveTo = [&] (juce::Component& on, juce::Point<float> pagePoint)
+    {
+        const auto local = on.getLocalPoint (page.get(), pagePoint);
+        const auto now = juce::Time::getCurrentTime();
+        page->mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, {},
+                                           juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &on, &on, now, local,
+                                           now, 1, false));
+    };
+    // On the old picture only: still the old area.
+    moveTo (*zone, big.getTopLeft() + juce::Point<float> (3, 3));
+    EXPECT_EQ (page->getCabinetHitArea(), big);
+    // Leaving the zone hands over to the new one.
+    moveTo (*page, { 5, 5 });
+    EXPECT_NE (page->getCabinetHitArea(), big);
+    EXPECT_TRUE (big.contains (page->getCabinetHitArea()));
+}
+
+TEST_F (ArcadePage, MicrophoneRowsReadTheTableOfTheCabinetsLocation)
+{
+    c->mDeviceLost = false;
+    const auto fill = [&] (int table, const juce::String& prefix)
+    {
+        for (int m = 0; m < 8; ++m)
+        {
+            auto& mic = c->mMicrophoneTables[(size_t) table][(size_t) m];
+            mic.name = m == 3 ? juce::String() : prefix + juce::String (m); // a gap at 3
+            mic.type = m == 1 ? 5 : (m == 2 ? -2 : m % 4);
+        }
+    };
+    fill (0, "DEV");
+    fill (2, "CAT");
+    setMirror (13, 0);
+    auto page = makeArcade();
+    const auto image = [&] (int k) {
+        return dynamic_cast<juce::ImageComponent*> (page->getChild ("Flycase Mic Image " + juce::String (k)))
+            ->getImage();
+    };
+    for (const auto& [location, prefix] : { std::pair { 0, "DEV" }, std::pair { 2, "CAT" } })
+    {
+        c->mCurrentCabinet.location = location;
+        deviceSets (13, 2);
+        page->timerCallback();
+        // Rows show microphones 0..4 around 2; the gap leaves its row empty.
+        EXPECT_EQ (text (*page, "Flycase Mic Label 2"), prefix + juce::String (2)) << location;
+        EXPECT_EQ (text (*page, "Flycase Mic Label 3"), "") << location;
+        EXPECT_TRUE (image (3).isNull()) << location;
+        // Types outside 0..3 are clamped: 5 shows type 3, -2 type 0.
+        EXPECT_EQ (image (1), arcadeRowMicrophonePicture (3)) << location;
+        EXPECT_EQ (image (2), arcadeRowMicrophonePicture (0)) << location;
+    }
+    // The rows follow the box when the parameter is set, changed or not.
+    auto* box = dynamic_cast<juce::ComboBox*> (page->getParameterControl (13));
+    box->setSelectedId (6, juce::dontSendNotification);
+    page->setParameter (13, 2);
+    EXPECT_EQ (text (*page, "Flycase Mic Label 2"), "CAT5");
+}

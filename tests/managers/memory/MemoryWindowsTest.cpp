@@ -1,0 +1,95 @@
+#include "dialogs/DialogRunner.h"
+#include "dialogs/KestruneMessageWindow.h"
+#include "managers/memory/MemoryManagerPage.h"
+#include "managers/memory/MemoryPrompts.h"
+#include "support/ControllerFixture.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class MemoryWindowsTest : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        controller().mShowWelcomeMemoryManager = false;
+        controller().mLaunchMode = 0;
+        dialogs::setRunner (&dialogs);
+    }
+    void TearDown() override
+    {
+        dialogs::setRunner (nullptr);
+        ControllerFixture::TearDown();
+    }
+
+    static int modalCount() { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); }
+
+    rx310test::ScriptedDialogs dialogs;
+};
+} // namespace
+
+// The rename dialog's own answers (yes is 0 with or without the for-all
+// buttons); a yes that still carries a name in use, or none, writes nothing.
+TEST_F (MemoryWindowsTest, RenameAndMessagesGoThroughTheProgramDialogs)
+{
+    const auto prompts = createWindowMemoryPrompts();
+    const struct
+    {
+        bool forAll;
+        int result;
+        const char* typed;
+        int expected;
+        const char* name;
+    } cases[] = {
+        { false, 0, "Kick B", 0, "Kick B" }, { false, 2, "", 2, "" },
+        { false, 0, "Kick", 2, "Kick" },     { false, 0, "   ", 2, "" },
+        { true, 1, "Kick/2", 1, "Kick 2" },  { true, 3, "", 3, "" },
+    };
+    for (const auto& c : cases)
+    {
+        dialogs.calls.clear();
+        dialogs.script (c.result, c.typed);
+        const auto answer = prompts->askRename ("Kick", { "Kick", "Snare" }, c.forAll);
+        EXPECT_EQ (dialogs.calls.joinIntoString (";"), c.forAll ? "rename Kick|for all" : "rename Kick") << c.typed;
+        EXPECT_EQ (answer.result, c.expected) << c.typed;
+        EXPECT_EQ (answer.newName, c.name) << c.typed;
+    }
+
+    dialogs.calls.clear();
+    prompts->tell ("Warning", "Kick.wav was not written.");
+    EXPECT_EQ (dialogs.calls.joinIntoString (";"), "message Warning|Kick.wav was not written.|OK");
+}
+
+// The welcome window is the program's message window, modal without a loop:
+// its toggle is read when it closes, and a page deleted while it is up takes
+// it down with no late callback.
+TEST_F (MemoryWindowsTest, WelcomeWindowAnsweredOrTakenDownWithThePage)
+{
+    auto& c = controller();
+    for (const bool answered : { true, false })
+    {
+        c.mShowWelcomeMemoryManager = true;
+        c.mMemoryManagerWelcomeShown = false;
+        auto page = std::make_unique<LumoImpulseManager> (createWindowMemoryPrompts());
+        page->timerCallback();
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return modalCount() > 0; }));
+        auto* welcome =
+            dynamic_cast<KestruneMessageWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+        ASSERT_NE (welcome, nullptr);
+        EXPECT_EQ (welcome->getName(), "Welcome to the Memory Manager!");
+        if (answered)
+        {
+            welcome->mDontShowAgainToggle->setToggleState (true, juce::dontSendNotification);
+            welcome->exitModalState (0);
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.mShowWelcomeMemoryManager; }));
+        }
+        page.reset();
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return modalCount() == 0; }));
+        rx310test::pumpFor (20);
+        EXPECT_EQ (c.mShowWelcomeMemoryManager, ! answered);
+    }
+}

@@ -1,0 +1,209 @@
+// The Lumo arcade page: the rack over its room, each fly case page, the
+// cabinet carousel with and without results, the meters and the windows.
+
+#include "Screens.h"
+
+#include "editors/lumo/CabinetFacts.h"
+#include "editors/lumo/LumoArcadeComponent.h"
+#include "editors/lumo/LumoArcadeSave.h"
+#include "editors/lumo/LumoMessages.h"
+#include "model/CabinetInfo.h"
+#include "online/OnlineGlobals.h"
+#include "resources/EmbeddedResources.h"
+
+#include <cstring>
+
+namespace
+{
+void setMirror (int entry, int value)
+{
+    gParameterMirror.set (entry, value, false);
+}
+
+void pumpFor (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+juce::Image withWindow (juce::Component& page, juce::Component& window)
+{
+    auto image = page.createComponentSnapshot (page.getLocalBounds());
+    const auto over = window.createComponentSnapshot (window.getLocalBounds());
+    juce::Graphics g (image);
+    g.drawImageAt (over, (image.getWidth() - over.getWidth()) / 2, (image.getHeight() - over.getHeight()) / 2);
+    return image;
+}
+
+// Six device cabinets with microphones, filtered once.
+void deviceCabinets (MainTraitement& c, int count)
+{
+    using namespace lumo::cabinet;
+    LumoCabinetTable cabinets;
+    for (int s = 0; s < count; ++s)
+    {
+        auto* r = cabinets.data() + cabinetRecordSize * s;
+        r[0] = 1;
+        const auto name = "Cab " + juce::String (s + 1);
+        for (int i = 0; i < name.length(); ++i)
+            r[recordNameOffset + i] = (juce::uint8) name[i];
+        r[recordLayoutOffset] = (juce::uint8) (s % 5);
+        r[recordInstrumentOffset] = (juce::uint8) (s % 2);
+        for (int m = 0; m < 4; ++m)
+        {
+            const auto mic = "Mic " + juce::String::charToString ((juce::juce_wchar) ('A' + m));
+            std::memcpy (r + recordMicNameOffset + m * micNameLength, mic.toRawUTF8(), (size_t) mic.length());
+            r[recordMicTypeOffset + m] = (juce::uint8) m;
+        }
+    }
+    c.mLumoCabinetSlots.setShown (cabinets);
+    c.mFatCxrLumoSize = count;
+    gFilterThread.setSearchText ({});
+    gFilterThread.setDeviceCabinets (cabinets.data(), count);
+    gFilterThread.startFiltering (0);
+    for (int i = 0; i < 500 && gFilterThread.mState != 2; ++i)
+        pumpFor (10);
+}
+
+void rackValues (MainTraitement& c)
+{
+    for (auto [n, v] : std::initializer_list<std::pair<int, int>> { { 7, 0 },
+                                                                    { 8, 2 },
+                                                                    { 13, 1 },
+                                                                    { 26, 3 },
+                                                                    { 29, 18 },
+                                                                    { 30, 30 },
+                                                                    { 31, 12 },
+                                                                    { 32, 28 },
+                                                                    { 33, 70 },
+                                                                    { 35, 90 },
+                                                                    { 36, 0 },
+                                                                    { 38, 4 },
+                                                                    { 39, 4 },
+                                                                    { 40, 0 } })
+        setMirror (n, v);
+    for (int i = 0; i < 128; ++i)
+        c.setPresetName (i, "PRESET " + juce::String (i + 1));
+    c.mDevicePresetSelected = true;
+    c.mPresetArcade[4] = 1;
+}
+
+void settle (LumoArcadeComponent& page)
+{
+    // No device here: the page's tick runs as if one were connected.
+    MainTraitement::getInstance()->mDeviceLost = false;
+    gApplicationQuitting = false;
+    for (int i = 0; i < 4; ++i)
+        page.timerCallback();
+    page.finishAnimations();
+}
+} // namespace
+
+RX310_SCREEN (arcade)
+{
+    auto& c = shot.controller();
+    c.mDeviceType = DeviceTypeLumo;
+    c.mDeviceLost = false;
+    c.mGUISize = shot.scale();
+    gParameterMirror.fill (10, false);
+    rackValues (c);
+    deviceCabinets (c, 6);
+    struct State
+    {
+        const char* name;
+        std::function<void (LumoArcadeComponent&)> show;
+    };
+    const State states[] = {
+        { "rack", [] (LumoArcadeComponent&) {} },
+        { "names",
+          [] (LumoArcadeComponent& page)
+          {
+              for (auto* child : page.getChildren())
+                  if (child->getName().isEmpty() && dynamic_cast<juce::Label*> (child) != nullptr)
+                      child->setVisible (true);
+          } },
+        { "rooms", [] (LumoArcadeComponent& page) { page.setFlyCasePage (1, false); } },
+        { "cabinets", [] (LumoArcadeComponent& page) { page.setFlyCasePage (2, false); } },
+        { "information",
+          [] (LumoArcadeComponent& page)
+          {
+              page.setFlyCasePage (2, false);
+              page.buttonClicked (static_cast<juce::Button*> (page.getChild ("Flycase Info Button 2")));
+          } },
+        { "microphones", [] (LumoArcadeComponent& page) { page.setFlyCasePage (4, false); } },
+        { "muted-clip",
+          [] (LumoArcadeComponent& page)
+          {
+              gParameterMirror.set (36, 1, true);
+              MainTraitement::setSetupValue (0, 230), MainTraitement::setSetupValue (1, 250);
+              MainTraitement::setSetupValue (2, 1), MainTraitement::setSetupValue (3, 1);
+              settle (page);
+          } },
+        { "computer-cabinet",
+          [] (LumoArcadeComponent& page)
+          {
+              auto& cur = MainTraitement::getInstance()->mCurrentCabinet;
+              cur.name = "Blue 2x12";
+              cur.location = 1;
+              cur.isMakerCabinet = true;
+              settle (page);
+          } },
+        { "silence",
+          [] (LumoArcadeComponent& page)
+          {
+              MainTraitement::getInstance()->mCurrentCabinet.location = 2;
+              MainTraitement::setSetupValue (5, 1);
+              settle (page);
+          } },
+    };
+    for (const auto& s : states)
+    {
+        auto page = std::make_unique<LumoArcadeComponent>();
+        page->setTopLeftPosition (0, 0);
+        settle (*page);
+        s.show (*page);
+        page->finishAnimations();
+        shot.save (*page, juce::String ("arcade-") + s.name);
+        if (juce::String (s.name) == "rack")
+        {
+            std::array<juce::String, 128> names;
+            for (int i = 0; i < 128; ++i)
+                names[(size_t) i] = c.getPresetName (i);
+            const auto offer = lumo::arcadeSaveOffer (4, 4, names, true, {});
+            juce::AlertWindow save ("Save Preset", "Select preset slot to replace :", juce::MessageBoxIconType::NoIcon);
+            save.addComboBox ("device preset list", offer.slotTexts);
+            save.getComboBoxComponent ("device preset list")->setSelectedId (offer.selectedId);
+            save.addTextEditor ("new preset name", offer.proposedName, "Rename:");
+            save.addButton ("Cancel", 0);
+            save.addButton ("Save to computer", 2);
+            save.addButton ("OK", 1);
+            shot.save (withWindow (*page, save), "arcade-save-dialog");
+            const auto question = lumo::conversionQuestion (false);
+            juce::AlertWindow ask (question.title, question.message, juce::MessageBoxIconType::NoIcon);
+            ask.addButton ("Cancel", 0);
+            ask.addButton ("Continue", 1);
+            shot.save (withWindow (*page, ask), "arcade-conversion-question");
+        }
+        MainTraitement::setSetupValue (5, -1);
+        for (int v = 0; v < 4; ++v)
+            MainTraitement::setSetupValue (v, 0);
+        c.mCurrentCabinet = CabinetEntry();
+        setMirror (36, 0);
+    }
+
+    // No results: a search nothing matches.
+    gFilterThread.setSearchText ("zzz");
+    gFilterThread.startFiltering (1);
+    for (int i = 0; i < 200 && gFilterThread.getSnapshot()->mFilteredList.size() != 0; ++i)
+        pumpFor (10);
+    {
+        auto page = std::make_unique<LumoArcadeComponent>();
+        settle (*page);
+        page->setFlyCasePage (2, false);
+        page->finishAnimations();
+        shot.save (*page, "arcade-no-results");
+    }
+    gFilterThread.setSearchText ({});
+    gParameterMirror.fill (-1, false);
+}
