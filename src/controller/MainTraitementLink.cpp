@@ -313,9 +313,6 @@ void MainTraitement::rearmLink()
         const auto waited = nowMs() - t0;
         if (isLinkUp() || waited > linkUpWaitMs)
             break;
-        // Cleared only while the new link is not up: a device that answers
-        // once and then stays quiet (a Lumo in update mode) was seen.
-        mDeviceSeen = false;
         linkthreads::waitForLinkStateChange (
             generation, (int) juce::jmin<juce::int64> (linkWaitSliceMs, linkUpWaitMs + 1 - waited));
     }
