@@ -45,8 +45,9 @@ TEST_F (MemoryWindowsTest, RenameAndMessagesGoThroughTheProgramDialogs)
         int expected;
         const char* name;
     } cases[] = {
-        { false, 0, "Kick B", 0, "Kick B" }, { false, 2, "", 2, "" },         { false, 0, "Kick", 2, "Kick" },
-        { false, 0, "   ", 2, "" },          { true, 1, "Kick/2", 1, "Kick 2" }, { true, 3, "", 3, "" },
+        { false, 0, "Kick B", 0, "Kick B" }, { false, 2, "", 2, "" },
+        { false, 0, "Kick", 2, "Kick" },     { false, 0, "   ", 2, "" },
+        { true, 1, "Kick/2", 1, "Kick 2" },  { true, 3, "", 3, "" },
     };
     for (const auto& c : cases)
     {
