@@ -40,8 +40,7 @@ WelcomeWindow::~WelcomeWindow()
 void WelcomeWindow::show (std::function<void (bool)> onClosed)
 {
     close();
-    auto window =
-        std::make_unique<KestruneMessageWindow> (mWindowName, mTitle, mMessage, juce::Justification::topLeft);
+    auto window = std::make_unique<KestruneMessageWindow> (mWindowName, mTitle, mMessage, juce::Justification::topLeft);
     window->addOkButton ("OK");
     window->addDontShowAgainToggle();
     window->centreAroundComponent (nullptr, window->getWidth(), window->getHeight());
