@@ -682,7 +682,7 @@ void MemoryManagerPage::resized()
         setBoundsScaled (mBankButtons[k], 1056 + 86 * k, 596, 80, 34);
     if (mSearchField != nullptr)
     {
-        setBoundsScaled (mSearchField.get(), cabinets ? 376 : 282, 224, 168, 22);
+        setTextEditorBoundsScaled (mSearchField.get(), cabinets ? 376 : 282, 224, 168, 22, 18, nullptr);
         // The clear button sits inside the field's right end: a magnifier, or a smaller cross.
         const bool empty = mSearchField->isEmpty();
         setBoundsScaled (mClearSearchButton.get(), (cabinets ? 521 : 427) + (empty ? 0 : 2), empty ? 226 : 228,
