@@ -1,7 +1,7 @@
 // The memory manager's list refreshes over large folders and full tables,
 // the tick's overhead per record of a long queue against a device that
 // answers at once, and the CPU an idle page costs.
-// Run: xvfb-run -a build/bench_memmgr (the search over 5,000 files best alone:
+// Run: xvfb-run -a build/bench_memmgr (the search over 5,000 files also alone:
 // --benchmark_filter=SearchKeystrokeOver5000)
 
 #include <benchmark/benchmark.h>
@@ -55,6 +55,19 @@ MainTraitement& controllerWithFullTables()
     return c;
 }
 
+// The user-impulse folder: a subfolder "Impulses" of 5,000 small WAVs.
+juce::File userFolderOf5000Wavs (const char* name)
+{
+    auto& c = controllerWithFullTables();
+    const auto folder = rx310test::makeUniqueTemporaryFolder (name);
+    const auto wavs = folder.getChildFile ("Impulses");
+    wavs.createDirectory();
+    for (int i = 0; i < 5000; ++i)
+        wavs.getChildFile ("ir" + juce::String (i) + ".wav").replaceWithText ("x");
+    c.mUserImpulsesFolder = folder;
+    return folder;
+}
+
 // Both device lists rebuilt from full tables (cabinets, then a full bank).
 void BM_DeviceListsFromFullTables (benchmark::State& state)
 {
@@ -71,13 +84,8 @@ BENCHMARK (BM_DeviceListsFromFullTables)->Unit (benchmark::kMillisecond);
 // A folder of 5,000 WAVs selected in the user-file tree: message-thread time.
 void BM_SelectFolderOf5000Files (benchmark::State& state)
 {
-    auto& c = controllerWithFullTables();
-    const auto folder = rx310test::makeUniqueTemporaryFolder ("bench-memmgr");
+    const auto folder = userFolderOf5000Wavs ("bench-memmgr");
     const auto wavs = folder.getChildFile ("Impulses");
-    wavs.createDirectory();
-    for (int i = 0; i < 5000; ++i)
-        wavs.getChildFile ("ir" + juce::String (i) + ".wav").replaceWithText ("x");
-    c.mUserImpulsesFolder = folder;
     LumoImpulseManager page (std::make_shared<YesPrompts>());
     page.showTable (1);
     for (auto _ : state)
@@ -85,7 +93,6 @@ void BM_SelectFolderOf5000Files (benchmark::State& state)
     state.counters["items"] = page.selectedUserFiles().size();
     folder.deleteRecursively();
 }
-BENCHMARK (BM_SelectFolderOf5000Files)->Unit (benchmark::kMillisecond)->Iterations (5);
 
 // CPU time of the calling (message) thread in milliseconds: what the
 // message thread spends, waits for other threads left out.
@@ -116,13 +123,8 @@ juce::TreeViewItem* findTreeItem (juce::TreeViewItem* item, const juce::File& fo
 // message loop in that time (what the user could feel as a stall).
 void BM_SearchKeystrokeOver5000Files (benchmark::State& state)
 {
-    auto& c = controllerWithFullTables();
-    const auto folder = rx310test::makeUniqueTemporaryFolder ("bench-search");
+    const auto folder = userFolderOf5000Wavs ("bench-search");
     const auto wavs = folder.getChildFile ("Impulses");
-    wavs.createDirectory();
-    for (int i = 0; i < 5000; ++i)
-        wavs.getChildFile ("ir" + juce::String (i) + ".wav").replaceWithText ("x");
-    c.mUserImpulsesFolder = folder;
     LumoImpulseManager page (std::make_shared<YesPrompts>());
     page.setVisible (true);
     page.showTable (1);
@@ -181,6 +183,8 @@ void BM_SearchKeystrokeOver5000Files (benchmark::State& state)
     folder.deleteRecursively();
 }
 BENCHMARK (BM_SearchKeystrokeOver5000Files)->Unit (benchmark::kMillisecond)->Iterations (6);
+// After the search, which did not settle when it ran after this one.
+BENCHMARK (BM_SelectFolderOf5000Files)->Unit (benchmark::kMillisecond)->Iterations (5);
 
 // One keystroke in the Lumo search with the cabinets shown, over 500 local
 // cabinets: the message thread's CPU time for the key, and for the list
