@@ -130,4 +130,21 @@ bool applyPresetBoxChoice (SubMenuComboBox& box, MainTraitement& c, juce::Compon
     }
     return choosePresetFile (c, juce::File (box.mSelectedPath), page, arcadePage);
 }
+
+bool takeRefreshRequest (MainTraitement& c, const SubMenuComboBox& box)
+{
+    bool refresh = false;
+    if (c.mPresetNamesChanged || c.mParametersChanged)
+    {
+        c.mParametersChanged = false;
+        c.mPresetNamesChanged = false;
+        refresh = c.mDevicePresetSelected;
+    }
+    if (box.mListedFolder != c.mPresetFolder)
+        refresh = true;
+    // Always taken, so a request is never left for a later tick.
+    if (c.mPresetListChanged.exchange (false))
+        refresh = true;
+    return refresh;
+}
 } // namespace lumo::presetbox

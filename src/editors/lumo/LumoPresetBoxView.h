@@ -27,4 +27,9 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
 // (inside the shell's page-modal scope) or a preset file. True when the page's
 // box needs refreshing.
 bool applyPresetBoxChoice (SubMenuComboBox& box, MainTraitement& c, juce::Component& page, bool arcadePage);
+
+// The tick's look at the controller: true when the box must be filled again
+// (new names or values while a device preset is shown, another preset folder,
+// a changed list); takes the flags it answers.
+bool takeRefreshRequest (MainTraitement& c, const SubMenuComboBox& box);
 } // namespace lumo::presetbox
