@@ -62,6 +62,8 @@ template <class Page> void pageIdle (benchmark::State& state)
         window.reset();
         MainTraitement::deleteInstance();
         linkthreads::shutdown();
+        // Closing the window marks the program as quitting; the next round starts afresh.
+        gApplicationQuitting = false;
     }
 }
 

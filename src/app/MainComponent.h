@@ -8,6 +8,7 @@
 #include "app/ShellCodes.h"
 #include "app/ShellDialogs.h"
 #include "controller/MainTraitement.h"
+#include "dialogs/BackgroundCall.h"
 #include "online/account/ConnectThread.h"
 #include "online/DownloadUpdateThread.h"
 
@@ -174,6 +175,8 @@ private:
     int mShownDispatchCode = WindowNone;
     // Made on the message thread, copied by the account thread's report.
     juce::Component::SafePointer<MainComponent> mSelf;
+    // The migrated presets' check; its result comes back only while this lives.
+    BackgroundCall mPresetCheckCall;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -84,9 +84,20 @@ public:
     }
     int getCabinetMemoryState() override { return ControllerAccess::getCabinetMemoryState (controller()); }
     int checkFactoryCabinets() override { return ControllerAccess::checkFactoryCabinets (controller()); }
-    bool verifyPresetBackup (int count, int first) override
+    void startPresetBackupCheck (int count, int first) override
     {
-        return ControllerAccess::verifyPresetBackup (controller(), count, first);
+        auto& owner = o;
+        const bool started = o.mPresetCheckCall.start (
+            o,
+            [count, first]
+            {
+                auto* c = MainTraitement::getInstance();
+                return juce::var (c != nullptr && ControllerAccess::verifyPresetBackup (*c, count, first));
+            },
+            [&owner] (const juce::var& passed)
+            { owner.mTickState.mPresetCheck = (bool) passed ? PresetCheckPassed : PresetCheckFailed; });
+        if (! started)
+            o.mTickState.mPresetCheck = PresetCheckNone; // the next tick asks again
     }
 
     void fillFactoryCabinetLists (bool rxFamily) override

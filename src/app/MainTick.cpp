@@ -382,7 +382,20 @@ private:
         if (migrationStep == MigrationUpdateRequested)
         {
             const bool from311 = s.firmwareMajor > 3 || (s.firmwareMajor == 3 && s.firmwareMinor >= 11);
-            migrationStep = (from311 || fx.verifyPresetBackup (64, 64)) ? MigrationDone : MigrationPresetsDiffer;
+            const bool checked = st.mPresetCheck == PresetCheckPassed || st.mPresetCheck == PresetCheckFailed;
+            if (! from311 && ! checked)
+            {
+                // The device is asked for 64 presets: not on the message thread.
+                if (st.mPresetCheck == PresetCheckNone)
+                {
+                    st.mPresetCheck = PresetCheckRunning;
+                    fx.startPresetBackupCheck (64, 64);
+                }
+                idle (MainTickTexts::checkingPresets);
+                return true;
+            }
+            migrationStep = (from311 || st.mPresetCheck == PresetCheckPassed) ? MigrationDone : MigrationPresetsDiffer;
+            st.mPresetCheck = PresetCheckNone;
             fx.setMigrationStep (migrationStep);
             runMigration();
             return true;

@@ -42,6 +42,16 @@ struct MainTickSnapshot
     juce::int64 connectStartTime = 0;
 };
 
+// The check of the migrated presets against the backup, which runs off the
+// message thread (MainTickState::mPresetCheck).
+enum PresetCheck : int
+{
+    PresetCheckNone = 0,
+    PresetCheckRunning = 1,
+    PresetCheckPassed = 2,
+    PresetCheckFailed = 3
+};
+
 // The main component's own state that the tick reads and writes.
 struct MainTickState
 {
@@ -53,6 +63,7 @@ struct MainTickState
     std::atomic<bool> mConnectionWindowShown { false };
     bool mSerialWriterRequested = false;
     int mOpenWindowNumber = -1; // ShellWindow
+    int mPresetCheck = 0;       // PresetCheck, set on the message thread
 };
 
 // Everything the tick does to the window, the dialogs, the controller and the
@@ -92,7 +103,9 @@ public:
     virtual bool findNewerFirmwareFile (int& major, int& minor) = 0;
     virtual int getCabinetMemoryState() = 0;
     virtual int checkFactoryCabinets() = 0;
-    virtual bool verifyPresetBackup (int count, int first) = 0;
+    // Compares device presets first.. with the backup off the message
+    // thread; the outcome lands in MainTickState::mPresetCheck.
+    virtual void startPresetBackupCheck (int count, int first) = 0;
     virtual void fillFactoryCabinetLists (bool rxFamily) = 0;
     virtual void setLaunchMode (int mode) = 0;
     virtual void clearCabinetCheckPending() = 0;
@@ -114,6 +127,7 @@ inline const char* const downloadFirmware =
     "Incompatible firmware version.\nPlease download a new firmware and update your Brevion.";
 inline const char* const updateFirmware = "Incompatible firmware version.\nPlease update your Brevion.";
 inline const char* const migrate = "You need to update your firmware to use this Remote version...";
+inline const char* const checkingPresets = "Checking presets backup...";
 inline const char* const noDeviceTitle = "Brevion Remote RX310 ";
 } // namespace MainTickTexts
 

@@ -54,15 +54,49 @@ juce::File findBackupFile (const juce::File& folder, int k, int& matches)
     return matches == 1 ? found.getFirst() : juce::File();
 }
 
+namespace
+{
+juce::Array<juce::File> backupFilesIn (const juce::File& folder)
+{
+    return folder.isDirectory() ? folder.findChildFiles (juce::File::findFiles, false, "*.brp")
+                                : juce::Array<juce::File>();
+}
+
+// Moves the staged files into folder, then removes the earlier files the new
+// set did not replace; false when a file could not be moved.
+bool replaceBackupSet (const juce::File& staging, const juce::File& folder)
+{
+    const auto earlier = backupFilesIn (folder);
+    bool ok = true;
+    juce::StringArray names;
+    for (const auto& f : backupFilesIn (staging))
+    {
+        names.add (f.getFileName());
+        ok = f.moveFileTo (folder.getChildFile (f.getFileName())) && ok;
+    }
+    if (ok)
+        for (const auto& old : earlier)
+            if (! names.contains (old.getFileName()))
+                old.deleteFile();
+    return ok;
+}
+} // namespace
+
 bool backupPresets (Device& device, const juce::File& folder, int count, std::atomic<int>& position)
 {
-    // Only the day's own folder is emptied, and only its backup files.
-    if (folder.isDirectory())
-        for (const auto& old : folder.findChildFiles (juce::File::findFiles, false, "*.brp"))
-            old.deleteFile();
+    // The run writes into a staging folder beside the day's folder. A complete
+    // run replaces the day's files; a failed one keeps an earlier backup of
+    // the same day whole, or, when there is none, what it saved.
     if (! folder.isDirectory() && ! folder.createDirectory())
     {
         gDebugLog.logText ("Preset backup: folder not created: " + folder.getFullPathName());
+        return false;
+    }
+    const auto staging = folder.getSiblingFile (folder.getFileName() + ".incoming");
+    staging.deleteRecursively();
+    if (! staging.createDirectory())
+    {
+        gDebugLog.logText ("Preset backup: folder not created: " + staging.getFullPathName());
         return false;
     }
 
@@ -75,14 +109,18 @@ bool backupPresets (Device& device, const juce::File& folder, int count, std::at
         if (! device.fetchPreset (s))
         {
             gDebugLog.logMessage ("Preset backup: preset %d did not arrive", s);
-            return false;
+            ok = false;
+            break;
         }
-        if (! device.saveLastDump (backupFileFor (folder, s, name)))
+        if (! device.saveLastDump (backupFileFor (staging, s, name)))
         {
             gDebugLog.logMessage ("Preset backup: preset %d not written", s);
             ok = false;
         }
     }
+    if (ok || backupFilesIn (folder).isEmpty())
+        ok = replaceBackupSet (staging, folder) && ok;
+    staging.deleteRecursively();
     return ok;
 }
 

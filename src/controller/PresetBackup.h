@@ -40,7 +40,9 @@ struct Device
     virtual void lastDumpValues (int* values) = 0;
 };
 
-// Presets 0..count-1 into folder (emptied first, never anything outside it).
+// Presets 0..count-1 into folder (never anything outside it). A complete run
+// replaces the folder's backup files; a failed one leaves an earlier backup
+// there untouched, or keeps what it saved when the folder held none.
 // True when every preset arrived and was written.
 bool backupPresets (Device& device, const juce::File& folder, int count, std::atomic<int>& position);
 

@@ -1,5 +1,7 @@
 #include "dialogs/KestruneDialogWindow.h"
 
+#include "dialogs/MessageTextLabel.h"
+
 #include "controller/MainTraitement.h"
 #include "dialogs/DialogLinks.h"
 #include "dialogs/DialogRunner.h"
@@ -71,6 +73,21 @@ std::unique_ptr<juce::Label> makeLabel (juce::Component& parent, const juce::Str
     label->setJustificationType (justification);
     label->setEditable (false, false, false);
     label->setColour (juce::Label::textColourId, colour);
+    label->setBounds (bounds);
+    label->setText (text, juce::dontSendNotification);
+    parent.addAndMakeVisible (*label);
+    return label;
+}
+
+std::unique_ptr<juce::Label> makeMessageLabel (juce::Component& parent, const juce::String& name,
+                                               const juce::String& text, const juce::Font& font,
+                                               juce::Justification justification, juce::Rectangle<int> bounds)
+{
+    auto label = std::make_unique<MessageTextLabel> (name);
+    label->setFont (font);
+    label->setJustificationType (justification);
+    label->setColour (juce::Label::textColourId, juce::Colours::black);
+    label->setMinimumHorizontalScale (1.0f);
     label->setBounds (bounds);
     label->setText (text, juce::dontSendNotification);
     parent.addAndMakeVisible (*label);

@@ -80,6 +80,11 @@ namespace dialogparts
 std::unique_ptr<juce::Label> makeLabel (juce::Component& parent, const juce::String& name, const juce::String& text,
                                         const juce::Font& font, juce::Justification justification,
                                         juce::Rectangle<int> bounds, juce::Colour colour = juce::Colours::black);
+// A window's message: fits its box or scrolls (MessageTextLabel), never
+// squeezed sideways.
+std::unique_ptr<juce::Label> makeMessageLabel (juce::Component& parent, const juce::String& name,
+                                               const juce::String& text, const juce::Font& font,
+                                               juce::Justification justification, juce::Rectangle<int> bounds);
 // Black text on white with a black outline, as on the white area.
 void lightEditor (juce::TextEditor& editor);
 std::unique_ptr<juce::TextButton> makeButton (juce::Component& parent, const juce::String& text,

@@ -1,7 +1,5 @@
 #include "dialogs/KestruneMessageWindow.h"
 
-#include "dialogs/MessageTextLabel.h"
-
 namespace
 {
 constexpr int returnKey = 13, escapeKey = 27;
@@ -15,14 +13,8 @@ KestruneMessageWindow::KestruneMessageWindow (const juce::String& windowName, co
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", title, mTitleFont, juce::Justification::centred,
                                           { 0, 23, contentWidth, 23 });
     // Fits its text, or scrolls it: the openers' texts vary in length.
-    mMessageLabel = std::make_unique<MessageTextLabel> ("Label");
-    mMessageLabel->setFont (mTextFont);
-    mMessageLabel->setJustificationType (justification);
-    mMessageLabel->setColour (juce::Label::textColourId, juce::Colours::black);
-    mMessageLabel->setMinimumHorizontalScale (1.0f);
-    mMessageLabel->setBounds (50, 60, contentWidth - 100, 180);
-    mMessageLabel->setText (message, juce::dontSendNotification);
-    mContentArea->addAndMakeVisible (*mMessageLabel);
+    mMessageLabel = dialogparts::makeMessageLabel (*mContentArea, "Label", message, mTextFont, justification,
+                                                   { 50, 60, contentWidth - 100, 180 });
     hideSocialButtons();
 }
 

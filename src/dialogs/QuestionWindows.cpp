@@ -16,8 +16,8 @@ KestruneYesNoMessageWindow::KestruneYesNoMessageWindow (const juce::String& wind
 {
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", title, mTitleFont, juce::Justification::centred,
                                           { 0, 23, contentWidth, 23 });
-    mMessageLabel = dialogparts::makeLabel (*mContentArea, "Label", message, mTextFont, juce::Justification::centred,
-                                            { 30, 48, contentWidth - 60, 160 });
+    mMessageLabel = dialogparts::makeMessageLabel (*mContentArea, "Label", message, mTextFont,
+                                                   juce::Justification::centred, { 30, 48, contentWidth - 60, 160 });
     hideSocialButtons();
     mLeftButton = dialogparts::makeButton (*mContentArea, left, { leftX, 270, buttonWidth, 24 }, this, true);
     mRightButton = dialogparts::makeButton (*mContentArea, right,
@@ -63,9 +63,8 @@ CheckInternetWindow::CheckInternetWindow (int form) : KestruneDialogWindow ("Che
 {
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", {}, mTitleFont, juce::Justification::centred,
                                           { 30, 10, contentWidth - 60, 60 });
-    mMessageLabel = dialogparts::makeLabel (*mContentArea, "No Internet label", {}, mTextFont,
-                                            juce::Justification::topLeft, { 30, 68, contentWidth - 60, 160 });
-    mMessageLabel->setMinimumHorizontalScale (1.0f);
+    mMessageLabel = dialogparts::makeMessageLabel (*mContentArea, "No Internet label", {}, mTextFont,
+                                                   juce::Justification::topLeft, { 30, 68, contentWidth - 60, 160 });
     if (form == 0)
     {
         mTitleLabel->setText ("Connection", juce::dontSendNotification);

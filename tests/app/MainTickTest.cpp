@@ -4,6 +4,8 @@
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
 
+#include <algorithm>
+
 namespace
 {
 // Records what a tick does; answers the queries from its settings.
@@ -11,7 +13,7 @@ struct RecordingEffects : MainTickEffects
 {
     // Settings
     int firmwareState = 3, cabinetMemoryState = 2, factoryCabinets = 0, defaultCabinetsAnswer = 1;
-    bool newerFirmware = false, backupMatches = true, serialWriterOpen = false;
+    bool newerFirmware = false, serialWriterOpen = false;
     int newerMajor = 0, newerMinor = 0;
     bool dialogStored = false, dialogOpen = false;
 
@@ -62,10 +64,9 @@ struct RecordingEffects : MainTickEffects
     }
     int getCabinetMemoryState() override { return cabinetMemoryState; }
     int checkFactoryCabinets() override { return log ("checkFactoryCabinets"), factoryCabinets; }
-    bool verifyPresetBackup (int count, int first) override
+    void startPresetBackupCheck (int count, int first) override
     {
-        log ("verifyPresetBackup " + juce::String (count) + " " + juce::String (first));
-        return backupMatches;
+        log ("startPresetBackupCheck " + juce::String (count) + " " + juce::String (first));
     }
     void fillFactoryCabinetLists (bool rx) override { log (rx ? "fill RX" : "fill Lumo"); }
     void setLaunchMode (int m) override { launchMode = m; }
@@ -265,16 +266,27 @@ TEST_F (MainTick, MigrationReturn)
     s.migrationStep = 7;
     tick (s);
     EXPECT_EQ (fx.migrationStep, 9);
-    EXPECT_FALSE (fx.called ("verifyPresetBackup 64 64"));
+    EXPECT_FALSE (fx.called ("startPresetBackupCheck 64 64"));
     EXPECT_TRUE (fx.called ("migration"));
 
-    RecordingEffects effects;
-    effects.backupMatches = false;
-    s = connected (DeviceTypeLumo, 3, 10);
-    s.migrationStep = 7;
-    runMainTick (s, state, effects);
-    EXPECT_TRUE (effects.called ("verifyPresetBackup 64 64"));
-    EXPECT_EQ (effects.migrationStep, 10);
+    // Older: the check runs off the message thread, started once; the
+    // window follows its outcome.
+    for (const bool matches : { false, true })
+    {
+        RecordingEffects effects;
+        s = connected (DeviceTypeLumo, 3, 10);
+        s.migrationStep = 7;
+        runMainTick (s, state, effects);
+        runMainTick (s, state, effects);
+        EXPECT_EQ (std::count (effects.calls.begin(), effects.calls.end(), "startPresetBackupCheck 64 64"), 1);
+        EXPECT_EQ (effects.text, MainTickTexts::checkingPresets);
+        EXPECT_FALSE (effects.called ("migration"));
+        state.mPresetCheck = matches ? PresetCheckPassed : PresetCheckFailed;
+        runMainTick (s, state, effects);
+        EXPECT_EQ (effects.migrationStep, matches ? 9 : 10);
+        EXPECT_TRUE (effects.called ("migration"));
+        EXPECT_EQ (state.mPresetCheck, PresetCheckNone);
+    }
 
     RecordingEffects after;
     s = connected (DeviceTypeLumo);

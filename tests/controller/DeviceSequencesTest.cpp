@@ -172,6 +172,80 @@ TEST (PresetBackupNames, OutsideTextStaysInsideTheBackupFolder)
     }
 }
 
+namespace
+{
+// A device whose presets are named by the run ("run1 0", ...) and that stops
+// answering at a given slot.
+struct ScriptedBackupDevice : presetbackup::Device
+{
+    juce::String run;
+    int silentFrom = 1000;
+    int last = -1;
+    bool fetchPreset (int slot) override
+    {
+        last = slot;
+        return slot < silentFrom;
+    }
+    juce::String presetName (int slot) override { return run + " " + juce::String (slot); }
+    bool saveLastDump (const juce::File& file) override { return file.replaceWithText (run); }
+    void lastDumpValues (int* values) override { std::fill (values, values + 35, 0); }
+};
+
+juce::StringArray backupNames (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*.brp"))
+        names.add (f.getFileName() + "=" + f.loadFileAsString());
+    names.sort (false);
+    return names;
+}
+} // namespace
+
+TEST (PresetBackupRun, AFailedRunNeverCostsTheDaysEarlierBackup)
+{
+    struct Row
+    {
+        const char* what;
+        bool earlier;
+        int silentFrom;
+        bool ok;
+        juce::StringArray expected;
+    };
+    const Row rows[] = {
+        { "complete run replaces the earlier set",
+          true,
+          1000,
+          true,
+          { "0 run2 0.brp=run2", "1 run2 1.brp=run2", "2 run2 2.brp=run2" } },
+        { "failed run keeps the earlier set whole",
+          true,
+          1,
+          false,
+          { "0 run1 0.brp=run1", "1 run1 1.brp=run1", "2 run1 2.brp=run1" } },
+        { "failed first run keeps what it saved", false, 2, false, { "0 run2 0.brp=run2", "1 run2 1.brp=run2" } },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        juce::TemporaryFile root;
+        const auto folder = root.getFile().getChildFile ("serial").getChildFile ("2026-12-13");
+        std::atomic<int> position { 0 };
+        ScriptedBackupDevice device;
+        if (row.earlier)
+        {
+            device.run = "run1";
+            ASSERT_TRUE (presetbackup::backupPresets (device, folder, 3, position));
+        }
+        device.run = "run2";
+        device.silentFrom = row.silentFrom;
+        EXPECT_EQ (presetbackup::backupPresets (device, folder, 3, position), row.ok);
+        EXPECT_EQ (backupNames (folder), row.expected);
+        // Nothing is left beside the day's folder.
+        EXPECT_EQ (folder.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+        root.getFile().deleteRecursively();
+    }
+}
+
 // --- Against the simulated device -------------------------------------------
 
 namespace

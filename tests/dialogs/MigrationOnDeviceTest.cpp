@@ -10,6 +10,7 @@
 #include "support/ControllerFixture.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
+#include "ui/widgets/IdleComponent.h"
 
 using rx310test::pumpUntil;
 
@@ -37,6 +38,7 @@ protected:
         ControllerFixture::TearDown();
     }
 
+    // A Lumo at 2.20 and a firmware 3.30 for it on the computer.
     std::shared_ptr<rx310test::SimulatedDevice> oldLumo (rx310test::ScopedSimulatedPlatform& platform)
     {
         auto config = rx310test::SimulatedDevice::lumo ("MIG00001", DeviceTypeLumo);
@@ -108,16 +110,18 @@ TEST_F (MigrationOnDevice, BackupFirmwareOneRestartAndTheDeviceBack)
     };
     user.startTimer (20);
 
-    ASSERT_TRUE (pumpUntil ([&] { return reported && m.mDialogWindow == nullptr; }, 120000))
-        << "step " << c.mMigrationStep.load() << " started " << started << " installed " << installed;
+    ASSERT_TRUE (pumpUntil ([&] { return reported && m.mDialogWindow == nullptr; }, 60000))
+        << "step " << c.mMigrationStep.load() << " started " << started << " installed " << installed << " mode "
+        << c.mDeviceMode.load() << " idle "
+        << (m.mIdleComponent != nullptr ? m.mIdleComponent->getText() : juce::String());
     EXPECT_TRUE (sawBackupRunning);
     EXPECT_EQ (backupFiles(), 100);
     EXPECT_EQ (device->updateModeRequests(), 1);
     const auto transfers = device->transfers();
     ASSERT_EQ (transfers.size(), 1u);
     EXPECT_TRUE (transfers[0].complete && transfers[0].error.isEmpty()) << transfers[0].error;
-    EXPECT_EQ (c.mFirmwareVersionMajor.load(), 3);
-    EXPECT_EQ (c.mFirmwareVersionMinor.load(), 30);
+    EXPECT_EQ ((int) c.mFirmwareVersionMajor.load(), 3);
+    EXPECT_EQ ((int) c.mFirmwareVersionMinor.load(), 30);
     EXPECT_EQ (c.mMigrationStep.load(), MigrationDone);
     EXPECT_EQ (c.mDeviceMode.load(), DeviceModeNormal);
 }

@@ -714,6 +714,10 @@ void drawRoom (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     g.fillRect (r);
     bool off = room == "reverb_off";
     perspectiveRoom (g, r.reduced (r.getWidth() * 0.02f), off ? juce::String ("studio_a") : room, off ? 0.2f : 0.75f);
+    // The full-page rooms sit behind the arcade's boxes, which name the room
+    // themselves; only the small simulation pictures carry the name.
+    if (e.width >= 1000)
+        return;
     auto name = off ? juce::String ("REVERB OFF") : room.replaceCharacter ('_', ' ').toUpperCase();
     auto textH = r.getHeight() * 0.06f;
     auto band = r.removeFromBottom (r.getHeight() * 0.12f).reduced (r.getWidth() * 0.03f, 4);
@@ -725,8 +729,9 @@ void drawMic (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height);
     if (e.name.startsWith ("cab_mic_label"))
     {
-        roundedBox (g, r.reduced (1), 6, pal::bg3, pal::bg2, pal::line);
-        caption (g, f, "MIC", r.reduced (4), pal::text, true, 16);
+        // Captions beside the cabinet and microphone boxes, which sit 36 px apart.
+        caption (g, f, "CAB", { 0, 0, r.getWidth() - 6, 20 }, pal::text, true, 14, juce::Justification::centredRight);
+        caption (g, f, "MIC", { 0, 36, r.getWidth() - 6, 20 }, pal::text, true, 14, juce::Justification::centredRight);
         return;
     }
     if (e.name.startsWith ("mic_stand"))

@@ -4,11 +4,13 @@
 #include "Screens.h"
 
 #include "controller/MainTraitement.h"
+#include "dialogs/KestruneMessageWindow.h"
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/CabinetFacts.h"
 #include "editors/lumo/LumoArcadeComponent.h"
 #include "editors/lumo/LumoArcadeSave.h"
 #include "editors/lumo/LumoMessages.h"
+#include "editors/lumo/LumoWindows.h"
 #include "model/CabinetInfo.h"
 #include "online/DownloadThread.h"
 #include "online/OnlineGlobals.h"
@@ -188,19 +190,15 @@ RX310_SCREEN (arcade)
             for (int i = 0; i < 128; ++i)
                 names[(size_t) i] = c.getPresetName (i);
             const auto offer = lumo::arcadeSaveOffer (4, 4, names, true, {});
-            juce::AlertWindow save ("Save Preset", "Select preset slot to replace :", juce::MessageBoxIconType::NoIcon);
-            save.addComboBox ("device preset list", offer.slotTexts);
-            save.getComboBoxComponent ("device preset list")->setSelectedId (offer.selectedId);
-            save.addTextEditor ("new preset name", offer.proposedName, "Rename:");
-            save.addButton ("Cancel", 0);
-            save.addButton ("Save to computer", 2);
-            save.addButton ("OK", 1);
-            shot.save (withWindow (*page, save), "arcade-save-dialog");
+            auto save = dialogs::makeMessageWindow (lumo::arcadeSaveRequest (offer));
+            shot.save (withWindow (*page, *save), "arcade-save-dialog");
             const auto question = lumo::conversionQuestion (false);
-            juce::AlertWindow ask (question.title, question.message, juce::MessageBoxIconType::NoIcon);
-            ask.addButton ("Cancel", 0);
-            ask.addButton ("Continue", 1);
-            shot.save (withWindow (*page, ask), "arcade-conversion-question");
+            dialogs::MessageRequest asking;
+            asking.title = question.title;
+            asking.message = question.message;
+            asking.buttons = { "Cancel", "Continue" };
+            auto ask = dialogs::makeMessageWindow (asking);
+            shot.save (withWindow (*page, *ask), "arcade-conversion-question");
         }
         MainTraitement::setSetupValue (5, -1);
         for (int v = 0; v < 4; ++v)

@@ -734,6 +734,7 @@ void CabinetColumn::startPreview (const CabinetEntry& entry)
     }
     // The cover stays until the download ends.
     showTransparentTopComponent();
+    mPreviewRequested = entry.name;
     thread->setDownloadToMemory (juce::URL (address), entry.name, &gPreviewCabinetData);
     thread->startDownload();
     mWaitLabel.setText (connectingText, juce::dontSendNotification);
@@ -742,9 +743,13 @@ void CabinetColumn::startPreview (const CabinetEntry& entry)
 
 void CabinetColumn::previewDownloadEnded()
 {
-    hideTransparentTopComponent();
+    // The thread also serves the store page: only this column's download counts.
     auto* thread = mController != nullptr ? mController->mPreviewDownloadThread.get() : nullptr;
-    if (thread == nullptr || ! thread->hasSucceeded())
+    if (thread == nullptr || mPreviewRequested.isEmpty() || thread->getTag() != mPreviewRequested)
+        return;
+    mPreviewRequested.clear();
+    hideTransparentTopComponent();
+    if (! thread->hasSucceeded())
         return;
     const bool sending = MainTraitement::isTransferBusy();
     mWaitLabel.setText (loadingCabinetText, juce::dontSendNotification);

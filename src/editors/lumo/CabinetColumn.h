@@ -138,6 +138,7 @@ private:
 
     std::unique_ptr<Effects> mEffects;
     std::unique_ptr<PreviewListener> mPreviewListener;
+    juce::String mPreviewRequested; // the catalogue cabinet this column is downloading
     CabinetTransfer mTransfer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CabinetColumn)

@@ -16,14 +16,6 @@ using namespace lumo::arcade;
 
 namespace
 {
-juce::Image eightyPercent (const juce::Image& image)
-{
-    if (image.isNull())
-        return image;
-    auto copy = image.createCopy();
-    copy.multiplyAllAlphas (0.8f);
-    return copy;
-}
 
 juce::Font sansFont (float height)
 {
