@@ -3,13 +3,16 @@
 
 #include "Screens.h"
 
+#include "controller/MainTraitement.h"
 #include "dialogs/KestruneMessageWindow.h"
+#include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/CabinetFacts.h"
 #include "editors/lumo/LumoArcadeComponent.h"
 #include "editors/lumo/LumoArcadeSave.h"
 #include "editors/lumo/LumoMessages.h"
 #include "editors/lumo/LumoWindows.h"
 #include "model/CabinetInfo.h"
+#include "online/DownloadThread.h"
 #include "online/OnlineGlobals.h"
 #include "resources/EmbeddedResources.h"
 
@@ -151,6 +154,17 @@ RX310_SCREEN (arcade)
               cur.isMakerCabinet = true;
               settle (page);
           } },
+        { "preview-loading",
+          [] (LumoArcadeComponent& page)
+          {
+              // A catalogue cabinet chosen: the wait shows while its package is fetched.
+              CabinetEntry e;
+              e.name = "Vintage 4x12";
+              e.location = 2;
+              e.isMakerCabinet = true;
+              MainTraitement::getInstance()->mCurrentCabinet = e;
+              page.getCabinetColumn()->loadCabinet (e);
+          } },
         { "silence",
           [] (LumoArcadeComponent& page)
           {
@@ -159,6 +173,9 @@ RX310_SCREEN (arcade)
               settle (page);
           } },
     };
+    // Previews are asked of no real server here.
+    const auto dataURL = cabinetDataURL.get();
+    cabinetDataURL = juce::String ("http://127.0.0.1:9/kestrune_data/qrl/");
     for (const auto& s : states)
     {
         auto page = std::make_unique<LumoArcadeComponent>();
@@ -188,7 +205,12 @@ RX310_SCREEN (arcade)
             MainTraitement::setSetupValue (v, 0);
         c.mCurrentCabinet = CabinetEntry();
         setMirror (36, 0);
+        page.reset();
+        if (auto* preview = c.mPreviewDownloadThread.get())
+            for (int i = 0; i < 300 && preview->isThreadRunning(); ++i)
+                pumpFor (10);
     }
+    cabinetDataURL = dataURL;
 
     // No results: a search nothing matches.
     gFilterThread.setSearchText ("zzz");

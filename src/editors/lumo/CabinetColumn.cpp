@@ -233,8 +233,9 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
     addChildComponent (mInfoButton);
     mInfoButton.addListener (this);
     mInfoBackButton.addListener (this);
-    for (auto* label : { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel, &mUserNameLabel, &mDetailsTitle,
-                         &mStudioLabel, &mDescription })
+    for (auto* label :
+         std::initializer_list<juce::Label*> { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel, &mUserNameLabel,
+                                               &mDetailsTitle, &mStudioLabel, &mDescription })
         label->setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
     mClearSearchButton.setName ("x");
     mPreviousMicButton.setButtonText ("<");

@@ -55,6 +55,15 @@ LumoArcadeComponent::LumoArcadeComponent() : juce::Component ("LumoArcadeCompone
     mCabinetColumn = std::make_unique<lumo::cabinet::CabinetColumn> (mController);
     mCabinetColumn->onCabinetInfo = [this] (const CabinetInfo& info) { showCabinetInfo (info); };
     mCabinetColumn->onMicrophoneType = [this] (int) { showMicrophones(); };
+    // The column's preview and transfer waits show in the page's own label.
+    mCabinetColumn->onWaitChanged (
+        [this] (const juce::Label& wait)
+        {
+            if (mWaitLabel == nullptr)
+                return;
+            mWaitLabel->setText (wait.getText(), juce::dontSendNotification);
+            mWaitLabel->setVisible (wait.isVisible());
+        });
     // Hidden: the page shows the cabinet its own way; the column decides and loads.
     addChildComponent (*mCabinetColumn);
     mCabinetColumn->refresh();
