@@ -18,29 +18,12 @@
 
 #include <cstring>
 
+using screens::pumpFor;
+using screens::setMirror;
+using screens::withWindow;
+
 namespace
 {
-void setMirror (int entry, int value)
-{
-    gParameterMirror.set (entry, value, false);
-}
-
-void pumpFor (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-}
-
-juce::Image withWindow (juce::Component& page, juce::Component& window)
-{
-    auto image = page.createComponentSnapshot (page.getLocalBounds());
-    const auto over = window.createComponentSnapshot (window.getLocalBounds());
-    juce::Graphics g (image);
-    g.drawImageAt (over, (image.getWidth() - over.getWidth()) / 2, (image.getHeight() - over.getHeight()) / 2);
-    return image;
-}
-
 // Six device cabinets with microphones, filtered once.
 void deviceCabinets (MainTraitement& c, int count)
 {

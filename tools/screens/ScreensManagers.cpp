@@ -12,6 +12,10 @@
 #include "managers/presets/PresetPrompts.h"
 #include "online/account/FilterThread.h"
 
+using screens::pumpFor;
+using screens::setMirror;
+using screens::withWindow;
+
 namespace
 {
 void setSlot (uint8_t* slot, bool used, const juce::String& name)
@@ -21,13 +25,6 @@ void setSlot (uint8_t* slot, bool used, const juce::String& name)
     memset (slot + nameOffset, 0, nameBytes);
     if (used)
         memcpy (slot + nameOffset, name.toRawUTF8(), (size_t) name.length());
-}
-
-void pumpFor (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 }
 
 juce::File scratchFolder (const char* name)

@@ -6,6 +6,7 @@
 #include "devicelink/LinkThreads.h"
 #include "editors/lumo/CabinetUnit.h"
 #include "editors/lumo/LumoArcadeComponent.h"
+#include "LumoTestSupport.h"
 #include "online/account/FilterThread.h"
 #include "online/CxrListThread.h"
 #include "online/OnlineGlobals.h"
@@ -74,27 +75,8 @@ protected:
         return shown();
     }
 
-    std::vector<std::vector<int>> sentParameters()
-    {
-        std::vector<std::vector<int>> out;
-        for (const auto& r : device->received())
-            if (r[0] == 1)
-                out.push_back ({ 1, r[1], r[2] });
-        return out;
-    }
-
-    bool waitSent (std::vector<int> report)
-    {
-        return rx310test::pumpUntil (
-            [&]
-            {
-                for (const auto& r : sentParameters())
-                    if (r == report)
-                        return true;
-                return false;
-            },
-            5000);
-    }
+    std::vector<std::vector<int>> sentParameters() { return lumotest::sentParameters (*device); }
+    bool waitSent (std::vector<int> report) { return lumotest::waitSent (*device, report); }
 
     juce::Button* child (const char* name)
     {

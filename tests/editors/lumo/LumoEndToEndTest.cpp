@@ -8,6 +8,7 @@
 #include "dialogs/AccountService.h"
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoComponent.h"
+#include "LumoTestSupport.h"
 #include "online/OnlineGlobals.h"
 #include "presets/CurrentPreset.h"
 #include "support/ControllerFixture.h"
@@ -114,28 +115,8 @@ protected:
                + " devices " + juce::String (c.mNumDevices.load()) + " type " + juce::String (c.mDeviceType.load());
     }
 
-    // Parameter reports {1, p, v} the host sent since the last clear.
-    std::vector<std::vector<int>> sentParameters()
-    {
-        std::vector<std::vector<int>> out;
-        for (const auto& r : device->received())
-            if (r[0] == 1)
-                out.push_back ({ 1, r[1], r[2] });
-        return out;
-    }
-
-    bool waitSent (std::vector<int> report)
-    {
-        return rx310test::pumpUntil (
-            [&]
-            {
-                for (const auto& r : sentParameters())
-                    if (r == report)
-                        return true;
-                return false;
-            },
-            5000);
-    }
+    std::vector<std::vector<int>> sentParameters() { return lumotest::sentParameters (*device); }
+    bool waitSent (std::vector<int> report) { return lumotest::waitSent (*device, report); }
 
     // The main window's dialogs when a test gives its own (the plain ones otherwise).
     std::unique_ptr<ShellDialogs> shellDialogs;
