@@ -644,6 +644,7 @@ void MemoryManagerPage::resized()
     const int rowHeight = juce::jmax (1, (int) (26 * s));
     mDeviceList->setRowHeight (rowHeight);
     mLocalList->setRowHeight (rowHeight);
+    mLocalList->setColumnScale (s);
     if (auto* t = tree())
         t->setItemHeight (rowHeight);
 
