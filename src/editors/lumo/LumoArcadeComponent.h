@@ -48,7 +48,9 @@ public:
     LumoArcadeComponent();
     ~LumoArcadeComponent() override;
 
-    void paint (juce::Graphics&) override {}
+    // The page is opaque: until a room picture covers it (the room may not be
+    // known yet) its own area must be painted.
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff1b1d21)); }
     void resized() override;
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
