@@ -3,6 +3,7 @@
 #include "dialogs/DialogRunner.h"
 #include "editors/lumo/CabinetDevice.h"
 #include "editors/lumo/CabinetMenu.h"
+#include "ui/lookandfeel/ResizableEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,8 +15,12 @@ namespace lumo::cabinet
 // arrows, the search field and count, the current cabinet's name and type,
 // favourite and Load buttons, the microphone box and the transfer window.
 // It reads the filter thread's newest snapshot only and acts through the
-// controller; the page calls `tick` from its timer.
+// controller; the page calls `tick` from its timer. It spans the whole page,
+// letting clicks through where it has no child, so that its children sit at
+// page coordinates: the browser in its section, the current cabinet in the
+// room's header strip.
 class CabinetColumn : public juce::Component,
+                      public ResizableEditor,
                       private juce::ComboBox::Listener,
                       private juce::TextEditor::Listener,
                       private juce::Button::Listener
@@ -91,8 +96,15 @@ private:
     // A notice shown once the caller has returned.
     void showNotice (const juce::String& title, const juce::String& message);
 
+    // The details panel's backdrop over the room.
+    class DetailsPanel : public juce::Component
+    {
+    public:
+        void paint (juce::Graphics& g) override;
+    };
+    void showFavourite (bool favourite);
+
     MainTraitement* mController = nullptr;
-    float mScale = 1.0f;
     std::shared_ptr<const FilterSnapshot> mSnapshot;
     juce::uint32 mPass = 0;
     bool mHaveSnapshot = false;
@@ -103,14 +115,14 @@ private:
     juce::TextEditor mSearchField { "Search field" };
     juce::Label mSearchLabel { "Search label" }, mNameLabel { "Cabinet name" }, mTypeLabel { "Cabinet type" },
         mWaitLabel { "Cabinet wait label" };
-    juce::TextButton mPreviousButton { "<" }, mNextButton { ">" }, mLoadButton { "Load" };
+    juce::ImageButton mPreviousButton { "<" }, mNextButton { ">" }, mLoadButton { "Load" };
     // The magnifier while the search is empty, the cross that clears it otherwise.
     juce::ImageButton mClearSearchButton { "x" };
     // Previous and next microphone.
-    juce::TextButton mPreviousMicButton { "Mic <" }, mNextMicButton { "Mic >" };
-    juce::ToggleButton mFavouriteButton { "Favorite" };
+    juce::ImageButton mPreviousMicButton { "Mic <" }, mNextMicButton { "Mic >" };
+    juce::ImageButton mFavouriteButton { "Favorite" };
     // The browser's filters: categories, then locations.
-    juce::TextButton mGuitarFilterButton { "Guitar" }, mBassFilterButton { "Bass" }, mUserFilterButton { "User" },
+    juce::ToggleButton mGuitarFilterButton { "Guitar" }, mBassFilterButton { "Bass" }, mUserFilterButton { "User" },
         mDeviceFilterButton { "Brevion" }, mComputerFilterButton { "Computer" }, mOnlineFilterButton { "Online" };
     juce::ImageComponent mCabinetIcon { "Cabinet icon" }, mImpulseImage { "Impulse image" },
         mDetailsImage { "Details image" };
@@ -118,7 +130,7 @@ private:
         mDescription { "Cabinet description" };
     juce::ImageButton mInfoButton { "info Button" };
     juce::TextButton mInfoBackButton { "info back Button" };
-    juce::Component mDetailsBackground;
+    DetailsPanel mDetailsBackground;
     bool mDetailsShown = false;
 
     std::unique_ptr<Effects> mEffects;

@@ -38,7 +38,8 @@ LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
     mScaleFactor = mController != nullptr ? mController->mGUISize : currentGuiScale();
     BrevionLookAndFeel::getInstance()->mScaleFactor = mScaleFactor;
     createChildren();
-    // Behind the covers, which hide it while the simulation is off.
+    // Over the room and its header strip, behind the covers, which hide it
+    // while the simulation is off.
     mCabinetColumn = std::make_unique<lumo::cabinet::CabinetColumn> (mController);
     mCabinetColumn->onCabinetInfo = [this] (const CabinetInfo& info) { mMicPositioner->setCabinetInfo (info); };
     mCabinetColumn->onMicrophoneType = [this] (int type) { mMicPositioner->setMicrophoneType (type); };
@@ -51,7 +52,7 @@ LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
             mFrontBackSwitch->setEnabled (! impulse);
     };
     mCabinetColumn->refresh();
-    addAndMakeVisible (*mCabinetColumn, 0);
+    addAndMakeVisible (*mCabinetColumn, getIndexOfChildComponent (mHeader.get()) + 1);
     placeCabinetColumn();
     setWantsKeyboardFocus (true);
     addKeyListener (this);
