@@ -9,6 +9,7 @@
 #include "dialogs/DialogRunner.h"
 #include "editors/lumo/CabinetLayout.h"
 #include "editors/lumo/LumoWindows.h"
+#include "editors/rx310/RXPictureTables.h"
 #include "online/DownloadThread.h"
 #include "online/OnlineGlobals.h"
 #include "resources/EmbeddedResources.h"
@@ -195,7 +196,17 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
         embedded (EmbeddedResources::infos_survol_png, EmbeddedResources::infos_survol_pngSize), 1.0f, {},
         embedded (EmbeddedResources::infos_down_png, EmbeddedResources::infos_down_pngSize), 1.0f, {});
     mInfoButton.setTooltip ("Cabinet details");
-    mInfoBackButton.setButtonText ("Back");
+    const auto back = embedded (EmbeddedResources::nav_left_png, EmbeddedResources::nav_left_pngSize);
+    mInfoBackButton.setImages (
+        false, true, true, back, 1.0f, {},
+        embedded (EmbeddedResources::nav_survol_left_png, EmbeddedResources::nav_survol_left_pngSize), 1.0f, {},
+        embedded (EmbeddedResources::nav_clic_left_png, EmbeddedResources::nav_clic_left_pngSize), 1.0f, {});
+    mInfoBackButton.setTooltip ("Back");
+    for (auto* picture : { &mCabinetImage, &mMicrophoneImage })
+    {
+        picture->setImagePlacement (juce::RectanglePlacement::centred);
+        addChildComponent (picture);
+    }
     addChildComponent (mInfoButton);
     mInfoButton.addListener (this);
     mInfoBackButton.addListener (this);
@@ -347,8 +358,17 @@ void CabinetColumn::stepMicrophone (int delta)
     mMicrophoneBox.setSelectedId (next, juce::sendNotificationAsync);
 }
 
-void CabinetColumn::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+void CabinetColumn::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // Children hand the wheel up; only the two pictures step a box.
+    if (e.originalComponent == &mMicrophoneImage)
+    {
+        if (wheel.deltaY != 0)
+            stepMicrophone (wheel.deltaY > 0 ? -1 : 1);
+        return;
+    }
+    if (e.originalComponent != this && e.originalComponent != &mCabinetImage && e.originalComponent != &mImpulseImage)
+        return;
     if (wheel.deltaY > 0)
         selectCabinetAt (mSelectedIndex - 1);
     else if (wheel.deltaY < 0)
@@ -480,6 +500,7 @@ void CabinetColumn::showCurrentCabinet()
     mUserNameLabel.setText (userImpulseText (e), juce::dontSendNotification);
     mUserNameLabel.setVisible (impulse);
     mImpulseImage.setVisible (impulse);
+    mCabinetImage.setVisible (maker);
     if (impulse && mDetailsShown)
         showDetails (false);
     mInfoButton.setVisible (maker && ! mDetailsShown);
@@ -585,6 +606,7 @@ void CabinetColumn::showDescription()
                           return juce::ImageCache::getFromMemory (EmbeddedResources::cabimgdefault_t_png,
                                                                   EmbeddedResources::cabimgdefault_t_pngSize);
                       });
+    mCabinetImage.setImage (info.topImage);
     onCabinetInfo (info);
 }
 
@@ -593,7 +615,9 @@ void CabinetColumn::showMicrophoneType (int index)
     if (mController == nullptr || onMicrophoneType == nullptr || index < 0 || index >= numMicrophones)
         return;
     const auto table = mController->mCurrentCabinet.location == AtCatalogue ? 2 : 0;
-    onMicrophoneType (clampMicrophoneType (mController->mMicrophoneTables[(size_t) table][(size_t) index].type));
+    const auto type = clampMicrophoneType (mController->mMicrophoneTables[(size_t) table][(size_t) index].type);
+    mMicrophoneImage.setImage (microphonePicture (type, 0));
+    onMicrophoneType (type);
 }
 
 void CabinetColumn::updateMicrophoneBox()
@@ -604,6 +628,7 @@ void CabinetColumn::updateMicrophoneBox()
     mMicrophoneBox.setVisible (e.isMakerCabinet);
     mPreviousMicButton.setVisible (e.isMakerCabinet);
     mNextMicButton.setVisible (e.isMakerCabinet);
+    mMicrophoneImage.setVisible (e.isMakerCabinet);
     if (! e.isMakerCabinet)
         return;
     std::array<juce::String, numMicrophones> names;

@@ -126,10 +126,13 @@ private:
         mDeviceFilterButton { "Brevion" }, mComputerFilterButton { "Computer" }, mOnlineFilterButton { "Online" };
     juce::ImageComponent mCabinetIcon { "Cabinet icon" }, mImpulseImage { "Impulse image" },
         mDetailsImage { "Details image" };
+    // The cabinet seen from above and the microphone's picture; the wheel over
+    // either steps its box.
+    juce::ImageComponent mCabinetImage { "cabMenuComponent" }, mMicrophoneImage { "micMenuComponent" };
     juce::Label mUserNameLabel { "User name" }, mDetailsTitle { "Preview title" }, mStudioLabel { "Studio name" },
         mDescription { "Cabinet description" };
     juce::ImageButton mInfoButton { "info Button" };
-    juce::TextButton mInfoBackButton { "info back Button" };
+    juce::ImageButton mInfoBackButton { "info back Button" };
     DetailsPanel mDetailsBackground;
     bool mDetailsShown = false;
 

@@ -30,7 +30,9 @@ const Row table[] = {
     { "Mic <", Kind::button, 448, 574, 0, 0 },
     { "Mic >", Kind::button, 602, 574, 0, 0 },
     // A user impulse's picture takes the cabinet picture's place.
+    { "cabMenuComponent", Kind::box, 462, 340, 142, 124 },
     { "Impulse image", Kind::box, 462, 340, 142, 124 },
+    { "micMenuComponent", Kind::box, 462, 522, 142, 124 },
     { "Cab Box", Kind::box, 450, 466, 162, 22 },
     { "Mic Box", Kind::box, 450, 648, 162, 22 },
     // Room header.

@@ -151,6 +151,32 @@ TEST_F (CabinetColumnPage, DeviceSlotIsShownAndChoicesSendTheSlot)
     column.mouseWheelMove (e, up);
     EXPECT_EQ (column.getSelectedIndex(), 3);
     EXPECT_TRUE (contains (mailbox().drain(), { 1, 8, 3 }));
+
+    // Children hand the wheel up: the cabinet picture steps the cabinets, the
+    // microphone picture the microphones, anything else nothing.
+    struct Wheel
+    {
+        const char* child;
+        int cabinetStep;
+        bool microphoneStep;
+    };
+    const Wheel wheels[] = { { "cabMenuComponent", 1, false },
+                             { "micMenuComponent", 0, true },
+                             { "Guitar", 0, false },
+                             { "Cabinet name", 0, false } };
+    for (const auto& w : wheels)
+    {
+        SCOPED_TRACE (w.child);
+        auto* child = column.getChild (w.child);
+        ASSERT_NE (child, nullptr);
+        const int cabinet = column.getSelectedIndex(), mic = mics->getSelectedId();
+        const juce::MouseEvent over (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     0.0f, child, child, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(),
+                                     1, false);
+        child->mouseWheelMove (over, down);
+        EXPECT_EQ (column.getSelectedIndex(), (cabinet + w.cabinetStep) % 4);
+        EXPECT_EQ (mics->getSelectedId() != mic, w.microphoneStep);
+    }
 }
 
 TEST_F (CabinetColumnPage, MirrorSlotsOutsideTheDeviceShowNothingAndSendNothing)
