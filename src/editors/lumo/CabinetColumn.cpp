@@ -27,6 +27,8 @@ bool previewDownloading()
 
 // The right edge of the cabinet section in the page's picture.
 constexpr int sectionRight = 626;
+// Where the location filters start, right of the separator's divider.
+constexpr int locationColumn = 530;
 
 juce::Image embedded (const void* data, int size)
 {
@@ -202,6 +204,19 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
         embedded (EmbeddedResources::nav_survol_left_png, EmbeddedResources::nav_survol_left_pngSize), 1.0f, {},
         embedded (EmbeddedResources::nav_clic_left_png, EmbeddedResources::nav_clic_left_pngSize), 1.0f, {});
     mInfoBackButton.setTooltip ("Back");
+    mFilterSeparator.setImage (
+        embedded (EmbeddedResources::separator_simu_png, EmbeddedResources::separator_simu_pngSize));
+    mFilterSeparator.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (mFilterSeparator, 0);
+    for (auto* label : { &mFilterTypeLabel, &mFilterLocationLabel })
+    {
+        label->setColour (juce::Label::textColourId, juce::Colour (0xffa0a8b4));
+        addAndMakeVisible (label);
+    }
+    // Texts only: clicks go to what lies under their boxes.
+    for (auto* label : { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel, &mUserNameLabel, &mDetailsTitle,
+                         &mStudioLabel, &mFilterTypeLabel, &mFilterLocationLabel })
+        label->setInterceptsMouseClicks (false, false);
     for (auto* picture : { &mCabinetImage, &mMicrophoneImage })
     {
         picture->setImagePlacement (juce::RectanglePlacement::centred);
@@ -300,6 +315,8 @@ void CabinetColumn::resized()
             setLabelBoundsScaled (label, r.x, r.y, r.w, r.h, r.font);
         else if (auto* picture = dynamic_cast<juce::ImageButton*> (c); picture != nullptr && r.kind == Kind::button)
             setBoundsScaledToImage (picture, r.x, r.y, picture->getNormalImage());
+        else if (auto* image = dynamic_cast<juce::ImageComponent*> (c); image != nullptr && r.kind == Kind::button)
+            setBoundsScaledToImage (image, r.x, r.y, image->getImage());
         else
             setBoundsScaled (c, r.x, r.y, r.w, r.h);
         // Filters take their text's width, within the section; the rows keep
@@ -307,8 +324,8 @@ void CabinetColumn::resized()
         if (auto* toggle = dynamic_cast<juce::ToggleButton*> (c))
         {
             toggle->changeWidthToFitText();
-            toggle->setSize (juce::jmin (toggle->getWidth(), scaled (sectionRight) - toggle->getX()),
-                             toggle->getHeight());
+            const int right = r.x < locationColumn ? locationColumn - 4 : sectionRight;
+            toggle->setSize (juce::jmin (toggle->getWidth(), scaled (right) - toggle->getX()), toggle->getHeight());
         }
     }
     showClearButton();

@@ -129,6 +129,9 @@ private:
     // The cabinet seen from above and the microphone's picture; the wheel over
     // either steps its box.
     juce::ImageComponent mCabinetImage { "cabMenuComponent" }, mMicrophoneImage { "micMenuComponent" };
+    juce::ImageComponent mFilterSeparator { "filter separation image" };
+    juce::Label mFilterTypeLabel { "filter type Label", "Type" },
+        mFilterLocationLabel { "filter location Label", "Location" };
     juce::Label mUserNameLabel { "User name" }, mDetailsTitle { "Preview title" }, mStudioLabel { "Studio name" },
         mDescription { "Cabinet description" };
     juce::ImageButton mInfoButton { "info Button" };

@@ -19,6 +19,9 @@ const Row table[] = {
     // Browser: search, filters, cabinet and microphone.
     label ("Search field", 450, 175, 162, 22, 18),
     label ("Search label", 476, 210, 162, 22, 18),
+    { "filter separation image", Kind::button, 444, 234, 0, 0 },
+    label ("filter type Label", 468, 235, 168, 22, 18),
+    label ("filter location Label", 548, 235, 168, 22, 18),
     { "Guitar", Kind::box, 450, 265, 168, 22 },
     { "Bass", Kind::box, 450, 285, 168, 22 },
     { "User", Kind::box, 450, 305, 168, 22 },
@@ -45,7 +48,7 @@ const Row table[] = {
     label ("User name", 638, 272, 551, 200, 32),
     label ("Cabinet wait label", 654, 450, 521, 50, 40),
     // Details over the room.
-    { "Details background", Kind::box, 652, 124, 523, 405 },
+    { "Details background", Kind::box, 652, 124, 524, 405 }, // as wide as the header strip
     { "info back Button", Kind::box, 652, 124, 30, 30 },
     label ("Preview title", 848, 120, 330, 53, 45),
     label ("Studio name", 848, 158, 330, 53, 25),

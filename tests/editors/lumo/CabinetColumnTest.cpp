@@ -684,14 +684,17 @@ TEST_F (CabinetColumnPage, ColumnPlacesEveryRowOfItsTableOverTheRoom)
             EXPECT_EQ (child->getPosition(), juce::Point<int> (at (r.x), at (r.y))) << r.key;
             if (auto* toggle = dynamic_cast<juce::ToggleButton*> (child))
             {
-                // Text width, kept inside the cabinet section.
+                // Text width, kept inside its column of the cabinet section.
                 EXPECT_GT (toggle->getWidth(), at (20)) << r.key;
-                EXPECT_LE (toggle->getRight(), at (629)) << r.key;
+                EXPECT_LE (toggle->getRight(), at (r.x < 530 ? 528 : 629)) << r.key;
                 EXPECT_EQ (toggle->getHeight(), at (r.h)) << r.key;
             }
             else if (r.kind == lumolayout::Kind::button)
             {
-                const auto picture = dynamic_cast<juce::ImageButton&> (*child).getNormalImage();
+                auto* button = dynamic_cast<juce::ImageButton*> (child);
+                const auto picture = button != nullptr ? button->getNormalImage()
+                                                       : dynamic_cast<juce::ImageComponent&> (*child).getImage();
+                ASSERT_TRUE (picture.isValid()) << r.key;
                 EXPECT_EQ (child->getWidth(), at (picture.getWidth())) << r.key;
                 EXPECT_EQ (child->getHeight(), at (picture.getHeight())) << r.key;
             }
