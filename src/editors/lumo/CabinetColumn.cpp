@@ -207,6 +207,10 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
     mFilterSeparator.setImage (
         embedded (EmbeddedResources::separator_simu_png, EmbeddedResources::separator_simu_pngSize));
     mFilterSeparator.setInterceptsMouseClicks (false, false);
+    mWaitIcon.setImageStrip (
+        embedded (EmbeddedResources::loading_circlelist6_png, EmbeddedResources::loading_circlelist6_pngSize), 31);
+    mWaitIcon.setInterceptsMouseClicks (false, false);
+    addChildComponent (mWaitIcon);
     addAndMakeVisible (mFilterSeparator, 0);
     for (auto* label : { &mFilterTypeLabel, &mFilterLocationLabel })
     {
@@ -402,6 +406,15 @@ void CabinetColumn::tick()
         // Read before the transfer guard so the bar moves while the block runs.
         mEffects->setProgress (transferProgress());
         mTransfer.tick (readTransferInputs (juce::Time::getMillisecondCounterHiRes()), *mEffects);
+    }
+    // The filter thread waits between passes, so its state tells a pass.
+    if (const bool filtering = gFilterThread.mState == 1; mWaitIcon.isVisible() != filtering)
+    {
+        mWaitIcon.setVisible (filtering);
+        if (filtering)
+            mWaitIcon.startTimer (100);
+        else
+            mWaitIcon.stopTimer();
     }
     if (MainTraitement::isTransferBusy())
         return;

@@ -4,6 +4,7 @@
 #include "editors/lumo/CabinetDevice.h"
 #include "editors/lumo/CabinetMenu.h"
 #include "ui/lookandfeel/ResizableEditor.h"
+#include "ui/widgets/BrevionAnimImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -130,6 +131,8 @@ private:
     // either steps its box.
     juce::ImageComponent mCabinetImage { "cabMenuComponent" }, mMicrophoneImage { "micMenuComponent" };
     juce::ImageComponent mFilterSeparator { "filter separation image" };
+    // Turns while a filter pass runs.
+    BrevionAnimImage mWaitIcon { "Wait Icon", false };
     juce::Label mFilterTypeLabel { "filter type Label", "Type" },
         mFilterLocationLabel { "filter location Label", "Location" };
     juce::Label mUserNameLabel { "User name" }, mDetailsTitle { "Preview title" }, mStudioLabel { "Studio name" },

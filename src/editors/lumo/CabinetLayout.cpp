@@ -19,6 +19,7 @@ const Row table[] = {
     // Browser: search, filters, cabinet and microphone.
     label ("Search field", 450, 175, 162, 22, 18),
     label ("Search label", 476, 210, 162, 22, 18),
+    { "Wait Icon", Kind::box, 456, 210, 19, 19 }, // a 64-pixel frame at 0.3
     { "filter separation image", Kind::button, 444, 234, 0, 0 },
     label ("filter type Label", 468, 235, 168, 22, 18),
     label ("filter location Label", 548, 235, 168, 22, 18),

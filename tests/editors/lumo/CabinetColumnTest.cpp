@@ -665,6 +665,9 @@ TEST_F (CabinetColumnPage, ColumnPlacesEveryRowOfItsTableOverTheRoom)
     auto page = makePage();
     auto& column = *page->getCabinetColumn();
     tick (*page);
+    // The wait icon only turns during a pass; the filter thread lives on between passes.
+    ASSERT_EQ (gFilterThread.mState.load(), 2);
+    EXPECT_FALSE (column.getChild ("Wait Icon")->isVisible());
     const auto index = [&] (const char* name) { return page->getIndexOfChildComponent (page->getChild (name)); };
     // Above the room and its header strip, under the covers.
     EXPECT_GT (page->getIndexOfChildComponent (&column), index ("Header Component"));
