@@ -50,7 +50,14 @@ LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
         // An impulse has no back view.
         if (mFrontBackSwitch != nullptr)
             mFrontBackSwitch->setEnabled (! impulse);
+        // Nor a microphone to place: the bare room instead.
+        mMicPositioner->setVisible (! impulse);
+        if (mRoomImage != nullptr)
+            mRoomImage->setVisible (impulse);
     };
+    mRoomImage = std::make_unique<juce::ImageComponent> ("Room Image");
+    mRoomImage->setImage (lumoPicture ("room_fume4_png"));
+    addChildComponent (*mRoomImage, getIndexOfChildComponent (mHeader.get()));
     mCabinetColumn->refresh();
     addAndMakeVisible (*mCabinetColumn, getIndexOfChildComponent (mHeader.get()) + 1);
     placeCabinetColumn();

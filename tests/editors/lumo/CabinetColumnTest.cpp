@@ -443,6 +443,8 @@ TEST_F (CabinetColumnPage, PanelShowsEachKindOfCurrentCabinet)
         }
         // The page covers its miking controls for an impulse.
         EXPECT_EQ (page->getChild ("Miking Cover")->isVisible(), ! r.maker);
+        EXPECT_EQ (page->getChild ("Room Image")->isVisible(), ! r.maker);
+        EXPECT_EQ (page->getPositioner()->isVisible(), r.maker);
     }
     mailbox().drain();
 }
