@@ -1,3 +1,5 @@
+#include "IdleCost.h"
+
 #include <benchmark/benchmark.h>
 
 #include "app/MainComponent.h"
@@ -10,30 +12,22 @@
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
-#include <sys/resource.h>
-
 // Whole-process CPU of the main window showing the simulation page (or the
 // arcade page, BM_LumoArcadeIdle), linked
 // to a simulated Lumo: silent (arg 0) or sending a setup report every 50 ms
-// (arg 50). Reported as percent of one core over the measured period. Run one
+// (arg 50). Reported as percent of one core over the measured period, with
+// the message loop blocking between messages as the program's does. Run one
 // case per process (--benchmark_filter=BM_LumoPageIdle/0 or /50): the link is
 // not brought up a second time in one process. LUMO_BENCH_NO_TICK=1 stops the
 // page's timer, to tell the page's share from the rest of the program's.
 namespace
 {
-double processCpuSeconds()
-{
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec / 1.0e6; };
-    return seconds (usage.ru_utime) + seconds (usage.ru_stime);
-}
-
 template <class Page> void pageIdle (benchmark::State& state)
 {
     constexpr bool arcade = std::is_same_v<Page, LumoArcadeComponent>;
     const int periodMs = (int) state.range (0);
     const int seconds = (int) state.range (1);
+    rx310test::prepareDisplayWithoutWindowManager();
     for (auto _ : state)
     {
         rx310test::ScopedSimulatedPlatform platform;
@@ -58,12 +52,11 @@ template <class Page> void pageIdle (benchmark::State& state)
         if (periodMs > 0)
             device->setLevels (120, 80, 0, 0, 0, periodMs);
 
-        const double cpu0 = processCpuSeconds();
+        const double cpu0 = idlecost::processCpuSeconds();
         const auto t0 = juce::Time::getMillisecondCounterHiRes();
-        rx310test::pumpFor (seconds * 1000);
-        const double cpu = processCpuSeconds() - cpu0;
+        idlecost::runMessageLoopFor ((double) seconds);
         const double wall = (juce::Time::getMillisecondCounterHiRes() - t0) / 1000.0;
-        state.counters["cpu_percent"] = 100.0 * cpu / wall;
+        state.counters["cpu_percent"] = 100.0 * (idlecost::processCpuSeconds() - cpu0) / wall;
         state.counters["page_shown"] = dynamic_cast<Page*> (main->getCurrentPage()) != nullptr ? 1 : 0;
 
         window.reset();

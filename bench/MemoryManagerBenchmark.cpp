@@ -1,7 +1,8 @@
 // The memory manager's list refreshes over large folders and full tables,
 // the tick's overhead per record of a long queue against a device that
 // answers at once, and the CPU an idle page costs.
-// Run: xvfb-run -a build/bench_memmgr
+// Run: xvfb-run -a build/bench_memmgr (the search over 5,000 files also alone:
+// --benchmark_filter=SearchKeystrokeOver5000)
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,9 +11,11 @@
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryManagerPage.h"
 #include "managers/memory/MemoryPrompts.h"
+#include "online/account/FilterThread.h"
 #include "support/TestEnvironment.h"
 
 #include <ctime>
+#include <time.h>
 
 using namespace memmgr;
 
@@ -52,6 +55,19 @@ MainTraitement& controllerWithFullTables()
     return c;
 }
 
+// The user-impulse folder: a subfolder "Impulses" of 5,000 small WAVs.
+juce::File userFolderOf5000Wavs (const char* name)
+{
+    auto& c = controllerWithFullTables();
+    const auto folder = rx310test::makeUniqueTemporaryFolder (name);
+    const auto wavs = folder.getChildFile ("Impulses");
+    wavs.createDirectory();
+    for (int i = 0; i < 5000; ++i)
+        wavs.getChildFile ("ir" + juce::String (i) + ".wav").replaceWithText ("x");
+    c.mUserImpulsesFolder = folder;
+    return folder;
+}
+
 // Both device lists rebuilt from full tables (cabinets, then a full bank).
 void BM_DeviceListsFromFullTables (benchmark::State& state)
 {
@@ -68,13 +84,8 @@ BENCHMARK (BM_DeviceListsFromFullTables)->Unit (benchmark::kMillisecond);
 // A folder of 5,000 WAVs selected in the user-file tree: message-thread time.
 void BM_SelectFolderOf5000Files (benchmark::State& state)
 {
-    auto& c = controllerWithFullTables();
-    const auto folder = rx310test::makeUniqueTemporaryFolder ("bench-memmgr");
+    const auto folder = userFolderOf5000Wavs ("bench-memmgr");
     const auto wavs = folder.getChildFile ("Impulses");
-    wavs.createDirectory();
-    for (int i = 0; i < 5000; ++i)
-        wavs.getChildFile ("ir" + juce::String (i) + ".wav").replaceWithText ("x");
-    c.mUserImpulsesFolder = folder;
     LumoImpulseManager page (std::make_shared<YesPrompts>());
     page.showTable (1);
     for (auto _ : state)
@@ -82,7 +93,148 @@ void BM_SelectFolderOf5000Files (benchmark::State& state)
     state.counters["items"] = page.selectedUserFiles().size();
     folder.deleteRecursively();
 }
+
+// CPU time of the calling (message) thread in milliseconds: what the
+// message thread spends, waits for other threads left out.
+double messageThreadCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1000.0 * (double) t.tv_sec + (double) t.tv_nsec / 1.0e6;
+}
+
+// The tree item of a folder, once its listing is in.
+juce::TreeViewItem* findTreeItem (juce::TreeViewItem* item, const juce::File& folder)
+{
+    if (item == nullptr)
+        return nullptr;
+    if (item->getUniqueName() == folder.getFullPathName())
+        return item;
+    for (int i = 0; i < item->getNumSubItems(); ++i)
+        if (auto* found = findTreeItem (item->getSubItem (i), folder))
+            return found;
+    return nullptr;
+}
+
+// One keystroke in the Lumo search with a user bank shown: the tree, with a
+// folder of 5,000 WAVs open, is listed again through the search filter. The
+// figure is the message thread's CPU time from the key until the open
+// folder shows its filtered files again, and the longest single turn of the
+// message loop in that time (what the user could feel as a stall).
+void BM_SearchKeystrokeOver5000Files (benchmark::State& state)
+{
+    const auto folder = userFolderOf5000Wavs ("bench-search");
+    const auto wavs = folder.getChildFile ("Impulses");
+    LumoImpulseManager page (std::make_shared<YesPrompts>());
+    page.setVisible (true);
+    page.showTable (1);
+    auto* tree = dynamic_cast<juce::FileTreeComponent*> (page.getFileBrowser()->getDisplayComponent());
+    auto shown = [&] (int files)
+    {
+        auto* item = findTreeItem (tree->getRootItem(), wavs);
+        return item != nullptr && item->isOpen() && item->getNumSubItems() == files;
+    };
+    auto matching = [&] (const juce::String& text)
+    {
+        int n = 0;
+        for (const auto& f : wavs.findChildFiles (juce::File::findFiles, false, "*.wav"))
+            n += f.getFullPathName().containsIgnoreCase (text) ? 1 : 0;
+        return n;
+    };
+    // The folder opened as a user would, again if the tree closed it on a re-read.
+    const bool opened = rx310test::pumpUntil (
+        [&]
+        {
+            if (auto* item = findTreeItem (tree->getRootItem(), wavs); item != nullptr && ! item->isOpen())
+                item->setOpen (true);
+            return shown (5000);
+        },
+        30000);
+    state.counters["opened"] = opened ? 1 : 0;
+    rx310test::pumpFor (2500);
+
+    const juce::String texts[] = { "ir1", "ir2" };
+    const int counts[] = { matching (texts[0]), matching (texts[1]) };
+    double keyMs = 0, settledMs = 0, longestMs = 0;
+    int n = 0, missed = 0;
+    for (auto _ : state)
+    {
+        const int k = n++ % 2;
+        const auto cpu0 = messageThreadCpuMs();
+        page.getSearchField()->setText (texts[k], false);
+        page.textEditorTextChanged (*page.getSearchField());
+        keyMs += messageThreadCpuMs() - cpu0;
+        // The loop runs in short turns so that the longest stall shows.
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        while (! shown (counts[k]) && juce::Time::getMillisecondCounter() < end)
+        {
+            const auto turn0 = messageThreadCpuMs();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            longestMs = juce::jmax (longestMs, messageThreadCpuMs() - turn0);
+        }
+        missed += shown (counts[k]) ? 0 : 1;
+        settledMs += messageThreadCpuMs() - cpu0;
+    }
+    state.counters["key_ms"] = keyMs / n;
+    state.counters["until_shown_ms"] = settledMs / n;
+    state.counters["longest_turn_ms"] = longestMs;
+    state.counters["files_shown"] = counts[0];
+    state.counters["missed"] = missed;
+    folder.deleteRecursively();
+}
+BENCHMARK (BM_SearchKeystrokeOver5000Files)->Unit (benchmark::kMillisecond)->Iterations (6);
+// After the search, which did not settle when it ran after this one.
 BENCHMARK (BM_SelectFolderOf5000Files)->Unit (benchmark::kMillisecond)->Iterations (5);
+
+// One keystroke in the Lumo search with the cabinets shown, over 500 local
+// cabinets: the message thread's CPU time for the key, and for the list
+// rebuilt from the local filter's snapshot when its pass ends.
+void BM_SearchKeystrokeOver500Cabinets (benchmark::State& state)
+{
+    auto& c = controllerWithFullTables();
+    juce::Array<CabinetEntry> merged;
+    for (int i = 0; i < 500; ++i)
+    {
+        CabinetEntry e;
+        e.name = "Cabinet " + juce::String (499 - i);
+        e.category = i % 2 == 0 ? CabinetGuitar : CabinetBass;
+        e.location = LocationComputer;
+        e.isMakerCabinet = true;
+        e.layoutName = "4x12";
+        merged.add (e);
+    }
+    c.mLocalFilterThread->setMergedList (merged, merged.size());
+    LumoImpulseManager page (std::make_shared<YesPrompts>());
+    const juce::String texts[] = { "Cabinet 1", "Cabinet" };
+    auto* list = page.getLocalList();
+    double keyMs = 0, rebuildMs = 0;
+    int n = 0, missed = 0, rows = 0;
+    for (auto _ : state)
+    {
+        const int k = n++ % 2;
+        const auto pass = c.mLocalFilterThread->getSnapshot()->mPassNumber;
+        const auto cpu0 = messageThreadCpuMs();
+        page.getSearchField()->setText (texts[k], false);
+        page.textEditorTextChanged (*page.getSearchField());
+        keyMs += messageThreadCpuMs() - cpu0;
+        state.PauseTiming();
+        const auto filtered = [&] { return c.mLocalFilterThread->getSnapshot(); };
+        missed += rx310test::pumpUntil ([&] { return filtered()->mPassNumber != pass; }, 5000) ? 0 : 1;
+        state.ResumeTiming();
+        const auto cpu1 = messageThreadCpuMs();
+        page.refreshLocalList();
+        rebuildMs += messageThreadCpuMs() - cpu1;
+        missed += list->mItems.size() == filtered()->mFilteredList.size() ? 0 : 1;
+        rows += list->mItems.size();
+    }
+    state.counters["key_ms"] = keyMs / n;
+    state.counters["list_rebuild_ms"] = rebuildMs / n;
+    state.counters["rows"] = (double) rows / n;
+    state.counters["missed"] = missed;
+    page.getSearchField()->setText ({}, false);
+    page.textEditorTextChanged (*page.getSearchField());
+}
+BENCHMARK (BM_SearchKeystrokeOver500Cabinets)->Unit (benchmark::kMillisecond)->Iterations (20);
 
 // The queue of 128 writes against a device that answers each step at once:
 // ticks per record beyond the transfer itself.

@@ -11,6 +11,8 @@
 // createDialogRunner(); tests use a scripted runner that records the texts
 // and answers without showing anything (tests/support/ScriptedDialogs.h).
 
+class KestruneMessageWindow;
+
 namespace dialogs
 {
 // A message window: a notice, a confirmation, a three-way choice or a small form.
@@ -29,7 +31,18 @@ struct MessageRequest
     bool textEditor = false;
     juce::String editorText;
     juce::String extraLabel;
+    // Where the opener places the message and the form's parts (content
+    // pixels); empty keeps the window's own place. A form of several parts
+    // needs them, as the parts otherwise share one place.
+    juce::Rectangle<int> messageBounds, comboBounds, labelBounds, editorBounds;
+    // With a combo box and three buttons: the right button is enabled only
+    // while this answers true for the selected id.
+    std::function<bool (int comboSelectedId)> rightEnabledFor;
 };
+
+// The message window a request describes, built but not shown (the runner
+// shows it; the screens tool draws it).
+std::unique_ptr<KestruneMessageWindow> makeMessageWindow (const MessageRequest& request);
 
 struct MessageAnswer
 {

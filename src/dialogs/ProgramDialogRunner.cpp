@@ -158,27 +158,8 @@ class ProgramDialogRunner : public DialogRunner
 public:
     MessageAnswer showMessage (juce::Component* parent, const MessageRequest& request) override
     {
-        KestruneMessageWindow window (request.windowName, request.title, request.message, request.justification);
-        if (request.buttons.size() >= 3)
-            window.addThreeButtons (request.buttons[0], request.buttons[1], request.buttons[2]);
-        else if (request.buttons.size() == 2)
-            window.addTwoButtons (request.buttons[0], request.buttons[1]);
-        else
-            window.addOkButton (request.buttons.isEmpty() ? juce::String ("OK") : request.buttons[0]);
-        if (request.dontShowAgainToggle)
-            window.addDontShowAgainToggle();
-        if (request.hideHelpBar)
-            window.hideHelpBar();
-        if (! request.comboItems.isEmpty())
-        {
-            window.addComboBox ("Combo", request.comboItems);
-            window.mComboBox->setSelectedId (request.comboSelectedId, juce::dontSendNotification);
-        }
-        if (request.textEditor)
-            window.addTextEditor ("Editor", request.editorText);
-        if (request.extraLabel.isNotEmpty())
-            window.addLabel ("Extra", request.extraLabel);
-
+        auto built = makeMessageWindow (request);
+        auto& window = *built;
         window.showCentredOver (parent);
         MessageAnswer answer;
         answer.result = window.runModalLoop();
@@ -289,4 +270,49 @@ void setRunner (DialogRunner* scripted)
 {
     scriptedRunner = scripted;
 }
+std::unique_ptr<KestruneMessageWindow> makeMessageWindow (const MessageRequest& request)
+{
+    auto built = std::make_unique<KestruneMessageWindow> (request.windowName, request.title, request.message,
+                                                          request.justification);
+    auto& window = *built;
+    if (request.buttons.size() >= 3)
+        window.addThreeButtons (request.buttons[0], request.buttons[1], request.buttons[2]);
+    else if (request.buttons.size() == 2)
+        window.addTwoButtons (request.buttons[0], request.buttons[1]);
+    else
+        window.addOkButton (request.buttons.isEmpty() ? juce::String ("OK") : request.buttons[0]);
+    if (request.dontShowAgainToggle)
+        window.addDontShowAgainToggle();
+    if (request.hideHelpBar)
+        window.hideHelpBar();
+    if (! request.comboItems.isEmpty())
+    {
+        window.addComboBox ("Combo", request.comboItems);
+        window.mComboBox->setSelectedId (request.comboSelectedId, juce::dontSendNotification);
+    }
+    if (request.rightEnabledFor && window.mRightButton != nullptr && window.mComboBox != nullptr)
+    {
+        auto* right = window.mRightButton.get();
+        auto* combo = window.mComboBox.get();
+        const auto follow = [right, combo, enabledFor = request.rightEnabledFor]
+        { right->setEnabled (enabledFor (combo->getSelectedId())); };
+        combo->onChange = follow;
+        follow();
+    }
+    if (request.textEditor)
+        window.addTextEditor ("Editor", request.editorText);
+    if (request.extraLabel.isNotEmpty())
+        window.addLabel ("Extra", request.extraLabel);
+    const auto place = [] (juce::Component* part, juce::Rectangle<int> bounds)
+    {
+        if (part != nullptr && ! bounds.isEmpty())
+            part->setBounds (bounds);
+    };
+    place (window.mMessageLabel.get(), request.messageBounds);
+    place (window.mComboBox.get(), request.comboBounds);
+    place (window.mExtraLabel.get(), request.labelBounds);
+    place (window.mTextEditor.get(), request.editorBounds);
+    return built;
+}
+
 } // namespace dialogs

@@ -64,6 +64,8 @@ protected:
         mPlatform.reset(); // the old scope would clear the new platform
         mPlatform = std::make_unique<ScopedSimulatedPlatform>();
         mDevice = std::make_shared<SimulatedDevice> (config);
+        // These images go to chosen slots, wherever a packed table would put them.
+        mDevice->useInsertingSlotWrites (false);
         (*mPlatform)->add (mDevice);
         controller().mDeviceType = config.type;
         controller().mSerialNumber = config.serial;
@@ -380,6 +382,7 @@ TEST_F (BlockTransfer, UploadsReachTheDeviceThroughTheRunningLink)
     for (auto config : { SimulatedDevice::lumo(), SimulatedDevice::rx310() })
     {
         SimulatedLink link (config);
+        link.device().useInsertingSlotWrites (false); // uploads to chosen slots
         link.start();
         ASSERT_TRUE (link.waitLinked());
         auto waitIdle = [&] { return pumpUntil ([&] { return ! MainTraitement::isTransferBusy(); }, 20000); };

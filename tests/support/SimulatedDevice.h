@@ -182,10 +182,11 @@ public:
     std::vector<uint8_t> currentCabinetImage() const;
     std::vector<uint8_t> currentImpulseImage() const;
 
-    // Memory slots as a packed table (SimulatedMemory.cpp). Once set, a
+    // Memory slots as a packed table (SimulatedMemory.cpp), the default: a
     // transfer into a memory slot inserts there, and one beyond the first
     // free slot or into a full table is recorded as an error and not
-    // applied. Slot records follow erase, move and insert in either mode.
+    // applied. False overwrites the slot unchecked. Slot records follow
+    // erase, move and insert in either mode.
     void useInsertingSlotWrites (bool inserting = true);
     // The device goes away when the n-th (1-based) data frame of a transfer
     // arrives, before it is stored; 0 disarms.
@@ -299,7 +300,7 @@ private:
     SimulatedTransfer mTransfer;
     std::vector<CabinetFields> mCabinetFields;                        // beside mCabinets, same order
     std::array<std::vector<std::vector<uint8_t>>, 4> mImpulseRecords; // beside mImpulses: a written record or empty
-    bool mInsertingWrites = false;
+    bool mInsertingWrites = true;
     int mUnplugAtFrame = 0, mTransferFrames = 0; // fault hook, 0 off
     std::vector<uint8_t> mCurrentCabinet, mCurrentImpulse;
     bool mHoldTransferEnd = false;

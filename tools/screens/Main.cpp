@@ -22,6 +22,27 @@ std::vector<Entry>& registry()
     return entries;
 }
 
+void pumpFor (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+void setMirror (int entry, int value)
+{
+    gParameterMirror.set (entry, value, false);
+}
+
+juce::Image withWindow (juce::Component& page, juce::Component& window)
+{
+    auto image = page.createComponentSnapshot (page.getLocalBounds());
+    const auto over = window.createComponentSnapshot (window.getLocalBounds());
+    juce::Graphics g (image);
+    g.drawImageAt (over, (image.getWidth() - over.getWidth()) / 2, (image.getHeight() - over.getHeight()) / 2);
+    return image;
+}
+
 bool Shot::save (const juce::Image& image, const juce::String& name)
 {
     const auto file = mFolder.getChildFile (name + "-" + juce::String (juce::roundToInt (mScale * 100)) + ".png");

@@ -60,6 +60,13 @@ struct Entry
 // Every registered writer, in registration order.
 std::vector<Entry>& registry();
 
+// Lets the message loop run for ms (threads' answers, animations).
+void pumpFor (int ms);
+// A value as if the device had reported it (nothing is sent).
+void setMirror (int entry, int value);
+// The page with a window drawn centred over it.
+juce::Image withWindow (juce::Component& page, juce::Component& window);
+
 struct Registration
 {
     Registration (const char* name, Writer writer) { registry().push_back ({ name, writer }); }

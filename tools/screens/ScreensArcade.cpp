@@ -3,39 +3,27 @@
 
 #include "Screens.h"
 
+#include "controller/MainTraitement.h"
+#include "dialogs/KestruneMessageWindow.h"
+#include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/CabinetFacts.h"
 #include "editors/lumo/LumoArcadeComponent.h"
 #include "editors/lumo/LumoArcadeSave.h"
 #include "editors/lumo/LumoMessages.h"
+#include "editors/lumo/LumoWindows.h"
 #include "model/CabinetInfo.h"
+#include "online/DownloadThread.h"
 #include "online/OnlineGlobals.h"
 #include "resources/EmbeddedResources.h"
 
 #include <cstring>
 
+using screens::pumpFor;
+using screens::setMirror;
+using screens::withWindow;
+
 namespace
 {
-void setMirror (int entry, int value)
-{
-    gParameterMirror.set (entry, value, false);
-}
-
-void pumpFor (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-}
-
-juce::Image withWindow (juce::Component& page, juce::Component& window)
-{
-    auto image = page.createComponentSnapshot (page.getLocalBounds());
-    const auto over = window.createComponentSnapshot (window.getLocalBounds());
-    juce::Graphics g (image);
-    g.drawImageAt (over, (image.getWidth() - over.getWidth()) / 2, (image.getHeight() - over.getHeight()) / 2);
-    return image;
-}
-
 // Six device cabinets with microphones, filtered once.
 void deviceCabinets (MainTraitement& c, int count)
 {
@@ -149,6 +137,17 @@ RX310_SCREEN (arcade)
               cur.isMakerCabinet = true;
               settle (page);
           } },
+        { "preview-loading",
+          [] (LumoArcadeComponent& page)
+          {
+              // A catalogue cabinet chosen: the wait shows while its package is fetched.
+              CabinetEntry e;
+              e.name = "Vintage 4x12";
+              e.location = 2;
+              e.isMakerCabinet = true;
+              MainTraitement::getInstance()->mCurrentCabinet = e;
+              page.getCabinetColumn()->loadCabinet (e);
+          } },
         { "silence",
           [] (LumoArcadeComponent& page)
           {
@@ -157,6 +156,9 @@ RX310_SCREEN (arcade)
               settle (page);
           } },
     };
+    // Previews are asked of no real server here.
+    const auto dataURL = cabinetDataURL.get();
+    cabinetDataURL = juce::String ("http://127.0.0.1:9/kestrune_data/qrl/");
     for (const auto& s : states)
     {
         auto page = std::make_unique<LumoArcadeComponent>();
@@ -171,26 +173,27 @@ RX310_SCREEN (arcade)
             for (int i = 0; i < 128; ++i)
                 names[(size_t) i] = c.getPresetName (i);
             const auto offer = lumo::arcadeSaveOffer (4, 4, names, true, {});
-            juce::AlertWindow save ("Save Preset", "Select preset slot to replace :", juce::MessageBoxIconType::NoIcon);
-            save.addComboBox ("device preset list", offer.slotTexts);
-            save.getComboBoxComponent ("device preset list")->setSelectedId (offer.selectedId);
-            save.addTextEditor ("new preset name", offer.proposedName, "Rename:");
-            save.addButton ("Cancel", 0);
-            save.addButton ("Save to computer", 2);
-            save.addButton ("OK", 1);
-            shot.save (withWindow (*page, save), "arcade-save-dialog");
+            auto save = dialogs::makeMessageWindow (lumo::arcadeSaveRequest (offer));
+            shot.save (withWindow (*page, *save), "arcade-save-dialog");
             const auto question = lumo::conversionQuestion (false);
-            juce::AlertWindow ask (question.title, question.message, juce::MessageBoxIconType::NoIcon);
-            ask.addButton ("Cancel", 0);
-            ask.addButton ("Continue", 1);
-            shot.save (withWindow (*page, ask), "arcade-conversion-question");
+            dialogs::MessageRequest asking;
+            asking.title = question.title;
+            asking.message = question.message;
+            asking.buttons = { "Cancel", "Continue" };
+            auto ask = dialogs::makeMessageWindow (asking);
+            shot.save (withWindow (*page, *ask), "arcade-conversion-question");
         }
         MainTraitement::setSetupValue (5, -1);
         for (int v = 0; v < 4; ++v)
             MainTraitement::setSetupValue (v, 0);
         c.mCurrentCabinet = CabinetEntry();
         setMirror (36, 0);
+        page.reset();
+        if (auto* preview = c.mPreviewDownloadThread.get())
+            for (int i = 0; i < 300 && preview->isThreadRunning(); ++i)
+                pumpFor (10);
     }
+    cabinetDataURL = dataURL;
 
     // No results: a search nothing matches.
     gFilterThread.setSearchText ("zzz");

@@ -10,15 +10,12 @@
 #include "online/OnlineGlobals.h"
 #include "online/OnlineText.h"
 
+using screens::pumpFor;
+using screens::setMirror;
+using screens::withWindow;
+
 namespace
 {
-void pumpFor (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-}
-
 // The catalogue's cabinets as the program keeps them: a package and a picture each.
 void writeCabinets (const juce::File& folder)
 {

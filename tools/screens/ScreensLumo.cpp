@@ -20,13 +20,12 @@
 
 #include <cstring>
 
+using screens::pumpFor;
+using screens::setMirror;
+using screens::withWindow;
+
 namespace
 {
-void setMirror (int entry, int value)
-{
-    gParameterMirror.set (entry, value, false);
-}
-
 // Every section on, push-pull amplifier, guitar EQ.
 void allOn (MainTraitement& c)
 {
@@ -41,15 +40,6 @@ void allOn (MainTraitement& c)
 }
 
 // A window drawn centred over the page, as the program's plain windows show.
-juce::Image withWindow (juce::Component& page, juce::Component& window)
-{
-    auto image = page.createComponentSnapshot (page.getLocalBounds());
-    const auto over = window.createComponentSnapshot (window.getLocalBounds());
-    juce::Graphics g (image);
-    g.drawImageAt (over, (image.getWidth() - over.getWidth()) / 2, (image.getHeight() - over.getHeight()) / 2);
-    return image;
-}
-
 // A message window as the page's windows build it: title, message, buttons.
 std::unique_ptr<KestruneMessageWindow> messageWindow (const juce::String& title, const juce::String& message,
                                                       const juce::StringArray& buttons,
@@ -135,12 +125,6 @@ void windowsOver (screens::Shot& shot, juce::Component& page)
     shot.save (withWindow (page, failed), "lumo-cabinet-failure");
 }
 
-void pumpFor (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-}
 } // namespace
 
 RX310_SCREEN (lumo)

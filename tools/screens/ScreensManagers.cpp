@@ -10,6 +10,11 @@
 #include "managers/presets/PresetManagerPage.h"
 #include "managers/presets/PresetPlanners.h"
 #include "managers/presets/PresetPrompts.h"
+#include "online/account/FilterThread.h"
+
+using screens::pumpFor;
+using screens::setMirror;
+using screens::withWindow;
 
 namespace
 {
@@ -20,13 +25,6 @@ void setSlot (uint8_t* slot, bool used, const juce::String& name)
     memset (slot + nameOffset, 0, nameBytes);
     if (used)
         memcpy (slot + nameOffset, name.toRawUTF8(), (size_t) name.length());
-}
-
-void pumpFor (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 }
 
 juce::File scratchFolder (const char* name)
@@ -61,6 +59,25 @@ RX310_SCREEN (memory - manager)
     c.mRXCabinetSlots.setShown (rxCabinets);
     c.mUserImpulseSlots.setShown (impulses);
 
+    // The Lumo list is the local filter's pass over a merged list.
+    juce::Array<CabinetEntry> merged;
+    const char* names[] = { "Studio 4x12", "Vintage 2x12", "Open 1x12", "Bass 8x10", "Jazz 1x15", "Lumo cab 0" };
+    for (int i = 0; i < 6; ++i)
+    {
+        CabinetEntry e;
+        e.name = names[i];
+        e.category = i == 3 || i == 4 ? CabinetBass : CabinetGuitar;
+        e.location = i == 5 ? LocationDevice : LocationComputer;
+        e.layoutName = i % 2 == 0 ? "4x12" : "2x12";
+        e.isMakerCabinet = true;
+        merged.add (e);
+    }
+    c.mLocalFilterThread->setMergedList (merged, merged.size());
+    const auto pass = c.mLocalFilterThread->getSnapshot()->mPassNumber;
+    c.mLocalFilterThread->startFiltering (1);
+    for (int i = 0; i < 200 && c.mLocalFilterThread->getSnapshot()->mPassNumber == pass; ++i)
+        pumpFor (10);
+
     for (bool lumo : { true, false })
     {
         c.mGUISize = shot.scale();
@@ -70,6 +87,7 @@ RX310_SCREEN (memory - manager)
         else
             page = std::make_unique<RXImpulseManager>();
         const auto name = juce::String (lumo ? "memory-manager-lumo" : "memory-manager-rx");
+        page->timerCallback();
         shot.save (*page, name + "-cabinets");
         page->showTable (1);
         auto& q = page->queueState();

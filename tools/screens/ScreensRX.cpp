@@ -10,20 +10,12 @@
 #include "editors/rx310/RXComponent.h"
 #include "online/OnlineText.h"
 
+using screens::pumpFor;
+using screens::setMirror;
+using screens::withWindow;
+
 namespace
 {
-void setMirror (int entry, int value)
-{
-    gParameterMirror.set (entry, value, false);
-}
-
-void pumpFor (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-}
-
 void write (screens::Shot& shot, juce::Component& view, const juce::String& name)
 {
     view.setBounds (view.getBounds().withPosition (0, 0));

@@ -218,8 +218,9 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
         addAndMakeVisible (label);
     }
     // Texts only: clicks go to what lies under their boxes.
-    for (auto* label : { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel, &mUserNameLabel, &mDetailsTitle,
-                         &mStudioLabel, &mFilterTypeLabel, &mFilterLocationLabel })
+    for (auto* label : std::initializer_list<juce::Label*> { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel,
+                                                             &mUserNameLabel, &mDetailsTitle, &mStudioLabel,
+                                                             &mFilterTypeLabel, &mFilterLocationLabel })
         label->setInterceptsMouseClicks (false, false);
     for (auto* picture : { &mCabinetImage, &mMicrophoneImage })
     {
@@ -229,8 +230,9 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
     addChildComponent (mInfoButton);
     mInfoButton.addListener (this);
     mInfoBackButton.addListener (this);
-    for (auto* label : { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel, &mUserNameLabel, &mDetailsTitle,
-                         &mStudioLabel, &mDescription })
+    for (auto* label :
+         std::initializer_list<juce::Label*> { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel, &mUserNameLabel,
+                                               &mDetailsTitle, &mStudioLabel, &mDescription })
         label->setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
     mClearSearchButton.setName ("x");
     const auto left = embedded (EmbeddedResources::button_left_png, EmbeddedResources::button_left_pngSize);

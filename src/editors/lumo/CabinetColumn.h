@@ -59,6 +59,9 @@ public:
     // A user impulse is shown (true) or a maker cabinet (false): the page
     // covers its miking controls for an impulse.
     std::function<void (bool userImpulse)> onUserImpulseShown;
+    // Called with the wait label whenever its text or visibility changes: a
+    // page that keeps the column hidden shows the same wait in its own label.
+    void onWaitChanged (std::function<void (const juce::Label&)> f) { mWaitLabel.onChange = std::move (f); }
 
 private:
     class Effects;
@@ -114,8 +117,20 @@ private:
 
     juce::ComboBox mCabinetBox { "Cab Box" }, mMicrophoneBox { "Mic Box" };
     juce::TextEditor mSearchField { "Search field" };
-    juce::Label mSearchLabel { "Search label" }, mNameLabel { "Cabinet name" }, mTypeLabel { "Cabinet type" },
-        mWaitLabel { "Cabinet wait label" };
+    struct WaitLabel : juce::Label
+    {
+        using juce::Label::Label;
+        std::function<void (const juce::Label&)> onChange;
+        void textWasChanged() override { changed(); }
+        void visibilityChanged() override { changed(); }
+        void changed()
+        {
+            if (onChange != nullptr)
+                onChange (*this);
+        }
+    };
+    juce::Label mSearchLabel { "Search label" }, mNameLabel { "Cabinet name" }, mTypeLabel { "Cabinet type" };
+    WaitLabel mWaitLabel { "Cabinet wait label" };
     juce::ImageButton mPreviousButton { "<" }, mNextButton { ">" }, mLoadButton { "Load" };
     // The magnifier while the search is empty, the cross that clears it otherwise.
     juce::ImageButton mClearSearchButton { "x" };

@@ -156,7 +156,8 @@ MenuShape buildCabinetMenu (const FilterSnapshot& snapshot, const CabinetEntry& 
     {
         const auto& e = snapshot.mFilteredFavourites.getReference (q);
         const auto id = n + 1 + q;
-        const bool ticked = e.name == cur.name && e.isFavourite;
+        const bool ticked =
+            e.name == cur.name && e.isFavourite && (! toggles.favouriteTickNeedsFavourite || cur.isFavourite);
         if (ticked)
             selectedId = id;
         shape.comboItems.emplace_back (id, e.name);
@@ -189,13 +190,14 @@ namespace
 {
 using PathIds = std::unordered_map<std::string, int>;
 
-juce::PopupMenu popupFor (const MenuNode& node, const PathIds& pathIds)
+juce::PopupMenu popupFor (const MenuNode& node, const PathIds& pathIds, const MenuIconFor& iconFor)
 {
     juce::PopupMenu menu;
     for (const auto& child : node.children)
     {
         if (child.kind == MenuNode::Kind::Item)
-            menu.addItem (child.id, child.text, true, child.ticked);
+            menu.addItem (child.id, child.text, true, child.ticked,
+                          iconFor != nullptr ? iconFor (child) : juce::Image());
         else if (child.kind == MenuNode::Kind::UserFiles)
         {
             juce::PopupMenu files;
@@ -206,13 +208,13 @@ juce::PopupMenu popupFor (const MenuNode& node, const PathIds& pathIds)
             menu.addSubMenu (child.text, files, true, nullptr, child.ticked);
         }
         else
-            menu.addSubMenu (child.text, popupFor (child, pathIds), true, nullptr, child.ticked);
+            menu.addSubMenu (child.text, popupFor (child, pathIds, iconFor), true, nullptr, child.ticked);
     }
     return menu;
 }
 } // namespace
 
-juce::PopupMenu toPopupMenu (const MenuNode& node, const CombinedList& list)
+juce::PopupMenu toPopupMenu (const MenuNode& node, const CombinedList& list, const MenuIconFor& iconFor)
 {
     // Thousands of user files: look their ids up once, not per file.
     PathIds pathIds;
@@ -220,6 +222,6 @@ juce::PopupMenu toPopupMenu (const MenuNode& node, const CombinedList& list)
         for (int i = s->mFilteredList.size(); --i >= 0;)
             if (const auto& f = s->mFilteredList.getReference (i).file; f != juce::File())
                 pathIds[f.getFullPathName().toStdString()] = CombinedList::idForPosition (i);
-    return popupFor (node, pathIds);
+    return popupFor (node, pathIds, iconFor);
 }
 } // namespace lumo::cabinet

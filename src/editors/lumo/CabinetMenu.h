@@ -37,6 +37,8 @@ struct MenuNode
 struct MenuToggles
 {
     bool guitar = true, bass = true, user = true, device = true, computer = true;
+    // The arcade ticks a favourite only while the current cabinet was chosen among the favourites.
+    bool favouriteTickNeedsFavourite = false;
 };
 
 struct MenuShape
@@ -50,6 +52,8 @@ struct MenuShape
 
 // Main page.
 MenuShape buildCabinetMenu (const FilterSnapshot& snapshot, const CabinetEntry& current, const MenuToggles& toggles);
+// An item's icon in the popup; none when empty.
+using MenuIconFor = std::function<juce::Image (const MenuNode& item)>;
 // The popup for a menu node; user files get the ids of their list entries.
-juce::PopupMenu toPopupMenu (const MenuNode& node, const CombinedList& list);
+juce::PopupMenu toPopupMenu (const MenuNode& node, const CombinedList& list, const MenuIconFor& iconFor = nullptr);
 } // namespace lumo::cabinet

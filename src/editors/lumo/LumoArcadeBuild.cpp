@@ -16,14 +16,6 @@ using namespace lumo::arcade;
 
 namespace
 {
-juce::Image eightyPercent (const juce::Image& image)
-{
-    if (image.isNull())
-        return image;
-    auto copy = image.createCopy();
-    copy.multiplyAllAlphas (0.8f);
-    return copy;
-}
 
 juce::Font sansFont (float height)
 {
@@ -63,6 +55,15 @@ LumoArcadeComponent::LumoArcadeComponent() : juce::Component ("LumoArcadeCompone
     mCabinetColumn = std::make_unique<lumo::cabinet::CabinetColumn> (mController);
     mCabinetColumn->onCabinetInfo = [this] (const CabinetInfo& info) { showCabinetInfo (info); };
     mCabinetColumn->onMicrophoneType = [this] (int) { showMicrophones(); };
+    // The column's preview and transfer waits show in the page's own label.
+    mCabinetColumn->onWaitChanged (
+        [this] (const juce::Label& wait)
+        {
+            if (mWaitLabel == nullptr)
+                return;
+            mWaitLabel->setText (wait.getText(), juce::dontSendNotification);
+            mWaitLabel->setVisible (wait.isVisible());
+        });
     // Hidden: the page shows the cabinet its own way; the column decides and loads.
     addChildComponent (*mCabinetColumn);
     mCabinetColumn->refresh();

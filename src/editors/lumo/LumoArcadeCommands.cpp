@@ -257,51 +257,21 @@ void LumoArcadeComponent::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == mPresetComboBox.get())
     {
-        const int id = box->getSelectedIdAsValue().getValue();
-        if (! mPresetComboBox->mChoiceFromPathList)
-            choosePreset (id);
-        else if (id == selectDirectoryItemId)
-        {
-            box->setText (box->getTooltip(), juce::dontSendNotification);
-            if (mController != nullptr)
-                mController->chooseFolder (1);
-        }
-        else
-            choosePresetFile (juce::File (mPresetComboBox->mSelectedPath));
+        if (mController != nullptr && presetbox::applyPresetBoxChoice (*mPresetComboBox, *mController, *this, true))
+            refreshPresetComboBox();
     }
 }
 
 void LumoArcadeComponent::choosePreset (int id)
 {
-    const auto slot = deviceValueForItemId (id, editedPresetItemId);
-    if (! slot || mController == nullptr)
-        return;
-    mController->mDevicePresetSelected = true;
-    MainTraitement::sendLumoParameter (SetupPreset, *slot);
-    const int source = MainTraitement::getParameterMirror (SetupPresetSource, 0).value;
-    if (const auto arcade = arcadeFlagOfSlot (slotOfPresetItem (id, source), mController->mPresetArcade,
-                                              mController->mEditorArcadeMode))
-        mController->mArcadePreset = *arcade;
-    refreshPresetComboBox();
+    if (mController != nullptr && presetbox::choosePresetSlot (*mController, id))
+        refreshPresetComboBox();
 }
 
 void LumoArcadeComponent::choosePresetFile (const juce::File& file)
 {
-    if (mController == nullptr)
-        return;
-    mController->mDevicePresetSelected = false;
-    if (! file.existsAsFile())
-        return;
-    if (! loadLumoPresetFile (file))
-    {
-        gDebugLog.logMessage ("LumoComponent::comboBoxChanged() Error reading preset");
-        getLumoWindows().showMessage (*this, presetReadError());
-        return;
-    }
-    mController->mCurrentPresetFile = file;
-    mController->mCurrentPresetFolder = file.getParentDirectory();
-    sendCurrentPresetToDevice (editedPresetSlot);
-    refreshPresetComboBox();
+    if (mController != nullptr && presetbox::choosePresetFile (*mController, file, *this, true))
+        refreshPresetComboBox();
 }
 
 void LumoArcadeComponent::refreshPresetComboBox()

@@ -296,6 +296,7 @@ void LumoArcadeComponent::refreshCabinets()
         toggles.user = false;
         toggles.device = gFilterThread.getLocationFilter (cabinet::AtDevice);
         toggles.computer = gFilterThread.getLocationFilter (cabinet::AtComputer);
+        toggles.favouriteTickNeedsFavourite = true;
         // The favourite tick follows the box's selection (an item among the favourites),
         // not the entry's own flag; a nameless current cabinet leaves the box as it is.
         auto current = mController->mCurrentCabinet;
@@ -307,7 +308,10 @@ void LumoArcadeComponent::refreshCabinets()
         {
             const CombinedList list (snapshot);
             mCabinetComboBox->clear (juce::dontSendNotification);
-            *mCabinetComboBox->getRootMenu() = cabinet::toPopupMenu (shape.menu, list);
+            const int numFiltered = snapshot->mFilteredList.size();
+            const auto iconFor = [numFiltered] (const cabinet::MenuNode& item)
+            { return arcadeMenuIcon (item, numFiltered); };
+            *mCabinetComboBox->getRootMenu() = cabinet::toPopupMenu (shape.menu, list, iconFor);
             if (shape.menu.kind == cabinet::MenuNode::Kind::Item)
                 mCabinetComboBox->getRootMenu()->addItem (shape.menu.id, shape.menu.text);
             if (shape.selectedId > 0)

@@ -23,3 +23,14 @@ juce::Image arcadeRowMicrophonePicture (int type)
 {
     return lumoPicture (gMicrophonePictures[lumo::cabinet::clampMicrophoneType (type)][0]);
 }
+
+juce::Image arcadeMenuIcon (const lumo::cabinet::MenuNode& item, int numFiltered)
+{
+    using Icon = lumo::cabinet::MenuNode::Icon;
+    const bool favourite = item.id > numFiltered;
+    if (item.icon == Icon::Catalogue)
+        return lumoPicture (favourite ? "charriot_png" : "charriot_neg_png");
+    if (item.icon == Icon::Computer)
+        return lumoPicture (favourite ? "computer2_png" : "computer2_neg_png");
+    return {};
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editors/lumo/CabinetMenu.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // Pictures the arcade page picks by value, by resource name: the room behind
@@ -13,3 +15,7 @@ juce::Image arcadeRoomPicture (int room);
 // Types are clamped to 0..3 first: every type has a picture.
 juce::Image arcadeMicrophoneTypePicture (int type);
 juce::Image arcadeRowMicrophonePicture (int type);
+// The icon of an item of the arcade's cabinet menu: catalogue and computer
+// cabinets of the browser list (ids up to numFiltered) take the negative
+// pictures, the favourites after them the plain ones; device cabinets none.
+juce::Image arcadeMenuIcon (const lumo::cabinet::MenuNode& item, int numFiltered);

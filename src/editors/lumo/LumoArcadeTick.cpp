@@ -6,6 +6,7 @@
 #include "editors/lumo/LumoArcadePictures.h"
 #include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPictureTables.h"
+#include "editors/lumo/LumoPresetBoxView.h"
 #include "model/LumoParameters.h"
 #include "online/DownloadThread.h"
 #include "online/OnlineGlobals.h"
@@ -27,14 +28,7 @@ void LumoArcadeComponent::timerCallback()
     if (c->mGUISize != mScaleFactor)
         resized();
 
-    if (c->mPresetNamesChanged || c->mParametersChanged)
-    {
-        c->mParametersChanged = false;
-        c->mPresetNamesChanged = false;
-        if (c->mDevicePresetSelected)
-            refreshPresetComboBox();
-    }
-    if (mPresetComboBox->mListedFolder != c->mPresetFolder || c->mPresetListChanged.exchange (false))
+    if (presetbox::takeRefreshRequest (*c, *mPresetComboBox))
         refreshPresetComboBox();
     if (mInternetInfosFinished.exchange (false))
         updateVendoryButton();

@@ -1,55 +1,40 @@
 #include "editors/lumo/LumoWindows.h"
 
-#include "controller/MainTraitement.h"
-#include "online/OnlineGlobals.h"
+#include "dialogs/DialogRunner.h"
+#include "dialogs/KestruneDialogWindow.h"
+#include "editors/lumo/LumoArcadeSave.h"
 
-// The arcade page's windows as plain JUCE windows, for any seam that does not
-// bring its own.
-namespace
+// The arcade page's save dialog is the program's message window with its
+// small form: the slot list, the new name and three buttons.
+dialogs::MessageRequest lumo::arcadeSaveRequest (const ArcadeSaveOffer& offer)
 {
-// Ends the window's loop with 0 (Cancel) once the device is lost or the
-// program quits, so the page never waits on a window for a device that is gone.
-struct EndOnLoss : juce::Timer
-{
-    explicit EndOnLoss (juce::Component& w) : window (w) { startTimer (100); }
-    ~EndOnLoss() override { stopTimer(); }
-    void timerCallback() override
-    {
-        auto* c = MainTraitement::getInstance();
-        if (gApplicationQuitting || c == nullptr || c->mDeviceLost)
-            window.exitModalState (0);
-    }
-    juce::Component& window;
-};
-} // namespace
+    dialogs::MessageRequest request;
+    request.windowName = "Save Preset";
+    request.title = "Save Preset";
+    request.message = "Select preset slot to replace :";
+    // Left Cancel (0), middle "Save to computer" (2), right OK (1).
+    request.buttons = { "Cancel", "Save to computer", "OK" };
+    request.comboItems = offer.slotTexts;
+    request.comboSelectedId = offer.selectedId;
+    request.textEditor = true;
+    request.editorText = offer.proposedName;
+    request.extraLabel = "Rename:";
+    request.hideHelpBar = true;
+    request.messageBounds = { 50, 60, KestruneDialogWindow::contentWidth - 100, 100 };
+    request.comboBounds = { 205, 130, 200, 20 };
+    request.labelBounds = { 205, 170, 200, 20 };
+    request.editorBounds = { 205, 200, 200, 20 };
+    request.rightEnabledFor = [] (int id) { return arcadeSaveSlotValid (id); };
+    return request;
+}
 
 lumo::ArcadeSaveAnswer LumoWindows::runArcadeSave (juce::Component& page, const lumo::ArcadeSaveOffer& offer)
 {
-    juce::AlertWindow window ("Save Preset", "Select preset slot to replace :", juce::MessageBoxIconType::NoIcon,
-                              &page);
-    window.addComboBox ("device preset list", offer.slotTexts);
-    auto* box = window.getComboBoxComponent ("device preset list");
-    box->setSelectedId (offer.selectedId, juce::dontSendNotification);
-    window.addTextEditor ("new preset name", offer.proposedName, "Rename:");
-    window.addButton ("Cancel", 0);
-    window.addButton ("Save to computer", 2);
-    window.addButton ("OK", 1);
-    juce::Button* ok = nullptr;
-    for (auto* child : window.getChildren())
-        if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == "OK")
-            ok = b;
-    const auto enableOk = [box, ok]
-    {
-        if (ok != nullptr)
-            ok->setEnabled (lumo::arcadeSaveSlotValid (box->getSelectedId()));
-    };
-    box->onChange = enableOk;
-    enableOk();
-    EndOnLoss watch (window);
+    const auto reply = dialogs::runner().showMessage (&page, lumo::arcadeSaveRequest (offer));
     lumo::ArcadeSaveAnswer answer;
-    answer.result = window.runModalLoop();
-    answer.selectedId = box->getSelectedId();
-    answer.name = window.getTextEditorContents ("new preset name");
+    answer.result = reply.result;
+    answer.selectedId = reply.comboSelectedId;
+    answer.name = reply.editorText;
     return answer;
 }
 

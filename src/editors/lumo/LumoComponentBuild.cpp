@@ -21,14 +21,6 @@ juce::Image ledImage (int index)
     return lumoPicture (index == 0 ? "led_red_on_png" : (index < 5 ? "led_orange_on_png" : "led_green_on_png"));
 }
 
-juce::Image eightyPercent (const juce::Image& image)
-{
-    if (image.isNull())
-        return image;
-    auto copy = image.createCopy();
-    copy.multiplyAllAlphas (0.8f);
-    return copy;
-}
 } // namespace
 
 LumoComponent::LumoComponent() : juce::Component ("LumoComponent")

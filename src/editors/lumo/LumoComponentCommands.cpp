@@ -117,55 +117,21 @@ void LumoComponent::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == mPresetComboBox.get())
     {
-        const int id = box->getSelectedIdAsValue().getValue();
-        if (! mPresetComboBox->mChoiceFromPathList)
-            choosePreset (id);
-        else if (id == selectDirectoryItemId)
-        {
-            // The box has no item for this id: put the shown text back first.
-            box->setText (box->getTooltip(), juce::dontSendNotification);
-            if (mController != nullptr)
-            {
-                // The chooser runs a nested loop: the shell keeps this page meanwhile.
-                PageModalScope scope;
-                mController->chooseFolder (1);
-            }
-        }
-        else
-            choosePresetFile (juce::File (mPresetComboBox->mSelectedPath));
+        if (mController != nullptr && presetbox::applyPresetBoxChoice (*mPresetComboBox, *mController, *this, false))
+            refreshPresetComboBox();
     }
 }
 
 void LumoComponent::choosePreset (int id)
 {
-    const auto slot = deviceValueForItemId (id, editedPresetItemId);
-    if (! slot || mController == nullptr)
-        return;
-    mController->mDevicePresetSelected = true;
-    sendFromControl (SetupPreset, *slot);
-    const int source = MainTraitement::getParameterMirror (SetupPresetSource, 0).value;
-    if (const auto arcade = arcadeFlagOfSlot (slotOfPresetItem (id, source), mController->mPresetArcade,
-                                              mController->mEditorArcadeMode))
-        mController->mArcadePreset = *arcade;
-    refreshPresetComboBox();
+    if (mController != nullptr && presetbox::choosePresetSlot (*mController, id))
+        refreshPresetComboBox();
 }
 
 void LumoComponent::choosePresetFile (const juce::File& file)
 {
-    if (mController == nullptr || ! file.existsAsFile())
-        return;
-    if (! loadLumoPresetFile (file))
-    {
-        gDebugLog.logMessage ("LumoComponent::comboBoxChanged() Error reading preset");
-        getLumoWindows().showMessage (*this, presetReadError());
-        return;
-    }
-    mController->mDevicePresetSelected = false;
-    mController->mCurrentPresetFile = file;
-    mController->mCurrentPresetFolder = file.getParentDirectory();
-    sendCurrentPresetToDevice (editedPresetSlot);
-    mController->mArcadePreset = gCurrentPreset.mIsArcade;
-    refreshPresetComboBox();
+    if (mController != nullptr && presetbox::choosePresetFile (*mController, file, *this, false))
+        refreshPresetComboBox();
 }
 
 void LumoComponent::refreshPresetComboBox()

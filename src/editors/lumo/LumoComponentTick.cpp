@@ -6,6 +6,7 @@
 #include "devicelink/USBThread.h"
 #include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPictureTables.h"
+#include "editors/lumo/LumoPresetBoxView.h"
 #include "editors/lumo/LumoWindows.h"
 #include "online/DownloadThread.h"
 #include "online/OnlineGlobals.h"
@@ -70,16 +71,7 @@ void LumoComponent::timerCallback()
         resized();
     }
 
-    if (c->mPresetNamesChanged || c->mParametersChanged)
-    {
-        c->mParametersChanged = false;
-        c->mPresetNamesChanged = false;
-        if (c->mDevicePresetSelected)
-            refreshPresetComboBox();
-    }
-    if (mPresetComboBox->mListedFolder != c->mPresetFolder)
-        refreshPresetComboBox();
-    if (c->mPresetListChanged.exchange (false))
+    if (presetbox::takeRefreshRequest (*c, *mPresetComboBox))
         refreshPresetComboBox();
 
     if (mInternetInfosFinished.exchange (false))

@@ -26,3 +26,12 @@ juce::Image roomPicture (int room)
 {
     return juce::isPositiveAndBelow (room, 8) ? lumoPicture (gRoomPictures[room]) : juce::Image();
 }
+
+juce::Image eightyPercent (const juce::Image& image)
+{
+    if (image.isNull())
+        return image;
+    auto copy = image.createCopy();
+    copy.multiplyAllAlphas (0.8f);
+    return copy;
+}

@@ -13,3 +13,6 @@ juce::Image roomPicture (int room);
 
 // Any embedded picture by its resource name; null for an unknown name.
 juce::Image lumoPicture (const char* name);
+
+// A copy at 80 % alpha: the "over" picture of the pages' buttons.
+juce::Image eightyPercent (const juce::Image& image);

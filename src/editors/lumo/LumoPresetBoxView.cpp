@@ -1,8 +1,12 @@
 #include "editors/lumo/LumoPresetBoxView.h"
 
+#include "controller/DebugLog.h"
 #include "controller/MainTraitement.h"
 #include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPresetBox.h"
+#include "editors/lumo/LumoWindows.h"
+#include "presets/CurrentPreset.h"
+#include "ui/lookandfeel/PageModalScope.h"
 
 using namespace lumo;
 
@@ -73,3 +77,74 @@ void fillPresetComboBox (MainTraitement& c, SubMenuComboBox& comboBox, std::uniq
         box->setTooltip (text);
     }
 }
+
+namespace lumo::presetbox
+{
+bool choosePresetSlot (MainTraitement& c, int id)
+{
+    const auto slot = deviceValueForItemId (id, editedPresetItemId);
+    if (! slot)
+        return false;
+    c.mDevicePresetSelected = true;
+    MainTraitement::sendLumoParameter (SetupPreset, *slot);
+    const int source = MainTraitement::getParameterMirror (SetupPresetSource, 0).value;
+    if (const auto arcade = arcadeFlagOfSlot (slotOfPresetItem (id, source), c.mPresetArcade, c.mEditorArcadeMode))
+        c.mArcadePreset = *arcade;
+    return true;
+}
+
+bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Component& page, bool arcadePage)
+{
+    if (arcadePage)
+        c.mDevicePresetSelected = false;
+    if (! file.existsAsFile())
+        return false;
+    if (! loadLumoPresetFile (file))
+    {
+        gDebugLog.logMessage ("LumoComponent::comboBoxChanged() Error reading preset");
+        getLumoWindows().showMessage (page, presetReadError());
+        return false;
+    }
+    c.mDevicePresetSelected = false;
+    c.mCurrentPresetFile = file;
+    c.mCurrentPresetFolder = file.getParentDirectory();
+    sendCurrentPresetToDevice (editedPresetSlot);
+    if (! arcadePage)
+        c.mArcadePreset = gCurrentPreset.mIsArcade;
+    return true;
+}
+
+bool applyPresetBoxChoice (SubMenuComboBox& box, MainTraitement& c, juce::Component& page, bool arcadePage)
+{
+    const int id = box.getSelectedIdAsValue().getValue();
+    if (! box.mChoiceFromPathList)
+        return choosePresetSlot (c, id);
+    if (id == selectDirectoryItemId)
+    {
+        // The box has no item for this id: put the shown text back first.
+        box.setText (box.getTooltip(), juce::dontSendNotification);
+        // The chooser runs a nested loop: the shell keeps the page meanwhile.
+        PageModalScope scope;
+        c.chooseFolder (1);
+        return false;
+    }
+    return choosePresetFile (c, juce::File (box.mSelectedPath), page, arcadePage);
+}
+
+bool takeRefreshRequest (MainTraitement& c, const SubMenuComboBox& box)
+{
+    bool refresh = false;
+    if (c.mPresetNamesChanged || c.mParametersChanged)
+    {
+        c.mParametersChanged = false;
+        c.mPresetNamesChanged = false;
+        refresh = c.mDevicePresetSelected;
+    }
+    if (box.mListedFolder != c.mPresetFolder)
+        refresh = true;
+    // Always taken, so a request is never left for a later tick.
+    if (c.mPresetListChanged.exchange (false))
+        refresh = true;
+    return refresh;
+}
+} // namespace lumo::presetbox

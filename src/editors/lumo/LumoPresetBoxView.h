@@ -11,3 +11,25 @@ class MainTraitement;
 // made once and kept in `folderMenu` for the page's life) and the shown text.
 void fillPresetComboBox (MainTraitement& c, SubMenuComboBox& comboBox, std::unique_ptr<juce::BrevPopupMenu>& folderMenu,
                          PresetPopupParam& popupParam);
+
+namespace lumo::presetbox
+{
+// A device preset chosen in the box: sent as the preset to play. True when sent.
+bool choosePresetSlot (MainTraitement& c, int id);
+
+// A preset file loaded into the device's edit buffer; a file that cannot be
+// read is said in a message over page. True when loaded. The arcade page
+// leaves the arcade flag to the device's report, and forgets the device
+// choice even when the file is gone.
+bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Component& page, bool arcadePage);
+
+// The box's choice on either Lumo page: a device preset, the folder chooser
+// (inside the shell's page-modal scope) or a preset file. True when the page's
+// box needs refreshing.
+bool applyPresetBoxChoice (SubMenuComboBox& box, MainTraitement& c, juce::Component& page, bool arcadePage);
+
+// The tick's look at the controller: true when the box must be filled again
+// (new names or values while a device preset is shown, another preset folder,
+// a changed list); takes the flags it answers.
+bool takeRefreshRequest (MainTraitement& c, const SubMenuComboBox& box);
+} // namespace lumo::presetbox

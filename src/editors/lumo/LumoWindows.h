@@ -1,11 +1,18 @@
 #pragma once
 
+#include "dialogs/DialogRunner.h"
 #include "editors/lumo/LumoArcadeSave.h"
 #include "editors/lumo/LumoMessages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+
+namespace lumo
+{
+// The arcade save dialog's window: the offered slots, the name, three buttons.
+dialogs::MessageRequest arcadeSaveRequest (const ArcadeSaveOffer& offer);
+} // namespace lumo
 
 // Every window a Lumo page opens, and the controller's store switch, behind
 // one small interface: the program gets its dialog windows (dialogs::runner),

@@ -377,10 +377,19 @@ void MemoryManagerPage::refreshDeviceList()
 
 void MemoryManagerPage::refreshLocalList()
 {
-    if (shownTable() != 0)
-        return;
     auto& c = *MainTraitement::getInstance();
     auto& list = *mLocalList;
+    if (shownTable() != 0)
+    {
+        // The RX column shows the browser: its hidden rows go, its labels stay.
+        if (! mFamily.lumo && ! list.mItems.isEmpty())
+        {
+            list.mItems.clearQuick();
+            list.mUsedSlots = 0;
+            list.updateContent();
+        }
+        return;
+    }
     juce::StringArray deviceNames;
     for (const auto& row : mDeviceList->mItems)
         if (row.mKind != ItemPlaceholder)
@@ -390,7 +399,19 @@ void MemoryManagerPage::refreshLocalList()
     juce::Array<juce::File> selected;
     for (const auto& row : list.getSelectedItems())
         selected.add (row.mFile);
-    list.mItems = mLocalSource->rows (deviceNames);
+    const int launchMode = c.mLaunchMode.load();
+    const int type = c.mDeviceType.load();
+    if (! mFamily.lumo && (launchMode == 1 || launchMode == 3)
+        && juce::isPositiveAndBelow (type, (int) c.mFactoryCabinetLists.size()))
+    {
+        // Installing the factory set: the RX list shows the set's cabinets found on the computer.
+        list.mItems.clearQuick();
+        for (const auto& row : factorySetRows (gCxrListThread.getCabinets(), c.mFactoryCabinetLists[(size_t) type]))
+            if (row.mFile != juce::File())
+                list.mItems.add (row);
+    }
+    else
+        list.mItems = mLocalSource->rows (deviceNames);
     list.mUsedSlots = list.mItems.size();
 
     // A file handed over by another view is shown selected.
@@ -623,6 +644,7 @@ void MemoryManagerPage::resized()
     const int rowHeight = juce::jmax (1, (int) (26 * s));
     mDeviceList->setRowHeight (rowHeight);
     mLocalList->setRowHeight (rowHeight);
+    mLocalList->setColumnScale (s);
     if (auto* t = tree())
         t->setItemHeight (rowHeight);
 
@@ -661,7 +683,7 @@ void MemoryManagerPage::resized()
         setBoundsScaled (mBankButtons[k], 1056 + 86 * k, 596, 80, 34);
     if (mSearchField != nullptr)
     {
-        setBoundsScaled (mSearchField.get(), cabinets ? 376 : 282, 224, 168, 22);
+        setTextEditorBoundsScaled (mSearchField.get(), cabinets ? 376 : 282, 224, 168, 22, 18, nullptr);
         // The clear button sits inside the field's right end: a magnifier, or a smaller cross.
         const bool empty = mSearchField->isEmpty();
         setBoundsScaled (mClearSearchButton.get(), (cabinets ? 521 : 427) + (empty ? 0 : 2), empty ? 226 : 228,

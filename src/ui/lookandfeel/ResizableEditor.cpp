@@ -143,7 +143,10 @@ void ResizableEditor::setSliderBoundsScaled (juce::Slider* target, int x, int y,
     if (auto* box = findSliderValueBox (*target))
     {
         box->setTopLeftPosition (box->getX(), scaled (textBoxY));
-        box->setFont (scaledFont (box->getFont(), fontHeight));
+        // A font taller than its box loses the tops of its digits; the box's
+        // width goes to the text rather than to side borders.
+        box->setFont (scaledFont (box->getFont(), juce::jmin (fontHeight, textBoxHeight - 2)));
+        box->setBorderSize ({ 1, 1, 1, 1 });
     }
 }
 

@@ -169,8 +169,9 @@ void BrevionListBox::paintPlainRow (juce::Graphics& g, const BrevionListItem& it
 {
     g.setColour (item.mInDevice == 1 ? juce::Colours::darkgrey : juce::Colours::black);
     const int m = w / 2;
-    const int column2 = mShowInfoButtons ? m + 50 : m + 80;
-    const int column3 = mShowInfoButtons ? m + 120 : m + 150;
+    const auto offset = [this] (int designPixels) { return juce::roundToInt ((float) designPixels * mColumnScale); };
+    const int column2 = m + offset (mShowInfoButtons ? 50 : 80);
+    const int column3 = m + offset (mShowInfoButtons ? 120 : 150);
     g.drawText (item.mName.trim(), 5, 0, m, h, juce::Justification::centredLeft, true);
     g.drawText (item.mColumn2, column2, 0, m - 5, h, juce::Justification::centredLeft, true);
     g.drawText (item.mColumn3, column3, 0, m - 5, h, juce::Justification::centredLeft, true);

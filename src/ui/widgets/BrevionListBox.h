@@ -28,6 +28,8 @@ public:
     ~BrevionListBox() override;
 
     void setNumSlots (int numSlots) { mNumSlots = numSlots; }
+    // The page's GUI size: the plain rows' column offsets are design pixels.
+    void setColumnScale (float scale) { mColumnScale = scale; }
     void addListener (Listener* listener);
     juce::Array<BrevionListItem> getSelectedItems();
 
@@ -72,6 +74,7 @@ public:
     int mUsedSlots = 0;
     bool mAcceptsDrops, mExternalInsert, mInternalReplace, mSlotMode;
     bool mShowInfoButtons = false;
+    float mColumnScale = 1.0f;
 
 private:
     bool isPlaceholderRow (int row) const;

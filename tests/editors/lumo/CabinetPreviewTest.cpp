@@ -3,6 +3,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "editors/lumo/CabinetColumn.h"
+#include "editors/lumo/LumoArcadeComponent.h"
 #include "online/DownloadThread.h"
 #include "online/OnlineGlobals.h"
 #include "support/ControllerFixture.h"
@@ -47,14 +48,15 @@ protected:
         ControllerFixture::TearDown();
     }
 
-    void choose (const juce::String& name)
+    void choose (const juce::String& name) { choose (name, *column); }
+    void choose (const juce::String& name, CabinetColumn& into)
     {
         CabinetEntry e;
         e.name = name;
         e.isMakerCabinet = true;
         e.location = AtCatalogue;
         controller().mCurrentCabinet = e;
-        column->loadCabinet (e);
+        into.loadCabinet (e);
     }
     juce::String waitText() const
     {
@@ -160,4 +162,52 @@ TEST_F (CabinetPreview, AColumnGoneWhileItsDownloadEndsIsLeftAlone)
     // The controller still loads the preview; nothing reaches the column.
     EXPECT_TRUE (pumpUntil ([this] { return controller().mPreviewCabinetName == "Big Box"; }, 5000));
     ASSERT_TRUE (pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
+}
+
+// The arcade page previews through its hidden column and shows the wait, the
+// picture and the package's microphones itself.
+TEST_F (CabinetPreview, TheArcadeShowsItsColumnsPreview)
+{
+    column.reset();
+    rx310test::putPreviewPackage (service, "Big Box", 1);
+    auto arcade = std::make_unique<LumoArcadeComponent>();
+    const auto waitShown = [&]
+    {
+        auto* label = dynamic_cast<juce::Label*> (arcade->getChild ("Wait label"));
+        return label != nullptr && label->isVisible() ? label->getText() : juce::String();
+    };
+    const auto pictureShown = [&]
+    {
+        for (auto* c : arcade->getChildren())
+            if (auto* picture = dynamic_cast<juce::ImageComponent*> (c);
+                picture != nullptr && picture->getName() == "cabMenuComponent" && picture->isVisible())
+                return picture->getImage().isValid();
+        return false;
+    };
+    auto* mics = dynamic_cast<juce::ComboBox*> (arcade->getChild ("Mic Box"));
+    ASSERT_NE (mics, nullptr);
+
+    choose ("Big Box", *arcade->getCabinetColumn());
+    EXPECT_EQ (waitShown(), "Connecting to server...");
+    ASSERT_TRUE (downloadEnded());
+    ASSERT_TRUE (
+        pumpUntil ([this] { return currentCabinetSends().size() == 1 && ! MainTraitement::isTransferBusy(); }, 10000));
+    EXPECT_TRUE (pumpUntil ([&] { return waitShown().isEmpty(); }, 3000)) << waitShown();
+    EXPECT_TRUE (pictureShown());
+    const auto& fromPackage = controller().mMicrophoneTables[2];
+    ASSERT_TRUE (fromPackage[0].name.isNotEmpty());
+    EXPECT_TRUE (mics->getItemText (0).contains (fromPackage[0].name)) << mics->getItemText (0);
+
+    // Chosen again: loaded from memory at once.
+    choose ("Big Box", *arcade->getCabinetColumn());
+    EXPECT_EQ (waitShown(), "Loading cabinet...");
+    ASSERT_TRUE (pumpUntil ([this] { return currentCabinetSends().size() == 2; }, 10000));
+
+    // A failed download: the wait goes once nothing runs, nothing is sent.
+    cabinetDataURL = cabinetDataURL.get().replace ("kestrune_data/", "~404/kestrune_data/");
+    choose ("Elsewhere", *arcade->getCabinetColumn());
+    EXPECT_EQ (waitShown(), "Connecting to server...");
+    ASSERT_TRUE (downloadEnded());
+    EXPECT_TRUE (pumpUntil ([&] { return waitShown().isEmpty(); }, 3000)) << waitShown();
+    EXPECT_EQ (currentCabinetSends().size(), 2u);
 }

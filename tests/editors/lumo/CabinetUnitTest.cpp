@@ -1,6 +1,8 @@
 #include "editors/lumo/CabinetUnit.h"
 #include "controller/BrevionTables.h"
 #include "editors/lumo/CabinetMenu.h"
+#include "editors/lumo/LumoArcadePictures.h"
+#include "editors/lumo/LumoPictureTables.h"
 
 #include <gtest/gtest.h>
 
@@ -479,5 +481,64 @@ TEST (CabinetMenu, ShapesFromOneSnapshot)
         EXPECT_EQ (shape.shownText, "Ghost");
         s->mLayoutNames.clear();
         EXPECT_FALSE (buildCabinetMenu (*s, maker ("G1", AtDevice, 0), {}).built);
+    }
+}
+
+// The arcade ticks a favourite only while the box's selection is among the
+// favourites, and its popup carries the negative icons for the browser's
+// entries and the plain ones for the favourites.
+TEST (CabinetMenu, ArcadeFavouriteTickAndIcons)
+{
+    const auto online = maker ("Online", AtCatalogue, 0), local = maker ("Local", AtComputer, 0);
+    const auto s = snapshotOf ({ online, local, maker ("Slot", AtDevice, 0) }, { online, local });
+    MenuToggles arcade;
+    arcade.user = false;
+    arcade.favouriteTickNeedsFavourite = true;
+    struct Case
+    {
+        bool favouriteSelected;
+        int selectedId;
+    };
+    for (const auto c : { Case { false, 1 }, Case { true, 4 } })
+    {
+        auto cur = online;
+        cur.isFavourite = c.favouriteSelected;
+        const auto shape = buildCabinetMenu (*s, cur, arcade);
+        EXPECT_EQ (shape.selectedId, c.selectedId) << c.favouriteSelected;
+        ASSERT_FALSE (shape.menu.children.empty());
+        const auto& favourites = shape.menu.children.back();
+        ASSERT_EQ (favourites.text, "Favorites");
+        EXPECT_EQ (favourites.ticked, c.favouriteSelected);
+        EXPECT_EQ (favourites.children[0].ticked, c.favouriteSelected);
+    }
+
+    const auto shape = buildCabinetMenu (*s, online, arcade);
+    const CombinedList list (s);
+    const auto popup = toPopupMenu (shape.menu, list, [] (const MenuNode& item) { return arcadeMenuIcon (item, 3); });
+    std::map<int, juce::Image> icons;
+    std::function<void (const juce::PopupMenu&)> collect = [&] (const juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.subMenu != nullptr)
+                collect (*item.subMenu);
+            else if (auto* picture = dynamic_cast<const juce::DrawableImage*> (item.image.get()))
+                icons[item.itemID] = picture->getImage();
+            else
+                icons[item.itemID] = {};
+        }
+    };
+    collect (popup);
+    const std::map<int, juce::Image> expected { { 1, lumoPicture ("charriot_neg_png") },
+                                                { 2, lumoPicture ("computer2_neg_png") },
+                                                { 3, {} },
+                                                { 4, lumoPicture ("charriot_png") },
+                                                { 5, lumoPicture ("computer2_png") } };
+    ASSERT_EQ (icons.size(), expected.size());
+    for (const auto& [id, picture] : expected)
+    {
+        EXPECT_EQ (icons[id].isValid(), picture.isValid()) << id;
+        EXPECT_TRUE (icons[id] == picture) << id;
     }
 }

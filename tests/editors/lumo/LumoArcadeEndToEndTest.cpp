@@ -6,6 +6,7 @@
 #include "devicelink/LinkThreads.h"
 #include "editors/lumo/CabinetUnit.h"
 #include "editors/lumo/LumoArcadeComponent.h"
+#include "LumoTestSupport.h"
 #include "online/account/FilterThread.h"
 #include "online/CxrListThread.h"
 #include "online/OnlineGlobals.h"
@@ -59,7 +60,9 @@ protected:
             [&]
             {
                 const auto s = gFilterThread.getSnapshot();
-                return s->mState == 2 && s->mFilteredList.size() >= 4 && page()->getSelectedCabinetIndex() >= 0;
+                auto* shown = page();
+                return s->mState == 2 && s->mFilteredList.size() >= 4 && shown != nullptr
+                       && shown->getSelectedCabinetIndex() >= 0;
             },
             20000));
         device->clearReceived();
@@ -72,29 +75,14 @@ protected:
         return shown();
     }
 
-    std::vector<std::vector<int>> sentParameters()
-    {
-        std::vector<std::vector<int>> out;
-        for (const auto& r : device->received())
-            if (r[0] == 1)
-                out.push_back ({ 1, r[1], r[2] });
-        return out;
-    }
+    std::vector<std::vector<int>> sentParameters() { return lumotest::sentParameters (*device); }
+    bool waitSent (std::vector<int> report) { return lumotest::waitSent (*device, report); }
 
-    bool waitSent (std::vector<int> report)
+    juce::Button* child (const char* name)
     {
-        return rx310test::pumpUntil (
-            [&]
-            {
-                for (const auto& r : sentParameters())
-                    if (r == report)
-                        return true;
-                return false;
-            },
-            5000);
+        auto* shown = page();
+        return shown != nullptr ? dynamic_cast<juce::Button*> (shown->getChild (name)) : nullptr;
     }
-
-    juce::Button* child (const char* name) { return dynamic_cast<juce::Button*> (page()->getChild (name)); }
 
     rx310test::ScopedSimulatedPlatform platform;
     std::shared_ptr<SimulatedDevice> device;
@@ -105,32 +93,34 @@ protected:
 
 TEST_P (ArcadeEndToEnd, KnobsCarouselsSourceMetersAndConversion)
 {
-    start (GetParam());
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* arcade = page();
+    ASSERT_NE (arcade, nullptr);
     auto& c = controller();
 
     // A knob moved on screen sends its report; one turned on the device moves it.
-    auto* tone = dynamic_cast<juce::Slider*> (page()->getParameterControl (31));
+    auto* tone = dynamic_cast<juce::Slider*> (arcade->getParameterControl (31));
     tone->setValue (40, juce::sendNotificationSync);
     ASSERT_TRUE (waitSent ({ 1, 31, 40 }));
     device->turnKnob (30, 7);
-    auto* distance = dynamic_cast<juce::Slider*> (page()->getParameterControl (30));
+    auto* distance = dynamic_cast<juce::Slider*> (arcade->getParameterControl (30));
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return distance->getValue() == 7.0; }, 3000));
 
     // Each carousel stepped with its down button sends the next value.
-    page()->setFlyCasePage (1, false);
-    page()->buttonClicked (child ("Fly case down button"));
+    arcade->setFlyCasePage (1, false);
+    arcade->buttonClicked (child ("Fly case down button"));
     EXPECT_TRUE (waitSent ({ 1, 26, 3 }));
-    page()->setFlyCasePage (4, false);
-    page()->buttonClicked (child ("Fly case down button"));
+    arcade->setFlyCasePage (4, false);
+    arcade->buttonClicked (child ("Fly case down button"));
     EXPECT_TRUE (waitSent ({ 1, 13, 2 }));
-    page()->setFlyCasePage (2, false);
+    arcade->setFlyCasePage (2, false);
     const lumo::cabinet::CombinedList list (gFilterThread.getSnapshot());
-    const int at = page()->getSelectedCabinetIndex();
-    page()->buttonClicked (child ("Fly case down button"));
+    const int at = arcade->getSelectedCabinetIndex();
+    arcade->buttonClicked (child ("Fly case down button"));
     EXPECT_TRUE (waitSent ({ 1, 8, list.entryAt (list.wrap (at + 1)).deviceIndex }));
-    page()->buttonClicked (child ("Fly case up button"));
+    arcade->buttonClicked (child ("Fly case up button"));
     EXPECT_TRUE (waitSent ({ 1, 8, list.entryAt (at).deviceIndex }));
-    EXPECT_EQ (page()->getSelectedCabinetIndex(), at);
+    EXPECT_EQ (arcade->getSelectedCabinetIndex(), at);
 
     // A user impulse source on the device is answered with the cabinet slots.
     device->clearReceived();
@@ -139,9 +129,9 @@ TEST_P (ArcadeEndToEnd, KnobsCarouselsSourceMetersAndConversion)
 
     // Meters, tubes and needle follow the setup values.
     device->setLevels (250, 250, 0, 1, 0);
-    auto* input = dynamic_cast<BrevionVUMeter*> (page()->getChild ("Input Vu Meter"));
-    auto* needle = dynamic_cast<BrevionRotaryVuMeter*> (page()->getChild ("Output Vu Meter"));
-    auto* amp = dynamic_cast<PowerAmpSlider*> (page()->getParameterControl (29));
+    auto* input = dynamic_cast<BrevionVUMeter*> (arcade->getChild ("Input Vu Meter"));
+    auto* needle = dynamic_cast<BrevionRotaryVuMeter*> (arcade->getChild ("Output Vu Meter"));
+    auto* amp = dynamic_cast<PowerAmpSlider*> (arcade->getParameterControl (29));
     EXPECT_TRUE (rx310test::pumpUntil (
         [&]
         {
@@ -153,7 +143,7 @@ TEST_P (ArcadeEndToEnd, KnobsCarouselsSourceMetersAndConversion)
     // Convert: {1, 34, 0} and the shell shows the simulation page.
     c.mShowConvertPreset = false;
     device->clearReceived();
-    page()->buttonClicked (child ("Convert"));
+    arcade->buttonClicked (child ("Convert"));
     ASSERT_TRUE (waitSent ({ 1, 34, 0 }));
     EXPECT_TRUE (rx310test::pumpUntil (
         [&] { return main->getCurrentPage() != nullptr && main->getCurrentPage()->getName() == "LumoComponent"; },
@@ -164,7 +154,9 @@ TEST_P (ArcadeEndToEnd, AComputerCabinetPlaysAndLoadStoresItInAFreeSlot)
 {
     controller();
     rx310test::writeComputerCabinet ("Blue 2x12");
-    start (GetParam());
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* arcade = page();
+    ASSERT_NE (arcade, nullptr);
     auto& c = controller();
     gCxrListThread.startListing();
     const auto listed = [&]
@@ -176,13 +168,13 @@ TEST_P (ArcadeEndToEnd, AComputerCabinetPlaysAndLoadStoresItInAFreeSlot)
         return false;
     };
     ASSERT_TRUE (rx310test::pumpUntil (listed, 20000));
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page()->getSelectedCabinetIndex() >= 0; }, 5000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return arcade->getSelectedCabinetIndex() >= 0; }, 5000));
 
     // Stepped onto in the fly case: source 6 and the cabinet sent as the current one.
-    page()->setFlyCasePage (2, false);
+    arcade->setFlyCasePage (2, false);
     for (int step = 0; step < 10 && c.mCurrentCabinet.name != "Blue 2x12"; ++step)
     {
-        page()->buttonClicked (child ("Fly case down button"));
+        arcade->buttonClicked (child ("Fly case down button"));
         rx310test::pumpFor (60);
     }
     ASSERT_EQ (c.mCurrentCabinet.name, "Blue 2x12");
@@ -194,7 +186,7 @@ TEST_P (ArcadeEndToEnd, AComputerCabinetPlaysAndLoadStoresItInAFreeSlot)
     // Load: into the first free slot, then the device plays that slot.
     device->clearReceived();
     const int freeSlot = c.mFatCxrLumoSize; // the named slots come first
-    page()->buttonClicked (load);
+    arcade->buttonClicked (load);
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return waitSent ({ 1, 8, freeSlot }); }, 30000));
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return c.mCurrentCabinet.location == lumo::cabinet::AtDevice; }, 5000));
     EXPECT_FALSE (device->cabinetFields (freeSlot).written.empty());
@@ -203,17 +195,20 @@ TEST_P (ArcadeEndToEnd, AComputerCabinetPlaysAndLoadStoresItInAFreeSlot)
 
 TEST_P (ArcadeEndToEnd, OpenedAndClosedAgainAndQuitWhileShown)
 {
-    start (GetParam());
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
     for (int i = 0; i < 5; ++i)
     {
         main->setView (ViewIdle);
         rx310test::pumpFor (30);
         main->setView (ViewArcade);
-        ASSERT_NE (page(), nullptr);
-        page()->setFlyCasePage (i % 2 == 0 ? 2 : 4, false);
+        auto* arcade = page();
+        ASSERT_NE (arcade, nullptr);
+        arcade->setFlyCasePage (i % 2 == 0 ? 2 : 4, false);
         rx310test::pumpFor (60);
     }
-    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), page()->getOwnLookAndFeel());
+    auto* arcade = page();
+    ASSERT_NE (arcade, nullptr);
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), arcade->getOwnLookAndFeel());
     gApplicationQuitting = true;
     window.reset();
     EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), nullptr);

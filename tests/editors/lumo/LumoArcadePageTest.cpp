@@ -611,10 +611,18 @@ TEST_F (ArcadePage, TheProgramsSaveDialogHasNoOkWithoutASlot)
                                      if (window == nullptr)
                                          return;
                                      seen = true;
-                                     for (auto* child : window->getChildren())
-                                         if (auto* b = dynamic_cast<juce::TextButton*> (child);
-                                             b != nullptr && b->getButtonText() == "OK")
-                                             okEnabled = b->isEnabled();
+                                     // The window's buttons may sit inside its content area.
+                                     std::function<void (juce::Component&)> find = [&] (juce::Component& parent)
+                                     {
+                                         for (auto* child : parent.getChildren())
+                                         {
+                                             if (auto* b = dynamic_cast<juce::TextButton*> (child);
+                                                 b != nullptr && b->getButtonText() == "OK")
+                                                 okEnabled = b->isEnabled();
+                                             find (*child);
+                                         }
+                                     };
+                                     find (*window);
                                      // Ended as OK all the same: the page still stores nothing.
                                      window->exitModalState (1);
                                  });

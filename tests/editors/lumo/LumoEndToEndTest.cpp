@@ -8,6 +8,7 @@
 #include "dialogs/AccountService.h"
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoComponent.h"
+#include "LumoTestSupport.h"
 #include "online/OnlineGlobals.h"
 #include "presets/CurrentPreset.h"
 #include "support/ControllerFixture.h"
@@ -114,28 +115,8 @@ protected:
                + " devices " + juce::String (c.mNumDevices.load()) + " type " + juce::String (c.mDeviceType.load());
     }
 
-    // Parameter reports {1, p, v} the host sent since the last clear.
-    std::vector<std::vector<int>> sentParameters()
-    {
-        std::vector<std::vector<int>> out;
-        for (const auto& r : device->received())
-            if (r[0] == 1)
-                out.push_back ({ 1, r[1], r[2] });
-        return out;
-    }
-
-    bool waitSent (std::vector<int> report)
-    {
-        return rx310test::pumpUntil (
-            [&]
-            {
-                for (const auto& r : sentParameters())
-                    if (r == report)
-                        return true;
-                return false;
-            },
-            5000);
-    }
+    std::vector<std::vector<int>> sentParameters() { return lumotest::sentParameters (*device); }
+    bool waitSent (std::vector<int> report) { return lumotest::waitSent (*device, report); }
 
     // The main window's dialogs when a test gives its own (the plain ones otherwise).
     std::unique_ptr<ShellDialogs> shellDialogs;
@@ -149,15 +130,17 @@ protected:
 TEST_P (LumoEndToEnd, ControlsKnobsPresetsAndConversion)
 {
     ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
     auto& c = controller();
 
     // A knob moved on screen sends exactly its report.
-    auto* presence = dynamic_cast<juce::Slider*> (page()->getParameterControl (3));
+    auto* presence = dynamic_cast<juce::Slider*> (lumo->getParameterControl (3));
     presence->setValue (100, juce::sendNotificationSync);
     ASSERT_TRUE (waitSent ({ 1, 3, 127 }));
-    auto* eq = dynamic_cast<juce::Button*> (page()->getParameterControl (17));
+    auto* eq = dynamic_cast<juce::Button*> (lumo->getParameterControl (17));
     eq->setToggleState (false, juce::dontSendNotification);
-    page()->buttonClicked (eq);
+    lumo->buttonClicked (eq);
     ASSERT_TRUE (waitSent ({ 1, 17, 0 }));
     rx310test::pumpFor (150);
     EXPECT_EQ (sentParameters(), (std::vector<std::vector<int>> { { 1, 3, 127 }, { 1, 17, 0 } }));
@@ -165,15 +148,15 @@ TEST_P (LumoEndToEnd, ControlsKnobsPresetsAndConversion)
     // A knob turned on the device moves its control and nothing goes back.
     device->clearReceived();
     device->turnKnob (24, 40);
-    auto* volume = dynamic_cast<juce::Slider*> (page()->getParameterControl (24));
+    auto* volume = dynamic_cast<juce::Slider*> (lumo->getParameterControl (24));
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return volume->getValue() == -55.0; }, 3000));
     rx310test::pumpFor (150);
     EXPECT_TRUE (sentParameters().empty());
 
     // Preset 5 chosen: the device plays it and the box follows; an edit marks it.
-    auto* presets = dynamic_cast<juce::ComboBox*> (page()->getParameterControl (38));
+    auto* presets = dynamic_cast<juce::ComboBox*> (lumo->getParameterControl (38));
     presets->setSelectedId (5, juce::dontSendNotification);
-    page()->comboBoxChanged (presets);
+    lumo->comboBoxChanged (presets);
     ASSERT_TRUE (waitSent ({ 1, 38, 4 }));
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return presets->getText() == "S05 CLEAN"; }, 5000)) << presets->getText();
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return volume->getValue() == 80 - 95.0; }, 3000));
@@ -182,13 +165,13 @@ TEST_P (LumoEndToEnd, ControlsKnobsPresetsAndConversion)
 
     // Meters follow the setup values.
     device->setLevels (255, 0, 1, 0, 0);
-    auto* meter = dynamic_cast<BrevionVUMeter*> (page()->getChild ("Input Meter Left"));
+    auto* meter = dynamic_cast<BrevionVUMeter*> (lumo->getChild ("Input Meter Left"));
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return meter->isLedLit (9) && meter->isLedLit (0); }, 5000));
 
     // Convert: {1, 34, 1} and the shell shows the arcade page.
     c.mShowConvertPreset = false;
     device->clearReceived();
-    page()->buttonClicked (static_cast<juce::Button*> (page()->getChild ("Convert")));
+    lumo->buttonClicked (static_cast<juce::Button*> (lumo->getChild ("Convert")));
     ASSERT_TRUE (waitSent ({ 1, 34, 1 }));
     ASSERT_TRUE (rx310test::pumpUntil (
         [&] { return main->getCurrentPage() != nullptr && main->getCurrentPage()->getName() == "LumoArcadeComponent"; },
@@ -198,10 +181,12 @@ TEST_P (LumoEndToEnd, ControlsKnobsPresetsAndConversion)
 TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
 {
     ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
     // A preset file: its name, the cabinet message and the values, in that order; the box shows its name.
     device->clearReceived();
-    page()->choosePresetFile (juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp"));
-    EXPECT_EQ (dynamic_cast<juce::ComboBox*> (page()->getParameterControl (38))->getText(), "lumo_kvd_golden");
+    lumo->choosePresetFile (juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp"));
+    EXPECT_EQ (dynamic_cast<juce::ComboBox*> (lumo->getParameterControl (38))->getText(), "lumo_kvd_golden");
     ASSERT_TRUE (rx310test::pumpUntil (
         [&]
         {
@@ -233,10 +218,12 @@ TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
 TEST_P (LumoEndToEnd, AnArcadePresetOnTheDeviceShowsTheArcadePage)
 {
     ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
     device->setPresetArcade (6, true);
-    auto* presets = dynamic_cast<juce::ComboBox*> (page()->getParameterControl (38));
+    auto* presets = dynamic_cast<juce::ComboBox*> (lumo->getParameterControl (38));
     presets->setSelectedId (7, juce::dontSendNotification);
-    page()->comboBoxChanged (presets);
+    lumo->comboBoxChanged (presets);
     ASSERT_TRUE (waitSent ({ 1, 38, 6 }));
     EXPECT_TRUE (rx310test::pumpUntil (
         [&]
@@ -254,6 +241,8 @@ TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
 {
     using namespace lumo::cabinet;
     ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
     ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
     const auto qrl = rx310test::writeComputerCabinet ("Blue 2x12");
     gCxrListThread.startListing();
@@ -269,7 +258,7 @@ TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
             gCxrListThread.clearCabinetList();
         }
     } runnerBack;
-    auto& column = *page()->getCabinetColumn();
+    auto& column = *lumo->getCabinetColumn();
     const auto currentSends = [this] (int kind)
     {
         std::vector<rx310test::SimulatedTransfer::Record> out;
@@ -299,10 +288,10 @@ TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return currentSends (5).size() == 2; }, 10000));
     ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
     // So does the other side of the cabinet.
-    auto* frontBack = dynamic_cast<juce::Button*> (page()->getParameterControl (16));
+    auto* frontBack = dynamic_cast<juce::Button*> (lumo->getParameterControl (16));
     ASSERT_NE (frontBack, nullptr);
     frontBack->setToggleState (! frontBack->getToggleState(), juce::dontSendNotification);
-    page()->buttonClicked (frontBack);
+    lumo->buttonClicked (frontBack);
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return currentSends (5).size() == 3; }, 10000));
     ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
 
@@ -363,6 +352,7 @@ TEST_P (LumoEndToEnd, AnArcadePresetAndALostDeviceDuringTheConversionQuestion)
     } runnerBack;
 
     auto* shownPage = page();
+    ASSERT_NE (shownPage, nullptr) << shellState();
     controller().mShowConvertPreset = true;
     dialogs.script (1); // Continue, unless the device goes first
     bool pageKeptDuringQuestion = false, arcadeSeen = false;
@@ -393,6 +383,8 @@ TEST_P (LumoEndToEnd, TheStoreButtonEntersTheStoreMode)
 {
     shellDialogs = createProgramDialogs (std::make_shared<AcceptingAccount>());
     ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
     rx310test::ScriptedDialogs dialogs;
     dialogs::setRunner (&dialogs);
     gUserLoggedIn = true;
@@ -409,9 +401,9 @@ TEST_P (LumoEndToEnd, TheStoreButtonEntersTheStoreMode)
         }
     } back;
     device->clearReceived();
-    auto* store = static_cast<juce::Button*> (page()->getChild ("Vendory Button"));
+    auto* store = static_cast<juce::Button*> (lumo->getChild ("Vendory Button"));
     store->setToggleState (true, juce::dontSendNotification);
-    page()->buttonClicked (store);
+    lumo->buttonClicked (store);
     const auto storeMessages = [this]
     {
         std::vector<std::vector<int>> out;

@@ -8,6 +8,8 @@
 #include "editors/lumo/LumoComponent.h"
 #include "editors/lumo/LumoWindows.h"
 #include "support/ControllerFixture.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
 #include "ui/lookandfeel/PageModalScope.h"
 
 #include <vector>
@@ -15,6 +17,30 @@
 namespace lumotest
 {
 using Bytes = std::vector<int>;
+
+// Parameter reports {1, p, v} the device received since its last clear.
+inline std::vector<Bytes> sentParameters (const rx310test::SimulatedDevice& device)
+{
+    std::vector<Bytes> out;
+    for (const auto& r : device.received())
+        if (r[0] == 1)
+            out.push_back ({ 1, r[1], r[2] });
+    return out;
+}
+
+// Waits (bounded) until the device has received the report.
+inline bool waitSent (const rx310test::SimulatedDevice& device, const Bytes& report)
+{
+    return rx310test::pumpUntil (
+        [&]
+        {
+            for (const auto& r : sentParameters (device))
+                if (r == report)
+                    return true;
+            return false;
+        },
+        5000);
+}
 
 // A send thread that never sends: the test takes what the page deposited.
 class Mailbox : public USBThread

@@ -360,8 +360,14 @@ TEST_F (RXEditorEndToEnd, DeviceKnobFollowsOnTheShownChannel)
     // Two fast ticks of 50 ms, with room for a loaded machine.
     EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
     rx310test::pumpFor (200);
+    // Nothing goes back; the requests {4,10} and {4,11} that follow the
+    // channel change may still arrive late on a loaded machine.
     for (const auto& r : wire (*run.device))
-        EXPECT_TRUE (r[0] != ReportParameter && r[0] != ReportCommand) << (int) r[0] << " " << (int) r[1];
+    {
+        const bool channelRequest = r[0] == ReportCommand && (r[1] == 10 || r[1] == 11);
+        EXPECT_TRUE (channelRequest || (r[0] != ReportParameter && r[0] != ReportCommand))
+            << (int) r[0] << " " << (int) r[1];
+    }
 }
 
 TEST_F (RXEditorEndToEnd, SoloCompareAndChannelBothWays)

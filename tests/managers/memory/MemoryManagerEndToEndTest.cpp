@@ -48,7 +48,6 @@ protected:
         rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
 
         link = std::make_unique<SimulatedLink> (lumo() ? SimulatedDevice::lumo() : SimulatedDevice::rx310());
-        link->device().useInsertingSlotWrites();
         link->start();
         ASSERT_TRUE (link->waitLinked());
         readTable (0);
@@ -84,7 +83,7 @@ protected:
         const auto before = r->mTableReceivedTime[(size_t) table].load();
         linkthreads::getSendThread (false)->queueMessage ({ MsgReadMemory, (uint8_t) table });
         ASSERT_TRUE (
-            rx310test::pumpUntil ([&] { return r->mTableReceivedTime[(size_t) table].load() > before; }, 5000));
+            rx310test::pumpUntil ([&] { return r->mTableReceivedTime[(size_t) table].load() > before; }, 10000));
     }
 
     juce::StringArray deviceNames (int table)

@@ -266,4 +266,16 @@ TEST_F (MemoryManagerPageTest, LocalCabinetListsFromTheFilterAndTheListing)
     EXPECT_EQ (page->getLocalListLabel()->getText(), "Local Kestrune cabinets : 3");
     ASSERT_EQ (page->getLocalList()->getNumSelectedRows(), 1);
     EXPECT_EQ (page->getLocalList()->getSelectedItems()[0].mName, "Beta");
+
+    // With a user table shown the RX rows go; the Lumo rows stay as they were.
+    for (const bool lumo : { false, true })
+    {
+        page = make (lumo);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! page->getLocalList()->mItems.isEmpty(); }, 5000));
+        const int before = page->getLocalList()->mItems.size();
+        page->showTable (1);
+        page->refreshLocalList();
+        EXPECT_EQ (page->getLocalList()->mItems.size(), lumo ? before : 0) << lumo;
+        EXPECT_EQ (page->getLocalListLabel()->getText(), "Local user files");
+    }
 }

@@ -50,7 +50,6 @@ TEST_F (SimulatedMemory, SlotWritesInsertAndRecordsFollowTheirNames)
     link.start();
     ASSERT_TRUE (link.waitLinked());
     auto& device = link.device();
-    device.useInsertingSlotWrites();
     auto* sender = linkthreads::getSendThread();
     auto waitIdle = [&] { return pumpUntil ([&] { return ! sender->transfer().isBusy(); }, 20000); };
 

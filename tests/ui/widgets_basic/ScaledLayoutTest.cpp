@@ -156,7 +156,8 @@ TEST (ScaledLayout, SliderTextBoxAtHalfSize)
     EXPECT_EQ (box->getWidth(), 36);
     EXPECT_EQ (box->getHeight(), 10);
     EXPECT_EQ (box->getY(), 42);
-    EXPECT_FLOAT_EQ (box->getFont().getHeight(), 11.0f);
+    // The font is held inside its box (20 less the borders), scaled: 9, not 11.
+    EXPECT_FLOAT_EQ (box->getFont().getHeight(), 9.0f);
 
     // No value box: bounds only.
     juce::Slider bare;
