@@ -534,6 +534,15 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         g.drawRect (r, stroke);
         return;
     }
+    if (e.name == "separator_simu_png")
+    {
+        // Lines only, over the cabinet section: under the "Type" and
+        // "Location" captions, and between the two columns of filters.
+        g.setColour (pal::line);
+        g.drawLine (4, 25, W - 4, 25, stroke);
+        g.drawLine (84, 30, 84, H - 8, stroke);
+        return;
+    }
     g.setGradientFill (juce::ColourGradient (pal::bg1, 0, 0, pal::bg0, 0, H, false));
     g.fillRect (r);
     g.setColour (pal::line);

@@ -7,7 +7,9 @@
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "dialogs/DialogRunner.h"
+#include "editors/lumo/CabinetLayout.h"
 #include "editors/lumo/LumoWindows.h"
+#include "editors/rx310/RXPictureTables.h"
 #include "online/DownloadThread.h"
 #include "online/OnlineGlobals.h"
 #include "resources/EmbeddedResources.h"
@@ -23,45 +25,10 @@ bool previewDownloading()
     return c != nullptr && c->mPreviewDownloadThread != nullptr && c->mPreviewDownloadThread->isThreadRunning();
 }
 
-// Design bounds inside the column (unscaled pixels), applied by one loop.
-struct Place
-{
-    const char* name;
-    int x, y, w, h;
-};
-// Below the section's own on/off switch.
-constexpr Place kPlaces[] = {
-    { "Search field", 8, 68, 160, 22 },
-    { "x", 172, 68, 22, 22 },
-    { "Search label", 8, 94, 186, 18 },
-    { "Cab Box", 8, 118, 186, 24 },
-    { "<", 8, 148, 40, 22 },
-    { ">", 154, 148, 40, 22 },
-    { "Favorite", 52, 148, 98, 22 },
-    { "Cabinet name", 8, 176, 160, 20 },
-    { "Cabinet icon", 172, 176, 22, 20 },
-    { "Cabinet type", 8, 198, 186, 18 },
-    { "Load", 8, 222, 186, 24 },
-    { "Mic Box", 30, 254, 142, 24 },
-    { "Mic <", 8, 254, 20, 24 },
-    { "Mic >", 174, 254, 20, 24 },
-    { "Cabinet wait label", 8, 284, 186, 24 },
-    { "User name", 8, 254, 186, 20 },
-    { "Impulse image", 8, 280, 186, 120 },
-    { "info Button", 85, 314, 32, 32 },
-    { "Details background", 0, 312, 202, 240 },
-    { "Preview title", 8, 318, 138, 20 },
-    { "info back Button", 150, 318, 44, 20 },
-    { "Details image", 51, 342, 100, 100 },
-    { "Studio name", 8, 446, 186, 18 },
-    { "Cabinet description", 8, 466, 186, 80 },
-    { "Guitar", 8, 560, 60, 20 },
-    { "Bass", 71, 560, 60, 20 },
-    { "User", 134, 560, 60, 20 },
-    { "Brevion", 8, 584, 60, 20 },
-    { "Computer", 71, 584, 60, 20 },
-    { "Online", 134, 584, 60, 20 },
-};
+// The right edge of the cabinet section in the page's picture.
+constexpr int sectionRight = 626;
+// Where the location filters start, right of the separator's divider.
+constexpr int locationColumn = 530;
 
 juce::Image embedded (const void* data, int size)
 {
@@ -190,6 +157,7 @@ private:
 CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (controller)
 {
     setName ("Cabinet column");
+    setInterceptsMouseClicks (false, true);
     for (auto* c : std::initializer_list<juce::Component*> { &mCabinetBox, &mMicrophoneBox, &mSearchField,
                                                              &mSearchLabel, &mNameLabel, &mTypeLabel, &mPreviousButton,
                                                              &mNextButton, &mClearSearchButton, &mFavouriteButton })
@@ -200,7 +168,8 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
                      &mComputerFilterButton, &mOnlineFilterButton })
     {
         b->setClickingTogglesState (true);
-        b->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffe0a040));
+        b->setColour (juce::ToggleButton::textColourId, juce::Colour (0xfff5f5f5));
+        b->setColour (juce::ToggleButton::tickColourId, juce::Colour (0xffe0a040));
         addAndMakeVisible (b);
         b->addListener (this);
     }
@@ -229,7 +198,35 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
         embedded (EmbeddedResources::infos_survol_png, EmbeddedResources::infos_survol_pngSize), 1.0f, {},
         embedded (EmbeddedResources::infos_down_png, EmbeddedResources::infos_down_pngSize), 1.0f, {});
     mInfoButton.setTooltip ("Cabinet details");
-    mInfoBackButton.setButtonText ("Back");
+    const auto back = embedded (EmbeddedResources::nav_left_png, EmbeddedResources::nav_left_pngSize);
+    mInfoBackButton.setImages (
+        false, true, true, back, 1.0f, {},
+        embedded (EmbeddedResources::nav_survol_left_png, EmbeddedResources::nav_survol_left_pngSize), 1.0f, {},
+        embedded (EmbeddedResources::nav_clic_left_png, EmbeddedResources::nav_clic_left_pngSize), 1.0f, {});
+    mInfoBackButton.setTooltip ("Back");
+    mFilterSeparator.setImage (
+        embedded (EmbeddedResources::separator_simu_png, EmbeddedResources::separator_simu_pngSize));
+    mFilterSeparator.setInterceptsMouseClicks (false, false);
+    mWaitIcon.setImageStrip (
+        embedded (EmbeddedResources::loading_circlelist6_png, EmbeddedResources::loading_circlelist6_pngSize), 31);
+    mWaitIcon.setInterceptsMouseClicks (false, false);
+    addChildComponent (mWaitIcon);
+    addAndMakeVisible (mFilterSeparator, 0);
+    for (auto* label : { &mFilterTypeLabel, &mFilterLocationLabel })
+    {
+        label->setColour (juce::Label::textColourId, juce::Colour (0xffa0a8b4));
+        addAndMakeVisible (label);
+    }
+    // Texts only: clicks go to what lies under their boxes.
+    for (auto* label : std::initializer_list<juce::Label*> { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel,
+                                                             &mUserNameLabel, &mDetailsTitle, &mStudioLabel,
+                                                             &mFilterTypeLabel, &mFilterLocationLabel })
+        label->setInterceptsMouseClicks (false, false);
+    for (auto* picture : { &mCabinetImage, &mMicrophoneImage })
+    {
+        picture->setImagePlacement (juce::RectanglePlacement::centred);
+        addChildComponent (picture);
+    }
     addChildComponent (mInfoButton);
     mInfoButton.addListener (this);
     mInfoBackButton.addListener (this);
@@ -238,8 +235,18 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
                                                &mDetailsTitle, &mStudioLabel, &mDescription })
         label->setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
     mClearSearchButton.setName ("x");
-    mPreviousMicButton.setButtonText ("<");
-    mNextMicButton.setButtonText (">");
+    const auto left = embedded (EmbeddedResources::button_left_png, EmbeddedResources::button_left_pngSize);
+    const auto right = embedded (EmbeddedResources::button_right_png, EmbeddedResources::button_right_pngSize);
+    for (auto* b : { &mPreviousButton, &mPreviousMicButton })
+        b->setImages (false, true, true, left, 1.0f, {}, left, 0.8f, {}, left, 0.6f, {});
+    for (auto* b : { &mNextButton, &mNextMicButton })
+        b->setImages (false, true, true, right, 1.0f, {}, right, 0.8f, {}, right, 0.6f, {});
+    showFavourite (false);
+    mLoadButton.setImages (
+        false, true, true, embedded (EmbeddedResources::load_up_png, EmbeddedResources::load_up_pngSize), 1.0f, {},
+        embedded (EmbeddedResources::load_up_survol_png, EmbeddedResources::load_up_survol_pngSize), 1.0f, {},
+        embedded (EmbeddedResources::load_down_png, EmbeddedResources::load_down_pngSize), 1.0f, {});
+    mUserNameLabel.setJustificationType (juce::Justification::centred);
     for (auto* b : { &mPreviousMicButton, &mNextMicButton })
     {
         addAndMakeVisible (b);
@@ -295,22 +302,63 @@ juce::Component* CabinetColumn::getChild (const juce::String& name) const
 
 void CabinetColumn::setScale (float scale)
 {
-    mScale = scale;
+    mScaleFactor = scale;
     resized();
 }
 
 void CabinetColumn::resized()
 {
-    for (const auto& p : kPlaces)
-        if (auto* c = getChild (p.name))
+    using lumolayout::Kind;
+    for (int i = 0; i < layout::numRows(); ++i)
+    {
+        const auto& r = layout::rows()[i];
+        auto* c = getChild (r.key);
+        if (c == nullptr)
+            continue;
+        if (auto* field = dynamic_cast<juce::TextEditor*> (c))
+            setTextEditorBoundsScaled (field, r.x, r.y, r.w, r.h, r.font, nullptr);
+        else if (auto* label = dynamic_cast<juce::Label*> (c))
+            setLabelBoundsScaled (label, r.x, r.y, r.w, r.h, r.font);
+        else if (auto* picture = dynamic_cast<juce::ImageButton*> (c); picture != nullptr && r.kind == Kind::button)
+            setBoundsScaledToImage (picture, r.x, r.y, picture->getNormalImage());
+        else if (auto* image = dynamic_cast<juce::ImageComponent*> (c); image != nullptr && r.kind == Kind::button)
+            setBoundsScaledToImage (image, r.x, r.y, image->getImage());
+        else
+            setBoundsScaled (c, r.x, r.y, r.w, r.h);
+        // Filters take their text's width, within the section; the rows keep
+        // their height.
+        if (auto* toggle = dynamic_cast<juce::ToggleButton*> (c))
         {
-            if (auto* label = dynamic_cast<juce::Label*> (c))
-                label->setFont (label->getFont().withHeight ((float) juce::jmin (p.h, 18) * 0.75f * mScale));
-            c->setBounds (juce::Rectangle<float> ((float) p.x, (float) p.y, (float) p.w, (float) p.h)
-                              .transformedBy (juce::AffineTransform::scale (mScale))
-                              .toNearestInt());
+            toggle->changeWidthToFitText();
+            const int right = r.x < locationColumn ? locationColumn - 4 : sectionRight;
+            toggle->setSize (juce::jmin (toggle->getWidth(), scaled (right) - toggle->getX()), toggle->getHeight());
         }
+    }
     showClearButton();
+}
+
+void CabinetColumn::DetailsPanel::paint (juce::Graphics& g)
+{
+    const auto area = getLocalBounds().toFloat().reduced (1.0f);
+    g.setColour (juce::Colour (0xff1b1f26));
+    g.fillRoundedRectangle (area, 4.0f);
+    g.setColour (juce::Colour (0xff5a6270));
+    g.drawRoundedRectangle (area, 4.0f, 1.0f);
+}
+
+void CabinetColumn::showFavourite (bool favourite)
+{
+    mFavouriteButton.setToggleState (favourite, juce::dontSendNotification);
+    mFavouriteButton.setTooltip (favouriteTooltip (favourite));
+    const auto up = favourite ? embedded (EmbeddedResources::fav_up_png, EmbeddedResources::fav_up_pngSize)
+                              : embedded (EmbeddedResources::fav_off_up_png, EmbeddedResources::fav_off_up_pngSize);
+    const auto over =
+        favourite ? embedded (EmbeddedResources::fav_up_survol_png, EmbeddedResources::fav_up_survol_pngSize)
+                  : embedded (EmbeddedResources::fav_off_up_survol_png, EmbeddedResources::fav_off_up_survol_pngSize);
+    const auto down = favourite
+                          ? embedded (EmbeddedResources::fav_down_png, EmbeddedResources::fav_down_pngSize)
+                          : embedded (EmbeddedResources::fav_off_down_png, EmbeddedResources::fav_off_down_pngSize);
+    mFavouriteButton.setImages (false, true, true, up, 1.0f, {}, over, 1.0f, {}, down, 1.0f, {});
 }
 
 void CabinetColumn::showClearButton()
@@ -321,15 +369,7 @@ void CabinetColumn::showClearButton()
                           : embedded (EmbeddedResources::loupe_grey_png, EmbeddedResources::loupe_grey_pngSize);
     mClearSearchButton.setImages (false, true, true, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
     mClearSearchButton.setTooltip (look.clearPicture ? "Clear the search" : juce::String());
-    // The picture's own size, centred where the button sits.
-    for (const auto& p : kPlaces)
-        if (juce::String (p.name) == "x")
-            mClearSearchButton.setBounds (
-                juce::Rectangle<float> ((float) p.x + (float) (p.w - look.bounds.getWidth()) / 2.0f,
-                                        (float) p.y + (float) (p.h - look.bounds.getHeight()) / 2.0f,
-                                        (float) look.bounds.getWidth(), (float) look.bounds.getHeight())
-                    .transformedBy (juce::AffineTransform::scale (mScale))
-                    .toNearestInt());
+    setBoundsScaledFromRect (&mClearSearchButton, look.bounds);
 }
 
 void CabinetColumn::stepMicrophone (int delta)
@@ -341,8 +381,17 @@ void CabinetColumn::stepMicrophone (int delta)
     mMicrophoneBox.setSelectedId (next, juce::sendNotificationAsync);
 }
 
-void CabinetColumn::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+void CabinetColumn::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    // Children hand the wheel up; only the two pictures step a box.
+    if (e.originalComponent == &mMicrophoneImage)
+    {
+        if (wheel.deltaY != 0)
+            stepMicrophone (wheel.deltaY > 0 ? -1 : 1);
+        return;
+    }
+    if (e.originalComponent != this && e.originalComponent != &mCabinetImage && e.originalComponent != &mImpulseImage)
+        return;
     if (wheel.deltaY > 0)
         selectCabinetAt (mSelectedIndex - 1);
     else if (wheel.deltaY < 0)
@@ -359,6 +408,15 @@ void CabinetColumn::tick()
         // Read before the transfer guard so the bar moves while the block runs.
         mEffects->setProgress (transferProgress());
         mTransfer.tick (readTransferInputs (juce::Time::getMillisecondCounterHiRes()), *mEffects);
+    }
+    // The filter thread waits between passes, so its state tells a pass.
+    if (const bool filtering = gFilterThread.mState == 1; mWaitIcon.isVisible() != filtering)
+    {
+        mWaitIcon.setVisible (filtering);
+        if (filtering)
+            mWaitIcon.startTimer (100);
+        else
+            mWaitIcon.stopTimer();
     }
     if (MainTraitement::isTransferBusy())
         return;
@@ -451,8 +509,7 @@ void CabinetColumn::showCurrentCabinet()
     const auto e = mController->mCurrentCabinet;
     mSearchLabel.setText (availableItemsText (mSnapshot != nullptr ? mSnapshot->mFilteredList.size() : 0),
                           juce::dontSendNotification);
-    mFavouriteButton.setToggleState (e.isFavourite, juce::dontSendNotification);
-    mFavouriteButton.setTooltip (favouriteTooltip (e.isFavourite));
+    showFavourite (e.isFavourite);
     mNameLabel.setText (e.isMakerCabinet ? e.name : userImpulseText (e), juce::dontSendNotification);
     mTypeLabel.setText (cabinetTypeText (e), juce::dontSendNotification);
     mLoadButton.setVisible (e.location == AtComputer);
@@ -475,6 +532,7 @@ void CabinetColumn::showCurrentCabinet()
     mUserNameLabel.setText (userImpulseText (e), juce::dontSendNotification);
     mUserNameLabel.setVisible (impulse);
     mImpulseImage.setVisible (impulse);
+    mCabinetImage.setVisible (maker);
     if (impulse && mDetailsShown)
         showDetails (false);
     mInfoButton.setVisible (maker && ! mDetailsShown);
@@ -580,6 +638,7 @@ void CabinetColumn::showDescription()
                           return juce::ImageCache::getFromMemory (EmbeddedResources::cabimgdefault_t_png,
                                                                   EmbeddedResources::cabimgdefault_t_pngSize);
                       });
+    mCabinetImage.setImage (info.topImage);
     onCabinetInfo (info);
 }
 
@@ -588,7 +647,9 @@ void CabinetColumn::showMicrophoneType (int index)
     if (mController == nullptr || onMicrophoneType == nullptr || index < 0 || index >= numMicrophones)
         return;
     const auto table = mController->mCurrentCabinet.location == AtCatalogue ? 2 : 0;
-    onMicrophoneType (clampMicrophoneType (mController->mMicrophoneTables[(size_t) table][(size_t) index].type));
+    const auto type = clampMicrophoneType (mController->mMicrophoneTables[(size_t) table][(size_t) index].type);
+    mMicrophoneImage.setImage (microphonePicture (type, 0));
+    onMicrophoneType (type);
 }
 
 void CabinetColumn::updateMicrophoneBox()
@@ -599,6 +660,7 @@ void CabinetColumn::updateMicrophoneBox()
     mMicrophoneBox.setVisible (e.isMakerCabinet);
     mPreviousMicButton.setVisible (e.isMakerCabinet);
     mNextMicButton.setVisible (e.isMakerCabinet);
+    mMicrophoneImage.setVisible (e.isMakerCabinet);
     if (! e.isMakerCabinet)
         return;
     std::array<juce::String, numMicrophones> names;

@@ -3,6 +3,8 @@
 #include "dialogs/DialogRunner.h"
 #include "editors/lumo/CabinetDevice.h"
 #include "editors/lumo/CabinetMenu.h"
+#include "ui/lookandfeel/ResizableEditor.h"
+#include "ui/widgets/BrevionAnimImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,8 +16,12 @@ namespace lumo::cabinet
 // arrows, the search field and count, the current cabinet's name and type,
 // favourite and Load buttons, the microphone box and the transfer window.
 // It reads the filter thread's newest snapshot only and acts through the
-// controller; the page calls `tick` from its timer.
+// controller; the page calls `tick` from its timer. It spans the whole page,
+// letting clicks through where it has no child, so that its children sit at
+// page coordinates: the browser in its section, the current cabinet in the
+// room's header strip.
 class CabinetColumn : public juce::Component,
+                      public ResizableEditor,
                       private juce::ComboBox::Listener,
                       private juce::TextEditor::Listener,
                       private juce::Button::Listener
@@ -94,8 +100,15 @@ private:
     // A notice shown once the caller has returned.
     void showNotice (const juce::String& title, const juce::String& message);
 
+    // The details panel's backdrop over the room.
+    class DetailsPanel : public juce::Component
+    {
+    public:
+        void paint (juce::Graphics& g) override;
+    };
+    void showFavourite (bool favourite);
+
     MainTraitement* mController = nullptr;
-    float mScale = 1.0f;
     std::shared_ptr<const FilterSnapshot> mSnapshot;
     juce::uint32 mPass = 0;
     bool mHaveSnapshot = false;
@@ -118,22 +131,30 @@ private:
     };
     juce::Label mSearchLabel { "Search label" }, mNameLabel { "Cabinet name" }, mTypeLabel { "Cabinet type" };
     WaitLabel mWaitLabel { "Cabinet wait label" };
-    juce::TextButton mPreviousButton { "<" }, mNextButton { ">" }, mLoadButton { "Load" };
+    juce::ImageButton mPreviousButton { "<" }, mNextButton { ">" }, mLoadButton { "Load" };
     // The magnifier while the search is empty, the cross that clears it otherwise.
     juce::ImageButton mClearSearchButton { "x" };
     // Previous and next microphone.
-    juce::TextButton mPreviousMicButton { "Mic <" }, mNextMicButton { "Mic >" };
-    juce::ToggleButton mFavouriteButton { "Favorite" };
+    juce::ImageButton mPreviousMicButton { "Mic <" }, mNextMicButton { "Mic >" };
+    juce::ImageButton mFavouriteButton { "Favorite" };
     // The browser's filters: categories, then locations.
-    juce::TextButton mGuitarFilterButton { "Guitar" }, mBassFilterButton { "Bass" }, mUserFilterButton { "User" },
+    juce::ToggleButton mGuitarFilterButton { "Guitar" }, mBassFilterButton { "Bass" }, mUserFilterButton { "User" },
         mDeviceFilterButton { "Brevion" }, mComputerFilterButton { "Computer" }, mOnlineFilterButton { "Online" };
     juce::ImageComponent mCabinetIcon { "Cabinet icon" }, mImpulseImage { "Impulse image" },
         mDetailsImage { "Details image" };
+    // The cabinet seen from above and the microphone's picture; the wheel over
+    // either steps its box.
+    juce::ImageComponent mCabinetImage { "cabMenuComponent" }, mMicrophoneImage { "micMenuComponent" };
+    juce::ImageComponent mFilterSeparator { "filter separation image" };
+    // Turns while a filter pass runs.
+    BrevionAnimImage mWaitIcon { "Wait Icon", false };
+    juce::Label mFilterTypeLabel { "filter type Label", "Type" },
+        mFilterLocationLabel { "filter location Label", "Location" };
     juce::Label mUserNameLabel { "User name" }, mDetailsTitle { "Preview title" }, mStudioLabel { "Studio name" },
         mDescription { "Cabinet description" };
     juce::ImageButton mInfoButton { "info Button" };
-    juce::TextButton mInfoBackButton { "info back Button" };
-    juce::Component mDetailsBackground;
+    juce::ImageButton mInfoBackButton { "info back Button" };
+    DetailsPanel mDetailsBackground;
     bool mDetailsShown = false;
 
     std::unique_ptr<Effects> mEffects;

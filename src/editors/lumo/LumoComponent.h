@@ -125,6 +125,8 @@ private:
         juce::Image mImage;
     };
     std::unique_ptr<HeaderComponent> mHeader;
+    // Shown in place of the positioner while a user impulse plays.
+    std::unique_ptr<juce::ImageComponent> mRoomImage;
     std::unique_ptr<juce::Label> mSilenceLabel, mWaitLabel;
     // A black halo around the wait and silence texts. JUCE's GlowEffect blurs
     // with pointer arithmetic the undefined-behaviour checks reject; a

@@ -30,7 +30,8 @@ LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
     mScaleFactor = mController != nullptr ? mController->mGUISize : currentGuiScale();
     BrevionLookAndFeel::getInstance()->mScaleFactor = mScaleFactor;
     createChildren();
-    // Behind the covers, which hide it while the simulation is off.
+    // Over the room and its header strip, behind the covers, which hide it
+    // while the simulation is off.
     mCabinetColumn = std::make_unique<lumo::cabinet::CabinetColumn> (mController);
     mCabinetColumn->onCabinetInfo = [this] (const CabinetInfo& info) { mMicPositioner->setCabinetInfo (info); };
     mCabinetColumn->onMicrophoneType = [this] (int type) { mMicPositioner->setMicrophoneType (type); };
@@ -41,9 +42,16 @@ LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
         // An impulse has no back view.
         if (mFrontBackSwitch != nullptr)
             mFrontBackSwitch->setEnabled (! impulse);
+        // Nor a microphone to place: the bare room instead.
+        mMicPositioner->setVisible (! impulse);
+        if (mRoomImage != nullptr)
+            mRoomImage->setVisible (impulse);
     };
+    mRoomImage = std::make_unique<juce::ImageComponent> ("Room Image");
+    mRoomImage->setImage (lumoPicture ("room_fume4_png"));
+    addChildComponent (*mRoomImage, getIndexOfChildComponent (mHeader.get()));
     mCabinetColumn->refresh();
-    addAndMakeVisible (*mCabinetColumn, 0);
+    addAndMakeVisible (*mCabinetColumn, getIndexOfChildComponent (mHeader.get()) + 1);
     placeCabinetColumn();
     setWantsKeyboardFocus (true);
     addKeyListener (this);

@@ -75,7 +75,8 @@ void LumoComponent::placeCabinetColumn()
 {
     if (mCabinetColumn == nullptr)
         return;
-    setBoundsScaled (mCabinetColumn.get(), 427, 84, 202, 612);
+    // The column places its children at page coordinates.
+    mCabinetColumn->setBounds (getLocalBounds());
     mCabinetColumn->setScale (mScaleFactor);
 }
 

@@ -31,6 +31,7 @@ const Row table[] = {
     { "pwAmpMenuComponent", Kind::box, 295, 144, 101, 101 }, // 140 x 0.72
     { "Mic Positioner", Kind::positioner, 652, 124, 523, 405 },
     { "Wait label", Kind::box, 654, 450, 521, 50 },
+    { "Room Image", Kind::button, 654, 122, 0, 0 },
     { "Miking OnOff", Kind::button, 512, 110, 0, 0 },
     knob ("Distance Slider", 771, 600),
     knob ("Center Slider", 870, 600),

@@ -1,6 +1,7 @@
 #include "LumoTestSupport.h"
 
 #include "editors/lumo/CabinetColumn.h"
+#include "editors/lumo/CabinetLayout.h"
 #include "online/OnlineGlobals.h"
 #include "support/ImpulseFixtures.h"
 #include "support/ScriptedDialogs.h"
@@ -150,6 +151,32 @@ TEST_F (CabinetColumnPage, DeviceSlotIsShownAndChoicesSendTheSlot)
     column.mouseWheelMove (e, up);
     EXPECT_EQ (column.getSelectedIndex(), 3);
     EXPECT_TRUE (contains (mailbox().drain(), { 1, 8, 3 }));
+
+    // Children hand the wheel up: the cabinet picture steps the cabinets, the
+    // microphone picture the microphones, anything else nothing.
+    struct Wheel
+    {
+        const char* child;
+        int cabinetStep;
+        bool microphoneStep;
+    };
+    const Wheel wheels[] = { { "cabMenuComponent", 1, false },
+                             { "micMenuComponent", 0, true },
+                             { "Guitar", 0, false },
+                             { "Cabinet name", 0, false } };
+    for (const auto& w : wheels)
+    {
+        SCOPED_TRACE (w.child);
+        auto* child = column.getChild (w.child);
+        ASSERT_NE (child, nullptr);
+        const int cabinet = column.getSelectedIndex(), mic = mics->getSelectedId();
+        const juce::MouseEvent over (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                     0.0f, child, child, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(),
+                                     1, false);
+        child->mouseWheelMove (over, down);
+        EXPECT_EQ (column.getSelectedIndex(), (cabinet + w.cabinetStep) % 4);
+        EXPECT_EQ (mics->getSelectedId() != mic, w.microphoneStep);
+    }
 }
 
 TEST_F (CabinetColumnPage, MirrorSlotsOutsideTheDeviceShowNothingAndSendNothing)
@@ -416,6 +443,8 @@ TEST_F (CabinetColumnPage, PanelShowsEachKindOfCurrentCabinet)
         }
         // The page covers its miking controls for an impulse.
         EXPECT_EQ (page->getChild ("Miking Cover")->isVisible(), ! r.maker);
+        EXPECT_EQ (page->getChild ("Room Image")->isVisible(), ! r.maker);
+        EXPECT_EQ (page->getPositioner()->isVisible(), r.maker);
     }
     mailbox().drain();
 }
@@ -630,4 +659,66 @@ TEST_F (CabinetColumnPage, APageDeletedDuringAQuestionIsLeftAlone)
     EXPECT_EQ (runner.calls.size(), 1);
     EXPECT_TRUE (mailbox().drain().empty());
     dialogs::setRunner (&dialogs);
+}
+
+TEST_F (CabinetColumnPage, ColumnPlacesEveryRowOfItsTableOverTheRoom)
+{
+    setMirror (parameterSource, 6);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    tick (*page);
+    // The wait icon only turns during a pass; the filter thread lives on between passes.
+    ASSERT_EQ (gFilterThread.mState.load(), 2);
+    EXPECT_FALSE (column.getChild ("Wait Icon")->isVisible());
+    const auto index = [&] (const char* name) { return page->getIndexOfChildComponent (page->getChild (name)); };
+    // Above the room and its header strip, under the covers.
+    EXPECT_GT (page->getIndexOfChildComponent (&column), index ("Header Component"));
+    EXPECT_LT (page->getIndexOfChildComponent (&column), index ("Cabinet Cover"));
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        c->mGUISize = scale;
+        page->resized();
+        const auto at = [scale] (int v) { return ResizableEditor::scaleValue (v, scale); };
+        EXPECT_EQ (column.getBounds(), page->getLocalBounds());
+        for (int i = 0; i < layout::numRows(); ++i)
+        {
+            const auto& r = layout::rows()[i];
+            auto* child = column.getChild (r.key);
+            ASSERT_NE (child, nullptr) << r.key;
+            EXPECT_EQ (child->getPosition(), juce::Point<int> (at (r.x), at (r.y))) << r.key;
+            if (auto* toggle = dynamic_cast<juce::ToggleButton*> (child))
+            {
+                // Text width, kept inside its column of the cabinet section.
+                EXPECT_GT (toggle->getWidth(), at (20)) << r.key;
+                EXPECT_LE (toggle->getRight(), at (r.x < 530 ? 528 : 629)) << r.key;
+                EXPECT_EQ (toggle->getHeight(), at (r.h)) << r.key;
+            }
+            else if (r.kind == lumolayout::Kind::button)
+            {
+                auto* button = dynamic_cast<juce::ImageButton*> (child);
+                const auto picture = button != nullptr ? button->getNormalImage()
+                                                       : dynamic_cast<juce::ImageComponent&> (*child).getImage();
+                ASSERT_TRUE (picture.isValid()) << r.key;
+                EXPECT_EQ (child->getWidth(), at (picture.getWidth())) << r.key;
+                EXPECT_EQ (child->getHeight(), at (picture.getHeight())) << r.key;
+            }
+            else
+            {
+                EXPECT_EQ (child->getWidth(), at (r.w)) << r.key;
+                EXPECT_EQ (child->getHeight(), at (r.h)) << r.key;
+            }
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                EXPECT_NEAR (label->getFont().getHeight(), r.font * scale, 0.5f) << r.key;
+        }
+        // The current cabinet sits in the header strip.
+        const auto header = page->getChild ("Header Component")->getBounds();
+        for (const char* name : { "Cabinet icon", "Cabinet name", "Load", "info Button", "Favorite" })
+            EXPECT_TRUE (header.contains (column.getChild (name)->getBounds())) << name;
+        // The magnifier beside the empty search field, and clicks on the room
+        // go past the column.
+        EXPECT_EQ (column.getChild ("x")->getBounds(), juce::Rectangle<int> (at (589), at (177), at (19), at (19)));
+        EXPECT_FALSE (column.hitTest (at (900), at (420)));
+        EXPECT_TRUE (column.hitTest (at (500), at (475)));
+    }
 }

@@ -1,0 +1,78 @@
+#include "editors/lumo/CabinetLayout.h"
+
+#include <cstring>
+#include <iterator>
+
+namespace lumo::cabinet::layout
+{
+namespace
+{
+using lumolayout::Kind;
+using lumolayout::Row;
+
+constexpr Row label (const char* key, int x, int y, int w, int h, int font)
+{
+    return { key, Kind::label, x, y, w, h, 0, 0, 0, font };
+}
+
+const Row table[] = {
+    // Browser: search, filters, cabinet and microphone.
+    label ("Search field", 450, 175, 162, 22, 18),
+    label ("Search label", 476, 210, 162, 22, 18),
+    { "Wait Icon", Kind::box, 456, 210, 19, 19 }, // a 64-pixel frame at 0.3
+    { "filter separation image", Kind::button, 444, 234, 0, 0 },
+    label ("filter type Label", 468, 235, 168, 22, 18),
+    label ("filter location Label", 548, 235, 168, 22, 18),
+    { "Guitar", Kind::box, 450, 265, 168, 22 },
+    { "Bass", Kind::box, 450, 285, 168, 22 },
+    { "User", Kind::box, 450, 305, 168, 22 },
+    { "Brevion", Kind::box, 530, 265, 168, 22 },
+    { "Computer", Kind::box, 530, 285, 168, 22 },
+    { "Online", Kind::box, 530, 305, 168, 22 },
+    { "<", Kind::button, 448, 398, 0, 0 },
+    { ">", Kind::button, 602, 398, 0, 0 },
+    { "Mic <", Kind::button, 448, 574, 0, 0 },
+    { "Mic >", Kind::button, 602, 574, 0, 0 },
+    // A user impulse's picture takes the cabinet picture's place.
+    { "cabMenuComponent", Kind::box, 462, 340, 142, 124 },
+    { "Impulse image", Kind::box, 462, 340, 142, 124 },
+    { "micMenuComponent", Kind::box, 462, 522, 142, 124 },
+    { "Cab Box", Kind::box, 450, 466, 162, 22 },
+    { "Mic Box", Kind::box, 450, 648, 162, 22 },
+    // Room header.
+    { "Cabinet icon", Kind::box, 664, 132, 20, 20 },
+    label ("Cabinet name", 694, 129, 130, 40, 24),
+    label ("Cabinet type", 694, 152, 130, 40, 18),
+    { "Load", Kind::box, 826, 129, 40, 40 },
+    { "info Button", Kind::button, 1055, 128, 0, 0 },
+    { "Favorite", Kind::button, 1110, 133, 0, 0 },
+    label ("User name", 638, 272, 551, 200, 32),
+    label ("Cabinet wait label", 654, 450, 521, 50, 40),
+    // Details over the room.
+    { "Details background", Kind::box, 652, 124, 524, 405 }, // as wide as the header strip
+    { "info back Button", Kind::box, 652, 124, 30, 30 },
+    label ("Preview title", 848, 120, 330, 53, 45),
+    label ("Studio name", 848, 158, 330, 53, 25),
+    label ("Cabinet description", 658, 200, 196, 320, 20),
+    { "Details image", Kind::box, 852, 184, 326, 346 },
+};
+} // namespace
+
+const Row* rows()
+{
+    return table;
+}
+
+int numRows()
+{
+    return (int) std::size (table);
+}
+
+const Row* find (const char* key)
+{
+    for (const auto& r : table)
+        if (std::strcmp (r.key, key) == 0)
+            return &r;
+    return nullptr;
+}
+} // namespace lumo::cabinet::layout
