@@ -709,7 +709,9 @@ TEST_F (CabinetColumnPage, ColumnPlacesEveryRowOfItsTableOverTheRoom)
                 EXPECT_EQ (child->getHeight(), at (r.h)) << r.key;
             }
             if (auto* label = dynamic_cast<juce::Label*> (child))
+            {
                 EXPECT_NEAR (label->getFont().getHeight(), r.font * scale, 0.5f) << r.key;
+            }
         }
         // The current cabinet sits in the header strip.
         const auto header = page->getChild ("Header Component")->getBounds();
