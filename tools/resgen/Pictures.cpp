@@ -576,7 +576,7 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         float x0, x1, y0, y1;
     };
     static const Span simulationSpans[] = { { 8, 262, 68, 697 },    { 266, 421, 68, 697 },   { 425, 631, 68, 697 },
-                                            { 635, 1211, 68, 697 }, { 1214, 1316, 68, 697 }, { 1319, 1581, 68, 697 } };
+                                            { 635, 1211, 68, 697 }, { 1214, 1316, 68, 697 }, { 1319, 1581, 82, 697 } };
     static const Span rxSpans[] = { { 84, 262, 60, 700 },    { 266, 376, 60, 700 },   { 382, 1182, 60, 700 },
                                     { 1186, 1634, 60, 700 }, { 1638, 1890, 82, 700 }, { 112, 1790, 706, 849 } };
     // The store pages: the sound controls around the catalogue panel the page draws.
