@@ -244,6 +244,7 @@ void BackupAndMigrateStep1Window::buttonClicked (juce::Button* button)
         mProgress = 0.0;
         mLastIndex = -1;
         mLastMove = juce::Time::getMillisecondCounter();
+        mFailedAt = 0;
         setWaitCursor (true);
         mProgressBar->setVisible (true);
         mStartButton->setEnabled (false);
@@ -310,13 +311,19 @@ void BackupAndMigrateStep1Window::timerCallback()
         failBackup ("The device was disconnected during the backup.");
         return;
     }
+    const auto now = juce::Time::getMillisecondCounter();
     if (mEnv->backupFailed())
     {
+        // An unplug ends the backup's wait for a preset, sometimes before the
+        // link has said the device is gone: give it a moment to say so.
+        if (mFailedAt == 0)
+            mFailedAt = now;
+        if (now - mFailedAt < (juce::uint32) goneGraceMs)
+            return;
         failBackup ("Presets backup Error...");
         return;
     }
     const int index = mEnv->backupIndex();
-    const auto now = juce::Time::getMillisecondCounter();
     if (index != mLastIndex)
     {
         mLastIndex = index;

@@ -55,6 +55,8 @@ public:
     static juce::String deviceName (int deviceType);
     // The longest the backup may stand still on one preset.
     static constexpr int stallLimitMs = 10000;
+    // How long a failed backup waits for the link to say the device is gone.
+    static constexpr int goneGraceMs = 1500;
     static constexpr int pollMs = 5;
 
     std::unique_ptr<juce::Label> mTitleLabel, mMessageLabel, mMessageLabel2;
@@ -75,4 +77,5 @@ private:
     double mProgress = 0.0;
     int mLastIndex = -1;
     juce::uint32 mLastMove = 0;
+    juce::uint32 mFailedAt = 0; // when the backup was first seen failed (0: not yet)
 };
