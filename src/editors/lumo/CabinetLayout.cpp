@@ -1,6 +1,5 @@
 #include "editors/lumo/CabinetLayout.h"
 
-#include <cstring>
 #include <iterator>
 
 namespace lumo::cabinet::layout
@@ -70,9 +69,6 @@ int numRows()
 
 const Row* find (const char* key)
 {
-    for (const auto& r : table)
-        if (std::strcmp (r.key, key) == 0)
-            return &r;
-    return nullptr;
+    return lumolayout::findIn (table, (int) std::size (table), key);
 }
 } // namespace lumo::cabinet::layout

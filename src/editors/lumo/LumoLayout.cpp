@@ -69,11 +69,16 @@ int numRows()
     return (int) std::size (table);
 }
 
+const Row* findIn (const Row* rowsOfTable, int count, const char* key)
+{
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp (rowsOfTable[i].key, key) == 0)
+            return rowsOfTable + i;
+    return nullptr;
+}
+
 const Row* find (const char* key)
 {
-    for (const auto& r : table)
-        if (std::strcmp (r.key, key) == 0)
-            return &r;
-    return nullptr;
+    return findIn (table, (int) std::size (table), key);
 }
 } // namespace lumolayout

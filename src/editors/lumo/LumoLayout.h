@@ -25,4 +25,7 @@ struct Row
 const Row* rows();
 int numRows();
 const Row* find (const char* key);
+
+// The row of a table with this key, or null (shared by the page's tables).
+const Row* findIn (const Row* table, int count, const char* key);
 } // namespace lumolayout
