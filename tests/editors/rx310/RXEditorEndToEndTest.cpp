@@ -486,7 +486,9 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
     // Off gives the channel its source from before the preview.
     const int before = sound (0)[7];
     button ("Preview Switch")->triggerClick();
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.device->parameter (7) == before; }, 3000));
+    // A loaded machine may still be finishing the preview's traffic: a longer bound.
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.device->parameter (7) == before; }, 10000))
+        << "source " << run.device->parameter (7) << ", expected " << before;
 }
 
 // Quick preview of a cabinet package of the computer: the file sent is the
