@@ -140,6 +140,12 @@ void RXComponent::quickPreviewClicked (bool on)
     }
     else
     {
+        // The device took the preview's source by itself, so the mirror may
+        // still hold the source from before: the send thread would then drop
+        // the value as already sent. Forget it so the source goes back.
+        const int entry = entryForSet (SimuMode, selector, mChannelB);
+        if (juce::isPositiveAndBelow (entry, 256))
+            MainTraitement::setParameterMirror (entry, -1);
         setParameter (SimuMode, (float) mSavedSimuModes[(size_t) c], selector);
         mCabinetListKind = mSavedListKinds[(size_t) c];
     }

@@ -483,11 +483,12 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
     EXPECT_EQ (c.mFileToInstall, wav);
     gShowMemoryManager = false;
 
-    // Off gives the channel its source from before the preview.
+    // Off gives the channel its source from before the preview, even when
+    // the mirror still holds that source (the device changed it by itself).
     const int before = sound (0)[7];
+    MainTraitement::setParameterMirror (7, before);
     button ("Preview Switch")->triggerClick();
-    // A loaded machine may still be finishing the preview's traffic: a longer bound.
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.device->parameter (7) == before; }, 10000))
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.device->parameter (7) == before; }, 5000))
         << "source " << run.device->parameter (7) << ", expected " << before;
 }
 
