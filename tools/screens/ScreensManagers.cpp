@@ -11,6 +11,7 @@
 #include "managers/presets/PresetPlanners.h"
 #include "managers/presets/PresetPrompts.h"
 #include "online/account/FilterThread.h"
+#include "support/MemoryTableScenes.h"
 
 using screens::pumpFor;
 using screens::setMirror;
@@ -18,15 +19,6 @@ using screens::withWindow;
 
 namespace
 {
-void setSlot (uint8_t* slot, bool used, const juce::String& name)
-{
-    using namespace memmgr;
-    slot[0] = used ? 1 : 0;
-    memset (slot + nameOffset, 0, nameBytes);
-    if (used)
-        memcpy (slot + nameOffset, name.toRawUTF8(), (size_t) name.length());
-}
-
 juce::File scratchFolder (const char* name)
 {
     auto folder = juce::File::createTempFile (name);
@@ -44,20 +36,7 @@ RX310_SCREEN (memory - manager)
     c.mShowWelcomeMemoryManager = false;
     c.mMemoryManagerWelcomeShown = true;
     c.mLaunchMode = 0;
-    // Five Lumo cabinets, four RX cabinets, two impulses in bank 0.
-    LumoCabinetTable lumoCabinets;
-    RXCabinetTable rxCabinets;
-    UserImpulseTable impulses;
-    for (int s = 0; s < lumoCabinetSlots; ++s)
-        setSlot (lumoCabinets.data() + s * cabinetRecordBytes, s < 5, "Lumo cab " + juce::String (s));
-    for (int s = 0; s < rxCabinetSlots; ++s)
-        setSlot (rxCabinets.data() + s * cabinetRecordBytes, s < 4, "RX cab " + juce::String (s));
-    for (int s = 0; s < lumoUserSlots; ++s)
-        setSlot (impulses.data() + s * userRecordBytes, s < 2, "Impulse " + juce::String (s));
-    lumoCabinets.bytes[(size_t) 2 * cabinetRecordBytes + instrumentOffset] = 1;
-    c.mLumoCabinetSlots.setShown (lumoCabinets);
-    c.mRXCabinetSlots.setShown (rxCabinets);
-    c.mUserImpulseSlots.setShown (impulses);
+    rx310test::showSampleMemoryTables (c);
 
     // The Lumo list is the local filter's pass over a merged list.
     juce::Array<CabinetEntry> merged;

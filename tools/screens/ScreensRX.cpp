@@ -9,6 +9,7 @@
 #include "editors/rx310/MicPositioner.h"
 #include "editors/rx310/RXComponent.h"
 #include "online/OnlineText.h"
+#include "support/MemoryTableScenes.h"
 
 using screens::pumpFor;
 using screens::setMirror;
@@ -20,43 +21,6 @@ void write (screens::Shot& shot, juce::Component& view, const juce::String& name
 {
     view.setBounds (view.getBounds().withPosition (0, 0));
     shot.save (view, name);
-}
-
-// A used device cabinet slot.
-void setCabinetSlot (MainTraitement& c, int slot, const juce::String& name, int layout, int instrument)
-{
-    auto table = *c.mRXCabinetSlots.snapshot();
-    auto* r = table.data() + slot * MemoryTables::cabinetRecordSize;
-    std::fill (r, r + MemoryTables::cabinetRecordSize, 0);
-    r[0] = 1;
-    for (int i = 0; i < name.length(); ++i)
-        r[3 + i] = (uint8_t) name[i];
-    r[61] = (uint8_t) layout;
-    r[63] = (uint8_t) instrument;
-    const char* mics[] = {
-        "Dyn 57", "Cond 87", "Ribbon 121", "Dyn 421", "Cond 414", "Ribbon 160", "Dyn 7B", "Tube 47"
-    };
-    const int types[] = { 1, 0, 2, 1, 0, 2, 1, 7 };
-    for (int k = 0; k < 8; ++k)
-    {
-        r[76 + k] = (uint8_t) types[k];
-        for (int i = 0; mics[k][i] != 0; ++i)
-            r[84 + 12 * k + i] = (uint8_t) mics[k][i];
-    }
-    c.mRXCabinetSlots.setShown (table);
-}
-
-void setImpulseSlot (MainTraitement& c, int slot, const juce::String& name)
-{
-    auto table = *c.mUserImpulseSlots.snapshot();
-    auto* r = table.data() + slot * MemoryTables::userImpulseRecordSize;
-    std::fill (r, r + MemoryTables::userImpulseRecordSize, 0);
-    r[0] = 1;
-    r[1] = 0x02;
-    r[2] = 0x5F;
-    for (int i = 0; i < name.length(); ++i)
-        r[3 + i] = (uint8_t) name[i];
-    c.mUserImpulseSlots.setShown (table);
 }
 
 // A sound with every section on, guitar cabinet in slot 0.
@@ -176,11 +140,11 @@ RX310_SCREEN (rx - editor - states)
         noImpulses.bytes.fill (0xFF);
         c.mUserImpulseSlots.setShown (noImpulses);
         baseSound (c);
-        setCabinetSlot (c, 0, "Alder 212", 5, 0);
-        setCabinetSlot (c, 1, "Cedar 115", 7, 1);
-        setCabinetSlot (c, 2, "Birch 412", 6, 0);
-        setImpulseSlot (c, 0, "Hall IR");
-        setImpulseSlot (c, 1, "Plate IR");
+        rx310test::setRXCabinetSlot (c, 0, "Alder 212", 5, 0);
+        rx310test::setRXCabinetSlot (c, 1, "Cedar 115", 7, 1);
+        rx310test::setRXCabinetSlot (c, 2, "Birch 412", 6, 0);
+        rx310test::setRXImpulseSlot (c, 0, "Hall IR");
+        rx310test::setRXImpulseSlot (c, 1, "Plate IR");
         state.setUp();
         if (juce::String (state.name) == "unreported")
             c.mRXCabinetSlots.setShown (RXCabinetTable {});
@@ -259,7 +223,7 @@ RX310_SCREEN (rx - editor - at - work)
         { "long-name-mid-scroll",
           [&] (RXComponent& v)
           {
-              setCabinetSlot (c, 0, "Alder Wood Cabinet 212", 5, 0);
+              rx310test::setRXCabinetSlot (c, 0, "Alder Wood Cabinet 212", 5, 0);
               tick (v, 1, 5);
           } },
         { "channel-b-from-device",
@@ -301,8 +265,8 @@ RX310_SCREEN (rx - editor - at - work)
         for (int i = 0; i < 14; ++i)
             MainTraitement::setSetupValue (i, i >= 8 && i < 12 ? 0 : 40);
         baseSound (c);
-        setCabinetSlot (c, 0, "Alder 212", 5, 0);
-        setImpulseSlot (c, 0, "Hall IR");
+        rx310test::setRXCabinetSlot (c, 0, "Alder 212", 5, 0);
+        rx310test::setRXImpulseSlot (c, 0, "Hall IR");
         auto view = std::make_unique<RXComponent>();
         view->stopTimer (0);
         view->stopTimer (1);

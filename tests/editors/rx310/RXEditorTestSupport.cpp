@@ -2,6 +2,7 @@
 #include "ui/lookandfeel/GuiScale.h"
 
 #include "online/OnlineGlobals.h"
+#include "support/MemoryTableScenes.h"
 
 namespace rxtest
 {
@@ -49,38 +50,12 @@ IdleReceiver& EditorFixture::receiver()
 
 void EditorFixture::setCabinetSlot (int slot, const juce::String& name, int layout, int instrument)
 {
-    auto table = *c->mRXCabinetSlots.snapshot();
-    auto* r = table.data() + slot * MemoryTables::cabinetRecordSize;
-    std::fill (r, r + MemoryTables::cabinetRecordSize, 0);
-    r[0] = 1;
-    for (int i = 0; i < name.length(); ++i)
-        r[3 + i] = (uint8_t) name[i];
-    r[61] = (uint8_t) layout;
-    r[63] = (uint8_t) instrument;
-    const char* mics[] = {
-        "Dyn 57", "Cond 87", "Ribbon 121", "Dyn 421", "Cond 414", "Ribbon 160", "Dyn 7B", "Tube 47"
-    };
-    const int types[] = { 1, 0, 2, 1, 0, 2, 1, 7 };
-    for (int k = 0; k < 8; ++k)
-    {
-        r[76 + k] = (uint8_t) types[k];
-        for (int i = 0; mics[k][i] != 0; ++i)
-            r[84 + 12 * k + i] = (uint8_t) mics[k][i];
-    }
-    c->mRXCabinetSlots.setShown (table);
+    rx310test::setRXCabinetSlot (*c, slot, name, layout, instrument);
 }
 
 void EditorFixture::setImpulseSlot (int slot, const juce::String& name)
 {
-    auto table = *c->mUserImpulseSlots.snapshot();
-    auto* r = table.data() + slot * MemoryTables::userImpulseRecordSize;
-    std::fill (r, r + MemoryTables::userImpulseRecordSize, 0);
-    r[0] = 1;
-    r[1] = 0x02;
-    r[2] = 0x5F;
-    for (int i = 0; i < name.length(); ++i)
-        r[3 + i] = (uint8_t) name[i];
-    c->mUserImpulseSlots.setShown (table);
+    rx310test::setRXImpulseSlot (*c, slot, name);
 }
 
 juce::Component* child (RXComponent& view, const char* key)

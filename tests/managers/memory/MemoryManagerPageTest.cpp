@@ -8,6 +8,7 @@
 #include "ScriptedMemoryPrompts.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
+#include "support/MemoryTableScenes.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -29,33 +30,12 @@ protected:
         c.mShowWelcomeMemoryManager = false;
         c.mMemoryManagerWelcomeShown = false;
         c.mLaunchMode = 0;
-        // Five Lumo cabinets, four RX cabinets, two impulses in bank 0 and the RX table.
-        LumoCabinetTable lumoCabinets;
-        RXCabinetTable rxCabinets;
-        UserImpulseTable impulses;
-        for (int s = 0; s < lumoCabinetSlots; ++s)
-            setSlot (lumoCabinets.data() + s * cabinetRecordBytes, s < 5, "Lumo cab " + juce::String (s));
-        for (int s = 0; s < rxCabinetSlots; ++s)
-            setSlot (rxCabinets.data() + s * cabinetRecordBytes, s < 4, "RX cab " + juce::String (s));
-        for (int s = 0; s < lumoUserSlots; ++s)
-            setSlot (impulses.data() + s * userRecordBytes, s < 2, "Impulse " + juce::String (s));
-        lumoCabinets.bytes[(size_t) 2 * cabinetRecordBytes + instrumentOffset] = 1;
-        c.mLumoCabinetSlots.setShown (lumoCabinets);
-        c.mRXCabinetSlots.setShown (rxCabinets);
-        c.mUserImpulseSlots.setShown (impulses);
+        rx310test::showSampleMemoryTables (c);
     }
     void TearDown() override
     {
         folder.deleteRecursively();
         ControllerFixture::TearDown();
-    }
-
-    static void setSlot (uint8_t* slot, bool used, const juce::String& name)
-    {
-        slot[0] = used ? 1 : 0;
-        memset (slot + nameOffset, 0, nameBytes);
-        if (used)
-            memcpy (slot + nameOffset, name.toRawUTF8(), (size_t) name.length());
     }
 
     std::unique_ptr<MemoryManagerPage> make (bool lumo)
@@ -213,8 +193,8 @@ TEST_F (MemoryManagerPageTest, LocalCabinetListsFromTheFilterAndTheListing)
     ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
     LumoCabinetTable lumoCabinets;
     RXCabinetTable rxCabinets;
-    setSlot (lumoCabinets.data(), true, "alpha");
-    setSlot (rxCabinets.data(), true, "alpha");
+    rx310test::setMemorySlot (lumoCabinets.data(), true, "alpha");
+    rx310test::setMemorySlot (rxCabinets.data(), true, "alpha");
     c.mLumoCabinetSlots.setShown (lumoCabinets);
     c.mRXCabinetSlots.setShown (rxCabinets);
     ASSERT_TRUE (rx310test::runGlobalCabinetFilter (c));
