@@ -117,10 +117,12 @@ juce::TreeViewItem* findTreeItem (juce::TreeViewItem* item, const juce::File& fo
 }
 
 // One keystroke in the Lumo search with a user bank shown: the tree, with a
-// folder of 5,000 WAVs open, is listed again through the search filter. The
-// figure is the message thread's CPU time from the key until the open
-// folder shows its filtered files again, and the longest single turn of the
-// message loop in that time (what the user could feel as a stall).
+// folder of 5,000 WAVs open, shows that folder through the new search text.
+// The keys alternate between texts matching 1,111 files and one matching all
+// 5,000 (a key taking a letter back). The figure is the message thread's CPU
+// time from the key until the open folder shows its filtered files again,
+// the slowest key, and the longest single turn of the message loop in that
+// time (what the user could feel as a stall).
 void BM_SearchKeystrokeOver5000Files (benchmark::State& state)
 {
     const auto folder = userFolderOf5000Wavs ("bench-search");
@@ -153,13 +155,13 @@ void BM_SearchKeystrokeOver5000Files (benchmark::State& state)
     state.counters["opened"] = opened ? 1 : 0;
     rx310test::pumpFor (2500);
 
-    const juce::String texts[] = { "ir1", "ir2" };
-    const int counts[] = { matching (texts[0]), matching (texts[1]) };
-    double keyMs = 0, settledMs = 0, longestMs = 0;
+    const juce::String texts[] = { "ir1", "ir", "ir2" };
+    const int counts[] = { matching (texts[0]), matching (texts[1]), matching (texts[2]) };
+    double keyMs = 0, settledMs = 0, longestMs = 0, slowestKeyMs = 0;
     int n = 0, missed = 0;
     for (auto _ : state)
     {
-        const int k = n++ % 2;
+        const int k = n++ % 3;
         const auto cpu0 = messageThreadCpuMs();
         page.getSearchField()->setText (texts[k], false);
         page.textEditorTextChanged (*page.getSearchField());
@@ -173,16 +175,19 @@ void BM_SearchKeystrokeOver5000Files (benchmark::State& state)
             longestMs = juce::jmax (longestMs, messageThreadCpuMs() - turn0);
         }
         missed += shown (counts[k]) ? 0 : 1;
-        settledMs += messageThreadCpuMs() - cpu0;
+        const double thisKeyMs = messageThreadCpuMs() - cpu0;
+        settledMs += thisKeyMs;
+        slowestKeyMs = juce::jmax (slowestKeyMs, thisKeyMs);
     }
     state.counters["key_ms"] = keyMs / n;
     state.counters["until_shown_ms"] = settledMs / n;
+    state.counters["slowest_key_ms"] = slowestKeyMs;
     state.counters["longest_turn_ms"] = longestMs;
     state.counters["files_shown"] = counts[0];
     state.counters["missed"] = missed;
     folder.deleteRecursively();
 }
-BENCHMARK (BM_SearchKeystrokeOver5000Files)->Unit (benchmark::kMillisecond)->Iterations (6);
+BENCHMARK (BM_SearchKeystrokeOver5000Files)->Unit (benchmark::kMillisecond)->Iterations (9);
 // After the search, which did not settle when it ran after this one.
 BENCHMARK (BM_SelectFolderOf5000Files)->Unit (benchmark::kMillisecond)->Iterations (5);
 

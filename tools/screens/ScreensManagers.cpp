@@ -37,6 +37,11 @@ RX310_SCREEN (memory - manager)
     c.mMemoryManagerWelcomeShown = true;
     c.mLaunchMode = 0;
     rx310test::showSampleMemoryTables (c);
+    for (const char* f : { "Room.wav", "Hall.wav", "Plate.aiff", "Spring.bru", "Rooms/Small.wav", "Rooms/Large.wav" })
+    {
+        folder.getChildFile (f).getParentDirectory().createDirectory();
+        folder.getChildFile (f).replaceWithText ("x");
+    }
 
     // The Lumo list is the local filter's pass over a merged list.
     juce::Array<CabinetEntry> merged;
@@ -69,6 +74,17 @@ RX310_SCREEN (memory - manager)
         page->timerCallback();
         shot.save (*page, name + "-cabinets");
         page->showTable (1);
+        // The tree reads the folder on its own thread; "Rooms" shown open.
+        if (auto* tree = dynamic_cast<juce::FileTreeComponent*> (page->getFileBrowser()->getDisplayComponent()))
+        {
+            auto* root = tree->getRootItem();
+            for (int i = 0; i < 200 && root != nullptr && root->getNumSubItems() < 5; ++i)
+                pumpFor (10);
+            for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
+                if (root->getSubItem (i)->getUniqueName().endsWith ("Rooms"))
+                    root->getSubItem (i)->setOpen (true);
+            pumpFor (100);
+        }
         auto& q = page->queueState();
         MemoryOperation op;
         op.mKind = OpWriteSlot;

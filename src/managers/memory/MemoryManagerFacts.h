@@ -41,9 +41,6 @@ constexpr int commandTimeoutMs = 10000;
 // busy is given up.
 constexpr int transferStallMs = 20000;
 
-// The tree's openness is put back for at most this long after a re-read.
-constexpr int treeRestoreLimitMs = 2000;
-
 // The launch plan waits this long for the listing and the filter run.
 constexpr int launchWaitLimitMs = 30000;
 

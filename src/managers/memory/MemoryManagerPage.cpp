@@ -169,7 +169,11 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
     mFileBrowser =
         std::make_unique<juce::FileBrowserComponent> (browserFlags, c.mUserImpulsesFolder, &mUserFileFilter, nullptr);
     if (auto* t = tree())
+    {
         t->setDragAndDropDescription ("DragAndDrop");
+        mUserFiles = std::make_unique<UserFileTree> (*t, mUserFileFilter);
+        mUserFiles->showRoot (mFileBrowser->getRoot());
+    }
     mFileBrowser->setFilenameBoxLabel ({});
     mFileBrowser->addListener (this);
     addChildComponent (*mFileBrowser);
@@ -206,6 +210,7 @@ MemoryManagerPage::~MemoryManagerPage()
 {
     stopTimer();
     mLocalSource.reset(); // no thread reaches this page after this
+    mUserFiles.reset();
     mEngine->pageGone();
     if (mDeviceList != nullptr)
         mDeviceList->removeKeyListener (this);
@@ -288,43 +293,18 @@ void MemoryManagerPage::showTable (int table)
     {
         mLocalListLabel->setText ("Local user files", juce::dontSendNotification);
         mLocalListLabel->setTooltip ({});
-        if (wasCabinets)
-            refreshUserFileTree();
+        if (wasCabinets && mUserFiles != nullptr)
+        {
+            // The search field may have changed while the cabinets showed.
+            if (mSearchField != nullptr)
+                mUserFileFilter.setSearchText (mSearchField->getText());
+            mUserFiles->applyFilter();
+            mUserFiles->reread();
+        }
         selectionChanged();
     }
     resized();
     refreshDeviceList();
-}
-
-void MemoryManagerPage::refreshUserFileTree()
-{
-    auto* t = tree();
-    if (t == nullptr)
-        return;
-    if (mTreeRestoreSince == 0)
-        mTreeOpennessState = t->getOpennessState (false);
-    mFileBrowser->refresh();
-    mTreeRestoreSince = juce::jmax ((juce::int64) 1, (juce::int64) juce::Time::getMillisecondCounter());
-    if (mTreeOpennessState != nullptr)
-        t->restoreOpennessState (*mTreeOpennessState, false);
-}
-
-// The tree reads its folders in the background: the open folders are put
-// back until they hold, for a bounded time (a removed folder never holds).
-void MemoryManagerPage::restoreTreeState (juce::int64 now)
-{
-    auto* t = tree();
-    if (mTreeRestoreSince == 0 || t == nullptr || mTreeOpennessState == nullptr)
-    {
-        mTreeRestoreSince = 0;
-        return;
-    }
-    const auto current = t->getOpennessState (false);
-    const bool matches = current != nullptr && current->isEquivalentTo (mTreeOpennessState.get(), false);
-    if (keepRestoringTree (mTreeRestoreSince, now, matches))
-        t->restoreOpennessState (*mTreeOpennessState, false);
-    else
-        mTreeRestoreSince = 0;
 }
 
 void MemoryManagerPage::refreshDeviceList()
@@ -511,7 +491,8 @@ void MemoryManagerPage::applySearchText()
     if (shownTable() != 0)
     {
         mUserFileFilter.setSearchText (text);
-        refreshUserFileTree();
+        if (mUserFiles != nullptr)
+            mUserFiles->applyFilter();
         return;
     }
     if (auto* filter = mLocalSource->filter())
@@ -548,10 +529,7 @@ bool MemoryManagerPage::keyPressed (const juce::KeyPress& key, juce::Component* 
 
 void MemoryManagerPage::selectionChanged()
 {
-    juce::Array<juce::File> selection;
-    for (int i = 0; i < mFileBrowser->getNumSelectedFiles(); ++i)
-        selection.add (mFileBrowser->getSelectedFile (i));
-    useSelection (selection);
+    useSelection (mUserFiles != nullptr ? mUserFiles->selectedFiles() : juce::Array<juce::File>());
 }
 
 void MemoryManagerPage::useSelection (const juce::Array<juce::File>& selection)
@@ -596,6 +574,8 @@ void MemoryManagerPage::useSelection (const juce::Array<juce::File>& selection)
 void MemoryManagerPage::browserRootChanged (const juce::File& newRoot)
 {
     MainTraitement::getInstance()->mUserImpulsesFolder = newRoot;
+    if (mUserFiles != nullptr)
+        mUserFiles->showRoot (newRoot);
     // The path box is the browser's one combo box child.
     for (auto* child : mFileBrowser->getChildren())
         if (auto* box = dynamic_cast<juce::ComboBox*> (child))

@@ -3,6 +3,7 @@
 #include "managers/memory/LocalCabinetSource.h"
 #include "managers/memory/MemoryProgress.h"
 #include "managers/memory/MemoryQueue.h"
+#include "managers/memory/UserFileTree.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
 #include "ui/lookandfeel/ResizableEditor.h"
 #include "ui/widgets/BrevionListBox.h"
@@ -117,9 +118,6 @@ private:
     void updateProgress (double transferProgress, juce::int64 now);
     void startPlansOnce();
     void fileToInstallFirstTable();
-    // Re-reads the user-file tree keeping its open folders (Lumo).
-    void refreshUserFileTree();
-    void restoreTreeState (juce::int64 now);
     juce::Array<BrevionListItem> currentDeviceRows() const { return mDeviceList->mItems; }
     juce::Rectangle<int> trashArea() const;
 
@@ -138,13 +136,12 @@ private:
     std::unique_ptr<BrevionDrawableButton> mClearSearchButton;
     juce::OwnedArray<juce::ToggleButton> mFilterToggles; // Guitar, Bass, Brevion, Computer
     std::unique_ptr<juce::FileBrowserComponent> mFileBrowser;
+    std::unique_ptr<memmgr::UserFileTree> mUserFiles; // the browser tree's items
     std::unique_ptr<BrevionListBox> mLocalList, mDeviceList;
     double mProgress = 0.0;
     std::unique_ptr<juce::ProgressBar> mProgressBar;
 
     juce::Array<BrevionListItem> mSelectedUserFiles;
-    std::unique_ptr<juce::XmlElement> mTreeOpennessState;
-    juce::int64 mTreeRestoreSince = 0; // 0: nothing to put back
     int mNumEmptySlots = 0;
     int mFirstFreeSlot = -1;
     bool mInstallPending = false;

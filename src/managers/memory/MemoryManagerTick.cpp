@@ -142,8 +142,9 @@ void MemoryManagerPage::timerCallback()
                 }
             });
     }
-    if (mFamily.lumo)
-        restoreTreeState ((juce::int64) juce::Time::getMillisecondCounter());
+    // The browser puts its own items in when its root is set again.
+    if (mUserFiles != nullptr)
+        mUserFiles->showRoot (mFileBrowser->getRoot());
     if (mLocalSource->poll())
         refreshLocalList();
     startPlansOnce();

@@ -111,11 +111,6 @@ LaunchStep launchStep (juce::int64 openedAt, juce::int64 now, bool listingFinish
         return LaunchStep::start;
     return now - openedAt > launchWaitLimitMs ? LaunchStep::giveUp : LaunchStep::wait;
 }
-
-bool keepRestoringTree (juce::int64 restoreSince, juce::int64 now, bool stateMatches)
-{
-    return ! stateMatches && now - restoreSince <= treeRestoreLimitMs;
-}
 } // namespace memmgr
 
 namespace

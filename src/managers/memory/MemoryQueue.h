@@ -152,10 +152,6 @@ enum class LaunchStep
 };
 LaunchStep launchStep (juce::int64 openedAt, juce::int64 now, bool listingFinished, bool filterFinished,
                        bool filteredNonEmpty, const MemoryFamilyPolicy& policy);
-
-// After a re-read the tree's open folders are put back until they hold, for
-// a bounded time (a folder that went away never holds). True: apply again.
-bool keepRestoringTree (juce::int64 restoreSince, juce::int64 now, bool stateMatches);
 } // namespace memmgr
 
 // One tick of timer 0 past the page's own steps: a newer table, a drop, one

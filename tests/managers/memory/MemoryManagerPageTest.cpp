@@ -119,6 +119,77 @@ TEST_F (MemoryManagerPageTest, UserTableAndBrowserSelection)
     }
 }
 
+// The search filters what the tree has read, at once and without reading
+// the disk again; what the user opened and selected stays where it still
+// shows. A re-read shows the disk's changes and keeps the open folders.
+TEST_F (MemoryManagerPageTest, UserFileTreeFiltersWhatItReadAndKeepsWhatTheUserOpened)
+{
+    for (auto name : { "Loose.wav", "Sub/Tom.wav", "Sub/Kick1.wav", "Sub/Kick2.aiff", "Other/Far.wav" })
+        folder.getChildFile (name).create();
+    auto page = make (true);
+    page->showTable (1);
+    auto* tree = dynamic_cast<juce::FileTreeComponent*> (page->getFileBrowser()->getDisplayComponent());
+    ASSERT_NE (tree, nullptr);
+    auto children = [&] (juce::TreeViewItem* parent)
+    {
+        juce::StringArray names;
+        for (int i = 0; parent != nullptr && i < parent->getNumSubItems(); ++i)
+            names.add (juce::File (parent->getSubItem (i)->getUniqueName()).getFileName());
+        return names.joinIntoString (",");
+    };
+    // The open "Sub" folder's item (items are made again as the tree fills).
+    auto sub = [&]() -> juce::TreeViewItem*
+    {
+        auto* root = tree->getRootItem();
+        for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
+            if (root->getSubItem (i)->getUniqueName() == folder.getChildFile ("Sub").getFullPathName())
+                return root->getSubItem (i);
+        return nullptr;
+    };
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return children (tree->getRootItem()) == "Loose.wav,Other,Sub"; }, 5000))
+        << children (tree->getRootItem());
+    sub()->setOpen (true);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return children (sub()) == "Kick1.wav,Kick2.aiff,Tom.wav"; }, 5000))
+        << children (sub());
+    sub()->getSubItem (2)->setSelected (true, true);
+    ASSERT_EQ (page->selectedUserFiles().size(), 1);
+
+    auto type = [&] (const juce::String& text)
+    {
+        page->getSearchField()->setText (text, false);
+        page->textEditorTextChanged (*page->getSearchField());
+    };
+    type ("tom");
+    EXPECT_EQ (children (tree->getRootItem()), "Other,Sub"); // folders always show
+    EXPECT_TRUE (sub()->isOpen());
+    EXPECT_EQ (children (sub()), "Tom.wav");
+    EXPECT_EQ (page->selectedUserFiles().size(), 1);
+    type ("KICK");
+    EXPECT_EQ (children (sub()), "Kick1.wav,Kick2.aiff");
+    EXPECT_EQ (page->selectedUserFiles().size(), 0); // the selected file no longer shows
+    type ("");
+    EXPECT_EQ (children (sub()), "Kick1.wav,Kick2.aiff,Tom.wav");
+
+    folder.getChildFile ("Sub/New.wav").create();
+    folder.getChildFile ("Other").deleteRecursively();
+    page->showTable (0);
+    page->showTable (1);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return children (tree->getRootItem()) == "Loose.wav,Sub" && children (sub()).contains ("New.wav"); },
+        5000))
+        << children (tree->getRootItem()) << " / " << children (sub());
+    EXPECT_TRUE (sub()->isOpen());
+
+    // The browser puts its own items in when its root is set; the page's
+    // tick puts the tree's back, and the selection reads through them.
+    page->getFileBrowser()->setRoot (folder);
+    page->timerCallback();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return children (tree->getRootItem()) == "Loose.wav,Sub"; }, 5000));
+    tree->getRootItem()->getSubItem (0)->setSelected (true, true);
+    ASSERT_EQ (page->selectedUserFiles().size(), 1);
+    EXPECT_EQ (page->selectedUserFiles()[0].mName, "Loose.wav");
+}
+
 TEST_F (MemoryManagerPageTest, DeleteKeyDuringAQueueIsIgnored)
 {
     auto page = make (true);
@@ -158,7 +229,8 @@ TEST_F (MemoryManagerPageTest, WelcomeOncePerRunAcrossBothFamilies)
     EXPECT_FALSE (c.mShowWelcomeMemoryManager);
 }
 
-// The listing and both filter threads call back while pages come and go.
+// The listing, both filter threads and the user-file lister call back while
+// pages come and go.
 TEST_F (MemoryManagerPageTest, PagesDeletedWhileTheListingAndFiltersCallBack)
 {
     auto& c = controller();

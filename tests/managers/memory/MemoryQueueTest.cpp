@@ -374,7 +374,7 @@ TEST (MemoryProgress, CountersAndABarThatNeverGoesBack)
     EXPECT_DOUBLE_EQ (advanceProgress (bar, 1, 2, 0.5), 0.75);
 }
 
-TEST (MemoryQueue, LaunchWaitAndTreeRestoreAreBounded)
+TEST (MemoryQueue, LaunchWaitIsBounded)
 {
     const auto lumo = lumoMemoryPolicy(), rx = rxMemoryPolicy();
     struct Case
@@ -392,10 +392,6 @@ TEST (MemoryQueue, LaunchWaitAndTreeRestoreAreBounded)
     };
     for (const auto& c : cases)
         EXPECT_EQ (launchStep (1000, 1000 + c.after, c.listing, c.filter, c.nonEmpty, *c.policy), c.step) << c.after;
-
-    EXPECT_TRUE (keepRestoringTree (1000, 1500, false));
-    EXPECT_FALSE (keepRestoringTree (1000, 1500, true));
-    EXPECT_FALSE (keepRestoringTree (1000, 1000 + treeRestoreLimitMs + 1, false));
 }
 
 TEST (MemoryQueue, ATransferStandingStillWhileTheLinkStaysBusyIsGivenUp)
