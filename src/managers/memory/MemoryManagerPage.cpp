@@ -166,8 +166,8 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
                              | juce::FileBrowserComponent::canSelectDirectories
                              | juce::FileBrowserComponent::canSelectMultipleItems
                              | juce::FileBrowserComponent::useTreeView;
-    mFileBrowser =
-        std::make_unique<juce::FileBrowserComponent> (browserFlags, c.mUserImpulsesFolder, &mUserFileFilter, nullptr);
+    mFileBrowser = std::make_unique<juce::FileBrowserComponent> (browserFlags, c.mUserImpulsesFolder,
+                                                                 &mBrowserListFilter, nullptr);
     if (auto* t = tree())
     {
         t->setDragAndDropDescription ("DragAndDrop");

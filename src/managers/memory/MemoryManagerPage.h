@@ -67,7 +67,7 @@ public:
     // Delete on the device list, or rows dropped on the trash.
     void confirmEraseSelection();
 
-    // The browser's filter: ".bru", ".wav", ".aif" and ".aiff" (case as
+    // The user-file tree's filter: ".bru", ".wav", ".aif" and ".aiff" (case as
     // written), and, on the Lumo page, only paths holding the search text.
     class UserFileFilter : public juce::FileFilter
     {
@@ -125,6 +125,8 @@ private:
     std::shared_ptr<MemoryPageEngine> mEngine;
     std::unique_ptr<LocalCabinetSource> mLocalSource;
     UserFileFilter mUserFileFilter;
+    memmgr::FoldersOnlyFilter mBrowserListFilter;
+    bool mWasForeground = true;
     juce::Typeface::Ptr mCaptionFace, mLcdFace;
 
     std::unique_ptr<juce::ImageComponent> mLcdImage, mDragDropImage, mTrashImage;

@@ -142,9 +142,16 @@ void MemoryManagerPage::timerCallback()
                 }
             });
     }
-    // The browser puts its own items in when its root is set again.
     if (mUserFiles != nullptr)
+    {
+        // The browser puts its own items in when its root is set again.
         mUserFiles->showRoot (mFileBrowser->getRoot());
+        // Back from another program, which may have added files.
+        const bool foreground = juce::Process::isForegroundProcess();
+        if (foreground && ! mWasForeground)
+            mUserFiles->reread();
+        mWasForeground = foreground;
+    }
     if (mLocalSource->poll())
         refreshLocalList();
     startPlansOnce();

@@ -23,6 +23,17 @@ using FolderListing = std::vector<FolderEntry>;
 // Reads one folder; gives up early when told to stop.
 FolderListing readFolderListing (const juce::File& folder, const std::function<bool()>& shouldStop);
 
+// The filter of the browser's own folder list, which nothing shows once the
+// tree's items are ours: folders only, so that it does not read and sort
+// every file of the folder again whenever the browser refreshes.
+class FoldersOnlyFilter : public juce::FileFilter
+{
+public:
+    FoldersOnlyFilter() : juce::FileFilter ("*") {}
+    bool isFileSuitable (const juce::File&) const override { return false; }
+    bool isDirectorySuitable (const juce::File&) const override { return true; }
+};
+
 // The items of the user-file browser's tree. JUCE's own items list a folder
 // again, re-sorting as each file arrives, whenever the filter changes; over a
 // folder of thousands of files every keystroke in the search then stalls the
