@@ -234,6 +234,8 @@ TEST_F (MemoryManagerPageTest, WelcomeOncePerRunAcrossBothFamilies)
 TEST_F (MemoryManagerPageTest, PagesDeletedWhileTheListingAndFiltersCallBack)
 {
     auto& c = controller();
+    for (int i = 0; i < 300; ++i) // for the user-file lister to read
+        folder.getChildFile ("ir" + juce::String (i) + ".wav").create();
     rx310test::writeComputerCabinet ("Blue 2x12");
     gCxrListThread.startListing();
     ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
