@@ -143,7 +143,9 @@ void BM_SearchKeystrokeOver5000Files (benchmark::State& state)
             n += f.getFullPathName().containsIgnoreCase (text) ? 1 : 0;
         return n;
     };
-    // The folder opened as a user would, again if the tree closed it on a re-read.
+    // The folder opened as a user would, again if the tree closed it on a
+    // re-read; the message thread's time for it is reported too.
+    const auto openCpu0 = messageThreadCpuMs();
     const bool opened = rx310test::pumpUntil (
         [&]
         {
@@ -153,6 +155,7 @@ void BM_SearchKeystrokeOver5000Files (benchmark::State& state)
         },
         30000);
     state.counters["opened"] = opened ? 1 : 0;
+    state.counters["open_ms"] = messageThreadCpuMs() - openCpu0;
     rx310test::pumpFor (2500);
 
     const juce::String texts[] = { "ir1", "ir", "ir2" };

@@ -188,6 +188,8 @@ TEST_F (MemoryManagerPageTest, UserFileTreeFiltersWhatItReadAndKeepsWhatTheUserO
     tree->getRootItem()->getSubItem (0)->setSelected (true, true);
     ASSERT_EQ (page->selectedUserFiles().size(), 1);
     EXPECT_EQ (page->selectedUserFiles()[0].mName, "Loose.wav");
+    // A drag from the tree carries the index of that file among the dragged items.
+    EXPECT_EQ (tree->getRootItem()->getSubItem (0)->getDragSourceDescription().toString(), "0");
 }
 
 TEST_F (MemoryManagerPageTest, DeleteKeyDuringAQueueIsIgnored)
