@@ -476,12 +476,17 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
     EXPECT_EQ (view.getPreviewFile (0), wav.getFullPathName());
     EXPECT_FALSE (run.device->currentImpulseImage().empty());
 
-    // The send button hands the file to the memory manager.
+    // The send button hands the file to the memory manager. The shell's
+    // tick would open that page at once, taking the file and deleting this
+    // one: it is held while the hand-over is checked.
+    const int shellPeriod = run.main->getTimerInterval();
+    run.main->stopTimer();
     gShowMemoryManager = false;
     button ("Preview Send Button")->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([] { return gShowMemoryManager; }, 3000));
     EXPECT_EQ (c.mFileToInstall, wav);
     gShowMemoryManager = false;
+    run.main->startTimer (shellPeriod);
 
     // Off gives the channel its source from before the preview, even when
     // the mirror still holds that source (the device changed it by itself).
