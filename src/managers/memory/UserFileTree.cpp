@@ -11,8 +11,8 @@ namespace
 {
 constexpr int listerIdleWaitMs = 250;
 constexpr int listerStopMs = 2000;
-} // namespace
 
+// Reads one folder; gives up early when told to stop.
 FolderListing readFolderListing (const juce::File& folder, const std::function<bool()>& shouldStop)
 {
     FolderListing listing;
@@ -28,6 +28,7 @@ FolderListing readFolderListing (const juce::File& folder, const std::function<b
                { return a.file.getFileName().compareNatural (b.file.getFileName()) < 0; });
     return listing;
 }
+} // namespace
 
 // Finished listings wait here for the message thread. The owner pointer is
 // set and cleared on the message thread only, where the posted calls run.
@@ -208,11 +209,13 @@ void UserFileTree::collect()
         auto& kept = mListings[folder.getFullPathName()];
         const bool changed = kept != listing;
         kept = std::move (listing);
-        if (! changed)
+        auto* root = ourRoot();
+        if (! changed || root == nullptr)
             continue;
-        if (auto* root = ourRoot())
-            if (auto* item = findOpenFolder (*root, folder))
-                fill (*item, kept);
+        Item* shown = nullptr;
+        forEachOpenFolder (*root, [&] (Item& open) { shown = open.file == folder ? &open : shown; });
+        if (shown != nullptr)
+            fill (*shown, kept);
     }
 }
 
@@ -277,19 +280,6 @@ void UserFileTree::remember (juce::TreeViewItem& folder)
     }
 }
 
-UserFileTree::Item* UserFileTree::findOpenFolder (Item& from, const juce::File& folder) const
-{
-    if (from.file == folder)
-        return from.isOpen() ? &from : nullptr;
-    if (! from.isOpen() || ! folder.isAChildOf (from.file))
-        return nullptr;
-    for (int i = 0; i < from.getNumSubItems(); ++i)
-        if (auto* child = dynamic_cast<Item*> (from.getSubItem (i)); child != nullptr && child->isFolder)
-            if (auto* found = findOpenFolder (*child, folder))
-                return found;
-    return nullptr;
-}
-
 void UserFileTree::forEachOpenFolder (Item& from, const std::function<void (Item&)>& visit)
 {
     if (! from.isOpen())
@@ -318,10 +308,5 @@ juce::Array<juce::File> UserFileTree::selectedFiles() const
     if (auto* root = ourRoot())
         walk (*root);
     return files;
-}
-
-bool UserFileTree::hasListing (const juce::File& folder) const
-{
-    return mListings.count (folder.getFullPathName()) != 0;
 }
 } // namespace memmgr

@@ -20,9 +20,6 @@ struct FolderEntry
 };
 using FolderListing = std::vector<FolderEntry>;
 
-// Reads one folder; gives up early when told to stop.
-FolderListing readFolderListing (const juce::File& folder, const std::function<bool()>& shouldStop);
-
 // The filter of the browser's own folder list, which nothing shows once the
 // tree's items are ours: folders only, so that it does not read and sort
 // every file of the folder again whenever the browser refreshes.
@@ -57,8 +54,6 @@ public:
 
     // The selected files and folders, in tree order.
     juce::Array<juce::File> selectedFiles() const;
-    // A folder's listing has been read and is kept (tests, benchmarks).
-    bool hasListing (const juce::File& folder) const;
 
 private:
     class Item;
@@ -71,7 +66,6 @@ private:
     void fill (Item& folder, const FolderListing& listing);
     void remember (juce::TreeViewItem& folder);
     Item* ourRoot() const;
-    Item* findOpenFolder (Item& from, const juce::File& folder) const;
     void forEachOpenFolder (Item& from, const std::function<void (Item&)>& visit);
 
     juce::Component::SafePointer<juce::FileTreeComponent> mTree;
