@@ -73,6 +73,15 @@ protected:
         for (int i = 0; i < 3; ++i)
             page.timerCallback();
     }
+    // The page on device cabinet slot `slot` (source 0), ticked until it shows it.
+    std::unique_ptr<LumoComponent> openOnDeviceSlot (int slot)
+    {
+        setMirror (parameterSource, 0);
+        setMirror (parameterCabinetSlot, slot);
+        auto page = makePage();
+        tick (*page);
+        return page;
+    }
 
     rx310test::ScriptedDialogs dialogs;
 };
@@ -80,11 +89,8 @@ protected:
 
 TEST_F (CabinetColumnPage, DeviceSlotIsShownAndChoicesSendTheSlot)
 {
-    setMirror (parameterSource, 0);
-    setMirror (parameterCabinetSlot, 1);
-    auto page = makePage();
+    auto page = openOnDeviceSlot (1);
     auto& column = *page->getCabinetColumn();
-    tick (*page);
     EXPECT_EQ (c->mCurrentCabinet.name, "Cab 1");
     EXPECT_EQ (text (column, "Cabinet name"), "Cab 1");
     EXPECT_EQ (text (column, "Search label"), "4 available items");
@@ -181,11 +187,8 @@ TEST_F (CabinetColumnPage, DeviceSlotIsShownAndChoicesSendTheSlot)
 
 TEST_F (CabinetColumnPage, MirrorSlotsOutsideTheDeviceShowNothingAndSendNothing)
 {
-    setMirror (parameterSource, 0);
-    setMirror (parameterCabinetSlot, 1);
-    auto page = makePage();
+    auto page = openOnDeviceSlot (1);
     auto& column = *page->getCabinetColumn();
-    tick (*page);
     for (int slot : { 40, 127 })
     {
         deviceSets (parameterCabinetSlot, slot);
@@ -198,11 +201,8 @@ TEST_F (CabinetColumnPage, MirrorSlotsOutsideTheDeviceShowNothingAndSendNothing)
 
 TEST_F (CabinetColumnPage, AFavouriteToggledAppearsUnderFavorites)
 {
-    setMirror (parameterSource, 0);
-    setMirror (parameterCabinetSlot, 2);
-    auto page = makePage();
+    auto page = openOnDeviceSlot (2);
     auto& column = *page->getCabinetColumn();
-    tick (*page);
     const auto before = passNumber();
     dynamic_cast<juce::Button*> (column.getChild ("Favorite"))->triggerClick();
     ASSERT_TRUE (pumpUntil (
@@ -236,11 +236,8 @@ TEST_F (CabinetColumnPage, AFavouriteToggledAppearsUnderFavorites)
 
 TEST_F (CabinetColumnPage, SearchRefiltersAndTheCountFollows)
 {
-    setMirror (parameterSource, 0);
-    setMirror (parameterCabinetSlot, 0);
-    auto page = makePage();
+    auto page = openOnDeviceSlot (0);
     auto& column = *page->getCabinetColumn();
-    tick (*page);
     auto* field = dynamic_cast<juce::TextEditor*> (column.getChild ("Search field"));
     ASSERT_NE (field, nullptr);
     const auto before = passNumber();
@@ -451,11 +448,8 @@ TEST_F (CabinetColumnPage, PanelShowsEachKindOfCurrentCabinet)
 
 TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
 {
-    setMirror (parameterSource, 0);
-    setMirror (parameterCabinetSlot, 1);
-    auto page = makePage();
+    auto page = openOnDeviceSlot (1);
     auto& column = *page->getCabinetColumn();
-    tick (*page);
     auto* info = dynamic_cast<juce::Button*> (column.getChild ("info Button"));
     ASSERT_NE (info, nullptr);
     info->triggerClick();
@@ -588,11 +582,8 @@ TEST_F (CabinetColumnPage, ReplaceAndBankFullQuestions)
 
 TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch)
 {
-    setMirror (parameterSource, 0);
-    setMirror (parameterCabinetSlot, 1);
-    auto page = makePage();
+    auto page = openOnDeviceSlot (1);
     auto& column = *page->getCabinetColumn();
-    tick (*page);
     auto* mics = dynamic_cast<juce::ComboBox*> (column.getChild ("Mic Box"));
     ASSERT_NE (mics, nullptr);
     // Every microphone id for the arrows to walk through.
@@ -632,17 +623,7 @@ TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch
 
 TEST_F (CabinetColumnPage, APageDeletedDuringAQuestionIsLeftAlone)
 {
-    struct PageGoes : rx310test::ScriptedDialogs
-    {
-        std::function<void()> during;
-        dialogs::MessageAnswer showMessage (juce::Component* parent, const dialogs::MessageRequest& r) override
-        {
-            scopeOpen = PageModalScope::isActive();
-            during();
-            return ScriptedDialogs::showMessage (parent, r);
-        }
-        bool scopeOpen = false;
-    } runner;
+    ActDuringMessage runner;
     dialogs::setRunner (&runner);
     auto page = makePage();
     CabinetEntry file;

@@ -352,17 +352,7 @@ TEST_F (LumoPage, AMessageClosedAfterThePageIsGoneTouchesNothing)
     setLumoWindows (nullptr);
     windows = nullptr;
     auto page = makePage();
-    struct PageGoesDuringTheMessage : rx310test::ScriptedDialogs
-    {
-        std::function<void()> during;
-        dialogs::MessageAnswer showMessage (juce::Component* parent, const dialogs::MessageRequest& r) override
-        {
-            scopeOpen = PageModalScope::isActive();
-            during();
-            return ScriptedDialogs::showMessage (parent, r);
-        }
-        bool scopeOpen = false;
-    } runner;
+    ActDuringMessage runner;
     runner.during = [&page] { page.reset(); };
     dialogs::setRunner (&runner);
     c->mCurrentCabinet.location = 1;

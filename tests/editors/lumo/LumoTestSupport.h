@@ -8,15 +8,32 @@
 #include "editors/lumo/LumoComponent.h"
 #include "editors/lumo/LumoWindows.h"
 #include "support/ControllerFixture.h"
+#include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/PageModalScope.h"
 
+#include <functional>
 #include <vector>
 
 namespace lumotest
 {
 using Bytes = std::vector<int>;
+
+// The program's dialogs scripted, with something done while a message is up
+// (the page deleted, say), noting whether the page's modal scope was open.
+struct ActDuringMessage : rx310test::ScriptedDialogs
+{
+    std::function<void()> during;
+    bool scopeOpen = false;
+    dialogs::MessageAnswer showMessage (juce::Component* parent, const dialogs::MessageRequest& r) override
+    {
+        scopeOpen = PageModalScope::isActive();
+        if (during)
+            during();
+        return ScriptedDialogs::showMessage (parent, r);
+    }
+};
 
 // Parameter reports {1, p, v} the device received since its last clear.
 inline std::vector<Bytes> sentParameters (const rx310test::SimulatedDevice& device)
