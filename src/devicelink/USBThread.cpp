@@ -326,6 +326,11 @@ bool USBThread::isMessagePending (int messageId) const
     return mMessages[(size_t) (messageId & 0xff)].length > 0;
 }
 
+bool USBThread::isParameterPending (int index) const
+{
+    return juce::isPositiveAndBelow (index, numSlots) && mPendingParameters[(size_t) index].load() != -1;
+}
+
 bool USBThread::waitUntilMessageTaken (int messageId, int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock (mLock);

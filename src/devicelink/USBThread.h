@@ -47,6 +47,8 @@ public:
     void acknowledgeInput();
     // True while a message with this id waits in its slot (a newer one would replace it).
     bool isMessagePending (int messageId) const;
+    // True while a value for this parameter waits for the send pass.
+    bool isParameterPending (int index) const;
 
     // Test seam: sees every message and parameter deposit the mailbox accepts,
     // in call order, on the depositing thread; a parameter as {1, index, value}.

@@ -157,6 +157,8 @@ private:
     void stepArrow (int arrow);
     void listButtonClicked (int kind);
     void quickPreviewClicked (bool on);
+    void requestChannelState();
+    void requestChannelStateOnceSourceSent (juce::int64 now);
     void cabinetChosen();
     void finishNewSlot();
     bool previewTransferOver() const;
@@ -243,6 +245,11 @@ private:
     PresetPopupParam mPresetPopupParam;
     UserImpulsePopupParam mUserImpulsePopupParam;
     std::array<bool, 2> mQuickPreviewOn { false, false };
+    // Quick preview switched off: the channel is asked for again once the
+    // source has left for the device (a parameter goes after the messages of
+    // its pass, so asking at once brings back the preview's source). 0: none.
+    juce::int64 mRequestsAfterSourceSince = 0;
+    int mRequestsAfterSourceEntry = -1;
     std::array<juce::String, 2> mPreviewFiles;
     std::array<int, 2> mPreviewFileKinds { 0, 0 };
     std::unique_ptr<BrevionDrawableButton> mPreviewSwitch, mPreviewSendButton, mVendoryButton;

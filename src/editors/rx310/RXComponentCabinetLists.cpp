@@ -148,6 +148,8 @@ void RXComponent::quickPreviewClicked (bool on)
             MainTraitement::setParameterMirror (entry, -1);
         setParameter (SimuMode, (float) mSavedSimuModes[(size_t) c], selector);
         mCabinetListKind = mSavedListKinds[(size_t) c];
+        mRequestsAfterSourceEntry = entry;
+        mRequestsAfterSourceSince = juce::Time::currentTimeMillis();
     }
 
     mQuickPreviewLabel->setVisible (on);
@@ -188,12 +190,34 @@ void RXComponent::quickPreviewClicked (bool on)
         updateCabinetPicture();
     }
 
+    if (on)
+        requestChannelState();
+    else
+        requestChannelStateOnceSourceSent (juce::Time::currentTimeMillis());
+    if (! mController->mVendoryMode)
+        applySectionCovers();
+}
+
+void RXComponent::requestChannelState()
+{
     if (auto* sender = MainTraitement::getUSBThread())
         for (uint8_t id : { rxparam::MsgRequest10, rxparam::MsgRequest11, rxparam::MsgRequestNames,
                             rxparam::MsgRequest22, rxparam::MsgRequest23, rxparam::MsgRequest24 })
             sender->queueMessage ({ id });
-    if (! mController->mVendoryMode)
-        applySectionCovers();
+}
+
+// Called again by the fast tick until the source has gone out (or a bound
+// has passed: a link that froze meanwhile never takes it).
+void RXComponent::requestChannelStateOnceSourceSent (juce::int64 now)
+{
+    if (mRequestsAfterSourceSince == 0)
+        return;
+    auto* sender = MainTraitement::getUSBThread();
+    const bool sent = sender == nullptr || ! sender->isParameterPending (mRequestsAfterSourceEntry);
+    if (! sent && now - mRequestsAfterSourceSince < kSourceSendWaitMs)
+        return;
+    mRequestsAfterSourceSince = 0;
+    requestChannelState();
 }
 
 void RXComponent::cabinetChosen()

@@ -59,6 +59,7 @@ void RXComponent::fastTick()
     if (self == nullptr)
         return;
     finishNewSlot();
+    requestChannelStateOnceSourceSent (juce::Time::currentTimeMillis());
     // A preview transfer that ended or failed no longer blocks the window.
     if (mPreviewCoverShown && previewTransferOver())
     {

@@ -126,6 +126,8 @@ namespace rxparam
 // Refresh timers: ids and periods.
 constexpr int kFastTimer = 0, kSlowTimer = 1;
 constexpr int kFastTimerMs = 50, kSlowTimerMs = 300;
+// How long the channel's re-read waits for a source change to leave.
+constexpr int kSourceSendWaitMs = 1000;
 // Long press of "Compare": held this long (and less than the upper bound)
 // asks the device for its compare hold; the blink that follows lasts this long.
 constexpr int kLongPressMs = 1000, kLongPressEndMs = 2000;

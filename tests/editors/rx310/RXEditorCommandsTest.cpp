@@ -222,8 +222,17 @@ TEST_F (RXCommands, QuickPreviewOnAndOffRestoresTheSource)
     gParameterMirror.set (39 + SimuMode, 5, false);
     preview->setToggleState (false, juce::dontSendNotification);
     v->buttonClicked (preview);
+    EXPECT_TRUE (mailbox().isParameterPending (39 + SimuMode));
+    v->timerCallback (kFastTimer);
     sent = mailbox().drain();
     EXPECT_NE (std::find (sent.begin(), sent.end(), Bytes { 1, 46, 2 }), sent.end());
+    // The channel is asked for only once the source has left: a pass sends
+    // messages before parameters, and an answer from before the change
+    // brought the preview back on and sent its file again.
+    for (auto& m : requests)
+        EXPECT_EQ (std::find (sent.begin(), sent.end(), m), sent.end()) << (int) m[0];
+    v->timerCallback (kFastTimer);
+    sent = mailbox().drain();
     for (auto& m : requests)
         EXPECT_NE (std::find (sent.begin(), sent.end(), m), sent.end()) << (int) m[0];
     EXPECT_TRUE (child (*v, "Save Button")->isEnabled());
