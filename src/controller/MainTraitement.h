@@ -244,6 +244,8 @@ public:
     juce::File getPresetBackupFolder() const;
     std::atomic<int> mAsyncTask { 0 };
     std::atomic<bool> mLastBackupSucceeded { false };
+    // The last backup stopped because the device went away.
+    std::atomic<bool> mLastBackupLostDevice { false };
 
     // Newest firmware file on the computer for the connected device.
     int findFirmwareFile();

@@ -47,14 +47,22 @@ public:
     {
         auto* out = linkthreads::currentSendThread();
         if (out == nullptr || linkthreads::currentReceiveThread() == nullptr)
+        {
+            lostDevice = true;
             return false;
+        }
         MainTraitement::clearPresetReceived();
         out->queueMessage ({ MsgRequestPreset, (uint8_t) slot });
         const auto deadline = juce::Time::currentTimeMillis() + devicewaits::requestAnsweredMs;
         while (! MainTraitement::isPresetReceived())
         {
             // A run on a worker thread also ends when that thread is asked to stop.
-            if (juce::Time::currentTimeMillis() > deadline || gApplicationQuitting || mController.mDeviceLost
+            if (mController.mDeviceLost)
+            {
+                lostDevice = true;
+                return false;
+            }
+            if (juce::Time::currentTimeMillis() > deadline || gApplicationQuitting
                 || juce::Thread::currentThreadShouldExit())
                 return false;
             juce::Thread::sleep (presetPollMs);
@@ -76,6 +84,10 @@ public:
             for (int v = 0; v < usb::lumoValuesPerPreset; ++v)
                 values[v] = in->mReceivedValues[(size_t) v];
     }
+
+    // The run ended because the device went away. The controller's own mark
+    // is brief (the link re-arms at once), so the run keeps what it saw.
+    bool lostDevice = false;
 
 private:
     MainTraitement& mController;
@@ -147,6 +159,7 @@ bool MainTraitement::backupAllPresets()
     const bool ok =
         presetbackup::backupPresets (device, getPresetBackupFolder(), backupPresetCount, mFactoryPresetIndex);
     mLastBackupSucceeded = ok;
+    mLastBackupLostDevice = ! ok && device.lostDevice;
     return ok;
 }
 

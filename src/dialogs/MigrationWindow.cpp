@@ -25,7 +25,8 @@ public:
     int deviceMode() override { return c() != nullptr ? c()->mDeviceMode.load() : 0; }
     bool deviceGone() override
     {
-        return c() == nullptr || c()->mDeviceLost.load() || c()->mSerialNumber.get().isEmpty();
+        return c() == nullptr || c()->mDeviceLost.load() || c()->mSerialNumber.get().isEmpty()
+               || (backupFailed() && c()->mLastBackupLostDevice.load());
     }
     // The presets are saved on a thread of their own, so the window keeps
     // drawing and the device's absence is noticed while they come in.

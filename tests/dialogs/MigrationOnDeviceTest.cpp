@@ -126,6 +126,23 @@ TEST_F (MigrationOnDevice, BackupFirmwareOneRestartAndTheDeviceBack)
     EXPECT_EQ (c.mDeviceMode.load(), DeviceModeNormal);
 }
 
+// The controller's device-lost mark lasts only until the link re-arms; a
+// backup that ended on it still reads as a device gone, so the window names
+// the unplug rather than a generic error.
+TEST_F (MigrationOnDevice, ABackupEndedByALostDeviceStillReadsAsGoneAfterTheLinkReArms)
+{
+    auto& c = controller();
+    c.mSerialNumber = juce::String ("MIG00001");
+    c.mDeviceLost = false;
+    auto env = BackupAndMigrateStep1Window::programEnvironment();
+    // No link threads: the device went away before the first preset.
+    ASSERT_EQ (linkthreads::currentSendThread(), nullptr);
+    ASSERT_TRUE (env->startBackup());
+    ASSERT_TRUE (pumpUntil ([&] { return env->backupFailed(); }, 5000));
+    EXPECT_FALSE (c.mDeviceLost.load());
+    EXPECT_TRUE (env->deviceGone());
+}
+
 TEST_F (MigrationOnDevice, UnplugDuringTheBackupKeepsWhatWasSavedAndAsksForNothing)
 {
     rx310test::ScopedSimulatedPlatform platform;
