@@ -204,11 +204,12 @@ void UserFileTree::collect()
         const std::lock_guard<std::mutex> sl (mInbox->lock);
         done.swap (mInbox->done);
     }
-    for (auto& [folder, listing] : done)
+    for (auto& entry : done)
     {
+        const juce::File folder = entry.first;
         auto& kept = mListings[folder.getFullPathName()];
-        const bool changed = kept != listing;
-        kept = std::move (listing);
+        const bool changed = kept != entry.second;
+        kept = std::move (entry.second);
         auto* root = ourRoot();
         if (! changed || root == nullptr)
             continue;
