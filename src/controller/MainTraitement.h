@@ -230,6 +230,8 @@ public:
     double getCheckProgress() const;
     // Why the last factory reset ended early; empty when it did not.
     juce::String getCheckFailure() const;
+    // What the device holds after the user cancelled a running reset; empty otherwise.
+    juce::String getCheckCancelReport() const;
     bool isCheckRunning() const;
     DeviceCheckSequence& checkSequence() { return *mCheckSequence; }
     // The preset slot handled last by the factory reset, the backup or the check.
