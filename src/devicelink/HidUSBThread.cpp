@@ -371,16 +371,18 @@ void HidUSBThread::endTransfer (const char* why)
     transfer().fail();
 }
 
-// A device that stops answering would leave the transfer busy for ever. The
-// device's silence is measured (any report from it shows it alive), and once
-// every frame has gone out its end status has a bound of its own: the device
-// may write its memory for a long time before it reports the end.
+// A device that stops answering would leave the transfer busy for ever. While
+// frames remain, only its ready moves the transfer: a device that keeps sending
+// levels but never takes the next report fails it. Once every frame has gone
+// out, any report shows it alive, and its end status has a bound of its own:
+// the device may write its memory for a long time before it reports the end.
 bool HidUSBThread::transferWatchdog()
 {
     switch (transfer().watch())
     {
     case TransferState::Verdict::fine: return false;
     case TransferState::Verdict::silent: endTransfer ("the device stopped answering"); return true;
+    case TransferState::Verdict::stalled: endTransfer ("the device stopped taking frames"); return true;
     case TransferState::Verdict::endMissing: endTransfer ("the device did not report the end"); return true;
     }
     return false;
