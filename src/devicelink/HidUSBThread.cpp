@@ -78,12 +78,15 @@ void HidUSBThread::run()
         }
 
         clearPendingParameters();
+        int pauseMs = ReopenBackoff::shortestMs;
         if (openDevice (serial))
         {
             startLink (type);
             setConnected (true);
             runLink();
             setConnected (false);
+            if (mFrozen)
+                pauseMs = mReopenBackoff.failed();
             closeDevice();
         }
         else
@@ -98,8 +101,27 @@ void HidUSBThread::run()
             setConnected (false);
             mNotDetectedNoted = true;
         }
-        wait (100);
+        rest (pauseMs);
     }
+    noteWriteFailuresEnded();
+}
+
+void HidUSBThread::rest (int ms)
+{
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    for (;;)
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now >= until || mStopRequested || threadShouldExit() || quitting())
+            return;
+        wait ((int) (until - now));
+    }
+}
+
+void HidUSBThread::noteWriteFailuresEnded()
+{
+    if (const int failures = mReopenBackoff.succeeded(); failures > 1)
+        gDebugLog.logMessage ("Device Set Report failed on %d links in a row", failures);
 }
 
 bool HidUSBThread::openDevice (const juce::String& selectedSerial)
@@ -113,7 +135,7 @@ bool HidUSBThread::openDevice (const juce::String& selectedSerial)
     {
         if (d.vendorId != usb::vendorId || d.productId != usb::productId)
             continue;
-        if (! mNotDetectedNoted)
+        if (! mNotDetectedNoted && ! mReopenBackoff.failing())
             gDebugLog.logText (juce::Time::getCurrentTime().toString (true, true, true, true) + " HID: S Brevion "
                                + d.serial);
         // Exact and case-sensitive; a device without a serial is never opened.
@@ -354,10 +376,19 @@ bool HidUSBThread::sendReport (const USBReport& report)
     ++mReportsSent;
     const long result = mDevice->writeReport (usb::outputReportId, report.data(), 1000);
     if (result == 0)
+    {
+        if (mReopenBackoff.failing())
+            noteWriteFailuresEnded();
         return true;
-    char line[64];
-    std::snprintf (line, sizeof (line), "Device Set Report error: %lx\n", (unsigned long) result);
-    diagnostic (line);
+    }
+    // A failure that repeats on every link is told once, and counted when it ends.
+    if (! mReopenBackoff.failing())
+    {
+        char line[64];
+        std::snprintf (line, sizeof (line), "Device Set Report error: %lx\n", (unsigned long) result);
+        diagnostic (line);
+        gDebugLog.logText ("Device Set Report error: the link is opened again, pausing longer while it fails");
+    }
     mFrozen = true;
     return false;
 }
