@@ -312,27 +312,41 @@ TEST (PresetBackupRun, AFailedRunNeverCostsTheDaysEarlierBackup)
         const char* what;
         bool earlier;
         int silentFrom;
+        const char* blocked; // a target no move can replace (a folder in its place)
         bool ok;
-        juce::StringArray expected;
+        juce::StringArray expected, leftStaged;
     };
     const Row rows[] = {
         { "complete run replaces the earlier set",
           true,
           1000,
+          nullptr,
           true,
-          { "0 run2 0.brp=run2", "1 run2 1.brp=run2", "2 run2 2.brp=run2" } },
+          { "0 run2 0.brp=run2", "1 run2 1.brp=run2", "2 run2 2.brp=run2" },
+          {} },
         { "failed run keeps the earlier set whole",
           true,
           1,
+          nullptr,
           false,
-          { "0 run1 0.brp=run1", "1 run1 1.brp=run1", "2 run1 2.brp=run1" } },
-        { "failed first run keeps what it saved", false, 2, false, { "0 run2 0.brp=run2", "1 run2 1.brp=run2" } },
+          { "0 run1 0.brp=run1", "1 run1 1.brp=run1", "2 run1 2.brp=run1" },
+          {} },
+        { "failed first run keeps what it saved", false, 2, nullptr, false, { "0 run2 0.brp=run2", "1 run2 1.brp=run2" },
+          {} },
+        { "a failing move keeps both sets",
+          true,
+          1000,
+          "1 run2 1.brp",
+          false,
+          { "0 run1 0.brp=run1", "0 run2 0.brp=run2", "1 run1 1.brp=run1", "2 run1 2.brp=run1", "2 run2 2.brp=run2" },
+          { "1 run2 1.brp=run2" } },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
         juce::TemporaryFile root;
         const auto folder = root.getFile().getChildFile ("serial").getChildFile ("2026-12-13");
+        const auto staging = folder.getSiblingFile (folder.getFileName() + ".incoming");
         std::atomic<int> position { 0 };
         ScriptedBackupDevice device;
         if (row.earlier)
@@ -340,12 +354,16 @@ TEST (PresetBackupRun, AFailedRunNeverCostsTheDaysEarlierBackup)
             device.run = "run1";
             ASSERT_TRUE (presetbackup::backupPresets (device, folder, 3, position));
         }
+        if (row.blocked != nullptr)
+            ASSERT_TRUE (folder.getChildFile (row.blocked).getChildFile ("in the way").create());
         device.run = "run2";
         device.silentFrom = row.silentFrom;
         EXPECT_EQ (presetbackup::backupPresets (device, folder, 3, position), row.ok);
         EXPECT_EQ (backupNames (folder), row.expected);
-        // Nothing is left beside the day's folder.
-        EXPECT_EQ (folder.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+        // Nothing else beside the day's folder; files that could not move wait in the staging folder.
+        EXPECT_EQ (backupNames (staging), row.leftStaged);
+        EXPECT_EQ (folder.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories),
+                   row.leftStaged.isEmpty() ? 1 : 2);
         root.getFile().deleteRecursively();
     }
 }
