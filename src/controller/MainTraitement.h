@@ -37,7 +37,9 @@ extern bool gUseLocalServer;
 extern juce::CriticalSection gOperationMutex;
 // Last downloaded catalogue preview package; written by the preview download
 // thread, read on the message thread once it has finished.
-extern juce::MemoryBlock gPreviewCabinetData;
+// The last downloaded preview package: written by the download thread, read on
+// the message thread, each through the lock.
+extern Guarded<juce::MemoryBlock> gPreviewCabinetData;
 
 
 class DownloadThread;

@@ -147,7 +147,7 @@ void MainTraitement::restoreStoreCabinet()
         if (! cabinet.isMakerCabinet)
             return;
         if (mPreviewDownloadThread->mProgress.load() == 1.0 && mPreviewCabinetName == cabinet.name
-            && ! gPreviewCabinetData.isEmpty())
+            && ! gPreviewCabinetData.get().isEmpty())
         {
             loadPreviewCabinet (cabinet.name);
             return;
@@ -172,7 +172,7 @@ bool MainTraitement::loadPreviewCabinet (const juce::String& name)
 {
     if (name.isEmpty())
         return false;
-    const juce::MemoryBlock package (gPreviewCabinetData);
+    const juce::MemoryBlock package (gPreviewCabinetData.get());
     if (parseCabinetPackage (package, name, mPreviewCabinet) != 1)
         return false;
     refreshPreviewCabinet();

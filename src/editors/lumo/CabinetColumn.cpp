@@ -787,7 +787,7 @@ void CabinetColumn::startPreview (const CabinetEntry& entry)
     }
     // The package in memory is this cabinet's: send it again, no download.
     if (thread->mProgress.load() == 1.0 && mController->mPreviewCabinetName == entry.name
-        && ! gPreviewCabinetData.isEmpty())
+        && ! gPreviewCabinetData.get().isEmpty())
     {
         mController->loadPreviewCabinet (entry.name);
         mWaitLabel.setText (loadingCabinetText, juce::dontSendNotification);
