@@ -2,6 +2,7 @@
 
 #include "app/ControllerAccess.h"
 #include "app/MainComponent.h"
+#include "controller/DeviceCheckSequence.h"
 #include "dialogs/AccountService.h"
 #include "dialogs/BackgroundCall.h"
 #include "dialogs/MigrationWindow.h"
@@ -204,7 +205,7 @@ std::unique_ptr<ShellDialogs> createProgramDialogs (std::shared_ptr<AccountServi
         hooks.cancelReport = []
         {
             auto* c = MainTraitement::getInstance();
-            return c != nullptr ? c->getCheckCancelReport() : juce::String();
+            return c != nullptr ? c->checkSequence().getCancelReport() : juce::String();
         };
     return std::make_unique<ProgramDialogs> (std::move (account), std::move (hooks));
 }

@@ -37,9 +37,7 @@ extern bool gUseLocalServer;
 extern juce::CriticalSection gOperationMutex;
 // Last downloaded catalogue preview package; written by the preview download
 // thread, read on the message thread once it has finished.
-// The last downloaded preview package: written by the download thread, read on
-// the message thread, each through the lock.
-extern Guarded<juce::MemoryBlock> gPreviewCabinetData;
+extern juce::MemoryBlock gPreviewCabinetData;
 
 
 class DownloadThread;
@@ -232,8 +230,6 @@ public:
     double getCheckProgress() const;
     // Why the last factory reset ended early; empty when it did not.
     juce::String getCheckFailure() const;
-    // What the device holds after the user cancelled a running reset; empty otherwise.
-    juce::String getCheckCancelReport() const;
     bool isCheckRunning() const;
     DeviceCheckSequence& checkSequence() { return *mCheckSequence; }
     // The preset slot handled last by the factory reset, the backup or the check.

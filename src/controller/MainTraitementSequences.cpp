@@ -125,11 +125,6 @@ juce::String MainTraitement::getCheckFailure() const
     return mCheckSequence->getFailure();
 }
 
-juce::String MainTraitement::getCheckCancelReport() const
-{
-    return mCheckSequence->getCancelReport();
-}
-
 void MainTraitement::actionListenerCallback (const juce::String& message)
 {
     mCheckSequence->handleMessage (message);

@@ -583,11 +583,11 @@ TEST_F (DeviceSequences, CancellingARunningResetLeavesTheReportOfItsPhase)
     ASSERT_TRUE (
         rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::statePresets; }, 30000));
     c.setCheckCabinet (false);
-    EXPECT_EQ (c.getCheckCancelReport(), DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::statePresets, true));
+    EXPECT_EQ (c.checkSequence().getCancelReport(), DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::statePresets, true));
     c.setCheckCabinet (false);
-    EXPECT_EQ (c.getCheckCancelReport(), DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::statePresets, true));
+    EXPECT_EQ (c.checkSequence().getCancelReport(), DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::statePresets, true));
     c.setCheckCabinet (true);
-    EXPECT_EQ (c.getCheckCancelReport(), "");
+    EXPECT_EQ (c.checkSequence().getCancelReport(), "");
     c.setCheckCabinet (false);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controller/MainTraitement.h"
+#include "controller/PreviewPackage.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
@@ -136,7 +137,7 @@ TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)
     {
         c.mPreviewDownloadThread->setDownloadToMemory (juce::URL (cabinetDataURL.get() + "qrl_preview_cabinets/"
                                                                   + juce::URL::addEscapeChars (name, false) + ".kscab"),
-                                                       name, &gPreviewCabinetData);
+                                                       name, &gPreviewPackage);
         c.mPreviewDownloadThread->startDownload();
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.mPreviewDownloadThread->isThreadRunning(); }, 10000));
         rx310test::pumpFor (50);
