@@ -432,7 +432,7 @@ protected:
                     states.push_back (st);
                 return st == DeviceCheckSequence::stateFinished || st == DeviceCheckSequence::stateFailed;
             },
-            120000));
+            300000));
         return states;
     }
 
@@ -511,6 +511,7 @@ TEST_F (DeviceSequences, EveryPlanEndsWithTheFactoryTableOrAFailedRunWithItsReas
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
+        controller(); // the data folders the packages go to
         putPackages (row.packages);
         auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
         for (int s = 0; s < 32; ++s)

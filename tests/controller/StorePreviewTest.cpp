@@ -201,12 +201,21 @@ TEST_F (StorePreviewMode, ListingAndCatalogueCallbacksStartTheCheckAndTheFilteri
         { "catalogue read, the listing failed", false, 7, true, true, false, "IIS Status Arg1 = ", false, false },
         { "catalogue while the server is not answering", false, 13, false, true, true, nullptr, false, false },
     };
+    // Work handed to the message thread has run once a message posted after it has.
+    auto messagesHandled = []
+    {
+        bool handled = false;
+        juce::MessageManager::callAsync ([&] { handled = true; });
+        return rx310test::pumpUntil ([&] { return handled; }, 5000);
+    };
+    // A listing the controller started on its own has told its end first.
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    ASSERT_TRUE (messagesHandled());
     UpdateRunCounter counter;
     gDownloadUpdateThread.addListener (&counter);
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
-        rx310test::LogCapture log;
         gFilterThread.reset (true);
         const auto table = c.mUserImpulseSlots.snapshot();
         for (int bank = 0; bank < 4; ++bank)
@@ -219,6 +228,7 @@ TEST_F (StorePreviewMode, ListingAndCatalogueCallbacksStartTheCheckAndTheFilteri
         gInternetInfosThread.mState = row.catalogueDone ? 2 : 1;
         ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gDownloadUpdateThread.isThreadRunning(); }, 5000));
         const int runsBefore = counter.runs;
+        rx310test::LogCapture log;
 
         // As the thread does when its run ends: every listener hears it.
         if (row.listing)
@@ -227,10 +237,7 @@ TEST_F (StorePreviewMode, ListingAndCatalogueCallbacksStartTheCheckAndTheFilteri
         else
             for (int i = 0; auto* listener = gInternetInfosThread.getListener (i); ++i)
                 listener->internetInfosThreadFinished();
-        // The callbacks hand their work to the message thread: it has run once this has.
-        bool handled = false;
-        juce::MessageManager::callAsync ([&] { handled = true; });
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return handled; }, 5000));
+        ASSERT_TRUE (messagesHandled());
 
         // A started check is running or has already told its end.
         const bool running = gDownloadUpdateThread.isThreadRunning();

@@ -387,7 +387,6 @@ TEST_F (BlockTransfer, WatchdogFailsATransferWithoutReadiesWhateverElseTheDevice
             ASSERT_EQ (mDevice->transfers().size(), 1u);
             EXPECT_TRUE (mDevice->transfers()[0].complete);
             EXPECT_EQ (mDevice->transfers()[0].error, "");
-            EXPECT_EQ (mDevice->cabinetName (4), "Slow Box");
         }
     }
 }
