@@ -421,9 +421,15 @@ protected:
     // after the start.
     std::vector<int> runReset()
     {
+        controller().setCheckCabinet (true);
+        return followReset();
+    }
+
+    // The phases of the running reset until it has ended.
+    std::vector<int> followReset()
+    {
         auto& c = controller();
         std::vector<int> states;
-        c.setCheckCabinet (true);
         EXPECT_TRUE (rx310test::pumpUntil (
             [&]
             {
@@ -555,16 +561,7 @@ TEST_F (DeviceSequences, ASecondResetStartsFromAFreshPhase)
     c.setCheckCabinet (true);
     EXPECT_EQ (c.getCheckState(), (int) DeviceCheckSequence::stateNeverRun);
     linkthreads::currentSendThread()->queueMessage ({ MsgReadMemory, 0 });
-    std::vector<int> states;
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            const int st = c.getCheckState();
-            if (states.empty() || states.back() != st)
-                states.push_back (st);
-            return st == DeviceCheckSequence::stateFinished || st == DeviceCheckSequence::stateFailed;
-        },
-        60000));
+    const auto states = followReset();
     EXPECT_EQ (states.front(), (int) DeviceCheckSequence::stateNeverRun);
     EXPECT_EQ (c.getCheckState(), (int) DeviceCheckSequence::stateFinished) << c.getCheckFailure();
     EXPECT_EQ (cabinetTable (*device), factory);
@@ -661,17 +658,7 @@ TEST_F (DeviceSequences, FactoryResetBringsALumoAndAKVDBack)
             20000));
         device->clearReceived();
 
-        std::vector<int> states;
-        c.setCheckCabinet (true);
-        ASSERT_TRUE (rx310test::pumpUntil (
-            [&]
-            {
-                const int st = c.getCheckState();
-                if (states.empty() || states.back() != st)
-                    states.push_back (st);
-                return st == DeviceCheckSequence::stateFinished || st == DeviceCheckSequence::stateFailed;
-            },
-            60000));
+        const auto states = runReset();
         ASSERT_EQ (c.getCheckState(), (int) DeviceCheckSequence::stateFinished) << c.getCheckFailure();
         // 2 and 4 pass within one message; the run never went back or failed.
         EXPECT_EQ (states, (std::vector<int> { 0, 1, 3, 5, 6, 8 }));
