@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -85,7 +86,8 @@ void HidUSBThread::run()
             setConnected (true);
             runLink();
             setConnected (false);
-            if (mFrozen)
+            // Only a link that a failed write ended backs off (not a freeze asked for).
+            if (std::exchange (mWriteFailed, false))
                 pauseMs = mReopenBackoff.failed();
             closeDevice();
         }
@@ -389,6 +391,7 @@ bool HidUSBThread::sendReport (const USBReport& report)
         diagnostic (line);
         gDebugLog.logText ("Device Set Report error: the link is opened again, pausing longer while it fails");
     }
+    mWriteFailed = true;
     mFrozen = true;
     return false;
 }

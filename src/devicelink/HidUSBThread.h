@@ -84,4 +84,5 @@ private:
     int mHeaderBytes = 0;
     int mActiveDeviceType = 0;
     ReopenBackoff mReopenBackoff;
+    bool mWriteFailed = false; // this link ended on a failed write
 };
