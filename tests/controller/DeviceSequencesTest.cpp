@@ -355,7 +355,9 @@ TEST (PresetBackupRun, AFailedRunNeverCostsTheDaysEarlierBackup)
             ASSERT_TRUE (presetbackup::backupPresets (device, folder, 3, position));
         }
         if (row.blocked != nullptr)
+        {
             ASSERT_TRUE (folder.getChildFile (row.blocked).getChildFile ("in the way").create());
+        }
         device.run = "run2";
         device.silentFrom = row.silentFrom;
         EXPECT_EQ (presetbackup::backupPresets (device, folder, 3, position), row.ok);

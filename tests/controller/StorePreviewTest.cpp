@@ -251,9 +251,13 @@ TEST_F (StorePreviewMode, ListingAndCatalogueCallbacksStartTheCheckAndTheFilteri
             EXPECT_TRUE (found) << log.lines().joinIntoString ("|");
         }
         if (! row.listing && ! row.serverReachable)
+        {
             EXPECT_EQ (log.lines().size(), 0);
+        }
         if (row.listing && row.listingStatus != 7)
+        {
             EXPECT_FALSE (log.contains ("Err 413 : Arg = " + juce::String (row.listingStatus)));
+        }
     }
     ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gDownloadUpdateThread.isThreadRunning(); }, 5000));
     gDownloadUpdateThread.removeListener (&counter);
