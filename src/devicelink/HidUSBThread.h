@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelink/HidAccess.h"
+#include "devicelink/ReopenBackoff.h"
 #include "devicelink/USBThread.h"
 
 // The send thread over our HID layer: waits until the link is enabled, a device
@@ -36,6 +37,9 @@ private:
     void startLink (int deviceType);
     void runLink();
     void closeDevice();
+    // Waits the whole pause (deposits do not cut it short) unless the thread stops.
+    void rest (int ms);
+    void noteWriteFailuresEnded();
 
     // One pass: the steps in the family's order; a failed report freezes the
     // mailbox (the link then ends).
@@ -79,4 +83,6 @@ private:
     // The header size of the block in progress and the device type it goes to.
     int mHeaderBytes = 0;
     int mActiveDeviceType = 0;
+    ReopenBackoff mReopenBackoff;
+    bool mWriteFailed = false; // this link ended on a failed write
 };

@@ -14,7 +14,10 @@ juce::int64 steadyMs()
 } // namespace
 
 TransferState::TransferState()
-    : mClock (steadyMs), mSilenceMs (devicewaits::transferSilenceMs), mEndMs (devicewaits::transferEndMs)
+    : mClock (steadyMs),
+      mSilenceMs (devicewaits::transferSilenceMs),
+      mEndMs (devicewaits::transferEndMs),
+      mReadyMs (devicewaits::transferReadyMs)
 {
 }
 
@@ -33,7 +36,7 @@ bool TransferState::begin (int kind, std::shared_ptr<const std::vector<uint8_t>>
     mBusy = true;
     mFailed = false;
     mStart = true;
-    mLastAliveMs = now();
+    mLastAliveMs = mLastStepMs = now();
     mDrainedMs = 0;
     return true;
 }
@@ -50,6 +53,7 @@ bool TransferState::deviceReady()
     mLastAliveMs = now();
     if (! mAwaitingReady)
         return false;
+    mLastStepMs = mLastAliveMs;
     mAwaitingReady = false;
     mReady = true;
     return true;
@@ -97,7 +101,7 @@ bool TransferState::takeStart (Start& out)
     mStart = false;
     // The header goes out in this same pass, without waiting for the device.
     mReady = true;
-    mLastAliveMs = now();
+    mLastAliveMs = mLastStepMs = now();
     mDrainedMs = 0;
     out = { mBlock, mKind, mHeaderA, mHeaderB, mName };
     return true;
@@ -130,7 +134,7 @@ void TransferState::clearBurstAbort()
 void TransferState::stepForward()
 {
     std::lock_guard<std::mutex> lock (mLock);
-    mLastAliveMs = now();
+    mLastAliveMs = mLastStepMs = now();
 }
 
 void TransferState::drained()
@@ -148,6 +152,9 @@ TransferState::Verdict TransferState::watch()
     const auto t = now();
     if (t - mLastAliveMs > mSilenceMs)
         return Verdict::silent;
+    // Reports of other kinds show the device alive, not the transfer moving.
+    if (mDrainedMs == 0 && t - mLastStepMs > mReadyMs)
+        return Verdict::stalled;
     if (mDrainedMs != 0 && t - mDrainedMs > mEndMs)
         return Verdict::endMissing;
     return Verdict::fine;
@@ -244,6 +251,12 @@ void TransferState::setBounds (int silenceMs, int endMs)
     std::lock_guard<std::mutex> lock (mLock);
     mSilenceMs = silenceMs;
     mEndMs = endMs;
+}
+
+void TransferState::setReadyBound (int readyMs)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mReadyMs = readyMs;
 }
 
 void TransferState::setClock (Clock clock)

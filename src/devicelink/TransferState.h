@@ -64,8 +64,9 @@ public:
     enum class Verdict
     {
         fine,
-        silent,    // no sign of the device for longer than the silence bound
-        endMissing // the end status did not come within its bound after the last frame
+        silent,     // no sign of the device for longer than the silence bound
+        stalled,    // frames remain and no ready came within the ready bound
+        endMissing  // the end status did not come within its bound after the last frame
     };
     // The watchdog's look at a busy transfer.
     Verdict watch();
@@ -94,6 +95,7 @@ public:
     //==============================================================================
     // The watchdog's bounds and clock (tests shorten or replace them).
     void setBounds (int silenceMs, int endMs);
+    void setReadyBound (int readyMs);
     void setClock (Clock clock);
 
 private:
@@ -107,7 +109,7 @@ private:
 
     mutable std::mutex mLock;
     Clock mClock;
-    int mSilenceMs, mEndMs;
+    int mSilenceMs, mEndMs, mReadyMs;
 
     std::shared_ptr<const std::vector<uint8_t>> mBlock;
     juce::String mName;
@@ -119,7 +121,10 @@ private:
     bool mFailed = false;
     bool mBurstAbort = false;
     float mProgress = 0.0f;
-    // Watchdog: the last sign of the device, and when the last frame went out (0: not yet).
+    // Watchdog: the last sign of the device, the last step of the transfer (its
+    // start, a ready that released a report, a frame sent), and when the last
+    // frame went out (0: not yet).
     juce::int64 mLastAliveMs = 0;
+    juce::int64 mLastStepMs = 0;
     juce::int64 mDrainedMs = 0;
 };

@@ -466,6 +466,12 @@ int SimulatedDevice::openHandleCount() const
     return (int) mHandleGeneration.size();
 }
 
+int SimulatedDevice::opensSoFar() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mNextHandle - 1;
+}
+
 int SimulatedDevice::openHandle()
 {
     std::lock_guard<std::mutex> lock (mLock);

@@ -148,6 +148,8 @@ public:
     std::vector<uint8_t> impulseRecord (int bank, int slot) const;
     int cabinetSlots() const { return rx() ? 50 : 32; }
     int openHandleCount() const;
+    // Handles opened so far, closed ones included (every open of a link counts).
+    int opensSoFar() const;
 
     // Preset slots as whole records (SimulatedPresets.cpp): a preset's name,
     // values, cabinet names and arcade flag travel together.

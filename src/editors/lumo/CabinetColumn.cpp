@@ -1,4 +1,5 @@
 #include "editors/lumo/CabinetColumn.h"
+#include "controller/PreviewPackage.h"
 
 #include "app/MainView.h"
 #include "controller/BrevionTables.h"
@@ -826,7 +827,7 @@ void CabinetColumn::startPreview (const CabinetEntry& entry)
     }
     // The package in memory is this cabinet's: send it again, no download.
     if (thread->mProgress.load() == 1.0 && mController->mPreviewCabinetName == entry.name
-        && ! gPreviewCabinetData.isEmpty())
+        && ! gPreviewPackage.get().isEmpty())
     {
         mController->loadPreviewCabinet (entry.name);
         mWaitLabel.setText (loadingCabinetText, juce::dontSendNotification);
@@ -836,7 +837,7 @@ void CabinetColumn::startPreview (const CabinetEntry& entry)
     // The cover stays until the download ends.
     showTransparentTopComponent();
     mPreviewRequested = entry.name;
-    thread->setDownloadToMemory (juce::URL (address), entry.name, &gPreviewCabinetData);
+    thread->setDownloadToMemory (juce::URL (address), entry.name, &gPreviewPackage);
     thread->startDownload();
     mWaitLabel.setText (connectingText, juce::dontSendNotification);
     mWaitLabel.setVisible (true);

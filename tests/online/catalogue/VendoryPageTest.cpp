@@ -1,4 +1,5 @@
 #include "../OnlineTestSupport.h"
+#include "controller/PreviewPackage.h"
 #include "../ServiceKeyPair.h"
 
 #include "controller/MainTraitement.h"
@@ -292,7 +293,7 @@ TEST_F (VendoryPageTest, ADeletedPageHearsNothing)
 TEST_F (VendoryPageTest, PagesListAndNameTheLoadedPreview)
 {
     // A preview loaded as the controller loads one (no device here to hear it).
-    gPreviewCabinetData = rx310test::putPreviewPackage (service, "Big Box", 1);
+    gPreviewPackage = rx310test::putPreviewPackage (service, "Big Box", 1);
     controller().mPreviewCabinetName = "Big Box";
     controller().loadPreviewCabinet ("Big Box");
     for (const bool rx : { true, false })
