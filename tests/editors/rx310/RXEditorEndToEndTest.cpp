@@ -497,6 +497,57 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
         << "source " << run.device->parameter (7) << ", expected " << before;
 }
 
+// Quick preview off gives the channel back its source from before, whatever
+// that source was, on both channels: the device has meanwhile taken the
+// preview's source by itself. A source the page cannot save (already a
+// preview, 4 or 5) gives back the one saved last.
+TEST_F (RXEditorEndToEnd, QuickPreviewOffRestoresEverySourceOnTheWire)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    auto* preview = dynamic_cast<juce::Button*> (view.getRowComponent ("Preview Switch"));
+    struct Row
+    {
+        int channel, before, restored;
+    };
+    const Row rows[] = {
+        { 0, 0, 0 }, { 0, 1, 1 }, { 0, 2, 2 }, { 0, 4, 2 }, { 0, 5, 2 },
+        { 1, 0, 0 }, { 1, 1, 1 }, { 1, 2, 2 }, { 1, 3, 3 }, { 1, 4, 3 }, { 1, 5, 3 },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE ("channel " + juce::String (r.channel) + ", source " + juce::String (r.before));
+        const int entry = r.channel * rxparam::kChannelBOffset + rxparam::SimuMode;
+        if (r.channel == 1 && ! view.isChannelBShown())
+        {
+            run.device->chooseChannel (1);
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return view.isChannelBShown(); }, 5000));
+        }
+        run.device->turnKnob (entry, r.before);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return MainTraitement::getParameterMirrorAt (entry).value == r.before; }, 5000));
+        // A device already on a preview source turns the switch on by itself.
+        if (r.before >= 4)
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return preview->getToggleState(); }, 5000));
+        else
+        {
+            preview->triggerClick();
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return preview->getToggleState(); }, 5000));
+            // The device plays a file of the computer meanwhile.
+            run.device->turnKnob (entry, 5);
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&] { return MainTraitement::getParameterMirrorAt (entry).value == 5; }, 5000));
+        }
+        preview->triggerClick();
+        EXPECT_TRUE (rx310test::pumpUntil (
+            [&] { return run.device->parameter (entry) == r.restored && ! preview->getToggleState(); }, 5000))
+            << "device source " << run.device->parameter (entry) << ", switch " << preview->getToggleState();
+    }
+}
+
 // Quick preview of a cabinet package of the computer: the file sent is the
 // package behind the chosen item, whatever the item's text reads.
 TEST_F (RXEditorEndToEnd, QuickPreviewOfACabinetPackage)
