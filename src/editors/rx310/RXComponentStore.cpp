@@ -211,7 +211,6 @@ void RXComponent::enterStore()
 
     if (! mStoreModeShown)
         return;
-    outside().setVendoryMode (true);
     if (mChannelB)
     {
         selectChannel (0);
@@ -224,9 +223,12 @@ void RXComponent::enterStore()
     finishStoreEntry();
 }
 
+// The store mode goes on here, in the same call as the rest of the entry: the
+// main window replaces this page by the store page as soon as it sees it.
 void RXComponent::finishStoreEntry()
 {
     mStoreEntryDue = 0;
+    outside().setVendoryMode (true);
     mSavedListKind = mCabinetListKind;
     mCabinetListKind = kListStorePreview;
     mCabinetSource = kSourceStorePreview;

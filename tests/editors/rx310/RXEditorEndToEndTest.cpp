@@ -105,6 +105,7 @@ protected:
     }
 
     void checkSound (bool channelB);
+    void storeEntryAgainstTheLocalService (bool channelB);
 
     static RXComponent* page (Run& run) { return dynamic_cast<RXComponent*> (run.main->getCurrentPage()); }
 
@@ -694,7 +695,25 @@ TEST_F (RXEditorEndToEnd, SavePanelStoresTheSoundIntoASlot)
 // no-connection window closes when the catalogue run reaches the service, the
 // log-in window takes the account's password, the wait window closes when the
 // catalogue has loaded; then {25, 1} and the store page.
-TEST_F (RXEditorEndToEnd, StoreEntryAgainstTheLocalService)
+namespace
+{
+// The program's outside that counts the preview refreshes it is asked for.
+class CountingOutside : public rxtest::GrantedOutside
+{
+public:
+    explicit CountingOutside (std::shared_ptr<int> refreshes) : mRefreshes (std::move (refreshes)) {}
+    void refreshPreviewCabinet() override
+    {
+        ++*mRefreshes;
+        GrantedOutside::refreshPreviewCabinet();
+    }
+
+private:
+    std::shared_ptr<int> mRefreshes;
+};
+} // namespace
+
+void RXEditorEndToEnd::storeEntryAgainstTheLocalService (bool channelB)
 {
     rx310test::LocalService service;
     ASSERT_TRUE (service.isRunning());
@@ -712,7 +731,7 @@ TEST_F (RXEditorEndToEnd, StoreEntryAgainstTheLocalService)
     gInternetInfosThread.mSuccess = false;
 
     Run run;
-    start (run, DeviceTypeRX310, false);
+    start (run, DeviceTypeRX310, channelB);
     if (HasFatalFailure())
         return;
     // The program's start set its own service root.
@@ -723,7 +742,8 @@ TEST_F (RXEditorEndToEnd, StoreEntryAgainstTheLocalService)
     gServerReachable = false;
     gUserLoggedIn = false;
     auto* view = page (run);
-    view->setOutside (std::make_unique<rxtest::GrantedOutside>());
+    auto refreshes = std::make_shared<int> (0);
+    view->setOutside (std::make_unique<CountingOutside> (refreshes));
     run.device->clearReceived();
 
     // Plays the user: watches which window runs and signs in when asked.
@@ -767,6 +787,13 @@ TEST_F (RXEditorEndToEnd, StoreEntryAgainstTheLocalService)
     EXPECT_EQ (seen.joinIntoString (", "), "no connection, log-in, wait");
     EXPECT_TRUE (onWire (run.device->received(), { 4, 25, 1 }));
     EXPECT_TRUE (controller().mVendoryActive);
+    // The page finished its entry before it went: channel A plays the store
+    // preview source and the previewed cabinet was sent again.
+    if (channelB)
+        EXPECT_TRUE (onWire (run.device->received(), { 4, 120, 0 }));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return run.device->parameter (rxparam::SimuMode) == 4; }, 5000))
+        << run.device->parameter (rxparam::SimuMode);
+    EXPECT_EQ (*refreshes, 1);
     EXPECT_TRUE (gUserLoggedIn);
     EXPECT_TRUE (gInternetInfosThread.mSuccess);
     juce::StringArray asked;
@@ -783,4 +810,14 @@ TEST_F (RXEditorEndToEnd, StoreEntryAgainstTheLocalService)
     gUserLoggedIn = false;
     gUserLogin = juce::String();
     gUserPassword = juce::String();
+}
+
+TEST_F (RXEditorEndToEnd, StoreEntryAgainstTheLocalService)
+{
+    storeEntryAgainstTheLocalService (false);
+}
+
+TEST_F (RXEditorEndToEnd, StoreEntryFromChannelBAgainstTheLocalService)
+{
+    storeEntryAgainstTheLocalService (true);
 }

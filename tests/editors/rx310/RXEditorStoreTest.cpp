@@ -110,16 +110,18 @@ TEST_F (RXStore, AllReadyEntersTheStoreWithChannelAFirst)
     press (*v);
     EXPECT_TRUE (s->ran.empty());
     EXPECT_EQ (s->flags, std::vector<bool> { true });
-    EXPECT_EQ (s->modes, std::vector<bool> { true });
     EXPECT_FALSE (v->isChannelBShown());
     EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 120, 0 }, { 10 }, { 11 } }));
-    // The 200 ms for the device are a deadline of the tick.
+    // The 200 ms for the device are a deadline of the tick; the store mode,
+    // which makes the main window change the page, waits for it too.
     now += 199;
     v->timerCallback (0);
     EXPECT_NE (v->getCabinetSource(), 4);
+    EXPECT_TRUE (s->modes.empty());
     now += 1;
     v->timerCallback (0);
     EXPECT_EQ (v->getCabinetSource(), 4);
+    EXPECT_EQ (s->modes, std::vector<bool> { true });
     auto sent = mailbox().drain();
     EXPECT_NE (std::find (sent.begin(), sent.end(), Bytes { 1, 7, 4 }), sent.end());
     EXPECT_TRUE (c->mVendoryBusy);
