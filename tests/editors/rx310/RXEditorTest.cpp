@@ -514,6 +514,34 @@ TEST_F (RXEditor, ValueTextsOfTheDisplayTables)
     EXPECT_TRUE (text ("LowCut Freq").startsWith ("79")) << text ("LowCut Freq");
 }
 
+// What a value box shows when the page opens is what it shows after the value
+// has changed and come back, for every knob and every device value.
+TEST_F (RXEditor, ValueBoxTextsAtConstructionMatchTextsAfterAChange)
+{
+    for (int deviceValue : { 0, 1, 20, 64 })
+    {
+        SCOPED_TRACE ("device value " + juce::String (deviceValue));
+        gParameterMirror.fill (deviceValue, false);
+        auto view = makeView();
+        int knobs = 0;
+        for (auto* comp : view->getChildren())
+        {
+            auto* k = dynamic_cast<BrevionSlider*> (comp);
+            if (k == nullptr)
+                continue;
+            ++knobs;
+            auto* box = k->getValueBox();
+            ASSERT_NE (box, nullptr) << k->getName();
+            const auto atConstruction = box->getText();
+            const double value = k->getValue();
+            k->setValue (value == k->getMaximum() ? k->getMinimum() : k->getMaximum(), juce::dontSendNotification);
+            k->setValue (value, juce::dontSendNotification);
+            EXPECT_EQ (atConstruction, box->getText()) << k->getName();
+        }
+        EXPECT_GT (knobs, 20);
+    }
+}
+
 TEST_F (RXEditor, ConstructionRequestsTheDeviceState)
 {
     auto view = std::make_unique<RXComponent>();
