@@ -95,12 +95,8 @@ public:
     }
     void refreshPreviewCabinet() override
     {
-        auto* c = MainTraitement::getInstance();
-        if (c == nullptr || c->mPreviewCabinet.name.isEmpty())
-            return;
-        const int base = c->mDeviceValue120 == 0 ? 0 : kChannelBOffset;
-        c->sendPreviewCabinet (c->mPreviewCabinet, MainTraitement::getParameterMirrorAt (base + Microphone).value,
-                               MainTraitement::getParameterMirrorAt (base + FrontBack).value);
+        if (auto* c = MainTraitement::getInstance())
+            c->refreshPreviewCabinet();
     }
     void showUpgradeNotice (juce::Component& over) override
     {

@@ -16,6 +16,8 @@
 #include "online/ServiceKeyPair.h"
 #include "presets/RXPresetTransfer.h"
 #include "presets/SavePresetComp.h"
+#include "online/CabinetPackage.h"
+#include "support/CabinetFixtures.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/LocalService.h"
@@ -639,6 +641,47 @@ TEST_F (RXEditorEndToEnd, StoreEntryReachesTheStorePage)
     gServerReachable = false;
     gUserLoggedIn = false;
     gInternetInfosThread.mSuccess = false;
+}
+
+// The previewed store cabinet goes out again with channel A's microphone and
+// side, the entries the preview plays on, whatever channel the page shows.
+TEST_F (RXEditorEndToEnd, PreviewRefreshUsesThePreviewedChannelsMicrophone)
+{
+    Run run;
+    start (run, DeviceTypeRX310, true);
+    if (HasFatalFailure())
+        return;
+    auto& c = controller();
+    rx310test::PackageRecipe recipe;
+    recipe.qrl = rx310test::makeCabinetQrl ("Store 412", 3);
+    recipe.mics = { "Dyn57", "Ribbon", "Cond87", "Dyn421" };
+    ASSERT_EQ (parseCabinetPackage (rx310test::makePackage (recipe), "Store 412", c.mPreviewCabinet), 1);
+    c.mVendoryMode = true;
+    for (auto [entry, value] : { std::pair { 10, 3 }, std::pair { 13, 1 }, std::pair { 49, 0 }, std::pair { 52, 0 } })
+        run.device->turnKnob (entry, value);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [] { return MainTraitement::getParameterMirrorAt (10).value == 3 && MainTraitement::getParameterMirrorAt (13).value == 1; },
+        5000));
+    ASSERT_TRUE (page (run)->isChannelBShown());
+    juce::MemoryBlock decoded, expected, shownChannels;
+    ASSERT_TRUE (MainTraitement::decodeCabinetPackage (c.mPreviewCabinet, decoded));
+    ASSERT_TRUE (MainTraitement::buildRXCurrentCabinetImage (decoded, expected, 3, 1));
+    ASSERT_TRUE (MainTraitement::buildRXCurrentCabinetImage (decoded, shownChannels, 0, 0));
+    ASSERT_NE (expected, shownChannels);
+
+    makeDefaultRXOutside()->refreshPreviewCabinet();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            for (const auto& t : run.device->transfers())
+                if (t.kind == 5 && t.complete && t.error.isEmpty())
+                    return true;
+            return false;
+        },
+        15000));
+    const auto image = run.device->currentCabinetImage();
+    EXPECT_TRUE (image.size() == expected.getSize() && std::equal (image.begin(), image.end(), (const uint8_t*) expected.getData()));
+    c.mVendoryMode = false;
 }
 
 // The save panel stores the shown sound into a device slot under a new name:
