@@ -44,6 +44,7 @@ public:
     }
     void endWindow (Window w, int) override { script->open[w] = false; }
     bool isWindowOpen (Window w) const override { return script->open[w]; }
+    void showLoginRefused() override {}
     void setVendoryMode (bool on) override { script->modes.push_back (on); }
     void sendVendoryModeFlag (bool on) override { script->flags.push_back (on); }
     void refreshPreviewCabinet() override {}
@@ -414,4 +415,46 @@ TEST_F (RXStoreWindows, RealWindowClosesWithThePage)
         EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
         EXPECT_FALSE (c->mVendoryMode);
     }
+}
+
+// The catalogue run reports a refused log-in while the program's log-in
+// window is open: the window says so and stays open for another try.
+TEST_F (RXStoreWindows, RefusedLogInIsShownInTheOpenWindow)
+{
+    dialogs::setRunner (nullptr);
+    gServerReachable = true;
+    gUserLoggedIn = false;
+    auto v = programView();
+    VendoryLoginWindow* window = nullptr;
+    juce::String shown;
+    bool stillOpen = false, gaveUp = false;
+    const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
+    struct Poll : juce::Timer
+    {
+        std::function<void()> step;
+        void timerCallback() override { step(); }
+    } poll;
+    poll.step = [&]
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        auto* top = modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
+        if (window == nullptr && (window = dynamic_cast<VendoryLoginWindow*> (top)) != nullptr)
+            v->internetInfosThreadFinished();
+        else if (window != nullptr && window->mErrorLabel->isVisible()
+                 && window->mErrorLabel->getText() == "Wrong E-mail or password info")
+        {
+            shown = window->mErrorLabel->getText();
+            stillOpen = top == window;
+            window->exitModalState (0);
+        }
+        else if (juce::Time::getMillisecondCounter() > giveUp && top != nullptr && (gaveUp = true))
+            top->exitModalState (0);
+    };
+    poll.startTimer (20);
+    press (*v);
+    poll.stopTimer();
+    EXPECT_FALSE (gaveUp);
+    EXPECT_EQ (shown, "Wrong E-mail or password info");
+    EXPECT_TRUE (stillOpen);
+    EXPECT_FALSE (c->mVendoryBusy);
 }
