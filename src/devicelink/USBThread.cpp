@@ -55,9 +55,16 @@ void USBThread::sendParameter (int index, int value)
 {
     if (mFrozen || index < 0 || index >= numSlots)
         return;
+    // The mirror runs one step ahead of the device, so the same value is not sent twice.
     if (MainTraitement::getParameterMirrorAt (index).value == value)
         return;
-    // The mirror runs one step ahead of the device, so the same value is not sent twice.
+    resendParameter (index, value);
+}
+
+void USBThread::resendParameter (int index, int value)
+{
+    if (mFrozen || index < 0 || index >= numSlots)
+        return;
     MainTraitement::setParameterMirror (index, value);
     mPendingParameters[(size_t) index].store (value);
     mParametersPending.store (true, std::memory_order_release);

@@ -30,6 +30,9 @@ public:
     void queueMessage (int length, const uint8_t* bytes);
     void queueMessage (std::initializer_list<uint8_t> bytes);
     void sendParameter (int index, int value);
+    // Sends even when the mirror already holds the value: for a value the
+    // device may have left by itself without reporting it.
+    void resendParameter (int index, int value);
     void sendName (int index, const juce::String& name, int count);
     void sendPresetValues (int slot, const int* values);
     void sendDualPresetValues (int slot, const int* valuesA, const int* valuesB);
