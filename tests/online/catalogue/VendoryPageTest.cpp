@@ -33,6 +33,15 @@ struct RecordingDialogs : CatalogueDialogs
     void coverPage() override { ++covers; }
 };
 
+// Longer than any description box.
+juce::String longDescription()
+{
+    juce::StringArray lines;
+    for (int i = 1; i <= 40; ++i)
+        lines.add ("Line " + juce::String (i) + " of the description");
+    return lines.joinIntoString ("\n");
+}
+
 class VendoryPageTest : public rx310test::ControllerFixture
 {
 protected:
@@ -48,11 +57,13 @@ protected:
         rx310test::PackageRecipe recipe;
         recipe.attributes = { { "Version", "2" },    { "InfDate", "2020-01-01" }, { "Size", "5" },
                               { "Instrument", "0" }, { "Date", "2014-03-21" },    { "Studio", "Studio K" } };
-        recipe.description = "A cabinet";
         recipe.mics = { "M1", "M2" };
-        const auto package = rx310test::makePackage (recipe);
         for (auto name : { "Big Box", "alpha", "Zed" })
+        {
+            recipe.description = juce::String (name) == "Zed" ? longDescription() : juce::String ("A cabinet");
+            const auto package = rx310test::makePackage (recipe);
             folder.getChildFile (juce::String (name) + ".kscab").replaceWithData (package.getData(), package.getSize());
+        }
         gInternetInfosThread.reset();
         gInternetInfosThread.applyCategoriesReply (
             "<reply><category catID=\"1\" catName=\"Guitar\" catDescription=\"Closed backs\">"
@@ -199,6 +210,7 @@ TEST_F (VendoryPageTest, BrowseBothFamiliesWithoutAskingAtConstruction)
 TEST_F (VendoryPageTest, LumoListWaitsForTheFirstFilterPass)
 {
     gFilterThread.reset (false);
+    gFilterThread.clearAllLists();
     ASSERT_NE (gFilterThread.getSnapshot(), nullptr);
     ASSERT_NE (gFilterThread.getSnapshot()->mState, 2);
     LumoVendoryComponent page (controller(), 0.5f, [] { return true; });
@@ -256,17 +268,6 @@ TEST_F (VendoryPageTest, LumoRowsAreComponentsWithRealButtons)
 // pages and at every scale.
 TEST_F (VendoryPageTest, ALongDescriptionScrollsInItsBox)
 {
-    juce::StringArray lines;
-    for (int i = 1; i <= 40; ++i)
-        lines.add ("Line " + juce::String (i) + " of the description");
-    rx310test::PackageRecipe recipe;
-    recipe.attributes = { { "Version", "2" }, { "Size", "5" }, { "Instrument", "0" } };
-    recipe.description = lines.joinIntoString ("\n");
-    const auto package = rx310test::makePackage (recipe);
-    folder.getChildFile ("Zed.kscab").replaceWithData (package.getData(), package.getSize());
-    gInternetInfosThread.applyProductsReply ("<reply><products><cab id=\"4\" name=\"Big Box\" cabSize=\"4x12\"/>"
-                                             "<cab id=\"2\" name=\"alpha\" cabSize=\"1x12\"/>"
-                                             "<cab id=\"3\" name=\"Zed\" cabSize=\"2x12\"/></products></reply>");
     for (const bool rx : { true, false })
         for (const float scale : { 0.5f, 0.75f, 1.0f })
         {
@@ -290,7 +291,7 @@ TEST_F (VendoryPageTest, ALongDescriptionScrollsInItsBox)
             ASSERT_NE (box, nullptr);
             EXPECT_TRUE (box->isVisible());
             EXPECT_TRUE (box->isReadOnly());
-            EXPECT_EQ (box->getText(), lines.joinIntoString ("\n"));
+            EXPECT_EQ (box->getText(), longDescription());
             EXPECT_GT (box->getTextHeight(), box->getHeight()) << "longer than its box: it scrolls";
         }
 }
