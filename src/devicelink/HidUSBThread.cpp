@@ -443,7 +443,7 @@ bool HidUSBThread::transferStep()
         if (! transfer().takeReady())
             return true;
         mHeaderPending = false;
-        return sendTransferHeader();
+        return sendLead() && sendTransferHeader();
     }
     if (! transfer().takeReady())
         return true;
@@ -452,6 +452,19 @@ bool HidUSBThread::transferStep()
     if (kind == 1 || kind == 2)
         return sendFirmwareFrames();
     return isRXFamily (mActiveDeviceType) ? sendRXFrames() : sendLumoFrames();
+}
+
+// The start's own message goes in this step, so no pass can put the header
+// before it (a message deposited beside the start could miss this pass).
+bool HidUSBThread::sendLead()
+{
+    const auto& lead = mActive.lead;
+    if (lead.empty())
+        return true;
+    USBReport r {};
+    r[0] = ReportCommand;
+    std::copy (lead.begin(), lead.begin() + (std::ptrdiff_t) juce::jmin (lead.size(), r.size() - 1), r.begin() + 1);
+    return sendReport (r);
 }
 
 bool HidUSBThread::sendTransferHeader()
@@ -567,10 +580,14 @@ bool HidUSBThread::sendFrame (USBReport& report, int index)
     report.fill (0);
     report[0] = ReportTransferData;
     std::copy (block.begin() + start, block.begin() + start + n, report.begin() + 1);
+    // Before the write: the device may answer the last frame at once.
+    if (pastLastFrame (index + 1))
+        transfer().drained();
     transfer().awaitReady();
     if (! sendReport (report))
         return false;
-    noteFrameSent (index);
+    // An accepted frame is progress too, not silence (a long burst over a slow link).
+    transfer().stepForward();
     return true;
 }
 
@@ -594,14 +611,6 @@ bool HidUSBThread::pastLastFrame (int i) const
 {
     const int count = mFrameCount;
     return i > count || (i == count && (int) mActive.block->size() - mHeaderBytes - frameBytes * i == 0);
-}
-
-void HidUSBThread::noteFrameSent (int index)
-{
-    // An accepted frame is progress too, not silence (a long burst over a slow link).
-    transfer().stepForward();
-    if (pastLastFrame (index + 1))
-        transfer().drained();
 }
 
 bool HidUSBThread::sendPollAndPause (USBReport& report)
@@ -698,12 +707,12 @@ bool HidUSBThread::sendFirmwareFrames()
         // Firmware frames keep whatever the report held after the payload.
         mReport[0] = ReportTransferData;
         std::copy (block.begin() + frameBytes * i, block.begin() + frameBytes * i + n, mReport.begin() + 1);
+        if (i == count || (i + 1 == count && (int) block.size() == frameBytes * count))
+            transfer().drained();
         transfer().awaitReady();
         if (! sendReport())
             return false;
         transfer().stepForward();
-        if (i == count || (i + 1 == count && (int) block.size() == frameBytes * count))
-            transfer().drained();
         if (count > 0)
             setSendProgress ((float) i / (float) count);
         mFrameIndex = i + 1;

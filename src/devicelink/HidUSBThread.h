@@ -58,6 +58,7 @@ private:
     // Block transfer (the last step of a pass).
     bool transferWatchdog();
     void endTransfer (const char* why);
+    bool sendLead();
     bool sendTransferHeader();
     bool sendFirmwareHeader (const std::vector<uint8_t>& block, int deviceType);
     bool sendFrame (USBReport& report, int index);
@@ -65,8 +66,6 @@ private:
     void pauseAfterPoll (int ms);
     bool sendPollAndPause (USBReport& report);
     bool pastLastFrame (int index) const;
-    // Notes for the watchdog that frame index was the last one.
-    void noteFrameSent (int index);
     bool sendLumoFrames();
     bool sendRXFrames();
     bool sendFirmwareFrames();

@@ -17,6 +17,23 @@ class TransferState
 public:
     using Clock = std::function<juce::int64()>;
 
+    // How one transfer, known by the identity its start returned, ended. Only
+    // delivered means the device took every frame and reported the end;
+    // aborted covers a link restart, another start and an unplug.
+    struct Outcome
+    {
+        enum class End
+        {
+            running,
+            delivered,
+            failed,
+            aborted
+        };
+        End end = End::aborted;
+        // The device answered the last frame (a firmware part's progress 1.0).
+        bool lastFrameAnswered = false;
+    };
+
     TransferState();
 
     // What a start hands to the send thread.
@@ -25,13 +42,16 @@ public:
         std::shared_ptr<const std::vector<uint8_t>> block;
         int kind = 0, headerA = 0, headerB = 0;
         juce::String name;
+        // A message that goes on the wire right before the header, never after it.
+        std::vector<uint8_t> lead;
     };
 
     //==============================================================================
     // Starters (any thread). A start is refused while a transfer report awaits the
     // device; a refused block stays with the caller (the pointer is not taken).
-    bool begin (int kind, std::shared_ptr<const std::vector<uint8_t>>& block, int headerA, int headerB,
-                const juce::String& name);
+    // Returns the transfer's identity, unique in the process, or 0 when refused.
+    int begin (int kind, std::shared_ptr<const std::vector<uint8_t>>& block, int headerA, int headerB,
+               const juce::String& name, const std::vector<uint8_t>& lead = {});
     // Sends the held block again from its header.
     void resume();
 
@@ -58,7 +78,8 @@ public:
     void clearBurstAbort();
     // The send side moved the transfer forward (a frame the device accepted).
     void stepForward();
-    // Every frame has gone out: from now on the device's end status is awaited.
+    // The last frame is leaving (called before it is written, as the device may
+    // answer it at once): from now on the device's end status is awaited.
     void drained();
 
     enum class Verdict
@@ -80,6 +101,8 @@ public:
 
     //==============================================================================
     // Readers.
+    // An identity this object never gave, or one a later start replaced, reads aborted.
+    Outcome outcome (int transfer) const;
     bool isBusy() const;
     bool hasFailed() const;
     float progress() const;
@@ -100,6 +123,8 @@ public:
 
 private:
     juce::int64 now() const { return mClock(); }
+    // The running transfer ends (under the lock); a later event changes nothing.
+    void endLocked (Outcome::End end);
     // A copy of one field taken under the lock.
     template <typename T> T locked (const T& field) const
     {
@@ -113,6 +138,11 @@ private:
 
     std::shared_ptr<const std::vector<uint8_t>> mBlock;
     juce::String mName;
+    std::vector<uint8_t> mLead;
+    int mGeneration = 0;
+    Outcome::End mEnd = Outcome::End::aborted;
+    bool mAllSent = false;
+    bool mLastFrameAnswered = false;
     int mKind = 0, mSize = 0, mHeaderA = 0, mHeaderB = 0;
     bool mStart = false;
     bool mAwaitingReady = false;

@@ -58,9 +58,9 @@ private:
 // over the document cap. ok tells an empty reply from a failure.
 juce::String fetchText (const juce::URL& url, juce::Thread* owner, bool* ok = nullptr);
 
-// True when a path given relative to the service root stays under it: its
-// "." and ".." segments (also percent-encoded or behind backslashes) never
-// climb above the root. The query and fragment are not part of the path.
+// True when a path given relative to the service root stays under it: not
+// absolute, and no "." or ".." segment at all (also percent-encoded or behind
+// backslashes). The query and fragment are not part of the path.
 bool staysUnderServiceRoot (const juce::String& relativePath);
 
 // A URL whose path has its blanks as %20; parameters are kept as they are.

@@ -1059,6 +1059,10 @@ void SimulatedDevice::respondLocked (const USBReport& r)
         if (! transferFrameArrivesLocked (r))
             break;
         std::vector<USBReport> replies;
+        // An RX-family device in update mode restarts on the last frame of the
+        // second part, without an end status.
+        const bool restarts = rx() && mConfig.mode == DeviceModeUpdate && mConfig.restartsAfterFirmware;
+        mTransfer.endInRestart (restarts ? usb::BlockFirmwarePart2 : 0);
         mTransfer.onReport (r, replies);
         applyTransfersLocked();
         for (const auto& reply : replies)
@@ -1127,6 +1131,12 @@ void SimulatedDevice::applyTransfersLocked()
             insertAt (mImpulses[(size_t) rec.headerA - 1], rec.headerB, name());
         }
     }
+}
+
+void SimulatedDevice::silenceAfterLastFrameOf (int kind)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mTransfer.silenceAfterLastFrameOf (kind);
 }
 
 std::vector<SimulatedTransfer::Record> SimulatedDevice::transfers() const

@@ -178,6 +178,9 @@ public:
     void abortBurstAfterFrame (int n);
     void corruptTransferFrame (int n);
     void setTransferAnswers (bool answering);
+    // The device takes the last frame of the next transfer of this kind and
+    // answers nothing more for it: no ready, no end status.
+    void silenceAfterLastFrameOf (int kind);
     // While held, a completed transfer's operation done {4, 13} is kept back (the
     // device still writing its memory); releasing sends it.
     void holdTransferEnd (bool hold);
