@@ -586,6 +586,9 @@ TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch
     auto& column = *page->getCabinetColumn();
     auto* mics = dynamic_cast<juce::ComboBox*> (column.getChild ("Mic Box"));
     ASSERT_NE (mics, nullptr);
+    // The page's own first filter pass rebuilds the box when it ends: let it end first.
+    ASSERT_TRUE (pumpUntil ([] { return gFilterThread.mState == 2; }, 10000));
+    tick (*page);
     // Every microphone id for the arrows to walk through.
     mics->clear (juce::dontSendNotification);
     for (int i = 1; i <= numMicrophones; ++i)
@@ -601,8 +604,8 @@ TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch
         mics->setSelectedId (r.from, juce::dontSendNotification);
         mailbox().drain();
         dynamic_cast<juce::Button*> (column.getChild (r.button))->triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return mics->getSelectedId() == r.to; }, 2000));
-        ASSERT_TRUE (pumpUntil ([&] { return contains (mailbox().drain(), { 1, 13, r.to - 1 }); }, 2000));
+        ASSERT_TRUE (pumpUntil ([&] { return mics->getSelectedId() == r.to; }, 10000));
+        ASSERT_TRUE (pumpUntil ([&] { return contains (mailbox().drain(), { 1, 13, r.to - 1 }); }, 10000));
     }
 
     // The magnifier (19 x 19) while empty, the cross (15 x 15) with text.
@@ -614,10 +617,10 @@ TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch
     const auto size = [&] { return clear->getWidth() / juce::jmax (0.01f, c->mGUISize); };
     EXPECT_NEAR (size(), 19.0f, 1.0f);
     search->setText ("Cab", true); // the field tells its listeners asynchronously
-    EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 15.0f) < 1.0f; }, 2000)) << size();
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 15.0f) < 1.0f; }, 10000)) << size();
     dynamic_cast<juce::Button*> (clear)->triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return search->isEmpty(); }, 2000));
-    EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 19.0f) < 1.0f; }, 2000)) << size();
+    ASSERT_TRUE (pumpUntil ([&] { return search->isEmpty(); }, 10000));
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 19.0f) < 1.0f; }, 10000)) << size();
     pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
 }
 
