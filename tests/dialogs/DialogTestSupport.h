@@ -16,18 +16,7 @@ namespace dialogtest
 // with the call, so no callback of it outlives the test.
 inline int runModalWith (juce::Component& window, std::function<void()> action, int timeoutMs = 20000)
 {
-    struct LoopLimit : juce::Timer
-    {
-        juce::Component::SafePointer<juce::Component> window;
-        void timerCallback() override
-        {
-            stopTimer();
-            if (auto* w = window.getComponent(); w != nullptr && w->isCurrentlyModal (false))
-                w->exitModalState (-99);
-        }
-    } limit;
-    limit.window = &window;
-    limit.startTimer (timeoutMs);
+    const rx310test::ModalLoopLimit limit (window, timeoutMs);
     juce::MessageManager::callAsync (
         [action]
         {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <utility>
@@ -52,5 +52,28 @@ private:
     std::vector<std::pair<std::function<bool()>, std::function<void()>>> mSteps;
     size_t mNext = 0;
     bool mActing = false;
+};
+
+// Ends a window's modal loop with `result` if it still runs after `ms`; a
+// scoped timer, so unlike a delayed callback it never outlives the test.
+class ModalLoopLimit : private juce::Timer
+{
+public:
+    ModalLoopLimit (juce::Component& window, int ms, int result = -99) : mWindow (&window), mResult (result)
+    {
+        startTimer (ms);
+    }
+    ~ModalLoopLimit() override { stopTimer(); }
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        if (auto* w = mWindow.getComponent(); w != nullptr && w->isCurrentlyModal (false))
+            w->exitModalState (mResult);
+    }
+
+    juce::Component::SafePointer<juce::Component> mWindow;
+    int mResult;
 };
 } // namespace rx310test
