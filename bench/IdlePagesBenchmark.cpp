@@ -1,7 +1,7 @@
 // Idle cost of each page of the program's window, and of the floor the toolkit
 // sets: an empty JUCE window of the same size with no timer of its own (JUCE
 // repaints every window from a display-rate timer). One case per process;
-// bench/idle_ratio.sh alternates the page and the empty window in one run and
+// bench/idle_ratio.py alternates the page and the empty window in one run and
 // reports each page as a ratio, since figures on a shared machine move with
 // its load.
 // Run one case: xvfb-run -a build/bench_idle_pages --benchmark_filter=BM_IdlePage/1/
@@ -15,9 +15,7 @@
 #include "app/MainComponent.h"
 #include "app/MainView.h"
 #include "app/RemoteWindow.h"
-#include "controller/KSActionBroadcaster.h"
 #include "controller/MainTraitement.h"
-#include "devicelink/LinkThreads.h"
 #include "editors/lumo/LumoArcadeComponent.h"
 #include "editors/lumo/LumoComponent.h"
 #include "editors/rx310/RXComponent.h"
@@ -108,14 +106,9 @@ void BM_IdlePage (benchmark::State& state)
                 device->setCurrentValue (34, pageCase.arcadePreset ? 1 : 0);
             platform->add (device);
         }
-        KSActionBroadcaster::reopen();
-        gApplicationQuitting = false;
-        MainTraitement::createInstance();
+        const auto window = idlecost::programWindow();
+        auto* main = dynamic_cast<RemoteWindow&> (*window).mMainComponent;
         auto& c = *MainTraitement::getInstance();
-        c.mUpdateAlert = false;
-        c.start();
-        auto window = std::make_unique<RemoteWindow>();
-        auto* main = window->mMainComponent;
         // Linked (or given up looking), then the page asked for.
         const auto settled = [&]
         {
@@ -136,10 +129,6 @@ void BM_IdlePage (benchmark::State& state)
         state.counters["cpu_percent"] = measure();
         state.counters["width"] = window->getWidth();
         state.counters["height"] = window->getHeight();
-        window.reset();
-        MainTraitement::deleteInstance();
-        linkthreads::shutdown();
-        gApplicationQuitting = false;
     }
 }
 BENCHMARK (BM_IdlePage)->DenseRange (0, 8)->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
