@@ -15,18 +15,23 @@ import os
 import statistics
 import subprocess
 import sys
+import tempfile
 
 CASES = 9
 
 
 def run(program, bench_filter, env=None):
-    out = subprocess.run(
-        [program, "--benchmark_filter=" + bench_filter, "--benchmark_format=json"],
-        capture_output=True, text=True, env=env, check=False)
-    try:
-        benchmarks = json.loads(out.stdout)["benchmarks"]
-    except (ValueError, KeyError):
-        return None
+    # The program logs to stdout: the figures go to a file of their own.
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        subprocess.run(
+            [program, "--benchmark_filter=" + bench_filter, "--benchmark_out=" + out.name,
+             "--benchmark_out_format=json"],
+            capture_output=True, text=True, env=env, check=False)
+        try:
+            with open(out.name) as f:
+                benchmarks = json.load(f)["benchmarks"]
+        except (ValueError, KeyError, OSError):
+            return None
     for b in benchmarks:
         if "cpu_percent" in b:
             return b
