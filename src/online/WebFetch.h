@@ -28,6 +28,7 @@ struct FetchResult
 
 // Opens the output once the reply is known to be accepted and to carry a
 // body (or to end empty without an announced length). Null means it failed.
+// The output stays the opener's: fetchInto writes into it and never deletes it.
 using SinkOpener = std::function<juce::OutputStream*()>;
 
 FetchResult fetchInto (const juce::URL& url, juce::Thread* owner, const SinkOpener& openSink,

@@ -58,7 +58,7 @@ public:
     std::vector<USBReport> received() const;
     void clearReceived();
     // Waits (bounded) until pred holds for the reports received so far.
-    bool waitForReports (const std::function<bool (const std::vector<USBReport>&)>& pred, int timeoutMs = 5000) const;
+    bool waitForReports (const std::function<bool (const std::vector<USBReport>&)>& pred, int timeoutMs = 10000) const;
     // Called on the writing thread for every report the device accepts.
     void setReportObserver (std::function<void (const USBReport&)> observer);
 

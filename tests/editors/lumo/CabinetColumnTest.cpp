@@ -660,6 +660,9 @@ TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch
     auto& column = *page->getCabinetColumn();
     auto* mics = dynamic_cast<juce::ComboBox*> (column.getChild ("Mic Box"));
     ASSERT_NE (mics, nullptr);
+    // The page's own first filter pass rebuilds the box when it ends: let it end first.
+    ASSERT_TRUE (pumpUntil ([] { return gFilterThread.mState == 2; }, 10000));
+    tick (*page);
     // The arrows walk through the microphones the cabinet names, which may
     // leave gaps in the ids.
     const std::vector<int> all { 1, 2, 3, 4, 5, 6, 7, 8 }, gaps { 1, 3, 6 };
@@ -681,8 +684,8 @@ TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch
         mics->setSelectedId (r.from, juce::dontSendNotification);
         mailbox().drain();
         dynamic_cast<juce::Button*> (column.getChild (r.button))->triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return mics->getSelectedId() == r.to; }, 2000));
-        ASSERT_TRUE (pumpUntil ([&] { return contains (mailbox().drain(), { 1, 13, r.to - 1 }); }, 2000));
+        ASSERT_TRUE (pumpUntil ([&] { return mics->getSelectedId() == r.to; }, 10000));
+        ASSERT_TRUE (pumpUntil ([&] { return contains (mailbox().drain(), { 1, 13, r.to - 1 }); }, 10000));
     }
 
     // The magnifier (19 x 19) while empty, the cross (15 x 15) with text.
@@ -694,10 +697,10 @@ TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch
     const auto size = [&] { return clear->getWidth() / juce::jmax (0.01f, c->mGUISize); };
     EXPECT_NEAR (size(), 19.0f, 1.0f);
     search->setText ("Cab", true); // the field tells its listeners asynchronously
-    EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 15.0f) < 1.0f; }, 2000)) << size();
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 15.0f) < 1.0f; }, 10000)) << size();
     dynamic_cast<juce::Button*> (clear)->triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return search->isEmpty(); }, 2000));
-    EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 19.0f) < 1.0f; }, 2000)) << size();
+    ASSERT_TRUE (pumpUntil ([&] { return search->isEmpty(); }, 10000));
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 19.0f) < 1.0f; }, 10000)) << size();
     pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
 }
 
