@@ -425,8 +425,15 @@ void MemoryManagerPage::refreshLocalList()
 
 void MemoryManagerPage::confirmEraseSelection()
 {
+    // The question runs a modal loop, in which a lost device deletes the page.
+    const auto engine = mEngine;
+    juce::Component::SafePointer<MemoryManagerPage> self (this);
     mDeviceList->mTargetRows.clear();
-    if (confirmErase (queueState(), mDeviceList->getSelectedItems(), shownTable() == 0, mEngine->prompts()))
+    const bool queued =
+        confirmErase (engine->state, mDeviceList->getSelectedItems(), shownTable() == 0, engine->prompts());
+    if (self == nullptr)
+        return;
+    if (queued)
     {
         mDeviceList->mInsertMode = false;
         mDeviceList->mDropped = false;
@@ -602,19 +609,25 @@ void MemoryManagerPage::itemDragMove (const SourceDetails& details)
 
 void MemoryManagerPage::itemDropped (const SourceDetails& details)
 {
-    if (! trashArea().contains (getMouseXYRelative()))
-        return;
-    if (details.sourceComponent.get() == mDeviceList.get())
+    if (trashArea().contains (getMouseXYRelative()))
+        dropOnTrash (details.sourceComponent.get() == mDeviceList.get());
+}
+
+void MemoryManagerPage::dropOnTrash (bool fromDeviceList)
+{
+    if (fromDeviceList)
     {
         confirmEraseSelection();
         return;
     }
+    // The refusal runs a modal loop, in which a lost device deletes the page.
+    const auto engine = mEngine;
     const bool cabinets = shownTable() == 0;
-    mEngine->prompts().refuse (cabinets ? texts::eraseCabinetsTitle : texts::eraseUserTitle,
-                               cabinets ? "This operation is not possible on local Kestrune cabinets."
-                                        : "This operation is not possible on local user files.");
-    if (! queueState().isRunning())
-        queueState().operations.clear();
+    engine->prompts().refuse (cabinets ? texts::eraseCabinetsTitle : texts::eraseUserTitle,
+                              cabinets ? "This operation is not possible on local Kestrune cabinets."
+                                       : "This operation is not possible on local user files.");
+    if (! engine->state.isRunning())
+        engine->state.operations.clear();
 }
 
 void MemoryManagerPage::resized()

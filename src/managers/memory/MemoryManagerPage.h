@@ -66,6 +66,8 @@ public:
     void useSelection (const juce::Array<juce::File>& selection);
     // Delete on the device list, or rows dropped on the trash.
     void confirmEraseSelection();
+    // A drop on the trash: device rows are erased after a question, local rows refused.
+    void dropOnTrash (bool fromDeviceList);
 
     // The user-file tree's filter: ".bru", ".wav", ".aif" and ".aiff" (case as
     // written), and, on the Lumo page, only paths holding the search text.

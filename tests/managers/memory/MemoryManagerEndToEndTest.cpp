@@ -225,6 +225,37 @@ TEST_P (MemoryManagerEndToEnd, ANameInUseIsRenamedThroughTheProgramDialog)
     dialogs::setRunner (nullptr);
 }
 
+// The page is deleted while the rename dialog of a queued write is open (a
+// file handed over for installing whose name is in use): the file announced
+// as not written is not written, whatever the late answer.
+TEST_P (MemoryManagerEndToEnd, APageDeletedDuringTheRenameDialogSendsNothing)
+{
+    page->showTable (1);
+    page->useSelection ({ wav });
+    dropOnList (0, false, true);
+    ASSERT_TRUE (runQueue());
+    page.reset();
+    const auto before = deviceNames (1);
+    const auto transfers = link->device().transfers().size();
+
+    controller().mFileToInstall = wav;
+    prompts->rename = { { 0, "Room 2" } };
+    prompts->whileShown = [this] { page.reset(); };
+    if (lumo())
+        page = std::make_unique<LumoImpulseManager> (prompts);
+    else
+        page = std::make_unique<RXImpulseManager> (prompts);
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 10000));
+    prompts->whileShown = nullptr;
+    EXPECT_EQ (page, nullptr);
+    EXPECT_EQ (prompts->count ("rename"), 1);
+    EXPECT_TRUE (prompts->shown.back().message.contains (wav.getFileName())) << prompts->shown.back().message;
+    // A table read goes out after anything the page could have sent.
+    readTable (1);
+    EXPECT_EQ (link->device().transfers().size(), transfers);
+    EXPECT_EQ (deviceNames (1), before);
+}
+
 TEST_P (MemoryManagerEndToEnd, UnplugDuringACabinetTransfer)
 {
     const auto before = deviceNames (0);

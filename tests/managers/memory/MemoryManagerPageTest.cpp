@@ -231,6 +231,58 @@ TEST_F (MemoryManagerPageTest, WelcomeOncePerRunAcrossBothFamilies)
     EXPECT_FALSE (c.mShowWelcomeMemoryManager);
 }
 
+// A lost device deletes the page while one of its windows runs its loop:
+// nothing of the page is touched afterwards.
+TEST_F (MemoryManagerPageTest, APageDeletedWhileItsWindowIsOpenIsLeftAlone)
+{
+    auto& c = controller();
+    rx310test::writeComputerCabinet ("Blue 2x12");
+    gCxrListThread.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    c.mFactoryCabinetLists[(size_t) c.mDeviceType.load()] = { "Not On This Computer" };
+
+    const auto eraseKey = [] (MemoryManagerPage& p)
+    {
+        p.getDeviceList()->selectRow (1);
+        p.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), p.getDeviceList());
+    };
+    const auto rowsOnTrash = [] (MemoryManagerPage& p)
+    {
+        p.getDeviceList()->selectRow (1);
+        p.dropOnTrash (true);
+    };
+    const auto launchWithFilesMissing = [&c] (MemoryManagerPage& p)
+    {
+        c.mLaunchMode = 3;
+        p.timerCallback();
+    };
+    const struct
+    {
+        const char* window;
+        bool lumo;
+        std::function<void (MemoryManagerPage&)> open;
+    } cases[] = {
+        { "question", true, eraseKey },
+        { "question", false, rowsOnTrash },
+        { "refusal", true, [] (MemoryManagerPage& p) { p.dropOnTrash (false); } },
+        { "refusal", false, [] (MemoryManagerPage& p) { p.dropOnTrash (false); } },
+        { "message", false, launchWithFilesMissing },
+    };
+    for (const auto& k : cases)
+    {
+        c.mLaunchMode = 0;
+        auto page = make (k.lumo);
+        scripted->shown.clear();
+        scripted->yesNo = { true };
+        scripted->whileShown = [&page] { page.reset(); };
+        k.open (*page);
+        scripted->whileShown = nullptr;
+        EXPECT_EQ (page, nullptr) << k.window;
+        EXPECT_EQ (scripted->count (k.window), 1) << k.window << (k.lumo ? " Lumo" : " RX");
+    }
+    c.mLaunchMode = 0;
+}
+
 // The listing, both filter threads and the user-file lister call back while
 // pages come and go.
 TEST_F (MemoryManagerPageTest, PagesDeletedWhileTheListingAndFiltersCallBack)
