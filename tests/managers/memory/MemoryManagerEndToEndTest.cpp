@@ -1,11 +1,13 @@
 #include "managers/memory/MemoryManagerPage.h"
 
 #include "app/MainView.h"
+#include "app/PageFactory.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "dialogs/DialogRunner.h"
+#include "editors/rx310/RXComponent.h"
 #include "GlobalFilterRun.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "online/OnlineGlobals.h"
@@ -254,6 +256,27 @@ TEST_P (MemoryManagerEndToEnd, APageDeletedDuringTheRenameDialogSendsNothing)
     readTable (1);
     EXPECT_EQ (link->device().transfers().size(), transfers);
     EXPECT_EQ (deviceNames (1), before);
+}
+
+// The RX queue leaves the receive side's end of operation cleared; the page
+// gives it back when it goes, so the editor's channel change does not wait.
+TEST_P (MemoryManagerEndToEnd, TheRXPageGivesTheEndOfOperationBackWhenItCloses)
+{
+    if (lumo())
+        GTEST_SKIP() << "the Lumo editor does not wait for it";
+    page->showTable (1);
+    page->useSelection ({ wav });
+    dropOnList (0, false, true);
+    ASSERT_TRUE (runQueue());
+    page.reset();
+    EXPECT_TRUE (MainTraitement::isOperationDone());
+
+    auto editor = createPage (ViewEditor, DeviceTypeRX310, 1.0f);
+    auto* rx = dynamic_cast<RXComponent*> (editor.get());
+    ASSERT_NE (rx, nullptr);
+    rx->selectChannel (1);
+    EXPECT_TRUE (rx->isChannelBShown());
+    EXPECT_TRUE (MainTraitement::isOperationDone());
 }
 
 TEST_P (MemoryManagerEndToEnd, UnplugDuringACabinetTransfer)
