@@ -423,10 +423,15 @@ void runMemoryQueueTick (const MemoryQueueSnapshot& s, MemoryQueueState& q, cons
             const auto lines = describeUnfinished (q.operations, q.current);
             if (q.current < q.operations.size() && ! lines.isEmpty())
             {
-                fx.log ("Memory queue reset by a new table: " + lines.joinIntoString ("; "));
-                fx.prompts().tell (texts::warningTitle, "Your Brevion device sent its memory again; "
-                                                        "the remaining operations were stopped.\n"
-                                                            + lines.joinIntoString ("\n"));
+                // A write whose transfer no longer runs was cut (a failed
+                // write makes the link start again and read the tables).
+                const bool writeCut = q.waitingTransfer && (s.transferFailed || ! s.transferBusy);
+                const auto reason =
+                    writeCut ? "The transfer of " + q.operations[q.current].mSourceFile.getFileName() + " failed."
+                             : juce::String ("Your Brevion device sent its memory again; "
+                                             "the remaining operations were stopped.");
+                fx.log ("Memory queue reset by a new table: " + reason + " " + lines.joinIntoString ("; "));
+                fx.prompts().tell (texts::warningTitle, reason + "\n" + lines.joinIntoString ("\n"));
             }
             resetQueue (q);
             fx.setControlsEnabled (true);

@@ -320,6 +320,41 @@ TEST (MemoryQueue, NewTableMidQueueResetsAndNamesWhatWasNotDone)
     EXPECT_TRUE (rig.fx.sent.joinIntoString (",").contains ("C.qrl"));
 }
 
+// A table that arrives while a write is in flight: a transfer still running
+// means the device sent its memory unasked; one that stopped was cut.
+TEST (MemoryQueue, ATableThatEndsAWriteInFlightNamesTheFailedWrite)
+{
+    const struct
+    {
+        bool busy, failed;
+        const char* reason;
+    } cases[] = {
+        { true, false, "Your Brevion device sent its memory again" },
+        { false, false, "The transfer of A.qrl failed." },
+        { false, true, "The transfer of A.qrl failed." },
+    };
+    for (const auto& c : cases)
+    {
+        TempFiles tmp;
+        Rig rig;
+        rig.fx.answerTransfers = false;
+        startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("A.qrl")), op (OpWriteSlot, 1, tmp.make ("B.qrl")) },
+                    false);
+        rig.tick();
+        rig.tick();
+        ASSERT_TRUE (rig.q.waitingTransfer);
+        rig.extra.transferBusy = c.busy;
+        rig.fx.transferFailed = c.failed;
+        rig.fx.tableTime = rig.fx.now;
+        rig.tick();
+        EXPECT_FALSE (rig.q.isRunning());
+        ASSERT_EQ (rig.fx.scripted.count ("message"), 1) << c.reason;
+        const auto message = rig.fx.scripted.shown.back().message;
+        EXPECT_TRUE (message.startsWith (c.reason)) << message;
+        EXPECT_TRUE (message.contains ("Not written: A.qrl, B.qrl")) << message;
+    }
+}
+
 TEST (MemoryQueue, DeleteDuringAQueueAndNoNeverChangeIt)
 {
     Rig rig;
