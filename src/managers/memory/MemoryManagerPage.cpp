@@ -252,10 +252,11 @@ void MemoryManagerPage::fileToInstallFirstTable()
         return;
     }
     // The first user table with room takes the file; the last one tried stays.
+    // A table not received yet is not full: the file waits for it there.
     for (int t = 1; t <= mFamily.queue.userTables; ++t)
     {
         showTable (t);
-        if (queueState().autoQueued)
+        if (queueState().autoQueued || ! mShownTableReceived)
             break;
     }
 }
@@ -319,6 +320,8 @@ void MemoryManagerPage::refreshDeviceList()
     auto& list = *mDeviceList;
     list.deselectAllRows();
     state.tableSeen = juce::jmax (state.tableSeen, memlink::readFlags().tableTime[table]);
+    // Read before the table: the receive side sets it after taking a table over.
+    mShownTableReceived = c.mMemoryTableReceived[(size_t) table].load();
 
     // A copy of the table: the receive thread writes the controller's bytes.
     DeviceListContents contents;
@@ -349,7 +352,7 @@ void MemoryManagerPage::refreshDeviceList()
     list.updateContent();
     list.repaint();
 
-    if (mInstallPending && mFirstFreeSlot >= 0 && ! state.isRunning())
+    if (mInstallPending && mShownTableReceived && mFirstFreeSlot >= 0 && ! state.isRunning())
     {
         startQueue (state, { planInstall (c.mFileToInstall, mFirstFreeSlot, table == 0) }, true);
         mInstallPending = false;

@@ -149,6 +149,7 @@ private:
     int mNumEmptySlots = 0;
     int mFirstFreeSlot = -1;
     bool mInstallPending = false;
+    bool mShownTableReceived = false; // the device has sent the shown table since the link began
     bool mPlansStarted = false, mLaunchDone = false;
     juce::int64 mOpenedAt = 0, mLastSecond = 0;
     memmgr::RemainingTime mRemaining;

@@ -109,8 +109,8 @@ void MemoryManagerPage::updateProgress (double p, juce::int64 now)
             mRemainingTimeLabel->setText (*text, juce::dontSendNotification);
     }
 
-    // A file to install that found no free slot.
-    if (mInstallPending && ! state.isRunning() && mFirstFreeSlot < 0)
+    // A file to install that found no free slot in a table the device has sent.
+    if (mInstallPending && ! state.isRunning() && mShownTableReceived && mFirstFreeSlot < 0)
     {
         mInstallPending = false;
         MainTraitement::getInstance()->mFileToInstall = juce::File();

@@ -192,6 +192,34 @@ TEST_F (MemoryManagerPageTest, UserFileTreeFiltersWhatItReadAndKeepsWhatTheUserO
     EXPECT_EQ (tree->getRootItem()->getSubItem (0)->getDragSourceDescription().toString(), "0");
 }
 
+// A file handed over for installing waits for the device's table: a table
+// not received yet (its first record reads 8) is not full, and the file is
+// written once the table comes with room.
+TEST_F (MemoryManagerPageTest, AFileToInstallWaitsForTheDevicesTable)
+{
+    auto& c = controller();
+    const auto file = rx310test::writeComputerCabinet ("Blue 2x12");
+    for (auto& received : c.mMemoryTableReceived)
+        received = false;
+    RXCabinetTable notReceived;
+    notReceived.bytes[0] = 8;
+    c.mRXCabinetSlots.setShown (notReceived);
+    c.mFileToInstall = file;
+
+    auto page = make (false);
+    page->timerCallback();
+    EXPECT_EQ (c.mFileToInstall, file);
+    EXPECT_FALSE (page->queueState().isRunning());
+
+    rx310test::showSampleMemoryTables (c);
+    c.mMemoryTableReceived[0] = true;
+    page->refreshDeviceList();
+    ASSERT_TRUE (page->queueState().isRunning());
+    EXPECT_EQ (page->queueState().operations[0].mSourceFile, file);
+    EXPECT_EQ (page->queueState().operations[0].mDeviceSlot, 4);
+    EXPECT_EQ (c.mFileToInstall, juce::File());
+}
+
 TEST_F (MemoryManagerPageTest, DeleteKeyDuringAQueueIsIgnored)
 {
     auto page = make (true);
