@@ -137,7 +137,7 @@ juce::Array<BrevionListItem> PresetPageEngine::fileSelection()
     if (page == nullptr)
         return {};
     page->selectionChanged();
-    return state.dragged;
+    return state.files;
 }
 
 void PresetPageEngine::showCover()
