@@ -78,6 +78,65 @@ TEST_F (MemoryManagerPageTest, OpensOnTheCabinetTableAtEveryScale)
     EXPECT_EQ (page->getName(), "LumoImpulseManager");
 }
 
+// Where each family places its children, from the design table; the lists
+// scroll by 8 design pixels with bars three quarters of a row thick.
+TEST_F (MemoryManagerPageTest, EachFamilyLaysOutItsChildrenAtTheirDesignBounds)
+{
+    const struct
+    {
+        bool lumo;
+        const char* what;
+        std::function<juce::Component*(MemoryManagerPage&)> child;
+        juce::Rectangle<int> atFull, atHalf;
+    } cases[] = {
+        { true, "device list", [] (auto& p) { return p.getDeviceList(); }, { 969, 270, 440, 366 }, { 484, 135, 220, 183 } },
+        { false, "device list", [] (auto& p) { return p.getDeviceList(); }, { 960, 220, 440, 366 }, { 480, 110, 220, 183 } },
+        { true, "local list", [] (auto& p) { return p.getLocalList(); }, { 146, 270, 442, 366 }, { 73, 135, 221, 183 } },
+        { false, "local list", [] (auto& p) { return p.getLocalList(); }, { 146, 220, 442, 366 }, { 73, 110, 221, 183 } },
+        { true, "progress bar", [] (auto& p) { return p.getProgressBar(); }, { 626, 592, 302, 26 }, { 313, 296, 151, 13 } },
+        { false, "progress bar", [] (auto& p) { return p.getProgressBar(); }, { 570, 642, 450, 30 }, { 285, 321, 225, 15 } },
+        { true, "remaining time", [] (auto& p) { return p.getRemainingTimeLabel(); }, { 626, 622, 302, 48 }, { 313, 311, 151, 24 } },
+        { false, "remaining time", [] (auto& p) { return p.getRemainingTimeLabel(); }, { 1030, 632, 250, 48 }, { 515, 316, 125, 24 } },
+        { true, "bank label", [] (auto& p) { return p.getBankLabel(); }, { 490, 82, 300, 48 }, { 245, 41, 150, 24 } },
+        { false, "bank label", [] (auto& p) { return p.getBankLabel(); }, { 590, 82, 300, 48 }, { 295, 41, 150, 24 } },
+        { true, "trash", [] (auto& p) { return p.getTrash(); }, { 729, 420, 96, 96 }, { 364, 210, 48, 48 } },
+        { false, "trash", [] (auto& p) { return p.getTrash(); }, { 729, 460, 96, 96 }, { 364, 230, 48, 48 } },
+        { true, "bank 3 button", [] (auto& p) { return p.getTableButton (3); }, { 1156, 96, 112, 26 }, { 578, 48, 56, 13 } },
+        { false, "user button", [] (auto& p) { return p.getTableButton (0); }, { 836, 96, 112, 26 }, { 418, 48, 56, 13 } },
+        { true, "search field", [] (auto& p) { return p.getSearchField(); }, { 376, 224, 168, 22 }, { 188, 112, 84, 11 } },
+    };
+    for (const float scale : { 1.0f, 0.5f })
+    {
+        controller().mGUISize = scale;
+        for (const auto& k : cases)
+        {
+            auto page = make (k.lumo);
+            auto* c = k.child (*page);
+            ASSERT_NE (c, nullptr) << k.what;
+            EXPECT_EQ (c->getBounds(), scale == 1.0f ? k.atFull : k.atHalf)
+                << k.what << (k.lumo ? " Lumo " : " RX ") << scale;
+        }
+    }
+
+    controller().mGUISize = 1.0f;
+    auto lumo = make (true);
+    EXPECT_EQ (lumo->getBankLabel()->getText(), "BANK :");
+    EXPECT_EQ (lumo->getBankLabel()->getFont().getHeight(), 30.0f);
+    // The toggles hold their text, in two columns of two.
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* toggle = lumo->getFilterToggle (i);
+        EXPECT_EQ (toggle->getPosition(), juce::Point<int> (i < 2 ? 176 : 276, i % 2 == 0 ? 212 : 236)) << i;
+        EXPECT_LT (toggle->getWidth(), 168) << i;
+        EXPECT_GT (toggle->getWidth(), 40) << i;
+    }
+    for (auto* list : { lumo->getDeviceList(), lumo->getLocalList() })
+    {
+        EXPECT_EQ (list->getViewport()->getScrollBarThickness(), 19);
+        EXPECT_EQ (list->getViewport()->getVerticalScrollBar().getSingleStepSize(), 8.0);
+    }
+}
+
 TEST_F (MemoryManagerPageTest, UserTableAndBrowserSelection)
 {
     for (auto name : { "Kick.aiff", "Kick.AIFF", "Kick.mp3", "Kick", "Snare.wav" })
