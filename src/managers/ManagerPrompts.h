@@ -5,6 +5,11 @@
 #include <functional>
 #include <memory>
 
+namespace juce
+{
+class Component;
+}
+
 // The windows both kinds of manager page open: the questions and refusals
 // before a queue, the message after one and the welcome window. Each kind
 // adds its own name dialog. The program runs real windows; tests script the
@@ -24,6 +29,12 @@ public:
     // The welcome window, modal without blocking; onClosed gets the state of
     // its "Don't Show again" toggle. closeWelcome takes it down unanswered.
     virtual void showWelcome (std::function<void (bool dontShowAgain)> onClosed) = 0;
+    // The same, centred over the page that opens it.
+    virtual void showWelcomeOver (juce::Component* page, std::function<void (bool dontShowAgain)> onClosed)
+    {
+        juce::ignoreUnused (page);
+        showWelcome (std::move (onClosed));
+    }
     virtual void closeWelcome() = 0;
 };
 
@@ -56,6 +67,10 @@ public:
             paused ([&] { return (mTarget->tell (title, message), 0); });
     }
     void showWelcome (std::function<void (bool)> onClosed) override { mTarget->showWelcome (std::move (onClosed)); }
+    void showWelcomeOver (juce::Component* page, std::function<void (bool)> onClosed) override
+    {
+        mTarget->showWelcomeOver (page, std::move (onClosed));
+    }
     void closeWelcome() override { mTarget->closeWelcome(); }
 
 protected:

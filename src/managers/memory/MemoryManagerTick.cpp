@@ -132,7 +132,8 @@ void MemoryManagerPage::timerCallback()
     if (! c.mMemoryManagerWelcomeShown && c.mShowWelcomeMemoryManager)
     {
         c.mMemoryManagerWelcomeShown = true;
-        engine->windows->showWelcome (
+        engine->windows->showWelcomeOver (
+            this,
             [] (bool dontShowAgain)
             {
                 if (auto* ctl = MainTraitement::getInstance(); ctl != nullptr && dontShowAgain)

@@ -218,7 +218,8 @@ void PresetPageEngine::setTimerPeriod (int ms)
 void PresetPageEngine::showWelcome()
 {
     MainTraitement::getInstance()->mPresetManagerWelcomeShown = true;
-    mPausing.showWelcome (
+    mPausing.showWelcomeOver (
+        page.getComponent(),
         [] (bool dontShowAgain)
         {
             auto* c = MainTraitement::getInstance();
