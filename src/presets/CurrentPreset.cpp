@@ -93,6 +93,9 @@ bool saveLumoPresetFile (const juce::File& file, bool fromDevice)
     if (fromDevice)
     {
         getPresetDeviceLink().getLumoPresetDump (values, cabinetName);
+        // A dump that came without a name: its own cabinet slot names it.
+        if (cabinetName.isEmpty())
+            cabinetName = getLumoCabinetNameAt (values[lumoparam::Cabinet]);
     }
     else
     {

@@ -4,6 +4,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "presets/PresetFormat.h"
 #include "presets/RXPresetFile.h"
 
 #include <atomic>
@@ -82,6 +83,19 @@ PresetDeviceLink& getPresetDeviceLink()
 void setPresetDeviceLink (PresetDeviceLink* link)
 {
     gInstalledLink = link;
+}
+
+juce::String getLumoCabinetNameAt (int slot)
+{
+    using namespace MemoryTables;
+    auto* controller = MainTraitement::getInstance();
+    if (controller == nullptr || slot < 0 || slot >= lumoCabinetSlots)
+        return {};
+    const auto cabinets = controller->mLumoCabinetSlots.snapshot();
+    const auto* record = cabinets->data() + slot * cabinetRecordSize;
+    if (record[stateByte] != stateUsed)
+        return {};
+    return nameFromSlotField (record + nameOffset);
 }
 
 juce::String getCurrentLumoCabinetName()

@@ -672,6 +672,12 @@ void SimulatedDevice::nameReportLocked (int slot)
     replyLocked (r);
 }
 
+void SimulatedDevice::sendNamesWithDumps (bool send)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mNamesWithDumps = send;
+}
+
 void SimulatedDevice::setLumoPresetAnswers (bool on)
 {
     std::lock_guard<std::mutex> lock (mLock);
@@ -710,6 +716,8 @@ void SimulatedDevice::presetDumpLocked (int slot)
     // A dump starts with the preset's cabinet name(s), as status reports.
     auto cabinetNameReport = [&] (int channel, int at)
     {
+        if (! mNamesWithDumps)
+            return;
         USBReport r {};
         r[0] = InStatus;
         r[1] = StatusCabinetName;

@@ -166,6 +166,9 @@ public:
     // Every slot of the family a unique name, cabinet names and values that
     // the receive side and the preset files keep as they are.
     void useDistinctPresets();
+    // False: a dump {107} sends only the values, no cabinet-name report before
+    // them, as devices that keep names apart do (on by default).
+    void sendNamesWithDumps (bool send);
     // The device goes away when the n-th (1-based) preset request {107}
     // arrives or the n-th preset write begins (its first report for a new
     // slot), before it answers or stores anything of it; 0 disarms.
@@ -285,6 +288,7 @@ private:
     juce::int64 mLastInputMs = 0;
 
     bool mLumoPresetAnswers = false;
+    bool mNamesWithDumps = true;
     int mLevelPeriodMs = 0;
     juce::int64 mLastLevelMs = 0;
     std::array<int, 256> mParameters {};

@@ -137,7 +137,7 @@ juce::Array<BrevionListItem> PresetPageEngine::fileSelection()
     if (page == nullptr)
         return {};
     page->selectionChanged();
-    return state.dragged;
+    return state.files;
 }
 
 void PresetPageEngine::showCover()
@@ -218,7 +218,8 @@ void PresetPageEngine::setTimerPeriod (int ms)
 void PresetPageEngine::showWelcome()
 {
     MainTraitement::getInstance()->mPresetManagerWelcomeShown = true;
-    mPausing.showWelcome (
+    mPausing.showWelcomeOver (
+        page.getComponent(),
         [] (bool dontShowAgain)
         {
             auto* c = MainTraitement::getInstance();
