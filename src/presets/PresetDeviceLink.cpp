@@ -85,17 +85,35 @@ void setPresetDeviceLink (PresetDeviceLink* link)
     gInstalledLink = link;
 }
 
-juce::String getLumoCabinetNameAt (int slot)
+namespace
+{
+// The name of a used record of a Lumo-family cabinet table; empty for a free one.
+juce::String usedLumoCabinetName (const uint8_t* cabinets, int slot)
 {
     using namespace MemoryTables;
+    const auto* record = cabinets + slot * cabinetRecordSize;
+    return record[stateByte] == stateUsed ? nameFromSlotField (record + nameOffset) : juce::String();
+}
+} // namespace
+
+juce::String getLumoCabinetNameAt (int slot)
+{
     auto* controller = MainTraitement::getInstance();
-    if (controller == nullptr || slot < 0 || slot >= lumoCabinetSlots)
+    if (controller == nullptr || slot < 0 || slot >= MemoryTables::lumoCabinetSlots)
         return {};
+    return usedLumoCabinetName (controller->mLumoCabinetSlots.snapshot()->data(), slot);
+}
+
+int lumoCabinetSlotNamed (const juce::String& name)
+{
+    auto* controller = MainTraitement::getInstance();
+    if (controller == nullptr || name.isEmpty())
+        return -1;
     const auto cabinets = controller->mLumoCabinetSlots.snapshot();
-    const auto* record = cabinets->data() + slot * cabinetRecordSize;
-    if (record[stateByte] != stateUsed)
-        return {};
-    return nameFromSlotField (record + nameOffset);
+    for (int slot = 0; slot < MemoryTables::lumoCabinetSlots; ++slot)
+        if (usedLumoCabinetName (cabinets->data(), slot) == name)
+            return slot;
+    return -1;
 }
 
 juce::String getCurrentLumoCabinetName()
