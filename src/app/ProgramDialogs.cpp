@@ -62,7 +62,8 @@ public:
         case resetConfirmation: return std::make_unique<FactoryResetConfirmationWindow>();
         case resetProgress: return std::make_unique<FactoryResetProgressWindow> (&deviceGone, mHooks.resetProgress);
         case resetSucceeded: return makeResetSucceededWindow();
-        case resetCancelled: return makeResetCancelledWindow (mHooks.cancelReport ? mHooks.cancelReport() : juce::String());
+        case resetCancelled:
+            return makeResetCancelledWindow (mHooks.cancelReport ? mHooks.cancelReport() : juce::String());
         case about: return makeAboutWindow (juce::Time::getCurrentTime().getYear());
         case hotkeys: return makeHotkeysWindow (controller != nullptr ? controller->mDeviceType.load() : 0);
         default: return nullptr;

@@ -168,7 +168,8 @@ juce::String DeviceCheckSequence::getCancelReport() const
 
 juce::String DeviceCheckSequence::cancelReportFor (int stateReached, bool cabinetsRestored)
 {
-    const juce::String cabinets = cabinetsRestored ? "the factory cabinets are back" : "not every factory cabinet is back";
+    const juce::String cabinets =
+        cabinetsRestored ? "the factory cabinets are back" : "not every factory cabinet is back";
     juce::String held;
     switch (stateReached)
     {

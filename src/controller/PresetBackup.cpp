@@ -72,7 +72,8 @@ bool moveOver (const juce::File& from, const juce::File& to)
     std::error_code error;
     std::filesystem::rename (from.getFullPathName().toStdString(), to.getFullPathName().toStdString(), error);
     if (error)
-        gDebugLog.logText ("Preset backup: " + to.getFullPathName() + " not replaced: " + juce::String (error.message()));
+        gDebugLog.logText ("Preset backup: " + to.getFullPathName()
+                           + " not replaced: " + juce::String (error.message()));
     return ! error;
 }
 

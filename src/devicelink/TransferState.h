@@ -85,9 +85,9 @@ public:
     enum class Verdict
     {
         fine,
-        silent,     // no sign of the device for longer than the silence bound
-        stalled,    // frames remain and no ready came within the ready bound
-        endMissing  // the end status did not come within its bound after the last frame
+        silent,    // no sign of the device for longer than the silence bound
+        stalled,   // frames remain and no ready came within the ready bound
+        endMissing // the end status did not come within its bound after the last frame
     };
     // The watchdog's look at a busy transfer.
     Verdict watch();

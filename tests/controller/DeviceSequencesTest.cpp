@@ -331,7 +331,12 @@ TEST (PresetBackupRun, AFailedRunNeverCostsTheDaysEarlierBackup)
           false,
           { "0 run1 0.brp=run1", "1 run1 1.brp=run1", "2 run1 2.brp=run1" },
           {} },
-        { "failed first run keeps what it saved", false, 2, nullptr, false, { "0 run2 0.brp=run2", "1 run2 1.brp=run2" },
+        { "failed first run keeps what it saved",
+          false,
+          2,
+          nullptr,
+          false,
+          { "0 run2 0.brp=run2", "1 run2 1.brp=run2" },
           {} },
         { "a failing move keeps both sets",
           true,
@@ -498,16 +503,24 @@ TEST_F (DeviceSequences, EveryPlanEndsWithTheFactoryTableOrAFailedRunWithItsReas
     };
     const Row rows[] = {
         { "32 foreign", foreignNames (32), factory,
-          [] {
+          []
+          {
               std::vector<int> all;
               for (int s = 0; s < 32; ++s)
                   all.push_back (s);
               return all;
           }(),
           factory, "" },
-        { "32 used, 5 foreign", factoryWithForeign ({ 2, 9, 17, 25, 31 }), factoryExcept ({ 2, 9, 17, 25, 31 }),
-          { 27, 28, 29, 30, 31 }, factory, "" },
-        { "the package of 29 missing", padded (first28), factoryExcept ({ 28, 30, 31 }), { 28, 29, 30 },
+        { "32 used, 5 foreign",
+          factoryWithForeign ({ 2, 9, 17, 25, 31 }),
+          factoryExcept ({ 2, 9, 17, 25, 31 }),
+          { 27, 28, 29, 30, 31 },
+          factory,
+          "" },
+        { "the package of 29 missing",
+          padded (first28),
+          factoryExcept ({ 28, 30, 31 }),
+          { 28, 29, 30 },
           [&]
           {
               auto end = first28;
@@ -580,12 +593,13 @@ TEST_F (DeviceSequences, CancellingARunningResetLeavesTheReportOfItsPhase)
     link (device);
     auto& c = controller();
     c.setCheckCabinet (true);
-    ASSERT_TRUE (
-        rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::statePresets; }, 30000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::statePresets; }, 30000));
     c.setCheckCabinet (false);
-    EXPECT_EQ (c.checkSequence().getCancelReport(), DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::statePresets, true));
+    EXPECT_EQ (c.checkSequence().getCancelReport(),
+               DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::statePresets, true));
     c.setCheckCabinet (false);
-    EXPECT_EQ (c.checkSequence().getCancelReport(), DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::statePresets, true));
+    EXPECT_EQ (c.checkSequence().getCancelReport(),
+               DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::statePresets, true));
     c.setCheckCabinet (true);
     EXPECT_EQ (c.checkSequence().getCancelReport(), "");
     c.setCheckCabinet (false);
@@ -613,14 +627,10 @@ TEST_F (DeviceSequences, AStrayOperationEndDoesNotLiftTheTablesBound)
     c.setCheckCabinet (true);
     ASSERT_TRUE (device->waitForReports (
         [] (const auto& reports)
-        {
-            return ! commands (reports, { MsgReadMemory }).empty()
-                   && ! commands (reports, { MsgMoveSlot }).empty();
-        },
+        { return ! commands (reports, { MsgReadMemory }).empty() && ! commands (reports, { MsgMoveSlot }).empty(); },
         10000));
     KSActionBroadcaster::send ("CommandFinOperation");
-    ASSERT_TRUE (
-        rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::stateFailed; }, 15000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::stateFailed; }, 15000));
     EXPECT_EQ (c.getCheckFailure(), "the device did not answer");
     device->setReportObserver (nullptr);
 }

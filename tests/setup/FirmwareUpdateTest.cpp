@@ -327,8 +327,7 @@ TEST_F (FirmwareFolder, TheButtonIsShownOnlyWithSomethingToOffer)
     };
     const Row rows[] = {
         { "RX pair", DeviceTypeRX310, 3, 5, [&] { writePair ("Brevion_RX310_v3_12"); }, true },
-        { "RX pair, no version reported", DeviceTypeRX310, 255, 255, [&] { writePair ("Brevion_RX310_v3_12"); },
-          true },
+        { "RX pair, no version reported", DeviceTypeRX310, 255, 255, [&] { writePair ("Brevion_RX310_v3_12"); }, true },
         { "nothing found", DeviceTypeRX310, 3, 5, [] {}, false },
         { "only an old pair", DeviceTypeRX310, 3, 5, [&] { writePair ("Brevion_RX310_v2_10"); }, false },
         { "Lumo file", DeviceTypeLumo, 3, 5, [&] { writeBfu ("a.bfu", DeviceTypeLumo, 3, 30); }, true },

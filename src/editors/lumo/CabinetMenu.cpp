@@ -224,9 +224,9 @@ FileFolder fileTree (const MenuNode& node, const PathIds& pathIds)
         folder->ticked |= ticked;
         // A file outside the root is listed at the top.
         if (node.userFolder != juce::File() && file.isAChildOf (node.userFolder))
-            for (const auto& part : juce::StringArray::fromTokens (
-                     file.getParentDirectory().getRelativePathFrom (node.userFolder), juce::File::getSeparatorString(),
-                     ""))
+            for (const auto& part :
+                 juce::StringArray::fromTokens (file.getParentDirectory().getRelativePathFrom (node.userFolder),
+                                                juce::File::getSeparatorString(), ""))
                 if (part.isNotEmpty() && part != ".")
                 {
                     folder = &folder->folders[part];

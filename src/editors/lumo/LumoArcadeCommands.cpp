@@ -253,8 +253,8 @@ void LumoArcadeComponent::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == mPresetComboBox.get())
     {
-        if (mController != nullptr && presetbox::applyPresetBoxChoice (*mPresetComboBox, *mController, *this, true,
-                                                                      mCabinetColumn.get()))
+        if (mController != nullptr
+            && presetbox::applyPresetBoxChoice (*mPresetComboBox, *mController, *this, true, mCabinetColumn.get()))
             refreshPresetComboBox();
     }
 }

@@ -125,8 +125,8 @@ void LumoComponent::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == mPresetComboBox.get())
     {
-        if (mController != nullptr && presetbox::applyPresetBoxChoice (*mPresetComboBox, *mController, *this, false,
-                                                                      mCabinetColumn.get()))
+        if (mController != nullptr
+            && presetbox::applyPresetBoxChoice (*mPresetComboBox, *mController, *this, false, mCabinetColumn.get()))
             refreshPresetComboBox();
     }
 }

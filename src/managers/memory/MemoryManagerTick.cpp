@@ -132,16 +132,16 @@ void MemoryManagerPage::timerCallback()
     if (! c.mMemoryManagerWelcomeShown && c.mShowWelcomeMemoryManager)
     {
         c.mMemoryManagerWelcomeShown = true;
-        engine->windows->showWelcomeOver (
-            this,
-            [] (bool dontShowAgain)
-            {
-                if (auto* ctl = MainTraitement::getInstance(); ctl != nullptr && dontShowAgain)
-                {
-                    ctl->mShowWelcomeMemoryManager = false;
-                    ctl->saveConfiguration();
-                }
-            });
+        engine->windows->showWelcomeOver (this,
+                                          [] (bool dontShowAgain)
+                                          {
+                                              if (auto* ctl = MainTraitement::getInstance();
+                                                  ctl != nullptr && dontShowAgain)
+                                              {
+                                                  ctl->mShowWelcomeMemoryManager = false;
+                                                  ctl->saveConfiguration();
+                                              }
+                                          });
     }
     if (mUserFiles != nullptr)
     {
@@ -348,18 +348,19 @@ void MemoryPageEngine::log (const juce::String& line)
 }
 
 MemoryPageEngine::PausingPrompts::PausingPrompts (MemoryPageEngine& e)
-    : TimerPausingPrompts (e.windows,
-                           [&e] (bool pause)
-                           {
-                               auto* p = e.page.getComponent();
-                               if (p == nullptr)
-                                   return;
-                               if (pause)
-                                   p->stopTimer();
-                               else
-                                   p->startTimer (e.state.tickMs > 0 ? e.state.tickMs : idleTickMs);
-                           },
-                           [&e] { return e.page != nullptr; })
+    : TimerPausingPrompts (
+        e.windows,
+        [&e] (bool pause)
+        {
+            auto* p = e.page.getComponent();
+            if (p == nullptr)
+                return;
+            if (pause)
+                p->stopTimer();
+            else
+                p->startTimer (e.state.tickMs > 0 ? e.state.tickMs : idleTickMs);
+        },
+        [&e] { return e.page != nullptr; })
 {
 }
 

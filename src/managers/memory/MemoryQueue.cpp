@@ -365,7 +365,8 @@ void endOfQueue (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memory
     {
         if (! q.notWritten.isEmpty())
         {
-            auto message = "These files were not written into your Brevion device:\n" + q.notWritten.joinIntoString ("\n");
+            auto message =
+                "These files were not written into your Brevion device:\n" + q.notWritten.joinIntoString ("\n");
             if (const auto emptied = describeEmptied (q.operations); emptied.isNotEmpty())
                 message << "\n" << emptied;
             fx.prompts().tell (texts::warningTitle, message);

@@ -218,16 +218,15 @@ void PresetPageEngine::setTimerPeriod (int ms)
 void PresetPageEngine::showWelcome()
 {
     MainTraitement::getInstance()->mPresetManagerWelcomeShown = true;
-    mPausing.showWelcomeOver (
-        page.getComponent(),
-        [] (bool dontShowAgain)
-        {
-            auto* c = MainTraitement::getInstance();
-            if (! dontShowAgain || c == nullptr)
-                return;
-            c->mShowWelcomePresetManager = false;
-            c->saveConfiguration();
-        });
+    mPausing.showWelcomeOver (page.getComponent(),
+                              [] (bool dontShowAgain)
+                              {
+                                  auto* c = MainTraitement::getInstance();
+                                  if (! dontShowAgain || c == nullptr)
+                                      return;
+                                  c->mShowWelcomePresetManager = false;
+                                  c->saveConfiguration();
+                              });
 }
 
 void PresetPageEngine::log (const juce::String& line)

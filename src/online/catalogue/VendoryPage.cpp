@@ -234,10 +234,9 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     using Face = BrevionAssets::Face;
     for (auto [label, face] :
          { std::pair { &mTitle, Face::sansBold }, std::pair { &mDescription, Face::sansBold },
-           std::pair { &mWaitLabel, Face::sansBold },
-           std::pair { &mStudioName, Face::sans }, std::pair { &mSearchLabel, Face::sans },
-           std::pair { &mFilterTypeLabel, Face::sans }, std::pair { &mFilterLocationLabel, Face::sans },
-           std::pair { &mPreviewLabel, Face::sans } })
+           std::pair { &mWaitLabel, Face::sansBold }, std::pair { &mStudioName, Face::sans },
+           std::pair { &mSearchLabel, Face::sans }, std::pair { &mFilterTypeLabel, Face::sans },
+           std::pair { &mFilterLocationLabel, Face::sans }, std::pair { &mPreviewLabel, Face::sans } })
         label->setFont (BrevionAssets::font (face, 18.0f));
     mSearchField.setFont (BrevionAssets::font (Face::sans, 18.0f));
     mCategoryModel = std::make_unique<CategoryModel> (*this);
@@ -351,9 +350,9 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
         addAndMakeVisible (mSearchLabel);
         // The lines between the filters, under their captions: the picture's top 80 rows.
         const auto separation = picture ("separator_simu_png");
-        mFilterSeparation.setImage (separation.getClippedImage ({ 0, 0, separation.getWidth(),
-                                                                  juce::jmax (0, separation.getHeight() - 25) }),
-                                    juce::RectanglePlacement::xMid | juce::RectanglePlacement::yTop);
+        mFilterSeparation.setImage (
+            separation.getClippedImage ({ 0, 0, separation.getWidth(), juce::jmax (0, separation.getHeight() - 25) }),
+            juce::RectanglePlacement::xMid | juce::RectanglePlacement::yTop);
         mFilterSeparation.setInterceptsMouseClicks (false, false);
         addAndMakeVisible (mFilterSeparation);
         for (auto* label : { &mFilterTypeLabel, &mFilterLocationLabel })
@@ -522,7 +521,9 @@ void VendoryPage::applyCategoryFilter (int categoryRow)
         snapshot = gFilterThread.getSnapshot();
     const bool filtered = snapshot != nullptr && snapshot->mState == 2;
     mProducts = cabinetList (mSelectedCategory, gInternetInfosThread.getCatalogueProducts(),
-                             mLayout.rx ? nullptr : filtered ? &snapshot->mFilteredMakerList : &nothingPassed);
+                             mLayout.rx ? nullptr
+                             : filtered ? &snapshot->mFilteredMakerList
+                                        : &nothingPassed);
     mSelectedProduct = rowOrEmpty (mProducts, 0);
     if (! mLayout.rx)
     {

@@ -7,11 +7,11 @@
 #include "editors/lumo/LumoPresetBoxView.h"
 #include "LumoTestSupport.h"
 #include "online/account/FilterThread.h"
-#include "support/ImpulseFixtures.h"
 #include "online/CxrListThread.h"
 #include "online/DownloadThread.h"
 #include "online/OnlineGlobals.h"
 #include "support/ControllerFixture.h"
+#include "support/ImpulseFixtures.h"
 #include "support/LinkTestSupport.h"
 #include "support/LocalService.h"
 #include "support/PreviewPackages.h"
@@ -227,8 +227,8 @@ TEST_F (CabinetPreview, APresetFilesCabinetIsLoadedFromWhereTheListsHoldIt)
     ASSERT_TRUE (pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
     rx310test::writeComputerCabinet ("Blue 2x12");
     gCxrListThread.startListing();
-    ASSERT_TRUE (pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); },
-                            10000));
+    ASSERT_TRUE (
+        pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
     rx310test::putPreviewPackage (service, "Big Box", 1);
     CabinetInfo onComputer, inCatalogue;
     onComputer.name = "Blue 2x12";
@@ -286,8 +286,8 @@ TEST_F (CabinetPreview, APresetFilesCabinetIsLoadedFromWhereTheListsHoldIt)
         int source;
         int location; // where it is found, -1 not loaded
     };
-    for (const Case& k : { Case { "Nowhere 1x8", 0, -1 }, Case { "Blue 2x12", 2, -1 }, Case { "Blue 2x12", 0, AtComputer },
-                           Case { "Big Box", 0, AtCatalogue } })
+    for (const Case& k : { Case { "Nowhere 1x8", 0, -1 }, Case { "Blue 2x12", 2, -1 },
+                           Case { "Blue 2x12", 0, AtComputer }, Case { "Big Box", 0, AtCatalogue } })
     {
         SCOPED_TRACE (juce::String (k.cabinet) + " source " + juce::String (k.source));
         c.mCurrentCabinet = before0;
@@ -310,7 +310,8 @@ TEST_F (CabinetPreview, APresetFilesCabinetIsLoadedFromWhereTheListsHoldIt)
             ASSERT_TRUE (downloadEnded());
         }
         ASSERT_TRUE (pumpUntil ([&] { return currentCabinetSends().size() == sendsBefore + 1; }, 10000));
-        EXPECT_TRUE (pumpUntil ([&] { return sentSource (k.location == AtComputer ? SourceComputerCabinet : SourcePreview); }, 5000));
+        EXPECT_TRUE (pumpUntil (
+            [&] { return sentSource (k.location == AtComputer ? SourceComputerCabinet : SourcePreview); }, 5000));
         ASSERT_TRUE (pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
         EXPECT_EQ (windows.log, k.location == AtComputer ? juce::StringArray ("message Warning") : juce::StringArray());
     }

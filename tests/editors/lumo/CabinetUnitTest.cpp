@@ -552,8 +552,8 @@ TEST (CabinetMenu, UserFilesByFolderAndLocationIcons)
     const auto root = juce::File ("/u");
     const auto a = userFile ("/u/a.wav"), b = userFile ("/u/Live/b.wav"), c = userFile ("/u/Live/Old/c.wav"),
                d = userFile ("/elsewhere/d.wav");
-    auto s = snapshotOf ({ maker ("Cart", AtCatalogue, 0), maker ("Here", AtComputer, 0), maker ("Slot", AtDevice, 0),
-                           a, b, c, d });
+    auto s = snapshotOf (
+        { maker ("Cart", AtCatalogue, 0), maker ("Here", AtComputer, 0), maker ("Slot", AtDevice, 0), a, b, c, d });
     for (const auto& e : { a, b, c, d })
         s->mFilteredUserFilePaths.add (e.file.getFullPathName());
     const auto shape = buildCabinetMenu (*s, b, {}, root);
@@ -585,8 +585,8 @@ TEST (CabinetMenu, UserFilesByFolderAndLocationIcons)
             if (it.getItem().subMenu != nullptr)
                 collect (*it.getItem().subMenu);
             else if (auto* picture = dynamic_cast<const juce::DrawableImage*> (it.getItem().image.get()))
-                icons[it.getItem().itemID] = picture->getImage() == lumoPicture (it.getItem().itemID == 1 ? "charriot_png"
-                                                                                                          : "computer2_png");
+                icons[it.getItem().itemID] =
+                    picture->getImage() == lumoPicture (it.getItem().itemID == 1 ? "charriot_png" : "computer2_png");
     };
     collect (popup);
     EXPECT_EQ (icons, (std::map<int, bool> { { 1, true }, { 2, true } }));

@@ -446,7 +446,8 @@ TEST_P (LumoEndToEnd, ThePresetBoxPlaysTheChosenDevicePresetOrFile)
     EXPECT_FALSE (deviceMenu.items[0]->isTicked);
 
     // A file of the preset folder, with a cabinet the lists do not hold.
-    const auto file = lumotest::writeSimulationPreset (rx310test::makeUniqueTemporaryFolder ("lumopresets"), "Warm", "Nowhere 1x8", 0);
+    const auto file = lumotest::writeSimulationPreset (rx310test::makeUniqueTemporaryFolder ("lumopresets"), "Warm",
+                                                       "Nowhere 1x8", 0);
     c.mPresetFolder = file.getParentDirectory();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->mListedFolder == file.getParentDirectory(); }, 5000));
     ASSERT_TRUE (loadLumoPresetFile (file));

@@ -12,11 +12,11 @@
 #include "editors/rx310/RXParameters.h"
 #include "editors/rx310/RXSlotAccess.h"
 #include "online/account/AccountSettings.h"
+#include "online/CabinetPackage.h"
 #include "online/OnlineGlobals.h"
 #include "online/ServiceKeyPair.h"
 #include "presets/RXPresetTransfer.h"
 #include "presets/SavePresetComp.h"
-#include "online/CabinetPackage.h"
 #include "support/CabinetFixtures.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
@@ -517,8 +517,8 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOffRestoresEverySourceOnTheWire)
         int channel, before, restored;
     };
     const Row rows[] = {
-        { 0, 0, 0 }, { 0, 1, 1 }, { 0, 2, 2 }, { 0, 4, 2 }, { 0, 5, 2 },
-        { 1, 0, 0 }, { 1, 1, 1 }, { 1, 2, 2 }, { 1, 3, 3 }, { 1, 4, 3 }, { 1, 5, 3 },
+        { 0, 0, 0 }, { 0, 1, 1 }, { 0, 2, 2 }, { 0, 4, 2 }, { 0, 5, 2 }, { 1, 0, 0 },
+        { 1, 1, 1 }, { 1, 2, 2 }, { 1, 3, 3 }, { 1, 4, 3 }, { 1, 5, 3 },
     };
     for (const auto& r : rows)
     {
@@ -541,8 +541,8 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOffRestoresEverySourceOnTheWire)
             ASSERT_TRUE (rx310test::pumpUntil ([&] { return preview->getToggleState(); }, 5000));
             // The device plays a file of the computer meanwhile.
             run.device->turnKnob (entry, 5);
-            ASSERT_TRUE (rx310test::pumpUntil (
-                [&] { return MainTraitement::getParameterMirrorAt (entry).value == 5; }, 5000));
+            ASSERT_TRUE (
+                rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (entry).value == 5; }, 5000));
         }
         preview->triggerClick();
         EXPECT_TRUE (rx310test::pumpUntil (
@@ -660,7 +660,11 @@ TEST_F (RXEditorEndToEnd, PreviewRefreshUsesThePreviewedChannelsMicrophone)
     for (auto [entry, value] : { std::pair { 10, 3 }, std::pair { 13, 1 }, std::pair { 49, 0 }, std::pair { 52, 0 } })
         run.device->turnKnob (entry, value);
     ASSERT_TRUE (rx310test::pumpUntil (
-        [] { return MainTraitement::getParameterMirrorAt (10).value == 3 && MainTraitement::getParameterMirrorAt (13).value == 1; },
+        []
+        {
+            return MainTraitement::getParameterMirrorAt (10).value == 3
+                   && MainTraitement::getParameterMirrorAt (13).value == 1;
+        },
         5000));
     ASSERT_TRUE (page (run)->isChannelBShown());
     juce::MemoryBlock decoded, expected, shownChannels;
@@ -680,7 +684,8 @@ TEST_F (RXEditorEndToEnd, PreviewRefreshUsesThePreviewedChannelsMicrophone)
         },
         15000));
     const auto image = run.device->currentCabinetImage();
-    EXPECT_TRUE (image.size() == expected.getSize() && std::equal (image.begin(), image.end(), (const uint8_t*) expected.getData()));
+    EXPECT_TRUE (image.size() == expected.getSize()
+                 && std::equal (image.begin(), image.end(), (const uint8_t*) expected.getData()));
     c.mVendoryMode = false;
 }
 

@@ -273,8 +273,9 @@ TEST_F (RXEditor, PasteLeavesOutWhatTheTargetChannelCannotHold)
         int number, link;
     };
     const Row rows[] = {
-        { "amplifier", PwAmpOnOff, 2 }, { "cabinet source", SimuMode, 3 }, { "low cut", LowCutOnOff, 2 },
-        { "EQ", EqMode, 3 },            { "exciter", ExcOnOff, 2 },        { "compressor", CompOnOff, 2 },
+        { "amplifier", PwAmpOnOff, 2 }, { "cabinet source", SimuMode, 3 },
+        { "low cut", LowCutOnOff, 2 },  { "EQ", EqMode, 3 },
+        { "exciter", ExcOnOff, 2 },     { "compressor", CompOnOff, 2 },
     };
     const auto copy = key ('C', juce::ModifierKeys::shiftModifier, 'C');
     const auto paste = key ('V', juce::ModifierKeys::shiftModifier, 'V');

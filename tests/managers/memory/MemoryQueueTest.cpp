@@ -338,8 +338,7 @@ TEST (MemoryQueue, ATableThatEndsAWriteInFlightNamesTheFailedWrite)
         TempFiles tmp;
         Rig rig;
         rig.fx.answerTransfers = false;
-        startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("A.qrl")), op (OpWriteSlot, 1, tmp.make ("B.qrl")) },
-                    false);
+        startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("A.qrl")), op (OpWriteSlot, 1, tmp.make ("B.qrl")) }, false);
         rig.tick();
         rig.tick();
         ASSERT_TRUE (rig.q.waitingTransfer);

@@ -1,6 +1,6 @@
 #include "../OnlineTestSupport.h"
-#include "controller/PreviewPackage.h"
 #include "../ServiceKeyPair.h"
+#include "controller/PreviewPackage.h"
 
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
