@@ -53,10 +53,10 @@ void setDeviceSound (MainTraitement& c, bool rx)
 {
     const std::pair<int, int> lumo[] = {
         { 0, 1 },  { 1, 5 },   { 2, 12 },  { 3, 80 }, { 4, 64 },  { 5, 1 },   { 6, 1 },
-        { 13, 2 }, { 14, 40 }, { 15, 30 }, { 16, 1 }, { 24, 85 }, { 35, 95 }, { 36, 0 }
+        { 13, 1 }, { 14, 40 }, { 15, 30 }, { 16, 1 }, { 24, 85 }, { 35, 95 }, { 36, 0 }
     };
     const std::pair<int, int> rxValues[] = { { 1, 1 },   { 2, 5 },    { 3, 12 },  { 4, 80 },  { 5, 64 }, { 6, 1 },
-                                             { 7, 4 },   { 10, 2 },   { 11, 40 }, { 12, 30 }, { 13, 1 }, { 14, 20 },
+                                             { 7, 4 },   { 10, 1 },   { 11, 40 }, { 12, 30 }, { 13, 1 }, { 14, 20 },
                                              { 15, 15 }, { 16, 127 }, { 35, 95 }, { 36, 95 } };
     MainTraitement::setParameterMirror (89, 0);
     // Levels: RX attenuations in dB (inputs 0 and 2, outputs 4 and 6), Lumo linear 0..255.
@@ -70,7 +70,7 @@ void setDeviceSound (MainTraitement& c, bool rx)
     else
         for (const auto& [index, value] : lumo)
             MainTraitement::setParameterMirror (index, value);
-    // A previewed cabinet recorded with two microphones only.
+    // A previewed cabinet recorded with two microphones only; the device is on the second.
     c.mMicrophoneTables[2] = {};
     for (int i = 0; i < 2; ++i)
         c.mMicrophoneTables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
