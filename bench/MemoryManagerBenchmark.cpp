@@ -2,7 +2,7 @@
 // the tick's overhead per record of a long queue against a device that
 // answers at once, and the CPU an idle page costs.
 // Run: xvfb-run -a build/bench_memmgr (the search over 5,000 files also alone:
-// --benchmark_filter=SearchKeystrokeOver5000)
+// --benchmark_filter=SearchKeystrokeOver5000, the earlier tree's way included)
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,6 +15,7 @@
 #include "support/TestEnvironment.h"
 
 #include <ctime>
+#include <functional>
 #include <time.h>
 
 using namespace memmgr;
@@ -116,24 +117,19 @@ juce::TreeViewItem* findTreeItem (juce::TreeViewItem* item, const juce::File& fo
     return nullptr;
 }
 
-// One keystroke in the Lumo search with a user bank shown: the tree, with a
-// folder of 5,000 WAVs open, shows that folder through the new search text.
-// The keys alternate between texts matching 1,111 files and one matching all
-// 5,000 (a key taking a letter back). The figure is the message thread's CPU
-// time from the key until the open folder shows its filtered files again,
-// the slowest key, and the longest single turn of the message loop in that
-// time (what the user could feel as a stall).
-void BM_SearchKeystrokeOver5000Files (benchmark::State& state)
+// Keys typed into a search over a tree with the folder `wavs` of 5,000 WAVs
+// open. The keys alternate between texts matching 1,111 files and one
+// matching all 5,000 (a key taking a letter back). The figures are the
+// message thread's CPU time from the key until the open folder shows its
+// filtered files again, the slowest key, and the longest single turn of the
+// message loop in that time (what the user could feel as a stall).
+// `eachTurn` runs at every turn of the loop, as a page's timer would.
+void typeSearchKeys (benchmark::State& state, juce::FileTreeComponent& tree, const juce::File& wavs,
+                     const std::function<void (const juce::String&)>& type, const std::function<void()>& eachTurn)
 {
-    const auto folder = userFolderOf5000Wavs ("bench-search");
-    const auto wavs = folder.getChildFile ("Impulses");
-    LumoImpulseManager page (std::make_shared<YesPrompts>());
-    page.setVisible (true);
-    page.showTable (1);
-    auto* tree = dynamic_cast<juce::FileTreeComponent*> (page.getFileBrowser()->getDisplayComponent());
     auto shown = [&] (int files)
     {
-        auto* item = findTreeItem (tree->getRootItem(), wavs);
+        auto* item = findTreeItem (tree.getRootItem(), wavs);
         return item != nullptr && item->isOpen() && item->getNumSubItems() == files;
     };
     auto matching = [&] (const juce::String& text)
@@ -149,7 +145,7 @@ void BM_SearchKeystrokeOver5000Files (benchmark::State& state)
     const bool opened = rx310test::pumpUntil (
         [&]
         {
-            if (auto* item = findTreeItem (tree->getRootItem(), wavs); item != nullptr && ! item->isOpen())
+            if (auto* item = findTreeItem (tree.getRootItem(), wavs); item != nullptr && ! item->isOpen())
                 item->setOpen (true);
             return shown (5000);
         },
@@ -166,8 +162,7 @@ void BM_SearchKeystrokeOver5000Files (benchmark::State& state)
     {
         const int k = n++ % 3;
         const auto cpu0 = messageThreadCpuMs();
-        page.getSearchField()->setText (texts[k], false);
-        page.textEditorTextChanged (*page.getSearchField());
+        type (texts[k]);
         keyMs += messageThreadCpuMs() - cpu0;
         // The loop runs in short turns so that the longest stall shows.
         const auto end = juce::Time::getMillisecondCounter() + 20000;
@@ -175,6 +170,8 @@ void BM_SearchKeystrokeOver5000Files (benchmark::State& state)
         {
             const auto turn0 = messageThreadCpuMs();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+            if (eachTurn != nullptr)
+                eachTurn();
             longestMs = juce::jmax (longestMs, messageThreadCpuMs() - turn0);
         }
         missed += shown (counts[k]) ? 0 : 1;
@@ -188,9 +185,82 @@ void BM_SearchKeystrokeOver5000Files (benchmark::State& state)
     state.counters["longest_turn_ms"] = longestMs;
     state.counters["files_shown"] = counts[0];
     state.counters["missed"] = missed;
+}
+
+// One keystroke in the Lumo search with a user bank shown: the page's tree
+// shows the open folder through the new search text.
+void BM_SearchKeystrokeOver5000Files (benchmark::State& state)
+{
+    const auto folder = userFolderOf5000Wavs ("bench-search");
+    LumoImpulseManager page (std::make_shared<YesPrompts>());
+    page.setVisible (true);
+    page.showTable (1);
+    auto* tree = dynamic_cast<juce::FileTreeComponent*> (page.getFileBrowser()->getDisplayComponent());
+    typeSearchKeys (
+        state, *tree, folder.getChildFile ("Impulses"),
+        [&] (const juce::String& text)
+        {
+            page.getSearchField()->setText (text, false);
+            page.textEditorTextChanged (*page.getSearchField());
+        },
+        nullptr);
+    folder.deleteRecursively();
+}
+
+// The same keys the earlier way, for comparison: JUCE's own tree lists every
+// open folder again through a filter holding the search text, and the open
+// folders are put back at each tick until the listing holds them.
+void BM_SearchKeystrokeOver5000FilesRelisted (benchmark::State& state)
+{
+    struct SearchFilter : juce::FileFilter
+    {
+        SearchFilter() : juce::FileFilter ("search") {}
+        bool isFileSuitable (const juce::File& f) const override
+        {
+            const juce::ScopedLock sl (lock);
+            return f.hasFileExtension (".wav") && f.getFullPathName().containsIgnoreCase (search);
+        }
+        bool isDirectorySuitable (const juce::File&) const override { return true; }
+        juce::CriticalSection lock;
+        juce::String search;
+    } filter;
+    const auto folder = userFolderOf5000Wavs ("bench-relisted");
+    juce::FileBrowserComponent browser (
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+            | juce::FileBrowserComponent::canSelectDirectories | juce::FileBrowserComponent::canSelectMultipleItems
+            | juce::FileBrowserComponent::useTreeView,
+        folder, &filter, nullptr);
+    browser.setBounds (0, 0, 400, 600);
+    browser.setVisible (true);
+    auto* tree = dynamic_cast<juce::FileTreeComponent*> (browser.getDisplayComponent());
+    std::unique_ptr<juce::XmlElement> openness;
+    typeSearchKeys (
+        state, *tree, folder.getChildFile ("Impulses"),
+        [&] (const juce::String& text)
+        {
+            {
+                const juce::ScopedLock sl (filter.lock);
+                filter.search = text;
+            }
+            openness = tree->getOpennessState (false);
+            browser.refresh();
+            tree->restoreOpennessState (*openness, false);
+        },
+        [&, lastTick = juce::Time::getMillisecondCounter()]() mutable
+        {
+            // As the page's tick did: put the open folders back while they do not hold.
+            const auto now = juce::Time::getMillisecondCounter();
+            if (openness == nullptr || now - lastTick < (juce::uint32) idleTickMs)
+                return;
+            lastTick = now;
+            const auto current = tree->getOpennessState (false);
+            if (current == nullptr || ! current->isEquivalentTo (openness.get(), false))
+                tree->restoreOpennessState (*openness, false);
+        });
     folder.deleteRecursively();
 }
 BENCHMARK (BM_SearchKeystrokeOver5000Files)->Unit (benchmark::kMillisecond)->Iterations (9);
+BENCHMARK (BM_SearchKeystrokeOver5000FilesRelisted)->Unit (benchmark::kMillisecond)->Iterations (9);
 // After the search, which did not settle when it ran after this one.
 BENCHMARK (BM_SelectFolderOf5000Files)->Unit (benchmark::kMillisecond)->Iterations (5);
 

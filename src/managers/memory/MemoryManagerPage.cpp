@@ -574,10 +574,12 @@ void MemoryManagerPage::useSelection (const juce::Array<juce::File>& selection)
             add (f);
         else if (f.isDirectory())
         {
-            auto files = f.findChildFiles (juce::File::findFiles, false, "*.bru;*.wav;*.aif;*.aiff");
+            // The kinds in any case of their extension, unlike a file chosen alone.
+            auto files = f.findChildFiles (juce::File::findFiles, false);
             files.sort();
             for (const auto& child : files)
-                add (child);
+                if (child.hasFileExtension (".bru;.wav;.aif;.aiff"))
+                    add (child);
         }
     }
     juce::StringArray tokens;

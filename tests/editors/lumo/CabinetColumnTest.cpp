@@ -2,6 +2,7 @@
 
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/CabinetLayout.h"
+#include "editors/lumo/LumoPictureTables.h"
 #include "online/OnlineGlobals.h"
 #include "support/ImpulseFixtures.h"
 #include "support/ScriptedDialogs.h"
@@ -702,6 +703,155 @@ TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch
     ASSERT_TRUE (pumpUntil ([&] { return search->isEmpty(); }, 10000));
     EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 19.0f) < 1.0f; }, 10000)) << size();
     pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
+}
+
+// The wheel over the cabinet's picture steps the cabinet (a sideways-only
+// gesture steps back), over the microphone's picture the microphone; a
+// hidden or disabled box, or a microphone wheel without vertical movement,
+// changes nothing.
+TEST_F (CabinetColumnPage, TheWheelStepsTheBoxOfThePictureUnderIt)
+{
+    auto page = openOnDeviceSlot (1);
+    auto& column = *page->getCabinetColumn();
+    ASSERT_TRUE (pumpUntil ([] { return gFilterThread.mState == 2; }, 10000));
+    tick (*page);
+    auto* cabinets = cabinetBox (column);
+    auto* mics = dynamic_cast<juce::ComboBox*> (column.getChild ("Mic Box"));
+    ASSERT_NE (mics, nullptr);
+    ASSERT_GT (mics->getNumItems(), 1);
+    ASSERT_GE (column.getSelectedIndex(), 0);
+    enum Box
+    {
+        shown,
+        hidden,
+        disabled
+    };
+    struct Row
+    {
+        const char* picture;
+        float deltaX, deltaY;
+        Box box;
+        int cabinetStep, micStep;
+    };
+    const Row rows[] = {
+        { "cabMenuComponent", 0, -0.5f, shown, 1, 0 },    { "cabMenuComponent", 0, 0.5f, shown, -1, 0 },
+        { "cabMenuComponent", 0.5f, 0, shown, -1, 0 },    { "cabMenuComponent", 0, -0.5f, hidden, 0, 0 },
+        { "cabMenuComponent", 0, -0.5f, disabled, 0, 0 }, { "micMenuComponent", 0, -0.5f, shown, 0, 1 },
+        { "micMenuComponent", 0, 0.5f, shown, 0, -1 },    { "micMenuComponent", 0.5f, 0, shown, 0, 0 },
+        { "micMenuComponent", 0, -0.5f, disabled, 0, 0 },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (juce::String (r.picture) + " " + juce::String (r.deltaX) + "/" + juce::String (r.deltaY) + " box "
+                      + juce::String ((int) r.box));
+        auto* target = juce::String (r.picture) == "cabMenuComponent" ? cabinets : mics;
+        target->setVisible (r.box != hidden);
+        target->setEnabled (r.box != disabled);
+        mics->setSelectedItemIndex (1, juce::dontSendNotification);
+        const int cabinet = column.getSelectedIndex();
+        const int mic = mics->getSelectedItemIndex();
+        auto* picture = column.getChild (r.picture);
+        ASSERT_NE (picture, nullptr);
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaX = r.deltaX;
+        wheel.deltaY = r.deltaY;
+        const auto now = juce::Time::getCurrentTime();
+        // The picture hands the wheel to the column, as it does for the pointer.
+        picture->mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0,
+                                                   0, 0, 0, picture, picture, now, {}, now, 1, false),
+                                 wheel);
+        const CombinedList list (column.getSnapshot());
+        EXPECT_EQ (column.getSelectedIndex(), list.wrap (cabinet + r.cabinetStep));
+        // A new cabinet rebuilds the microphone box: its selection counts for
+        // the microphone's own rows only.
+        const int n = mics->getNumItems();
+        if (target == mics)
+        {
+            EXPECT_EQ (mics->getSelectedItemIndex(), (mic + r.micStep + n) % n);
+        }
+        target->setVisible (true);
+        target->setEnabled (true);
+    }
+    pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
+    mailbox().drain();
+}
+
+// The details panel: its buttons' tooltips, the picture behind it, and a
+// description longer than its box that scrolls under the wheel.
+TEST_F (CabinetColumnPage, TheDetailsShowTheirPictureAndALongDescriptionScrolls)
+{
+    auto page = makePage();
+    page->setBounds (0, 0, 1200, 700);
+    auto& column = *page->getCabinetColumn();
+    CabinetEntry e;
+    e.isMakerCabinet = true;
+    e.location = AtCatalogue;
+    e.name = "Big Box";
+    e.category = categoryGuitar;
+    for (int i = 0; i < 60; ++i)
+        e.description << "Line " << i << " of a cabinet recorded in a large room.\n";
+    setMirror (parameterSource, SourcePreview);
+    c->mCurrentCabinet = e;
+    column.loadCabinet (e);
+    auto* info = dynamic_cast<juce::Button*> (column.getChild ("info Button"));
+    auto* back = dynamic_cast<juce::Button*> (column.getChild ("info back Button"));
+    ASSERT_NE (info, nullptr);
+    ASSERT_NE (back, nullptr);
+    EXPECT_EQ (info->getTooltip(), "More cab info...");
+    EXPECT_EQ (back->getTooltip(), "Go back to the cabinet list");
+    ASSERT_TRUE (pumpUntil ([&] { return info->isVisible(); }, 5000));
+    info->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return column.areDetailsShown(); }, 5000));
+
+    // The backdrop is the details picture stretched over the panel: same mean colour.
+    auto* backdrop = column.getChild ("Details background");
+    ASSERT_NE (backdrop, nullptr);
+    ASSERT_TRUE (backdrop->isVisible());
+    ASSERT_FALSE (backdrop->getLocalBounds().isEmpty());
+    const auto mean = [] (const juce::Image& image)
+    {
+        std::array<double, 4> sum {};
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto p = pixels.getPixelColour (x, y);
+                sum[0] += p.getRed(), sum[1] += p.getGreen(), sum[2] += p.getBlue(), sum[3] += p.getAlpha();
+            }
+        for (auto& v : sum)
+            v /= (double) image.getWidth() * image.getHeight();
+        return sum;
+    };
+    const auto shown = mean (backdrop->createComponentSnapshot (backdrop->getLocalBounds(), false));
+    const auto picture = lumoPicture ("description_screen_v2_2_png");
+    ASSERT_TRUE (picture.isValid());
+    const auto wanted = mean (picture.convertedToFormat (juce::Image::ARGB));
+    for (size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR (shown[k], wanted[k], 12.0) << k;
+
+    // The description: read-only, all of it, taller than its box, scrolled by the wheel.
+    auto* description = dynamic_cast<BrevionTextLabel*> (column.getChild ("Cabinet description"));
+    ASSERT_NE (description, nullptr);
+    EXPECT_TRUE (description->isVisible());
+    EXPECT_TRUE (description->isReadOnly());
+    EXPECT_EQ (description->getText(), e.description);
+    EXPECT_GT (description->getTextHeight(), description->getHeight());
+    auto* view = dynamic_cast<juce::Viewport*> (description->getChildComponent (0));
+    ASSERT_NE (view, nullptr);
+    EXPECT_TRUE (view->getVerticalScrollBar().isVisible());
+    EXPECT_EQ (view->getViewPositionY(), 0);
+    const int selected = column.getSelectedIndex();
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -0.5f;
+    const auto now = juce::Time::getCurrentTime();
+    description->mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0,
+                                                   0, 0, 0, description, description, now, {}, now, 1, false),
+                                 wheel);
+    EXPECT_GT (view->getViewPositionY(), 0);
+    EXPECT_EQ (column.getSelectedIndex(), selected); // the wheel stayed with the text
+    back->triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return ! column.areDetailsShown(); }, 5000));
+    mailbox().drain();
 }
 
 TEST_F (CabinetColumnPage, APageDeletedDuringAQuestionIsLeftAlone)

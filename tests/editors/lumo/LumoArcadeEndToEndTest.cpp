@@ -4,6 +4,7 @@
 #include "app/MainView.h"
 #include "app/RemoteWindow.h"
 #include "devicelink/LinkThreads.h"
+#include "devicelink/USBProtocol.h"
 #include "editors/lumo/CabinetUnit.h"
 #include "editors/lumo/LumoArcadeComponent.h"
 #include "LumoTestSupport.h"
@@ -84,6 +85,47 @@ protected:
         return shown != nullptr ? dynamic_cast<juce::Button*> (shown->getChild (name)) : nullptr;
     }
 
+    // The device playing the computer cabinet "Blue 2x12", stepped onto in
+    // the cabinets' fly case: source 6 and the cabinet sent as the current one.
+    void playComputerCabinet (int type)
+    {
+        controller();
+        rx310test::writeComputerCabinet ("Blue 2x12");
+        ASSERT_NO_FATAL_FAILURE (start (type));
+        auto* arcade = page();
+        ASSERT_NE (arcade, nullptr);
+        auto& c = controller();
+        gCxrListThread.startListing();
+        const auto listed = [&]
+        {
+            const lumo::cabinet::CombinedList list (gFilterThread.getSnapshot());
+            for (int p = 0; p < list.size(); ++p)
+                if (list.entryAt (p).name == "Blue 2x12" && list.entryAt (p).location == lumo::cabinet::AtComputer)
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE (rx310test::pumpUntil (listed, 20000));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return arcade->getSelectedCabinetIndex() >= 0; }, 5000));
+        arcade->setFlyCasePage (2, false);
+        for (int step = 0; step < 10 && c.mCurrentCabinet.name != "Blue 2x12"; ++step)
+        {
+            arcade->buttonClicked (child ("Fly case down button"));
+            rx310test::pumpFor (60);
+        }
+        ASSERT_EQ (c.mCurrentCabinet.name, "Blue 2x12");
+        ASSERT_TRUE (waitSent ({ 1, 7, 6 }));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return currentCabinetSends() > 0; }, 20000));
+    }
+
+    // Cabinets the device took as the one it plays, not into a slot.
+    int currentCabinetSends() const
+    {
+        int n = 0;
+        for (const auto& t : device->transfers())
+            n += t.kind == usb::BlockCabinet && t.headerA == usb::headerAreaCurrentSound && t.handled ? 1 : 0;
+        return n;
+    }
+
     rx310test::ScopedSimulatedPlatform platform;
     std::shared_ptr<SimulatedDevice> device;
     std::unique_ptr<RemoteWindow> window;
@@ -152,34 +194,9 @@ TEST_P (ArcadeEndToEnd, KnobsCarouselsSourceMetersAndConversion)
 
 TEST_P (ArcadeEndToEnd, AComputerCabinetPlaysAndLoadStoresItInAFreeSlot)
 {
-    controller();
-    rx310test::writeComputerCabinet ("Blue 2x12");
-    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    ASSERT_NO_FATAL_FAILURE (playComputerCabinet (GetParam()));
     auto* arcade = page();
-    ASSERT_NE (arcade, nullptr);
     auto& c = controller();
-    gCxrListThread.startListing();
-    const auto listed = [&]
-    {
-        const lumo::cabinet::CombinedList list (gFilterThread.getSnapshot());
-        for (int p = 0; p < list.size(); ++p)
-            if (list.entryAt (p).name == "Blue 2x12" && list.entryAt (p).location == lumo::cabinet::AtComputer)
-                return true;
-        return false;
-    };
-    ASSERT_TRUE (rx310test::pumpUntil (listed, 20000));
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return arcade->getSelectedCabinetIndex() >= 0; }, 5000));
-
-    // Stepped onto in the fly case: source 6 and the cabinet sent as the current one.
-    arcade->setFlyCasePage (2, false);
-    for (int step = 0; step < 10 && c.mCurrentCabinet.name != "Blue 2x12"; ++step)
-    {
-        arcade->buttonClicked (child ("Fly case down button"));
-        rx310test::pumpFor (60);
-    }
-    ASSERT_EQ (c.mCurrentCabinet.name, "Blue 2x12");
-    EXPECT_TRUE (waitSent ({ 1, 7, 6 }));
-    EXPECT_TRUE (rx310test::pumpUntil ([&] { return ! device->currentCabinetImage().empty(); }, 20000));
     auto* load = child ("Load");
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return load->isVisible(); }, 5000));
 
@@ -190,6 +207,35 @@ TEST_P (ArcadeEndToEnd, AComputerCabinetPlaysAndLoadStoresItInAFreeSlot)
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return waitSent ({ 1, 8, freeSlot }); }, 30000));
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return c.mCurrentCabinet.location == lumo::cabinet::AtDevice; }, 5000));
     EXPECT_FALSE (device->cabinetFields (freeSlot).written.empty());
+    gCxrListThread.clearCabinetList();
+}
+
+// A microphone chosen on the page is sent only when it differs from the one
+// the device plays; a computer cabinet carries its microphone's impulse, so
+// it goes to the device again with the new one.
+TEST_P (ArcadeEndToEnd, AMicrophoneChangeSendsTheComputerCabinetAgain)
+{
+    ASSERT_NO_FATAL_FAILURE (playComputerCabinet (GetParam()));
+    auto* box = dynamic_cast<juce::ComboBox*> (page()->getParameterControl (13));
+    ASSERT_NE (box, nullptr);
+    const int playing = MainTraitement::getParameterMirror (13, 0).value;
+    ASSERT_EQ (playing, 1);
+    const auto before = device->currentCabinetImage();
+    const int sends = currentCabinetSends();
+    device->clearReceived();
+
+    // The box a step ahead of the device, then back on the microphone in use.
+    box->setSelectedId (playing + 2, juce::dontSendNotification);
+    box->setSelectedId (playing + 1, juce::sendNotificationSync);
+    box->setSelectedId (playing + 2, juce::sendNotificationSync);
+    ASSERT_TRUE (waitSent ({ 1, 13, playing + 1 }));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return currentCabinetSends() == sends + 1; }, 20000));
+    EXPECT_NE (device->currentCabinetImage(), before);
+    std::vector<lumotest::Bytes> microphoneReports;
+    for (const auto& r : sentParameters())
+        if (r[1] == 13)
+            microphoneReports.push_back (r);
+    EXPECT_EQ (microphoneReports, (std::vector<lumotest::Bytes> { { 1, 13, playing + 1 } }));
     gCxrListThread.clearCabinetList();
 }
 

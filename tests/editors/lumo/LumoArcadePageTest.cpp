@@ -117,6 +117,27 @@ protected:
         return label != nullptr ? label->getText() : "<none>";
     }
 
+    // A cabinet whose 400 x 300 front picture is opaque only inside `opaque`.
+    static CabinetInfo cabinetPicture (const juce::String& name, juce::Rectangle<int> opaque)
+    {
+        CabinetInfo info;
+        info.name = name;
+        info.frontImage = juce::Image (juce::Image::ARGB, 400, 300, true);
+        info.frontImage.clear (opaque, juce::Colours::red);
+        info.hauteur = 208, info.hauteurCm = 76, info.offsetY = 265;
+        return info;
+    }
+
+    // A pointer event on `on` at a point given in the page's coordinates.
+    static juce::MouseEvent pointerAt (LumoArcadeComponent& page, juce::Component& on, juce::Point<float> pagePoint)
+    {
+        const auto local = on.getLocalPoint (&page, pagePoint);
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, {},
+                                 juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &on, &on, now, local, now, 1,
+                                 false);
+    }
+
     ArcadeWindows* arcadeWindows = nullptr;
 };
 } // namespace
@@ -500,12 +521,7 @@ TEST_F (ArcadePage, HoverFadesTheNamesAndClicksKeepOrCloseTheFlyCase)
 {
     auto page = makeArcade();
     page->setSize (1233, 980);
-    CabinetInfo info;
-    info.name = "TALL";
-    info.frontImage = juce::Image (juce::Image::ARGB, 400, 300, true);
-    info.frontImage.clear ({ 100, 100, 200, 150 }, juce::Colours::red);
-    info.hauteur = 208, info.hauteurCm = 76, info.offsetY = 265;
-    page->showCabinetInfo (info);
+    page->showCabinetInfo (cabinetPicture ("TALL", { 100, 100, 200, 150 }));
     const auto area = page->getCabinetHitArea();
     ASSERT_FALSE (area.isEmpty());
 
@@ -519,13 +535,7 @@ TEST_F (ArcadePage, HoverFadesTheNamesAndClicksKeepOrCloseTheFlyCase)
     }();
     ASSERT_NE (overlay, nullptr);
     const auto event = [&] (juce::Component& on, juce::Point<float> pagePoint)
-    {
-        const auto local = on.getLocalPoint (page.get(), pagePoint);
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, {},
-                                 juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &on, &on, now, local, now, 1,
-                                 false);
-    };
+    { return pointerAt (*page, on, pagePoint); };
     const auto inside = area.getCentre();
     const auto outside = juce::Point<float> ((float) zone->getX() + 2, (float) zone->getY() + 2);
     ASSERT_FALSE (area.contains (outside));
@@ -561,17 +571,10 @@ TEST_F (ArcadePage, HoverShowsNoNameWhileSilenceIsShown)
     auto page = makeArcade();
     page->timerCallback();
     ASSERT_TRUE (page->isSilenceShown());
-    CabinetInfo info;
-    info.name = "QUIET";
-    info.frontImage = juce::Image (juce::Image::ARGB, 400, 300, true);
-    info.frontImage.clear ({ 0, 0, 400, 300 }, juce::Colours::red);
-    page->showCabinetInfo (info);
-    auto* zone = page->getChild ("cab zone button");
-    const auto centre = zone->getLocalPoint (page.get(), page->getCabinetHitArea().getCentre());
-    const auto now = juce::Time::getCurrentTime();
-    page->mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, {},
-                                       juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, zone, zone, now, centre,
-                                       now, 1, false));
+    auto quiet = cabinetPicture ("QUIET", { 0, 0, 400, 300 });
+    quiet.hauteur = quiet.hauteurCm = quiet.offsetY = 0;
+    page->showCabinetInfo (quiet);
+    page->mouseMove (pointerAt (*page, *page->getChild ("cab zone button"), page->getCabinetHitArea().getCentre()));
     page->finishAnimations();
     EXPECT_TRUE (page->getChild ("Silence Label")->isVisible());
     for (auto* child : page->getChildren())
@@ -673,29 +676,14 @@ TEST_F (ArcadePage, InformationOfEachVisibleRowAndBack)
 TEST_F (ArcadePage, ASmallerPictureWaitsForThePointerBeforeItsHitAreaCounts)
 {
     auto page = makeArcade();
-    const auto picture = [] (const juce::String& name, juce::Rectangle<int> opaque)
-    {
-        CabinetInfo info;
-        info.name = name;
-        info.frontImage = juce::Image (juce::Image::ARGB, 400, 300, true);
-        info.frontImage.clear (opaque, juce::Colours::red);
-        info.hauteur = 208, info.hauteurCm = 76, info.offsetY = 265;
-        return info;
-    };
-    page->showCabinetInfo (picture ("BIG", { 0, 0, 400, 300 }));
+    page->showCabinetInfo (cabinetPicture ("BIG", { 0, 0, 400, 300 }));
     const auto big = page->getCabinetHitArea();
-    page->showCabinetInfo (picture ("SMALL", { 150, 150, 100, 100 }));
+    page->showCabinetInfo (cabinetPicture ("SMALL", { 150, 150, 100, 100 }));
     EXPECT_EQ (page->getCabinetHitArea(), big); // pending while the pointer may be on the old one
 
     auto* zone = page->getChild ("cab zone button");
     const auto moveTo = [&] (juce::Component& on, juce::Point<float> pagePoint)
-    {
-        const auto local = on.getLocalPoint (page.get(), pagePoint);
-        const auto now = juce::Time::getCurrentTime();
-        page->mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, {},
-                                           juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, &on, &on, now, local,
-                                           now, 1, false));
-    };
+    { page->mouseMove (pointerAt (*page, on, pagePoint)); };
     // On the old picture only: still the old area.
     moveTo (*zone, big.getTopLeft() + juce::Point<float> (3, 3));
     EXPECT_EQ (page->getCabinetHitArea(), big);
@@ -710,12 +698,7 @@ TEST_F (ArcadePage, ASmallerPictureWaitsForThePointerBeforeItsHitAreaCounts)
 TEST_F (ArcadePage, TheCabinetHitAreaFollowsAChangeOfSize)
 {
     auto page = makeArcade();
-    CabinetInfo info;
-    info.name = "TALL";
-    info.frontImage = juce::Image (juce::Image::ARGB, 400, 300, true);
-    info.frontImage.clear ({ 100, 100, 200, 150 }, juce::Colours::red);
-    info.hauteur = 208, info.hauteurCm = 76, info.offsetY = 265;
-    page->showCabinetInfo (info);
+    page->showCabinetInfo (cabinetPicture ("TALL", { 100, 100, 200, 150 }));
     const auto full = page->getCabinetHitArea();
     ASSERT_FALSE (full.isEmpty());
     for (float scale : { 0.5f, 0.75f })
@@ -729,13 +712,8 @@ TEST_F (ArcadePage, TheCabinetHitAreaFollowsAChangeOfSize)
         EXPECT_NEAR (area.getWidth(), full.getWidth() * scale, 1.0f);
         EXPECT_NEAR (area.getHeight(), full.getHeight() * scale, 1.0f);
 
-        auto* zone = page->getChild ("cab zone button");
-        const auto local = zone->getLocalPoint (page.get(), area.getCentre());
-        const auto now = juce::Time::getCurrentTime();
         page->setFlyCasePage (0, false);
-        page->mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, {},
-                                         juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, zone, zone, now, local,
-                                         now, 1, false));
+        page->mouseUp (pointerAt (*page, *page->getChild ("cab zone button"), area.getCentre()));
         EXPECT_EQ (page->getFlyCasePage(), 2);
     }
 }

@@ -189,6 +189,10 @@ TEST_F (MemoryManagerPageTest, UserTableAndBrowserSelection)
     folder.getChildFile ("Sub/Tom.wav").replaceWithText ("x");
     folder.getChildFile ("Sub/Deeper").createDirectory();
     folder.getChildFile ("Sub/Deeper/Far.wav").replaceWithText ("x");
+    // Folder contents match the supported kinds whatever the case of their extension.
+    folder.getChildFile ("Caps").createDirectory();
+    for (auto name : { "Caps/Hat.WAV", "Caps/Ride.Aif", "Caps/Crash.BRU", "Caps/Notes.TXT" })
+        folder.getChildFile (name).replaceWithText ("x");
 
     MemoryManagerPage::UserFileFilter filter;
     EXPECT_TRUE (filter.isFileSuitable (folder.getChildFile ("Kick.aiff")));
@@ -203,21 +207,26 @@ TEST_F (MemoryManagerPageTest, UserTableAndBrowserSelection)
     EXPECT_TRUE (page->getFileBrowser()->isVisible());
     EXPECT_FALSE (page->getLocalList()->isVisible());
 
-    // A folder counts its supported files of the first level; the root stops the count.
+    // A folder counts its supported files of the first level; the root, its
+    // path compared ignoring case, stops the count.
+    const juce::File rootInOtherCase (folder.getParentDirectory().getChildFile (folder.getFileName().toUpperCase()));
+    ASSERT_NE (rootInOtherCase, folder);
     const struct
     {
         juce::Array<juce::File> selection;
         int items;
     } cases[] = {
         { { folder.getChildFile ("Sub") }, 1 },
+        { { folder.getChildFile ("Caps") }, 3 },
         { { folder.getChildFile ("Snare.wav"), folder.getChildFile ("Kick.aiff") }, 2 },
         { { folder.getChildFile ("Kick.mp3") }, 0 },
         { { folder.getChildFile ("Snare.wav"), folder, folder.getChildFile ("Kick.aiff") }, 1 },
+        { { folder.getChildFile ("Snare.wav"), rootInOtherCase, folder.getChildFile ("Kick.aiff") }, 1 },
     };
     for (const auto& c : cases)
     {
         page->useSelection (c.selection);
-        EXPECT_EQ (page->selectedUserFiles().size(), c.items);
+        EXPECT_EQ (page->selectedUserFiles().size(), c.items) << c.selection[0].getFullPathName();
         EXPECT_EQ (page->getSelectedFilesLabel()->getText(), "Selected files: " + juce::String (c.items));
     }
 }

@@ -97,6 +97,14 @@ protected:
     rx310test::LocalService service;
 };
 
+// A catalogue page of either family whose online check always answers yes.
+std::unique_ptr<VendoryPage> makeVendoryPage (MainTraitement& c, bool rx, float scale)
+{
+    if (rx)
+        return std::make_unique<RXVendoryComponent> (c, scale, [] { return true; });
+    return std::make_unique<LumoVendoryComponent> (c, scale, [] { return true; });
+}
+
 juce::String names (const juce::Array<CatalogueProduct>& list)
 {
     juce::StringArray out;
@@ -274,11 +282,7 @@ TEST_F (VendoryPageTest, ALongDescriptionScrollsInItsBox)
         {
             SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
             controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
-            std::unique_ptr<VendoryPage> page;
-            if (rx)
-                page = std::make_unique<RXVendoryComponent> (controller(), scale, [] { return true; });
-            else
-                page = std::make_unique<LumoVendoryComponent> (controller(), scale, [] { return true; });
+            auto page = makeVendoryPage (controller(), rx, scale);
             ASSERT_TRUE (rx310test::pumpUntil (
                 [&]
                 {
@@ -404,11 +408,7 @@ TEST_F (VendoryPageTest, PagesListAndNameTheLoadedPreview)
     for (const bool rx : { true, false })
         for (const float scale : { 0.5f, 0.75f, 1.0f })
         {
-            std::unique_ptr<VendoryPage> page;
-            if (rx)
-                page = std::make_unique<RXVendoryComponent> (controller(), scale, [] { return true; });
-            else
-                page = std::make_unique<LumoVendoryComponent> (controller(), scale, [] { return true; });
+            auto page = makeVendoryPage (controller(), rx, scale);
             ASSERT_TRUE (rx310test::pumpUntil (
                 [&]
                 {
@@ -546,11 +546,7 @@ TEST_F (VendoryPageTest, SoundControlsSendAndFollowTheDevice)
         ASSERT_TRUE (
             rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (k.distance).value >= 0; }, 5000));
         c.setVendoryMode (true);
-        std::unique_ptr<VendoryPage> page;
-        if (k.rx)
-            page = std::make_unique<RXVendoryComponent> (c, 0.5f, [] { return true; });
-        else
-            page = std::make_unique<LumoVendoryComponent> (c, 0.5f, [] { return true; });
+        auto page = makeVendoryPage (c, k.rx, 0.5f);
         auto slider = [&] (const char* name) { return dynamic_cast<juce::Slider*> (page->sound().find (name)); };
         ASSERT_NE (slider ("Power Amp Presence"), nullptr);
         ASSERT_NE (slider ("output volume"), nullptr);
@@ -676,10 +672,7 @@ TEST_F (VendoryPageTest, PowerAmpColumnFollowsTheMirror)
                 gParameterMirror.set (onEntry, k.on, false);
                 gParameterMirror.set (modelEntry, k.model, false);
             }
-            if (k.rx)
-                page = std::make_unique<RXVendoryComponent> (controller(), 0.5f, [] { return true; });
-            else
-                page = std::make_unique<LumoVendoryComponent> (controller(), 0.5f, [] { return true; });
+            page = makeVendoryPage (controller(), k.rx, 0.5f);
             if (! built)
             {
                 gParameterMirror.set (onEntry, k.on, true);
@@ -717,11 +710,7 @@ TEST_F (VendoryPageTest, PagesPlaceEveryRowOfTheirTables)
         {
             SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
             controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
-            std::unique_ptr<VendoryPage> page;
-            if (rx)
-                page = std::make_unique<RXVendoryComponent> (controller(), scale, [] { return true; });
-            else
-                page = std::make_unique<LumoVendoryComponent> (controller(), scale, [] { return true; });
+            auto page = makeVendoryPage (controller(), rx, scale);
             const auto& tables = { rx ? &rxCatalogueRows() : &lumoCatalogueRows(),
                                    rx ? &rxSoundRows() : &lumoSoundRows() };
             for (const auto* rows : tables)
@@ -817,11 +806,7 @@ TEST_F (VendoryPageTest, MicrophoneBoxServesCabinetsWithFewerMicrophones)
             for (int i = 0; i < count; ++i)
                 c.mMicrophoneTables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
             gParameterMirror.set (micEntry, 1, false);
-            std::unique_ptr<VendoryPage> page;
-            if (rx)
-                page = std::make_unique<RXVendoryComponent> (c, 0.5f, [] { return true; });
-            else
-                page = std::make_unique<LumoVendoryComponent> (c, 0.5f, [] { return true; });
+            auto page = makeVendoryPage (c, rx, 0.5f);
             page->sound().showPreview (true);
             auto* mics = dynamic_cast<juce::ComboBox*> (page->sound().find ("Mic Box"));
             auto* picture = dynamic_cast<juce::ImageComponent*> (page->sound().find ("micMenuComponent"));
@@ -870,11 +855,7 @@ TEST_F (VendoryPageTest, PresetBoxNamesTheDevicePreset)
         c.mDeviceType = k.rx ? DeviceTypeRX310 : DeviceTypeLumo;
         gParameterMirror.set (k.rx ? 93 : 38, k.preset, true);
         gParameterMirror.set (94, k.source, true);
-        std::unique_ptr<VendoryPage> page;
-        if (k.rx)
-            page = std::make_unique<RXVendoryComponent> (c, 0.5f, [] { return true; });
-        else
-            page = std::make_unique<LumoVendoryComponent> (c, 0.5f, [] { return true; });
+        auto page = makeVendoryPage (c, k.rx, 0.5f);
         auto* box = dynamic_cast<juce::ComboBox*> (page->sound().find ("Preset Combo Box"));
         EXPECT_EQ (box->getText(), juce::String (k.shown)) << k.rx << " " << k.preset;
         EXPECT_FALSE (box->isEnabled());
@@ -892,11 +873,7 @@ TEST_F (VendoryPageTest, PagesFollowANewInterfaceScale)
     {
         setGuiScale (0.75f);
         controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
-        std::unique_ptr<VendoryPage> page;
-        if (rx)
-            page = std::make_unique<RXVendoryComponent> (controller(), 0.75f, [] { return true; });
-        else
-            page = std::make_unique<LumoVendoryComponent> (controller(), 0.75f, [] { return true; });
+        auto page = makeVendoryPage (controller(), rx, 0.75f);
         page->resized();
         EXPECT_EQ (page->getWidth(), rx ? 1425 : 1467) << "the same scale changes nothing";
         setGuiScale (0.5f);
