@@ -158,6 +158,8 @@ struct FilterThread::Sources
     std::array<bool, 3> mCategoryFilter { true, true, true };
     bool mFavouritesFilter = true;
     juce::String mSearchText;
+    // Counts favourite changes, so a full pass built from older ones is not kept.
+    juce::uint32 mFavouritesChange = 0;
 };
 
 struct FilterThread::PassInput
@@ -462,14 +464,13 @@ juce::String FilterThread::getSearchText() const
 
 bool FilterThread::toggleFavourite (CabinetEntry& entry)
 {
-    bool removed = false;
-    bool mergedOk = false;
+    // The same cabinet: same name and category; a user impulse also the same
+    // file or the same bank.
+    const auto removeFrom = [&entry] (juce::Array<CabinetEntry>& list)
     {
-        std::lock_guard<std::mutex> lock (mSourceMutex);
-        auto& favourites = mSources->mFavourites;
-        for (int i = 0; i < favourites.size(); ++i)
+        for (int i = 0; i < list.size(); ++i)
         {
-            const auto& f = favourites.getReference (i);
+            const auto& f = list.getReference (i);
             if (f.name != entry.name || f.category != entry.category)
                 continue;
             if (entry.category == CabinetUser)
@@ -478,15 +479,25 @@ bool FilterThread::toggleFavourite (CabinetEntry& entry)
                 if (! sameFile && f.userBank != entry.userBank)
                     continue;
             }
-            favourites.remove (i);
-            removed = true;
-            break;
+            list.remove (i);
+            return true;
         }
+        return false;
+    };
+    bool mergedOk = false;
+    bool removed = false;
+    {
+        std::lock_guard<std::mutex> lock (mSourceMutex);
+        removed = removeFrom (mSources->mFavourites);
+        // A full pass rebuilds the favourites from the stored ones: they change too.
+        removeFrom (mSources->mStoredFavourites);
         if (! removed)
         {
             entry.isFavourite = true;
-            favourites.add (entry);
+            mSources->mFavourites.add (entry);
+            mSources->mStoredFavourites.add (entry);
         }
+        ++mSources->mFavouritesChange;
         auto& merged = mSources->mMergedList;
         if (juce::isPositiveAndBelow (entry.mergedIndex, merged.size()))
         {
@@ -503,6 +514,7 @@ void FilterThread::setStoredFavourites (const juce::Array<CabinetEntry>& favouri
 {
     std::lock_guard<std::mutex> lock (mSourceMutex);
     mSources->mStoredFavourites = favourites;
+    ++mSources->mFavouritesChange;
 }
 
 juce::Array<CabinetEntry> FilterThread::getStoredFavourites() const
@@ -592,7 +604,16 @@ void FilterThread::run()
         {
             std::lock_guard<std::mutex> lock (mControlMutex);
             mRunningMode = -1;
-            if (complete && ! mCancelPass)
+            bool stale = false;
+            if (complete && ! mCancelPass && out.built)
+            {
+                // Favourites changed while the lists were built: build them again.
+                std::lock_guard<std::mutex> sourceLock (mSourceMutex);
+                stale = in.state.mFavouritesChange != mSources->mFavouritesChange;
+                if (stale)
+                    mPendingMode = 0;
+            }
+            if (complete && ! mCancelPass && ! stale)
             {
                 if (out.built)
                 {

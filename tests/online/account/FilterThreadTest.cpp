@@ -195,9 +195,15 @@ TEST_F (FilterThreadTest, StoredFavouritesResolveOnceAndToggle)
     EXPECT_TRUE (log.contains ("FilterThread Err 05 Arg = -1"));
     EXPECT_EQ (filter.getFavourites().size(), 4);
 
-    // A full pass resolves the stored favourites again.
+    // A full pass keeps what was toggled: a rebuilt list never undoes a star.
+    snap = waiter.run (0);
+    EXPECT_EQ (snap->mFavourites.size(), 4);
+    EXPECT_TRUE (snap->mMergedList[1].isFavourite);
+    entry = snap->mMergedList[1];
+    EXPECT_TRUE (filter.toggleFavourite (entry));
     snap = waiter.run (0);
     EXPECT_EQ (snap->mFavourites.size(), 3);
+    EXPECT_FALSE (snap->mMergedList[1].isFavourite);
 }
 
 TEST_F (FilterThreadTest, SearchTable)
