@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "LumoTestSupport.h"
 
 #include "editors/lumo/CabinetColumn.h"
@@ -258,10 +260,34 @@ TEST_F (CabinetColumnPage, TheStarAddsAndRemovesTheCurrentCabinetAtEveryLocation
         int location;
         bool maker;
     };
+    // What the star shows right after its click, before a pass it started ends
+    // and the page resolves the device's cabinet again.
+    struct Seen
+    {
+        bool favourite = false, lit = false, listed = false;
+        juce::String tip;
+    };
+    std::optional<Seen> seen;
+    juce::String name;
+    star->onClick = [&] {
+        seen = Seen { c->mCurrentCabinet.isFavourite, star->getToggleState(), isListed (name), star->getTooltip() };
+    };
+    // The case sets the current cabinet itself, so each click starts with no
+    // pass running and the page up to date.
+    const auto clickOn = [&] (const CabinetEntry& current)
+    {
+        ASSERT_TRUE (pumpUntil ([] { return gFilterThread.mState == 2; }, 10000));
+        tick (*page);
+        c->mCurrentCabinet = current;
+        seen.reset();
+        star->triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return seen.has_value(); }, 10000));
+    };
     for (const auto& k : { Case { "Cab 1", AtDevice, true }, Case { "Blue 2x12", AtComputer, true },
                            Case { "Big Box", AtCatalogue, true }, Case { "Plate.wav", AtComputer, false } })
     {
         SCOPED_TRACE (k.name);
+        name = k.name;
         CabinetEntry e;
         e.name = k.name;
         e.location = k.location;
@@ -269,18 +295,19 @@ TEST_F (CabinetColumnPage, TheStarAddsAndRemovesTheCurrentCabinetAtEveryLocation
         e.category = k.maker ? categoryGuitar : categoryUser;
         if (! k.maker)
             e.file = c->mUserImpulsesFolder.getChildFile (k.name);
-        c->mCurrentCabinet = e;
-        star->triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return c->mCurrentCabinet.isFavourite; }, 5000));
-        EXPECT_TRUE (star->getToggleState());
-        EXPECT_TRUE (isListed (k.name));
-        star->triggerClick();
-        EXPECT_TRUE (pumpUntil ([&] { return ! c->mCurrentCabinet.isFavourite; }, 5000));
-        EXPECT_FALSE (star->getToggleState());
-        EXPECT_EQ (star->getTooltip(), "Add to favorites");
-        EXPECT_FALSE (isListed (k.name));
+        clickOn (e);
+        EXPECT_TRUE (seen->favourite);
+        EXPECT_TRUE (seen->lit);
+        EXPECT_TRUE (seen->listed);
+        e.isFavourite = true;
+        clickOn (e);
+        EXPECT_FALSE (seen->favourite);
+        EXPECT_FALSE (seen->lit);
+        EXPECT_EQ (seen->tip, "Add to favorites");
+        EXPECT_FALSE (seen->listed);
     }
-    pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
+    star->onClick = nullptr;
+    ASSERT_TRUE (pumpUntil ([] { return gFilterThread.mState == 2; }, 10000));
 }
 
 // The search field starts with the search the filter holds (restored from
@@ -687,6 +714,9 @@ TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch
         dynamic_cast<juce::Button*> (column.getChild (r.button))->triggerClick();
         ASSERT_TRUE (pumpUntil ([&] { return mics->getSelectedId() == r.to; }, 10000));
         ASSERT_TRUE (pumpUntil ([&] { return contains (mailbox().drain(), { 1, 13, r.to - 1 }); }, 10000));
+        // The page takes the value it sent at its next tick: that tick comes
+        // now, not after the next row has filled the box.
+        tick (*page);
     }
 
     // The magnifier (19 x 19) while empty, the cross (15 x 15) with text.
