@@ -215,6 +215,7 @@ MainTraitement::~MainTraitement()
 {
     stopTimer (0);
     stopTimer (1);
+    mVendoryModeDelay.cancel();
     cancelPendingUpdate();
 
     saveConfiguration();

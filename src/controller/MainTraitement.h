@@ -10,6 +10,7 @@
 
 #include "controller/ControllerState.h"
 #include "controller/DebugLog.h"
+#include "controller/DelayedCall.h"
 #include "controller/FFTReal.h"
 #include "controller/Guarded.h"
 #include "controller/KSActionBroadcaster.h"
@@ -305,6 +306,7 @@ private:
     // Runs f on the message thread if this controller still exists then.
     void postToMessageThread (std::function<void (MainTraitement&)> f);
     int mVendoryGeneration = 0;
+    DelayedCall mVendoryModeDelay;
     int mInstanceId = 0;
     void actionListenerCallback (const juce::String& message) override;
 

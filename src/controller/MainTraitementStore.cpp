@@ -109,13 +109,7 @@ void MainTraitement::setVendoryMode (bool on)
 
     // The rest goes out once the device has left or entered the arcade sound;
     // a newer call in between takes over.
-    juce::Timer::callAfterDelay (arcadeSwitchMs,
-                                 [id = mInstanceId, on, generation]
-                                 {
-                                     auto* c = getInstance();
-                                     if (c != nullptr && c->mInstanceId == id)
-                                         c->finishVendoryMode (on, generation);
-                                 });
+    mVendoryModeDelay.start (arcadeSwitchMs, [this, on, generation] { finishVendoryMode (on, generation); });
 }
 
 void MainTraitement::finishVendoryMode (bool on, int generation)

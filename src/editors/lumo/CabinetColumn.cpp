@@ -807,13 +807,7 @@ void CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry)
         return;
     }
     // The device switches source before the slot value or the upload arrives.
-    juce::Component::SafePointer<CabinetColumn> safe (this);
-    juce::Timer::callAfterDelay (sourceSwitchPauseMs,
-                                 [safe, plan]
-                                 {
-                                     if (safe != nullptr)
-                                         safe->finishLoad (plan);
-                                 });
+    mSourceSwitchDelay.start (sourceSwitchPauseMs, [this, plan] { finishLoad (plan); });
 }
 
 void CabinetColumn::startPreview (const CabinetEntry& entry)

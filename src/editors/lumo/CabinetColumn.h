@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/DelayedCall.h"
 #include "dialogs/DialogRunner.h"
 #include "editors/lumo/CabinetDevice.h"
 #include "editors/lumo/CabinetMenu.h"
@@ -181,6 +182,8 @@ private:
     std::unique_ptr<PreviewListener> mPreviewListener;
     juce::String mPreviewRequested; // the catalogue cabinet this column is downloading
     CabinetTransfer mTransfer;
+    // Last, so it is cancelled before anything it would use goes.
+    DelayedCall mSourceSwitchDelay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CabinetColumn)
 };
