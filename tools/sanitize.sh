@@ -28,7 +28,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DRX310_SANITIZE="$kind" -DRX310_BUILD_FUZZERS=$fuzz \
   -DRX310_BUILD_BENCH=OFF -DRX310_BUILD_SCREENS=OFF
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# Leaks fail the pass; none is suppressed (JUCE's singletons are freed at shutdown).
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
