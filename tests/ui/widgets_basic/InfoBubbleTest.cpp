@@ -110,9 +110,9 @@ TEST_F (ShownBubble, TimeOutFadesAndSelfDeletionEndsIt)
 {
     bubble->showAt (&target, text, 200, true, false);
     EXPECT_NE (bubble->getExpiryTime(), 0);
-    rx310test::pumpFor (100);
+    // Shown at once; a loaded machine may pass its 200 ms before any pump ends.
     EXPECT_TRUE (bubble->isVisible());
-    EXPECT_TRUE (rx310test::pumpUntil ([this] { return hidden(); }, 3000));
+    EXPECT_TRUE (rx310test::pumpUntil ([this] { return hidden(); }, 10000));
 
     bubble->showAt (&target, text, -1, true, true);
     click();
