@@ -277,7 +277,7 @@ void BackupAndMigrateStep1Window::handleAsyncUpdate()
     if (mTask != 2)
         return;
     mBackupState = 2;
-    auto* env = mEnv.get();
+    auto env = mEnv;
     mCheckCall.start (
         *this, [env] { return juce::var (env->verifyBackup (presetCount, 0)); },
         [this] (const juce::var& passed) { backupChecked ((bool) passed); });
