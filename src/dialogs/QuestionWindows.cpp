@@ -53,9 +53,17 @@ KestruneYesNoMessageWindowLongButtons::KestruneYesNoMessageWindowLongButtons (co
                                                                               const juce::String& title,
                                                                               const juce::String& message,
                                                                               const juce::String& left,
-                                                                              const juce::String& right, bool)
+                                                                              const juce::String& right,
+                                                                              bool dontShowAgainToggle)
     : KestruneYesNoMessageWindow (windowName, title, message, left, right, 180, 100)
 {
+    if (dontShowAgainToggle)
+        mDontShowAgainToggle = dialogparts::makeDontShowAgainToggle (*mContentArea);
+}
+
+KestruneYesNoMessageWindowLongButtons::~KestruneYesNoMessageWindowLongButtons()
+{
+    mDontShowAgainToggle.reset();
 }
 
 //==============================================================================
