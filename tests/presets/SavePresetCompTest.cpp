@@ -254,6 +254,7 @@ TEST_F (SavePanelOnDevice, LumoSlotTakesTheTypedName)
     link.start();
     ASSERT_TRUE (link.waitLinked());
     auto& c = controller();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return isLumoFamily (c.mDeviceType.load()); }));
     c.mDevicePresetSelected = true;
     MainTraitement::setParameterMirror (38, 4);
 
