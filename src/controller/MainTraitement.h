@@ -35,10 +35,6 @@ extern std::atomic<bool> gServerReachable, gUserLoggedIn;
 extern int gControllerCount;
 extern bool gUseLocalServer;
 extern juce::CriticalSection gOperationMutex;
-// Last downloaded catalogue preview package; written by the preview download
-// thread, read on the message thread once it has finished.
-extern juce::MemoryBlock gPreviewCabinetData;
-
 
 class DownloadThread;
 class DeviceCheckSequence;
@@ -137,8 +133,6 @@ public:
     int notifyLogin (const juce::String& login);
     // The memory manager's own filter of the merged list.
     std::unique_ptr<FilterThread> mLocalFilterThread;
-    // The preset being edited came from a device slot (not from a file).
-    std::atomic<bool> mPresetSourceDevice { false };
 
     // Store preview mode (message thread). Entering it saves the Lumo-family
     // sound and sets the device up for previews; leaving restores both.
