@@ -36,7 +36,8 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
-        controller();
+        controller(); // sets the service's address: ours comes after it
+        service = std::make_unique<SilentService>();
         online::setAccountCheck ({}); // the real request
         ASSERT_TRUE (service->isListening());
     }
@@ -47,7 +48,7 @@ protected:
         EXPECT_TRUE (rx310test::pumpUntil ([] { return BackgroundCall::requestsRunning() == 0; }, 30000));
         ControllerFixture::TearDown();
     }
-    std::unique_ptr<SilentService> service = std::make_unique<SilentService>();
+    std::unique_ptr<SilentService> service;
 };
 } // namespace
 
@@ -61,6 +62,7 @@ TEST_F (HangingRequest, CancelClosesTheWindowAtOnce)
         const char* name;
         std::function<std::unique_ptr<KestruneDialogWindow>()> make;
         std::function<void (KestruneDialogWindow&)> start, cancel;
+        std::function<bool (KestruneDialogWindow&)> requestRuns;
     };
     const Case cases[] = {
         { "sign-in", [] { return std::make_unique<SignInWindow> (createAccountService()); },
@@ -71,7 +73,8 @@ TEST_F (HangingRequest, CancelClosesTheWindowAtOnce)
               s.mPasswordEditor->setText ("secret", false);
               s.mSignInButton->triggerClick();
           },
-          [] (KestruneDialogWindow& w) { static_cast<SignInWindow&> (w).mCancelButton->triggerClick(); } },
+          [] (KestruneDialogWindow& w) { static_cast<SignInWindow&> (w).mCancelButton->triggerClick(); },
+          [] (KestruneDialogWindow& w) { return static_cast<SignInWindow&> (w).isBusy(); } },
         { "catalogue log-in", [] { return std::make_unique<VendoryLoginWindow>(); },
           [] (KestruneDialogWindow& w)
           {
@@ -80,26 +83,25 @@ TEST_F (HangingRequest, CancelClosesTheWindowAtOnce)
               v.mPasswordEditor->setText ("secret", false);
               v.mLoginButton->triggerClick();
           },
-          [] (KestruneDialogWindow& w) { static_cast<VendoryLoginWindow&> (w).mCancelButton->triggerClick(); } },
+          [] (KestruneDialogWindow& w) { static_cast<VendoryLoginWindow&> (w).mCancelButton->triggerClick(); },
+          [] (KestruneDialogWindow& w) { return ! static_cast<VendoryLoginWindow&> (w).mLoginButton->isEnabled(); } },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         auto window = c.make();
-        auto* w = window.get();
-        const int result = runModalWith (*w,
-                                         [&]
-                                         {
-                                             c.start (*w);
-                                             // Cancel once the request is under way.
-                                             juce::Timer::callAfterDelay (200, [&] { c.cancel (*w); });
-                                         });
+        juce::Component::SafePointer<KestruneDialogWindow> w (window.get());
+        // Cancel while the request is under way (the service never answers).
+        rx310test::StateSteps steps;
+        steps.when ([&] { return w != nullptr && c.requestRuns (*w); }, [&] { c.cancel (*w); });
+        const int result = runModalWith (*window, [&] { c.start (*window); });
+        EXPECT_TRUE (steps.finished());
         EXPECT_EQ (result, 0);
         const auto before = juce::Time::getMillisecondCounter();
         window.reset();
         // 100 ms on a quiet machine; a join of the request thread takes seconds.
         EXPECT_LT (juce::Time::getMillisecondCounter() - before, 1000u);
-        rx310test::pumpFor (50); // a late result would land here, into no window
+        EXPECT_GE (BackgroundCall::requestsRunning(), 1); // still hanging, abandoned
     }
     gUserLogin = juce::String();
 }
