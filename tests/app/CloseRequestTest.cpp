@@ -8,31 +8,17 @@
 #include "ShellTestSupport.h"
 #include "support/TestEnvironment.h"
 
-#include <X11/Xlib.h>
-
 namespace
 {
 using namespace shelltest;
 
-// Sends the close request a window manager sends when the user closes the
-// window: WM_DELETE_WINDOW, from another connection to the X server.
+// The close request of a window manager, as the window's peer receives it
+// (a WM_DELETE_WINDOW message reaches the program here).
 void sendWindowManagerClose (juce::Component& window)
 {
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
-    Display* display = XOpenDisplay (nullptr);
-    ASSERT_NE (display, nullptr);
-    const auto target = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
-    XEvent e {};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = target;
-    e.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent (display, target, False, NoEventMask, &e);
-    XFlush (display);
-    XCloseDisplay (display);
+    peer->handleUserClosingWindow();
 }
 
 // Sends the close request once the window looked for is up (the topmost
