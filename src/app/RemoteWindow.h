@@ -15,8 +15,9 @@ class RemoteWindow : public juce::DocumentWindow, private juce::Timer
 {
 public:
     // quit ends the program (tests give their own).
-    explicit RemoteWindow (std::unique_ptr<ShellDialogs> dialogs = createProgramDialogs(),
-                           std::function<void()> quit = [] { juce::JUCEApplicationBase::quit(); });
+    explicit RemoteWindow (
+        std::unique_ptr<ShellDialogs> dialogs = createProgramDialogs(),
+        std::function<void()> quit = [] { juce::JUCEApplicationBase::quit(); });
     ~RemoteWindow() override;
 
     // The close button and the window manager's close request.

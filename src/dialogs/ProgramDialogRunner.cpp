@@ -297,17 +297,23 @@ public:
     NameAnswer askDeviceName (juce::Component* parent, const NameClash& clash) override
     {
         return held ([&] { return mTarget().askDeviceName (parent, clash); },
-                     [] (NameAnswer& a) { a = { cancelled, {} }; });
+                     [] (NameAnswer& a) {
+                         a = { cancelled, {} };
+                     });
     }
     NameAnswer askRename (juce::Component* parent, const NameClash& clash) override
     {
         return held ([&] { return mTarget().askRename (parent, clash); },
-                     [] (NameAnswer& a) { a = { renameNoForAll, {} }; });
+                     [] (NameAnswer& a) {
+                         a = { renameNoForAll, {} };
+                     });
     }
     NameAnswer askReplace (juce::Component* parent, const juce::File& existingFile) override
     {
         return held ([&] { return mTarget().askReplace (parent, existingFile); },
-                     [] (NameAnswer& a) { a = { replaceNothing, {} }; });
+                     [] (NameAnswer& a) {
+                         a = { replaceNothing, {} };
+                     });
     }
     std::unique_ptr<ProgressWindow> openProgress (juce::Component* parent, const juce::String& title,
                                                   const juce::String& message, bool cancellable,
@@ -336,8 +342,8 @@ std::unique_ptr<DialogRunner> createDialogRunner()
 
 DialogRunner& runner()
 {
-    static PageHoldingRunner holding (
-        []() -> DialogRunner& { return scriptedRunner != nullptr ? *scriptedRunner : programRunner(); });
+    static PageHoldingRunner holding ([]() -> DialogRunner&
+                                      { return scriptedRunner != nullptr ? *scriptedRunner : programRunner(); });
     return holding;
 }
 

@@ -35,14 +35,15 @@ TEST_F (Shell, EveryNestedLoopHoldsThePageAndEndsAsCancelWhenTheDeviceGoes)
           },
           PageModalScope::cancelResult },
         { "rename window",
-          [] (MainComponent&, juce::Component& page)
-          { return dialogs::runner().askRename (&page, { "Cab", { "Cab" }, 58, true }).result; },
+          [] (MainComponent&, juce::Component& page) {
+              return dialogs::runner().askRename (&page, { "Cab", { "Cab" }, 58, true }).result;
+          },
           3 },
-        { "stored dialog", [] (MainComponent& m, juce::Component&)
-          { return m.runStoredDialog (RecordingDialogs::window ("question")); },
+        { "stored dialog",
+          [] (MainComponent& m, juce::Component&) { return m.runStoredDialog (RecordingDialogs::window ("question")); },
           PageModalScope::cancelResult },
-        { "manager question", [] (MainComponent&, juce::Component&)
-          { return managerwindows::runAlert ("Erase", "Erase the slot?", 1); },
+        { "manager question",
+          [] (MainComponent&, juce::Component&) { return managerwindows::runAlert ("Erase", "Erase the slot?", 1); },
           1 },
         { "popup menu",
           [] (MainComponent&, juce::Component&)

@@ -6,12 +6,12 @@
 #include "dialogs/SignInWindow.h"
 #include "online/account/CredentialStore.h"
 #include "online/account/FilterThread.h"
+#include "online/account/TestKeyrings.h"
 #include "online/account/UserStore.h"
 #include "online/OnlineGlobals.h"
 #include "online/OnlineServiceConfig.h"
 #include "support/ControllerFixture.h"
 #include "support/LocalService.h"
-#include "online/account/TestKeyrings.h"
 
 using namespace dialogtest;
 
@@ -56,7 +56,8 @@ protected:
         window.mLoginEditor->setText (kEmail, false);
         window.mPasswordEditor->setText (password, false);
         window.mRememberMeToggle->setToggleState (true, juce::dontSendNotification);
-        return runModalWith (window, [&] { window.mSignInButton->triggerClick(); }, 20000);
+        return runModalWith (
+            window, [&] { window.mSignInButton->triggerClick(); }, 20000);
     }
 
     // What quitting and starting again do with the account.
@@ -163,7 +164,8 @@ TEST_F (AccountEndToEnd, CatalogueLogInTakesTheNewPasswordEverywhere)
     gUserLogin = kEmail;
     gUserPassword = "old";
     gEncryptedPassword = "enciphered old";
-    VendoryLoginWindow window ([] (const juce::String&, const juce::String& password) { return password == "new" ? 3 : 2; });
+    VendoryLoginWindow window ([] (const juce::String&, const juce::String& password)
+                               { return password == "new" ? 3 : 2; });
     window.mLoginEditor->setText (kEmail, false);
     window.mPasswordEditor->setText ("new", false);
     EXPECT_EQ (runModalWith (window, [&] { window.mLoginButton->triggerClick(); }), 1);

@@ -227,7 +227,8 @@ TEST (QuestionWindows, BoundsResultsAndNoShortcuts)
 
     // The long-button question builds its "Don't Show again" toggle only when asked.
     EXPECT_EQ (longOne.mDontShowAgainToggle, nullptr);
-    KestruneYesNoMessageWindowLongButtons asking ("w", "t", "m", "Load default cabinets", "Load cabinets manually", true);
+    KestruneYesNoMessageWindowLongButtons asking ("w", "t", "m", "Load default cabinets", "Load cabinets manually",
+                                                  true);
     ASSERT_NE (asking.mDontShowAgainToggle, nullptr);
     EXPECT_EQ (asking.mDontShowAgainToggle->getButtonText(), "Don't Show again");
     EXPECT_TRUE (asking.mDontShowAgainToggle->isVisible());

@@ -118,9 +118,9 @@ public:
             [label, login, password] (GCancellable* cancel)
             {
                 GError* e = nullptr;
-                const bool ok = secret_password_store_sync (accountSchema(), SECRET_COLLECTION_DEFAULT,
-                                                            label.toRawUTF8(), password.toRawUTF8(), cancel, &e,
-                                                            "login", login.toRawUTF8(), nullptr);
+                const bool ok =
+                    secret_password_store_sync (accountSchema(), SECRET_COLLECTION_DEFAULT, label.toRawUTF8(),
+                                                password.toRawUTF8(), cancel, &e, "login", login.toRawUTF8(), nullptr);
                 return KeyringAnswer { ok, {}, takeError (e) };
             });
         return answer && answer->ok;

@@ -1,8 +1,8 @@
 #include "ui/widgets/popupmenu/BrevPopupMenu.h"
 
+#include "ui/lookandfeel/PageModalScope.h"
 #include "ui/widgets/popupmenu/BrevPopupMenuWindow.h"
 #include "ui/widgets/popupmenu/MenuEnvironment.h"
-#include "ui/lookandfeel/PageModalScope.h"
 #include "ui/widgets/SubMenuComboBox.h"
 
 namespace juce
