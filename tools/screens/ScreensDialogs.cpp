@@ -147,6 +147,7 @@ RX310_SCREEN (dialogs)
         BackupAndMigrateStep1Window w (std::make_unique<StillMigration> (step == 4 ? 0 : step));
         if (step == 4)
         {
+            StillMigration::lastStep = -1; // kept from the previous scale's picture
             w.buttonClicked (w.mStartButton.get());
             // The backup starts from the message loop and fails at once.
             for (int i = 0; i < 100 && StillMigration::lastStep != 4; ++i)
