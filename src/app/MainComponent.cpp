@@ -254,7 +254,14 @@ int MainComponent::runBlocking (juce::Component& window)
     if (mCloseRequested)
         return closedByShellResult;
     mBlockingWindows.emplace_back (&window);
-    const int result = mDialogs->runModal (window);
+    int result;
+    {
+        // The page that asked stays until the loop returns; a lost device ends it as Cancel.
+        PageModalScope scope (&window);
+        result = mDialogs->runModal (window);
+        if (scope.wasCancelled())
+            result = PageModalScope::cancelResult;
+    }
     mBlockingWindows.pop_back();
     return mCloseRequested ? closedByShellResult : result;
 }

@@ -3,8 +3,9 @@
 #include "app/MainComponent.h"
 #include "controller/MainTraitement.h"
 
-RemoteWindow::RemoteWindow (std::unique_ptr<ShellDialogs> dialogs)
-    : juce::DocumentWindow ("Brevion Remote RX310", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true)
+RemoteWindow::RemoteWindow (std::unique_ptr<ShellDialogs> dialogs, std::function<void()> quit)
+    : juce::DocumentWindow ("Brevion Remote RX310", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true),
+      mQuit (std::move (quit))
 {
     auto content = std::make_unique<MainComponent> (this, std::move (dialogs));
     mMainComponent = content.get();
@@ -41,16 +42,28 @@ void RemoteWindow::resized()
 
 void RemoteWindow::closeButtonPressed()
 {
-    closeWhenLoopsEnd ([] { juce::JUCEApplicationBase::quit(); });
+    closeWhenLoopsEnd (mQuit);
 }
 
 void RemoteWindow::closeWhenLoopsEnd (std::function<void()> afterClose)
 {
-    mAfterClose = std::move (afterClose);
+    // A second request while the first waits for its loops changes nothing.
+    if (mAfterClose != nullptr)
+        return;
+    mAfterClose = afterClose != nullptr ? std::move (afterClose) : std::function<void()> ([] {});
+    // The device is let go at once, whatever window is up.
+    gApplicationQuitting = true;
+    MainTraitement::stopLinkThreads();
+    // Every window ends: ours with their answers, any other modal one (a
+    // menu, a chooser) as dismissed.
+    juce::PopupMenu::dismissAllActiveMenus();
+    if (mMainComponent != nullptr)
+        mMainComponent->endNestedLoopsForClose();
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     if (mMainComponent != nullptr && mMainComponent->isRunningNestedLoop())
     {
-        mMainComponent->endNestedLoopsForClose();
         // Checked from the message loop: the loops return before it comes back here.
+        mCloseAskedAt = juce::Time::getMillisecondCounter();
         startTimer (10);
         return;
     }
@@ -60,7 +73,15 @@ void RemoteWindow::closeWhenLoopsEnd (std::function<void()> afterClose)
 void RemoteWindow::timerCallback()
 {
     if (mMainComponent != nullptr && mMainComponent->isRunningNestedLoop())
+    {
+        if (juce::Time::getMillisecondCounter() - mCloseAskedAt < (juce::uint32) closeWaitMs)
+            return;
+        // A loop that does not end holds nothing: quitting ends every loop.
+        stopTimer();
+        if (auto then = std::exchange (mAfterClose, nullptr))
+            then();
         return;
+    }
     stopTimer();
     finishClose();
 }

@@ -14,9 +14,13 @@ class MainComponent;
 class RemoteWindow : public juce::DocumentWindow, private juce::Timer
 {
 public:
-    explicit RemoteWindow (std::unique_ptr<ShellDialogs> dialogs = createProgramDialogs());
+    // quit ends the program (tests give their own).
+    explicit RemoteWindow (
+        std::unique_ptr<ShellDialogs> dialogs = createProgramDialogs(),
+        std::function<void()> quit = [] { juce::JUCEApplicationBase::quit(); });
     ~RemoteWindow() override;
 
+    // The close button and the window manager's close request.
     void closeButtonPressed() override;
     // The close road up to quitting: menu bar gone, quit flag set, main
     // component and its page deleted.
@@ -24,8 +28,13 @@ public:
     // Closes as the close button does, then calls afterClose. While a nested
     // loop runs (a blocking dialog, a page's question) the loops are ended
     // first and the main component is deleted only after they have returned:
-    // deleting it under a running loop would return into freed memory.
+    // deleting it under a running loop would return into freed memory. A
+    // loop still running after closeWaitMs (one nobody can end) does not hold
+    // the close: afterClose runs then, the main component stays for the
+    // window's own deletion, after the loops have unwound.
     void closeWhenLoopsEnd (std::function<void()> afterClose);
+
+    static constexpr int closeWaitMs = 500;
 
     MainComponent* mMainComponent = nullptr;
 
@@ -34,5 +43,6 @@ private:
     void timerCallback() override;
     void finishClose();
 
-    std::function<void()> mAfterClose;
+    std::function<void()> mQuit, mAfterClose;
+    juce::uint32 mCloseAskedAt = 0;
 };

@@ -134,8 +134,6 @@ public:
     int notifyLogin (const juce::String& login);
     // The memory manager's own filter of the merged list.
     std::unique_ptr<FilterThread> mLocalFilterThread;
-    // The preset being edited came from a device slot (not from a file).
-    std::atomic<bool> mPresetSourceDevice { false };
 
     // Store preview mode (message thread). Entering it saves the Lumo-family
     // sound and sets the device up for previews; leaving restores both.

@@ -346,6 +346,13 @@ bool USBThread::waitUntilMessageTaken (int messageId, int timeoutMs) const
                                     { return mMessages[(size_t) (messageId & 0xff)].length == 0 || mFrozen.load(); });
 }
 
+bool USBThread::waitUntilNameTaken (int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock (mLock);
+    return mMessagesTaken.wait_for (lock, std::chrono::milliseconds (timeoutMs),
+                                    [&] { return ! mNamePending.load() || mFrozen.load(); });
+}
+
 template <typename Copy> bool USBThread::takeIfPending (std::atomic<bool>& flag, Copy&& copy)
 {
     if (! flag.load (std::memory_order_acquire))
@@ -378,12 +385,15 @@ int USBThread::takeMessages (std::array<Message, numSlots>& out)
 
 bool USBThread::takeName (std::array<int, usb::lumoPresetNameLength + 1>& out, int& length)
 {
-    return takeIfPending (mNamePending,
-                          [&]
-                          {
-                              out = mNameReport;
-                              length = mNameReportLength;
-                          });
+    const bool taken = takeIfPending (mNamePending,
+                                      [&]
+                                      {
+                                          out = mNameReport;
+                                          length = mNameReportLength;
+                                      });
+    if (taken)
+        mMessagesTaken.notify_all();
+    return taken;
 }
 
 bool USBThread::takePresetValues (std::array<int, usb::presetSlots + 1>& out, bool& firstOfTwo, int& generation)

@@ -99,6 +99,9 @@ public:
     // Waits up to timeoutMs until no message with this id waits in its slot
     // (the send pass has taken it, or the mailbox froze). False on time-out.
     bool waitUntilMessageTaken (int messageId, int timeoutMs) const;
+    // The same for the name report: a message deposited after it goes out in
+    // a later send pass, after the name.
+    bool waitUntilNameTaken (int timeoutMs) const;
 
 protected:
     static constexpr int numSlots = 256;

@@ -48,11 +48,16 @@ public:
         return UserStore::getInstance()->selectUserOffline (email, password);
     }
 
+    int selectSignedInUser (const juce::String& email, const juce::String& password) override
+    {
+        return UserStore::getInstance()->selectUser (email, password, false);
+    }
+
     bool getCurrentUser (UserInfos& user, int& id) override
     {
         const int result = UserStore::getInstance()->getCurrentUser (user);
-        id = 0;
-        return result == 0 || result == 5;
+        id = user.ID;
+        return result == StoreUserCopied || result == StoreRememberedUserSelected;
     }
 
     void clearCurrentUser() override { UserStore::getInstance()->clearCurrentUser(); }

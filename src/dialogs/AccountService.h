@@ -22,8 +22,14 @@ public:
     // The user store, on the message thread.
     virtual void setRememberUser (bool remember) = 0;
     // 8 when the store holds a usable form for the e-mail and selected it.
+    // Without the service: only the password the keyring keeps is accepted.
     virtual int selectUser (const juce::String& email, const juce::String& password) = 0;
-    // False when the store has no current user.
+    // After the service accepted the sign-in: by the e-mail alone.
+    virtual int selectSignedInUser (const juce::String& email, const juce::String& password)
+    {
+        return selectUser (email, password);
+    }
+    // False when the store has no current user; id is its form's number.
     virtual bool getCurrentUser (UserInfos& user, int& id) = 0;
     virtual void clearCurrentUser() = 0;
     virtual juce::String encryptPassword (const juce::String& password) = 0;

@@ -2,6 +2,7 @@
 
 #include "controller/MainTraitement.h"
 #include "dialogs/DialogLinks.h"
+#include "online/account/PasswordEnvelope.h"
 #include "online/InternetInfosThread.h"
 #include "online/OnlineGlobals.h"
 #include "online/OnlineServiceConfig.h"
@@ -218,6 +219,8 @@ void VendoryLoginWindow::checkDone (int result, const juce::String& password)
         if (auto* controller = MainTraitement::getInstance())
             controller->mAccountForm.Password = password;
         gUserPassword = password;
+        // Catalogue and vote requests carry the enciphered form: it follows too.
+        gEncryptedPassword = encryptPassword (password);
         exitModalState (1);
         return;
     }

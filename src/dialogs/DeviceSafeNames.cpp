@@ -49,8 +49,12 @@ juce::String makeUniqueDeviceName (const juce::String& name, int maxLength, cons
         stem += "  ";
     stem = stem.substring (0, maxLength - 1);
 
-    // A finite list always leaves a free counter; the bound only guards the loop.
-    for (int k = 1; k <= namesInUse.size() + 1; ++k)
+    // No fixed bound: once the stem is cut, a candidate can repeat an
+    // earlier one (a stem ending in "1" followed by 1 is the cut stem followed
+    // by 11), so the list's size does not bound the tries. Candidates of one
+    // digit count are all different and the list is finite, so a free one
+    // always comes.
+    for (int k = 1;; ++k)
     {
         const auto candidate = stem + juce::String (k);
         if (! clashes (candidate, namesInUse))
@@ -58,7 +62,6 @@ juce::String makeUniqueDeviceName (const juce::String& name, int maxLength, cons
         if (stem.length() + digitCount (k + 1) > maxLength)
             stem = stem.substring (0, maxLength - digitCount (k + 1));
     }
-    return stem.substring (0, maxLength - digitCount (namesInUse.size() + 2)) + juce::String (namesInUse.size() + 2);
 }
 
 juce::String backupPresetFileName (int index, const juce::String& presetName)

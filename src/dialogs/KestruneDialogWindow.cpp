@@ -120,6 +120,18 @@ std::unique_ptr<juce::TextButton> makeButton (juce::Component& parent, const juc
     parent.addAndMakeVisible (*button);
     return button;
 }
+
+std::unique_ptr<juce::ToggleButton> makeDontShowAgainToggle (juce::Component& parent)
+{
+    auto toggle = std::make_unique<juce::ToggleButton> ("Don't Show again");
+    toggle->setColour (juce::ToggleButton::textColourId, juce::Colours::black);
+    toggle->setColour (juce::ToggleButton::tickColourId, juce::Colours::black);
+    toggle->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::grey);
+    // Wide enough for its text on one line in the dialogs' typeface.
+    toggle->setBounds (50, 250, 180, 24);
+    parent.addAndMakeVisible (*toggle);
+    return toggle;
+}
 } // namespace dialogparts
 
 void KestruneDialogWindow::colourButton (juce::Button& button)

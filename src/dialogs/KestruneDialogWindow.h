@@ -90,4 +90,6 @@ void lightEditor (juce::TextEditor& editor);
 std::unique_ptr<juce::TextButton> makeButton (juce::Component& parent, const juce::String& text,
                                               juce::Rectangle<int> bounds, juce::Button::Listener* listener,
                                               bool ownColours);
+// The "Don't Show again" toggle, below a window's message.
+std::unique_ptr<juce::ToggleButton> makeDontShowAgainToggle (juce::Component& parent);
 } // namespace dialogparts

@@ -67,13 +67,7 @@ void KestruneMessageWindow::addThreeButtons (const juce::String& left, const juc
 
 void KestruneMessageWindow::addDontShowAgainToggle()
 {
-    mDontShowAgainToggle = std::make_unique<juce::ToggleButton> ("Don't Show again");
-    mDontShowAgainToggle->setColour (juce::ToggleButton::textColourId, juce::Colours::black);
-    mDontShowAgainToggle->setColour (juce::ToggleButton::tickColourId, juce::Colours::black);
-    mDontShowAgainToggle->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::grey);
-    // Wide enough for its text on one line in the dialogs' typeface.
-    mDontShowAgainToggle->setBounds (50, 250, 180, 24);
-    mContentArea->addAndMakeVisible (*mDontShowAgainToggle);
+    mDontShowAgainToggle = dialogparts::makeDontShowAgainToggle (*mContentArea);
 }
 
 void KestruneMessageWindow::addComboBox (const juce::String& name, const juce::StringArray& items)

@@ -165,7 +165,8 @@ void BackupAndMigrateStep1Window::updateForStep()
         set (*mTitleLabel, "Presets backup error");
         set (*mMessageLabel, "An error occurred during your presets backup.\nPlease contact the support!");
         mMessageLabel->setJustificationType (juce::Justification::centred);
-        mMessageLabel2->setVisible (false);
+        // The reason failBackup wrote stays in view.
+        mMessageLabel2->setVisible (true);
         mProgressBar->setVisible (false);
         mCancelButton->setButtonText ("OK");
         mCancelButton->setBounds (255, 270, 100, 24);
@@ -271,13 +272,13 @@ void BackupAndMigrateStep1Window::handleAsyncUpdate()
     {
         mBackupState = 1;
         if (! mEnv->startBackup())
-            failBackup ("Presets backup Error...");
+            failBackup ("The presets backup could not start.");
         return;
     }
     if (mTask != 2)
         return;
     mBackupState = 2;
-    auto* env = mEnv.get();
+    auto env = mEnv;
     mCheckCall.start (
         *this, [env] { return juce::var (env->verifyBackup (presetCount, 0)); },
         [this] (const juce::var& passed) { backupChecked ((bool) passed); });
@@ -290,7 +291,7 @@ void BackupAndMigrateStep1Window::backupChecked (bool passed)
     setWaitCursor (false);
     if (! passed)
     {
-        failBackup ("Presets backup Error...");
+        failBackup ("The saved presets could not be checked.");
         return;
     }
     mEnv->setMigrationStep (updateRequested);

@@ -70,8 +70,8 @@ private:
     void failBackup (const juce::String& line);
     void backupChecked (bool passed);
 
-    std::unique_ptr<Environment> mEnv;
-    // After mEnv: stopped before the environment goes.
+    // Shared with the backup check, which may outlive a window closed meanwhile.
+    std::shared_ptr<Environment> mEnv;
     BackgroundCall mCheckCall;
     int mTask = 0, mBackupState = 0;
     double mProgress = 0.0;

@@ -4,6 +4,7 @@
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/NameWindows.h"
 #include "dialogs/QuestionWindows.h"
+#include "ui/lookandfeel/PageModalScope.h"
 
 #include <deque>
 
@@ -246,24 +247,104 @@ public:
         return std::make_unique<RunnerProgress> (parent, title, message, cancellable, std::move (onEnd));
     }
 };
+//==============================================================================
+// Every blocking window holds the page that asked for it for the length of
+// its loop, so no caller can forget to: the shell defers page changes until
+// the loop returns, and a device lost meanwhile ends the window as Cancel.
+class PageHoldingRunner : public DialogRunner
+{
+public:
+    explicit PageHoldingRunner (std::function<DialogRunner&()> target) : mTarget (std::move (target)) {}
+
+    // Runs one window's call inside the page's hold; cancel turns the answer
+    // into the one a lost device gives.
+    template <typename Run, typename Cancel> static auto held (Run&& run, Cancel&& cancel)
+    {
+        PageModalScope scope;
+        auto answer = run();
+        if (scope.wasCancelled())
+            cancel (answer);
+        return answer;
+    }
+
+
+    // What each window answers when a lost device ended it.
+    static constexpr int cancelled = PageModalScope::cancelResult;
+    static constexpr int renameNoForAll = 3, replaceNothing = 3;
+
+    MessageAnswer showMessage (juce::Component* parent, const MessageRequest& request) override
+    {
+        return held ([&] { return mTarget().showMessage (parent, request); },
+                     [] (MessageAnswer& a) { a.result = cancelled; });
+    }
+    int askQuestion (juce::Component* parent, const Question& question) override
+    {
+        return held ([&] { return mTarget().askQuestion (parent, question); }, [] (int& r) { r = cancelled; });
+    }
+    int showCheckInternet (juce::Component* parent, int form, std::function<bool()> finished) override
+    {
+        return held ([&] { return mTarget().showCheckInternet (parent, form, std::move (finished)); },
+                     [] (int& r) { r = cancelled; });
+    }
+    int runCatalogueLogin (juce::Component* parent) override
+    {
+        return held ([&] { return mTarget().runCatalogueLogin (parent); }, [] (int& r) { r = cancelled; });
+    }
+    int runCatalogueWait (juce::Component* parent) override
+    {
+        return held ([&] { return mTarget().runCatalogueWait (parent); }, [] (int& r) { r = cancelled; });
+    }
+    NameAnswer askDeviceName (juce::Component* parent, const NameClash& clash) override
+    {
+        return held ([&] { return mTarget().askDeviceName (parent, clash); },
+                     [] (NameAnswer& a) {
+                         a = { cancelled, {} };
+                     });
+    }
+    NameAnswer askRename (juce::Component* parent, const NameClash& clash) override
+    {
+        return held ([&] { return mTarget().askRename (parent, clash); },
+                     [] (NameAnswer& a) {
+                         a = { renameNoForAll, {} };
+                     });
+    }
+    NameAnswer askReplace (juce::Component* parent, const juce::File& existingFile) override
+    {
+        return held ([&] { return mTarget().askReplace (parent, existingFile); },
+                     [] (NameAnswer& a) {
+                         a = { replaceNothing, {} };
+                     });
+    }
+    std::unique_ptr<ProgressWindow> openProgress (juce::Component* parent, const juce::String& title,
+                                                  const juce::String& message, bool cancellable,
+                                                  std::function<void (int)> onEnd) override
+    {
+        return mTarget().openProgress (parent, title, message, cancellable, std::move (onEnd));
+    }
+
+private:
+    std::function<DialogRunner&()> mTarget;
+};
+
+DialogRunner* scriptedRunner = nullptr;
+
+DialogRunner& programRunner()
+{
+    static ProgramDialogRunner program;
+    return program;
+}
 } // namespace
 
 std::unique_ptr<DialogRunner> createDialogRunner()
 {
-    return std::make_unique<ProgramDialogRunner>();
-}
-
-namespace
-{
-DialogRunner* scriptedRunner = nullptr;
+    return std::make_unique<PageHoldingRunner> (&programRunner);
 }
 
 DialogRunner& runner()
 {
-    if (scriptedRunner != nullptr)
-        return *scriptedRunner;
-    static ProgramDialogRunner program;
-    return program;
+    static PageHoldingRunner holding ([]() -> DialogRunner&
+                                      { return scriptedRunner != nullptr ? *scriptedRunner : programRunner(); });
+    return holding;
 }
 
 void setRunner (DialogRunner* scripted)

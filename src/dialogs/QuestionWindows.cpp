@@ -49,13 +49,18 @@ void KestruneYesNoMessageWindow::buttonClicked (juce::Button* button)
         KestruneDialogWindow::buttonClicked (button);
 }
 
-KestruneYesNoMessageWindowLongButtons::KestruneYesNoMessageWindowLongButtons (const juce::String& windowName,
-                                                                              const juce::String& title,
-                                                                              const juce::String& message,
-                                                                              const juce::String& left,
-                                                                              const juce::String& right, bool)
+KestruneYesNoMessageWindowLongButtons::KestruneYesNoMessageWindowLongButtons (
+    const juce::String& windowName, const juce::String& title, const juce::String& message, const juce::String& left,
+    const juce::String& right, bool dontShowAgainToggle)
     : KestruneYesNoMessageWindow (windowName, title, message, left, right, 180, 100)
 {
+    if (dontShowAgainToggle)
+        mDontShowAgainToggle = dialogparts::makeDontShowAgainToggle (*mContentArea);
+}
+
+KestruneYesNoMessageWindowLongButtons::~KestruneYesNoMessageWindowLongButtons()
+{
+    mDontShowAgainToggle.reset();
 }
 
 //==============================================================================

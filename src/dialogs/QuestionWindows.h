@@ -28,6 +28,10 @@ public:
     KestruneYesNoMessageWindowLongButtons (const juce::String& windowName, const juce::String& title,
                                            const juce::String& message, const juce::String& left,
                                            const juce::String& right, bool dontShowAgainToggle = false);
+    ~KestruneYesNoMessageWindowLongButtons() override;
+
+    // Made only when the constructor is asked for it.
+    std::unique_ptr<juce::ToggleButton> mDontShowAgainToggle;
 };
 
 // Connection state: form 0 "contacting" with the wait cursor, form 1 "no

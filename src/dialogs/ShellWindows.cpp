@@ -83,7 +83,7 @@ std::unique_ptr<KestruneMessageWindow> makeAboutWindow (int year)
 juce::String hotkeysText (int deviceType)
 {
     const juce::StringArray lumo { "Page Up: Select previous device", "Page Down: Select next device",
-                                   "Cmd + F: Open the Kestrune cabinet search mode",
+                                   "Ctrl + F: Open the Kestrune cabinet search mode",
                                    "Alt + click on a parameter: Set default value" };
     const juce::StringArray other {
         "Page Up: Select previous device",          "Page Down: Select next device",

@@ -194,10 +194,15 @@ void SignInWindow::signInAnswered (const juce::String& reply)
     }
     if (reply == "OK")
     {
-        if (mService->selectUser (mEmail, mPassword) == storeSelected)
+        // The service vouched for the password: the store selects by e-mail.
+        if (mService->selectSignedInUser (mEmail, mPassword) == storeSelected)
             copyAccount();
         else
+        {
             mService->clearCurrentUser();
+            if (auto* controller = MainTraitement::getInstance())
+                controller->mAccountUserId = juce::String(); // no form yet: no number
+        }
         exitModalState (signedIn);
         return;
     }
@@ -215,7 +220,11 @@ void SignInWindow::copyAccount()
     UserInfos user;
     int id = 0;
     if (! mService->getCurrentUser (user, id))
+    {
+        if (auto* controller = MainTraitement::getInstance())
+            controller->mAccountUserId = juce::String();
         return;
+    }
     if (auto* controller = MainTraitement::getInstance())
     {
         auto& form = controller->mAccountForm;

@@ -3,6 +3,7 @@
 #include "dialogs/DialogRunner.h"
 #include "dialogs/KestruneMessageWindow.h"
 #include "ui/lookandfeel/BrevionAlertWindow.h"
+#include "ui/lookandfeel/PageModalScope.h"
 
 namespace managerwindows
 {
@@ -14,7 +15,13 @@ int runAlert (const juce::String& title, const juce::String& message, int button
     else
         window.centreWithSize (window.getWidth(), window.getHeight());
     window.setVisible (true);
-    return window.runModalLoop();
+    // The manager's page stays until the loop returns. A lost device answers
+    // the button that does nothing ("Ok", "No", "Cancel"), never "Yes" (0).
+    PageModalScope scope (&window);
+    const int result = window.runModalLoop();
+    if (scope.wasCancelled())
+        return buttonSet == 2 ? 3 : 1;
+    return result;
 }
 
 void showMessage (const juce::String& title, const juce::String& message)

@@ -9,7 +9,8 @@ class KestruneMessageWindow;
 namespace managerwindows
 {
 // A BrevionAlertWindow centred on the active window and run modally; its
-// result (set 0: "Ok"; set 1: "Yes" 0, "No" 1).
+// result (set 0: "Ok"; set 1: "Yes" 0, "No" 1). It holds the page for its
+// loop; a lost device ends it with the button that does nothing.
 int runAlert (const juce::String& title, const juce::String& message, int buttonSet);
 // The program's message window with one "OK" button, run modally.
 void showMessage (const juce::String& title, const juce::String& message);

@@ -32,6 +32,11 @@ public:
         auto* sender = linkthreads::getSendThread (false);
         return sender == nullptr || sender->waitUntilMessageTaken (messageId, timeoutMs);
     }
+    bool waitUntilNameSent (int timeoutMs) override
+    {
+        auto* sender = linkthreads::getSendThread (false);
+        return sender == nullptr || sender->waitUntilNameTaken (timeoutMs);
+    }
     void sendPresetValues (int slot, const int* values) override
     {
         if (auto* sender = linkthreads::getSendThread (false))

@@ -16,6 +16,9 @@ public:
     virtual void queueMessage (int length, const uint8_t* bytes) = 0;
     // Waits until no message with this id waits in the mailbox; false after the time-out.
     virtual bool waitUntilMessageSent (int messageId, int timeoutMs) = 0;
+    // Waits until the name deposited last has left the mailbox: a message
+    // deposited after that reaches the device after the name.
+    virtual bool waitUntilNameSent (int timeoutMs) = 0;
     virtual void sendPresetValues (int slot, const int* values) = 0;
     virtual void sendDualPresetValues (int slot, const int* valuesA, const int* valuesB) = 0;
 

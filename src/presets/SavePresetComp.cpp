@@ -2,6 +2,7 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/USBProtocol.h"
+#include "dialogs/DialogRunner.h"
 #include "presets/CurrentPreset.h"
 #include "presets/PresetDeviceLink.h"
 #include "presets/RXPresetTransfer.h"
@@ -96,7 +97,8 @@ SavePresetComp::SavePresetComp()
 {
     auto* c = MainTraitement::getInstance();
     mScaleFactor = c != nullptr ? c->mGUISize : 1.0f;
-    mSaveToDevice = c != nullptr && c->mPresetSourceDevice.load();
+    // Opens on the target the editor last used.
+    mSaveToDevice = c != nullptr && c->mDevicePresetSelected.load();
     mDeviceType = c != nullptr ? c->mDeviceType.load() : 0;
 
     const auto makeButton = [this] (const char* name, const juce::Image& off, const juce::Image& on,
@@ -292,7 +294,10 @@ void SavePresetComp::saveToDevice()
     c->mPresetNames[(size_t) slot] = name;
     if (isLumoFamily (mDeviceType))
     {
+        // The device stores the working preset under the name it has: the
+        // name must be there before the store message.
         link.sendName (workingPreset, name, lumoNameLength);
+        link.waitUntilNameSent (mailboxWaitMs);
         link.waitUntilMessageSent (storePresetId, mailboxWaitMs);
         const uint8_t store[] = { (uint8_t) storePresetId, (uint8_t) slot };
         link.queueMessage (2, store);
@@ -331,7 +336,7 @@ void SavePresetComp::saveToFile()
     if (c == nullptr)
         return;
     juce::File start;
-    if (c->mPresetSourceDevice.load())
+    if (c->mDevicePresetSelected.load())
         start = c->mCurrentPresetFolder.getChildFile (mPresetName + ".brp");
     else
         start = c->mCurrentPresetFile.existsAsFile() ? c->mCurrentPresetFile : c->mCurrentPresetFolder;
@@ -361,13 +366,21 @@ void SavePresetComp::fileChosen (const juce::File& file)
         mCancelButton->triggerClick();
         return;
     }
+    const bool saved = isLumoFamily (mDeviceType) ? saveLumoPresetFile (file, false) : saveRXPresetFile (file, false);
+    if (! saved)
+    {
+        // Nothing changes: the sound still comes from where it came from.
+        setVisible (false);
+        dialogs::MessageRequest request;
+        request.windowName = request.title = "Save preset";
+        request.message = "The preset could not be saved to\n" + file.getFullPathName()
+                          + "\nCheck that the folder can be written to and that the disk is not full.";
+        dialogs::runner().showMessage (getParentComponent(), request);
+        return;
+    }
     c->mPresetSaved = true;
-    c->mPresetSourceDevice = false;
+    c->mDevicePresetSelected = false;
     c->mCurrentPresetFile = file;
     c->mCurrentPresetFolder = file.getParentDirectory();
-    if (isLumoFamily (mDeviceType))
-        saveLumoPresetFile (file, false);
-    else
-        saveRXPresetFile (file, false);
     setVisible (false);
 }

@@ -58,6 +58,34 @@ TEST (DeviceSafeNames, CounterPastNineShortensTheStem)
     EXPECT_LE (proposal.length(), maximumLength);
 }
 
+// A stem ending in "1": once cut, its candidates repeat earlier ones, and
+// the proposal must still be a name nobody uses.
+TEST (DeviceSafeNames, ProposalIsFreeWhenCutCandidatesRepeat)
+{
+    const auto stem = repeat ("c", 56);
+    struct Row
+    {
+        juce::StringArray inUse;
+        juce::String expected;
+    };
+    juce::StringArray teens { stem + "1" };
+    for (int k = 10; k <= 19; ++k)
+        teens.add (stem + juce::String (k));
+    auto teensAndTwenty = teens;
+    teensAndTwenty.add (stem + "20");
+    const Row rows[] = {
+        { teens, stem + "20" },
+        { teensAndTwenty, stem + "21" },
+    };
+    for (const auto& row : rows)
+    {
+        const auto proposal = makeUniqueDeviceName (stem + "1", maximumLength, row.inUse);
+        EXPECT_EQ (proposal, row.expected);
+        EXPECT_FALSE (row.inUse.contains (proposal.trimEnd()));
+        EXPECT_EQ (checkNewName (proposal, row.inUse), NewNameCheck::acceptable);
+    }
+}
+
 TEST (DeviceSafeNames, CheckTable)
 {
     const juce::StringArray used { "Marsh", "" };

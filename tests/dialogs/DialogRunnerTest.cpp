@@ -124,9 +124,13 @@ TEST (ScriptedDialogs, RecordsAndAnswersInOrder)
     EXPECT_EQ (runner.showMessage (nullptr, {}).result, 0); // an empty script answers 0
     EXPECT_EQ (scripted.calls.joinIntoString (";"), "question Log Out|Sure?|No,Yes;device name Cab;message ||OK");
 
-    // Pages reach whichever runner is in place.
+    // Pages reach whichever runner is in place, in order and with its answers.
+    scripted.calls.clear();
+    scripted.script (2);
+    scripted.script (0, "Other");
     dialogs::setRunner (&scripted);
-    EXPECT_EQ (&dialogs::runner(), &scripted);
+    EXPECT_EQ (dialogs::runner().askQuestion (nullptr, { "Erase", "Erase", "Sure?", "No", "Yes" }), 2);
+    EXPECT_EQ (dialogs::runner().askDeviceName (nullptr, { "Cab", {}, 58, false }).name, "Other");
     dialogs::setRunner (nullptr);
-    EXPECT_NE (&dialogs::runner(), &scripted);
+    EXPECT_EQ (scripted.calls.joinIntoString (";"), "question Erase|Sure?|No,Yes;device name Cab");
 }

@@ -224,6 +224,15 @@ TEST (QuestionWindows, BoundsResultsAndNoShortcuts)
     EXPECT_EQ (runModalWith (longOne, [&] { longOne.mLeftButton->triggerClick(); }), 0);
     EXPECT_EQ (runModalWith (shortOne, [&] { shortOne.mRightButton->triggerClick(); }), 1);
     EXPECT_TRUE (shortOne.isVisible());
+
+    // The long-button question builds its "Don't Show again" toggle only when asked.
+    EXPECT_EQ (longOne.mDontShowAgainToggle, nullptr);
+    KestruneYesNoMessageWindowLongButtons asking ("w", "t", "m", "Load default cabinets", "Load cabinets manually",
+                                                  true);
+    ASSERT_NE (asking.mDontShowAgainToggle, nullptr);
+    EXPECT_EQ (asking.mDontShowAgainToggle->getButtonText(), "Don't Show again");
+    EXPECT_TRUE (asking.mDontShowAgainToggle->isVisible());
+    EXPECT_FALSE (asking.mDontShowAgainToggle->getToggleState());
 }
 
 TEST (CheckInternetWindow, FormsAndCancel)

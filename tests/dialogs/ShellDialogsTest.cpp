@@ -172,7 +172,10 @@ TEST_F (ShellWindowsFixture, InformationWindowTexts)
         for (int i = text.indexOf (separator); i >= 0; i = text.indexOf (i + 1, separator))
             ++count;
         EXPECT_EQ (count, row.lines) << row.deviceType;
+        // The keys of this platform: Ctrl where another names Cmd.
+        EXPECT_FALSE (text.contains ("Cmd")) << row.deviceType;
     }
+    EXPECT_TRUE (shellwindows::hotkeysText (3).contains ("Ctrl + F: Open the Kestrune cabinet search mode"));
     auto error = shellwindows::makeConnectionErrorWindow();
     EXPECT_TRUE (
         error->mMessageLabel->getText().startsWith ("The Kestrune website is not available now.\nPlease try later"));

@@ -352,8 +352,16 @@ TEST (MigrationWindow, FailuresNeverRequestTheUpdate)
         unplugged,
         cannotStart
     };
-    for (const auto fault : { badCheck, unplugged, cannotStart })
+    // The window says why, in the line under its message.
+    const std::pair<Fault, const char*> faults[] = {
+        { badCheck, "The saved presets could not be checked." },
+        { unplugged, "The device was disconnected during the backup." },
+        { cannotStart, "The presets backup could not start." },
+    };
+    for (const auto& row : faults)
     {
+        const Fault fault = row.first;
+        const char* const reason = row.second;
         auto env = std::make_unique<FakeMigration>();
         auto* fake = env.get();
         fake->backupGood = fault != badCheck;
@@ -374,6 +382,8 @@ TEST (MigrationWindow, FailuresNeverRequestTheUpdate)
                    [&]
                    {
                        EXPECT_EQ (window.mCancelButton->getButtonText(), "OK");
+                       EXPECT_TRUE (window.mMessageLabel2->isVisible()) << (int) fault;
+                       EXPECT_EQ (window.mMessageLabel2->getText(), reason);
                        window.mCancelButton->triggerClick();
                    });
         const int result = runModalWith (window, [&] { window.mStartButton->triggerClick(); });

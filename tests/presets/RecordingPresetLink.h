@@ -34,6 +34,11 @@ struct RecordingPresetLink : PresetDeviceLink
         calls.push_back ({ "wait", messageId, {}, 0, {}, {}, {} });
         return true;
     }
+    bool waitUntilNameSent (int) override
+    {
+        calls.push_back ({ "name sent", 0, {}, 0, {}, {}, {} });
+        return true;
+    }
     void sendPresetValues (int slot, const int* values) override
     {
         calls.push_back ({ "values", slot, {}, 35, {}, { values, values + 35 }, {} });

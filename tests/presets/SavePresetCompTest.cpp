@@ -3,6 +3,8 @@
 #include "presets/SavePresetComp.h"
 #include "PresetTestSupport.h"
 #include "RecordingPresetLink.h"
+#include "support/LinkTestSupport.h"
+#include "support/ScriptedDialogs.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
 
@@ -28,7 +30,7 @@ protected:
     {
         auto& c = controller();
         c.mDeviceType = type;
-        c.mPresetSourceDevice = true;
+        c.mDevicePresetSelected = true;
         for (int i = 0; i < 129; ++i)
             c.mPresetNames[(size_t) i] = "Slot " + juce::String (i) + "   ";
         return c;
@@ -163,7 +165,7 @@ TEST_F (SavePanel, SavesToAFileOrLeavesEverythingWhenCancelled)
     for (const int type : { 3, 1 })
     {
         auto& c = device (type);
-        c.mPresetSourceDevice = true;
+        c.mDevicePresetSelected = true;
         c.mPresetSaved = false;
         c.mCurrentPresetFolder = temp.folder;
         MainTraitement::setParameterMirror (type == 3 ? 38 : 93, 2);
@@ -185,7 +187,7 @@ TEST_F (SavePanel, SavesToAFileOrLeavesEverythingWhenCancelled)
             EXPECT_EQ (asked, temp.folder.getChildFile ("Slot 2.brp"));
             EXPECT_FALSE (panel.isVisible());
             EXPECT_FALSE (c.mPresetSaved.load());
-            EXPECT_TRUE (c.mPresetSourceDevice.load());
+            EXPECT_TRUE (c.mDevicePresetSelected.load());
         }
         const auto target = temp.file ("Saved " + juce::String (type) + ".brp");
         SavePresetComp panel;
@@ -196,10 +198,83 @@ TEST_F (SavePanel, SavesToAFileOrLeavesEverythingWhenCancelled)
         EXPECT_FALSE (panel.isVisible());
         EXPECT_TRUE (target.existsAsFile()) << type;
         EXPECT_TRUE (c.mPresetSaved.load());
-        EXPECT_FALSE (c.mPresetSourceDevice.load());
+        EXPECT_FALSE (c.mDevicePresetSelected.load());
         EXPECT_EQ (c.mCurrentPresetFile, target);
         EXPECT_EQ (c.mCurrentPresetFolder, temp.folder);
     }
+}
+
+// A file that cannot be written (here: its folder is a file) is reported,
+// and neither the current file nor where the sound comes from changes.
+TEST_F (SavePanel, FailedFileSaveSaysSoAndChangesNothing)
+{
+    TempFolder temp;
+    const auto notAFolder = temp.file ("plain");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+    const auto previous = temp.file ("Before.brp");
+    rx310test::ScriptedDialogs windows;
+    dialogs::setRunner (&windows);
+    for (const int type : { 3, 1 })
+    {
+        SCOPED_TRACE (type);
+        windows.calls.clear();
+        auto& c = device (type);
+        c.mPresetSaved = false;
+        c.mCurrentPresetFile = previous;
+        c.mCurrentPresetFolder = temp.folder;
+        SavePresetComp panel;
+        panel.setVisible (true);
+        const auto target = notAFolder.getChildFile ("Saved.brp");
+        panel.setFileAsker ([target] (const juce::File&, auto done) { done (target); });
+        click (*panel.mSaveTargetButton);
+        click (*panel.mOkButton);
+        ASSERT_EQ (windows.calls.size(), 1);
+        EXPECT_TRUE (windows.calls[0].startsWith ("message Save preset|The preset could not be saved to"));
+        EXPECT_TRUE (windows.calls[0].contains (target.getFullPathName()));
+        EXPECT_FALSE (target.exists());
+        EXPECT_FALSE (c.mPresetSaved.load());
+        EXPECT_TRUE (c.mDevicePresetSelected.load());
+        EXPECT_EQ (c.mCurrentPresetFile, previous);
+        EXPECT_EQ (c.mCurrentPresetFolder, temp.folder);
+    }
+    dialogs::setRunner (nullptr);
+}
+
+// On a simulated Lumo through the real link threads: the slot keeps the name
+// typed, so the name reaches the device before the store message.
+class SavePanelOnDevice : public rx310test::ControllerFixture
+{
+};
+
+TEST_F (SavePanelOnDevice, LumoSlotTakesTheTypedName)
+{
+    rx310test::SimulatedLink link (rx310test::SimulatedDevice::lumo());
+    link.device().setLumoPresetAnswers (true);
+    link.device().setPresetName (4, "OLD NAME");
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    auto& c = controller();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return isLumoFamily (c.mDeviceType.load()); }));
+    c.mDevicePresetSelected = true;
+    MainTraitement::setParameterMirror (38, 4);
+
+    SavePresetComp panel;
+    panel.setVisible (true);
+    ASSERT_TRUE (panel.mSaveToDevice);
+    panel.mPresetComboBox->setSelectedId (5, juce::dontSendNotification); // slot 4
+    panel.mRenameEditor->setText ("lead tone", false);
+    panel.mOkButton->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! panel.isVisible(); }));
+    // The store has reached the device.
+    ASSERT_TRUE (link.device().waitForReports (
+        [] (const std::vector<USBReport>& all)
+        {
+            for (const auto& r : all)
+                if (r[0] == ReportCommand && r[1] == 115 && r[2] == 4)
+                    return true;
+            return false;
+        }));
+    EXPECT_EQ (link.device().presetName (4).trimEnd(), "LEAD TONE");
 }
 
 TEST_F (SavePanel, SecondRequestBringsTheOpenPanelForward)

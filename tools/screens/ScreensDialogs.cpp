@@ -57,8 +57,9 @@ struct StillMigration : BackupAndMigrateStep1Window::Environment
 {
     explicit StillMigration (int s) : step (s) {}
     int step;
+    static inline int lastStep = -1;
     int migrationStep() override { return step; }
-    void setMigrationStep (int s) override { step = s; }
+    void setMigrationStep (int s) override { step = lastStep = s; }
     int deviceType() override { return 3; }
     int deviceMode() override { return 2; }
     bool deviceGone() override { return false; }
@@ -142,13 +143,22 @@ RX310_SCREEN (dialogs)
     }
     for (int step : { 0, 4, 9, 10 })
     {
-        BackupAndMigrateStep1Window w (std::make_unique<StillMigration> (step));
+        // The failure as a user meets it: Update pressed, the backup refused.
+        BackupAndMigrateStep1Window w (std::make_unique<StillMigration> (step == 4 ? 0 : step));
+        if (step == 4)
+        {
+            StillMigration::lastStep = -1; // kept from the previous scale's picture
+            w.buttonClicked (w.mStartButton.get());
+            // The backup starts from the message loop and fails at once.
+            for (int i = 0; i < 100 && StillMigration::lastStep != 4; ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
         shot.save (w, "dialog-migration-" + juce::String (step));
     }
     for (const int type : { 1, 3 })
     {
         c.mDeviceType = type;
-        c.mPresetSourceDevice = true;
+        c.mDevicePresetSelected = true;
         SavePresetComp panel;
         panel.resized();
         shot.save (panel, "dialog-save-preset-" + juce::String (type == 1 ? "rx" : "lumo"));

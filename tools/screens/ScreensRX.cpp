@@ -252,9 +252,9 @@ RX310_SCREEN (rx - editor - at - work)
         { "save-panel",
           [&] (RXComponent& v)
           {
-              c.mPresetSourceDevice = true;
+              c.mDevicePresetSelected = true;
               v.buttonClicked (dynamic_cast<juce::Button*> (v.getRowComponent ("Save Button")));
-              c.mPresetSourceDevice = false;
+              c.mDevicePresetSelected = false;
           } },
         { "eq-switched-off",
           [&] (RXComponent& v)

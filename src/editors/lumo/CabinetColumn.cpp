@@ -937,11 +937,7 @@ dialogs::MessageRequest question (const juce::String& title, const juce::String&
 
 dialogs::MessageAnswer CabinetColumn::runQuestion (const dialogs::MessageRequest& request)
 {
-    PageModalScope scope;
-    auto answer = dialogs::runner().showMessage (this, request);
-    if (scope.wasCancelled())
-        answer.result = PageModalScope::cancelResult;
-    return answer;
+    return dialogs::runner().showMessage (this, request);
 }
 
 void CabinetColumn::showNotice (const juce::String& title, const juce::String& message)
@@ -1058,13 +1054,7 @@ void CabinetColumn::nameImpulse (const CabinetEntry& entry, int bank, int slot, 
         clash.fileName = name;
         clash.namesInUse = names;
         clash.maximumLength = deviceNameLength;
-        dialogs::NameAnswer answer;
-        {
-            PageModalScope scope;
-            answer = dialogs::runner().askDeviceName (this, clash);
-            if (scope.wasCancelled())
-                answer.result = PageModalScope::cancelResult;
-        }
+        const auto answer = dialogs::runner().askDeviceName (this, clash);
         if (safe == nullptr || answer.result != 1)
             return;
         name = answer.name.trim().substring (0, deviceNameLength);

@@ -283,11 +283,7 @@ void LumoArcadeComponent::savePreset()
                                         MainTraitement::getParameterMirror (SetupPresetSource, 0).value, names,
                                         c->mDevicePresetSelected, c->mCurrentPresetFile);
     juce::Component::SafePointer<LumoArcadeComponent> self (this);
-    ArcadeSaveAnswer answer;
-    {
-        PageModalScope scope;
-        answer = getLumoWindows().runArcadeSave (*this, offer);
-    }
+    const auto answer = getLumoWindows().runArcadeSave (*this, offer);
     if (self == nullptr || c->mDeviceLost)
         return;
     if (const auto save = arcadeDeviceSave (answer))

@@ -9,12 +9,11 @@ namespace lumo
 {
 namespace
 {
-// Runs one page window in a page-modal scope; a lost device ends it as Cancel.
+// Runs one page window (its runner holds the page); a lost device ends it as Cancel.
 template <typename Run> int runInScope (MainTraitement& controller, Run&& run)
 {
-    PageModalScope scope;
     const int r = run();
-    return scope.wasCancelled() || controller.mDeviceLost ? PageModalScope::cancelResult : r;
+    return controller.mDeviceLost ? PageModalScope::cancelResult : r;
 }
 } // namespace
 

@@ -40,7 +40,6 @@ public:
             {
                 if (safe == nullptr)
                     return;
-                PageModalScope scope;
                 dialogs::runner().showMessage (safe.getComponent(), request);
             });
     }

@@ -20,8 +20,8 @@ dialogs::MessageRequest conversionRequest (const PageMessage& question);
 // Every window a Lumo page opens, and the controller's store switch, behind
 // one small interface: the program gets its dialog windows (dialogs::runner),
 // tests script the results and record the texts. The calls that return a result run a nested
-// loop; the page wraps each in a PageModalScope and checks it still exists
-// afterwards.
+// loop; the runner of each holds the page meanwhile, and the page checks it
+// still exists afterwards.
 class LumoWindows
 {
 public:

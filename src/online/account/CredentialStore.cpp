@@ -2,9 +2,9 @@
 
 #include <libsecret/secret.h>
 
-#include <condition_variable>
+#include "online/account/BoundedCall.h"
+
 #include <functional>
-#include <thread>
 
 bool InMemoryCredentialStore::store (const juce::String& login, const juce::String& password)
 {
@@ -62,6 +62,23 @@ const SecretSchema* accountSchema()
     return &schema;
 }
 
+// What one keyring call gives back: whether it worked, a password found, an error.
+struct KeyringAnswer
+{
+    bool ok = false;
+    juce::String secret, error;
+};
+
+// Takes a GError's text and frees it.
+juce::String takeError (GError* e)
+{
+    if (e == nullptr)
+        return {};
+    auto text = juce::String::fromUTF8 (e->message);
+    g_error_free (e);
+    return text;
+}
+
 class KeyringCredentialStore final : public CredentialStore
 {
 public:
@@ -74,109 +91,94 @@ public:
             whyNot = "no session bus";
             return false;
         }
-        juce::String error;
-        bool ok = false;
-        if (! runBounded (
-                [&] (GCancellable* cancel)
-                {
-                    GError* e = nullptr;
-                    auto* service = secret_service_get_sync (SECRET_SERVICE_OPEN_SESSION, cancel, &e);
-                    ok = service != nullptr;
-                    if (e != nullptr)
-                    {
-                        error = juce::String::fromUTF8 (e->message);
-                        g_error_free (e);
-                    }
-                    if (service != nullptr)
-                        g_object_unref (service);
-                }))
+        const auto answer = run (
+            [] (GCancellable* cancel)
+            {
+                GError* e = nullptr;
+                auto* service = secret_service_get_sync (SECRET_SERVICE_OPEN_SESSION, cancel, &e);
+                KeyringAnswer a { service != nullptr, {}, takeError (e) };
+                if (service != nullptr)
+                    g_object_unref (service);
+                return a;
+            });
+        if (! answer)
         {
             whyNot = "the keyring did not answer in time";
             return false;
         }
-        if (! ok)
-            whyNot = error.isNotEmpty() ? error : juce::String ("no Secret Service");
-        return ok;
+        if (! answer->ok)
+            whyNot = answer->error.isNotEmpty() ? answer->error : juce::String ("no Secret Service");
+        return answer->ok;
     }
 
     bool store (const juce::String& login, const juce::String& password) override
     {
-        gboolean ok = false;
         const auto label = "Brevion Remote RX310 account " + login;
-        runBounded (
-            [&] (GCancellable* cancel)
+        const auto answer = run (
+            [label, login, password] (GCancellable* cancel)
             {
                 GError* e = nullptr;
-                ok = secret_password_store_sync (accountSchema(), SECRET_COLLECTION_DEFAULT, label.toRawUTF8(),
-                                                 password.toRawUTF8(), cancel, &e, "login", login.toRawUTF8(), nullptr);
-                if (e != nullptr)
-                    g_error_free (e);
+                const bool ok =
+                    secret_password_store_sync (accountSchema(), SECRET_COLLECTION_DEFAULT, label.toRawUTF8(),
+                                                password.toRawUTF8(), cancel, &e, "login", login.toRawUTF8(), nullptr);
+                return KeyringAnswer { ok, {}, takeError (e) };
             });
-        return ok;
+        return answer && answer->ok;
     }
 
     bool lookup (const juce::String& login, juce::String& password) override
     {
-        bool found = false;
-        runBounded (
-            [&] (GCancellable* cancel)
+        const auto answer = run (
+            [login] (GCancellable* cancel)
             {
                 GError* e = nullptr;
                 gchar* secret =
                     secret_password_lookup_sync (accountSchema(), cancel, &e, "login", login.toRawUTF8(), nullptr);
-                if (e != nullptr)
-                    g_error_free (e);
+                KeyringAnswer a { secret != nullptr, {}, takeError (e) };
                 if (secret != nullptr)
                 {
-                    password = juce::String::fromUTF8 (secret);
-                    found = true;
+                    a.secret = juce::String::fromUTF8 (secret);
                     secret_password_free (secret);
                 }
+                return a;
             });
-        return found;
+        if (! answer || ! answer->ok)
+            return false;
+        password = answer->secret;
+        return true;
     }
 
     bool remove (const juce::String& login) override
     {
-        gboolean ok = false;
-        runBounded (
-            [&] (GCancellable* cancel)
+        const auto answer = run (
+            [login] (GCancellable* cancel)
             {
                 GError* e = nullptr;
-                ok = secret_password_clear_sync (accountSchema(), cancel, &e, "login", login.toRawUTF8(), nullptr);
-                if (e != nullptr)
-                    g_error_free (e);
+                const bool ok =
+                    secret_password_clear_sync (accountSchema(), cancel, &e, "login", login.toRawUTF8(), nullptr);
+                return KeyringAnswer { ok, {}, takeError (e) };
             });
-        return ok;
+        return answer && answer->ok;
     }
 
 private:
-    // Runs a blocking keyring call on its own thread; past the bound the call
-    // is cancelled and joined. False when the bound was reached.
-    bool runBounded (const std::function<void (GCancellable*)>& call)
+    // One keyring call within the bound; past it the call is cancelled and
+    // left to end on its own (a locked keyring may ignore the cancel while
+    // it waits on its unlock prompt). Empty when the bound was reached.
+    std::optional<KeyringAnswer> run (std::function<KeyringAnswer (GCancellable*)> call)
     {
         GCancellable* cancel = g_cancellable_new();
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        std::thread worker (
-            [&]
+        g_object_ref (cancel); // the call's own reference
+        auto answer = account::runBounded<KeyringAnswer> (
+            [cancel, call = std::move (call)]
             {
-                call (cancel);
-                std::lock_guard<std::mutex> lock (m);
-                done = true;
-                cv.notify_all();
-            });
-        bool inTime;
-        {
-            std::unique_lock<std::mutex> lock (m);
-            inTime = cv.wait_for (lock, std::chrono::milliseconds (mTimeoutMs), [&] { return done; });
-        }
-        if (! inTime)
-            g_cancellable_cancel (cancel);
-        worker.join();
+                auto a = call (cancel);
+                g_object_unref (cancel);
+                return a;
+            },
+            mTimeoutMs, [cancel] { g_cancellable_cancel (cancel); });
         g_object_unref (cancel);
-        return inTime;
+        return answer;
     }
 
     int mTimeoutMs;

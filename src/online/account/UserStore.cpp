@@ -291,9 +291,10 @@ int UserStore::saveCurrentUser (const juce::String& login, const juce::String& p
                                 const juce::String& birthMonth, const juce::String& birthYear,
                                 const juce::String& country)
 {
-    for (const auto* field : { &login, &password, &firstName, &lastName, &birthDay, &birthMonth, &birthYear })
-        if (field->isEmpty())
-            return StoreNothingToDo;
+    // No window asks for the names or the birth date: a signed-in account is
+    // saved with them empty, so "Remember me" works on a new computer too.
+    if (login.isEmpty() || password.isEmpty())
+        return StoreNothingToDo;
 
     // Every key variant is tried, so an older file keeps all its accounts.
     auto decoded = readDocument (true, nullptr);
@@ -325,52 +326,44 @@ int UserStore::saveCurrentUser (const juce::String& login, const juce::String& p
         gDebugLog.logMessage ("Account password could not be kept in the desktop keyring");
 
     auto& forms = childForWriting (*document, "UsersForm");
-    if (auto* form = findForm (forms, login))
+    auto* form = findForm (forms, login);
+    if (form == nullptr)
     {
-        form->setAttribute ("Login", login);
-        form->setAttribute ("FirstName", firstName);
-        form->setAttribute ("LastName", lastName);
-        form->setAttribute ("BirthDay", birthDay);
-        form->setAttribute ("BirthMonth", birthMonth);
-        form->setAttribute ("BirthYear", birthYear);
-        form->setAttribute ("Country", country);
+        form = forms.createNewChildElement ("UserForm");
+        form->setAttribute ("ID", forms.getNumChildElements() - 1);
+    }
+    form->setAttribute ("Login", login);
+    form->setAttribute ("FirstName", firstName);
+    form->setAttribute ("LastName", lastName);
+    form->setAttribute ("BirthDay", birthDay);
+    form->setAttribute ("BirthMonth", birthMonth);
+    form->setAttribute ("BirthYear", birthYear);
+    form->setAttribute ("Country", country);
 
-        auto& favList = childForWriting (*form, "FavList");
-        favList.deleteAllChildElements();
-        for (const auto& f : mFilter.getFavourites())
+    // A new form takes the favourites and filters chosen before its first
+    // save too: they would be lost otherwise.
+    auto& favList = childForWriting (*form, "FavList");
+    favList.deleteAllChildElements();
+    for (const auto& f : mFilter.getFavourites())
+    {
+        auto* fav = favList.createNewChildElement ("Fav");
+        fav->setAttribute ("name", f.name);
+        fav->setAttribute ("type", f.category);
+        if (! f.isMakerCabinet)
         {
-            auto* fav = favList.createNewChildElement ("Fav");
-            fav->setAttribute ("name", f.name);
-            fav->setAttribute ("type", f.category);
-            if (! f.isMakerCabinet)
-            {
-                if (f.location == LocationDevice)
-                    fav->setAttribute ("user_bank", f.userBank);
-                else if (f.location == LocationComputer)
-                    fav->setAttribute ("user_path", f.file.getFullPathName());
-            }
+            if (f.location == LocationDevice)
+                fav->setAttribute ("user_bank", f.userBank);
+            else if (f.location == LocationComputer)
+                fav->setAttribute ("user_path", f.file.getFullPathName());
         }
+    }
 
-        auto& search = childForWriting (*form, "Search");
-        search.setAttribute ("searchText", mFilter.getSearchText());
-        for (int i = 0; i < 3; ++i)
-            search.setAttribute (searchFlagNames[0][i], mFilter.getCategoryFilter (i) ? "1" : "0");
-        for (int i = 0; i < 3; ++i)
-            search.setAttribute (searchFlagNames[1][i], mFilter.getLocationFilter (i) ? "1" : "0");
-    }
-    else
-    {
-        const int id = forms.getNumChildElements();
-        auto* added = forms.createNewChildElement ("UserForm");
-        added->setAttribute ("ID", id);
-        added->setAttribute ("Login", login);
-        added->setAttribute ("FirstName", firstName);
-        added->setAttribute ("LastName", lastName);
-        added->setAttribute ("BirthDay", birthDay);
-        added->setAttribute ("BirthMonth", birthMonth);
-        added->setAttribute ("BirthYear", birthYear);
-        added->setAttribute ("Country", country);
-    }
+    auto& search = childForWriting (*form, "Search");
+    search.setAttribute ("searchText", mFilter.getSearchText());
+    for (int i = 0; i < 3; ++i)
+        search.setAttribute (searchFlagNames[0][i], mFilter.getCategoryFilter (i) ? "1" : "0");
+    for (int i = 0; i < 3; ++i)
+        search.setAttribute (searchFlagNames[1][i], mFilter.getLocationFilter (i) ? "1" : "0");
 
     if (! writeDocument (*document))
     {
@@ -382,9 +375,10 @@ int UserStore::saveCurrentUser (const juce::String& login, const juce::String& p
 
 int UserStore::saveUserForm (const AccountForm& form)
 {
-    return saveCurrentUser (form.Email, form.Password, form.FirstName, form.LastName,
-                            userstorefile::twoDigits (form.BirthDay), userstorefile::twoDigits (form.BirthMonth),
-                            form.BirthYear, form.Country);
+    // An empty day or month stays empty rather than becoming "00".
+    const auto digits = [] (const juce::String& t) { return t.isEmpty() ? t : userstorefile::twoDigits (t); };
+    return saveCurrentUser (form.Email, form.Password, form.FirstName, form.LastName, digits (form.BirthDay),
+                            digits (form.BirthMonth), form.BirthYear, form.Country);
 }
 
 void deleteUserStore()

@@ -311,11 +311,7 @@ TEST_F (LumoPage, ALostDeviceDuringTheQuestionCancels)
     auto page = makePage();
     c->mShowConvertPreset = true;
     windows->conversionAnswer = 1;
-    windows->duringQuestion = [this]
-    {
-        EXPECT_TRUE (PageModalScope::isActive());
-        c->mDeviceLost = true;
-    };
+    windows->duringQuestion = [this] { c->mDeviceLost = true; };
     page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Convert")));
     EXPECT_FALSE (PageModalScope::isActive());
     EXPECT_TRUE (mailbox().drain().empty());

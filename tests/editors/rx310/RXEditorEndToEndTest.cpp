@@ -700,7 +700,7 @@ TEST_F (RXEditorEndToEnd, SavePanelStoresTheSoundIntoASlot)
         return;
     auto& view = *page (run);
     auto& c = controller();
-    c.mPresetSourceDevice = true;
+    c.mDevicePresetSelected = true;
     rx310test::pumpFor (300);
     auto* save = dynamic_cast<juce::Button*> (view.getRowComponent ("Save Button"));
     save->triggerClick();

@@ -1,6 +1,8 @@
 #include "AccountTestSupport.h"
+#include "TestKeyrings.h"
 
 #include "online/account/AccountSettings.h"
+#include "online/account/BoundedCall.h"
 #include "online/account/FilterThread.h"
 #include "online/account/UserStore.h"
 #include "online/account/UserStoreFile.h"
@@ -9,37 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <sys/stat.h>
 
 namespace
 {
-// Shares one in-memory keyring between the stores of one test (a restart).
-class SharedKeyring : public CredentialStore
-{
-public:
-    explicit SharedKeyring (std::shared_ptr<InMemoryCredentialStore> inner) : mInner (std::move (inner)) {}
-    bool isAvailable (juce::String& why) override { return mInner->isAvailable (why); }
-    bool store (const juce::String& l, const juce::String& p) override { return mInner->store (l, p); }
-    bool lookup (const juce::String& l, juce::String& p) override { return mInner->lookup (l, p); }
-    bool remove (const juce::String& l) override { return mInner->remove (l); }
-
-private:
-    std::shared_ptr<InMemoryCredentialStore> mInner;
-};
-
-class NoKeyring : public CredentialStore
-{
-public:
-    bool isAvailable (juce::String& why) override
-    {
-        why = "no session bus";
-        return false;
-    }
-    bool store (const juce::String&, const juce::String&) override { return false; }
-    bool lookup (const juce::String&, juce::String&) override { return false; }
-    bool remove (const juce::String&) override { return false; }
-};
-
 const juce::String kLogin = "anna@example.com";
 const juce::String kPassword = juce::String::fromUTF8 ("p\xc3\xa4ss #1");
 } // namespace
@@ -124,7 +101,8 @@ TEST_F (UserStoreTest, FirstSaveMakesAPrivateFileWithoutThePassword)
     EXPECT_EQ (doc->getChildElement (0), defaultUser); // before the forms in a new file
     auto* form = doc->getChildByName ("UsersForm")->getChildElement (0);
     EXPECT_EQ (form->getIntAttribute ("ID", -1), 0);
-    EXPECT_EQ (form->getNumChildElements(), 0); // no favourites before the second save
+    ASSERT_NE (form->getChildByName ("FavList"), nullptr);
+    EXPECT_EQ (form->getChildByName ("FavList")->getNumChildElements(), 0); // none chosen yet
     EXPECT_EQ (keyringPassword (*keyring, kLogin), kPassword);
 
     // The next start signs the remembered account in again.
@@ -396,17 +374,36 @@ TEST_F (UserStoreTest, OfflineSignInAcceptsOnlyTheKeptPassword)
     EXPECT_FALSE (constantTimeEquals ("abc", "abcd"));
 }
 
-TEST_F (UserStoreTest, SaveNeedsEveryRequiredField)
+// No window asks for the names or the birth date: a signed-in account is
+// saved without them, and selected again from what was saved.
+TEST_F (UserStoreTest, SaveNeedsOnlyTheLogInAndWritesEmptyFieldsEmpty)
 {
     EXPECT_EQ (store->saveCurrentUser (kLogin, "", "A", "B", "01", "02", "1990", "FR"), StoreNothingToDo);
-    EXPECT_EQ (store->saveCurrentUser (kLogin, kPassword, "A", "B", "01", "02", "", "FR"), StoreNothingToDo);
+    EXPECT_EQ (store->saveCurrentUser ("", kPassword, "A", "B", "01", "02", "1990", "FR"), StoreNothingToDo);
     EXPECT_FALSE (file.exists());
+
+    store->setRememberUser (true);
+    AccountForm fresh;
+    fresh.Email = kLogin;
+    fresh.Password = kPassword;
+    EXPECT_EQ (store->saveUserForm (fresh), StoreWritten);
+    auto doc = readFile();
+    auto* saved = doc->getChildByName ("UsersForm")->getChildElement (0);
+    for (auto* field : { "FirstName", "LastName", "BirthDay", "BirthMonth", "BirthYear", "Country" })
+    {
+        EXPECT_TRUE (saved->hasAttribute (field)) << field;
+        EXPECT_EQ (saved->getStringAttribute (field, "missing"), "") << field;
+    }
+    UserInfos user;
+    EXPECT_EQ (makeStore()->getCurrentUser (user), StoreRememberedUserSelected);
+    EXPECT_EQ (user.Email, kLogin);
+
     AccountForm form { "A", "B", kLogin, kPassword, "7", "", "1990", "" };
     EXPECT_EQ (store->saveUserForm (form), StoreWritten);
-    const auto doc = readFile();
-    auto* saved = doc->getChildByName ("UsersForm")->getChildElement (0);
+    doc = readFile();
+    saved = doc->getChildByName ("UsersForm")->getChildElement (0);
     EXPECT_EQ (saved->getStringAttribute ("BirthDay"), "07");
-    EXPECT_EQ (saved->getStringAttribute ("BirthMonth"), "00");
+    EXPECT_EQ (saved->getStringAttribute ("BirthMonth"), "");
 }
 
 TEST (KeyringTest, RoundTripWhenASessionBusOffersOne)
@@ -422,4 +419,27 @@ TEST (KeyringTest, RoundTripWhenASessionBusOffersOne)
     EXPECT_EQ (back, "secret #1");
     EXPECT_TRUE (keyring->remove (login));
     EXPECT_FALSE (keyring->lookup (login, back));
+}
+
+// A locked keyring may wait on its unlock prompt and ignore the cancel: the
+// caller is still back at the bound, and the call ends on its own later.
+TEST (KeyringTest, ACallThatIgnoresTheCancelNeverHoldsTheCallerPastTheBound)
+{
+    std::promise<void> unlock;
+    auto unlocked = unlock.get_future().share();
+    bool askedToStop = false;
+    const auto before = juce::Time::getMillisecondCounter();
+    const auto answer = account::runBounded<int> (
+        [unlocked]
+        {
+            unlocked.wait();
+            return 1;
+        },
+        200, [&askedToStop] { askedToStop = true; });
+    EXPECT_FALSE (answer.has_value());
+    EXPECT_TRUE (askedToStop);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - before, 5000u); // the bound, not the unlock
+    unlock.set_value();
+
+    EXPECT_EQ (account::runBounded<int> ([] { return 7; }, 5000).value_or (0), 7);
 }

@@ -1,5 +1,6 @@
 #include "ui/widgets/popupmenu/BrevPopupMenu.h"
 
+#include "ui/lookandfeel/PageModalScope.h"
 #include "ui/widgets/popupmenu/BrevPopupMenuWindow.h"
 #include "ui/widgets/popupmenu/MenuEnvironment.h"
 #include "ui/widgets/SubMenuComboBox.h"
@@ -385,7 +386,12 @@ int BrevPopupMenu::showWithOptionalCallback (const Options& options, ModalCompon
 
 #if JUCE_MODAL_LOOPS_PERMITTED
     if (userCallback == nullptr && canBeModal)
-        return shown->runModalLoop();
+    {
+        // The page under the menu stays until it returns; a lost device ends it with nothing chosen.
+        PageModalScope scope (shown);
+        const int chosen = shown->runModalLoop();
+        return scope.wasCancelled() ? 0 : chosen;
+    }
 #else
     ignoreUnused (canBeModal);
 #endif

@@ -1,0 +1,180 @@
+#include "DialogTestSupport.h"
+
+#include "controller/MainTraitement.h"
+#include "dialogs/AccountService.h"
+#include "dialogs/CatalogueWindows.h"
+#include "dialogs/SignInWindow.h"
+#include "online/account/CredentialStore.h"
+#include "online/account/FilterThread.h"
+#include "online/account/TestKeyrings.h"
+#include "online/account/UserStore.h"
+#include "online/OnlineGlobals.h"
+#include "online/OnlineServiceConfig.h"
+#include "support/ControllerFixture.h"
+#include "support/LocalService.h"
+
+using namespace dialogtest;
+
+// The account from the sign-in window to the next start, with the program's
+// own account service against the local service and the real user store.
+namespace
+{
+const juce::String kEmail = "anna@example.com";
+
+class AccountEndToEnd : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        controller();
+        ASSERT_TRUE (service.isRunning());
+        service.useAsServiceRoot();
+        service.put ("api/iul", "true"); // the log-in check: accepted
+        service.put ("api/clp", "OK");   // the sign-in request
+        online::setAccountCheck ({});
+        useKeyring (true);
+    }
+    void TearDown() override
+    {
+        UserStore::setCredentialFactory (nullptr);
+        deleteUserStore();
+        ControllerFixture::TearDown();
+    }
+
+    void useKeyring (bool available)
+    {
+        if (available)
+            UserStore::setCredentialFactory ([k = keyring] { return std::make_unique<SharedKeyring> (k); });
+        else
+            UserStore::setCredentialFactory ([] { return std::make_unique<NoKeyring>(); });
+    }
+
+    int signIn (const juce::String& password)
+    {
+        SignInWindow window (createAccountService());
+        window.mLoginEditor->setText (kEmail, false);
+        window.mPasswordEditor->setText (password, false);
+        window.mRememberMeToggle->setToggleState (true, juce::dontSendNotification);
+        return runModalWith (
+            window, [&] { window.mSignInButton->triggerClick(); }, 20000);
+    }
+
+    // What quitting and starting again do with the account.
+    void quitAndStart()
+    {
+        UserStore::getInstance()->saveUserForm (controller().mAccountForm);
+        deleteUserStore();
+        controller().mAccountForm = AccountForm();
+        gFilterThread.reset (false);
+    }
+
+    static CabinetEntry favourite()
+    {
+        CabinetEntry e;
+        e.name = "Ardent 412";
+        e.category = CabinetGuitar;
+        e.isMakerCabinet = true;
+        e.location = LocationOnline;
+        return e;
+    }
+
+    static bool hasFavourite()
+    {
+        for (const auto& f : gFilterThread.getStoredFavourites())
+            if (f.name == "Ardent 412")
+                return true;
+        return false;
+    }
+
+    rx310test::LocalService service;
+    std::shared_ptr<InMemoryCredentialStore> keyring = std::make_shared<InMemoryCredentialStore>();
+};
+} // namespace
+
+TEST_F (AccountEndToEnd, RememberedAccountComesBackWithItsFavourites)
+{
+    // A fresh computer: no store file yet, and no window asks for names.
+    deleteUserStore();
+    ASSERT_FALSE (gUserStoreFile.exists());
+    ASSERT_EQ (signIn ("pw 1"), SignInWindow::signedIn);
+    auto entry = favourite();
+    gFilterThread.toggleFavourite (entry);
+
+    quitAndStart();
+    EXPECT_TRUE (gUserStoreFile.existsAsFile());
+    ASSERT_TRUE (controller().loadStoredLogin());
+    EXPECT_EQ (controller().mAccountForm.Email, kEmail);
+    EXPECT_TRUE (UserStore::getInstance()->hasCurrentUser());
+    EXPECT_TRUE (hasFavourite());
+}
+
+// After the service said "OK" the account is selected by its e-mail: the
+// keyring's password decides only when the service cannot be reached.
+TEST_F (AccountEndToEnd, SignInAfterALogOutOrWithoutAKeyringSelectsTheAccount)
+{
+    deleteUserStore();
+    ASSERT_EQ (signIn ("pw 1"), SignInWindow::signedIn);
+    auto entry = favourite();
+    gFilterThread.toggleFavourite (entry);
+    quitAndStart();
+    ASSERT_TRUE (controller().loadStoredLogin());
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        { "after a log-out", [this] { controller().logOut(); } },
+        { "no keyring",
+          [this]
+          {
+              controller().logOut();
+              useKeyring (false);
+              deleteUserStore();
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.before();
+        ASSERT_FALSE (UserStore::getInstance()->hasCurrentUser());
+        EXPECT_EQ (signIn ("pw 1"), SignInWindow::signedIn);
+        EXPECT_TRUE (UserStore::getInstance()->hasCurrentUser());
+        EXPECT_TRUE (hasFavourite());
+        EXPECT_EQ (controller().mAccountForm.Email, kEmail);
+        // The id is the store's form number, not a constant.
+        EXPECT_EQ (controller().mAccountUserId.get(), "0");
+    }
+
+    // With the service out of reach only the keyring's password signs in.
+    useKeyring (true);
+    controller().logOut();
+    deleteUserStore();
+    service.put ("api/iul", "");
+    EXPECT_EQ (signIn ("pw 1"), SignInWindow::noStoredForm);
+    EXPECT_FALSE (UserStore::getInstance()->hasCurrentUser());
+}
+
+// The catalogue's log-in after a password change: the catalogue and vote
+// requests carry the new password's enciphered form, not the old one.
+TEST_F (AccountEndToEnd, CatalogueLogInTakesTheNewPasswordEverywhere)
+{
+    gUserLogin = kEmail;
+    gUserPassword = "old";
+    gEncryptedPassword = "enciphered old";
+    VendoryLoginWindow window ([] (const juce::String&, const juce::String& password)
+                               { return password == "new" ? 3 : 2; });
+    window.mLoginEditor->setText (kEmail, false);
+    window.mPasswordEditor->setText ("new", false);
+    EXPECT_EQ (runModalWith (window, [&] { window.mLoginButton->triggerClick(); }), 1);
+    EXPECT_EQ (gUserPassword.get(), "new");
+    EXPECT_EQ (controller().mAccountForm.Password, "new");
+    EXPECT_NE (gEncryptedPassword.get(), "enciphered old");
+    EXPECT_TRUE (gEncryptedPassword.get().isNotEmpty());
+    EXPECT_FALSE (gEncryptedPassword.get().contains ("new"));
+    gUserLogin = juce::String();
+    gUserPassword = juce::String();
+    gEncryptedPassword = juce::String();
+}
