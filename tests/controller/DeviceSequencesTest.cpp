@@ -607,9 +607,7 @@ TEST_F (DeviceSequences, CancellingARunningResetLeavesTheReportOfItsPhase)
 
 // An operation's end that comes while the run waits for the cabinet table is
 // not the table: the wait keeps its bound and the run ends with a message.
-// Off until mended: the re-read and the move it waits for never reach the
-// simulated device today.
-TEST_F (DeviceSequences, DISABLED_AStrayOperationEndDoesNotLiftTheTablesBound)
+TEST_F (DeviceSequences, AStrayOperationEndDoesNotLiftTheTablesBound)
 {
     const auto factory = factoryNames();
     auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
@@ -626,11 +624,15 @@ TEST_F (DeviceSequences, DISABLED_AStrayOperationEndDoesNotLiftTheTablesBound)
             if (r[0] == ReportCommand && r[1] == MsgRefreshLists)
                 silenced->setSilent (true);
         });
+    device->clearReceived();
     c.setCheckCabinet (true);
-    ASSERT_TRUE (device->waitForReports (
-        [] (const auto& reports)
-        { return ! commands (reports, { MsgReadMemory }).empty() && ! commands (reports, { MsgMoveSlot }).empty(); },
-        10000));
+    // The run's steps are messages: the loop runs while the move and the re-read go out.
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            const auto reports = device->received();
+            return ! commands (reports, { MsgMoveSlot }).empty() && ! commands (reports, { MsgReadMemory }).empty();
+        }));
     KSActionBroadcaster::send ("CommandFinOperation");
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::stateFailed; }, 15000));
     EXPECT_EQ (c.getCheckFailure(), "the device did not answer");
