@@ -413,6 +413,15 @@ protected:
         return device;
     }
 
+    // Links a Lumo whose cabinet slots hold the names, slot by slot.
+    std::shared_ptr<SimulatedDevice> linkLumoHolding (const juce::StringArray& cabinets)
+    {
+        auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
+        for (int s = 0; s < 32; ++s)
+            device->setCabinetName (s, cabinets[s]);
+        return link (device);
+    }
+
     // Puts the named cabinets' packages on the computer and lists them.
     static void putPackages (const juce::StringArray& names)
     {
@@ -534,10 +543,7 @@ TEST_F (DeviceSequences, EveryPlanEndsWithTheFactoryTableOrAFailedRunWithItsReas
         SCOPED_TRACE (row.what);
         controller(); // the data folders the packages go to
         putPackages (row.packages);
-        auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
-        for (int s = 0; s < 32; ++s)
-            device->setCabinetName (s, row.slots[s]);
-        link (device);
+        auto device = linkLumoHolding (row.slots);
         device->clearReceived();
 
         const auto states = runReset();
@@ -565,10 +571,7 @@ TEST_F (DeviceSequences, EveryPlanEndsWithTheFactoryTableOrAFailedRunWithItsReas
 TEST_F (DeviceSequences, ASecondResetStartsFromAFreshPhase)
 {
     const auto factory = factoryNames();
-    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
-    for (int s = 0; s < 32; ++s)
-        device->setCabinetName (s, factory[s]);
-    link (device);
+    auto device = linkLumoHolding (factory);
     auto& c = controller();
 
     EXPECT_EQ (runReset().back(), (int) DeviceCheckSequence::stateFinished);
@@ -586,11 +589,7 @@ TEST_F (DeviceSequences, ASecondResetStartsFromAFreshPhase)
 // stop after the run's end, or the next start, leaves none.
 TEST_F (DeviceSequences, CancellingARunningResetLeavesTheReportOfItsPhase)
 {
-    const auto factory = factoryNames();
-    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
-    for (int s = 0; s < 32; ++s)
-        device->setCabinetName (s, factory[s]);
-    link (device);
+    linkLumoHolding (factoryNames());
     auto& c = controller();
     c.setCheckCabinet (true);
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::statePresets; }, 30000));
@@ -610,10 +609,10 @@ TEST_F (DeviceSequences, CancellingARunningResetLeavesTheReportOfItsPhase)
 TEST_F (DeviceSequences, AStrayOperationEndDoesNotLiftTheTablesBound)
 {
     const auto factory = factoryNames();
-    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
-    for (int s = 0; s < 32; ++s)
-        device->setCabinetName (s, factory[s == 3 ? 7 : s == 7 ? 3 : s]);
-    link (device);
+    auto swapped = factory;
+    swapped.set (3, factory[7]);
+    swapped.set (7, factory[3]);
+    auto device = linkLumoHolding (swapped);
     auto& c = controller();
     c.checkSequence().setBounds ({ 3000, 1500, 3000 });
     // The device answers the lists' refresh after the move, then nothing more.
