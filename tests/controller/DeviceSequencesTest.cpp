@@ -413,6 +413,15 @@ protected:
         return device;
     }
 
+    // Links a Lumo whose cabinet slots hold the names, slot by slot.
+    std::shared_ptr<SimulatedDevice> linkLumoHolding (const juce::StringArray& cabinets)
+    {
+        auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
+        for (int s = 0; s < 32; ++s)
+            device->setCabinetName (s, cabinets[s]);
+        return link (device);
+    }
+
     // Puts the named cabinets' packages on the computer and lists them.
     static void putPackages (const juce::StringArray& names)
     {
@@ -534,10 +543,7 @@ TEST_F (DeviceSequences, EveryPlanEndsWithTheFactoryTableOrAFailedRunWithItsReas
         SCOPED_TRACE (row.what);
         controller(); // the data folders the packages go to
         putPackages (row.packages);
-        auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
-        for (int s = 0; s < 32; ++s)
-            device->setCabinetName (s, row.slots[s]);
-        link (device);
+        auto device = linkLumoHolding (row.slots);
         device->clearReceived();
 
         const auto states = runReset();
@@ -565,10 +571,7 @@ TEST_F (DeviceSequences, EveryPlanEndsWithTheFactoryTableOrAFailedRunWithItsReas
 TEST_F (DeviceSequences, ASecondResetStartsFromAFreshPhase)
 {
     const auto factory = factoryNames();
-    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
-    for (int s = 0; s < 32; ++s)
-        device->setCabinetName (s, factory[s]);
-    link (device);
+    auto device = linkLumoHolding (factory);
     auto& c = controller();
 
     EXPECT_EQ (runReset().back(), (int) DeviceCheckSequence::stateFinished);
@@ -586,11 +589,7 @@ TEST_F (DeviceSequences, ASecondResetStartsFromAFreshPhase)
 // stop after the run's end, or the next start, leaves none.
 TEST_F (DeviceSequences, CancellingARunningResetLeavesTheReportOfItsPhase)
 {
-    const auto factory = factoryNames();
-    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
-    for (int s = 0; s < 32; ++s)
-        device->setCabinetName (s, factory[s]);
-    link (device);
+    linkLumoHolding (factoryNames());
     auto& c = controller();
     c.setCheckCabinet (true);
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::statePresets; }, 30000));
@@ -607,15 +606,13 @@ TEST_F (DeviceSequences, CancellingARunningResetLeavesTheReportOfItsPhase)
 
 // An operation's end that comes while the run waits for the cabinet table is
 // not the table: the wait keeps its bound and the run ends with a message.
-// Off until mended: the re-read and the move it waits for never reach the
-// simulated device today.
-TEST_F (DeviceSequences, DISABLED_AStrayOperationEndDoesNotLiftTheTablesBound)
+TEST_F (DeviceSequences, AStrayOperationEndDoesNotLiftTheTablesBound)
 {
     const auto factory = factoryNames();
-    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
-    for (int s = 0; s < 32; ++s)
-        device->setCabinetName (s, factory[s == 3 ? 7 : s == 7 ? 3 : s]);
-    link (device);
+    auto swapped = factory;
+    swapped.set (3, factory[7]);
+    swapped.set (7, factory[3]);
+    auto device = linkLumoHolding (swapped);
     auto& c = controller();
     c.checkSequence().setBounds ({ 3000, 1500, 3000 });
     // The device answers the lists' refresh after the move, then nothing more.
@@ -626,11 +623,15 @@ TEST_F (DeviceSequences, DISABLED_AStrayOperationEndDoesNotLiftTheTablesBound)
             if (r[0] == ReportCommand && r[1] == MsgRefreshLists)
                 silenced->setSilent (true);
         });
+    device->clearReceived();
     c.setCheckCabinet (true);
-    ASSERT_TRUE (device->waitForReports (
-        [] (const auto& reports)
-        { return ! commands (reports, { MsgReadMemory }).empty() && ! commands (reports, { MsgMoveSlot }).empty(); },
-        10000));
+    // The run's steps are messages: the loop runs while the move and the re-read go out.
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            const auto reports = device->received();
+            return ! commands (reports, { MsgMoveSlot }).empty() && ! commands (reports, { MsgReadMemory }).empty();
+        }));
     KSActionBroadcaster::send ("CommandFinOperation");
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::stateFailed; }, 15000));
     EXPECT_EQ (c.getCheckFailure(), "the device did not answer");

@@ -4,6 +4,7 @@
 #include "controller/DeviceWaits.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
+#include "devicelink/USBProtocol.h"
 #include "devicelink/USBThreadR.h"
 #include "online/OnlineGlobals.h"
 #include "support/ControllerFixture.h"
@@ -333,9 +334,7 @@ TEST_F (BlockTransfer, WatchdogWaitsForADeviceThatKeepsReportingAndFailsOneThatS
 // While frames remain only the device's ready moves a transfer: levels that
 // keep coming do not keep a refused transfer busy, and a device that takes
 // every frame slowly but within the bound gets the whole block.
-// Off until its slow-device row is mended: that row never reaches the end of
-// the block within the loop's bound, while the refused-header row passes.
-TEST_F (BlockTransfer, DISABLED_WatchdogFailsATransferWithoutReadiesWhateverElseTheDeviceSends)
+TEST_F (BlockTransfer, WatchdogFailsATransferWithoutReadiesWhateverElseTheDeviceSends)
 {
     struct Case
     {
@@ -363,8 +362,11 @@ TEST_F (BlockTransfer, DISABLED_WatchdogFailsATransferWithoutReadiesWhateverElse
         ASSERT_TRUE (sender.sendMemoryBlock (5, image, 0, 4, "Slow Box"));
 
         sender.pass(); // the header
+        // One ready per data report: the slow row needs the whole image's worth of them.
+        const int readies = (int) image.getSize() / usb::dataFrameBytes + 2;
+        const int lastSecond = readies * juce::jmax (1, k.secondsPerReady) + 2 * bound;
         int failedAt = -1;
-        for (int second = 1; second < 20000 && sender.transfer().isBusy(); ++second)
+        for (int second = 1; second <= lastSecond && sender.transfer().isBusy(); ++second)
         {
             // A second of the device's time: its levels, and its readies when they are due.
             now += 1000;

@@ -419,9 +419,7 @@ TEST_F (RXStoreWindows, RealWindowClosesWithThePage)
 
 // The catalogue run reports a refused log-in while the program's log-in
 // window is open: the window says so and stays open for another try.
-// Off until mended: under a loaded test run another window is sometimes on
-// top when the refusal shows, so the check of the open window races.
-TEST_F (RXStoreWindows, DISABLED_RefusedLogInIsShownInTheOpenWindow)
+TEST_F (RXStoreWindows, RefusedLogInIsShownInTheOpenWindow)
 {
     dialogs::setRunner (nullptr);
     gServerReachable = true;
@@ -442,7 +440,8 @@ TEST_F (RXStoreWindows, DISABLED_RefusedLogInIsShownInTheOpenWindow)
         auto* top = modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
         if (window == nullptr && (window = dynamic_cast<VendoryLoginWindow*> (top)) != nullptr)
             v->internetInfosThreadFinished();
-        else if (window != nullptr && window->mErrorLabel->isVisible()
+        // Read once: the closed window's loop may still run a tick before it returns.
+        else if (window != nullptr && shown.isEmpty() && window->mErrorLabel->isVisible()
                  && window->mErrorLabel->getText() == "Wrong E-mail or password info")
         {
             shown = window->mErrorLabel->getText();
