@@ -13,6 +13,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/MainComponent.h"
+#include "app/MainMenus.h"
 #include "app/MainView.h"
 #include "app/RemoteWindow.h"
 #include "controller/MainTraitement.h"
@@ -51,7 +52,7 @@ struct PageCase
 {
     const char* name;
     Family family;
-    std::function<void (MainTraitement&)> ask; // what a user does to open the page
+    std::function<void (MainComponent&, MainTraitement&)> ask; // what a user does to open the page
     std::function<bool (juce::Component*)> shown;
     bool arcadePreset = false; // the Lumo's current preset chooses its page
 };
@@ -66,26 +67,93 @@ const std::vector<PageCase>& pageCases()
     static const std::vector<PageCase> cases {
         { "waiting, no device", noDevice, {}, is<IdleComponent> },
         { "RX-310 editor", rxFamily, {}, is<RXComponent> },
-        { "setup", rxFamily, [] (MainTraitement&) { gShowSetupManager = true; }, is<SetupComponent> },
-        { "firmware", rxFamily, [] (MainTraitement& c) { c.mFirmwareUpdateRequested = true; },
+        { "setup", rxFamily, [] (MainComponent&, MainTraitement&) { gShowSetupManager = true; }, is<SetupComponent> },
+        // As the menu does: the device restarts in update mode and the shell shows the page.
+        { "firmware", rxFamily,
+          [] (MainComponent& m, MainTraitement&) { m.menuItemSelected (UpdateMenuFirmware, MenuUpdate); },
           is<BrevionUpdateComponent> },
-        { "memory manager", rxFamily, [] (MainTraitement&) { gShowMemoryManager = true; }, is<MemoryManagerPage> },
-        { "preset manager", rxFamily, [] (MainTraitement&) { gShowPresetManager = true; }, is<PresetManagerPage> },
-        { "catalogue", rxFamily, [] (MainTraitement& c) { c.mVendoryActive = true; }, is<catalogue::VendoryPage> },
+        // The managers as a user who has turned their welcome window off finds them.
+        { "memory manager", rxFamily,
+          [] (MainComponent&, MainTraitement& c)
+          {
+              c.mShowWelcomeMemoryManager = false;
+              gShowMemoryManager = true;
+          },
+          is<MemoryManagerPage> },
+        { "preset manager", rxFamily,
+          [] (MainComponent&, MainTraitement& c)
+          {
+              c.mShowWelcomePresetManager = false;
+              gShowPresetManager = true;
+          },
+          is<PresetManagerPage> },
+        { "catalogue", rxFamily, [] (MainComponent&, MainTraitement& c) { c.mVendoryActive = true; },
+          is<catalogue::VendoryPage> },
         { "Lumo simulation", lumoFamily, {}, is<LumoComponent> },
         { "arcade", lumoFamily, {}, is<LumoArcadeComponent>, true },
     };
     return cases;
 }
 
-// Percent of one core the whole process used while the message loop ran.
-double measure()
+// The pointer rests away from the windows, as while the user plays or works
+// in another program.
+void parkPointer()
 {
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        juce::Desktop::setMousePosition (display->totalArea.getBottomRight() - juce::Point<int> (1, 1));
+}
+
+// Counts what the window paints: a see-through layer over the whole content
+// is painted whenever any part of the window is.
+class PaintCounter : public juce::Component
+{
+public:
+    explicit PaintCounter (juce::Component& window) : mWindow (window)
+    {
+        setInterceptsMouseClicks (false, false);
+        mWindow.addAndMakeVisible (this);
+        setBounds (mWindow.getLocalBounds());
+    }
+    ~PaintCounter() override { mWindow.removeChildComponent (this); }
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        pixels += (double) g.getClipBounds().getWidth() * g.getClipBounds().getHeight();
+    }
+
+    int paints = 0;
+    double pixels = 0.0;
+
+private:
+    juce::Component& mWindow;
+};
+
+// Percent of one core the whole process used while the message loop ran, and
+// what the window painted meanwhile (per second).
+void measure (benchmark::State& state, juce::Component& window)
+{
+    PaintCounter counter (window);
+    rx310test::pumpFor (200);
+    counter.paints = 0;
+    counter.pixels = 0.0;
     const double cpu0 = idlecost::processCpuSeconds();
     const auto t0 = juce::Time::getMillisecondCounterHiRes();
     idlecost::runMessageLoopFor (measuredSeconds());
     const double wall = (juce::Time::getMillisecondCounterHiRes() - t0) / 1000.0;
-    return 100.0 * (idlecost::processCpuSeconds() - cpu0) / wall;
+    state.counters["cpu_percent"] = 100.0 * (idlecost::processCpuSeconds() - cpu0) / wall;
+    state.counters["paints_per_s"] = counter.paints / wall;
+    state.counters["kpixels_per_s"] = counter.pixels / wall / 1000.0;
+    // Each window, shown or not, repaints from its own display-rate timer.
+    auto& desktop = juce::Desktop::getInstance();
+    state.counters["windows"] = desktop.getNumComponents();
+    if (std::getenv ("IDLE_LIST_WINDOWS") != nullptr)
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* w = desktop.getComponent (i))
+                std::fprintf (stderr, "window: %s %dx%d%s\n", w->getName().toRawUTF8(), w->getWidth(), w->getHeight(),
+                              w->isVisible() ? "" : " (hidden)");
+    state.counters["width"] = window.getWidth();
+    state.counters["height"] = window.getHeight();
 }
 
 void BM_IdlePage (benchmark::State& state)
@@ -93,6 +161,7 @@ void BM_IdlePage (benchmark::State& state)
     const auto& pageCase = pageCases().at ((size_t) state.range (0));
     state.SetLabel (pageCase.name);
     rx310test::prepareDisplayWithoutWindowManager();
+    parkPointer();
     for (auto _ : state)
     {
         rx310test::ScopedSimulatedPlatform platform;
@@ -118,7 +187,7 @@ void BM_IdlePage (benchmark::State& state)
         if (pageCase.family != noDevice)
             rx310test::pumpUntil (settled, 20000);
         if (pageCase.ask)
-            pageCase.ask (c);
+            pageCase.ask (*main, c);
         const bool open = rx310test::pumpUntil ([&] { return pageCase.shown (main->getCurrentPage()); }, 20000);
         rx310test::pumpFor ((int) (settleSeconds * 1000));
         if (! open || ! pageCase.shown (main->getCurrentPage()))
@@ -126,9 +195,7 @@ void BM_IdlePage (benchmark::State& state)
             state.SkipWithError ("the page did not open");
             break;
         }
-        state.counters["cpu_percent"] = measure();
-        state.counters["width"] = window->getWidth();
-        state.counters["height"] = window->getHeight();
+        measure (state, *window);
     }
 }
 BENCHMARK (BM_IdlePage)->DenseRange (0, 8)->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();
@@ -138,6 +205,7 @@ void BM_EmptyWindow (benchmark::State& state)
 {
     const juce::String size (std::getenv ("IDLE_WINDOW") != nullptr ? std::getenv ("IDLE_WINDOW") : "1200x800");
     rx310test::prepareDisplayWithoutWindowManager();
+    parkPointer();
     for (auto _ : state)
     {
         juce::DocumentWindow window ("empty", juce::Colours::black, juce::DocumentWindow::closeButton);
@@ -145,9 +213,7 @@ void BM_EmptyWindow (benchmark::State& state)
                         size.fromFirstOccurrenceOf ("x", false, false).getIntValue());
         window.setVisible (true);
         rx310test::pumpFor ((int) (settleSeconds * 1000));
-        state.counters["cpu_percent"] = measure();
-        state.counters["width"] = window.getWidth();
-        state.counters["height"] = window.getHeight();
+        measure (state, window);
     }
 }
 BENCHMARK (BM_EmptyWindow)->Iterations (1)->Unit (benchmark::kSecond)->UseRealTime();

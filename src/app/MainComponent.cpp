@@ -8,6 +8,7 @@
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/lookandfeel/PageModalScope.h"
+#include "ui/widgets/HoverTooltips.h"
 #include "ui/widgets/IdleComponent.h"
 
 int gCurrentView = -1;
@@ -51,7 +52,7 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
     setGuiScale (mGUISize);
     juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
 
-    mTooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 500);
+    mTooltips = std::make_unique<HoverTooltips> (*this, 500);
     // The dialog frames' links go through this window's launcher.
     dialogs::setLinkOpener ([launcher = mLauncher.get()] (const juce::URL& url) { launcher->openURL (url); });
 
@@ -100,7 +101,7 @@ MainComponent::~MainComponent()
     mUpdateSerialComponent.reset();
     mTopComponent.reset();
     mCurrentPage.reset();
-    mTooltipWindow.reset();
+    mTooltips.reset();
 }
 
 void MainComponent::paint (juce::Graphics& g)

@@ -16,6 +16,7 @@
 
 class RemoteWindow;
 class IdleComponent;
+class HoverTooltips;
 
 // The content of the main window: shows one page at a time, follows the
 // device every 100 ms, and is the window's menu bar model and key listener.
@@ -157,7 +158,7 @@ private:
     std::unique_ptr<MainTickEffects> mTickEffects;
     std::unique_ptr<juce::Component> mCurrentPage;
     std::unique_ptr<juce::Component> mTopComponent;
-    std::unique_ptr<juce::TooltipWindow> mTooltipWindow;
+    std::unique_ptr<HoverTooltips> mTooltips;
 
     // Non-blocking windows a blocking dialog displaced from the slot, still open.
     std::vector<std::unique_ptr<juce::Component>> mSetAsideWindows;
