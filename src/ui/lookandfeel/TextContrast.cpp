@@ -1,0 +1,95 @@
+#include "ui/lookandfeel/TextContrast.h"
+
+#include <cmath>
+
+namespace textcontrast
+{
+using juce::Colour;
+
+namespace
+{
+const juce::Identifier surfaceProperty ("textSurface");
+const Colour lightText (0xffe4e7eb), darkText (0xff16181c);
+
+float relativeLight (Colour c)
+{
+    const auto channel = [] (juce::uint8 v)
+    {
+        const auto x = (float) v / 255.0f;
+        return x <= 0.04045f ? x / 12.92f : std::pow ((x + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * channel (c.getRed()) + 0.7152f * channel (c.getGreen()) + 0.0722f * channel (c.getBlue());
+}
+
+// The colour a component paints under its children's text, where it paints one.
+Colour paintedBackground (const juce::Component& c)
+{
+    if (dynamic_cast<const juce::ComboBox*> (&c) != nullptr)
+        return c.findColour (juce::ComboBox::backgroundColourId);
+    if (dynamic_cast<const juce::TextEditor*> (&c) != nullptr)
+        return c.findColour (juce::TextEditor::backgroundColourId);
+    if (dynamic_cast<const juce::Label*> (&c) != nullptr)
+        return c.findColour (juce::Label::backgroundColourId);
+    return juce::Colours::transparentBlack;
+}
+
+Colour namedSurface (const juce::Component& c, bool& named)
+{
+    auto* value = c.getProperties().getVarPointer (surfaceProperty);
+    named = value != nullptr;
+    return named ? Colour ((juce::uint32) (juce::int64) *value) : Colour();
+}
+
+Colour surfaceUnder (const juce::Component* c)
+{
+    if (c == nullptr)
+        return pictureSurface;
+    bool named = false;
+    if (auto surface = namedSurface (*c, named); named)
+        return surface;
+    return surfaceUnder (c->getParentComponent()).overlaidWith (paintedBackground (*c));
+}
+} // namespace
+
+float contrastRatio (Colour a, Colour b)
+{
+    auto la = relativeLight (a), lb = relativeLight (b);
+    if (la < lb)
+        std::swap (la, lb);
+    return (la + 0.05f) / (lb + 0.05f);
+}
+
+Colour readableOn (Colour surface, Colour wanted)
+{
+    const auto under = surface.withAlpha (1.0f);
+    // Judged as it will show: its alpha laid over the surface.
+    if (contrastRatio (under.overlaidWith (wanted), under) >= 4.5f)
+        return wanted;
+    // Moved towards light or dark only as far as needed, so a red error stays red.
+    const auto target = contrastRatio (lightText, under) >= contrastRatio (darkText, under) ? lightText : darkText;
+    const auto opaque = under.overlaidWith (wanted);
+    for (int step = 1; step < 10; ++step)
+        if (auto c = opaque.interpolatedWith (target, (float) step / 10.0f); contrastRatio (c, under) >= 4.5f)
+            return c;
+    return target;
+}
+
+Colour surfaceOf (const juce::Component& component, Colour ownBackground)
+{
+    bool named = false;
+    if (auto surface = namedSurface (component, named); named)
+        return surface.overlaidWith (ownBackground);
+    return surfaceUnder (component.getParentComponent()).overlaidWith (ownBackground);
+}
+
+void setSurface (juce::Component& component, Colour surface)
+{
+    component.getProperties().set (surfaceProperty, (juce::int64) surface.getARGB());
+}
+
+float fittedFontHeight (int boxHeight)
+{
+    // A font's height is its ascent plus descent; keep a pixel free above and below.
+    return juce::jmax (1.0f, (float) boxHeight * 0.8f - 1.0f);
+}
+} // namespace textcontrast
