@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "Captions.h"
+
 #include <cmath>
 
 namespace resgen
@@ -625,6 +627,28 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     }
     else if (title.isEmpty() && e.caption.isNotEmpty())
         caption (g, f, e.caption, r.reduced (8), pal::dim, true, 16);
+
+    for (const auto& c : controlCaptions (e.name))
+    {
+        if (c.text.isEmpty())
+        {
+            g.setColour (pal::bg0);
+            g.fillRoundedRectangle (c.box, 3);
+            g.setColour (pal::line);
+            g.drawRoundedRectangle (c.box, 3, 1.0f);
+            continue;
+        }
+        // Never below eight pixels on screen: a long name is narrowed first, then made smaller.
+        auto font = fontOf (f, true, juce::jmin (c.box.getHeight(), juce::jmax (13.0f, 8.0f / s)));
+        const auto room = c.box.getWidth() - 4;
+        if (const auto w = font.getStringWidthFloat (c.text); w > room)
+            font = font.withHorizontalScale (juce::jmax (0.72f, room / w));
+        while (font.getStringWidthFloat (c.text) > room && font.getHeight() > 5)
+            font = font.withHeight (font.getHeight() * 0.94f);
+        g.setColour (pal::text);
+        g.setFont (font);
+        g.drawText (c.text, c.box, juce::Justification::centred, false);
+    }
 }
 
 void perspectiveRoom (Graphics& g, Rectangle<float> r, const juce::String& room, float alpha)
@@ -903,11 +927,14 @@ void drawEq (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     bool bass = e.name.startsWith ("bass");
     const char* guitar[] = { "6K", "2.5K", "1K", "400", "100" };
     const char* bassBands[] = { "4K", "1.5K", "500", "160", "40" };
-    // Each band's name sits in the gap above its knob (the editors draw
-    // this picture 60 px above the first of their five gain knobs).
+    // Each band's name sits under its knob, where the knob's value box shows
+    // while the knob is touched (the editors draw this picture 60 px above
+    // the first of their five gain knobs); the gap between the knobs is too
+    // low for a caption.
     const float knobTops[] = { 60, 158, 256, 355, 453 };
     for (int i = 0; i < 5; ++i)
-        caption (g, f, bass ? bassBands[i] : guitar[i], { 0, knobTops[i] - 9, 80, 16 }, pal::text, true, 15);
+        caption (g, f, bass ? bassBands[i] : guitar[i], { 0, knobTops[i] + 70, 80, 16 }, pal::text, true,
+                 juce::jmax (15.0f, 8.0f / s));
 }
 
 void drawLed (Graphics& g, const PictureEntry& e, const PictureFonts& f)
