@@ -122,7 +122,8 @@ Path star (juce::Point<float> c, float r)
 void drawButton (Graphics& g, const PictureEntry& e, const PictureFonts& f)
 {
     auto s = stateOf (e.name);
-    auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height).reduced (1.0f);
+    // A clear margin at the sides keeps buttons placed edge to edge apart.
+    auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height).reduced (e.width >= 40 ? 3.0f : 1.0f, 1.0f);
     auto corner = juce::jmin (6.0f, r.getHeight() * 0.3f);
     auto top = s.hover ? pal::bg3.brighter (0.15f) : pal::bg3;
     auto bottom = s.hover ? pal::bg2.brighter (0.15f) : pal::bg2;
@@ -746,7 +747,9 @@ void drawRoom (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     g.setGradientFill (juce::ColourGradient (pal::bg1, 0, 0, pal::bg0, 0, r.getHeight(), false));
     g.fillRect (r);
     bool off = room == "reverb_off";
-    perspectiveRoom (g, r.reduced (r.getWidth() * 0.02f), off ? juce::String ("studio_a") : room, off ? 0.2f : 0.75f);
+    // The full-page rooms stand behind the arcade's controls and texts: faint lines there.
+    const auto lines = off ? 0.2f : (e.width >= 1000 ? 0.22f : 0.75f);
+    perspectiveRoom (g, r.reduced (r.getWidth() * 0.02f), off ? juce::String ("studio_a") : room, lines);
     // The full-page rooms sit behind the arcade's boxes, which name the room
     // themselves; only the small simulation pictures carry the name.
     if (e.width >= 1000)
