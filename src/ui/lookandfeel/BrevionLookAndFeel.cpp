@@ -69,8 +69,8 @@ void BrevionLookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bo
     drawTickBox (g, button, 4.0f, ((float) h - tickSize) * 0.5f, tickSize, tickSize, button.getToggleState(),
                  button.isEnabled(), isMouseOverButton, isButtonDown);
 
-    g.setColour (textcontrast::readableOn (textcontrast::surfaceOf (button, Colours::transparentBlack),
-                                           button.findColour (ToggleButton::textColourId)));
+    g.setColour (textcontrast::textColourFor (button, Colours::transparentBlack,
+                                              button.findColour (ToggleButton::textColourId)));
     if (! button.isEnabled())
         g.setOpacity (0.5f);
 
@@ -173,9 +173,8 @@ void BrevionLookAndFeel::drawLabel (Graphics& g, Label& label)
 
     const float alpha = label.isEnabled() ? 1.0f : 0.5f;
     const auto font = label.getFont();
-    const auto colour =
-        textcontrast::readableOn (textcontrast::surfaceOf (label, label.findColour (Label::backgroundColourId)),
-                                  label.findColour (Label::textColourId));
+    const auto colour = textcontrast::textColourFor (label, label.findColour (Label::backgroundColourId),
+                                                     label.findColour (Label::textColourId));
     g.setColour (colour.withMultipliedAlpha (alpha));
     g.setFont (font);
 

@@ -40,14 +40,26 @@ Colour namedSurface (const juce::Component& c, bool& named)
     return named ? Colour ((juce::uint32) (juce::int64) *value) : Colour();
 }
 
-Colour surfaceUnder (const juce::Component* c)
+std::optional<Colour> surfaceUnder (const juce::Component* c)
 {
     if (c == nullptr)
         return pictureSurface;
     bool named = false;
     if (auto surface = namedSurface (*c, named); named)
         return surface;
-    return surfaceUnder (c->getParentComponent()).overlaidWith (paintedBackground (*c));
+    const auto own = paintedBackground (*c);
+    if (own.isOpaque())
+        return own;
+    // A light dialog window mixes its light body with dark banners the rule
+    // cannot see; the main window is covered by its pages.
+    if (auto* window = dynamic_cast<const juce::ResizableWindow*> (c);
+        window != nullptr && dynamic_cast<const juce::DocumentWindow*> (c) == nullptr
+        && window->getBackgroundColour().getPerceivedBrightness() > 0.5f)
+        return std::nullopt;
+    const auto under = surfaceUnder (c->getParentComponent());
+    if (! under)
+        return std::nullopt;
+    return under->overlaidWith (own);
 }
 } // namespace
 
@@ -74,12 +86,23 @@ Colour readableOn (Colour surface, Colour wanted)
     return target;
 }
 
-Colour surfaceOf (const juce::Component& component, Colour ownBackground)
+std::optional<Colour> surfaceOf (const juce::Component& component, Colour ownBackground)
 {
     bool named = false;
     if (auto surface = namedSurface (component, named); named)
         return surface.overlaidWith (ownBackground);
-    return surfaceUnder (component.getParentComponent()).overlaidWith (ownBackground);
+    if (ownBackground.isOpaque())
+        return ownBackground;
+    const auto under = surfaceUnder (component.getParentComponent());
+    if (! under)
+        return std::nullopt;
+    return under->overlaidWith (ownBackground);
+}
+
+Colour textColourFor (const juce::Component& component, Colour ownBackground, Colour wanted)
+{
+    const auto surface = surfaceOf (component, ownBackground);
+    return surface ? readableOn (*surface, wanted) : wanted;
 }
 
 void setSurface (juce::Component& component, Colour surface)
