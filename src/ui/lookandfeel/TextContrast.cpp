@@ -74,8 +74,9 @@ float contrastRatio (Colour a, Colour b)
 Colour readableOn (Colour surface, Colour wanted)
 {
     const auto under = surface.withAlpha (1.0f);
-    // Judged as it will show: its alpha laid over the surface.
-    if (contrastRatio (under.overlaidWith (wanted), under) >= 4.5f)
+    // A text made invisible on purpose stays so; any other is judged as it
+    // will show, its alpha laid over the surface.
+    if (wanted.isTransparent() || contrastRatio (under.overlaidWith (wanted), under) >= 4.5f)
         return wanted;
     // Moved towards light or dark only as far as needed, so a red error stays red.
     const auto target = contrastRatio (lightText, under) >= contrastRatio (darkText, under) ? lightText : darkText;
