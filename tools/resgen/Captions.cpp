@@ -111,9 +111,21 @@ juce::Array<PlacedCaption> place (const Row* rows, int numRows, const Captioned*
         const auto w = (float) (c.pictureW > 0 ? c.pictureW : row->w);
         const auto h = (float) (c.pictureH > 0 ? c.pictureH : row->h);
         const auto textH = (float) (row->textH > 0 ? row->textH : (int) captionHeight);
-        out.add ({ name (c.parameter),
-                   captionBox (c.place, (float) row->x, (float) row->y, w, h, (float) row->textY, textH) });
+        auto box = captionBox (c.place, (float) row->x, (float) row->y, w, h, (float) row->textY, textH);
+        out.add ({ name (c.parameter), box });
     }
+    // A caption spreading into the gap beside its control stops short of a
+    // meter there: the meter's lights would cover its last letters.
+    for (auto& caption : out)
+        if (caption.text.isNotEmpty())
+            for (const auto& well : out)
+                if (well.text.isEmpty() && caption.box.intersects (well.box))
+                {
+                    if (well.box.getCentreX() > caption.box.getCentreX())
+                        caption.box.setRight (well.box.getX() - 2);
+                    else
+                        caption.box.setLeft (well.box.getRight() + 2);
+                }
     return out;
 }
 } // namespace
