@@ -1,5 +1,7 @@
 #include "IdleCost.h"
 
+#include "app/RemoteWindow.h"
+#include "controller/KSActionBroadcaster.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "support/LinkTestSupport.h"
@@ -113,6 +115,25 @@ std::shared_ptr<void> noDevice()
     // The first scans have run.
     rx310test::pumpFor (3000);
     return s;
+}
+
+std::shared_ptr<juce::Component> programWindow()
+{
+    KSActionBroadcaster::reopen();
+    gApplicationQuitting = false;
+    MainTraitement::createInstance();
+    auto& c = *MainTraitement::getInstance();
+    c.mUpdateAlert = false;
+    c.start();
+    return std::shared_ptr<juce::Component> (new RemoteWindow(),
+                                             [] (juce::Component* window)
+                                             {
+                                                 delete window;
+                                                 MainTraitement::deleteInstance();
+                                                 linkthreads::shutdown();
+                                                 // Closing the window marks the program as quitting.
+                                                 gApplicationQuitting = false;
+                                             });
 }
 
 std::shared_ptr<void> noDeviceOnSystemHid()

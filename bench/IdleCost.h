@@ -13,6 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <functional>
 #include <memory>
 
@@ -45,6 +47,10 @@ std::shared_ptr<void> linkedRXDevice();
 std::shared_ptr<void> noDevice();
 // The same on the system's own HID layer (hidraw), as the program runs.
 std::shared_ptr<void> noDeviceOnSystemHid();
+
+// The controller started as the program starts it (no update alert) and the
+// program's main window over it; the guard closes both and the link threads.
+std::shared_ptr<juce::Component> programWindow();
 } // namespace idlecost
 
 #define IDLE_COST_SCENARIO(name, setup)                                                                                \

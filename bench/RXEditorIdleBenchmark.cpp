@@ -51,15 +51,10 @@ void BM_RXEditorIdle (benchmark::State& state)
         device->setCabinetSlot (2, longName ? "Twenty Character Cab" : "Oak 212",
                                 rx310test::SimulatedDevice::defaultCabinetFields (2));
         platform->add (device);
-        KSActionBroadcaster::reopen();
-        gApplicationQuitting = false;
-        MainTraitement::createInstance();
-        auto& c = *MainTraitement::getInstance();
-        c.mUpdateAlert = false;
-        c.start();
-        auto window = std::make_unique<RemoteWindow>();
+        const auto window = idlecost::programWindow();
+        auto* main = dynamic_cast<RemoteWindow&> (*window).mMainComponent;
         const bool open = rx310test::pumpUntil (
-            [&] { return dynamic_cast<RXComponent*> (window->mMainComponent->getCurrentPage()) != nullptr; }, 20000);
+            [&] { return dynamic_cast<RXComponent*> (main->getCurrentPage()) != nullptr; }, 20000);
         if (! open)
         {
             state.SkipWithError ("the editor did not open");
@@ -72,9 +67,6 @@ void BM_RXEditorIdle (benchmark::State& state)
         const double wall = (juce::Time::getMillisecondCounterHiRes() - wall0) / 1000.0;
         state.counters["process_cpu_pct"] = 100.0 * (idlecost::processCpuSeconds() - process0) / wall;
         state.counters["message_thread_cpu_pct"] = 100.0 * (messageThreadCpuSeconds() - message0) / wall;
-        window.reset();
-        MainTraitement::deleteInstance();
-        linkthreads::shutdown();
     }
 }
 BENCHMARK (BM_RXEditorIdle)->Arg (0)->Arg (1)->Iterations (1)->Unit (benchmark::kSecond);

@@ -10,3 +10,8 @@ elseif(RX310_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+# Line tables are all a sanitizer report needs to name files and lines; full
+# debug information only makes every object and link of these builds slower.
+if(RX310_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-gline-tables-only)
+endif()

@@ -23,9 +23,11 @@ fi
 build=build-$kind
 fuzz=OFF
 [ "$kind" = address ] && fuzz=ON
+# Only what the tests (and in the address build the fuzz harnesses) need.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DRX310_SANITIZE="$kind" -DRX310_BUILD_FUZZERS=$fuzz
+  -DRX310_SANITIZE="$kind" -DRX310_BUILD_FUZZERS=$fuzz \
+  -DRX310_BUILD_BENCH=OFF -DRX310_BUILD_SCREENS=OFF
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1

@@ -2,6 +2,7 @@
 
 #include "app/ControllerAccess.h"
 #include "app/MainComponent.h"
+#include "controller/DeviceCheckSequence.h"
 #include "dialogs/AccountService.h"
 #include "dialogs/BackgroundCall.h"
 #include "dialogs/MigrationWindow.h"
@@ -61,6 +62,8 @@ public:
         case resetConfirmation: return std::make_unique<FactoryResetConfirmationWindow>();
         case resetProgress: return std::make_unique<FactoryResetProgressWindow> (&deviceGone, mHooks.resetProgress);
         case resetSucceeded: return makeResetSucceededWindow();
+        case resetCancelled:
+            return makeResetCancelledWindow (mHooks.cancelReport ? mHooks.cancelReport() : juce::String());
         case about: return makeAboutWindow (juce::Time::getCurrentTime().getYear());
         case hotkeys: return makeHotkeysWindow (controller != nullptr ? controller->mDeviceType.load() : 0);
         default: return nullptr;
@@ -114,7 +117,12 @@ public:
         else if (windowNumber == resetProgress && result == 1)
             owner.openModalWindow (resetSucceeded);
         else if (windowNumber == resetProgress && mHooks.stopFactoryReset)
+        {
             mHooks.stopFactoryReset(); // cancelled or the device left: nothing more is sent
+            // A device that left was already told; a cancel says what the device holds.
+            if (! deviceGone() && mHooks.cancelReport && mHooks.cancelReport().isNotEmpty())
+                owner.openModalWindow (resetCancelled);
+        }
     }
 
     bool checkOnlineAccess (MainComponent& owner) override
@@ -193,6 +201,12 @@ std::unique_ptr<ShellDialogs> createProgramDialogs (std::shared_ptr<AccountServi
         {
             if (auto* c = MainTraitement::getInstance())
                 c->setCheckCabinet (false);
+        };
+    if (! hooks.cancelReport)
+        hooks.cancelReport = []
+        {
+            auto* c = MainTraitement::getInstance();
+            return c != nullptr ? c->checkSequence().getCancelReport() : juce::String();
         };
     return std::make_unique<ProgramDialogs> (std::move (account), std::move (hooks));
 }

@@ -73,6 +73,8 @@ struct ProgramDialogHooks
     std::function<void()> startFactoryReset;
     std::function<double()> resetProgress;
     std::function<void()> stopFactoryReset;
+    // After a cancel: what the device holds now (empty: the run was not running).
+    std::function<juce::String()> cancelReport;
 };
 class AccountService;
 // The program's dialog windows; a null account service means the program's.

@@ -27,7 +27,7 @@ juce::Array<int> foreignSlots (const juce::StringArray& used, const juce::String
 juce::Array<CabinetSend> missingCabinets (const juce::StringArray& used, const juce::StringArray& factory, int erasures)
 {
     juce::Array<CabinetSend> sends;
-    int target = juce::jmin (used.size(), cabinetSlots - 1) - erasures;
+    int target = used.size() - erasures;
     for (const auto& name : factory)
     {
         if (used.contains (name))
@@ -37,6 +37,12 @@ juce::Array<CabinetSend> missingCabinets (const juce::StringArray& used, const j
         sends.add ({ name, target++ });
     }
     return sends;
+}
+
+void moveUpAfterSkip (juce::Array<CabinetSend>& remaining)
+{
+    for (auto& send : remaining)
+        --send.slot;
 }
 
 std::optional<std::pair<int, int>> orderRepair (const juce::StringArray& used, const juce::StringArray& factory)
@@ -51,6 +57,21 @@ std::optional<std::pair<int, int>> orderRepair (const juce::StringArray& used, c
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+juce::String tableShortfall (const juce::StringArray& used, const juce::StringArray& factory)
+{
+    for (int p = 0; p < factory.size(); ++p)
+    {
+        if (p < used.size() && used[p] == factory[p])
+            continue;
+        const auto quoted = "\"" + factory[p] + "\"";
+        return used.contains (factory[p]) ? "the factory cabinet " + quoted + " is not in its place"
+                                          : "the device lacks the factory cabinet " + quoted;
+    }
+    if (used.size() > factory.size())
+        return "the device holds a cabinet that is not a factory cabinet";
+    return {};
 }
 } // namespace checkplan
 
@@ -139,6 +160,45 @@ juce::String DeviceCheckSequence::getFailure() const
     return mFailure;
 }
 
+juce::String DeviceCheckSequence::getCancelReport() const
+{
+    const juce::ScopedLock lock (mFailureLock);
+    return mCancelReport;
+}
+
+juce::String DeviceCheckSequence::cancelReportFor (int stateReached, bool cabinetsRestored)
+{
+    const juce::String cabinets =
+        cabinetsRestored ? "the factory cabinets are back" : "not every factory cabinet is back";
+    juce::String held;
+    switch (stateReached)
+    {
+    case stateNeverRun:
+    case stateCabinets:
+        held = "while the cabinets were being restored: the device may lack some of its factory cabinets, and its "
+               "user impulses, presets and setup are as they were.";
+        break;
+    case stateCabinetsDone:
+    case stateUserImpulses:
+        held = "while the user impulses were being erased: " + cabinets
+               + ", some user impulses may remain, and the presets and setup are as they were.";
+        break;
+    case stateUserImpulsesDone:
+    case statePresets:
+        held = "while the presets were being written: " + cabinets
+               + " and the user impulses are erased; only some presets are factory presets again, and the setup "
+                 "is as it was.";
+        break;
+    case statePresetsDone:
+        held = "while the setup was being reset: " + cabinets
+               + ", the user impulses are erased and the factory presets are back; some setup values may be as "
+                 "they were.";
+        break;
+    default: return {};
+    }
+    return "The factory reset was cancelled " + held + " Run the factory reset again to finish it.";
+}
+
 void DeviceCheckSequence::setState (int state)
 {
     const juce::ScopedLock lock (gOperationMutex);
@@ -152,17 +212,34 @@ void DeviceCheckSequence::post (const juce::String& text)
 
 void DeviceCheckSequence::setCheckCabinet (bool start)
 {
-    mCheckRunning = start;
+    const bool wasRunning = mCheckRunning.exchange (start);
     if (! start)
     {
         mWait = waitNone;
         stopTimer();
+        if (wasRunning)
+        {
+            const juce::ScopedLock lock (mFailureLock);
+            mCancelReport = cancelReportFor (mCheckState, mCabinetShortfall.isEmpty());
+        }
         return;
     }
     {
         const juce::ScopedLock lock (mFailureLock);
         mFailure = {};
+        mCancelReport = {};
     }
+    // A fresh run: nothing of the last one's phase may be taken for this one's
+    // (a finished phase would close the progress window at once).
+    setState (stateNeverRun);
+    mWait = waitNone;
+    mCheckStep = 0;
+    mPresetStep = 0;
+    mCabinetEraseList.clear();
+    mCabinetSendList.clear();
+    mUserEraseList.clear();
+    mMovesLeft = checkplan::cabinetSlots;
+    mCabinetShortfall = {};
     mLastLinkUp = nowMs();
     startTimer (pollMs);
     post ("CheckCabinet");
@@ -223,7 +300,11 @@ void DeviceCheckSequence::timerCallback()
         if (mController.mMemoryTableReceived[0])
             cabinetStepWithTable();
         else if (now > mDeadline)
-            cabinetsInOrder(); // no table: the cabinets count as in order
+        {
+            // The rest of the reset goes on; the cabinets cannot be vouched for.
+            mCabinetShortfall = "the device did not send its cabinet table";
+            cabinetsInOrder();
+        }
         break;
     case waitPresetNames:
         if (mController.mPresetNamesComplete)
@@ -335,7 +416,7 @@ void DeviceCheckSequence::cabinetStepWithTable()
     {
         if (! queueOrderRepair())
         {
-            cabinetsInOrder();
+            checkCabinetTable (false);
             return;
         }
         mCheckStep = 5;
@@ -369,7 +450,7 @@ void DeviceCheckSequence::cabinetStepWithTable()
 
     if (! workStarted)
     {
-        cabinetsInOrder();
+        checkCabinetTable (false);
         return;
     }
 
@@ -424,17 +505,24 @@ void DeviceCheckSequence::sendFactoryCabinet (const checkplan::CabinetSend& send
         }
         break;
     }
-    // Not on the computer or unreadable: go on without it.
+    // Not on the computer or unreadable: the later cabinets take its slot, and
+    // the run ends failed once the rest is done.
     gDebugLog.logText ("Factory reset: cabinet not sent: " + send.cabinetName);
+    if (mCabinetShortfall.isEmpty())
+        mCabinetShortfall = "the factory cabinet \"" + send.cabinetName + "\" could not be read on this computer";
+    checkplan::moveUpAfterSkip (mCabinetSendList);
     settled();
     juce::MessageManager::callAsync ([] { KSActionBroadcaster::send ("CommandFinOperation"); });
 }
 
 bool DeviceCheckSequence::queueOrderRepair()
 {
+    if (mMovesLeft <= 0)
+        return false;
     const auto move = checkplan::orderRepair (usedCabinetNames(), factoryCabinetNames());
     if (! move)
         return false;
+    --mMovesLeft;
     setState (stateCabinets);
     if (auto* out = sender())
         out->moveMemorySlot (move->first, move->second, memoryAreaCabinets);
@@ -444,7 +532,9 @@ bool DeviceCheckSequence::queueOrderRepair()
 
 void DeviceCheckSequence::onCabinetOperation()
 {
-    if (mCheckStep == 0)
+    // Waiting for the table (4) or for nothing: an operation's end is not the
+    // answer, and the wait keeps its bound.
+    if (mCheckStep == 0 || mCheckStep == 4)
         return;
     settled();
     if (! mCabinetEraseList.isEmpty())
@@ -494,9 +584,25 @@ void DeviceCheckSequence::onCabinetTable()
         mCheckStep = 5;
         return;
     }
-    mCheckStep = 0;
-    setState (stateCabinetsDone);
-    post ("EraseUserCabinets");
+    checkCabinetTable (true);
+}
+
+// The table as read back decides: the factory cabinets in order, or the
+// reason the run will end failed. The rest of the reset goes on either way.
+void DeviceCheckSequence::checkCabinetTable (bool afterWork)
+{
+    const auto why = checkplan::tableShortfall (usedCabinetNames(), factoryCabinetNames());
+    if (mCabinetShortfall.isEmpty())
+        mCabinetShortfall = why;
+    // After device work the progress keeps the layout it started with.
+    if (afterWork)
+    {
+        mCheckStep = 0;
+        setState (stateCabinetsDone);
+        post ("EraseUserCabinets");
+        return;
+    }
+    cabinetsInOrder();
 }
 
 // --- User impulses ----------------------------------------------------------
@@ -546,7 +652,7 @@ void DeviceCheckSequence::eraseLastUserSlot()
 
 void DeviceCheckSequence::onUserOperation()
 {
-    if (mCheckStep == 0)
+    if (mCheckStep != 1 && mCheckStep != 3)
         return;
     settled();
     if (! mUserEraseList.isEmpty() && mUserEraseList.getLast().bank == mCurrentUserBank)
@@ -627,6 +733,8 @@ void DeviceCheckSequence::writeFactoryPreset (int index)
 
 void DeviceCheckSequence::onPresetOperation()
 {
+    if (mPresetStep != 1 && mPresetStep != 3 && mPresetStep != 4)
+        return;
     settled();
     const int i = mController.mFactoryPresetIndex;
     switch (mPresetStep)
@@ -703,6 +811,11 @@ void DeviceCheckSequence::sendSetupDefaults (int from)
             expect (waitSetupPause, item.pauseAfterMs);
             return;
         }
+    }
+    if (mCabinetShortfall.isNotEmpty())
+    {
+        fail (mCabinetShortfall);
+        return;
     }
     setState (stateFinished);
     mCheckRunning = false;

@@ -33,13 +33,20 @@ struct UserSlot
 
 // Used slots whose cabinet is none of the factory cabinets, in slot order.
 juce::Array<int> foreignSlots (const juce::StringArray& used, const juce::StringArray& factory);
-// The factory cabinets no used slot carries, with the slots they go to once
-// the planned erasures have closed their gaps. Never past the last slot.
+// The factory cabinets no used slot carries, with the slots they go to: from
+// the first free slot once the planned erasures have closed their gaps
+// (used - erasures) on. Never past the last slot.
 juce::Array<CabinetSend> missingCabinets (const juce::StringArray& used, const juce::StringArray& factory,
                                           int erasures);
+// A send that did not happen leaves its slot free: the later ones move up by one,
+// so none lands past the first free slot (the device refuses those).
+void moveUpAfterSkip (juce::Array<CabinetSend>& remaining);
 // The first move {from, to} that brings a factory cabinet to its place, or none
 // when the packed slots are in factory order as far as they go.
 std::optional<std::pair<int, int>> orderRepair (const juce::StringArray& used, const juce::StringArray& factory);
+// Why a table read back is not the factory's (the first cabinet missing or out
+// of place, or a cabinet too many); empty when it holds the factory cabinets in order.
+juce::String tableShortfall (const juce::StringArray& used, const juce::StringArray& factory);
 } // namespace checkplan
 
 // The factory reset of a Lumo-family device: cabinets, user impulses, presets,
@@ -84,6 +91,10 @@ public:
     bool isRunning() const { return mCheckRunning.load(); }
     // Why the last run ended early; empty after a run that finished.
     juce::String getFailure() const;
+    // What the device holds after the user cancelled a run (the phase it
+    // reached); empty when the last run was not cancelled while running.
+    juce::String getCancelReport() const;
+    static juce::String cancelReportFor (int stateReached, bool cabinetsRestored);
 
     void setBounds (Bounds bounds) { mBounds = bounds; }
 
@@ -114,6 +125,7 @@ private:
     void sendNextCabinetOrContinue();
     void eraseNextForeign();
     bool queueOrderRepair();
+    void checkCabinetTable (bool afterWork);
     void userImpulseStep();
     void onUserOperation();
     void onUserTable();
@@ -149,6 +161,12 @@ private:
     int mSetupIndex = 0;
     juce::int64 mLastRefinement = 0;
     juce::int64 mLastLinkUp = 0;
+    // Moves left to the order repair of this run: a device that answers a
+    // move without making it must not keep the run going round.
+    int mMovesLeft = 0;
+    // Why the cabinets are not the factory's after their part; the run goes on
+    // with the rest and then ends failed with it.
+    juce::String mCabinetShortfall;
     juce::CriticalSection mFailureLock;
-    juce::String mFailure;
+    juce::String mFailure, mCancelReport;
 };

@@ -17,6 +17,11 @@ inline constexpr int requestAnsweredMs = 5000;
 // (any input report, a ready or an accepted frame shows it alive).
 inline constexpr int transferSilenceMs = 15000;
 
+// Block transfer: while frames remain, the longest wait for the device's ready
+// to the last report (after the header it may first erase the slot, about
+// 4.5 s). Other reports from the device (levels, heartbeats) do not count.
+inline constexpr int transferReadyMs = 15000;
+
 // Block transfer: after the last frame the device writes its memory before it
 // reports the end; this bounds that wait while it keeps reporting.
 inline constexpr int transferEndMs = 120000;

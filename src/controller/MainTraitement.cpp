@@ -33,7 +33,7 @@ std::atomic<bool> gServerReachable { false }, gUserLoggedIn { false };
 int gControllerCount = 0;
 bool gUseLocalServer = false;
 juce::CriticalSection gOperationMutex;
-juce::MemoryBlock gPreviewCabinetData;
+Guarded<juce::MemoryBlock> gPreviewPackage;
 
 ParameterTable gParameterMirror;
 ParameterTable gStoredPresetValues;

@@ -35,10 +35,6 @@ extern std::atomic<bool> gServerReachable, gUserLoggedIn;
 extern int gControllerCount;
 extern bool gUseLocalServer;
 extern juce::CriticalSection gOperationMutex;
-// Last downloaded catalogue preview package; written by the preview download
-// thread, read on the message thread once it has finished.
-extern juce::MemoryBlock gPreviewCabinetData;
-
 
 class DownloadThread;
 class DeviceCheckSequence;

@@ -15,6 +15,9 @@
 namespace
 {
 constexpr int presetPollMs = 2;
+// A short rest before each dump request, so requests never reach the device
+// back to back; over a whole backup it costs about a second.
+constexpr int presetRequestPauseMs = 10;
 constexpr int backupPresetCount = 100;
 
 enum AsyncTask
@@ -51,6 +54,7 @@ public:
             lostDevice = true;
             return false;
         }
+        juce::Thread::sleep (presetRequestPauseMs);
         MainTraitement::clearPresetReceived();
         out->queueMessage ({ MsgRequestPreset, (uint8_t) slot });
         const auto deadline = juce::Time::currentTimeMillis() + devicewaits::requestAnsweredMs;

@@ -1,6 +1,7 @@
 // Store preview mode and the online threads' callbacks.
 
 #include "controller/MainTraitement.h"
+#include "controller/PreviewPackage.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
@@ -147,7 +148,7 @@ void MainTraitement::restoreStoreCabinet()
         if (! cabinet.isMakerCabinet)
             return;
         if (mPreviewDownloadThread->mProgress.load() == 1.0 && mPreviewCabinetName == cabinet.name
-            && ! gPreviewCabinetData.isEmpty())
+            && ! gPreviewPackage.get().isEmpty())
         {
             loadPreviewCabinet (cabinet.name);
             return;
@@ -155,7 +156,7 @@ void MainTraitement::restoreStoreCabinet()
         const auto address = online::previewCabinetAddress (cabinetDataURL.get(), cabinet.name);
         if (address.isEmpty())
             return;
-        mPreviewDownloadThread->setDownloadToMemory (juce::URL (address), cabinet.name, &gPreviewCabinetData);
+        mPreviewDownloadThread->setDownloadToMemory (juce::URL (address), cabinet.name, &gPreviewPackage);
         mPreviewDownloadThread->startDownload();
     }
     else if (cabinet.location == LocationComputer)
@@ -172,7 +173,7 @@ bool MainTraitement::loadPreviewCabinet (const juce::String& name)
 {
     if (name.isEmpty())
         return false;
-    const juce::MemoryBlock package (gPreviewCabinetData);
+    const juce::MemoryBlock package (gPreviewPackage.get());
     if (parseCabinetPackage (package, name, mPreviewCabinet) != 1)
         return false;
     refreshPreviewCabinet();

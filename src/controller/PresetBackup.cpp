@@ -3,6 +3,9 @@
 #include "controller/DebugLog.h"
 #include "presets/LumoPresetRecord.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace presetbackup
 {
 namespace
@@ -62,8 +65,21 @@ juce::Array<juce::File> backupFilesIn (const juce::File& folder)
                                 : juce::Array<juce::File>();
 }
 
+// One rename over the target: the target is the old file or the new one,
+// never missing (a move that deletes the target first can lose both).
+bool moveOver (const juce::File& from, const juce::File& to)
+{
+    std::error_code error;
+    std::filesystem::rename (from.getFullPathName().toStdString(), to.getFullPathName().toStdString(), error);
+    if (error)
+        gDebugLog.logText ("Preset backup: " + to.getFullPathName()
+                           + " not replaced: " + juce::String (error.message()));
+    return ! error;
+}
+
 // Moves the staged files into folder, then removes the earlier files the new
-// set did not replace; false when a file could not be moved.
+// set did not replace; false when a file could not be moved (the earlier
+// files then all stay, beside the new ones that did move).
 bool replaceBackupSet (const juce::File& staging, const juce::File& folder)
 {
     const auto earlier = backupFilesIn (folder);
@@ -72,7 +88,7 @@ bool replaceBackupSet (const juce::File& staging, const juce::File& folder)
     for (const auto& f : backupFilesIn (staging))
     {
         names.add (f.getFileName());
-        ok = f.moveFileTo (folder.getChildFile (f.getFileName())) && ok;
+        ok = moveOver (f, folder.getChildFile (f.getFileName())) && ok;
     }
     if (ok)
         for (const auto& old : earlier)
@@ -118,9 +134,16 @@ bool backupPresets (Device& device, const juce::File& folder, int count, std::at
             ok = false;
         }
     }
+    bool moved = true;
     if (ok || backupFilesIn (folder).isEmpty())
-        ok = replaceBackupSet (staging, folder) && ok;
-    staging.deleteRecursively();
+    {
+        moved = replaceBackupSet (staging, folder);
+        ok = moved && ok;
+    }
+    // Files that could not be moved stay in the staging folder, not lost;
+    // the next run clears it.
+    if (moved)
+        staging.deleteRecursively();
     return ok;
 }
 

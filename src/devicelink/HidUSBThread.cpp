@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -78,12 +79,16 @@ void HidUSBThread::run()
         }
 
         clearPendingParameters();
+        int pauseMs = ReopenBackoff::shortestMs;
         if (openDevice (serial))
         {
             startLink (type);
             setConnected (true);
             runLink();
             setConnected (false);
+            // Only a link that a failed write ended backs off (not a freeze asked for).
+            if (std::exchange (mWriteFailed, false))
+                pauseMs = mReopenBackoff.failed();
             closeDevice();
         }
         else
@@ -98,8 +103,27 @@ void HidUSBThread::run()
             setConnected (false);
             mNotDetectedNoted = true;
         }
-        wait (100);
+        rest (pauseMs);
     }
+    noteWriteFailuresEnded();
+}
+
+void HidUSBThread::rest (int ms)
+{
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    for (;;)
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now >= until || mStopRequested || threadShouldExit() || quitting())
+            return;
+        wait ((int) (until - now));
+    }
+}
+
+void HidUSBThread::noteWriteFailuresEnded()
+{
+    if (const int failures = mReopenBackoff.succeeded(); failures > 1)
+        gDebugLog.logMessage ("Device Set Report failed on %d links in a row", failures);
 }
 
 bool HidUSBThread::openDevice (const juce::String& selectedSerial)
@@ -113,7 +137,7 @@ bool HidUSBThread::openDevice (const juce::String& selectedSerial)
     {
         if (d.vendorId != usb::vendorId || d.productId != usb::productId)
             continue;
-        if (! mNotDetectedNoted)
+        if (! mNotDetectedNoted && ! mReopenBackoff.failing())
             gDebugLog.logText (juce::Time::getCurrentTime().toString (true, true, true, true) + " HID: S Brevion "
                                + d.serial);
         // Exact and case-sensitive; a device without a serial is never opened.
@@ -354,10 +378,20 @@ bool HidUSBThread::sendReport (const USBReport& report)
     ++mReportsSent;
     const long result = mDevice->writeReport (usb::outputReportId, report.data(), 1000);
     if (result == 0)
+    {
+        if (mReopenBackoff.failing())
+            noteWriteFailuresEnded();
         return true;
-    char line[64];
-    std::snprintf (line, sizeof (line), "Device Set Report error: %lx\n", (unsigned long) result);
-    diagnostic (line);
+    }
+    // A failure that repeats on every link is told once, and counted when it ends.
+    if (! mReopenBackoff.failing())
+    {
+        char line[64];
+        std::snprintf (line, sizeof (line), "Device Set Report error: %lx\n", (unsigned long) result);
+        diagnostic (line);
+        gDebugLog.logText ("Device Set Report error: the link is opened again, pausing longer while it fails");
+    }
+    mWriteFailed = true;
     mFrozen = true;
     return false;
 }
@@ -371,16 +405,18 @@ void HidUSBThread::endTransfer (const char* why)
     transfer().fail();
 }
 
-// A device that stops answering would leave the transfer busy for ever. The
-// device's silence is measured (any report from it shows it alive), and once
-// every frame has gone out its end status has a bound of its own: the device
-// may write its memory for a long time before it reports the end.
+// A device that stops answering would leave the transfer busy for ever. While
+// frames remain, only its ready moves the transfer: a device that keeps sending
+// levels but never takes the next report fails it. Once every frame has gone
+// out, any report shows it alive, and its end status has a bound of its own:
+// the device may write its memory for a long time before it reports the end.
 bool HidUSBThread::transferWatchdog()
 {
     switch (transfer().watch())
     {
     case TransferState::Verdict::fine: return false;
     case TransferState::Verdict::silent: endTransfer ("the device stopped answering"); return true;
+    case TransferState::Verdict::stalled: endTransfer ("the device stopped taking frames"); return true;
     case TransferState::Verdict::endMissing: endTransfer ("the device did not report the end"); return true;
     }
     return false;
@@ -407,7 +443,7 @@ bool HidUSBThread::transferStep()
         if (! transfer().takeReady())
             return true;
         mHeaderPending = false;
-        return sendTransferHeader();
+        return sendLead() && sendTransferHeader();
     }
     if (! transfer().takeReady())
         return true;
@@ -416,6 +452,19 @@ bool HidUSBThread::transferStep()
     if (kind == 1 || kind == 2)
         return sendFirmwareFrames();
     return isRXFamily (mActiveDeviceType) ? sendRXFrames() : sendLumoFrames();
+}
+
+// The start's own message goes in this step, so no pass can put the header
+// before it (a message deposited beside the start could miss this pass).
+bool HidUSBThread::sendLead()
+{
+    const auto& lead = mActive.lead;
+    if (lead.empty())
+        return true;
+    USBReport r {};
+    r[0] = ReportCommand;
+    std::copy (lead.begin(), lead.begin() + (std::ptrdiff_t) juce::jmin (lead.size(), r.size() - 1), r.begin() + 1);
+    return sendReport (r);
 }
 
 bool HidUSBThread::sendTransferHeader()
@@ -531,10 +580,14 @@ bool HidUSBThread::sendFrame (USBReport& report, int index)
     report.fill (0);
     report[0] = ReportTransferData;
     std::copy (block.begin() + start, block.begin() + start + n, report.begin() + 1);
+    // Before the write: the device may answer the last frame at once.
+    if (pastLastFrame (index + 1))
+        transfer().drained();
     transfer().awaitReady();
     if (! sendReport (report))
         return false;
-    noteFrameSent (index);
+    // An accepted frame is progress too, not silence (a long burst over a slow link).
+    transfer().stepForward();
     return true;
 }
 
@@ -558,14 +611,6 @@ bool HidUSBThread::pastLastFrame (int i) const
 {
     const int count = mFrameCount;
     return i > count || (i == count && (int) mActive.block->size() - mHeaderBytes - frameBytes * i == 0);
-}
-
-void HidUSBThread::noteFrameSent (int index)
-{
-    // An accepted frame is progress too, not silence (a long burst over a slow link).
-    transfer().stepForward();
-    if (pastLastFrame (index + 1))
-        transfer().drained();
 }
 
 bool HidUSBThread::sendPollAndPause (USBReport& report)
@@ -662,12 +707,12 @@ bool HidUSBThread::sendFirmwareFrames()
         // Firmware frames keep whatever the report held after the payload.
         mReport[0] = ReportTransferData;
         std::copy (block.begin() + frameBytes * i, block.begin() + frameBytes * i + n, mReport.begin() + 1);
+        if (i == count || (i + 1 == count && (int) block.size() == frameBytes * count))
+            transfer().drained();
         transfer().awaitReady();
         if (! sendReport())
             return false;
         transfer().stepForward();
-        if (i == count || (i + 1 == count && (int) block.size() == frameBytes * count))
-            transfer().drained();
         if (count > 0)
             setSendProgress ((float) i / (float) count);
         mFrameIndex = i + 1;

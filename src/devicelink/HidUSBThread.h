@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelink/HidAccess.h"
+#include "devicelink/ReopenBackoff.h"
 #include "devicelink/USBThread.h"
 
 // The send thread over our HID layer: waits until the link is enabled, a device
@@ -36,6 +37,9 @@ private:
     void startLink (int deviceType);
     void runLink();
     void closeDevice();
+    // Waits the whole pause (deposits do not cut it short) unless the thread stops.
+    void rest (int ms);
+    void noteWriteFailuresEnded();
 
     // One pass: the steps in the family's order; a failed report freezes the
     // mailbox (the link then ends).
@@ -54,6 +58,7 @@ private:
     // Block transfer (the last step of a pass).
     bool transferWatchdog();
     void endTransfer (const char* why);
+    bool sendLead();
     bool sendTransferHeader();
     bool sendFirmwareHeader (const std::vector<uint8_t>& block, int deviceType);
     bool sendFrame (USBReport& report, int index);
@@ -61,8 +66,6 @@ private:
     void pauseAfterPoll (int ms);
     bool sendPollAndPause (USBReport& report);
     bool pastLastFrame (int index) const;
-    // Notes for the watchdog that frame index was the last one.
-    void noteFrameSent (int index);
     bool sendLumoFrames();
     bool sendRXFrames();
     bool sendFirmwareFrames();
@@ -79,4 +82,6 @@ private:
     // The header size of the block in progress and the device type it goes to.
     int mHeaderBytes = 0;
     int mActiveDeviceType = 0;
+    ReopenBackoff mReopenBackoff;
+    bool mWriteFailed = false; // this link ended on a failed write
 };

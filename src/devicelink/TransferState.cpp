@@ -2,10 +2,15 @@
 
 #include "controller/DeviceWaits.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace
 {
+// Identities are unique across every link object of the run, so one from a
+// replaced send thread can never name a transfer of its successor.
+std::atomic<int> lastGeneration { 0 };
+
 juce::int64 steadyMs()
 {
     using namespace std::chrono;
@@ -14,28 +19,42 @@ juce::int64 steadyMs()
 } // namespace
 
 TransferState::TransferState()
-    : mClock (steadyMs), mSilenceMs (devicewaits::transferSilenceMs), mEndMs (devicewaits::transferEndMs)
+    : mClock (steadyMs),
+      mSilenceMs (devicewaits::transferSilenceMs),
+      mEndMs (devicewaits::transferEndMs),
+      mReadyMs (devicewaits::transferReadyMs)
 {
 }
 
-bool TransferState::begin (int kind, std::shared_ptr<const std::vector<uint8_t>>& block, int headerA, int headerB,
-                           const juce::String& name)
+int TransferState::begin (int kind, std::shared_ptr<const std::vector<uint8_t>>& block, int headerA, int headerB,
+                          const juce::String& name, const std::vector<uint8_t>& lead)
 {
     std::lock_guard<std::mutex> lock (mLock);
     if (mAwaitingReady || block == nullptr)
-        return false;
+        return 0;
     mBlock = std::move (block);
     mKind = kind;
     mSize = (int) mBlock->size();
     mHeaderA = headerA;
     mHeaderB = headerB == -1 ? 0 : headerB;
     mName = name;
+    mLead = lead;
     mBusy = true;
     mFailed = false;
     mStart = true;
-    mLastAliveMs = now();
+    mLastAliveMs = mLastStepMs = now();
     mDrainedMs = 0;
-    return true;
+    mGeneration = ++lastGeneration;
+    mEnd = Outcome::End::running;
+    mAllSent = false;
+    mLastFrameAnswered = false;
+    return mGeneration;
+}
+
+void TransferState::endLocked (Outcome::End end)
+{
+    if (mEnd == Outcome::End::running)
+        mEnd = end;
 }
 
 void TransferState::resume()
@@ -50,8 +69,11 @@ bool TransferState::deviceReady()
     mLastAliveMs = now();
     if (! mAwaitingReady)
         return false;
+    mLastStepMs = mLastAliveMs;
     mAwaitingReady = false;
     mReady = true;
+    if (mAllSent && mEnd == Outcome::End::running)
+        mLastFrameAnswered = true;
     return true;
 }
 
@@ -62,6 +84,8 @@ void TransferState::endStatus (bool finishing)
     mAwaitingReady = false;
     mReady = false;
     mStart = false;
+    if (finishing && mBusy)
+        endLocked (mAllSent ? Outcome::End::delivered : Outcome::End::failed);
     if (finishing)
         mBusy = false;
 }
@@ -69,6 +93,9 @@ void TransferState::endStatus (bool finishing)
 void TransferState::operationDone()
 {
     std::lock_guard<std::mutex> lock (mLock);
+    // An end before the last frame left is no delivery.
+    if (mBusy)
+        endLocked (mAllSent ? Outcome::End::delivered : Outcome::End::failed);
     mLastAliveMs = now();
     mAwaitingReady = false;
     mReady = false;
@@ -97,9 +124,11 @@ bool TransferState::takeStart (Start& out)
     mStart = false;
     // The header goes out in this same pass, without waiting for the device.
     mReady = true;
-    mLastAliveMs = now();
+    mLastAliveMs = mLastStepMs = now();
     mDrainedMs = 0;
-    out = { mBlock, mKind, mHeaderA, mHeaderB, mName };
+    mAllSent = false;
+    mLastFrameAnswered = false;
+    out = { mBlock, mKind, mHeaderA, mHeaderB, mName, mLead };
     return true;
 }
 
@@ -130,12 +159,13 @@ void TransferState::clearBurstAbort()
 void TransferState::stepForward()
 {
     std::lock_guard<std::mutex> lock (mLock);
-    mLastAliveMs = now();
+    mLastAliveMs = mLastStepMs = now();
 }
 
 void TransferState::drained()
 {
     std::lock_guard<std::mutex> lock (mLock);
+    mAllSent = true;
     if (mDrainedMs == 0)
         mDrainedMs = now();
 }
@@ -148,6 +178,9 @@ TransferState::Verdict TransferState::watch()
     const auto t = now();
     if (t - mLastAliveMs > mSilenceMs)
         return Verdict::silent;
+    // Reports of other kinds show the device alive, not the transfer moving.
+    if (mDrainedMs == 0 && t - mLastStepMs > mReadyMs)
+        return Verdict::stalled;
     if (mDrainedMs != 0 && t - mDrainedMs > mEndMs)
         return Verdict::endMissing;
     return Verdict::fine;
@@ -163,6 +196,7 @@ void TransferState::fail()
     mBusy = false;
     mFailed = true;
     mDrainedMs = 0;
+    endLocked (Outcome::End::failed);
 }
 
 void TransferState::reset()
@@ -175,6 +209,7 @@ void TransferState::reset()
     mBusy = false;
     mBurstAbort = false;
     mDrainedMs = 0;
+    endLocked (Outcome::End::aborted);
 }
 
 void TransferState::setProgress (float progress)
@@ -182,6 +217,14 @@ void TransferState::setProgress (float progress)
     std::lock_guard<std::mutex> lock (mLock);
     if (progress > mProgress || progress == 0.0f)
         mProgress = progress;
+}
+
+TransferState::Outcome TransferState::outcome (int transfer) const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    if (transfer == 0 || transfer != mGeneration)
+        return {};
+    return { mEnd, mLastFrameAnswered };
 }
 
 bool TransferState::isBusy() const
@@ -244,6 +287,12 @@ void TransferState::setBounds (int silenceMs, int endMs)
     std::lock_guard<std::mutex> lock (mLock);
     mSilenceMs = silenceMs;
     mEndMs = endMs;
+}
+
+void TransferState::setReadyBound (int readyMs)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mReadyMs = readyMs;
 }
 
 void TransferState::setClock (Clock clock)

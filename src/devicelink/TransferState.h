@@ -17,6 +17,23 @@ class TransferState
 public:
     using Clock = std::function<juce::int64()>;
 
+    // How one transfer, known by the identity its start returned, ended. Only
+    // delivered means the device took every frame and reported the end;
+    // aborted covers a link restart, another start and an unplug.
+    struct Outcome
+    {
+        enum class End
+        {
+            running,
+            delivered,
+            failed,
+            aborted
+        };
+        End end = End::aborted;
+        // The device answered the last frame (a firmware part's progress 1.0).
+        bool lastFrameAnswered = false;
+    };
+
     TransferState();
 
     // What a start hands to the send thread.
@@ -25,13 +42,16 @@ public:
         std::shared_ptr<const std::vector<uint8_t>> block;
         int kind = 0, headerA = 0, headerB = 0;
         juce::String name;
+        // A message that goes on the wire right before the header, never after it.
+        std::vector<uint8_t> lead;
     };
 
     //==============================================================================
     // Starters (any thread). A start is refused while a transfer report awaits the
     // device; a refused block stays with the caller (the pointer is not taken).
-    bool begin (int kind, std::shared_ptr<const std::vector<uint8_t>>& block, int headerA, int headerB,
-                const juce::String& name);
+    // Returns the transfer's identity, unique in the process, or 0 when refused.
+    int begin (int kind, std::shared_ptr<const std::vector<uint8_t>>& block, int headerA, int headerB,
+               const juce::String& name, const std::vector<uint8_t>& lead = {});
     // Sends the held block again from its header.
     void resume();
 
@@ -58,13 +78,15 @@ public:
     void clearBurstAbort();
     // The send side moved the transfer forward (a frame the device accepted).
     void stepForward();
-    // Every frame has gone out: from now on the device's end status is awaited.
+    // The last frame is leaving (called before it is written, as the device may
+    // answer it at once): from now on the device's end status is awaited.
     void drained();
 
     enum class Verdict
     {
         fine,
         silent,    // no sign of the device for longer than the silence bound
+        stalled,   // frames remain and no ready came within the ready bound
         endMissing // the end status did not come within its bound after the last frame
     };
     // The watchdog's look at a busy transfer.
@@ -79,6 +101,8 @@ public:
 
     //==============================================================================
     // Readers.
+    // An identity this object never gave, or one a later start replaced, reads aborted.
+    Outcome outcome (int transfer) const;
     bool isBusy() const;
     bool hasFailed() const;
     float progress() const;
@@ -94,10 +118,13 @@ public:
     //==============================================================================
     // The watchdog's bounds and clock (tests shorten or replace them).
     void setBounds (int silenceMs, int endMs);
+    void setReadyBound (int readyMs);
     void setClock (Clock clock);
 
 private:
     juce::int64 now() const { return mClock(); }
+    // The running transfer ends (under the lock); a later event changes nothing.
+    void endLocked (Outcome::End end);
     // A copy of one field taken under the lock.
     template <typename T> T locked (const T& field) const
     {
@@ -107,10 +134,15 @@ private:
 
     mutable std::mutex mLock;
     Clock mClock;
-    int mSilenceMs, mEndMs;
+    int mSilenceMs, mEndMs, mReadyMs;
 
     std::shared_ptr<const std::vector<uint8_t>> mBlock;
     juce::String mName;
+    std::vector<uint8_t> mLead;
+    int mGeneration = 0;
+    Outcome::End mEnd = Outcome::End::aborted;
+    bool mAllSent = false;
+    bool mLastFrameAnswered = false;
     int mKind = 0, mSize = 0, mHeaderA = 0, mHeaderB = 0;
     bool mStart = false;
     bool mAwaitingReady = false;
@@ -119,7 +151,10 @@ private:
     bool mFailed = false;
     bool mBurstAbort = false;
     float mProgress = 0.0f;
-    // Watchdog: the last sign of the device, and when the last frame went out (0: not yet).
+    // Watchdog: the last sign of the device, the last step of the transfer (its
+    // start, a ready that released a report, a frame sent), and when the last
+    // frame went out (0: not yet).
     juce::int64 mLastAliveMs = 0;
+    juce::int64 mLastStepMs = 0;
     juce::int64 mDrainedMs = 0;
 };

@@ -237,7 +237,6 @@ void USBThreadR::tableStatus (int table, bool lumo)
 {
     auto& c = *MainTraitement::getInstance();
     const auto now = nowMs();
-    KSActionBroadcaster::send ("CommandFinFat");
     if (table == usb::memoryAreaAll)
     {
         if (lumo)
@@ -254,12 +253,16 @@ void USBThreadR::tableStatus (int table, bool lumo)
             mTableReceivedTime[cabinetTable] = now;
             mTableReceivedTime[firstUserImpulseTable] = now;
         }
-        return;
     }
-    c.applyReceivedFat (table, lumo);
-    if (lumo)
-        mOperationDone = true;
-    mTableReceivedTime[(size_t) table] = now;
+    else
+    {
+        c.applyReceivedFat (table, lumo);
+        if (lumo)
+            mOperationDone = true;
+        mTableReceivedTime[(size_t) table] = now;
+    }
+    // Only now: whoever acts on the end reads the new table, never the old one.
+    KSActionBroadcaster::send ("CommandFinFat");
 }
 
 void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)

@@ -55,9 +55,16 @@ void USBThread::sendParameter (int index, int value)
 {
     if (mFrozen || index < 0 || index >= numSlots)
         return;
+    // The mirror runs one step ahead of the device, so the same value is not sent twice.
     if (MainTraitement::getParameterMirrorAt (index).value == value)
         return;
-    // The mirror runs one step ahead of the device, so the same value is not sent twice.
+    resendParameter (index, value);
+}
+
+void USBThread::resendParameter (int index, int value)
+{
+    if (mFrozen || index < 0 || index >= numSlots)
+        return;
     MainTraitement::setParameterMirror (index, value);
     mPendingParameters[(size_t) index].store (value);
     mParametersPending.store (true, std::memory_order_release);
@@ -234,31 +241,31 @@ void USBThread::requestTransferRestart()
     notify();
 }
 
-bool USBThread::acceptBlock (int kind, std::shared_ptr<const std::vector<uint8_t>> block, int headerA, int headerB,
-                             const juce::String& name)
+int USBThread::acceptBlock (int kind, std::shared_ptr<const std::vector<uint8_t>> block, int headerA, int headerB,
+                            const juce::String& name, const std::vector<uint8_t>& lead)
 {
-    if (! mTransfer.begin (kind, block, headerA, headerB, name))
-        return false;
+    const int transfer = mTransfer.begin (kind, block, headerA, headerB, name, lead);
     // A send thread resting in its idle wait starts the header at once.
-    notify();
-    return true;
+    if (transfer != 0)
+        notify();
+    return transfer;
 }
 
-bool USBThread::sendBlock (int kind, std::vector<uint8_t>&& data, int headerA, int headerB, const juce::String& name)
+int USBThread::sendBlock (int kind, std::vector<uint8_t>&& data, int headerA, int headerB, const juce::String& name)
 {
     if (mFrozen || mTransfer.isAwaitingReady())
-        return false;
+        return 0;
     return acceptBlock (kind, std::make_shared<const std::vector<uint8_t>> (std::move (data)), headerA, headerB, name);
 }
 
-bool USBThread::sendMemoryBlock (int kind, const juce::MemoryBlock& data, int headerA, int headerB,
-                                 const juce::String& name)
+int USBThread::sendMemoryBlock (int kind, const juce::MemoryBlock& data, int headerA, int headerB,
+                                const juce::String& name, const std::vector<uint8_t>& lead)
 {
     if (mFrozen || mTransfer.isAwaitingReady())
-        return false;
+        return 0;
     const auto* bytes = static_cast<const uint8_t*> (data.getData());
     auto copy = std::make_shared<const std::vector<uint8_t>> (bytes, bytes + data.getSize());
-    return acceptBlock (kind, std::move (copy), headerA, headerB, name);
+    return acceptBlock (kind, std::move (copy), headerA, headerB, name, lead);
 }
 
 void USBThread::resetLocked()

@@ -30,6 +30,9 @@ public:
     void queueMessage (int length, const uint8_t* bytes);
     void queueMessage (std::initializer_list<uint8_t> bytes);
     void sendParameter (int index, int value);
+    // Sends even when the mirror already holds the value: for a value the
+    // device may have left by itself without reporting it.
+    void resendParameter (int index, int value);
     void sendName (int index, const juce::String& name, int count);
     void sendPresetValues (int slot, const int* values);
     void sendDualPresetValues (int slot, const int* valuesA, const int* valuesB);
@@ -58,9 +61,11 @@ public:
 
     // Block transfers: the mailbox takes the block over only when it accepts it
     // (refused while a transfer report awaits the device, or while frozen); a
-    // refused block stays with the caller.
-    bool sendBlock (int kind, std::vector<uint8_t>&& data, int headerA, int headerB, const juce::String& name);
-    bool sendMemoryBlock (int kind, const juce::MemoryBlock& data, int headerA, int headerB, const juce::String& name);
+    // refused block stays with the caller. Each returns the transfer's identity
+    // (TransferState::outcome), 0 when refused; lead goes out right before the header.
+    int sendBlock (int kind, std::vector<uint8_t>&& data, int headerA, int headerB, const juce::String& name);
+    int sendMemoryBlock (int kind, const juce::MemoryBlock& data, int headerA, int headerB, const juce::String& name,
+                         const std::vector<uint8_t>& lead = {});
 
     void setSendProgress (float progress) { mTransfer.setProgress (progress); }
     float getSendProgress() const { return mTransfer.progress(); }
@@ -128,8 +133,8 @@ private:
     template <typename Copy> bool takeIfPending (std::atomic<bool>& flag, Copy&& copy);
     void wakeIdleLink();
     void observeDeposit (const std::vector<int>& deposit);
-    bool acceptBlock (int kind, std::shared_ptr<const std::vector<uint8_t>> block, int headerA, int headerB,
-                      const juce::String& name);
+    int acceptBlock (int kind, std::shared_ptr<const std::vector<uint8_t>> block, int headerA, int headerB,
+                     const juce::String& name, const std::vector<uint8_t>& lead = {});
 
     TransferState mTransfer;
     // Signalled when the send pass takes messages out of their slots.

@@ -29,11 +29,12 @@ public:
                              .withParameter ("opt", "clp")
                              .withParameter ("login", email)
                              .withParameter ("pwdR", enciphered);
+        // The reply's buffer is ours and outlives the transfer, which only writes into it.
         juce::MemoryOutputStream body;
         // The calling thread's exit request ends the transfer within a second.
         const auto result = online::fetchInto (
-            url, juce::Thread::getCurrentThread(), [&body]() -> juce::OutputStream* { return new ReplySink (body); },
-            {}, maxReplyBytes);
+            url, juce::Thread::getCurrentThread(), [&body]() -> juce::OutputStream* { return &body; }, {},
+            maxReplyBytes);
         if (! result.accepted())
             return {};
         return body.toString().trim();
@@ -57,18 +58,6 @@ public:
     void clearCurrentUser() override { UserStore::getInstance()->clearCurrentUser(); }
 
     juce::String encryptPassword (const juce::String& password) override { return ::encryptPassword (password); }
-
-private:
-    // Writes into the caller's buffer without owning it.
-    struct ReplySink : juce::OutputStream
-    {
-        explicit ReplySink (juce::MemoryOutputStream& target) : out (target) {}
-        void flush() override {}
-        bool setPosition (juce::int64) override { return false; }
-        juce::int64 getPosition() override { return out.getPosition(); }
-        bool write (const void* data, size_t size) override { return out.write (data, size); }
-        juce::MemoryOutputStream& out;
-    };
 };
 } // namespace
 

@@ -34,7 +34,7 @@ struct MessageRequest
     // Where the opener places the message and the form's parts (content
     // pixels); empty keeps the window's own place. A form of several parts
     // needs them, as the parts otherwise share one place.
-    juce::Rectangle<int> messageBounds, comboBounds, labelBounds, editorBounds;
+    juce::Rectangle<int> messageBounds, comboBounds, labelBounds, editorBounds, toggleBounds;
     // With a combo box and three buttons: the right button is enabled only
     // while this answers true for the selected id.
     std::function<bool (int comboSelectedId)> rightEnabledFor;

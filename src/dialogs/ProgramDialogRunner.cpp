@@ -312,6 +312,7 @@ std::unique_ptr<KestruneMessageWindow> makeMessageWindow (const MessageRequest& 
     place (window.mComboBox.get(), request.comboBounds);
     place (window.mExtraLabel.get(), request.labelBounds);
     place (window.mTextEditor.get(), request.editorBounds);
+    place (window.mDontShowAgainToggle.get(), request.toggleBounds);
     return built;
 }
 

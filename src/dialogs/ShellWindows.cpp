@@ -58,6 +58,16 @@ std::unique_ptr<KestruneMessageWindow> makeResetSucceededWindow()
     return window;
 }
 
+std::unique_ptr<KestruneMessageWindow> makeResetCancelledWindow (const juce::String& report)
+{
+    auto window = makeWindow ("Factory Reset", "Factory Reset Cancelled");
+    placeMessage (*window, report, juce::Justification::horizontallyJustified, { 80, 90, w - 160, 180 });
+    window->addOkButton ("Close");
+    window->hideHelpBar();
+    window->setWaitCursor (false);
+    return window;
+}
+
 std::unique_ptr<KestruneMessageWindow> makeAboutWindow (int year)
 {
     auto window = makeWindow ("About", "About");

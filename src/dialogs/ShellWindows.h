@@ -17,12 +17,15 @@ enum WindowNumber
     resetProgress = 19,
     resetSucceeded = 20,
     about = 21,
-    hotkeys = 22
+    hotkeys = 22,
+    resetCancelled = 23
 };
 
 std::unique_ptr<KestruneMessageWindow> makeConnectionErrorWindow();
 std::unique_ptr<KestruneMessageWindow> makeResetIntroductionWindow (const juce::String& deviceTitle);
 std::unique_ptr<KestruneMessageWindow> makeResetSucceededWindow();
+// What the device holds after the user cancelled a running reset.
+std::unique_ptr<KestruneMessageWindow> makeResetCancelledWindow (const juce::String& report);
 std::unique_ptr<KestruneMessageWindow> makeAboutWindow (int year);
 std::unique_ptr<KestruneMessageWindow> makeHotkeysWindow (int deviceType);
 juce::String hotkeysText (int deviceType);

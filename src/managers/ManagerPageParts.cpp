@@ -19,18 +19,19 @@ void setUpCaption (juce::Label& label, const juce::Typeface::Ptr& face)
 }
 
 void addPagePictures (juce::Component& page, std::unique_ptr<juce::ImageComponent>& lcd,
-                      std::unique_ptr<juce::ImageComponent>& dragDrop, std::unique_ptr<juce::ImageComponent>& trash)
+                      std::unique_ptr<juce::ImageComponent>& dragDrop, std::unique_ptr<juce::ImageComponent>& trash,
+                      const juce::Image& dragDropPicture)
 {
     using namespace EmbeddedResources;
-    auto add = [&page] (std::unique_ptr<juce::ImageComponent>& slot, const char* name, const char* data, int size)
+    auto add = [&page] (std::unique_ptr<juce::ImageComponent>& slot, const char* name, const juce::Image& image)
     {
         slot = std::make_unique<juce::ImageComponent> (name);
-        slot->setImage (BrevionAssets::image (data, size));
+        slot->setImage (image);
         page.addAndMakeVisible (*slot);
     };
-    add (lcd, "LCD Image Comp", lcd_png, lcd_pngSize);
-    add (dragDrop, "Drag Drop Image Comp", dragdrop3_png, dragdrop3_pngSize);
-    add (trash, "Trash Image Comp", trash_png, trash_pngSize);
+    add (lcd, "LCD Image Comp", BrevionAssets::image (lcd_png, lcd_pngSize));
+    add (dragDrop, "Drag Drop Image Comp", dragDropPicture);
+    add (trash, "Trash Image Comp", BrevionAssets::image (trash_png, trash_pngSize));
 }
 
 void clearDropRecord (BrevionListBox& list)

@@ -12,9 +12,11 @@ namespace managerparts
 // A caption: the page's typeface, centred, not editable, light on the dark background.
 void setUpCaption (juce::Label& label, const juce::Typeface::Ptr& face);
 
-// The LCD, drag-and-drop and trash pictures, added to the page in that order.
+// The LCD, drag-and-drop and trash pictures, added to the page in that order;
+// each kind of page has its own drag-and-drop picture.
 void addPagePictures (juce::Component& page, std::unique_ptr<juce::ImageComponent>& lcd,
-                      std::unique_ptr<juce::ImageComponent>& dragDrop, std::unique_ptr<juce::ImageComponent>& trash);
+                      std::unique_ptr<juce::ImageComponent>& dragDrop, std::unique_ptr<juce::ImageComponent>& trash,
+                      const juce::Image& dragDropPicture);
 
 // Forgets the device list's pending drop and its highlight.
 void clearDropRecord (BrevionListBox& list);

@@ -5,6 +5,11 @@
 #include <functional>
 #include <memory>
 
+namespace juce
+{
+class Component;
+}
+
 // The windows both kinds of manager page open: the questions and refusals
 // before a queue, the message after one and the welcome window. Each kind
 // adds its own name dialog. The program runs real windows; tests script the
@@ -24,32 +29,48 @@ public:
     // The welcome window, modal without blocking; onClosed gets the state of
     // its "Don't Show again" toggle. closeWelcome takes it down unanswered.
     virtual void showWelcome (std::function<void (bool dontShowAgain)> onClosed) = 0;
+    // The same, centred over the page that opens it.
+    virtual void showWelcomeOver (juce::Component* page, std::function<void (bool dontShowAgain)> onClosed)
+    {
+        juce::ignoreUnused (page);
+        showWelcome (std::move (onClosed));
+    }
     virtual void closeWelcome() = 0;
 };
 
 // Hands each window on to the real ones, with the page's timer stopped while
 // a window runs its modal loop: pause (true) before, pause (false) after.
+// Given pageShown, a page that is gone opens no window, and a question whose
+// page went away while it was open is answered "No": what it would start
+// has nobody left to run it.
 template <typename Prompts> class TimerPausingPrompts : public Prompts
 {
 public:
-    TimerPausingPrompts (const std::shared_ptr<Prompts>& target, std::function<void (bool)> pause)
-        : mTarget (target), mPause (std::move (pause))
+    TimerPausingPrompts (const std::shared_ptr<Prompts>& target, std::function<void (bool)> pause,
+                         std::function<bool()> pageShown = {})
+        : mTarget (target), mPause (std::move (pause)), mPageShown (std::move (pageShown))
     {
     }
 
     bool askYesNo (const juce::String& title, const juce::String& message) override
     {
-        return paused ([&] { return mTarget->askYesNo (title, message); });
+        return pageShown() && paused ([&] { return mTarget->askYesNo (title, message); }) && pageShown();
     }
     void refuse (const juce::String& title, const juce::String& message) override
     {
-        paused ([&] { return (mTarget->refuse (title, message), 0); });
+        if (pageShown())
+            paused ([&] { return (mTarget->refuse (title, message), 0); });
     }
     void tell (const juce::String& title, const juce::String& message) override
     {
-        paused ([&] { return (mTarget->tell (title, message), 0); });
+        if (pageShown())
+            paused ([&] { return (mTarget->tell (title, message), 0); });
     }
     void showWelcome (std::function<void (bool)> onClosed) override { mTarget->showWelcome (std::move (onClosed)); }
+    void showWelcomeOver (juce::Component* page, std::function<void (bool)> onClosed) override
+    {
+        mTarget->showWelcomeOver (page, std::move (onClosed));
+    }
     void closeWelcome() override { mTarget->closeWelcome(); }
 
 protected:
@@ -61,8 +82,10 @@ protected:
         return result;
     }
     Prompts& target() { return *mTarget; }
+    bool pageShown() const { return ! mPageShown || mPageShown(); }
 
 private:
     const std::shared_ptr<Prompts>& mTarget;
     std::function<void (bool)> mPause;
+    std::function<bool()> mPageShown;
 };

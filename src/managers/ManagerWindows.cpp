@@ -37,14 +37,13 @@ WelcomeWindow::~WelcomeWindow()
     close();
 }
 
-void WelcomeWindow::show (std::function<void (bool)> onClosed)
+void WelcomeWindow::show (juce::Component* over, std::function<void (bool)> onClosed)
 {
     close();
     auto window = std::make_unique<KestruneMessageWindow> (mWindowName, mTitle, mMessage, juce::Justification::topLeft);
     window->addOkButton ("OK");
     window->addDontShowAgainToggle();
-    window->centreAroundComponent (nullptr, window->getWidth(), window->getHeight());
-    window->setVisible (true);
+    window->showCentredOver (over);
     juce::Component::SafePointer<KestruneMessageWindow> shown (window.get());
     // The callback comes later, from the message loop: the window, and this
     // object with it, may be gone by then.

@@ -22,7 +22,8 @@ public:
     WelcomeWindow (juce::String windowName, juce::String title, juce::String message);
     ~WelcomeWindow();
 
-    void show (std::function<void (bool dontShowAgain)> onClosed);
+    // Centred over the component, or the active window without one.
+    void show (juce::Component* over, std::function<void (bool dontShowAgain)> onClosed);
     void close();
     bool isShowing() const { return mWindow != nullptr; }
 
@@ -56,7 +57,11 @@ public:
     {
         managerwindows::showMessage (title, message);
     }
-    void showWelcome (std::function<void (bool)> onClosed) override { mWelcome.show (std::move (onClosed)); }
+    void showWelcome (std::function<void (bool)> onClosed) override { mWelcome.show (nullptr, std::move (onClosed)); }
+    void showWelcomeOver (juce::Component* page, std::function<void (bool)> onClosed) override
+    {
+        mWelcome.show (page, std::move (onClosed));
+    }
     void closeWelcome() override { mWelcome.close(); }
 
 private:

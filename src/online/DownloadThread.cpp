@@ -28,7 +28,8 @@ void DownloadThread::setDownloadToFile (const juce::URL& url, const juce::File& 
     mURL = online::withEncodedBlanks (url);
 }
 
-void DownloadThread::setDownloadToMemory (const juce::URL& url, const juce::String& tag, juce::MemoryBlock* target)
+void DownloadThread::setDownloadToMemory (const juce::URL& url, const juce::String& tag,
+                                          Guarded<juce::MemoryBlock>* target)
 {
     const juce::ScopedLock lock (mJobLock);
     mMode = DownloadModeMemory;

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "controller/Guarded.h"
 #include "online/ListenerList.h"
 
 #include <atomic>
@@ -39,7 +40,7 @@ public:
 
     void setDownloadToFile (const juce::URL& url, const juce::File& target);
     // The block must stay valid until the download has ended.
-    void setDownloadToMemory (const juce::URL& url, const juce::String& tag, juce::MemoryBlock* target);
+    void setDownloadToMemory (const juce::URL& url, const juce::String& tag, Guarded<juce::MemoryBlock>* target);
     void startDownload();
 
     bool hasSucceeded() const { return mSucceeded; }
@@ -62,7 +63,7 @@ private:
         int mode = DownloadModeNone;
         juce::URL url;
         juce::File file;
-        juce::MemoryBlock* block = nullptr;
+        Guarded<juce::MemoryBlock>* block = nullptr;
     };
 
     void downloadToFile (const Job& job);
@@ -71,7 +72,7 @@ private:
     juce::String mTag;
     [[maybe_unused]] int mPriority;
     juce::URL mURL;
-    juce::MemoryBlock* mTargetBlock = nullptr;
+    Guarded<juce::MemoryBlock>* mTargetBlock = nullptr;
     juce::File mTargetFile;
     std::atomic<bool> mSucceeded { false };
     int mMode = DownloadModeNone;

@@ -165,9 +165,9 @@ bool isSafeFileName (const juce::String& name)
     if (name.containsChar ('/') || name.containsChar ('\\') || name.contains (".."))
         return false;
     // juce::String cannot hold NUL, but a name built from raw bytes might have
-    // been cut at one; control characters are refused the same way.
+    // been cut at one; control characters (C0, DEL and C1) are refused the same way.
     for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
-        if (*p < 32)
+        if (*p < 32 || (*p >= 0x7f && *p <= 0x9f))
             return false;
     return true;
 }

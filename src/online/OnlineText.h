@@ -51,7 +51,7 @@ juce::Time dateToTime (const juce::String& text);
 juce::Time earliestTime();
 
 // A name from outside that may become a file name: not empty, no "/", "\",
-// NUL or "..", and not starting with ".".
+// "..", control character (C0, DEL, C1), and not starting with ".".
 bool isSafeFileName (const juce::String& name);
 
 // Compares names byte by byte on their UTF-8, ASCII capitals folded to lower

@@ -173,19 +173,13 @@ bool staysUnderServiceRoot (const juce::String& relativePath)
     if (path.startsWithChar ('/') || path.contains ("://"))
         return false;
 
-    int depth = 0;
+    // A file the service offers has one plain path; a dot segment only hides
+    // where the request really goes, even when it would stay inside.
     juce::StringArray segments;
     segments.addTokens (path, "/", "");
     for (const auto& segment : segments)
-    {
-        if (segment == "..")
-        {
-            if (--depth < 0)
-                return false;
-        }
-        else if (segment.isNotEmpty() && segment != ".")
-            ++depth;
-    }
+        if (segment == ".." || segment == ".")
+            return false;
     return true;
 }
 } // namespace online

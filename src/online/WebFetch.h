@@ -28,6 +28,7 @@ struct FetchResult
 
 // Opens the output once the reply is known to be accepted and to carry a
 // body (or to end empty without an announced length). Null means it failed.
+// The output stays the opener's: fetchInto writes into it and never deletes it.
 using SinkOpener = std::function<juce::OutputStream*()>;
 
 FetchResult fetchInto (const juce::URL& url, juce::Thread* owner, const SinkOpener& openSink,
@@ -58,9 +59,9 @@ private:
 // over the document cap. ok tells an empty reply from a failure.
 juce::String fetchText (const juce::URL& url, juce::Thread* owner, bool* ok = nullptr);
 
-// True when a path given relative to the service root stays under it: its
-// "." and ".." segments (also percent-encoded or behind backslashes) never
-// climb above the root. The query and fragment are not part of the path.
+// True when a path given relative to the service root stays under it: not
+// absolute, and no "." or ".." segment at all (also percent-encoded or behind
+// backslashes). The query and fragment are not part of the path.
 bool staysUnderServiceRoot (const juce::String& relativePath);
 
 // A URL whose path has its blanks as %20; parameters are kept as they are.

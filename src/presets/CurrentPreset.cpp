@@ -22,6 +22,17 @@ void takeRecord (const LumoPresetRecord& record, const juce::String& name)
     for (int i = 0; i < kLumoPresetParameterCount; ++i)
         gCurrentPreset.mValues[i] = record.getParameter (i);
 }
+// A file keeps its cabinet by name only: the slot value it reads back is the
+// record's default, so the device's table decides which slot that name is in.
+void placeCabinetByName (const juce::File& file)
+{
+    const int slot = lumoCabinetSlotNamed (gCurrentPreset.mCabinetName);
+    if (slot >= 0)
+        gCurrentPreset.mValues[lumoparam::Cabinet] = slot;
+    else
+        gDebugLog.logMessage ("Preset %s: no slot holds the cabinet \"%s\"", file.getFileName().toRawUTF8(),
+                              gCurrentPreset.mCabinetName.toRawUTF8());
+}
 } // namespace
 
 bool loadLumoPresetFile (const juce::File& file)
@@ -38,6 +49,7 @@ bool loadLumoPresetFile (const juce::File& file)
     if (result == 0)
     {
         takeRecord (record, file.getFileNameWithoutExtension());
+        placeCabinetByName (file);
         return true;
     }
 
@@ -54,6 +66,7 @@ bool loadLumoPresetFile (const juce::File& file)
     gCurrentPreset.mCabinetNameLength = kCabinetNameBytes;
     for (int i = 0; i < kLumoPresetParameterCount; ++i)
         gCurrentPreset.mValues[i] = import.getParameter (i);
+    placeCabinetByName (file);
     return true;
 }
 
@@ -93,6 +106,9 @@ bool saveLumoPresetFile (const juce::File& file, bool fromDevice)
     if (fromDevice)
     {
         getPresetDeviceLink().getLumoPresetDump (values, cabinetName);
+        // A dump that came without a name: its own cabinet slot names it.
+        if (cabinetName.isEmpty())
+            cabinetName = getLumoCabinetNameAt (values[lumoparam::Cabinet]);
     }
     else
     {

@@ -4,6 +4,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "presets/PresetFormat.h"
 #include "presets/RXPresetFile.h"
 
 #include <atomic>
@@ -82,6 +83,37 @@ PresetDeviceLink& getPresetDeviceLink()
 void setPresetDeviceLink (PresetDeviceLink* link)
 {
     gInstalledLink = link;
+}
+
+namespace
+{
+// The name of a used record of a Lumo-family cabinet table; empty for a free one.
+juce::String usedLumoCabinetName (const uint8_t* cabinets, int slot)
+{
+    using namespace MemoryTables;
+    const auto* record = cabinets + slot * cabinetRecordSize;
+    return record[stateByte] == stateUsed ? nameFromSlotField (record + nameOffset) : juce::String();
+}
+} // namespace
+
+juce::String getLumoCabinetNameAt (int slot)
+{
+    auto* controller = MainTraitement::getInstance();
+    if (controller == nullptr || slot < 0 || slot >= MemoryTables::lumoCabinetSlots)
+        return {};
+    return usedLumoCabinetName (controller->mLumoCabinetSlots.snapshot()->data(), slot);
+}
+
+int lumoCabinetSlotNamed (const juce::String& name)
+{
+    auto* controller = MainTraitement::getInstance();
+    if (controller == nullptr || name.isEmpty())
+        return -1;
+    const auto cabinets = controller->mLumoCabinetSlots.snapshot();
+    for (int slot = 0; slot < MemoryTables::lumoCabinetSlots; ++slot)
+        if (usedLumoCabinetName (cabinets->data(), slot) == name)
+            return slot;
+    return -1;
 }
 
 juce::String getCurrentLumoCabinetName()

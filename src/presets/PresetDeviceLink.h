@@ -31,3 +31,7 @@ void setPresetDeviceLink (PresetDeviceLink* link);
 
 // Cabinet name of the sound being edited on a Lumo-family device.
 juce::String getCurrentLumoCabinetName();
+// The name in a Lumo-family device's cabinet slot (empty outside the table or for a free slot).
+juce::String getLumoCabinetNameAt (int slot);
+// The Lumo-family cabinet slot holding a used cabinet of that name; -1 for none.
+int lumoCabinetSlotNamed (const juce::String& name);

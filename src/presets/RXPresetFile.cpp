@@ -388,3 +388,22 @@ juce::String dualPresetCabinetName (const int* channelValues, const uint8_t* cab
         return {};
     return nameFromSlotField (cabinetSlots + slot * cabinetRecordSize + nameOffset);
 }
+
+bool dualPresetSlotFromName (int* channelValues, const juce::String& name, const uint8_t* cabinetSlots,
+                             const uint8_t* userImpulseSlots)
+{
+    using namespace MemoryTables;
+    if (name.isEmpty())
+        return false;
+    const bool user = channelValues[rx::SimuMode] == rx::SimulationUserImpulse;
+    const auto* table = user ? userImpulseSlots : cabinetSlots;
+    const int slots = user ? userImpulseSlotsPerBank : rxCabinetSlots;
+    const int size = user ? userImpulseRecordSize : cabinetRecordSize;
+    for (int slot = 0; table != nullptr && slot < slots; ++slot)
+        if (nameFromSlotField (table + slot * size + nameOffset) == name)
+        {
+            channelValues[user ? rx::Wave : rx::Cabinet] = slot;
+            return true;
+        }
+    return false;
+}

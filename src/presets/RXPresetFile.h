@@ -71,3 +71,8 @@ std::unique_ptr<juce::XmlElement> buildRXPresetDocument (const int* block, const
 // from byte 3.
 juce::String dualPresetCabinetName (const int* channelValues, const uint8_t* cabinetSlots,
                                     const uint8_t* userImpulseSlots);
+// The reverse, for a preset read from a file, which keeps names and no slot
+// numbers: p[9] or p[8] becomes the slot holding the name. False, and the
+// values unchanged, for an empty name or one no slot holds.
+bool dualPresetSlotFromName (int* channelValues, const juce::String& name, const uint8_t* cabinetSlots,
+                             const uint8_t* userImpulseSlots);

@@ -54,6 +54,17 @@ bool readRXPresetFile (const juce::File& file, int slot)
     RXPresetImage image;
     if (! readRXPresetDocument (*root, image, currentPresetContext().deviceType))
         return false;
+    // The file names its cabinets; the slot values go out as the device's
+    // tables place those names, never as the file's zeros.
+    if (auto* controller = MainTraitement::getInstance())
+    {
+        const auto cabinets = controller->mRXCabinetSlots.snapshot();
+        const auto impulses = controller->mUserImpulseSlots.snapshot();
+        for (int c = 0; c < 2; ++c)
+            if (! dualPresetSlotFromName (image.values[c], image.cabinetNames[c], cabinets->data(), impulses->data()))
+                gDebugLog.logMessage ("Preset %s: no slot holds the cabinet \"%s\" of channel %d",
+                                      file.getFileName().toRawUTF8(), image.cabinetNames[c].toRawUTF8(), c);
+    }
 
     uint8_t message[usb::reportSize] = {};
     message[0] = kMessageCabinetName;
@@ -89,11 +100,10 @@ bool writeRXPresetFile (const juce::File& file, const int* block, bool fromDevic
         int dump[2 * kRXPresetBlockStride] {};
         getPresetDeviceLink().getDualPresetDump (dump, names);
     }
-    else
-    {
-        for (int c = 0; c < 2; ++c)
+    // A dump that came without names: its own slot numbers name its cabinets.
+    for (int c = 0; c < 2; ++c)
+        if (names[c].isEmpty())
             names[c] = getDualPresetCabinetName (block + c * kRXPresetBlockStride);
-    }
 
     auto document = buildRXPresetDocument (block, names, currentPresetContext());
     return writePresetDocument (*document, file);

@@ -1,6 +1,7 @@
 #include "setup/BrevionUpdateComponent.h"
 
 #include "controller/MainTraitement.h"
+#include "devicelink/USBProtocol.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 
@@ -12,13 +13,6 @@ const char* const warningText =
     "\t\t\t\t\t\tPlease use it only if requested.\t\t\t\t\t\tIf in doubt, just restart your Brevion normally.";
 const char* const finalMessage = "Firmware updated. Please restart your Brevion";
 const char* const nothingFound = "No new firmware found";
-
-enum FirmwareKind
-{
-    kindRXFirstPart = 1,
-    kindRXSecondPart = 2,
-    kindLumoFirmware = 4
-};
 
 bool noVersion (int major, int minor)
 {
@@ -198,7 +192,8 @@ void BrevionUpdateComponent::clickUpdate()
     }
     mPartName = mOffer.file.getFileNameWithoutExtension();
     mLink.resetProgress();
-    if (! mLink.startTransfer (rx ? kindRXFirstPart : kindLumoFirmware, mFirstPart, mPartName))
+    mTransfer = mLink.startTransfer (rx ? usb::BlockFirmwarePart1 : usb::BlockFirmwareFile, mFirstPart, mPartName);
+    if (mTransfer == 0)
         return fail ("the device did not take the firmware");
 
     mUpdateStarted = true;
@@ -245,61 +240,62 @@ void BrevionUpdateComponent::tick (juce::int64 now)
 {
     if (mPhase == Phase::done || mPhase == Phase::failed)
         return;
-    const bool sending = mPhase != Phase::offering;
+    if (mPhase != Phase::offering)
+        return followTransfer (now);
+
     if (! mLink.linkUp())
     {
-        if (sending)
-            return fail ("the Brevion was disconnected during the transfer");
         mUpdateButton->setVisible (false);
         mWarningTitleLabel->setVisible (false);
         mWarningTextLabel->setVisible (false);
         return;
     }
+    const auto facts = mFacts();
+    if (! mSearchedOnce || ! mOffer.found || facts.deviceType != mSearched.deviceType
+        || facts.serial != mSearched.serial)
+        searchFirmwareFiles();
+    // Nothing to offer: no button at all, rather than one that does nothing.
+    mUpdateButton->setVisible (mOffer.found);
+}
 
-    if (! sending)
-    {
-        mUpdateButton->setVisible (true);
-        const auto facts = mFacts();
-        if (! mSearchedOnce || ! mOffer.found || facts.deviceType != mSearched.deviceType
-            || facts.serial != mSearched.serial)
-            searchFirmwareFiles();
-        return;
-    }
-
-    mLink.noteActivity();
+// The update ends on what the link says of the transfer this page started,
+// never on the busy flag: a link restart or another start ends a transfer
+// without the device having taken it.
+void BrevionUpdateComponent::followTransfer (juce::int64 now)
+{
+    using End = FirmwareLink::Outcome::End;
     const bool rx = isRXFamily (mSearched.deviceType);
-    switch (mPhase)
-    {
-    case Phase::sendingFirst:
-    case Phase::sendingSecond:
-    {
-        const bool second = mPhase == Phase::sendingSecond;
-        if (rx)
-            mProgress = mLink.sendProgress() * 0.5 + (second ? 0.5 : 0.0);
-        else
-            mProgress = juce::jmax (mLink.deviceProgress(), mLink.sendProgress());
-        if (mLink.transferRunning())
-            return;
-        if (mLink.transferFailed())
-            return fail ("the device did not complete the transfer");
-        if (rx && ! second)
-        {
-            mPhase = Phase::pausingBetweenParts;
-            mPauseEnd = now + pauseBetweenPartsMs;
-            mProgress = 0.5;
-            return;
-        }
+    const bool lastPart = ! rx || mPhase == Phase::sendingSecond;
+    const auto outcome = mLink.outcome (mTransfer);
+
+    if (mPhase != Phase::pausingBetweenParts)
+        mProgress = rx ? mLink.sendProgress() * 0.5 + (lastPart ? 0.5 : 0.0)
+                       : juce::jmax (mLink.deviceProgress(), mLink.sendProgress());
+    if (lastPart && outcome.end == End::delivered)
         return finish();
-    }
-    case Phase::pausingBetweenParts:
-        if (now < mPauseEnd)
-            return;
-        mLink.queuePartChange();
-        mLink.resetProgress();
-        if (! mLink.startTransfer (kindRXSecondPart, mSecondPart, mPartName))
-            return fail ("the device did not take the second part");
-        mPhase = Phase::sendingSecond;
+    // An RX-family device may restart as soon as it has taken the last frame
+    // of its firmware instead of reporting the end.
+    const bool restartedWhenDone = rx && lastPart && outcome.lastFrameAnswered;
+    if (! mLink.linkUp() || outcome.end == End::aborted)
+        return restartedWhenDone ? finish() : fail ("the connection to the Brevion was lost during the transfer");
+    if (outcome.end == End::failed)
+        return fail ("the device did not complete the transfer");
+    mLink.noteActivity();
+
+    if (mPhase == Phase::sendingFirst && rx && (outcome.lastFrameAnswered || outcome.end == End::delivered))
+    {
+        mPhase = Phase::pausingBetweenParts;
+        mPauseEnd = now + pauseBetweenPartsMs;
+        mProgress = 0.5;
         return;
-    default: return;
     }
+    if (mPhase != Phase::pausingBetweenParts || now < mPauseEnd)
+        return;
+    mLink.resetProgress();
+    // The part change travels with the second part's start, so it is on the
+    // wire before that part's header, and never without it.
+    mTransfer = mLink.startTransfer (usb::BlockFirmwarePart2, mSecondPart, mPartName, { MsgRXLinkStart });
+    if (mTransfer == 0)
+        return fail ("the device did not take the second part");
+    mPhase = Phase::sendingSecond;
 }

@@ -12,7 +12,7 @@
 // connected model found in the binaries folder and sends it to a device in
 // update mode. The files are read and checked when the update starts and
 // held by the page until the device has taken them; the outcome shown is the
-// device's own end of transfer, or a failure.
+// device's own end of the transfer this page started, or a failure.
 class BrevionUpdateComponent : public juce::Component, private juce::Timer, private juce::Button::Listener
 {
 public:
@@ -63,6 +63,7 @@ private:
     void timerCallback() override;
     void buttonClicked (juce::Button* button) override;
     void searchFirmwareFiles();
+    void followTransfer (juce::int64 now);
     void showOffer();
     void fail (const juce::String& why);
     void finish();
@@ -76,6 +77,8 @@ private:
     Phase mPhase = Phase::offering;
     double mProgress = 0.0;
     juce::int64 mPauseEnd = 0;
+    // The identity of the transfer this page started last (0: none).
+    int mTransfer = 0;
     FirmwareFiles::Version mOffer;
     // The files as read at the click, kept until the device has taken them.
     juce::MemoryBlock mFirstPart, mSecondPart;

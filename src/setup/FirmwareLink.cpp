@@ -2,7 +2,6 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
-#include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 
@@ -18,14 +17,20 @@ public:
         return out != nullptr && in != nullptr && out->mConnected && in->mConnected;
     }
 
-    bool startTransfer (int kind, const juce::MemoryBlock& data, const juce::String& name) override
+    int startTransfer (int kind, const juce::MemoryBlock& data, const juce::String& name,
+                       const std::vector<uint8_t>& lead) override
     {
         auto* out = linkthreads::currentSendThread();
-        return out != nullptr && out->sendMemoryBlock (kind, data, 0, 0, name);
+        return out != nullptr ? out->sendMemoryBlock (kind, data, 0, 0, name, lead) : 0;
     }
 
-    bool transferRunning() override { return MainTraitement::isTransferBusy(); }
-    bool transferFailed() override { return MainTraitement::hasTransferFailed(); }
+    // A send thread replaced since the start knows nothing of it: aborted.
+    Outcome outcome (int transfer) override
+    {
+        auto* out = linkthreads::currentSendThread();
+        return out != nullptr ? out->transfer().outcome (transfer) : Outcome {};
+    }
+
     double sendProgress() override { return MainTraitement::getTransferProgress(); }
     double deviceProgress() override { return MainTraitement::getOperationProgress(); }
 
@@ -33,12 +38,6 @@ public:
     {
         MainTraitement::resetTransferProgress();
         MainTraitement::resetOperationProgress();
-    }
-
-    void queuePartChange() override
-    {
-        if (auto* out = linkthreads::currentSendThread())
-            out->queueMessage ({ Msg100 });
     }
 
     void noteActivity() override

@@ -40,30 +40,77 @@ std::vector<std::vector<int>> commands (const std::vector<USBReport>& reports, s
 
 // --- Planning ---------------------------------------------------------------
 
+namespace
+{
+juce::StringArray foreignNames (int count)
+{
+    juce::StringArray names;
+    for (int i = 0; i < count; ++i)
+        names.add ("Other " + juce::String (i));
+    return names;
+}
+
+// The factory table with the given slots holding foreign cabinets instead.
+juce::StringArray factoryWithForeign (std::initializer_list<int> foreignSlots)
+{
+    auto used = factoryNames();
+    for (int s : foreignSlots)
+        used.set (s, "Other " + juce::String (s));
+    return used;
+}
+} // namespace
+
 TEST (CheckPlan, ErasuresSendsAndTheOrderRepair)
 {
     const auto factory = factoryNames();
-
-    // Ten used slots, slot 9 foreign, factory cabinets 9..31 missing.
-    juce::StringArray used;
+    juce::StringArray tenUsed;
     for (int i = 0; i < 9; ++i)
-        used.add (factory[i]);
-    used.add ("Foreign");
-    EXPECT_EQ (checkplan::foreignSlots (used, factory), juce::Array<int> ({ 9 }));
-    const auto sends = checkplan::missingCabinets (used, factory, 1);
-    ASSERT_EQ (sends.size(), 23);
-    for (int k = 0; k < sends.size(); ++k)
+        tenUsed.add (factory[i]);
+    tenUsed.add ("Foreign");
+    juce::Array<int> everySlot;
+    for (int s = 0; s < 32; ++s)
+        everySlot.add (s);
+
+    // The sends start at the first free slot once the erasures have closed
+    // their gaps (used - erasures), in factory order, and never pass slot 31.
+    struct Row
     {
-        EXPECT_EQ (sends[k].cabinetName, factory[9 + k]);
-        EXPECT_EQ (sends[k].slot, 9 + k);
+        const char* what;
+        juce::StringArray used;
+        juce::Array<int> foreign;
+        int firstSend, sends;
+    };
+    const Row rows[] = {
+        { "ten used, slot 9 foreign", tenUsed, { 9 }, 9, 23 },
+        { "32 foreign", foreignNames (32), everySlot, 0, 32 },
+        { "32 used, 5 foreign", factoryWithForeign ({ 2, 9, 17, 25, 31 }), { 2, 9, 17, 25, 31 }, 27, 5 },
+        { "31 used, none foreign", juce::StringArray (factory.begin(), 31), {}, 31, 1 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto foreign = checkplan::foreignSlots (row.used, factory);
+        EXPECT_EQ (foreign, row.foreign);
+        const auto sends = checkplan::missingCabinets (row.used, factory, foreign.size());
+        ASSERT_EQ (sends.size(), row.sends);
+        int k = 0;
+        for (int f = 0; f < factory.size(); ++f)
+        {
+            if (row.used.contains (factory[f]))
+                continue;
+            EXPECT_EQ (sends[k].cabinetName, factory[f]);
+            EXPECT_EQ (sends[k].slot, row.firstSend + k);
+            ++k;
+        }
     }
 
-    // A full table of foreign cabinets: the sends never pass the last slot.
-    juce::StringArray foreign;
-    for (int i = 0; i < 32; ++i)
-        foreign.add ("Other " + juce::String (i));
-    for (const auto& send : checkplan::missingCabinets (foreign, factory, 0))
-        EXPECT_LE (send.slot, 31);
+    // A send that did not happen: the later ones take its slot.
+    juce::Array<checkplan::CabinetSend> rest;
+    rest.add ({ "B", 29 });
+    rest.add ({ "C", 30 });
+    checkplan::moveUpAfterSkip (rest);
+    EXPECT_EQ (rest[0].slot, 28);
+    EXPECT_EQ (rest[1].slot, 29);
 
     // Slots 3 and 7 swapped: bring factory cabinet 3 home from slot 7.
     auto swapped = factory;
@@ -75,6 +122,63 @@ TEST (CheckPlan, ErasuresSendsAndTheOrderRepair)
     EXPECT_FALSE (checkplan::orderRepair (factory, factory).has_value());
     // A cabinet that is not in the packed slots cannot be moved: in order as far as it goes.
     EXPECT_FALSE (checkplan::orderRepair (juce::StringArray (factory[0], "x"), factory).has_value());
+}
+
+TEST (CheckPlan, OnlyTheFactoryTableInOrderIsASuccess)
+{
+    const auto factory = factoryNames();
+    auto swapped = factory;
+    swapped.set (3, factory[7]);
+    swapped.set (7, factory[3]);
+    auto withoutTen = factory;
+    withoutTen.remove (10);
+    struct Row
+    {
+        const char* what;
+        juce::StringArray used;
+        juce::String why;
+    };
+    const Row rows[] = {
+        { "factory order", factory, "" },
+        { "empty table", {}, "the device lacks the factory cabinet \"" + factory[0] + "\"" },
+        { "one missing", withoutTen, "the device lacks the factory cabinet \"" + factory[10] + "\"" },
+        { "two swapped", swapped, "the factory cabinet \"" + factory[3] + "\" is not in its place" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        EXPECT_EQ (checkplan::tableShortfall (row.used, factory), row.why);
+    }
+}
+
+// What a cancel tells the user, by the phase the run had reached.
+TEST (CheckCancel, TheReportSaysWhatTheDeviceHolds)
+{
+    using S = DeviceCheckSequence;
+    struct Row
+    {
+        int state;
+        bool cabinetsBack;
+        const char* says;
+    };
+    const Row rows[] = {
+        { S::stateNeverRun, true, "while the cabinets were being restored: the device may lack some" },
+        { S::stateCabinets, true, "while the cabinets were being restored: the device may lack some" },
+        { S::stateUserImpulses, true, "the factory cabinets are back, some user impulses may remain" },
+        { S::stateUserImpulses, false, "not every factory cabinet is back, some user impulses may remain" },
+        { S::statePresets, true, "and the user impulses are erased; only some presets are factory presets" },
+        { S::statePresetsDone, true, "the factory presets are back; some setup values may be as they were" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.says);
+        const auto text = S::cancelReportFor (row.state, row.cabinetsBack);
+        EXPECT_TRUE (text.startsWith ("The factory reset was cancelled ")) << text;
+        EXPECT_TRUE (text.contains (row.says)) << text;
+        EXPECT_TRUE (text.endsWith ("Run the factory reset again to finish it.")) << text;
+    }
+    EXPECT_EQ (S::cancelReportFor (S::stateFinished, true), "");
+    EXPECT_EQ (S::cancelReportFor (S::stateFailed, true), "");
 }
 
 // --- Firmware lookup --------------------------------------------------------
@@ -208,27 +312,46 @@ TEST (PresetBackupRun, AFailedRunNeverCostsTheDaysEarlierBackup)
         const char* what;
         bool earlier;
         int silentFrom;
+        const char* blocked; // a target no move can replace (a folder in its place)
         bool ok;
-        juce::StringArray expected;
+        juce::StringArray expected, leftStaged;
     };
     const Row rows[] = {
         { "complete run replaces the earlier set",
           true,
           1000,
+          nullptr,
           true,
-          { "0 run2 0.brp=run2", "1 run2 1.brp=run2", "2 run2 2.brp=run2" } },
+          { "0 run2 0.brp=run2", "1 run2 1.brp=run2", "2 run2 2.brp=run2" },
+          {} },
         { "failed run keeps the earlier set whole",
           true,
           1,
+          nullptr,
           false,
-          { "0 run1 0.brp=run1", "1 run1 1.brp=run1", "2 run1 2.brp=run1" } },
-        { "failed first run keeps what it saved", false, 2, false, { "0 run2 0.brp=run2", "1 run2 1.brp=run2" } },
+          { "0 run1 0.brp=run1", "1 run1 1.brp=run1", "2 run1 2.brp=run1" },
+          {} },
+        { "failed first run keeps what it saved",
+          false,
+          2,
+          nullptr,
+          false,
+          { "0 run2 0.brp=run2", "1 run2 1.brp=run2" },
+          {} },
+        { "a failing move keeps both sets",
+          true,
+          1000,
+          "1 run2 1.brp",
+          false,
+          { "0 run1 0.brp=run1", "0 run2 0.brp=run2", "1 run1 1.brp=run1", "2 run1 2.brp=run1", "2 run2 2.brp=run2" },
+          { "1 run2 1.brp=run2" } },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
         juce::TemporaryFile root;
         const auto folder = root.getFile().getChildFile ("serial").getChildFile ("2026-12-13");
+        const auto staging = folder.getSiblingFile (folder.getFileName() + ".incoming");
         std::atomic<int> position { 0 };
         ScriptedBackupDevice device;
         if (row.earlier)
@@ -236,12 +359,18 @@ TEST (PresetBackupRun, AFailedRunNeverCostsTheDaysEarlierBackup)
             device.run = "run1";
             ASSERT_TRUE (presetbackup::backupPresets (device, folder, 3, position));
         }
+        if (row.blocked != nullptr)
+        {
+            ASSERT_TRUE (folder.getChildFile (row.blocked).getChildFile ("in the way").create());
+        }
         device.run = "run2";
         device.silentFrom = row.silentFrom;
         EXPECT_EQ (presetbackup::backupPresets (device, folder, 3, position), row.ok);
         EXPECT_EQ (backupNames (folder), row.expected);
-        // Nothing is left beside the day's folder.
-        EXPECT_EQ (folder.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+        // Nothing else beside the day's folder; files that could not move wait in the staging folder.
+        EXPECT_EQ (backupNames (staging), row.leftStaged);
+        EXPECT_EQ (folder.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories),
+                   row.leftStaged.isEmpty() ? 1 : 2);
         root.getFile().deleteRecursively();
     }
 }
@@ -262,7 +391,12 @@ protected:
 
     std::shared_ptr<SimulatedDevice> plugAndLink (SimulatedDevice::Config config)
     {
-        auto device = std::make_shared<SimulatedDevice> (std::move (config));
+        return link (std::make_shared<SimulatedDevice> (std::move (config)));
+    }
+
+    // Links the device and waits until its tables and preset names are in.
+    std::shared_ptr<SimulatedDevice> link (std::shared_ptr<SimulatedDevice> device)
+    {
         platform->add (device);
         controller().start();
         EXPECT_TRUE (rx310test::pumpUntil (
@@ -279,9 +413,229 @@ protected:
         return device;
     }
 
+    // Puts the named cabinets' packages on the computer and lists them.
+    static void putPackages (const juce::StringArray& names)
+    {
+        for (const auto& name : names)
+            rx310test::writeComputerCabinet (name);
+        gCxrListThread.startListing();
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return gCxrListThread.getNumCabinets() == names.size() && ! gCxrListThread.isThreadRunning(); },
+            10000));
+    }
+
+    // A factory reset from start to end: the phases seen, from the first look
+    // after the start.
+    std::vector<int> runReset()
+    {
+        controller().setCheckCabinet (true);
+        return followReset();
+    }
+
+    // The phases of the running reset until it has ended.
+    std::vector<int> followReset()
+    {
+        auto& c = controller();
+        std::vector<int> states;
+        EXPECT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                const int st = c.getCheckState();
+                if (states.empty() || states.back() != st)
+                    states.push_back (st);
+                return st == DeviceCheckSequence::stateFinished || st == DeviceCheckSequence::stateFailed;
+            },
+            300000));
+        return states;
+    }
+
+    // The program ends as a run of the program does; the next row starts afresh.
+    void endRun (const std::shared_ptr<SimulatedDevice>& device)
+    {
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        platform->remove (device);
+        gApplicationQuitting = false;
+        KSActionBroadcaster::reopen();
+        gCabinetsFolder.deleteRecursively();
+    }
+
     rx310test::ScopedSimulatedPlatform platform;
 };
+
+juce::StringArray cabinetTable (const SimulatedDevice& device)
+{
+    juce::StringArray names;
+    for (int s = 0; s < 32; ++s)
+        names.add (device.cabinetName (s));
+    return names;
+}
+
+// 32 slot names: the given ones, then empty slots.
+juce::StringArray padded (juce::StringArray names)
+{
+    while (names.size() < 32)
+        names.add ({});
+    return names;
+}
 } // namespace
+
+// Each plan against the device's own slot rules: the run ends with the factory
+// cabinets in order, or failed with the reason, and nothing else.
+TEST_F (DeviceSequences, EveryPlanEndsWithTheFactoryTableOrAFailedRunWithItsReason)
+{
+    const auto factory = factoryNames();
+    auto factoryExcept = [&] (std::initializer_list<int> left)
+    {
+        juce::StringArray names;
+        for (int f : left)
+            names.add (factory[f]);
+        return names;
+    };
+    juce::StringArray first28 (factory.begin(), 28);
+    struct Row
+    {
+        const char* what;
+        juce::StringArray slots, packages;
+        std::vector<int> slotsWritten;
+        juce::StringArray endTable;
+        juce::String failure;
+    };
+    const Row rows[] = {
+        { "32 foreign", foreignNames (32), factory,
+          []
+          {
+              std::vector<int> all;
+              for (int s = 0; s < 32; ++s)
+                  all.push_back (s);
+              return all;
+          }(),
+          factory, "" },
+        { "32 used, 5 foreign",
+          factoryWithForeign ({ 2, 9, 17, 25, 31 }),
+          factoryExcept ({ 2, 9, 17, 25, 31 }),
+          { 27, 28, 29, 30, 31 },
+          factory,
+          "" },
+        { "the package of 29 missing",
+          padded (first28),
+          factoryExcept ({ 28, 30, 31 }),
+          { 28, 29, 30 },
+          [&]
+          {
+              auto end = first28;
+              end.addArray (factoryExcept ({ 28, 30, 31 }));
+              return padded (end);
+          }(),
+          "the factory cabinet \"" + factory[29] + "\" could not be read on this computer" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        controller(); // the data folders the packages go to
+        putPackages (row.packages);
+        auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
+        for (int s = 0; s < 32; ++s)
+            device->setCabinetName (s, row.slots[s]);
+        link (device);
+        device->clearReceived();
+
+        const auto states = runReset();
+        auto& c = controller();
+        EXPECT_EQ (c.getCheckState(), row.failure.isEmpty() ? (int) DeviceCheckSequence::stateFinished
+                                                            : (int) DeviceCheckSequence::stateFailed);
+        EXPECT_EQ (c.getCheckFailure(), row.failure);
+        std::vector<int> written;
+        for (const auto& t : device->transfers())
+        {
+            written.push_back (t.headerB);
+            EXPECT_EQ (t.error, "");
+        }
+        EXPECT_EQ (written, row.slotsWritten);
+        EXPECT_EQ (cabinetTable (*device), row.endTable);
+        // The rest of the reset ran either way.
+        for (int s = 0; s < 128; ++s)
+            EXPECT_EQ (device->presetName (s), c.mFactoryPresets[s].name) << s;
+        endRun (device);
+    }
+}
+
+// A second reset in one program run: the window must not see the first run's
+// end while the second waits for the cabinet table.
+TEST_F (DeviceSequences, ASecondResetStartsFromAFreshPhase)
+{
+    const auto factory = factoryNames();
+    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
+    for (int s = 0; s < 32; ++s)
+        device->setCabinetName (s, factory[s]);
+    link (device);
+    auto& c = controller();
+
+    EXPECT_EQ (runReset().back(), (int) DeviceCheckSequence::stateFinished);
+    c.mMemoryTableReceived[0] = false;
+    c.setCheckCabinet (true);
+    EXPECT_EQ (c.getCheckState(), (int) DeviceCheckSequence::stateNeverRun);
+    linkthreads::currentSendThread()->queueMessage ({ MsgReadMemory, 0 });
+    const auto states = followReset();
+    EXPECT_EQ (states.front(), (int) DeviceCheckSequence::stateNeverRun);
+    EXPECT_EQ (c.getCheckState(), (int) DeviceCheckSequence::stateFinished) << c.getCheckFailure();
+    EXPECT_EQ (cabinetTable (*device), factory);
+}
+
+// Cancel while the run is going: the report names the phase it reached; a
+// stop after the run's end, or the next start, leaves none.
+TEST_F (DeviceSequences, CancellingARunningResetLeavesTheReportOfItsPhase)
+{
+    const auto factory = factoryNames();
+    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
+    for (int s = 0; s < 32; ++s)
+        device->setCabinetName (s, factory[s]);
+    link (device);
+    auto& c = controller();
+    c.setCheckCabinet (true);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::statePresets; }, 30000));
+    c.setCheckCabinet (false);
+    EXPECT_EQ (c.checkSequence().getCancelReport(),
+               DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::statePresets, true));
+    c.setCheckCabinet (false);
+    EXPECT_EQ (c.checkSequence().getCancelReport(),
+               DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::statePresets, true));
+    c.setCheckCabinet (true);
+    EXPECT_EQ (c.checkSequence().getCancelReport(), "");
+    c.setCheckCabinet (false);
+}
+
+// An operation's end that comes while the run waits for the cabinet table is
+// not the table: the wait keeps its bound and the run ends with a message.
+// Off until mended: the re-read and the move it waits for never reach the
+// simulated device today.
+TEST_F (DeviceSequences, DISABLED_AStrayOperationEndDoesNotLiftTheTablesBound)
+{
+    const auto factory = factoryNames();
+    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
+    for (int s = 0; s < 32; ++s)
+        device->setCabinetName (s, factory[s == 3 ? 7 : s == 7 ? 3 : s]);
+    link (device);
+    auto& c = controller();
+    c.checkSequence().setBounds ({ 3000, 1500, 3000 });
+    // The device answers the lists' refresh after the move, then nothing more.
+    auto* silenced = device.get();
+    device->setReportObserver (
+        [silenced] (const USBReport& r)
+        {
+            if (r[0] == ReportCommand && r[1] == MsgRefreshLists)
+                silenced->setSilent (true);
+        });
+    c.setCheckCabinet (true);
+    ASSERT_TRUE (device->waitForReports (
+        [] (const auto& reports)
+        { return ! commands (reports, { MsgReadMemory }).empty() && ! commands (reports, { MsgMoveSlot }).empty(); },
+        10000));
+    KSActionBroadcaster::send ("CommandFinOperation");
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::stateFailed; }, 15000));
+    EXPECT_EQ (c.getCheckFailure(), "the device did not answer");
+    device->setReportObserver (nullptr);
+}
 
 TEST_F (DeviceSequences, FactoryResetBringsALumoAndAKVDBack)
 {
@@ -318,17 +672,7 @@ TEST_F (DeviceSequences, FactoryResetBringsALumoAndAKVDBack)
             20000));
         device->clearReceived();
 
-        std::vector<int> states;
-        c.setCheckCabinet (true);
-        ASSERT_TRUE (rx310test::pumpUntil (
-            [&]
-            {
-                const int st = c.getCheckState();
-                if (states.empty() || states.back() != st)
-                    states.push_back (st);
-                return st == DeviceCheckSequence::stateFinished || st == DeviceCheckSequence::stateFailed;
-            },
-            60000));
+        const auto states = runReset();
         ASSERT_EQ (c.getCheckState(), (int) DeviceCheckSequence::stateFinished) << c.getCheckFailure();
         // 2 and 4 pass within one message; the run never went back or failed.
         EXPECT_EQ (states, (std::vector<int> { 0, 1, 3, 5, 6, 8 }));

@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
 #include "controller/MainTraitement.h"
+#include "controller/PreviewPackage.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
+#include "online/account/FilterThread.h"
+#include "online/CxrListThread.h"
 #include "online/DownloadThread.h"
+#include "online/DownloadUpdateThread.h"
+#include "online/InternetInfosThread.h"
 #include "online/OnlineGlobals.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
 #include "support/LocalService.h"
+#include "support/LogCapture.h"
 #include "support/PreviewPackages.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
@@ -131,7 +137,7 @@ TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)
     {
         c.mPreviewDownloadThread->setDownloadToMemory (juce::URL (cabinetDataURL.get() + "qrl_preview_cabinets/"
                                                                   + juce::URL::addEscapeChars (name, false) + ".kscab"),
-                                                       name, &gPreviewCabinetData);
+                                                       name, &gPreviewPackage);
         c.mPreviewDownloadThread->startDownload();
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.mPreviewDownloadThread->isThreadRunning(); }, 10000));
         rx310test::pumpFor (50);
@@ -160,4 +166,103 @@ TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)
     // After the store mode, a download for another cabinet is dropped.
     download ("Big Box");
     EXPECT_EQ (c.mPreviewCabinetName, "Box #2");
+}
+
+namespace
+{
+struct UpdateRunCounter : DownloadUpdateThread::Listener
+{
+    std::atomic<int> runs { 0 };
+    void downloadUpdateThreadFinished() override { ++runs; }
+};
+} // namespace
+
+// The listing and the catalogue callbacks: what is logged, when the user
+// cabinet check starts and when filtering starts.
+TEST_F (StorePreviewMode, ListingAndCatalogueCallbacksStartTheCheckAndTheFilteringOnlyWhenReady)
+{
+    auto& c = controller();
+    struct Row
+    {
+        const char* what;
+        bool listing; // the listing callback, else the catalogue's
+        int listingStatus;
+        bool serverReachable, catalogueDone, sourcesReady;
+        const char* logLine; // nullptr: none expected
+        bool checkStarts, filteringStarts;
+    };
+    const Row rows[] = {
+        { "listing failed", true, 7, true, true, true, "Err 413 : Arg = 7", false, false },
+        { "listed, catalogue read, sources ready", true, 13, true, true, true, nullptr, true, true },
+        { "listed again, server not answering", true, 50, false, true, true, nullptr, false, true },
+        { "listed, catalogue still reading, device tables missing", true, 13, true, false, false, nullptr, false,
+          false },
+        { "catalogue read after a listing", false, 13, true, true, true, "IIS Status Arg1 = ", true, true },
+        { "catalogue read, the listing failed", false, 7, true, true, false, "IIS Status Arg1 = ", false, false },
+        { "catalogue while the server is not answering", false, 13, false, true, true, nullptr, false, false },
+    };
+    // Work handed to the message thread has run once a message posted after it has.
+    auto messagesHandled = []
+    {
+        bool handled = false;
+        juce::MessageManager::callAsync ([&] { handled = true; });
+        return rx310test::pumpUntil ([&] { return handled; }, 5000);
+    };
+    // A listing the controller started on its own has told its end first.
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    ASSERT_TRUE (messagesHandled());
+    UpdateRunCounter counter;
+    gDownloadUpdateThread.addListener (&counter);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        gFilterThread.reset (true);
+        const auto table = c.mUserImpulseSlots.snapshot();
+        for (int bank = 0; bank < 4; ++bank)
+            gFilterThread.setDeviceUserImpulses (table->data(), bank);
+        gFilterThread.mComputerCabinetsLoaded = row.sourcesReady;
+        gFilterThread.mDeviceCabinetsLoaded = row.sourcesReady;
+        gServerReachable = row.serverReachable;
+        gCxrListThread.mState = 2;
+        gCxrListThread.mStatus = row.listingStatus;
+        gInternetInfosThread.mState = row.catalogueDone ? 2 : 1;
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gDownloadUpdateThread.isThreadRunning(); }, 5000));
+        const int runsBefore = counter.runs;
+        rx310test::LogCapture log;
+
+        // As the thread does when its run ends: every listener hears it.
+        if (row.listing)
+            for (int i = 0; auto* listener = gCxrListThread.getListener (i); ++i)
+                listener->cxrListThreadFinished();
+        else
+            for (int i = 0; auto* listener = gInternetInfosThread.getListener (i); ++i)
+                listener->internetInfosThreadFinished();
+        ASSERT_TRUE (messagesHandled());
+
+        // A started check is running or has already told its end.
+        const bool running = gDownloadUpdateThread.isThreadRunning();
+        EXPECT_EQ (running || counter.runs > runsBefore, row.checkStarts);
+        EXPECT_EQ (gFilterThread.mState.load() != 0, row.filteringStarts);
+        if (row.logLine != nullptr)
+        {
+            bool found = false;
+            for (const auto& line : log.lines())
+                found = found || line.startsWith (row.logLine);
+            EXPECT_TRUE (found) << log.lines().joinIntoString ("|");
+        }
+        if (! row.listing && ! row.serverReachable)
+        {
+            EXPECT_EQ (log.lines().size(), 0);
+        }
+        if (row.listing && row.listingStatus != 7)
+        {
+            EXPECT_FALSE (log.contains ("Err 413 : Arg = " + juce::String (row.listingStatus)));
+        }
+    }
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gDownloadUpdateThread.isThreadRunning(); }, 5000));
+    gDownloadUpdateThread.removeListener (&counter);
+    gFilterThread.reset (false);
+    gServerReachable = false;
+    gCxrListThread.mState = 0;
+    gInternetInfosThread.mState = 0;
 }

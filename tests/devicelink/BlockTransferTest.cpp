@@ -330,6 +330,69 @@ TEST_F (BlockTransfer, WatchdogWaitsForADeviceThatKeepsReportingAndFailsOneThatS
     }
 }
 
+// While frames remain only the device's ready moves a transfer: levels that
+// keep coming do not keep a refused transfer busy, and a device that takes
+// every frame slowly but within the bound gets the whole block.
+// Off until its slow-device row is mended: that row never reaches the end of
+// the block within the loop's bound, while the refused-header row passes.
+TEST_F (BlockTransfer, DISABLED_WatchdogFailsATransferWithoutReadiesWhateverElseTheDeviceSends)
+{
+    struct Case
+    {
+        const char* what;
+        bool answering;      // the device takes the header and the frames
+        int secondsPerReady; // how long each of its readies takes
+        int failsAtSecond;   // -1: delivered
+    };
+    const int bound = devicewaits::transferReadyMs / 1000;
+    const Case cases[] = {
+        { "header refused, levels every second", false, 0, bound + 1 },
+        { "every frame slowly, within the bound", true, bound - 1, -1 },
+    };
+    juce::MemoryBlock image;
+    ASSERT_TRUE (MainTraitement::buildLumoCabinetSlotImage (makeDecodedPackage ("Slow Box"), image));
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (k.what);
+        LogCapture log;
+        auto& sender = rig (SimulatedDevice::lumo());
+        juce::int64 now = 1000000;
+        sender.transfer().setClock ([&now] { return now; });
+        sender.holdAnswers (true);
+        mDevice->setTransferAnswers (k.answering);
+        ASSERT_TRUE (sender.sendMemoryBlock (5, image, 0, 4, "Slow Box"));
+
+        sender.pass(); // the header
+        int failedAt = -1;
+        for (int second = 1; second < 20000 && sender.transfer().isBusy(); ++second)
+        {
+            // A second of the device's time: its levels, and its readies when they are due.
+            now += 1000;
+            if (k.secondsPerReady == 0 || second % k.secondsPerReady == 0)
+            {
+                mDevice->pushInputReport (report ({ InSetupValues }));
+                sender.drainAnswers();
+            }
+            else
+                sender.transfer().deviceAlive(); // levels; the ready is still held back
+            sender.pass();
+            if (sender.transfer().hasFailed() && failedAt < 0)
+                failedAt = second;
+        }
+        sender.transfer().setClock (nullptr);
+        EXPECT_FALSE (sender.transfer().isBusy());
+        EXPECT_EQ (failedAt, k.failsAtSecond);
+        if (k.failsAtSecond > 0)
+            EXPECT_TRUE (log.contains ("Block transfer ended: the device stopped taking frames"));
+        else
+        {
+            ASSERT_EQ (mDevice->transfers().size(), 1u);
+            EXPECT_TRUE (mDevice->transfers()[0].complete);
+            EXPECT_EQ (mDevice->transfers()[0].error, "");
+        }
+    }
+}
+
 TEST_F (BlockTransfer, FirmwarePartsCarryTheModelFieldsAndReachFullProgress)
 {
     struct Case

@@ -2,11 +2,14 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
+#include "devicelink/ReopenBackoff.h"
 #include "devicelink/USBThread.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
+#include "support/LogCapture.h"
 
 using rx310test::countLinkStarts;
+using rx310test::LogCapture;
 using rx310test::SimulatedDevice;
 using rx310test::SimulatedLink;
 using rx310test::waitFor;
@@ -97,6 +100,54 @@ TEST_F (SendThread, FailedWriteFreezesTheLinkWhichEndsAndStartsAgain)
     EXPECT_TRUE (link.device().waitForReports ([] (auto& r) { return countLinkStarts (r) >= 2; }));
     for (auto& r : link.device().received())
         EXPECT_FALSE (r[0] == ReportParameter && r[1] == 2); // lost with the frozen mailbox
+}
+
+TEST (ReopenBackoff, PausesDoubleUpToASecondWhileWritesFailAndShortenOnceOneGoesThrough)
+{
+    ReopenBackoff backoff;
+    EXPECT_FALSE (backoff.failing());
+    std::vector<int> pauses;
+    for (int i = 0; i < 7; ++i)
+        pauses.push_back (backoff.failed());
+    EXPECT_EQ (pauses, (std::vector<int> { 100, 200, 400, 800, 1000, 1000, 1000 }));
+    EXPECT_TRUE (backoff.failing());
+    EXPECT_EQ (backoff.succeeded(), 7);
+    EXPECT_FALSE (backoff.failing());
+    EXPECT_EQ (backoff.failed(), 100);
+}
+
+// A device that refuses every write: the link is opened again with growing
+// pauses, the failure is logged once and counted once it ends, and the link
+// is back soon after.
+TEST_F (SendThread, EveryWriteFailingOpensTheDeviceLessOftenAndLogsOnce)
+{
+    LogCapture log;
+    SimulatedLink link (SimulatedDevice::lumo(), SimulatedLink::ReceiveSide::standIn);
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    auto& device = link.device();
+
+    device.setWriteFailure (true);
+    const auto failingSince = juce::Time::getMillisecondCounter();
+    const int opensBefore = device.opensSoFar();
+    linkthreads::getSendThread()->sendParameter (2, 9);
+    // Five opens after the first failure take the pauses 100 + 200 + 400 + 800 ms at least.
+    ASSERT_TRUE (waitFor ([&] { return device.opensSoFar() >= opensBefore + 5; }, 20000));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - failingSince, 1500u);
+
+    const int startsBefore = countLinkStarts (device.received());
+    device.setWriteFailure (false);
+    EXPECT_TRUE (device.waitForReports ([&] (auto& r) { return countLinkStarts (r) > startsBefore; }, 10000));
+    auto linesWith = [&] (const char* text)
+    {
+        int n = 0;
+        for (const auto& line : log.lines())
+            n += line.contains (text) ? 1 : 0;
+        return n;
+    };
+    EXPECT_TRUE (waitFor ([&] { return linesWith ("Device Set Report failed on") == 1; }));
+    EXPECT_EQ (linesWith ("Device Set Report error"), 1);
+    EXPECT_EQ (linesWith ("HID: S Brevion"), 1); // the first open of the run, none while failing
 }
 
 TEST_F (SendThread, UnpluggedDeviceEndsTheLinkAndIsOpenedAgainWhenBack)

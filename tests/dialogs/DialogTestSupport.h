@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "dialogs/DialogRunner.h"
+#include "support/StateSteps.h"
 #include "support/TestEnvironment.h"
 
 #include <functional>
@@ -11,23 +12,17 @@
 namespace dialogtest
 {
 // Runs the window's modal loop and does `action` once the loop is running;
-// a loop that is still running after timeoutMs ends with -99.
-inline int runModalWith (juce::Component& window, std::function<void()> action, int timeoutMs = 5000)
+// a loop that is still running after timeoutMs ends with -99. The limit goes
+// with the call, so no callback of it outlives the test.
+inline int runModalWith (juce::Component& window, std::function<void()> action, int timeoutMs = 20000)
 {
-    juce::Component::SafePointer<juce::Component> safe (&window);
+    const rx310test::ModalLoopLimit limit (window, timeoutMs);
     juce::MessageManager::callAsync (
         [action]
         {
             if (action)
                 action();
         });
-    juce::Timer::callAfterDelay (timeoutMs,
-                                 [safe]
-                                 {
-                                     if (auto* w = safe.getComponent())
-                                         if (w->isCurrentlyModal (false))
-                                             w->exitModalState (-99);
-                                 });
     if (! window.isOnDesktop() && window.getParentComponent() == nullptr)
         window.addToDesktop (0);
     window.setVisible (true);

@@ -26,6 +26,8 @@ protected:
         ProgramDialogHooks hooks;
         hooks.startFactoryReset = [this] { ++resetsStarted; };
         hooks.resetProgress = [this] { return progress; };
+        hooks.stopFactoryReset = [this] { ++resetsStopped; };
+        hooks.cancelReport = [this] { return cancelReport; };
         main = std::make_unique<MainComponent> (nullptr, createProgramDialogs ({}, hooks), createSystemLauncher());
         main->stopTimer();
         main->setSize (800, 600);
@@ -61,8 +63,9 @@ protected:
     }
 
     std::unique_ptr<MainComponent> main;
-    int resetsStarted = 0;
+    int resetsStarted = 0, resetsStopped = 0;
     double progress = 0.0;
+    juce::String cancelReport;
 };
 } // namespace
 
@@ -125,6 +128,28 @@ TEST_F (ShellWindowsFixture, ProgressEndsWithAMessageWhenTheDeviceLeaves)
     EXPECT_EQ (progressWindow->mMessageLabel->getText(), FactoryResetProgressWindow::lostDeviceText);
     EXPECT_EQ (progressWindow->mOkButton->getButtonText(), "Close");
     clickAndWait (progressWindow->mOkButton.get(), "none"); // result 0: no success window
+}
+
+// Cancel stops the run and then says what the device holds; a run that had
+// already ended has nothing to add.
+TEST_F (ShellWindowsFixture, CancelTellsWhatTheDeviceHoldsNow)
+{
+    auto& m = make();
+    for (const juce::String report : { "The factory reset was cancelled while the presets were being written.", "" })
+    {
+        SCOPED_TRACE (report);
+        cancelReport = report;
+        const int stoppedBefore = resetsStopped;
+        m.openModalWindow (shellwindows::resetProgress);
+        auto* progressWindow = dialog<FactoryResetProgressWindow>();
+        ASSERT_NE (progressWindow, nullptr);
+        clickAndWait (progressWindow->mOkButton.get(), report.isEmpty() ? "none" : "Factory Reset Cancelled");
+        EXPECT_EQ (resetsStopped, stoppedBefore + 1);
+        if (report.isEmpty())
+            continue;
+        EXPECT_EQ (dialog<KestruneMessageWindow>()->mMessageLabel->getText(), report);
+        clickAndWait (dialog<KestruneMessageWindow>()->mOkButton.get(), "none");
+    }
 }
 
 TEST_F (ShellWindowsFixture, InformationWindowTexts)

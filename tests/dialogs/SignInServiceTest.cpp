@@ -33,21 +33,11 @@ protected:
         SignInWindow window;
         window.mLoginEditor->setText ("me+tag@example.org", false);
         window.mPasswordEditor->setText ("pass word", false);
-        juce::Component::SafePointer<SignInWindow> safe (&window);
-        const int result = runModalWith (
-            window,
-            [&]
-            {
-                window.mSignInButton->triggerClick();
-                juce::Timer::callAfterDelay (300,
-                                             [safe]
-                                             {
-                                                 if (auto* w = safe.getComponent();
-                                                     w != nullptr && w->isCurrentlyModal (false) && ! w->isBusy())
-                                                     w->exitModalState (-1);
-                                             });
-            },
-            20000);
+        // A reply shown as an error leaves the window open: close it then.
+        rx310test::StateSteps steps;
+        steps.when ([&] { return ! window.isBusy() && window.mErrorLabel->getText().isNotEmpty(); },
+                    [&] { window.exitModalState (-1); });
+        const int result = runModalWith (window, [&] { window.mSignInButton->triggerClick(); });
         error = window.mErrorLabel->getText();
         return result;
     }

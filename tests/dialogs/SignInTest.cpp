@@ -60,25 +60,20 @@ protected:
         window.mLoginEditor->setText (email, false);
         window.mPasswordEditor->setText (password, false);
         lastError = {};
+        // A window that stays open shows why; the test then closes it.
+        rx310test::StateSteps steps;
+        steps.when ([&] { return ! window.isBusy() && window.mErrorLabel->getText().isNotEmpty(); },
+                    [&]
+                    {
+                        lastError = window.mErrorLabel->getText();
+                        window.exitModalState (-1);
+                    });
         const int result = runModalWith (window,
                                          [&]
                                          {
                                              window.mSignInButton->triggerClick();
                                              if (more)
                                                  more (window);
-                                             // A window that stays open shows why; the test then closes it.
-                                             juce::Component::SafePointer<SignInWindow> safe (&window);
-                                             juce::Timer::callAfterDelay (
-                                                 400,
-                                                 [this, safe]
-                                                 {
-                                                     auto* w = safe.getComponent();
-                                                     if (w != nullptr && w->isCurrentlyModal (false) && ! w->isBusy())
-                                                     {
-                                                         lastError = w->mErrorLabel->getText();
-                                                         w->exitModalState (-1);
-                                                     }
-                                                 });
                                          });
         return result;
     }

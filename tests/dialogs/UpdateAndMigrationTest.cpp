@@ -155,30 +155,27 @@ TEST (UpdateWindow, FailedOrSilentDownloadsLetTheUserLeave)
         FakeUpdates* fake = nullptr;
         auto window = makeUpdate (2, fake);
         fake->files = 2;
-        runModalWith (*window,
-                      [&]
-                      {
-                          window->mDownloadButton->triggerClick();
-                          juce::Timer::callAfterDelay (100,
-                                                       [&]
-                                                       {
-                                                           fake->firmware[0].status = DownloadItemReady;
-                                                           if (silent)
-                                                               fake->downloading =
-                                                                   false; // the run ended without a verdict on file 2
-                                                           else
-                                                               fake->firmware[1].status = DownloadItemFailed;
-                                                       });
-                          juce::Timer::callAfterDelay (
-                              UpdateWindow::downloadVerdictWaitMs + 300,
-                              [&]
-                              {
-                                  EXPECT_TRUE (window->mErrorLabel->getText().startsWith ("Firmware download error."))
-                                      << silent;
-                                  EXPECT_TRUE (window->mLaterButton->isEnabled());
-                                  window->mLaterButton->triggerClick();
-                              });
-                      });
+        // The first file arrives and the second fails or never gets a verdict;
+        // once the error shows, Later leaves.
+        rx310test::StateSteps steps;
+        steps
+            .when ([&] { return fake->downloading; },
+                   [&]
+                   {
+                       fake->firmware[0].status = DownloadItemReady;
+                       if (silent)
+                           fake->downloading = false; // the run ended without a verdict on file 2
+                       else
+                           fake->firmware[1].status = DownloadItemFailed;
+                   })
+            .when ([&] { return window->mErrorLabel->getText().startsWith ("Firmware download error."); },
+                   [&]
+                   {
+                       EXPECT_TRUE (window->mLaterButton->isEnabled());
+                       window->mLaterButton->triggerClick();
+                   });
+        runModalWith (*window, [&] { window->mDownloadButton->triggerClick(); });
+        EXPECT_TRUE (steps.finished()) << silent;
         EXPECT_EQ (fake->firmware[0].status, DownloadItemDeclined);
     }
 }
@@ -362,28 +359,25 @@ TEST (MigrationWindow, FailuresNeverRequestTheUpdate)
         fake->backupGood = fault != badCheck;
         fake->canBackup = fault != cannotStart;
         BackupAndMigrateStep1Window window (std::move (env));
-        const int result = runModalWith (window,
-                                         [&]
-                                         {
-                                             window.mStartButton->triggerClick();
-                                             juce::Timer::callAfterDelay (50,
-                                                                          [fake, fault]
-                                                                          {
-                                                                              if (fault == unplugged)
-                                                                                  fake->gone = true;
-                                                                              else
-                                                                                  fake->index = 99;
-                                                                          });
-                                             juce::Timer::callAfterDelay (
-                                                 300,
-                                                 [&]
-                                                 {
-                                                     EXPECT_EQ (window.mTitleLabel->getText(), "Presets backup error")
-                                                         << (int) fault;
-                                                     EXPECT_EQ (window.mCancelButton->getButtonText(), "OK");
-                                                     window.mCancelButton->triggerClick();
-                                                 });
-                                         });
+        // The fault comes while the backup runs; the error's OK then declines.
+        rx310test::StateSteps steps;
+        steps
+            .when ([&] { return ! window.mStartButton->isEnabled(); },
+                   [fake, fault]
+                   {
+                       if (fault == unplugged)
+                           fake->gone = true;
+                       else
+                           fake->index = 99;
+                   })
+            .when ([&] { return window.mTitleLabel->getText() == "Presets backup error"; },
+                   [&]
+                   {
+                       EXPECT_EQ (window.mCancelButton->getButtonText(), "OK");
+                       window.mCancelButton->triggerClick();
+                   });
+        const int result = runModalWith (window, [&] { window.mStartButton->triggerClick(); });
+        EXPECT_TRUE (steps.finished()) << window.mTitleLabel->getText() << " " << (int) fault;
         EXPECT_EQ (result, 0);
         EXPECT_EQ (fake->step, 1); // OK after the error declines
         EXPECT_EQ (fake->updateModeMessages, 0);

@@ -61,8 +61,11 @@ TEST (OnlineTextTest, NumbersFlagsDatesAndNames)
     EXPECT_EQ (online::dateToTime ("2014-03-21"), juce::Time (2014, 2, 21, 0, 0, 0, 0, true));
     EXPECT_LT (online::dateToTime ("0000-00-00"), juce::Time (1900, 0, 1, 0, 0));
     EXPECT_EQ (online::dateToTime (""), online::dateToTime ("0000-00-00"));
-    for (auto bad : { "", "../x", "a/b", "a\\b", ".hidden", "a..b", "tab\tname" })
-        EXPECT_FALSE (online::isSafeFileName (bad)) << bad;
+    for (auto bad : { "", "../x", "a/b", "a\\b", ".hidden", "a..b", "tab\tname", "del\x7fname", "c1\xc2\x80name",
+                      "c1\xc2\x9fname" })
+        EXPECT_FALSE (online::isSafeFileName (juce::String::fromUTF8 (bad))) << bad;
+    EXPECT_TRUE (online::isSafeFileName (juce::String::fromUTF8 ("Caf\xc3\xa9 \xc2\xa0"
+                                                                 "Cab")));
     EXPECT_TRUE (online::isSafeFileName ("Green 4x12 #2+"));
     EXPECT_EQ (online::escapePathSegment ("A b#+/"), "A%20b%23%2B%2F");
 

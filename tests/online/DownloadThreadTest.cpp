@@ -119,7 +119,7 @@ TEST_F (DownloadThreadTest, MemoryDownloadsKeepTheBlockUnlessWhole)
         SCOPED_TRACE (c.path);
         log.clear();
         service->clearRequests();
-        juce::MemoryBlock block ("old", 3);
+        Guarded<juce::MemoryBlock> block { juce::MemoryBlock ("old", 3) };
         DownloadThread thread ("memoryDownload", 5);
         const juce::String url = juce::String (c.path) == "refused" ? "http://127.0.0.1:1/x" : service->root() + c.path;
         thread.setDownloadToMemory (juce::URL (url), "Tag", &block);
@@ -128,9 +128,9 @@ TEST_F (DownloadThreadTest, MemoryDownloadsKeepTheBlockUnlessWhole)
         EXPECT_EQ (thread.getResult(), c.result);
         EXPECT_EQ (thread.getTag(), "Tag");
         if (c.result == DownloadComplete)
-            EXPECT_EQ (block, body);
+            EXPECT_EQ (block.get(), body);
         else
-            EXPECT_EQ (block, juce::MemoryBlock ("old", 3));
+            EXPECT_EQ (block.get(), juce::MemoryBlock ("old", 3));
         if (c.logLine != nullptr)
             EXPECT_TRUE (log.contains (c.logLine));
         else
@@ -141,7 +141,7 @@ TEST_F (DownloadThreadTest, MemoryDownloadsKeepTheBlockUnlessWhole)
 TEST_F (DownloadThreadTest, BlanksTravelAsPercentTwenty)
 {
     service->clearRequests();
-    juce::MemoryBlock block;
+    Guarded<juce::MemoryBlock> block;
     DownloadThread thread ("memoryDownload", 5);
     thread.setDownloadToMemory (juce::URL (service->root() + "files/with blank.bin"), "with blank", &block);
     runToEnd (thread);
@@ -161,7 +161,7 @@ TEST_F (DownloadThreadTest, ListenersHearEveryOutcomeInRegistrationOrder)
     thread.addListener (&third);
     thread.addListener (&second);
     thread.removeListener (&third);
-    juce::MemoryBlock block;
+    Guarded<juce::MemoryBlock> block;
     thread.setDownloadToMemory (juce::URL (service->root() + "~404/x"), "x", &block);
     runToEnd (thread);
     EXPECT_EQ (calls.get(), juce::StringArray ({ "first", "second" }));
@@ -171,7 +171,7 @@ TEST_F (DownloadThreadTest, StopEndsASlowDownloadPromptlyAsIncomplete)
 {
     CallRecorder calls;
     OrderProbe probe (calls, "probe");
-    juce::MemoryBlock block ("old", 3);
+    Guarded<juce::MemoryBlock> block { juce::MemoryBlock ("old", 3) };
     auto thread = std::make_unique<DownloadThread> ("slow", 5);
     thread->addListener (&probe);
     thread->setDownloadToMemory (juce::URL (service->root() + "~slow/files/big.bin"), "big", &block);
@@ -183,7 +183,7 @@ TEST_F (DownloadThreadTest, StopEndsASlowDownloadPromptlyAsIncomplete)
     EXPECT_EQ (thread->getResult(), DownloadIncomplete);
     EXPECT_FALSE (thread->hasSucceeded());
     EXPECT_EQ (calls.size(), 0);
-    EXPECT_EQ (block, juce::MemoryBlock ("old", 3));
+    EXPECT_EQ (block.get(), juce::MemoryBlock ("old", 3));
 
     // Destroying the thread in the middle of a download returns without a forced end.
     thread->startDownload();

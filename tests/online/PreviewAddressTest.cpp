@@ -33,13 +33,13 @@ TEST (PreviewAddress, ReservedCharactersReachTheServiceIntact)
         SCOPED_TRACE (name);
         const auto package = rx310test::putPreviewPackage (service, name);
         service.clearRequests();
-        juce::MemoryBlock received;
+        Guarded<juce::MemoryBlock> received;
         DownloadThread thread ("preview", 5);
         thread.setDownloadToMemory (juce::URL (online::previewCabinetAddress (root, name)), name, &received);
         thread.startDownload();
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! thread.isThreadRunning(); }, 20000));
         EXPECT_TRUE (thread.hasSucceeded());
-        EXPECT_EQ (received, package);
+        EXPECT_EQ (received.get(), package);
         const auto requests = service.requests();
         ASSERT_EQ (requests.size(), 1);
         EXPECT_EQ (requests[0]["path"].toString(), "/kestrune_data/qrl/qrl_preview_cabinets/" + name + ".kscab");

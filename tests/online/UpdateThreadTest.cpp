@@ -174,12 +174,21 @@ TEST_F (UpdateThreadTest, ApplicationItemFieldsAndLocalFile)
     }
 }
 
-TEST (ServiceAddress, PathsThatLeaveTheRootAreRefused)
+TEST (ServiceAddress, PathsWithDotSegmentsAreRefused)
 {
     const std::pair<const char*, bool> cases[] = {
         { "app/RX310-Setup.bin", true },
-        { "app/./sub/../RX310-Setup.bin", true },
+        { "fw/Brevion_RX310_v3_12.bfa", true },
+        { "app/v1..2/RX310-Setup.bin", true },
         { "RX310-Setup.bin?v=../../x", true },
+        // Dot segments that would stay inside are refused all the same.
+        { "app/./sub/../RX310-Setup.bin", false },
+        { "update/../update/x", false },
+        { "firmware/sub/../../firmware/x", false },
+        { "update/%2E%2E/update/x", false },
+        { "update/%2e%2e%2fupdate/x", false },
+        { "update/%2e/x", false },
+        { "update/x/..", false },
         { "../RX310-Setup.bin", false },
         { "app/../../RX310-Setup.bin", false },
         { "app/%2e%2e/%2E%2E/RX310-Setup.bin", false },

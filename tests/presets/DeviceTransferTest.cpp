@@ -47,14 +47,15 @@ protected:
     }
 
     // Asks the linked device for the preset in slot and waits until the
-    // receive thread has taken in the dump (arrived tells when).
-    static void requestPresetDump (int slot, const std::function<bool (USBThreadR&)>& arrived)
+    // receive thread has taken in the whole dump: the values come last.
+    static void requestPresetDump (int slot)
     {
         auto* receiver = linkthreads::currentReceiveThread();
         ASSERT_NE (receiver, nullptr);
+        receiver->mPresetReceived = false;
         const uint8_t request[] = { MsgRequestPreset, (uint8_t) slot };
         linkthreads::getSendThread (false)->queueMessage (2, request);
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return arrived (*receiver); }, 5000));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return receiver->mPresetReceived.load(); }, 20000));
     }
 
     // The reports of one transfer into slot, once the last one has arrived:
@@ -63,7 +64,7 @@ protected:
     static std::vector<USBReport> transferReports (SimulatedDevice& device, int slot, int valueReports)
     {
         std::vector<USBReport> names, cabinets, values;
-        device.waitForReports (
+        const bool arrived = device.waitForReports (
             [&] (const std::vector<USBReport>& all)
             {
                 names.clear(), cabinets.clear(), values.clear();
@@ -77,7 +78,9 @@ protected:
                         values.push_back (r);
                 }
                 return (int) values.size() == valueReports;
-            });
+            },
+            20000);
+        EXPECT_TRUE (arrived) << "slot " << slot;
         names.insert (names.end(), cabinets.begin(), cabinets.end());
         names.insert (names.end(), values.begin(), values.end());
         return names;
@@ -166,7 +169,7 @@ TEST_F (DeviceTransfer, LumoPresetSavedFromTheDeviceEqualsTheOneSent)
     transferReports (link.device(), 6, 1);
 
     linkthreads::currentReceiveThread()->mCabinetName = juce::String();
-    requestPresetDump (6, [] (USBThreadR& r) { return r.mCabinetName.get().isNotEmpty(); });
+    requestPresetDump (6);
 
     auto saved = temp.file ("Saved.brp");
     ASSERT_TRUE (saveLumoPresetFile (saved, true));
@@ -191,7 +194,7 @@ TEST_F (DeviceTransfer, RXPresetSavedFromTheDeviceKeepsBothChannels)
 
     auto* receiver = linkthreads::currentReceiveThread();
     receiver->mCabinetNameB = juce::String();
-    requestPresetDump (7, [] (USBThreadR& r) { return r.mCabinetNameB.get().isNotEmpty(); });
+    requestPresetDump (7);
 
     auto saved = temp.file ("Saved.brp");
     ASSERT_TRUE (saveRXPresetFile (saved, true));

@@ -3,6 +3,7 @@
 #include "controller/FirmwareFiles.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
 #include "setup/BrevionUpdateComponent.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
@@ -14,31 +15,36 @@ using rx310test::SimulatedDevice;
 
 namespace
 {
-// A link that records what the page hands over and ends transfers on demand.
+// A link that records what the page hands over; a test says how the last
+// transfer stands.
 struct RecordingLink : FirmwareLink
 {
-    bool up = true, running = false, failed = false, accept = true;
+    using End = Outcome::End;
+    bool up = true, accept = true;
+    Outcome last { End::running, false };
+    int started = 0;
     double progress = 0.0;
     juce::StringArray calls;
     std::vector<juce::MemoryBlock> blocks;
 
     bool linkUp() override { return up; }
-    bool startTransfer (int kind, const juce::MemoryBlock& data, const juce::String& name) override
+    int startTransfer (int kind, const juce::MemoryBlock& data, const juce::String& name,
+                       const std::vector<uint8_t>& lead) override
     {
-        calls.add ("transfer " + juce::String (kind) + " " + name);
+        juce::String call;
+        for (auto b : lead)
+            call << "{" << (int) b << "} ";
+        calls.add (call + "transfer " + juce::String (kind) + " " + name);
         if (! accept)
-            return false;
+            return 0;
         blocks.push_back (data);
-        running = true;
-        failed = false;
-        return true;
+        last = { End::running, false };
+        return ++started;
     }
-    bool transferRunning() override { return running; }
-    bool transferFailed() override { return failed; }
+    Outcome outcome (int transfer) override { return transfer == started ? last : Outcome {}; }
     double sendProgress() override { return progress; }
     double deviceProgress() override { return 0.0; }
     void resetProgress() override { progress = 0.0; }
-    void queuePartChange() override { calls.add ("part change"); }
     void noteActivity() override {}
 };
 
@@ -167,8 +173,9 @@ TEST_F (FirmwareFolder, TextsFollowTheReportedVersion)
     EXPECT_EQ (lumo.getText(), "");
 }
 
-// Both parts are read at the click and kept: one part change between them,
-// after the pause, and the final message only once the device ended part two.
+// Both parts are read at the click and kept: the second part, with the part
+// change before its header, follows the first part's last frame answered and
+// the pause; the final message only once the device ended part two.
 TEST_F (FirmwareFolder, TwoPartUpdateWaitsForTheDevice)
 {
     writePair ("Brevion_RX310_v3_12");
@@ -192,37 +199,44 @@ TEST_F (FirmwareFolder, TwoPartUpdateWaitsForTheDevice)
     link.progress = 1.0;
     page.tick (100);
     EXPECT_EQ (page.getProgress(), 0.5);
-    EXPECT_EQ (page.getPhase(), Phase::sendingFirst); // the device has not ended part one
-    link.running = false;
+    EXPECT_EQ (page.getPhase(), Phase::sendingFirst); // the device has not answered the last frame
+    link.last.lastFrameAnswered = true;
     page.tick (200);
     EXPECT_EQ (page.getPhase(), Phase::pausingBetweenParts);
     page.tick (1199);
     EXPECT_EQ (link.calls, juce::StringArray ("transfer 1 Brevion_RX310_v3_12"));
     page.tick (1200);
-    EXPECT_EQ (link.calls, juce::StringArray (
-                               { "transfer 1 Brevion_RX310_v3_12", "part change", "transfer 2 Brevion_RX310_v3_12" }));
+    EXPECT_EQ (link.calls,
+               juce::StringArray ({ "transfer 1 Brevion_RX310_v3_12", "{100} transfer 2 Brevion_RX310_v3_12" }));
     ASSERT_EQ (link.blocks.size(), 2u);
     EXPECT_EQ (link.blocks[0], firstBytes);
     EXPECT_EQ (link.blocks[1], secondBytes);
 
+    // Part two's last frame answered: the end status is still awaited.
     link.progress = 1.0;
+    link.last.lastFrameAnswered = true;
     page.tick (1300);
-    EXPECT_NE (page.getText(), "Firmware updated. Please restart your Brevion");
-    link.running = false;
+    EXPECT_EQ (page.getPhase(), Phase::sendingSecond);
+    link.last.end = RecordingLink::End::delivered;
     page.tick (1350);
     EXPECT_EQ (page.getPhase(), Phase::done);
     EXPECT_EQ (page.getText(), "Firmware updated. Please restart your Brevion");
 }
 
+// Anything but the device's end of the transfer the page started fails the
+// update, and nothing more is sent.
 TEST_F (FirmwareFolder, FailuresAreReportedAndNothingHalfSent)
 {
+    using End = RecordingLink::End;
+    const juce::String lost = "Firmware update failed: the connection to the Brevion was lost during the transfer.";
     struct Row
     {
         const char* what;
         std::function<void (RecordingLink&, BrevionUpdateComponent&)> act;
         int transfers;
-        const char* text;
+        juce::String text;
     };
+    const auto click = [] (RecordingLink&, BrevionUpdateComponent& page) { page.clickUpdate(); };
     const Row rows[] = {
         { "second part gone before the click",
           [&] (RecordingLink&, BrevionUpdateComponent& page)
@@ -239,22 +253,52 @@ TEST_F (FirmwareFolder, FailuresAreReportedAndNothingHalfSent)
           },
           1, "Firmware update failed: the device did not take the firmware." },
         { "unplugged mid-transfer",
-          [] (RecordingLink& link, BrevionUpdateComponent& page)
+          [=] (RecordingLink& link, BrevionUpdateComponent& page)
           {
-              page.clickUpdate();
+              click (link, page);
               link.up = false;
               page.tick (100);
           },
-          1, "Firmware update failed: the Brevion was disconnected during the transfer." },
+          1, lost },
         { "the device stopped answering",
-          [] (RecordingLink& link, BrevionUpdateComponent& page)
+          [=] (RecordingLink& link, BrevionUpdateComponent& page)
           {
-              page.clickUpdate();
-              link.running = false;
-              link.failed = true;
+              click (link, page);
+              link.last.end = End::failed;
               page.tick (100);
           },
           1, "Firmware update failed: the device did not complete the transfer." },
+        // The link restarted (a failed write) and is up again: the transfer is not busy and did not fail.
+        { "the link restarted mid part one",
+          [=] (RecordingLink& link, BrevionUpdateComponent& page)
+          {
+              click (link, page);
+              link.progress = 0.4;
+              link.last.end = End::aborted;
+              page.tick (100);
+          },
+          1, lost },
+        { "the link restarted during the pause",
+          [=] (RecordingLink& link, BrevionUpdateComponent& page)
+          {
+              click (link, page);
+              link.last.lastFrameAnswered = true;
+              page.tick (100);
+              link.last.end = End::aborted;
+              page.tick (1200);
+          },
+          1, lost },
+        { "the link restarted before part two's last frame was answered",
+          [=] (RecordingLink& link, BrevionUpdateComponent& page)
+          {
+              click (link, page);
+              link.last.lastFrameAnswered = true;
+              page.tick (100);
+              page.tick (1200);
+              link.last.end = End::aborted;
+              page.tick (1300);
+          },
+          2, lost },
     };
     for (const auto& row : rows)
     {
@@ -272,6 +316,52 @@ TEST_F (FirmwareFolder, FailuresAreReportedAndNothingHalfSent)
     }
 }
 
+TEST_F (FirmwareFolder, TheButtonIsShownOnlyWithSomethingToOffer)
+{
+    struct Row
+    {
+        const char* what;
+        int type, major, minor;
+        std::function<void()> files;
+        bool shown;
+    };
+    const Row rows[] = {
+        { "RX pair", DeviceTypeRX310, 3, 5, [&] { writePair ("Brevion_RX310_v3_12"); }, true },
+        { "RX pair, no version reported", DeviceTypeRX310, 255, 255, [&] { writePair ("Brevion_RX310_v3_12"); }, true },
+        { "nothing found", DeviceTypeRX310, 3, 5, [] {}, false },
+        { "only an old pair", DeviceTypeRX310, 3, 5, [&] { writePair ("Brevion_RX310_v2_10"); }, false },
+        { "Lumo file", DeviceTypeLumo, 3, 5, [&] { writeBfu ("a.bfu", DeviceTypeLumo, 3, 30); }, true },
+        { "Lumo without a version", DeviceTypeLumo, 255, 255, [&] { writeBfu ("a.bfu", DeviceTypeLumo, 3, 30); },
+          false },
+        { "a model without firmware files", 2, 3, 5, [&] { writePair ("Brevion_RX310_v3_12"); }, false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        row.files();
+        RecordingLink link;
+        BrevionUpdateComponent page (
+            link, [&] { return facts (row.type, row.major, row.minor); }, false);
+        page.tick (0);
+        page.tick (50);
+        EXPECT_EQ (page.isButtonShown(), row.shown);
+    }
+
+    // A file copied into the folder is offered, button and all, at the next tick.
+    folder.deleteRecursively();
+    folder.createDirectory();
+    RecordingLink link;
+    BrevionUpdateComponent page (
+        link, [&] { return facts (DeviceTypeRX310); }, false);
+    page.tick (0);
+    EXPECT_FALSE (page.isButtonShown());
+    writePair ("Brevion_RX310_v3_12");
+    page.tick (50);
+    EXPECT_TRUE (page.isButtonShown());
+}
+
 // On the simulated device in update mode, through the real link threads.
 class FirmwareOnDevice : public rx310test::ControllerFixture
 {
@@ -281,108 +371,231 @@ protected:
         linkthreads::shutdown();
         ControllerFixture::TearDown();
     }
-};
 
-TEST_F (FirmwareOnDevice, LumoAndRXFirmwareReachTheDevice)
-{
-    auto& c = controller();
-    const auto folder = dataHome().getChildFile ("Binaries");
-    folder.createDirectory();
-    c.mBinariesFolder = folder;
-
-    for (auto config : { SimulatedDevice::lumo ("00054321", DeviceTypeLumo), SimulatedDevice::rx310() })
+    // The firmware of the family in the binaries folder: an RX pair of 5000 and
+    // 3333 bytes, or a Lumo file of 4019 bytes.
+    void writeFirmware (bool rx)
     {
-        SCOPED_TRACE (config.type);
-        config.mode = DeviceModeUpdate;
-        config.restartsAfterFirmware = true;
-        const bool rx = isRXFamily (config.type);
-        folder.deleteRecursively();
-        folder.createDirectory();
-        juce::MemoryBlock part1 (rx ? 5000 : 4019), part2 (3333);
-        for (size_t i = 0; i < part1.getSize(); ++i)
-            part1[i] = (char) (i * 3);
-        for (size_t i = 0; i < part2.getSize(); ++i)
-            part2[i] = (char) (i * 5 + 1);
+        auto& c = controller();
+        c.mBinariesFolder = dataHome().getChildFile ("Binaries");
+        c.mBinariesFolder.deleteRecursively();
+        c.mBinariesFolder.createDirectory();
+        firstPart.setSize (rx ? 5000 : 4019);
+        secondPart.setSize (3333);
+        for (size_t i = 0; i < firstPart.getSize(); ++i)
+            firstPart[i] = (char) (i * 3);
+        for (size_t i = 0; i < secondPart.getSize(); ++i)
+            secondPart[i] = (char) (i * 5 + 1);
+        const auto put = [&] (const char* name, const juce::MemoryBlock& data)
+        { c.mBinariesFolder.getChildFile (name).replaceWithData (data.getData(), data.getSize()); };
         if (rx)
         {
-            folder.getChildFile ("Brevion_RX310_v3_30.bfa").replaceWithData (part1.getData(), part1.getSize());
-            folder.getChildFile ("Brevion_RX310_v3_30.bfb").replaceWithData (part2.getData(), part2.getSize());
+            put ("Brevion_RX310_v3_30.bfa", firstPart);
+            put ("Brevion_RX310_v3_30.bfb", secondPart);
+            return;
         }
-        else
-        {
-            part1[1] = (char) (DeviceTypeLumo ^ FirmwareFiles::headerKey);
-            part1[4] = (char) (3 ^ FirmwareFiles::headerKey);
-            part1[5] = (char) (30 ^ FirmwareFiles::headerKey);
-            folder.getChildFile ("lumo.bfu").replaceWithData (part1.getData(), part1.getSize());
-        }
+        firstPart[1] = (char) (DeviceTypeLumo ^ FirmwareFiles::headerKey);
+        firstPart[4] = (char) (3 ^ FirmwareFiles::headerKey);
+        firstPart[5] = (char) (30 ^ FirmwareFiles::headerKey);
+        put ("lumo.bfu", firstPart);
+    }
 
-        rx310test::SimulatedLink link (config);
-        link.start();
-        ASSERT_TRUE (link.waitLinked());
+    void selectDevice (const SimulatedDevice::Config& config)
+    {
+        auto& c = controller();
         c.mDeviceType = config.type;
         c.mSerialNumber = config.serial;
         c.mFirmwareVersionMajor = 3;
         c.mFirmwareVersionMinor = 1;
+    }
+
+    static bool ended (const BrevionUpdateComponent& page)
+    {
+        return page.getPhase() == Phase::done || page.getPhase() == Phase::failed;
+    }
+
+    // Where the parts and the part change went on the wire (indexes into what
+    // the device received; -1 when absent). The link's own {100, 100} at each
+    // start is not the part change.
+    struct Wire
+    {
+        int lastFirstPartFrame = -1, partChange = -1, secondHeader = -1;
+        int partChanges = 0, secondHeaders = 0;
+    };
+    static Wire readWire (const std::vector<USBReport>& reports)
+    {
+        Wire w;
+        for (int i = 0; i < (int) reports.size(); ++i)
+        {
+            const auto& r = reports[(size_t) i];
+            if (r[0] == ReportTransferHeader && r[1] == usb::BlockFirmwarePart2)
+            {
+                w.secondHeader = w.secondHeader < 0 ? i : w.secondHeader;
+                ++w.secondHeaders;
+            }
+            else if (r[0] == ReportTransferData && w.secondHeader < 0)
+                w.lastFirstPartFrame = i;
+            else if (r[0] == ReportCommand && r[1] == MsgRXLinkStart && r[2] == 0)
+            {
+                w.partChange = w.partChange < 0 ? i : w.partChange;
+                ++w.partChanges;
+            }
+        }
+        return w;
+    }
+
+    juce::MemoryBlock firstPart, secondPart;
+};
+
+// Every way a firmware transfer can end, on both families: only the device's
+// end (or an RX device restarting once it took the last frame of part two)
+// is a finished update, and nothing follows a part that did not arrive whole.
+TEST_F (FirmwareOnDevice, EveryEndOfTheUpdate)
+{
+    const juce::String updated = "Firmware updated. Please restart your Brevion";
+    const juce::String lost = "Firmware update failed: the connection to the Brevion was lost during the transfer.";
+    const juce::String incomplete = "Firmware update failed: the device did not complete the transfer.";
+    // Armed before the click; the 20th data frame is well inside part one.
+    using Fault = std::function<void (SimulatedDevice&)>;
+    const Fault none = [] (SimulatedDevice&) {};
+    const Fault writeFails = [] (SimulatedDevice& d)
+    {
+        auto frames = std::make_shared<int> (0);
+        d.setReportObserver (
+            [&d, frames] (const USBReport& r)
+            {
+                if (r[0] == ReportTransferData && ++*frames == 20)
+                    d.failNextWrites (1);
+            });
+    };
+    const Fault unplugs = [] (SimulatedDevice& d) { d.unplugAtTransferFrame (20); };
+    const auto silentAfterLastFrameOf = [] (int kind) -> Fault
+    { return [kind] (SimulatedDevice& d) { d.silenceAfterLastFrameOf (kind); }; };
+
+    struct Row
+    {
+        const char* what;
+        bool rx;
+        bool restartsAfterFirmware;
+        Fault fault;
+        Phase phase;
+        juce::String text;
+        int partsComplete; // transfers the device took whole
+    };
+    const Row rows[] = {
+        { "RX delivered, end status after part two", true, false, none, Phase::done, updated, 2 },
+        { "RX restart right after part two's last frame", true, true, none, Phase::done, updated, 2 },
+        { "RX write failure mid part one", true, false, writeFails, Phase::failed, lost, 0 },
+        { "RX unplug mid part one", true, false, unplugs, Phase::failed, lost, 0 },
+        { "RX silent after part one's last frame", true, false, silentAfterLastFrameOf (usb::BlockFirmwarePart1),
+          Phase::failed, incomplete, 0 },
+        { "RX silent after part two's last frame", true, false, silentAfterLastFrameOf (usb::BlockFirmwarePart2),
+          Phase::failed, incomplete, 1 },
+        { "Lumo delivered, then the restart", false, true, none, Phase::done, updated, 1 },
+        { "Lumo write failure mid-file", false, false, writeFails, Phase::failed, lost, 0 },
+        { "Lumo unplug mid-file", false, false, unplugs, Phase::failed, lost, 0 },
+        { "Lumo silent after the last frame", false, false, silentAfterLastFrameOf (usb::BlockFirmwareFile),
+          Phase::failed, incomplete, 0 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        writeFirmware (row.rx);
+        auto config = row.rx ? SimulatedDevice::rx310() : SimulatedDevice::lumo ("00054321", DeviceTypeLumo);
+        config.mode = DeviceModeUpdate;
+        config.restartsAfterFirmware = row.restartsAfterFirmware;
+        rx310test::SimulatedLink link (config);
+        link.start();
+        ASSERT_TRUE (link.waitLinked());
+        selectDevice (config);
+        // A device that stays silent is given up on within seconds here.
+        linkthreads::currentSendThread()->transfer().setBounds (3000, 2000);
         BrevionUpdateComponent page;
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.isButtonShown(); }, 3000));
+        row.fault (link.device());
         page.clickUpdate();
-        ASSERT_TRUE (rx310test::pumpUntil (
-            [&] { return page.getPhase() == Phase::done || page.getPhase() == Phase::failed; }, 30000));
-        EXPECT_EQ (page.getPhase(), Phase::done) << page.getText();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ended (page); }, 30000)) << page.getText();
+
+        EXPECT_EQ (page.getPhase(), row.phase);
+        EXPECT_EQ (page.getText(), row.text);
+        EXPECT_FALSE (page.isProgressShown());
+        EXPECT_FALSE (page.isButtonShown());
+        link.device().setReportObserver (nullptr);
 
         const auto transfers = link.device().transfers();
-        ASSERT_EQ (transfers.size(), rx ? 2u : 1u);
+        int complete = 0;
         for (const auto& t : transfers)
         {
-            EXPECT_TRUE (t.complete);
+            complete += t.complete ? 1 : 0;
             EXPECT_TRUE (t.error.isEmpty()) << t.error;
         }
-        // The device restarts in normal mode and is found again.
-        EXPECT_TRUE (rx310test::pumpUntil (
-            [&] { return link.device().config().mode == DeviceModeNormal && link.device().isPlugged(); }, 5000));
-        if (rx)
+        EXPECT_EQ (complete, row.partsComplete);
+        if (! transfers.empty() && transfers[0].complete)
         {
-            EXPECT_EQ (juce::MemoryBlock (transfers[0].image.data(), transfers[0].image.size()), part1);
-            EXPECT_EQ (juce::MemoryBlock (transfers[1].image.data(), transfers[1].image.size()), part2);
-            // The link's own {100, 100} at its start is not the part change.
-            int partChanges = 0;
-            for (const auto& r : link.device().received())
-                partChanges += r[0] == ReportCommand && r[1] == Msg100 && r[2] == 0 ? 1 : 0;
-            EXPECT_EQ (partChanges, 1);
+            EXPECT_EQ (juce::MemoryBlock (transfers[0].image.data(), transfers[0].image.size()), firstPart);
+        }
+
+        const auto wire = readWire (link.device().received());
+        if (! row.rx)
+            EXPECT_EQ (wire.partChanges + wire.secondHeaders, 0);
+        else if (row.partsComplete == 0)
+        {
+            // Part one did not arrive whole: no part change, no part two.
+            EXPECT_EQ (wire.partChanges, 0);
+            EXPECT_EQ (wire.secondHeaders, 0);
+        }
+        else
+        {
+            EXPECT_EQ (wire.partChanges, 1);
+            EXPECT_EQ (wire.secondHeaders, 1);
+            EXPECT_LT (wire.lastFirstPartFrame, wire.partChange);
+            EXPECT_LT (wire.partChange, wire.secondHeader);
+            ASSERT_GE (transfers.size(), 2u);
+            EXPECT_EQ (juce::MemoryBlock (transfers[1].image.data(), transfers[1].image.size()), secondPart);
+        }
+        if (row.restartsAfterFirmware)
+        {
+            EXPECT_TRUE (rx310test::pumpUntil (
+                [&] { return link.device().config().mode == DeviceModeNormal && link.device().isPlugged(); }, 5000));
         }
         linkthreads::shutdown();
     }
 }
 
-TEST_F (FirmwareOnDevice, UnplugMidTransferIsAFailure)
+// A send pass that has already passed its message step when the second part
+// starts still puts the part change on the wire before that part's header.
+TEST_F (FirmwareOnDevice, ThePartChangeLeadsTheSecondPartEvenMidPass)
 {
-    auto& c = controller();
-    const auto folder = dataHome().getChildFile ("Binaries");
-    folder.createDirectory();
-    c.mBinariesFolder = folder;
-    juce::MemoryBlock image (200000);
-    image[1] = (char) (DeviceTypeLumo ^ FirmwareFiles::headerKey);
-    image[4] = (char) (3 ^ FirmwareFiles::headerKey);
-    image[5] = (char) (30 ^ FirmwareFiles::headerKey);
-    folder.getChildFile ("lumo.bfu").replaceWithData (image.getData(), image.getSize());
-
-    auto config = SimulatedDevice::lumo ("00054321", DeviceTypeLumo);
+    writeFirmware (true);
+    auto config = SimulatedDevice::rx310();
     config.mode = DeviceModeUpdate;
     rx310test::SimulatedLink link (config);
     link.start();
     ASSERT_TRUE (link.waitLinked());
-    c.mDeviceType = config.type;
-    c.mSerialNumber = config.serial;
-    c.mFirmwareVersionMajor = 3;
-    c.mFirmwareVersionMinor = 1;
-    // Each ready comes a little late, so the transfer is still running when it is cut.
-    link.device().setReplyDelay (2);
+    selectDevice (config);
     BrevionUpdateComponent page;
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.isButtonShown(); }, 3000));
     page.clickUpdate();
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.getProgress() > 0.05; }, 10000));
-    ASSERT_EQ (page.getPhase(), Phase::sendingFirst);
-    link.device().unplug();
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.getPhase() == Phase::failed; }, 10000));
-    EXPECT_EQ (page.getText(), "Firmware update failed: the Brevion was disconnected during the transfer.");
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.getPhase() == Phase::pausingBetweenParts; }, 30000))
+        << page.getText();
+
+    // A message sent during the pause holds its pass, past its message step,
+    // until the page has started the second part.
+    auto* sender = linkthreads::currentSendThread();
+    link.device().setReportObserver (
+        [sender] (const USBReport& r)
+        {
+            if (r[0] == ReportCommand && r[1] == MsgRXRefreshSecond)
+                rx310test::waitFor ([sender] { return sender->transfer().isStartPending(); }, 10000);
+        });
+    sender->queueMessage ({ MsgRXRefreshSecond });
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ended (page); }, 30000)) << page.getText();
+    link.device().setReportObserver (nullptr);
+    EXPECT_EQ (page.getPhase(), Phase::done) << page.getText();
+
+    const auto wire = readWire (link.device().received());
+    EXPECT_EQ (wire.partChanges, 1);
+    EXPECT_EQ (wire.secondHeaders, 1);
+    EXPECT_LT (wire.lastFirstPartFrame, wire.partChange);
+    EXPECT_LT (wire.partChange, wire.secondHeader);
 }

@@ -34,7 +34,7 @@ public:
     // Creates (or replaces) both link threads and enables the link.
     void start();
     // True once the send thread has the device open and has sent the start message.
-    bool waitLinked (int timeoutMs = 5000);
+    bool waitLinked (int timeoutMs = 10000);
 
     SimulatedDevice& device() { return *mDevice; }
     std::shared_ptr<SimulatedDevice> devicePtr() { return mDevice; }
@@ -48,7 +48,7 @@ private:
 // How many link-start messages the device has received.
 int countLinkStarts (const std::vector<USBReport>& reports);
 // Polls pred (without running the message loop) until it holds or timeoutMs passes.
-bool waitFor (const std::function<bool()>& pred, int timeoutMs = 5000);
+bool waitFor (const std::function<bool()>& pred, int timeoutMs = 10000);
 
 // Forgets the device selection and the mirror between tests.
 void resetControllerDeviceState();

@@ -466,6 +466,12 @@ int SimulatedDevice::openHandleCount() const
     return (int) mHandleGeneration.size();
 }
 
+int SimulatedDevice::opensSoFar() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mNextHandle - 1;
+}
+
 int SimulatedDevice::openHandle()
 {
     std::lock_guard<std::mutex> lock (mLock);
@@ -666,6 +672,12 @@ void SimulatedDevice::nameReportLocked (int slot)
     replyLocked (r);
 }
 
+void SimulatedDevice::sendNamesWithDumps (bool send)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mNamesWithDumps = send;
+}
+
 void SimulatedDevice::setLumoPresetAnswers (bool on)
 {
     std::lock_guard<std::mutex> lock (mLock);
@@ -704,6 +716,8 @@ void SimulatedDevice::presetDumpLocked (int slot)
     // A dump starts with the preset's cabinet name(s), as status reports.
     auto cabinetNameReport = [&] (int channel, int at)
     {
+        if (! mNamesWithDumps)
+            return;
         USBReport r {};
         r[0] = InStatus;
         r[1] = StatusCabinetName;
@@ -1053,6 +1067,10 @@ void SimulatedDevice::respondLocked (const USBReport& r)
         if (! transferFrameArrivesLocked (r))
             break;
         std::vector<USBReport> replies;
+        // An RX-family device in update mode restarts on the last frame of the
+        // second part, without an end status.
+        const bool restarts = rx() && mConfig.mode == DeviceModeUpdate && mConfig.restartsAfterFirmware;
+        mTransfer.endInRestart (restarts ? usb::BlockFirmwarePart2 : 0);
         mTransfer.onReport (r, replies);
         applyTransfersLocked();
         for (const auto& reply : replies)
@@ -1121,6 +1139,12 @@ void SimulatedDevice::applyTransfersLocked()
             insertAt (mImpulses[(size_t) rec.headerA - 1], rec.headerB, name());
         }
     }
+}
+
+void SimulatedDevice::silenceAfterLastFrameOf (int kind)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mTransfer.silenceAfterLastFrameOf (kind);
 }
 
 std::vector<SimulatedTransfer::Record> SimulatedDevice::transfers() const

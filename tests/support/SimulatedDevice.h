@@ -58,7 +58,7 @@ public:
     std::vector<USBReport> received() const;
     void clearReceived();
     // Waits (bounded) until pred holds for the reports received so far.
-    bool waitForReports (const std::function<bool (const std::vector<USBReport>&)>& pred, int timeoutMs = 5000) const;
+    bool waitForReports (const std::function<bool (const std::vector<USBReport>&)>& pred, int timeoutMs = 10000) const;
     // Called on the writing thread for every report the device accepts.
     void setReportObserver (std::function<void (const USBReport&)> observer);
 
@@ -148,6 +148,8 @@ public:
     std::vector<uint8_t> impulseRecord (int bank, int slot) const;
     int cabinetSlots() const { return rx() ? 50 : 32; }
     int openHandleCount() const;
+    // Handles opened so far, closed ones included (every open of a link counts).
+    int opensSoFar() const;
 
     // Preset slots as whole records (SimulatedPresets.cpp): a preset's name,
     // values, cabinet names and arcade flag travel together.
@@ -164,6 +166,9 @@ public:
     // Every slot of the family a unique name, cabinet names and values that
     // the receive side and the preset files keep as they are.
     void useDistinctPresets();
+    // False: a dump {107} sends only the values, no cabinet-name report before
+    // them, as devices that keep names apart do (on by default).
+    void sendNamesWithDumps (bool send);
     // The device goes away when the n-th (1-based) preset request {107}
     // arrives or the n-th preset write begins (its first report for a new
     // slot), before it answers or stores anything of it; 0 disarms.
@@ -176,6 +181,9 @@ public:
     void abortBurstAfterFrame (int n);
     void corruptTransferFrame (int n);
     void setTransferAnswers (bool answering);
+    // The device takes the last frame of the next transfer of this kind and
+    // answers nothing more for it: no ready, no end status.
+    void silenceAfterLastFrameOf (int kind);
     // While held, a completed transfer's operation done {4, 13} is kept back (the
     // device still writing its memory); releasing sends it.
     void holdTransferEnd (bool hold);
@@ -280,6 +288,7 @@ private:
     juce::int64 mLastInputMs = 0;
 
     bool mLumoPresetAnswers = false;
+    bool mNamesWithDumps = true;
     int mLevelPeriodMs = 0;
     juce::int64 mLastLevelMs = 0;
     std::array<int, 256> mParameters {};

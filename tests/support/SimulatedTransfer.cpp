@@ -218,6 +218,19 @@ void SimulatedTransfer::onReport (const USBReport& r, std::vector<USBReport>& re
                 rec.error = "padding of the last frame";
     ++rec.frames;
     mDataDone = offset + n >= rec.size;
+    if (mDataDone && rec.kind == mSilentKind)
+    {
+        mSilentKind = 0;
+        mCurrent = -1;
+        return;
+    }
+    if (mDataDone && rec.kind == mRestartKind)
+    {
+        rec.complete = true;
+        mCurrent = -1;
+        reply (replies, StatusTransferReady);
+        return;
+    }
 
     const bool burst = mRX && rec.kind >= 4;
     if (burst && rec.frames == mAbortAfter && ! mDataDone)

@@ -35,6 +35,12 @@ public:
     void abortAfterFrame (int n) { mAbortAfter = n; }
     void corruptFrame (int n) { mCorruptFrame = n; }
     void setAnswering (bool answering) { mAnswering = answering; }
+    // The last frame of the next transfer of this kind gets no answer, nor does
+    // anything after it (0 disarms).
+    void silenceAfterLastFrameOf (int kind) { mSilentKind = kind; }
+    // A transfer of this kind is complete with its last frame, which is answered
+    // ready; its poll gets no end status (the device restarts instead; 0: none).
+    void endInRestart (int kind) { mRestartKind = kind; }
 
     const std::vector<Record>& records() const { return mRecords; }
     std::vector<Record>& records() { return mRecords; }
@@ -51,6 +57,7 @@ private:
     bool mRX;
     bool mAnswering = true;
     int mAbortAfter = -1, mCorruptFrame = -1;
+    int mSilentKind = 0, mRestartKind = 0;
     std::vector<Record> mRecords;
     int mCurrent = -1; // index into mRecords of the transfer in progress
     int mHeaderBytes = 0, mNextHeaderFrame = 0, mHeaderFilled = 0;

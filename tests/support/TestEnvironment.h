@@ -20,7 +20,9 @@ juce::File makeUniqueTemporaryFolder (const juce::String& prefix);
 juce::File temporaryHome();
 
 // Runs the message loop until pred() holds or timeoutMs passes; true when it held.
-bool pumpUntil (const std::function<bool()>& pred, int timeoutMs = 3000);
+// The bounds of the waits in tests/support are generous: a wait that holds returns
+// at once, and a busy 2-core machine under a sanitizer is many times slower.
+bool pumpUntil (const std::function<bool()>& pred, int timeoutMs = 10000);
 
 // Runs the message loop for ms milliseconds.
 void pumpFor (int ms);

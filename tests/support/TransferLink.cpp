@@ -31,7 +31,12 @@ SteppedSendThread::SteppedSendThread (std::shared_ptr<SimulatedDevice> device) :
     auto platform = HidPlatform::get();
     attachDevice (platform->open (usb::vendorId, usb::productId, serial));
     mReader = platform->open (usb::vendorId, usb::productId, serial);
-    mSimulated->setReportObserver ([this] (const USBReport&) { drainAnswers(); });
+    mSimulated->setReportObserver (
+        [this] (const USBReport&)
+        {
+            if (! mHoldAnswers)
+                drainAnswers();
+        });
 }
 
 SteppedSendThread::~SteppedSendThread()

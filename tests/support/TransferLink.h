@@ -25,10 +25,13 @@ public:
     int frameIndex() const { return mFrameIndex; }
     // Runs passes until the transfer is no longer busy (bounded).
     bool runUntilIdle (int maxPasses = 200000);
-    // Applies what the device has sent so far (done after every write anyway).
+    // Applies what the device has sent so far (done after every write unless held).
     void drainAnswers();
+    // While held, answers wait for drainAnswers: a slow device on a test's clock.
+    void holdAnswers (bool hold) { mHoldAnswers = hold; }
 
 private:
+    std::atomic<bool> mHoldAnswers { false };
     std::shared_ptr<SimulatedDevice> mSimulated;
     std::unique_ptr<HidDevice> mReader;
 };

@@ -1,5 +1,6 @@
 // The online catalogue pages of both families, in list mode and in details
-// mode with a loaded preview and three hovered stars. Drawn from a catalogue
+// mode (a long description) with a loaded two-microphone preview and three
+// hovered stars. Drawn from a catalogue
 // reply given directly and small cabinet packages written here; the device
 // values are set in the mirror (no device).
 
@@ -26,9 +27,12 @@ void writeCabinets (const juce::File& folder)
         root.setAttribute ("Version", "2");
         root.setAttribute ("Size", "5");
         root.setAttribute ("Studio", "Studio K");
-        root.createNewChildElement ("CabDsc")->addTextElement (juce::String (name)
-                                                               + ": a closed back cabinet with two speakers, "
-                                                                 "recorded with eight microphones.");
+        // "Big Box" (the one shown in details) has a description longer than its box.
+        juce::String description = juce::String (name) + ": a closed back cabinet with two speakers.";
+        if (juce::String (name) == "Big Box")
+            for (int line = 1; line <= 40; ++line)
+                description << "\nLine " << line << " of the story of this cabinet and its two microphones.";
+        root.createNewChildElement ("CabDsc")->addTextElement (description);
         const auto package = online::compressXml (root);
         folder.getChildFile (juce::String (name) + ".kscab").replaceWithData (package.getData(), package.getSize());
         juce::Image picture (juce::Image::ARGB, 300, 220, true);
@@ -66,7 +70,9 @@ void setDeviceSound (MainTraitement& c, bool rx)
     else
         for (const auto& [index, value] : lumo)
             MainTraitement::setParameterMirror (index, value);
-    for (int i = 0; i < 8; ++i)
+    // A previewed cabinet recorded with two microphones only.
+    c.mMicrophoneTables[2] = {};
+    for (int i = 0; i < 2; ++i)
         c.mMicrophoneTables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
     for (const auto& cabinet : gInternetInfosThread.getCatalogueCabinets())
         if (cabinet.name == "Big Box")

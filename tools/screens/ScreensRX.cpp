@@ -128,6 +128,14 @@ RX310_SCREEN (rx - editor - states)
               setMirror (35, 12);
           } },
         { "unreported", [] { gParameterMirror.fill (-1, false); } },
+        { "knobs-at-zero",
+          []
+          {
+              for (int ch = 0; ch < 2; ++ch)
+                  for (int n :
+                       { 3, 4, 5, 11, 12, 14, 15, 16, 19, 21, 22, 23, 24, 25, 27, 28, 30, 31, 32, 33, 34, 35, 36, 37 })
+                      setMirror (ch * 39 + n, 0);
+          } },
     };
     const float s = shot.scale();
     for (const auto& state : states)
@@ -247,6 +255,21 @@ RX310_SCREEN (rx - editor - at - work)
               c.mPresetSourceDevice = true;
               v.buttonClicked (dynamic_cast<juce::Button*> (v.getRowComponent ("Save Button")));
               c.mPresetSourceDevice = false;
+          } },
+        { "eq-switched-off",
+          [&] (RXComponent& v)
+          {
+              dynamic_cast<juce::Button*> (v.getRowComponent ("EQ A"))->triggerClick();
+              pumpFor (20);
+          } },
+        { "eq-switched-off-then-on",
+          [&] (RXComponent& v)
+          {
+              auto* strip = dynamic_cast<juce::Button*> (v.getRowComponent ("EQ A"));
+              strip->triggerClick();
+              pumpFor (20);
+              strip->triggerClick();
+              pumpFor (20);
           } },
         { "quick-preview-impulse",
           [&] (RXComponent& v)

@@ -14,17 +14,20 @@ namespace
 // A link that takes every transfer and reports what the picture needs.
 struct StillLink : FirmwareLink
 {
-    bool running = false;
+    Outcome last { Outcome::End::running, false };
+    int started = 0;
     double progress = 0.0;
 
     bool linkUp() override { return true; }
-    bool startTransfer (int, const juce::MemoryBlock&, const juce::String&) override { return running = true; }
-    bool transferRunning() override { return running; }
-    bool transferFailed() override { return false; }
+    int startTransfer (int, const juce::MemoryBlock&, const juce::String&, const std::vector<uint8_t>&) override
+    {
+        last = { Outcome::End::running, false };
+        return ++started;
+    }
+    Outcome outcome (int transfer) override { return transfer == started ? last : Outcome {}; }
     double sendProgress() override { return progress; }
     double deviceProgress() override { return 0.0; }
     void resetProgress() override { progress = 0.0; }
-    void queuePartChange() override {}
     void noteActivity() override {}
 };
 
@@ -76,10 +79,10 @@ RX310_SCREEN (firmware)
         link.progress = 0.6;
         page.tick (50);
         shot.save (page, "firmware-progress");
-        link.running = false;
+        link.last.lastFrameAnswered = true;
         page.tick (100);
         page.tick (1100);
-        link.running = false;
+        link.last.end = FirmwareLink::Outcome::End::delivered;
         page.tick (1150);
         shot.save (page, "firmware-done");
     }

@@ -1,4 +1,5 @@
 #include "editors/lumo/CabinetColumn.h"
+#include "controller/PreviewPackage.h"
 
 #include "app/MainView.h"
 #include "controller/BrevionTables.h"
@@ -8,6 +9,8 @@
 #include "devicelink/USBThreadR.h"
 #include "dialogs/DialogRunner.h"
 #include "editors/lumo/CabinetLayout.h"
+#include "editors/lumo/LumoArcadePictures.h"
+#include "editors/lumo/LumoPictureTables.h"
 #include "editors/lumo/LumoWindows.h"
 #include "editors/rx310/RXPictureTables.h"
 #include "online/DownloadThread.h"
@@ -153,6 +156,23 @@ private:
     juce::Component::SafePointer<CabinetColumn> mColumn;
 };
 
+void showOnlineFilterState (juce::Button& button)
+{
+    button.setClickingTogglesState (gServerReachable);
+    button.setAlpha (gServerReachable ? 1.0f : 0.4f);
+}
+
+void clickOnlineFilter (juce::Button& button, juce::Component& page)
+{
+    const bool ok = getLumoWindows().checkOnlineAccess (page);
+    showOnlineFilterState (button);
+    if (ok)
+    {
+        gFilterThread.setLocationFilter (AtCatalogue, button.getToggleState());
+        gFilterThread.startFiltering (1);
+    }
+}
+
 //==============================================================================
 CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (controller)
 {
@@ -178,15 +198,16 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
     mUserFilterButton.setToggleState (gFilterThread.getCategoryFilter (categoryUser), juce::dontSendNotification);
     mDeviceFilterButton.setToggleState (gFilterThread.getLocationFilter (AtDevice), juce::dontSendNotification);
     mComputerFilterButton.setToggleState (gFilterThread.getLocationFilter (AtComputer), juce::dontSendNotification);
-    mOnlineFilterButton.setToggleState (gFilterThread.getLocationFilter (AtCatalogue), juce::dontSendNotification);
-    showOnlineFilterState();
+    // Off while the service cannot be reached, whatever the filter holds.
+    mOnlineFilterButton.setToggleState (gServerReachable && gFilterThread.getLocationFilter (AtCatalogue),
+                                        juce::dontSendNotification);
+    showOnlineFilterState (mOnlineFilterButton);
     showClearButton();
 
     mCabinetIcon.setName ("Cabinet icon");
     mDetailsBackground.setName ("Details background");
     mDetailsBackground.setOpaque (false);
-    mDescription.setJustificationType (juce::Justification::topLeft);
-    mDescription.setMinimumHorizontalScale (1.0f);
+    mDescription.setColour (juce::TextEditor::textColourId, juce::Colour (0xff909090));
     for (auto* c : std::initializer_list<juce::Component*> { &mCabinetIcon, &mUserNameLabel, &mImpulseImage,
                                                              &mDetailsBackground, &mDetailsImage, &mDetailsTitle,
                                                              &mStudioLabel, &mDescription, &mInfoBackButton })
@@ -197,13 +218,13 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
         false, true, true, embedded (EmbeddedResources::infos_up_png, EmbeddedResources::infos_up_pngSize), 1.0f, {},
         embedded (EmbeddedResources::infos_survol_png, EmbeddedResources::infos_survol_pngSize), 1.0f, {},
         embedded (EmbeddedResources::infos_down_png, EmbeddedResources::infos_down_pngSize), 1.0f, {});
-    mInfoButton.setTooltip ("Cabinet details");
+    mInfoButton.setTooltip ("More cab info...");
     const auto back = embedded (EmbeddedResources::nav_left_png, EmbeddedResources::nav_left_pngSize);
     mInfoBackButton.setImages (
         false, true, true, back, 1.0f, {},
         embedded (EmbeddedResources::nav_survol_left_png, EmbeddedResources::nav_survol_left_pngSize), 1.0f, {},
         embedded (EmbeddedResources::nav_clic_left_png, EmbeddedResources::nav_clic_left_pngSize), 1.0f, {});
-    mInfoBackButton.setTooltip ("Back");
+    mInfoBackButton.setTooltip ("Go back to the cabinet list");
     mFilterSeparator.setImage (
         embedded (EmbeddedResources::separator_simu_png, EmbeddedResources::separator_simu_pngSize));
     mFilterSeparator.setInterceptsMouseClicks (false, false);
@@ -230,9 +251,8 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
     addChildComponent (mInfoButton);
     mInfoButton.addListener (this);
     mInfoBackButton.addListener (this);
-    for (auto* label :
-         std::initializer_list<juce::Label*> { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel, &mUserNameLabel,
-                                               &mDetailsTitle, &mStudioLabel, &mDescription })
+    for (auto* label : std::initializer_list<juce::Label*> { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel,
+                                                             &mUserNameLabel, &mDetailsTitle, &mStudioLabel })
         label->setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
     mClearSearchButton.setName ("x");
     const auto left = embedded (EmbeddedResources::button_left_png, EmbeddedResources::button_left_pngSize);
@@ -259,7 +279,14 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
     mLoadButton.setTooltip ("Transfer to your Brevion device");
     mCabinetBox.addListener (this);
     mMicrophoneBox.addListener (this);
+    // The filter's search (restored from the user store) shows before the
+    // column listens, so showing it starts no pass.
+    mSearchField.setMultiLine (false);
+    mSearchField.setReturnKeyStartsNewLine (false);
+    mSearchField.setText (gFilterThread.getSearchText(), false);
+    mSearchField.setTextToShowWhenEmpty ("Search (Ctrl + F)", juce::Colour (0xff808080));
     mSearchField.addListener (this);
+    showClearButton();
     for (auto* b : std::initializer_list<juce::Button*> { &mPreviousButton, &mNextButton, &mClearSearchButton,
                                                           &mLoadButton, &mFavouriteButton })
         b->addListener (this);
@@ -339,11 +366,9 @@ void CabinetColumn::resized()
 
 void CabinetColumn::DetailsPanel::paint (juce::Graphics& g)
 {
-    const auto area = getLocalBounds().toFloat().reduced (1.0f);
-    g.setColour (juce::Colour (0xff1b1f26));
-    g.fillRoundedRectangle (area, 4.0f);
-    g.setColour (juce::Colour (0xff5a6270));
-    g.drawRoundedRectangle (area, 4.0f, 1.0f);
+    if (! mPicture.isValid())
+        mPicture = lumoPicture ("description_screen_v2_2_png");
+    g.drawImage (mPicture, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 }
 
 void CabinetColumn::showFavourite (bool favourite)
@@ -376,9 +401,13 @@ void CabinetColumn::stepMicrophone (int delta)
 {
     if (! mMicrophoneBox.isVisible() || ! mMicrophoneBox.isEnabled())
         return;
-    const int id = mMicrophoneBox.getSelectedId();
-    const int next = delta < 0 ? (id < 2 ? numMicrophones : id - 1) : (id > numMicrophones - 1 ? 1 : id + 1);
-    mMicrophoneBox.setSelectedId (next, juce::sendNotificationAsync);
+    // Through the items the box has: a cabinet may name fewer than eight.
+    const int n = mMicrophoneBox.getNumItems();
+    if (n == 0)
+        return;
+    const int index = mMicrophoneBox.getSelectedItemIndex();
+    const int next = index < 0 ? 0 : (index + (delta < 0 ? n - 1 : 1)) % n;
+    mMicrophoneBox.setSelectedItemIndex (next, juce::sendNotificationAsync);
 }
 
 void CabinetColumn::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -392,10 +421,10 @@ void CabinetColumn::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
     }
     if (e.originalComponent != this && e.originalComponent != &mCabinetImage && e.originalComponent != &mImpulseImage)
         return;
-    if (wheel.deltaY > 0)
-        selectCabinetAt (mSelectedIndex - 1);
-    else if (wheel.deltaY < 0)
-        selectCabinetAt (mSelectedIndex + 1);
+    if (! mCabinetBox.isVisible() || ! mCabinetBox.isEnabled())
+        return;
+    // A sideways-only wheel (no vertical delta) steps back, as up does.
+    selectCabinetAt (wheel.deltaY < 0 ? mSelectedIndex + 1 : mSelectedIndex - 1);
 }
 
 //==============================================================================
@@ -458,9 +487,12 @@ void CabinetColumn::tick()
         mSnapshot = std::move (s);
         mPass = mSnapshot->mPassNumber;
         mHaveSnapshot = true;
-        refreshNeeded = true;
+        refresh();
+        // The arrows go on from what the box shows of the new list; nothing
+        // when the current cabinet is not among its results.
+        mSelectedIndex = CombinedList::positionForId (juce::jmax (0, mCabinetBox.getSelectedId()));
     }
-    if (refreshNeeded)
+    else if (refreshNeeded)
         refresh();
     if (mWaitLabel.isVisible() && ! mTransfer.isBusy() && ! previewDownloading())
         mWaitLabel.setVisible (false);
@@ -523,7 +555,7 @@ void CabinetColumn::showCurrentCabinet()
     else
         mCabinetIcon.setImage ({});
     mCabinetIcon.setVisible (mCabinetIcon.getImage().isValid());
-    showOnlineFilterState();
+    showOnlineFilterState (mOnlineFilterButton);
 
     const bool known = e.location == AtDevice || e.location == AtComputer || e.location == AtCatalogue;
     const bool maker = e.isMakerCabinet && known;
@@ -537,7 +569,7 @@ void CabinetColumn::showCurrentCabinet()
         showDetails (false);
     mInfoButton.setVisible (maker && ! mDetailsShown);
     mDetailsTitle.setText (e.name, juce::dontSendNotification);
-    mDescription.setText (e.description, juce::dontSendNotification);
+    mDescription.setText (e.description, false);
     mStudioLabel.setText (studioText (e.studioName), juce::dontSendNotification);
     mDetailsImage.setImage (e.picture, juce::RectanglePlacement::centred);
     if (onUserImpulseShown != nullptr && (maker || impulse))
@@ -559,14 +591,6 @@ void CabinetColumn::showDetails (bool shown)
                                                                  &mDescription, &mDetailsTitle, &mInfoBackButton })
             c->toFront (false);
     resized();
-}
-
-// While the account server cannot be reached the "Online" filter is greyed
-// and a click no longer flips it.
-void CabinetColumn::showOnlineFilterState()
-{
-    mOnlineFilterButton.setClickingTogglesState (gServerReachable);
-    mOnlineFilterButton.setAlpha (gServerReachable ? 1.0f : 0.4f);
 }
 
 void CabinetColumn::chooseUserFolder()
@@ -707,12 +731,13 @@ void CabinetColumn::updateCabinetMenu()
     toggles.user = gFilterThread.getCategoryFilter (categoryUser);
     toggles.device = gFilterThread.getLocationFilter (AtDevice);
     toggles.computer = gFilterThread.getLocationFilter (AtComputer);
-    const auto shape = buildCabinetMenu (*mSnapshot, mController->mCurrentCabinet, toggles);
+    const auto shape =
+        buildCabinetMenu (*mSnapshot, mController->mCurrentCabinet, toggles, mController->mUserImpulsesFolder);
     if (! shape.built)
         return;
     const CombinedList list (mSnapshot);
     mCabinetBox.clear (juce::dontSendNotification);
-    *mCabinetBox.getRootMenu() = toPopupMenu (shape.menu, list);
+    *mCabinetBox.getRootMenu() = toPopupMenu (shape.menu, list, simulationMenuIcon);
     if (shape.menu.kind == MenuNode::Kind::Item)
         mCabinetBox.getRootMenu()->addItem (shape.menu.id, shape.menu.text);
     if (shape.selectedId > 0)
@@ -734,6 +759,21 @@ void CabinetColumn::selectCabinetAt (int position)
     const auto entry = list.entryAt (p);
     mController->mCurrentCabinet = entry;
     loadCabinet (entry);
+}
+
+int CabinetColumn::usePresetCabinet (int presetSource, const juce::String& name)
+{
+    const auto entry = presetCabinetEntry (mSnapshot.get(), presetSource, name);
+    if (mController == nullptr || ! entry)
+        return -1;
+    mController->mCurrentCabinet = *entry;
+    if (const int at = CombinedList (mSnapshot).locateByName (entry->name); at >= 0)
+        mSelectedIndex = at;
+    if (entry->location == AtComputer || entry->location == AtCatalogue)
+        loadCabinet (*entry);
+    showCurrentCabinet();
+    updateCabinetMenu();
+    return entry->location;
 }
 
 void CabinetColumn::loadCabinet (const CabinetEntry& entry)
@@ -787,7 +827,7 @@ void CabinetColumn::startPreview (const CabinetEntry& entry)
     }
     // The package in memory is this cabinet's: send it again, no download.
     if (thread->mProgress.load() == 1.0 && mController->mPreviewCabinetName == entry.name
-        && ! gPreviewCabinetData.isEmpty())
+        && ! gPreviewPackage.get().isEmpty())
     {
         mController->loadPreviewCabinet (entry.name);
         mWaitLabel.setText (loadingCabinetText, juce::dontSendNotification);
@@ -797,7 +837,7 @@ void CabinetColumn::startPreview (const CabinetEntry& entry)
     // The cover stays until the download ends.
     showTransparentTopComponent();
     mPreviewRequested = entry.name;
-    thread->setDownloadToMemory (juce::URL (address), entry.name, &gPreviewCabinetData);
+    thread->setDownloadToMemory (juce::URL (address), entry.name, &gPreviewPackage);
     thread->startDownload();
     mWaitLabel.setText (connectingText, juce::dontSendNotification);
     mWaitLabel.setVisible (true);
@@ -1072,18 +1112,32 @@ void CabinetColumn::comboBoxChanged (juce::ComboBox* box)
             return;
         selectCabinetAt (CombinedList::positionForId (id));
     }
-    else if (box == &mMicrophoneBox && mMicrophoneBox.getSelectedId() > 0 && mController != nullptr)
+    else if (box == &mMicrophoneBox && mMicrophoneBox.getSelectedId() > 0)
     {
         const auto mic = mMicrophoneBox.getSelectedId() - 1;
-        MainTraitement::sendLumoParameter (parameterMicrophone, mic);
-        showMicrophoneType (mic);
-        // A cabinet sent from the computer carries its microphone: send it again.
-        const auto& cur = mController->mCurrentCabinet;
-        if (cur.isMakerCabinet && cur.location == AtComputer)
-            if (! mController->sendLumoCurrentCabinet (
-                    qrlFileFor (cur.name), mic, MainTraitement::getParameterMirror (parameterFrontBack, 0).value))
-                gDebugLog.logText ("Cabinet not sent again: " + cur.name);
+        if (chooseMicrophone (mic))
+            showMicrophoneType (mic);
     }
+}
+
+bool CabinetColumn::chooseMicrophone (int mic)
+{
+    if (mController == nullptr || mic == MainTraitement::getParameterMirror (parameterMicrophone, 0).value)
+        return false;
+    MainTraitement::sendLumoParameter (parameterMicrophone, mic);
+    // A cabinet sent from the computer carries its microphone: send it again.
+    const auto& cur = mController->mCurrentCabinet;
+    if (cur.isMakerCabinet && cur.location == AtComputer)
+        if (! mController->sendLumoCurrentCabinet (qrlFileFor (cur.name), mic,
+                                                   MainTraitement::getParameterMirror (parameterFrontBack, 0).value))
+            gDebugLog.logText ("Cabinet not sent again: " + cur.name);
+    return true;
+}
+
+void CabinetColumn::focusSearch()
+{
+    mSearchField.selectAll();
+    mSearchField.grabKeyboardFocus();
 }
 
 void CabinetColumn::textEditorTextChanged (juce::TextEditor& editor)
@@ -1122,24 +1176,18 @@ void CabinetColumn::buttonClicked (juce::Button* button)
         gFilterThread.startFiltering (1);
     }
     else if (button == &mOnlineFilterButton)
-    {
-        const bool ok = getLumoWindows().checkOnlineAccess (*this);
-        showOnlineFilterState();
-        if (ok)
-        {
-            gFilterThread.setLocationFilter (AtCatalogue, button->getToggleState());
-            gFilterThread.startFiltering (1);
-        }
-    }
+        clickOnlineFilter (mOnlineFilterButton, *this);
     else if (button == &mInfoButton)
         showDetails (true);
     else if (button == &mInfoBackButton)
         showDetails (false);
     else if (button == &mFavouriteButton && mController != nullptr)
     {
+        // The toggle marks an added entry only: a removal is read from its answer.
         auto entry = mController->mCurrentCabinet;
-        gFilterThread.toggleFavourite (entry);
-        mController->mCurrentCabinet.isFavourite = entry.isFavourite;
+        const bool favourite = ! gFilterThread.toggleFavourite (entry);
+        mController->mCurrentCabinet.isFavourite = favourite;
+        showFavourite (favourite);
         gFilterThread.startFiltering (1);
     }
 }

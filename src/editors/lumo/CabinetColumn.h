@@ -5,6 +5,7 @@
 #include "editors/lumo/CabinetMenu.h"
 #include "ui/lookandfeel/ResizableEditor.h"
 #include "ui/widgets/BrevionAnimImage.h"
+#include "ui/widgets/BrevionTextLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,6 +13,12 @@ class MainTraitement;
 
 namespace lumo::cabinet
 {
+// The "Online" location filter of either page: while the service cannot be
+// reached it is greyed and a click does not flip it; a click first asks for
+// online access, and filters only once that is granted.
+void showOnlineFilterState (juce::Button& button);
+void clickOnlineFilter (juce::Button& button, juce::Component& page);
+
 // The cabinet column of the simulation page: the box with its menu, the
 // arrows, the search field and count, the current cabinet's name and type,
 // favourite and Load buttons, the microphone box and the transfer window.
@@ -37,6 +44,16 @@ public:
     void selectCabinetAt (int position);
     void loadCabinet (const CabinetEntry& entry);
     void startTransfer();
+    // A microphone chosen on either page: sent, with a cabinet played from
+    // the computer sent again for it. False (nothing sent) for the one in use.
+    bool chooseMicrophone (int mic);
+    // Ctrl+F: the search field takes the keys, its text selected.
+    void focusSearch();
+    // A loaded preset file's cabinet (source and name as the file gives them)
+    // made current and, when the device does not hold it, loaded: a computer
+    // cabinet sent, a catalogue one as a preview. The location it was found
+    // at, or -1 when the lists do not hold it and nothing changed.
+    int usePresetCabinet (int presetSource, const juce::String& name);
     // The filter pass the column works from, for a page that shows the same list.
     std::shared_ptr<const FilterSnapshot> getSnapshot() const { return mSnapshot; }
 
@@ -74,7 +91,6 @@ private:
 
     void resolve();
     void showDetails (bool shown);
-    void showOnlineFilterState();
     void chooseUserFolder();
     void showClearButton();
     void stepMicrophone (int delta);
@@ -100,11 +116,14 @@ private:
     // A notice shown once the caller has returned.
     void showNotice (const juce::String& title, const juce::String& message);
 
-    // The details panel's backdrop over the room.
+    // The details panel's backdrop over the room: its picture, fitted.
     class DetailsPanel : public juce::Component
     {
     public:
         void paint (juce::Graphics& g) override;
+
+    private:
+        juce::Image mPicture;
     };
     void showFavourite (bool favourite);
 
@@ -150,8 +169,9 @@ private:
     BrevionAnimImage mWaitIcon { "Wait Icon", false };
     juce::Label mFilterTypeLabel { "filter type Label", "Type" },
         mFilterLocationLabel { "filter location Label", "Location" };
-    juce::Label mUserNameLabel { "User name" }, mDetailsTitle { "Preview title" }, mStudioLabel { "Studio name" },
-        mDescription { "Cabinet description" };
+    juce::Label mUserNameLabel { "User name" }, mDetailsTitle { "Preview title" }, mStudioLabel { "Studio name" };
+    // A long description scrolls inside its box.
+    BrevionTextLabel mDescription { "Cabinet description" };
     juce::ImageButton mInfoButton { "info Button" };
     juce::ImageButton mInfoBackButton { "info back Button" };
     DetailsPanel mDetailsBackground;

@@ -2,6 +2,7 @@
 
 #include "controller/BrevionTables.h"
 
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -49,7 +50,8 @@ MenuNode collapsed (MenuNode menu)
 }
 } // namespace
 
-MenuShape buildCabinetMenu (const FilterSnapshot& snapshot, const CabinetEntry& cur, const MenuToggles& toggles)
+MenuShape buildCabinetMenu (const FilterSnapshot& snapshot, const CabinetEntry& cur, const MenuToggles& toggles,
+                            const juce::File& userFolder)
 {
     MenuShape shape;
     const auto numLayouts = snapshot.mLayoutNames.size();
@@ -131,6 +133,9 @@ MenuShape buildCabinetMenu (const FilterSnapshot& snapshot, const CabinetEntry& 
     computerMenu.id = selectDirectoryId;
     for (const auto& path : snapshot.mFilteredUserFilePaths)
         computerMenu.userFilePaths.add (path);
+    computerMenu.userFolder = userFolder;
+    if (computerMenu.ticked)
+        computerMenu.tickedPath = cur.file.getFullPathName();
 
     if (deviceMenu.hasItems() && toggles.device)
         categories[categoryUser].children.push_back (collapsed (std::move (deviceMenu)));
@@ -190,6 +195,70 @@ namespace
 {
 using PathIds = std::unordered_map<std::string, int>;
 
+// The user files as the folders they sit in under the root: sub-folders
+// first (by name), then the folder's own files in list order.
+struct FileFolder
+{
+    std::map<juce::String, FileFolder> folders;
+    struct File
+    {
+        juce::String name;
+        int id = 0;
+        bool ticked = false;
+    };
+    std::vector<File> files;
+    bool ticked = false;
+};
+
+FileFolder fileTree (const MenuNode& node, const PathIds& pathIds)
+{
+    FileFolder root;
+    for (const auto& path : node.userFilePaths)
+    {
+        const auto it = pathIds.find (path.toStdString());
+        if (it == pathIds.end())
+            continue;
+        const juce::File file (path);
+        const bool ticked = path == node.tickedPath;
+        auto* folder = &root;
+        folder->ticked |= ticked;
+        // A file outside the root is listed at the top.
+        if (node.userFolder != juce::File() && file.isAChildOf (node.userFolder))
+            for (const auto& part :
+                 juce::StringArray::fromTokens (file.getParentDirectory().getRelativePathFrom (node.userFolder),
+                                                juce::File::getSeparatorString(), ""))
+                if (part.isNotEmpty() && part != ".")
+                {
+                    folder = &folder->folders[part];
+                    folder->ticked |= ticked;
+                }
+        folder->files.push_back ({ file.getFileName(), it->second, ticked });
+    }
+    return root;
+}
+
+void addFileTree (juce::PopupMenu& menu, const FileFolder& folder)
+{
+    for (const auto& [name, sub] : folder.folders)
+    {
+        juce::PopupMenu subMenu;
+        addFileTree (subMenu, sub);
+        menu.addSubMenu (name, subMenu, true, nullptr, sub.ticked);
+    }
+    for (const auto& f : folder.files)
+        menu.addItem (f.id, f.name, true, f.ticked);
+}
+
+// "Select directory...", a separator, then the files by folder.
+juce::PopupMenu userFilesPopup (const MenuNode& node, const PathIds& pathIds)
+{
+    juce::PopupMenu files;
+    files.addItem (selectDirectoryId, "Select directory...");
+    files.addSeparator();
+    addFileTree (files, fileTree (node, pathIds));
+    return files;
+}
+
 juce::PopupMenu popupFor (const MenuNode& node, const PathIds& pathIds, const MenuIconFor& iconFor)
 {
     juce::PopupMenu menu;
@@ -199,14 +268,7 @@ juce::PopupMenu popupFor (const MenuNode& node, const PathIds& pathIds, const Me
             menu.addItem (child.id, child.text, true, child.ticked,
                           iconFor != nullptr ? iconFor (child) : juce::Image());
         else if (child.kind == MenuNode::Kind::UserFiles)
-        {
-            juce::PopupMenu files;
-            files.addItem (selectDirectoryId, "Select directory...");
-            for (const auto& path : child.userFilePaths)
-                if (const auto it = pathIds.find (path.toStdString()); it != pathIds.end())
-                    files.addItem (it->second, juce::File (path).getFileName());
-            menu.addSubMenu (child.text, files, true, nullptr, child.ticked);
-        }
+            menu.addSubMenu (child.text, userFilesPopup (child, pathIds), true, nullptr, child.ticked);
         else
             menu.addSubMenu (child.text, popupFor (child, pathIds, iconFor), true, nullptr, child.ticked);
     }
@@ -222,6 +284,9 @@ juce::PopupMenu toPopupMenu (const MenuNode& node, const CombinedList& list, con
         for (int i = s->mFilteredList.size(); --i >= 0;)
             if (const auto& f = s->mFilteredList.getReference (i).file; f != juce::File())
                 pathIds[f.getFullPathName().toStdString()] = CombinedList::idForPosition (i);
+    // Only user files pass the filters: the box's popup is their tree.
+    if (node.kind == MenuNode::Kind::UserFiles)
+        return userFilesPopup (node, pathIds);
     return popupFor (node, pathIds, iconFor);
 }
 } // namespace lumo::cabinet

@@ -30,6 +30,8 @@ struct MenuNode
     Icon icon = Icon::None;
     std::vector<MenuNode> children;  // sub-menus
     juce::StringArray userFilePaths; // the user-file tree, under "Select directory..."
+    juce::File userFolder;           // the tree's root: its sub-folders become sub-menus
+    juce::String tickedPath;         // the user file playing, ticked with its folders
 
     bool hasItems() const { return kind == Kind::UserFiles || ! children.empty(); }
 };
@@ -51,7 +53,8 @@ struct MenuShape
 };
 
 // Main page.
-MenuShape buildCabinetMenu (const FilterSnapshot& snapshot, const CabinetEntry& current, const MenuToggles& toggles);
+MenuShape buildCabinetMenu (const FilterSnapshot& snapshot, const CabinetEntry& current, const MenuToggles& toggles,
+                            const juce::File& userFolder = {});
 // An item's icon in the popup; none when empty.
 using MenuIconFor = std::function<juce::Image (const MenuNode& item)>;
 // The popup for a menu node; user files get the ids of their list entries.

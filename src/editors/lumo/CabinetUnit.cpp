@@ -90,6 +90,17 @@ int CombinedList::locateByName (const juce::String& name) const
     return -1;
 }
 
+std::optional<CabinetEntry> presetCabinetEntry (const FilterSnapshot* snapshot, int presetSource,
+                                                const juce::String& name)
+{
+    if (snapshot == nullptr || snapshot->mState != filterPassFinished || presetSource != SourceDeviceSlot)
+        return std::nullopt;
+    for (const auto& e : snapshot->mMergedList)
+        if (e.isMakerCabinet && e.name == name)
+            return e;
+    return std::nullopt;
+}
+
 int CombinedList::itemIdForPath (const juce::String& path) const
 {
     if (path.isEmpty())

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -71,6 +72,12 @@ public:
 private:
     std::shared_ptr<const FilterSnapshot> mSnapshot;
 };
+
+// The cabinet a preset file names when the preset plays a maker cabinet from a
+// device slot (source 0): the first maker entry of the merged list with exactly
+// that name. None for another source, an unknown name or before a finished pass.
+std::optional<CabinetEntry> presetCabinetEntry (const FilterSnapshot* snapshot, int presetSource,
+                                                const juce::String& name);
 
 // What the pages know when they resolve the current cabinet.
 struct ResolveInput

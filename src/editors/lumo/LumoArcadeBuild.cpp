@@ -514,11 +514,7 @@ void LumoArcadeComponent::buildSearch()
     toggle (mDeviceFilterButton, "Brevion", gFilterThread.getLocationFilter (AtDevice));
     toggle (mComputerFilterButton, "Computer", gFilterThread.getLocationFilter (AtComputer));
     toggle (mOnlineFilterButton, "Online", gServerReachable && gFilterThread.getLocationFilter (AtCatalogue));
-    if (! gServerReachable)
-    {
-        mOnlineFilterButton->setClickingTogglesState (false);
-        mOnlineFilterButton->setColour (juce::ToggleButton::textColourId, juce::Colour (128, 128, 128));
-    }
+    showOnlineFilterState (*mOnlineFilterButton);
     mSearchGroup = { mSearchImage.get(),        mGuitarFilterButton.get(),   mBassFilterButton.get(),
                      mDeviceFilterButton.get(), mComputerFilterButton.get(), mOnlineFilterButton.get(),
                      mClearSearchButton.get(),  mSearchField.get(),          mSearchLabel.get(),

@@ -110,13 +110,7 @@ void LumoArcadeComponent::buttonClicked (juce::Button* button)
         || filter (mComputerFilterButton.get(), [] (bool on) { gFilterThread.setLocationFilter (AtComputer, on); }))
         return;
     if (button == mOnlineFilterButton.get())
-    {
-        if (! gServerReachable)
-            return;
-        gFilterThread.setLocationFilter (AtCatalogue, button->getToggleState());
-        gFilterThread.startFiltering (1);
-        return;
-    }
+        return clickOnlineFilter (*button, *this);
     if (isRow (mFlyCaseFavouriteButtons, 1))
         return toggleFavouriteAt (mRow1CabinetIndex, *button);
     if (isRow (mFlyCaseFavouriteButtons, 2))
@@ -241,7 +235,9 @@ void LumoArcadeComponent::comboBoxChanged (juce::ComboBox* box)
         if (! mic)
             return;
         const int oldId = cabinet::microphoneIndexFor (MainTraitement::getParameterMirror (Microphone, 0).value) + 1;
-        setParameter (Microphone, *mic);
+        if (! mCabinetColumn->chooseMicrophone (*mic))
+            return;
+        refreshFlyCase (PageMicrophones);
         const auto table =
             mController != nullptr && mController->mCurrentCabinet.location == cabinet::AtCatalogue ? 2 : 0;
         if (mController != nullptr)
@@ -257,21 +253,10 @@ void LumoArcadeComponent::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == mPresetComboBox.get())
     {
-        if (mController != nullptr && presetbox::applyPresetBoxChoice (*mPresetComboBox, *mController, *this, true))
+        if (mController != nullptr
+            && presetbox::applyPresetBoxChoice (*mPresetComboBox, *mController, *this, true, mCabinetColumn.get()))
             refreshPresetComboBox();
     }
-}
-
-void LumoArcadeComponent::choosePreset (int id)
-{
-    if (mController != nullptr && presetbox::choosePresetSlot (*mController, id))
-        refreshPresetComboBox();
-}
-
-void LumoArcadeComponent::choosePresetFile (const juce::File& file)
-{
-    if (mController != nullptr && presetbox::choosePresetFile (*mController, file, *this, true))
-        refreshPresetComboBox();
 }
 
 void LumoArcadeComponent::refreshPresetComboBox()

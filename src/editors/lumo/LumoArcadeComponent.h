@@ -148,8 +148,6 @@ private:
     void convertPreset();
     void openStore();
     void startTransfer();
-    void choosePreset (int id);
-    void choosePresetFile (const juce::File& file);
     lumo::arcade::ClickOn clickTarget (juce::Component* c) const;
     int rowOf (juce::Component* c) const;
 

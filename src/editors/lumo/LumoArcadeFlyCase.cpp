@@ -325,6 +325,10 @@ void LumoArcadeComponent::refreshCabinets()
                                juce::dontSendNotification);
         const auto& cur = mController->mCurrentCabinet;
         mLoadButton->setVisible (cur.isMakerCabinet && cur.location == cabinet::AtComputer);
+        // Microphones belong to a maker's cabinet: a user impulse has none to choose.
+        for (auto* m : std::initializer_list<juce::Component*> { mMicStandImage.get(), mArrowButtons[4].get(),
+                                                                 mArrowButtons[5].get(), mMicrophoneComboBox.get() })
+            m->setVisible (cur.isMakerCabinet);
     }
     refreshFlyCase (PageCabinets);
 }

@@ -155,6 +155,10 @@ void LumoArcadeComponent::placeAll()
     {
         setBoundsScaled (mSpareCabinetPicture, mCabinetPictureX, mCabinetPictureY, mCabinetPictureW, mCabinetPictureH);
         setBoundsScaled (mCabinetPicture, mCabinetPictureX, mCabinetPictureY, mCabinetPictureW, mCabinetPictureH);
+        // The hit area is in page pixels: a new scale moves and sizes it too.
+        mCabinetHitArea = mNewCabinetHitArea =
+            hitArea (mCabinetPicture->getPosition(), mCabinetOpaqueArea, mCabinetPictureScale * mScaleFactor);
+        mHitAreaPending = false;
     }
     // Filter toggles fit their text.
     for (auto* t : { mGuitarFilterButton.get(), mBassFilterButton.get(), mDeviceFilterButton.get(),

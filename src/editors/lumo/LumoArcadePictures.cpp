@@ -34,3 +34,11 @@ juce::Image arcadeMenuIcon (const lumo::cabinet::MenuNode& item, int numFiltered
         return lumoPicture (favourite ? "computer2_png" : "computer2_neg_png");
     return {};
 }
+
+juce::Image simulationMenuIcon (const lumo::cabinet::MenuNode& item)
+{
+    using Icon = lumo::cabinet::MenuNode::Icon;
+    return item.icon == Icon::Catalogue  ? lumoPicture ("charriot_png")
+           : item.icon == Icon::Computer ? lumoPicture ("computer2_png")
+                                         : juce::Image();
+}

@@ -19,3 +19,5 @@ juce::Image arcadeRowMicrophonePicture (int type);
 // cabinets of the browser list (ids up to numFiltered) take the negative
 // pictures, the favourites after them the plain ones; device cabinets none.
 juce::Image arcadeMenuIcon (const lumo::cabinet::MenuNode& item, int numFiltered);
+// The simulation page's cabinet menu: the plain pictures throughout.
+juce::Image simulationMenuIcon (const lumo::cabinet::MenuNode& item);

@@ -32,6 +32,8 @@ void LumoArcadeComponent::timerCallback()
         refreshPresetComboBox();
     if (mInternetInfosFinished.exchange (false))
         updateVendoryButton();
+    // The service may be reached again: the filter can then be switched on.
+    cabinet::showOnlineFilterState (*mOnlineFilterButton);
     if (mFilterThreadFinished && gFilterThread.mState != 1)
         mFilterThreadFinished = false;
     // The spinner belongs to the search: it shows with it, while a pass runs.

@@ -49,7 +49,7 @@ public:
     void sliderValueChanged (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* box) override;
-    void micPositionChanged (MicPositioner*) override {}
+    void micPositionChanged (MicPositioner* positioner) override;
     using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
     // Worker threads: only raise a flag for the tick.
@@ -86,7 +86,6 @@ private:
     void updateSlider (int parameter);
     void updateMeters();
     void sendFromControl (int parameter, int value);
-    void choosePreset (int id);
     void savePreset();
     void convertPreset();
     void openStore();

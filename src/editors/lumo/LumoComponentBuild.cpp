@@ -153,6 +153,8 @@ void LumoComponent::createChildren()
     mPresetComboBox->setTextWhenNoChoicesAvailable ("(no choices)");
     mPresetComboBox->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     mParameterControls[SetupPreset] = mPresetComboBox.get();
+    // The parameter loop below stops before the setup numbers: the box listens here.
+    mPresetComboBox->addListener (this);
 
     addSwitch (mConvertButton, "Convert", -1)->setClickingTogglesState (false);
     const auto convertUp = lumoPicture ("arcade_2_off_up_png");

@@ -36,6 +36,14 @@ void LumoComponent::sliderValueChanged (juce::Slider* slider)
         s->setValueBoxVisible (true);
 }
 
+// The knobs' own listener sends the two parameters, so a drag and a turn of
+// the knob reach the device the same way.
+void LumoComponent::micPositionChanged (MicPositioner* moved)
+{
+    mDistanceSlider->setValue (moved->distance * 100.0, juce::sendNotificationAsync);
+    mCenterSlider->setValue (moved->center * 100.0, juce::sendNotificationAsync);
+}
+
 void LumoComponent::buttonClicked (juce::Button* button)
 {
     if (button == mSaveButton.get())
@@ -117,20 +125,15 @@ void LumoComponent::comboBoxChanged (juce::ComboBox* box)
     }
     else if (box == mPresetComboBox.get())
     {
-        if (mController != nullptr && presetbox::applyPresetBoxChoice (*mPresetComboBox, *mController, *this, false))
+        if (mController != nullptr
+            && presetbox::applyPresetBoxChoice (*mPresetComboBox, *mController, *this, false, mCabinetColumn.get()))
             refreshPresetComboBox();
     }
 }
 
-void LumoComponent::choosePreset (int id)
-{
-    if (mController != nullptr && presetbox::choosePresetSlot (*mController, id))
-        refreshPresetComboBox();
-}
-
 void LumoComponent::choosePresetFile (const juce::File& file)
 {
-    if (mController != nullptr && presetbox::choosePresetFile (*mController, file, *this, false))
+    if (mController != nullptr && presetbox::choosePresetFile (*mController, file, *this, false, mCabinetColumn.get()))
         refreshPresetComboBox();
 }
 

@@ -1,5 +1,6 @@
 #include "editors/lumo/LumoComponent.h"
 
+#include "editors/lumo/ArcadeCarousel.h"
 #include "editors/lumo/CabinetColumn.h"
 
 #include "controller/MainTraitement.h"
@@ -119,8 +120,10 @@ void LumoComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
     box->stepSelection (wheel.deltaY);
 }
 
-bool LumoComponent::keyPressed (const juce::KeyPress&, juce::Component*)
+bool LumoComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
-    // Ctrl+F reaches the search field of the cabinet column, which is built with it.
-    return false;
+    if (! lumo::arcade::isSearchKey (key) || mCabinetColumn == nullptr)
+        return false;
+    mCabinetColumn->focusSearch();
+    return true;
 }

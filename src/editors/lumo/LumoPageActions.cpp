@@ -26,10 +26,11 @@ bool convertPreset (ConversionHost& host, bool toArcade)
     {
         bool dontShowAgain = false;
         const int r = host.askConversion (conversionQuestion (toArcade), dontShowAgain);
-        if (! host.pageAlive())
-            return false;
+        // The setting is the controller's: kept even when the page went meanwhile.
         if (dontShowAgain)
             host.stopAskingBeforeConverting();
+        if (! host.pageAlive())
+            return false;
         if (r == 0)
             return false;
     }

@@ -2,6 +2,7 @@
 
 #include "controller/DebugLog.h"
 #include "controller/MainTraitement.h"
+#include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPresetBox.h"
 #include "editors/lumo/LumoWindows.h"
@@ -93,7 +94,8 @@ bool choosePresetSlot (MainTraitement& c, int id)
     return true;
 }
 
-bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Component& page, bool arcadePage)
+bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Component& page, bool arcadePage,
+                       cabinet::CabinetColumn* column)
 {
     if (arcadePage)
         c.mDevicePresetSelected = false;
@@ -109,12 +111,19 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
     c.mCurrentPresetFile = file;
     c.mCurrentPresetFolder = file.getParentDirectory();
     sendCurrentPresetToDevice (editedPresetSlot);
+    if (column != nullptr)
+    {
+        const auto cabinetName = gCurrentPreset.mCabinetName;
+        if (column->usePresetCabinet (gCurrentPreset.mValues[SimuMode], cabinetName) == cabinet::AtComputer)
+            getLumoWindows().showMessage (page, previewCabinetNotice (cabinetName, c.getDeviceModelName(), arcadePage));
+    }
     if (! arcadePage)
         c.mArcadePreset = gCurrentPreset.mIsArcade;
     return true;
 }
 
-bool applyPresetBoxChoice (SubMenuComboBox& box, MainTraitement& c, juce::Component& page, bool arcadePage)
+bool applyPresetBoxChoice (SubMenuComboBox& box, MainTraitement& c, juce::Component& page, bool arcadePage,
+                           cabinet::CabinetColumn* column)
 {
     const int id = box.getSelectedIdAsValue().getValue();
     if (! box.mChoiceFromPathList)
@@ -128,7 +137,7 @@ bool applyPresetBoxChoice (SubMenuComboBox& box, MainTraitement& c, juce::Compon
         c.chooseFolder (1);
         return false;
     }
-    return choosePresetFile (c, juce::File (box.mSelectedPath), page, arcadePage);
+    return choosePresetFile (c, juce::File (box.mSelectedPath), page, arcadePage, column);
 }
 
 bool takeRefreshRequest (MainTraitement& c, const SubMenuComboBox& box)

@@ -5,6 +5,10 @@
 #include <memory>
 
 class MainTraitement;
+namespace lumo::cabinet
+{
+class CabinetColumn;
+}
 
 // Fills a Lumo page's preset box from the controller: the device's presets
 // under "Brevion", the preset folder's files under "Computer" (the listing is
@@ -17,16 +21,20 @@ namespace lumo::presetbox
 // A device preset chosen in the box: sent as the preset to play. True when sent.
 bool choosePresetSlot (MainTraitement& c, int id);
 
-// A preset file loaded into the device's edit buffer; a file that cannot be
-// read is said in a message over page. True when loaded. The arcade page
-// leaves the arcade flag to the device's report, and forgets the device
-// choice even when the file is gone.
-bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Component& page, bool arcadePage);
+// A preset file loaded into the device's edit buffer, then its cabinet looked
+// up through the page's column (a cabinet only on the computer or in the
+// catalogue is loaded, the first with a notice); a file that cannot be read is
+// said in a message over page. True when loaded. The arcade page leaves the
+// arcade flag to the device's report, and forgets the device choice even when
+// the file is gone.
+bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Component& page, bool arcadePage,
+                       lumo::cabinet::CabinetColumn* column);
 
 // The box's choice on either Lumo page: a device preset, the folder chooser
 // (inside the shell's page-modal scope) or a preset file. True when the page's
 // box needs refreshing.
-bool applyPresetBoxChoice (SubMenuComboBox& box, MainTraitement& c, juce::Component& page, bool arcadePage);
+bool applyPresetBoxChoice (SubMenuComboBox& box, MainTraitement& c, juce::Component& page, bool arcadePage,
+                           lumo::cabinet::CabinetColumn* column);
 
 // The tick's look at the controller: true when the box must be filled again
 // (new names or values while a device preset is shown, another preset folder,

@@ -47,9 +47,7 @@ public:
 
     int askConversion (juce::Component& page, const lumo::PageMessage& text, bool& dontShowAgain) override
     {
-        auto request = requestFor (text, { "Cancel", "Continue" });
-        request.dontShowAgainToggle = true;
-        const auto answer = dialogs::runner().showMessage (&page, request);
+        const auto answer = dialogs::runner().showMessage (&page, lumo::conversionRequest (text));
         dontShowAgain = answer.dontShowAgain;
         return answer.result;
     }
@@ -101,6 +99,16 @@ std::unique_ptr<LumoWindows>& installedWindows()
     return windows;
 }
 } // namespace
+
+dialogs::MessageRequest lumo::conversionRequest (const PageMessage& question)
+{
+    auto request = requestFor (question, { "Cancel", "Continue" });
+    request.justification = juce::Justification::horizontallyJustified;
+    request.dontShowAgainToggle = true;
+    request.messageBounds = { 100, 70, 410, 150 };
+    request.toggleBounds = { 100, 220, 140, 24 };
+    return request;
+}
 
 LumoWindows& getLumoWindows()
 {

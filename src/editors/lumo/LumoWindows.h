@@ -12,6 +12,9 @@ namespace lumo
 {
 // The arcade save dialog's window: the offered slots, the name, three buttons.
 dialogs::MessageRequest arcadeSaveRequest (const ArcadeSaveOffer& offer);
+// The conversion question: "Cancel", "Continue" and the "Don't Show again"
+// toggle under the message, clear of the buttons.
+dialogs::MessageRequest conversionRequest (const PageMessage& question);
 } // namespace lumo
 
 // Every window a Lumo page opens, and the controller's store switch, behind

@@ -207,24 +207,39 @@ void MicPositioner::renderLayer()
             gr.drawImageTransformed (mMicImage, mMicTransform);
         if (mStandImage.isValid())
         {
-            const float m = s * 2.0f * (0.2f * distance + 0.4f);
-            const float gap = s * g();
             const int sw = mStandImage.getWidth(), sh = mStandImage.getHeight();
-            const int topH = nearest (63.0f * m);
-            gr.drawImage (mStandImage, mStand.getX(), mStand.getY(), mStand.getWidth(), topH, 0, 0, sw,
-                          juce::jmin (63, sh));
-            if (gap > 0.0f && sh > 64)
-                gr.drawImage (mStandImage, mStand.getX(), mStand.getY() + topH, mStand.getWidth(), nearest (gap), 0, 63,
-                              sw, 1);
+            const auto pieces = getStandPieces();
+            auto draw = [&] (juce::Rectangle<int> r, int fromRow, int rows)
+            { gr.drawImage (mStandImage, r.getX(), r.getY(), r.getWidth(), r.getHeight(), 0, fromRow, sw, rows); };
+            draw (pieces.top, 0, juce::jmin (63, sh));
             if (sh > 64)
-                gr.drawImage (mStandImage, mStand.getX(), mStand.getY() + nearest (juce::jmax (0.0f, gap) + 63.0f * m),
-                              mStand.getWidth(), mStand.getHeight() - nearest (64.0f * m), 0, 64, sw, sh - 64);
+            {
+                if (! pieces.stretch.isEmpty())
+                    draw (pieces.stretch, 63, 1);
+                draw (pieces.foot, 64, sh - 64);
+            }
         }
     }
     mLayer->setImage (mLayerImage,
                       juce::RectanglePlacement (juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yTop
                                                 | juce::RectanglePlacement::doNotResize));
     mLayer->repaint();
+}
+
+// The foot stands on the floor: when the floor lies above the microphone
+// (g below 0) it moves up by that much and overlaps the top piece.
+MicPositioner::StandPieces MicPositioner::getStandPieces() const
+{
+    const float s = scaleFactor;
+    const float m = s * 2.0f * (0.2f * distance + 0.4f);
+    const float gap = s * g();
+    const int x = mStand.getX(), y = mStand.getY(), w = mStand.getWidth();
+    StandPieces p;
+    p.top = { x, y, w, nearest (63.0f * m) };
+    if (gap > 0.0f)
+        p.stretch = { x, y + p.top.getHeight(), w, nearest (gap) };
+    p.foot = { x, y + nearest (gap + 63.0f * m), w, mStand.getHeight() - nearest (64.0f * m) };
+    return p;
 }
 
 void MicPositioner::loadViewPicture()

@@ -63,6 +63,13 @@ public:
     const Geometry& geometry() const noexcept { return mGeo; }
     juce::Point<int> getHandle() const noexcept { return mHandle; }
     juce::Rectangle<int> getHotZone() const;
+    // Where the stand's three pieces go: its top, its one stretched row
+    // (empty unless the floor lies below the microphone) and its foot.
+    struct StandPieces
+    {
+        juce::Rectangle<int> top, stretch, foot;
+    };
+    StandPieces getStandPieces() const;
     const CabinetInfo& getCabinetRecord() const noexcept { return mRecord; }
     int getMicrophoneType() const noexcept { return mMicType; }
     int getView() const noexcept { return mView; }

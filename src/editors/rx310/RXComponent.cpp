@@ -116,7 +116,10 @@ void RXComponent::handleInternetInfosFinished()
         gInternetInfosThread.clearActions();
     }
     else if (mOutside != nullptr)
+    {
         mOutside->endWindow (RXOutside::Window::checkInternet, 1);
+        mOutside->showLoginRefused();
+    }
 }
 
 void RXComponent::handleCabinetListFinished()

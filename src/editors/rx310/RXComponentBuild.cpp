@@ -522,6 +522,12 @@ void RXComponent::buildSecondHalf()
 void RXComponent::closingSetUp()
 {
     setLookAndFeel (BrevionLookAndFeel::getInstance());
+    // A value box made its text when the range was set, before the knob had
+    // its display table or decimals, and a value equal to the minimum never
+    // told it otherwise.
+    for (auto* child : getChildren())
+        if (auto* knob = dynamic_cast<BrevionSlider*> (child))
+            knob->updateText();
     const float simuOn = shown (SimuOnOff);
     const bool amp = shown (PwAmpOnOff) == 1.0f && simuOn >= 0.5f;
     for (juce::Component* c : { (juce::Component*) mPwAmpMenuComponent.get(), (juce::Component*) mPowerAmpModels.get(),

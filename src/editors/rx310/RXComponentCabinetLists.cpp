@@ -141,12 +141,10 @@ void RXComponent::quickPreviewClicked (bool on)
     else
     {
         // The device took the preview's source by itself, so the mirror may
-        // still hold the source from before: the send thread would then drop
-        // the value as already sent. Forget it so the source goes back.
+        // still hold the source from before: it goes out whatever the mirror says.
         const int entry = entryForSet (SimuMode, selector, mChannelB);
-        if (juce::isPositiveAndBelow (entry, 256))
-            MainTraitement::setParameterMirror (entry, -1);
-        setParameter (SimuMode, (float) mSavedSimuModes[(size_t) c], selector);
+        if (auto* sender = MainTraitement::getUSBThread(); sender != nullptr && juce::isPositiveAndBelow (entry, 256))
+            sender->resendParameter (entry, MainTraitement::clampParameterValue (entry, mSavedSimuModes[(size_t) c]));
         mCabinetListKind = mSavedListKinds[(size_t) c];
         mRequestsAfterSourceEntry = entry;
         mRequestsAfterSourceSince = juce::Time::currentTimeMillis();

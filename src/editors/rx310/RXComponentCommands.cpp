@@ -313,8 +313,8 @@ void RXComponent::buttonClicked (juce::Button* button)
                 continue;
             const float value = remembered (s.number, ch, v);
             const bool shownChannel = ch == c;
-            if (s.number != EqMode)
-                setParameter (s.number, value, ch + 1);
+            // Written first: the covers below follow the new value.
+            setParameter (s.number, value, ch + 1);
             if (shownChannel)
             {
                 s.sectionSwitch->setValue (value, juce::dontSendNotification);
@@ -334,8 +334,6 @@ void RXComponent::buttonClicked (juce::Button* button)
                 else
                     afterSection (s.number, value);
             }
-            if (s.number == EqMode)
-                setParameter (s.number, value, ch + 1);
             return;
         }
     }

@@ -207,9 +207,12 @@ bool RXComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
     }
     if ((shift && (c == "v" || c == "V")) || d == "shift + V")
     {
+        // A value the target channel cannot hold (B's link states on A) is
+        // left out: clamped, it would mean something else there.
         if (mCopyBufferFull)
             for (int n = 0; n < kChannelParameters; ++n)
-                setParameter (n, mCopyBuffer[(size_t) n], selector);
+                if (channelCanHold (n, selector - 1, deviceValue (n, mCopyBuffer[(size_t) n])))
+                    setParameter (n, mCopyBuffer[(size_t) n], selector);
         return true;
     }
     const bool plain = ! key.getModifiers().isAnyModifierKeyDown();

@@ -248,7 +248,8 @@ void RXComponent::refreshParameters()
                     show ({ mCovers[MikingCover1].get(), mArrows[2].get(), mArrows[3].get(), mCabBox.get(),
                             mListButtons[0].get(), mListButtons[1].get(), mListButtons[2].get(), mUserNameLabel.get() },
                           false);
-                    const bool store = mController->mPreviewCabinet.name.isNotEmpty() && s;
+                    // A store cabinet has been downloaded for preview.
+                    const bool store = mController->mPreviewCabinetName.isNotEmpty() && s;
                     show (mCabMenuComponent.get(), store);
                     show (micGroup, store);
                 }

@@ -20,6 +20,7 @@ namespace
 constexpr uint8_t MsgStoreMode = 25;
 // The check-internet window's form that says the server cannot be reached.
 constexpr int kNoConnectionForm = 1;
+constexpr const char* kLoginRefusedText = "Wrong E-mail or password info";
 
 // Which of the store windows is running, kept apart from the outside object:
 // the page (and the object with it) may be deleted while a loop runs, and
@@ -81,6 +82,20 @@ public:
             }
     }
     bool isWindowOpen (Window w) const override { return mRunning->open[(size_t) w]; }
+    void showLoginRefused() override
+    {
+        if (! mRunning->open[(size_t) Window::login])
+            return;
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int k = 0; k < modal.getNumModalComponents(); ++k)
+            if (auto* window = dynamic_cast<VendoryLoginWindow*> (modal.getModalComponent (k)))
+            {
+                window->mErrorLabel->setText (kLoginRefusedText, juce::dontSendNotification);
+                window->mErrorLabel->setVisible (true);
+                window->setWaitCursor (false);
+                return;
+            }
+    }
     void setVendoryMode (bool on) override
     {
         if (auto* c = MainTraitement::getInstance())
@@ -95,12 +110,8 @@ public:
     }
     void refreshPreviewCabinet() override
     {
-        auto* c = MainTraitement::getInstance();
-        if (c == nullptr || c->mPreviewCabinet.name.isEmpty())
-            return;
-        const int base = c->mDeviceValue120 == 0 ? 0 : kChannelBOffset;
-        c->sendPreviewCabinet (c->mPreviewCabinet, MainTraitement::getParameterMirrorAt (base + Microphone).value,
-                               MainTraitement::getParameterMirrorAt (base + FrontBack).value);
+        if (auto* c = MainTraitement::getInstance())
+            c->refreshPreviewCabinet();
     }
     void showUpgradeNotice (juce::Component& over) override
     {
@@ -211,7 +222,6 @@ void RXComponent::enterStore()
 
     if (! mStoreModeShown)
         return;
-    outside().setVendoryMode (true);
     if (mChannelB)
     {
         selectChannel (0);
@@ -224,9 +234,12 @@ void RXComponent::enterStore()
     finishStoreEntry();
 }
 
+// The store mode goes on here, in the same call as the rest of the entry: the
+// main window replaces this page by the store page as soon as it sees it.
 void RXComponent::finishStoreEntry()
 {
     mStoreEntryDue = 0;
+    outside().setVendoryMode (true);
     mSavedListKind = mCabinetListKind;
     mCabinetListKind = kListStorePreview;
     mCabinetSource = kSourceStorePreview;

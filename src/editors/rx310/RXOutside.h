@@ -22,6 +22,9 @@ public:
     // Ends a window's loop with a result and closes it; nothing when not open.
     virtual void endWindow (Window window, int result) = 0;
     virtual bool isWindowOpen (Window window) const = 0;
+    // An open log-in window says the account was refused and stays open for
+    // another try; nothing when it is not open.
+    virtual void showLoginRefused() = 0;
 
     // Controller: the store mode of the program and of the device.
     virtual void setVendoryMode (bool on) = 0;

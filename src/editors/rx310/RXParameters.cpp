@@ -106,6 +106,15 @@ float shownValue (int r, int value)
     return (float) (r == Pan ? 2.0 * percent : percent);
 }
 
+bool channelCanHold (int r, int channel, int v)
+{
+    if (! juce::isPositiveAndBelow (r, kChannelParameters))
+        return false;
+    if (channel == 0 && r == SimuMode && v == SourceLinked)
+        return false;
+    return v >= 0 && v <= rx::deviceMaximum (rx::entryOf (r, channel));
+}
+
 int deviceValue (int r, float shown)
 {
     if (! isPercentParameter (r))

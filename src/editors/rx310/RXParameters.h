@@ -103,6 +103,10 @@ bool isPercentParameter (int r);
 int entryFor (int number, int selector, bool channelBShown, int& r);
 int entryForSet (int number, int selector, bool channelBShown);
 
+// Can a channel (0 A, 1 B) hold device value v of number r? The link values
+// (channel B follows A) exist on B only, and A's link source (3) is no source.
+bool channelCanHold (int r, int channel, int v);
+
 // The shown value of a device value (no table read outside its entries).
 float shownValue (int r, int deviceValue);
 // The device value of a shown value for number r (-1 for none).

@@ -42,6 +42,12 @@ void clearOperationDone()
     MainTraitement::clearOperationDone();
 }
 
+void markOperationDone()
+{
+    if (auto* r = receiver())
+        r->mOperationDone = true;
+}
+
 void eraseSlot (int slot, int table)
 {
     if (auto* s = sender())

@@ -16,6 +16,9 @@ struct Flags
 };
 Flags readFlags();
 void clearOperationDone();
+// The receive side's end of operation, given back when a page that may have
+// cleared it goes: others wait for it before their next step.
+void markOperationDone();
 void eraseSlot (int slot, int table);
 void moveSlot (int from, int to, int table);
 void refreshLists();

@@ -81,7 +81,8 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
     mCaptionFace = BrevionAssets::typeface (BrevionAssets::Face::sans);
     mLcdFace = BrevionAssets::typeface (BrevionAssets::Face::display);
 
-    managerparts::addPagePictures (*this, mLcdImage, mDragDropImage, mTrashImage);
+    managerparts::addPagePictures (*this, mLcdImage, mDragDropImage, mTrashImage,
+                                   picture (dragdrop4_png, dragdrop4_pngSize));
 
     auto caption = [this] (std::unique_ptr<juce::Label>& slot, const char* name, const juce::String& text)
     {
@@ -91,13 +92,16 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
     };
     caption (mLocalListLabel, "Local list label", "Local Kestrune cabinets : 0/0");
     caption (mSelectedFilesLabel, "Selected files label", "Selected files: 0");
+    caption (mBankLabel, "Bank label", "BANK :");
+    mBankLabel->setJustificationType (juce::Justification::centredLeft);
     caption (mDeviceLabel, "Brevion device label", c.getDeviceTitle());
     caption (mEmptySlotsLabel, "Empty slots label", emptySlotsText (0));
-    caption (mFileProgressLabel, "File progress label", {});
+    caption (mFileProgressLabel, "File progress label", mFamily.lumo ? juce::String() : juce::String ("File Progress"));
     caption (mTotalProgressLabel, "Total progress label", "Total Progress");
     caption (mRemainingTimeLabel, "Remaining time label", {});
-    mFileProgressLabel->setJustificationType (juce::Justification::centredLeft);
-    mRemainingTimeLabel->setJustificationType (juce::Justification::centredRight);
+    if (! mFamily.lumo)
+        for (auto* l : { mTotalProgressLabel.get(), mRemainingTimeLabel.get() })
+            l->setJustificationType (juce::Justification::centredLeft);
 
     mActionLabel = std::make_unique<juce::Label> ("Action", juce::String());
     mActionLabel->setFont (juce::Font (mLcdFace));
@@ -218,7 +222,11 @@ MemoryManagerPage::~MemoryManagerPage()
     if (mFileBrowser != nullptr)
         mFileBrowser->removeListener (this);
     if (auto* c = MainTraitement::getInstance(); c != nullptr && ! mFamily.lumo)
+    {
         c->mFileToInstall = juce::File();
+        // The RX editor's channel change waits for it.
+        memlink::markOperationDone();
+    }
     setLookAndFeel (nullptr);
 }
 
@@ -248,10 +256,11 @@ void MemoryManagerPage::fileToInstallFirstTable()
         return;
     }
     // The first user table with room takes the file; the last one tried stays.
+    // A table not received yet is not full: the file waits for it there.
     for (int t = 1; t <= mFamily.queue.userTables; ++t)
     {
         showTable (t);
-        if (queueState().autoQueued)
+        if (queueState().autoQueued || ! mShownTableReceived)
             break;
     }
 }
@@ -315,6 +324,8 @@ void MemoryManagerPage::refreshDeviceList()
     auto& list = *mDeviceList;
     list.deselectAllRows();
     state.tableSeen = juce::jmax (state.tableSeen, memlink::readFlags().tableTime[table]);
+    // Read before the table: the receive side sets it after taking a table over.
+    mShownTableReceived = c.mMemoryTableReceived[(size_t) table].load();
 
     // A copy of the table: the receive thread writes the controller's bytes.
     DeviceListContents contents;
@@ -345,7 +356,7 @@ void MemoryManagerPage::refreshDeviceList()
     list.updateContent();
     list.repaint();
 
-    if (mInstallPending && mFirstFreeSlot >= 0 && ! state.isRunning())
+    if (mInstallPending && mShownTableReceived && mFirstFreeSlot >= 0 && ! state.isRunning())
     {
         startQueue (state, { planInstall (c.mFileToInstall, mFirstFreeSlot, table == 0) }, true);
         mInstallPending = false;
@@ -425,8 +436,15 @@ void MemoryManagerPage::refreshLocalList()
 
 void MemoryManagerPage::confirmEraseSelection()
 {
+    // The question runs a modal loop, in which a lost device deletes the page.
+    const auto engine = mEngine;
+    juce::Component::SafePointer<MemoryManagerPage> self (this);
     mDeviceList->mTargetRows.clear();
-    if (confirmErase (queueState(), mDeviceList->getSelectedItems(), shownTable() == 0, mEngine->prompts()))
+    const bool queued =
+        confirmErase (engine->state, mDeviceList->getSelectedItems(), shownTable() == 0, engine->prompts());
+    if (self == nullptr)
+        return;
+    if (queued)
     {
         mDeviceList->mInsertMode = false;
         mDeviceList->mDropped = false;
@@ -602,77 +620,67 @@ void MemoryManagerPage::itemDragMove (const SourceDetails& details)
 
 void MemoryManagerPage::itemDropped (const SourceDetails& details)
 {
-    if (! trashArea().contains (getMouseXYRelative()))
-        return;
-    if (details.sourceComponent.get() == mDeviceList.get())
+    if (trashArea().contains (getMouseXYRelative()))
+        dropOnTrash (details.sourceComponent.get() == mDeviceList.get());
+}
+
+void MemoryManagerPage::dropOnTrash (bool fromDeviceList)
+{
+    if (fromDeviceList)
     {
         confirmEraseSelection();
         return;
     }
+    // The refusal runs a modal loop, in which a lost device deletes the page.
+    const auto engine = mEngine;
     const bool cabinets = shownTable() == 0;
-    mEngine->prompts().refuse (cabinets ? texts::eraseCabinetsTitle : texts::eraseUserTitle,
-                               cabinets ? "This operation is not possible on local Kestrune cabinets."
-                                        : "This operation is not possible on local user files.");
-    if (! queueState().isRunning())
-        queueState().operations.clear();
+    engine->prompts().refuse (cabinets ? texts::eraseCabinetsTitle : texts::eraseUserTitle,
+                              cabinets ? "This operation is not possible on local Kestrune cabinets."
+                                       : "This operation is not possible on local user files.");
+    if (! engine->state.isRunning())
+        engine->state.operations.clear();
 }
 
 void MemoryManagerPage::resized()
 {
+    using C = memlayout::Child;
     const float s = mScaleFactor;
     const bool cabinets = shownTable() == 0;
-    const int rowHeight = juce::jmax (1, (int) (26 * s));
+    const int rowHeight = juce::jmax (1, (int) (memlayout::rowHeight * s));
     mDeviceList->setRowHeight (rowHeight);
     mLocalList->setRowHeight (rowHeight);
     mLocalList->setColumnScale (s);
     if (auto* t = tree())
         t->setItemHeight (rowHeight);
 
-    // Design bounds; a font height > 0 marks a label.
-    const struct
+    for (const auto& row : memlayout::rows (mFamily.lumo))
     {
-        juce::Component* child;
-        int x, y, w, h, fontHeight;
-    } boxes[] = {
-        { mCloseButton.get(), 1400, 96, 60, 26, 0 },
-        { mLocalListLabel.get(), 146, 128, 450, 48, 30 },
-        { mSelectedFilesLabel.get(), 146, 168, 450, 48, 26 },
-        { mDeviceLabel.get(), 960, 128, 450, 48, 30 },
-        { mEmptySlotsLabel.get(), 960, 168, 450, 48, 26 },
-        { mActionLabel.get(), 684, 230, 190, 24, 20 },
-        { mLcdImage.get(), 680, 224, 198, 36, 0 },
-        { mDragDropImage.get(), 723, 300, 112, 112, 0 },
-        { mTrashImage.get(), 729, 460, 96, 96, 0 },
-        { mFileBrowser.get(), 146, 256, 448, 330, 0 },
-        { mLocalList.get(), 146, cabinets && mFamily.lumo ? 256 : 220, 448, cabinets && mFamily.lumo ? 330 : 366, 0 },
-        { mDeviceList.get(), 960, 220, 440, 366, 0 },
-        { mCabinetsButton.get(), 960, 596, 86, 34, 0 },
-        { mFileProgressLabel.get(), 146, 632, 420, 40, 22 },
-        { mProgressBar.get(), 570, 642, 420, 26, 0 },
-        { mTotalProgressLabel.get(), 570, 610, 420, 30, 20 },
-        { mRemainingTimeLabel.get(), 1000, 632, 400, 40, 22 },
-    };
-    for (const auto& b : boxes)
-    {
-        if (b.fontHeight > 0)
-            setLabelBoundsScaled (static_cast<juce::Label*> (b.child), b.x, b.y, b.w, b.h, b.fontHeight);
+        auto* c = child (row.child);
+        if (c == nullptr)
+            continue;
+        if (row.font > 0)
+            setLabelBoundsScaled (static_cast<juce::Label*> (c), row.x, row.y, row.w, row.h, row.font);
         else
-            setBoundsScaled (b.child, b.x, b.y, b.w, b.h);
+            setBoundsScaled (c, row.x, row.y, row.w, row.h);
+        if (row.child == C::tableButton)
+            for (int k = 1; k < mBankButtons.size(); ++k)
+                setBoundsScaled (mBankButtons[k], row.x + memlayout::tableButtonStep * k, row.y, row.w, row.h);
     }
-    for (int k = 0; k < mBankButtons.size(); ++k)
-        setBoundsScaled (mBankButtons[k], 1056 + 86 * k, 596, 80, 34);
+    // The toggles take the width of their text and tick box.
+    for (auto* t : mFilterToggles)
+        t->changeWidthToFitText();
+    for (auto* list : { mLocalList.get(), mDeviceList.get() })
+        if (auto* viewport = list->getViewport())
+        {
+            viewport->setSingleStepSizes (0, juce::jmax (1, (int) (memlayout::verticalScrollStep * s)));
+            viewport->setScrollBarThickness (juce::jmax (1, (int) (rowHeight * 0.75f)));
+        }
     if (mSearchField != nullptr)
     {
-        setTextEditorBoundsScaled (mSearchField.get(), cabinets ? 376 : 282, 224, 168, 22, 18, nullptr);
-        // The clear button sits inside the field's right end: a magnifier, or a smaller cross.
-        const bool empty = mSearchField->isEmpty();
-        setBoundsScaled (mClearSearchButton.get(), (cabinets ? 521 : 427) + (empty ? 0 : 2), empty ? 226 : 228,
-                         empty ? 19 : 15, empty ? 19 : 15);
-        // Guitar and Bass on the left of the search field; the location toggles below the list.
-        setBoundsScaled (mFilterToggles[0], 146, 224, 90, 24);
-        setBoundsScaled (mFilterToggles[1], 240, 224, 90, 24);
-        setBoundsScaled (mFilterToggles[2], 146, 592, 110, 24);
-        setBoundsScaled (mFilterToggles[3], 260, 592, 120, 24);
+        const auto field = memlayout::searchField (cabinets);
+        setTextEditorBoundsScaled (mSearchField.get(), field.x, field.y, field.w, field.h, 18, nullptr);
+        const auto clear = memlayout::clearSearchButton (cabinets, mSearchField->isEmpty());
+        setBoundsScaled (mClearSearchButton.get(), clear.x, clear.y, clear.w, clear.h);
     }
     setSize ((int) (designWidth * s), (int) (designHeight * s));
 }
@@ -684,18 +692,48 @@ void MemoryManagerPage::paint (juce::Graphics& g)
     const auto background = picture (background_empty_wide_png, background_empty_wide_pngSize);
     g.drawImage (background, 0, 0, (int) (1553 * s), (int) (700 * s), 0, 0, background.getWidth(),
                  background.getHeight());
-    if (shownTable() != 0)
-    {
-        // The tree draws its rows only: give them the lists' white ground.
-        const juce::Rectangle<float> treeBox (146 * s, 286 * s, 448 * s, 300 * s);
-        g.setColour (juce::Colours::white);
-        g.fillRect (treeBox);
-        g.setColour (juce::Colours::grey);
-        g.drawRect (treeBox, 1.0f);
-    }
+    // The white ground the local list and the tree lie on.
+    const auto box = memlayout::localBox (mFamily.lumo);
+    const juce::Rectangle<float> localBox (box.x * s, box.y * s, box.w * s, box.h * s);
+    g.setColour (juce::Colours::white);
+    g.fillRect (localBox);
+    g.setColour (juce::Colours::black);
+    g.drawRect (localBox, 1.0f);
     g.setColour (juce::Colours::white);
     g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBoldItalic, 36 * s));
     g.drawSingleLineText ("MEMORY MANAGER", (int) (120 * s), (int) (120 * s));
+}
+
+juce::Component* MemoryManagerPage::child (memlayout::Child c) const
+{
+    using C = memlayout::Child;
+    switch (c)
+    {
+    case C::fileProgress: return mFileProgressLabel.get();
+    case C::totalProgress: return mTotalProgressLabel.get();
+    case C::progressBar: return mProgressBar.get();
+    case C::remainingTime: return mRemainingTimeLabel.get();
+    case C::bankLabel: return mBankLabel.get();
+    case C::actionLabel: return mActionLabel.get();
+    case C::lcd: return mLcdImage.get();
+    case C::deviceLabel: return mDeviceLabel.get();
+    case C::emptySlots: return mEmptySlotsLabel.get();
+    case C::cabinetsButton: return mCabinetsButton.get();
+    case C::tableButton: return mBankButtons[0];
+    case C::closeButton: return mCloseButton.get();
+    case C::guitar: return mFilterToggles[0];
+    case C::bass: return mFilterToggles[1];
+    case C::brevion: return mFilterToggles[2];
+    case C::computer: return mFilterToggles[3];
+    case C::localList: return mLocalList.get();
+    case C::fileBrowser: return mFileBrowser.get();
+    case C::localListLabel: return mLocalListLabel.get();
+    case C::selectedFiles: return mSelectedFilesLabel.get();
+    case C::deviceList: return mDeviceList.get();
+    case C::dragDrop: return mDragDropImage.get();
+    case C::trash: return mTrashImage.get();
+    }
+    return nullptr;
 }
 
 LumoImpulseManager::LumoImpulseManager (std::shared_ptr<MemoryPrompts> prompts,

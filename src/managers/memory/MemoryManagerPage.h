@@ -1,6 +1,7 @@
 #pragma once
 
 #include "managers/memory/LocalCabinetSource.h"
+#include "managers/memory/MemoryLayout.h"
 #include "managers/memory/MemoryProgress.h"
 #include "managers/memory/MemoryQueue.h"
 #include "managers/memory/UserFileTree.h"
@@ -66,6 +67,8 @@ public:
     void useSelection (const juce::Array<juce::File>& selection);
     // Delete on the device list, or rows dropped on the trash.
     void confirmEraseSelection();
+    // A drop on the trash: device rows are erased after a question, local rows refused.
+    void dropOnTrash (bool fromDeviceList);
 
     // The user-file tree's filter: ".bru", ".wav", ".aif" and ".aiff" (case as
     // written), and, on the Lumo page, only paths holding the search text.
@@ -94,6 +97,13 @@ public:
     juce::Button* getClearSearchButton() const noexcept { return mClearSearchButton.get(); }
     // Guitar, Bass, Brevion, Computer (Lumo).
     juce::ToggleButton* getFilterToggle (int index) const noexcept { return mFilterToggles[index]; }
+    juce::Label* getBankLabel() const noexcept { return mBankLabel.get(); }
+    juce::Component* getTrash() const noexcept { return mTrashImage.get(); }
+    // The cabinets button is -1; then the user tables from 0.
+    juce::Button* getTableButton (int table) const noexcept
+    {
+        return table < 0 ? (juce::Button*) mCabinetsButton.get() : mBankButtons[table];
+    }
     juce::Label* getFileProgressLabel() const noexcept { return mFileProgressLabel.get(); }
     juce::Label* getRemainingTimeLabel() const noexcept { return mRemainingTimeLabel.get(); }
     juce::ProgressBar* getProgressBar() const noexcept { return mProgressBar.get(); }
@@ -111,6 +121,7 @@ protected:
 private:
     friend struct MemoryPageEngine;
     juce::FileTreeComponent* tree() const;
+    juce::Component* child (memlayout::Child c) const;
     void setTableButtonImages();
     void setClearSearchLook();
     // The search text reaches the shown list: the tree, or the cabinet filter.
@@ -130,8 +141,8 @@ private:
     juce::Typeface::Ptr mCaptionFace, mLcdFace;
 
     std::unique_ptr<juce::ImageComponent> mLcdImage, mDragDropImage, mTrashImage;
-    std::unique_ptr<juce::Label> mLocalListLabel, mSelectedFilesLabel, mActionLabel, mEmptySlotsLabel, mDeviceLabel,
-        mFileProgressLabel, mTotalProgressLabel, mRemainingTimeLabel;
+    std::unique_ptr<juce::Label> mLocalListLabel, mSelectedFilesLabel, mBankLabel, mActionLabel, mEmptySlotsLabel,
+        mDeviceLabel, mFileProgressLabel, mTotalProgressLabel, mRemainingTimeLabel;
     std::unique_ptr<juce::ImageButton> mCloseButton, mCabinetsButton;
     juce::OwnedArray<juce::ImageButton> mBankButtons; // Lumo: four banks; RX: the user table
     std::unique_ptr<juce::TextEditor> mSearchField;
@@ -147,6 +158,7 @@ private:
     int mNumEmptySlots = 0;
     int mFirstFreeSlot = -1;
     bool mInstallPending = false;
+    bool mShownTableReceived = false; // the device has sent the shown table since the link began
     bool mPlansStarted = false, mLaunchDone = false;
     juce::int64 mOpenedAt = 0, mLastSecond = 0;
     memmgr::RemainingTime mRemaining;

@@ -109,8 +109,8 @@ void MemoryManagerPage::updateProgress (double p, juce::int64 now)
             mRemainingTimeLabel->setText (*text, juce::dontSendNotification);
     }
 
-    // A file to install that found no free slot.
-    if (mInstallPending && ! state.isRunning() && mFirstFreeSlot < 0)
+    // A file to install that found no free slot in a table the device has sent.
+    if (mInstallPending && ! state.isRunning() && mShownTableReceived && mFirstFreeSlot < 0)
     {
         mInstallPending = false;
         MainTraitement::getInstance()->mFileToInstall = juce::File();
@@ -132,15 +132,16 @@ void MemoryManagerPage::timerCallback()
     if (! c.mMemoryManagerWelcomeShown && c.mShowWelcomeMemoryManager)
     {
         c.mMemoryManagerWelcomeShown = true;
-        engine->windows->showWelcome (
-            [] (bool dontShowAgain)
-            {
-                if (auto* ctl = MainTraitement::getInstance(); ctl != nullptr && dontShowAgain)
-                {
-                    ctl->mShowWelcomeMemoryManager = false;
-                    ctl->saveConfiguration();
-                }
-            });
+        engine->windows->showWelcomeOver (this,
+                                          [] (bool dontShowAgain)
+                                          {
+                                              if (auto* ctl = MainTraitement::getInstance();
+                                                  ctl != nullptr && dontShowAgain)
+                                              {
+                                                  ctl->mShowWelcomeMemoryManager = false;
+                                                  ctl->saveConfiguration();
+                                              }
+                                          });
     }
     if (mUserFiles != nullptr)
     {
@@ -154,7 +155,11 @@ void MemoryManagerPage::timerCallback()
     }
     if (mLocalSource->poll())
         refreshLocalList();
+    // The launch refusal runs a modal loop, in which a lost device deletes the page.
+    juce::Component::SafePointer<MemoryManagerPage> self (this);
     startPlansOnce();
+    if (self == nullptr)
+        return;
 
     const auto linkFlags = memlink::readFlags();
     const auto now = (juce::int64) juce::Time::getMillisecondCounter();
@@ -199,29 +204,36 @@ void MemoryPageEngine::pageGone()
         juce::MessageManager::callAsync ([w = windows, message] { w->tell (texts::warningTitle, message); });
 }
 
+// Once the page is gone the queue has been reported as not done: nothing
+// more reaches the device, whatever a late answer of a window asks for.
 void MemoryPageEngine::clearOperationDone()
 {
-    memlink::clearOperationDone();
+    if (page != nullptr)
+        memlink::clearOperationDone();
 }
 void MemoryPageEngine::eraseSlot (int slot, int table)
 {
-    memlink::eraseSlot (slot, table);
+    if (page != nullptr)
+        memlink::eraseSlot (slot, table);
 }
 void MemoryPageEngine::moveSlot (int from, int to, int table)
 {
-    memlink::moveSlot (from, to, table);
+    if (page != nullptr)
+        memlink::moveSlot (from, to, table);
 }
 bool MemoryPageEngine::sendFile (const juce::File& file, int table, int slot, const juce::String& name)
 {
-    return memlink::sendFile (! lumo, file, table, slot, name);
+    return page != nullptr && memlink::sendFile (! lumo, file, table, slot, name);
 }
 void MemoryPageEngine::refreshLists()
 {
-    memlink::refreshLists();
+    if (page != nullptr)
+        memlink::refreshLists();
 }
 void MemoryPageEngine::requestTable (int table)
 {
-    memlink::requestTable (table);
+    if (page != nullptr)
+        memlink::requestTable (table);
 }
 void MemoryPageEngine::resetProgress()
 {
@@ -336,22 +348,27 @@ void MemoryPageEngine::log (const juce::String& line)
 }
 
 MemoryPageEngine::PausingPrompts::PausingPrompts (MemoryPageEngine& e)
-    : TimerPausingPrompts (e.windows,
-                           [&e] (bool pause)
-                           {
-                               auto* p = e.page.getComponent();
-                               if (p == nullptr)
-                                   return;
-                               if (pause)
-                                   p->stopTimer();
-                               else
-                                   p->startTimer (e.state.tickMs > 0 ? e.state.tickMs : idleTickMs);
-                           })
+    : TimerPausingPrompts (
+        e.windows,
+        [&e] (bool pause)
+        {
+            auto* p = e.page.getComponent();
+            if (p == nullptr)
+                return;
+            if (pause)
+                p->stopTimer();
+            else
+                p->startTimer (e.state.tickMs > 0 ? e.state.tickMs : idleTickMs);
+        },
+        [&e] { return e.page != nullptr; })
 {
 }
 
 MemoryPrompts::RenameAnswer MemoryPageEngine::PausingPrompts::askRename (const juce::String& f,
                                                                          const juce::StringArray& inUse, bool forAll)
 {
-    return paused ([&] { return target().askRename (f, inUse, forAll); });
+    if (! pageShown())
+        return {};
+    const auto answer = paused ([&] { return target().askRename (f, inUse, forAll); });
+    return pageShown() ? answer : RenameAnswer {};
 }

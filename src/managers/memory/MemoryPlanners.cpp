@@ -343,10 +343,16 @@ MemoryDropPlan planMemoryDrop (const MemoryDrop& drop, const juce::Array<Brevion
     }
 
     const int left = plan.dragged.size();
+    // Each erasure keeps what it empties, so a replacement that fails can name it.
     if (! drop.insertMode)
         for (int i = 0; i < left; ++i)
             if (r + i < deviceRows.size() && deviceRows.getReference (r + i).mKind != ItemPlaceholder)
-                plan.records.add (record (OpEraseSlot, r));
+            {
+                auto erase = record (OpEraseSlot, r);
+                erase.mSourceSlot = r + i;
+                erase.mName = deviceRows.getReference (r + i).mName;
+                plan.records.add (erase);
+            }
     for (int i = 0; i < left; ++i)
     {
         auto op = drop.insertMode ? record (OpWriteSlot, r + i) : record (OpReplaceSlot, r + i, OpEraseSent);

@@ -56,7 +56,31 @@ juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, in
         lines.add ("Not erased: " + erased.joinIntoString (", "));
     if (! moved.isEmpty())
         lines.add ("Not moved: " + moved.joinIntoString (", "));
+    if (const auto emptied = describeEmptied (operations); emptied.isNotEmpty())
+        lines.add (emptied);
     return lines;
+}
+
+juce::String describeEmptied (const MemoryOperationQueue& operations)
+{
+    // A replacement's erasures come first, in the order of its writes: the
+    // k-th write not done leaves the slot of the k-th erasure done empty.
+    juce::StringArray erasedNames, emptied;
+    int write = 0;
+    for (const auto& op : operations)
+    {
+        if (op.mKind == OpEraseSlot && op.mState == OpDone && op.mName.isNotEmpty())
+            erasedNames.add (juce::String (op.mSourceSlot + 1) + " (" + op.mName + ")");
+        else if (op.mKind == OpReplaceSlot)
+        {
+            if (op.mState != OpDone && write < erasedNames.size())
+                emptied.add (erasedNames[write]);
+            ++write;
+        }
+    }
+    if (emptied.isEmpty())
+        return {};
+    return "Erased and not replaced: " + emptied.joinIntoString (", ");
 }
 
 void startQueue (MemoryQueueState& state, const MemoryOperationQueue& records, bool autoQueued, int freedFrom,
@@ -340,8 +364,13 @@ void endOfQueue (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memory
     if (q.current == size)
     {
         if (! q.notWritten.isEmpty())
-            fx.prompts().tell (texts::warningTitle, "These files were not written into your Brevion device:\n"
-                                                        + q.notWritten.joinIntoString ("\n"));
+        {
+            auto message =
+                "These files were not written into your Brevion device:\n" + q.notWritten.joinIntoString ("\n");
+            if (const auto emptied = describeEmptied (q.operations); emptied.isNotEmpty())
+                message << "\n" << emptied;
+            fx.prompts().tell (texts::warningTitle, message);
+        }
         q.notWritten.clear();
         fx.setLabel (texts::busy);
         fx.clearOperationDone();
@@ -395,10 +424,15 @@ void runMemoryQueueTick (const MemoryQueueSnapshot& s, MemoryQueueState& q, cons
             const auto lines = describeUnfinished (q.operations, q.current);
             if (q.current < q.operations.size() && ! lines.isEmpty())
             {
-                fx.log ("Memory queue reset by a new table: " + lines.joinIntoString ("; "));
-                fx.prompts().tell (texts::warningTitle, "Your Brevion device sent its memory again; "
-                                                        "the remaining operations were stopped.\n"
-                                                            + lines.joinIntoString ("\n"));
+                // A write whose transfer no longer runs was cut (a failed
+                // write makes the link start again and read the tables).
+                const bool writeCut = q.waitingTransfer && (s.transferFailed || ! s.transferBusy);
+                const auto reason =
+                    writeCut ? "The transfer of " + q.operations[q.current].mSourceFile.getFileName() + " failed."
+                             : juce::String ("Your Brevion device sent its memory again; "
+                                             "the remaining operations were stopped.");
+                fx.log ("Memory queue reset by a new table: " + reason + " " + lines.joinIntoString ("; "));
+                fx.prompts().tell (texts::warningTitle, reason + "\n" + lines.joinIntoString ("\n"));
             }
             resetQueue (q);
             fx.setControlsEnabled (true);
@@ -472,5 +506,8 @@ juce::String abandonMemoryQueue (const MemoryQueueState& state, juce::StringArra
     }
     if (lines.isEmpty())
         return {};
-    return "These files were not written into your Brevion device:\n" + lines.joinIntoString ("\n");
+    auto message = "These files were not written into your Brevion device:\n" + lines.joinIntoString ("\n");
+    if (const auto emptied = describeEmptied (state.operations); emptied.isNotEmpty())
+        message << "\n" << emptied;
+    return message;
 }

@@ -128,6 +128,10 @@ inline const char* const managerTitle = "Memory Manager";
 // One line per kind for the records from index `from` on that did not
 // happen: "Not written: a.wav, b.qrl", "Not erased: 3", "Not moved: 4".
 juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, int from);
+// The device entries a replacement erased and did not write again
+// ("Erased and not replaced: 3 (Room A)"), empty when there are none: they
+// may have lived only in the device.
+juce::String describeEmptied (const MemoryOperationQueue& operations);
 
 // A plan becomes the queue: the worker takes up its first record on the next tick.
 void startQueue (MemoryQueueState& state, const MemoryOperationQueue& records, bool autoQueued, int freedFrom = 0,

@@ -35,7 +35,7 @@ void PresetManagerPage::useSelection (const juce::Array<juce::File>& selection)
     const auto gathered =
         gatherPresetFiles (selection, MainTraitement::getInstance()->mPresetFolder, mFamily.queue.fileItemKind);
     auto& q = queueState();
-    q.dragged = gathered.items;
+    q.files = gathered.items;
     if (! gathered.stopped)
         if (auto* t = tree())
             t->setDragAndDropDescription (dragDescriptionFor (gathered.items.size()));
@@ -145,7 +145,7 @@ void PresetManagerPage::erasePresets (int target)
         return;
     engine->showCover();
     juce::StringArray failed;
-    for (const auto& item : q.dragged)
+    for (const auto& item : q.files)
         if (item.mFile.existsAsFile() && ! item.mFile.deleteFile())
             failed.add (item.mFile.getFileName());
     refreshLocalFiles();

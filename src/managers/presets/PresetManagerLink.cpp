@@ -69,6 +69,14 @@ void copyPreset (int from, int to)
 
 void requestPreset (int slot)
 {
+    // Names reported earlier belong to another sound; a dump that comes
+    // without its own leaves them empty, for the file writer to fill.
+    if (auto* r = receiver())
+    {
+        r->mCabinetName = juce::String();
+        r->mCabinetNameA = juce::String();
+        r->mCabinetNameB = juce::String();
+    }
     if (auto* s = sender())
         s->queueMessage ({ presetmgr::msgRequestPreset, (uint8_t) slot });
 }

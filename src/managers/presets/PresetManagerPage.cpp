@@ -67,7 +67,8 @@ PresetManagerPage::PresetManagerPage (const PresetPageFamily& family, std::share
     mCaptionFace = BrevionAssets::typeface (BrevionAssets::Face::sans);
     mLcdFace = BrevionAssets::typeface (BrevionAssets::Face::display);
 
-    managerparts::addPagePictures (*this, mLcdImage, mDragDropImage, mTrashImage);
+    managerparts::addPagePictures (*this, mLcdImage, mDragDropImage, mTrashImage,
+                                   picture (dragdrop3_png, dragdrop3_pngSize));
 
     mLocalPresetsLabel = std::make_unique<juce::Label> ("Local Kestrune presets", "Local Kestrune presets");
     managerparts::setUpCaption (*mLocalPresetsLabel, mCaptionFace);

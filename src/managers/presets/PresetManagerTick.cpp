@@ -137,7 +137,7 @@ juce::Array<BrevionListItem> PresetPageEngine::fileSelection()
     if (page == nullptr)
         return {};
     page->selectionChanged();
-    return state.dragged;
+    return state.files;
 }
 
 void PresetPageEngine::showCover()
@@ -218,15 +218,15 @@ void PresetPageEngine::setTimerPeriod (int ms)
 void PresetPageEngine::showWelcome()
 {
     MainTraitement::getInstance()->mPresetManagerWelcomeShown = true;
-    mPausing.showWelcome (
-        [] (bool dontShowAgain)
-        {
-            auto* c = MainTraitement::getInstance();
-            if (! dontShowAgain || c == nullptr)
-                return;
-            c->mShowWelcomePresetManager = false;
-            c->saveConfiguration();
-        });
+    mPausing.showWelcomeOver (page.getComponent(),
+                              [] (bool dontShowAgain)
+                              {
+                                  auto* c = MainTraitement::getInstance();
+                                  if (! dontShowAgain || c == nullptr)
+                                      return;
+                                  c->mShowWelcomePresetManager = false;
+                                  c->saveConfiguration();
+                              });
 }
 
 void PresetPageEngine::log (const juce::String& line)

@@ -121,8 +121,8 @@ void handleDrop (const PresetQueueSnapshot& s, PresetQueueState& q, const Preset
         return;
     }
 
-    if (! s.dropFromSelf && q.dragged.isEmpty())
-        q.dragged = fx.fileSelection();
+    if (! s.dropFromSelf)
+        q.dragged = q.files.isEmpty() ? fx.fileSelection() : q.files;
 
     PresetDrop drop { s.dropRow, s.dropFromSelf, s.insertMode };
     const auto rows = s.dropFromSelf ? fx.selectedRows() : juce::Array<BrevionListItem>();

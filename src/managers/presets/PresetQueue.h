@@ -41,7 +41,10 @@ struct PresetQueueState
     int current = 0;                      // mCurrentOperation
     bool pending = false;                 // mOperationsPending
     presetmgr::ClashAnswers clash;        // "Apply to all" answers of one drop onto the tree
-    juce::Array<BrevionListItem> dragged; // mDraggedItems
+    juce::Array<BrevionListItem> dragged; // mDraggedItems: what the running queue works on
+    // The preset files selected in the tree, which a drag from it carries;
+    // kept apart from the device rows a reset, move or save puts in dragged.
+    juce::Array<BrevionListItem> files;
 
     juce::int64 waitSince = 0;  // the wait for the device's answer began
     juce::int64 notBefore = 0;  // a pause the tick lets pass first

@@ -1,5 +1,7 @@
 #include "online/catalogue/CatalogueDialogs.h"
 
+#include "app/MainView.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace catalogue
@@ -14,6 +16,7 @@ public:
         juce::AlertWindow::showMessageBoxAsync (
             warning ? juce::MessageBoxIconType::WarningIcon : juce::MessageBoxIconType::InfoIcon, title, message, "OK");
     }
+    void coverPage() override { showTransparentTopComponent(); }
 };
 } // namespace
 

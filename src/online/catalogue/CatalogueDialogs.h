@@ -5,7 +5,7 @@
 #include <memory>
 
 // The catalogue pages' message boxes, shown on the message thread without a
-// nested loop. Tests install a recording one.
+// nested loop, and the shell's cover. Tests install a recording one.
 namespace catalogue
 {
 class CatalogueDialogs
@@ -13,6 +13,8 @@ class CatalogueDialogs
 public:
     virtual ~CatalogueDialogs() = default;
     virtual void showMessage (bool warning, const juce::String& title, const juce::String& message) = 0;
+    // Covers the page (wait cursor, no input) until the shell replaces it.
+    virtual void coverPage() = 0;
 };
 
 // The program's boxes (an asynchronous alert window with one "OK").

@@ -19,6 +19,9 @@ constexpr int kLumoInfoX = 245;
 constexpr int kLumoDownloadX = 305;
 constexpr int kLumoScrollBarShift = 25; // room for the scroll bar past this many rows
 constexpr int kLumoRowsWithoutScrollBar = 5;
+// Lumo lists: the wheel's single step in design pixels (categories, cabinets).
+constexpr int kLumoCategoryScrollStep = 11;
+constexpr int kLumoCabScrollStep = 20;
 constexpr int kRXInfoX = 220;
 constexpr int kRXDownloadAreaX = 270;
 constexpr int kRXDownloadPictureX = 280;

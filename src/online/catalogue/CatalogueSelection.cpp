@@ -83,8 +83,9 @@ int previousRow (int selectedRow, int numRows)
 
 int reselectRow (const juce::Array<CatalogueProduct>& products, int productId)
 {
+    // No product shown yet: the list starts at its top, as a fresh list does.
     if (productId <= 0)
-        return -1;
+        return 0;
     for (int i = 0; i < products.size(); ++i)
         if (products.getReference (i).id == productId)
             return i;

@@ -38,8 +38,8 @@ juce::Array<CatalogueProduct> cabinetList (const CatalogueCategory& category,
 int nextRow (int selectedRow, int numRows);
 int previousRow (int selectedRow, int numRows);
 
-// "Back To List": the first row holding productId, or -1 to leave the
-// selection as it is (no such row, empty list, or id 0).
+// "Back To List": the first row holding productId, row 0 for id 0 (no real
+// product), or -1 to leave the selection as it is (no such row, empty list).
 int reselectRow (const juce::Array<CatalogueProduct>& products, int productId);
 
 // The category description as the title labels show it: ends with "\n".

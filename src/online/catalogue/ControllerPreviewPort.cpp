@@ -1,4 +1,5 @@
 #include "online/catalogue/ControllerPreviewPort.h"
+#include "controller/PreviewPackage.h"
 
 #include "controller/DebugLog.h"
 #include "controller/MainTraitement.h"
@@ -63,7 +64,7 @@ void ControllerPreviewPort::start (const juce::String& address, const juce::Stri
     auto* thread = mController.mPreviewDownloadThread.get();
     if (thread == nullptr || thread->isThreadRunning())
         return;
-    thread->setDownloadToMemory (juce::URL (address), tag, &gPreviewCabinetData);
+    thread->setDownloadToMemory (juce::URL (address), tag, &gPreviewPackage);
     thread->startDownload();
 }
 

@@ -20,6 +20,7 @@ const std::vector<LayoutRow>& lumoCatalogueRows()
         { "Search Label", K::label, 480, 210, 168, 22, 0, 0, 0, 18 },
         // 0.3 of the 64-pixel frames.
         { "Wait Icon", K::plain, 460, 210, 19, 19 },
+        { "filter separation image", K::picture, 444, 234, 0, 0 },
         { "filter type Label", K::label, 468, 235, 168, 22, 0, 0, 0, 18 },
         { "filter location Label", K::label, 546, 235, 168, 22, 0, 0, 0, 18 },
         { "Guitar", K::plain, 450, 265, 168, 22 },
@@ -37,7 +38,7 @@ const std::vector<LayoutRow>& lumoCatalogueRows()
         { "Preview Title", K::label, 724, 100, 281, 53, 0, 0, 0, 45 },
         { "Studio Name", K::label, 724, 143, 281, 53, 0, 0, 0, 25 },
         { "Preview Description", K::label, 701, 150, 324, 188, 0, 0, 0, 27 },
-        { "Cab Description", K::label, 673, 560, 401, 304, 0, 0, 0, 27 },
+        { "Cab Description", K::text, 673, 560, 401, 304, 0, 0, 0, 27 },
     };
     return rows;
 }
@@ -57,7 +58,7 @@ const std::vector<LayoutRow>& rxCatalogueRows()
         { "Next Cab", K::plain, 976, 262, 41, 93 },
         { "Preview Title", K::label, 669, 100, 281, 53, 0, 0, 0, 45 },
         { "Preview Description", K::label, 646, 150, 324, 188, 0, 0, 0, 27 },
-        { "Cab Description", K::label, 618, 560, 380, 280, 0, 0, 0, 27 },
+        { "Cab Description", K::text, 618, 560, 380, 280, 0, 0, 0, 27 },
     };
     return rows;
 }

@@ -98,7 +98,8 @@ void SoundStrip::refreshMicrophoneList()
         mMicBox->addItem (items[i], i + 1);
     const int mic = validMicrophone (
         MainTraitement::getParameterMirrorAt (entryOf (pick (rx::Microphone, lumoparam::Microphone))).value);
-    if (items.size() == kMicrophones && mic >= 0)
+    // A cabinet may have fewer than eight microphones: the box lists those it has.
+    if (mic >= 0 && mic < items.size())
     {
         mMicBox->setSelectedId (mic + 1, juce::dontSendNotification);
         showMicrophonePicture (mic);
@@ -215,11 +216,11 @@ void SoundStrip::refresh()
     }
     const int micEntry = entryOf (pick (rx::Microphone, lumoparam::Microphone));
     const auto mic = MainTraitement::getParameterMirrorAt (micEntry);
-    if (mMicBox->getNumItems() == kMicrophones
-        && comboShouldMove (mic.changed, mic.value, mMicBox->getSelectedId(), kMicrophones))
+    const int listed = mMicBox->getNumItems();
+    if (listed > 0 && mic.value < listed && comboShouldMove (mic.changed, mic.value, mMicBox->getSelectedId(), listed))
     {
         MainTraitement::clearParameterChanged (micEntry);
-        mMicBox->setSelectedId (juce::jmin (mic.value + 1, kMicrophones), juce::dontSendNotification);
+        mMicBox->setSelectedId ((int) mic.value + 1, juce::dontSendNotification);
         showMicrophonePicture (mMicBox->getSelectedId() - 1);
     }
     if (mMute != nullptr)

@@ -5,6 +5,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "editors/rx310/MicPositioner.h"
+#include "online/catalogue/CabElement.h"
 #include "online/catalogue/CatalogueFacts.h"
 #include "online/catalogue/CatalogueRows.h"
 #include "online/catalogue/CatalogueSelection.h"
@@ -125,7 +126,8 @@ private:
     VendoryPage& mPage;
 };
 
-// Rows are painted on both pages; the two "buttons" are hit areas.
+// RX rows are painted, their two "buttons" hit areas; Lumo rows are
+// components with real buttons.
 class VendoryPage::CabModel final : public juce::ListBoxModel
 {
 public:
@@ -135,9 +137,11 @@ public:
     {
         if (selected)
             g.fillAll (kSelectedCabinet);
+        if (! mPage.mLayout.rx)
+            return;
         const double s = mPage.mScale;
         const auto product = rowOrEmpty (mPage.mProducts, row);
-        const auto geometry = areas();
+        const auto geometry = rxRowGeometry (s);
         const auto strip = pictureNamed ("download_button_frames_png");
         const int frame = rxRowFrame (product.name, mPage.mController.mPreviewCabinetName, mPage.mPort->getProgress());
         g.drawImage (strip, geometry.downloadPicture.getX(), geometry.downloadPicture.getY(),
@@ -154,32 +158,48 @@ public:
     }
     void listBoxItemClicked (int row, const juce::MouseEvent& e) override
     {
-        const auto hit = rxRowHit (areas(), e.getPosition());
+        if (! mPage.mLayout.rx)
+            return;
+        const auto hit = rxRowHit (rxRowGeometry (mPage.mScale), e.getPosition());
         if (hit == RowHit::Download)
-        {
-            mPage.mSelectedProduct = rowOrEmpty (mPage.mProducts, row);
-            mPage.downloadPreview (mPage.mSelectedProduct);
-        }
+            download (row);
         else if (hit == RowHit::Info)
             mPage.showCabinet (row, false);
     }
+    juce::Component* refreshComponentForRow (int row, bool, juce::Component* existing) override
+    {
+        auto* element = dynamic_cast<CabElement*> (existing);
+        if (mPage.mLayout.rx || row >= getNumRows())
+        {
+            delete existing;
+            return nullptr;
+        }
+        if (element == nullptr)
+        {
+            delete existing;
+            element = new CabElement (&mPage.mController.mPreviewDownloadThread->mProgress,
+                                      { [this] (int r) { mPage.showCabinet (r, false); },
+                                        [this] (int r, BrevionAnimButton& button)
+                                        {
+                                            download (r);
+                                            if (! button.isTimerRunning())
+                                                button.startTimer (kTimerIntervalMs);
+                                            mPage.mCabList.updateContent();
+                                        } });
+        }
+        const double s = mPage.mScale;
+        const auto product = rowOrEmpty (mPage.mProducts, row);
+        element->show (row, product, lumoRowGeometry (getNumRows(), mPage.mCabList.getRowHeight(), s), s,
+                       lumoRowFrame (product.name, mPage.mController.mPreviewCabinetName, mPage.mPort->isRunning()));
+        return element;
+    }
 
 private:
-    RXRowGeometry areas() const
+    void download (int row)
     {
-        auto g = rxRowGeometry (mPage.mScale);
-        if (! mPage.mLayout.rx)
-        {
-            // The Lumo buttons sit further right, left of a scroll bar when one shows.
-            const auto lumo = lumoRowGeometry (getNumRowsConst(), 0, mPage.mScale);
-            g.infoArea.setX (lumo.infoButton.getX());
-            g.infoPicture.setX (lumo.infoButton.getX());
-            g.downloadArea.setX (lumo.downloadButton.getX());
-            g.downloadPicture.setX (lumo.downloadButton.getX());
-        }
-        return g;
+        mPage.mSelectedProduct = rowOrEmpty (mPage.mProducts, row);
+        mPage.downloadPreview (mPage.mSelectedProduct);
     }
-    int getNumRowsConst() const { return mPage.mProducts.size(); }
     VendoryPage& mPage;
 };
 
@@ -214,10 +234,9 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     using Face = BrevionAssets::Face;
     for (auto [label, face] :
          { std::pair { &mTitle, Face::sansBold }, std::pair { &mDescription, Face::sansBold },
-           std::pair { &mCabDescription, Face::sansBold }, std::pair { &mWaitLabel, Face::sansBold },
-           std::pair { &mStudioName, Face::sans }, std::pair { &mSearchLabel, Face::sans },
-           std::pair { &mFilterTypeLabel, Face::sans }, std::pair { &mFilterLocationLabel, Face::sans },
-           std::pair { &mPreviewLabel, Face::sans } })
+           std::pair { &mWaitLabel, Face::sansBold }, std::pair { &mStudioName, Face::sans },
+           std::pair { &mSearchLabel, Face::sans }, std::pair { &mFilterTypeLabel, Face::sans },
+           std::pair { &mFilterLocationLabel, Face::sans }, std::pair { &mPreviewLabel, Face::sans } })
         label->setFont (BrevionAssets::font (face, 18.0f));
     mSearchField.setFont (BrevionAssets::font (Face::sans, 18.0f));
     mCategoryModel = std::make_unique<CategoryModel> (*this);
@@ -252,8 +271,10 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     mWaitLabel.setVisible (false);
     mWaitLabelGlow.setGlowProperties (3.0f, juce::Colours::black);
     mWaitLabel.setComponentEffect (&mWaitLabelGlow);
-    mCabDescription.setColour (juce::Label::textColourId, kDescriptionGrey);
-    mCabDescription.setJustificationType (juce::Justification::topLeft);
+    mCabDescription.setFont (BrevionAssets::font (Face::sansBold, 18.0f));
+    mCabDescription.setColour (juce::TextEditor::textColourId, kDescriptionGrey);
+    mCabDescription.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentWhite);
+    mCabDescription.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentWhite);
     addChildComponent (mCabDescription);
     mStudioName.setColour (juce::Label::textColourId, juce::Colours::white);
     mStudioName.setJustificationType (juce::Justification::centred);
@@ -327,6 +348,13 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
         mSearchField.setText (gFilterThread.getSearchText(), juce::dontSendNotification);
         mSearchLabel.setColour (juce::Label::textColourId, juce::Colours::white);
         addAndMakeVisible (mSearchLabel);
+        // The lines between the filters, under their captions: the picture's top 80 rows.
+        const auto separation = picture ("separator_simu_png");
+        mFilterSeparation.setImage (
+            separation.getClippedImage ({ 0, 0, separation.getWidth(), juce::jmax (0, separation.getHeight() - 25) }),
+            juce::RectanglePlacement::xMid | juce::RectanglePlacement::yTop);
+        mFilterSeparation.setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (mFilterSeparation);
         for (auto* label : { &mFilterTypeLabel, &mFilterLocationLabel })
         {
             label->setColour (juce::Label::textColourId, juce::Colours::white);
@@ -412,7 +440,9 @@ void VendoryPage::layoutChildren()
     {
         const auto* row = findRow (mLayout.rows, list->getName().toRawUTF8());
         list->setRowHeight (juce::roundToInt (row->h * s / rows));
-        list->getViewport()->setSingleStepSizes (0, list->getRowHeight());
+        // A wheel step: one row on the RX page, a fixed part of one on the Lumo page.
+        const int lumoStep = list == &mCabList ? kLumoCabScrollStep : kLumoCategoryScrollStep;
+        list->getViewport()->setSingleStepSizes (0, mLayout.rx ? list->getRowHeight() : (int) (lumoStep * s));
         list->getViewport()->setScrollBarThickness (catalogue::scaled (scrollBarThickness, s));
         list->updateContent();
     }
@@ -484,12 +514,16 @@ void VendoryPage::applyCategoryFilter (int categoryRow)
     if (! mLayout.rx && (categoryRow < 0 || gFilterThread.mState == 1))
         return;
     mSelectedCategory = rowOrEmpty (mCategories, categoryRow);
+    // The Lumo list is what the filter passes; before its first pass that is nothing.
+    const juce::Array<CabinetEntry> nothingPassed;
     std::shared_ptr<const FilterSnapshot> snapshot;
     if (! mLayout.rx)
         snapshot = gFilterThread.getSnapshot();
     const bool filtered = snapshot != nullptr && snapshot->mState == 2;
     mProducts = cabinetList (mSelectedCategory, gInternetInfosThread.getCatalogueProducts(),
-                             filtered ? &snapshot->mFilteredMakerList : nullptr);
+                             mLayout.rx ? nullptr
+                             : filtered ? &snapshot->mFilteredMakerList
+                                        : &nothingPassed);
     mSelectedProduct = rowOrEmpty (mProducts, 0);
     if (! mLayout.rx)
     {
@@ -515,6 +549,8 @@ void VendoryPage::resetSearchFilters()
     gFilterThread.setLocationFilter (LocationComputer, true);
     gFilterThread.setLocationFilter (LocationOnline, true);
     mSearchField.setText ({}, juce::dontSendNotification);
+    // The emptied field shows its magnifier again.
+    showClearPicture();
     gFilterThread.setSearchText ({});
     gFilterThread.startFiltering (1);
 }
@@ -568,7 +604,8 @@ void VendoryPage::showCabinet (int row, bool reselect)
     {
         mSelectedProduct = rowOrEmpty (mProducts, row);
         mTitle.setText (mSelectedProduct.name, juce::dontSendNotification);
-        mCabDescription.setText (mSelectedProduct.description, juce::dontSendNotification);
+        mCabDescription.setText (mSelectedProduct.description, false);
+        mCabDescription.moveCaretToTop (false);
         mStudioName.setText (mSelectedProduct.studio.isNotEmpty() ? "by " + mSelectedProduct.studio : juce::String(),
                              juce::dontSendNotification);
         mPanelBackground = picture ("preview_bg_png");
@@ -712,6 +749,8 @@ void VendoryPage::buttonClicked (juce::Button* button)
     }
     else if (button == &mVendoryButton)
     {
+        // Nothing on the page answers until the shell shows the editor again.
+        mDialogs->coverPage();
         mController.mVendoryRequested = false;
         mController.setVendoryMode (false);
         if (mLayout.rx)

@@ -9,6 +9,7 @@
 #include "online/catalogue/VoteRunner.h"
 #include "online/InternetInfosThread.h"
 #include "ui/lookandfeel/ResizableEditor.h"
+#include "ui/widgets/BrevionTextLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -143,8 +144,9 @@ private:
     std::unique_ptr<CategoryModel> mCategoryModel;
     std::unique_ptr<CabModel> mCabModel;
     juce::ListBox mCategoryList { "Category List Box" }, mCabList { "Cab List Box" };
-    juce::Label mTitle { "Preview Title" }, mDescription { "Preview Description" },
-        mCabDescription { "Cab Description" }, mWaitLabel { "Wait label" };
+    juce::Label mTitle { "Preview Title" }, mDescription { "Preview Description" }, mWaitLabel { "Wait label" };
+    // Read-only and scrolling: a description may be longer than its box.
+    BrevionTextLabel mCabDescription { "Cab Description" };
     juce::TextButton mBackButton { "Back To List" };
     // Arrows: the panel picture has none of its own.
     juce::ArrowButton mPreviousButton { "Previous Cab", 0.5f, juce::Colours::white.withAlpha (0.7f) },
@@ -158,6 +160,7 @@ private:
     juce::Label mSearchLabel { "Search Label" }, mFilterTypeLabel { "filter type Label", "Type" },
         mFilterLocationLabel { "filter location Label", "Location" }, mStudioName { "Studio Name" };
     juce::ImageButton mClearButton { "clear Button" };
+    juce::ImageComponent mFilterSeparation { "filter separation image" };
     std::unique_ptr<BrevionAnimImage> mSearchWaitIcon;
     juce::ToggleButton mGuitarToggle { "Guitar" }, mBassToggle { "Bass" }, mLocalToggle { "Brev/Comp" },
         mOnlineToggle { "Online" };

@@ -68,6 +68,16 @@ void BrevionAnimButton::updateFrame()
         stopTimer();
 }
 
+void BrevionAnimButton::showFrame (int frame)
+{
+    frame = juce::jlimit (0, juce::jmax (0, mFrameCount - 1), frame);
+    if (frame != mCurrentFrame)
+    {
+        mCurrentFrame = frame;
+        repaint();
+    }
+}
+
 void BrevionAnimButton::timerCallback()
 {
     updateFrame();

@@ -16,6 +16,8 @@ public:
     void setFilmStrip (const juce::Image& strip, int frameCount);
     void setScale (float scale);
     void updateFrame();
+    // Shows this frame until the next progress step (a running timer moves it on).
+    void showFrame (int frame);
 
     void timerCallback() override;
     void paintButton (juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;

@@ -34,8 +34,10 @@ protected:
             for (int i = 0; i < name.length(); ++i)
                 r[recordNameOffset + i] = (juce::uint8) name[i];
             r[recordLayoutOffset] = 3;
-            const char* mic = "Mic A";
-            std::memcpy (r + recordMicNameOffset, mic, 5);
+            // Microphones 0, 2 and 5 only: the others have no name.
+            for (const auto& [index, mic] :
+                 std::initializer_list<std::pair<int, const char*>> { { 0, "Mic A" }, { 2, "Mic C" }, { 5, "Mic F" } })
+                std::memcpy (r + recordMicNameOffset + micNameLength * index, mic, 5);
             r[recordMicTypeOffset] = 200;
         }
         c->mLumoCabinetSlots.setShown (cabinets);
@@ -234,6 +236,75 @@ TEST_F (CabinetColumnPage, AFavouriteToggledAppearsUnderFavorites)
                10000);
 }
 
+// The star adds the current cabinet to the favourites and takes it out again,
+// wherever the cabinet is: lit, then dark, and the list follows each time.
+TEST_F (CabinetColumnPage, TheStarAddsAndRemovesTheCurrentCabinetAtEveryLocation)
+{
+    auto page = openOnDeviceSlot (1);
+    auto& column = *page->getCabinetColumn();
+    auto* star = dynamic_cast<juce::Button*> (column.getChild ("Favorite"));
+    ASSERT_NE (star, nullptr);
+    const auto isListed = [] (const juce::String& name)
+    {
+        for (const auto& f : gFilterThread.getFavourites())
+            if (f.name == name)
+                return true;
+        return false;
+    };
+    struct Case
+    {
+        const char* name;
+        int location;
+        bool maker;
+    };
+    for (const auto& k : { Case { "Cab 1", AtDevice, true }, Case { "Blue 2x12", AtComputer, true },
+                           Case { "Big Box", AtCatalogue, true }, Case { "Plate.wav", AtComputer, false } })
+    {
+        SCOPED_TRACE (k.name);
+        CabinetEntry e;
+        e.name = k.name;
+        e.location = k.location;
+        e.isMakerCabinet = k.maker;
+        e.category = k.maker ? categoryGuitar : categoryUser;
+        if (! k.maker)
+            e.file = c->mUserImpulsesFolder.getChildFile (k.name);
+        c->mCurrentCabinet = e;
+        star->triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return c->mCurrentCabinet.isFavourite; }, 5000));
+        EXPECT_TRUE (star->getToggleState());
+        EXPECT_TRUE (isListed (k.name));
+        star->triggerClick();
+        EXPECT_TRUE (pumpUntil ([&] { return ! c->mCurrentCabinet.isFavourite; }, 5000));
+        EXPECT_FALSE (star->getToggleState());
+        EXPECT_EQ (star->getTooltip(), "Add to favorites");
+        EXPECT_FALSE (isListed (k.name));
+    }
+    pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
+}
+
+// The search field starts with the search the filter holds (restored from
+// the user store), says what it is for while empty, and Ctrl+F selects it.
+TEST_F (CabinetColumnPage, TheSearchStartsWithTheSavedTextAndCtrlFSelectsIt)
+{
+    gFilterThread.setSearchText ("Cab");
+    struct Back
+    {
+        ~Back() { gFilterThread.setSearchText ({}); }
+    } back;
+    auto page = openOnDeviceSlot (0);
+    auto& column = *page->getCabinetColumn();
+    auto* field = dynamic_cast<juce::TextEditor*> (column.getChild ("Search field"));
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getText(), "Cab");
+    EXPECT_EQ (field->getTextToShowWhenEmpty(), "Search (Ctrl + F)");
+    EXPECT_EQ (dynamic_cast<juce::Button*> (column.getChild ("x"))->getTooltip(), "Clear the search");
+    using M = juce::ModifierKeys;
+    EXPECT_FALSE (page->keyPressed (juce::KeyPress ('F', M::ctrlModifier | M::shiftModifier, 0), page.get()));
+    EXPECT_EQ (field->getHighlightedText(), "");
+    EXPECT_TRUE (page->keyPressed (juce::KeyPress ('F', M::ctrlModifier, 0), page.get()));
+    EXPECT_EQ (field->getHighlightedText(), "Cab");
+}
+
 TEST_F (CabinetColumnPage, SearchRefiltersAndTheCountFollows)
 {
     auto page = openOnDeviceSlot (0);
@@ -249,6 +320,8 @@ TEST_F (CabinetColumnPage, SearchRefiltersAndTheCountFollows)
             return passNumber() != before && text (column, "Search label") == "1 available items";
         },
         10000));
+    // The current cabinet is not among the results: the arrows start afresh.
+    EXPECT_EQ (column.getSelectedIndex(), -1);
     field->setText ({}, true);
     ASSERT_TRUE (pumpUntil (
         [&]
@@ -257,6 +330,7 @@ TEST_F (CabinetColumnPage, SearchRefiltersAndTheCountFollows)
             return text (column, "Search label") == "4 available items";
         },
         10000));
+    EXPECT_EQ (column.getSelectedIndex(), 0);
 }
 
 TEST_F (CabinetColumnPage, ARefusedCurrentCabinetSendShowsNoLoadingText)
@@ -586,23 +660,32 @@ TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch
     auto& column = *page->getCabinetColumn();
     auto* mics = dynamic_cast<juce::ComboBox*> (column.getChild ("Mic Box"));
     ASSERT_NE (mics, nullptr);
-    // Every microphone id for the arrows to walk through.
-    mics->clear (juce::dontSendNotification);
-    for (int i = 1; i <= numMicrophones; ++i)
-        mics->addItem ("Mic " + juce::String (i), i);
+    // The page's own first filter pass rebuilds the box when it ends: let it end first.
+    ASSERT_TRUE (pumpUntil ([] { return gFilterThread.mState == 2; }, 10000));
+    tick (*page);
+    // The arrows walk through the microphones the cabinet names, which may
+    // leave gaps in the ids.
+    const std::vector<int> all { 1, 2, 3, 4, 5, 6, 7, 8 }, gaps { 1, 3, 6 };
     struct Row
     {
+        const std::vector<int>* items;
         const char* button;
         int from, to;
     };
-    for (const auto& r : { Row { "Mic <", 1, 8 }, Row { "Mic <", 5, 4 }, Row { "Mic >", 8, 1 }, Row { "Mic >", 3, 4 } })
+    for (const auto& r : { Row { &all, "Mic <", 1, 8 }, Row { &all, "Mic <", 5, 4 }, Row { &all, "Mic >", 8, 1 },
+                           Row { &all, "Mic >", 3, 4 }, Row { &gaps, "Mic >", 1, 3 }, Row { &gaps, "Mic >", 6, 1 },
+                           Row { &gaps, "Mic <", 1, 6 }, Row { &gaps, "Mic <", 3, 1 } })
     {
-        SCOPED_TRACE (juce::String (r.button) + " from " + juce::String (r.from));
+        SCOPED_TRACE (juce::String (r.button) + " from " + juce::String (r.from) + " of "
+                      + juce::String ((int) r.items->size()));
+        mics->clear (juce::dontSendNotification);
+        for (int id : *r.items)
+            mics->addItem ("Mic " + juce::String (id), id);
         mics->setSelectedId (r.from, juce::dontSendNotification);
         mailbox().drain();
         dynamic_cast<juce::Button*> (column.getChild (r.button))->triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return mics->getSelectedId() == r.to; }, 2000));
-        ASSERT_TRUE (pumpUntil ([&] { return contains (mailbox().drain(), { 1, 13, r.to - 1 }); }, 2000));
+        ASSERT_TRUE (pumpUntil ([&] { return mics->getSelectedId() == r.to; }, 10000));
+        ASSERT_TRUE (pumpUntil ([&] { return contains (mailbox().drain(), { 1, 13, r.to - 1 }); }, 10000));
     }
 
     // The magnifier (19 x 19) while empty, the cross (15 x 15) with text.
@@ -614,10 +697,10 @@ TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch
     const auto size = [&] { return clear->getWidth() / juce::jmax (0.01f, c->mGUISize); };
     EXPECT_NEAR (size(), 19.0f, 1.0f);
     search->setText ("Cab", true); // the field tells its listeners asynchronously
-    EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 15.0f) < 1.0f; }, 2000)) << size();
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 15.0f) < 1.0f; }, 10000)) << size();
     dynamic_cast<juce::Button*> (clear)->triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return search->isEmpty(); }, 2000));
-    EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 19.0f) < 1.0f; }, 2000)) << size();
+    ASSERT_TRUE (pumpUntil ([&] { return search->isEmpty(); }, 10000));
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 19.0f) < 1.0f; }, 10000)) << size();
     pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
 }
 

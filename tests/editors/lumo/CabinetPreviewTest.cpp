@@ -4,9 +4,14 @@
 #include "devicelink/LinkThreads.h"
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoArcadeComponent.h"
+#include "editors/lumo/LumoPresetBoxView.h"
+#include "LumoTestSupport.h"
+#include "online/account/FilterThread.h"
+#include "online/CxrListThread.h"
 #include "online/DownloadThread.h"
 #include "online/OnlineGlobals.h"
 #include "support/ControllerFixture.h"
+#include "support/ImpulseFixtures.h"
 #include "support/LinkTestSupport.h"
 #include "support/LocalService.h"
 #include "support/PreviewPackages.h"
@@ -210,4 +215,105 @@ TEST_F (CabinetPreview, TheArcadeShowsItsColumnsPreview)
     ASSERT_TRUE (downloadEnded());
     EXPECT_TRUE (pumpUntil ([&] { return waitShown().isEmpty(); }, 3000)) << waitShown();
     EXPECT_EQ (currentCabinetSends().size(), 2u);
+}
+
+// A preset file naming a maker cabinet of a device slot that the device does
+// not hold: only on the computer, it is sent as the current cabinet and the
+// "Preview mode" notice follows; only in the catalogue, it is previewed from
+// the service. A name the lists lack, or another source, loads no cabinet.
+TEST_F (CabinetPreview, APresetFilesCabinetIsLoadedFromWhereTheListsHoldIt)
+{
+    // The computer's cabinet, listed as the program lists it.
+    ASSERT_TRUE (pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    rx310test::writeComputerCabinet ("Blue 2x12");
+    gCxrListThread.startListing();
+    ASSERT_TRUE (
+        pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
+    rx310test::putPreviewPackage (service, "Big Box", 1);
+    CabinetInfo onComputer, inCatalogue;
+    onComputer.name = "Blue 2x12";
+    onComputer.instrument = 0;
+    inCatalogue.name = "Big Box";
+    inCatalogue.instrument = 0;
+    inCatalogue.online = true;
+    inCatalogue.cabSize = "2x12";
+    struct ListsBack
+    {
+        ~ListsBack()
+        {
+            gFilterThread.setComputerCabinets ({});
+            gFilterThread.setOnlineCabinets ({});
+            gCxrListThread.clearCabinetList();
+        }
+    } listsBack;
+    ASSERT_TRUE (gFilterThread.setComputerCabinets ({ onComputer }));
+    ASSERT_TRUE (gFilterThread.setOnlineCabinets ({ inCatalogue }));
+    const auto before = gFilterThread.getSnapshot()->mPassNumber;
+    gFilterThread.startFiltering (0);
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            const auto s = gFilterThread.getSnapshot();
+            return s->mState == 2 && s->mPassNumber != before;
+        },
+        10000));
+    column = std::make_unique<CabinetColumn> (&controller());
+    auto scripted = std::make_unique<lumotest::ScriptedWindows>();
+    auto& windows = *scripted;
+    setLumoWindows (std::move (scripted));
+    struct WindowsBack
+    {
+        ~WindowsBack() { setLumoWindows (nullptr); }
+    } windowsBack;
+    juce::Component page;
+    const auto folder = rx310test::makeUniqueTemporaryFolder ("presetcabinets");
+    auto& c = controller();
+    const auto sentSource = [this] (int v)
+    {
+        for (const auto& r : link->device().received())
+            if (r[0] == 1 && r[1] == parameterSource && r[2] == v)
+                return true;
+        return false;
+    };
+
+    CabinetEntry before0;
+    before0.name = "Device cab";
+    before0.isMakerCabinet = true;
+    before0.location = AtDevice;
+    struct Case
+    {
+        const char* cabinet;
+        int source;
+        int location; // where it is found, -1 not loaded
+    };
+    for (const Case& k : { Case { "Nowhere 1x8", 0, -1 }, Case { "Blue 2x12", 2, -1 },
+                           Case { "Blue 2x12", 0, AtComputer }, Case { "Big Box", 0, AtCatalogue } })
+    {
+        SCOPED_TRACE (juce::String (k.cabinet) + " source " + juce::String (k.source));
+        c.mCurrentCabinet = before0;
+        MainTraitement::setParameterMirror (parameterSource, SourceDeviceSlot);
+        link->device().clearReceived();
+        windows.log.clear();
+        const auto sendsBefore = currentCabinetSends().size();
+        const auto file = lumotest::writeSimulationPreset (folder, "P" + juce::String (k.source), k.cabinet, k.source);
+        ASSERT_TRUE (lumo::presetbox::choosePresetFile (c, file, page, false, column.get()));
+        if (k.location < 0)
+        {
+            EXPECT_EQ (c.mCurrentCabinet.name, "Device cab");
+            EXPECT_TRUE (windows.log.isEmpty()) << windows.log.joinIntoString (";");
+            continue;
+        }
+        EXPECT_EQ (c.mCurrentCabinet.name, k.cabinet);
+        EXPECT_EQ (c.mCurrentCabinet.location, k.location);
+        if (k.location == AtCatalogue)
+        {
+            ASSERT_TRUE (downloadEnded());
+        }
+        ASSERT_TRUE (pumpUntil ([&] { return currentCabinetSends().size() == sendsBefore + 1; }, 10000));
+        EXPECT_TRUE (pumpUntil (
+            [&] { return sentSource (k.location == AtComputer ? SourceComputerCabinet : SourcePreview); }, 5000));
+        ASSERT_TRUE (pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
+        EXPECT_EQ (windows.log, k.location == AtComputer ? juce::StringArray ("message Warning") : juce::StringArray());
+    }
+    EXPECT_EQ (packageRequests(), juce::StringArray ("Big%20Box.kscab"));
 }

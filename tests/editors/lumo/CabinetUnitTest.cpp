@@ -542,3 +542,52 @@ TEST (CabinetMenu, ArcadeFavouriteTickAndIcons)
         EXPECT_TRUE (icons[id] == picture) << id;
     }
 }
+
+// The simulation page's menu: the plain location icons, and the user files
+// under "Select directory..." and a separator, one sub-menu per folder below
+// the user folder (files elsewhere at the top), the playing file and its
+// folders ticked.
+TEST (CabinetMenu, UserFilesByFolderAndLocationIcons)
+{
+    const auto root = juce::File ("/u");
+    const auto a = userFile ("/u/a.wav"), b = userFile ("/u/Live/b.wav"), c = userFile ("/u/Live/Old/c.wav"),
+               d = userFile ("/elsewhere/d.wav");
+    auto s = snapshotOf (
+        { maker ("Cart", AtCatalogue, 0), maker ("Here", AtComputer, 0), maker ("Slot", AtDevice, 0), a, b, c, d });
+    for (const auto& e : { a, b, c, d })
+        s->mFilteredUserFilePaths.add (e.file.getFullPathName());
+    const auto shape = buildCabinetMenu (*s, b, {}, root);
+    const auto popup = toPopupMenu (shape.menu, CombinedList (s), simulationMenuIcon);
+
+    // Each level as "text[id]" rows, ticks marked with "*", separators as "-".
+    std::function<juce::String (const juce::PopupMenu&)> rows = [&] (const juce::PopupMenu& menu)
+    {
+        juce::StringArray out;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.isSeparator)
+                out.add ("-");
+            else if (item.subMenu != nullptr)
+                out.add (item.text + (item.isTicked ? "*" : "") + "(" + rows (*item.subMenu) + ")");
+            else
+                out.add (item.text + "[" + juce::String (item.itemID) + "]" + (item.isTicked ? "*" : ""));
+        }
+        return out.joinIntoString (" ");
+    };
+    EXPECT_EQ (rows (popup), "Guitar(Cart[1] Here[2] Slot[3]) "
+                             "User*(Select directory...[5000] - Live*(Old(c.wav[6]) b.wav[5]*) a.wav[4] d.wav[7])");
+
+    std::map<int, bool> icons;
+    std::function<void (const juce::PopupMenu&)> collect = [&] (const juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().subMenu != nullptr)
+                collect (*it.getItem().subMenu);
+            else if (auto* picture = dynamic_cast<const juce::DrawableImage*> (it.getItem().image.get()))
+                icons[it.getItem().itemID] =
+                    picture->getImage() == lumoPicture (it.getItem().itemID == 1 ? "charriot_png" : "computer2_png");
+    };
+    collect (popup);
+    EXPECT_EQ (icons, (std::map<int, bool> { { 1, true }, { 2, true } }));
+}

@@ -7,6 +7,7 @@
 #include "editors/lumo/LumoArcadeComponent.h"
 #include "editors/lumo/LumoArcadePictures.h"
 #include "model/CabinetInfo.h"
+#include "online/OnlineGlobals.h"
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 
@@ -22,7 +23,13 @@ struct ArcadeWindows : ScriptedWindows
     lumo::ArcadeSaveOffer offer;
     lumo::ArcadeSaveAnswer answer;
     juce::File proposedFile, chosenFile;
-    int saveDialogs = 0;
+    int saveDialogs = 0, onlineChecks = 0;
+
+    bool checkOnlineAccess (juce::Component&) override
+    {
+        ++onlineChecks;
+        return online;
+    }
 
     lumo::ArcadeSaveAnswer runArcadeSave (juce::Component&, const lumo::ArcadeSaveOffer& o) override
     {
@@ -480,6 +487,13 @@ TEST_F (ArcadePage, AUserImpulseChosenBecomesCurrentAndLoadsNothing)
     rx310test::pumpFor (120); // past the source switch pause a load would take
     for (const auto& r : mailbox().drain())
         EXPECT_FALSE (r[0] == 1 && r[1] >= 7 && r[1] <= 12) << r[1] << "=" << r[2];
+    // It has no microphones to offer.
+    page->timerCallback();
+    EXPECT_FALSE (page->getChild ("Mic Box")->isVisible());
+    page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Fly case up button")));
+    page->timerCallback();
+    EXPECT_NE (c->mCurrentCabinet.name, "ECHO");
+    EXPECT_TRUE (page->getChild ("Mic Box")->isVisible());
 }
 
 TEST_F (ArcadePage, HoverFadesTheNamesAndClicksKeepOrCloseTheFlyCase)
@@ -689,6 +703,74 @@ TEST_F (ArcadePage, ASmallerPictureWaitsForThePointerBeforeItsHitAreaCounts)
     moveTo (*page, { 5, 5 });
     EXPECT_NE (page->getCabinetHitArea(), big);
     EXPECT_TRUE (big.contains (page->getCabinetHitArea()));
+}
+
+// A new GUI size moves and scales the cabinet's hit area with its picture:
+// a click on the cabinet at the new size opens the cabinets' fly case.
+TEST_F (ArcadePage, TheCabinetHitAreaFollowsAChangeOfSize)
+{
+    auto page = makeArcade();
+    CabinetInfo info;
+    info.name = "TALL";
+    info.frontImage = juce::Image (juce::Image::ARGB, 400, 300, true);
+    info.frontImage.clear ({ 100, 100, 200, 150 }, juce::Colours::red);
+    info.hauteur = 208, info.hauteurCm = 76, info.offsetY = 265;
+    page->showCabinetInfo (info);
+    const auto full = page->getCabinetHitArea();
+    ASSERT_FALSE (full.isEmpty());
+    for (float scale : { 0.5f, 0.75f })
+    {
+        SCOPED_TRACE (scale);
+        c->mGUISize = scale;
+        page->resized();
+        const auto area = page->getCabinetHitArea();
+        EXPECT_NEAR (area.getX(), full.getX() * scale, 1.0f);
+        EXPECT_NEAR (area.getY(), full.getY() * scale, 1.0f);
+        EXPECT_NEAR (area.getWidth(), full.getWidth() * scale, 1.0f);
+        EXPECT_NEAR (area.getHeight(), full.getHeight() * scale, 1.0f);
+
+        auto* zone = page->getChild ("cab zone button");
+        const auto local = zone->getLocalPoint (page.get(), area.getCentre());
+        const auto now = juce::Time::getCurrentTime();
+        page->setFlyCasePage (0, false);
+        page->mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), local, {},
+                                         juce::MouseInputSource::defaultPressure, 0, 0, 0, 0, zone, zone, now, local,
+                                         now, 1, false));
+        EXPECT_EQ (page->getFlyCasePage(), 2);
+    }
+}
+
+// The "Online" filter asks for online access on every click; while the
+// service cannot be reached it does not flip, and once it can (the page's
+// tick sees it) the filter can be switched on.
+TEST_F (ArcadePage, TheOnlineFilterAsksForAccessAndWorksOnceTheServiceIsBack)
+{
+    struct Back
+    {
+        ~Back()
+        {
+            gServerReachable = false;
+            gFilterThread.setLocationFilter (lumo::cabinet::AtCatalogue, false);
+        }
+    } back;
+    gServerReachable = false;
+    gFilterThread.setLocationFilter (lumo::cabinet::AtCatalogue, false);
+    auto page = makeArcade();
+    auto* online = dynamic_cast<juce::Button*> (page->getChild ("Online"));
+    ASSERT_NE (online, nullptr);
+    arcadeWindows->online = false;
+    online->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return arcadeWindows->onlineChecks == 1; }, 5000));
+    EXPECT_FALSE (online->getToggleState());
+    EXPECT_FALSE (gFilterThread.getLocationFilter (lumo::cabinet::AtCatalogue));
+
+    gServerReachable = true;
+    arcadeWindows->online = true;
+    page->timerCallback();
+    online->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return arcadeWindows->onlineChecks == 2; }, 5000));
+    EXPECT_TRUE (online->getToggleState());
+    EXPECT_TRUE (gFilterThread.getLocationFilter (lumo::cabinet::AtCatalogue));
 }
 
 TEST_F (ArcadePage, MicrophoneRowsReadTheTableOfTheCabinetsLocation)

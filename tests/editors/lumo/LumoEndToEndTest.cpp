@@ -18,6 +18,7 @@
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/PageModalScope.h"
 #include "ui/widgets/IdleComponent.h"
+#include "ui/widgets/SubMenuComboBox.h"
 
 // The simulation page in the program with its real link threads, against a
 // simulated Lumo or K.V.D.
@@ -416,6 +417,105 @@ TEST_P (LumoEndToEnd, TheStoreButtonEntersTheStoreMode)
     EXPECT_EQ (storeMessages(), (std::vector<std::vector<int>> { { 28 }, { 25, 1 } }));
     EXPECT_TRUE (controller().mVendoryActive);
     EXPECT_TRUE (dialogs.calls.isEmpty());
+}
+
+// The preset box used as a user would, through its popup: a device preset is
+// sent as parameter 38 and the page follows the device; a file of the
+// "Computer" sub-menu goes into the edit buffer and the box shows its name.
+TEST_P (LumoEndToEnd, ThePresetBoxPlaysTheChosenDevicePresetOrFile)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    auto& c = controller();
+    menuscene::ScriptedEnvironment env;
+    auto* box = dynamic_cast<SubMenuComboBox*> (lumo->getParameterControl (38));
+    ASSERT_NE (box, nullptr);
+    auto* volume = dynamic_cast<juce::Slider*> (lumo->getParameterControl (24));
+
+    std::vector<int> other { 1, 5,  12, 64, 32, 1,  1,  0, 0, 0,  0, 0, 0, 2, 64, 32, 0, 1,
+                             0, 20, 22, 18, 20, 24, 50, 1, 3, 64, 0, 0, 0, 0, 0,  0,  0 };
+    device->setPresetValues (6, 0, other);
+    ASSERT_TRUE (lumotest::chooseInPopup (env, *box, { 0, 6 }));
+    ASSERT_TRUE (waitSent ({ 1, 38, 6 }));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return volume->getValue() == 50 - 95.0; }, 5000)) << volume->getValue();
+    EXPECT_EQ (box->getText(), "S07 " + c.getPresetName (6));
+    EXPECT_EQ (device->parameter (38), 6);
+    const auto& deviceMenu = *box->getMenu().items[0]->subMenu;
+    EXPECT_TRUE (deviceMenu.items[6]->isTicked);
+    EXPECT_FALSE (deviceMenu.items[0]->isTicked);
+
+    // A file of the preset folder, with a cabinet the lists do not hold.
+    const auto file = lumotest::writeSimulationPreset (rx310test::makeUniqueTemporaryFolder ("lumopresets"), "Warm",
+                                                       "Nowhere 1x8", 0);
+    c.mPresetFolder = file.getParentDirectory();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->mListedFolder == file.getParentDirectory(); }, 5000));
+    ASSERT_TRUE (loadLumoPresetFile (file));
+    const int fileVolume = gCurrentPreset.mValues[24];
+    device->clearReceived();
+    ASSERT_TRUE (lumotest::chooseInPopup (env, *box, { 1, 2 })); // Select directory..., separator, Warm
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            for (const auto& r : device->received())
+                if (r[0] == 2 && r[1] == 128)
+                    return true;
+            return false;
+        },
+        5000));
+    EXPECT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (38).value == 128; }, 5000));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return volume->getValue() == fileVolume - 95.0; }, 5000))
+        << volume->getValue();
+    EXPECT_EQ (box->getText(), "Warm");
+    EXPECT_FALSE (c.mDevicePresetSelected);
+    EXPECT_EQ (c.mCurrentPresetFile, file);
+}
+
+// The microphone dragged on the positioner with the mouse: both knobs follow
+// and the device hears Distance and Center.
+TEST_P (LumoEndToEnd, DraggingTheMicrophoneSendsDistanceAndCenter)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    auto* positioner = lumo->getPositioner();
+    auto* distance = dynamic_cast<juce::Slider*> (lumo->getParameterControl (14));
+    auto* center = dynamic_cast<juce::Slider*> (lumo->getParameterControl (15));
+    ASSERT_TRUE (positioner != nullptr && distance != nullptr && center != nullptr);
+    ASSERT_LT (distance->getValue(), 100.0);
+    const auto event = [&] (juce::Point<int> at, juce::ModifierKeys mods)
+    {
+        const auto pos = at.toFloat();
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 1.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, positioner, positioner, now, pos, now, 1, false);
+    };
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+    device->clearReceived();
+    // From the handle to beyond the far left corner: the farthest, leftmost place.
+    positioner->mouseDown (event (positioner->getHandle(), left));
+    ASSERT_TRUE (positioner->isDragging());
+    positioner->mouseDrag (event ({ -500, 2000 }, left));
+    positioner->mouseUp (event ({ -500, 2000 }, {}));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            bool d = false, c = false;
+            for (const auto& r : sentParameters())
+                d |= r[1] == 14, c |= r[1] == 15;
+            return d && c;
+        },
+        5000));
+    EXPECT_DOUBLE_EQ (distance->getValue(), positioner->distance * 100.0);
+    EXPECT_DOUBLE_EQ (center->getValue(), positioner->center * 100.0);
+    EXPECT_DOUBLE_EQ (distance->getValue(), 100.0);
+    EXPECT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            return device->parameter (14) == MainTraitement::getParameterMirrorAt (14).value
+                   && device->parameter (15) == MainTraitement::getParameterMirrorAt (15).value;
+        },
+        5000));
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));

@@ -1,5 +1,7 @@
 #include "LumoTestSupport.h"
 
+#include "dialogs/KestruneMessageWindow.h"
+
 #include "app/MainView.h"
 #include "app/PageFactory.h"
 #include "editors/lumo/LumoParameters.h"
@@ -602,6 +604,24 @@ TEST_F (LumoProgramWindows, TheConversionQuestionAndItsToggle)
         EXPECT_EQ (mailbox().drain(), k.sent ? std::vector<Bytes> ({ { 1, 34, 1 } }) : std::vector<Bytes>());
         EXPECT_EQ (c->mArcadePreset.load(), k.sent);
         EXPECT_EQ (c->mShowConvertPreset, k.askAgain);
+    }
+}
+
+// The question's toggle sits under its message and clear of both buttons.
+TEST_F (LumoProgramWindows, TheConversionQuestionsToggleClearsItsButtons)
+{
+    for (bool toArcade : { true, false })
+    {
+        const auto window = dialogs::makeMessageWindow (lumo::conversionRequest (lumo::conversionQuestion (toArcade)));
+        ASSERT_NE (window->mDontShowAgainToggle, nullptr);
+        const auto toggle = window->mDontShowAgainToggle->getBounds();
+        const auto message = window->mMessageLabel->getBounds();
+        EXPECT_FALSE (toggle.intersects (window->mLeftButton->getBounds())) << toggle.toString();
+        EXPECT_FALSE (toggle.intersects (window->mRightButton->getBounds())) << toggle.toString();
+        EXPECT_FALSE (toggle.intersects (message)) << message.toString();
+        EXPECT_GE (toggle.getY(), message.getBottom());
+        EXPECT_LE (toggle.getBottom(), window->mLeftButton->getY());
+        EXPECT_EQ (toggle.getX(), message.getX()); // aligned with the text
     }
 }
 

@@ -20,6 +20,42 @@ std::vector<Bytes> Mailbox::drain()
     return out;
 }
 
+bool chooseInPopup (menuscene::ScriptedEnvironment& env, juce::ComboBox& box, std::vector<int> rows)
+{
+    using Window = juce::BrevPopupMenu::Window;
+    box.showPopup();
+    auto* window = menuscene::topWindow();
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        if (window == nullptr || ! juce::isPositiveAndBelow (rows[i], window->getRows().size()))
+            return false;
+        menuscene::hover (env, menuscene::centreOfRow (*window, rows[i]));
+        menuscene::hover (env, menuscene::centreOfRow (*window, rows[i]), 150);
+        if (i + 1 < rows.size())
+            window = window->getSubWindow();
+    }
+    env.buttonDown = true;
+    env.now += 300;
+    menuscene::tickAll();
+    env.buttonDown = false;
+    env.now += 50;
+    menuscene::tickAll();
+    return rx310test::pumpUntil ([] { return Window::getOpenWindows().isEmpty(); }, 5000);
+}
+
+juce::File writeSimulationPreset (const juce::File& folder, const juce::String& name, const juce::String& cabinet,
+                                  int source)
+{
+    auto text = juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp").loadFileAsString();
+    text = text.replace ("<BRP_IS_ARCADE_PRESET value=\"1\"/>", "<BRP_IS_ARCADE_PRESET value=\"0\"/>")
+               .replace ("<BRP_MODESIMU value=\"2\"/>", "<BRP_MODESIMU value=\"" + juce::String (source) + "\"/>")
+               .replace ("Ardent 412 &amp; &lt;Co&gt;", cabinet);
+    folder.createDirectory();
+    const auto file = folder.getChildFile (name + ".brp");
+    file.replaceWithText (text);
+    return file;
+}
+
 void PageFixture::SetUp()
 {
     ControllerFixture::SetUp();

@@ -8,6 +8,7 @@
 #include "editors/lumo/LumoComponent.h"
 #include "editors/lumo/LumoWindows.h"
 #include "support/ControllerFixture.h"
+#include "support/MenuScenes.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
@@ -58,6 +59,17 @@ inline bool waitSent (const rx310test::SimulatedDevice& device, const Bytes& rep
         },
         5000);
 }
+
+// A preset or cabinet box's popup driven as a user would: the box opened, the
+// pointer on top row `topRow` until its sub-menu opens, then row by row
+// through `rows` (each one's sub-menu opened), and a click on the last.
+// False when a window or row is missing.
+bool chooseInPopup (menuscene::ScriptedEnvironment& env, juce::ComboBox& box, std::vector<int> rows);
+
+// A simulation preset file made from the golden one, naming `cabinet` with
+// cabinet source `source`, written into folder as name + ".brp".
+juce::File writeSimulationPreset (const juce::File& folder, const juce::String& name, const juce::String& cabinet,
+                                  int source);
 
 // A send thread that never sends: the test takes what the page deposited.
 class Mailbox : public USBThread

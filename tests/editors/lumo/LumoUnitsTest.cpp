@@ -232,7 +232,8 @@ TEST (LumoConversion, AskedOrNotCancelledOrContinued)
         { true, true, 0, true, "ask Preset conversion|stop asking" }, // toggle + Cancel: setting saved, nothing sent
         { true, false, 0, true, "ask Preset conversion" },
         { false, false, 0, true, "send 34=1|arcade|cover" },
-        { true, false, 1, false, "ask Preset conversion" }, // page gone during the question
+        { true, false, 1, false, "ask Preset conversion" },            // page gone during the question
+        { true, true, 1, false, "ask Preset conversion|stop asking" }, // gone, the tick still saved
     };
     for (const auto& r : rows)
     {

@@ -197,3 +197,46 @@ TEST_F (Positioner, LumoTypesShowTheRoomAndFloor)
     rx->resized();
     EXPECT_TRUE (rx->getFloorOverlay()->getBounds().isEmpty());
 }
+
+// The stand in pixels, worked by hand for the default height (208 pixels for
+// 76 cm, k = 0.5846...), the microphone at distance 0 on the axis (handle
+// x 356 s, m = 0.8 s). offsetY 265 puts the floor 8 pixels below the
+// microphone (g = 8): one row is stretched over 8 s. offsetY 100 puts it
+// above (g = -88.46): the foot moves up by that much, over the top piece.
+TEST_F (Positioner, StandPiecesFollowTheFloor)
+{
+    struct Row
+    {
+        int offsetY;
+        float s;
+        int x, y, topHeight, stretchHeight, footY;
+    };
+    const Row rows[] = {
+        // y = nearest((230 - nearest(g)) s), top nearest(63 m), foot y + nearest(g s + 63 m)
+        { 265, 1.0f, 256, 222, 50, 8, 280 },  // 222 + nearest(8 + 50.4)
+        { 265, 0.5f, 128, 111, 25, 4, 140 },  // 111 + nearest(4 + 25.2)
+        { 100, 1.0f, 256, 318, 50, 0, 280 },  // 318 + nearest(-88.46 + 50.4)
+        { 100, 0.5f, 128, 159, 25, 0, 140 },  // 159 + nearest(-44.23 + 25.2)
+        { 100, 0.75f, 192, 238, 38, 0, 209 }, // 238.5 to the even 238; 238 + nearest(-66.35 + 37.8)
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (juce::String (r.offsetY) + " at " + juce::String (r.s));
+        auto p = make (r.s);
+        CabinetInfo info = p->getCabinetRecord();
+        info.name = "Floor " + juce::String (r.offsetY);
+        info.offsetY = r.offsetY;
+        p->setCabinetInfo (info);
+        p->setDistanceNormalised (0.0f);
+        p->setCenterNormalised (0.0f);
+        const auto pieces = p->getStandPieces();
+        EXPECT_EQ (pieces.top.getX(), r.x);
+        EXPECT_EQ (pieces.top.getY(), r.y);
+        EXPECT_EQ (pieces.top.getHeight(), r.topHeight);
+        EXPECT_EQ (pieces.stretch.getHeight(), r.stretchHeight);
+        if (r.stretchHeight > 0)
+            EXPECT_EQ (pieces.stretch.getY(), r.y + r.topHeight);
+        EXPECT_EQ (pieces.foot.getY(), r.footY);
+        EXPECT_EQ (pieces.foot.getX(), r.x);
+    }
+}

@@ -121,6 +121,54 @@ TEST_F (RXCommands, ClicksTable)
     EXPECT_EQ (c->mDeviceValue119.load(), 0);
 }
 
+// The EQ cover follows the mode a click leaves, from the section switch, the
+// channel strips and the curve switch alike.
+TEST_F (RXCommands, EqCoverFollowsTheNewMode)
+{
+    struct Row
+    {
+        const char* what;
+        bool channelB;
+        int before, remembered; // remembered -1: none
+        const char* control;
+        int after;
+        bool covered;
+    };
+    const Row rows[] = {
+        { "off to curve 1 from A's strip", false, 0, -1, "EQ A", 1, false },
+        { "off to the remembered curve 2 from A's strip", false, 0, 2, "EQ A", 2, false },
+        { "curve 1 to curve 2", false, 1, -1, "Guitar Bass EQ Switch", 2, false },
+        { "curve 2 off from A's strip", false, 2, -1, "EQ A", 0, true },
+        { "off to curve 1 from the section switch", false, 0, -1, "EQ OnOff", 1, false },
+        { "off to curve 1 from B's strip", true, 0, -1, "EQ B", 1, false },
+        { "off to the remembered curve 2 from B's strip", true, 0, 2, "EQ B", 2, false },
+        { "curve 1 to curve 2 on B", true, 1, -1, "Guitar Bass EQ Switch", 2, false },
+        { "curve 1 to link from B's strip", true, 1, -1, "EQ B", 3, true },
+        { "off to curve 1 from the section switch on B", true, 0, -1, "EQ OnOff", 1, false },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        baseMirror();
+        const int entry = (r.channelB ? 39 : 0) + EqMode;
+        setMirror (entry, r.remembered != -1 ? r.remembered : r.before);
+        auto v = view (r.channelB);
+        if (r.remembered != -1)
+        {
+            v->timerCallback (kSlowTimer);
+            gParameterMirror.set (entry, r.before, true);
+            v->timerCallback (kFastTimer);
+            mailbox().drain();
+        }
+        auto* cover = child (*v, "EQ cover");
+        ASSERT_NE (cover, nullptr);
+        EXPECT_EQ (cover->isVisible(), r.before == 0 || r.before == 3);
+        click (*v, r.control);
+        EXPECT_EQ (MainTraitement::getParameterMirrorAt (entry).value, r.after);
+        EXPECT_EQ (cover->isVisible(), r.covered);
+    }
+}
+
 TEST_F (RXCommands, RememberedModesFromTheSlowTick)
 {
     setMirror (SimuMode, 2);

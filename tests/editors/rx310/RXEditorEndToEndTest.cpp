@@ -12,10 +12,12 @@
 #include "editors/rx310/RXParameters.h"
 #include "editors/rx310/RXSlotAccess.h"
 #include "online/account/AccountSettings.h"
+#include "online/CabinetPackage.h"
 #include "online/OnlineGlobals.h"
 #include "online/ServiceKeyPair.h"
 #include "presets/RXPresetTransfer.h"
 #include "presets/SavePresetComp.h"
+#include "support/CabinetFixtures.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/LocalService.h"
@@ -105,6 +107,7 @@ protected:
     }
 
     void checkSound (bool channelB);
+    void storeEntryAgainstTheLocalService (bool channelB);
 
     static RXComponent* page (Run& run) { return dynamic_cast<RXComponent*> (run.main->getCurrentPage()); }
 
@@ -497,6 +500,57 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
         << "source " << run.device->parameter (7) << ", expected " << before;
 }
 
+// Quick preview off gives the channel back its source from before, whatever
+// that source was, on both channels: the device has meanwhile taken the
+// preview's source by itself. A source the page cannot save (already a
+// preview, 4 or 5) gives back the one saved last.
+TEST_F (RXEditorEndToEnd, QuickPreviewOffRestoresEverySourceOnTheWire)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    auto* preview = dynamic_cast<juce::Button*> (view.getRowComponent ("Preview Switch"));
+    struct Row
+    {
+        int channel, before, restored;
+    };
+    const Row rows[] = {
+        { 0, 0, 0 }, { 0, 1, 1 }, { 0, 2, 2 }, { 0, 4, 2 }, { 0, 5, 2 }, { 1, 0, 0 },
+        { 1, 1, 1 }, { 1, 2, 2 }, { 1, 3, 3 }, { 1, 4, 3 }, { 1, 5, 3 },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE ("channel " + juce::String (r.channel) + ", source " + juce::String (r.before));
+        const int entry = r.channel * rxparam::kChannelBOffset + rxparam::SimuMode;
+        if (r.channel == 1 && ! view.isChannelBShown())
+        {
+            run.device->chooseChannel (1);
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return view.isChannelBShown(); }, 5000));
+        }
+        run.device->turnKnob (entry, r.before);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return MainTraitement::getParameterMirrorAt (entry).value == r.before; }, 5000));
+        // A device already on a preview source turns the switch on by itself.
+        if (r.before >= 4)
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return preview->getToggleState(); }, 5000));
+        else
+        {
+            preview->triggerClick();
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return preview->getToggleState(); }, 5000));
+            // The device plays a file of the computer meanwhile.
+            run.device->turnKnob (entry, 5);
+            ASSERT_TRUE (
+                rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (entry).value == 5; }, 5000));
+        }
+        preview->triggerClick();
+        EXPECT_TRUE (rx310test::pumpUntil (
+            [&] { return run.device->parameter (entry) == r.restored && ! preview->getToggleState(); }, 5000))
+            << "device source " << run.device->parameter (entry) << ", switch " << preview->getToggleState();
+    }
+}
+
 // Quick preview of a cabinet package of the computer: the file sent is the
 // package behind the chosen item, whatever the item's text reads.
 TEST_F (RXEditorEndToEnd, QuickPreviewOfACabinetPackage)
@@ -589,6 +643,52 @@ TEST_F (RXEditorEndToEnd, StoreEntryReachesTheStorePage)
     gInternetInfosThread.mSuccess = false;
 }
 
+// The previewed store cabinet goes out again with channel A's microphone and
+// side, the entries the preview plays on, whatever channel the page shows.
+TEST_F (RXEditorEndToEnd, PreviewRefreshUsesThePreviewedChannelsMicrophone)
+{
+    Run run;
+    start (run, DeviceTypeRX310, true);
+    if (HasFatalFailure())
+        return;
+    auto& c = controller();
+    rx310test::PackageRecipe recipe;
+    recipe.qrl = rx310test::makeCabinetQrl ("Store 412", 3);
+    recipe.mics = { "Dyn57", "Ribbon", "Cond87", "Dyn421" };
+    ASSERT_EQ (parseCabinetPackage (rx310test::makePackage (recipe), "Store 412", c.mPreviewCabinet), 1);
+    c.mVendoryMode = true;
+    for (auto [entry, value] : { std::pair { 10, 3 }, std::pair { 13, 1 }, std::pair { 49, 0 }, std::pair { 52, 0 } })
+        run.device->turnKnob (entry, value);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        []
+        {
+            return MainTraitement::getParameterMirrorAt (10).value == 3
+                   && MainTraitement::getParameterMirrorAt (13).value == 1;
+        },
+        5000));
+    ASSERT_TRUE (page (run)->isChannelBShown());
+    juce::MemoryBlock decoded, expected, shownChannels;
+    ASSERT_TRUE (MainTraitement::decodeCabinetPackage (c.mPreviewCabinet, decoded));
+    ASSERT_TRUE (MainTraitement::buildRXCurrentCabinetImage (decoded, expected, 3, 1));
+    ASSERT_TRUE (MainTraitement::buildRXCurrentCabinetImage (decoded, shownChannels, 0, 0));
+    ASSERT_NE (expected, shownChannels);
+
+    makeDefaultRXOutside()->refreshPreviewCabinet();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            for (const auto& t : run.device->transfers())
+                if (t.kind == 5 && t.complete && t.error.isEmpty())
+                    return true;
+            return false;
+        },
+        15000));
+    const auto image = run.device->currentCabinetImage();
+    EXPECT_TRUE (image.size() == expected.getSize()
+                 && std::equal (image.begin(), image.end(), (const uint8_t*) expected.getData()));
+    c.mVendoryMode = false;
+}
+
 // The save panel stores the shown sound into a device slot under a new name:
 // the device holds the name, both channels' values and cabinet names, and the
 // preset list shows it. A second click on "Save" raises the open panel.
@@ -643,7 +743,25 @@ TEST_F (RXEditorEndToEnd, SavePanelStoresTheSoundIntoASlot)
 // no-connection window closes when the catalogue run reaches the service, the
 // log-in window takes the account's password, the wait window closes when the
 // catalogue has loaded; then {25, 1} and the store page.
-TEST_F (RXEditorEndToEnd, StoreEntryAgainstTheLocalService)
+namespace
+{
+// The program's outside that counts the preview refreshes it is asked for.
+class CountingOutside : public rxtest::GrantedOutside
+{
+public:
+    explicit CountingOutside (std::shared_ptr<int> refreshes) : mRefreshes (std::move (refreshes)) {}
+    void refreshPreviewCabinet() override
+    {
+        ++*mRefreshes;
+        GrantedOutside::refreshPreviewCabinet();
+    }
+
+private:
+    std::shared_ptr<int> mRefreshes;
+};
+} // namespace
+
+void RXEditorEndToEnd::storeEntryAgainstTheLocalService (bool channelB)
 {
     rx310test::LocalService service;
     ASSERT_TRUE (service.isRunning());
@@ -661,7 +779,7 @@ TEST_F (RXEditorEndToEnd, StoreEntryAgainstTheLocalService)
     gInternetInfosThread.mSuccess = false;
 
     Run run;
-    start (run, DeviceTypeRX310, false);
+    start (run, DeviceTypeRX310, channelB);
     if (HasFatalFailure())
         return;
     // The program's start set its own service root.
@@ -672,7 +790,8 @@ TEST_F (RXEditorEndToEnd, StoreEntryAgainstTheLocalService)
     gServerReachable = false;
     gUserLoggedIn = false;
     auto* view = page (run);
-    view->setOutside (std::make_unique<rxtest::GrantedOutside>());
+    auto refreshes = std::make_shared<int> (0);
+    view->setOutside (std::make_unique<CountingOutside> (refreshes));
     run.device->clearReceived();
 
     // Plays the user: watches which window runs and signs in when asked.
@@ -716,6 +835,13 @@ TEST_F (RXEditorEndToEnd, StoreEntryAgainstTheLocalService)
     EXPECT_EQ (seen.joinIntoString (", "), "no connection, log-in, wait");
     EXPECT_TRUE (onWire (run.device->received(), { 4, 25, 1 }));
     EXPECT_TRUE (controller().mVendoryActive);
+    // The page finished its entry before it went: channel A plays the store
+    // preview source and the previewed cabinet was sent again.
+    if (channelB)
+        EXPECT_TRUE (onWire (run.device->received(), { 4, 120, 0 }));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return run.device->parameter (rxparam::SimuMode) == 4; }, 5000))
+        << run.device->parameter (rxparam::SimuMode);
+    EXPECT_EQ (*refreshes, 1);
     EXPECT_TRUE (gUserLoggedIn);
     EXPECT_TRUE (gInternetInfosThread.mSuccess);
     juce::StringArray asked;
@@ -732,4 +858,14 @@ TEST_F (RXEditorEndToEnd, StoreEntryAgainstTheLocalService)
     gUserLoggedIn = false;
     gUserLogin = juce::String();
     gUserPassword = juce::String();
+}
+
+TEST_F (RXEditorEndToEnd, StoreEntryAgainstTheLocalService)
+{
+    storeEntryAgainstTheLocalService (false);
+}
+
+TEST_F (RXEditorEndToEnd, StoreEntryFromChannelBAgainstTheLocalService)
+{
+    storeEntryAgainstTheLocalService (true);
 }

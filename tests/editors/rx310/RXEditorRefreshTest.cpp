@@ -418,3 +418,32 @@ TEST_F (RXRefresh, DeviceTemporaryCabinetShowsQuickPreview)
     EXPECT_TRUE (child (*v, "Preview Send Button")->isEnabled());
     EXPECT_EQ (static_cast<juce::Label*> (child (*v, "Cab Label A"))->getText(), "ak 212 Preview");
 }
+
+// In store mode the device's source 4 is the store preview: the microphone
+// group shows once a store cabinet has been downloaded for it (its name is
+// known), whatever cabinet record the controller holds.
+TEST_F (RXRefresh, StorePreviewShowsTheMicrophonesOnceACabinetIsDownloaded)
+{
+    struct Row
+    {
+        const char* downloaded;
+        const char* record;
+        bool microphones;
+    };
+    for (auto r : { Row { "Big Box", "", true }, Row { "", "Old Box", false }, Row { "", "", false } })
+    {
+        SCOPED_TRACE (juce::String (r.downloaded) + "/" + r.record);
+        setMirror (SimuMode, 1);
+        auto v = view();
+        c->mVendoryMode = true;
+        c->mPreviewCabinetName = r.downloaded;
+        c->mPreviewCabinet.name = r.record;
+        gParameterMirror.set (SimuMode, 4, true);
+        ticks (*v, 1);
+        EXPECT_EQ (child (*v, "Mic Box")->isVisible(), r.microphones);
+        EXPECT_FALSE (child (*v, "Cab Box")->isVisible());
+        c->mVendoryMode = false;
+        c->mPreviewCabinetName = {};
+        c->mPreviewCabinet = {};
+    }
+}

@@ -262,6 +262,51 @@ TEST_F (RXEditor, KeysCopyPasteAndChooseChannels)
     EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 120, 0 }, { 10 }, { 11 } }));
 }
 
+// Channel B's link states have no meaning on channel A: a paste leaves them
+// out, while the states both channels share go across.
+TEST_F (RXEditor, PasteLeavesOutWhatTheTargetChannelCannotHold)
+{
+    using namespace rxparam;
+    struct Row
+    {
+        const char* what;
+        int number, link;
+    };
+    const Row rows[] = {
+        { "amplifier", PwAmpOnOff, 2 }, { "cabinet source", SimuMode, 3 },
+        { "low cut", LowCutOnOff, 2 },  { "EQ", EqMode, 3 },
+        { "exciter", ExcOnOff, 2 },     { "compressor", CompOnOff, 2 },
+    };
+    const auto copy = key ('C', juce::ModifierKeys::shiftModifier, 'C');
+    const auto paste = key ('V', juce::ModifierKeys::shiftModifier, 'V');
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        gParameterMirror.fill (0, false);
+        auto view = makeView();
+        for (int onB : { r.link, 1 })
+        {
+            setMirror (39 + r.number, onB);
+            c->mDeviceValue120 = 1;
+            EXPECT_TRUE (view->keyPressed (copy, nullptr));
+            c->mDeviceValue120 = 0;
+            EXPECT_TRUE (view->keyPressed (paste, nullptr));
+            const auto sent = mailbox().drain();
+            const bool across = onB != r.link;
+            const auto expected = across ? std::vector<Bytes> { { 1, r.number, onB } } : std::vector<Bytes> {};
+            EXPECT_EQ (sent, expected) << onB;
+            EXPECT_EQ (MainTraitement::getParameterMirrorAt (r.number).value, across ? onB : 0);
+        }
+        // From A to B everything A holds goes across.
+        setMirror (39 + r.number, 0);
+        EXPECT_TRUE (view->keyPressed (copy, nullptr));
+        c->mDeviceValue120 = 1;
+        EXPECT_TRUE (view->keyPressed (paste, nullptr));
+        EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 39 + r.number, 1 } }));
+        c->mDeviceValue120 = 0;
+    }
+}
+
 TEST_F (RXEditor, ClickOnAChannelFrameSelectsIt)
 {
     auto view = makeView();
@@ -512,6 +557,34 @@ TEST_F (RXEditor, ValueTextsOfTheDisplayTables)
     EXPECT_TRUE (text ("Comp Attack").startsWith ("9.6")) << text ("Comp Attack");
     EXPECT_TRUE (text ("Comp Release").startsWith ("103")) << text ("Comp Release");
     EXPECT_TRUE (text ("LowCut Freq").startsWith ("79")) << text ("LowCut Freq");
+}
+
+// What a value box shows when the page opens is what it shows after the value
+// has changed and come back, for every knob and every device value.
+TEST_F (RXEditor, ValueBoxTextsAtConstructionMatchTextsAfterAChange)
+{
+    for (int deviceValue : { 0, 1, 20, 64 })
+    {
+        SCOPED_TRACE ("device value " + juce::String (deviceValue));
+        gParameterMirror.fill (deviceValue, false);
+        auto view = makeView();
+        int knobs = 0;
+        for (auto* comp : view->getChildren())
+        {
+            auto* k = dynamic_cast<BrevionSlider*> (comp);
+            if (k == nullptr)
+                continue;
+            ++knobs;
+            auto* box = k->getValueBox();
+            ASSERT_NE (box, nullptr) << k->getName();
+            const auto atConstruction = box->getText();
+            const double value = k->getValue();
+            k->setValue (value == k->getMaximum() ? k->getMinimum() : k->getMaximum(), juce::dontSendNotification);
+            k->setValue (value, juce::dontSendNotification);
+            EXPECT_EQ (atConstruction, box->getText()) << k->getName();
+        }
+        EXPECT_GT (knobs, 20);
+    }
 }
 
 TEST_F (RXEditor, ConstructionRequestsTheDeviceState)

@@ -103,6 +103,7 @@ public:
     int runWindow (Window w, juce::Component& over) override { return inner->runWindow (w, over); }
     void endWindow (Window w, int result) override { inner->endWindow (w, result); }
     bool isWindowOpen (Window w) const override { return inner->isWindowOpen (w); }
+    void showLoginRefused() override { inner->showLoginRefused(); }
     void setVendoryMode (bool on) override { inner->setVendoryMode (on); }
     void sendVendoryModeFlag (bool on) override { inner->sendVendoryModeFlag (on); }
     void refreshPreviewCabinet() override { inner->refreshPreviewCabinet(); }

@@ -1,11 +1,13 @@
 #include "managers/memory/MemoryManagerPage.h"
 
 #include "app/MainView.h"
+#include "app/PageFactory.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "dialogs/DialogRunner.h"
+#include "editors/rx310/RXComponent.h"
 #include "GlobalFilterRun.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "online/OnlineGlobals.h"
@@ -223,6 +225,58 @@ TEST_P (MemoryManagerEndToEnd, ANameInUseIsRenamedThroughTheProgramDialog)
     EXPECT_EQ (deviceNames (1).joinIntoString (","), "Room 2,Room 1,USER IR 1");
     page.reset();
     dialogs::setRunner (nullptr);
+}
+
+// The page is deleted while the rename dialog of a queued write is open (a
+// file handed over for installing whose name is in use): the file announced
+// as not written is not written, whatever the late answer.
+TEST_P (MemoryManagerEndToEnd, APageDeletedDuringTheRenameDialogSendsNothing)
+{
+    page->showTable (1);
+    page->useSelection ({ wav });
+    dropOnList (0, false, true);
+    ASSERT_TRUE (runQueue());
+    page.reset();
+    const auto before = deviceNames (1);
+    const auto transfers = link->device().transfers().size();
+
+    controller().mFileToInstall = wav;
+    prompts->rename = { { 0, "Room 2" } };
+    prompts->whileShown = [this] { page.reset(); };
+    if (lumo())
+        page = std::make_unique<LumoImpulseManager> (prompts);
+    else
+        page = std::make_unique<RXImpulseManager> (prompts);
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 10000));
+    prompts->whileShown = nullptr;
+    EXPECT_EQ (page, nullptr);
+    EXPECT_EQ (prompts->count ("rename"), 1);
+    EXPECT_TRUE (prompts->shown.back().message.contains (wav.getFileName())) << prompts->shown.back().message;
+    // A table read goes out after anything the page could have sent.
+    readTable (1);
+    EXPECT_EQ (link->device().transfers().size(), transfers);
+    EXPECT_EQ (deviceNames (1), before);
+}
+
+// The RX queue leaves the receive side's end of operation cleared; the page
+// gives it back when it goes, so the editor's channel change does not wait.
+TEST_P (MemoryManagerEndToEnd, TheRXPageGivesTheEndOfOperationBackWhenItCloses)
+{
+    if (lumo())
+        GTEST_SKIP() << "the Lumo editor does not wait for it";
+    page->showTable (1);
+    page->useSelection ({ wav });
+    dropOnList (0, false, true);
+    ASSERT_TRUE (runQueue());
+    page.reset();
+    EXPECT_TRUE (MainTraitement::isOperationDone());
+
+    auto editor = createPage (ViewEditor, DeviceTypeRX310, 1.0f);
+    auto* rx = dynamic_cast<RXComponent*> (editor.get());
+    ASSERT_NE (rx, nullptr);
+    rx->selectChannel (1);
+    EXPECT_TRUE (rx->isChannelBShown());
+    EXPECT_TRUE (MainTraitement::isOperationDone());
 }
 
 TEST_P (MemoryManagerEndToEnd, UnplugDuringACabinetTransfer)

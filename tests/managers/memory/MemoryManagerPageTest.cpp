@@ -78,6 +78,109 @@ TEST_F (MemoryManagerPageTest, OpensOnTheCabinetTableAtEveryScale)
     EXPECT_EQ (page->getName(), "LumoImpulseManager");
 }
 
+// Where each family places its children, from the design table; the lists
+// scroll by 8 design pixels with bars three quarters of a row thick.
+TEST_F (MemoryManagerPageTest, EachFamilyLaysOutItsChildrenAtTheirDesignBounds)
+{
+    const struct
+    {
+        bool lumo;
+        const char* what;
+        std::function<juce::Component*(MemoryManagerPage&)> child;
+        juce::Rectangle<int> atFull, atHalf;
+    } cases[] = {
+        { true,
+          "device list",
+          [] (auto& p) { return p.getDeviceList(); },
+          { 969, 270, 440, 366 },
+          { 484, 135, 220, 183 } },
+        { false,
+          "device list",
+          [] (auto& p) { return p.getDeviceList(); },
+          { 960, 220, 440, 366 },
+          { 480, 110, 220, 183 } },
+        { true,
+          "local list",
+          [] (auto& p) { return p.getLocalList(); },
+          { 146, 270, 442, 366 },
+          { 73, 135, 221, 183 } },
+        { false,
+          "local list",
+          [] (auto& p) { return p.getLocalList(); },
+          { 146, 220, 442, 366 },
+          { 73, 110, 221, 183 } },
+        { true,
+          "progress bar",
+          [] (auto& p) { return p.getProgressBar(); },
+          { 626, 592, 302, 26 },
+          { 313, 296, 151, 13 } },
+        { false,
+          "progress bar",
+          [] (auto& p) { return p.getProgressBar(); },
+          { 570, 642, 450, 30 },
+          { 285, 321, 225, 15 } },
+        { true,
+          "remaining time",
+          [] (auto& p) { return p.getRemainingTimeLabel(); },
+          { 626, 622, 302, 48 },
+          { 313, 311, 151, 24 } },
+        { false,
+          "remaining time",
+          [] (auto& p) { return p.getRemainingTimeLabel(); },
+          { 1030, 632, 250, 48 },
+          { 515, 316, 125, 24 } },
+        { true, "bank label", [] (auto& p) { return p.getBankLabel(); }, { 490, 82, 300, 48 }, { 245, 41, 150, 24 } },
+        { false, "bank label", [] (auto& p) { return p.getBankLabel(); }, { 590, 82, 300, 48 }, { 295, 41, 150, 24 } },
+        { true, "trash", [] (auto& p) { return p.getTrash(); }, { 729, 420, 96, 96 }, { 364, 210, 48, 48 } },
+        { false, "trash", [] (auto& p) { return p.getTrash(); }, { 729, 460, 96, 96 }, { 364, 230, 48, 48 } },
+        { true,
+          "bank 3 button",
+          [] (auto& p) { return p.getTableButton (3); },
+          { 1156, 96, 112, 26 },
+          { 578, 48, 56, 13 } },
+        { false,
+          "user button",
+          [] (auto& p) { return p.getTableButton (0); },
+          { 836, 96, 112, 26 },
+          { 418, 48, 56, 13 } },
+        { true,
+          "search field",
+          [] (auto& p) { return p.getSearchField(); },
+          { 376, 224, 168, 22 },
+          { 188, 112, 84, 11 } },
+    };
+    for (const float scale : { 1.0f, 0.5f })
+    {
+        controller().mGUISize = scale;
+        for (const auto& k : cases)
+        {
+            auto page = make (k.lumo);
+            auto* c = k.child (*page);
+            ASSERT_NE (c, nullptr) << k.what;
+            EXPECT_EQ (c->getBounds(), scale == 1.0f ? k.atFull : k.atHalf)
+                << k.what << (k.lumo ? " Lumo " : " RX ") << scale;
+        }
+    }
+
+    controller().mGUISize = 1.0f;
+    auto lumo = make (true);
+    EXPECT_EQ (lumo->getBankLabel()->getText(), "BANK :");
+    EXPECT_EQ (lumo->getBankLabel()->getFont().getHeight(), 30.0f);
+    // The toggles hold their text, in two columns of two.
+    for (int i = 0; i < 4; ++i)
+    {
+        auto* toggle = lumo->getFilterToggle (i);
+        EXPECT_EQ (toggle->getPosition(), juce::Point<int> (i < 2 ? 176 : 276, i % 2 == 0 ? 212 : 236)) << i;
+        EXPECT_LT (toggle->getWidth(), 168) << i;
+        EXPECT_GT (toggle->getWidth(), 40) << i;
+    }
+    for (auto* list : { lumo->getDeviceList(), lumo->getLocalList() })
+    {
+        EXPECT_EQ (list->getViewport()->getScrollBarThickness(), 19);
+        EXPECT_EQ (list->getViewport()->getVerticalScrollBar().getSingleStepSize(), 8.0);
+    }
+}
+
 TEST_F (MemoryManagerPageTest, UserTableAndBrowserSelection)
 {
     for (auto name : { "Kick.aiff", "Kick.AIFF", "Kick.mp3", "Kick", "Snare.wav" })
@@ -192,6 +295,34 @@ TEST_F (MemoryManagerPageTest, UserFileTreeFiltersWhatItReadAndKeepsWhatTheUserO
     EXPECT_EQ (tree->getRootItem()->getSubItem (0)->getDragSourceDescription().toString(), "0");
 }
 
+// A file handed over for installing waits for the device's table: a table
+// not received yet (its first record reads 8) is not full, and the file is
+// written once the table comes with room.
+TEST_F (MemoryManagerPageTest, AFileToInstallWaitsForTheDevicesTable)
+{
+    auto& c = controller();
+    const auto file = rx310test::writeComputerCabinet ("Blue 2x12");
+    for (auto& received : c.mMemoryTableReceived)
+        received = false;
+    RXCabinetTable notReceived;
+    notReceived.bytes[0] = 8;
+    c.mRXCabinetSlots.setShown (notReceived);
+    c.mFileToInstall = file;
+
+    auto page = make (false);
+    page->timerCallback();
+    EXPECT_EQ (c.mFileToInstall, file);
+    EXPECT_FALSE (page->queueState().isRunning());
+
+    rx310test::showSampleMemoryTables (c);
+    c.mMemoryTableReceived[0] = true;
+    page->refreshDeviceList();
+    ASSERT_TRUE (page->queueState().isRunning());
+    EXPECT_EQ (page->queueState().operations[0].mSourceFile, file);
+    EXPECT_EQ (page->queueState().operations[0].mDeviceSlot, 4);
+    EXPECT_EQ (c.mFileToInstall, juce::File());
+}
+
 TEST_F (MemoryManagerPageTest, DeleteKeyDuringAQueueIsIgnored)
 {
     auto page = make (true);
@@ -229,6 +360,58 @@ TEST_F (MemoryManagerPageTest, WelcomeOncePerRunAcrossBothFamilies)
     }
     EXPECT_EQ (scripted->count ("welcome"), 1);
     EXPECT_FALSE (c.mShowWelcomeMemoryManager);
+}
+
+// A lost device deletes the page while one of its windows runs its loop:
+// nothing of the page is touched afterwards.
+TEST_F (MemoryManagerPageTest, APageDeletedWhileItsWindowIsOpenIsLeftAlone)
+{
+    auto& c = controller();
+    rx310test::writeComputerCabinet ("Blue 2x12");
+    gCxrListThread.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    c.mFactoryCabinetLists[(size_t) c.mDeviceType.load()] = { "Not On This Computer" };
+
+    const auto eraseKey = [] (MemoryManagerPage& p)
+    {
+        p.getDeviceList()->selectRow (1);
+        p.keyPressed (juce::KeyPress (juce::KeyPress::deleteKey), p.getDeviceList());
+    };
+    const auto rowsOnTrash = [] (MemoryManagerPage& p)
+    {
+        p.getDeviceList()->selectRow (1);
+        p.dropOnTrash (true);
+    };
+    const auto launchWithFilesMissing = [&c] (MemoryManagerPage& p)
+    {
+        c.mLaunchMode = 3;
+        p.timerCallback();
+    };
+    const struct
+    {
+        const char* window;
+        bool lumo;
+        std::function<void (MemoryManagerPage&)> open;
+    } cases[] = {
+        { "question", true, eraseKey },
+        { "question", false, rowsOnTrash },
+        { "refusal", true, [] (MemoryManagerPage& p) { p.dropOnTrash (false); } },
+        { "refusal", false, [] (MemoryManagerPage& p) { p.dropOnTrash (false); } },
+        { "message", false, launchWithFilesMissing },
+    };
+    for (const auto& k : cases)
+    {
+        c.mLaunchMode = 0;
+        auto page = make (k.lumo);
+        scripted->shown.clear();
+        scripted->yesNo = { true };
+        scripted->whileShown = [&page] { page.reset(); };
+        k.open (*page);
+        scripted->whileShown = nullptr;
+        EXPECT_EQ (page, nullptr) << k.window;
+        EXPECT_EQ (scripted->count (k.window), 1) << k.window << (k.lumo ? " Lumo" : " RX");
+    }
+    c.mLaunchMode = 0;
 }
 
 // The listing, both filter threads and the user-file lister call back while

@@ -208,6 +208,53 @@ TEST (MemoryQueue, FailedWritesMoveLaterOnesUpAndAreNamedOnce)
     EXPECT_FALSE (rig.fx.coverUp);
 }
 
+// A replacement erases first: a write that then fails names the device
+// entry it left erased, whichever way the queue ends.
+TEST (MemoryQueue, AFailedReplacementNamesTheEntriesItErased)
+{
+    struct Case
+    {
+        const char* what;
+        bool firstFileMissing, watchdog;
+        const char* emptied;
+    } cases[] = {
+        { "first file missing", true, false, "Erased and not replaced: 2 (Room B)" },
+        { "transfer ended by the watchdog", false, true, "Erased and not replaced: 2 (Room B), 3 (Room C)" },
+    };
+    for (const auto& c : cases)
+    {
+        TempFiles tmp;
+        Rig rig;
+        rig.policy = rxMemoryPolicy();
+        rig.q.shownTable = 1;
+        rig.fx.rows = rowsNamed ({ "Room A", "Room B", "Room C", "Room D" });
+        juce::Array<BrevionListItem> files;
+        for (auto name : { "New1.wav", "New2.wav" })
+        {
+            BrevionListItem item;
+            item.mFile = c.firstFileMissing && files.isEmpty() ? tmp.dir.getChildFile (name) : tmp.make (name);
+            files.add (item);
+        }
+        rig.fx.scripted.yesNo = { true };
+        const auto plan = planMemoryDrop ({ 1, false, false }, files, rig.fx.rows, 0, 50, false, rig.fx.scripted);
+        ASSERT_EQ (plan.records.size(), 4) << c.what;
+        startQueue (rig.q, plan.records, false, plan.freedFrom, plan.freedCount);
+        if (c.watchdog)
+        {
+            rig.fx.answerTransfers = false;
+            rig.fx.answerTable = false;
+            for (int i = 0; i < 10; ++i)
+                rig.tick();
+            rig.fx.transferFailed = true;
+        }
+        rig.runToIdle();
+        ASSERT_EQ (rig.fx.scripted.count ("message"), 1) << c.what;
+        const auto message = rig.fx.scripted.shown.back().message;
+        EXPECT_TRUE (message.contains ("New1.wav")) << c.what << ": " << message;
+        EXPECT_TRUE (message.endsWith (c.emptied)) << c.what << ": " << message;
+    }
+}
+
 TEST (MemoryQueue, UnansweredStepsEndTheQueueWithOneMessage)
 {
     struct Case
@@ -271,6 +318,40 @@ TEST (MemoryQueue, NewTableMidQueueResetsAndNamesWhatWasNotDone)
     rig.extra.transferBusy = false;
     rig.tick();
     EXPECT_TRUE (rig.fx.sent.joinIntoString (",").contains ("C.qrl"));
+}
+
+// A table that arrives while a write is in flight: a transfer still running
+// means the device sent its memory unasked; one that stopped was cut.
+TEST (MemoryQueue, ATableThatEndsAWriteInFlightNamesTheFailedWrite)
+{
+    const struct
+    {
+        bool busy, failed;
+        const char* reason;
+    } cases[] = {
+        { true, false, "Your Brevion device sent its memory again" },
+        { false, false, "The transfer of A.qrl failed." },
+        { false, true, "The transfer of A.qrl failed." },
+    };
+    for (const auto& c : cases)
+    {
+        TempFiles tmp;
+        Rig rig;
+        rig.fx.answerTransfers = false;
+        startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("A.qrl")), op (OpWriteSlot, 1, tmp.make ("B.qrl")) }, false);
+        rig.tick();
+        rig.tick();
+        ASSERT_TRUE (rig.q.waitingTransfer);
+        rig.extra.transferBusy = c.busy;
+        rig.fx.transferFailed = c.failed;
+        rig.fx.tableTime = rig.fx.now;
+        rig.tick();
+        EXPECT_FALSE (rig.q.isRunning());
+        ASSERT_EQ (rig.fx.scripted.count ("message"), 1) << c.reason;
+        const auto message = rig.fx.scripted.shown.back().message;
+        EXPECT_TRUE (message.startsWith (c.reason)) << message;
+        EXPECT_TRUE (message.contains ("Not written: A.qrl, B.qrl")) << message;
+    }
 }
 
 TEST (MemoryQueue, DeleteDuringAQueueAndNoNeverChangeIt)

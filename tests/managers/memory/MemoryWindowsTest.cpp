@@ -65,8 +65,8 @@ TEST_F (MemoryWindowsTest, RenameAndMessagesGoThroughTheProgramDialogs)
 }
 
 // The welcome window is the program's message window, modal without a loop:
-// its toggle is read when it closes, and a page deleted while it is up takes
-// it down with no late callback.
+// centred over the page; its toggle is read when it closes, and a page
+// deleted while it is up takes it down with no late callback.
 TEST_F (MemoryWindowsTest, WelcomeWindowAnsweredOrTakenDownWithThePage)
 {
     auto& c = controller();
@@ -75,12 +75,17 @@ TEST_F (MemoryWindowsTest, WelcomeWindowAnsweredOrTakenDownWithThePage)
         c.mShowWelcomeMemoryManager = true;
         c.mMemoryManagerWelcomeShown = false;
         auto page = std::make_unique<LumoImpulseManager> (createWindowMemoryPrompts());
+        page->setTopLeftPosition (120, 260);
+        page->addToDesktop (0);
+        page->setVisible (true);
         page->timerCallback();
         ASSERT_TRUE (rx310test::pumpUntil ([] { return modalCount() > 0; }));
         auto* welcome =
             dynamic_cast<KestruneMessageWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
         ASSERT_NE (welcome, nullptr);
         EXPECT_EQ (welcome->getName(), "Welcome to the Memory Manager!");
+        // Over the page, wherever the page is.
+        EXPECT_EQ (welcome->getScreenBounds().getCentre(), page->getScreenBounds().getCentre());
         if (answered)
         {
             welcome->mDontShowAgainToggle->setToggleState (true, juce::dontSendNotification);

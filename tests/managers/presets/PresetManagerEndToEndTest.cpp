@@ -3,6 +3,8 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "model/LumoParameters.h"
+#include "model/RXParameters.h"
 #include "presets/LumoPresetRecord.h"
 #include "presets/PresetFormat.h"
 #include "presets/RXPresetFile.h"
@@ -199,6 +201,76 @@ TEST_P (PresetManagerEndToEnd, BackUpResetAndRestoreEveryPresetByteForByte)
         EXPECT_EQ (after[(size_t) slot], before[(size_t) slot]) << slot;
     EXPECT_EQ (prompts->count ("message"), 0);
     EXPECT_EQ (page->getDeviceList()->mItems[slots() - 1].mName, before[(size_t) slots() - 1].name);
+}
+
+// A device that sends no cabinet names with its dumps, while the receive
+// side still holds the names of the sound playing: each backed-up file names
+// the cabinets of its own preset, and the restore puts each preset back on
+// its own cabinet slots.
+TEST_P (PresetManagerEndToEnd, BackedUpFilesNameTheirOwnCabinetsAndRestoreKeepsTheSlots)
+{
+    auto& device = link->device();
+    device.sendNamesWithDumps (false);
+    for (int k = 0; k < 8; ++k)
+        device.setCabinetName (k, "SLOT CAB " + juce::String (k));
+    constexpr int n = 4, restoredFrom = 20;
+    const int channels = lumo() ? 1 : 2;
+    // Channel c of preset slot s plays cabinet slot s + 2 + c.
+    const auto cabinetOf = [] (int slot, int channel) { return slot + 2 + channel; };
+    for (int slot = 0; slot < n; ++slot)
+        for (int c = 0; c < channels; ++c)
+        {
+            if (lumo())
+                device.setPresetValue (slot, lumoparam::Cabinet, cabinetOf (slot, c));
+            else
+            {
+                device.setPresetValue (slot, c * 39 + rx::SimuMode, rx::SimulationCabinet);
+                device.setPresetValue (slot, c * 39 + rx::Cabinet, cabinetOf (slot, c));
+            }
+        }
+    auto* receiver = linkthreads::currentReceiveThread();
+    ASSERT_NE (receiver, nullptr);
+    const auto tableTime = receiver->mTableReceivedTime[0].load();
+    linkthreads::getSendThread (false)->queueMessage ({ MsgReadMemory, 0 });
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return receiver->mTableReceivedTime[0].load() > tableTime; }, 10000));
+    // Names an earlier report left: those of the sound playing.
+    receiver->mCabinetName = juce::String ("PLAYING");
+    receiver->mCabinetNameA = juce::String ("PLAYING A");
+    receiver->mCabinetNameB = juce::String ("PLAYING B");
+    const auto before = deviceState();
+
+    const auto backup = presetFolder.getChildFile ("Backup");
+    ASSERT_TRUE (backup.createDirectory());
+    selectRows (0, n - 1);
+    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
+    ASSERT_TRUE (runQueue());
+    for (int slot = 0; slot < n; ++slot)
+    {
+        const auto file = backup.getChildFile (before[(size_t) slot].name + ".brp");
+        ASSERT_TRUE (file.existsAsFile()) << slot;
+        const auto saved = readBack (file);
+        for (int c = 0; c < channels; ++c)
+            EXPECT_EQ (saved.cabinetNames[(size_t) c], "SLOT CAB " + juce::String (cabinetOf (slot, c)))
+                << slot << " " << c;
+    }
+
+    page->useSelection ({ backup });
+    prompts->yesNo = { true };
+    dropOnList (restoredFrom, false, false);
+    ASSERT_TRUE (runQueue());
+    const auto after = deviceState();
+    const int cabinetIndex = lumo() ? lumoparam::Cabinet : rx::Cabinet;
+    for (int slot = 0; slot < n; ++slot)
+    {
+        const auto& restored = after[(size_t) (restoredFrom + slot)];
+        EXPECT_EQ (restored.name, before[(size_t) slot].name);
+        for (int c = 0; c < channels; ++c)
+        {
+            EXPECT_EQ (restored.values[(size_t) (c * 39 + cabinetIndex)], cabinetOf (slot, c)) << slot << " " << c;
+            EXPECT_EQ (restored.cabinetNames[(size_t) c], "SLOT CAB " + juce::String (cabinetOf (slot, c)))
+                << slot << " " << c;
+        }
+    }
 }
 
 TEST_P (PresetManagerEndToEnd, MovesCopiesAndResetsDoWhatThePlanSays)

@@ -232,7 +232,7 @@ TEST_F (PresetManagerPageTest, TheSelectionBecomesTheTreesDragDescription)
 
     page->useSelection ({ folder.getChildFile ("F") });
     EXPECT_EQ (tree->getDragAndDropDescription(), "0 1");
-    EXPECT_EQ (page->queueState().dragged[1].mFile, folder.getChildFile ("F/y.brp"));
+    EXPECT_EQ (page->queueState().files[1].mFile, folder.getChildFile ("F/y.brp"));
 
     page->useSelection ({ folder, folder.getChildFile ("a.brp") });
     EXPECT_EQ (tree->getDragAndDropDescription(), "0 1");

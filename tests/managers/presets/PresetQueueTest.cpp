@@ -375,6 +375,35 @@ TEST (PresetQueue, DropsOnTheListAskFirstAndNeverReplaceARunningQueue)
     EXPECT_EQ (run.q.operations.size(), before);
 }
 
+// A reset, a save to the tree or a move leaves device rows in the queue's
+// dragged items; a later drop of files plans with the files being dragged.
+TEST (PresetQueue, AFileDropUsesTheDraggedFilesNotRowsOfAnEarlierAction)
+{
+    QueueRun run (lumoPresetPolicy());
+    run.queue (planReset (rows ({ 3, 5 })));
+    run.q.dragged = rows ({ 3, 5 });
+    run.runToEnd();
+    ASSERT_FALSE (run.q.isRunning());
+
+    for (auto* name : { "a.brp", "b.brp" })
+    {
+        BrevionListItem file;
+        file.mName = name;
+        file.mFile = juce::File ("/presets").getChildFile (name);
+        run.fx.files.add (file);
+    }
+    run.fx.scripted.yesNo = { true };
+    run.s.dropPending = true;
+    run.s.dropRow = 7;
+    run.tick();
+    ASSERT_EQ (run.q.operations.size(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ (run.q.operations[i].mKind, (int) OpLoadPresetFile);
+        EXPECT_EQ (run.q.operations[i].mSourceFile, run.fx.files[i].mFile);
+    }
+}
+
 TEST (PresetQueue, DropModeLabelAndWelcome)
 {
     const struct

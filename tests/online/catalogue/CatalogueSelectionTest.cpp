@@ -111,7 +111,7 @@ TEST (CatalogueSelection, BackToListReselectsTheShownCabinet)
     EXPECT_EQ (reselectRow (list, 3), 1);
     EXPECT_EQ (reselectRow (list, 8), 0);
     EXPECT_EQ (reselectRow (list, 99), -1) << "filtered out: selection unchanged";
-    EXPECT_EQ (reselectRow (list, 0), -1);
+    EXPECT_EQ (reselectRow (list, 0), 0) << "no product shown: the top row";
     EXPECT_EQ (reselectRow ({}, 3), -1);
     EXPECT_EQ (descriptionText ("text"), "text\n");
     EXPECT_EQ (descriptionText ("text\n"), "text\n");

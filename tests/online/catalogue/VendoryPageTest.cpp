@@ -1,5 +1,6 @@
 #include "../OnlineTestSupport.h"
 #include "../ServiceKeyPair.h"
+#include "controller/PreviewPackage.h"
 
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
@@ -7,6 +8,7 @@
 #include "editors/rx310/MicPositioner.h"
 #include "online/account/AccountSettings.h"
 #include "online/account/PasswordEnvelope.h"
+#include "online/catalogue/CabElement.h"
 #include "online/catalogue/CatalogueSelection.h"
 #include "online/catalogue/VendoryPage.h"
 #include "online/OnlineGlobals.h"
@@ -27,8 +29,19 @@ namespace
 struct RecordingDialogs : CatalogueDialogs
 {
     juce::StringArray shown;
+    int covers = 0;
     void showMessage (bool, const juce::String& title, const juce::String&) override { shown.add (title); }
+    void coverPage() override { ++covers; }
 };
+
+// Longer than any description box.
+juce::String longDescription()
+{
+    juce::StringArray lines;
+    for (int i = 1; i <= 40; ++i)
+        lines.add ("Line " + juce::String (i) + " of the description");
+    return lines.joinIntoString ("\n");
+}
 
 class VendoryPageTest : public rx310test::ControllerFixture
 {
@@ -45,11 +58,13 @@ protected:
         rx310test::PackageRecipe recipe;
         recipe.attributes = { { "Version", "2" },    { "InfDate", "2020-01-01" }, { "Size", "5" },
                               { "Instrument", "0" }, { "Date", "2014-03-21" },    { "Studio", "Studio K" } };
-        recipe.description = "A cabinet";
         recipe.mics = { "M1", "M2" };
-        const auto package = rx310test::makePackage (recipe);
         for (auto name : { "Big Box", "alpha", "Zed" })
+        {
+            recipe.description = juce::String (name) == "Zed" ? longDescription() : juce::String ("A cabinet");
+            const auto package = rx310test::makePackage (recipe);
             folder.getChildFile (juce::String (name) + ".kscab").replaceWithData (package.getData(), package.getSize());
+        }
         gInternetInfosThread.reset();
         gInternetInfosThread.applyCategoriesReply (
             "<reply><category catID=\"1\" catName=\"Guitar\" catDescription=\"Closed backs\">"
@@ -191,6 +206,97 @@ TEST_F (VendoryPageTest, BrowseBothFamiliesWithoutAskingAtConstruction)
     EXPECT_EQ (refused.getSelectedRow(), -1);
 }
 
+// Before the filter's first pass the Lumo list shows what the filter passes
+// (nothing yet), not the whole category.
+TEST_F (VendoryPageTest, LumoListWaitsForTheFirstFilterPass)
+{
+    gFilterThread.reset (false);
+    gFilterThread.clearAllLists();
+    ASSERT_NE (gFilterThread.getSnapshot(), nullptr);
+    ASSERT_NE (gFilterThread.getSnapshot()->mState, 2);
+    LumoVendoryComponent page (controller(), 0.5f, [] { return true; });
+    page.applyCategoryFilter (0);
+    EXPECT_TRUE (page.getProducts().isEmpty()) << names (page.getProducts());
+    EXPECT_EQ (page.getSearchLabelText(), "0 available items");
+
+    gFilterThread.setOnlineCabinets (gInternetInfosThread.getCatalogueCabinets());
+    gFilterThread.startFiltering (0);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return page.getProducts().size() == 3;
+        },
+        10000));
+}
+
+// Lumo cabinet rows are components with real buttons, placed by the row
+// rule; the magnifier shows the row's cabinet, and only the loaded preview's
+// row shows the finished download frame.
+TEST_F (VendoryPageTest, LumoRowsAreComponentsWithRealButtons)
+{
+    LumoVendoryComponent page (controller(), 1.0f, [] { return true; });
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return page.getProducts().size() == 3;
+        },
+        10000));
+    controller().mPreviewCabinetName = "Big Box";
+    auto* list = dynamic_cast<juce::ListBox*> (page.sound().find ("Cab List Box"));
+    ASSERT_NE (list, nullptr);
+    list->updateContent();
+    for (int row = 0; row < 3; ++row)
+    {
+        auto* element = dynamic_cast<CabElement*> (list->getComponentForRowNumber (row));
+        ASSERT_NE (element, nullptr) << row;
+        EXPECT_EQ (element->getNameText(), page.getProducts()[row].name);
+        EXPECT_EQ (element->getSizeText(), page.getProducts()[row].cabSize);
+        // Three rows leave no scroll bar: the buttons sit at 245 and 305.
+        EXPECT_EQ (element->infoButton().getX(), 245);
+        EXPECT_EQ (element->downloadButton().getX(), 305);
+        EXPECT_EQ (element->downloadButton().getCurrentFrame(), element->getNameText() == "Big Box" ? 30 : 0);
+    }
+    auto* zed = dynamic_cast<CabElement*> (list->getComponentForRowNumber (2));
+    zed->infoButton().triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.getSelectedRow() == 2; }, 5000));
+    EXPECT_EQ (page.getSelectedProduct().name, "Zed");
+    controller().mPreviewCabinetName = {};
+}
+
+// A long description is read whole in a read-only box that scrolls, on both
+// pages and at every scale.
+TEST_F (VendoryPageTest, ALongDescriptionScrollsInItsBox)
+{
+    for (const bool rx : { true, false })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
+            controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+            std::unique_ptr<VendoryPage> page;
+            if (rx)
+                page = std::make_unique<RXVendoryComponent> (controller(), scale, [] { return true; });
+            else
+                page = std::make_unique<LumoVendoryComponent> (controller(), scale, [] { return true; });
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&]
+                {
+                    page->timerTick();
+                    return page->getProducts().size() == 3;
+                },
+                10000));
+            page->showCabinet (2, false);
+            ASSERT_EQ (page->getSelectedProduct().name, "Zed");
+            auto* box = dynamic_cast<juce::TextEditor*> (page->sound().find ("Cab Description"));
+            ASSERT_NE (box, nullptr);
+            EXPECT_TRUE (box->isVisible());
+            EXPECT_TRUE (box->isReadOnly());
+            EXPECT_EQ (box->getText(), longDescription());
+            EXPECT_GT (box->getTextHeight(), box->getHeight()) << "longer than its box: it scrolls";
+        }
+}
+
 TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
 {
     auto& c = controller();
@@ -292,7 +398,7 @@ TEST_F (VendoryPageTest, ADeletedPageHearsNothing)
 TEST_F (VendoryPageTest, PagesListAndNameTheLoadedPreview)
 {
     // A preview loaded as the controller loads one (no device here to hear it).
-    gPreviewCabinetData = rx310test::putPreviewPackage (service, "Big Box", 1);
+    gPreviewPackage = rx310test::putPreviewPackage (service, "Big Box", 1);
     controller().mPreviewCabinetName = "Big Box";
     controller().loadPreviewCabinet ("Big Box");
     for (const bool rx : { true, false })
@@ -406,6 +512,7 @@ TEST_F (VendoryPageTest, VoteFromTheStarsAndLeaveTheStore)
         5000));
     EXPECT_FALSE (c.mVendoryActive);
     EXPECT_FALSE (c.mVendoryRequested);
+    EXPECT_EQ (dialogs->covers, 1) << "the page is covered until the editor is back";
 }
 
 // The sound controls beside the catalogue talk to the device: a user's
@@ -689,6 +796,53 @@ TEST_F (VendoryPageTest, RXPageNamesMicrophonesFromTheChannelsSlots)
     EXPECT_EQ (c.mMicrophoneTables[1][0].name, "kept");
     c.mMicrophoneTables = {};
     c.resetDeviceData();
+    rx310test::resetControllerDeviceState();
+}
+
+// A previewed cabinet with fewer than eight microphones still gets its box:
+// the mirror's microphone selected with its picture, and a change on the
+// device followed; a microphone the cabinet does not have moves nothing.
+TEST_F (VendoryPageTest, MicrophoneBoxServesCabinetsWithFewerMicrophones)
+{
+    auto& c = controller();
+    for (const bool rx : { false, true })
+        for (const int count : { 2, 5, 8 })
+        {
+            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (count));
+            rx310test::resetControllerDeviceState();
+            c.mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+            c.mDeviceValue120 = 0;
+            const int micEntry = rx ? 10 : 13;
+            c.mMicrophoneTables[2] = {};
+            for (int i = 0; i < count; ++i)
+                c.mMicrophoneTables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
+            gParameterMirror.set (micEntry, 1, false);
+            std::unique_ptr<VendoryPage> page;
+            if (rx)
+                page = std::make_unique<RXVendoryComponent> (c, 0.5f, [] { return true; });
+            else
+                page = std::make_unique<LumoVendoryComponent> (c, 0.5f, [] { return true; });
+            page->sound().showPreview (true);
+            auto* mics = dynamic_cast<juce::ComboBox*> (page->sound().find ("Mic Box"));
+            auto* picture = dynamic_cast<juce::ImageComponent*> (page->sound().find ("micMenuComponent"));
+            ASSERT_NE (mics, nullptr);
+            ASSERT_NE (picture, nullptr);
+            EXPECT_EQ (mics->getNumItems(), count);
+            EXPECT_EQ (mics->getItemText (count - 1), "Mic " + juce::String (count));
+            EXPECT_EQ (mics->getSelectedId(), 2);
+            EXPECT_TRUE (picture->getImage().isValid());
+
+            gParameterMirror.set (micEntry, count - 1, true);
+            page->timerTick();
+            EXPECT_EQ (mics->getSelectedId(), count);
+            if (count < 8)
+            {
+                gParameterMirror.set (micEntry, count, true);
+                page->timerTick();
+                EXPECT_EQ (mics->getSelectedId(), count);
+            }
+        }
+    c.mMicrophoneTables = {};
     rx310test::resetControllerDeviceState();
 }
 

@@ -27,6 +27,7 @@ struct RecordingDialogs : CatalogueDialogs
     {
         shown.add ((warning ? "warning " : "info ") + title);
     }
+    void coverPage() override {}
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "ui/lookandfeel/BrevionAlertWindow.h"
 
 #include "StandInPictures.h"
+#include "support/StateSteps.h"
 #include "support/TestEnvironment.h"
 #include "XEvents.h"
 
@@ -28,14 +29,8 @@ void stroke (juce::Component& window, unsigned long keysym)
 int runModal (BrevionAlertWindow& window, std::function<void()> during)
 {
     window.setCentrePosition (960, 600);
-    juce::Component::SafePointer<BrevionAlertWindow> safe (&window);
     juce::Timer::callAfterDelay (300, [during] { during(); });
-    juce::Timer::callAfterDelay (5000,
-                                 [safe]
-                                 {
-                                     if (safe != nullptr && safe->isCurrentlyModal())
-                                         safe->exitModalState (-99);
-                                 });
+    const rx310test::ModalLoopLimit limit (window, 5000);
     return window.runModalLoop();
 }
 

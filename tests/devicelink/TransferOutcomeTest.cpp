@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "devicelink/TransferState.h"
+
+#include <functional>
+
+namespace
+{
+using End = TransferState::Outcome::End;
+
+std::shared_ptr<const std::vector<uint8_t>> someBlock()
+{
+    return std::make_shared<const std::vector<uint8_t>> (300, (uint8_t) 7);
+}
+
+int start (TransferState& t)
+{
+    auto block = someBlock();
+    return t.begin (1, block, 0, 0, "part");
+}
+
+// The send side takes the start and its header is answered ready.
+void headerAnswered (TransferState& t)
+{
+    TransferState::Start s;
+    t.takeStart (s);
+    t.takeReady();
+    t.awaitReady();
+    t.deviceReady();
+}
+
+// The last frame leaves (marked before the write) and the device answers it.
+void lastFrameAnswered (TransferState& t)
+{
+    t.takeReady();
+    t.drained();
+    t.awaitReady();
+    t.deviceReady();
+}
+} // namespace
+
+// How a transfer ended, by the events it met: only the device's end after
+// the last frame is a delivery; a restart or another start aborts it.
+TEST (TransferOutcome, OnlyTheDevicesEndAfterTheLastFrameIsADelivery)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void (TransferState&)> events;
+        End end;
+        bool answered;
+    };
+    const Row rows[] = {
+        { "header answered", [] (TransferState&) {}, End::running, false },
+        { "last frame answered", lastFrameAnswered, End::running, true },
+        { "Lumo end status", [] (TransferState& t) { lastFrameAnswered (t), t.endStatus (true); }, End::delivered,
+          true },
+        { "RX end status then operation done",
+          [] (TransferState& t) { lastFrameAnswered (t), t.endStatus (false), t.operationDone(); }, End::delivered,
+          true },
+        { "RX end status alone", [] (TransferState& t) { lastFrameAnswered (t), t.endStatus (false); }, End::running,
+          true },
+        { "an end before the last frame", [] (TransferState& t) { t.endStatus (true); }, End::failed, false },
+        { "operation done before the last frame", [] (TransferState& t) { t.operationDone(); }, End::failed, false },
+        { "the watchdog gave up", [] (TransferState& t) { t.fail(); }, End::failed, false },
+        { "a link restart", [] (TransferState& t) { t.reset(); }, End::aborted, false },
+        { "a restart after the last frame was answered", [] (TransferState& t) { lastFrameAnswered (t), t.reset(); },
+          End::aborted, true },
+        { "a restart after the end changes nothing",
+          [] (TransferState& t) { lastFrameAnswered (t), t.endStatus (true), t.reset(); }, End::delivered, true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        TransferState t;
+        const int id = start (t);
+        ASSERT_NE (id, 0);
+        headerAnswered (t);
+        row.events (t);
+        EXPECT_EQ (t.outcome (id).end, row.end);
+        EXPECT_EQ (t.outcome (id).lastFrameAnswered, row.answered);
+    }
+}
+
+TEST (TransferOutcome, IdentitiesNameOneTransferOfOneLink)
+{
+    TransferState a, b;
+    const int first = start (a);
+    // Another start replaces the first: it was not delivered.
+    const int second = start (a);
+    EXPECT_NE (first, second);
+    EXPECT_EQ (a.outcome (first).end, End::aborted);
+    EXPECT_EQ (a.outcome (second).end, End::running);
+    // A link object that never gave the identity knows nothing of it.
+    EXPECT_EQ (b.outcome (second).end, End::aborted);
+    EXPECT_NE (start (b), second);
+    EXPECT_EQ (a.outcome (0).end, End::aborted);
+    // Refused while a transfer report awaits the device: no identity.
+    headerAnswered (a);
+    a.awaitReady();
+    auto block = someBlock();
+    EXPECT_EQ (a.begin (1, block, 0, 0, "refused"), 0);
+}
