@@ -21,6 +21,12 @@ float relativeLight (Colour c)
     return 0.2126f * channel (c.getRed()) + 0.7152f * channel (c.getGreen()) + 0.0722f * channel (c.getBlue());
 }
 
+// A surface with a layer laid over it; a clear layer leaves it exactly as it was.
+Colour overlaid (Colour surface, Colour layer)
+{
+    return layer.isTransparent() ? surface : surface.overlaidWith (layer);
+}
+
 // The colour a component paints under its children's text, where it paints one.
 Colour paintedBackground (const juce::Component& c)
 {
@@ -59,7 +65,7 @@ std::optional<Colour> surfaceUnder (const juce::Component* c)
     const auto under = surfaceUnder (c->getParentComponent());
     if (! under)
         return std::nullopt;
-    return under->overlaidWith (own);
+    return overlaid (*under, own);
 }
 } // namespace
 
@@ -91,13 +97,13 @@ std::optional<Colour> surfaceOf (const juce::Component& component, Colour ownBac
 {
     bool named = false;
     if (auto surface = namedSurface (component, named); named)
-        return surface.overlaidWith (ownBackground);
+        return overlaid (surface, ownBackground);
     if (ownBackground.isOpaque())
         return ownBackground;
     const auto under = surfaceUnder (component.getParentComponent());
     if (! under)
         return std::nullopt;
-    return under->overlaidWith (ownBackground);
+    return overlaid (*under, ownBackground);
 }
 
 Colour textColourFor (const juce::Component& component, Colour ownBackground, Colour wanted)

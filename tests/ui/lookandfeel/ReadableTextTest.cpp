@@ -15,6 +15,7 @@
 #include "presets/SavePresetComp.h"
 #include "support/ControllerFixture.h"
 #include "ui/lookandfeel/BrevionAlertWindow.h"
+#include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/lookandfeel/TextContrast.h"
 
@@ -83,8 +84,10 @@ float textContrast (juce::Component& root, Text& t)
 // Every text of the view that contrasts less than it should, one line each.
 juce::StringArray poorTexts (const juce::String& viewName, juce::Component& view)
 {
+    // The view itself is not on screen; its children show as they would in a window.
     std::vector<Text> texts;
-    collectTexts (view, texts);
+    for (auto* child : view.getChildren())
+        collectTexts (*child, texts);
     juce::StringArray poor;
     for (auto& t : texts)
     {
@@ -158,11 +161,12 @@ TEST_F (ReadableText, TheContrastRuleKeepsReadableColoursAndTurnsOthers)
 
 TEST_F (ReadableText, OneLineBoxesFitTheirWholeFont)
 {
+    BrevionLookAndFeel laf;
     for (int h : { 11, 15, 17, 20, 22, 26, 40 })
     {
         juce::ComboBox box;
+        box.setLookAndFeel (&laf);
         box.setSize (200, h);
-        auto& laf = box.getLookAndFeel();
         std::unique_ptr<juce::Label> label (laf.createComboBoxTextBox (box));
         laf.positionComboBoxText (box, *label);
         const auto inside = label->getBorderSize().subtractedFrom (label->getLocalBounds());
@@ -170,6 +174,7 @@ TEST_F (ReadableText, OneLineBoxesFitTheirWholeFont)
         EXPECT_LE (font.getAscent() + font.getDescent(), (float) inside.getHeight()) << h;
         EXPECT_GE (font.getHeight(), (float) inside.getHeight() * 0.6f) << h;
         label->setLookAndFeel (nullptr);
+        box.setLookAndFeel (nullptr);
     }
 }
 
