@@ -59,10 +59,11 @@ const Captioned rxControls[] = {
     { "Comp Release", rx::CompRelease, Place::valueBox },
     { "Comp MakeUp", rx::CompMakeUp, Place::valueBox },
     { "output volume", rx::OutputVol, Place::valueBox },
-    { "output volume L", rx::OutputVol, Place::valueBox },
-    { "output volume R", rx::OutputVol, Place::valueBox },
-    { "pan L", rx::Pan, Place::valueBox },
-    { "pan R", rx::Pan, Place::valueBox },
+    // Over the channel strips' knobs: the page draws each strip's outline across their value boxes.
+    { "output volume L", rx::OutputVol, Place::above },
+    { "output volume R", rx::OutputVol, Place::above },
+    { "pan L", rx::Pan, Place::above },
+    { "pan R", rx::Pan, Place::above },
 };
 
 const Captioned lumoControls[] = {

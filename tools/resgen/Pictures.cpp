@@ -537,13 +537,14 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         g.drawRect (r, stroke);
         return;
     }
-    if (e.name == "separator_simu_png")
+    if (e.name == "separator_simu_png" || e.name == "separator_arcade_png")
     {
         // Lines only, over the cabinet section: under the "Type" and
         // "Location" captions, and between the two columns of filters.
+        const auto between = e.name == "separator_arcade_png" ? 88.0f : 84.0f;
         g.setColour (pal::line);
         g.drawLine (4, 25, W - 4, 25, stroke);
-        g.drawLine (84, 30, 84, H - 8, stroke);
+        g.drawLine (between, 30, between, H - 8, stroke);
         return;
     }
     g.setGradientFill (juce::ColourGradient (pal::bg1, 0, 0, pal::bg0, 0, H, false));
@@ -585,11 +586,17 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     // The store pages: the sound controls around the catalogue panel the page draws.
     static const Span rxStoreSpans[] = { { 84, 262, 84, 700 },  { 266, 376, 84, 700 },   { 382, 580, 84, 700 },
                                          { 84, 580, 712, 940 }, { 1036, 1630, 84, 720 }, { 1638, 1890, 84, 720 } };
-    static const Span lumoStoreSpans[] = { { 84, 262, 84, 700 },  { 266, 420, 84, 700 },   { 440, 630, 84, 700 },
+    // The cabinet section reaches past its search caption ("3 available items").
+    static const Span lumoStoreSpans[] = { { 84, 262, 84, 700 },  { 266, 420, 84, 700 },   { 440, 652, 84, 700 },
                                            { 84, 630, 712, 945 }, { 1100, 1690, 84, 720 }, { 1690, 1945, 180, 720 } };
+    // The managers: the computer's and the device's side, with the screen,
+    // drop zone and trash between them and the page title and bank row above.
+    static const Span managerSpans[] = { { 18, 668, 128, 688 }, { 888, 1535, 128, 688 } };
     const Span* spans = nullptr;
     int numSpans = 0;
-    if (e.name.startsWith ("backgroundrx310_vendory"))
+    if (e.name == "background_empty_wide_png")
+        spans = managerSpans, numSpans = (int) std::size (managerSpans);
+    else if (e.name.startsWith ("backgroundrx310_vendory"))
         spans = rxStoreSpans, numSpans = (int) std::size (rxStoreSpans);
     else if (e.name == "vendory_mode_v1_2_png")
         spans = lumoStoreSpans, numSpans = (int) std::size (lumoStoreSpans);
@@ -834,12 +841,14 @@ void drawMic (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     }
     g.setColour (pal::text);
     g.strokePath (grille, juce::PathStrokeType (stroke));
+    // The arcade page puts its LOAD button over the right half of the caption strip.
     if (big)
         caption (g, f,
                  type == dynamic  ? "DYNAMIC"
                  : type == ribbon ? "RIBBON"
                                   : "CONDENSER",
-                 r.withTop (r.getBottom() - r.getHeight() * 0.16f), pal::text, true, r.getHeight() * 0.07f);
+                 r.withTop (r.getBottom() - r.getHeight() * 0.16f).withX (6).withWidth (r.getWidth() * 0.5f), pal::text,
+                 true, r.getHeight() * 0.07f, juce::Justification::centredLeft);
 }
 
 void drawCabinet (Graphics& g, const PictureEntry& e, const PictureFonts&)
@@ -848,18 +857,22 @@ void drawCabinet (Graphics& g, const PictureEntry& e, const PictureFonts&)
     auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height)
                  .reduced ((float) e.width * 0.07f, (float) e.height * 0.06f);
     auto n = e.name;
-    roundedBox (g, r, 8, pal::bg2, pal::bg1, pal::line);
     if (n.startsWith ("flycase"))
     {
-        for (auto c : { r.getTopLeft(), r.getTopRight(), r.getBottomLeft(), r.getBottomRight() })
+        // The case stands at the page's right edge, which cuts it: its inside
+        // runs to the picture's edge, under the rack panels that fill it.
+        r = r.withRight ((float) e.width + 12);
+        roundedBox (g, r, 8, pal::bg2, pal::bg1, pal::line);
+        for (auto c : { r.getTopLeft(), r.getBottomLeft() })
         {
             g.setColour (pal::dim);
             g.fillRect (Rectangle<float> (22, 22).withCentre (c).constrainedWithin (r));
         }
         g.setColour (pal::bg0);
-        g.fillRect (r.reduced (26));
+        g.fillRect (r.reduced (26, 26).withRight ((float) e.width));
         return;
     }
+    roundedBox (g, r, 8, pal::bg2, pal::bg1, pal::line);
     if (n.startsWith ("cabimgdefault_t"))
     {
         g.setColour (pal::dim);
@@ -932,8 +945,8 @@ void drawEq (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     const char* bassBands[] = { "4K", "1.5K", "500", "160", "40" };
     // Each band's name sits under its knob, where the knob's value box shows
     // while the knob is touched (the editors draw this picture 60 px above
-    // the first of their five gain knobs); the gap between the knobs is too
-    // low for a caption.
+    // the first of their five gain knobs, and the picture reaches past the
+    // last one's box); the gap between the knobs is too low for a caption.
     const float knobTops[] = { 60, 158, 256, 355, 453 };
     for (int i = 0; i < 5; ++i)
         caption (g, f, bass ? bassBands[i] : guitar[i], { 0, knobTops[i] + 70, 80, 16 }, pal::text, true,
@@ -1081,6 +1094,13 @@ void drawIcon (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     {
         g.setColour (Colour (0xff0f2a2c));
         g.fillRoundedRectangle (r, 3);
+        // Unlit character cells, so an idle screen still reads as a screen.
+        const auto cells = r.reduced (4, 3);
+        const int count = juce::jmax (1, (int) (cells.getWidth() / (cells.getHeight() * 0.7f)));
+        const auto pitch = cells.getWidth() / (float) count;
+        g.setColour (pal::link.withAlpha (0.12f));
+        for (int i = 0; i < count; ++i)
+            g.fillRect (cells.withX (cells.getX() + pitch * (float) i).withWidth (pitch - 1.0f));
         g.setColour (pal::link.withAlpha (0.6f));
         g.drawRoundedRectangle (r.reduced (0.5f), 3, 1.0f);
     }
