@@ -29,8 +29,9 @@ VendoryWaitWindow::VendoryWaitWindow (InternetInfosThread& thread)
     mProgressBar = std::make_unique<juce::ProgressBar> (mProgress);
     mProgressBar->setBounds (160, 170, w - 320, 24);
     mContentArea->addAndMakeVisible (*mProgressBar);
-    mErrorLabel = dialogparts::makeLabel (*mContentArea, "Error label", {}, mTextFont, juce::Justification::topLeft,
-                                          { 160, 200, w - 320, 60 }, juce::Colours::red);
+    // As wide as the explanation: the support address fits on its line.
+    mErrorLabel = dialogparts::makeLabel (*mContentArea, "Error label", {}, mTextFont, juce::Justification::centredTop,
+                                          { 30, 200, w - 60, 64 }, juce::Colours::red);
     mCancelButton = dialogparts::makeButton (*mContentArea, "Cancel", { 255, 270, 100, 24 }, this, false);
     mCancelButton->addShortcut (juce::KeyPress (returnKey));
     for (auto* c :

@@ -33,9 +33,9 @@ void paintGreyBackground (juce::Graphics& g, float scale)
 {
     g.fillAll (juce::Colours::white);
     const int w = (int) (designWidth * scale), h = (int) (designHeight * scale);
-    const auto picture = RX310_PICTURE (background_empty_grey_png);
+    const auto picture = RX310_PICTURE (window_plain_png);
     if (picture.isValid())
-        g.drawImage (picture, 0, 0, w, h, 100, 100, 700, 300);
+        g.drawImage (picture, 0, 0, w, h, 0, 0, picture.getWidth(), picture.getHeight());
     g.setColour (juce::Colours::black);
     g.drawRect (0, 0, w, h, 1);
 }

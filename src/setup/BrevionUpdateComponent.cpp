@@ -14,6 +14,12 @@ const char* const warningText =
 const char* const finalMessage = "Firmware updated. Please restart your Brevion";
 const char* const nothingFound = "No new firmware found";
 
+// The tab runs of the warning would show as wide gaps: each run shows as one space.
+juce::String shownWarning()
+{
+    return juce::StringArray::fromTokens (warningText, " \t", {}).joinIntoString (" ");
+}
+
 bool noVersion (int major, int minor)
 {
     return major == 255 && minor == 255;
@@ -78,7 +84,7 @@ BrevionUpdateComponent::BrevionUpdateComponent (FirmwareLink& link, std::functio
     addChildComponent (*mUpdateButton);
 
     mWarningTitleLabel = label ("WARNING!", juce::Justification::centredTop);
-    mWarningTextLabel = label (warningText, juce::Justification::horizontallyJustified);
+    mWarningTextLabel = label (shownWarning(), juce::Justification::horizontallyJustified);
 
     mLink.resetProgress();
     mProgressBar = std::make_unique<juce::ProgressBar> (mProgress);
@@ -114,7 +120,8 @@ void BrevionUpdateComponent::resized()
     mWarningTextLabel->setFont (mUpdateLabel->getFont().withHeight (21.0f));
     mUpdateLabel->setBounds (93, 90, w - 186, 126);
     mWarningTitleLabel->setBounds (90, 189, w - 180, 30);
-    mWarningTextLabel->setBounds (90, 219, w - 180, 96);
+    // Five lines: the last word must not give way to an ellipsis.
+    mWarningTextLabel->setBounds (90, 219, w - 180, 125);
     mUpdateButton->setBounds ((int) (w / 2 - 71.25), 372, 142, 19);
     mProgressBar->setBounds (120, 277, 498, 36);
 }

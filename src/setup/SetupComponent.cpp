@@ -141,7 +141,7 @@ void SetupComponent::configureForDeviceType()
     }
     using namespace EmbeddedResources;
     if (isRXFamily (mDeviceType))
-        mBackground = BrevionAssets::image (background_empty_wide_png, background_empty_wide_pngSize);
+        mBackground = BrevionAssets::image (background_setup_wide_png, background_setup_wide_pngSize);
     else if (isLumoFamily (mDeviceType))
         mBackground = BrevionAssets::image (background_empty_grey2_png, background_empty_grey2_pngSize);
     const auto size = backgroundSize (mDeviceType);

@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "Captions.h"
+
 #include <cmath>
 
 namespace resgen
@@ -120,7 +122,8 @@ Path star (juce::Point<float> c, float r)
 void drawButton (Graphics& g, const PictureEntry& e, const PictureFonts& f)
 {
     auto s = stateOf (e.name);
-    auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height).reduced (1.0f);
+    // A clear margin at the sides keeps buttons placed edge to edge apart.
+    auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height).reduced (e.width >= 40 ? 3.0f : 1.0f, 1.0f);
     auto corner = juce::jmin (6.0f, r.getHeight() * 0.3f);
     auto top = s.hover ? pal::bg3.brighter (0.15f) : pal::bg3;
     auto bottom = s.hover ? pal::bg2.brighter (0.15f) : pal::bg2;
@@ -534,13 +537,14 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         g.drawRect (r, stroke);
         return;
     }
-    if (e.name == "separator_simu_png")
+    if (e.name == "separator_simu_png" || e.name == "separator_arcade_png")
     {
         // Lines only, over the cabinet section: under the "Type" and
         // "Location" captions, and between the two columns of filters.
+        const auto between = e.name == "separator_arcade_png" ? 88.0f : 84.0f;
         g.setColour (pal::line);
         g.drawLine (4, 25, W - 4, 25, stroke);
-        g.drawLine (84, 30, 84, H - 8, stroke);
+        g.drawLine (between, 30, between, H - 8, stroke);
         return;
     }
     g.setGradientFill (juce::ColourGradient (pal::bg1, 0, 0, pal::bg0, 0, H, false));
@@ -582,11 +586,17 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     // The store pages: the sound controls around the catalogue panel the page draws.
     static const Span rxStoreSpans[] = { { 84, 262, 84, 700 },  { 266, 376, 84, 700 },   { 382, 580, 84, 700 },
                                          { 84, 580, 712, 940 }, { 1036, 1630, 84, 720 }, { 1638, 1890, 84, 720 } };
-    static const Span lumoStoreSpans[] = { { 84, 262, 84, 700 },  { 266, 420, 84, 700 },   { 440, 630, 84, 700 },
+    // The cabinet section reaches past its search caption ("3 available items").
+    static const Span lumoStoreSpans[] = { { 84, 262, 84, 700 },  { 266, 420, 84, 700 },   { 440, 652, 84, 700 },
                                            { 84, 630, 712, 945 }, { 1100, 1690, 84, 720 }, { 1690, 1945, 180, 720 } };
+    // The managers: the computer's and the device's side, with the screen,
+    // drop zone and trash between them and the page title and bank row above.
+    static const Span managerSpans[] = { { 18, 668, 128, 688 }, { 888, 1535, 128, 688 } };
     const Span* spans = nullptr;
     int numSpans = 0;
-    if (e.name.startsWith ("backgroundrx310_vendory"))
+    if (e.name == "background_empty_wide_png")
+        spans = managerSpans, numSpans = (int) std::size (managerSpans);
+    else if (e.name.startsWith ("backgroundrx310_vendory"))
         spans = rxStoreSpans, numSpans = (int) std::size (rxStoreSpans);
     else if (e.name == "vendory_mode_v1_2_png")
         spans = lumoStoreSpans, numSpans = (int) std::size (lumoStoreSpans);
@@ -625,6 +635,28 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     }
     else if (title.isEmpty() && e.caption.isNotEmpty())
         caption (g, f, e.caption, r.reduced (8), pal::dim, true, 16);
+
+    for (const auto& c : controlCaptions (e.name))
+    {
+        if (c.text.isEmpty())
+        {
+            g.setColour (pal::bg0);
+            g.fillRoundedRectangle (c.box, 3);
+            g.setColour (pal::line);
+            g.drawRoundedRectangle (c.box, 3, 1.0f);
+            continue;
+        }
+        // Never below eight pixels on screen: a long name is narrowed first, then made smaller.
+        auto font = fontOf (f, true, juce::jmin (c.box.getHeight(), juce::jmax (13.0f, 8.0f / s)));
+        const auto room = c.box.getWidth() - 4;
+        if (const auto w = font.getStringWidthFloat (c.text); w > room)
+            font = font.withHorizontalScale (juce::jmax (0.72f, room / w));
+        while (font.getStringWidthFloat (c.text) > room && font.getHeight() > 5)
+            font = font.withHeight (font.getHeight() * 0.94f);
+        g.setColour (pal::text);
+        g.setFont (font);
+        g.drawText (c.text, c.box, juce::Justification::centred, false);
+    }
 }
 
 void perspectiveRoom (Graphics& g, Rectangle<float> r, const juce::String& room, float alpha)
@@ -722,7 +754,9 @@ void drawRoom (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     g.setGradientFill (juce::ColourGradient (pal::bg1, 0, 0, pal::bg0, 0, r.getHeight(), false));
     g.fillRect (r);
     bool off = room == "reverb_off";
-    perspectiveRoom (g, r.reduced (r.getWidth() * 0.02f), off ? juce::String ("studio_a") : room, off ? 0.2f : 0.75f);
+    // The full-page rooms stand behind the arcade's controls and texts: faint lines there.
+    const auto lines = off ? 0.2f : (e.width >= 1000 ? 0.22f : 0.75f);
+    perspectiveRoom (g, r.reduced (r.getWidth() * 0.02f), off ? juce::String ("studio_a") : room, lines);
     // The full-page rooms sit behind the arcade's boxes, which name the room
     // themselves; only the small simulation pictures carry the name.
     if (e.width >= 1000)
@@ -807,12 +841,14 @@ void drawMic (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     }
     g.setColour (pal::text);
     g.strokePath (grille, juce::PathStrokeType (stroke));
+    // The arcade page puts its LOAD button over the right half of the caption strip.
     if (big)
         caption (g, f,
                  type == dynamic  ? "DYNAMIC"
                  : type == ribbon ? "RIBBON"
                                   : "CONDENSER",
-                 r.withTop (r.getBottom() - r.getHeight() * 0.16f), pal::text, true, r.getHeight() * 0.07f);
+                 r.withTop (r.getBottom() - r.getHeight() * 0.16f).withX (6).withWidth (r.getWidth() * 0.5f), pal::text,
+                 true, r.getHeight() * 0.07f, juce::Justification::centredLeft);
 }
 
 void drawCabinet (Graphics& g, const PictureEntry& e, const PictureFonts&)
@@ -821,18 +857,22 @@ void drawCabinet (Graphics& g, const PictureEntry& e, const PictureFonts&)
     auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height)
                  .reduced ((float) e.width * 0.07f, (float) e.height * 0.06f);
     auto n = e.name;
-    roundedBox (g, r, 8, pal::bg2, pal::bg1, pal::line);
     if (n.startsWith ("flycase"))
     {
-        for (auto c : { r.getTopLeft(), r.getTopRight(), r.getBottomLeft(), r.getBottomRight() })
+        // The case stands at the page's right edge, which cuts it: its inside
+        // runs to the picture's edge, under the rack panels that fill it.
+        r = r.withRight ((float) e.width + 12);
+        roundedBox (g, r, 8, pal::bg2, pal::bg1, pal::line);
+        for (auto c : { r.getTopLeft(), r.getBottomLeft() })
         {
             g.setColour (pal::dim);
             g.fillRect (Rectangle<float> (22, 22).withCentre (c).constrainedWithin (r));
         }
         g.setColour (pal::bg0);
-        g.fillRect (r.reduced (26));
+        g.fillRect (r.reduced (26, 26).withRight ((float) e.width));
         return;
     }
+    roundedBox (g, r, 8, pal::bg2, pal::bg1, pal::line);
     if (n.startsWith ("cabimgdefault_t"))
     {
         g.setColour (pal::dim);
@@ -903,11 +943,14 @@ void drawEq (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     bool bass = e.name.startsWith ("bass");
     const char* guitar[] = { "6K", "2.5K", "1K", "400", "100" };
     const char* bassBands[] = { "4K", "1.5K", "500", "160", "40" };
-    // Each band's name sits in the gap above its knob (the editors draw
-    // this picture 60 px above the first of their five gain knobs).
+    // Each band's name sits under its knob, where the knob's value box shows
+    // while the knob is touched (the editors draw this picture 60 px above
+    // the first of their five gain knobs, and the picture reaches past the
+    // last one's box); the gap between the knobs is too low for a caption.
     const float knobTops[] = { 60, 158, 256, 355, 453 };
     for (int i = 0; i < 5; ++i)
-        caption (g, f, bass ? bassBands[i] : guitar[i], { 0, knobTops[i] - 9, 80, 16 }, pal::text, true, 15);
+        caption (g, f, bass ? bassBands[i] : guitar[i], { 0, knobTops[i] + 70, 80, 16 }, pal::text, true,
+                 juce::jmax (15.0f, 8.0f / s));
 }
 
 void drawLed (Graphics& g, const PictureEntry& e, const PictureFonts& f)
@@ -1051,6 +1094,13 @@ void drawIcon (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     {
         g.setColour (Colour (0xff0f2a2c));
         g.fillRoundedRectangle (r, 3);
+        // Unlit character cells, so an idle screen still reads as a screen.
+        const auto cells = r.reduced (4, 3);
+        const int count = juce::jmax (1, (int) (cells.getWidth() / (cells.getHeight() * 0.7f)));
+        const auto pitch = cells.getWidth() / (float) count;
+        g.setColour (pal::link.withAlpha (0.12f));
+        for (int i = 0; i < count; ++i)
+            g.fillRect (cells.withX (cells.getX() + pitch * (float) i).withWidth (pitch - 1.0f));
         g.setColour (pal::link.withAlpha (0.6f));
         g.drawRoundedRectangle (r.reduced (0.5f), 3, 1.0f);
     }

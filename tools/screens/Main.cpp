@@ -46,6 +46,14 @@ juce::Image withWindow (juce::Component& page, juce::Component& window)
 bool Shot::save (const juce::Image& image, const juce::String& name)
 {
     const auto file = mFolder.getChildFile (name + "-" + juce::String (juce::roundToInt (mScale * 100)) + ".png");
+    // One writer overwriting another's picture would hide it.
+    static juce::StringArray written;
+    if (written.contains (file.getFileName()))
+    {
+        std::fprintf (stderr, "%s written twice\n", file.getFileName().toRawUTF8());
+        return false;
+    }
+    written.add (file.getFileName());
     juce::TemporaryFile temp (file);
     bool ok = image.isValid();
     if (ok)

@@ -34,7 +34,9 @@ RX310_SCREEN (pictures)
     // The pictures do not scale: one set of sheets is enough.
     if (shot.scale() != 1.0f)
         return;
+    // Placeholders stand for blocks that no view shows: left out.
     auto entries = readPictureManifest();
+    entries.removeIf ([] (const ManifestPicture& p) { return p.kind == "placeholder"; });
     const int cols = 8, rows = 8, cellW = 200, cellH = 150;
     int page = 0;
     for (int start = 0; start < entries.size(); start += cols * rows, ++page)

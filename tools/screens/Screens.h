@@ -36,7 +36,8 @@ public:
     float scale() const { return mScale; }
     MainTraitement& controller() { return *MainTraitement::getInstance(); }
 
-    // Writes <name>-<50|75|100>.png; false (and a message) when it could not.
+    // Writes <name>-<50|75|100>.png; false (and a message) when it could not
+    // or when this run has written that file already.
     bool save (const juce::Image& image, const juce::String& name);
     // The component as it paints itself at its current size.
     bool save (juce::Component& component, const juce::String& name);

@@ -68,17 +68,16 @@ RX310_SCREEN (shell)
     }
 }
 
-// The program's plain dialog windows (the seam's own until the dialog windows
-// register themselves); they are not scaled.
+// The windows the main window opens, as the program builds them.
 RX310_SCREEN (shell - dialogs)
 {
-    auto dialogs = createPlainDialogs();
+    auto dialogs = createProgramDialogs();
     MainComponent owner (nullptr);
     owner.stopTimer();
     const auto saveWindow = [&] (std::unique_ptr<juce::Component> window, const juce::String& name)
     {
         if (window != nullptr)
-            shot.save (*window, "dialog-" + name);
+            shot.save (*window, "shell-" + name);
     };
     for (int n : { WindowNoConnection, WindowConnectionError, WindowFactoryResetIntro, WindowAbout, WindowHotkeys })
         saveWindow (dialogs->createNumberedWindow (owner, n), "window-" + juce::String (n));

@@ -194,6 +194,7 @@ void LumoArcadeComponent::refreshFlyCase (int content)
                              mFlyCaseCabTypeLabels[i] })
                 neighbour (c, k);
         }
+        placeRows();
         refreshFlyCase (PageCabinetInfo);
     }
     else if (content == PageCabinetInfo && mController != nullptr)

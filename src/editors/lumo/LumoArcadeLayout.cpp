@@ -179,9 +179,13 @@ void LumoArcadeComponent::placeRows()
             static_cast<juce::Label*> (label)->setFont (sansFontOf (*label, 20.0f * mScaleFactor));
             setBoundsScaled (label, 200, y, 150, 150);
         }
-        static_cast<juce::Label*> (mFlyCaseCabNameLabels[i])
-            ->setFont (sansFontOf (*mFlyCaseCabNameLabels[i], 20.0f * mScaleFactor));
-        setBoundsScaled (mFlyCaseCabNameLabels[i], 180, y, 90, 150);
+        auto* name = static_cast<juce::Label*> (mFlyCaseCabNameLabels[i]);
+        name->setFont (sansFontOf (*name, 20.0f * mScaleFactor));
+        // The message of an empty row takes the row's width, not the name's.
+        if (name->getText() == notInResultsText)
+            setBoundsScaled (name, 35, y, 300, 150);
+        else
+            setBoundsScaled (name, 180, y, 90, 150);
         for (auto* label : { mFlyCaseCabInstrumentLabels[i], mFlyCaseCabTypeLabels[i] })
             static_cast<juce::Label*> (label)->setFont (sansFontOf (*label, 20.0f * mScaleFactor));
         // Squeezed rather than run under the type label beside it.

@@ -52,6 +52,8 @@ LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
     addChildComponent (*mRoomImage, getIndexOfChildComponent (mHeader.get()));
     mCabinetColumn->refresh();
     addAndMakeVisible (*mCabinetColumn, getIndexOfChildComponent (mHeader.get()) + 1);
+    // The column's details panel covers the room, its box included.
+    mReverbRoomComboBox->toBehind (mCabinetColumn.get());
     placeCabinetColumn();
     setWantsKeyboardFocus (true);
     addKeyListener (this);

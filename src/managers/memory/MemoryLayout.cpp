@@ -33,7 +33,7 @@ constexpr Row lumoRows[] = {
 
 constexpr Row rxRows[] = {
     { C::fileProgress, 570, 584, 450, 48, 24 },
-    { C::totalProgress, 428, 632, 450, 48, 24 },
+    { C::totalProgress, 300, 632, 262, 48, 24 }, // ends where the bar starts
     { C::progressBar, 570, 642, 450, 30 },
     { C::remainingTime, 1030, 632, 250, 48, 24 },
     { C::bankLabel, 590, 82, 300, 48, 30 },

@@ -100,8 +100,10 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
     caption (mTotalProgressLabel, "Total progress label", "Total Progress");
     caption (mRemainingTimeLabel, "Remaining time label", {});
     if (! mFamily.lumo)
-        for (auto* l : { mTotalProgressLabel.get(), mRemainingTimeLabel.get() })
-            l->setJustificationType (juce::Justification::centredLeft);
+    {
+        mRemainingTimeLabel->setJustificationType (juce::Justification::centredLeft);
+        mTotalProgressLabel->setJustificationType (juce::Justification::centredRight);
+    }
 
     mActionLabel = std::make_unique<juce::Label> ("Action", juce::String());
     mActionLabel->setFont (juce::Font (mLcdFace));

@@ -89,7 +89,8 @@ PresetManagerPage::PresetManagerPage (const PresetPageFamily& family, std::share
 
     mTotalProgressLabel = std::make_unique<juce::Label> ("Total progress label", "Total Progress");
     managerparts::setUpCaption (*mTotalProgressLabel, mCaptionFace);
-    mTotalProgressLabel->setJustificationType (juce::Justification::centredLeft);
+    // Ends where the bar starts, so the bar never covers it.
+    mTotalProgressLabel->setJustificationType (juce::Justification::centredRight);
     addAndMakeVisible (*mTotalProgressLabel);
 
     mCloseButton = std::make_unique<juce::ImageButton> ("Close button");
@@ -239,7 +240,7 @@ void PresetManagerPage::resized()
     } boxes[] = {
         { mCloseButton.get(), 1400, 96, 60, 26, 0 },          { mLocalPresetsLabel.get(), 146, 128, 450, 48, 30 },
         { mSelectedFilesLabel.get(), 146, 168, 450, 48, 26 }, { mDeviceLabel.get(), 960, 128, 450, 48, 30 },
-        { mActionLabel.get(), 684, 230, 190, 24, 20 },        { mTotalProgressLabel.get(), 428, 632, 450, 48, 24 },
+        { mActionLabel.get(), 684, 230, 190, 24, 20 },        { mTotalProgressLabel.get(), 300, 632, 262, 48, 24 },
         { mProgressBar.get(), 570, 642, 450, 30, 0 },         { mLcdImage.get(), 680, 224, 198, 36, 0 },
         { mDragDropImage.get(), 723, 300, 112, 112, 0 },      { mTrashImage.get(), 729, 460, 96, 96, 0 },
     };

@@ -36,7 +36,8 @@ const std::vector<LayoutRow>& lumoCatalogueRows()
         { "Previous Cab", K::plain, 660, 262, 41, 93 },
         { "Next Cab", K::plain, 1031, 262, 41, 93 },
         { "Preview Title", K::label, 724, 100, 281, 53, 0, 0, 0, 45 },
-        { "Studio Name", K::label, 724, 143, 281, 53, 0, 0, 0, 25 },
+        // Under the cabinet's picture (drawn from 140 down), not over it.
+        { "Studio Name", K::label, 724, 350, 281, 40, 0, 0, 0, 22 },
         { "Preview Description", K::label, 701, 150, 324, 188, 0, 0, 0, 27 },
         { "Cab Description", K::text, 673, 560, 401, 304, 0, 0, 0, 27 },
     };

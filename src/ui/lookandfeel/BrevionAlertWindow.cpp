@@ -17,8 +17,8 @@ namespace
 {
 constexpr int kWidth = 500, kHeight = 200;
 constexpr int kReturn = 13, kEscape = 27;
-// The background's visible part starts here in the picture.
-constexpr int kBackgroundX = 100, kBackgroundY = 100, kBackgroundW = 700, kBackgroundH = 300;
+// The window's own background picture, drawn whole.
+constexpr int kBackgroundW = 700, kBackgroundH = 300;
 } // namespace
 
 BrevionAlertWindow::BrevionAlertWindow (const juce::String& name, const juce::String& message, int buttonSet)
@@ -108,11 +108,9 @@ void BrevionAlertWindow::resized()
 void BrevionAlertWindow::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::white);
-    const auto background = WidgetPictures::get ("background_empty_grey_png");
+    const auto background = WidgetPictures::get ("window_plain_png");
     if (background.isValid())
-        g.drawImage (background, 0, 0, (int) ((float) kBackgroundW * mScaleFactor),
-                     (int) ((float) kBackgroundH * mScaleFactor), kBackgroundX, kBackgroundY, kBackgroundW,
-                     kBackgroundH, false);
+        g.drawImage (background, 0, 0, getWidth(), getHeight(), 0, 0, kBackgroundW, kBackgroundH, false);
 }
 
 void BrevionAlertWindow::mouseDown (const juce::MouseEvent& e)

@@ -1,6 +1,7 @@
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 
 #include "ui/lookandfeel/EmbeddedAssets.h"
+#include "ui/lookandfeel/TextContrast.h"
 
 #include "resources/EmbeddedResources.h"
 
@@ -68,12 +69,18 @@ void BrevionLookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bo
     drawTickBox (g, button, 4.0f, ((float) h - tickSize) * 0.5f, tickSize, tickSize, button.getToggleState(),
                  button.isEnabled(), isMouseOverButton, isButtonDown);
 
-    g.setColour (button.findColour (ToggleButton::textColourId));
+    g.setColour (textcontrast::textColourFor (button, Colours::transparentBlack,
+                                              button.findColour (ToggleButton::textColourId)));
     if (! button.isEnabled())
         g.setOpacity (0.5f);
 
     const int textX = (int) tickSize + 5;
     g.drawFittedText (button.getButtonText(), textX, 0, w - textX - 2, h, Justification::centredLeft, 10);
+}
+
+Font BrevionLookAndFeel::getTextButtonFont (TextButton&, int buttonHeight)
+{
+    return BrevionAssets::font (BrevionAssets::Face::sans, jmin (16.0f, (float) buttonHeight * 0.6f));
 }
 
 void BrevionLookAndFeel::drawTextEditorOutline (Graphics& g, int width, int height, TextEditor& editor)
@@ -123,11 +130,13 @@ void BrevionLookAndFeel::drawComboBox (Graphics& g, int width, int height, bool 
 
 Font BrevionLookAndFeel::getComboBoxFont (ComboBox& box)
 {
+    // The text label is two pixels lower than the box.
+    const auto fits = textcontrast::fittedFontHeight (box.getHeight() - 2);
     if (box.getName() == "device preset list")
-        return Font (jmin (15.0f, (float) box.getHeight() * 0.85f));
+        return BrevionAssets::font (BrevionAssets::Face::sans, jmin (15.0f, fits));
     if (auto* parent = box.getParentComponent(); parent != nullptr && parent->getName() == "Setup Component")
-        return Font (26.0f * mScaleFactor);
-    return BrevionAssets::font (BrevionAssets::Face::sans, (float) box.getHeight());
+        return BrevionAssets::font (BrevionAssets::Face::sans, jmin (26.0f * mScaleFactor, fits));
+    return BrevionAssets::font (BrevionAssets::Face::sans, fits);
 }
 
 Label* BrevionLookAndFeel::createComboBoxTextBox (ComboBox&)
@@ -142,6 +151,8 @@ Label* BrevionLookAndFeel::createComboBoxTextBox (ComboBox&)
 void BrevionLookAndFeel::positionComboBoxText (ComboBox& box, Label& label)
 {
     label.setBounds (2, 1, box.getWidth() + 3 - box.getHeight(), box.getHeight() - 2);
+    // No border above or below: the fitted font takes the label's whole height.
+    label.setBorderSize ({ 0, 3, 0, 2 });
     label.setFont (getComboBoxFont (box));
 }
 
@@ -162,7 +173,9 @@ void BrevionLookAndFeel::drawLabel (Graphics& g, Label& label)
 
     const float alpha = label.isEnabled() ? 1.0f : 0.5f;
     const auto font = label.getFont();
-    g.setColour (label.findColour (Label::textColourId).withMultipliedAlpha (alpha));
+    const auto colour = textcontrast::textColourFor (label, label.findColour (Label::backgroundColourId),
+                                                     label.findColour (Label::textColourId));
+    g.setColour (colour.withMultipliedAlpha (alpha));
     g.setFont (font);
 
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());

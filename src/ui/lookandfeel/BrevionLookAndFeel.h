@@ -30,6 +30,8 @@ public:
                                bool isMouseOverButton, bool isButtonDown) override;
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool isMouseOverButton, bool isButtonDown) override;
     void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+    // Text buttons in the program's own face, like every other text.
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
 
     // File browser
     void drawFileBrowserRow (juce::Graphics&, int width, int height, const juce::File& file,

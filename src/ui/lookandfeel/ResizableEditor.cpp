@@ -3,6 +3,7 @@
 #include "ui/lookandfeel/BrevionAnimButton.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
 #include "ui/lookandfeel/BrevionVUMeter.h"
+#include "ui/lookandfeel/TextContrast.h"
 
 #include <optional>
 
@@ -156,7 +157,12 @@ void ResizableEditor::setTextEditorBoundsScaled (juce::TextEditor* target, int x
     if (target == nullptr)
         return;
     setBoundsScaled (target, x, y, w, h);
-    target->applyFontToAllText (scaledFont (target->getFont(), fontHeight));
+    auto font = scaledFont (target->getFont(), fontHeight);
+    // A one-line field's text starts below its top indent: keep the font inside the rest.
+    if (! target->isMultiLine())
+        font.setHeight (juce::jmin (font.getHeight(),
+                                    textcontrast::fittedFontHeight (target->getHeight() - target->getTopIndent())));
+    target->applyFontToAllText (font);
     if (scrollBarImage != nullptr)
         target->setScrollBarThickness (scaled (scrollBarImage->getWidth()));
 }

@@ -34,7 +34,7 @@ juce::Image fromEmbeddedResources (const char* name)
         { "button_yes_for_all_pressed_png", button_yes_for_all_pressed_png, button_yes_for_all_pressed_pngSize },
         { "button_cancel_png", button_cancel_png, button_cancel_pngSize },
         { "button_cancel_pressed_png", button_cancel_pressed_png, button_cancel_pressed_pngSize },
-        { "background_empty_grey_png", background_empty_grey_png, background_empty_grey_pngSize },
+        { "window_plain_png", window_plain_png, window_plain_pngSize },
     };
     for (const auto& e : entries)
         if (std::strcmp (e.name, name) == 0)

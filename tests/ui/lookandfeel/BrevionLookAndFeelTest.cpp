@@ -68,19 +68,23 @@ TEST (BrevionLookAndFeel, ComboBoxFontFollowsNameAndParent)
     elsewhere.setSize (200, 24);
     presetList.setSize (200, 20);
 
+    // The setup page's boxes keep their scaled height while it fits; every
+    // other box takes a font that fits whole inside its text label (two
+    // pixels lower than the box).
     const float setupHeights[] = { 13.0f, 19.5f, 26.0f };
     for (int i = 0; i < 3; ++i)
     {
         laf.mScaleFactor = sizes[i];
         auto f = laf.getComboBoxFont (inSetup);
         EXPECT_FLOAT_EQ (f.getHeight(), setupHeights[i]);
-        EXPECT_NE (f.getTypefaceName(), "Brevion Sans");
-        EXPECT_FLOAT_EQ (laf.getComboBoxFont (elsewhere).getHeight(), 24.0f);
-        EXPECT_FLOAT_EQ (laf.getComboBoxFont (presetList).getHeight(), 15.0f);
+        EXPECT_EQ (f.getTypefacePtr()->getName(), "Brevion Sans");
+        EXPECT_LE (laf.getComboBoxFont (elsewhere).getHeight(), 22.0f - 2.0f);
+        EXPECT_GE (laf.getComboBoxFont (elsewhere).getHeight(), 14.0f);
+        EXPECT_LE (laf.getComboBoxFont (presetList).getHeight(), 15.0f);
     }
     EXPECT_EQ (laf.getComboBoxFont (elsewhere).getTypefacePtr()->getName(), "Brevion Sans");
     presetList.setSize (200, 10);
-    EXPECT_FLOAT_EQ (laf.getComboBoxFont (presetList).getHeight(), 8.5f);
+    EXPECT_LE (laf.getComboBoxFont (presetList).getHeight(), 8.0f - 1.0f);
 
     // The text label: its place and font come from the box.
     std::unique_ptr<juce::Label> label (laf.createComboBoxTextBox (elsewhere));
@@ -89,7 +93,7 @@ TEST (BrevionLookAndFeel, ComboBoxFontFollowsNameAndParent)
     EXPECT_EQ (label->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
     laf.positionComboBoxText (elsewhere, *label);
     EXPECT_EQ (label->getBounds(), juce::Rectangle<int> (2, 1, 200 + 3 - 24, 22));
-    EXPECT_FLOAT_EQ (label->getFont().getHeight(), 24.0f);
+    EXPECT_FLOAT_EQ (label->getFont().getHeight(), laf.getComboBoxFont (elsewhere).getHeight());
     label->setLookAndFeel (nullptr);
 }
 

@@ -91,7 +91,7 @@ TEST (EmbeddedResources, EveryTableNameFindsItsOwnBlockWithATrailingZero)
 TEST (EmbeddedResources, EveryManifestPictureDecodesAtItsSize)
 {
     auto manifest = rx310test::readPictureManifest();
-    ASSERT_EQ (manifest.size(), 425);
+    ASSERT_EQ (manifest.size(), 427);
     for (auto& m : manifest)
     {
         int size = 0;

@@ -14,7 +14,7 @@ TEST (Gallery, AlertPicturesComeFromTheEmbeddedSet)
                          { "btnno_down_png", 54, 24 },
                          { "button_yes_for_all_png", 109, 24 },
                          { "button_cancel_pressed_png", 109, 24 },
-                         { "background_empty_grey_png", 984, 700 } };
+                         { "window_plain_png", 700, 300 } };
     for (const auto& r : rows)
     {
         const auto image = WidgetPictures::get (r.name);

@@ -42,7 +42,7 @@ void installAlertPictures()
         { "button_yes_for_all_pressed_png", { 109, 24, 0xff2e5c39, "Yes for all" } },
         { "button_cancel_png", { 109, 24, 0xff777777, "Cancel" } },
         { "button_cancel_pressed_png", { 109, 24, 0xff555555, "Cancel" } },
-        { "background_empty_grey_png", { 984, 700, 0xffc8c9cc, "" } },
+        { "window_plain_png", { 700, 300, 0xffc8c9cc, "" } },
     };
     WidgetPictures::setSource (
         [] (const char* name) -> juce::Image

@@ -1,0 +1,243 @@
+// Every text of every page and window, as drawn at 0.75, against the pixels
+// behind it: the text's own pixels are those that change when it is emptied.
+
+#include <gtest/gtest.h>
+
+#include "app/MainComponent.h"
+#include "app/MainView.h"
+#include "app/PageFactory.h"
+#include "app/ShellDialogs.h"
+#include "dialogs/CatalogueWindows.h"
+#include "dialogs/KestruneMessageWindow.h"
+#include "dialogs/NameWindows.h"
+#include "model/DeviceTypes.h"
+#include "online/InternetInfosThread.h"
+#include "presets/SavePresetComp.h"
+#include "support/ControllerFixture.h"
+#include "ui/lookandfeel/BrevionAlertWindow.h"
+#include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/lookandfeel/GuiScale.h"
+#include "ui/lookandfeel/TextContrast.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace
+{
+constexpr float scale = 0.75f;
+constexpr float leastContrast = 3.0f;
+
+// A text a component draws, and how to take it away and give it back.
+struct Text
+{
+    juce::Component* component;
+    juce::String text;
+    std::function<void (const juce::String&)> set;
+};
+
+void collectTexts (juce::Component& c, std::vector<Text>& out)
+{
+    if (! c.isVisible() || c.getWidth() <= 0 || c.getHeight() <= 0)
+        return;
+    if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->isEnabled())
+        out.push_back ({ label, label->getText(),
+                         [label] (const juce::String& t) { label->setText (t, juce::dontSendNotification); } });
+    else if (auto* button = dynamic_cast<juce::Button*> (&c);
+             button != nullptr && button->isEnabled()
+             && (dynamic_cast<juce::ToggleButton*> (&c) != nullptr || dynamic_cast<juce::TextButton*> (&c) != nullptr))
+        out.push_back (
+            { button, button->getButtonText(), [button] (const juce::String& t) { button->setButtonText (t); } });
+    for (auto* child : c.getChildren())
+        collectTexts (*child, out);
+}
+
+// Contrast of a text's pixels with the same pixels without it: the strong
+// end (the glyphs' cores), since edges blend into the background. Negative
+// when nothing of the text shows (outside the view or under another control).
+float textContrast (juce::Component& root, Text& t)
+{
+    const auto area =
+        root.getLocalArea (t.component, t.component->getLocalBounds()).getIntersection (root.getLocalBounds());
+    if (area.isEmpty())
+        return -1.0f;
+    const auto with = root.createComponentSnapshot (area, false, 1.0f);
+    t.set ({});
+    const auto without = root.createComponentSnapshot (area, false, 1.0f);
+    t.set (t.text);
+
+    std::vector<float> ratios;
+    for (int y = 0; y < with.getHeight(); ++y)
+        for (int x = 0; x < with.getWidth(); ++x)
+        {
+            const auto a = with.getPixelAt (x, y), b = without.getPixelAt (x, y);
+            const auto change = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                            std::abs (a.getBlue() - b.getBlue()) });
+            if (change > 8)
+                ratios.push_back (textcontrast::contrastRatio (a.withAlpha (1.0f), b.withAlpha (1.0f)));
+        }
+    if (ratios.empty())
+        return -1.0f;
+    std::sort (ratios.begin(), ratios.end());
+    return ratios[ratios.size() * 9 / 10];
+}
+
+// Every text of the view that contrasts less than it should, one line each.
+juce::StringArray poorTexts (const juce::String& viewName, juce::Component& view)
+{
+    // The view itself is not on screen; its children show as they would in a window.
+    std::vector<Text> texts;
+    for (auto* child : view.getChildren())
+        collectTexts (*child, texts);
+    juce::StringArray poor;
+    for (auto& t : texts)
+    {
+        if (t.text.trim().isEmpty())
+            continue;
+        const auto ratio = textContrast (view, t);
+        if (ratio >= 0.0f && ratio < leastContrast)
+            poor.add (viewName + ": \"" + t.text.substring (0, 40) + "\" (" + t.component->getName() + ") "
+                      + juce::String (ratio, 2) + ":1");
+    }
+    return poor;
+}
+
+class ReadableText : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        controller();
+        setGuiScale (scale);
+    }
+
+    void check (const juce::String& name, juce::Component& view)
+    {
+        ASSERT_GT (view.getWidth(), 0) << name;
+        for (auto& line : poorTexts (name, view))
+            ADD_FAILURE() << line.toStdString();
+    }
+};
+} // namespace
+
+TEST_F (ReadableText, TheContrastRuleKeepsReadableColoursAndTurnsOthers)
+{
+    using textcontrast::readableOn;
+    const juce::Colour dark (0xff23262c), light (0xfff0f0f0), grey (0xff808080);
+    // Kept: already readable.
+    EXPECT_EQ (readableOn (dark, juce::Colours::white), juce::Colours::white);
+    EXPECT_EQ (readableOn (light, juce::Colours::black), juce::Colours::black);
+    // Turned: black on dark becomes light, white on light becomes dark.
+    EXPECT_GE (textcontrast::contrastRatio (readableOn (dark, juce::Colours::black), dark), 4.5f);
+    EXPECT_GE (textcontrast::contrastRatio (readableOn (light, juce::Colours::white), light), 4.5f);
+    // A coloured text keeps its hue.
+    const auto red = readableOn (dark, juce::Colours::red);
+    EXPECT_GE (textcontrast::contrastRatio (red, dark), 4.5f);
+    EXPECT_GT ((int) red.getRed(), (int) red.getBlue() + 60);
+    // A hidden text stays hidden; a faint one is judged as it shows over the surface.
+    EXPECT_EQ (readableOn (dark, juce::Colours::transparentBlack), juce::Colours::transparentBlack);
+    EXPECT_GE (textcontrast::contrastRatio (readableOn (dark, juce::Colours::white.withAlpha (0.2f)), dark), 4.5f);
+    EXPECT_NEAR (textcontrast::contrastRatio (juce::Colours::black, juce::Colours::white), 21.0f, 0.01f);
+    EXPECT_NEAR (textcontrast::contrastRatio (grey, grey), 1.0f, 1e-6f);
+
+    // A label takes its surface from what its parents paint.
+    juce::Component panel;
+    textcontrast::setSurface (panel, light);
+    juce::Label label ({}, "x");
+    panel.addChildComponent (label);
+    EXPECT_EQ (textcontrast::surfaceOf (label, juce::Colours::transparentBlack), light);
+    juce::Label alone ({}, "x");
+    EXPECT_EQ (textcontrast::surfaceOf (alone, juce::Colours::transparentBlack), textcontrast::pictureSurface);
+    // Inside a light window whose parts the rule cannot see, a text keeps its colour.
+    juce::ResizableWindow window ("w", juce::Colours::white, false);
+    juce::Component bar;
+    juce::Label onBar ({}, "Help");
+    bar.addChildComponent (onBar);
+    window.setContentNonOwned (&bar, false);
+    EXPECT_FALSE (textcontrast::surfaceOf (onBar, juce::Colours::transparentBlack).has_value());
+    EXPECT_EQ (textcontrast::textColourFor (onBar, juce::Colours::transparentBlack, juce::Colours::white),
+               juce::Colours::white);
+}
+
+TEST_F (ReadableText, OneLineBoxesFitTheirWholeFont)
+{
+    BrevionLookAndFeel laf;
+    for (int h : { 11, 15, 17, 20, 22, 26, 40 })
+    {
+        juce::ComboBox box;
+        box.setLookAndFeel (&laf);
+        box.setSize (200, h);
+        std::unique_ptr<juce::Label> label (laf.createComboBoxTextBox (box));
+        laf.positionComboBoxText (box, *label);
+        const auto inside = label->getBorderSize().subtractedFrom (label->getLocalBounds());
+        const auto font = label->getFont();
+        EXPECT_LE (font.getAscent() + font.getDescent(), (float) inside.getHeight()) << h;
+        EXPECT_GE (font.getHeight(), (float) inside.getHeight() * 0.6f) << h;
+        label->setLookAndFeel (nullptr);
+        box.setLookAndFeel (nullptr);
+    }
+}
+
+TEST_F (ReadableText, EveryPageAtThreeQuarters)
+{
+    for (int type : { DeviceTypeRX310, DeviceTypeLumo })
+        for (int view = ViewIdle; view <= ViewStore; ++view)
+        {
+            controller().mDeviceType = type;
+            auto page = createPage (view, type, scale);
+            if (page != nullptr)
+                check (juce::String (getPageClassName (view, type)) + " (" + juce::String (type) + ")", *page);
+        }
+}
+
+TEST_F (ReadableText, EveryWindowAtThreeQuarters)
+{
+    auto& c = controller();
+    c.mDeviceType = DeviceTypeLumo;
+    for (int set = 0; set < 3; ++set)
+    {
+        BrevionAlertWindow w ("Question", "Do you want to erase the selected presets?", set, scale);
+        check ("alert " + juce::String (set), w);
+    }
+    for (int type : { DeviceTypeRX310, DeviceTypeLumo })
+    {
+        c.mDeviceType = type;
+        c.mPresetSourceDevice = true;
+        SavePresetComp panel;
+        panel.resized();
+        check ("save panel " + juce::String (type), panel);
+    }
+    {
+        KestruneMessageWindow w ("Notice", "Transfer succeeded!", "All presets are in the device.",
+                                 juce::Justification::centred);
+        w.addOkButton ("Close");
+        check ("message", w);
+        juce::String name;
+        RenameDialogComponent rename ("Marsh", &name, { "Marsh" }, 58, true);
+        check ("rename", rename);
+        ReplaceDialogComponent replace ("/tmp/Lead.brp", &name);
+        check ("replace", replace);
+        InternetInfosThread thread;
+        thread.mState = ThreadRunFinished;
+        VendoryWaitWindow wait (thread);
+        check ("catalogue wait", wait);
+    }
+
+    auto dialogs = createProgramDialogs();
+    MainComponent owner (nullptr);
+    owner.stopTimer();
+    const auto checkWindow = [&] (std::unique_ptr<juce::Component> w, const juce::String& name)
+    {
+        if (w != nullptr)
+            check (name, *w);
+    };
+    for (int n : { WindowNoConnection, WindowConnectionError, WindowFactoryResetIntro, WindowAbout, WindowHotkeys })
+        checkWindow (dialogs->createNumberedWindow (owner, n), "window " + juce::String (n));
+    for (int kind = UpdateAppToDownload; kind <= UpdateNothingFound; ++kind)
+        checkWindow (dialogs->createUpdateWindow (kind, true), "update " + juce::String (kind));
+    checkWindow (dialogs->createCheckInternetWindow (CheckInternetContacting), "contacting");
+    checkWindow (dialogs->createSignInWindow(), "sign-in");
+    checkWindow (dialogs->createQuestionWindow (
+                     { "Log Out", "Log Out", "Are you sure you want to log out?", "No", "Yes" }, false),
+                 "question");
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace resgen
+{
+// A control's name as a hardware panel prints it, in the design pixels of
+// its page (scale 1.0).
+struct PlacedCaption
+{
+    juce::String text; // empty: the well of a level meter, which shows nothing without signal
+    juce::Rectangle<float> box;
+};
+
+// The control captions of an editor background, placed from the editor's own
+// layout table so that they follow its controls; empty for other pictures.
+juce::Array<PlacedCaption> controlCaptions (const juce::String& pictureName);
+} // namespace resgen
