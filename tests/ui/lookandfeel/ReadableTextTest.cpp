@@ -202,7 +202,7 @@ TEST_F (ReadableText, EveryWindowAtThreeQuarters)
     for (int type : { DeviceTypeRX310, DeviceTypeLumo })
     {
         c.mDeviceType = type;
-        c.mPresetSourceDevice = true;
+        c.mDevicePresetSelected = true;
         SavePresetComp panel;
         panel.resized();
         check ("save panel " + juce::String (type), panel);
