@@ -139,7 +139,8 @@ SavePresetComp::SavePresetComp()
         label->setFont (font);
         label->setJustificationType (juce::Justification::centred);
         label->setEditable (false, false, false);
-        label->setColour (juce::Label::textColourId, juce::Colours::black);
+        // The panel is dark wherever it opens.
+        label->setColour (juce::Label::textColourId, juce::Colours::white);
         label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
         return label;
     };

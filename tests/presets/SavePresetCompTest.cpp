@@ -248,12 +248,13 @@ class SavePanelOnDevice : public rx310test::ControllerFixture
 
 TEST_F (SavePanelOnDevice, LumoSlotTakesTheTypedName)
 {
+    // The link reports to the controller: it exists first.
+    auto& c = controller();
     rx310test::SimulatedLink link (rx310test::SimulatedDevice::lumo());
     link.device().setLumoPresetAnswers (true);
     link.device().setPresetName (4, "OLD NAME");
     link.start();
     ASSERT_TRUE (link.waitLinked());
-    auto& c = controller();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return isLumoFamily (c.mDeviceType.load()); }));
     c.mDevicePresetSelected = true;
     MainTraitement::setParameterMirror (38, 4);
