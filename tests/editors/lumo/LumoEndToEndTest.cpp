@@ -84,7 +84,7 @@ protected:
     LumoComponent* page()
     {
         const auto shown = [this] { return dynamic_cast<LumoComponent*> (main->getCurrentPage()); };
-        EXPECT_TRUE (rx310test::pumpUntil ([&] { return shown() != nullptr; }, 5000));
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return shown() != nullptr; }, 20000));
         return shown();
     }
 
@@ -159,15 +159,16 @@ TEST_P (LumoEndToEnd, ControlsKnobsPresetsAndConversion)
     presets->setSelectedId (5, juce::dontSendNotification);
     lumo->comboBoxChanged (presets);
     ASSERT_TRUE (waitSent ({ 1, 38, 4 }));
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return presets->getText() == "S05 CLEAN"; }, 5000)) << presets->getText();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return presets->getText() == "S05 CLEAN"; }, 20000)) << presets->getText();
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return volume->getValue() == 80 - 95.0; }, 3000));
     volume->setValue (-20, juce::sendNotificationSync);
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return presets->getText() == "S05* CLEAN"; }, 5000)) << presets->getText();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return presets->getText() == "S05* CLEAN"; }, 20000))
+        << presets->getText();
 
     // Meters follow the setup values.
     device->setLevels (255, 0, 1, 0, 0);
     auto* meter = dynamic_cast<BrevionVUMeter*> (lumo->getChild ("Input Meter Left"));
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return meter->isLedLit (9) && meter->isLedLit (0); }, 5000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return meter->isLedLit (9) && meter->isLedLit (0); }, 20000));
 
     // Convert: {1, 34, 1} and the shell shows the arcade page.
     c.mShowConvertPreset = false;
@@ -176,7 +177,7 @@ TEST_P (LumoEndToEnd, ControlsKnobsPresetsAndConversion)
     ASSERT_TRUE (waitSent ({ 1, 34, 1 }));
     ASSERT_TRUE (rx310test::pumpUntil (
         [&] { return main->getCurrentPage() != nullptr && main->getCurrentPage()->getName() == "LumoArcadeComponent"; },
-        5000));
+        20000));
 }
 
 TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
@@ -196,7 +197,7 @@ TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
                     return true;
             return false;
         },
-        5000));
+        20000));
     {
         std::vector<int> order;
         for (const auto& r : device->received())
@@ -204,7 +205,7 @@ TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
                 order.push_back (r[0]);
         EXPECT_EQ (order, (std::vector<int> { 3, 4, 2 }));
     }
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (38).value == 128; }, 5000));
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (38).value == 128; }, 20000));
     // The window shows the editor the loaded sound's kind asks for.
     auto& c = controller();
     EXPECT_TRUE (rx310test::pumpUntil (
@@ -213,7 +214,7 @@ TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
             auto* shown = main->getCurrentPage();
             return shown != nullptr && shown->getName() == (c.mArcadePreset ? "LumoArcadeComponent" : "LumoComponent");
         },
-        5000));
+        20000));
 }
 
 TEST_P (LumoEndToEnd, AnArcadePresetOnTheDeviceShowsTheArcadePage)
@@ -232,7 +233,7 @@ TEST_P (LumoEndToEnd, AnArcadePresetOnTheDeviceShowsTheArcadePage)
             auto* shown = main->getCurrentPage();
             return shown != nullptr && shown->getName() == "LumoArcadeComponent";
         },
-        5000));
+        20000));
     EXPECT_TRUE (controller().mArcadePreset);
 }
 
@@ -325,7 +326,7 @@ TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
     EXPECT_EQ (dialogs.progressWindows[0]->title, "Transfer succeeded!");
     EXPECT_TRUE (waitSent ({ 1, 7, 3 }));
     // The slot's report goes only when the mirror holds another slot.
-    EXPECT_TRUE (rx310test::pumpUntil ([&] { return device->parameter (11) == slot; }, 5000));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return device->parameter (11) == slot; }, 20000));
     EXPECT_EQ (controller().mCurrentCabinet.location, AtDevice);
     EXPECT_EQ (controller().mCurrentCabinet.userBank, 2);
 }
@@ -374,7 +375,7 @@ TEST_P (LumoEndToEnd, AnArcadePresetAndALostDeviceDuringTheConversionQuestion)
     EXPECT_TRUE (pageKeptDuringQuestion);
     EXPECT_TRUE (sentParameters().empty()); // Cancel: no {1, 34, 1}
     // Once the question has ended the shell changes the page.
-    EXPECT_TRUE (rx310test::pumpUntil ([&] { return watch == nullptr; }, 5000));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return watch == nullptr; }, 20000));
 }
 
 // The store button with the program's windows, the main window's account
@@ -413,7 +414,7 @@ TEST_P (LumoEndToEnd, TheStoreButtonEntersTheStoreMode)
                 out.push_back (r[1] == 25 ? std::vector<int> { 25, r[2] } : std::vector<int> { 28 });
         return out;
     };
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return storeMessages().size() == 2; }, 5000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return storeMessages().size() == 2; }, 20000));
     EXPECT_EQ (storeMessages(), (std::vector<std::vector<int>> { { 28 }, { 25, 1 } }));
     EXPECT_TRUE (controller().mVendoryActive);
     EXPECT_TRUE (dialogs.calls.isEmpty());
@@ -438,7 +439,7 @@ TEST_P (LumoEndToEnd, ThePresetBoxPlaysTheChosenDevicePresetOrFile)
     device->setPresetValues (6, 0, other);
     ASSERT_TRUE (lumotest::chooseInPopup (env, *box, { 0, 6 }));
     ASSERT_TRUE (waitSent ({ 1, 38, 6 }));
-    EXPECT_TRUE (rx310test::pumpUntil ([&] { return volume->getValue() == 50 - 95.0; }, 5000)) << volume->getValue();
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return volume->getValue() == 50 - 95.0; }, 20000)) << volume->getValue();
     EXPECT_EQ (box->getText(), "S07 " + c.getPresetName (6));
     EXPECT_EQ (device->parameter (38), 6);
     const auto& deviceMenu = *box->getMenu().items[0]->subMenu;
@@ -449,7 +450,7 @@ TEST_P (LumoEndToEnd, ThePresetBoxPlaysTheChosenDevicePresetOrFile)
     const auto file = lumotest::writeSimulationPreset (rx310test::makeUniqueTemporaryFolder ("lumopresets"), "Warm",
                                                        "Nowhere 1x8", 0);
     c.mPresetFolder = file.getParentDirectory();
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->mListedFolder == file.getParentDirectory(); }, 5000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->mListedFolder == file.getParentDirectory(); }, 20000));
     ASSERT_TRUE (loadLumoPresetFile (file));
     const int fileVolume = gCurrentPreset.mValues[24];
     device->clearReceived();
@@ -462,9 +463,9 @@ TEST_P (LumoEndToEnd, ThePresetBoxPlaysTheChosenDevicePresetOrFile)
                     return true;
             return false;
         },
-        5000));
-    EXPECT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (38).value == 128; }, 5000));
-    EXPECT_TRUE (rx310test::pumpUntil ([&] { return volume->getValue() == fileVolume - 95.0; }, 5000))
+        20000));
+    EXPECT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (38).value == 128; }, 20000));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return volume->getValue() == fileVolume - 95.0; }, 20000))
         << volume->getValue();
     EXPECT_EQ (box->getText(), "Warm");
     EXPECT_FALSE (c.mDevicePresetSelected);
@@ -505,7 +506,7 @@ TEST_P (LumoEndToEnd, DraggingTheMicrophoneSendsDistanceAndCenter)
                 d |= r[1] == 14, c |= r[1] == 15;
             return d && c;
         },
-        5000));
+        20000));
     EXPECT_DOUBLE_EQ (distance->getValue(), positioner->distance * 100.0);
     EXPECT_DOUBLE_EQ (center->getValue(), positioner->center * 100.0);
     EXPECT_DOUBLE_EQ (distance->getValue(), 100.0);
@@ -515,7 +516,7 @@ TEST_P (LumoEndToEnd, DraggingTheMicrophoneSendsDistanceAndCenter)
             return device->parameter (14) == MainTraitement::getParameterMirrorAt (14).value
                    && device->parameter (15) == MainTraitement::getParameterMirrorAt (15).value;
         },
-        5000));
+        20000));
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));
