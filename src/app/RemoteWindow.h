@@ -34,7 +34,7 @@ public:
     // window's own deletion, after the loops have unwound.
     void closeWhenLoopsEnd (std::function<void()> afterClose);
 
-    static constexpr int closeWaitMs = 500;
+    static constexpr int closeWaitMs = 2000;
 
     MainComponent* mMainComponent = nullptr;
 

@@ -258,6 +258,8 @@ TEST_F (StorePreviewMode, ListingAndCatalogueCallbacksStartTheCheckAndTheFilteri
         {
             EXPECT_FALSE (log.contains ("Err 413 : Arg = " + juce::String (row.listingStatus)));
         }
+        // The check logs from its own thread: it ends before the row's log capture does.
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gDownloadUpdateThread.isThreadRunning(); }, 20000));
     }
     ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gDownloadUpdateThread.isThreadRunning(); }, 5000));
     gDownloadUpdateThread.removeListener (&counter);
