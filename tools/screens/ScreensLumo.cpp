@@ -18,7 +18,9 @@
 #include "ui/lookandfeel/BrevionSlider.h"
 #include "ui/widgets/SubMenuComboBox.h"
 
+#include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 using screens::pumpFor;
 using screens::setMirror;
@@ -261,10 +263,33 @@ RX310_SCREEN (lumo - cabinet)
         computer.isMakerCabinet = true;
         computer.layoutName = "2x12";
         computer.location = AtComputer;
+        computer.studioName = "Studio Nord";
+        // Longer than the details box, so the picture shows how it scrolls.
+        computer.description =
+            "A closed back cabinet with two twelve inch speakers, captured with eight microphones.\n\n"
+            "The cabinet was built in the late seventies from birch plywood and has been reloaded twice since. "
+            "It sits on a wooden riser in a live room of about forty square metres, two metres from the back wall, "
+            "with the amplifier on the floor beside it so that the speakers hear nothing from the head.\n\n"
+            "Close microphones sit one finger from the grille, on the dust cap and at the edge of the cone; the "
+            "ribbon and the condenser stand half a metre back at the height of the speakers' centre. The room pair "
+            "hangs three metres away, and the last microphone records from behind the open back panel so it can "
+            "be blended for more low end.\n\n"
+            "Every capture was made at the same loudness, so switching microphones changes the colour and not the "
+            "level of the sound. Start with the dynamic on the cap for a bright rhythm part, move towards the edge "
+            "for a darker lead, and blend the room pair in a mix for width.";
         c.mCurrentCabinet = computer;
         column.loadCabinet (computer);
         pumpFor (50);
         shot.save (*page, "lumo-cabinet-computer");
+        if (auto* info = dynamic_cast<juce::Button*> (column.getChild ("info Button")))
+        {
+            info->triggerClick();
+            pumpFor (20);
+            shot.save (*page, "lumo-cabinet-details-long");
+            if (auto* back = dynamic_cast<juce::Button*> (column.getChild ("info back Button")))
+                back->triggerClick();
+            pumpFor (20);
+        }
     }
     if (auto* search = dynamic_cast<juce::TextEditor*> (page->getCabinetColumn()->getChild ("Search field")))
     {
@@ -275,6 +300,97 @@ RX310_SCREEN (lumo - cabinet)
     page.reset();
     gFilterThread.setSearchText ({});
     gParameterMirror.fill (-1, false);
+}
+
+// The cabinet box's menu with only user files shown: the user folder's files
+// by sub-folder, one folder opened, the playing file ticked.
+RX310_SCREEN (lumo - user - files)
+{
+    using namespace lumo::cabinet;
+    auto& c = shot.controller();
+    c.mDeviceType = DeviceTypeLumo;
+    c.mGUISize = shot.scale();
+    gParameterMirror.fill (10, false);
+    const auto folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("rx310-screens-user-files");
+    folder.deleteRecursively();
+    for (auto name : { "Direct.wav", "Mono.aif", "Live/Stage left.wav", "Live/Stage right.wav",
+                       "Live/Club/Small room.wav", "Studio/Big room.wav", "Studio/Booth.aiff" })
+    {
+        const auto file = folder.getChildFile (name);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("x");
+    }
+    c.mUserImpulsesFolder = folder;
+    // An empty device: its table still names the speaker layouts the menu needs.
+    LumoCabinetTable noCabinets {};
+    gFilterThread.setDeviceCabinets (noCabinets.data(), 0);
+    gFilterThread.setUserFolder (folder);
+    gFilterThread.setCategoryFilter (categoryGuitar, false);
+    gFilterThread.setCategoryFilter (categoryBass, false);
+    gFilterThread.setSearchText ({});
+    gFilterThread.startFiltering (0);
+    for (int i = 0; i < 500 && gFilterThread.mState != 2; ++i)
+        pumpFor (10);
+
+    CabinetEntry playing;
+    playing.name = "Stage left.wav";
+    playing.category = categoryUser;
+    playing.location = AtComputer;
+    playing.file = folder.getChildFile ("Live/Stage left.wav");
+    c.mCurrentCabinet = playing;
+    setMirror (6, 1);
+    setMirror (parameterSource, SourceUserFile);
+    auto page = std::make_unique<LumoComponent>();
+    page->setTopLeftPosition (0, 0);
+    for (int i = 0; i < 3; ++i)
+        page->timerCallback();
+    auto& column = *page->getCabinetColumn();
+    column.refresh();
+
+    // JUCE's own menu windows: found on the desktop, pasted where they show.
+    const auto menuWindows = []
+    {
+        juce::Array<juce::Component*> found;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* w = desktop.getComponent (i);
+                w->isVisible() && juce::String (typeid (*w).name()).contains ("MenuWindow"))
+                found.add (w);
+        return found;
+    };
+    if (auto* box = dynamic_cast<juce::ComboBox*> (column.getChild ("Cab Box")))
+    {
+        box->showPopup();
+        for (int i = 0; i < 200 && menuWindows().isEmpty(); ++i)
+            pumpFor (10);
+        if (auto windows = menuWindows(); ! windows.isEmpty())
+        {
+            // As the keyboard walks it: past "Select directory..." to the
+            // first folder, which opens.
+            for (auto key : { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::rightKey })
+                windows[0]->keyPressed (juce::KeyPress (key));
+            for (int i = 0; i < 100 && menuWindows().size() < 2; ++i)
+                pumpFor (10);
+            juce::Image canvas (juce::Image::RGB, page->getWidth(), page->getHeight(), true);
+            juce::Graphics g (canvas);
+            g.drawImageAt (page->createComponentSnapshot (page->getLocalBounds()), 0, 0);
+            for (auto* w : menuWindows())
+                g.drawImageAt (w->createComponentSnapshot (w->getLocalBounds()), w->getScreenX(), w->getScreenY());
+            shot.save (canvas, "lumo-user-files-menu");
+        }
+        juce::PopupMenu::dismissAllActiveMenus();
+        for (int i = 0; i < 200 && ! menuWindows().isEmpty(); ++i)
+            pumpFor (10);
+    }
+    page.reset();
+    gFilterThread.setCategoryFilter (categoryGuitar, true);
+    gFilterThread.setCategoryFilter (categoryBass, true);
+    gFilterThread.setUserFolder (juce::File());
+    c.mUserImpulsesFolder = juce::File();
+    c.mCurrentCabinet = {};
+    gParameterMirror.fill (-1, false);
+    folder.deleteRecursively();
 }
 
 // The preset box's menu open over the page, its device presets shown.

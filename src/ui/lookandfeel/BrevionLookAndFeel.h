@@ -49,6 +49,10 @@ public:
                             const juce::Colour* textColour) override;
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
+    // A combo box's menu rows follow its height, but never shrink below
+    // readable rows at the smallest GUI size.
+    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox&, juce::Label&) override;
+    static constexpr int minimumComboMenuRowHeight = 16;
 
     // Combo boxes and labels
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,

@@ -108,6 +108,12 @@ void BrevionLookAndFeel::getIdealPopupMenuItemSize (const String& text, bool isS
     idealWidth = font.getStringWidth (text) + idealHeight * 2 + 10;
 }
 
+PopupMenu::Options BrevionLookAndFeel::getOptionsForComboBoxPopupMenu (ComboBox& box, Label& label)
+{
+    return LookAndFeel_V3::getOptionsForComboBoxPopupMenu (box, label)
+        .withStandardItemHeight (jmax (label.getHeight(), minimumComboMenuRowHeight));
+}
+
 //==============================================================================
 // Scrollbars
 

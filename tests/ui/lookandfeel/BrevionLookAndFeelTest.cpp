@@ -224,6 +224,28 @@ TEST (BrevionLookAndFeel, PopupMenuItemSizes)
     EXPECT_EQ (w, font.getStringWidth ("Preset") + 2 * 13 + 10);
 }
 
+// A box at the smallest GUI size is 11 px high: its menu keeps readable rows.
+TEST (BrevionLookAndFeel, ComboBoxMenuRowsNeverShrinkBelowReadable)
+{
+    BrevionLookAndFeel laf;
+    for (auto [boxHeight, rowHeight] :
+         { std::pair { 11, BrevionLookAndFeel::minimumComboMenuRowHeight }, std::pair { 24, 24 } })
+    {
+        juce::ComboBox box;
+        box.setLookAndFeel (&laf);
+        box.setBounds (0, 0, 120, boxHeight);
+        box.addItem ("Room.wav", 1);
+        box.setSelectedId (1, juce::dontSendNotification);
+        juce::Label label;
+        label.setBounds (0, 0, 100, boxHeight);
+        const auto options = laf.getOptionsForComboBoxPopupMenu (box, label);
+        EXPECT_EQ (options.getStandardItemHeight(), rowHeight) << boxHeight;
+        EXPECT_EQ (options.getTargetComponent(), &box);
+        EXPECT_EQ (options.getMinimumWidth(), 120);
+        box.setLookAndFeel (nullptr);
+    }
+}
+
 TEST (BrevionLookAndFeel, ScrollbarCornersSquareWhenVertical)
 {
     BrevionLookAndFeel laf;
