@@ -9,6 +9,10 @@
 #include "support/TestEnvironment.h"
 
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include <thread>
 
@@ -41,6 +45,30 @@ double processCpuSeconds()
     getrusage (RUSAGE_SELF, &usage);
     auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec / 1.0e6; };
     return seconds (usage.ru_utime) + seconds (usage.ru_stime);
+}
+
+namespace
+{
+double voluntarySwitches (const juce::File& status)
+{
+    std::ifstream in (status.getFullPathName().toStdString());
+    std::string line;
+    while (std::getline (in, line))
+        if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
+            return std::atof (line.c_str() + line.find (':') + 1);
+    return 0.0;
+}
+} // namespace
+
+Wakes wakesSoFar()
+{
+    Wakes w;
+    const juce::File tasks ("/proc/self/task");
+    w.thread =
+        voluntarySwitches (tasks.getChildFile (juce::String ((int) syscall (SYS_gettid))).getChildFile ("status"));
+    for (const auto& entry : juce::RangedDirectoryIterator (tasks, false, "*", juce::File::findDirectories))
+        w.process += voluntarySwitches (entry.getFile().getChildFile ("status"));
+    return w;
 }
 
 double idleCpuPercent (double seconds)

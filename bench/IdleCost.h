@@ -28,6 +28,14 @@ using Setup = std::function<std::shared_ptr<void>()>;
 // CPU time (user and system) of the whole process so far, in seconds.
 double processCpuSeconds();
 
+// Voluntary context switches so far (each one a sleep and a later wake): of
+// the calling thread, and of every thread of the process.
+struct Wakes
+{
+    double thread = 0.0, process = 0.0;
+};
+Wakes wakesSoFar();
+
 // Runs the message loop the way the application does (blocking between
 // messages) for the given time. runDispatchLoopUntil would poll every
 // millisecond and measure itself rather than the program.

@@ -137,12 +137,18 @@ void measure (benchmark::State& state, juce::Component& window)
     rx310test::pumpFor (200);
     counter.paints = 0;
     counter.pixels = 0.0;
+    const auto wakes0 = idlecost::wakesSoFar();
     const double cpu0 = idlecost::processCpuSeconds();
     const auto t0 = juce::Time::getMillisecondCounterHiRes();
     idlecost::runMessageLoopFor (measuredSeconds());
     const double wall = (juce::Time::getMillisecondCounterHiRes() - t0) / 1000.0;
     state.counters["cpu_percent"] = 100.0 * (idlecost::processCpuSeconds() - cpu0) / wall;
+    const auto wakes1 = idlecost::wakesSoFar();
     state.counters["paints_per_s"] = counter.paints / wall;
+    // Threads that end during the run take their switches with them: the
+    // process figure is a floor.
+    state.counters["message_wakes_per_s"] = (wakes1.thread - wakes0.thread) / wall;
+    state.counters["process_wakes_per_s"] = (wakes1.process - wakes0.process) / wall;
     state.counters["kpixels_per_s"] = counter.pixels / wall / 1000.0;
     // Each window, shown or not, repaints from its own display-rate timer.
     auto& desktop = juce::Desktop::getInstance();

@@ -5,6 +5,10 @@
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
+
 namespace
 {
 const char* const warningText =
@@ -24,6 +28,16 @@ bool noVersion (int major, int minor)
 {
     return major == 255 && minor == 255;
 }
+
+juce::int64 wallClockNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// File systems stamp with a coarse clock (a few ms): a folder stamped this
+// close to a search may have changed after the search read it.
+constexpr juce::int64 stampGrainNs = 100'000'000;
 } // namespace
 
 BrevionUpdateComponent::DeviceFacts BrevionUpdateComponent::DeviceFacts::fromController()
@@ -148,10 +162,30 @@ void BrevionUpdateComponent::showOffer()
     mUpdateButton->setEnabled (mOffer.found);
 }
 
+BrevionUpdateComponent::FolderStamp BrevionUpdateComponent::stampOf (const juce::File& folder)
+{
+    struct stat st = {};
+    if (::stat (folder.getFullPathName().toRawUTF8(), &st) != 0)
+        return {};
+    return { true, (juce::int64) st.st_ino,
+             (juce::int64) st.st_mtim.tv_sec * 1'000'000'000 + (juce::int64) st.st_mtim.tv_nsec };
+}
+
+// A file added, removed or renamed in the folder changes the folder's stamp.
+bool BrevionUpdateComponent::folderMayHaveChanged (const DeviceFacts& facts) const
+{
+    const auto now = stampOf (facts.binariesFolder);
+    return ! (now == mSearchedStamp) || now.modified > mSearchStart - stampGrainNs
+           || facts.binariesFolder != mSearched.binariesFolder;
+}
+
 void BrevionUpdateComponent::searchFirmwareFiles()
 {
     mSearched = mFacts();
     mSearchedOnce = true;
+    mTicksSinceSearch = 0;
+    mSearchStart = wallClockNs();
+    mSearchedStamp = stampOf (mSearched.binariesFolder);
     mOffer = {};
     const int type = mSearched.deviceType;
     if (! isRXFamily (type) && ! isLumoFamily (type))
@@ -258,8 +292,10 @@ void BrevionUpdateComponent::tick (juce::int64 now)
         return;
     }
     const auto facts = mFacts();
-    if (! mSearchedOnce || ! mOffer.found || facts.deviceType != mSearched.deviceType
-        || facts.serial != mSearched.serial)
+    // With nothing offered the search runs again only when the folder may
+    // have changed, so an idle page does not read the folder every tick.
+    const bool lookAgain = ! mOffer.found && (++mTicksSinceSearch >= searchEveryTicks || folderMayHaveChanged (facts));
+    if (! mSearchedOnce || lookAgain || facts.deviceType != mSearched.deviceType || facts.serial != mSearched.serial)
         searchFirmwareFiles();
     // Nothing to offer: no button at all, rather than one that does nothing.
     mUpdateButton->setVisible (mOffer.found);

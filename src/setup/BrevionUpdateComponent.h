@@ -56,6 +56,9 @@ public:
 
     static constexpr int tickMs = 50;
     static constexpr int pauseBetweenPartsMs = 1000;
+    // With nothing offered the folder is searched again when it changes, and
+    // at least this often (a file written in place changes only itself).
+    static constexpr int searchEveryTicks = 20;
 
     static juce::String versionText (int major, int minor);
 
@@ -63,6 +66,7 @@ private:
     void timerCallback() override;
     void buttonClicked (juce::Button* button) override;
     void searchFirmwareFiles();
+    bool folderMayHaveChanged (const DeviceFacts& facts) const;
     void followTransfer (juce::int64 now);
     void showOffer();
     void fail (const juce::String& why);
@@ -73,6 +77,18 @@ private:
     std::function<DeviceFacts()> mFacts;
     DeviceFacts mSearched;
     bool mSearchedOnce = false;
+    // The folder as the last search found it, and when that search began
+    // (nanoseconds of the wall clock, as the file system stamps folders).
+    struct FolderStamp
+    {
+        bool exists = false;
+        juce::int64 inode = 0, modified = 0;
+        bool operator== (const FolderStamp&) const = default;
+    };
+    static FolderStamp stampOf (const juce::File& folder);
+    FolderStamp mSearchedStamp;
+    juce::int64 mSearchStart = 0;
+    int mTicksSinceSearch = 0;
     bool mUpdateStarted = false;
     Phase mPhase = Phase::offering;
     double mProgress = 0.0;

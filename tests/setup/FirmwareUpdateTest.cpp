@@ -362,6 +362,33 @@ TEST_F (FirmwareFolder, TheButtonIsShownOnlyWithSomethingToOffer)
     EXPECT_TRUE (page.isButtonShown());
 }
 
+TEST_F (FirmwareFolder, AFileWrittenInPlaceIsOfferedWithinTheSearchCadence)
+{
+    // A copy that made the file first and filled it later: the folder's own
+    // stamp stays as it was when the page looked.
+    const auto file = writeBfu ("a.bfu", DeviceTypeLumo, 3, 30, 3);
+    folder.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+    RecordingLink link;
+    BrevionUpdateComponent page (
+        link, [&] { return facts (DeviceTypeLumo); }, false);
+    ASSERT_FALSE (page.offered().found);
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        out.setPosition (0);
+        juce::MemoryBlock full (64, true);
+        auto* b = static_cast<juce::uint8*> (full.getData());
+        b[1] = (juce::uint8) (DeviceTypeLumo ^ FirmwareFiles::headerKey);
+        b[4] = (juce::uint8) (3 ^ FirmwareFiles::headerKey);
+        b[5] = (juce::uint8) (30 ^ FirmwareFiles::headerKey);
+        out.write (full.getData(), full.getSize());
+    }
+    for (int t = 0; t < BrevionUpdateComponent::searchEveryTicks; ++t)
+        page.tick (t * BrevionUpdateComponent::tickMs);
+    EXPECT_TRUE (page.offered().found);
+    EXPECT_TRUE (page.isButtonShown());
+}
+
 // On the simulated device in update mode, through the real link threads.
 class FirmwareOnDevice : public rx310test::ControllerFixture
 {

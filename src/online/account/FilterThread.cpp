@@ -187,6 +187,7 @@ FilterThread::FilterThread (int threadPriority)
       mSources (std::make_unique<Sources>()),
       mSnapshot (std::make_shared<FilterSnapshot>())
 {
+    juce::Thread::addListener (&mExitWake);
 }
 
 FilterThread::~FilterThread()
@@ -198,6 +199,14 @@ FilterThread::~FilterThread()
         mControlCv.notify_all();
     }
     stopThread (3000);
+    juce::Thread::removeListener (&mExitWake);
+}
+
+void FilterThread::ExitWake::exitSignalSent()
+{
+    // Under the lock, so the wake cannot fall between the thread's check and its wait.
+    std::lock_guard<std::mutex> lock (thread.mControlMutex);
+    thread.mControlCv.notify_all();
 }
 
 //==============================================================================
@@ -586,7 +595,7 @@ void FilterThread::run()
         int mode = -1;
         {
             std::unique_lock<std::mutex> lock (mControlMutex);
-            mControlCv.wait_for (lock, std::chrono::milliseconds (100),
+            mControlCv.wait_for (lock, std::chrono::milliseconds (kIdleWaitMs),
                                  [this] { return mPendingMode >= 0 || threadShouldExit(); });
             if (threadShouldExit() || mPendingMode < 0)
                 continue;

@@ -117,6 +117,8 @@ public:
     // How long source setters wait for a running pass, and reset for it to stop.
     static constexpr int kSetterWaitMs = 2000;
     static constexpr int kStopWaitMs = 5000;
+    // The longest the idle thread sleeps with nothing to wake it; only a bound.
+    static constexpr int kIdleWaitMs = 60000;
 
 private:
     struct Sources;
@@ -152,6 +154,16 @@ private:
     // Held while a listener is called, so removal waits for that call.
     mutable juce::CriticalSection mListenerLock;
     juce::Array<Listener*> mListeners;
+
+    // The idle thread sleeps until a request comes or it is told to end: the
+    // request notifies it, and this wakes it for the end.
+    struct ExitWake : juce::Thread::Listener
+    {
+        explicit ExitWake (FilterThread& t) : thread (t) {}
+        void exitSignalSent() override;
+        FilterThread& thread;
+    };
+    ExitWake mExitWake { *this };
 
     JUCE_DECLARE_NON_COPYABLE (FilterThread)
 };

@@ -48,6 +48,19 @@ void BrevionAnimImage::timerCallback()
     const int next = mCurrentFrame + 1;
     mCurrentFrame = next < mNumFrames ? next : 0;
     repaint();
+    // A hidden spinner would wake the program ten times a second for nothing.
+    if (! isVisible() && isTimerRunning())
+    {
+        mRestingPeriodMs = getTimerInterval();
+        stopTimer();
+    }
+}
+
+void BrevionAnimImage::visibilityChanged()
+{
+    if (isVisible() && mRestingPeriodMs > 0 && ! isTimerRunning())
+        startTimer (mRestingPeriodMs);
+    mRestingPeriodMs = 0;
 }
 
 void BrevionAnimImage::paint (juce::Graphics& g)

@@ -2,7 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Loops the frames of one strip picture; the owner starts the timer.
+// Loops the frames of one strip picture; the owner starts the timer. Hidden,
+// the strip rests (its timer stops) and turns again once it shows.
 class BrevionAnimImage : public juce::Component, public juce::Timer
 {
 public:
@@ -13,6 +14,7 @@ public:
     void setImageStrip (const juce::Image& strip, int numFrames);
     void paint (juce::Graphics& g) override;
     void timerCallback() override;
+    void visibilityChanged() override;
 
     juce::Rectangle<int> getFrameRectangle (int frame) const;
     int getNumFrames() const noexcept { return mNumFrames; }
@@ -25,6 +27,7 @@ private:
     juce::Image mImageStrip;
     const bool mHorizontalStrip;
     int mCurrentFrame = 0;
+    int mRestingPeriodMs = 0; // the period of a timer stopped while hidden
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrevionAnimImage)
 };

@@ -444,3 +444,18 @@ TEST_F (FilterThreadTest, RequestsDuringAPassAreNeverLost)
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return filter.mState == 2; }, 10000));
     EXPECT_EQ (namesOf (filter.getSnapshot()->mFilteredList), juce::StringArray ({ "IR four" }));
 }
+
+TEST_F (FilterThreadTest, AnIdleThreadEndsWhenToldAndStartsAgainForTheNextRequest)
+{
+    loadSources();
+    waiter.run (0);
+    ASSERT_TRUE (filter.isThreadRunning());
+    // It sleeps between passes with no tick of its own: the request to end must
+    // wake it well before its sleep's own bound.
+    filter.signalThreadShouldExit();
+    EXPECT_TRUE (filter.waitForThreadToExit (FilterThread::kIdleWaitMs / 3));
+
+    filter.setSearchText ("IR four");
+    EXPECT_EQ (namesOf (waiter.run (1)->mFilteredList), juce::StringArray ({ "IR four" }));
+    EXPECT_TRUE (filter.isThreadRunning());
+}

@@ -63,6 +63,21 @@ TEST (AnimImage, FrameArithmetic)
     EXPECT_EQ (framesOf (anim, 32).fromLastOccurrenceOf ("29,", false, false), "30,0,1");
 }
 
+TEST (AnimImage, RestsWhileHiddenAndTurnsAgainOnceShown)
+{
+    BrevionAnimImage anim ("Wait Icon", false);
+    anim.setImageStrip (blank (64, 1984), 31);
+    anim.startTimer (100);
+    anim.timerCallback(); // hidden, as a page's spinner is between searches
+    EXPECT_FALSE (anim.isTimerRunning());
+    anim.setVisible (true);
+    EXPECT_TRUE (anim.isTimerRunning());
+    EXPECT_EQ (anim.getTimerInterval(), 100);
+    anim.timerCallback();
+    EXPECT_TRUE (anim.isTimerRunning());
+    EXPECT_EQ (anim.getCurrentFrame(), 2);
+}
+
 TEST_F (PictureWidgetsTest, StripSliderFramesAndScaledLayers)
 {
     BackgroundSlider distance ("Distance Slider");
