@@ -103,8 +103,11 @@ TEST_F (Shell, TheWindowManagersCloseQuitsWhicheverWindowIsUp)
             EXPECT_TRUE (rx310test::pumpUntil ([&] { return quit; }, 10000));
             EXPECT_TRUE (closer.sent);
             // Within a second of the request on a quiet machine; the bound
-            // above leaves room for a busy one.
-            RecordProperty ("closeMs", (int) (juce::Time::getMillisecondCounter() - start));
+            // leaves room for a busy one. Measured, as one call that blocks
+            // (a request joined on the message thread) ends the wait above late.
+            const auto closeMs = (int) (juce::Time::getMillisecondCounter() - start);
+            RecordProperty ("closeMs", closeMs);
+            EXPECT_LT (closeMs, 10000);
             EXPECT_EQ (window.mMainComponent, nullptr);
         }
         rx310test::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });

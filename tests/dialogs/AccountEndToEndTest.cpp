@@ -114,6 +114,9 @@ TEST_F (AccountEndToEnd, RememberedAccountComesBackWithItsFavourites)
 TEST_F (AccountEndToEnd, SignInAfterALogOutOrWithoutAKeyringSelectsTheAccount)
 {
     deleteUserStore();
+    // Another account saved first: this one's form is number 1.
+    ASSERT_EQ (UserStore::getInstance()->saveCurrentUser ("ben@example.com", "pw 2", "", "", "", "", "", ""),
+               StoreWritten);
     ASSERT_EQ (signIn ("pw 1"), SignInWindow::signedIn);
     auto entry = favourite();
     gFilterThread.toggleFavourite (entry);
@@ -145,7 +148,7 @@ TEST_F (AccountEndToEnd, SignInAfterALogOutOrWithoutAKeyringSelectsTheAccount)
         EXPECT_TRUE (hasFavourite());
         EXPECT_EQ (controller().mAccountForm.Email, kEmail);
         // The id is the store's form number, not a constant.
-        EXPECT_EQ (controller().mAccountUserId.get(), "0");
+        EXPECT_EQ (controller().mAccountUserId.get(), "1");
     }
 
     // With the service out of reach only the keyring's password signs in.

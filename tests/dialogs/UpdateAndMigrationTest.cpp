@@ -383,7 +383,7 @@ TEST (MigrationWindow, FailuresNeverRequestTheUpdate)
                    {
                        EXPECT_EQ (window.mCancelButton->getButtonText(), "OK");
                        EXPECT_TRUE (window.mMessageLabel2->isVisible()) << (int) fault;
-                       EXPECT_EQ (window.mMessageLabel2->getText(), reason);
+                       EXPECT_EQ (window.mMessageLabel2->getText(), juce::String (reason));
                        window.mCancelButton->triggerClick();
                    });
         const int result = runModalWith (window, [&] { window.mStartButton->triggerClick(); });

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
 #include "presets/SavePresetComp.h"
 #include "PresetTestSupport.h"
 #include "RecordingPresetLink.h"
@@ -116,7 +120,7 @@ TEST_F (SavePanel, DualSaveSendsNameValuesBothCabinetsThenStore)
     panel.setVisible (true);
     panel.mRenameEditor->setText ("crunch", false);
     click (*panel.mOkButton);
-    EXPECT_EQ (link.sequence(), "name dual wait message wait message wait message");
+    ASSERT_EQ (link.sequence(), "name dual wait message wait message wait message");
     EXPECT_EQ (link.calls[0].index, 4);
     EXPECT_EQ (link.calls[0].count, 13);
     EXPECT_EQ (link.calls[1].values[7], 1);
@@ -228,9 +232,10 @@ TEST_F (SavePanel, FailedFileSaveSaysSoAndChangesNothing)
         panel.setFileAsker ([target] (const juce::File&, auto done) { done (target); });
         click (*panel.mSaveTargetButton);
         click (*panel.mOkButton);
-        ASSERT_EQ (windows.calls.size(), 1);
-        EXPECT_TRUE (windows.calls[0].startsWith ("message Save preset|The preset could not be saved to"));
-        EXPECT_TRUE (windows.calls[0].contains (target.getFullPathName()));
+        EXPECT_EQ (windows.calls.size(), 1);
+        const auto said = windows.calls.isEmpty() ? juce::String() : windows.calls[0];
+        EXPECT_TRUE (said.startsWith ("message Save preset|The preset could not be saved to")) << said;
+        EXPECT_TRUE (said.contains (target.getFullPathName()));
         EXPECT_FALSE (target.exists());
         EXPECT_FALSE (c.mPresetSaved.load());
         EXPECT_TRUE (c.mDevicePresetSelected.load());
@@ -264,17 +269,24 @@ TEST_F (SavePanelOnDevice, LumoSlotTakesTheTypedName)
     ASSERT_TRUE (panel.mSaveToDevice);
     panel.mPresetComboBox->setSelectedId (5, juce::dontSendNotification); // slot 4
     panel.mRenameEditor->setText ("lead tone", false);
+    // A resting link sends deposits made together in one pass, messages
+    // first: the case where the order of the name and the store matters.
+    auto* sender = linkthreads::getSendThread (false);
+    ASSERT_NE (sender, nullptr);
+    ASSERT_TRUE (rx310test::pumpUntil ([sender] { return sender->mIdleWait.load(); }));
+    const auto before = link.device().received().size();
     panel.mOkButton->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! panel.isVisible(); }));
     // The store has reached the device.
-    ASSERT_TRUE (link.device().waitForReports (
-        [] (const std::vector<USBReport>& all)
-        {
-            for (const auto& r : all)
-                if (r[0] == ReportCommand && r[1] == 115 && r[2] == 4)
-                    return true;
-            return false;
-        }));
+    const auto isStore = [] (const USBReport& r) { return r[0] == ReportCommand && r[1] == 115 && r[2] == 4; };
+    ASSERT_TRUE (
+        link.device().waitForReports ([&] (const std::vector<USBReport>& all)
+                                      { return std::any_of (all.begin() + (long) before, all.end(), isStore); }));
+    const auto all = link.device().received();
+    const auto store = std::find_if (all.begin() + (long) before, all.end(), isStore);
+    const auto name = std::find_if (all.begin() + (long) before, all.end(),
+                                    [] (const USBReport& r) { return r[0] == ReportName && r[1] == 128; });
+    EXPECT_LT (name - all.begin(), store - all.begin()) << "the name went out after the store";
     EXPECT_EQ (link.device().presetName (4).trimEnd(), "LEAD TONE");
 }
 

@@ -386,7 +386,7 @@ TEST_F (UserStoreTest, SaveNeedsOnlyTheLogInAndWritesEmptyFieldsEmpty)
     AccountForm fresh;
     fresh.Email = kLogin;
     fresh.Password = kPassword;
-    EXPECT_EQ (store->saveUserForm (fresh), StoreWritten);
+    ASSERT_EQ (store->saveUserForm (fresh), StoreWritten);
     auto doc = readFile();
     auto* saved = doc->getChildByName ("UsersForm")->getChildElement (0);
     for (auto* field : { "FirstName", "LastName", "BirthDay", "BirthMonth", "BirthYear", "Country" })
@@ -432,7 +432,9 @@ TEST (KeyringTest, ACallThatIgnoresTheCancelNeverHoldsTheCallerPastTheBound)
     const auto answer = account::runBounded<int> (
         [unlocked]
         {
-            unlocked.wait();
+            // Bounded too, so a caller that waits for the call fails the
+            // check below instead of hanging.
+            unlocked.wait_for (std::chrono::seconds (20));
             return 1;
         },
         200, [&askedToStop] { askedToStop = true; });
