@@ -569,8 +569,11 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         auto band = juce::jlimit (22.0f, 60.0f, H * 0.08f);
         g.setColour (pal::bg2);
         g.fillRect (r.withHeight (band).reduced (stroke));
-        caption (g, f, title, r.withHeight (band).reduced (12, 2), pal::text, true, band * 0.55f,
-                 juce::Justification::centredLeft);
+        // The details panels carry their back arrow (30 px) in the title
+        // band's left corner: the title starts after it.
+        const float inset = e.name.startsWith ("description_") ? 40.0f : 12.0f;
+        caption (g, f, title, r.withHeight (band).withTrimmedLeft (inset).withTrimmedRight (12).reduced (0, 2),
+                 pal::text, true, band * 0.55f, juce::Justification::centredLeft);
         top = band;
     }
     // The editor pages place their controls by design pixels, so their
