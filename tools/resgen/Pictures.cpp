@@ -563,6 +563,24 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         return;
     }
 
+    if (e.name == "list_bg_png")
+    {
+        // The catalogue list: the category's title and description above, the
+        // list box from 313 (RX) or 318 (Lumo) pixels down to the bottom. A
+        // heading and a well show where the list is, so the space between
+        // reads as the header it is.
+        constexpr float listTop = 313.0f;
+        g.setColour (pal::bg2.withAlpha (0.5f));
+        g.fillRect (r.withHeight (listTop - 34).reduced (stroke));
+        auto heading = Rectangle<float> (0, listTop - 32, W, 28);
+        caption (g, f, "CABINETS", heading.reduced (10, 4), pal::dim, true, 15, juce::Justification::centredLeft);
+        g.setColour (pal::line);
+        g.drawLine (8, listTop - 3, W - 8, listTop - 3, stroke);
+        g.setColour (pal::bg0);
+        g.fillRect (Rectangle<float> (stroke, listTop, W - 2 * stroke, H - listTop - stroke));
+        return;
+    }
+
     float top = 0;
     if (title.isNotEmpty() && H >= 40)
     {
