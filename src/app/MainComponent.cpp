@@ -185,6 +185,12 @@ void MainComponent::setView (int view)
     mTopComponent->setBounds (0, 0, getWidth(), getHeight());
     if (mUpdateSerialComponent != nullptr)
         mUpdateSerialComponent->toFront (false);
+
+    // The new page is painted now: the controller's next tick may wait for the
+    // link threads, and until a paint the resized window would show the old
+    // page's pixels cut to the new size.
+    if (auto* peer = getPeer())
+        peer->performAnyPendingRepaintsNow();
 }
 
 bool MainComponent::findNewerFirmwareFile()

@@ -6,6 +6,7 @@
 #include "online/InternetInfosThread.h"
 #include "online/OnlineGlobals.h"
 #include "online/OnlineServiceConfig.h"
+#include "ui/lookandfeel/BrevionHyperlink.h"
 
 namespace
 {
@@ -150,8 +151,7 @@ VendoryLoginWindow::VendoryLoginWindow (AccountCheck check)
         "I forgot my password", juce::URL (serverRootURL.get() + "index.php?controller=KsPassword"));
     mForgotPasswordLink->setTooltip ({});
     mForgotPasswordLink->setColour (juce::HyperlinkButton::textColourId, juce::Colours::black);
-    mForgotPasswordLink->setFont (mTextFont.withHeight (18.0f).withStyle (juce::Font::underlined), false,
-                                  juce::Justification::topLeft);
+    mForgotPasswordLink->setFont (hyperlinkFont (mTextFont.withHeight (18.0f)), false, juce::Justification::topLeft);
     mForgotPasswordLink->setBounds (60, 201, 180, 26);
     mForgotPasswordLink->changeWidthToFitText();
     mContentArea->addAndMakeVisible (*mForgotPasswordLink);

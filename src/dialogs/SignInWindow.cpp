@@ -3,6 +3,7 @@
 #include "controller/MainTraitement.h"
 #include "dialogs/DialogLinks.h"
 #include "online/account/UserStore.h"
+#include "ui/lookandfeel/BrevionHyperlink.h"
 
 namespace
 {
@@ -46,8 +47,7 @@ SignInWindow::SignInWindow (std::shared_ptr<AccountService> service)
         "Forgot your password?", juce::URL (serverRootURL.get() + "index.php?controller=KsPassword"));
     mForgotPasswordLink->setTooltip ({});
     mForgotPasswordLink->setColour (juce::HyperlinkButton::textColourId, juce::Colours::black);
-    mForgotPasswordLink->setFont (mTextFont.withHeight (18.0f).withStyle (juce::Font::underlined), false,
-                                  juce::Justification::topLeft);
+    mForgotPasswordLink->setFont (hyperlinkFont (mTextFont.withHeight (18.0f)), false, juce::Justification::topLeft);
     mForgotPasswordLink->setBounds (140, 131, 180, 26);
     mForgotPasswordLink->changeWidthToFitText();
     mForgotPasswordLink->addListener (this);

@@ -6,6 +6,7 @@
 #include "controller/FirmwareFiles.h"
 #include "controller/KSActionBroadcaster.h"
 #include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
 #include "dialogs/QuestionWindows.h"
 #include "support/ControllerFixture.h"
 #include "support/LocalService.h"
@@ -267,5 +268,35 @@ TEST_F (ShellEndToEnd, SlowAccountCheckShowsTheContactingWindowOnlyWhileFree)
     ASSERT_TRUE (rx310test::pumpUntil (
         [&] { return c.mDeviceMode.load() == DeviceModeUpdate && MainTraitement::isLinkUp(); }, 20000));
     slowCheck (DeviceModeUpdate, true);
+}
+// A write that fails loses the device: the window goes to the waiting page,
+// and at no step shows the editor at a size that is not the editor's.
+TEST_F (ShellEndToEnd, FailedWriteGoesToWaitingWithoutACutEditor)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::rx310 ("E2E00005"));
+    platform->add (device);
+    startController();
+    RemoteWindow window;
+    auto& m = *window.mMainComponent;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return m.getCurrentPage() != nullptr && m.getCurrentPage()->getName() == "RXComponent"; }, 20000));
+
+    device->setWriteFailure (true);
+    linkthreads::getSendThread()->sendParameter (2, 9);
+    juce::StringArray cut;
+    EXPECT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            auto* page = m.getCurrentPage();
+            const auto shown = window.getContentComponent()->getBounds();
+            if (page != nullptr && page->getName() == "RXComponent" && shown.getWidth() != page->getWidth())
+                cut.add (shown.toString());
+            return idleText (m) == MainTickTexts::waiting;
+        },
+        20000));
+    EXPECT_TRUE (cut.isEmpty()) << cut.joinIntoString (", ");
+    EXPECT_EQ (window.getContentComponent()->getBounds().getWidth(), m.getCurrentPage()->getWidth());
+    device->setWriteFailure (false);
 }
 } // namespace

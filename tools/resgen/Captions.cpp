@@ -4,6 +4,9 @@
 #include "editors/rx310/RXLayout.h"
 #include "model/LumoParameters.h"
 #include "model/RXParameters.h"
+#include "online/catalogue/PageLayout.h"
+
+#include <vector>
 
 namespace resgen
 {
@@ -129,27 +132,51 @@ juce::Array<PlacedCaption> place (const Row* rows, int numRows, const Captioned*
                 }
     return out;
 }
+
+const char* rxName (int parameter)
+{
+    return rx::parameterFacts[(size_t) parameter].name;
+}
+
+const char* lumoName (int parameter)
+{
+    for (const auto& f : lumoparam::parameterFacts)
+        if (f.number == parameter)
+            return f.name;
+    return "";
+}
+
+// The store pages' sound controls, from the store's own table: a control the
+// store does not have is not found and gets no caption. The store's knobs
+// keep their value boxes up, which would cover a caption in their place:
+// only the switches, boxes and meters are captioned there.
+juce::Array<PlacedCaption> storeCaptions (const std::vector<catalogue::LayoutRow>& rows, const Captioned* controls,
+                                          int count, const char* (*name) (int) )
+{
+    std::vector<Captioned> shown;
+    for (int i = 0; i < count; ++i)
+        if (controls[i].place != Place::valueBox)
+            shown.push_back (controls[i]);
+    return place (
+        rows.data(), (int) rows.size(), shown.data(), (int) shown.size(),
+        [&rows] (const char* key) { return catalogue::findRow (rows, key); }, name);
+}
 } // namespace
 
 juce::Array<PlacedCaption> controlCaptions (const juce::String& pictureName)
 {
-    // The store pages keep their own controls; only the sound editors are captioned.
-    if (pictureName.startsWith ("backgroundrx310") && ! pictureName.contains ("vendory"))
+    if (pictureName.startsWith ("backgroundrx310_vendory"))
+        return storeCaptions (catalogue::rxSoundRows(), rxControls, (int) std::size (rxControls), rxName);
+    if (pictureName == "vendory_mode_v1_2_png")
+        return storeCaptions (catalogue::lumoSoundRows(), lumoControls, (int) std::size (lumoControls), lumoName);
+    if (pictureName.startsWith ("backgroundrx310"))
         return place (
             rxlayout::rows(), rxlayout::numRows(), rxControls, (int) std::size (rxControls),
-            [] (const char* key) { return rxlayout::find (key); },
-            [] (int parameter) { return rx::parameterFacts[(size_t) parameter].name; });
+            [] (const char* key) { return rxlayout::find (key); }, rxName);
     if (pictureName == "simulation_mode_final_v2_png")
         return place (
             lumolayout::rows(), lumolayout::numRows(), lumoControls, (int) std::size (lumoControls),
-            [] (const char* key) { return lumolayout::find (key); },
-            [] (int parameter)
-            {
-                for (const auto& f : lumoparam::parameterFacts)
-                    if (f.number == parameter)
-                        return f.name;
-                return "";
-            });
+            [] (const char* key) { return lumolayout::find (key); }, lumoName);
     return {};
 }
 } // namespace resgen

@@ -563,14 +563,35 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         return;
     }
 
+    if (e.name == "list_bg_png")
+    {
+        // The catalogue list: the category's title and description above, the
+        // list box from 313 (RX) or 318 (Lumo) pixels down to the bottom. A
+        // heading and a well show where the list is, so the space between
+        // reads as the header it is.
+        constexpr float listTop = 313.0f;
+        g.setColour (pal::bg2.withAlpha (0.5f));
+        g.fillRect (r.withHeight (listTop - 34).reduced (stroke));
+        auto heading = Rectangle<float> (0, listTop - 32, W, 28);
+        caption (g, f, "CABINETS", heading.reduced (10, 4), pal::dim, true, 15, juce::Justification::centredLeft);
+        g.setColour (pal::line);
+        g.drawLine (8, listTop - 3, W - 8, listTop - 3, stroke);
+        g.setColour (pal::bg0);
+        g.fillRect (Rectangle<float> (stroke, listTop, W - 2 * stroke, H - listTop - stroke));
+        return;
+    }
+
     float top = 0;
     if (title.isNotEmpty() && H >= 40)
     {
         auto band = juce::jlimit (22.0f, 60.0f, H * 0.08f);
         g.setColour (pal::bg2);
         g.fillRect (r.withHeight (band).reduced (stroke));
-        caption (g, f, title, r.withHeight (band).reduced (12, 2), pal::text, true, band * 0.55f,
-                 juce::Justification::centredLeft);
+        // The details panels carry their back arrow (30 px) in the title
+        // band's left corner: the title starts after it.
+        const float inset = e.name.startsWith ("description_") ? 40.0f : 12.0f;
+        caption (g, f, title, r.withHeight (band).withTrimmedLeft (inset).withTrimmedRight (12).reduced (0, 2),
+                 pal::text, true, band * 0.55f, juce::Justification::centredLeft);
         top = band;
     }
     // The editor pages place their controls by design pixels, so their

@@ -35,7 +35,9 @@ RXComponent::RXComponent() : juce::Component ("RXComponent")
         for (int i = 0; i < 3; ++i)
             texts.set (i, {});
 
-    mLabelTypeface = BrevionAssets::typeface (Face::display);
+    // The channel strips name cabinets and microphones in the program face:
+    // the display face reads as a dot matrix at this size.
+    mLabelTypeface = BrevionAssets::typeface (Face::sans);
     updateMicrophoneNames (-1);
 
     buildFirstHalf();

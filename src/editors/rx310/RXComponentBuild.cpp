@@ -458,7 +458,8 @@ void RXComponent::buildSecondHalf()
         l->setColour (juce::Label::outlineColourId, juce::Colour (0x00FFFFFF));
         l->setColour (juce::Label::textColourId, juce::Colours::white);
         l->setJustificationType (juce::Justification::centredLeft);
-        l->setMinimumHorizontalScale (0.85f);
+        // The program face is wider than the display face: names narrow to fit.
+        l->setMinimumHorizontalScale (0.7f);
     }
 
     // Mixer: fixed channels, whatever channel is shown.

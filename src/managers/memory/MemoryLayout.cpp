@@ -10,7 +10,8 @@ constexpr Row lumoRows[] = {
     { C::fileProgress, 626, 544, 302, 48, 22 },
     { C::progressBar, 626, 592, 302, 26 },
     { C::remainingTime, 626, 622, 302, 48, 22 },
-    { C::bankLabel, 490, 82, 300, 48, 30 },
+    // Between the page title (to 500) and the first bank button (596), at every size.
+    { C::bankLabel, 502, 82, 92, 48, 22 },
     { C::actionLabel, 684, 230, 190, 24, 20 },
     { C::lcd, 680, 224, 198, 36 },
     { C::deviceLabel, 960, 128, 450, 48, 30 },

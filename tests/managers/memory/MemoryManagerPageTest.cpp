@@ -129,7 +129,7 @@ TEST_F (MemoryManagerPageTest, EachFamilyLaysOutItsChildrenAtTheirDesignBounds)
           [] (auto& p) { return p.getRemainingTimeLabel(); },
           { 1030, 632, 250, 48 },
           { 515, 316, 125, 24 } },
-        { true, "bank label", [] (auto& p) { return p.getBankLabel(); }, { 490, 82, 300, 48 }, { 245, 41, 150, 24 } },
+        { true, "bank label", [] (auto& p) { return p.getBankLabel(); }, { 502, 82, 92, 48 }, { 251, 41, 46, 24 } },
         { false, "bank label", [] (auto& p) { return p.getBankLabel(); }, { 590, 82, 300, 48 }, { 295, 41, 150, 24 } },
         { true, "trash", [] (auto& p) { return p.getTrash(); }, { 729, 420, 96, 96 }, { 364, 210, 48, 48 } },
         { false, "trash", [] (auto& p) { return p.getTrash(); }, { 729, 460, 96, 96 }, { 364, 230, 48, 48 } },
@@ -165,7 +165,7 @@ TEST_F (MemoryManagerPageTest, EachFamilyLaysOutItsChildrenAtTheirDesignBounds)
     controller().mGUISize = 1.0f;
     auto lumo = make (true);
     EXPECT_EQ (lumo->getBankLabel()->getText(), "BANK :");
-    EXPECT_EQ (lumo->getBankLabel()->getFont().getHeight(), 30.0f);
+    EXPECT_EQ (lumo->getBankLabel()->getFont().getHeight(), 22.0f);
     // The toggles hold their text, in two columns of two.
     for (int i = 0; i < 4; ++i)
     {

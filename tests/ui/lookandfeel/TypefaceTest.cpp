@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "resources/EmbeddedResources.h"
+#include "ui/lookandfeel/BrevionHyperlink.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 
 namespace
@@ -59,5 +60,18 @@ TEST (EmbeddedTypefaces, EachBlockParsesWithItsStyleAndGlyphs)
         auto first = BrevionAssets::typeface (c.face);
         EXPECT_EQ (first.get(), BrevionAssets::typeface (c.data, c.size).get());
         EXPECT_EQ (first->getStyle(), parsed.getStyle());
+    }
+}
+
+// A link keeps the face it is given: its underline must not send it to a
+// system font.
+TEST (EmbeddedTypefaces, LinksKeepTheProgramsFace)
+{
+    for (auto face : { BrevionAssets::Face::sans, BrevionAssets::Face::sansBold })
+    {
+        const auto link = hyperlinkFont (BrevionAssets::font (face, 18.0f));
+        EXPECT_TRUE (link.isUnderlined());
+        EXPECT_EQ (link.getHeight(), 18.0f);
+        EXPECT_EQ (link.getTypefacePtr().get(), BrevionAssets::typeface (face).get());
     }
 }
