@@ -12,6 +12,8 @@ namespace
 {
 constexpr int kMessageCabinetName = MsgCabinetName;
 constexpr int kCabinetNameBytes = usb::nameFieldSize;
+// How long a preset transfer waits for the send thread to take each part.
+constexpr int kMailboxWaitMs = 1000;
 
 void takeRecord (const LumoPresetRecord& record, const juce::String& name)
 {
@@ -90,11 +92,15 @@ void sendCurrentPresetToDevice (int slot)
     for (int i = 0; i < count; ++i)
         message[1 + i] = (uint8_t) name[i];
 
+    // The device takes the name, then the cabinet name, then the values; one
+    // send pass would send its message before the name, so each waits its turn.
     auto& link = getPresetDeviceLink();
     link.sendName (slot, gCurrentPreset.mName, usb::lumoPresetNameLength);
-    juce::Thread::sleep (10);
+    if (! link.waitUntilNameSent (kMailboxWaitMs))
+        gDebugLog.logMessage ("Preset %s: name still waiting to be sent", gCurrentPreset.mName.toRawUTF8());
     link.queueMessage (1 + kCabinetNameBytes, message);
-    juce::Thread::sleep (10);
+    if (! link.waitUntilMessageSent (kMessageCabinetName, kMailboxWaitMs))
+        gDebugLog.logMessage ("Preset %s: cabinet name still waiting to be sent", gCurrentPreset.mName.toRawUTF8());
     link.sendPresetValues (slot, gCurrentPreset.mValues);
 }
 

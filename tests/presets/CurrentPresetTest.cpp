@@ -87,9 +87,9 @@ TEST_F (LumoTransfer, FailedLoadsLogAndKeepThePreviousPreset)
 
     // A following send sends the previous preset.
     sendCurrentPresetToDevice (128);
-    ASSERT_EQ (link.sequence(), "name message values");
+    ASSERT_EQ (link.sequence(), "name name sent message wait values");
     EXPECT_EQ (link.calls[0].text, "Clean");
-    EXPECT_EQ (link.calls[2].values[2], 12);
+    EXPECT_EQ (link.calls[4].values[2], 12);
 }
 
 TEST_F (LumoTransfer, ImportedFilesAreNeverArcade)
@@ -112,16 +112,19 @@ TEST_F (LumoTransfer, ImportedFilesAreNeverArcade)
 TEST_F (LumoTransfer, SendingPutsNameCabinetAndValuesIntoTheSlot)
 {
     // Before any load: empty name, no cabinet bytes, zeros.
+    // Each part waits until the send thread took the one before: a send pass
+    // takes messages before names and values after messages.
     sendCurrentPresetToDevice (7);
-    ASSERT_EQ (link.sequence(), "name message values");
+    ASSERT_EQ (link.sequence(), "name name sent message wait values");
     EXPECT_EQ (link.calls[0].index, 7);
     EXPECT_EQ (link.calls[0].text, "");
     EXPECT_EQ (link.calls[0].count, 32);
     std::vector<uint8_t> emptyCabinet (59, 0);
     emptyCabinet[0] = 15;
-    EXPECT_EQ (link.calls[1].bytes, emptyCabinet);
-    EXPECT_EQ (link.calls[2].index, 7);
-    EXPECT_EQ (link.calls[2].values, std::vector<int> (35, 0));
+    EXPECT_EQ (link.calls[2].bytes, emptyCabinet);
+    EXPECT_EQ (link.calls[3].index, 15);
+    EXPECT_EQ (link.calls[4].index, 7);
+    EXPECT_EQ (link.calls[4].values, std::vector<int> (35, 0));
 
     for (auto [name, expectedBytes] :
          { std::pair { juce::String::repeatedString ("C", 70), 58 }, std::pair { juce::String ("Oak 212 ab"), 10 } })
@@ -131,7 +134,7 @@ TEST_F (LumoTransfer, SendingPutsNameCabinetAndValuesIntoTheSlot)
         gCurrentPreset.mCabinetNameLength = 58;
         gCurrentPreset.mName = juce::String::repeatedString ("n", 40);
         sendCurrentPresetToDevice (128);
-        const auto& message = link.calls[1].bytes;
+        const auto& message = link.calls[2].bytes;
         ASSERT_EQ (message.size(), 59u);
         for (int i = 0; i < 58; ++i)
             EXPECT_EQ (message[(size_t) (1 + i)], i < expectedBytes ? (uint8_t) name[i] : 0) << i;
@@ -142,7 +145,7 @@ TEST_F (LumoTransfer, SendingPutsNameCabinetAndValuesIntoTheSlot)
     link.calls.clear();
     gCurrentPreset.mCabinetName = juce::String::charToString ((juce::juce_wchar) 0x141) + "x";
     sendCurrentPresetToDevice (1);
-    EXPECT_EQ (link.calls[1].bytes[1], 0x41); // low 8 bits
+    EXPECT_EQ (link.calls[2].bytes[1], 0x41); // low 8 bits
 }
 
 TEST_F (LumoTransfer, SavingTheEditedSoundTakesTheMirror)
