@@ -314,7 +314,8 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     mOnlineComponent.setImage (gUserLoggedIn ? mOnlineImage : mOfflineImage);
     if (mSearchWaitIcon != nullptr)
     {
-        mSearchWaitIcon->setVisible (gFilterThread.isThreadRunning());
+        // The filter thread lives between passes: the spinner shows a pass running.
+        mSearchWaitIcon->setVisible (gFilterThread.mState == 1);
         mOnlineToggle.setEnabled (gServerReachable);
     }
     addAndMakeVisible (mOnlineComponent);
@@ -695,6 +696,8 @@ void VendoryPage::timerTick()
     }
     if (mFilterFinished.exchange (false) && gFilterThread.mState != 1)
         applyCategoryFilter (mCategoryList.getSelectedRow());
+    if (mSearchWaitIcon != nullptr)
+        mSearchWaitIcon->setVisible (gFilterThread.mState == 1);
     mOnlineComponent.setImage (gUserLoggedIn ? mOnlineImage : mOfflineImage);
 
     if (mShownPreview != mController.mPreviewCabinetName)

@@ -236,6 +236,28 @@ TEST_F (VendoryPageTest, LumoListWaitsForTheFirstFilterPass)
             return page.getProducts().size() == 3;
         },
         10000));
+
+    // The search spinner turns only while a pass runs; the thread itself stays
+    // between passes.
+    const auto spinnerShown = [] (LumoVendoryComponent& p)
+    {
+        for (auto* child : p.getChildren())
+            if (child->getName() == "Wait Icon")
+                return child->isVisible();
+        ADD_FAILURE() << "no spinner";
+        return true;
+    };
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return gFilterThread.mState != 1; }, 10000));
+    ASSERT_TRUE (gFilterThread.isThreadRunning());
+    page.timerTick();
+    EXPECT_FALSE (spinnerShown (page));
+    // A pass as the page sees one running (the idle thread never reads the flag).
+    gFilterThread.mState = 1;
+    page.timerTick();
+    EXPECT_TRUE (spinnerShown (page));
+    gFilterThread.mState = 2;
+    page.timerTick();
+    EXPECT_FALSE (spinnerShown (page));
 }
 
 // Lumo cabinet rows are components with real buttons, placed by the row
