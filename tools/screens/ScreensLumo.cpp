@@ -235,19 +235,24 @@ RX310_SCREEN (lumo - cabinet)
     tick();
     shot.save (*page, "lumo-cabinet-device");
     auto& column = *page->getCabinetColumn();
-    if (auto* info = dynamic_cast<juce::Button*> (column.getChild ("info Button")))
+    // The details panel opened with its info button, drawn, and closed again.
+    const auto detailsShot = [&] (const char* name)
     {
-        c.mCurrentCabinet.description = "A closed back cabinet with two twelve inch speakers, captured with eight "
-                                        "microphones.";
-        c.mCurrentCabinet.studioName = "Studio Nord";
-        column.refresh();
+        auto* info = dynamic_cast<juce::Button*> (column.getChild ("info Button"));
+        if (info == nullptr)
+            return;
         info->triggerClick();
         pumpFor (20);
-        shot.save (*page, "lumo-cabinet-details");
+        shot.save (*page, name);
         if (auto* back = dynamic_cast<juce::Button*> (column.getChild ("info back Button")))
             back->triggerClick();
         pumpFor (20);
-    }
+    };
+    c.mCurrentCabinet.description = "A closed back cabinet with two twelve inch speakers, captured with eight "
+                                    "microphones.";
+    c.mCurrentCabinet.studioName = "Studio Nord";
+    column.refresh();
+    detailsShot ("lumo-cabinet-details");
     {
         CabinetEntry impulse;
         impulse.name = "Room";
@@ -281,15 +286,7 @@ RX310_SCREEN (lumo - cabinet)
         column.loadCabinet (computer);
         pumpFor (50);
         shot.save (*page, "lumo-cabinet-computer");
-        if (auto* info = dynamic_cast<juce::Button*> (column.getChild ("info Button")))
-        {
-            info->triggerClick();
-            pumpFor (20);
-            shot.save (*page, "lumo-cabinet-details-long");
-            if (auto* back = dynamic_cast<juce::Button*> (column.getChild ("info back Button")))
-                back->triggerClick();
-            pumpFor (20);
-        }
+        detailsShot ("lumo-cabinet-details-long");
     }
     if (auto* search = dynamic_cast<juce::TextEditor*> (page->getCabinetColumn()->getChild ("Search field")))
     {
