@@ -15,15 +15,14 @@ case "$mode" in
   "")
     clang-format -i --style=file "${files[@]}" ;;
   --check)
-    status=0
-    for f in "${files[@]}"; do
-      if ! clang-format --style=file "$f" | cmp -s "$f" -; then
-        echo "$f"
-        status=1
-      fi
-    done
-    [ $status -eq 0 ] || echo "these files differ from .clang-format; run tools/format.sh" >&2
-    exit $status ;;
+    # One clang-format per file is slow on a busy machine: batches run side by side.
+    differ=$(printf '%s\0' "${files[@]}" | xargs -0 -n 16 -P "$(nproc)" sh -c \
+      'for f; do clang-format --style=file "$f" | cmp -s "$f" - || echo "$f"; done' sh)
+    if [ -n "$differ" ]; then
+      echo "$differ"
+      echo "these files differ from .clang-format; run tools/format.sh" >&2
+      exit 1
+    fi ;;
   *)
     echo "usage: tools/format.sh [--check]" >&2; exit 2 ;;
 esac
