@@ -18,6 +18,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+/* Windows come and go while the tree is walked (the program re-creates its
+   window as it starts): a request about one that just went is no failure. */
+static int ignoreErrors (Display* d, XErrorEvent* e)
+{
+    (void) d;
+    (void) e;
+    return 0;
+}
+
 static Window findByName (Display* d, Window w, const char* name)
 {
     XTextProperty title;
@@ -106,6 +115,7 @@ int main (int argc, char** argv)
     Display* d = XOpenDisplay (NULL);
     if (! d)
         return 3;
+    XSetErrorHandler (ignoreErrors);
 
     /* The connection stays open while the program runs, so the server keeps them. */
     for (size_t i = 0; i < sizeof kWindowManagerAtoms / sizeof kWindowManagerAtoms[0]; ++i)
