@@ -101,19 +101,24 @@ template <typename T> T* getThread (Slot<T>& slot, bool recreate)
     return t;
 }
 
-template <typename T> void shutdownSlot (Slot<T>& slot)
+// A slot's objects taken out of it: stopped with stop(), deleted with it.
+template <typename T> struct TakenSlot
 {
-    std::unique_ptr<T> owned, retired;
+    explicit TakenSlot (Slot<T>& slot)
     {
         std::lock_guard<std::mutex> lock (slotLock());
         slot.current = nullptr;
         owned = std::move (slot.owned);
         retired = std::move (slot.retired);
     }
-    for (auto* t : { owned.get(), retired.get() })
-        if (t != nullptr)
-            stopObject (*t);
-}
+    void stop()
+    {
+        for (auto* t : { owned.get(), retired.get() })
+            if (t != nullptr)
+                stopObject (*t);
+    }
+    std::unique_ptr<T> owned, retired;
+};
 } // namespace
 
 namespace linkthreads
@@ -241,8 +246,13 @@ void stopLinks (int timeoutMs)
 
 void shutdown()
 {
-    shutdownSlot (sendSlot());
-    shutdownSlot (receiveSlot());
+    // The receiver may still hold the sender it read a moment ago (it tells a
+    // transfer the device is alive): both threads end before either is deleted.
+    // Same order as ever; only the deletes wait until both have ended.
+    TakenSlot sender (sendSlot());
+    sender.stop();
+    TakenSlot receiver (receiveSlot());
+    receiver.stop();
     std::unique_ptr<USBList> list;
     {
         std::lock_guard<std::mutex> lock (slotLock());
