@@ -247,8 +247,8 @@ void stopLinks (int timeoutMs)
 void shutdown()
 {
     // The receiver may still hold the sender it read a moment ago (it tells a
-    // transfer the device is alive): both threads end before either is deleted.
-    // Same order as ever; only the deletes wait until both have ended.
+    // transfer the device is alive): stopped in the same order as ever, both
+    // objects are deleted only once both threads have ended.
     TakenSlot sender (sendSlot());
     sender.stop();
     TakenSlot receiver (receiveSlot());

@@ -312,12 +312,6 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     mVendoryButton.addListener (this);
     addAndMakeVisible (mVendoryButton);
     mOnlineComponent.setImage (gUserLoggedIn ? mOnlineImage : mOfflineImage);
-    if (mSearchWaitIcon != nullptr)
-    {
-        // The filter thread lives between passes: the spinner shows a pass running.
-        mSearchWaitIcon->setVisible (gFilterThread.mState == 1);
-        mOnlineToggle.setEnabled (gServerReachable);
-    }
     addAndMakeVisible (mOnlineComponent);
 
     for (int k = 0; k < kStars; ++k)
@@ -696,6 +690,7 @@ void VendoryPage::timerTick()
     }
     if (mFilterFinished.exchange (false) && gFilterThread.mState != 1)
         applyCategoryFilter (mCategoryList.getSelectedRow());
+    // The filter thread lives between passes: the spinner shows a pass running.
     if (mSearchWaitIcon != nullptr)
         mSearchWaitIcon->setVisible (gFilterThread.mState == 1);
     mOnlineComponent.setImage (gUserLoggedIn ? mOnlineImage : mOfflineImage);
