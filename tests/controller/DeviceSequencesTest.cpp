@@ -399,17 +399,24 @@ protected:
     {
         platform->add (device);
         controller().start();
+        auto& c = controller();
+        const auto tablesIn = [&]
+        {
+            juce::String in;
+            for (int t = 0; t < 5; ++t)
+                in << (c.mMemoryTableReceived[(size_t) t] ? '1' : '0');
+            return in;
+        };
         EXPECT_TRUE (rx310test::pumpUntil (
             [&]
             {
-                auto& c = controller();
-                for (int t = 0; t < 5; ++t)
-                    if (! c.mMemoryTableReceived[(size_t) t])
-                        return false;
-                return c.mPresetNamesComplete && MainTraitement::isLinkUp()
+                return tablesIn() == "11111" && c.mPresetNamesComplete && MainTraitement::isLinkUp()
                        && c.mFactoryPresetsType == device->config().type;
             },
-            20000));
+            20000))
+            << "tables " << tablesIn() << ", names complete " << c.mPresetNamesComplete.load() << ", link up "
+            << MainTraitement::isLinkUp() << ", factory presets of type " << c.mFactoryPresetsType << " (device "
+            << device->config().type << ", controller " << c.mDeviceType.load() << ")";
         return device;
     }
 
