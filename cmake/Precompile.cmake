@@ -22,3 +22,14 @@ function(rx310_precompile target)
     target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
   endif()
 endfunction()
+
+# Several sources of a target compiled as one object: each object pays for
+# loading the precompiled header and instantiating the same JUCE templates, so
+# fewer, larger objects cost much less on a cold machine.
+option(RX310_UNITY "Compile the project's targets in batches of sources" ON)
+set(RX310_UNITY_BATCH 6 CACHE STRING "Sources per batch of a unity build")
+function(rx310_unity target)
+  if(RX310_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RX310_UNITY_BATCH})
+  endif()
+endfunction()

@@ -1,25 +1,15 @@
 #include "managers/presets/PresetPlanners.h"
+#include "PresetRows.h"
 #include "ScriptedPresetPrompts.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 using namespace presetmgr;
+using rx310test::rows;
 
 namespace
 {
-juce::Array<BrevionListItem> rows (std::initializer_list<int> slots)
-{
-    juce::Array<BrevionListItem> out;
-    for (int s : slots)
-    {
-        BrevionListItem item;
-        item.mSlot = s;
-        out.add (item);
-    }
-    return out;
-}
-
 juce::Array<BrevionListItem> files (int count)
 {
     juce::Array<BrevionListItem> out;

@@ -1,5 +1,6 @@
 #include "managers/presets/PresetQueue.h"
 #include "managers/presets/PresetManagerFacts.h"
+#include "PresetRows.h"
 #include "ScriptedPresetPrompts.h"
 #include "support/TestEnvironment.h"
 
@@ -8,6 +9,7 @@
 #include <set>
 
 using namespace presetmgr;
+using rx310test::rows;
 
 namespace
 {
@@ -139,18 +141,6 @@ struct QueueRun
     PresetQueueSnapshot s;
     FakeDeviceEffects fx;
 };
-
-juce::Array<BrevionListItem> rows (std::initializer_list<int> slots)
-{
-    juce::Array<BrevionListItem> out;
-    for (int slot : slots)
-    {
-        BrevionListItem item;
-        item.mSlot = slot;
-        out.add (item);
-    }
-    return out;
-}
 
 MemoryOperationQueue loads (std::initializer_list<const char*> names, int firstSlot)
 {

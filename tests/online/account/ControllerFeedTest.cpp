@@ -4,7 +4,6 @@
 #include "support/ControllerFixture.h"
 
 using namespace filtertest;
-using namespace MemoryTables;
 
 class ControllerFeedTest : public rx310test::ControllerFixture
 {
@@ -26,7 +25,7 @@ TEST_F (ControllerFeedTest, ReceivedTablesReachTheFilter)
     cabinet[0] = 1;
     std::memcpy (cabinet + 3, "Fed \xe9", 5); // Latin-1 from the device
     cabinet[61] = 6;
-    auto* impulse = c.mUserImpulseSlots.unlockedIncomingRecord (userImpulseSlotsPerBank);
+    auto* impulse = c.mUserImpulseSlots.unlockedIncomingRecord (MemoryTables::userImpulseSlotsPerBank);
     impulse[0] = 1;
     std::memcpy (impulse + 3, "Fed IR", 6);
     for (int table = 0; table <= 4; ++table)

@@ -1,19 +1,13 @@
 #include "online/catalogue/CatalogueSelection.h"
+#include "ProductItems.h"
 
 #include <gtest/gtest.h>
 
 using namespace catalogue;
+using rx310test::product;
 
 namespace
 {
-CatalogueProduct product (int id, const juce::String& name)
-{
-    CatalogueProduct p;
-    p.id = id;
-    p.name = name;
-    return p;
-}
-
 CatalogueCategory category (std::initializer_list<int> ids)
 {
     CatalogueCategory c;

@@ -1,8 +1,10 @@
 #include "online/catalogue/PreviewDownload.h"
+#include "ProductItems.h"
 
 #include <gtest/gtest.h>
 
 using namespace catalogue;
+using rx310test::product;
 
 namespace
 {
@@ -36,13 +38,6 @@ struct RecordingPort : PreviewDownloadPort
     void logFailure (const juce::String& name) override { calls.add ("failed " + name); }
 };
 
-CatalogueProduct product (int id, const juce::String& name)
-{
-    CatalogueProduct p;
-    p.id = id;
-    p.name = name;
-    return p;
-}
 } // namespace
 
 TEST (PreviewDownload, StartsWithTheEntryRecordedFirst)

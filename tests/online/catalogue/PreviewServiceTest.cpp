@@ -2,6 +2,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "online/catalogue/ControllerPreviewPort.h"
+#include "ProductItems.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
 #include "support/LocalService.h"
@@ -12,19 +13,12 @@
 #include <gtest/gtest.h>
 
 using namespace catalogue;
+using rx310test::product;
 using rx310test::SimulatedDevice;
 using rx310test::SimulatedLink;
 
 namespace
 {
-CatalogueProduct product (int id, const juce::String& name)
-{
-    CatalogueProduct p;
-    p.id = id;
-    p.name = name;
-    return p;
-}
-
 // The page's preview side: the state, the port and the watcher, worked as
 // the page's timer and its posted completion do.
 struct PreviewPage

@@ -20,7 +20,7 @@ namespace
 const juce::String kLogin = "rock+roll&co#1@example.com";
 const juce::String kPassword = "s3cret pass";
 
-struct RecordingDialogs : CatalogueDialogs
+struct VoteDialogs : CatalogueDialogs
 {
     juce::StringArray shown;
     void showMessage (bool warning, const juce::String& title, const juce::String&) override
@@ -103,7 +103,7 @@ TEST_F (VoteServiceTest, VotesAreRecordedAndAveraged)
     for (const auto& line : captured.lines())
         EXPECT_FALSE (line.contains (query["pwdR"].toString())) << line;
 
-    RecordingDialogs dialogs;
+    VoteDialogs dialogs;
     showVoteMessage (VoteMessage::ThankYou, dialogs);
     EXPECT_EQ (dialogs.shown.joinIntoString ("|"), "info Thank you");
 }
@@ -115,7 +115,7 @@ TEST_F (VoteServiceTest, WrongLoginOrUnknownIdGivesOnlyTheError)
     EXPECT_EQ (vote (5, 99, kPassword, shown, nullptr), VoteMessage::Error);
     EXPECT_FALSE (shown.rated);
     EXPECT_EQ (shown.rating, 0);
-    RecordingDialogs dialogs;
+    VoteDialogs dialogs;
     showVoteMessage (VoteMessage::Error, dialogs);
     EXPECT_EQ (dialogs.shown.joinIntoString ("|"), "warning Error!");
 }
