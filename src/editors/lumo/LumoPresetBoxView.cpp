@@ -3,7 +3,7 @@
 #include "controller/DebugLog.h"
 #include "controller/MainTraitement.h"
 #include "editors/lumo/CabinetColumn.h"
-#include "editors/lumo/LumoParameters.h"
+#include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoPresetBox.h"
 #include "editors/lumo/LumoWindows.h"
 #include "presets/CurrentPreset.h"

@@ -4,7 +4,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
-#include "editors/rx310/RXParameters.h"
+#include "editors/rx310/RXEditorFacts.h"
 
 using namespace rxparam;
 

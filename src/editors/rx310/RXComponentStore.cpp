@@ -9,8 +9,8 @@
 #include "dialogs/CatalogueWindows.h"
 #include "dialogs/DialogRunner.h"
 #include "dialogs/QuestionWindows.h"
+#include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXOutside.h"
-#include "editors/rx310/RXParameters.h"
 #include "online/OnlineGlobals.h"
 
 using namespace rxparam;

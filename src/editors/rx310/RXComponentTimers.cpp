@@ -5,7 +5,7 @@
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
-#include "editors/rx310/RXParameters.h"
+#include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXSlotAccess.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/GuiScale.h"

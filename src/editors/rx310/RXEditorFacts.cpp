@@ -1,4 +1,4 @@
-#include "editors/rx310/RXParameters.h"
+#include "editors/rx310/RXEditorFacts.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "editors/lumo/LumoParameters.h"
+#include "editors/lumo/LumoEditorFacts.h"
 
 #include <cmath>
 
