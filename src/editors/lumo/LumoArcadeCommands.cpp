@@ -293,7 +293,7 @@ void LumoArcadeComponent::savePreset()
         if (auto* sender = MainTraitement::getUSBThread (false))
         {
             sender->sendName (editedPresetSlot, save->name, 32);
-            sender->queueMessage ({ 115, (uint8_t) save->slot });
+            sender->queueMessage ({ MsgSavePreset, (uint8_t) save->slot });
         }
         return;
     }

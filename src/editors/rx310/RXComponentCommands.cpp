@@ -206,7 +206,7 @@ void RXComponent::buttonClicked (juce::Button* button)
         if (button == mSoloButtons[(size_t) ch].get())
         {
             const int value = (toggle ? 1 : 0) * (ch + 1);
-            queue ({ rxparam::MsgSolo, (uint8_t) value });
+            queue ({ MsgSolo, (uint8_t) value });
             mController->mDeviceValue119 = value;
             return;
         }

@@ -17,7 +17,6 @@ using namespace rxparam;
 
 namespace
 {
-constexpr uint8_t MsgStoreMode = 25;
 // The check-internet window's form that says the server cannot be reached.
 constexpr int kNoConnectionForm = 1;
 constexpr const char* kLoginRefusedText = "Wrong E-mail or password info";
