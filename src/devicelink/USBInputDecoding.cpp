@@ -293,8 +293,8 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
             return dropReport ("table number", value);
         tableStatus (value, lumo);
         break;
-    case StatusParam93:
-    case StatusParam93Alt:
+    case StatusCurrentPreset:
+    case StatusCurrentPresetAlt:
         if (! lumo)
         {
             MainTraitement::setParameterMirror (rx::CurrentPreset, value);
@@ -313,19 +313,19 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
             s->transfer().endStatus (lumo);
         ack = false;
         break;
-    case StatusParam96:
+    case StatusCompare:
         if (! lumo)
             MainTraitement::setParameterMirror (rx::Compare, value);
         break;
-    case StatusValue119:
+    case StatusSolo:
         if (! lumo)
             c.mDeviceValue119 = value;
         break;
-    case StatusValue120:
+    case StatusEditChannel:
         if (! lumo)
             c.mDeviceValue120 = value;
         break;
-    case StatusFlag121:
+    case StatusBurstAbort:
         if (! lumo && s != nullptr)
             s->transfer().abortBurst();
         break;

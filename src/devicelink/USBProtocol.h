@@ -68,18 +68,7 @@ enum USBMessageId : uint8_t
     MsgCompare = 116,
     MsgCompareHold = 117,
     MsgSolo = 119,
-    MsgEditChannel = 120,
-
-    // Older names of the same ids, kept for code written against them.
-    MsgRequest10 = MsgRefreshStateFirst,
-    MsgRequest11 = MsgRefreshStateSecond,
-    MsgRequest22 = MsgRXRefreshFirst,
-    MsgRequest23 = MsgRXRefreshSecond,
-    MsgRequest24 = MsgRXRefreshThird,
-    MsgRequest26 = MsgRXEditorOpened,
-    Msg100 = MsgRXLinkStart,
-    MsgInsertPreset = MsgCopyPresetOver,
-    MsgMovePreset = MsgTakeOutAndInsertPreset
+    MsgEditChannel = 120
 };
 
 // Byte 0 of an input report.
@@ -112,13 +101,6 @@ enum USBStatusCode : uint8_t
     StatusBurstAbort = 121,  // the device asks the RX frame burst to stop
     StatusCurrentPresetAlt = 122,
 
-    // Older names of the same codes, kept for code written against them.
-    StatusParam93 = StatusCurrentPreset,
-    StatusParam96 = StatusCompare,
-    StatusValue119 = StatusSolo,
-    StatusValue120 = StatusEditChannel,
-    StatusFlag121 = StatusBurstAbort,
-    StatusParam93Alt = StatusCurrentPresetAlt
 };
 
 // Byte 1 of the identification report.
@@ -130,6 +112,10 @@ enum DeviceMode
 
 namespace usb
 {
+// Messages an RX-family editor or store view sends as it opens, in this order.
+constexpr uint8_t rxViewOpenRequests[] = { MsgRefreshStateFirst, MsgRefreshStateSecond, MsgRXEditorOpened,
+                                           MsgRXRefreshFirst,    MsgRXRefreshSecond,    MsgRXRefreshThird };
+
 // Values per channel in a preset-values report: RX family, Lumo family.
 constexpr int rxValuesPerPreset = 39;
 constexpr int lumoValuesPerPreset = 35;

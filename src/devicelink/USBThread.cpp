@@ -147,14 +147,14 @@ void USBThread::sendPresetCommand (uint8_t which, int from, int to)
         return;
     std::lock_guard<std::mutex> lock (mLock);
     // The third argument keeps what the last command left there.
-    mCommand[0] = MsgInsertPreset + which;
+    mCommand[0] = MsgCopyPresetOver + which;
     mCommand[1] = from;
     mCommand[2] = to;
     mCommandPending.store (true, std::memory_order_release);
     wakeIdleLink();
 }
 
-void USBThread::insertPreset (int from, int to)
+void USBThread::copyPresetOver (int from, int to)
 {
     sendPresetCommand (0, from, to);
 }

@@ -38,7 +38,7 @@ public:
     void sendDualPresetValues (int slot, const int* valuesA, const int* valuesB);
     void erasePreset (int slot);
     void eraseMemorySlot (int slot, int area);
-    void insertPreset (int from, int to);
+    void copyPresetOver (int from, int to);
     void movePreset (int from, int to);
     void moveMemorySlot (int from, int to, int area);
     void writeSerialNumber (const juce::String& serial);

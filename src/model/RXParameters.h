@@ -68,8 +68,10 @@ constexpr int entryOf (int parameter, int channel)
 // Global parameters (mirror entries from firstGlobalParameter on).
 enum GlobalParameter : int
 {
-    CurrentPreset = 93, // the preset the device plays; sent as its own message
-    Compare = 96        // the stored preset is compared with the edited one
+    CurrentPreset = 93,         // the preset the device plays; sent as its own message
+    CurrentPresetSource = 94,   // where the current preset came from
+    CurrentPresetModified = 95, // the current preset differs from its stored copy
+    Compare = 96                // the stored preset is compared with the edited one
 };
 
 // Simu Mode values: what the channel's Cabinet or Wave parameter numbers.

@@ -10,7 +10,6 @@ CurrentPreset gCurrentPreset;
 
 namespace
 {
-constexpr int kMessageCabinetName = MsgCabinetName;
 constexpr int kCabinetNameBytes = usb::nameFieldSize;
 // How long a preset transfer waits for the send thread to take each part.
 constexpr int kMailboxWaitMs = 1000;
@@ -86,7 +85,7 @@ bool loadLumoPresetFromXml (const juce::String& name, const juce::String& xmlTex
 void sendCurrentPresetToDevice (int slot)
 {
     uint8_t message[usb::reportSize] = {};
-    message[0] = kMessageCabinetName;
+    message[0] = MsgCabinetName;
     const auto& name = gCurrentPreset.mCabinetName;
     const int count = juce::jmin (gCurrentPreset.mCabinetNameLength, name.length(), kCabinetNameBytes);
     for (int i = 0; i < count; ++i)
@@ -99,7 +98,7 @@ void sendCurrentPresetToDevice (int slot)
     if (! link.waitUntilNameSent (kMailboxWaitMs))
         gDebugLog.logMessage ("Preset %s: name still waiting to be sent", gCurrentPreset.mName.toRawUTF8());
     link.queueMessage (1 + kCabinetNameBytes, message);
-    if (! link.waitUntilMessageSent (kMessageCabinetName, kMailboxWaitMs))
+    if (! link.waitUntilMessageSent (MsgCabinetName, kMailboxWaitMs))
         gDebugLog.logMessage ("Preset %s: cabinet name still waiting to be sent", gCurrentPreset.mName.toRawUTF8());
     link.sendPresetValues (slot, gCurrentPreset.mValues);
 }

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr int kMessageCabinetName = MsgCabinetName;
 constexpr int kCabinetNameBytes = usb::nameFieldSize;
 // {id, slot, channel, name}
 constexpr int kCabinetNameAt = 3;
@@ -67,7 +66,7 @@ bool readRXPresetFile (const juce::File& file, int slot)
     }
 
     uint8_t message[usb::reportSize] = {};
-    message[0] = kMessageCabinetName;
+    message[0] = MsgCabinetName;
     message[1] = (uint8_t) slot;
     message[2] = 0;
     fillCabinetName (message, image.cabinetNames[0]);
@@ -81,7 +80,7 @@ bool readRXPresetFile (const juce::File& file, int slot)
     // replaces it, and B's before the values, which a send pass takes after its messages.
     auto waitSent = [&] (const char* channel)
     {
-        if (! link.waitUntilMessageSent (kMessageCabinetName, kMailboxWaitMs))
+        if (! link.waitUntilMessageSent (MsgCabinetName, kMailboxWaitMs))
             gDebugLog.logMessage ("Preset %s: cabinet name of channel %s still waiting to be sent",
                                   file.getFileName().toRawUTF8(), channel);
     };

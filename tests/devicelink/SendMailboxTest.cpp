@@ -66,7 +66,7 @@ TEST_F (SendMailbox, NewestDepositOfAnItemWinsAndMessagesGoInIdOrder)
     PassDriver t (rx);
     t.queueMessage ({ MsgStoreMode, 1 });
     t.queueMessage ({ MsgStoreMode, 0 });
-    t.queueMessage ({ Msg100, 100 });
+    t.queueMessage ({ MsgRXLinkStart, 100 });
     t.queueMessage ({ MsgLinkStart });
     t.sendParameter (20, 5);
     t.sendParameter (20, 7);
@@ -145,7 +145,7 @@ TEST_F (SendMailbox, OnePassSendsEachKindInTheFamilyOrder)
         const bool isRX = device == rx;
         rx310test::resetControllerDeviceState();
         PassDriver t (device);
-        t.insertPreset (1, 2);
+        t.copyPresetOver (1, 2);
         t.writeSerialNumber ("12345678");
         if (isRX)
             t.sendDualPresetValues (7, a, b);
@@ -153,7 +153,7 @@ TEST_F (SendMailbox, OnePassSendsEachKindInTheFamilyOrder)
             t.sendPresetValues (7, values);
         t.sendName (4, "Clean", isRX ? 13 : 32);
         t.sendParameter (3, 10);
-        t.queueMessage ({ MsgRequest22 });
+        t.queueMessage ({ MsgRXRefreshFirst });
         t.queueMessage ({ MsgRequestPresetNames });
 
         std::vector<int> codes;
@@ -205,10 +205,10 @@ TEST_F (SendMailbox, NameSerialAndCommandLayouts)
 
     t.moveMemorySlot (3, 4, 2);
     t.pass();
-    t.insertPreset (8, 9); // keeps the third argument of the last command
+    t.copyPresetOver (8, 9); // keeps the third argument of the last command
     EXPECT_EQ (t.pass (5), (std::vector<Bytes> { { 4, 103, 8, 9, 2 } }));
 
-    std::vector<uint8_t> tooLong (64, MsgRequest22);
+    std::vector<uint8_t> tooLong (64, MsgRXRefreshFirst);
     t.queueMessage ((int) tooLong.size(), tooLong.data());
     EXPECT_TRUE (t.pass().empty());
 }
@@ -276,7 +276,7 @@ TEST_F (SendMailbox, FailedWriteFreezesAndTheFamilyRuleDecidesWhatElseGoes)
     {
         // A failed message still lets the same pass send its parameters.
         PassDriver t (lumo);
-        t.queueMessage ({ MsgRequest10 });
+        t.queueMessage ({ MsgRefreshStateFirst });
         t.sendParameter (2, 4);
         lumo->failNextWrites (1);
         EXPECT_EQ (t.pass (3), (std::vector<Bytes> { { 1, 2, 4 } }));

@@ -158,7 +158,7 @@ TEST_F (SendThread, UnpluggedDeviceEndsTheLinkAndIsOpenedAgainWhenBack)
     auto* sender = linkthreads::getSendThread();
 
     link.device().unplug();
-    sender->queueMessage ({ MsgRequest10 });
+    sender->queueMessage ({ MsgRefreshStateFirst });
     ASSERT_TRUE (waitFor ([&] { return ! sender->mConnected.load(); }));
     link.device().replug();
     EXPECT_TRUE (link.device().waitForReports ([] (auto& r) { return countLinkStarts (r) >= 2; }));

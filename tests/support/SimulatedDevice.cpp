@@ -883,12 +883,12 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
             mPendingCabinetName = readText (m + 1, 58);
         }
         break;
-    case MsgRequest11:
+    case MsgRefreshStateSecond:
         currentSoundLocked();
         if (! rx())
             setupValuesLocked();
         break;
-    case MsgRequest22:
+    case MsgRXRefreshFirst:
         if (rx())
             setupValuesLocked();
         break;
@@ -902,11 +902,11 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
             mParameters[93] = m[1];
         }
         break;
-    case MsgInsertPreset: // {103, from, to}: a copy of preset from over preset to
+    case MsgCopyPresetOver: // {103, from, to}: a copy of preset from over preset to
         copyPresetLocked (m[1], m[2]);
         operationDoneLocked();
         break;
-    case MsgMovePreset:
+    case MsgTakeOutAndInsertPreset:
         movePresetLocked (m[1], m[2]);
         operationDoneLocked();
         break;

@@ -32,18 +32,18 @@ bool SimulatedDevice::editorMessageLocked (const uint8_t* m)
                 mParameters[(size_t) p] = mPresets[m[1]][(size_t) p];
             mParameters[kPresetNumber] = m[1];
         }
-        statusLocked (StatusParam93, m[1]);
+        statusLocked (StatusCurrentPreset, m[1]);
         if (m[1] < 128)
             currentSoundLocked();
         return true;
     case MsgCompare:
         mParameters[kCompare] = m[1] == 0 ? 0 : 1;
-        statusLocked (StatusParam96, mParameters[kCompare]);
+        statusLocked (StatusCompare, mParameters[kCompare]);
         return true;
-    case MsgSolo: statusLocked (StatusValue119, m[1]); return true;
+    case MsgSolo: statusLocked (StatusSolo, m[1]); return true;
     case MsgEditChannel:
         mEditedChannel = m[1] == 0 ? 0 : 1;
-        statusLocked (StatusValue120, m[1]);
+        statusLocked (StatusEditChannel, m[1]);
         return true;
     default: return false;
     }
@@ -73,20 +73,20 @@ void SimulatedDevice::chooseChannel (int channel)
 {
     std::lock_guard<std::mutex> lock (mLock);
     mEditedChannel = channel == 0 ? 0 : 1;
-    statusLocked (StatusValue120, channel);
+    statusLocked (StatusEditChannel, channel);
 }
 
 void SimulatedDevice::pressSolo (int value)
 {
     std::lock_guard<std::mutex> lock (mLock);
-    statusLocked (StatusValue119, value);
+    statusLocked (StatusSolo, value);
 }
 
 void SimulatedDevice::pressCompare (int value)
 {
     std::lock_guard<std::mutex> lock (mLock);
     mParameters[kCompare] = value == 0 ? 0 : 1;
-    statusLocked (StatusParam96, mParameters[kCompare]);
+    statusLocked (StatusCompare, mParameters[kCompare]);
 }
 
 int SimulatedDevice::editedChannel() const

@@ -237,7 +237,7 @@ void SimulatedTransfer::onReport (const USBReport& r, std::vector<USBReport>& re
     {
         mAbortAfter = -1;
         ++rec.aborts;
-        reply (replies, StatusFlag121);
+        reply (replies, StatusBurstAbort);
         reply (replies, StatusTransferReady);
         return;
     }

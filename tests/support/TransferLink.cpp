@@ -17,7 +17,7 @@ void applyTransferStatus (const USBReport& r, USBThread& sender, int deviceType)
     case StatusTransferReady: transfer.deviceReady(); break;
     case StatusTransferEnd: transfer.endStatus (isLumoFamily (deviceType)); break;
     case StatusOperationDone: transfer.operationDone(); break;
-    case StatusFlag121:
+    case StatusBurstAbort:
         if (isRXFamily (deviceType))
             transfer.abortBurst();
         break;

@@ -1,7 +1,10 @@
 #pragma once
 
-// Numbers the cabinet column of both Lumo pages works with, named once so they
-// can move to the shared parameter and protocol names without a hunt.
+#include "model/LumoParameters.h"
+#include "model/MemoryTables.h"
+
+// Numbers the cabinet column of both Lumo pages works with, in the column's own
+// words; the device's numbers come from the shared parameter and memory names.
 namespace lumo::cabinet
 {
 // Parameter 7: where the device takes its cabinet from.
@@ -23,22 +26,22 @@ enum Location : int
 
 constexpr int categoryGuitar = 0, categoryBass = 1, categoryUser = 2;
 
-constexpr int parameterSource = 7;
-constexpr int parameterCabinetSlot = 8;
-constexpr int parameterFirstBankSlot = 9; // 9..12, one per bank
-constexpr int parameterMicrophone = 13;
-constexpr int parameterFrontBack = 16;
+constexpr int parameterSource = lumoparam::SimuMode;
+constexpr int parameterCabinetSlot = lumoparam::Cabinet;
+constexpr int parameterFirstBankSlot = lumoparam::Wave0; // one per bank
+constexpr int parameterMicrophone = lumoparam::Microphone;
+constexpr int parameterFrontBack = lumoparam::FrontBack;
 
-constexpr int numCabinetSlots = 32;
-constexpr int numBanks = 4;
-constexpr int slotsPerBank = 128;
-constexpr int deviceNameLength = 58;
+constexpr int numCabinetSlots = MemoryTables::lumoCabinetSlots;
+constexpr int numBanks = MemoryTables::userImpulseBanks;
+constexpr int slotsPerBank = MemoryTables::userImpulseSlotsPerBank;
+constexpr int deviceNameLength = MemoryTables::nameSize;
 
 // One cabinet slot record (device and computer tables share it).
-constexpr int cabinetRecordSize = 217;
-constexpr int impulseRecordSize = 96;
-constexpr int recordNameOffset = 3;
-constexpr int recordLayoutOffset = 61;
+constexpr int cabinetRecordSize = MemoryTables::cabinetRecordSize;
+constexpr int impulseRecordSize = MemoryTables::userImpulseRecordSize;
+constexpr int recordNameOffset = MemoryTables::nameOffset;
+constexpr int recordLayoutOffset = MemoryTables::layoutByte;
 constexpr int recordInstrumentOffset = 63;
 constexpr int recordMicTypeOffset = 76;
 constexpr int recordMicNameOffset = 84;
@@ -53,10 +56,6 @@ constexpr int filterPassFinished = 2;
 
 // Cabinet box item ids: position + 1; this one opens the folder chooser.
 constexpr int selectDirectoryId = 5000;
-
-// Device messages of a transfer.
-constexpr int messageRefreshLists = 14;
-constexpr int messageReadMemory = 8;
 
 // Longest wait for one transfer phase's operation-done. Longer than the block
 // transfer's own watchdog (15 s) so a stalled block is reported by the link first.

@@ -1,5 +1,7 @@
 #include "editors/lumo/CabinetTransfer.h"
 
+#include "devicelink/USBProtocol.h"
+
 namespace lumo::cabinet
 {
 juce::String CabinetTransfer::windowTitle (const TransferJob& job)
@@ -107,12 +109,12 @@ void CabinetTransfer::tick (const TransferInputs& in, TransferEffects& fx)
             fail ("the write could not start", fx);
         return;
     case TransferPhase::Writing:
-        fx.queueMessage ({ (juce::uint8) messageRefreshLists });
+        fx.queueMessage ({ MsgRefreshLists });
         fx.setWindowMessage (refreshingText);
         enter (TransferPhase::Refreshing, in.nowMs);
         return;
     case TransferPhase::Refreshing:
-        fx.queueMessage ({ (juce::uint8) messageReadMemory, (juce::uint8) mJob.area });
+        fx.queueMessage ({ MsgReadMemory, (juce::uint8) mJob.area });
         enter (TransferPhase::Reading, in.nowMs);
         return;
     case TransferPhase::Reading:

@@ -6,8 +6,8 @@
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoArcadeActions.h"
 #include "editors/lumo/LumoArcadeSave.h"
+#include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoPageHosts.h"
-#include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "editors/lumo/LumoPresetBox.h"
 #include "editors/lumo/LumoPresetBoxView.h"
@@ -293,7 +293,7 @@ void LumoArcadeComponent::savePreset()
         if (auto* sender = MainTraitement::getUSBThread (false))
         {
             sender->sendName (editedPresetSlot, save->name, 32);
-            sender->queueMessage ({ 115, (uint8_t) save->slot });
+            sender->queueMessage ({ MsgSavePreset, (uint8_t) save->slot });
         }
         return;
     }

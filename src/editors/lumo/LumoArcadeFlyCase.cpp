@@ -5,7 +5,7 @@
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/CabinetMenu.h"
 #include "editors/lumo/LumoArcadePictures.h"
-#include "editors/lumo/LumoParameters.h"
+#include "editors/lumo/LumoEditorFacts.h"
 #include "model/CabinetInfo.h"
 
 using namespace lumo;

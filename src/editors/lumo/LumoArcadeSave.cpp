@@ -1,6 +1,6 @@
 #include "editors/lumo/LumoArcadeSave.h"
 
-#include "editors/lumo/LumoParameters.h"
+#include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoPresetBox.h"
 
 namespace lumo

@@ -4,8 +4,8 @@
 
 #include "controller/BrevionTables.h"
 #include "controller/MainTraitement.h"
+#include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoLayout.h"
-#include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "online/OnlineGlobals.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"

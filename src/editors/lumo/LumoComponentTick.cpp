@@ -4,7 +4,7 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
-#include "editors/lumo/LumoParameters.h"
+#include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "editors/lumo/LumoPresetBoxView.h"
 #include "editors/lumo/LumoWindows.h"

@@ -1,6 +1,6 @@
 #include "editors/lumo/LumoPresetBox.h"
 
-#include "editors/lumo/LumoParameters.h"
+#include "editors/lumo/LumoEditorFacts.h"
 
 namespace lumo
 {

@@ -3,7 +3,7 @@
 #include "controller/DebugLog.h"
 #include "controller/MainTraitement.h"
 #include "editors/lumo/CabinetColumn.h"
-#include "editors/lumo/LumoParameters.h"
+#include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoPresetBox.h"
 #include "editors/lumo/LumoWindows.h"
 #include "presets/CurrentPreset.h"
@@ -142,13 +142,11 @@ bool applyPresetBoxChoice (SubMenuComboBox& box, MainTraitement& c, juce::Compon
 
 bool takeRefreshRequest (MainTraitement& c, const SubMenuComboBox& box)
 {
-    bool refresh = false;
-    if (c.mPresetNamesChanged || c.mParametersChanged)
-    {
-        c.mParametersChanged = false;
-        c.mPresetNamesChanged = false;
-        refresh = c.mDevicePresetSelected;
-    }
+    // The receive thread sets these flags: each is taken in one step, so a set
+    // that lands while the page looks is seen now or on the next tick.
+    const bool names = c.mPresetNamesChanged.exchange (false);
+    const bool parameters = c.mParametersChanged.exchange (false);
+    bool refresh = (names || parameters) && c.mDevicePresetSelected;
     if (box.mListedFolder != c.mPresetFolder)
         refresh = true;
     // Always taken, so a request is never left for a later tick.

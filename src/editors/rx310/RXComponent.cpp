@@ -3,9 +3,9 @@
 #include "app/MainComponent.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
+#include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXLayout.h"
 #include "editors/rx310/RXOutside.h"
-#include "editors/rx310/RXParameters.h"
 #include "editors/rx310/RXSlotAccess.h"
 #include "online/OnlineGlobals.h"
 #include "presets/SavePresetComp.h"
@@ -56,8 +56,7 @@ RXComponent::RXComponent() : juce::Component ("RXComponent")
     startTimer (1, 300);
 
     if (auto* sender = MainTraitement::getUSBThread())
-        for (uint8_t id : { rxparam::MsgRequest10, rxparam::MsgRequest11, rxparam::MsgRequest26, rxparam::MsgRequest22,
-                            rxparam::MsgRequest23, rxparam::MsgRequest24 })
+        for (uint8_t id : usb::rxViewOpenRequests)
             sender->queueMessage ({ id });
 }
 

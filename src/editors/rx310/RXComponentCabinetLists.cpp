@@ -5,7 +5,7 @@
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
-#include "editors/rx310/RXParameters.h"
+#include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXSlotAccess.h"
 
 using namespace rxparam;
@@ -199,8 +199,8 @@ void RXComponent::quickPreviewClicked (bool on)
 void RXComponent::requestChannelState()
 {
     if (auto* sender = MainTraitement::getUSBThread())
-        for (uint8_t id : { rxparam::MsgRequest10, rxparam::MsgRequest11, rxparam::MsgRequestNames,
-                            rxparam::MsgRequest22, rxparam::MsgRequest23, rxparam::MsgRequest24 })
+        for (uint8_t id : { MsgRefreshStateFirst, MsgRefreshStateSecond, MsgRequestPresetNames, MsgRXRefreshFirst,
+                            MsgRXRefreshSecond, MsgRXRefreshThird })
             sender->queueMessage ({ id });
 }
 

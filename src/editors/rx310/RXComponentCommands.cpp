@@ -5,9 +5,9 @@
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
+#include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXLayout.h"
 #include "editors/rx310/RXOutside.h"
-#include "editors/rx310/RXParameters.h"
 #include "editors/rx310/RXPictureTables.h"
 #include "editors/rx310/RXSlotAccess.h"
 #include "online/CxrListThread.h"
@@ -206,7 +206,7 @@ void RXComponent::buttonClicked (juce::Button* button)
         if (button == mSoloButtons[(size_t) ch].get())
         {
             const int value = (toggle ? 1 : 0) * (ch + 1);
-            queue ({ rxparam::MsgSolo, (uint8_t) value });
+            queue ({ MsgSolo, (uint8_t) value });
             mController->mDeviceValue119 = value;
             return;
         }

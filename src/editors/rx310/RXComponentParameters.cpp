@@ -4,7 +4,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
-#include "editors/rx310/RXParameters.h"
+#include "editors/rx310/RXEditorFacts.h"
 
 using namespace rxparam;
 
@@ -47,7 +47,7 @@ void RXComponent::setParameter (int number, float value, int selector)
         {
             const int v = (int) value;
             MainTraitement::setParameterMirror (number, v);
-            const uint8_t id = number == PresetNumber ? rxparam::MsgSelectPreset : rxparam::MsgCompare;
+            const uint8_t id = number == PresetNumber ? MsgSelectPreset : MsgCompare;
             sender->queueMessage ({ id, (uint8_t) MainTraitement::clampParameterValue (number, v) });
             return;
         }
@@ -98,9 +98,9 @@ void RXComponent::selectChannel (int channel)
         mController->mDeviceValue120 = channel;
         if (auto* sender = MainTraitement::getUSBThread())
         {
-            sender->queueMessage ({ rxparam::MsgEditChannel, (uint8_t) channel });
-            sender->queueMessage ({ rxparam::MsgRequest10 });
-            sender->queueMessage ({ rxparam::MsgRequest11 });
+            sender->queueMessage ({ MsgEditChannel, (uint8_t) channel });
+            sender->queueMessage ({ MsgRefreshStateFirst });
+            sender->queueMessage ({ MsgRefreshStateSecond });
         }
         repaint();
     }

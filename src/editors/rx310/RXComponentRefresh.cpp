@@ -3,7 +3,7 @@
 #include "editors/rx310/RXComponent.h"
 
 #include "controller/MainTraitement.h"
-#include "editors/rx310/RXParameters.h"
+#include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXPictureTables.h"
 #include "editors/rx310/RXSlotAccess.h"
 

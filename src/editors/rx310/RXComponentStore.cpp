@@ -9,15 +9,14 @@
 #include "dialogs/CatalogueWindows.h"
 #include "dialogs/DialogRunner.h"
 #include "dialogs/QuestionWindows.h"
+#include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXOutside.h"
-#include "editors/rx310/RXParameters.h"
 #include "online/OnlineGlobals.h"
 
 using namespace rxparam;
 
 namespace
 {
-constexpr uint8_t MsgStoreMode = 25;
 // The check-internet window's form that says the server cannot be reached.
 constexpr int kNoConnectionForm = 1;
 constexpr const char* kLoginRefusedText = "Wrong E-mail or password info";

@@ -5,8 +5,9 @@
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
-#include "editors/rx310/RXParameters.h"
+#include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXSlotAccess.h"
+#include "model/DeviceTypes.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/GuiScale.h"
 
@@ -29,8 +30,7 @@ void RXComponent::setTimeSource (TimeSource source)
 bool RXComponent::tickAllowed() const
 {
     const int type = mController->mDeviceType;
-    return ! mController->mDeviceLost && (type == kDeviceTypeRX310 || type == kDeviceTypeZendra)
-           && ! gApplicationQuitting;
+    return ! mController->mDeviceLost && isRXFamily (type) && ! gApplicationQuitting;
 }
 
 void RXComponent::timerCallback (int timerId)
@@ -169,7 +169,7 @@ void RXComponent::refreshCompareHold()
         mCompareButton->setToggleState (false, juce::dontSendNotification);
         mCompareBlinkStart = now();
         if (auto* sender = MainTraitement::getUSBThread())
-            sender->queueMessage ({ rxparam::MsgCompareHold, 0 });
+            sender->queueMessage ({ MsgCompareHold, 0 });
         setParameter (CompareState, 0.0f, selector);
     }
 }

@@ -2,7 +2,7 @@
 
 #include "controller/BrevionTables.h"
 #include "controller/MainTraitement.h"
-#include "editors/rx310/RXParameters.h"
+#include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXPictureTables.h"
 #include "editors/rx310/RXSlotAccess.h"
 

@@ -3,7 +3,7 @@
 #include "controller/BrevionTables.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThreadR.h"
-#include "editors/rx310/RXParameters.h"
+#include "editors/rx310/RXEditorFacts.h"
 
 namespace rxslots
 {

@@ -7,14 +7,6 @@
 // The protocol facts and bounds the preset managers rely on, named once here.
 namespace presetmgr
 {
-// Device messages, by what they do for the preset managers.
-constexpr uint8_t msgRequestPresetNames = MsgRequestPresetNames; // {9}: every name again
-constexpr uint8_t msgRefreshLists = MsgRefreshLists;             // {14}: the device refreshes its lists
-constexpr uint8_t msgRequestPreset = MsgRequestPreset;           // {107, slot}: dump one preset
-// {103, from, to} copies preset from over preset to; {104, from, to} moves it.
-constexpr uint8_t msgCopyPreset = MsgInsertPreset;
-constexpr uint8_t msgMovePreset = MsgMovePreset;
-
 // Slots in the device list of each family.
 constexpr int lumoPresetSlots = 128;
 constexpr int rxPresetSlots = 100;

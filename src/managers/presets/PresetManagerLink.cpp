@@ -64,7 +64,7 @@ void movePreset (int from, int to)
 void copyPreset (int from, int to)
 {
     if (auto* s = sender())
-        s->insertPreset (from, to);
+        s->copyPresetOver (from, to);
 }
 
 void requestPreset (int slot)
@@ -78,19 +78,19 @@ void requestPreset (int slot)
         r->mCabinetNameB = juce::String();
     }
     if (auto* s = sender())
-        s->queueMessage ({ presetmgr::msgRequestPreset, (uint8_t) slot });
+        s->queueMessage ({ MsgRequestPreset, (uint8_t) slot });
 }
 
 void refreshLists()
 {
     if (auto* s = sender())
-        s->queueMessage ({ presetmgr::msgRefreshLists });
+        s->queueMessage ({ MsgRefreshLists });
 }
 
 void requestNames()
 {
     if (auto* s = sender())
-        s->queueMessage ({ presetmgr::msgRequestPresetNames });
+        s->queueMessage ({ MsgRequestPresetNames });
 }
 
 void resetReceiveProgress()

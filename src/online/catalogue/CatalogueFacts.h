@@ -44,23 +44,6 @@ constexpr int kMaxRating = 5;
 // Device values of the sound controls.
 constexpr int kPercentRawMax = 127;
 constexpr int kPercentMax = 100;
-constexpr int kRXChannelParameters = 39; // channel B's copy of n is n + 39
-constexpr int kRXFirstGlobalParameter = 78;
-constexpr int kRXParamPowerAmpOnOff = 1;
-constexpr int kRXParamPowerAmpModel = 2;
-constexpr int kRXParamSimuMode = 7;
-constexpr int kRXParamCabinetSlot = 8;
-constexpr int kRXParamMicrophone = 10;
-constexpr int kRXParamInputVolume = 35;
-constexpr int kRXParamOutputVolume = 36;
-constexpr int kRXParamPan = 37;
-constexpr int kRXParamSetupPreset = 93;
-constexpr int kRXParamSetupPresetSource = 94;
-constexpr int kRXParamSetupCompare = 96;
-constexpr int kRXMessageSetupPreset = 101;
-constexpr int kRXMessageSetupCompare = 116;
-constexpr int kLumoParamPreset = 38;
-constexpr int kLumoParamMicrophone = 13;
 constexpr int kPresetCount = 100;      // device presets 0..99
 constexpr int kEditedPreset = 100;     // parameter 93 while the working preset is edited
 constexpr int kLumoPresetValues = 129; // parameter 38 holds 0..128
@@ -71,9 +54,6 @@ constexpr int kSlotMicNameOffset = 84;
 constexpr int kSlotMicNameLength = 12;
 constexpr int kMicrophones = 8;
 constexpr int kMicrophoneTypes = 4;
-
-// Requests the RX page makes at construction, in this order.
-constexpr int kRXStartRequests[] = { 10, 11, 26, 22, 23, 24 };
 
 // Pages and timers.
 constexpr int kTimerIntervalMs = 50;

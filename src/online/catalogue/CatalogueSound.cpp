@@ -1,6 +1,7 @@
 #include "online/catalogue/CatalogueSound.h"
 
 #include "controller/BrevionTables.h"
+#include "devicelink/USBProtocol.h"
 #include "online/catalogue/CatalogueFacts.h"
 
 #include <cmath>
@@ -51,7 +52,7 @@ bool isLumoPercentParameter (int index)
 bool isRXPercentParameter (int channelLocalIndex)
 {
     return channelLocalIndex == 4 || channelLocalIndex == 5 || channelLocalIndex == 11 || channelLocalIndex == 12
-           || channelLocalIndex == kRXParamPan;
+           || channelLocalIndex == rx::Pan;
 }
 
 static bool channelBApplies (int selector, bool editsChannelB)
@@ -61,8 +62,8 @@ static bool channelBApplies (int selector, bool editsChannelB)
 
 int rxEntryIndex (int index, int selector, bool editsChannelB)
 {
-    if (index < kRXChannelParameters && channelBApplies (selector, editsChannelB))
-        return index + kRXChannelParameters;
+    if (index < rx::numChannelParameters && channelBApplies (selector, editsChannelB))
+        return index + rx::channelStride;
     return index;
 }
 
@@ -71,10 +72,10 @@ DeviceSend rxSend (int index, float displayValue, int selector, bool editsChanne
     int value = (int) displayValue;
     if (isRXPercentParameter (index))
         value = rawFromPercent (value);
-    if (index == kRXParamSetupPreset)
-        return { true, kRXMessageSetupPreset, value };
-    if (index == kRXParamSetupCompare)
-        return { true, kRXMessageSetupCompare, value };
+    if (index == rx::CurrentPreset)
+        return { true, MsgSelectPreset, value };
+    if (index == rx::Compare)
+        return { true, MsgCompare, value };
     return { false, rxEntryIndex (index, selector, editsChannelB), value };
 }
 
@@ -90,7 +91,7 @@ std::vector<DeviceSend> rxSliderSends (int index, double sliderValue, double sli
                                        bool shiftHeld)
 {
     const auto device = (float) (sliderValue - sliderMinimum);
-    if (index == kRXParamInputVolume || index == kRXParamOutputVolume)
+    if (index == rx::InputVol || index == rx::OutputVol)
     {
         const int own = editsChannelB ? 2 : 1, other = editsChannelB ? 1 : 2;
         std::vector<DeviceSend> sends { rxSend (index, device, own, editsChannelB) };

@@ -41,7 +41,7 @@ void SoundStrip::showPowerAmpSection()
     if (mRX)
     {
         const int simu = MainTraitement::getParameterMirrorAt (entryOf (rx::SimuMode)).value;
-        const int latency = MainTraitement::getParameterMirrorAt (kRXFirstGlobalParameter + rx::SetupLatence).value;
+        const int latency = MainTraitement::getParameterMirrorAt (rx::firstGlobalParameter + rx::SetupLatence).value;
         mMikingHide->setVisible (simu == 0);
         mOverloadHide->setVisible (simu > 0 && latency == kLowLatency);
     }
@@ -134,8 +134,8 @@ void SoundStrip::updateMicrophoneNames()
 void SoundStrip::refreshPresetText()
 {
     // Only the names the text can use are read (each read takes a lock).
-    const int preset = MainTraitement::getParameterMirrorAt (mRX ? kRXParamSetupPreset : lumoparam::SetupPreset).value;
-    const int source = MainTraitement::getParameterMirrorAt (kRXParamSetupPresetSource).value;
+    const int preset = MainTraitement::getParameterMirrorAt (mRX ? rx::CurrentPreset : lumoparam::SetupPreset).value;
+    const int source = MainTraitement::getParameterMirrorAt (rx::CurrentPresetSource).value;
     juce::StringArray names;
     names.ensureStorageAllocated (kLumoPresetValues);
     for (int i = 0; i < kLumoPresetValues; ++i)

@@ -889,6 +889,6 @@ RXVendoryComponent::RXVendoryComponent (MainTraitement& controller, float scale,
 {
     // The device state the page shows is asked for once.
     if (auto* send = linkthreads::currentSendThread())
-        for (const int request : catalogue::kRXStartRequests)
-            send->queueMessage ({ (uint8_t) request });
+        for (const uint8_t request : usb::rxViewOpenRequests)
+            send->queueMessage ({ request });
 }

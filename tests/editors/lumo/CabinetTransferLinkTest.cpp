@@ -58,7 +58,7 @@ protected:
     // Reads the cabinet memory and waits until the controller counts `expected` cabinets.
     bool readCabinets (int expected)
     {
-        linkthreads::getSendThread()->queueMessage ({ (uint8_t) messageReadMemory, 0 });
+        linkthreads::getSendThread()->queueMessage ({ MsgReadMemory, 0 });
         return pumpUntil ([&] { return controller().mFatCxrLumoSize.load() == expected; }, 10000);
     }
 

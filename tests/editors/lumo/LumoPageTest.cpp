@@ -4,7 +4,7 @@
 
 #include "app/MainView.h"
 #include "app/PageFactory.h"
-#include "editors/lumo/LumoParameters.h"
+#include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "online/OnlineGlobals.h"
 #include "presets/SavePresetComp.h"

@@ -1,8 +1,8 @@
 #include "controller/BrevionTables.h"
 #include "controller/MainTraitement.h"
+#include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoMessages.h"
 #include "editors/lumo/LumoPageActions.h"
-#include "editors/lumo/LumoParameters.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "editors/lumo/LumoPresetBox.h"
 

@@ -1,7 +1,7 @@
 #include "RXEditorTestSupport.h"
 
 #include "app/MainView.h"
-#include "editors/rx310/RXParameters.h"
+#include "editors/rx310/RXEditorFacts.h"
 #include "support/ImpulseFixtures.h"
 #include "support/TestEnvironment.h"
 #include "ui/widgets/BrevionImagesButton.h"

@@ -8,8 +8,8 @@
 #include "dialogs/CatalogueWindows.h"
 #include "dialogs/QuestionWindows.h"
 #include "editors/rx310/RXComponent.h"
+#include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXOutside.h"
-#include "editors/rx310/RXParameters.h"
 #include "editors/rx310/RXSlotAccess.h"
 #include "online/account/AccountSettings.h"
 #include "online/CabinetPackage.h"
@@ -85,10 +85,10 @@ protected:
         run.window = std::make_unique<RemoteWindow>();
         run.main = run.window->mMainComponent;
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return page (run) != nullptr; }, 20000));
-        run.device->pushInputReport (rx310test::report ({ InStatus, StatusParam93, 7 }));
+        run.device->pushInputReport (rx310test::report ({ InStatus, StatusCurrentPreset, 7 }));
         if (channelB)
         {
-            run.device->pushInputReport (rx310test::report ({ InStatus, StatusValue120, 1 }));
+            run.device->pushInputReport (rx310test::report ({ InStatus, StatusEditChannel, 1 }));
             ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.mDeviceValue120 == 1; }, 5000));
         }
         // The page is built from what the device has reported.

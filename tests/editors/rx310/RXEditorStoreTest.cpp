@@ -6,8 +6,8 @@
 #include "dialogs/CatalogueWindows.h"
 #include "dialogs/DialogRunner.h"
 #include "dialogs/QuestionWindows.h"
+#include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXOutside.h"
-#include "editors/rx310/RXParameters.h"
 #include "online/OnlineGlobals.h"
 
 // The "Vendory" button through scripted windows: every way out, the version

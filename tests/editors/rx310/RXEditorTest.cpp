@@ -1,7 +1,7 @@
 #include "RXEditorTestSupport.h"
 
+#include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXLayout.h"
-#include "editors/rx310/RXParameters.h"
 #include "online/OnlineGlobals.h"
 #include "support/TestEnvironment.h"
 

@@ -28,11 +28,11 @@ TEST (SimulatedPresets, MovesCopiesAndResetsCarryTheWholePreset)
     const int h = d.openHandle();
     const auto third = d.presetRecord (3);
 
-    send (d, h, { ReportCommand, MsgMovePreset, 2, 5 });
+    send (d, h, { ReportCommand, MsgTakeOutAndInsertPreset, 2, 5 });
     EXPECT_EQ (names (d, 2, 5), (std::vector<juce::String> { "TONE 004", "TONE 005", "TONE 006", "TONE 003" }));
     EXPECT_EQ (d.presetRecord (2), third);
 
-    send (d, h, { ReportCommand, MsgInsertPreset, 2, 9 });
+    send (d, h, { ReportCommand, MsgCopyPresetOver, 2, 9 });
     EXPECT_EQ (d.presetRecord (9), third);
     EXPECT_EQ (d.presetRecord (2), third);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devicelink/USBProtocol.h"
+#include "model/MemoryTables.h"
 #include "model/RXParameters.h"
 
 #include <juce_core/juce_core.h>
@@ -55,10 +57,11 @@ enum Parameter
     Pan = rx::Pan,
     Mute = rx::Mute,
     // Global parameters.
-    MikingCover = 89,
+    // The latency setting: its low-latency value covers the miking controls.
+    MikingCover = rx::firstGlobalParameter + rx::SetupLatence,
     PresetNumber = rx::CurrentPreset,
-    PresetOrigin = 94,
-    PresetModified = 95,
+    PresetOrigin = rx::CurrentPresetSource,
+    PresetModified = rx::CurrentPresetModified,
     CompareState = rx::Compare
 };
 
@@ -73,18 +76,14 @@ enum SimuModeValue
     SourceImpulseFile = 5
 };
 
-// Device messages the editor queues (first byte = id).
-constexpr uint8_t MsgRequest10 = 10, MsgRequest11 = 11, MsgRequest22 = 22, MsgRequest23 = 23, MsgRequest24 = 24,
-                  MsgRequest26 = 26, MsgSelectPreset = 101, MsgCompare = 116, MsgEditChannel = 120;
-
 // Longest wait of the message thread for the device to finish a step.
 constexpr int kDeviceStepWaitMs = 3000;
 constexpr int kDeviceStepPollMs = 10;
 
 // Slot tables.
-constexpr int kCabinetSlots = 50;
+constexpr int kCabinetSlots = MemoryTables::rxCabinetSlots;
 constexpr int kImpulseSlots = 50;
-constexpr int kSlotNameLength = 58;
+constexpr int kSlotNameLength = usb::nameFieldSize;
 constexpr int kMicrophones = 8;
 constexpr int kMicNameLength = 12;
 
@@ -136,14 +135,12 @@ constexpr int kSourceSendWaitMs = 1000;
 // asks the device for its compare hold; the blink that follows lasts this long.
 constexpr int kLongPressMs = 1000, kLongPressEndMs = 2000;
 constexpr juce::int64 kCompareBlinkMs = 1800;
-constexpr uint8_t MsgCompareHold = 117, MsgSolo = 119;
 // Names longer than this scroll in the channel labels.
 constexpr int kLabelScrollFrom = 13;
 // Setup values: levels, clip flags and the two compressor levels.
 constexpr int kLevelEntries[4] = { 0, 2, 4, 6 };
 constexpr int kClipEntries[4] = { 8, 9, 10, 11 };
 constexpr int kCompLevelA = 12, kCompLevelB = 13;
-constexpr int kDeviceTypeRX310 = 1, kDeviceTypeZendra = 6;
 
 // The part of a long name a label shows next, given what it shows now: one
 // character further on each call, back to the whole name once two remain.
@@ -152,8 +149,7 @@ juce::String scrolledName (const juce::String& name, const juce::String& current
 
 namespace rxparam
 {
-constexpr uint8_t MsgRequestNames = 9;
-constexpr int kWorkingPresetSlot = 100;
+constexpr int kWorkingPresetSlot = usb::rxCurrentSoundCode;
 // Waits the page gives the device, checked by the fast tick (never slept).
 constexpr int kNewSlotWaitMs = 50;
 constexpr int kStoreChannelWaitMs = 200;

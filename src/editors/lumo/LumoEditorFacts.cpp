@@ -1,21 +1,12 @@
-#include "editors/lumo/LumoParameters.h"
+#include "editors/lumo/LumoEditorFacts.h"
+
+#include "model/PercentScale.h"
 
 #include <cmath>
 
 namespace lumo
 {
-namespace
-{
-std::array<double, 128> makeDeviceToPercentTable()
-{
-    std::array<double, 128> table {};
-    for (int v = 0; v < 128; ++v)
-        table[(size_t) v] = std::floor (v * 100.0 / 127.0 + 0.5);
-    return table;
-}
-} // namespace
-
-const std::array<double, 128> gDeviceToPercentTable = makeDeviceToPercentTable();
+const std::array<double, 128> gDeviceToPercentTable = percentscale::deviceToPercentTable();
 
 int deviceToPercent (int deviceValue)
 {

@@ -1,4 +1,6 @@
-#include "editors/rx310/RXParameters.h"
+#include "editors/rx310/RXEditorFacts.h"
+
+#include "model/PercentScale.h"
 
 #include <cmath>
 
@@ -6,14 +8,6 @@ namespace rxparam
 {
 namespace
 {
-std::array<double, 128> makePercent()
-{
-    std::array<double, 128> t {};
-    for (int i = 0; i < 128; ++i)
-        t[(size_t) i] = std::floor (i * 100.0 / 127.0 + 0.5);
-    return t;
-}
-
 std::array<double, 101> makeDevice()
 {
     std::array<double, 101> t {};
@@ -68,7 +62,7 @@ std::array<double, 128> makeTenTo500()
 }
 } // namespace
 
-const std::array<double, 128> kPercentTable = makePercent();
+const std::array<double, 128> kPercentTable = percentscale::deviceToPercentTable();
 const std::array<double, 101> kDeviceTable = makeDevice();
 const std::array<double, 128> kDecimalTable = makeDecimal();
 const std::array<double, 128> kAttackTable = makeAttack();
