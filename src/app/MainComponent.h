@@ -50,6 +50,7 @@ public:
     ~MainComponent() override;
 
     void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
     // Menu bar (MainComponentMenus.cpp)
@@ -149,10 +150,14 @@ private:
     void userCommand (int item);
     void viewCommand (int item);
     void helpCommand (int item);
+    void openOverPaintedPage (int windowNumber);
+    void openWindowAfterPaint();
     void updateCommand (int item);
     void exitCommand();
 
     RemoteWindow* mOwner;
+    // A window chosen from a menu, waiting for the page to be painted.
+    int mWindowAfterPaint = 0;
     std::unique_ptr<ShellDialogs> mDialogs;
     std::unique_ptr<ShellLauncher> mLauncher;
     std::unique_ptr<MainTickEffects> mTickEffects;

@@ -4,6 +4,8 @@
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/lookandfeel/PageModalScope.h"
 
+#include <utility>
+
 juce::StringArray MainComponent::getMenuBarNames()
 {
     auto* controller = MainTraitement::getInstance();
@@ -156,10 +158,50 @@ void MainComponent::helpCommand (int item)
             mLauncher->openURL (juce::URL (serverRootURL.get()));
         break;
     case HelpCheckUpdates: startConnectThread (ConnectRequestUserCheck); break;
-    case HelpAbout: openModalWindow (WindowAbout); break;
-    case HelpHotkeys: openModalWindow (WindowHotkeys); break;
+    case HelpAbout: openOverPaintedPage (WindowAbout); break;
+    case HelpHotkeys: openOverPaintedPage (WindowHotkeys); break;
     default: break;
     }
+}
+
+// The menu's window has gone by now, but the screen may keep its pixels until
+// the page is painted there: the chosen window opens after that paint, so it
+// never turns modal over a stale strip of the menu. A paint the system holds
+// back opens it after a bound; off screen it opens at once.
+void MainComponent::openOverPaintedPage (int windowNumber)
+{
+    auto* peer = getPeer();
+    if (peer == nullptr || ! isShowing())
+    {
+        openModalWindow (windowNumber);
+        return;
+    }
+    mWindowAfterPaint = windowNumber;
+    getTopLevelComponent()->repaint();
+    peer->performAnyPendingRepaintsNow();
+    juce::Timer::callAfterDelay (500,
+                                 [self = SafePointer<MainComponent> (this)]
+                                 {
+                                     if (self != nullptr)
+                                         self->openWindowAfterPaint();
+                                 });
+}
+
+void MainComponent::openWindowAfterPaint()
+{
+    if (const int n = std::exchange (mWindowAfterPaint, 0); n != 0)
+        openModalWindow (n);
+}
+
+void MainComponent::paintOverChildren (juce::Graphics&)
+{
+    if (mWindowAfterPaint != 0)
+        juce::MessageManager::callAsync (
+            [self = SafePointer<MainComponent> (this)]
+            {
+                if (self != nullptr)
+                    self->openWindowAfterPaint();
+            });
 }
 
 void MainComponent::updateCommand (int item)

@@ -569,6 +569,64 @@ TEST_F (Shell, TickDrivesTheWindowTitleAndIdleText)
     EXPECT_EQ (window.getMenuBarComponent() != nullptr, true);
 }
 
+// A window chosen from the Help menu opens over a page painted where the
+// menu was: the main window paints after the menu's window has gone and
+// before the chosen window is up.
+TEST_F (Shell, HelpWindowsOpenOverAPagePaintedWhereTheMenuWas)
+{
+    struct PaintProbe : juce::Component
+    {
+        std::function<void()> painted;
+        void paint (juce::Graphics&) override { painted(); }
+    };
+    const auto openMenuWindow = [] (const juce::Component& window) -> juce::Component*
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* c = juce::Desktop::getInstance().getComponent (i);
+                c != &window && c->isVisible() && c->getName() == "menu")
+                return c;
+        return nullptr;
+    };
+    controller().mDeviceType = DeviceTypeLumo;
+    for (const int item : { HelpAbout, HelpHotkeys })
+    {
+        SCOPED_TRACE (item);
+        RemoteWindow window (createProgramDialogs(), [] {});
+        auto& m = *window.mMainComponent;
+        m.stopTimer();
+        PaintProbe probe;
+        probe.setInterceptsMouseClicks (false, false);
+        m.addAndMakeVisible (probe);
+        probe.setBounds (m.getLocalBounds());
+        juce::Component::SafePointer<juce::Component> menu;
+        bool menuShown = false, paintedBetween = false;
+        probe.painted = [&]
+        {
+            if (menuShown && menu == nullptr && ! m.isDialogOpen())
+                paintedBetween = true;
+        };
+
+        auto* bar = dynamic_cast<juce::MenuBarComponent*> (window.getMenuBarComponent());
+        ASSERT_NE (bar, nullptr);
+        bar->showMenu (MenuHelp);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return (menu = openMenuWindow (window)) != nullptr; }, 5000));
+        menuShown = true;
+        // The item's row is highlighted from the keyboard, then chosen.
+        const int row = item - (MainComponent::getUserManualFile().existsAsFile() ? 0 : 1);
+        for (int i = 0; i < row; ++i)
+            menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return m.isDialogOpen(); }, 5000));
+        EXPECT_EQ (menu, nullptr);
+        EXPECT_TRUE (paintedBetween);
+
+        m.removeChildComponent (&probe);
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 5000));
+    }
+}
+
 //==============================================================================
 TEST_F (Shell, FirmwareFilesOnTheComputer)
 {

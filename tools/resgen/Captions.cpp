@@ -147,18 +147,12 @@ const char* lumoName (int parameter)
 }
 
 // The store pages' sound controls, from the store's own table: a control the
-// store does not have is not found and gets no caption. The store's knobs
-// keep their value boxes up, which would cover a caption in their place:
-// only the switches, boxes and meters are captioned there.
+// store does not have is not found and gets no caption.
 juce::Array<PlacedCaption> storeCaptions (const std::vector<catalogue::LayoutRow>& rows, const Captioned* controls,
                                           int count, const char* (*name) (int) )
 {
-    std::vector<Captioned> shown;
-    for (int i = 0; i < count; ++i)
-        if (controls[i].place != Place::valueBox)
-            shown.push_back (controls[i]);
     return place (
-        rows.data(), (int) rows.size(), shown.data(), (int) shown.size(),
+        rows.data(), (int) rows.size(), controls, count,
         [&rows] (const char* key) { return catalogue::findRow (rows, key); }, name);
 }
 } // namespace

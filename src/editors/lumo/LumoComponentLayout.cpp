@@ -46,15 +46,9 @@ void LumoComponent::placeAll()
     setDrawableButtonBoundsScaled (mArrowButtons[0].get(), 274, 184, 1.0f);
     setDrawableButtonBoundsScaled (mArrowButtons[1].get(), 400, 184, 1.0f);
     mWaitLabel->setFont (mWaitLabel->getFont().withHeight (40.0f * mScaleFactor));
-    // Placing a knob rebuilds its value box: keep it hidden unless a change armed it.
     for (auto* control : mParameterControls)
         if (auto* s = dynamic_cast<BrevionSlider*> (control))
-        {
-            if (s->mValueBoxCountdown <= 0)
-                s->setValueBoxVisible (false);
-            else
-                s->updateValueBoxVisibility();
-        }
+            s->restoreValueBoxAfterPlacing();
 }
 
 void LumoComponent::resized()

@@ -26,14 +26,8 @@ void show (std::initializer_list<juce::Component*> list, bool visible)
 // The value box lives on for a number of ticks after a change.
 void countDown (BrevionSlider* k)
 {
-    if (k == nullptr)
-        return;
-    if (k->mValueBoxCountdown > 0)
-        --k->mValueBoxCountdown;
-    else if (k->mValueBoxCountdown == 0)
-        k->setValueBoxVisible (false);
-    else if (auto* box = k->getValueBox(); box != nullptr && box->isVisible())
-        k->setValueBoxVisible (false);
+    if (k != nullptr)
+        k->countDownValueBox();
 }
 
 // True when the knob moved.

@@ -365,5 +365,9 @@ void SoundStrip::layout()
     for (auto* meter : mOutputMeters)
         meter->setScaleFactor (mScaleFactor);
     placeRows (mPage, mRows, *this);
+    // The knobs are captioned where their value boxes show: a box shows only
+    // while its knob is touched or has just moved.
+    for (auto* slider : mSliders)
+        slider->restoreValueBoxAfterPlacing();
 }
 } // namespace catalogue

@@ -161,8 +161,7 @@ void SoundStrip::refreshPresetText()
 
 void SoundStrip::refreshSlider (BrevionSlider& slider)
 {
-    if (slider.mValueBoxCountdown > 0 && --slider.mValueBoxCountdown == 0)
-        slider.setValueBoxVisible (false);
+    slider.countDownValueBox();
     const int n = parameterOf (slider);
     const int entry = entryOf (n);
     const auto value = MainTraitement::getParameterMirrorAt (entry);

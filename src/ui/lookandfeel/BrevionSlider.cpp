@@ -63,6 +63,24 @@ void BrevionSlider::updateValueBoxVisibility()
     box->setVisible (isMouseOverOrDragging() || box->isMouseOver (false) || box->isBeingEdited() || mValueBoxShown);
 }
 
+void BrevionSlider::countDownValueBox()
+{
+    if (mValueBoxCountdown > 0)
+        --mValueBoxCountdown;
+    else if (mValueBoxCountdown == 0)
+        setValueBoxVisible (false);
+    else if (auto* box = getValueBox(); box != nullptr && box->isVisible())
+        setValueBoxVisible (false);
+}
+
+void BrevionSlider::restoreValueBoxAfterPlacing()
+{
+    if (mValueBoxCountdown <= 0)
+        setValueBoxVisible (false);
+    else
+        updateValueBoxVisibility();
+}
+
 void BrevionSlider::mouseEnter (const juce::MouseEvent& e)
 {
     juce::Slider::mouseEnter (e);

@@ -32,6 +32,12 @@ public:
     void setTextMode (int mode);
     void setValueBoxVisible (bool shown);
     void updateValueBoxVisibility();
+    // One tick of the owner's timer: the box hides when its countdown runs
+    // out, and a box left showing by a touch hides once the touch ends.
+    void countDownValueBox();
+    // Placing the knob rebuilds its value box, shown: keep it hidden unless a
+    // change armed it.
+    void restoreValueBoxAfterPlacing();
 
     int getIndexForTableValue (double displayed) const;
     juce::String getTableText (double raw) const;

@@ -18,6 +18,7 @@
 #include "support/PreviewPackages.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
+#include "ui/lookandfeel/BrevionSlider.h"
 #include "ui/lookandfeel/GuiScale.h"
 
 using namespace catalogue;
@@ -719,6 +720,50 @@ TEST_F (VendoryPageTest, PowerAmpColumnFollowsTheMirror)
             EXPECT_FALSE (
                 page->keyPressed (juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)));
         }
+    }
+    rx310test::resetControllerDeviceState();
+}
+
+// The knobs are captioned in the page's picture where their value boxes sit:
+// a box shows only after the device moved its knob, for a few ticks, and a
+// new layout keeps it as it was.
+TEST_F (VendoryPageTest, KnobValueBoxesShowOnlyAfterAChange)
+{
+    for (const bool rx : { true, false })
+    {
+        SCOPED_TRACE (rx ? "rx" : "lumo");
+        rx310test::resetControllerDeviceState();
+        controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        const int volumeEntry = rx ? 36 : 24;
+        gParameterMirror.set (volumeEntry, 60, false);
+        auto page = makeVendoryPage (controller(), rx, 0.75f);
+        page->resized();
+        auto shownBoxes = [&]
+        {
+            juce::StringArray shown;
+            for (auto* child : page->getChildren())
+                if (auto* knob = dynamic_cast<BrevionSlider*> (child))
+                {
+                    EXPECT_NE (knob->getValueBox(), nullptr) << knob->getName();
+                    if (knob->getValueBox() != nullptr && knob->getValueBox()->isVisible())
+                        shown.add (knob->getName());
+                }
+            return shown.joinIntoString (",");
+        };
+        EXPECT_EQ (shownBoxes(), "") << "built";
+        page->timerTick();
+        EXPECT_EQ (shownBoxes(), "") << "first tick";
+
+        gParameterMirror.set (volumeEntry, 80, true);
+        page->timerTick();
+        EXPECT_EQ (shownBoxes(), "output volume") << "moved by the device";
+        page->resized();
+        EXPECT_EQ (shownBoxes(), "output volume") << "placed again while shown";
+        for (int tick = 0; tick < 20 && shownBoxes().isNotEmpty(); ++tick)
+            page->timerTick();
+        EXPECT_EQ (shownBoxes(), "") << "after the countdown";
+        page->resized();
+        EXPECT_EQ (shownBoxes(), "") << "placed again when hidden";
     }
     rx310test::resetControllerDeviceState();
 }
