@@ -42,7 +42,6 @@ public:
         if (! o.isCloseRequested())
             o.startTimer (intervalMs);
     }
-    void sleep (int ms) override { juce::Thread::sleep (ms); }
 
     bool isDialogStored() override { return o.mDialogWindow != nullptr; }
     bool isDialogOpen() override { return o.isDialogOpen(); }

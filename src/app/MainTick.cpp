@@ -88,7 +88,6 @@ public:
         {
             fx.stopTimer();
             fx.openDialogChain (ChainSignInRequested);
-            fx.sleep (50);
             fx.clearSignInRequested();
             fx.startTimer (100);
         }

@@ -84,7 +84,6 @@ public:
     virtual void setNormalCursor() = 0;
     virtual void stopTimer() = 0;
     virtual void startTimer (int intervalMs) = 0;
-    virtual void sleep (int ms) = 0;
 
     // Dialogs: "stored" is any window held, "open" one that is also modal.
     virtual bool isDialogStored() = 0;

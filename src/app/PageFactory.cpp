@@ -10,7 +10,6 @@
 #include "online/catalogue/VendoryPage.h"
 #include "setup/BrevionUpdateComponent.h"
 #include "setup/SetupComponent.h"
-#include "ui/lookandfeel/GuiScale.h"
 #include "ui/widgets/IdleComponent.h"
 
 namespace
@@ -19,19 +18,14 @@ struct PageKind
 {
     const char* rxClass;
     const char* lumoClass;
-    int designWidth, designHeight;
 };
 
 // Indexed by MainView.
 const PageKind pageKinds[] = {
-    { "IdleComponent", "IdleComponent", IdleComponent::designWidth, IdleComponent::designHeight },
-    { "RXComponent", "LumoComponent", 1200, 760 },
-    { "RXImpulseManager", "LumoImpulseManager", MemoryManagerPage::designWidth, MemoryManagerPage::designHeight },
-    { "RXPresetManager", "LumoPresetManager", PresetManagerPage::designWidth, PresetManagerPage::designHeight },
-    { "SetupComponent", "SetupComponent", 1000, 700 },
-    { "BrevionUpdateComponent", "BrevionUpdateComponent", 900, 560 },
-    { nullptr, "LumoArcadeComponent", 1200, 760 },
-    { "RXVendoryComponent", "LumoVendoryComponent", 1200, 760 },
+    { "IdleComponent", "IdleComponent" },         { "RXComponent", "LumoComponent" },
+    { "RXImpulseManager", "LumoImpulseManager" }, { "RXPresetManager", "LumoPresetManager" },
+    { "SetupComponent", "SetupComponent" },       { "BrevionUpdateComponent", "BrevionUpdateComponent" },
+    { nullptr, "LumoArcadeComponent" },           { "RXVendoryComponent", "LumoVendoryComponent" },
 };
 } // namespace
 
@@ -50,8 +44,7 @@ const char* getPageClassName (int view, int deviceType)
 
 std::unique_ptr<juce::Component> createPage (int view, int deviceType, float guiSize)
 {
-    const char* className = getPageClassName (view, deviceType);
-    if (className == nullptr)
+    if (getPageClassName (view, deviceType) == nullptr)
         return nullptr;
     if (view == ViewIdle)
         return std::make_unique<IdleComponent> (juce::String());
@@ -84,32 +77,5 @@ std::unique_ptr<juce::Component> createPage (int view, int deviceType, float gui
             return std::make_unique<RXVendoryComponent> (controller, guiSize);
         return std::make_unique<LumoVendoryComponent> (controller, guiSize);
     }
-    const auto& kind = pageKinds[view];
-    return std::make_unique<PlaceholderPage> (className, kind.designWidth, kind.designHeight, guiSize);
-}
-
-PlaceholderPage::PlaceholderPage (const juce::String& className, int designWidth, int designHeight, float guiSize)
-    : juce::Component (className), mDesignWidth (designWidth), mDesignHeight (designHeight), mScaleFactor (guiSize)
-{
-    setSize (juce::roundToInt (designWidth * guiSize), juce::roundToInt (designHeight * guiSize));
-}
-
-// Asked to lay itself out again after a GUI size change: take the new size.
-void PlaceholderPage::resized()
-{
-    const float scale = currentGuiScale();
-    if (scale == mScaleFactor)
-        return;
-    mScaleFactor = scale;
-    setSize (juce::roundToInt (mDesignWidth * scale), juce::roundToInt (mDesignHeight * scale));
-}
-
-void PlaceholderPage::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colour (0xff2b2d33));
-    g.setColour (juce::Colour (0xff5a5d66));
-    g.drawRect (getLocalBounds(), 2);
-    g.setColour (juce::Colour (0xfff5f5f5));
-    g.setFont (juce::Font (30.0f * mScaleFactor));
-    g.drawFittedText (getName(), getLocalBounds().reduced (10), juce::Justification::centred, 2);
+    return nullptr;
 }

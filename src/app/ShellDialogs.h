@@ -61,9 +61,6 @@ public:
     virtual bool openFile (const juce::File& file) = 0;
 };
 
-// The program's own: plain windows with a title, a message and buttons.
-std::unique_ptr<ShellDialogs> createPlainDialogs();
-
 // What the program's windows ask of work that lives elsewhere: the device
 // sequence of the factory reset and its progress (0 to 1).
 // The controller's factory reset as the reset windows drive it; empty hooks

@@ -4,6 +4,7 @@
 
 #include "controller/DeviceImages.h"
 #include "controller/Resampler.h"
+#include "devicelink/LinkThreads.h"
 #include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
@@ -87,16 +88,14 @@ juce::MemoryBlock lumoImageHeader (const juce::uint8* decoded, int size)
     return image;
 }
 
-// Waits (up to about half a second) for the send thread's last transfer to end.
+// Waits (up to half a second) for the send thread's last transfer to end.
 bool waitForSendThread()
 {
-    for (int i = 0; MainTraitement::isTransferBusy(); ++i)
-    {
-        if (i > 500)
-            return false;
-        juce::Thread::sleep (1);
-    }
-    return true;
+    constexpr int sendThreadWaitMs = 500;
+    if (auto* sender = linkthreads::currentSendThread())
+        sender->transfer().waitUntilIdle (sendThreadWaitMs);
+    // The current thread again: a link restarted meanwhile has a new one.
+    return ! MainTraitement::isTransferBusy();
 }
 
 // The computer cabinet whose package is file (paths compared ignoring case,

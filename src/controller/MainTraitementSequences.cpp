@@ -14,7 +14,9 @@
 
 namespace
 {
-constexpr int presetPollMs = 2;
+// The longest a dump request waits between its looks at a lost device or a
+// stop request, which no link signal announces.
+constexpr int stopCheckSliceMs = 50;
 // A short rest before each dump request, so requests never reach the device
 // back to back; over a whole backup it costs about a second.
 constexpr int presetRequestPauseMs = 10;
@@ -58,20 +60,23 @@ public:
         MainTraitement::clearPresetReceived();
         out->queueMessage ({ MsgRequestPreset, (uint8_t) slot });
         const auto deadline = juce::Time::currentTimeMillis() + devicewaits::requestAnsweredMs;
-        while (! MainTraitement::isPresetReceived())
+        for (;;)
         {
+            // Taken before the look, so a dump that lands after it wakes the wait.
+            const int generation = linkthreads::linkStateGeneration();
+            if (MainTraitement::isPresetReceived())
+                return true;
             // A run on a worker thread also ends when that thread is asked to stop.
             if (mController.mDeviceLost)
             {
                 lostDevice = true;
                 return false;
             }
-            if (juce::Time::currentTimeMillis() > deadline || gApplicationQuitting
-                || juce::Thread::currentThreadShouldExit())
+            const auto left = deadline - juce::Time::currentTimeMillis();
+            if (left < 0 || gApplicationQuitting || juce::Thread::currentThreadShouldExit())
                 return false;
-            juce::Thread::sleep (presetPollMs);
+            linkthreads::waitForLinkStateChange (generation, (int) juce::jmin<juce::int64> (stopCheckSliceMs, left));
         }
-        return true;
     }
 
     juce::String presetName (int slot) override { return mController.getPresetName (slot); }

@@ -29,7 +29,8 @@ bool selectedDevice (juce::String& serial, int& type);
 // (enableLink) or for at most a quarter of a second.
 bool waitForSelectedDevice (juce::Thread& thread, bool linkEnabled, juce::String& serial, int& type);
 
-// A link thread's connection changed; waiters on the link state wake.
+// A link thread's connection changed, or the device answered a dump request;
+// waiters on the link state wake.
 void linkStateChanged();
 // How many changes there have been, and a wait (up to timeoutMs) for one after since.
 int linkStateGeneration();

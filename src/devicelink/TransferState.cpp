@@ -87,7 +87,7 @@ void TransferState::endStatus (bool finishing)
     if (finishing && mBusy)
         endLocked (mAllSent ? Outcome::End::delivered : Outcome::End::failed);
     if (finishing)
-        mBusy = false;
+        setIdleLocked();
 }
 
 void TransferState::operationDone()
@@ -100,7 +100,7 @@ void TransferState::operationDone()
     mAwaitingReady = false;
     mReady = false;
     mStart = false;
-    mBusy = false;
+    setIdleLocked();
 }
 
 void TransferState::abortBurst()
@@ -193,7 +193,7 @@ void TransferState::fail()
     mStart = false;
     mAwaitingReady = false;
     mReady = false;
-    mBusy = false;
+    setIdleLocked();
     mFailed = true;
     mDrainedMs = 0;
     endLocked (Outcome::End::failed);
@@ -206,7 +206,7 @@ void TransferState::reset()
     mStart = false;
     mAwaitingReady = false;
     mReady = false;
-    mBusy = false;
+    setIdleLocked();
     mBurstAbort = false;
     mDrainedMs = 0;
     endLocked (Outcome::End::aborted);
@@ -230,6 +230,18 @@ TransferState::Outcome TransferState::outcome (int transfer) const
 bool TransferState::isBusy() const
 {
     return locked (mBusy);
+}
+
+bool TransferState::waitUntilIdle (int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock (mLock);
+    return mIdle.wait_for (lock, std::chrono::milliseconds (juce::jmax (0, timeoutMs)), [this] { return ! mBusy; });
+}
+
+void TransferState::setIdleLocked()
+{
+    mBusy = false;
+    mIdle.notify_all();
 }
 
 bool TransferState::hasFailed() const

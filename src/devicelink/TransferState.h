@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,6 +105,8 @@ public:
     // An identity this object never gave, or one a later start replaced, reads aborted.
     Outcome outcome (int transfer) const;
     bool isBusy() const;
+    // Waits up to timeoutMs until no transfer is busy; false on time-out.
+    bool waitUntilIdle (int timeoutMs) const;
     bool hasFailed() const;
     float progress() const;
     bool isStartPending() const;
@@ -125,6 +128,8 @@ private:
     juce::int64 now() const { return mClock(); }
     // The running transfer ends (under the lock); a later event changes nothing.
     void endLocked (Outcome::End end);
+    // The busy state ends (under the lock); waiters for an idle transfer wake.
+    void setIdleLocked();
     // A copy of one field taken under the lock.
     template <typename T> T locked (const T& field) const
     {
@@ -133,6 +138,8 @@ private:
     }
 
     mutable std::mutex mLock;
+    // Signalled whenever the busy state ends.
+    mutable std::condition_variable mIdle;
     Clock mClock;
     int mSilenceMs, mEndMs, mReadyMs;
 

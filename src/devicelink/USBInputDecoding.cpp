@@ -146,6 +146,7 @@ void USBThreadR::decodePresetValuesRX (const uint8_t* r)
     {
         mPresetReceived = true;
         c.mParametersChanged = true;
+        linkthreads::linkStateChanged();
     }
     acknowledge();
 }
@@ -197,6 +198,7 @@ void USBThreadR::decodePresetValuesLumo (const uint8_t* r)
         mReceivedValues[6] = 0;
     }
     mPresetReceived = true;
+    linkthreads::linkStateChanged();
     acknowledge();
 }
 

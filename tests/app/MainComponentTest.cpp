@@ -46,6 +46,19 @@ TEST (PageClasses, ByKindAndFamily)
     }
 }
 
+// A page that has a class but nothing to serve it is not built: the store
+// pages need the controller, and without one there is no page at all.
+TEST (PageClasses, StorePagesNeedTheController)
+{
+    ASSERT_EQ (MainTraitement::getInstance(), nullptr);
+    for (int type : { DeviceTypeRX310, DeviceTypeZendra, DeviceTypeLumo, DeviceTypeKVD })
+    {
+        SCOPED_TRACE (type);
+        EXPECT_EQ (createPage (ViewStore, type, 1.0f), nullptr);
+        EXPECT_EQ (createPage (ViewArcade, type, 1.0f) != nullptr, isLumoFamily (type));
+    }
+}
+
 TEST_F (Shell, SetViewBuildsTheFamilysPage)
 {
     auto& m = make();

@@ -36,7 +36,6 @@ struct RecordingEffects : MainTickEffects
     void setNormalCursor() override { log ("normalCursor"); }
     void stopTimer() override { log ("stopTimer"); }
     void startTimer (int ms) override { log ("startTimer " + juce::String (ms)); }
-    void sleep (int) override {}
     bool isDialogStored() override { return dialogStored; }
     bool isDialogOpen() override { return dialogOpen; }
     void endDialog (int r) override { log ("endDialog " + juce::String (r)); }

@@ -3,6 +3,7 @@
 #include "devicelink/TransferState.h"
 
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -100,4 +101,28 @@ TEST (TransferOutcome, IdentitiesNameOneTransferOfOneLink)
     a.awaitReady();
     auto block = someBlock();
     EXPECT_EQ (a.begin (1, block, 0, 0, "refused"), 0);
+}
+
+// A caller that must not start over a running transfer waits for its end,
+// whichever event ends it.
+TEST (TransferOutcome, WaitForIdleEndsWithTheTransfer)
+{
+    const std::pair<const char*, std::function<void (TransferState&)>> ends[] = {
+        { "end status", [] (TransferState& t) { t.endStatus (true); } },
+        { "operation done", [] (TransferState& t) { t.operationDone(); } },
+        { "failed", [] (TransferState& t) { t.fail(); } },
+        { "link restart", [] (TransferState& t) { t.reset(); } },
+    };
+    for (const auto& row : ends)
+    {
+        SCOPED_TRACE (row.first);
+        TransferState t;
+        EXPECT_TRUE (t.waitUntilIdle (0));
+        ASSERT_NE (start (t), 0);
+        headerAnswered (t);
+        std::thread ender ([&t, &row] { row.second (t); });
+        EXPECT_TRUE (t.waitUntilIdle (10000));
+        ender.join();
+        EXPECT_FALSE (t.isBusy());
+    }
 }

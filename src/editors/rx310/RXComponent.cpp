@@ -71,6 +71,10 @@ RXComponent::~RXComponent()
     }
     stopTimer (0);
     stopTimer (1);
+    stopTimer (kChannelWaitTimer);
+    // A channel change still waiting leaves no cover over the next page.
+    if (! mChannelChanges.empty())
+        hideTransparentTopComponent();
     endStoreWindows();
     removeKeyListener (this);
     if (mPositioner != nullptr)

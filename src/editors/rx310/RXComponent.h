@@ -14,6 +14,7 @@
 #include "ui/widgets/popupmenu/BrevPopupMenu.h"
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -164,6 +165,13 @@ private:
     bool previewTransferOver() const;
     void showMicrophoneGroup (bool microphones);
     int shownChannelSelector() const;
+    // Channel changes wait, in order, for the device to end the step it is in
+    // (bounded); the page stays covered and a timer looks again, so the
+    // message thread never blocks on the device.
+    void startChannelChange();
+    bool deviceStepOver() const;
+    void finishChannelChange();
+    void applyChannel (int channel);
     float shown (int number) { return getParameter (number, nullptr, false, 0); }
 
     juce::Image mBackground;
@@ -171,6 +179,9 @@ private:
     juce::Array<int> mOnOffStatesA { 1, 0 }, mOnOffStatesB { 1, 2, 0 }, mMikingStatesA { 0, 1 },
         mMikingStatesB { 0, 1, 3 }, mEqStatesA { 0, 1 }, mEqStatesB { 0, 1, 3 }, mEqTypeStates { 1, 2 };
     bool mChannelB = false;
+    static constexpr int kChannelWaitTimer = 2;
+    std::deque<int> mChannelChanges; // the front one waits
+    juce::uint32 mChannelWaitStart = 0;
     std::array<juce::String, 3> mLastCabinetTexts;
     int mCabinetPictureKind = -1;
     std::unique_ptr<juce::Label> mQuickPreviewLabel, mUserNameLabel, mLinkLabel;

@@ -60,26 +60,52 @@ void RXComponent::setParameter (int number, float value, int selector)
 
 void RXComponent::selectChannel (int channel)
 {
-    showTransparentTopComponent();
-    if (auto* receiver = MainTraitement::getUSBThreadR())
-    {
-        const auto start = juce::Time::getMillisecondCounter();
-        while (! receiver->mOperationDone)
-        {
-            if (mController->mDeviceLost || gApplicationQuitting)
-                break;
-            if (juce::Time::getMillisecondCounter() - start >= (juce::uint32) kDeviceStepWaitMs)
-            {
-                gDebugLog.logMessage ("RX editor: no end of operation from the device within %d ms; "
-                                      "the channel change goes on",
-                                      kDeviceStepWaitMs);
-                break;
-            }
-            juce::Thread::sleep (kDeviceStepPollMs);
-        }
-    }
-    hideTransparentTopComponent();
+    mChannelChanges.push_back (channel);
+    if (mChannelChanges.size() == 1)
+        startChannelChange();
+}
 
+void RXComponent::startChannelChange()
+{
+    showTransparentTopComponent();
+    mChannelWaitStart = juce::Time::getMillisecondCounter();
+    if (deviceStepOver())
+        finishChannelChange();
+    else
+        startTimer (kChannelWaitTimer, kDeviceStepPollMs);
+}
+
+bool RXComponent::deviceStepOver() const
+{
+    auto* receiver = MainTraitement::getUSBThreadR();
+    if (receiver == nullptr || receiver->mOperationDone || mController->mDeviceLost || gApplicationQuitting)
+        return true;
+    if (juce::Time::getMillisecondCounter() - mChannelWaitStart < (juce::uint32) kDeviceStepWaitMs)
+        return false;
+    gDebugLog.logMessage ("RX editor: no end of operation from the device within %d ms; the channel change goes on",
+                          kDeviceStepWaitMs);
+    return true;
+}
+
+void RXComponent::finishChannelChange()
+{
+    stopTimer (kChannelWaitTimer);
+    hideTransparentTopComponent();
+    const int channel = mChannelChanges.front();
+    mChannelChanges.pop_front();
+    juce::Component::SafePointer<RXComponent> self (this);
+    applyChannel (channel);
+    if (self == nullptr)
+        return;
+    // A store entry gives the device its moment on the new channel from now.
+    if (mStoreEntryDue != 0)
+        mStoreEntryDue = now() + kStoreChannelWaitMs;
+    if (! mChannelChanges.empty())
+        startChannelChange();
+}
+
+void RXComponent::applyChannel (int channel)
+{
     if (channel == 0 || channel == 1)
     {
         const bool toB = channel == 1;

@@ -253,7 +253,7 @@ void RXComponent::finishStoreEntry()
 
 void RXComponent::storeEntryTick()
 {
-    if (mStoreEntryDue != 0 && now() >= mStoreEntryDue)
+    if (mStoreEntryDue != 0 && mChannelChanges.empty() && now() >= mStoreEntryDue)
         finishStoreEntry();
     // The catalogue arrived while the wait window runs: its loop ends with 1
     // and the store entry goes on after it (the window has one owner).

@@ -35,6 +35,13 @@ bool RXComponent::tickAllowed() const
 
 void RXComponent::timerCallback (int timerId)
 {
+    // A lost device ends the wait too, so this one runs whatever the state.
+    if (timerId == kChannelWaitTimer)
+    {
+        if (deviceStepOver())
+            finishChannelChange();
+        return;
+    }
     if (! tickAllowed())
         return;
     if (mOnlineComponent != nullptr)
@@ -107,7 +114,7 @@ void RXComponent::fastTick()
 
     // Any channel byte other than 0 means B, so a byte of 2 does not ask again on every tick.
     const int deviceChannel = shownChannelOf (mController->mDeviceValue120);
-    if ((deviceChannel == 1) != mChannelB)
+    if ((deviceChannel == 1) != mChannelB && mChannelChanges.empty())
     {
         selectChannel (deviceChannel);
         if (self == nullptr)

@@ -1,5 +1,6 @@
 #include "RXEditorTestSupport.h"
 
+#include "app/MainView.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXLayout.h"
 #include "online/OnlineGlobals.h"
@@ -212,7 +213,8 @@ TEST_F (RXEditor, SelectChannelQueuesTheChoiceAndItsRequests)
     EXPECT_EQ (states, (std::vector<int> { 0, 1, 0 }));
 }
 
-// A device that never ends its step no longer freezes the program.
+// A device that never ends its step no longer freezes the program: the
+// change waits, bounded, while the message thread goes on.
 TEST_F (RXEditor, SelectChannelWaitIsBounded)
 {
     auto view = makeView();
@@ -221,15 +223,46 @@ TEST_F (RXEditor, SelectChannelWaitIsBounded)
     auto start = juce::Time::getMillisecondCounter();
     view->selectChannel (1);
     EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
+    EXPECT_TRUE (view->isChannelBShown());
     c->mDeviceLost = false;
     start = juce::Time::getMillisecondCounter();
     view->selectChannel (0);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! view->isChannelBShown(); }, rxparam::kDeviceStepWaitMs + 10000));
     const auto waited = juce::Time::getMillisecondCounter() - start;
     EXPECT_GE (waited, (juce::uint32) rxparam::kDeviceStepWaitMs);
     EXPECT_LT (waited, (juce::uint32) rxparam::kDeviceStepWaitMs + 1500);
-    EXPECT_FALSE (view->isChannelBShown());
     // Both switches were asked for, the first one while the device was gone.
     EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 120, 1 }, { 10 }, { 11 }, { 120, 0 }, { 10 }, { 11 } }));
+}
+
+// The end of the device's step ends the wait; changes asked for meanwhile
+// follow in order, and the page stays covered until the last one.
+TEST_F (RXEditor, SelectChannelGoesOnWhenTheDeviceEndsItsStep)
+{
+    auto view = makeView();
+    auto top = std::make_unique<juce::Component>();
+    gTransparentTopComponent = top.get();
+    receiver().mOperationDone = false;
+    view->selectChannel (1);
+    view->selectChannel (0);
+    EXPECT_TRUE (top->isVisible());
+    EXPECT_TRUE (mailbox().drain().empty());
+    const auto start = juce::Time::getMillisecondCounter();
+    receiver().mOperationDone = true;
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! top->isVisible(); }));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - start, (juce::uint32) rxparam::kDeviceStepWaitMs);
+    EXPECT_FALSE (view->isChannelBShown());
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 120, 1 }, { 10 }, { 11 }, { 120, 0 }, { 10 }, { 11 } }));
+
+    // A page closed while a change waits leaves no cover behind.
+    receiver().mOperationDone = false;
+    view->selectChannel (1);
+    EXPECT_TRUE (top->isVisible());
+    view.reset();
+    EXPECT_FALSE (top->isVisible());
+    receiver().mOperationDone = true;
+    gTransparentTopComponent = nullptr;
 }
 
 TEST_F (RXEditor, KeysCopyPasteAndChooseChannels)
