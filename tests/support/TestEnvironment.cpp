@@ -1,8 +1,10 @@
 #include "support/TestEnvironment.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -69,5 +71,19 @@ bool pumpUntil (const std::function<bool()>& pred, int timeoutMs)
 void pumpFor (int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+bool runPosted (int timeoutMs)
+{
+    // Shared: a marker that runs after a timed-out wait must not write to a gone frame.
+    auto reached = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([reached] { *reached = true; });
+    return pumpUntil ([reached] { return *reached; }, timeoutMs);
+}
+
+bool clickAndWait (juce::Button& button)
+{
+    button.triggerClick();
+    return runPosted();
 }
 } // namespace rx310test

@@ -4,6 +4,11 @@
 
 #include <functional>
 
+namespace juce
+{
+class Button;
+}
+
 namespace rx310test
 {
 // Points XDG_DATA_HOME and XDG_CONFIG_HOME at a fresh temporary folder for the
@@ -26,4 +31,12 @@ bool pumpUntil (const std::function<bool()>& pred, int timeoutMs = 10000);
 
 // Runs the message loop for ms milliseconds.
 void pumpFor (int ms);
+
+// Runs the message loop until every message posted before the call has been
+// handled (the queue is first in, first out); false if that took over timeoutMs.
+bool runPosted (int timeoutMs = 10000);
+
+// Clicks as a user's click arrives (a posted message) and returns once it was
+// handled, however busy the machine.
+bool clickAndWait (juce::Button& button);
 } // namespace rx310test

@@ -52,8 +52,7 @@ protected:
     {
         auto* b = static_cast<juce::Button*> (child (v, key));
         ASSERT_NE (b, nullptr) << key;
-        b->triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        ASSERT_TRUE (rx310test::clickAndWait (*b)) << key;
     }
     static double valueOf (RXComponent& v, const char* key)
     {
@@ -260,7 +259,7 @@ TEST_F (RXCommands, QuickPreviewOnAndOffRestoresTheSource)
     auto* preview = static_cast<juce::Button*> (child (*v, "Preview Switch"));
     preview->setToggleState (true, juce::dontSendNotification);
     v->buttonClicked (preview);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    ASSERT_TRUE (rx310test::runPosted());
     auto sent = mailbox().drain();
     for (auto& m : requests)
         EXPECT_NE (std::find (sent.begin(), sent.end(), m), sent.end()) << (int) m[0];

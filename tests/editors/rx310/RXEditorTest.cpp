@@ -200,16 +200,20 @@ TEST_F (RXEditor, SelectChannelQueuesTheChoiceAndItsRequests)
     auto* eq = dynamic_cast<BrevionImagesButton*> (child (*view, "EQ OnOff"));
     std::vector<int> states;
     for (int i = 0; i < 4; ++i)
-        eq->triggerClick(), juce::MessageManager::getInstance()->runDispatchLoopUntil (5),
-            states.push_back ((int) eq->getValue());
+    {
+        ASSERT_TRUE (rx310test::clickAndWait (*eq));
+        states.push_back ((int) eq->getValue());
+    }
     EXPECT_EQ (states, (std::vector<int> { 1, 3, 0, 1 }));
     mailbox().drain(); // the clicks' own parameter writes
     view->selectChannel (0);
     EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 120, 0 }, { 10 }, { 11 } }));
     states.clear();
     for (int i = 0; i < 3; ++i)
-        eq->triggerClick(), juce::MessageManager::getInstance()->runDispatchLoopUntil (5),
-            states.push_back ((int) eq->getValue());
+    {
+        ASSERT_TRUE (rx310test::clickAndWait (*eq));
+        states.push_back ((int) eq->getValue());
+    }
     EXPECT_EQ (states, (std::vector<int> { 0, 1, 0 }));
 }
 

@@ -3,6 +3,7 @@
 #include "ui/lookandfeel/BrevionDrawableButton.h"
 
 #include "StandInPictures.h"
+#include "support/TestEnvironment.h"
 
 #include <limits>
 
@@ -37,8 +38,7 @@ TEST (DrawableButton, NewButtonHasNoBackgroundNoLabelAndToggles)
     EXPECT_EQ (b.findColour (juce::DrawableButton::backgroundOnColourId), juce::Colours::transparentBlack);
     EXPECT_EQ (b.getLabel(), nullptr);
     EXPECT_EQ (b.getStyle(), juce::DrawableButton::ImageFitted);
-    b.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (rx310test::clickAndWait (b));
     EXPECT_TRUE (b.getToggleState());
 }
 
@@ -111,7 +111,7 @@ TEST (DrawableButton, ValueInterface)
         value.setValue (r.in, juce::dontSendNotification);
         EXPECT_EQ (value.getValue(), r.out) << r.in;
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    ASSERT_TRUE (rx310test::runPosted());
     EXPECT_EQ (listener.clicks, 0);
 
     value.setValue (0.0, juce::sendNotificationSync);

@@ -9,6 +9,7 @@
 #include "ui/lookandfeel/ModalTextEditor.h"
 
 #include "StandInPictures.h"
+#include "support/TestEnvironment.h"
 #include "TestEvents.h"
 
 TEST (StateButton, ClicksCycleAndPicturesFollowState)
@@ -25,8 +26,7 @@ TEST (StateButton, ClicksCycleAndPicturesFollowState)
     const int expected[] = { 2, 0, 2, 0 };
     for (int e : expected)
     {
-        button.triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        ASSERT_TRUE (rx310test::clickAndWait (button));
         EXPECT_EQ (button.getState(), e);
     }
     button.setState (7); // past the pictures: the last one, never beyond
