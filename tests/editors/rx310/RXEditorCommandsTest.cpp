@@ -54,6 +54,13 @@ protected:
         ASSERT_NE (b, nullptr) << key;
         ASSERT_TRUE (rx310test::clickAndWait (*b)) << key;
     }
+    // One fast tick by hand. The tick starts its own timer again; stopped, so
+    // no real tick lands between a test's steps on a slow machine.
+    static void tick (RXComponent& v)
+    {
+        v.timerCallback (0);
+        v.stopTimer (0);
+    }
     static double valueOf (RXComponent& v, const char* key)
     {
         auto* e = dynamic_cast<BrevionEditorComponent*> (child (v, key));
@@ -156,7 +163,7 @@ TEST_F (RXCommands, EqCoverFollowsTheNewMode)
         {
             v->timerCallback (kSlowTimer);
             gParameterMirror.set (entry, r.before, true);
-            v->timerCallback (kFastTimer);
+            tick (*v);
             mailbox().drain();
         }
         auto* cover = child (*v, "EQ cover");
@@ -230,7 +237,7 @@ TEST_F (RXCommands, ListsAndTheirLastChoice)
     cabs.setSelectedId (3, juce::sendNotificationSync);
     EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 8, 2 } }));
     now += kNewSlotWaitMs;
-    v->timerCallback (0);
+    tick (*v);
     gParameterMirror.set (Cabinet, 2, false);
     click (*v, "Bass Select");
     EXPECT_EQ (v->getCabinetListKind(), 1);
@@ -270,7 +277,7 @@ TEST_F (RXCommands, QuickPreviewOnAndOffRestoresTheSource)
     preview->setToggleState (false, juce::dontSendNotification);
     v->buttonClicked (preview);
     EXPECT_TRUE (mailbox().isParameterPending (39 + SimuMode));
-    v->timerCallback (kFastTimer);
+    tick (*v);
     sent = mailbox().drain();
     EXPECT_NE (std::find (sent.begin(), sent.end(), Bytes { 1, 46, 2 }), sent.end());
     // The channel is asked for only once the source has left: a pass sends
@@ -278,7 +285,7 @@ TEST_F (RXCommands, QuickPreviewOnAndOffRestoresTheSource)
     // brought the preview back on and sent its file again.
     for (auto& m : requests)
         EXPECT_EQ (std::find (sent.begin(), sent.end(), m), sent.end()) << (int) m[0];
-    v->timerCallback (kFastTimer);
+    tick (*v);
     sent = mailbox().drain();
     for (auto& m : requests)
         EXPECT_NE (std::find (sent.begin(), sent.end(), m), sent.end()) << (int) m[0];
@@ -335,7 +342,7 @@ TEST_F (RXCommands, CompareDuringItsBlinkDoesNothing)
     auto v = view();
     int held = 1200;
     v->setTimeSource ({ [this] { return now; }, [&held] { return held; } });
-    v->timerCallback (0);
+    tick (*v);
     ASSERT_NE (v->getCompareBlinkStart(), 0);
     mailbox().drain();
     held = -1;
@@ -358,10 +365,10 @@ TEST_F (RXCommands, PreviewCoverGoesWhenTheTransferFails)
     click (*v, "User Select");
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return v->getPreviewFile (0).isNotEmpty(); }, 5000));
     EXPECT_TRUE (top->isVisible());
-    v->timerCallback (0);
+    tick (*v);
     EXPECT_TRUE (top->isVisible()); // still under way
     mailbox().transfer().fail();
-    v->timerCallback (0);
+    tick (*v);
     EXPECT_FALSE (top->isVisible());
     mailbox().transfer().reset();
     gTransparentTopComponent = nullptr;
