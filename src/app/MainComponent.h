@@ -158,6 +158,17 @@ private:
     RemoteWindow* mOwner;
     // A window chosen from a menu, waiting for the page to be painted.
     int mWindowAfterPaint = 0;
+    // Opens that window if the paint is held back. A member, so a pending
+    // bound ends with the component instead of outliving it.
+    struct PaintBound : juce::Timer
+    {
+        std::function<void()> onEnd;
+        void timerCallback() override
+        {
+            stopTimer();
+            onEnd();
+        }
+    } mPaintBound;
     std::unique_ptr<ShellDialogs> mDialogs;
     std::unique_ptr<ShellLauncher> mLauncher;
     std::unique_ptr<MainTickEffects> mTickEffects;

@@ -179,16 +179,13 @@ void MainComponent::openOverPaintedPage (int windowNumber)
     mWindowAfterPaint = windowNumber;
     getTopLevelComponent()->repaint();
     peer->performAnyPendingRepaintsNow();
-    juce::Timer::callAfterDelay (500,
-                                 [self = SafePointer<MainComponent> (this)]
-                                 {
-                                     if (self != nullptr)
-                                         self->openWindowAfterPaint();
-                                 });
+    mPaintBound.onEnd = [this] { openWindowAfterPaint(); };
+    mPaintBound.startTimer (500);
 }
 
 void MainComponent::openWindowAfterPaint()
 {
+    mPaintBound.stopTimer();
     if (const int n = std::exchange (mWindowAfterPaint, 0); n != 0)
         openModalWindow (n);
 }
