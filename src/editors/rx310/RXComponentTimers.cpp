@@ -98,7 +98,10 @@ void RXComponent::fastTick()
     {
         if (mPresetTargetButton->getToggleState())
             updatePresetList (juce::dontSendNotification);
-        if (isTemporaryCabinet() && ! mPreviewSwitch->getToggleState())
+        // While the source from before the preview is still on its way out,
+        // the mirror holds the preview's source: that is not the device
+        // choosing a preview by itself.
+        if (isTemporaryCabinet() && ! mPreviewSwitch->getToggleState() && mRequestsAfterSourceSince == 0)
             enterQuickPreviewFromDevice();
     }
 
