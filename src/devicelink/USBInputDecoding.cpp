@@ -109,7 +109,11 @@ bool USBThreadR::handleReport (const uint8_t* r, bool lumo)
     case InMemoryChunk: decodeMemoryChunk (r, lumo); return false;
     case InMemoryCount: decodeMemoryCount (r, lumo); return false;
     case InOperationState: decodeOperationState (r, lumo); return false;
-    case InIdentification: decodeIdentification (r, lumo); return false;
+    case InIdentification:
+        // The listing takes every model for an RX-310: what the identification
+        // asked for is read in the family it names, from the next pass on.
+        decodeIdentification (r, lumo);
+        return true;
     default: return false; // not a code the device sends to us: ignored, not acknowledged
     }
 }

@@ -40,7 +40,7 @@ public:
 
     // Decodes one input report (64 bytes, byte 0 the code) for the given
     // family. Returns true when the receive pass is to return to its loop
-    // (after a preset name or a cabinet name).
+    // (after a preset name, a cabinet name or an identification).
     bool handleReport (const uint8_t* report, bool lumoFamily);
 
     std::atomic<int> mNumParameters { usb::lumoValuesPerPreset };

@@ -11,6 +11,8 @@
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
+#include <atomic>
 #include <set>
 
 using rx310test::countLinkStarts;
@@ -188,6 +190,40 @@ TEST_F (LinkSupervision, LaunchArgumentSelectsItsDeviceWithItsType)
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return everythingReceived (5); }, 20000));
     expectControllerMatches (*lumo);
     EXPECT_EQ (countLinkStarts (rx->received()), 0);
+}
+
+// Enumeration lists a Lumo as an RX-310, so its identification is read as one.
+// On a busy machine the answers to what the identification asks for are already
+// queued behind it: they must be read as the identified Lumo's.
+TEST_F (LinkSupervision, ReportsQueuedBehindTheIdentificationAreReadAsTheIdentifiedModel)
+{
+    auto device = plug (SimulatedDevice::lumo ("00054321", DeviceTypeLumo));
+    auto* raw = device.get();
+    std::atomic<bool> held { false }, answersQueued { false };
+    // The reader stalls after the identification until the tables have been asked for.
+    device->setBeforeRead (
+        [&, raw]
+        {
+            auto* c = MainTraitement::getInstance();
+            if (held || c == nullptr || c->mDeviceType != DeviceTypeLumo)
+                return;
+            held = true;
+            answersQueued = raw->waitForReports (
+                [] (const std::vector<USBReport>& sent)
+                {
+                    return std::any_of (sent.begin(), sent.end(),
+                                        [] (const USBReport& r) {
+                                            return r[0] == ReportCommand && r[1] == MsgReadMemory
+                                                   && r[2] == usb::memoryAreaAll;
+                                        });
+                },
+                5000);
+        });
+    controller().start();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return everythingReceived (5); }, 20000));
+    EXPECT_TRUE (answersQueued);
+    expectControllerMatches (*device);
+    device->setBeforeRead (nullptr);
 }
 
 TEST_F (LinkSupervision, UnpluggedDeviceIsLinkedAgainWhenBackAndForgottenWhenNot)

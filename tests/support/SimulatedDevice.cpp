@@ -135,6 +135,12 @@ void SimulatedDevice::setReportObserver (std::function<void (const USBReport&)> 
     mObserver = std::move (observer);
 }
 
+void SimulatedDevice::setBeforeRead (std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mBeforeRead = std::move (hook);
+}
+
 void SimulatedDevice::setWriteFailure (bool fail)
 {
     std::lock_guard<std::mutex> lock (mLock);
@@ -519,6 +525,13 @@ long SimulatedDevice::write (int handle, uint8_t reportId, const uint8_t* data)
 
 HidDevice::ReadResult SimulatedDevice::read (int handle, uint8_t* dest, int timeoutMs)
 {
+    std::function<void()> beforeRead;
+    {
+        std::lock_guard<std::mutex> hookLock (mLock);
+        beforeRead = mBeforeRead;
+    }
+    if (beforeRead)
+        beforeRead();
     std::unique_lock<std::mutex> lock (mLock);
     if (mFirmwareRestartAt != 0 && nowMs() >= mFirmwareRestartAt)
     {

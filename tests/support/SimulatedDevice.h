@@ -61,6 +61,9 @@ public:
     bool waitForReports (const std::function<bool (const std::vector<USBReport>&)>& pred, int timeoutMs = 10000) const;
     // Called on the writing thread for every report the device accepts.
     void setReportObserver (std::function<void (const USBReport&)> observer);
+    // Called on the reading thread at the start of every read, outside the
+    // device's lock: a test holds the host's reader there as a busy machine would.
+    void setBeforeRead (std::function<void()> hook);
 
     // Faults.
     void setWriteFailure (bool fail); // every write fails while set
@@ -266,6 +269,7 @@ private:
     std::set<int> mWoken;
     std::vector<USBReport> mReceived;
     std::function<void (const USBReport&)> mObserver;
+    std::function<void()> mBeforeRead;
 
     bool mPlugged = true;
     juce::int64 mReplugAtMs = 0; // a restart in progress: back on the bus at this time
