@@ -173,7 +173,9 @@ TEST_F (MigrationOnDevice, UnplugDuringTheBackupKeepsWhatWasSavedAndAsksForNothi
     };
     user.startTimer (20);
 
-    ASSERT_TRUE (pumpUntil ([&] { return failure.isNotEmpty() && m.mDialogWindow == nullptr; }, 60000));
+    ASSERT_TRUE (pumpUntil ([&] { return failure.isNotEmpty() && m.mDialogWindow == nullptr; }, 60000))
+        << "step " << c.mMigrationStep.load() << " started " << started << " failure " << failure << " mode "
+        << c.mDeviceMode.load() << " names complete " << c.mPresetNamesComplete.load();
     EXPECT_EQ (failure, "Presets backup error / The device was disconnected during the backup.");
     // The thirty presets saved before stay; nothing was asked of the device.
     EXPECT_EQ (backupFiles(), 30);
