@@ -24,12 +24,26 @@ void stroke (juce::Component& window, unsigned long keysym)
     xevents::key (windowId (window), keysym, false);
 }
 
-// Runs the window modally; `during` acts once the loop runs. A stuck loop
-// ends after 5 s with -99.
-int runModal (BrevionAlertWindow& window, std::function<void()> during)
+// Runs the window modally; `during` acts once the loop runs, and again every
+// 300 ms while it runs when `untilClosed` is set (a key sent before a busy
+// machine has mapped the window is lost). A stuck loop ends after 5 s with -99.
+int runModal (BrevionAlertWindow& window, std::function<void()> during, bool untilClosed = false)
 {
+    struct Actor : juce::Timer
+    {
+        std::function<void()> act;
+        bool repeat = false;
+        void timerCallback() override
+        {
+            if (! repeat)
+                stopTimer();
+            act();
+        }
+    } actor;
+    actor.act = std::move (during);
+    actor.repeat = untilClosed;
     window.setCentrePosition (960, 600);
-    juce::Timer::callAfterDelay (300, [during] { during(); });
+    actor.startTimer (300);
     const rx310test::ModalLoopLimit limit (window, 5000);
     return window.runModalLoop();
 }
@@ -145,7 +159,10 @@ TEST_F (AlertWindow, ReturnAndEscapeKeys)
         BrevionAlertWindow window ("Question", "Go on?", r.set, 1.0f);
         const auto key = r.key;
         juce::Component* w = &window;
-        EXPECT_EQ (runModal (window, [w, key] { stroke (*w, key); }), r.result) << r.set << " " << std::hex << r.key;
+        EXPECT_EQ (runModal (
+                       window, [w, key] { stroke (*w, key); }, true),
+                   r.result)
+            << r.set << " " << std::hex << r.key;
     }
 }
 
