@@ -496,9 +496,17 @@ juce::StringArray padded (juce::StringArray names)
 }
 } // namespace
 
+namespace
+{
+// One test per plan: each links and resets on its own, beside the others.
+class DeviceSequencePlans : public DeviceSequences, public ::testing::WithParamInterface<int>
+{
+};
+} // namespace
+
 // Each plan against the device's own slot rules: the run ends with the factory
 // cabinets in order, or failed with the reason, and nothing else.
-TEST_F (DeviceSequences, EveryPlanEndsWithTheFactoryTableOrAFailedRunWithItsReason)
+TEST_P (DeviceSequencePlans, EndWithTheFactoryTableOrAFailedRunWithItsReason)
 {
     const auto factory = factoryNames();
     auto factoryExcept = [&] (std::initializer_list<int> left)
@@ -545,33 +553,33 @@ TEST_F (DeviceSequences, EveryPlanEndsWithTheFactoryTableOrAFailedRunWithItsReas
           }(),
           "the factory cabinet \"" + factory[29] + "\" could not be read on this computer" },
     };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE (row.what);
-        controller(); // the data folders the packages go to
-        putPackages (row.packages);
-        auto device = linkLumoHolding (row.slots);
-        device->clearReceived();
+    const auto& row = rows[GetParam()];
+    SCOPED_TRACE (row.what);
+    controller(); // the data folders the packages go to
+    putPackages (row.packages);
+    auto device = linkLumoHolding (row.slots);
+    device->clearReceived();
 
-        const auto states = runReset();
-        auto& c = controller();
-        EXPECT_EQ (c.getCheckState(), row.failure.isEmpty() ? (int) DeviceCheckSequence::stateFinished
-                                                            : (int) DeviceCheckSequence::stateFailed);
-        EXPECT_EQ (c.getCheckFailure(), row.failure);
-        std::vector<int> written;
-        for (const auto& t : device->transfers())
-        {
-            written.push_back (t.headerB);
-            EXPECT_EQ (t.error, "");
-        }
-        EXPECT_EQ (written, row.slotsWritten);
-        EXPECT_EQ (cabinetTable (*device), row.endTable);
-        // The rest of the reset ran either way.
-        for (int s = 0; s < 128; ++s)
-            EXPECT_EQ (device->presetName (s), c.mFactoryPresets[s].name) << s;
-        endRun (device);
+    const auto states = runReset();
+    auto& c = controller();
+    EXPECT_EQ (c.getCheckState(), row.failure.isEmpty() ? (int) DeviceCheckSequence::stateFinished
+                                                        : (int) DeviceCheckSequence::stateFailed);
+    EXPECT_EQ (c.getCheckFailure(), row.failure);
+    std::vector<int> written;
+    for (const auto& t : device->transfers())
+    {
+        written.push_back (t.headerB);
+        EXPECT_EQ (t.error, "");
     }
+    EXPECT_EQ (written, row.slotsWritten);
+    EXPECT_EQ (cabinetTable (*device), row.endTable);
+    // The rest of the reset ran either way.
+    for (int s = 0; s < 128; ++s)
+        EXPECT_EQ (device->presetName (s), c.mFactoryPresets[s].name) << s;
+    endRun (device);
 }
+
+INSTANTIATE_TEST_SUITE_P (Plans, DeviceSequencePlans, ::testing::Range (0, 3));
 
 // A second reset in one program run: the window must not see the first run's
 // end while the second waits for the cabinet table.

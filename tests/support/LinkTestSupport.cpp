@@ -3,6 +3,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
+#include "support/TestEnvironment.h"
 
 namespace rx310test
 {
@@ -65,7 +66,7 @@ int countLinkStarts (const std::vector<USBReport>& reports)
 
 bool waitFor (const std::function<bool()>& pred, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) waitBound (timeoutMs);
     while (! pred())
     {
         if (juce::Time::getMillisecondCounter() > end)

@@ -1,6 +1,7 @@
 #include "support/SimulatedDevice.h"
 
 #include "controller/FirmwareFiles.h"
+#include "support/TestEnvironment.h"
 
 #include <cerrno>
 
@@ -126,7 +127,8 @@ bool SimulatedDevice::waitForReports (const std::function<bool (const std::vecto
                                       int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock (mLock);
-    return mReceivedChanged.wait_for (lock, std::chrono::milliseconds (timeoutMs), [&] { return pred (mReceived); });
+    return mReceivedChanged.wait_for (lock, std::chrono::milliseconds (waitBound (timeoutMs)),
+                                      [&] { return pred (mReceived); });
 }
 
 void SimulatedDevice::setReportObserver (std::function<void (const USBReport&)> observer)

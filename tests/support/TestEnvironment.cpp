@@ -56,9 +56,19 @@ juce::File temporaryHome()
     return homeFolder();
 }
 
+int waitBound (int timeoutMs)
+{
+#if RX310_SLOW_BUILD
+    constexpr int stretch = 4;
+#else
+    constexpr int stretch = 1;
+#endif
+    return timeoutMs * stretch;
+}
+
 bool pumpUntil (const std::function<bool()>& pred, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) waitBound (timeoutMs);
     while (! pred())
     {
         if (juce::Time::getMillisecondCounter() >= end)

@@ -24,9 +24,13 @@ juce::File makeUniqueTemporaryFolder (const juce::String& prefix);
 // The temporary home of this run.
 juce::File temporaryHome();
 
-// Runs the message loop until pred() holds or timeoutMs passes; true when it held.
-// The bounds of the waits in tests/support are generous: a wait that holds returns
-// at once, and a busy 2-core machine under a sanitizer is many times slower.
+// A wait's bound as the build runs it: stretched in the sanitizer builds, which
+// run the same code several times slower. A wait that holds returns as early.
+int waitBound (int timeoutMs);
+
+// Runs the message loop until pred() holds or waitBound (timeoutMs) passes; true
+// when it held. The bounds of the waits in tests/support are generous: a wait that
+// holds returns at once, and a busy 2-core machine is many times slower.
 bool pumpUntil (const std::function<bool()>& pred, int timeoutMs = 10000);
 
 // Runs the message loop for ms milliseconds.
