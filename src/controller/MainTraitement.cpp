@@ -596,9 +596,9 @@ ParameterValue MainTraitement::getParameterMirrorAt (int index)
     return gParameterMirror.get (index);
 }
 
-void MainTraitement::clearParameterChanged (int index)
+void MainTraitement::clearParameterChanged (int index, const ParameterValue& seen)
 {
-    gParameterMirror.clearChanged (index);
+    gParameterMirror.clearChanged (index, seen);
 }
 
 int MainTraitement::clampParameterValue (int index, int value)

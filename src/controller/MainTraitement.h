@@ -96,7 +96,8 @@ public:
     // Parameter mirror, stored-preset and setup values.
     static ParameterValue getParameterMirror (int parameter, int channel);
     static ParameterValue getParameterMirrorAt (int index);
-    static void clearParameterChanged (int index);
+    // Clears the changed flag of what was read, unless a newer value came since.
+    static void clearParameterChanged (int index, const ParameterValue& seen);
     static int clampParameterValue (int index, int value);
     static void setParameterMirror (int index, int value);
     static void setStoredPresetValue (int index, int value);

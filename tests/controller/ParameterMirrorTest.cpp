@@ -43,11 +43,36 @@ TEST_F (ParameterMirror, StoresClampedValuesWithTheChangedFlag)
 
     MainTraitement::setParameterMirror (42, 17);
     EXPECT_EQ (MainTraitement::getParameterMirror (3, 1).value, 17);
-    MainTraitement::clearParameterChanged (42);
+    MainTraitement::clearParameterChanged (42, MainTraitement::getParameterMirrorAt (42));
     EXPECT_FALSE (MainTraitement::getParameterMirror (3, 1).changed);
 
     MainTraitement::setStoredPresetValue (7, 300);
     EXPECT_EQ (gStoredPresetValues.get (7).value, 300);
+}
+
+// A view reads a value, the receive thread stores a newer one, then the view
+// clears what it read: the newer store must stay flagged, even one repeating the
+// number (a preset chosen again), or the view misses it.
+TEST_F (ParameterMirror, ClearingWhatWasReadKeepsALaterStoreFlagged)
+{
+    controller().mDeviceType = DeviceTypeRX310;
+    const int entry = 42;
+    for (const int later : { 9, 5 })
+    {
+        SCOPED_TRACE (testing::Message() << "later value " << later);
+        MainTraitement::setParameterMirror (entry, 5);
+        const auto seen = MainTraitement::getParameterMirrorAt (entry);
+        ASSERT_TRUE (seen.changed);
+
+        MainTraitement::setParameterMirror (entry, later);
+        MainTraitement::clearParameterChanged (entry, seen);
+        const auto after = MainTraitement::getParameterMirrorAt (entry);
+        EXPECT_EQ (after.value, later);
+        EXPECT_TRUE (after.changed);
+
+        MainTraitement::clearParameterChanged (entry, after);
+        EXPECT_FALSE (MainTraitement::getParameterMirrorAt (entry).changed);
+    }
 }
 
 TEST_F (ParameterMirror, LumoPresetRulesFollowTheSelectedPreset)

@@ -454,7 +454,7 @@ void CabinetColumn::tick()
     const auto source = MainTraitement::getParameterMirror (parameterSource, 0);
     if (source.changed && source.value >= 0)
     {
-        MainTraitement::clearParameterChanged (parameterSource);
+        MainTraitement::clearParameterChanged (parameterSource, source);
         if (source.value != mSimuMode)
         {
             mSimuMode = source.value;
@@ -467,7 +467,7 @@ void CabinetColumn::tick()
         const auto pv = MainTraitement::getParameterMirror (p, 0);
         if (! pv.changed || pv.value < 0)
             continue;
-        MainTraitement::clearParameterChanged (p);
+        MainTraitement::clearParameterChanged (p, pv);
         const bool concernsCurrent = p == parameterCabinetSlot ? cur.isMakerCabinet && cur.location == AtDevice
                                                                : ! cur.isMakerCabinet && cur.location == AtDevice
                                                                      && cur.userBank == p - parameterFirstBankSlot;
@@ -475,7 +475,7 @@ void CabinetColumn::tick()
     }
     if (const auto mic = MainTraitement::getParameterMirror (parameterMicrophone, 0); mic.changed && mic.value >= 0)
     {
-        MainTraitement::clearParameterChanged (parameterMicrophone);
+        MainTraitement::clearParameterChanged (parameterMicrophone, mic);
         const auto id = microphoneIndexFor (mic.value) + 1;
         if (id != mMicrophoneBox.getSelectedId())
             mMicrophoneBox.setSelectedId (id, juce::dontSendNotification);

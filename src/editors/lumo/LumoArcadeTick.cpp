@@ -50,7 +50,7 @@ void LumoArcadeComponent::timerCallback()
 
     if (const auto room = MainTraitement::getParameterMirror (ReverbRoom, 0); room.changed && room.value >= 0)
     {
-        MainTraitement::clearParameterChanged (ReverbRoom);
+        MainTraitement::clearParameterChanged (ReverbRoom, room);
         const int id = indexItemIdFor (room.value);
         if (id != mReverbRoomComboBox->getSelectedId())
         {
@@ -62,12 +62,13 @@ void LumoArcadeComponent::timerCallback()
     updateSliders();
     if (const auto arcade = MainTraitement::getParameterMirror (ArcadeMode, 0); arcade.changed && arcade.value >= 0)
     {
-        MainTraitement::clearParameterChanged (ArcadeMode);
+        MainTraitement::clearParameterChanged (ArcadeMode, arcade);
         const bool on = arcade.value != 0;
         if (c->mDevicePresetSelected)
         {
-            const int p = MainTraitement::getParameterMirror (SetupPreset, 0).value;
-            MainTraitement::clearParameterChanged (SetupPreset);
+            const auto preset = MainTraitement::getParameterMirror (SetupPreset, 0);
+            MainTraitement::clearParameterChanged (SetupPreset, preset);
+            const int p = preset.value;
             if (p == editedPresetSlot)
                 c->mEditorArcadeMode = on;
             else if (juce::isPositiveAndBelow (p, numPresetSlots))
@@ -78,13 +79,13 @@ void LumoArcadeComponent::timerCallback()
     }
     {
         const auto mute = MainTraitement::getParameterMirror (SetupMute, 0);
-        MainTraitement::clearParameterChanged (SetupMute);
+        MainTraitement::clearParameterChanged (SetupMute, mute);
         if (mute.value >= 0 && (mute.value != 0) != mMuteShown)
             showMute (mute.value != 0);
     }
     if (const auto preset = MainTraitement::getParameterMirror (SetupPreset, 0); preset.changed && preset.value >= 0)
     {
-        MainTraitement::clearParameterChanged (SetupPreset);
+        MainTraitement::clearParameterChanged (SetupPreset, preset);
         if (preset.value != editedPresetSlot)
             c->mDevicePresetSelected = true;
         if (c->mDevicePresetSelected && mPresetComboBox->getSelectedId() != preset.value + 1)
@@ -114,7 +115,7 @@ void LumoArcadeComponent::updateSliders()
         const auto pv = MainTraitement::getParameterMirror (p, 0);
         if (pv.value < 0 || ! pv.changed)
             continue;
-        MainTraitement::clearParameterChanged (p);
+        MainTraitement::clearParameterChanged (p, pv);
         const float shown = (float) (s->getValue() - s->getMinimum());
         const double interval = s->getInterval() > 0 ? s->getInterval() : 1.0;
         if (std::abs (shown - (float) pv.value) >= (float) interval)

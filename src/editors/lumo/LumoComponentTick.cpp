@@ -21,7 +21,7 @@ int LumoComponent::readParameter (int parameter, bool& changed, bool clearChange
     if (pv.value == -1)
         return -1;
     if (clearChanged)
-        MainTraitement::clearParameterChanged (parameter);
+        MainTraitement::clearParameterChanged (parameter, pv);
     return isPercentParameter (parameter) ? deviceToPercent (pv.value) : pv.value;
 }
 
@@ -168,8 +168,9 @@ void LumoComponent::timerCallback()
                 break;
             if (c->mDevicePresetSelected)
             {
-                const int p = MainTraitement::getParameterMirror (SetupPreset, 0).value;
-                MainTraitement::clearParameterChanged (SetupPreset);
+                const auto preset = MainTraitement::getParameterMirror (SetupPreset, 0);
+                MainTraitement::clearParameterChanged (SetupPreset, preset);
+                const int p = preset.value;
                 if (p == editedPresetSlot)
                     c->mEditorArcadeMode = v != 0;
                 else if (juce::isPositiveAndBelow (p, numPresetSlots))

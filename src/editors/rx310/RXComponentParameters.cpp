@@ -15,17 +15,16 @@ float RXComponent::getParameter (int number, bool* changed, bool markRead, int s
     if (! juce::isPositiveAndBelow (entry, 256))
         return -1.0f;
     const auto value = MainTraitement::getParameterMirrorAt (entry);
+    // One switch serves both channels: reading one marks both read.
+    const int otherChannel = r == SimuOnOff || r == FxOnOff ? (entry == r ? r + kChannelBOffset : r) : -1;
+    const auto other = otherChannel >= 0 ? MainTraitement::getParameterMirrorAt (otherChannel) : ParameterValue {};
     if (changed != nullptr)
         *changed = value.changed;
     if (markRead)
     {
-        MainTraitement::clearParameterChanged (entry);
-        // One switch serves both channels: reading one marks both read.
-        if (r == SimuOnOff || r == FxOnOff)
-        {
-            MainTraitement::clearParameterChanged (r);
-            MainTraitement::clearParameterChanged (r + kChannelBOffset);
-        }
+        MainTraitement::clearParameterChanged (entry, value);
+        if (otherChannel >= 0)
+            MainTraitement::clearParameterChanged (otherChannel, other);
     }
     return shownValue (r, value.value);
 }

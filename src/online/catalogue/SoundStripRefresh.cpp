@@ -167,7 +167,7 @@ void SoundStrip::refreshSlider (BrevionSlider& slider)
     const auto value = MainTraitement::getParameterMirrorAt (entry);
     const double shown = value.value < 0 ? -1.0 : displayValue (n, value.value);
     if (value.changed && value.value >= 0)
-        MainTraitement::clearParameterChanged (entry);
+        MainTraitement::clearParameterChanged (entry, value);
     if (! sliderShouldMove (value.changed, shown, slider.getValue(), slider.getMinimum(), slider.getInterval()))
         return;
     slider.setValue (shown + slider.getMinimum(), juce::dontSendNotification);
@@ -189,7 +189,7 @@ void SoundStrip::refresh()
         const auto value = MainTraitement::getParameterMirrorAt (entry);
         if (! toggleShouldMove (value.changed, value.value, b->getToggleState()))
             continue;
-        MainTraitement::clearParameterChanged (entry);
+        MainTraitement::clearParameterChanged (entry, value);
         b->setToggleState (value.value > 0, juce::dontSendNotification);
         if (parameterOf (*b) == pick (rx::FrontBack, lumoparam::FrontBack))
             mPositioner->setFrontBack (value.value > 0 ? 0 : 1);
@@ -209,7 +209,7 @@ void SoundStrip::refresh()
     const auto model = MainTraitement::getParameterMirrorAt (modelEntry);
     if (comboShouldMove (model.changed, model.value, mModels->getSelectedId(), kModelIds))
     {
-        MainTraitement::clearParameterChanged (modelEntry);
+        MainTraitement::clearParameterChanged (modelEntry, model);
         mModels->setSelectedId (juce::jmin (model.value + 1, kModelIds), juce::dontSendNotification);
         showModel (mModels->getSelectedId());
     }
@@ -218,7 +218,7 @@ void SoundStrip::refresh()
     const int listed = mMicBox->getNumItems();
     if (listed > 0 && mic.value < listed && comboShouldMove (mic.changed, mic.value, mMicBox->getSelectedId(), listed))
     {
-        MainTraitement::clearParameterChanged (micEntry);
+        MainTraitement::clearParameterChanged (micEntry, mic);
         mMicBox->setSelectedId ((int) mic.value + 1, juce::dontSendNotification);
         showMicrophonePicture (mMicBox->getSelectedId() - 1);
     }
