@@ -37,9 +37,6 @@ constexpr int arcadeSwitchMs = 50;
 constexpr int listedStatus = 13, listedAgainStatus = 50;
 constexpr int threadFinished = 2;
 
-// Microphone fields of a cabinet package header.
-constexpr int micIdOffset = 65, micTypeOffset = 75, micNameOffset = 83, micNameBytes = 12;
-constexpr int micCount = 8, maxMicType = 3;
 constexpr int previewMicTable = 2;
 
 void sendParameter (int index, int value)
@@ -173,22 +170,14 @@ bool MainTraitement::loadPreviewCabinet (const juce::String& name)
     refreshPreviewCabinet();
     if (mPreviewCabinet.header == nullptr)
         return true;
-    const auto& header = *mPreviewCabinet.header;
+    const auto mics = microphonesOfHeader (*mPreviewCabinet.header);
     auto& table = mMicrophoneTables[(size_t) previewMicTable];
-    for (int m = 0; m < micCount; ++m)
+    for (size_t m = 0; m < mics.size(); ++m)
     {
-        auto& mic = table[(size_t) m];
-        mic.id = header[(size_t) (micIdOffset + m)];
-        mic.type = juce::jmin ((int) header[(size_t) (micTypeOffset + m)], maxMicType);
-        juce::String text;
-        for (int k = 0; k < micNameBytes; ++k)
-        {
-            const auto c = header[(size_t) (micNameOffset + micNameBytes * m + k)];
-            if (c == 0)
-                break;
-            text += juce::String::charToString ((juce::juce_wchar) c);
-        }
-        mic.name = mic.secondName = text;
+        auto& mic = table[m];
+        mic.id = mics[m].id;
+        mic.type = mics[m].type;
+        mic.name = mic.secondName = mics[m].name;
     }
     return true;
 }

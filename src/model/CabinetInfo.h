@@ -1,14 +1,13 @@
 #pragma once
 
+#include "model/CabinetGeometry.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
 #include <cstdint>
 #include <memory>
-
-// Size of a cabinet's package header and of its deciphering material.
-constexpr int kCabinetHeaderSize = 216;
 
 using CabinetHeaderBlock = std::array<uint8_t, kCabinetHeaderSize>;
 
@@ -31,13 +30,7 @@ struct CabinetInfo
     juce::Image backImage;
     juce::String description;
     juce::Time date;
-    int hauteur = 0;
-    int hauteurCm = 0;
-    int offsetY = 0;
-    int crdMicX = 0;
-    int crdMicY = 0;
-    int crdMicXB = 0;
-    int crdMicYB = 0;
+    CabinetGeometry geometry;
     juce::StringArray micNames;
     juce::StringArray categoryNames;
     juce::String studio;

@@ -155,7 +155,9 @@ std::optional<Opened> openPackageFile (const juce::File& file)
 
 bool isValidHeader (const CabinetHeaderBlock& header)
 {
-    return header[1] == kCabinetHeaderSize && header[60] <= 128 && header[61] <= 1 && header[62] <= 1;
+    using namespace CabinetHeader;
+    return header[1] == kCabinetHeaderSize && header[layoutByte] <= 128 && header[openBackByte] <= 1
+           && header[instrumentByte] <= 1;
 }
 
 CabinetHeaderBlock makeHeader (const juce::String& name, int sizeCode, bool openBack, int instrument)
@@ -166,10 +168,17 @@ CabinetHeaderBlock makeHeader (const juce::String& name, int sizeCode, bool open
     const auto* utf8 = name.toRawUTF8();
     const auto len = juce::jmin ((size_t) 57, strlen (utf8));
     memcpy (h.data() + 2, utf8, len);
-    h[60] = (uint8_t) sizeCode;
-    h[61] = openBack ? 1 : 0;
-    h[62] = (uint8_t) instrument;
+    h[CabinetHeader::layoutByte] = (uint8_t) sizeCode;
+    h[CabinetHeader::openBackByte] = openBack ? 1 : 0;
+    h[CabinetHeader::instrumentByte] = (uint8_t) instrument;
     return h;
+}
+
+void readHeaderLayout (const CabinetHeaderBlock& header, CabinetInfo& info)
+{
+    info.sizeCode = header[CabinetHeader::layoutByte];
+    info.openBack = header[CabinetHeader::openBackByte] != 0;
+    info.instrument = (int) (int8_t) header[CabinetHeader::instrumentByte];
 }
 
 juce::String headerName (const CabinetHeaderBlock& header)

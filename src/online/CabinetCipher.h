@@ -48,4 +48,8 @@ CabinetHeaderBlock makeHeader (const juce::String& name, int sizeCode, bool open
 
 // The name text of a header (bytes 2..59, ended by a zero byte).
 juce::String headerName (const CabinetHeaderBlock& header);
+
+// Takes what makeHeader writes back out of a header: the layout code, the
+// open-back flag and the instrument (a signed byte).
+void readHeaderLayout (const CabinetHeaderBlock& header, CabinetInfo& info);
 } // namespace CabinetCipher

@@ -14,20 +14,30 @@ int intAttribute (const juce::XmlElement& root, const char* name)
 }
 } // namespace
 
+CabinetGeometry readGeometry (const juce::XmlElement& root, bool backFromFront)
+{
+    CabinetGeometry g;
+    g.hauteur = intAttribute (root, "Hauteur");
+    g.hauteurCm = intAttribute (root, "HauteurCm");
+    g.offsetY = intAttribute (root, "OffsetY");
+    g.crdMicX = intAttribute (root, "CrdMicX");
+    g.crdMicY = intAttribute (root, "CrdMicY");
+    g.crdMicXB = intAttribute (root, "CrdMicX_b");
+    g.crdMicYB = intAttribute (root, "CrdMicY_b");
+    if (backFromFront)
+    {
+        if (g.crdMicYB == 0)
+            g.crdMicYB = g.crdMicY;
+        if (g.crdMicXB == 0)
+            g.crdMicXB = g.crdMicX;
+    }
+    return g;
+}
+
 void readBasics (const juce::XmlElement& root, CabinetInfo& info)
 {
     info.date = online::dateToTime (root.getStringAttribute ("Date"));
-    info.hauteur = intAttribute (root, "Hauteur");
-    info.hauteurCm = intAttribute (root, "HauteurCm");
-    info.offsetY = intAttribute (root, "OffsetY");
-    info.crdMicY = intAttribute (root, "CrdMicY");
-    info.crdMicX = intAttribute (root, "CrdMicX");
-    info.crdMicYB = intAttribute (root, "CrdMicY_b");
-    info.crdMicXB = intAttribute (root, "CrdMicX_b");
-    if (info.crdMicYB == 0)
-        info.crdMicYB = info.crdMicY;
-    if (info.crdMicXB == 0)
-        info.crdMicXB = info.crdMicX;
+    info.geometry = readGeometry (root, true);
     if (auto* text = online::findChild (root, "CabDsc"))
         info.description = text->getAllSubText();
 }

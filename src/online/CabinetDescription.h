@@ -6,8 +6,11 @@
 // record: shared by the cabinet listing, the catalogue and the preview reader.
 namespace CabinetDescription
 {
-// "Date", the seven geometry values with the back-picture fall-backs, and
-// "CabDsc" when present.
+// The seven geometry attributes (missing ones read 0). With backFromFront, a
+// back-picture point of 0 takes the front picture's value.
+CabinetGeometry readGeometry (const juce::XmlElement& root, bool backFromFront);
+
+// "Date", the geometry with the back-picture fall-backs, and "CabDsc" when present.
 void readBasics (const juce::XmlElement& root, CabinetInfo& info);
 
 // Root attribute "Version" (0 when missing).

@@ -166,11 +166,9 @@ int parseCabinetPackage (const juce::MemoryBlock& package, const juce::String& n
         const auto& header = opened->block.header;
         record.packageData = std::move (data);
         record.name = CabinetCipher::headerName (header);
-        record.instrument = (int) (int8_t) header[62];
+        CabinetCipher::readHeaderLayout (header, record);
         record.header = std::make_shared<const CabinetHeaderBlock> (header);
         record.decipherData = opened->block.material;
-        record.sizeCode = header[60];
-        record.openBack = header[61] != 0;
     }
 
     struct

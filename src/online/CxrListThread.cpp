@@ -153,11 +153,9 @@ void CxrListThread::listCabinets()
                 CabinetInfo record;
                 record.name = name;
                 record.packageFile = qrl;
-                record.instrument = (int) (int8_t) opened->block.header[62];
+                CabinetCipher::readHeaderLayout (opened->block.header, record);
                 record.header = std::make_shared<const CabinetHeaderBlock> (opened->block.header);
                 record.decipherData = opened->block.material;
-                record.sizeCode = opened->block.header[60];
-                record.openBack = opened->block.header[61] != 0;
                 record.online = false;
                 {
                     const juce::ScopedLock lock (mCabinetLock);

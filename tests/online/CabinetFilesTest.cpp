@@ -104,7 +104,7 @@ TEST_F (CabinetFolderTest, DescriptionFieldsDependOnVersion)
     EXPECT_TRUE (a.catalogueImage.isNull());
     EXPECT_TRUE (a.micNames.isEmpty());
     EXPECT_EQ (a.description, "A cabinet");
-    EXPECT_EQ (a.crdMicXB, 120);
+    EXPECT_EQ (a.geometry.crdMicXB, 120);
 
     EXPECT_EQ (b.sizeCode, 5);
     EXPECT_EQ (b.instrument, 1);
@@ -113,7 +113,7 @@ TEST_F (CabinetFolderTest, DescriptionFieldsDependOnVersion)
     EXPECT_EQ (b.micNames, juce::StringArray ({ "M1", "M2" }));
     EXPECT_EQ (b.categoryNames, juce::StringArray ({ "Vintage" }));
     EXPECT_EQ (b.date, juce::Time (2014, 2, 21, 0, 0, 0, 0, true));
-    EXPECT_EQ (b.crdMicXB, 120);
+    EXPECT_EQ (b.geometry.crdMicXB, 120);
     EXPECT_EQ (b.frontImage.getWidth(), 4);
     EXPECT_TRUE (b.topImage.isNull());
     EXPECT_FALSE (b.catalogueImage.isNull());

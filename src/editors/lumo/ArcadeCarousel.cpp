@@ -152,16 +152,14 @@ bool isSearchKey (const juce::KeyPress& key)
 
 Placement placeFrontPicture (int width, int height, int hauteur, int hauteurCm, int offsetY)
 {
-    using Default = cabinet::DefaultGeometry;
-    if (hauteur <= 0 || hauteurCm <= 0)
-    {
-        hauteur = Default::hauteur;
-        hauteurCm = Default::hauteurCm;
-        offsetY = Default::offsetY;
-    }
+    CabinetGeometry given;
+    given.hauteur = hauteur;
+    given.hauteurCm = hauteurCm;
+    given.offsetY = offsetY;
+    const auto g = drawableGeometry (given);
     Placement p;
-    p.scale = (float) hauteurCm / (float) hauteur * 3.0f;
-    p.y = juce::roundToInt (692.0 - offsetY * (double) p.scale);
+    p.scale = (float) g.hauteurCm / (float) g.hauteur * 3.0f;
+    p.y = juce::roundToInt (692.0 - g.offsetY * (double) p.scale);
     p.x = (int) (510.0 - (width / 2) * (double) p.scale);
     p.w = juce::roundToInt (width * p.scale);
     p.h = juce::roundToInt (height * p.scale);

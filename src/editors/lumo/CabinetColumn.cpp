@@ -635,13 +635,7 @@ void CabinetColumn::showDescription()
         info.frontImage = c.frontImage;
         info.topImage = c.topImage;
         info.backImage = c.backImage;
-        info.hauteur = c.hauteur;
-        info.hauteurCm = c.hauteurCm;
-        info.offsetY = c.offsetY;
-        info.crdMicX = c.crdMicX;
-        info.crdMicY = c.crdMicY;
-        info.crdMicXB = c.crdMicXB;
-        info.crdMicYB = c.crdMicYB;
+        info.geometry = c.geometry;
     }
     else
         info.name = e.name;

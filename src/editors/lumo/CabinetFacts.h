@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CabinetGeometry.h"
 #include "model/LumoParameters.h"
 #include "model/MemoryTables.h"
 
@@ -42,12 +43,12 @@ constexpr int cabinetRecordSize = MemoryTables::cabinetRecordSize;
 constexpr int impulseRecordSize = MemoryTables::userImpulseRecordSize;
 constexpr int recordNameOffset = MemoryTables::nameOffset;
 constexpr int recordLayoutOffset = MemoryTables::layoutByte;
-constexpr int recordInstrumentOffset = 63;
-constexpr int recordMicTypeOffset = 76;
-constexpr int recordMicNameOffset = 84;
-constexpr int micNameLength = 12;
-constexpr int numMicrophones = 8;
-constexpr int highestMicType = 3;
+constexpr int recordInstrumentOffset = CabinetHeader::recordOffset + CabinetHeader::instrumentByte;
+constexpr int recordMicTypeOffset = CabinetHeader::recordOffset + CabinetHeader::micTypeOffset;
+constexpr int recordMicNameOffset = CabinetHeader::recordOffset + CabinetHeader::micNameOffset;
+constexpr int micNameLength = CabinetHeader::micNameLength;
+constexpr int numMicrophones = CabinetHeader::numMicrophones;
+constexpr int highestMicType = CabinetHeader::highestMicType;
 
 constexpr int numLayoutCodes = 22;
 

@@ -335,19 +335,6 @@ LoadPlan planLoad (const CabinetEntry& entry, const MirrorSlots& mirror,
 }
 
 //==============================================================================
-std::array<SlotMicrophone, numMicrophones> readMicrophones (std::span<const juce::uint8> record)
-{
-    std::array<SlotMicrophone, numMicrophones> mics {};
-    if (record.size() < (size_t) cabinetRecordSize)
-        return mics;
-    for (int i = 0; i < numMicrophones; ++i)
-    {
-        mics[(size_t) i].name = recordText (record, recordMicNameOffset + micNameLength * i, micNameLength);
-        mics[(size_t) i].type = std::min ((int) record[(size_t) (recordMicTypeOffset + i)], highestMicType);
-    }
-    return mics;
-}
-
 std::vector<std::pair<int, juce::String>> microphoneItems (const std::array<juce::String, numMicrophones>& names)
 {
     std::vector<std::pair<int, juce::String>> items;
@@ -381,13 +368,7 @@ void completePictures (CabinetInfo& info, const PictureLoader& loadPicture)
 {
     if (info.frontImage.isValid() && info.backImage.isValid() && info.topImage.isValid())
         return;
-    info.hauteur = DefaultGeometry::hauteur;
-    info.hauteurCm = DefaultGeometry::hauteurCm;
-    info.offsetY = DefaultGeometry::offsetY;
-    info.crdMicX = DefaultGeometry::crdMicX;
-    info.crdMicY = DefaultGeometry::crdMicY;
-    info.crdMicXB = DefaultGeometry::crdMicXB;
-    info.crdMicYB = DefaultGeometry::crdMicYB;
+    info.geometry = kDefaultCabinetGeometry;
     if (info.name.isEmpty() || loadPicture == nullptr)
     {
         info.frontImage = info.backImage = info.topImage = {};

@@ -138,15 +138,13 @@ struct MirrorSlots
 LoadPlan planLoad (const CabinetEntry& entry, const MirrorSlots& mirror,
                    const std::function<juce::File (const juce::String&)>& qrlFile);
 
-struct SlotMicrophone
-{
-    juce::String name;
-    int type = 0;
-};
+using SlotMicrophone = CabinetMicrophone;
 
-// The eight microphones of a 217-byte slot record; types above 3 read as 3.
-// Empty names for a record that is too short.
-std::array<SlotMicrophone, numMicrophones> readMicrophones (std::span<const juce::uint8> record);
+// The eight microphones of a 217-byte slot record (the shared record reader).
+inline CabinetMicrophones readMicrophones (std::span<const juce::uint8> record)
+{
+    return microphonesOfRecord (record);
+}
 
 // Box items for microphone names: the non-empty ones, id = index + 1.
 std::vector<std::pair<int, juce::String>> microphoneItems (const std::array<juce::String, numMicrophones>& names);
@@ -161,11 +159,6 @@ int findDescriptionIndex (const juce::StringArray& names, int computerIndex, con
 // Pictures of a description: when any is missing, the default geometry and all
 // three reloaded through `loadPicture` (name + "F", "B", "T"), which may answer
 // an empty picture for the fall-back. Unusable names get the fall-backs only.
-struct DefaultGeometry
-{
-    static constexpr int hauteur = 208, hauteurCm = 76, offsetY = 265;
-    static constexpr int crdMicX = 120, crdMicY = 200, crdMicXB = 220, crdMicYB = 200;
-};
 enum class PictureSide
 {
     Front,

@@ -50,14 +50,6 @@ int MicPositioner::Geometry::widthAt (int y) const
     return nearest ((float) widthTop + (float) (widthBottom - widthTop) * (float) (y - top) / (float) height);
 }
 
-MicPositioner::Placement MicPositioner::placementOf (const CabinetInfo& c)
-{
-    // Without a usable height the scale would divide by zero.
-    if (c.hauteur <= 0 || c.hauteurCm <= 0)
-        return kDefaultPlacement;
-    return { c.hauteur, c.hauteurCm, c.offsetY, c.crdMicX, c.crdMicY, c.crdMicXB, c.crdMicYB };
-}
-
 MicPositioner::MicPositioner()
 {
     mDefaultRoom = rxPicture ("reverb_off_simu_png");
@@ -116,13 +108,13 @@ bool MicPositioner::isLumoType()
 
 float MicPositioner::k() const
 {
-    const auto p = placementOf (mRecord);
+    const auto p = drawableGeometry (mRecord.geometry);
     return (float) p.hauteurCm / (float) p.hauteur * 1.6f;
 }
 
 float MicPositioner::g() const
 {
-    const auto p = placementOf (mRecord);
+    const auto p = drawableGeometry (mRecord.geometry);
     const float kk = k();
     const int micY = mView == 1 ? p.crdMicYB : p.crdMicY;
     return (float) p.offsetY * kk - 30.0f - (float) micY * kk;
@@ -182,7 +174,7 @@ void MicPositioner::renderLayer()
     if (s != 0.0f && mRecord.name.isNotEmpty())
     {
         juce::Graphics gr (mLayerImage);
-        const auto p = placementOf (mRecord);
+        const auto p = drawableGeometry (mRecord.geometry);
         const float kk = k();
         juce::Image picture;
         int x;
@@ -267,13 +259,7 @@ void MicPositioner::setCabinet (CabinetInfo cabinet)
         cabinet.frontImage = entry.frontImage;
         cabinet.backImage = entry.backImage;
         cabinet.topImage = entry.topImage;
-        cabinet.hauteur = entry.hauteur;
-        cabinet.hauteurCm = entry.hauteurCm;
-        cabinet.offsetY = entry.offsetY;
-        cabinet.crdMicX = entry.crdMicX;
-        cabinet.crdMicY = entry.crdMicY;
-        cabinet.crdMicXB = entry.crdMicXB;
-        cabinet.crdMicYB = entry.crdMicYB;
+        cabinet.geometry = entry.geometry;
     }
     mRecord = cabinet;
     if (! listed)
@@ -292,25 +278,12 @@ void MicPositioner::setCabinet (CabinetInfo cabinet)
             mRecord.frontImage = pictureOr ("F", "cabimgdefault_png");
             mRecord.topImage = pictureOr ("T", "cabimgdefault_t_png");
             mRecord.backImage = pictureOr ("B", "cabimgdefault_b_png");
-            // Missing attributes read 0 here; no back-view fall-back.
-            mRecord.hauteur = root->getIntAttribute ("Hauteur");
-            mRecord.hauteurCm = root->getIntAttribute ("HauteurCm");
-            mRecord.offsetY = root->getIntAttribute ("OffsetY");
-            mRecord.crdMicX = root->getIntAttribute ("CrdMicX");
-            mRecord.crdMicY = root->getIntAttribute ("CrdMicY");
-            mRecord.crdMicXB = root->getIntAttribute ("CrdMicX_b");
-            mRecord.crdMicYB = root->getIntAttribute ("CrdMicY_b");
+            // Read as the file stands: no back-view fall-back here.
+            mRecord.geometry = CabinetDescription::readGeometry (*root, false);
         }
         else
         {
-            const auto d = kDefaultPlacement;
-            mRecord.hauteur = d.hauteur;
-            mRecord.hauteurCm = d.hauteurCm;
-            mRecord.offsetY = d.offsetY;
-            mRecord.crdMicX = d.crdMicX;
-            mRecord.crdMicY = d.crdMicY;
-            mRecord.crdMicXB = d.crdMicXB;
-            mRecord.crdMicYB = d.crdMicYB;
+            mRecord.geometry = kDefaultCabinetGeometry;
             mRecord.frontImage = rxPicture ("cabimgdefault_png");
             mRecord.topImage = rxPicture ("cabimgdefault_t_png");
             mRecord.backImage = rxPicture ("cabimgdefault_b_png");
@@ -346,13 +319,7 @@ void MicPositioner::setCatalogueCabinet (CabinetInfo cabinet)
     r.sizeCode = cabinet.sizeCode;
     r.openBack = cabinet.openBack;
     r.instrument = cabinet.instrument;
-    r.hauteur = cabinet.hauteur;
-    r.hauteurCm = cabinet.hauteurCm;
-    r.offsetY = cabinet.offsetY;
-    r.crdMicX = cabinet.crdMicX;
-    r.crdMicY = cabinet.crdMicY;
-    r.crdMicXB = cabinet.crdMicXB;
-    r.crdMicYB = cabinet.crdMicYB;
+    r.geometry = cabinet.geometry;
     r.frontImage = cabinet.frontImage;
     r.topImage = cabinet.topImage;
     r.backImage = cabinet.backImage;

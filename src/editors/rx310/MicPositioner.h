@@ -79,15 +79,6 @@ public:
     juce::ImageComponent* getRoomComponent (int which) const { return which == 0 ? mRoomA.get() : mRoomB.get(); }
     juce::ImageComponent* getFloorOverlay() const { return mFloor.get(); }
 
-    // The seven placement numbers a record gives the positioner; a record
-    // without a usable height gives the defaults.
-    struct Placement
-    {
-        int hauteur, hauteurCm, offsetY, crdMicX, crdMicY, crdMicXB, crdMicYB;
-    };
-    static Placement placementOf (const CabinetInfo& info);
-    static constexpr Placement kDefaultPlacement { 208, 76, 265, 120, 200, 220, 200 };
-
 private:
     void updateTrapezoid();
     void updateGeometry();

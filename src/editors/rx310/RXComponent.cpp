@@ -7,6 +7,7 @@
 #include "editors/rx310/RXLayout.h"
 #include "editors/rx310/RXOutside.h"
 #include "editors/rx310/RXSlotAccess.h"
+#include "model/CabinetGeometry.h"
 #include "online/OnlineGlobals.h"
 #include "presets/SavePresetComp.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
@@ -143,12 +144,12 @@ void RXComponent::updateMicrophoneNames (int refresh)
         if (! rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, slot, record))
             continue;
         auto& table = mController->mMicrophoneTables[(size_t) channel];
-        for (int k = 0; k < rxparam::kMicrophones; ++k)
+        const auto mics = microphonesOfRecord (record);
+        for (size_t k = 0; k < mics.size(); ++k)
         {
-            const auto name = rxslots::microphoneName (record, k);
-            table[(size_t) k].name = name;
-            table[(size_t) k].secondName = name;
-            table[(size_t) k].type = rxslots::microphoneType (record, k);
+            table[k].name = mics[k].name;
+            table[k].secondName = mics[k].name;
+            table[k].type = mics[k].type;
         }
     }
     if (refresh != -1 && mMicBox != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelink/USBProtocol.h"
+#include "model/CabinetGeometry.h"
 #include "model/MemoryTables.h"
 #include "model/RXParameters.h"
 
@@ -84,8 +85,7 @@ constexpr int kDeviceStepPollMs = 10;
 constexpr int kCabinetSlots = MemoryTables::rxCabinetSlots;
 constexpr int kImpulseSlots = 50;
 constexpr int kSlotNameLength = usb::nameFieldSize;
-constexpr int kMicrophones = 8;
-constexpr int kMicNameLength = 12;
+constexpr int kMicrophones = CabinetHeader::numMicrophones;
 
 // Conversion tables (constant data).
 extern const std::array<double, 128> kPercentTable; // device value -> percent

@@ -76,18 +76,4 @@ juce::String cabinetListText (const CabinetRecord& r)
 {
     return getSpeakerLayoutName (r[61]) + " : " + cabinetName (r);
 }
-
-juce::String microphoneName (const CabinetRecord& r, int k)
-{
-    if (! juce::isPositiveAndBelow (k, rxparam::kMicrophones))
-        return {};
-    return nameOf (r.data() + 84 + 12 * k, rxparam::kMicNameLength);
-}
-
-int microphoneType (const CabinetRecord& r, int k)
-{
-    if (! juce::isPositiveAndBelow (k, rxparam::kMicrophones))
-        return 0;
-    return juce::jmin (3, (int) r[(size_t) (76 + k)]);
-}
 } // namespace rxslots

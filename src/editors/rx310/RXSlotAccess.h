@@ -37,7 +37,4 @@ juce::String impulseName (const ImpulseRecord& r);
 int instrumentOfSlot (const MainTraitement& c, int slot);
 // "layout : name" as the cabinet lists show it.
 juce::String cabinetListText (const CabinetRecord& r);
-// Microphone k of a record: the name (12 bytes) and its picture type (above 3 -> 3).
-juce::String microphoneName (const CabinetRecord& r, int k);
-int microphoneType (const CabinetRecord& r, int k);
 } // namespace rxslots

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/CabinetGeometry.h"
+#include "model/MemoryTables.h"
+
 // Fixed numbers of the catalogue pages, named once. Positions are pixels of
 // the page pictures at scale 1.0.
 namespace catalogue
@@ -48,12 +51,9 @@ constexpr int kPresetCount = 100;      // device presets 0..99
 constexpr int kEditedPreset = 100;     // parameter 93 while the working preset is edited
 constexpr int kLumoPresetValues = 129; // parameter 38 holds 0..128
 constexpr int kCabinetSlots = 50;
-constexpr int kCabinetSlotBytes = 217;
-constexpr int kSlotMicTypeOffset = 76;
-constexpr int kSlotMicNameOffset = 84;
-constexpr int kSlotMicNameLength = 12;
-constexpr int kMicrophones = 8;
-constexpr int kMicrophoneTypes = 4;
+constexpr int kCabinetSlotBytes = MemoryTables::cabinetRecordSize;
+constexpr int kMicrophones = CabinetHeader::numMicrophones;
+constexpr int kMicrophoneTypes = CabinetHeader::highestMicType + 1;
 
 // Pages and timers.
 constexpr int kTimerIntervalMs = 50;

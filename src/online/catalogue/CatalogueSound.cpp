@@ -128,26 +128,10 @@ bool comboShouldMove (bool changed, double deviceValue, int shownId, int maxId)
     return id != shownId;
 }
 
-std::array<SlotMicrophone, 8> microphonesOfSlot (const juce::MemoryBlock& slotRecord)
+CabinetMicrophones microphonesOfSlot (const juce::MemoryBlock& slotRecord)
 {
-    std::array<SlotMicrophone, 8> mics;
-    const auto* bytes = static_cast<const char*> (slotRecord.getData());
-    const auto size = (int) slotRecord.getSize();
-    for (int i = 0; i < kMicrophones; ++i)
-    {
-        const int nameAt = kSlotMicNameOffset + kSlotMicNameLength * i;
-        if (nameAt + kSlotMicNameLength <= size)
-        {
-            int length = 0;
-            while (length < kSlotMicNameLength && bytes[nameAt + length] != 0)
-                ++length;
-            mics[(size_t) i].name = juce::String::fromUTF8 (bytes + nameAt, length);
-        }
-        if (kSlotMicTypeOffset + i < size)
-            mics[(size_t) i].type =
-                juce::jmin ((int) (juce::uint8) bytes[kSlotMicTypeOffset + i], kMicrophoneTypes - 1);
-    }
-    return mics;
+    return microphonesOfRecord (
+        std::span<const uint8_t> (static_cast<const uint8_t*> (slotRecord.getData()), slotRecord.getSize()));
 }
 
 int validCabinetSlot (double parameterValue)
@@ -196,7 +180,6 @@ juce::String lumoPresetText (int parameter38, const juce::StringArray& presetNam
 }
 juce::String previewCabinetLabel (int sizeCode, const juce::String& name)
 {
-    const auto layout = sizeCode >= 0 && sizeCode < kNumSpeakerLayouts ? gSpeakerLayoutNames[sizeCode] : gListSeparator;
-    return " " + layout + " : " + name;
+    return " " + getSpeakerLayoutName (sizeCode) + " : " + name;
 }
 } // namespace catalogue

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CabinetGeometry.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -52,14 +54,10 @@ bool sliderShouldMove (bool changed, double deviceValue, double sliderValue, dou
 bool toggleShouldMove (bool changed, double deviceValue, bool shownState);
 bool comboShouldMove (bool changed, double deviceValue, int shownId, int maxId);
 
-// Microphone names and types of one RX cabinet slot record (217 bytes):
-// name i at 84 + 12 i (to the first NUL), type at 76 + i limited to 0..3.
-struct SlotMicrophone
-{
-    juce::String name;
-    int type = 0;
-};
-std::array<SlotMicrophone, 8> microphonesOfSlot (const juce::MemoryBlock& slotRecord);
+// Microphone names and types of one RX cabinet slot record (217 bytes), as
+// the shared record reader gives them.
+using SlotMicrophone = CabinetMicrophone;
+CabinetMicrophones microphonesOfSlot (const juce::MemoryBlock& slotRecord);
 // The cabinet slot of a channel, or -1 while it is not a slot number.
 int validCabinetSlot (double parameterValue);
 

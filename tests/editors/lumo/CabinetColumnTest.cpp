@@ -109,7 +109,7 @@ TEST_F (CabinetColumnPage, DeviceSlotIsShownAndChoicesSendTheSlot)
     const auto& record = page->getPositioner()->getCabinetRecord();
     EXPECT_EQ (record.name, "Cab 1");
     EXPECT_TRUE (record.topImage.isValid());
-    EXPECT_EQ (record.hauteur, 208);
+    EXPECT_EQ (record.geometry.hauteur, 208);
     deviceSets (parameterMicrophone, 0);
     tick (*page);
     EXPECT_EQ (page->getPositioner()->getMicrophoneType(), 3);

@@ -333,11 +333,12 @@ TEST (CabinetDescription, LookupAndPictureFallbacks)
     CabinetInfo info;
     info.name = "Box";
     info.frontImage = info.topImage = pic;
-    info.hauteur = 1;
+    info.geometry.hauteur = 1;
     completePictures (info, loader);
     EXPECT_EQ (asked.size(), 3u);
-    const int geometry[] = { info.hauteur, info.hauteurCm, info.offsetY, info.crdMicX,
-                             info.crdMicY, info.crdMicXB,  info.crdMicYB };
+    const int geometry[] = { info.geometry.hauteur, info.geometry.hauteurCm, info.geometry.offsetY,
+                             info.geometry.crdMicX, info.geometry.crdMicY,   info.geometry.crdMicXB,
+                             info.geometry.crdMicYB };
     const int expected[] = { 208, 76, 265, 120, 200, 220, 200 };
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ (geometry[i], expected[i]) << i;
@@ -345,10 +346,10 @@ TEST (CabinetDescription, LookupAndPictureFallbacks)
 
     // Complete pictures are kept with their own geometry.
     asked.clear();
-    info.hauteur = 5;
+    info.geometry.hauteur = 5;
     completePictures (info, loader);
     EXPECT_TRUE (asked.empty());
-    EXPECT_EQ (info.hauteur, 5);
+    EXPECT_EQ (info.geometry.hauteur, 5);
 
     // Names that could leave the cabinets folder read only the embedded pictures.
     for (const char* bad : { "../x", "a/b", "a\\b", ".hidden", "tab\there" })

@@ -124,7 +124,7 @@ protected:
         info.name = name;
         info.frontImage = juce::Image (juce::Image::ARGB, 400, 300, true);
         info.frontImage.clear (opaque, juce::Colours::red);
-        info.hauteur = 208, info.hauteurCm = 76, info.offsetY = 265;
+        info.geometry.hauteur = 208, info.geometry.hauteurCm = 76, info.geometry.offsetY = 265;
         return info;
     }
 
@@ -353,9 +353,9 @@ TEST_F (ArcadePage, ZeroHeightDescriptionStandsWithTheDefaultGeometry)
     info.name = "FLAT";
     info.frontImage = juce::Image (juce::Image::ARGB, 400, 300, true);
     info.frontImage.clear ({ 10, 10, 100, 100 }, juce::Colours::red);
-    info.hauteur = 0;
-    info.hauteurCm = 76;
-    info.offsetY = 10;
+    info.geometry.hauteur = 0;
+    info.geometry.hauteurCm = 76;
+    info.geometry.offsetY = 10;
     page->showCabinetInfo (info);
     juce::Component* shown = nullptr;
     for (auto* child : page->getChildren())
@@ -572,7 +572,7 @@ TEST_F (ArcadePage, HoverShowsNoNameWhileSilenceIsShown)
     page->timerCallback();
     ASSERT_TRUE (page->isSilenceShown());
     auto quiet = cabinetPicture ("QUIET", { 0, 0, 400, 300 });
-    quiet.hauteur = quiet.hauteurCm = quiet.offsetY = 0;
+    quiet.geometry.hauteur = quiet.geometry.hauteurCm = quiet.geometry.offsetY = 0;
     page->showCabinetInfo (quiet);
     page->mouseMove (pointerAt (*page, *page->getChild ("cab zone button"), page->getCabinetHitArea().getCentre()));
     page->finishAnimations();

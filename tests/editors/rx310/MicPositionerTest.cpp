@@ -24,13 +24,7 @@ protected:
         p->setBounds (0, 0, juce::roundToInt (521 * s), juce::roundToInt (405 * s));
         CabinetInfo info;
         info.name = "Alder 212";
-        info.hauteur = 208;
-        info.hauteurCm = 76;
-        info.offsetY = 265;
-        info.crdMicX = 120;
-        info.crdMicY = 200;
-        info.crdMicXB = 220;
-        info.crdMicYB = 150;
+        info.geometry = { 208, 76, 265, 120, 200, 220, 150 };
         p->setCabinetInfo (info);
         return p;
     }
@@ -134,10 +128,10 @@ TEST_F (Positioner, ZeroHeightUsesTheDefaultPlacement)
     auto reference = make (1.0f);
     CabinetInfo defaults = reference->getCabinetRecord();
     defaults.name = "Zero";
-    defaults.hauteur = 208;
-    defaults.hauteurCm = 76;
-    defaults.offsetY = 265;
-    defaults.crdMicY = 200;
+    defaults.geometry.hauteur = 208;
+    defaults.geometry.hauteurCm = 76;
+    defaults.geometry.offsetY = 265;
+    defaults.geometry.crdMicY = 200;
     reference->setCabinetInfo (defaults);
     const auto expected = reference->geometry().top;
 
@@ -164,20 +158,20 @@ TEST_F (Positioner, UnlistedCabinetsAndNamesThatWouldLeaveTheFolder)
     CabinetInfo own;
     own.name = "Own";
     p->setCabinet (own);
-    EXPECT_EQ (p->getCabinetRecord().hauteur, 100);
-    EXPECT_EQ (p->getCabinetRecord().crdMicXB, 0); // no back-view fall-back here
+    EXPECT_EQ (p->getCabinetRecord().geometry.hauteur, 100);
+    EXPECT_EQ (p->getCabinetRecord().geometry.crdMicXB, 0); // no back-view fall-back here
     EXPECT_TRUE (p->getCabinetRecord().frontImage.isValid());
 
     CabinetInfo escape;
     escape.name = "../Escape";
     p->setCabinet (escape);
-    EXPECT_EQ (p->getCabinetRecord().hauteur, 208);
-    EXPECT_EQ (p->getCabinetRecord().hauteurCm, 76);
+    EXPECT_EQ (p->getCabinetRecord().geometry.hauteur, 208);
+    EXPECT_EQ (p->getCabinetRecord().geometry.hauteurCm, 76);
 
     CabinetInfo missing;
     missing.name = "Nowhere";
     p->setCabinet (missing);
-    EXPECT_EQ (p->getCabinetRecord().crdMicXB, 220);
+    EXPECT_EQ (p->getCabinetRecord().geometry.crdMicXB, 220);
     EXPECT_TRUE (p->getTopImage().isValid());
 }
 
@@ -225,7 +219,7 @@ TEST_F (Positioner, StandPiecesFollowTheFloor)
         auto p = make (r.s);
         CabinetInfo info = p->getCabinetRecord();
         info.name = "Floor " + juce::String (r.offsetY);
-        info.offsetY = r.offsetY;
+        info.geometry.offsetY = r.offsetY;
         p->setCabinetInfo (info);
         p->setDistanceNormalised (0.0f);
         p->setCenterNormalised (0.0f);

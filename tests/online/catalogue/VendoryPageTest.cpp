@@ -627,13 +627,7 @@ TEST_F (VendoryPageTest, SoundControlsSendAndFollowTheDevice)
         auto& positioner = page->sound().positioner();
         CabinetInfo cabinet;
         cabinet.name = "Alder 212";
-        cabinet.hauteur = 208;
-        cabinet.hauteurCm = 76;
-        cabinet.offsetY = 265;
-        cabinet.crdMicX = 120;
-        cabinet.crdMicY = 200;
-        cabinet.crdMicXB = 220;
-        cabinet.crdMicYB = 150;
+        cabinet.geometry = { 208, 76, 265, 120, 200, 220, 150 };
         positioner.setCabinetInfo (cabinet);
         auto mouse = [&] (juce::Point<int> at, juce::ModifierKeys mods)
         {
