@@ -68,8 +68,9 @@ template <typename Page, typename State, typename Prompts, typename Effects> str
 
 protected:
     // The page is being deleted: the log lines of what was left, the queue
-    // and the page forgotten, and message (when there is one) told once
-    // from the message loop.
+    // and the page forgotten, the end of operation it may have cleared given
+    // back (RX), and message (when there is one) told once from the message
+    // loop.
     void leavePage (const juce::StringArray& logLines, const juce::String& title, const juce::String& message)
     {
         for (const auto& line : logLines)
@@ -78,6 +79,8 @@ protected:
         windows->closeWelcome();
         cover.hide();
         page = nullptr;
+        if (! lumo)
+            managerlink::markOperationDone();
         if (message.isNotEmpty())
             juce::MessageManager::callAsync ([w = windows, title, message] { w->tell (title, message); });
     }

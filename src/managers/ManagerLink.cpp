@@ -3,6 +3,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
 
 namespace managerlink
 {
@@ -25,6 +26,14 @@ void refreshLists()
 {
     if (auto* s = sender())
         s->queueMessage ({ (uint8_t) MsgRefreshLists });
+}
+
+void markOperationDone()
+{
+    if (MainTraitement::getInstance() == nullptr)
+        return;
+    if (auto* r = receiver())
+        r->mOperationDone = true;
 }
 
 void resetProgress (bool receiveSide)

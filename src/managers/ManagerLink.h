@@ -12,6 +12,9 @@ USBThread* sender();
 USBThreadR* receiver();
 
 void refreshLists();
+// The receive side's end of operation, given back when an RX page that may
+// have cleared it goes: the RX editor's channel change waits for it.
+void markOperationDone();
 // Only the threads that exist are touched: neither of these makes one.
 void clearOperationDone();
 // The progress of the transfer under way back to 0: the receive side's on

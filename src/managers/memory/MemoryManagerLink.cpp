@@ -1,9 +1,3 @@
-void markOperationDone()
-{
-    if (auto* r = receiver())
-        r->mOperationDone = true;
-}
-
 #include "managers/memory/MemoryManagerLink.h"
 
 #include "controller/MainTraitement.h"

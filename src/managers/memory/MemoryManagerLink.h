@@ -1,6 +1,3 @@
-// The receive side's end of operation, given back when a page that may have
-// cleared it goes: others wait for it before their next step.
-void markOperationDone();
 #pragma once
 
 #include <juce_core/juce_core.h>

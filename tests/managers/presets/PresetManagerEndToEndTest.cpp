@@ -1,8 +1,12 @@
 #include "managers/presets/PresetManagerPage.h"
 
+#include "app/MainView.h"
+#include "app/PageFactory.h"
+#include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "editors/rx310/RXComponent.h"
 #include "model/LumoParameters.h"
 #include "model/RXParameters.h"
 #include "presets/LumoPresetRecord.h"
@@ -306,6 +310,27 @@ TEST_P (PresetManagerEndToEnd, MovesCopiesAndResetsDoWhatThePlanSays)
     state[9] = model[9];
     EXPECT_EQ (state, model);
     EXPECT_EQ (page->getDeviceList()->mItems[8].mName, "INIT PRESET");
+}
+
+// The RX queue leaves the receive side's end of operation cleared; the page
+// gives it back when it goes, so the editor's channel change does not wait.
+TEST_P (PresetManagerEndToEnd, TheRXPageGivesTheEndOfOperationBackWhenItCloses)
+{
+    if (lumo())
+        GTEST_SKIP() << "the Lumo editor does not wait for it";
+    selectRows (4, 4);
+    prompts->yesNo = { true };
+    page->erasePresets (1);
+    ASSERT_TRUE (runQueue());
+    page.reset();
+    EXPECT_TRUE (MainTraitement::isOperationDone());
+
+    auto editor = createPage (ViewEditor, DeviceTypeRX310, 1.0f);
+    auto* rx = dynamic_cast<RXComponent*> (editor.get());
+    ASSERT_NE (rx, nullptr);
+    rx->selectChannel (1);
+    EXPECT_TRUE (rx->isChannelBShown());
+    EXPECT_TRUE (MainTraitement::isOperationDone());
 }
 
 TEST_P (PresetManagerEndToEnd, AnUnplugMidBackupOrRestoreLosesNothingWritten)
