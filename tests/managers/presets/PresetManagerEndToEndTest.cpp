@@ -1,12 +1,9 @@
 #include "managers/presets/PresetManagerPage.h"
 
-#include "app/MainView.h"
-#include "app/PageFactory.h"
-#include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
-#include "editors/rx310/RXComponent.h"
+#include "managers/RXChannelChange.h"
 #include "model/LumoParameters.h"
 #include "model/RXParameters.h"
 #include "presets/LumoPresetRecord.h"
@@ -323,14 +320,7 @@ TEST_P (PresetManagerEndToEnd, TheRXPageGivesTheEndOfOperationBackWhenItCloses)
     page->erasePresets (1);
     ASSERT_TRUE (runQueue());
     page.reset();
-    EXPECT_TRUE (MainTraitement::isOperationDone());
-
-    auto editor = createPage (ViewEditor, DeviceTypeRX310, 1.0f);
-    auto* rx = dynamic_cast<RXComponent*> (editor.get());
-    ASSERT_NE (rx, nullptr);
-    rx->selectChannel (1);
-    EXPECT_TRUE (rx->isChannelBShown());
-    EXPECT_TRUE (MainTraitement::isOperationDone());
+    rx310test::expectRXChannelChangeGoesOn();
 }
 
 TEST_P (PresetManagerEndToEnd, AnUnplugMidBackupOrRestoreLosesNothingWritten)
