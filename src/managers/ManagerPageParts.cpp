@@ -1,7 +1,11 @@
 #include "managers/ManagerPageParts.h"
 
 #include "app/MainView.h"
+#include "controller/MainTraitement.h"
+#include "managers/ManagerPrompts.h"
+#include "managers/ManagerQueue.h"
 #include "resources/EmbeddedResources.h"
+#include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 #include "ui/widgets/BrevionListBox.h"
 
@@ -34,6 +38,31 @@ void addPagePictures (juce::Component& page, std::unique_ptr<juce::ImageComponen
     add (trash, "Trash Image Comp", BrevionAssets::image (trash_png, trash_pngSize));
 }
 
+void followGuiSize (juce::Component& page, float& scaleFactor)
+{
+    const auto size = MainTraitement::getInstance()->mGUISize;
+    if (scaleFactor == size)
+        return;
+    scaleFactor = size;
+    BrevionLookAndFeel::getInstance()->mScaleFactor = scaleFactor;
+    page.resized();
+}
+
+void showWelcome (ManagerPrompts& prompts, juce::Component* page, bool& shownThisRun,
+                  bool ControllerSettings::*showSetting)
+{
+    shownThisRun = true;
+    prompts.showWelcomeOver (page,
+                             [showSetting] (bool dontShowAgain)
+                             {
+                                 auto* c = MainTraitement::getInstance();
+                                 if (! dontShowAgain || c == nullptr)
+                                     return;
+                                 c->*showSetting = false;
+                                 c->saveConfiguration();
+                             });
+}
+
 void clearDropRecord (BrevionListBox& list)
 {
     list.mDropped = false;
@@ -41,6 +70,19 @@ void clearDropRecord (BrevionListBox& list)
     list.mInsertMode = false;
     list.mTargetRows.clear();
     list.repaint();
+}
+
+void readPage (ManagerTickSnapshot& s, const BrevionListBox& deviceList, const juce::DragAndDropContainer& page,
+               const juce::Label& actionLabel)
+{
+    s.dropPending = deviceList.mDropped;
+    s.dropRow = deviceList.mTargetRow;
+    s.dropFromSelf = deviceList.mMovedWithin;
+    s.insertMode = deviceList.mInsertMode;
+    s.dragOver = deviceList.mDragOver;
+    s.dragFromSelf = deviceList.mDragFromSelf;
+    s.dragActive = page.isDragAndDropActive();
+    s.label = actionLabel.getText();
 }
 
 void QueueCover::show()

@@ -5,6 +5,9 @@
 #include <memory>
 
 class BrevionListBox;
+class ManagerPrompts;
+struct ControllerSettings;
+struct ManagerTickSnapshot;
 
 // What both kinds of manager page build and do alike.
 namespace managerparts
@@ -18,8 +21,21 @@ void addPagePictures (juce::Component& page, std::unique_ptr<juce::ImageComponen
                       std::unique_ptr<juce::ImageComponent>& dragDrop, std::unique_ptr<juce::ImageComponent>& trash,
                       const juce::Image& dragDropPicture);
 
+// The page follows the program's size setting: the skin's scale and its layout.
+void followGuiSize (juce::Component& page, float& scaleFactor);
+
+// The page's welcome window, once a run: shownThisRun is raised, and its
+// "Don't Show again" clears showSetting and saves the configuration.
+void showWelcome (ManagerPrompts& prompts, juce::Component* page, bool& shownThisRun,
+                  bool ControllerSettings::*showSetting);
+
 // Forgets the device list's pending drop and its highlight.
 void clearDropRecord (BrevionListBox& list);
+
+// What a tick reads of the page: the device list's drop record and drag
+// state, whether a drag runs anywhere on the page, and the page's label.
+void readPage (ManagerTickSnapshot& s, const BrevionListBox& deviceList, const juce::DragAndDropContainer& page,
+               const juce::Label& actionLabel);
 
 // The main window's input-blocking cover over a running queue, put up and
 // taken down once however often asked.

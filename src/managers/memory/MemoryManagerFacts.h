@@ -1,5 +1,7 @@
 #pragma once
 
+#include "managers/ManagerQueue.h"
+
 #include <cstdint>
 
 // The table layouts, bounds and timings the memory managers rely on, named
@@ -30,8 +32,8 @@ constexpr uint8_t userFreeAlt = 255;
 constexpr int deviceNameLength = 58;
 
 // Timer periods: idle, and while a queue runs.
-constexpr int idleTickMs = 100;
-constexpr int busyTickMs = 5;
+using managerqueue::busyTickMs;
+using managerqueue::idleTickMs;
 
 // A device command (erase, move, {14}, {8, t}) that is not answered within
 // this is given up; transfers end on the link's own watchdog.

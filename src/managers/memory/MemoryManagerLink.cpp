@@ -4,20 +4,15 @@
 #include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "managers/ManagerLink.h"
 
 namespace memlink
 {
+using managerlink::receiver;
+using managerlink::sender;
+
 namespace
 {
-USBThread* sender()
-{
-    return MainTraitement::getUSBThread (false);
-}
-USBThreadR* receiver()
-{
-    return MainTraitement::getUSBThreadR (false);
-}
-
 // Transfer kinds of the controller's uploads.
 constexpr int userImpulseKind = 6;
 constexpr int cabinetKind = 5;
@@ -37,17 +32,6 @@ Flags readFlags()
     return f;
 }
 
-void clearOperationDone()
-{
-    MainTraitement::clearOperationDone();
-}
-
-void markOperationDone()
-{
-    if (auto* r = receiver())
-        r->mOperationDone = true;
-}
-
 void eraseSlot (int slot, int table)
 {
     if (auto* s = sender())
@@ -60,26 +44,10 @@ void moveSlot (int from, int to, int table)
         s->moveMemorySlot (from, to, table);
 }
 
-void refreshLists()
-{
-    if (auto* s = sender())
-        s->queueMessage ({ (uint8_t) MsgRefreshLists });
-}
-
 void requestTable (int table)
 {
     if (auto* s = sender())
         s->queueMessage ({ (uint8_t) MsgReadMemory, (uint8_t) table });
-}
-
-void resetReceiveProgress()
-{
-    MainTraitement::resetOperationProgress();
-}
-
-void resetSendProgress()
-{
-    MainTraitement::resetTransferProgress();
 }
 
 bool sendFile (bool rx, const juce::File& file, int table, int slot, const juce::String& name)

@@ -3,8 +3,8 @@
 #include <juce_core/juce_core.h>
 
 // What the memory managers read of and ask from the device link and the
-// controller's transfers, in one place. Nothing happens while the link
-// threads do not exist.
+// controller's transfers, besides what every manager asks (ManagerLink.h).
+// Nothing happens while the link threads do not exist.
 namespace memlink
 {
 struct Flags
@@ -15,15 +15,8 @@ struct Flags
     double receiveProgress = 0.0, sendProgress = 0.0;
 };
 Flags readFlags();
-void clearOperationDone();
-// The receive side's end of operation, given back when a page that may have
-// cleared it goes: others wait for it before their next step.
-void markOperationDone();
 void eraseSlot (int slot, int table);
 void moveSlot (int from, int to, int table);
-void refreshLists();
 void requestTable (int table);
-void resetReceiveProgress();
-void resetSendProgress();
 bool sendFile (bool rx, const juce::File& file, int table, int slot, const juce::String& name);
 } // namespace memlink

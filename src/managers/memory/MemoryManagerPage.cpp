@@ -224,11 +224,7 @@ MemoryManagerPage::~MemoryManagerPage()
     if (mFileBrowser != nullptr)
         mFileBrowser->removeListener (this);
     if (auto* c = MainTraitement::getInstance(); c != nullptr && ! mFamily.lumo)
-    {
         c->mFileToInstall = juce::File();
-        // The RX editor's channel change waits for it.
-        memlink::markOperationDone();
-    }
     setLookAndFeel (nullptr);
 }
 

@@ -1,12 +1,10 @@
 #include "managers/memory/MemoryPageEngine.h"
 
 #include "app/MainView.h"
-#include "controller/DebugLog.h"
 #include "controller/MainTraitement.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryManagerLink.h"
 #include "online/OnlineGlobals.h"
-#include "ui/lookandfeel/BrevionLookAndFeel.h"
 
 using namespace memmgr;
 
@@ -17,7 +15,7 @@ inline const char* const noSlotMessage = "No available slot, use \"drag and drop
 } // namespace
 
 MemoryPageEngine::MemoryPageEngine (MemoryManagerPage& owner, std::shared_ptr<MemoryPrompts> w)
-    : page (&owner), policy (owner.mFamily.queue), lumo (owner.mFamily.lumo), windows (std::move (w))
+    : ManagerPageEngine (owner, owner.mFamily.lumo, std::move (w)), policy (owner.mFamily.queue)
 {
 }
 
@@ -123,26 +121,10 @@ void MemoryManagerPage::timerCallback()
 {
     auto& c = *MainTraitement::getInstance();
     const auto engine = mEngine; // outlives this page for as long as the tick needs it
-    if (mScaleFactor != c.mGUISize)
-    {
-        mScaleFactor = c.mGUISize;
-        BrevionLookAndFeel::getInstance()->mScaleFactor = mScaleFactor;
-        resized();
-    }
+    managerparts::followGuiSize (*this, mScaleFactor);
     if (! c.mMemoryManagerWelcomeShown && c.mShowWelcomeMemoryManager)
-    {
-        c.mMemoryManagerWelcomeShown = true;
-        engine->windows->showWelcomeOver (this,
-                                          [] (bool dontShowAgain)
-                                          {
-                                              if (auto* ctl = MainTraitement::getInstance();
-                                                  ctl != nullptr && dontShowAgain)
-                                              {
-                                                  ctl->mShowWelcomeMemoryManager = false;
-                                                  ctl->saveConfiguration();
-                                              }
-                                          });
-    }
+        managerparts::showWelcome (*engine->windows, this, c.mMemoryManagerWelcomeShown,
+                                   &ControllerSettings::mShowWelcomeMemoryManager);
     if (mUserFiles != nullptr)
     {
         // The browser puts its own items in when its root is set again.
@@ -172,18 +154,11 @@ void MemoryManagerPage::timerCallback()
     s.transferFailed = linkFlags.transferFailed;
     s.transferProgress = mFamily.lumo ? linkFlags.receiveProgress : linkFlags.sendProgress;
     auto& list = *mDeviceList;
-    s.dropPending = list.mDropped;
-    s.dropRow = list.mTargetRow;
-    s.dropFromSelf = list.mMovedWithin;
-    s.insertMode = list.mInsertMode;
+    managerparts::readPage (s, list, *this, *mActionLabel);
     s.localDropPending = mLocalList->mDropped;
-    s.dragOver = list.mDragOver;
-    s.dragFromSelf = list.mDragFromSelf;
-    s.dragActive = isDragAndDropActive();
     s.singleSelectedRow = list.getNumSelectedRows() == 1 ? list.getSelectedRow (0) : -1;
     s.deviceRowCount = list.mItems.size();
     s.dropRowIsPlaceholder = list.mItems[s.dropRow].mKind == ItemPlaceholder && s.dropRow >= 0;
-    s.label = mActionLabel->getText();
 
     runMemoryQueueTick (s, engine->state, engine->policy, *engine);
     if (engine->page != nullptr)
@@ -194,23 +169,10 @@ void MemoryPageEngine::pageGone()
 {
     juce::StringArray lines;
     const auto message = abandonMemoryQueue (state, lines);
-    for (const auto& line : lines)
-        log (line);
-    state.operations.clear();
-    windows->closeWelcome();
-    cover.hide();
-    page = nullptr;
-    if (message.isNotEmpty())
-        juce::MessageManager::callAsync ([w = windows, message] { w->tell (texts::warningTitle, message); });
+    leavePage (lines, texts::warningTitle, message);
 }
 
-// Once the page is gone the queue has been reported as not done: nothing
-// more reaches the device, whatever a late answer of a window asks for.
-void MemoryPageEngine::clearOperationDone()
-{
-    if (page != nullptr)
-        memlink::clearOperationDone();
-}
+// Like the common requests, nothing reaches the device once the page is gone.
 void MemoryPageEngine::eraseSlot (int slot, int table)
 {
     if (page != nullptr)
@@ -225,24 +187,11 @@ bool MemoryPageEngine::sendFile (const juce::File& file, int table, int slot, co
 {
     return page != nullptr && memlink::sendFile (! lumo, file, table, slot, name);
 }
-void MemoryPageEngine::refreshLists()
-{
-    if (page != nullptr)
-        memlink::refreshLists();
-}
 void MemoryPageEngine::requestTable (int table)
 {
     if (page != nullptr)
         memlink::requestTable (table);
 }
-void MemoryPageEngine::resetProgress()
-{
-    if (lumo)
-        memlink::resetReceiveProgress();
-    else
-        memlink::resetSendProgress();
-}
-
 void MemoryPageEngine::rebuildLists()
 {
     if (page != nullptr)
@@ -274,44 +223,10 @@ int MemoryPageEngine::numEmptySlots()
     return page != nullptr ? page->mNumEmptySlots : 0;
 }
 
-void MemoryPageEngine::selectRow (int row)
-{
-    if (page != nullptr)
-        page->mDeviceList->selectRow (row, true, false);
-}
-
-void MemoryPageEngine::deselectAllRows()
-{
-    if (page != nullptr)
-        page->mDeviceList->deselectAllRows();
-}
-
-void MemoryPageEngine::clearDropRecord()
-{
-    if (page != nullptr)
-        managerparts::clearDropRecord (*page->mDeviceList);
-}
-
 void MemoryPageEngine::clearLocalDrop()
 {
     if (page != nullptr)
         page->mLocalList->mDropped = false;
-}
-
-void MemoryPageEngine::showCover()
-{
-    cover.show();
-}
-
-void MemoryPageEngine::hideCover()
-{
-    cover.hide();
-}
-
-void MemoryPageEngine::setLabel (const juce::String& text)
-{
-    if (page != nullptr)
-        page->mActionLabel->setText (text, juce::dontSendNotification);
 }
 
 void MemoryPageEngine::setControlsEnabled (bool enabled)
@@ -326,12 +241,6 @@ void MemoryPageEngine::setControlsEnabled (bool enabled)
     page->mCloseButton->setEnabled (enabled);
 }
 
-void MemoryPageEngine::setTimerPeriod (int ms)
-{
-    if (page != nullptr)
-        page->startTimer (ms);
-}
-
 void MemoryPageEngine::closePage()
 {
     if (page == nullptr)
@@ -342,25 +251,9 @@ void MemoryPageEngine::closePage()
         page->mCloseButton->triggerClick();
 }
 
-void MemoryPageEngine::log (const juce::String& line)
-{
-    gDebugLog.logMessage ("%s", line.toRawUTF8());
-}
-
 MemoryPageEngine::PausingPrompts::PausingPrompts (MemoryPageEngine& e)
     : TimerPausingPrompts (
-        e.windows,
-        [&e] (bool pause)
-        {
-            auto* p = e.page.getComponent();
-            if (p == nullptr)
-                return;
-            if (pause)
-                p->stopTimer();
-            else
-                p->startTimer (e.state.tickMs > 0 ? e.state.tickMs : idleTickMs);
-        },
-        [&e] { return e.page != nullptr; })
+        e.windows, [&e] (bool pause) { e.pauseTimer (pause); }, [&e] { return e.page != nullptr; })
 {
 }
 

@@ -141,11 +141,7 @@ namespace
 {
 void setPeriod (MemoryQueueState& q, MemoryQueueEffects& fx, int ms)
 {
-    if (q.tickMs != ms)
-    {
-        q.tickMs = ms;
-        fx.setTimerPeriod (ms);
-    }
+    managerqueue::setPeriod (q.tickMs, fx, ms);
 }
 
 void resetQueue (MemoryQueueState& q)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "managers/ManagerQueue.h"
 #include "managers/memory/MemoryPlanners.h"
 
 #include <juce_core/juce_core.h>
@@ -25,25 +26,18 @@ struct MemoryFamilyPolicy
 MemoryFamilyPolicy lumoMemoryPolicy();
 MemoryFamilyPolicy rxMemoryPolicy();
 
-// What one tick reads, copied at its start: the link's flags, times and
-// progress, the device list's drop record and drag state, and the clock.
-struct MemoryQueueSnapshot
+// What one tick reads besides what every tick does: the link's times and
+// progress, the local list's drop and the device list's rows.
+struct MemoryQueueSnapshot : public ManagerTickSnapshot
 {
-    juce::int64 now = 0;
-    bool operationDone = false;
     juce::int64 tableReceivedTime = 0; // of the table shown
     bool transferBusy = false;         // a transfer runs on the link
     bool transferFailed = false;       // the link's watchdog ended the last transfer
     double transferProgress = 0.0;     // of the transfer under way, 0..1
-    bool dropPending = false, dropFromSelf = false, insertMode = false;
-    int dropRow = -1;
     bool localDropPending = false;
-    bool dragOver = false, dragFromSelf = false;
-    bool dragActive = false;    // a drag runs anywhere on the page
     int singleSelectedRow = -1; // the one selected device row, -1 unless exactly one
     int deviceRowCount = 0;
     bool dropRowIsPlaceholder = false;
-    juce::String label;
 };
 
 // The page's queue and what the tick keeps between ticks.
@@ -68,22 +62,17 @@ struct MemoryQueueState
     bool isRunning() const noexcept { return ! operations.isEmpty(); }
 };
 
-// Everything the tick does to the device, the page and the user. The page
-// carries it out; tests record it.
-class MemoryQueueEffects
+// Everything the tick does to the device, the page and the user besides what
+// every tick does. The page carries it out; tests record it.
+class MemoryQueueEffects : public ManagerQueueEffects
 {
 public:
-    virtual ~MemoryQueueEffects() = default;
-
     // Device link
-    virtual void clearOperationDone() = 0;
     virtual void eraseSlot (int slot, int table) = 0;
     virtual void moveSlot (int from, int to, int table) = 0;
     // Starts the transfer of file into slot; false when nothing was sent.
     virtual bool sendFile (const juce::File& file, int table, int slot, const juce::String& name) = 0;
-    virtual void refreshLists() = 0;           // {14}
     virtual void requestTable (int table) = 0; // {8, table}
-    virtual void resetProgress() = 0;
 
     // Lists
     virtual void rebuildLists() = 0; // both lists from the controller's tables
@@ -91,36 +80,21 @@ public:
     virtual juce::Array<BrevionListItem> selectedDeviceRows() = 0;
     virtual juce::Array<BrevionListItem> droppedItems() = 0; // user files or local rows selected
     virtual int numEmptySlots() = 0;
-    virtual void selectRow (int row) = 0;
-    virtual void deselectAllRows() = 0;
-    virtual void clearDropRecord() = 0; // the device list's pending drop, insert mode and highlight
     virtual void clearLocalDrop() = 0;
 
     // Page
-    virtual void showCover() = 0;
-    virtual void hideCover() = 0;
-    virtual void setLabel (const juce::String& text) = 0;
     virtual void setControlsEnabled (bool enabled) = 0;
-    virtual void setTimerPeriod (int ms) = 0;
     virtual void closePage() = 0;
     virtual MemoryPrompts& prompts() = 0;
-    virtual void log (const juce::String& line) = 0;
 };
 
 namespace memmgr
 {
 namespace texts
 {
-inline const char* const erasing = "ERASING...";
+using namespace managerqueue::texts;
 inline const char* const cleaning = "CLEANING...";
-inline const char* const moving = "MOVING...";
-inline const char* const writing = "WRITING...";
-inline const char* const busy = "BUSY";
-inline const char* const move = "MOVE";
-inline const char* const insert = "INSERT";
 inline const char* const add = "ADD";
-inline const char* const replace = "REPLACE";
-inline const char* const erase = "ERASE";
 inline const char* const transferAborted = "Transfer aborted!";
 inline const char* const managerTitle = "Memory Manager";
 } // namespace texts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelink/USBProtocol.h"
+#include "managers/ManagerQueue.h"
 
 #include <cstdint>
 
@@ -12,8 +13,8 @@ constexpr int lumoPresetSlots = 128;
 constexpr int rxPresetSlots = 100;
 
 // Timer periods: idle, and while a queue (or the Lumo page's first question) runs.
-constexpr int idleTickMs = 100;
-constexpr int busyTickMs = 5;
+using managerqueue::busyTickMs;
+using managerqueue::idleTickMs;
 
 // Bounds on every wait for the device.
 constexpr int requestTimeoutMs = 5000;       // one request's report

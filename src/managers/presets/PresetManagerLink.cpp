@@ -3,21 +3,13 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "managers/ManagerLink.h"
 #include "managers/presets/PresetManagerFacts.h"
 
 namespace presetlink
 {
-namespace
-{
-USBThread* sender()
-{
-    return MainTraitement::getUSBThread (false);
-}
-USBThreadR* receiver()
-{
-    return MainTraitement::getUSBThreadR (false);
-}
-} // namespace
+using managerlink::receiver;
+using managerlink::sender;
 
 Flags readFlags()
 {
@@ -29,12 +21,6 @@ Flags readFlags()
         f.allNamesReceived = r->mAllNamesReceived.load();
     }
     return f;
-}
-
-void clearOperationDone()
-{
-    if (auto* r = receiver())
-        r->mOperationDone = false;
 }
 
 void clearPresetReceived()
@@ -81,28 +67,10 @@ void requestPreset (int slot)
         s->queueMessage ({ MsgRequestPreset, (uint8_t) slot });
 }
 
-void refreshLists()
-{
-    if (auto* s = sender())
-        s->queueMessage ({ MsgRefreshLists });
-}
-
 void requestNames()
 {
     if (auto* s = sender())
         s->queueMessage ({ MsgRequestPresetNames });
-}
-
-void resetReceiveProgress()
-{
-    if (auto* r = receiver())
-        r->setReceiveProgress (0.0f);
-}
-
-void resetSendProgress()
-{
-    if (auto* s = sender())
-        s->setSendProgress (0.0f);
 }
 
 void noteDeviceBusy()

@@ -2,9 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
-// What the preset managers read of and ask from the device link, in one
-// place: the receive side's three report flags and the send side's requests.
-// Nothing happens while the link threads do not exist.
+// What the preset managers read of and ask from the device link besides what
+// every manager asks (ManagerLink.h): the receive side's three report flags
+// and the send side's requests. Nothing happens while the link threads do not
+// exist.
 namespace presetlink
 {
 struct Flags
@@ -12,7 +13,6 @@ struct Flags
     bool operationDone = false, presetReceived = false, allNamesReceived = false;
 };
 Flags readFlags();
-void clearOperationDone();
 void clearPresetReceived();
 void clearAllNamesReceived();
 
@@ -20,10 +20,7 @@ void erasePreset (int slot);
 void movePreset (int from, int to);
 void copyPreset (int from, int to);
 void requestPreset (int slot);
-void refreshLists();
 void requestNames();
-void resetReceiveProgress();
-void resetSendProgress();
 // The controller's device supervision counts the device's silence from now.
 void noteDeviceBusy();
 } // namespace presetlink

@@ -383,9 +383,7 @@ void runPresetQueueTick (const PresetQueueSnapshot& s, PresetQueueState& q, cons
         }
     }
 
-    const int period = q.isRunning() ? busyTickMs : idleTickMs;
-    if (period != q.tickMs)
-        fx.setTimerPeriod (q.tickMs = period);
+    managerqueue::setPeriod (q.tickMs, fx, q.isRunning() ? busyTickMs : idleTickMs);
 }
 
 juce::String abandonPresetQueue (const PresetQueueState& q, juce::StringArray& logLines)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "managers/ManagerQueue.h"
 #include "managers/presets/PresetPlanners.h"
 
 #include <juce_core/juce_core.h>
@@ -20,18 +21,12 @@ struct PresetFamilyPolicy
 PresetFamilyPolicy lumoPresetPolicy();
 PresetFamilyPolicy rxPresetPolicy();
 
-// What one tick reads, copied at its start: the receive thread's flags, the
-// device list's drop record and drag state, the page's label and the clock.
-struct PresetQueueSnapshot
+// What one tick reads besides what every tick does: the receive thread's
+// other two flags and the welcome window's settings.
+struct PresetQueueSnapshot : public ManagerTickSnapshot
 {
-    juce::int64 now = 0;
-    bool operationDone = false, presetReceived = false, allNamesReceived = false;
-    bool dropPending = false, dropFromSelf = false, insertMode = false;
-    int dropRow = -1;
-    bool dragOver = false, dragFromSelf = false;
-    bool dragActive = false; // a drag runs anywhere on the page
+    bool presetReceived = false, allNamesReceived = false;
     bool welcomeShown = true, showWelcome = false;
-    juce::String label;
 };
 
 // The page's queue and what the tick keeps between ticks.
@@ -58,24 +53,19 @@ struct PresetQueueState
     bool isRunning() const noexcept { return ! operations.isEmpty() || awaitingNames; }
 };
 
-// Everything the tick does to the device, the files, the page and the user.
-// The page carries it out; tests record it.
-class PresetQueueEffects
+// Everything the tick does to the device, the files, the page and the user
+// besides what every tick does. The page carries it out; tests record it.
+class PresetQueueEffects : public ManagerQueueEffects
 {
 public:
-    virtual ~PresetQueueEffects() = default;
-
     // Receive flags and device requests
-    virtual void clearOperationDone() = 0;
     virtual void clearPresetReceived() = 0;
     virtual void clearAllNamesReceived() = 0;
     virtual void erasePreset (int slot) = 0;
     virtual void movePreset (int from, int to) = 0;
     virtual void copyPreset (int from, int to) = 0;
     virtual void requestPreset (int slot) = 0;
-    virtual void refreshLists() = 0;
     virtual void requestNames() = 0;
-    virtual void resetProgress() = 0;
     virtual void keepDeviceAwake() = 0;
 
     // Presets and files
@@ -88,36 +78,21 @@ public:
     virtual juce::Array<BrevionListItem> fileSelection() = 0;
 
     // Page
-    virtual void showCover() = 0;
-    virtual void hideCover() = 0;
-    virtual void setLabel (const juce::String& text) = 0;
     virtual void setProgress (double value, bool visible) = 0;
     virtual void setListEnabled (bool enabled) = 0;
     virtual juce::Array<BrevionListItem> selectedRows() = 0;
-    virtual void selectRow (int row) = 0;
     virtual void deselectRow (int row) = 0;
-    virtual void deselectAllRows() = 0;
-    virtual void clearDropRecord() = 0; // the list's pending drop, insert mode and highlight
     virtual void refreshDeviceList() = 0;
-    virtual void setTimerPeriod (int ms) = 0;
     virtual void showWelcome() = 0; // also marks it shown for this run
     virtual PresetPrompts& prompts() = 0;
-    virtual void log (const juce::String& line) = 0;
 };
 
 namespace presetmgr
 {
 namespace texts
 {
-inline const char* const erasing = "ERASING...";
-inline const char* const moving = "MOVING...";
-inline const char* const writing = "WRITING...";
-inline const char* const busy = "BUSY";
-inline const char* const move = "MOVE";
-inline const char* const replace = "REPLACE";
-inline const char* const insert = "INSERT";
+using namespace managerqueue::texts;
 inline const char* const save = "SAVE";
-inline const char* const erase = "ERASE";
 inline const char* const notFinishedTitle = "Preset Manager";
 } // namespace texts
 

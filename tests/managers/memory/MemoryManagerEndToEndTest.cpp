@@ -10,6 +10,7 @@
 #include "editors/rx310/RXComponent.h"
 #include "GlobalFilterRun.h"
 #include "managers/memory/MemoryManagerFacts.h"
+#include "managers/RXChannelChange.h"
 #include "online/OnlineGlobals.h"
 #include "ScriptedMemoryPrompts.h"
 #include "support/ControllerFixture.h"
@@ -269,14 +270,7 @@ TEST_P (MemoryManagerEndToEnd, TheRXPageGivesTheEndOfOperationBackWhenItCloses)
     dropOnList (0, false, true);
     ASSERT_TRUE (runQueue());
     page.reset();
-    EXPECT_TRUE (MainTraitement::isOperationDone());
-
-    auto editor = createPage (ViewEditor, DeviceTypeRX310, 1.0f);
-    auto* rx = dynamic_cast<RXComponent*> (editor.get());
-    ASSERT_NE (rx, nullptr);
-    rx->selectChannel (1);
-    EXPECT_TRUE (rx->isChannelBShown());
-    EXPECT_TRUE (MainTraitement::isOperationDone());
+    rx310test::expectRXChannelChangeGoesOn();
 }
 
 TEST_P (MemoryManagerEndToEnd, UnplugDuringACabinetTransfer)

@@ -3,6 +3,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "managers/RXChannelChange.h"
 #include "model/LumoParameters.h"
 #include "model/RXParameters.h"
 #include "presets/LumoPresetRecord.h"
@@ -306,6 +307,20 @@ TEST_P (PresetManagerEndToEnd, MovesCopiesAndResetsDoWhatThePlanSays)
     state[9] = model[9];
     EXPECT_EQ (state, model);
     EXPECT_EQ (page->getDeviceList()->mItems[8].mName, "INIT PRESET");
+}
+
+// The RX queue leaves the receive side's end of operation cleared; the page
+// gives it back when it goes, so the editor's channel change does not wait.
+TEST_P (PresetManagerEndToEnd, TheRXPageGivesTheEndOfOperationBackWhenItCloses)
+{
+    if (lumo())
+        GTEST_SKIP() << "the Lumo editor does not wait for it";
+    selectRows (4, 4);
+    prompts->yesNo = { true };
+    page->erasePresets (1);
+    ASSERT_TRUE (runQueue());
+    page.reset();
+    rx310test::expectRXChannelChangeGoesOn();
 }
 
 TEST_P (PresetManagerEndToEnd, AnUnplugMidBackupOrRestoreLosesNothingWritten)

@@ -1,0 +1,46 @@
+#include "managers/ManagerLink.h"
+
+#include "controller/MainTraitement.h"
+#include "devicelink/USBProtocol.h"
+#include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
+
+namespace managerlink
+{
+USBThread* sender()
+{
+    return MainTraitement::getUSBThread (false);
+}
+
+USBThreadR* receiver()
+{
+    return MainTraitement::getUSBThreadR (false);
+}
+
+void clearOperationDone()
+{
+    MainTraitement::clearOperationDone();
+}
+
+void refreshLists()
+{
+    if (auto* s = sender())
+        s->queueMessage ({ (uint8_t) MsgRefreshLists });
+}
+
+void markOperationDone()
+{
+    if (MainTraitement::getInstance() == nullptr)
+        return;
+    if (auto* r = receiver())
+        r->mOperationDone = true;
+}
+
+void resetProgress (bool receiveSide)
+{
+    if (receiveSide)
+        MainTraitement::resetOperationProgress();
+    else
+        MainTraitement::resetTransferProgress();
+}
+} // namespace managerlink
