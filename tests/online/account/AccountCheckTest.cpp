@@ -222,7 +222,14 @@ TEST_F (AccountCheckTest, CheckAskedForDuringACheckIsNotLost)
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return service->requests().size() == 1; }, 20000));
     thread.setCredentials (kLogin, kPassword);
     thread.startCheck (2);
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return thread.mRunState == 2; }, 20000));
+    // The listeners hear the end on the check's thread just after its state says so.
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            const juce::ScopedLock sl (lock);
+            return thread.mRunState == 2 && ! calls.isEmpty();
+        },
+        20000));
     // The newest request was answered with the newest credentials, and heard once.
     EXPECT_EQ (thread.mResult.load(), 3);
     const juce::ScopedLock sl (lock);
