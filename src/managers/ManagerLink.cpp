@@ -1,6 +1,7 @@
 #include "managers/ManagerLink.h"
 
 #include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
 #include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
@@ -9,12 +10,12 @@ namespace managerlink
 {
 USBThread* sender()
 {
-    return MainTraitement::getUSBThread (false);
+    return linkthreads::currentSendThread();
 }
 
 USBThreadR* receiver()
 {
-    return MainTraitement::getUSBThreadR (false);
+    return linkthreads::currentReceiveThread();
 }
 
 void clearOperationDone()

@@ -7,7 +7,7 @@ class USBThreadR;
 // while the link threads do not exist.
 namespace managerlink
 {
-// The link's send and receive threads.
+// The link's current send and receive threads, or none: a page never makes one.
 USBThread* sender();
 USBThreadR* receiver();
 
