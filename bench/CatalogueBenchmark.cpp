@@ -10,9 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include "catalogue/CatalogueSelection.h"
+#include "catalogue/VendoryPage.h"
 #include "controller/MainTraitement.h"
-#include "online/catalogue/CatalogueSelection.h"
-#include "online/catalogue/VendoryPage.h"
 
 namespace
 {

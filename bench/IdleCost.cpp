@@ -1,7 +1,7 @@
 #include "IdleCost.h"
 
 #include "app/RemoteWindow.h"
-#include "controller/KSActionBroadcaster.h"
+#include "base/KSActionBroadcaster.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "support/LinkTestSupport.h"

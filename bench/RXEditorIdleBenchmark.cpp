@@ -12,7 +12,7 @@
 #include "app/MainComponent.h"
 #include "app/MainView.h"
 #include "app/RemoteWindow.h"
-#include "controller/KSActionBroadcaster.h"
+#include "base/KSActionBroadcaster.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "editors/rx310/RXComponent.h"

@@ -4,7 +4,7 @@ find_package(JUCE 7.0.5 CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(HIDAPI REQUIRED IMPORTED_TARGET hidapi-hidraw)
 pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET libcrypto)
-# Outside XML is read with expat (src/controller/UntrustedXml.cpp).
+# Outside XML is read with expat (src/base/UntrustedXml.cpp).
 pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 # Debian builds JUCE against the system image and web libraries.
 pkg_check_modules(JUCE_SYSTEM_DEPS REQUIRED IMPORTED_TARGET libpng libjpeg libcurl)

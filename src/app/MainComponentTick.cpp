@@ -1,7 +1,7 @@
 #include "app/MainComponent.h"
 
 #include "app/PageFactory.h"
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 #include "setup/UpdateSerialComponent.h"
 #include "ui/lookandfeel/PageModalScope.h"
 #include "ui/widgets/IdleComponent.h"

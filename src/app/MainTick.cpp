@@ -3,7 +3,7 @@
 #include "app/MainView.h"
 #include "app/ShellCodes.h"
 #include "controller/MainTraitement.h"
-#include "devicelink/USBProtocol.h"
+#include "model/USBProtocol.h"
 #include "online/DownloadUpdateThread.h"
 
 juce::String buildWindowTitle (int deviceType, const juce::String& deviceName, const juce::String& userLogin)

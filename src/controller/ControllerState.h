@@ -5,7 +5,7 @@
 #include <array>
 #include <atomic>
 
-#include "controller/Guarded.h"
+#include "base/Guarded.h"
 #include "model/CabinetEntry.h"
 #include "model/CabinetInfo.h"
 #include "model/DeviceInfo.h"

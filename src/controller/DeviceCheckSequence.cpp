@@ -1,12 +1,12 @@
 #include "controller/DeviceCheckSequence.h"
 
-#include "controller/BrevionTables.h"
-#include "controller/KSActionBroadcaster.h"
+#include "base/BrevionTables.h"
+#include "base/KSActionBroadcaster.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
-#include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "model/USBProtocol.h"
 #include "online/OnlineGlobals.h"
 #include "presets/CurrentPreset.h"
 

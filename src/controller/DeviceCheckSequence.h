@@ -2,7 +2,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include "controller/DeviceWaits.h"
+#include "base/DeviceWaits.h"
 
 #include <atomic>
 #include <functional>

@@ -2,9 +2,9 @@
 #include "controller/DeviceCheckSequence.h"
 #include "devicelink/LinkThreads.h"
 
-#include "controller/DataFileNames.h"
-#include "controller/SafeFile.h"
-#include "controller/UntrustedXml.h"
+#include "base/DataFileNames.h"
+#include "base/SafeFile.h"
+#include "base/UntrustedXml.h"
 #include "model/LumoParameters.h"
 #include "model/RXParameters.h"
 #include "online/account/AccountSettings.h"

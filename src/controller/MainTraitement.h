@@ -8,20 +8,20 @@
 #include <memory>
 #include <vector>
 
+#include "base/DebugLog.h"
+#include "base/DelayedCall.h"
+#include "base/FFTReal.h"
+#include "base/Guarded.h"
+#include "base/KSActionBroadcaster.h"
+#include "base/ParameterMirror.h"
+#include "base/SpectrumInterpolator.h"
 #include "controller/ControllerState.h"
-#include "controller/DebugLog.h"
-#include "controller/DelayedCall.h"
-#include "controller/FFTReal.h"
-#include "controller/Guarded.h"
-#include "controller/KSActionBroadcaster.h"
-#include "controller/MicrophoneInfo.h"
-#include "controller/ParameterMirror.h"
-#include "controller/SpectrumInterpolator.h"
 #include "model/AccountForm.h"
 #include "model/CabinetInfo.h"
 #include "model/DeviceTypes.h"
 #include "model/FactoryPreset.h"
 #include "model/MemoryTables.h"
+#include "model/MicrophoneInfo.h"
 
 // Process-wide state defined by the controller's source file.
 extern std::atomic<bool> gApplicationQuitting;

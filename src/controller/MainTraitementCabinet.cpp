@@ -2,12 +2,12 @@
 
 #include "controller/MainTraitement.h"
 
+#include "base/Resampler.h"
 #include "controller/DeviceImages.h"
-#include "controller/Resampler.h"
 #include "devicelink/LinkThreads.h"
-#include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "model/USBProtocol.h"
 #include "online/CabinetInfo.h"
 #include "online/OnlineGlobals.h"
 

@@ -3,11 +3,11 @@
 
 #include "controller/MainTraitement.h"
 
+#include "base/Resampler.h"
+#include "base/UserImpulseFile.h"
 #include "controller/DeviceImages.h"
-#include "controller/Resampler.h"
-#include "controller/UserImpulseFile.h"
-#include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
+#include "model/USBProtocol.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,15 +1,15 @@
 // The controller's device sequences: factory reset, preset backup and check,
 // firmware file lookup.
 
+#include "base/DeviceWaits.h"
 #include "controller/DeviceCheckSequence.h"
-#include "controller/DeviceWaits.h"
 #include "controller/FirmwareFiles.h"
 #include "controller/MainTraitement.h"
 #include "controller/PresetBackup.h"
 #include "devicelink/LinkThreads.h"
-#include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "model/USBProtocol.h"
 #include "presets/CurrentPreset.h"
 
 namespace

@@ -1,10 +1,10 @@
 // Store preview mode and the online threads' callbacks.
 
+#include "base/PreviewPackage.h"
 #include "controller/MainTraitement.h"
-#include "controller/PreviewPackage.h"
 #include "devicelink/LinkThreads.h"
-#include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
+#include "model/USBProtocol.h"
 #include "online/account/FilterThread.h"
 #include "online/CabinetPackage.h"
 #include "online/CxrListThread.h"

@@ -1,6 +1,6 @@
 #include "controller/PresetBackup.h"
 
-#include "controller/DebugLog.h"
+#include "base/DebugLog.h"
 #include "presets/LumoPresetRecord.h"
 
 #include <filesystem>

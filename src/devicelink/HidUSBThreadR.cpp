@@ -1,6 +1,6 @@
 #include "devicelink/HidUSBThreadR.h"
 
-#include "controller/DebugLog.h"
+#include "base/DebugLog.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"

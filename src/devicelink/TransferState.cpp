@@ -1,6 +1,6 @@
 #include "devicelink/TransferState.h"
 
-#include "controller/DeviceWaits.h"
+#include "base/DeviceWaits.h"
 
 #include <atomic>
 #include <chrono>

@@ -3,8 +3,8 @@
 // table it addresses; a report that breaks a limit is logged and dropped.
 #include "devicelink/USBThreadR.h"
 
-#include "controller/DebugLog.h"
-#include "controller/KSActionBroadcaster.h"
+#include "base/DebugLog.h"
+#include "base/KSActionBroadcaster.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"

@@ -1,8 +1,8 @@
 #include "devicelink/USBList.h"
 
-#include "controller/DebugLog.h"
+#include "base/DebugLog.h"
 #include "controller/MainTraitement.h"
-#include "devicelink/USBProtocol.h"
+#include "model/USBProtocol.h"
 
 #include <mutex>
 

@@ -3,7 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include "devicelink/TransferState.h"
-#include "devicelink/USBProtocol.h"
+#include "model/USBProtocol.h"
 
 #include <array>
 #include <atomic>

@@ -2,9 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-#include "controller/Guarded.h"
-#include "devicelink/USBProtocol.h"
+#include "base/Guarded.h"
 #include "model/LumoParameters.h"
+#include "model/USBProtocol.h"
 
 #include <array>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/DebugLog.h"
+#include "base/DebugLog.h"
 #include "managers/ManagerLink.h"
 #include "managers/ManagerPageParts.h"
 #include "managers/ManagerQueue.h"

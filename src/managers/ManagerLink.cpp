@@ -2,9 +2,9 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
-#include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "model/USBProtocol.h"
 
 namespace managerlink
 {

@@ -1,6 +1,6 @@
 #include "online/CabinetDescription.h"
 
-#include "controller/UntrustedImage.h"
+#include "base/UntrustedImage.h"
 
 #include "online/OnlineText.h"
 

@@ -1,7 +1,7 @@
 #include "online/CabinetPackage.h"
 
-#include "controller/DebugLog.h"
-#include "controller/UntrustedImage.h"
+#include "base/DebugLog.h"
+#include "base/UntrustedImage.h"
 #include "online/CabinetCipher.h"
 #include "online/CabinetDescription.h"
 #include "online/OnlineText.h"

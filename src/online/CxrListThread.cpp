@@ -1,7 +1,7 @@
 #include "online/CxrListThread.h"
 
-#include "controller/BrevionTables.h"
-#include "controller/DebugLog.h"
+#include "base/BrevionTables.h"
+#include "base/DebugLog.h"
 #include "online/CabinetCipher.h"
 #include "online/CabinetDescription.h"
 #include "online/CabinetPackage.h"

@@ -1,6 +1,6 @@
 #include "online/DownloadThread.h"
 
-#include "controller/DebugLog.h"
+#include "base/DebugLog.h"
 #include "online/OnlineText.h"
 #include "online/WebFetch.h"
 

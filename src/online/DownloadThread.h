@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include "controller/Guarded.h"
+#include "base/Guarded.h"
 #include "online/ListenerList.h"
 
 #include <atomic>

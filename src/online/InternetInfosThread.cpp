@@ -1,7 +1,7 @@
 #include "online/InternetInfosThread.h"
 
-#include "controller/DebugLog.h"
-#include "controller/UntrustedXml.h"
+#include "base/DebugLog.h"
+#include "base/UntrustedXml.h"
 #include "online/CabinetDescription.h"
 #include "online/CabinetPackage.h"
 #include "online/OnlineGlobals.h"

@@ -1,6 +1,6 @@
 #include "online/OnlineText.h"
 
-#include "controller/UntrustedXml.h"
+#include "base/UntrustedXml.h"
 
 namespace online
 {

@@ -1,7 +1,7 @@
 #include "presets/CurrentPreset.h"
 
 #include "controller/MainTraitement.h"
-#include "devicelink/USBProtocol.h"
+#include "model/USBProtocol.h"
 #include "presets/LumoPresetRecord.h"
 #include "presets/PresetDeviceLink.h"
 #include "presets/PresetImport.h"

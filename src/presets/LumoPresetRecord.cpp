@@ -1,6 +1,6 @@
 #include "presets/LumoPresetRecord.h"
 
-#include "controller/UntrustedXml.h"
+#include "base/UntrustedXml.h"
 #include "presets/PresetFormat.h"
 
 #include <climits>

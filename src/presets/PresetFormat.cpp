@@ -1,9 +1,9 @@
 #include "presets/PresetFormat.h"
 
-#include "controller/UntrustedXml.h"
+#include "base/UntrustedXml.h"
 
-#include "controller/DebugLog.h"
-#include "controller/SafeFile.h"
+#include "base/DebugLog.h"
+#include "base/SafeFile.h"
 #include "model/DeviceTypes.h"
 #include "model/MemoryTables.h"
 

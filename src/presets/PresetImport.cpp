@@ -1,6 +1,6 @@
 #include "presets/PresetImport.h"
 
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 #include "presets/LumoPresetRecord.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

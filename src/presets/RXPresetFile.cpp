@@ -1,6 +1,6 @@
 #include "presets/RXPresetFile.h"
 
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 #include "model/MemoryTables.h"
 #include "model/RXParameters.h"
 #include "presets/PresetFormat.h"

@@ -1,7 +1,7 @@
 #include "presets/RXPresetTransfer.h"
 
 #include "controller/MainTraitement.h"
-#include "devicelink/USBProtocol.h"
+#include "model/USBProtocol.h"
 #include "presets/PresetDeviceLink.h"
 #include "presets/PresetFormat.h"
 #include "presets/RXPresetFile.h"

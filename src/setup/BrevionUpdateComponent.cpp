@@ -1,7 +1,7 @@
 #include "setup/BrevionUpdateComponent.h"
 
 #include "controller/MainTraitement.h"
-#include "devicelink/USBProtocol.h"
+#include "model/USBProtocol.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 

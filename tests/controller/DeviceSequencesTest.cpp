@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
+#include "base/KSActionBroadcaster.h"
 #include "controller/DeviceCheckSequence.h"
 #include "controller/FirmwareFiles.h"
-#include "controller/KSActionBroadcaster.h"
 #include "controller/MainTraitement.h"
 #include "controller/PresetBackup.h"
 #include "devicelink/LinkThreads.h"
-#include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
+#include "model/USBProtocol.h"
 #include "online/OnlineGlobals.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"

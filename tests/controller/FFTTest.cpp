@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "controller/FFTReal.h"
+#include "base/FFTReal.h"
+#include "base/SpectrumInterpolator.h"
 #include "controller/MainTraitement.h"
-#include "controller/SpectrumInterpolator.h"
 #include "support/ControllerFixture.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "base/PreviewPackage.h"
 #include "controller/MainTraitement.h"
-#include "controller/PreviewPackage.h"
 #include "devicelink/LinkThreads.h"
-#include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
+#include "model/USBProtocol.h"
 #include "online/account/FilterThread.h"
 #include "online/CxrListThread.h"
 #include "online/DownloadThread.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "base/DeviceWaits.h"
 #include "controller/DeviceImages.h"
-#include "controller/DeviceWaits.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
-#include "devicelink/USBProtocol.h"
 #include "devicelink/USBThreadR.h"
+#include "model/USBProtocol.h"
 #include "online/OnlineGlobals.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"

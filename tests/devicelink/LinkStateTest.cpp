@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controller/DeviceWaits.h"
+#include "base/DeviceWaits.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"

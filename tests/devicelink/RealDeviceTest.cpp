@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "devicelink/linux/LinuxHidPlatform.h"
-#include "devicelink/USBProtocol.h"
+#include "model/USBProtocol.h"
 
 // Runs against a real device when one is plugged in; skipped otherwise.
 TEST (RealDevice, ListsAndOpensAPluggedDevice)

@@ -2,8 +2,8 @@
 
 #include "app/MainComponent.h"
 #include "app/RemoteWindow.h"
+#include "base/KSActionBroadcaster.h"
 #include "controller/FirmwareFiles.h"
-#include "controller/KSActionBroadcaster.h"
 #include "devicelink/LinkThreads.h"
 #include "dialogs/MigrationWindow.h"
 #include "setup/BrevionUpdateComponent.h"

@@ -1,6 +1,6 @@
 // Replies of the web service: catalogue categories and products, and the
 // update service's application and firmware entries, and the rating answers.
-#include "online/catalogue/CatalogueVote.h"
+#include "catalogue/CatalogueVote.h"
 #include "online/DownloadUpdateThread.h"
 #include "online/InternetInfosThread.h"
 #include "online/OnlineServiceConfig.h"

@@ -1,8 +1,8 @@
 // User impulse files over arbitrary bytes: WAV and AIFF (by their first bytes)
 // through the audio reader, anything else through the ".bru" reader, every
 // block index and both forms.
+#include "base/UserImpulseFile.h"
 #include "controller/MainTraitement.h"
-#include "controller/UserImpulseFile.h"
 #include "FuzzSupport.h"
 
 #include <array>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "controller/DeviceImages.h"
-#include "devicelink/USBProtocol.h"
 #include "model/LumoParameters.h"
 #include "model/MemoryTables.h"
 #include "model/RXParameters.h"
+#include "model/USBProtocol.h"
 
 namespace
 {

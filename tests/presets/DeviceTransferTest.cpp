@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "devicelink/LinkThreads.h"
-#include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "FactoryPresetSets.h"
+#include "model/USBProtocol.h"
 #include "presets/CurrentPreset.h"
 #include "presets/RXPresetTransfer.h"
 #include "PresetTestSupport.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 #include "FactoryPresetSets.h"
 #include "presets/CurrentPreset.h"
 #include "presets/LumoPresetRecord.h"

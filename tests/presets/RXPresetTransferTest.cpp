@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "controller/ParameterMirror.h"
+#include "base/ParameterMirror.h"
 #include "presets/PresetFormat.h"
 #include "presets/RXPresetFile.h"
 #include "presets/RXPresetTransfer.h"

@@ -2,7 +2,7 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
-#include "devicelink/USBProtocol.h"
+#include "model/USBProtocol.h"
 #include "setup/SetupComponent.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"

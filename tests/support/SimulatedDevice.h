@@ -2,7 +2,7 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/HidAccess.h"
-#include "devicelink/USBProtocol.h"
+#include "model/USBProtocol.h"
 #include "support/SimulatedTransfer.h"
 
 #include <juce_core/juce_core.h>

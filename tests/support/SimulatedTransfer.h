@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devicelink/USBProtocol.h"
+#include "model/USBProtocol.h"
 
 #include <juce_core/juce_core.h>
 

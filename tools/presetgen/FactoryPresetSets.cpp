@@ -1,6 +1,6 @@
 #include "FactoryPresetSets.h"
 
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 #include "presets/LumoPresetRecord.h"
 #include "presets/PresetFormat.h"
 #include "presets/RXPresetFile.h"

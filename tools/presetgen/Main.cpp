@@ -3,7 +3,7 @@
 // Files of the set are replaced; other ".brp" files in the folder are removed.
 #include "FactoryPresetSets.h"
 
-#include "controller/SafeFile.h"
+#include "base/SafeFile.h"
 
 #include <iostream>
 #include <set>

@@ -1,10 +1,10 @@
 #include "Captions.h"
 
+#include "catalogue/PageLayout.h"
 #include "editors/lumo/LumoLayout.h"
 #include "editors/rx310/RXLayout.h"
 #include "model/LumoParameters.h"
 #include "model/RXParameters.h"
-#include "online/catalogue/PageLayout.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 
 #include "Screens.h"
 
-#include "controller/KSActionBroadcaster.h"
+#include "base/KSActionBroadcaster.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/GuiScale.h"
 

@@ -6,8 +6,8 @@
 
 #include "Screens.h"
 
+#include "catalogue/VendoryPage.h"
 #include "online/account/FilterThread.h"
-#include "online/catalogue/VendoryPage.h"
 #include "online/OnlineGlobals.h"
 #include "online/OnlineText.h"
 

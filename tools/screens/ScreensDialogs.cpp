@@ -9,13 +9,13 @@
 #include "dialogs/MigrationWindow.h"
 #include "dialogs/NameWindows.h"
 #include "dialogs/QuestionWindows.h"
+#include "dialogs/SavePresetComp.h"
 #include "dialogs/ShellWindows.h"
 #include "dialogs/SignInWindow.h"
 #include "dialogs/UpdateWindow.h"
 #include "managers/presets/PresetManagerPage.h"
 #include "managers/presets/PresetPrompts.h"
 #include "online/InternetInfosThread.h"
-#include "presets/SavePresetComp.h"
 
 namespace
 {

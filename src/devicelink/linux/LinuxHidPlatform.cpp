@@ -1,7 +1,7 @@
 #include "devicelink/linux/LinuxHidPlatform.h"
 
-#include "controller/DebugLog.h"
-#include "devicelink/USBProtocol.h"
+#include "base/DebugLog.h"
+#include "model/USBProtocol.h"
 
 #include <hidapi/hidapi.h>
 

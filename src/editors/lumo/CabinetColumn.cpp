@@ -1,9 +1,9 @@
 #include "editors/lumo/CabinetColumn.h"
-#include "controller/PreviewPackage.h"
+#include "base/PreviewPackage.h"
 
 #include "app/MainView.h"
-#include "controller/BrevionTables.h"
-#include "controller/DebugLog.h"
+#include "base/BrevionTables.h"
+#include "base/DebugLog.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"

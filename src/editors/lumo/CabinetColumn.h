@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/DelayedCall.h"
+#include "base/DelayedCall.h"
 #include "dialogs/DialogRunner.h"
 #include "editors/lumo/CabinetDevice.h"
 #include "editors/lumo/CabinetMenu.h"

@@ -1,6 +1,6 @@
 #include "editors/lumo/CabinetDevice.h"
 
-#include "controller/DebugLog.h"
+#include "base/DebugLog.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"

@@ -1,6 +1,6 @@
 #include "editors/lumo/CabinetMenu.h"
 
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #include "editors/lumo/CabinetTransfer.h"
 
-#include "devicelink/USBProtocol.h"
+#include "model/USBProtocol.h"
 
 namespace lumo::cabinet
 {

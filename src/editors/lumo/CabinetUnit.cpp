@@ -1,6 +1,6 @@
 #include "editors/lumo/CabinetUnit.h"
 
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 #include "online/OnlineText.h"
 
 namespace lumo::cabinet

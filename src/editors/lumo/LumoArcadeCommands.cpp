@@ -1,6 +1,6 @@
 #include "editors/lumo/LumoArcadeComponent.h"
 
-#include "controller/DebugLog.h"
+#include "base/DebugLog.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "editors/lumo/CabinetColumn.h"

@@ -1,6 +1,6 @@
 #include "editors/lumo/LumoArcadeComponent.h"
 
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 #include "controller/MainTraitement.h"
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/CabinetMenu.h"

@@ -2,7 +2,7 @@
 
 #include "editors/lumo/CabinetColumn.h"
 
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 #include "controller/MainTraitement.h"
 #include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoLayout.h"

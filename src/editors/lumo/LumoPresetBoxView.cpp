@@ -1,6 +1,6 @@
 #include "editors/lumo/LumoPresetBoxView.h"
 
-#include "controller/DebugLog.h"
+#include "base/DebugLog.h"
 #include "controller/MainTraitement.h"
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoEditorFacts.h"

@@ -4,7 +4,7 @@
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "dialogs/DialogRunner.h"
-#include "presets/SavePresetComp.h"
+#include "dialogs/SavePresetComp.h"
 #include "ui/lookandfeel/PageModalScope.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "editors/rx310/RXComponent.h"
 
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 #include "controller/MainTraitement.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXPictureTables.h"

@@ -5,6 +5,7 @@
 #include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
+#include "dialogs/SavePresetComp.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXLayout.h"
 #include "editors/rx310/RXOutside.h"
@@ -13,7 +14,6 @@
 #include "online/CxrListThread.h"
 #include "online/OnlineGlobals.h"
 #include "presets/RXPresetTransfer.h"
-#include "presets/SavePresetComp.h"
 
 using namespace rxparam;
 

@@ -1,9 +1,9 @@
 #include "editors/rx310/RXComponent.h"
 
 #include "controller/MainTraitement.h"
+#include "dialogs/SavePresetComp.h"
 #include "editors/rx310/RXLayout.h"
 #include "editors/rx310/RXPictureTables.h"
-#include "presets/SavePresetComp.h"
 #include "ui/lookandfeel/GuiScale.h"
 
 namespace

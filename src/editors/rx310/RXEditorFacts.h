@@ -1,9 +1,9 @@
 #pragma once
 
-#include "devicelink/USBProtocol.h"
 #include "model/CabinetGeometry.h"
 #include "model/MemoryTables.h"
 #include "model/RXParameters.h"
+#include "model/USBProtocol.h"
 
 #include <juce_core/juce_core.h>
 

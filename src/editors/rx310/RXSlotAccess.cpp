@@ -1,6 +1,6 @@
 #include "editors/rx310/RXSlotAccess.h"
 
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThreadR.h"
 #include "editors/rx310/RXEditorFacts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controller/MicrophoneInfo.h"
+#include "model/MicrophoneInfo.h"
 
 #include <juce_core/juce_core.h>
 

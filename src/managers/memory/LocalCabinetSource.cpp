@@ -1,6 +1,6 @@
 #include "managers/memory/LocalCabinetSource.h"
 
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 #include "controller/MainTraitement.h"
 #include "managers/memory/MemoryPlanners.h"
 #include "online/account/FilterThread.h"

@@ -1,10 +1,10 @@
 #include "managers/memory/MemoryManagerLink.h"
 
 #include "controller/MainTraitement.h"
-#include "devicelink/USBProtocol.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "managers/ManagerLink.h"
+#include "model/USBProtocol.h"
 
 namespace memlink
 {

@@ -1,6 +1,6 @@
 #include "managers/memory/MemoryPlanners.h"
 
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 #include "devicelink/USBThreadR.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryPrompts.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "devicelink/USBProtocol.h"
 #include "managers/ManagerQueue.h"
+#include "model/USBProtocol.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "managers/presets/PresetPlanners.h"
 
-#include "controller/FileNameSanitiser.h"
-#include "controller/SafeFile.h"
+#include "base/FileNameSanitiser.h"
+#include "base/SafeFile.h"
 #include "managers/presets/PresetPrompts.h"
 
 namespace presetmgr

@@ -1,6 +1,6 @@
 #include "online/account/FilterThread.h"
 
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 #include "controller/MainTraitement.h"
 #include "online/CabinetInfo.h"
 #include "resources/EmbeddedResources.h"

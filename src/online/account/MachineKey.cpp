@@ -1,6 +1,6 @@
 #include "online/account/MachineKey.h"
 
-#include "controller/DebugLog.h"
+#include "base/DebugLog.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 

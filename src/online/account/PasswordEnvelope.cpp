@@ -1,6 +1,6 @@
 #include "online/account/PasswordEnvelope.h"
 
-#include "controller/DebugLog.h"
+#include "base/DebugLog.h"
 #include "online/account/AccountSettings.h"
 
 #include <openssl/bio.h>

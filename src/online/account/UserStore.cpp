@@ -1,8 +1,8 @@
 #include "online/account/UserStore.h"
 
-#include "controller/DebugLog.h"
+#include "base/DebugLog.h"
+#include "base/SafeFile.h"
 #include "controller/MainTraitement.h"
-#include "controller/SafeFile.h"
 #include "online/account/AccountSettings.h"
 #include "online/account/FilterThread.h"
 #include "online/account/MachineKey.h"

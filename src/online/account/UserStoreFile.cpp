@@ -1,6 +1,6 @@
 #include "online/account/UserStoreFile.h"
 
-#include "controller/UntrustedXml.h"
+#include "base/UntrustedXml.h"
 
 namespace userstorefile
 {

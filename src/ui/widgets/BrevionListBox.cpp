@@ -1,6 +1,6 @@
 #include "ui/widgets/BrevionListBox.h"
 
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
 #include "ui/lookandfeel/BrevionInfoBubbleComp.h"

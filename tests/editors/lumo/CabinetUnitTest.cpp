@@ -1,5 +1,5 @@
 #include "editors/lumo/CabinetUnit.h"
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 #include "editors/lumo/CabinetMenu.h"
 #include "editors/lumo/LumoArcadePictures.h"
 #include "editors/lumo/LumoPictureTables.h"

@@ -4,10 +4,10 @@
 
 #include "app/MainView.h"
 #include "app/PageFactory.h"
+#include "dialogs/SavePresetComp.h"
 #include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "online/OnlineGlobals.h"
-#include "presets/SavePresetComp.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"

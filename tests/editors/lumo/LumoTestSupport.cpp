@@ -1,6 +1,6 @@
 #include "LumoTestSupport.h"
 
-#include "controller/ParameterMirror.h"
+#include "base/ParameterMirror.h"
 #include "devicelink/LinkThreads.h"
 
 namespace lumotest

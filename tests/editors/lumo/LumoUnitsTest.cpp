@@ -1,4 +1,4 @@
-#include "controller/BrevionTables.h"
+#include "base/BrevionTables.h"
 #include "controller/MainTraitement.h"
 #include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoMessages.h"

@@ -1,0 +1,72 @@
+#include "catalogue/CabElement.h"
+
+#include "catalogue/CatalogueFacts.h"
+#include "resources/EmbeddedResources.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
+
+namespace catalogue
+{
+namespace
+{
+const juce::Colour kRowTextColour (74, 178, 197);
+} // namespace
+
+CabElement::CabElement (const std::atomic<double>* progress, Actions actions) : mActions (std::move (actions))
+{
+    using namespace EmbeddedResources;
+    // A click beside the buttons selects the list row.
+    setInterceptsMouseClicks (false, true);
+    for (auto* label : { &mNameLabel, &mSizeLabel })
+    {
+        label->setInterceptsMouseClicks (false, false);
+        label->setColour (juce::Label::textColourId, kRowTextColour);
+        label->setBorderSize ({});
+        addAndMakeVisible (label);
+    }
+    mNameLabel.setJustificationType (juce::Justification::topLeft);
+    mSizeLabel.setJustificationType (juce::Justification::bottomLeft);
+
+    const auto loupe = BrevionAssets::image (loupe_png, loupe_pngSize);
+    mInfoButton.setImagesNormalOverDown (loupe, loupe, loupe);
+    mInfoButton.setClickingTogglesState (false);
+    mInfoButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    mInfoButton.setTooltip ("More cab info");
+    mInfoButton.addListener (this);
+    addAndMakeVisible (mInfoButton);
+
+    mDownloadButton = std::make_unique<BrevionAnimButton> ("Download", progress, false);
+    mDownloadButton->setFilmStrip (BrevionAssets::image (download_button_frames_png, download_button_frames_pngSize),
+                                   kDownloadFrames);
+    mDownloadButton->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    mDownloadButton->setTooltip ("Download and listen to this cabinet");
+    mDownloadButton->addListener (this);
+    addAndMakeVisible (*mDownloadButton);
+}
+
+CabElement::~CabElement() = default;
+
+void CabElement::show (int row, const CatalogueProduct& product, const LumoRowGeometry& geometry, double scale,
+                       std::optional<int> frame)
+{
+    mRow = row;
+    mNameLabel.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (kRowNameFontHeight * scale)));
+    mSizeLabel.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (kRowSizeFontHeight * scale)));
+    mNameLabel.setText (product.name, juce::dontSendNotification);
+    mSizeLabel.setText (product.cabSize, juce::dontSendNotification);
+    mNameLabel.setBounds (geometry.nameLabel);
+    mSizeLabel.setBounds (geometry.sizeLabel);
+    mInfoButton.setBounds (geometry.infoButton);
+    mDownloadButton->setScale ((float) (kRowDownloadScale * scale));
+    mDownloadButton->setBounds (geometry.downloadButton);
+    if (frame.has_value())
+        mDownloadButton->showFrame (*frame);
+}
+
+void CabElement::buttonClicked (juce::Button* button)
+{
+    if (button == &mInfoButton && mActions.moreInfo)
+        mActions.moreInfo (mRow);
+    else if (button == mDownloadButton.get() && mActions.download)
+        mActions.download (mRow, *mDownloadButton);
+}
+} // namespace catalogue

@@ -1,0 +1,75 @@
+#include "catalogue/PreviewDownload.h"
+
+#include "online/PreviewAddress.h"
+
+namespace catalogue
+{
+PreviewDownloadState::Outcome PreviewDownloadState::request (const CatalogueProduct& product, PreviewDownloadPort& port)
+{
+    if (product.id <= 0 || product.name.isEmpty())
+        return Outcome::Ignored;
+    if (mWaiting && mWaiting->tag == product.name)
+        return Outcome::Waiting;
+    if (! mWaiting && product.name == port.getRequestedName())
+    {
+        if (port.isRunning() && product.name == mRunningTag)
+            return Outcome::AlreadyRunning;
+        port.setProgress (1.0);
+        return Outcome::AlreadyPresent;
+    }
+    const auto address = online::previewCabinetAddress (port.cabinetDataRoot(), product.name);
+    if (address.isEmpty())
+        return Outcome::Ignored;
+    if (! port.checkOnlineAccess())
+        return Outcome::NoAccess;
+
+    if (! mWaiting)
+        mNameBeforeRequest = port.getRequestedName();
+    port.setProgress (0.0);
+    port.setRequestedName (product.name);
+    port.recordPreviewEntry (product);
+
+    if (port.isRunning())
+    {
+        port.askToStop();
+        mWaiting = Job { address, product.name };
+        return Outcome::Waiting;
+    }
+    mWaiting.reset();
+    mRunningTag = product.name;
+    port.start (address, product.name);
+    return Outcome::Started;
+}
+
+bool PreviewDownloadState::tick (PreviewDownloadPort& port)
+{
+    if (! mWaiting || port.isRunning())
+        return false;
+    const auto job = *mWaiting;
+    mWaiting.reset();
+    mRunningTag = job.tag;
+    port.setProgress (0.0);
+    port.start (job.address, job.tag);
+    return true;
+}
+
+void PreviewDownloadState::finished (bool succeeded, PreviewDownloadPort& port)
+{
+    if (succeeded || mWaiting)
+        return; // a waiting request replaces the one that ended
+    port.logFailure (mRunningTag);
+    port.setProgress (0.0);
+    if (port.getRequestedName() == mRunningTag)
+        port.setRequestedName (mNameBeforeRequest);
+    mRunningTag = {};
+}
+
+juce::String waitText (bool downloadRunning, double progress, bool waitingRequest, bool transferBusy)
+{
+    if ((downloadRunning && progress < 1.0) || waitingRequest)
+        return kConnectingText;
+    if (transferBusy)
+        return kLoadingText;
+    return {};
+}
+} // namespace catalogue

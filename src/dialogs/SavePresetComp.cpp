@@ -1,0 +1,387 @@
+#include "dialogs/SavePresetComp.h"
+
+#include "controller/MainTraitement.h"
+#include "dialogs/DialogRunner.h"
+#include "model/USBProtocol.h"
+#include "presets/CurrentPreset.h"
+#include "presets/PresetDeviceLink.h"
+#include "presets/RXPresetTransfer.h"
+#include "resources/EmbeddedResources.h"
+#include "ui/lookandfeel/BrevionComboBox.h"
+#include "ui/lookandfeel/BrevionDrawableButton.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
+
+#define RX310_PICTURE(name) BrevionAssets::image (EmbeddedResources::name, EmbeddedResources::name##Size)
+
+namespace
+{
+constexpr int panelWidth = 180, panelHeight = 222;
+constexpr int rxNameLength = 13, lumoNameLength = 32;
+constexpr int lumoSlots = 128, rxSlots = 100;
+constexpr int workingPreset = 128;
+// Mirror entries the panel reads.
+constexpr int lumoCurrentPreset = 38, lumoPresetSource = 39, rxCurrentPreset = 93;
+constexpr int rxChannelParameters = 39;
+constexpr int simulationModeA = 7, cabinetA = 8, waveA = 9;
+constexpr int storePresetId = 115, cabinetNameId = 15;
+constexpr int cabinetNameBytes = 58, recordNameOffset = 3;
+// How long a cabinet name may wait in the mailbox before the next one.
+constexpr int mailboxWaitMs = 200;
+constexpr float labelFontHeight = 18.0f;
+
+int mirror (int index)
+{
+    return MainTraitement::getParameterMirrorAt (index).value;
+}
+
+juce::String slotName (MainTraitement& c, int slot)
+{
+    return c.mPresetNames[(size_t) slot].get().trimEnd();
+}
+
+// The 58 name bytes of a cabinet or user-impulse slot, as the table holds them.
+std::vector<uint8_t> cabinetNameBytesOf (MainTraitement& c, int simulationMode, int cabinet, int wave)
+{
+    std::vector<uint8_t> bytes ((size_t) cabinetNameBytes, 0);
+    const uint8_t* table = nullptr;
+    size_t offset = 0, size = 0;
+    // Snapshots of the tables, kept while they are read.
+    const auto cabinets = c.mRXCabinetSlots.snapshot();
+    const auto impulses = c.mUserImpulseSlots.snapshot();
+    if (simulationMode == 1)
+    {
+        table = cabinets->data();
+        size = cabinets->bytes.size();
+        offset = (size_t) juce::jmax (0, cabinet) * MemoryTables::cabinetRecordSize;
+    }
+    else
+    {
+        table = impulses->data();
+        size = impulses->bytes.size();
+        offset = (size_t) juce::jmax (0, wave) * MemoryTables::userImpulseRecordSize;
+    }
+    if (offset + recordNameOffset + cabinetNameBytes <= size)
+        std::copy_n (table + offset + recordNameOffset, cabinetNameBytes, bytes.begin());
+    return bytes;
+}
+} // namespace
+
+int SavePresetComp::maximumNameLength (int deviceType)
+{
+    return isRXFamily (deviceType) ? rxNameLength : lumoNameLength;
+}
+
+bool SavePresetComp::isStorableName (const juce::String& name, int deviceType)
+{
+    return name.length() <= maximumNameLength (deviceType) && name.containsOnly (nameCharacters);
+}
+
+juce::String SavePresetComp::formatSlotNumber (int n)
+{
+    return (n < 10 ? "0" : "") + juce::String (n);
+}
+
+SavePresetComp& SavePresetComp::openOrRaise (juce::Component& owner, std::unique_ptr<SavePresetComp>& panel)
+{
+    if (panel != nullptr && panel->isVisible())
+    {
+        panel->toFront (true);
+        return *panel;
+    }
+    panel = std::make_unique<SavePresetComp>();
+    owner.addAndMakeVisible (*panel);
+    return *panel;
+}
+
+SavePresetComp::SavePresetComp()
+{
+    auto* c = MainTraitement::getInstance();
+    mScaleFactor = c != nullptr ? c->mGUISize : 1.0f;
+    // Opens on the target the editor last used.
+    mSaveToDevice = c != nullptr && c->mDevicePresetSelected.load();
+    mDeviceType = c != nullptr ? c->mDeviceType.load() : 0;
+
+    const auto makeButton = [this] (const char* name, const juce::Image& off, const juce::Image& on,
+                                    const juce::Image& offDown, const juce::Image& onDown)
+    {
+        auto button = std::make_unique<BrevionDrawableButton> (name);
+        button->setOnOffImages (off, on, offDown, onDown);
+        button->addListener (this);
+        addAndMakeVisible (*button);
+        return button;
+    };
+    mOkButton = makeButton ("SavePresetComp: OK Button", RX310_PICTURE (button_ok_png), RX310_PICTURE (button_ok_png),
+                            RX310_PICTURE (button_ok_pressed_png), RX310_PICTURE (button_ok_pressed_png));
+    mCancelButton = makeButton ("SavePresetComp: Cancel Button", RX310_PICTURE (button_cancel_png),
+                                RX310_PICTURE (button_cancel_png), RX310_PICTURE (button_cancel_pressed_png),
+                                RX310_PICTURE (button_cancel_pressed_png));
+    mSaveTargetButton = makeButton ("SavePresetComp: Save Target Button", RX310_PICTURE (button_computer_png),
+                                    RX310_PICTURE (button_brevion_png), RX310_PICTURE (button_computer_pressed_png),
+                                    RX310_PICTURE (button_brevion_pressed_png));
+    mSaveTargetButton->setClickingTogglesState (true);
+
+    const auto font = BrevionAssets::font (BrevionAssets::Face::sansBold, labelFontHeight * mScaleFactor);
+    mRenameEditor = std::make_unique<juce::TextEditor> ("Rename TextEditor");
+    mRenameEditor->setMultiLine (false);
+    mRenameEditor->setScrollbarsShown (false);
+    mRenameEditor->setReadOnly (false);
+    mRenameEditor->setCaretVisible (true);
+    mRenameEditor->setPopupMenuEnabled (true);
+    mRenameEditor->setReturnKeyStartsNewLine (false);
+    mRenameEditor->addListener (this);
+    mRenameEditor->setInputRestrictions (maximumNameLength (mDeviceType), nameCharacters);
+    mRenameEditor->setFont (font);
+    addChildComponent (*mRenameEditor);
+
+    const auto makeLabel = [&font] (const char* name, const char* text)
+    {
+        auto label = std::make_unique<juce::Label> (name, text);
+        label->setFont (font);
+        label->setJustificationType (juce::Justification::centred);
+        label->setEditable (false, false, false);
+        // The panel is dark wherever it opens.
+        label->setColour (juce::Label::textColourId, juce::Colours::white);
+        label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+        return label;
+    };
+    mRenameLabel = makeLabel ("rename label", "RENAME :");
+    addChildComponent (*mRenameLabel);
+    mSaveLabel = makeLabel ("save label", "SAVE PRESET TO :");
+    addAndMakeVisible (*mSaveLabel);
+
+    mPresetComboBox = std::make_unique<BrevionComboBox> ("Preset Combo Box", false, nullptr, false);
+    mPresetComboBox->setEditableText (false);
+    mPresetComboBox->setJustificationType (juce::Justification::centredLeft);
+    mPresetComboBox->setTextWhenNothingSelected ("(Choose a slot)");
+    mPresetComboBox->setTextWhenNoChoicesAvailable ("(no choices)");
+    addChildComponent (*mPresetComboBox);
+
+    juce::String offered;
+    if (c != nullptr && (isLumoFamily (mDeviceType) || isRXFamily (mDeviceType)))
+    {
+        const bool lumo = isLumoFamily (mDeviceType);
+        int current = lumo ? mirror (lumoCurrentPreset) : mirror (rxCurrentPreset);
+        if (lumo && current == workingPreset)
+            current = mirror (lumoPresetSource);
+        if (lumo)
+            for (int i = 1; i <= lumoSlots; ++i)
+                mPresetComboBox->addItem (formatSlotNumber (i) + " " + slotName (*c, i - 1), i);
+        else
+            for (int k = 0; k < rxSlots; ++k)
+                mPresetComboBox->addItem (formatSlotNumber (k) + " " + slotName (*c, k), k + 1);
+        if (current >= 0 && current <= workingPreset)
+        {
+            offered = slotName (*c, current);
+            mPresetComboBox->setSelectedId (current + 1, juce::dontSendNotification);
+        }
+    }
+
+    mPresetName =
+        mSaveToDevice ? offered : (c != nullptr ? c->mCurrentPresetFile.getFileNameWithoutExtension() : juce::String());
+    mRenameEditor->setText (mPresetName, false);
+    mRenameEditor->setSelectAllWhenFocused (true);
+    mSaveTargetButton->setToggleState (mSaveToDevice, juce::dontSendNotification);
+    showDeviceParts (mSaveToDevice);
+    setSize (juce::roundToInt (panelWidth * mScaleFactor), juce::roundToInt (panelHeight * mScaleFactor));
+    mRenameEditor->grabKeyboardFocus();
+}
+
+SavePresetComp::~SavePresetComp()
+{
+    mChooser.reset();
+    mPresetComboBox.reset();
+    mSaveTargetButton.reset();
+    mCancelButton.reset();
+    mOkButton.reset();
+    mSaveLabel.reset();
+    mRenameLabel.reset();
+    mRenameEditor.reset();
+}
+
+void SavePresetComp::showDeviceParts (bool show)
+{
+    mPresetComboBox->setVisible (show);
+    mRenameEditor->setVisible (show);
+    mRenameLabel->setVisible (show);
+}
+
+void SavePresetComp::paint (juce::Graphics& g)
+{
+    const auto drawWhole = [&] (const juce::Image& image)
+    {
+        if (image.isValid())
+            g.drawImage (image, getLocalBounds().toFloat());
+    };
+    if (isRXFamily (mDeviceType))
+    {
+        drawWhole (mScaleFactor == 0.75f ? RX310_PICTURE (rxsavepreset_m_png) : RX310_PICTURE (rxsavepreset_png));
+        return;
+    }
+    if (mScaleFactor == 0.75f || mScaleFactor == 0.5f)
+    {
+        const auto image =
+            mScaleFactor == 0.75f ? RX310_PICTURE (lumosavepreset_m_png) : RX310_PICTURE (lumosavepreset_s_png);
+        const int x = mScaleFactor == 0.75f ? 2 : 1, y = mScaleFactor == 0.75f ? 3 : 1;
+        if (image.isValid())
+            g.drawImage (image, 0, 0, getWidth(), getHeight(), x, y, getWidth(), getHeight());
+        return;
+    }
+    drawWhole (RX310_PICTURE (lumosavepreset_png));
+}
+
+void SavePresetComp::resized()
+{
+    if (auto* c = MainTraitement::getInstance())
+        mScaleFactor = c->mGUISize;
+    setDrawableButtonBoundsScaled (mCancelButton.get(), 12, 180, 1.0f);
+    setDrawableButtonBoundsScaled (mOkButton.get(), 132, 180, 1.0f);
+    setDrawableButtonBoundsScaled (mSaveTargetButton.get(), 36, 56, 1.0f);
+    setLabelBoundsScaled (mSaveLabel.get(), 20, 34, 144, 26, 18);
+    setBoundsScaled (mPresetComboBox.get(), 22, 86, 136, 20);
+    setLabelBoundsScaled (mRenameLabel.get(), 22, 120, 136, 20, 18);
+    setTextEditorBoundsScaled (mRenameEditor.get(), 18, 142, 144, 20, 18, nullptr);
+}
+
+void SavePresetComp::textEditorReturnKeyPressed (juce::TextEditor&)
+{
+    mOkButton->triggerClick();
+}
+
+void SavePresetComp::textEditorEscapeKeyPressed (juce::TextEditor&)
+{
+    mCancelButton->triggerClick();
+}
+
+void SavePresetComp::buttonClicked (juce::Button* button)
+{
+    if (button == mSaveTargetButton.get())
+    {
+        mSaveToDevice = mSaveTargetButton->getToggleState();
+        showDeviceParts (mSaveToDevice);
+    }
+    else if (button == mCancelButton.get())
+        setVisible (false);
+    else if (button == mOkButton.get())
+    {
+        if (mSaveToDevice)
+            saveToDevice();
+        else
+            saveToFile();
+    }
+}
+
+void SavePresetComp::saveToDevice()
+{
+    auto* c = MainTraitement::getInstance();
+    const int id = mPresetComboBox->getSelectedId();
+    if (id == 0)
+    {
+        mOkButton->setTooltip ("Please choose a slot first");
+        return;
+    }
+    const auto name = mRenameEditor->getText().toUpperCase();
+    // A name from elsewhere (a file name, say) may hold what the
+    // device cannot store; it is refused rather than sent cut or garbled.
+    if (c == nullptr || ! isStorableName (name, mDeviceType))
+    {
+        mOkButton->setTooltip (refusedNameText);
+        mRenameLabel->setColour (juce::Label::textColourId, juce::Colours::red);
+        mRenameLabel->setText (refusedNameText, juce::dontSendNotification);
+        return;
+    }
+    c->mPresetSaved = true;
+    const int slot = id - 1;
+    auto& link = getPresetDeviceLink();
+    c->mPresetNames[(size_t) slot] = name;
+    if (isLumoFamily (mDeviceType))
+    {
+        // The device stores the working preset under the name it has: the
+        // name must be there before the store message.
+        link.sendName (workingPreset, name, lumoNameLength);
+        link.waitUntilNameSent (mailboxWaitMs);
+        link.waitUntilMessageSent (storePresetId, mailboxWaitMs);
+        const uint8_t store[] = { (uint8_t) storePresetId, (uint8_t) slot };
+        link.queueMessage (2, store);
+    }
+    else
+    {
+        int a[rxChannelParameters], b[rxChannelParameters];
+        for (int i = 0; i < rxChannelParameters; ++i)
+        {
+            a[i] = mirror (i);
+            b[i] = mirror (rxChannelParameters + i);
+        }
+        link.sendName (slot, name, rxNameLength);
+        link.sendDualPresetValues (slot, a, b);
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            const int base = channel * rxChannelParameters;
+            // The two names share one mailbox place: the second waits for the first.
+            link.waitUntilMessageSent (cabinetNameId, mailboxWaitMs);
+            std::vector<uint8_t> message { (uint8_t) cabinetNameId, (uint8_t) slot, (uint8_t) channel };
+            const auto bytes = cabinetNameBytesOf (*c, mirror (base + simulationModeA), mirror (base + cabinetA),
+                                                   mirror (base + waveA));
+            message.insert (message.end(), bytes.begin(), bytes.end());
+            link.queueMessage ((int) message.size(), message.data());
+        }
+        link.waitUntilMessageSent (cabinetNameId, mailboxWaitMs);
+        const uint8_t store[] = { (uint8_t) storePresetId };
+        link.queueMessage (1, store);
+    }
+    setVisible (false);
+}
+
+void SavePresetComp::saveToFile()
+{
+    auto* c = MainTraitement::getInstance();
+    if (c == nullptr)
+        return;
+    juce::File start;
+    if (c->mDevicePresetSelected.load())
+        start = c->mCurrentPresetFolder.getChildFile (mPresetName + ".brp");
+    else
+        start = c->mCurrentPresetFile.existsAsFile() ? c->mCurrentPresetFile : c->mCurrentPresetFolder;
+
+    juce::Component::SafePointer<SavePresetComp> safe (this);
+    const auto done = [safe] (const juce::File& file)
+    {
+        if (auto* self = safe.getComponent())
+            self->fileChosen (file);
+    };
+    if (mAskFile)
+    {
+        mAskFile (start, done);
+        return;
+    }
+    mChooser = std::make_unique<juce::FileChooser> ("save the preset as", start, "*.brp", true);
+    mChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                               | juce::FileBrowserComponent::warnAboutOverwriting,
+                           [done] (const juce::FileChooser& chooser) { done (chooser.getResult()); });
+}
+
+void SavePresetComp::fileChosen (const juce::File& file)
+{
+    auto* c = MainTraitement::getInstance();
+    if (file == juce::File() || c == nullptr)
+    {
+        mCancelButton->triggerClick();
+        return;
+    }
+    const bool saved = isLumoFamily (mDeviceType) ? saveLumoPresetFile (file, false) : saveRXPresetFile (file, false);
+    if (! saved)
+    {
+        // Nothing changes: the sound still comes from where it came from.
+        setVisible (false);
+        dialogs::MessageRequest request;
+        request.windowName = request.title = "Save preset";
+        request.message = "The preset could not be saved to\n" + file.getFullPathName()
+                          + "\nCheck that the folder can be written to and that the disk is not full.";
+        dialogs::runner().showMessage (getParentComponent(), request);
+        return;
+    }
+    c->mPresetSaved = true;
+    c->mDevicePresetSelected = false;
+    c->mCurrentPresetFile = file;
+    c->mCurrentPresetFolder = file.getParentDirectory();
+    setVisible (false);
+}

@@ -1,0 +1,141 @@
+#include "catalogue/PreviewDownload.h"
+#include "ProductItems.h"
+
+#include <gtest/gtest.h>
+
+using namespace catalogue;
+using rx310test::product;
+
+namespace
+{
+// The preview thread and the controller as the page sees them.
+struct RecordingPort : PreviewDownloadPort
+{
+    bool running = false;
+    double progress = 0.0;
+    juce::String requested;
+    bool access = true;
+    juce::StringArray calls;
+
+    bool isRunning() const override { return running; }
+    void askToStop() override { calls.add ("stop"); }
+    double getProgress() const override { return progress; }
+    void setProgress (double p) override { progress = p; }
+    juce::String getRequestedName() const override { return requested; }
+    void setRequestedName (const juce::String& name) override { requested = name; }
+    juce::String cabinetDataRoot() const override { return "http://host/data/"; }
+    void recordPreviewEntry (const CatalogueProduct& p) override { calls.add ("record " + p.name); }
+    void start (const juce::String& address, const juce::String& tag) override
+    {
+        calls.add ("start " + address + " " + tag);
+        running = true;
+    }
+    bool checkOnlineAccess() override
+    {
+        calls.add ("check");
+        return access;
+    }
+    void logFailure (const juce::String& name) override { calls.add ("failed " + name); }
+};
+
+} // namespace
+
+TEST (PreviewDownload, StartsWithTheEntryRecordedFirst)
+{
+    RecordingPort port;
+    PreviewDownloadState state;
+    EXPECT_EQ (state.request (product (4, "Big Box"), port), PreviewDownloadState::Outcome::Started);
+    EXPECT_EQ (port.calls.joinIntoString ("|"),
+               "check|record Big Box|start http://host/data/qrl_preview_cabinets/Big%20Box.kscab Big Box");
+    EXPECT_EQ (port.requested, "Big Box");
+    EXPECT_EQ (port.progress, 0.0);
+}
+
+TEST (PreviewDownload, RequestsThatAskNothing)
+{
+    RecordingPort port;
+    PreviewDownloadState state;
+    EXPECT_EQ (state.request (product (0, "Zero"), port), PreviewDownloadState::Outcome::Ignored);
+    EXPECT_EQ (state.request (product (3, ".."), port), PreviewDownloadState::Outcome::Ignored);
+    EXPECT_EQ (state.request (product (3, ""), port), PreviewDownloadState::Outcome::Ignored);
+    port.access = false;
+    EXPECT_EQ (state.request (product (3, "Cab"), port), PreviewDownloadState::Outcome::NoAccess);
+    EXPECT_FALSE (port.calls.joinIntoString ("|").contains ("start"));
+
+    // The last requested preview again: present, no account check, no request.
+    port.calls.clear();
+    port.requested = "Cab";
+    port.progress = 0.0;
+    EXPECT_EQ (state.request (product (3, "Cab"), port), PreviewDownloadState::Outcome::AlreadyPresent);
+    EXPECT_EQ (port.progress, 1.0);
+    EXPECT_TRUE (port.calls.isEmpty());
+}
+
+TEST (PreviewDownload, SecondRequestWaitsForTheFirstToEnd)
+{
+    RecordingPort port;
+    PreviewDownloadState state;
+    state.request (product (1, "First"), port);
+    port.progress = 0.4;
+    port.calls.clear();
+
+    EXPECT_EQ (state.request (product (1, "First"), port), PreviewDownloadState::Outcome::AlreadyRunning);
+    EXPECT_EQ (port.progress, 0.4) << "the running download keeps its progress";
+
+    EXPECT_EQ (state.request (product (2, "Second"), port), PreviewDownloadState::Outcome::Waiting);
+    EXPECT_EQ (port.calls.joinIntoString ("|"), "check|record Second|stop") << "the running job is not changed";
+    EXPECT_FALSE (state.tick (port)) << "still running";
+    EXPECT_EQ (waitText (true, 0.4, true, false), kConnectingText);
+
+    // A third while the first still winds down replaces the second.
+    EXPECT_EQ (state.request (product (3, "Third"), port), PreviewDownloadState::Outcome::Waiting);
+    port.running = false; // a stopped run calls no listener
+    port.calls.clear();
+    EXPECT_TRUE (state.tick (port));
+    EXPECT_EQ (port.calls.joinIntoString ("|"), "start http://host/data/qrl_preview_cabinets/Third.kscab Third");
+    EXPECT_FALSE (state.tick (port));
+    EXPECT_EQ (port.requested, "Third");
+}
+
+TEST (PreviewDownload, FailureLeavesThePageReadyToRetry)
+{
+    RecordingPort port;
+    port.requested = "Loaded";
+    PreviewDownloadState state;
+    state.request (product (5, "Broken"), port);
+    port.progress = 0.3;
+    EXPECT_EQ (waitText (true, port.progress, false, false), kConnectingText);
+
+    port.running = false;
+    state.finished (false, port);
+    EXPECT_EQ (port.progress, 0.0);
+    EXPECT_EQ (port.requested, "Loaded");
+    EXPECT_TRUE (port.calls.contains ("failed Broken"));
+    EXPECT_EQ (waitText (false, port.progress, state.hasWaitingRequest(), false), "") << "no wait text outlives it";
+
+    port.calls.clear();
+    EXPECT_EQ (state.request (product (5, "Broken"), port), PreviewDownloadState::Outcome::Started) << "retry";
+}
+
+TEST (PreviewDownload, WaitTextTable)
+{
+    struct Row
+    {
+        bool running;
+        double progress;
+        bool waiting, busy;
+        const char* text;
+    };
+    const Row rows[] = {
+        { true, 0.0, false, false, kConnectingText },
+        { true, 0.5, false, true, kConnectingText },
+        { false, 0.0, true, false, kConnectingText },
+        { false, 1.0, false, true, kLoadingText },
+        { false, 1.0, false, false, "" },
+        { false, 0.6, false, false, "" },
+        { true, 1.0, false, false, "" },
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ (waitText (r.running, r.progress, r.waiting, r.busy), juce::String (r.text))
+            << r.running << " " << r.progress << " " << r.waiting << " " << r.busy;
+}

@@ -1,0 +1,948 @@
+#include "../online/OnlineTestSupport.h"
+#include "../online/ServiceKeyPair.h"
+#include "base/PreviewPackage.h"
+
+#include "catalogue/CabElement.h"
+#include "catalogue/CatalogueSelection.h"
+#include "catalogue/VendoryPage.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "editors/rx310/MicPositioner.h"
+#include "model/USBProtocol.h"
+#include "online/account/AccountSettings.h"
+#include "online/account/PasswordEnvelope.h"
+#include "online/OnlineGlobals.h"
+#include "support/ControllerFixture.h"
+#include "support/LinkTestSupport.h"
+#include "support/LocalService.h"
+#include "support/PreviewPackages.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
+#include "ui/lookandfeel/BrevionSlider.h"
+#include "ui/lookandfeel/GuiScale.h"
+
+using namespace catalogue;
+using rx310test::SimulatedDevice;
+using rx310test::SimulatedLink;
+
+namespace
+{
+struct RecordingDialogs : CatalogueDialogs
+{
+    juce::StringArray shown;
+    int covers = 0;
+    void showMessage (bool, const juce::String& title, const juce::String&) override { shown.add (title); }
+    void coverPage() override { ++covers; }
+};
+
+// Longer than any description box.
+juce::String longDescription()
+{
+    juce::StringArray lines;
+    for (int i = 1; i <= 40; ++i)
+        lines.add ("Line " + juce::String (i) + " of the description");
+    return lines.joinIntoString ("\n");
+}
+
+class VendoryPageTest : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        ASSERT_TRUE (service.isRunning());
+        controller();
+        service.useAsServiceRoot();
+        folder = rx310test::temporaryHome().getNonexistentChildFile ("cabinets", "", false);
+        ASSERT_TRUE (folder.createDirectory());
+        gCabinetsFolder = folder;
+        rx310test::PackageRecipe recipe;
+        recipe.attributes = { { "Version", "2" },    { "InfDate", "2020-01-01" }, { "Size", "5" },
+                              { "Instrument", "0" }, { "Date", "2014-03-21" },    { "Studio", "Studio K" } };
+        recipe.mics = { "M1", "M2" };
+        for (auto name : { "Big Box", "alpha", "Zed" })
+        {
+            recipe.description = juce::String (name) == "Zed" ? longDescription() : juce::String ("A cabinet");
+            const auto package = rx310test::makePackage (recipe);
+            folder.getChildFile (juce::String (name) + ".kscab").replaceWithData (package.getData(), package.getSize());
+        }
+        gInternetInfosThread.reset();
+        gInternetInfosThread.applyCategoriesReply (
+            "<reply><category catID=\"1\" catName=\"Guitar\" catDescription=\"Closed backs\">"
+            "<cabsNotBought a=\"4\" b=\"99\" c=\"2\"/><cabsBought d=\"3\"/></category>"
+            "<category catID=\"2\" catName=\"Bass\"><cabsNotBought a=\"3\"/></category></reply>");
+        gInternetInfosThread.applyProductsReply ("<reply><products><cab id=\"4\" name=\"Big Box\" cabSize=\"4x12\"/>"
+                                                 "<cab id=\"2\" name=\"alpha\" cabSize=\"1x12\"/>"
+                                                 "<cab id=\"3\" name=\"Zed\" cabSize=\"2x12\"/></products></reply>");
+        gInternetInfosThread.mSuccess = true;
+        // The Lumo page lists what the filter passes, as after the controller's catalogue read.
+        gFilterThread.setOnlineCabinets (gInternetInfosThread.getCatalogueCabinets());
+        gFilterThread.startFiltering (0);
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return gFilterThread.mState == 2; }, 10000));
+        gServerReachable = true;
+        gUserLoggedIn = true;
+    }
+    void TearDown() override
+    {
+        linkthreads::shutdown();
+        gFilterThread.setSearchText ({});
+        gFilterThread.reset (false);
+        gInternetInfosThread.reset();
+        gInternetInfosThread.mSuccess = false;
+        gUserLoggedIn = false;
+        folder.deleteRecursively();
+        ControllerFixture::TearDown();
+    }
+
+    juce::File folder;
+    rx310test::LocalService service;
+};
+
+// A catalogue page of either family whose online check always answers yes.
+std::unique_ptr<VendoryPage> makeVendoryPage (MainTraitement& c, bool rx, float scale)
+{
+    if (rx)
+        return std::make_unique<RXVendoryComponent> (c, scale, [] { return true; });
+    return std::make_unique<LumoVendoryComponent> (c, scale, [] { return true; });
+}
+
+juce::String names (const juce::Array<CatalogueProduct>& list)
+{
+    juce::StringArray out;
+    for (const auto& p : list)
+        out.add (p.name);
+    return out.joinIntoString (",");
+}
+} // namespace
+
+TEST_F (VendoryPageTest, BrowseBothFamiliesWithoutAskingAtConstruction)
+{
+    for (const bool rx : { true, false })
+    {
+        int checks = 0;
+        std::unique_ptr<VendoryPage> page;
+        if (rx)
+            page = std::make_unique<RXVendoryComponent> (controller(), 0.75f,
+                                                         [&]
+                                                         {
+                                                             ++checks;
+                                                             return true;
+                                                         });
+        else
+            page = std::make_unique<LumoVendoryComponent> (controller(), 0.75f,
+                                                           [&]
+                                                           {
+                                                               ++checks;
+                                                               return true;
+                                                           });
+        EXPECT_EQ (checks, 0) << "construction asks nothing";
+        EXPECT_EQ (page->getWidth(), rx ? 1425 : 1467);
+        EXPECT_EQ (service.requests().size(), 0);
+
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                page->timerTick();
+                return page->getProducts().size() == 3;
+            },
+            10000))
+            << rx;
+        EXPECT_EQ (names (page->getProducts()), "alpha,Big Box,Zed") << rx;
+        if (! rx)
+        {
+            EXPECT_EQ (page->getSearchLabelText(), "3 available items");
+            page->setSearchText ("zed");
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&]
+                {
+                    page->timerTick();
+                    return page->getProducts().size() == 1;
+                },
+                10000));
+            EXPECT_EQ (page->getSearchLabelText(), "1 available items");
+            page->setSearchText ("no such cabinet");
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&]
+                {
+                    page->timerTick();
+                    return page->getProducts().isEmpty();
+                },
+                10000));
+            EXPECT_EQ (page->getSearchLabelText(), "0 available items");
+            EXPECT_EQ (page->getSelectedProduct().id, 0);
+            page->resetSearchFilters();
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&]
+                {
+                    page->timerTick();
+                    return page->getProducts().size() == 3;
+                },
+                10000));
+        }
+        EXPECT_EQ (page->getSelectedRow(), -1);
+
+        page->showCabinet (1, false);
+        EXPECT_EQ (page->getSelectedProduct().name, "Big Box");
+        EXPECT_EQ (checks, rx ? 1 : 0);
+        page->showCabinet (nextRow (page->getSelectedRow(), 3), false);
+        page->showCabinet (nextRow (page->getSelectedRow(), 3), false);
+        EXPECT_EQ (page->getSelectedProduct().name, "alpha") << "wrapped to the first";
+        page->showCabinet (-1, true);
+        EXPECT_EQ (page->getSelectedRow(), -1);
+    }
+
+    // The ticks do nothing for a device of the other family or while quitting.
+    controller().mDeviceType = DeviceTypeLumo;
+    RXVendoryComponent other (controller(), 0.5f, [] { return true; });
+    other.timerTick();
+    EXPECT_TRUE (other.getProducts().isEmpty());
+    controller().mDeviceType = DeviceTypeNone;
+    gApplicationQuitting = true;
+    other.timerTick();
+    EXPECT_TRUE (other.getProducts().isEmpty());
+    gApplicationQuitting = false;
+
+    // Without the account service the RX page stays in list mode.
+    RXVendoryComponent refused (controller(), 0.5f, [] { return false; });
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            refused.timerTick();
+            return refused.getProducts().size() == 3;
+        },
+        10000));
+    refused.showCabinet (0, false);
+    EXPECT_EQ (refused.getSelectedRow(), -1);
+}
+
+// Before the filter's first pass the Lumo list shows what the filter passes
+// (nothing yet), not the whole category.
+TEST_F (VendoryPageTest, LumoListWaitsForTheFirstFilterPass)
+{
+    gFilterThread.reset (false);
+    gFilterThread.clearAllLists();
+    ASSERT_NE (gFilterThread.getSnapshot(), nullptr);
+    ASSERT_NE (gFilterThread.getSnapshot()->mState, 2);
+    LumoVendoryComponent page (controller(), 0.5f, [] { return true; });
+    page.applyCategoryFilter (0);
+    EXPECT_TRUE (page.getProducts().isEmpty()) << names (page.getProducts());
+    EXPECT_EQ (page.getSearchLabelText(), "0 available items");
+
+    gFilterThread.setOnlineCabinets (gInternetInfosThread.getCatalogueCabinets());
+    gFilterThread.startFiltering (0);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return page.getProducts().size() == 3;
+        },
+        10000));
+
+    // The search spinner turns only while a pass runs; the thread itself stays
+    // between passes.
+    const auto spinnerShown = [] (LumoVendoryComponent& p)
+    {
+        for (auto* child : p.getChildren())
+            if (child->getName() == "Wait Icon")
+                return child->isVisible();
+        ADD_FAILURE() << "no spinner";
+        return true;
+    };
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return gFilterThread.mState != 1; }, 10000));
+    ASSERT_TRUE (gFilterThread.isThreadRunning());
+    page.timerTick();
+    EXPECT_FALSE (spinnerShown (page));
+    // A pass as the page sees one running (the idle thread never reads the flag).
+    gFilterThread.mState = 1;
+    page.timerTick();
+    EXPECT_TRUE (spinnerShown (page));
+    gFilterThread.mState = 2;
+    page.timerTick();
+    EXPECT_FALSE (spinnerShown (page));
+}
+
+// Lumo cabinet rows are components with real buttons, placed by the row
+// rule; the magnifier shows the row's cabinet, and only the loaded preview's
+// row shows the finished download frame.
+TEST_F (VendoryPageTest, LumoRowsAreComponentsWithRealButtons)
+{
+    LumoVendoryComponent page (controller(), 1.0f, [] { return true; });
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return page.getProducts().size() == 3;
+        },
+        10000));
+    controller().mPreviewCabinetName = "Big Box";
+    auto* list = dynamic_cast<juce::ListBox*> (page.sound().find ("Cab List Box"));
+    ASSERT_NE (list, nullptr);
+    list->updateContent();
+    for (int row = 0; row < 3; ++row)
+    {
+        auto* element = dynamic_cast<CabElement*> (list->getComponentForRowNumber (row));
+        ASSERT_NE (element, nullptr) << row;
+        EXPECT_EQ (element->getNameText(), page.getProducts()[row].name);
+        EXPECT_EQ (element->getSizeText(), page.getProducts()[row].cabSize);
+        // Three rows leave no scroll bar: the buttons sit at 245 and 305.
+        EXPECT_EQ (element->infoButton().getX(), 245);
+        EXPECT_EQ (element->downloadButton().getX(), 305);
+        EXPECT_EQ (element->downloadButton().getCurrentFrame(), element->getNameText() == "Big Box" ? 30 : 0);
+    }
+    auto* zed = dynamic_cast<CabElement*> (list->getComponentForRowNumber (2));
+    zed->infoButton().triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.getSelectedRow() == 2; }, 5000));
+    EXPECT_EQ (page.getSelectedProduct().name, "Zed");
+    controller().mPreviewCabinetName = {};
+}
+
+// A long description is read whole in a read-only box that scrolls, on both
+// pages and at every scale.
+TEST_F (VendoryPageTest, ALongDescriptionScrollsInItsBox)
+{
+    for (const bool rx : { true, false })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
+            controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+            auto page = makeVendoryPage (controller(), rx, scale);
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&]
+                {
+                    page->timerTick();
+                    return page->getProducts().size() == 3;
+                },
+                10000));
+            page->showCabinet (2, false);
+            ASSERT_EQ (page->getSelectedProduct().name, "Zed");
+            auto* box = dynamic_cast<juce::TextEditor*> (page->sound().find ("Cab Description"));
+            ASSERT_NE (box, nullptr);
+            EXPECT_TRUE (box->isVisible());
+            EXPECT_TRUE (box->isReadOnly());
+            EXPECT_EQ (box->getText(), longDescription());
+            EXPECT_GT (box->getTextHeight(), box->getHeight()) << "longer than its box: it scrolls";
+        }
+}
+
+TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
+{
+    auto& c = controller();
+    SimulatedLink link (SimulatedDevice::rx310());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    c.mDeviceType = DeviceTypeRX310;
+    c.setVendoryMode (true);
+    rx310test::putPreviewPackage (service, "Big Box", 1);
+    rx310test::putPreviewPackage (service, "Zed", 2);
+    RXVendoryComponent page (c, 1.0f, [] { return true; });
+    page.timerTick();
+    page.showCabinet (1, false);
+
+    cabinetDataURL = service.root() + "~slow/kestrune_data/qrl/";
+    page.downloadPreview (page.getSelectedProduct());
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return page.getWaitText() == kConnectingText;
+        },
+        5000));
+
+    // Another cabinet while that one still comes: only the second is heard.
+    cabinetDataURL = service.root() + "kestrune_data/qrl/";
+    page.showCabinet (2, false);
+    ASSERT_EQ (page.getSelectedProduct().name, "Zed");
+    page.downloadPreview (page.getSelectedProduct());
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return c.mPreviewCabinet.name == "Zed";
+        },
+        15000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return ! page.isWaitVisible();
+        },
+        15000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return page.getPreviewLabelText().endsWith (" : Zed");
+        },
+        5000));
+    EXPECT_TRUE (page.getPositioner()->isVisible());
+    // The first may have been stopped before it reached the service.
+    const auto requests = service.requests();
+    ASSERT_GE (requests.size(), 1);
+    EXPECT_TRUE (requests.getLast()["rawPath"].toString().endsWith ("qrl_preview_cabinets/Zed.kscab"));
+    EXPECT_EQ (c.mPreviewCabinetName, "Zed");
+
+    // A missing package: the page is ready again, with no wait text.
+    cabinetDataURL = service.root() + "kestrune_data/qrl/";
+    service.remove ("kestrune_data/qrl/qrl_preview_cabinets/Big Box.kscab");
+    page.showCabinet (1, false);
+    page.downloadPreview (page.getSelectedProduct());
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return ! c.mPreviewDownloadThread->isThreadRunning();
+        },
+        10000));
+    rx310test::pumpFor (100);
+    page.timerTick();
+    EXPECT_FALSE (page.isWaitVisible());
+    EXPECT_EQ (c.mPreviewCabinetName, "Zed") << "the loaded preview stays the one named";
+}
+
+TEST_F (VendoryPageTest, ADeletedPageHearsNothing)
+{
+    auto& c = controller();
+    c.mDeviceType = DeviceTypeLumo;
+    rx310test::putPreviewPackage (service, "Zed", 2);
+    cabinetDataURL = service.root() + "~slow/kestrune_data/qrl/";
+    for (int i = 0; i < 20; ++i)
+    {
+        auto page = std::make_unique<LumoVendoryComponent> (c, 0.5f, [] { return true; });
+        page->timerTick();
+        if (i == 0)
+            page->downloadPreview (rowOrEmpty (page->getProducts(), 2));
+        gFilterThread.startFiltering (1);
+        gInternetInfosThread.startActions();
+        rx310test::pumpFor (i % 3);
+        page.reset();
+    }
+    rx310test::pumpFor (50);
+    c.mPreviewDownloadThread->signalThreadShouldExit();
+}
+
+// Both pages at the three sizes list the catalogue, and the details view
+// names the loaded preview.
+TEST_F (VendoryPageTest, PagesListAndNameTheLoadedPreview)
+{
+    // A preview loaded as the controller loads one (no device here to hear it).
+    gPreviewPackage = rx310test::putPreviewPackage (service, "Big Box", 1);
+    controller().mPreviewCabinetName = "Big Box";
+    controller().loadPreviewCabinet ("Big Box");
+    for (const bool rx : { true, false })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            auto page = makeVendoryPage (controller(), rx, scale);
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&]
+                {
+                    page->timerTick();
+                    return page->getProducts().size() == 3;
+                },
+                10000));
+            page->showCabinet (1, false);
+            page->timerTick();
+            EXPECT_TRUE (page->getPreviewLabelText().endsWith (" : Big Box"));
+        }
+}
+
+TEST_F (VendoryPageTest, VoteFromTheStarsAndLeaveTheStore)
+{
+    auto& c = controller();
+    SimulatedLink link (SimulatedDevice::rx310());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    c.mDeviceType = DeviceTypeRX310;
+    c.setVendoryMode (true);
+
+    TestKeyPair keys;
+    service.put ("account/key", keys.privateNumbers());
+    service.put ("account/users.json", "{\"a+b@x.org\": \"pw\"}");
+    service.put ("account/vote_ids.json", "[4]");
+    account::setEnvelopePublicKey (keys.publicPem());
+    gUserLogin = juce::String ("a+b@x.org");
+    gEncryptedPassword = encryptPassword ("pw");
+
+    auto dialogs = std::make_shared<RecordingDialogs>();
+    link.device().clearReceived();
+    RXVendoryComponent page (
+        c, 1.0f, [] { return true; }, dialogs);
+    // The page asks for the device state once, in its order.
+    juce::Array<int> asked;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            asked.clear();
+            for (const auto& r : link.device().received())
+                if (r[0] == ReportCommand && juce::Array<int> ({ 10, 11, 22, 23, 24, 26 }).contains (r[1]))
+                    asked.add (r[1]);
+            juce::SortedSet<int> unique;
+            for (auto n : asked)
+                unique.add (n);
+            return unique.size() >= 6;
+        },
+        5000));
+    // Queued as 10, 11, 26, 22, 23, 24; the send pass empties its mailbox by
+    // slot, so the wire order depends on when its passes run. The link's own
+    // start may still be asking for some of them too, so each counts once.
+    juce::SortedSet<int> each;
+    for (auto n : asked)
+        each.add (n);
+    juce::StringArray text;
+    for (auto n : each)
+        text.add (juce::String (n));
+    EXPECT_EQ (text.joinIntoString (","), "10,11,22,23,24,26");
+    page.timerTick();
+    page.showCabinet (1, false);
+    ASSERT_EQ (page.getSelectedProduct().id, 4);
+    page.vote (2);
+    page.vote (4); // ignored while the first runs
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return dialogs->shown.size() > 0; }, 20000));
+    EXPECT_EQ (dialogs->shown.joinIntoString ("|"), "Thank you");
+    EXPECT_TRUE (page.getSelectedProduct().rated);
+    EXPECT_EQ (page.getSelectedProduct().rating, 3);
+    EXPECT_EQ (service.requests().size(), 1);
+    page.vote (1);
+    rx310test::pumpFor (50);
+    EXPECT_EQ (service.requests().size(), 1) << "a rated cabinet takes no vote";
+
+    page.showCabinet (2, false); // id 3: unknown to the service
+    page.vote (0);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return dialogs->shown.size() > 1; }, 20000));
+    EXPECT_EQ (dialogs->shown[1], "Error!");
+    account::setEnvelopePublicKey ({});
+    gEncryptedPassword = juce::String();
+
+    // Leaving the store: the device hears {25, 0}.
+    link.device().clearReceived();
+    auto* leave = dynamic_cast<juce::Button*> (
+        [&]() -> juce::Component*
+        {
+            for (auto* child : page.getChildren())
+                if (child->getName() == "Vendory Button")
+                    return child;
+            return nullptr;
+        }());
+    ASSERT_NE (leave, nullptr);
+    leave->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            for (const auto& r : link.device().received())
+                if (r[0] == ReportCommand && r[1] == MsgStoreMode && r[2] == 0)
+                    return true;
+            return false;
+        },
+        5000));
+    EXPECT_FALSE (c.mVendoryActive);
+    EXPECT_FALSE (c.mVendoryRequested);
+    EXPECT_EQ (dialogs->covers, 1) << "the page is covered until the editor is back";
+}
+
+// The sound controls beside the catalogue talk to the device: a user's
+// change reaches it through the percent table and the edited channel, and
+// a knob turned on the device moves the control without sending it back.
+TEST_F (VendoryPageTest, SoundControlsSendAndFollowTheDevice)
+{
+    struct Case
+    {
+        bool rx;
+        int channelByte;                                    // the device's edited channel (RX)
+        int presence, distance, center, output, microphone; // mirror entries of those controls
+        double outputShown;                                 // "output volume" set to this...
+        int outputSent;                                     // ...sends this
+    };
+    const Case cases[] = {
+        { false, 0, 3, 14, 15, 24, 13, -10.0, 85 },
+        { true, 0, 4, 11, 12, 36, 10, -10.0, 85 },
+        { true, 1, 43, 50, 51, 75, 49, 12.0, 107 },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (juce::String (k.rx ? "rx channel " : "lumo ") + juce::String (k.channelByte));
+        auto& c = controller();
+        SimulatedLink link (k.rx ? SimulatedDevice::rx310() : SimulatedDevice::lumo());
+        link.start();
+        ASSERT_TRUE (link.waitLinked());
+        c.mDeviceType = k.rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        c.mDeviceValue120 = k.channelByte;
+        // The device's sound has arrived before the page reads it.
+        ASSERT_TRUE (
+            rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (k.distance).value >= 0; }, 5000));
+        c.setVendoryMode (true);
+        auto page = makeVendoryPage (c, k.rx, 0.5f);
+        auto slider = [&] (const char* name) { return dynamic_cast<juce::Slider*> (page->sound().find (name)); };
+        ASSERT_NE (slider ("Power Amp Presence"), nullptr);
+        ASSERT_NE (slider ("output volume"), nullptr);
+
+        slider ("Power Amp Presence")->setValue (50.0, juce::sendNotificationSync);
+        slider ("output volume")->setValue (k.outputShown, juce::sendNotificationSync);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] {
+                return link.device().parameter (k.presence) == 64 && link.device().parameter (k.output) == k.outputSent;
+            },
+            5000))
+            << link.device().parameter (k.presence) << " " << link.device().parameter (k.output);
+
+        // The device moves the distance: raw 42 shows 33 and nothing is sent back.
+        link.device().clearReceived();
+        link.device().turnKnob (k.distance, 42);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                page->timerTick();
+                return slider ("Distance Slider")->getValue() == 33.0;
+            },
+            5000));
+        rx310test::pumpFor (100);
+        for (const auto& r : link.device().received())
+            EXPECT_FALSE (r[0] == ReportParameter && r[1] == k.distance) << "echoed to the device";
+        EXPECT_EQ (juce::roundToInt (page->getPositioner()->distance * 100.0f), 33);
+
+        // The microphones of a loaded preview; the "next" arrow wraps from the eighth to the first.
+        for (int i = 0; i < 8; ++i)
+            c.mMicrophoneTables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
+        page->sound().showPreview (true);
+        auto* mics = dynamic_cast<juce::ComboBox*> (page->sound().find ("Mic Box"));
+        ASSERT_EQ (mics->getNumItems(), 8);
+        mics->setSelectedId (8, juce::sendNotificationSync);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return link.device().parameter (k.microphone) == 7; }, 5000));
+        juce::Array<juce::Button*> arrows;
+        for (auto* child : page->getChildren())
+            if (child->getName() == "Arrows")
+                arrows.add (dynamic_cast<juce::Button*> (child));
+        ASSERT_EQ (arrows.size(), 4);
+        arrows[3]->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return link.device().parameter (k.microphone) == 0; }, 5000));
+        EXPECT_EQ (mics->getSelectedId(), 1);
+
+        if (! k.rx)
+        {
+            // Mute sends the opposite of what the device holds, whatever the button shows.
+            const int muted = MainTraitement::getParameterMirrorAt (36).value;
+            dynamic_cast<juce::Button*> (page->sound().find ("Mute"))->triggerClick();
+            ASSERT_TRUE (
+                rx310test::pumpUntil ([&] { return link.device().parameter (36) == (muted == 0 ? 1 : 0); }, 5000));
+        }
+        // Dragging the microphone to the far corner sets both knobs to 100, which the device hears.
+        auto& positioner = page->sound().positioner();
+        CabinetInfo cabinet;
+        cabinet.name = "Alder 212";
+        cabinet.geometry = { 208, 76, 265, 120, 200, 220, 150 };
+        positioner.setCabinetInfo (cabinet);
+        auto mouse = [&] (juce::Point<int> at, juce::ModifierKeys mods)
+        {
+            const auto pos = at.toFloat();
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 1.0f, 0.0f, 0.0f,
+                                     0.0f, 0.0f, &positioner, &positioner, juce::Time(), pos, juce::Time(), 1, false);
+        };
+        const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+        positioner.mouseDown (mouse (positioner.getHandle(), left));
+        positioner.mouseDrag (mouse ({ -500, 2000 }, left));
+        positioner.mouseUp (mouse ({ -500, 2000 }, {}));
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return link.device().parameter (k.distance) == 127 && link.device().parameter (k.center) == 127; },
+            5000));
+        EXPECT_EQ (slider ("Distance Slider")->getValue(), 100.0);
+        EXPECT_EQ (slider ("Center Slider")->getValue(), 100.0);
+
+        c.mMicrophoneTables[2] = {};
+        page.reset();
+        c.setVendoryMode (false);
+        linkthreads::shutdown();
+        rx310test::resetControllerDeviceState();
+    }
+}
+
+// The power-amp column by the device's on/off and model: a cover over the
+// whole column while off, a cover over presence for single-ended models.
+// Only a changed value moves a control.
+TEST_F (VendoryPageTest, PowerAmpColumnFollowsTheMirror)
+{
+    struct Case
+    {
+        bool rx;
+        int on, model;
+        bool columnCovered, presenceCovered;
+    };
+    const Case cases[] = {
+        { false, 0, 2, true, false }, { false, 1, 2, false, true }, { false, 1, 5, false, false },
+        { true, 0, 2, true, false },  { true, 2, 5, true, false },  { true, 1, 2, false, true },
+        { true, 1, 5, false, false },
+    };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (juce::String (k.rx ? "rx " : "lumo ") + juce::String (k.on) + " " + juce::String (k.model));
+        rx310test::resetControllerDeviceState();
+        controller().mDeviceType = k.rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        const int onEntry = k.rx ? 1 : 0, modelEntry = k.rx ? 2 : 1;
+        // Built from the mirror, then moved by the device from the opposite state.
+        for (const bool built : { true, false })
+        {
+            std::unique_ptr<VendoryPage> page;
+            if (! built)
+            {
+                gParameterMirror.set (onEntry, k.on == 1 ? 0 : 1, false);
+                gParameterMirror.set (modelEntry, k.model < 4 ? 6 : 1, false);
+            }
+            else
+            {
+                gParameterMirror.set (onEntry, k.on, false);
+                gParameterMirror.set (modelEntry, k.model, false);
+            }
+            page = makeVendoryPage (controller(), k.rx, 0.5f);
+            if (! built)
+            {
+                gParameterMirror.set (onEntry, k.on, true);
+                gParameterMirror.set (modelEntry, k.model, true);
+                page->timerTick();
+            }
+            auto& sound = page->sound();
+            EXPECT_EQ (sound.find ("power amp cover")->isVisible(), k.columnCovered) << built;
+            EXPECT_EQ (sound.find ("presence cover")->isVisible(), k.presenceCovered) << built;
+            EXPECT_EQ (sound.find ("Power Amp Models")->isVisible(), ! k.columnCovered) << built;
+            EXPECT_EQ (dynamic_cast<juce::ComboBox*> (sound.find ("Power Amp Models"))->getSelectedId(), k.model + 1);
+
+            // A value without its changed flag moves nothing.
+            auto* volume = dynamic_cast<juce::Slider*> (sound.find ("output volume"));
+            const double shown = volume->getValue();
+            gParameterMirror.set (k.rx ? 36 : 24, 40, false);
+            page->timerTick();
+            EXPECT_EQ (volume->getValue(), shown);
+
+            // The RX page keeps plain arrow keys to itself.
+            EXPECT_EQ (page->keyPressed (juce::KeyPress (juce::KeyPress::upKey)), k.rx);
+            EXPECT_FALSE (
+                page->keyPressed (juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::shiftModifier, 0)));
+        }
+    }
+    rx310test::resetControllerDeviceState();
+}
+
+// The knobs are captioned in the page's picture where their value boxes sit:
+// a box shows only after the device moved its knob, for a few ticks, and a
+// new layout keeps it as it was.
+TEST_F (VendoryPageTest, KnobValueBoxesShowOnlyAfterAChange)
+{
+    for (const bool rx : { true, false })
+    {
+        SCOPED_TRACE (rx ? "rx" : "lumo");
+        rx310test::resetControllerDeviceState();
+        controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        const int volumeEntry = rx ? 36 : 24;
+        gParameterMirror.set (volumeEntry, 60, false);
+        auto page = makeVendoryPage (controller(), rx, 0.75f);
+        page->resized();
+        auto shownBoxes = [&]
+        {
+            juce::StringArray shown;
+            for (auto* child : page->getChildren())
+                if (auto* knob = dynamic_cast<BrevionSlider*> (child))
+                {
+                    EXPECT_NE (knob->getValueBox(), nullptr) << knob->getName();
+                    if (knob->getValueBox() != nullptr && knob->getValueBox()->isVisible())
+                        shown.add (knob->getName());
+                }
+            return shown.joinIntoString (",");
+        };
+        EXPECT_EQ (shownBoxes(), "") << "built";
+        page->timerTick();
+        EXPECT_EQ (shownBoxes(), "") << "first tick";
+
+        gParameterMirror.set (volumeEntry, 80, true);
+        page->timerTick();
+        EXPECT_EQ (shownBoxes(), "output volume") << "moved by the device";
+        page->resized();
+        EXPECT_EQ (shownBoxes(), "output volume") << "placed again while shown";
+        for (int tick = 0; tick < 20 && shownBoxes().isNotEmpty(); ++tick)
+            page->timerTick();
+        EXPECT_EQ (shownBoxes(), "") << "after the countdown";
+        page->resized();
+        EXPECT_EQ (shownBoxes(), "") << "placed again when hidden";
+    }
+    rx310test::resetControllerDeviceState();
+}
+
+// Every child of both pages sits at its table position times the scale, and
+// the device label follows the family, the device and the scale.
+TEST_F (VendoryPageTest, PagesPlaceEveryRowOfTheirTables)
+{
+    for (const bool rx : { true, false })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
+            controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+            auto page = makeVendoryPage (controller(), rx, scale);
+            const auto& tables = { rx ? &rxCatalogueRows() : &lumoCatalogueRows(),
+                                   rx ? &rxSoundRows() : &lumoSoundRows() };
+            for (const auto* rows : tables)
+            {
+                std::map<juce::String, int> seen;
+                for (const auto& row : *rows)
+                {
+                    const int occurrence = seen[row.name]++;
+                    juce::Component* child = nullptr;
+                    int k = 0;
+                    for (auto* c : page->getChildren())
+                        if (c->getName() == row.name && k++ == occurrence)
+                            child = c;
+                    ASSERT_NE (child, nullptr) << row.name;
+                    EXPECT_EQ (child->getX(), ResizableEditor::scaleValue (row.x, scale)) << row.name;
+                    EXPECT_EQ (child->getY(), ResizableEditor::scaleValue (row.y, scale)) << row.name;
+                    // Pictures take their picture's size, toggles their text's width.
+                    if (row.kind != RowKind::picture && dynamic_cast<juce::ToggleButton*> (child) == nullptr)
+                    {
+                        EXPECT_EQ (child->getWidth(), ResizableEditor::scaleValue (row.w, scale)) << row.name;
+                    }
+                }
+            }
+        }
+
+    struct Label
+    {
+        bool rx;
+        int type;
+        float scale;
+        const char* name;
+    };
+    const Label labels[] = {
+        { false, DeviceTypeKVD, 1.0f, "brevion_kvd_label_xl_png" },
+        { false, DeviceTypeLumo, 0.75f, "brevion_lumo_label_m_png" },
+        { true, DeviceTypeZendra, 0.5f, "brevion_zendra_label_s_png" },
+        { true, DeviceTypeRX310, 1.0f, "brevion_rx310_label_xl_png" },
+        { true, DeviceTypeRX310, 0.6f, "" },
+    };
+    for (const auto& l : labels)
+        EXPECT_EQ (deviceLabelName (l.rx, l.type, l.scale), juce::String (l.name)) << l.name;
+}
+
+// The RX page names each channel's microphones from the device cabinet slot
+// the channel plays; a channel whose slot has not arrived keeps its names.
+TEST_F (VendoryPageTest, RXPageNamesMicrophonesFromTheChannelsSlots)
+{
+    auto& c = controller();
+    rx310test::resetControllerDeviceState();
+    c.resetDeviceData();
+    c.mDeviceType = DeviceTypeRX310;
+    const int slot = 7;
+    c.mRXCabinetSlots.editIncoming (
+        slot,
+        [] (juce::uint8* r)
+        {
+            r[0] = 1;
+            for (int i = 0; i < 8; ++i)
+            {
+                r[76 + i] = (juce::uint8) (i == 2 ? 9 : i % 4); // 9: beyond the types
+                juce::String ("Mic" + juce::String (i)).copyToUTF8 ((char*) r + 84 + 12 * i, 12);
+            }
+        });
+    c.applyReceivedFat (0, false);
+    gParameterMirror.set (8, slot, false); // channel A plays the slot
+    gParameterMirror.set (47, -1, false);  // channel B's slot not reported yet
+    c.mMicrophoneTables[1][0].name = "kept";
+    RXVendoryComponent page (c, 0.5f, [] { return true; });
+    EXPECT_EQ (c.mMicrophoneTables[0][0].name, "Mic0");
+    EXPECT_EQ (c.mMicrophoneTables[0][7].secondName, "Mic7");
+    EXPECT_EQ (c.mMicrophoneTables[0][2].type, 3);
+    EXPECT_EQ (c.mMicrophoneTables[1][0].name, "kept");
+    c.mMicrophoneTables = {};
+    c.resetDeviceData();
+    rx310test::resetControllerDeviceState();
+}
+
+// A previewed cabinet with fewer than eight microphones still gets its box:
+// the mirror's microphone selected with its picture, and a change on the
+// device followed; a microphone the cabinet does not have moves nothing.
+TEST_F (VendoryPageTest, MicrophoneBoxServesCabinetsWithFewerMicrophones)
+{
+    auto& c = controller();
+    for (const bool rx : { false, true })
+        for (const int count : { 2, 5, 8 })
+        {
+            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (count));
+            rx310test::resetControllerDeviceState();
+            c.mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+            c.mDeviceValue120 = 0;
+            const int micEntry = rx ? 10 : 13;
+            c.mMicrophoneTables[2] = {};
+            for (int i = 0; i < count; ++i)
+                c.mMicrophoneTables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
+            gParameterMirror.set (micEntry, 1, false);
+            auto page = makeVendoryPage (c, rx, 0.5f);
+            page->sound().showPreview (true);
+            auto* mics = dynamic_cast<juce::ComboBox*> (page->sound().find ("Mic Box"));
+            auto* picture = dynamic_cast<juce::ImageComponent*> (page->sound().find ("micMenuComponent"));
+            ASSERT_NE (mics, nullptr);
+            ASSERT_NE (picture, nullptr);
+            EXPECT_EQ (mics->getNumItems(), count);
+            EXPECT_EQ (mics->getItemText (count - 1), "Mic " + juce::String (count));
+            EXPECT_EQ (mics->getSelectedId(), 2);
+            EXPECT_TRUE (picture->getImage().isValid());
+
+            gParameterMirror.set (micEntry, count - 1, true);
+            page->timerTick();
+            EXPECT_EQ (mics->getSelectedId(), count);
+            if (count < 8)
+            {
+                gParameterMirror.set (micEntry, count, true);
+                page->timerTick();
+                EXPECT_EQ (mics->getSelectedId(), count);
+            }
+        }
+    c.mMicrophoneTables = {};
+    rx310test::resetControllerDeviceState();
+}
+
+// The disabled preset box names the device's preset; an edited RX preset is
+// its source with a star, and a value not yet received shows nothing.
+TEST_F (VendoryPageTest, PresetBoxNamesTheDevicePreset)
+{
+    struct Case
+    {
+        bool rx;
+        int preset, source;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { false, 5, -1, "Crunch" },  { false, -1, -1, "" },  { true, 5, -1, "5 Crunch" },
+        { true, 100, 7, "7* Lead" }, { true, 100, 120, "" },
+    };
+    auto& c = controller();
+    c.setPresetName (5, "Crunch");
+    c.setPresetName (7, "Lead");
+    c.mDevicePresetSelected = true;
+    for (const auto& k : cases)
+    {
+        rx310test::resetControllerDeviceState();
+        c.mDeviceType = k.rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        gParameterMirror.set (k.rx ? 93 : 38, k.preset, true);
+        gParameterMirror.set (94, k.source, true);
+        auto page = makeVendoryPage (c, k.rx, 0.5f);
+        auto* box = dynamic_cast<juce::ComboBox*> (page->sound().find ("Preset Combo Box"));
+        EXPECT_EQ (box->getText(), juce::String (k.shown)) << k.rx << " " << k.preset;
+        EXPECT_FALSE (box->isEnabled());
+    }
+    c.setPresetName (5, {});
+    c.setPresetName (7, {});
+    rx310test::resetControllerDeviceState();
+}
+
+// A new size from the View menu lays the open page out again at that size.
+TEST_F (VendoryPageTest, PagesFollowANewInterfaceScale)
+{
+    const float before = currentGuiScale();
+    for (const bool rx : { true, false })
+    {
+        setGuiScale (0.75f);
+        controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        auto page = makeVendoryPage (controller(), rx, 0.75f);
+        page->resized();
+        EXPECT_EQ (page->getWidth(), rx ? 1425 : 1467) << "the same scale changes nothing";
+        setGuiScale (0.5f);
+        page->resized();
+        EXPECT_EQ (page->getWidth(), rx ? 950 : 978);
+        const auto* row = findRow (rx ? rxCatalogueRows() : lumoCatalogueRows(), "Preview Title");
+        EXPECT_EQ (page->sound().find ("Preview Title")->getX(), ResizableEditor::scaleValue (row->x, 0.5f));
+        EXPECT_EQ (dynamic_cast<juce::ListBox*> (page->sound().find ("Cab List Box"))->getRowHeight(), 32);
+    }
+    setGuiScale (before);
+}

@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../presets/PresetTestSupport.h"
+#include "../presets/RecordingPresetLink.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
+#include "dialogs/SavePresetComp.h"
+#include "support/LinkTestSupport.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/lookandfeel/BrevionComboBox.h"
+#include "ui/lookandfeel/BrevionDrawableButton.h"
+
+using namespace presettest;
+
+namespace
+{
+class SavePanel : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        setPresetDeviceLink (&link);
+    }
+    void TearDown() override
+    {
+        setPresetDeviceLink (nullptr);
+        ControllerFixture::TearDown();
+    }
+
+    MainTraitement& device (int type)
+    {
+        auto& c = controller();
+        c.mDeviceType = type;
+        c.mDevicePresetSelected = true;
+        for (int i = 0; i < 129; ++i)
+            c.mPresetNames[(size_t) i] = "Slot " + juce::String (i) + "   ";
+        return c;
+    }
+
+    static void click (juce::Button& b)
+    {
+        b.triggerClick();
+        rx310test::pumpFor (20);
+    }
+
+    RecordingPresetLink link;
+};
+} // namespace
+
+TEST_F (SavePanel, SlotListsAndOfferedNameByFamily)
+{
+    struct Row
+    {
+        int type, mirrorIndex, current, source;
+        int items, selectedId;
+        const char* firstItem;
+        const char* offered;
+    };
+    const Row rows[] = {
+        { 3, 38, 128, 5, 128, 6, "01 Slot 0", "Slot 5" }, // working preset: its source slot
+        { 4, 38, 12, -1, 128, 13, "01 Slot 0", "Slot 12" },
+        { 1, 93, 7, -1, 100, 8, "00 Slot 0", "Slot 7" },
+        { 6, 93, 100, -1, 100, 0, "00 Slot 0", "Slot 100" }, // no item for the working preset
+    };
+    for (const auto& row : rows)
+    {
+        device (row.type);
+        MainTraitement::setParameterMirror (row.mirrorIndex, row.current);
+        if (row.source >= 0)
+            MainTraitement::setParameterMirror (39, row.source);
+        SavePresetComp panel;
+        EXPECT_EQ (panel.mPresetComboBox->getNumItems(), row.items);
+        EXPECT_EQ (panel.mPresetComboBox->getItemText (0), row.firstItem);
+        EXPECT_EQ (panel.mPresetComboBox->getSelectedId(), row.selectedId) << row.type;
+        EXPECT_EQ (panel.mRenameEditor->getText(), row.offered) << row.type;
+        EXPECT_TRUE (panel.mPresetComboBox->isVisible());
+    }
+}
+
+TEST_F (SavePanel, LumoSaveSendsTheNameThenStoresTheSlot)
+{
+    auto& c = device (3);
+    MainTraitement::setParameterMirror (38, 0);
+    SavePresetComp panel;
+    panel.setVisible (true);
+    panel.mRenameEditor->setText ("lead tone", false);
+    click (*panel.mOkButton);
+    EXPECT_FALSE (panel.isVisible());
+    EXPECT_TRUE (c.mPresetSaved.load());
+    EXPECT_EQ (c.mPresetNames[0].get(), "LEAD TONE");
+    ASSERT_GE (link.calls.size(), 2u);
+    EXPECT_EQ (link.calls.front().what, "name");
+    EXPECT_EQ (link.calls.front().index, 128);
+    EXPECT_EQ (link.calls.front().text, "LEAD TONE");
+    EXPECT_EQ (link.calls.front().count, 32);
+    EXPECT_EQ (link.calls.back().bytes, (std::vector<uint8_t> { 115, 0 }));
+}
+
+TEST_F (SavePanel, DualSaveSendsNameValuesBothCabinetsThenStore)
+{
+    auto& c = device (1);
+    MainTraitement::setParameterMirror (93, 4);
+    // Channel A plays cabinet slot 2, channel B user impulse 3.
+    MainTraitement::setParameterMirror (7, 1);
+    MainTraitement::setParameterMirror (8, 2);
+    MainTraitement::setParameterMirror (39 + 7, 0);
+    MainTraitement::setParameterMirror (39 + 9, 3);
+    const auto putName = [] (uint8_t* record, const char* name) { std::copy_n (name, std::strlen (name), record + 3); };
+    auto cabinets = *c.mRXCabinetSlots.snapshot();
+    auto impulses = *c.mUserImpulseSlots.snapshot();
+    putName (cabinets.data() + 2 * MemoryTables::cabinetRecordSize, "Greenback");
+    putName (impulses.data() + 3 * MemoryTables::userImpulseRecordSize, "MyIR");
+    c.mRXCabinetSlots.setShown (cabinets);
+    c.mUserImpulseSlots.setShown (impulses);
+
+    SavePresetComp panel;
+    panel.setVisible (true);
+    panel.mRenameEditor->setText ("crunch", false);
+    click (*panel.mOkButton);
+    ASSERT_EQ (link.sequence(), "name dual wait message wait message wait message");
+    EXPECT_EQ (link.calls[0].index, 4);
+    EXPECT_EQ (link.calls[0].count, 13);
+    EXPECT_EQ (link.calls[1].values[7], 1);
+    const auto& a = link.calls[3].bytes;
+    const auto& b = link.calls[5].bytes;
+    ASSERT_EQ (a.size(), 61u);
+    EXPECT_EQ (std::vector<uint8_t> (a.begin(), a.begin() + 3), (std::vector<uint8_t> { 15, 4, 0 }));
+    EXPECT_EQ (juce::String (reinterpret_cast<const char*> (a.data() + 3), 9), "Greenback");
+    EXPECT_EQ (std::vector<uint8_t> (b.begin(), b.begin() + 3), (std::vector<uint8_t> { 15, 4, 1 }));
+    EXPECT_EQ (juce::String (reinterpret_cast<const char*> (b.data() + 3), 4), "MyIR");
+    EXPECT_EQ (link.calls.back().bytes, (std::vector<uint8_t> { 115 }));
+    EXPECT_EQ (c.mPresetNames[4].get(), "CRUNCH");
+}
+
+TEST_F (SavePanel, RefusesWithoutASlotOrWithANameTheDeviceCannotHold)
+{
+    device (1);
+    MainTraitement::setParameterMirror (93, 100); // the working preset: no slot chosen
+    SavePresetComp panel;
+    panel.setVisible (true);
+    click (*panel.mOkButton);
+    EXPECT_EQ (panel.mOkButton->getTooltip(), "Please choose a slot first");
+    EXPECT_TRUE (panel.isVisible());
+
+    panel.mPresetComboBox->setSelectedId (3, juce::dontSendNotification);
+    for (const char* name : { "My_Preset(2)", "fourteen chars" })
+    {
+        panel.mRenameEditor->setText (name, false); // as a file name would arrive
+        click (*panel.mOkButton);
+        EXPECT_TRUE (panel.isVisible()) << name;
+        EXPECT_EQ (panel.mOkButton->getTooltip(), SavePresetComp::refusedNameText);
+    }
+    EXPECT_TRUE (link.calls.empty());
+
+    // Typing keeps to what the device holds.
+    panel.mRenameEditor->setText ({}, false);
+    panel.mRenameEditor->insertTextAtCaret ("ab_c.d 1234567890xyz");
+    EXPECT_EQ (panel.mRenameEditor->getText(), "abcd 12345678");
+    click (*panel.mOkButton);
+    EXPECT_FALSE (panel.isVisible());
+}
+
+TEST_F (SavePanel, SavesToAFileOrLeavesEverythingWhenCancelled)
+{
+    TempFolder temp;
+    for (const int type : { 3, 1 })
+    {
+        auto& c = device (type);
+        c.mDevicePresetSelected = true;
+        c.mPresetSaved = false;
+        c.mCurrentPresetFolder = temp.folder;
+        MainTraitement::setParameterMirror (type == 3 ? 38 : 93, 2);
+
+        // Cancelled: nothing changes.
+        {
+            SavePresetComp panel;
+            panel.setVisible (true);
+            juce::File asked;
+            panel.setFileAsker (
+                [&asked] (const juce::File& start, auto done)
+                {
+                    asked = start;
+                    done ({});
+                });
+            click (*panel.mSaveTargetButton);
+            EXPECT_FALSE (panel.mRenameEditor->isVisible());
+            click (*panel.mOkButton);
+            EXPECT_EQ (asked, temp.folder.getChildFile ("Slot 2.brp"));
+            EXPECT_FALSE (panel.isVisible());
+            EXPECT_FALSE (c.mPresetSaved.load());
+            EXPECT_TRUE (c.mDevicePresetSelected.load());
+        }
+        const auto target = temp.file ("Saved " + juce::String (type) + ".brp");
+        SavePresetComp panel;
+        panel.setVisible (true);
+        panel.setFileAsker ([target] (const juce::File&, auto done) { done (target); });
+        click (*panel.mSaveTargetButton);
+        click (*panel.mOkButton);
+        EXPECT_FALSE (panel.isVisible());
+        EXPECT_TRUE (target.existsAsFile()) << type;
+        EXPECT_TRUE (c.mPresetSaved.load());
+        EXPECT_FALSE (c.mDevicePresetSelected.load());
+        EXPECT_EQ (c.mCurrentPresetFile, target);
+        EXPECT_EQ (c.mCurrentPresetFolder, temp.folder);
+    }
+}
+
+// A file that cannot be written (here: its folder is a file) is reported,
+// and neither the current file nor where the sound comes from changes.
+TEST_F (SavePanel, FailedFileSaveSaysSoAndChangesNothing)
+{
+    TempFolder temp;
+    const auto notAFolder = temp.file ("plain");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+    const auto previous = temp.file ("Before.brp");
+    rx310test::ScriptedDialogs windows;
+    dialogs::setRunner (&windows);
+    for (const int type : { 3, 1 })
+    {
+        SCOPED_TRACE (type);
+        windows.calls.clear();
+        auto& c = device (type);
+        c.mPresetSaved = false;
+        c.mCurrentPresetFile = previous;
+        c.mCurrentPresetFolder = temp.folder;
+        SavePresetComp panel;
+        panel.setVisible (true);
+        const auto target = notAFolder.getChildFile ("Saved.brp");
+        panel.setFileAsker ([target] (const juce::File&, auto done) { done (target); });
+        click (*panel.mSaveTargetButton);
+        click (*panel.mOkButton);
+        EXPECT_EQ (windows.calls.size(), 1);
+        const auto said = windows.calls.isEmpty() ? juce::String() : windows.calls[0];
+        EXPECT_TRUE (said.startsWith ("message Save preset|The preset could not be saved to")) << said;
+        EXPECT_TRUE (said.contains (target.getFullPathName()));
+        EXPECT_FALSE (target.exists());
+        EXPECT_FALSE (c.mPresetSaved.load());
+        EXPECT_TRUE (c.mDevicePresetSelected.load());
+        EXPECT_EQ (c.mCurrentPresetFile, previous);
+        EXPECT_EQ (c.mCurrentPresetFolder, temp.folder);
+    }
+    dialogs::setRunner (nullptr);
+}
+
+// On a simulated Lumo through the real link threads: the slot keeps the name
+// typed, so the name reaches the device before the store message.
+class SavePanelOnDevice : public rx310test::ControllerFixture
+{
+};
+
+TEST_F (SavePanelOnDevice, LumoSlotTakesTheTypedName)
+{
+    // The link reports to the controller: it exists first.
+    auto& c = controller();
+    rx310test::SimulatedLink link (rx310test::SimulatedDevice::lumo());
+    link.device().setLumoPresetAnswers (true);
+    link.device().setPresetName (4, "OLD NAME");
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return isLumoFamily (c.mDeviceType.load()); }));
+    c.mDevicePresetSelected = true;
+    MainTraitement::setParameterMirror (38, 4);
+
+    SavePresetComp panel;
+    panel.setVisible (true);
+    ASSERT_TRUE (panel.mSaveToDevice);
+    panel.mPresetComboBox->setSelectedId (5, juce::dontSendNotification); // slot 4
+    panel.mRenameEditor->setText ("lead tone", false);
+    // A resting link sends deposits made together in one pass, messages
+    // first: the case where the order of the name and the store matters.
+    auto* sender = linkthreads::getSendThread (false);
+    ASSERT_NE (sender, nullptr);
+    ASSERT_TRUE (rx310test::pumpUntil ([sender] { return sender->mIdleWait.load(); }));
+    const auto before = link.device().received().size();
+    panel.mOkButton->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! panel.isVisible(); }));
+    // The store has reached the device.
+    const auto isStore = [] (const USBReport& r) { return r[0] == ReportCommand && r[1] == 115 && r[2] == 4; };
+    ASSERT_TRUE (
+        link.device().waitForReports ([&] (const std::vector<USBReport>& all)
+                                      { return std::any_of (all.begin() + (long) before, all.end(), isStore); }));
+    const auto all = link.device().received();
+    const auto store = std::find_if (all.begin() + (long) before, all.end(), isStore);
+    const auto name = std::find_if (all.begin() + (long) before, all.end(),
+                                    [] (const USBReport& r) { return r[0] == ReportName && r[1] == 128; });
+    EXPECT_LT (name - all.begin(), store - all.begin()) << "the name went out after the store";
+    EXPECT_EQ (link.device().presetName (4).trimEnd(), "LEAD TONE");
+}
+
+TEST_F (SavePanel, SecondRequestBringsTheOpenPanelForward)
+{
+    device (3);
+    juce::Component editor;
+    editor.setSize (400, 400);
+    std::unique_ptr<SavePresetComp> panel;
+    auto& first = SavePresetComp::openOrRaise (editor, panel);
+    juce::Component other;
+    editor.addAndMakeVisible (other); // something opened above it since
+    auto& second = SavePresetComp::openOrRaise (editor, panel);
+    EXPECT_EQ (&first, &second);
+    EXPECT_EQ (editor.getChildren().getLast(), panel.get());
+
+    // A panel that has closed is replaced by a fresh one.
+    panel->setVisible (false);
+    auto& third = SavePresetComp::openOrRaise (editor, panel);
+    EXPECT_TRUE (third.isVisible());
+    EXPECT_EQ (editor.getChildren().getLast(), panel.get());
+}
