@@ -31,3 +31,7 @@ target_compile_definitions(rx310_settings INTERFACE
   RX310_VERSION_MINOR=${PROJECT_VERSION_MINOR}
   RX310_VERSION_PATCH=${PROJECT_VERSION_PATCH})
 target_compile_features(rx310_settings INTERFACE cxx_std_20)
+# -pthread on every object, not only on those whose libraries ask for it
+# (hidapi, libsecret): clang refuses a precompiled header built without it.
+target_compile_options(rx310_settings INTERFACE -pthread)
+target_link_options(rx310_settings INTERFACE -pthread)
