@@ -1,4 +1,5 @@
 #include "controller/MainTraitement.h"
+#include "controller/ControllerLinkEvents.h"
 #include "controller/DeviceCheckSequence.h"
 #include "devicelink/LinkThreads.h"
 
@@ -209,6 +210,7 @@ MainTraitement::MainTraitement()
     mPreviewDownloadThread = std::make_unique<DownloadThread> ("previewDownloadThread", 5);
     mPreviewDownloadThread->addListener (mOnlineListeners.get());
     gInternetInfosThread.addListener (mOnlineListeners.get());
+    ControllerLinkEvents::attach (*this);
 }
 
 MainTraitement::~MainTraitement()
@@ -228,6 +230,7 @@ MainTraitement::~MainTraitement()
     gApplicationQuitting = true;
     // Device link: the link threads end before the controller they read.
     linkthreads::shutdown();
+    ControllerLinkEvents::detach (*this);
 
     KSActionBroadcaster::getInstance()->removeActionListener (this);
     KSActionBroadcaster::deleteInstance();

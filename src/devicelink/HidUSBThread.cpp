@@ -1,9 +1,10 @@
 #include "devicelink/HidUSBThread.h"
 
 #include "base/DebugLog.h"
-#include "controller/MainTraitement.h"
+#include "devicelink/LinkEvents.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThreadR.h"
+#include "model/DeviceTypes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,26 +22,13 @@ void diagnostic (const char* text)
 
 bool quitting()
 {
-    return gApplicationQuitting.load();
+    return linkthreads::quitting();
 }
 
 bool receiveSideConnected()
 {
     auto* receiver = linkthreads::getReceiveThread (false);
     return receiver != nullptr && receiver->mConnected.load();
-}
-
-// What the program knows of the device is forgotten at every link start.
-void resetDeviceState (MainTraitement& controller)
-{
-    controller.mPresetNamesComplete = false;
-    for (auto& name : controller.mPresetNames)
-        name = juce::String();
-    for (int i = 0; i < ParameterTable::size; ++i)
-    {
-        gParameterMirror.set (i, -1, true); // unclamped: -1 is "no value"
-        MainTraitement::setSetupValue (i, -1);
-    }
 }
 } // namespace
 
@@ -160,8 +148,9 @@ void HidUSBThread::startLink (int deviceType)
     mFrozen = false;
     mActive = {};
     reset();
-    if (auto* controller = MainTraitement::getInstance())
-        resetDeviceState (*controller);
+    // What the program knows of the device is forgotten at every link start.
+    if (auto* events = linkthreads::events())
+        events->linkStarting();
 
     if (isLumoFamily (deviceType))
     {
@@ -193,10 +182,10 @@ void HidUSBThread::runLink()
             mStopRequested = true;
             break;
         }
-        auto* controller = MainTraitement::getInstance();
-        if (controller == nullptr)
+        auto* events = linkthreads::events();
+        if (events == nullptr)
             break;
-        quietPasses = runPass (controller->mDeviceType.load()) ? 0 : quietPasses + 1;
+        quietPasses = runPass (events->deviceType()) ? 0 : quietPasses + 1;
         // A transfer waiting for the device's ready keeps the 1 ms pace.
         if (quietPasses < quietPassesBeforeIdle || transfer().isBusy())
         {
@@ -284,7 +273,8 @@ void HidUSBThread::sendParameters()
             return;
         // The mirror holds what the device now has (the byte read as signed).
         if (index < usb::firstCommandParameter)
-            MainTraitement::setParameterMirror (index, (int) (int8_t) (uint8_t) value);
+            if (auto* events = linkthreads::events())
+                events->deviceValueChanged (LinkEvents::Table::currentSound, index, (int) (int8_t) (uint8_t) value);
     }
 }
 
@@ -430,8 +420,8 @@ bool HidUSBThread::transferStep()
     if (transfer().takeStart (mActive))
     {
         mActiveDeviceType = 0;
-        if (auto* controller = MainTraitement::getInstance())
-            mActiveDeviceType = controller->mDeviceType.load();
+        if (auto* events = linkthreads::events())
+            mActiveDeviceType = events->deviceType();
         mHeaderPending = true;
         mHeaderFrame = 0;
     }
@@ -659,8 +649,8 @@ bool HidUSBThread::sendRXFrames()
 
 bool HidUSBThread::sendFrameBurst (int budget)
 {
-    auto* controller = MainTraitement::getInstance();
-    if (mFrameIndex < 0 || budget < 1 || controller == nullptr)
+    auto* events = linkthreads::events();
+    if (mFrameIndex < 0 || budget < 1 || events == nullptr)
         return true;
     const int count = mFrameCount;
     while (! threadShouldExit())
@@ -668,7 +658,7 @@ bool HidUSBThread::sendFrameBurst (int budget)
         mBurstReport.fill (0);
         if (transfer().takeBurstAbort())
             return true;
-        controller->mConnectTime = juce::Time::currentTimeMillis();
+        events->frameSent();
         --budget;
         const int i = mFrameIndex;
         if (pastLastFrame (i))

@@ -1,9 +1,10 @@
 #include "devicelink/HidUSBThreadR.h"
 
 #include "base/DebugLog.h"
-#include "controller/MainTraitement.h"
+#include "devicelink/LinkEvents.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
+#include "model/DeviceTypes.h"
 
 #include <cstdio>
 #include <utility>
@@ -19,7 +20,7 @@ void diagnostic (const char* text)
 
 bool quitting()
 {
-    return gApplicationQuitting.load();
+    return linkthreads::quitting();
 }
 } // namespace
 
@@ -73,8 +74,8 @@ void HidUSBThreadR::run()
             {
                 setDevice (nullptr);
                 setConnected (false);
-                if (auto* controller = MainTraitement::getInstance())
-                    controller->mDeviceLost = true;
+                if (auto* events = linkthreads::events())
+                    events->deviceLost();
                 mLinkBroken = true;
                 mLinkEnabled = false;
                 mAborted = true;
@@ -127,21 +128,21 @@ void HidUSBThreadR::linkOpened (int deviceType)
     mIdentified = false;
     mIdentifyAsks = 0;
     mLastIdentifyAsk = juce::Time::getMillisecondCounter();
-    auto* controller = MainTraitement::getInstance();
+    auto* events = linkthreads::events();
     if (isLumoFamily (deviceType))
         mNumParameters = usb::lumoValuesPerPreset;
     else if (isRXFamily (deviceType))
     {
         // Until it identifies itself, an RX-family device may be in its update mode.
-        if (controller != nullptr)
-            controller->mDeviceMode = DeviceModeUpdate;
+        if (events != nullptr)
+            events->rxLinkOpened();
         mNumParameters = usb::rxValuesPerPreset;
         if (auto* sender = linkthreads::currentSendThread())
             sender->queueMessage ({ MsgRXLinkStart, MsgRXLinkStart });
     }
     setConnected (true);
-    if (controller != nullptr)
-        controller->mConnectTime = juce::Time::currentTimeMillis();
+    if (events != nullptr)
+        events->receiveLinkUp();
 }
 
 bool HidUSBThreadR::linkShouldEnd() const
@@ -160,8 +161,8 @@ void HidUSBThreadR::runLink()
             mStopRequested = true;
             break;
         }
-        auto* controller = MainTraitement::getInstance();
-        const int type = controller != nullptr ? controller->mDeviceType.load() : 0;
+        auto* events = linkthreads::events();
+        const int type = events != nullptr ? events->deviceType() : 0;
         // The family is read before every pass: an identification may change it.
         if (isLumoFamily (type))
             receivePass (true);
@@ -201,8 +202,8 @@ void HidUSBThreadR::receivePass (bool lumoFamily)
     while (! linkShouldEnd())
     {
         const auto result = mDevice->readReport (mReport.data(), std::exchange (waitMs, 0));
-        auto* controller = MainTraitement::getInstance();
-        if (controller == nullptr)
+        auto* events = linkthreads::events();
+        if (events == nullptr)
             return;
 
         if (result == HidDevice::ReadResult::report)
@@ -211,9 +212,7 @@ void HidUSBThreadR::receivePass (bool lumoFamily)
             const auto now = juce::Time::currentTimeMillis();
             if (mFirstReportTime == 0)
                 mFirstReportTime = now;
-            controller->mDeviceSeen = true;
-            if (! lumoFamily)
-                controller->mConnectTime = now;
+            events->reportReceived (now, ! lumoFamily);
             // Any report shows the device alive to a transfer's watchdog.
             if (auto* sender = linkthreads::currentSendThread())
                 sender->transfer().deviceAlive();
@@ -227,7 +226,7 @@ void HidUSBThreadR::receivePass (bool lumoFamily)
             const auto silence = juce::Time::getMillisecondCounter() - mLastEventTime;
             // A Lumo-family device may stay quiet for as long as it likes.
             if (! lumoFamily && silence > (juce::uint32) silenceLimitMs
-                && juce::Time::currentTimeMillis() - controller->mConnectTime.load() >= silenceLimitMs)
+                && juce::Time::currentTimeMillis() - events->connectTime() >= silenceLimitMs)
                 deviceLost();
             return;
         }
@@ -240,8 +239,8 @@ void HidUSBThreadR::receivePass (bool lumoFamily)
 
 void HidUSBThreadR::deviceLost()
 {
-    if (auto* controller = MainTraitement::getInstance())
-        controller->mDeviceLost = true;
+    if (auto* events = linkthreads::events())
+        events->deviceLost();
     mLinkBroken = true;
     mStopRequested = true;
     mLinkEnabled = false;

@@ -1,8 +1,8 @@
 #include "devicelink/LinkThreads.h"
 
-#include "controller/MainTraitement.h"
 #include "devicelink/HidUSBThread.h"
 #include "devicelink/HidUSBThreadR.h"
+#include "devicelink/LinkEvents.h"
 #include "devicelink/USBList.h"
 #include "devicelink/USBThreadR.h"
 
@@ -96,7 +96,7 @@ template <typename T> T* getThread (Slot<T>& slot, bool recreate)
             slot.retired = std::move (old);
         }
     }
-    if (t != nullptr && ! gApplicationQuitting.load() && ! t->isThreadRunning())
+    if (t != nullptr && ! linkthreads::quitting() && ! t->isThreadRunning())
         t->startThread();
     return t;
 }
@@ -143,12 +143,40 @@ USBThreadR* currentReceiveThread()
     return receiveSlot().current.load (std::memory_order_acquire);
 }
 
+namespace
+{
+std::atomic<LinkEvents*> gEvents { nullptr };
+std::atomic<const std::atomic<bool>*> gQuittingFlag { nullptr };
+} // namespace
+
+void setEvents (LinkEvents* e)
+{
+    gEvents.store (e, std::memory_order_release);
+}
+
+LinkEvents* events()
+{
+    return gEvents.load (std::memory_order_acquire);
+}
+
+void setQuittingFlag (const std::atomic<bool>* flag)
+{
+    gQuittingFlag.store (flag, std::memory_order_release);
+}
+
+bool quitting()
+{
+    const auto* flag = gQuittingFlag.load (std::memory_order_acquire);
+    return flag != nullptr && flag->load();
+}
+
 bool selectedDevice (juce::String& serial, int& type)
 {
-    auto* controller = MainTraitement::getInstance();
-    serial = controller != nullptr ? controller->mSerialNumber.get() : juce::String();
-    type = controller != nullptr ? controller->mDeviceType.load() : 0;
-    return serial.isNotEmpty() && type != 0;
+    if (auto* e = events())
+        return e->selectedDevice (serial, type);
+    serial = juce::String();
+    type = 0;
+    return false;
 }
 
 void setSendFactory (std::function<std::unique_ptr<USBThread>()> factory)
@@ -224,7 +252,7 @@ void enableLink (bool enabled)
 USBList* getListThread()
 {
     std::lock_guard<std::mutex> lock (slotLock());
-    if (listThread() == nullptr && ! gApplicationQuitting.load())
+    if (listThread() == nullptr && ! quitting())
         listThread() = USBList::create();
     return listThread().get();
 }

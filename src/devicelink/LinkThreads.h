@@ -2,9 +2,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
+class LinkEvents;
 class USBList;
 class USBThread;
 class USBThreadR;
@@ -21,7 +23,15 @@ USBThreadR* getReceiveThread (bool recreate = false);
 // The current objects, without creating one (null when there is none).
 USBThread* currentSendThread();
 USBThreadR* currentReceiveThread();
-// The device the controller has selected; false when none is (no serial or no type).
+// Where the link threads report: set by the program while it is there to hear
+// (null: no one is, and what the threads decode is left alone).
+void setEvents (LinkEvents* events);
+LinkEvents* events();
+// The program's quitting flag, read by every loop; it outlives whoever sets it.
+void setQuittingFlag (const std::atomic<bool>* flag);
+bool quitting();
+
+// The device the program has selected; false when none is (no serial or no type).
 bool selectedDevice (juce::String& serial, int& type);
 
 // The idle step both link threads take before a link: true with the selected

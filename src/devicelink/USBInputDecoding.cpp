@@ -5,9 +5,11 @@
 
 #include "base/DebugLog.h"
 #include "base/KSActionBroadcaster.h"
-#include "controller/MainTraitement.h"
+#include "devicelink/LinkEvents.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
+#include "model/DeviceTypes.h"
+#include "model/MemoryTables.h"
 #include "model/RXParameters.h"
 
 // The preset dump check uses the preset ranges of the parameter facts.
@@ -60,10 +62,10 @@ USBThread* sender()
     return linkthreads::currentSendThread();
 }
 
-bool firmwareBelow (const MainTraitement& c, int major, int minor)
+bool firmwareBelow (const LinkEvents& e, int major, int minor)
 {
-    const int ma = c.mFirmwareVersionMajor.load();
-    const int mi = c.mFirmwareVersionMinor.load();
+    int ma = 0, mi = 0;
+    e.firmwareVersion (ma, mi);
     return ma < major || (ma == major && mi < minor);
 }
 } // namespace
@@ -90,53 +92,50 @@ void USBThreadR::acknowledge()
 
 bool USBThreadR::handleReport (const uint8_t* r, bool lumo)
 {
-    if (MainTraitement::getInstance() == nullptr)
+    auto* events = linkthreads::events();
+    if (events == nullptr)
         return false;
+    auto& e = *events;
 
     switch (r[0])
     {
     case InAck: acknowledge(); return false;
-    case InParameter: decodeParameter (r, lumo); return false;
+    case InParameter: decodeParameter (e, r, lumo); return false;
     case InPresetValues:
         if (lumo)
-            decodePresetValuesLumo (r);
+            decodePresetValuesLumo (e, r);
         else
-            decodePresetValuesRX (r);
+            decodePresetValuesRX (e, r);
         return false;
-    case InPresetName: decodePresetName (r, lumo); return true;
-    case InStatus: decodeStatus (r, lumo); return r[1] == StatusCabinetName;
-    case InSetupValues: decodeSetupValues (r, lumo); return false;
-    case InMemoryChunk: decodeMemoryChunk (r, lumo); return false;
-    case InMemoryCount: decodeMemoryCount (r, lumo); return false;
+    case InPresetName: decodePresetName (e, r, lumo); return true;
+    case InStatus: decodeStatus (e, r, lumo); return r[1] == StatusCabinetName;
+    case InSetupValues: decodeSetupValues (e, r, lumo); return false;
+    case InMemoryChunk: decodeMemoryChunk (e, r, lumo); return false;
+    case InMemoryCount: decodeMemoryCount (e, r, lumo); return false;
     case InOperationState: decodeOperationState (r, lumo); return false;
     case InIdentification:
         // The listing takes every model for an RX-310: what the identification
         // asked for is read in the family it names, from the next pass on.
-        decodeIdentification (r, lumo);
+        decodeIdentification (e, r, lumo);
         return true;
     default: return false; // not a code the device sends to us: ignored, not acknowledged
     }
 }
 
-void USBThreadR::decodeParameter (const uint8_t* r, bool lumo)
+void USBThreadR::decodeParameter (LinkEvents& e, const uint8_t* r, bool lumo)
 {
-    auto& c = *MainTraitement::getInstance();
-    MainTraitement::setParameterMirror (r[1], r[2]);
-    c.mParametersChanged = true;
-    if (lumo)
-        c.mLumoParameterReceived = true;
+    e.parameterReceived (r[1], r[2], lumo);
     acknowledge();
 }
 
-void USBThreadR::decodePresetValuesRX (const uint8_t* r)
+void USBThreadR::decodePresetValuesRX (LinkEvents& e, const uint8_t* r)
 {
     const int slot = r[1];
     const int channel = r[2];
     if (channel > 1)
         return dropReport ("preset channel", channel);
 
-    auto& c = *MainTraitement::getInstance();
-    c.mDeviceMode = DeviceModeNormal;
+    e.deviceModeReceived (DeviceModeNormal);
     const int n = juce::jlimit (0, usb::reportSize - 3, mNumParameters.load());
     int values[usb::presetSlots] {};
     for (int i = 0; i < n; ++i)
@@ -149,44 +148,40 @@ void USBThreadR::decodePresetValuesRX (const uint8_t* r)
     if (channel == 1)
     {
         mPresetReceived = true;
-        c.mParametersChanged = true;
+        e.parametersChanged();
         linkthreads::linkStateChanged();
     }
     acknowledge();
 }
 
-void USBThreadR::decodePresetValuesLumo (const uint8_t* r)
+void USBThreadR::decodePresetValuesLumo (LinkEvents& e, const uint8_t* r)
 {
     const int slot = r[1];
-    auto& c = *MainTraitement::getInstance();
     // Slot 128 is the current sound: its dump is kept, it only has no arcade entry.
-    const bool hasArcadeEntry = slot < (int) c.mPresetArcade.size();
+    const bool hasArcadeEntry = slot < MemoryTables::presetSlots;
 
-    const int cabinets = c.mFatCxrLumoSize.load();
+    const int cabinets = e.cabinetCount();
     for (int p = 0; p < usb::lumoValuesPerPreset; ++p)
     {
         int v = r[2 + p];
         if (p == lumoparam::Cabinet)
         {
-            gDebugLog.logMessage (
-                "PARAM_SIMUHP_SPEAKER valReceived = %i MainTraitement::getInstance()->mFatCxrLumoSize=%i", v, cabinets);
+            gDebugLog.logMessage ("PARAM_SIMUHP_SPEAKER valReceived = %i cabinets=%i", v, cabinets);
             if (v > cabinets)
                 v = 0;
         }
         else if (p >= lumoparam::Wave0 && p <= lumoparam::Wave3)
         {
             const int bank = p - lumoparam::Wave0;
-            const int count = c.miNumOfUserImpulses[(size_t) bank].load();
-            gDebugLog.logMessage (
-                "PARAM_SIMUHP_WAVE valReceived = %i MainTraitement::getInstance()->miNumOfUserImpulses[%i] = %i", v,
-                bank, count);
+            const int count = e.userImpulseCount (bank);
+            gDebugLog.logMessage ("PARAM_SIMUHP_WAVE valReceived = %i impulses[%i] = %i", v, bank, count);
             if (v > count)
                 v = 0;
         }
         else if (p == lumoparam::ArcadeMode)
         {
             if (hasArcadeEntry)
-                c.mPresetArcade[(size_t) slot] = v != 0 ? 1 : 0;
+                e.arcadeFlagReceived (slot, v != 0);
         }
         else if (v > gLumoValueRanges[(size_t) p].maximum)
             v = gLumoValueRanges[(size_t) p].defaultValue;
@@ -194,8 +189,8 @@ void USBThreadR::decodePresetValuesLumo (const uint8_t* r)
     }
 
     bool anyImpulse = false;
-    for (auto& count : c.miNumOfUserImpulses)
-        anyImpulse = anyImpulse || count.load() != 0;
+    for (int bank = 0; bank < MemoryTables::userImpulseBanks; ++bank)
+        anyImpulse = anyImpulse || e.userImpulseCount (bank) != 0;
     if (cabinets == 0 && ! anyImpulse)
     {
         gDebugLog.logMessage ("thePreset[PARAM_SIMUHP_ONOFF] = 0");
@@ -206,63 +201,61 @@ void USBThreadR::decodePresetValuesLumo (const uint8_t* r)
     acknowledge();
 }
 
-void USBThreadR::decodePresetName (const uint8_t* r, bool lumo)
+void USBThreadR::decodePresetName (LinkEvents& e, const uint8_t* r, bool lumo)
 {
-    auto& c = *MainTraitement::getInstance();
     const int index = r[1];
-    if (index >= (int) c.mPresetNames.size())
+    if (index >= MemoryTables::presetNameEntries)
         return dropReport ("preset name index", index);
 
     int length = rxNameLength, first = 2, last = lastRXNameIndex;
     if (lumo)
     {
-        const bool below229 = firmwareBelow (c, longNamesMajor, longNamesMinor);
+        const bool below229 = firmwareBelow (e, longNamesMajor, longNamesMinor);
         length = below229 ? usb::lumoShortPresetNameLength : usb::lumoPresetNameLength;
         last = below229 ? lastRXNameIndex : usb::presetSlots - 1;
-        if (! firmwareBelow (c, arcadeFlagMajor, arcadeFlagMinor))
+        if (! firmwareBelow (e, arcadeFlagMajor, arcadeFlagMinor))
         {
             first = 3;
-            if (index < (int) c.mPresetArcade.size())
-                c.mPresetArcade[(size_t) index] = r[2] != 0 ? 1 : 0;
+            if (index < MemoryTables::presetSlots)
+                e.arcadeFlagReceived (index, r[2] != 0);
         }
     }
 
     const auto name = devicetext::fromLatin1 (r + first, length);
     mPresetName = name;
-    c.setPresetName (index, name);
+    e.presetNameReceived (index, name);
     acknowledge();
-    c.mPresetNamesChanged = true;
-    if (index == last && (! lumo || c.getPresetName (0).isNotEmpty()))
+    e.presetNamesChanged();
+    if (index == last && (! lumo || e.presetName (0).isNotEmpty()))
     {
         mAllNamesReceived = true;
-        c.mPresetNamesComplete = true;
+        e.presetNamesComplete();
     }
 }
 
-void USBThreadR::tableStatus (int table, bool lumo)
+void USBThreadR::tableStatus (LinkEvents& e, int table, bool lumo)
 {
-    auto& c = *MainTraitement::getInstance();
     const auto now = nowMs();
     if (table == usb::memoryAreaAll)
     {
         if (lumo)
         {
-            c.applyReceivedFats();
+            e.memoryTablesReceived();
             for (auto& t : mTableReceivedTime)
                 t = now;
         }
         else
         {
             using namespace MemoryTables;
-            c.applyReceivedFat (cabinetTable, false);
-            c.applyReceivedFat (firstUserImpulseTable, false);
+            e.memoryTableReceived (cabinetTable, false);
+            e.memoryTableReceived (firstUserImpulseTable, false);
             mTableReceivedTime[cabinetTable] = now;
             mTableReceivedTime[firstUserImpulseTable] = now;
         }
     }
     else
     {
-        c.applyReceivedFat (table, lumo);
+        e.memoryTableReceived (table, lumo);
         if (lumo)
             mOperationDone = true;
         mTableReceivedTime[(size_t) table] = now;
@@ -271,9 +264,8 @@ void USBThreadR::tableStatus (int table, bool lumo)
     KSActionBroadcaster::send ("CommandFinFat");
 }
 
-void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
+void USBThreadR::decodeStatus (LinkEvents& e, const uint8_t* r, bool lumo)
 {
-    auto& c = *MainTraitement::getInstance();
     auto* s = sender();
     const int value = r[2];
     bool ack = true;
@@ -297,15 +289,12 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
     case StatusFatDone:
         if (value >= MemoryTables::numTables && value != usb::memoryAreaAll)
             return dropReport ("table number", value);
-        tableStatus (value, lumo);
+        tableStatus (e, value, lumo);
         break;
     case StatusCurrentPreset:
     case StatusCurrentPresetAlt:
         if (! lumo)
-        {
-            MainTraitement::setParameterMirror (rx::CurrentPreset, value);
-            c.mParametersChanged = true;
-        }
+            e.parameterReceived (rx::CurrentPreset, value, false);
         break;
     case StatusTransferReady:
         // The next frame goes out now, not at the send thread's next pass.
@@ -321,15 +310,15 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
         break;
     case StatusCompare:
         if (! lumo)
-            MainTraitement::setParameterMirror (rx::Compare, value);
+            e.deviceValueChanged (LinkEvents::Table::currentSound, rx::Compare, value);
         break;
     case StatusSolo:
         if (! lumo)
-            c.mDeviceValue119 = value;
+            e.soloReceived (value);
         break;
     case StatusEditChannel:
         if (! lumo)
-            c.mDeviceValue120 = value;
+            e.editChannelReceived (value);
         break;
     case StatusBurstAbort:
         if (! lumo && s != nullptr)
@@ -341,26 +330,26 @@ void USBThreadR::decodeStatus (const uint8_t* r, bool lumo)
         acknowledge();
 }
 
-void USBThreadR::decodeSetupValues (const uint8_t* r, bool lumo)
+void USBThreadR::decodeSetupValues (LinkEvents& e, const uint8_t* r, bool lumo)
 {
+    constexpr auto setup = LinkEvents::Table::setup;
     if (lumo)
     {
         for (int i = 0; i < usb::lumoFirstSetupValues; ++i)
-            MainTraitement::setSetupValue (i, r[i + 1]);
-        MainTraitement::setSetupValue (usb::lumoLastSetupValue, r[usb::lumoLastSetupValue + 1]);
+            e.deviceValueChanged (setup, i, r[i + 1]);
+        e.deviceValueChanged (setup, usb::lumoLastSetupValue, r[usb::lumoLastSetupValue + 1]);
     }
     else
     {
         for (int i = 0; i < usb::rxSetupValues; ++i)
-            MainTraitement::setSetupValue (i, r[i + 1]);
+            e.deviceValueChanged (setup, i, r[i + 1]);
     }
     acknowledge();
 }
 
-void USBThreadR::decodeMemoryChunk (const uint8_t* r, bool lumo)
+void USBThreadR::decodeMemoryChunk (LinkEvents& e, const uint8_t* r, bool lumo)
 {
     using namespace MemoryTables;
-    auto& c = *MainTraitement::getInstance();
     const int kind = r[1];
     const int record = r[2];
     const int chunk = r[3];
@@ -389,30 +378,26 @@ void USBThreadR::decodeMemoryChunk (const uint8_t* r, bool lumo)
         const int slots = lumo ? lumoCabinetSlots : rxCabinetSlots;
         if (record >= slots)
             return dropReport ("cabinet record", record);
-        auto write = [&writeChunk] (uint8_t* target) { writeChunk (target, cabinetRecordSize); };
-        if (lumo)
-            c.mLumoCabinetSlots.editIncoming (record, write);
-        else
-            c.mRXCabinetSlots.editIncoming (record, write);
+        e.cabinetRecordReceived (lumo, record,
+                                 [&writeChunk] (uint8_t* target) { writeChunk (target, cabinetRecordSize); });
     }
     else if (kind <= 4)
     {
         if (record >= userImpulseSlotsPerBank)
             return dropReport ("impulse record", record);
-        c.mUserImpulseSlots.editIncoming ((kind - 1) * userImpulseSlotsPerBank + record, [&writeChunk] (uint8_t* target)
-                                          { writeChunk (target, userImpulseRecordSize); });
+        e.impulseRecordReceived ((kind - 1) * userImpulseSlotsPerBank + record,
+                                 [&writeChunk] (uint8_t* target) { writeChunk (target, userImpulseRecordSize); });
     }
     acknowledge();
 }
 
-void USBThreadR::decodeMemoryCount (const uint8_t* r, bool lumo)
+void USBThreadR::decodeMemoryCount (LinkEvents& e, const uint8_t* r, bool lumo)
 {
     if (! lumo && r[1] == 0 && r[2] == 0)
     {
         using namespace MemoryTables;
-        auto& c = *MainTraitement::getInstance();
-        c.applyReceivedFat (cabinetTable, false);
-        c.applyReceivedFat (firstUserImpulseTable, false);
+        e.memoryTableReceived (cabinetTable, false);
+        e.memoryTableReceived (firstUserImpulseTable, false);
         const auto now = nowMs();
         mTableReceivedTime[cabinetTable] = now;
         mTableReceivedTime[firstUserImpulseTable] = now;
@@ -437,31 +422,34 @@ void USBThreadR::decodeOperationState (const uint8_t* r, bool lumo)
     acknowledge();
 }
 
-void USBThreadR::decodeIdentification (const uint8_t* r, bool lumo)
+void USBThreadR::decodeIdentification (LinkEvents& e, const uint8_t* r, bool lumo)
 {
-    auto& c = *MainTraitement::getInstance();
     const int type = r[6];
     if (type < DeviceTypeRX310 || type > DeviceTypePedalD)
         return dropReport ("device type", type, lumo);
 
-    c.mDeviceMode = r[1];
-    c.mFirmwareVersionMajor = r[4];
-    c.mFirmwareVersionMinor = r[5];
-    c.mDeviceType = type;
-    c.mDeviceIdByte2 = r[2];
-    c.mDeviceIdByte3 = r[3];
-    if (! lumo)
-        c.mDeviceIdByte15 = r[15];
-    c.mDeviceSeen = true;
+    LinkEvents::Identification id;
+    id.mode = r[1];
+    id.firmwareMajor = r[4];
+    id.firmwareMinor = r[5];
+    id.type = type;
+    id.idByte2 = r[2];
+    id.idByte3 = r[3];
+    id.hasIdByte15 = ! lumo;
+    id.idByte15 = r[15];
+    e.deviceIdentified (id);
     mIdentified = true;
 
+    juce::String serial;
+    int selectedType = 0;
+    e.selectedDevice (serial, selectedType);
     const auto version = juce::String (r[4] + r[5] / 100.0, 2);
-    gDebugLog.logMessage ("Brevion Device serial %s version %s mode = %i", c.mSerialNumber.get().toRawUTF8(),
-                          version.toRawUTF8(), c.mDeviceMode.load());
+    gDebugLog.logMessage ("Brevion Device serial %s version %s mode = %i", serial.toRawUTF8(), version.toRawUTF8(),
+                          id.mode);
     if (lumo)
         acknowledge();
 
-    if (c.mDeviceMode == DeviceModeNormal)
+    if (id.mode == DeviceModeNormal)
         if (auto* s = sender())
         {
             s->queueMessage ({ MsgReadMemory, usb::memoryAreaAll });
@@ -482,10 +470,10 @@ void USBThreadR::storePresetValues (int slot, const int* values, int channel)
     // Where each value of a dump goes when the device is not of the RX family.
     static constexpr int remap[39] = { 7,  9,  10, 8,  11, 12, 13, 14, 15, 16, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28,
                                        29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 1,  2,  3,  4,  5,  6,  17, 18 };
-    auto* c = MainTraitement::getInstance();
-    if (c == nullptr)
+    auto* events = linkthreads::events();
+    if (events == nullptr)
         return;
-    const bool rx = isRXFamily (c->mDeviceType);
+    const bool rx = isRXFamily (events->deviceType());
     const int n = juce::jlimit (0, usb::presetSlots, mNumParameters.load());
     for (int i = 0; i < n; ++i)
     {
@@ -494,9 +482,8 @@ void USBThreadR::storePresetValues (int slot, const int* values, int channel)
             entry = rx::entryOf (i, channel);
         else
             entry = channel * 41 + (i >= 10 && i <= 48 ? remap[i - 10] : 0);
-        if (slot == usb::rxCurrentSoundCode)
-            MainTraitement::setParameterMirror (entry, values[i]);
-        else
-            MainTraitement::setStoredPresetValue (entry, values[i]);
+        events->deviceValueChanged (slot == usb::rxCurrentSoundCode ? LinkEvents::Table::currentSound
+                                                                    : LinkEvents::Table::storedPresets,
+                                    entry, values[i]);
     }
 }

@@ -1,7 +1,8 @@
 #include "devicelink/USBList.h"
 
 #include "base/DebugLog.h"
-#include "controller/MainTraitement.h"
+#include "devicelink/LinkEvents.h"
+#include "devicelink/LinkThreads.h"
 #include "model/USBProtocol.h"
 
 #include <mutex>
@@ -122,21 +123,16 @@ void USBList::run()
         }
     } finished { *this };
 
-    if (gApplicationQuitting.load())
+    if (linkthreads::quitting())
         return;
-    auto* controller = MainTraitement::getInstance();
-    if (controller == nullptr)
+    auto* events = linkthreads::events();
+    if (events == nullptr)
         return;
 
     std::lock_guard<std::mutex> lock (scanLock());
-    // The new list is built apart and swapped in whole: readers never see a
+    // The new list is built apart and handed over whole: readers never see a
     // half-merged list.
-    auto list = controller->mDevices.get();
-    if (scanDevices (*mPlatform, list))
-    {
-        controller->mDevices = list;
-        controller->mNumDevices = list.size();
-    }
-    else
-        controller->mNumDevices = 0;
+    auto list = events->knownDevices();
+    const bool listed = scanDevices (*mPlatform, list);
+    events->devicesScanned (listed, list);
 }

@@ -1,22 +1,14 @@
 #include "devicelink/USBThread.h"
 
-#include "controller/MainTraitement.h"
+#include "base/ParameterMirror.h"
+#include "devicelink/LinkEvents.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThreadR.h"
 
-namespace
-{
-// The controller's Lumo sender reaches the device through the current send thread.
-void sendToCurrentThread (int index, int value)
-{
-    if (auto* sender = linkthreads::getSendThread (false))
-        sender->sendParameter (index, value);
-}
-} // namespace
-
 USBThread::USBThread() : juce::Thread ("USB Thread")
 {
-    MainTraitement::sParameterSender = &sendToCurrentThread;
+    if (auto* events = linkthreads::events())
+        events->sendThreadCreated();
     for (auto& p : mPendingParameters)
         p.store (-1);
     reset();
@@ -56,7 +48,7 @@ void USBThread::sendParameter (int index, int value)
     if (mFrozen || index < 0 || index >= numSlots)
         return;
     // The mirror runs one step ahead of the device, so the same value is not sent twice.
-    if (MainTraitement::getParameterMirrorAt (index).value == value)
+    if (gParameterMirror.get (index).value == value)
         return;
     resendParameter (index, value);
 }
@@ -65,7 +57,8 @@ void USBThread::resendParameter (int index, int value)
 {
     if (mFrozen || index < 0 || index >= numSlots)
         return;
-    MainTraitement::setParameterMirror (index, value);
+    if (auto* events = linkthreads::events())
+        events->deviceValueChanged (LinkEvents::Table::currentSound, index, value);
     mPendingParameters[(size_t) index].store (value);
     mParametersPending.store (true, std::memory_order_release);
     wakeIdleLink();

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-class MainTraitement;
+class LinkEvents;
 class USBThread;
 
 // Base of the HID receive thread: the receive state, the flags that the
@@ -67,17 +67,17 @@ public:
 
 private:
     void acknowledge();
-    void decodeParameter (const uint8_t* r, bool lumo);
-    void decodePresetValuesRX (const uint8_t* r);
-    void decodePresetValuesLumo (const uint8_t* r);
-    void decodePresetName (const uint8_t* r, bool lumo);
-    void decodeStatus (const uint8_t* r, bool lumo);
-    void decodeSetupValues (const uint8_t* r, bool lumo);
-    void decodeMemoryChunk (const uint8_t* r, bool lumo);
-    void decodeMemoryCount (const uint8_t* r, bool lumo);
+    void decodeParameter (LinkEvents& e, const uint8_t* r, bool lumo);
+    void decodePresetValuesRX (LinkEvents& e, const uint8_t* r);
+    void decodePresetValuesLumo (LinkEvents& e, const uint8_t* r);
+    void decodePresetName (LinkEvents& e, const uint8_t* r, bool lumo);
+    void decodeStatus (LinkEvents& e, const uint8_t* r, bool lumo);
+    void decodeSetupValues (LinkEvents& e, const uint8_t* r, bool lumo);
+    void decodeMemoryChunk (LinkEvents& e, const uint8_t* r, bool lumo);
+    void decodeMemoryCount (LinkEvents& e, const uint8_t* r, bool lumo);
     void decodeOperationState (const uint8_t* r, bool lumo);
-    void decodeIdentification (const uint8_t* r, bool lumo);
-    void tableStatus (int table, bool lumo);
+    void decodeIdentification (LinkEvents& e, const uint8_t* r, bool lumo);
+    void tableStatus (LinkEvents& e, int table, bool lumo);
     // Logs a report that breaks a limit; it is acknowledged when the device asked for that.
     void dropReport (const char* what, int value, bool acknowledged = true);
 };
