@@ -1,4 +1,5 @@
 #include "controller/MainTraitement.h"
+#include "controller/ControllerServices.h"
 #include "controller/DeviceCheckSequence.h"
 #include "devicelink/LinkThreads.h"
 
@@ -34,6 +35,9 @@ int gControllerCount = 0;
 bool gUseLocalServer = false;
 juce::CriticalSection gOperationMutex;
 Guarded<juce::MemoryBlock> gPreviewPackage;
+// Online services and presets read the state above through the controller from
+// the start, with or without a controller object.
+[[maybe_unused]] static const bool gServicesInstalled = (installControllerServices(), true);
 
 ParameterTable gParameterMirror;
 ParameterTable gStoredPresetValues;

@@ -1,8 +1,9 @@
 #include "presets/CurrentPreset.h"
 
-#include "controller/MainTraitement.h"
+#include "base/DebugLog.h"
 #include "model/USBProtocol.h"
 #include "presets/LumoPresetRecord.h"
+#include "presets/PresetDeviceAccess.h"
 #include "presets/PresetDeviceLink.h"
 #include "presets/PresetImport.h"
 
@@ -118,10 +119,11 @@ bool saveLumoPresetFile (const juce::File& file, bool fromDevice)
     else
     {
         // A parameter the device never reported is saved at its default.
+        auto* access = presetDeviceAccess();
         int unreported = 0;
         for (int i = 0; i < kLumoPresetParameterCount; ++i)
         {
-            values[i] = MainTraitement::getParameterMirror (i, 0).value;
+            values[i] = access != nullptr ? access->parameterValue (i, 0) : -1;
             if (values[i] == -1)
             {
                 values[i] = gLumoPresetRanges[(size_t) i].defaultValue;
