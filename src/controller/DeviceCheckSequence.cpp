@@ -720,9 +720,10 @@ void DeviceCheckSequence::writeFactoryPreset (int index)
     mController.mFactoryPresetIndex = index;
     const auto& presets = mController.mFactoryPresets;
     const auto preset = index < presets.size() ? presets.getReference (index) : FactoryPreset();
-    if (loadLumoPresetFromXml (preset.name, preset.xmlText))
+    CurrentPreset loaded;
+    if (loadLumoPresetFromXml (preset.name, preset.xmlText, loaded))
     {
-        sendCurrentPresetToDevice (index);
+        sendCurrentPresetToDevice (loaded, index);
         expect (waitOperation, mBounds.operationMs);
         return;
     }

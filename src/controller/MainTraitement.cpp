@@ -1,5 +1,6 @@
 #include "controller/MainTraitement.h"
 #include "controller/ControllerLinkEvents.h"
+#include "controller/ControllerServices.h"
 #include "controller/DeviceCheckSequence.h"
 #include "devicelink/LinkThreads.h"
 
@@ -35,6 +36,9 @@ int gControllerCount = 0;
 bool gUseLocalServer = false;
 juce::CriticalSection gOperationMutex;
 Guarded<juce::MemoryBlock> gPreviewPackage;
+// Online services and presets read the state above through the controller from
+// the start, with or without a controller object.
+[[maybe_unused]] static const bool gServicesInstalled = (installControllerServices(), true);
 
 ParameterTable gParameterMirror;
 ParameterTable gStoredPresetValues;

@@ -131,7 +131,7 @@ void CxrListThread::listCabinets()
         mCabinets.clear();
     }
 
-    const auto folder = gCabinetsFolder;
+    const auto folder = online::cabinetsFolder();
     auto packages = folder.isDirectory() ? folder.findChildFiles (juce::File::findFiles, false, "*.kscab")
                                          : juce::Array<juce::File>();
     packages.sort();

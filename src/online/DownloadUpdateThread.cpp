@@ -76,7 +76,7 @@ bool buildItem (const juce::XmlElement& entry, int kind, const char* urlTag, con
     }
     item = {};
     item.kind = kind;
-    item.url = juce::URL (cabinetDataURL.get() + urlText);
+    item.url = juce::URL (online::serviceAddresses().cabinetData + urlText);
     if (! targetFileFor (item.url, folder, item.file))
         return false;
     item.name = name;
@@ -216,10 +216,10 @@ void DownloadUpdateThread::run()
 
 std::unique_ptr<juce::XmlElement> DownloadUpdateThread::fetchUpdateReply()
 {
-    const auto url = juce::URL (moduleURL.get() + "update.php")
+    const auto url = juce::URL (online::serviceAddresses().module + "update.php")
                          .withParameter ("device", "remote310")
-                         .withParameter ("ver", gAppVersionString)
-                         .withParameter ("login", gUserLogin.get());
+                         .withParameter ("ver", online::appVersion().text)
+                         .withParameter ("login", online::accountCredentials().login);
     return online::parseXmlText (online::fetchText (url, this));
 }
 
@@ -248,7 +248,8 @@ void DownloadUpdateThread::applyApplicationReply (const juce::XmlElement* root)
         return;
 
     const int offered[] = { online::leadingInt (major), online::leadingInt (minor), online::leadingInt (revision) };
-    const int running[] = { gAppVersionMajor, gAppVersionMinor, gAppVersionRevision };
+    const auto version = online::appVersion();
+    const int running[] = { version.major, version.minor, version.revision };
     bool newer = false;
     for (int i = 0; i < 3; ++i)
     {

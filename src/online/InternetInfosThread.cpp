@@ -215,8 +215,8 @@ void InternetInfosThread::run()
 
 bool InternetInfosThread::checkServerAccess()
 {
-    const auto login = gUserLogin.get(), password = gUserPassword.get();
-    const int result = online::checkAccount (login, password);
+    const auto account = online::accountCredentials();
+    const int result = online::checkAccount (account.login, account.password);
     mServerAccessResult = result;
     switch (result)
     {
@@ -238,7 +238,7 @@ void InternetInfosThread::fetchServerVersions()
             if (targets[i]->isNotEmpty())
                 continue;
         }
-        const auto url = juce::URL (moduleURL.get() + "api.php")
+        const auto url = juce::URL (online::serviceAddresses().module + "api.php")
                              .withParameter ("device", "remote")
                              .withParameter ("opt", options[i]);
         const auto text = online::fetchText (url, this);
@@ -249,10 +249,11 @@ void InternetInfosThread::fetchServerVersions()
 
 juce::URL InternetInfosThread::catalogueRequest (const char* option) const
 {
-    return juce::URL (apiURL.get())
+    const auto account = online::accountCredentials();
+    return juce::URL (online::serviceAddresses().api)
         .withParameter ("opt", option)
-        .withParameter ("login", gUserLogin.get())
-        .withParameter ("pwdR", gEncryptedPassword.get());
+        .withParameter ("login", account.login)
+        .withParameter ("pwdR", account.encryptedPassword);
 }
 
 void InternetInfosThread::readCatalogueCategories()
@@ -356,7 +357,7 @@ bool InternetInfosThread::parseCatalogueProduct (const juce::XmlElement& product
         return false;
     }
 
-    const auto folder = gCabinetsFolder;
+    const auto folder = online::cabinetsFolder();
     const auto file = folder.getChildFile (name + ".kscab");
     if (! file.existsAsFile())
     {
@@ -463,7 +464,7 @@ bool InternetInfosThread::updateCabinetInfoCache()
 
     const int n = products->getNumChildElements();
     const double p0 = mProgress;
-    const auto folder = gCabinetsFolder;
+    const auto folder = online::cabinetsFolder();
     bool installed = false;
     int k = 0;
     for (auto* product : products->getChildIterator())
@@ -508,8 +509,8 @@ bool InternetInfosThread::updateCabinetInfoCache()
                 continue;
         }
 
-        const juce::URL address (serverRootURL.get() + "kestrune_data/cabinets_info/" + online::escapePathSegment (name)
-                                 + ".infocab");
+        const juce::URL address (online::serviceAddresses().serverRoot + "kestrune_data/cabinets_info/"
+                                 + online::escapePathSegment (name) + ".infocab");
         const auto target = folder.getChildFile (name + ".infocab");
         online::FileFetch fetch (target);
         const auto result = fetch.run (address, this);

@@ -40,6 +40,8 @@ FileRevealer& fileRevealer()
     return revealer;
 }
 
+std::atomic<const ServiceEnvironment*> gEnvironment { nullptr };
+
 template <typename T> T copyOf (T& value)
 {
     std::lock_guard<std::mutex> lock (seamMutex());
@@ -57,15 +59,44 @@ DeviceFacts currentDeviceFacts()
 {
     if (auto source = copyOf (deviceSource()))
         return source();
-    DeviceFacts facts;
-    if (auto* controller = MainTraitement::getInstance())
-    {
-        facts.deviceType = controller->mDeviceType;
-        facts.firmwareMajor = controller->mFirmwareVersionMajor;
-        facts.firmwareMinor = controller->mFirmwareVersionMinor;
-        facts.binariesFolder = controller->mBinariesFolder;
-    }
-    return facts;
+    if (auto* environment = gEnvironment.load())
+        return environment->deviceFacts();
+    return {};
+}
+
+void setServiceEnvironment (const ServiceEnvironment* environment)
+{
+    gEnvironment = environment;
+}
+
+ServiceAddresses serviceAddresses()
+{
+    auto* environment = gEnvironment.load();
+    return environment != nullptr ? environment->addresses() : ServiceAddresses {};
+}
+
+AccountCredentials accountCredentials()
+{
+    auto* environment = gEnvironment.load();
+    return environment != nullptr ? environment->credentials() : AccountCredentials {};
+}
+
+juce::File cabinetsFolder()
+{
+    auto* environment = gEnvironment.load();
+    return environment != nullptr ? environment->cabinetsFolder() : juce::File();
+}
+
+juce::File userStoreFile()
+{
+    auto* environment = gEnvironment.load();
+    return environment != nullptr ? environment->userStoreFile() : juce::File();
+}
+
+AppVersion appVersion()
+{
+    auto* environment = gEnvironment.load();
+    return environment != nullptr ? environment->appVersion() : AppVersion {};
 }
 
 void setAccountCheck (AccountCheck check)
@@ -78,8 +109,8 @@ int checkAccount (const juce::String& login, const juce::String& password)
 {
     if (auto check = copyOf (accountCheck()))
         return check (login, password);
-    if (auto* controller = MainTraitement::getInstance())
-        return controller->verifyPrestashopInfos (login, password);
+    if (auto* environment = gEnvironment.load())
+        return environment->checkAccount (login, password);
     return account::checkLogin (login, password, "verifyPrestashopInfos Connection Error : ");
 }
 

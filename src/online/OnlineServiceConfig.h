@@ -5,14 +5,28 @@
 #include <atomic>
 #include <functional>
 
-#include "controller/MainTraitement.h"
-
-// What the online services take from the rest of the program besides the
-// controller's addresses, account and folders: the connected device, and the
+// What the online services take from the rest of the program: the service's
+// addresses, the account, folders and versions, the connected device, and the
 // seams for the account check, blocking messages and showing files.
 
 namespace online
 {
+struct ServiceAddresses
+{
+    juce::String serverRoot, module, api, cabinetData;
+};
+
+struct AccountCredentials
+{
+    juce::String login, password, encryptedPassword;
+};
+
+struct AppVersion
+{
+    juce::String text;
+    int major = 0, minor = 0, revision = 0;
+};
+
 // The device the update checks are made for.
 struct DeviceFacts
 {
@@ -24,6 +38,31 @@ struct DeviceFacts
 // The controller's device unless a test set a source.
 DeviceFacts currentDeviceFacts();
 void setDeviceFactsSource (std::function<DeviceFacts()> source);
+
+// What the program gives the services; the controller installs its own, and
+// its values are read afresh at each request (a sign-in changes the account).
+// Called from worker threads: each call returns a copy.
+class ServiceEnvironment
+{
+public:
+    virtual ServiceAddresses addresses() const = 0;
+    virtual AccountCredentials credentials() const = 0;
+    virtual juce::File cabinetsFolder() const = 0;
+    virtual juce::File userStoreFile() const = 0;
+    virtual AppVersion appVersion() const = 0;
+    virtual DeviceFacts deviceFacts() const = 0;
+    virtual int checkAccount (const juce::String& login, const juce::String& password) const = 0;
+
+protected:
+    ~ServiceEnvironment() = default;
+};
+// Installed once for the life of the process; nullptr leaves empty values.
+void setServiceEnvironment (const ServiceEnvironment* environment);
+ServiceAddresses serviceAddresses();
+AccountCredentials accountCredentials();
+juce::File cabinetsFolder();
+juce::File userStoreFile();
+AppVersion appVersion();
 
 // The account check of the service (0 no reply, 1 unexpected reply, 2
 // refused, 3 accepted); blocks its caller. The controller's check unless a

@@ -1,12 +1,11 @@
 #include "presets/CurrentPreset.h"
 
-#include "controller/MainTraitement.h"
+#include "base/DebugLog.h"
 #include "model/USBProtocol.h"
 #include "presets/LumoPresetRecord.h"
+#include "presets/PresetDeviceAccess.h"
 #include "presets/PresetDeviceLink.h"
 #include "presets/PresetImport.h"
-
-CurrentPreset gCurrentPreset;
 
 namespace
 {
@@ -14,29 +13,29 @@ constexpr int kCabinetNameBytes = usb::nameFieldSize;
 // How long a preset transfer waits for the send thread to take each part.
 constexpr int kMailboxWaitMs = 1000;
 
-void takeRecord (const LumoPresetRecord& record, const juce::String& name)
+void takeRecord (const LumoPresetRecord& record, const juce::String& name, CurrentPreset& preset)
 {
-    gCurrentPreset.mIsArcade = record.getHeaderByte (kLumoArcadeHeaderByte) != 0;
-    gCurrentPreset.mName = name;
-    gCurrentPreset.mCabinetName = record.getCabinetName();
-    gCurrentPreset.mCabinetNameLength = kCabinetNameBytes;
+    preset.mIsArcade = record.getHeaderByte (kLumoArcadeHeaderByte) != 0;
+    preset.mName = name;
+    preset.mCabinetName = record.getCabinetName();
+    preset.mCabinetNameLength = kCabinetNameBytes;
     for (int i = 0; i < kLumoPresetParameterCount; ++i)
-        gCurrentPreset.mValues[i] = record.getParameter (i);
+        preset.mValues[i] = record.getParameter (i);
 }
 // A file keeps its cabinet by name only: the slot value it reads back is the
 // record's default, so the device's table decides which slot that name is in.
-void placeCabinetByName (const juce::File& file)
+void placeCabinetByName (const juce::File& file, CurrentPreset& preset)
 {
-    const int slot = lumoCabinetSlotNamed (gCurrentPreset.mCabinetName);
+    const int slot = lumoCabinetSlotNamed (preset.mCabinetName);
     if (slot >= 0)
-        gCurrentPreset.mValues[lumoparam::Cabinet] = slot;
+        preset.mValues[lumoparam::Cabinet] = slot;
     else
         gDebugLog.logMessage ("Preset %s: no slot holds the cabinet \"%s\"", file.getFileName().toRawUTF8(),
-                              gCurrentPreset.mCabinetName.toRawUTF8());
+                              preset.mCabinetName.toRawUTF8());
 }
 } // namespace
 
-bool loadLumoPresetFile (const juce::File& file)
+bool loadLumoPresetFile (const juce::File& file, CurrentPreset& preset)
 {
     if (! file.existsAsFile())
     {
@@ -49,8 +48,8 @@ bool loadLumoPresetFile (const juce::File& file)
     const int result = record.readFile (file);
     if (result == 0)
     {
-        takeRecord (record, file.getFileNameWithoutExtension());
-        placeCabinetByName (file);
+        takeRecord (record, file.getFileNameWithoutExtension(), preset);
+        placeCabinetByName (file, preset);
         return true;
     }
 
@@ -61,46 +60,46 @@ bool loadLumoPresetFile (const juce::File& file)
         return false;
     }
 
-    gCurrentPreset.mIsArcade = false;
-    gCurrentPreset.mName = file.getFileNameWithoutExtension();
-    gCurrentPreset.mCabinetName = import.getCabinetName();
-    gCurrentPreset.mCabinetNameLength = kCabinetNameBytes;
+    preset.mIsArcade = false;
+    preset.mName = file.getFileNameWithoutExtension();
+    preset.mCabinetName = import.getCabinetName();
+    preset.mCabinetNameLength = kCabinetNameBytes;
     for (int i = 0; i < kLumoPresetParameterCount; ++i)
-        gCurrentPreset.mValues[i] = import.getParameter (i);
-    placeCabinetByName (file);
+        preset.mValues[i] = import.getParameter (i);
+    placeCabinetByName (file, preset);
     return true;
 }
 
-bool loadLumoPresetFromXml (const juce::String& name, const juce::String& xmlText)
+bool loadLumoPresetFromXml (const juce::String& name, const juce::String& xmlText, CurrentPreset& preset)
 {
     LumoPresetRecord record;
     record.init (0);
     if (record.readFromText (xmlText) != 0)
         return false;
 
-    takeRecord (record, name);
+    takeRecord (record, name, preset);
     return true;
 }
 
-void sendCurrentPresetToDevice (int slot)
+void sendCurrentPresetToDevice (const CurrentPreset& preset, int slot)
 {
     uint8_t message[usb::reportSize] = {};
     message[0] = MsgCabinetName;
-    const auto& name = gCurrentPreset.mCabinetName;
-    const int count = juce::jmin (gCurrentPreset.mCabinetNameLength, name.length(), kCabinetNameBytes);
+    const auto& name = preset.mCabinetName;
+    const int count = juce::jmin (preset.mCabinetNameLength, name.length(), kCabinetNameBytes);
     for (int i = 0; i < count; ++i)
         message[1 + i] = (uint8_t) name[i];
 
     // The device takes the name, then the cabinet name, then the values; one
     // send pass would send its message before the name, so each waits its turn.
     auto& link = getPresetDeviceLink();
-    link.sendName (slot, gCurrentPreset.mName, usb::lumoPresetNameLength);
+    link.sendName (slot, preset.mName, usb::lumoPresetNameLength);
     if (! link.waitUntilNameSent (kMailboxWaitMs))
-        gDebugLog.logMessage ("Preset %s: name still waiting to be sent", gCurrentPreset.mName.toRawUTF8());
+        gDebugLog.logMessage ("Preset %s: name still waiting to be sent", preset.mName.toRawUTF8());
     link.queueMessage (1 + kCabinetNameBytes, message);
     if (! link.waitUntilMessageSent (MsgCabinetName, kMailboxWaitMs))
-        gDebugLog.logMessage ("Preset %s: cabinet name still waiting to be sent", gCurrentPreset.mName.toRawUTF8());
-    link.sendPresetValues (slot, gCurrentPreset.mValues);
+        gDebugLog.logMessage ("Preset %s: cabinet name still waiting to be sent", preset.mName.toRawUTF8());
+    link.sendPresetValues (slot, preset.mValues);
 }
 
 bool saveLumoPresetFile (const juce::File& file, bool fromDevice)
@@ -118,10 +117,11 @@ bool saveLumoPresetFile (const juce::File& file, bool fromDevice)
     else
     {
         // A parameter the device never reported is saved at its default.
+        auto* access = presetDeviceAccess();
         int unreported = 0;
         for (int i = 0; i < kLumoPresetParameterCount; ++i)
         {
-            values[i] = MainTraitement::getParameterMirror (i, 0).value;
+            values[i] = access != nullptr ? access->parameterValue (i, 0) : -1;
             if (values[i] == -1)
             {
                 values[i] = gLumoPresetRanges[(size_t) i].defaultValue;

@@ -15,14 +15,12 @@ struct CurrentPreset
     int mValues[lumoparam::numPresetParameters] {};
 };
 
-extern CurrentPreset gCurrentPreset;
+// Lumo ".brp", or an older file the importer reads, into preset; false leaves it as it was.
+bool loadLumoPresetFile (const juce::File& file, CurrentPreset& preset);
+bool loadLumoPresetFromXml (const juce::String& name, const juce::String& xmlText, CurrentPreset& preset);
 
-// Lumo ".brp", or an older file the importer reads; false leaves gCurrentPreset as it was.
-bool loadLumoPresetFile (const juce::File& file);
-bool loadLumoPresetFromXml (const juce::String& name, const juce::String& xmlText);
-
-// Puts gCurrentPreset into preset slot 0..127, or 128 (the working preset).
-void sendCurrentPresetToDevice (int slot);
+// Puts the preset into preset slot 0..127, or 128 (the working preset).
+void sendCurrentPresetToDevice (const CurrentPreset& preset, int slot);
 
 // Writes the last preset dump (fromDevice) or the sound being edited as a Lumo
 // ".brp"; false when the file could not be written.

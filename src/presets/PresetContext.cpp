@@ -1,19 +1,27 @@
 #include "presets/PresetContext.h"
 
-#include "controller/MainTraitement.h"
+#include "presets/PresetDeviceAccess.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<const PresetDeviceAccess*> gAccess { nullptr };
+} // namespace
+
+const PresetDeviceAccess* presetDeviceAccess()
+{
+    return gAccess.load();
+}
+
+void setPresetDeviceAccess (const PresetDeviceAccess* access)
+{
+    gAccess = access;
+}
 
 PresetContext currentPresetContext()
 {
-    PresetContext context;
-    context.appMajor = gAppVersionMajor;
-    context.appMinor = gAppVersionMinor;
-    context.appRevision = gAppVersionRevision;
-
-    if (auto* controller = MainTraitement::getInstance())
-    {
-        context.deviceType = controller->mDeviceType.load();
-        context.firmwareMajor = controller->mFirmwareVersionMajor.load();
-        context.firmwareMinor = controller->mFirmwareVersionMinor.load();
-    }
-    return context;
+    if (auto* access = presetDeviceAccess())
+        return access->presetContext();
+    return {};
 }

@@ -11,5 +11,5 @@ struct PresetContext
     int appRevision = 0;
 };
 
-// The context of the selected device and this build, read from the controller.
+// The context of the selected device and this build, as the program gives it.
 PresetContext currentPresetContext();

@@ -1,9 +1,9 @@
 #include "presets/PresetDeviceLink.h"
 
-#include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "presets/PresetDeviceAccess.h"
 #include "presets/PresetFormat.h"
 #include "presets/RXPresetFile.h"
 
@@ -103,18 +103,21 @@ juce::String usedLumoCabinetName (const uint8_t* cabinets, int slot)
 
 juce::String getLumoCabinetNameAt (int slot)
 {
-    auto* controller = MainTraitement::getInstance();
-    if (controller == nullptr || slot < 0 || slot >= MemoryTables::lumoCabinetSlots)
+    auto* access = presetDeviceAccess();
+    if (access == nullptr || slot < 0 || slot >= MemoryTables::lumoCabinetSlots)
         return {};
-    return usedLumoCabinetName (controller->mLumoCabinetSlots.snapshot()->data(), slot);
+    const auto cabinets = access->lumoCabinets();
+    return cabinets != nullptr ? usedLumoCabinetName (cabinets->data(), slot) : juce::String();
 }
 
 int lumoCabinetSlotNamed (const juce::String& name)
 {
-    auto* controller = MainTraitement::getInstance();
-    if (controller == nullptr || name.isEmpty())
+    auto* access = presetDeviceAccess();
+    if (access == nullptr || name.isEmpty())
         return -1;
-    const auto cabinets = controller->mLumoCabinetSlots.snapshot();
+    const auto cabinets = access->lumoCabinets();
+    if (cabinets == nullptr)
+        return -1;
     for (int slot = 0; slot < MemoryTables::lumoCabinetSlots; ++slot)
         if (usedLumoCabinetName (cabinets->data(), slot) == name)
             return slot;
@@ -124,7 +127,7 @@ int lumoCabinetSlotNamed (const juce::String& name)
 juce::String getCurrentLumoCabinetName()
 {
     // The Lumo views keep their current cabinet in the controller (message thread).
-    if (auto* controller = MainTraitement::getInstance())
-        return controller->mCurrentCabinet.name;
+    if (auto* access = presetDeviceAccess())
+        return access->currentLumoCabinetName();
     return {};
 }

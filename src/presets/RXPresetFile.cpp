@@ -7,8 +7,6 @@
 
 #include <climits>
 
-RXPresetHeader gRXPresetHeader;
-
 const uint8_t gSimuModeFileCodes[4] = { 6, 0, 1, 5 };
 const uint8_t gEqBypassFileCodes[4] = { 0, 1, 1, 1 };
 const uint8_t gEqModeFileCodes[4] = { 0, 0, 1, 2 };
@@ -178,13 +176,8 @@ int getRXParameterDefault (int parameter, int deviceType)
     return getRXRawDefault (parameter, deviceType);
 }
 
-int readRXPresetParameter (const juce::XmlElement& instance, int* channelValues, int parameter, const juce::String& key)
-{
-    return readRXPresetParameter (instance, channelValues, parameter, key, currentPresetContext().deviceType);
-}
-
 int readRXPresetParameter (const juce::XmlElement& instance, int* channelValues, int parameter, const juce::String& key,
-                           int deviceType)
+                           const RXPresetHeader& header, int deviceType)
 {
     if (parameter < 0 || parameter >= kRXChannelParameterCount)
         return 1;
@@ -203,7 +196,6 @@ int readRXPresetParameter (const juce::XmlElement& instance, int* channelValues,
         return 2;
     }
 
-    const auto& header = gRXPresetHeader;
     int& target = channelValues[parameter];
     switch (parameter)
     {
@@ -261,7 +253,8 @@ int readRXPresetParameter (const juce::XmlElement& instance, int* channelValues,
 
 bool readRXPresetDocument (const juce::XmlElement& root, RXPresetImage& image, int deviceType)
 {
-    auto& h = gRXPresetHeader;
+    image.clear();
+    auto& h = image.header;
     h.product = readValueAttribute (root, "BRP_PRODUCT");
     h.version = readValueAttribute (root, "BRP_VERSION");
     h.routing = readValueAttribute (root, "BRP_ROUTING");
@@ -271,8 +264,6 @@ bool readRXPresetDocument (const juce::XmlElement& root, RXPresetImage& image, i
     h.softMinor = readValueAttribute (root, "BRP_VER_SOFT_MIN");
     h.hardMajor = readValueAttribute (root, "BRP_VER_HARD_MAJ");
     h.hardMinor = readValueAttribute (root, "BRP_VER_HARD_MIN");
-
-    image.clear();
 
     auto* instances = findChildIgnoringCase (root, "INSTANCES");
     if (instances == nullptr)
@@ -288,7 +279,7 @@ bool readRXPresetDocument (const juce::XmlElement& root, RXPresetImage& image, i
         {
             if (step.parameter >= 0)
             {
-                readRXPresetParameter (*instance, image.values[channel], step.parameter, step.key, deviceType);
+                readRXPresetParameter (*instance, image.values[channel], step.parameter, step.key, h, deviceType);
             }
             else if (auto* name = findChildIgnoringCase (*instance, step.key))
             {

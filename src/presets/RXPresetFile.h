@@ -15,14 +15,6 @@ constexpr int kRXChannelParameterCount = rx::numChannelParameters;
 // A writer input block: channel c's parameter n at c * 128 + n.
 constexpr int kRXPresetBlockStride = 128;
 
-struct RXPresetImage
-{
-    int values[2][kRXChannelParameterCount] {};
-    juce::String cabinetNames[2];
-
-    void clear();
-};
-
 struct RXPresetHeader
 {
     int product = 0;
@@ -36,8 +28,16 @@ struct RXPresetHeader
     int hardMinor = 0;
 };
 
-// Header of the last document read; the reader's conversions depend on it.
-extern RXPresetHeader gRXPresetHeader;
+struct RXPresetImage
+{
+    int values[2][kRXChannelParameterCount] {};
+    juce::String cabinetNames[2];
+    // The header of the document read; the reader's conversions depend on it.
+    RXPresetHeader header;
+
+    void clear();
+};
+
 
 extern const uint8_t gSimuModeFileCodes[4];
 extern const uint8_t gEqBypassFileCodes[4];
@@ -50,10 +50,8 @@ int getRXParameterDefault (int parameter, int deviceType);
 
 // Reads one parameter of an instance into channelValues[parameter]: 0 read,
 // 1 element missing, 2 value -1 (the default is stored for both).
-int readRXPresetParameter (const juce::XmlElement& instance, int* channelValues, int parameter,
-                           const juce::String& key);
 int readRXPresetParameter (const juce::XmlElement& instance, int* channelValues, int parameter, const juce::String& key,
-                           int deviceType);
+                           const RXPresetHeader& header, int deviceType);
 
 // Reads a document into image for the given model; false when it has no
 // "INSTANCES" (the image is then cleared but holds nothing).

@@ -1,7 +1,8 @@
 #include "presets/RXPresetTransfer.h"
 
-#include "controller/MainTraitement.h"
+#include "base/DebugLog.h"
 #include "model/USBProtocol.h"
+#include "presets/PresetDeviceAccess.h"
 #include "presets/PresetDeviceLink.h"
 #include "presets/PresetFormat.h"
 #include "presets/RXPresetFile.h"
@@ -24,11 +25,13 @@ void fillCabinetName (uint8_t* message, const juce::String& name)
 
 juce::String getDualPresetCabinetName (const int* channelValues)
 {
-    auto* controller = MainTraitement::getInstance();
-    if (controller == nullptr)
+    auto* access = presetDeviceAccess();
+    if (access == nullptr)
         return {};
-    const auto cabinets = controller->mRXCabinetSlots.snapshot();
-    const auto impulses = controller->mUserImpulseSlots.snapshot();
+    const auto cabinets = access->rxCabinets();
+    const auto impulses = access->userImpulses();
+    if (cabinets == nullptr || impulses == nullptr)
+        return {};
     return dualPresetCabinetName (channelValues, cabinets->data(), impulses->data());
 }
 
@@ -37,11 +40,9 @@ bool readRXPresetFile (const juce::File& file, int slot)
     if (! file.existsAsFile())
         return false;
 
-    if (auto* controller = MainTraitement::getInstance())
-    {
-        controller->mCurrentPresetFile = file;
-        controller->mCurrentPresetFolder = file.getParentDirectory();
-    }
+    auto* access = presetDeviceAccess();
+    if (access != nullptr)
+        access->setCurrentPresetFile (file);
 
     juce::String text;
     if (! loadPresetText (file, text))
@@ -55,10 +56,10 @@ bool readRXPresetFile (const juce::File& file, int slot)
         return false;
     // The file names its cabinets; the slot values go out as the device's
     // tables place those names, never as the file's zeros.
-    if (auto* controller = MainTraitement::getInstance())
+    const auto cabinets = access != nullptr ? access->rxCabinets() : nullptr;
+    const auto impulses = access != nullptr ? access->userImpulses() : nullptr;
+    if (cabinets != nullptr && impulses != nullptr)
     {
-        const auto cabinets = controller->mRXCabinetSlots.snapshot();
-        const auto impulses = controller->mUserImpulseSlots.snapshot();
         for (int c = 0; c < 2; ++c)
             if (! dualPresetSlotFromName (image.values[c], image.cabinetNames[c], cabinets->data(), impulses->data()))
                 gDebugLog.logMessage ("Preset %s: no slot holds the cabinet \"%s\" of channel %d",
@@ -121,12 +122,13 @@ bool saveRXPresetFile (const juce::File& file, bool fromDevice)
 
     // A parameter the device never reported is saved at its default.
     const int deviceType = currentPresetContext().deviceType;
+    auto* access = presetDeviceAccess();
     int unreported = 0;
     for (int c = 0; c < 2; ++c)
     {
         for (int n = 0; n < kRXChannelParameterCount; ++n)
         {
-            int value = MainTraitement::getParameterMirror (n, c).value;
+            int value = access != nullptr ? access->parameterValue (n, c) : -1;
             if (value == -1)
             {
                 value = getRXParameterDefault (n, deviceType);

@@ -1,6 +1,7 @@
 // Replies of the web service: catalogue categories and products, and the
 // update service's application and firmware entries, and the rating answers.
 #include "catalogue/CatalogueVote.h"
+#include "controller/MainTraitement.h"
 #include "online/DownloadUpdateThread.h"
 #include "online/InternetInfosThread.h"
 #include "online/OnlineServiceConfig.h"

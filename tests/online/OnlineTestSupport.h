@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/MainTraitement.h"
 #include "online/CabinetInfo.h"
 #include "online/OnlineServiceConfig.h"
 #include "support/CabinetFixtures.h"

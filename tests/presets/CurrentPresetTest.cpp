@@ -18,14 +18,12 @@ protected:
     void SetUp() override
     {
         TransferFixture::SetUp();
-        gCurrentPreset = CurrentPreset();
         controller().mDeviceType = 3;
         setPresetAlertHandler ([] (auto&&...) {});
     }
     void TearDown() override
     {
         setPresetAlertHandler ({});
-        gCurrentPreset = CurrentPreset();
         TransferFixture::TearDown();
     }
 
@@ -38,11 +36,11 @@ protected:
 
     void expectUnchanged (const CurrentPreset& before)
     {
-        EXPECT_EQ (gCurrentPreset.mName, before.mName);
-        EXPECT_EQ (gCurrentPreset.mCabinetName, before.mCabinetName);
-        EXPECT_EQ (gCurrentPreset.mIsArcade, before.mIsArcade);
+        EXPECT_EQ (preset.mName, before.mName);
+        EXPECT_EQ (preset.mCabinetName, before.mCabinetName);
+        EXPECT_EQ (preset.mIsArcade, before.mIsArcade);
         for (int i = 0; i < 35; ++i)
-            EXPECT_EQ (gCurrentPreset.mValues[i], before.mValues[i]);
+            EXPECT_EQ (preset.mValues[i], before.mValues[i]);
     }
 
     LumoPresetRecord readBack (const juce::File& file)
@@ -52,41 +50,43 @@ protected:
         EXPECT_EQ (r.readFile (file), 0);
         return r;
     }
+
+    CurrentPreset preset;
 };
 } // namespace
 
 TEST_F (LumoTransfer, LoadsALumoFileUnderItsName)
 {
-    ASSERT_TRUE (loadLumoPresetFile (copyGolden ("Clean.brp")));
-    EXPECT_EQ (gCurrentPreset.mName, "Clean");
-    EXPECT_TRUE (gCurrentPreset.mIsArcade);
-    EXPECT_EQ (gCurrentPreset.mCabinetName, "Ardent 412 & <Co>");
-    EXPECT_EQ (gCurrentPreset.mCabinetNameLength, 58);
-    EXPECT_EQ (gCurrentPreset.mValues[2], 12);
-    EXPECT_EQ (gCurrentPreset.mValues[24], 92);
-    EXPECT_EQ (gCurrentPreset.mValues[34], 1);
+    ASSERT_TRUE (loadLumoPresetFile (copyGolden ("Clean.brp"), preset));
+    EXPECT_EQ (preset.mName, "Clean");
+    EXPECT_TRUE (preset.mIsArcade);
+    EXPECT_EQ (preset.mCabinetName, "Ardent 412 & <Co>");
+    EXPECT_EQ (preset.mCabinetNameLength, 58);
+    EXPECT_EQ (preset.mValues[2], 12);
+    EXPECT_EQ (preset.mValues[24], 92);
+    EXPECT_EQ (preset.mValues[34], 1);
 }
 
 TEST_F (LumoTransfer, FailedLoadsLogAndKeepThePreviousPreset)
 {
-    ASSERT_TRUE (loadLumoPresetFile (copyGolden ("Clean.brp")));
-    const auto before = gCurrentPreset;
+    ASSERT_TRUE (loadLumoPresetFile (copyGolden ("Clean.brp"), preset));
+    const auto before = preset;
 
-    EXPECT_FALSE (loadLumoPresetFile (folder.getChildFile ("Lost.brp")));
+    EXPECT_FALSE (loadLumoPresetFile (folder.getChildFile ("Lost.brp"), preset));
     EXPECT_TRUE (log->lines.contains ("preset file Lost.brp does not exist"));
 
     auto notXml = folder.getChildFile ("Broken.brp");
     notXml.replaceWithText ("no preset here");
-    EXPECT_FALSE (loadLumoPresetFile (notXml));
+    EXPECT_FALSE (loadLumoPresetFile (notXml, preset));
     EXPECT_TRUE (log->lines.contains ("Error reading preset file Broken.brp"));
 
-    EXPECT_FALSE (loadLumoPresetFile (copyGolden ("Capitals.BRP")));
+    EXPECT_FALSE (loadLumoPresetFile (copyGolden ("Capitals.BRP"), preset));
     EXPECT_TRUE (log->lines.contains ("Error reading preset file Capitals.BRP"));
-    EXPECT_FALSE (loadLumoPresetFromXml ("Text", "not xml at all"));
+    EXPECT_FALSE (loadLumoPresetFromXml ("Text", "not xml at all", preset));
     expectUnchanged (before);
 
     // A following send sends the previous preset.
-    sendCurrentPresetToDevice (128);
+    sendCurrentPresetToDevice (preset, 128);
     ASSERT_EQ (link.sequence(), "name name sent message wait values");
     EXPECT_EQ (link.calls[0].text, "Clean");
     EXPECT_EQ (link.calls[4].values[2], 12);
@@ -101,12 +101,12 @@ TEST_F (LumoTransfer, ImportedFilesAreNeverArcade)
     auto file = folder.getChildFile ("Old Sound.preset");
     file.replaceWithData (bytes.data(), bytes.size());
 
-    ASSERT_TRUE (loadLumoPresetFile (file));
-    EXPECT_EQ (gCurrentPreset.mName, "Old Sound");
-    EXPECT_FALSE (gCurrentPreset.mIsArcade);
-    EXPECT_EQ (gCurrentPreset.mCabinetName, "Vox 30");
-    EXPECT_EQ (gCurrentPreset.mValues[7], 3);
-    EXPECT_EQ (gCurrentPreset.mValues[34], 0);
+    ASSERT_TRUE (loadLumoPresetFile (file, preset));
+    EXPECT_EQ (preset.mName, "Old Sound");
+    EXPECT_FALSE (preset.mIsArcade);
+    EXPECT_EQ (preset.mCabinetName, "Vox 30");
+    EXPECT_EQ (preset.mValues[7], 3);
+    EXPECT_EQ (preset.mValues[34], 0);
 }
 
 TEST_F (LumoTransfer, SendingPutsNameCabinetAndValuesIntoTheSlot)
@@ -114,7 +114,7 @@ TEST_F (LumoTransfer, SendingPutsNameCabinetAndValuesIntoTheSlot)
     // Before any load: empty name, no cabinet bytes, zeros.
     // Each part waits until the send thread took the one before: a send pass
     // takes messages before names and values after messages.
-    sendCurrentPresetToDevice (7);
+    sendCurrentPresetToDevice (preset, 7);
     ASSERT_EQ (link.sequence(), "name name sent message wait values");
     EXPECT_EQ (link.calls[0].index, 7);
     EXPECT_EQ (link.calls[0].text, "");
@@ -130,21 +130,21 @@ TEST_F (LumoTransfer, SendingPutsNameCabinetAndValuesIntoTheSlot)
          { std::pair { juce::String::repeatedString ("C", 70), 58 }, std::pair { juce::String ("Oak 212 ab"), 10 } })
     {
         link.calls.clear();
-        gCurrentPreset.mCabinetName = name;
-        gCurrentPreset.mCabinetNameLength = 58;
-        gCurrentPreset.mName = juce::String::repeatedString ("n", 40);
-        sendCurrentPresetToDevice (128);
+        preset.mCabinetName = name;
+        preset.mCabinetNameLength = 58;
+        preset.mName = juce::String::repeatedString ("n", 40);
+        sendCurrentPresetToDevice (preset, 128);
         const auto& message = link.calls[2].bytes;
         ASSERT_EQ (message.size(), 59u);
         for (int i = 0; i < 58; ++i)
             EXPECT_EQ (message[(size_t) (1 + i)], i < expectedBytes ? (uint8_t) name[i] : 0) << i;
         EXPECT_EQ (link.calls[0].index, 128);
-        EXPECT_EQ (link.calls[0].text, gCurrentPreset.mName); // upper case and 32 characters: the link's job
+        EXPECT_EQ (link.calls[0].text, preset.mName); // upper case and 32 characters: the link's job
     }
 
     link.calls.clear();
-    gCurrentPreset.mCabinetName = juce::String::charToString ((juce::juce_wchar) 0x141) + "x";
-    sendCurrentPresetToDevice (1);
+    preset.mCabinetName = juce::String::charToString ((juce::juce_wchar) 0x141) + "x";
+    sendCurrentPresetToDevice (preset, 1);
     EXPECT_EQ (link.calls[2].bytes[1], 0x41); // low 8 bits
 }
 

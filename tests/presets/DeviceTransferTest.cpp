@@ -25,13 +25,9 @@ protected:
     {
         ControllerFixture::SetUp();
         controller();
-        gCurrentPreset = CurrentPreset();
     }
-    void TearDown() override
-    {
-        gCurrentPreset = CurrentPreset();
-        ControllerFixture::TearDown();
-    }
+
+    CurrentPreset preset;
 
     static std::vector<uint8_t> bytes (const USBReport& r, int from, int count)
     {
@@ -105,23 +101,23 @@ TEST_F (DeviceTransfer, LumoPresetArrivesInTheSlotAndTheWorkingPreset)
     TempFolder temp;
     auto file = temp.file ("Metal riff for the second set of the evening.brp");
     file.replaceWithText (factoryText ("LUMO_12_LEAD_METAL_RIFF.brp"));
-    ASSERT_TRUE (loadLumoPresetFile (file));
+    ASSERT_TRUE (loadLumoPresetFile (file, preset));
 
     for (int slot : { 128, 6 })
     {
         link.device().clearReceived();
-        sendCurrentPresetToDevice (slot);
+        sendCurrentPresetToDevice (preset, slot);
         const auto reports = transferReports (link.device(), slot, 1);
         ASSERT_EQ (reports.size(), 3u) << slot;
 
         EXPECT_EQ (bytes (reports[0], 2, 32), padded ("METAL RIFF FOR THE SECOND SET OF", 32));
-        EXPECT_EQ (bytes (reports[1], 2, 58), padded (gCurrentPreset.mCabinetName, 58));
+        EXPECT_EQ (bytes (reports[1], 2, 58), padded (preset.mCabinetName, 58));
         EXPECT_EQ (reports[2][2], 0);
         for (int i = 0; i < 35; ++i)
-            EXPECT_EQ (reports[2][(size_t) (3 + i)], gCurrentPreset.mValues[i]) << i;
+            EXPECT_EQ (reports[2][(size_t) (3 + i)], preset.mValues[i]) << i;
     }
-    EXPECT_FALSE (gCurrentPreset.mCabinetName.isEmpty());
-    EXPECT_EQ (gCurrentPreset.mValues[34], 1);
+    EXPECT_FALSE (preset.mCabinetName.isEmpty());
+    EXPECT_EQ (preset.mValues[34], 1);
 }
 
 TEST_F (DeviceTransfer, RXPresetFileArrivesWithBothCabinetNames)
@@ -163,9 +159,9 @@ TEST_F (DeviceTransfer, LumoPresetSavedFromTheDeviceEqualsTheOneSent)
     TempFolder temp;
     auto file = temp.file ("Sent.brp");
     file.replaceWithText (factoryText ("LUMO_12_LEAD_METAL_RIFF.brp"));
-    ASSERT_TRUE (loadLumoPresetFile (file));
-    const auto sent = gCurrentPreset;
-    sendCurrentPresetToDevice (6);
+    ASSERT_TRUE (loadLumoPresetFile (file, preset));
+    const auto sent = preset;
+    sendCurrentPresetToDevice (preset, 6);
     transferReports (link.device(), 6, 1);
 
     linkthreads::currentReceiveThread()->mCabinetName = juce::String();
@@ -173,11 +169,11 @@ TEST_F (DeviceTransfer, LumoPresetSavedFromTheDeviceEqualsTheOneSent)
 
     auto saved = temp.file ("Saved.brp");
     ASSERT_TRUE (saveLumoPresetFile (saved, true));
-    gCurrentPreset = CurrentPreset();
-    ASSERT_TRUE (loadLumoPresetFile (saved));
-    EXPECT_EQ (gCurrentPreset.mCabinetName, sent.mCabinetName);
+    preset = CurrentPreset();
+    ASSERT_TRUE (loadLumoPresetFile (saved, preset));
+    EXPECT_EQ (preset.mCabinetName, sent.mCabinetName);
     for (int i = 0; i < 35; ++i)
-        EXPECT_EQ (gCurrentPreset.mValues[i], sent.mValues[i]) << i;
+        EXPECT_EQ (preset.mValues[i], sent.mValues[i]) << i;
 }
 
 TEST_F (DeviceTransfer, RXPresetSavedFromTheDeviceKeepsBothChannels)

@@ -102,8 +102,9 @@ TEST (FactoryPresets, LumoAndKvdPresetsCarryTheirMarkersAndRoundTrip)
         // Read and written again, every byte comes back (the level pair included).
         EXPECT_EQ (presetDocumentText (*record.toXml()), preset.text);
 
-        EXPECT_TRUE (loadLumoPresetFromXml ("x", preset.text));
-        EXPECT_EQ (gCurrentPreset.mIsArcade, arcade);
+        CurrentPreset loaded;
+        EXPECT_TRUE (loadLumoPresetFromXml ("x", preset.text, loaded));
+        EXPECT_EQ (loaded.mIsArcade, arcade);
     }
 }
 
@@ -119,9 +120,9 @@ TEST (FactoryPresets, ZendraPresetsCarryTheirMarkersAndRoundTrip)
         ASSERT_NE (root, nullptr);
         RXPresetImage image;
         ASSERT_TRUE (readRXPresetDocument (*root, image, 6));
-        EXPECT_EQ (gRXPresetHeader.product, 1);
-        EXPECT_EQ (gRXPresetHeader.version, 4);
-        EXPECT_EQ (gRXPresetHeader.numInstances, 2);
+        EXPECT_EQ (image.header.product, 1);
+        EXPECT_EQ (image.header.version, 4);
+        EXPECT_EQ (image.header.numInstances, 2);
         EXPECT_EQ (root->getChildByName ("BRP_IS_ARCADE_PRESET"), nullptr);
 
         auto* instances = root->getChildByName ("INSTANCES");
@@ -145,7 +146,7 @@ TEST (FactoryPresets, ZendraPresetsCarryTheirMarkersAndRoundTrip)
         for (int c = 0; c < 2; ++c)
             for (int n = 0; n < 39; ++n)
                 block[c * 128 + n] = asWritten.values[c][n];
-        const auto& h = gRXPresetHeader;
+        const auto& h = asWritten.header;
         auto again = buildRXPresetDocument (
             block, asWritten.cabinetNames,
             context (1, h.hardMajor, h.hardMinor, h.softMajor, h.softIntermediate, h.softMinor), false);

@@ -73,8 +73,8 @@ TEST (RXPresetFile, ReadsTheGoldenFileBack)
     }
     EXPECT_EQ (image.cabinetNames[0], "Ardent 412");
     EXPECT_EQ (image.cabinetNames[1], "My IR \"1\"");
-    EXPECT_EQ (gRXPresetHeader.product, 7);
-    EXPECT_EQ (gRXPresetHeader.hardMinor, 18);
+    EXPECT_EQ (image.header.product, 7);
+    EXPECT_EQ (image.header.hardMinor, 18);
 }
 
 TEST (RXPresetFile, ReadingConvertsPerParameter)

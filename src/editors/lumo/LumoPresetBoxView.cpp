@@ -101,7 +101,8 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
         c.mDevicePresetSelected = false;
     if (! file.existsAsFile())
         return false;
-    if (! loadLumoPresetFile (file))
+    CurrentPreset preset;
+    if (! loadLumoPresetFile (file, preset))
     {
         gDebugLog.logMessage ("LumoComponent::comboBoxChanged() Error reading preset");
         getLumoWindows().showMessage (page, presetReadError());
@@ -110,15 +111,15 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
     c.mDevicePresetSelected = false;
     c.mCurrentPresetFile = file;
     c.mCurrentPresetFolder = file.getParentDirectory();
-    sendCurrentPresetToDevice (editedPresetSlot);
+    sendCurrentPresetToDevice (preset, editedPresetSlot);
     if (column != nullptr)
     {
-        const auto cabinetName = gCurrentPreset.mCabinetName;
-        if (column->usePresetCabinet (gCurrentPreset.mValues[SimuMode], cabinetName) == cabinet::AtComputer)
+        const auto cabinetName = preset.mCabinetName;
+        if (column->usePresetCabinet (preset.mValues[SimuMode], cabinetName) == cabinet::AtComputer)
             getLumoWindows().showMessage (page, previewCabinetNotice (cabinetName, c.getDeviceModelName(), arcadePage));
     }
     if (! arcadePage)
-        c.mArcadePreset = gCurrentPreset.mIsArcade;
+        c.mArcadePreset = preset.mIsArcade;
     return true;
 }
 

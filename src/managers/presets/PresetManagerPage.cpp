@@ -25,9 +25,10 @@ bool writeLumoFetched (const juce::File& file)
 }
 bool sendLumoFile (const juce::File& file, int slot)
 {
-    if (! loadLumoPresetFile (file))
+    CurrentPreset preset;
+    if (! loadLumoPresetFile (file, preset))
         return false;
-    sendCurrentPresetToDevice (slot);
+    sendCurrentPresetToDevice (preset, slot);
     return true;
 }
 bool writeRXFetched (const juce::File& file)

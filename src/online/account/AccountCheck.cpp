@@ -1,14 +1,15 @@
 #include "online/account/AccountCheck.h"
 
-#include "controller/MainTraitement.h"
+#include "base/DebugLog.h"
 #include "online/account/PasswordEnvelope.h"
+#include "online/OnlineServiceConfig.h"
 #include "online/WebFetch.h"
 
 namespace account
 {
 juce::URL loginCheckRequest (const juce::String& login, const juce::String& password)
 {
-    return juce::URL (apiURL.get())
+    return juce::URL (online::serviceAddresses().api)
         .withParameter ("opt", "iul")
         .withParameter ("login", login)
         .withParameter ("pwdR", encryptPassword (password));

@@ -1,8 +1,9 @@
 #include "online/account/FilterThread.h"
 
 #include "base/BrevionTables.h"
-#include "controller/MainTraitement.h"
+#include "base/DebugLog.h"
 #include "online/CabinetInfo.h"
+#include "online/OnlineServiceConfig.h"
 #include "resources/EmbeddedResources.h"
 
 #include <sys/stat.h>
@@ -579,12 +580,9 @@ FilterThread::PassInput FilterThread::takePassInput (int mode) const
     }
     int type = mSearchDeviceType.load();
     if (type < 0)
-    {
-        auto* controller = MainTraitement::getInstance();
-        type = controller != nullptr ? controller->mDeviceType.load() : 0;
-    }
+        type = online::currentDeviceFacts().deviceType;
     in.deviceType = type;
-    in.cabinetsFolder = gCabinetsFolder;
+    in.cabinetsFolder = online::cabinetsFolder();
     return in;
 }
 

@@ -2,11 +2,11 @@
 
 #include "base/DebugLog.h"
 #include "base/SafeFile.h"
-#include "controller/MainTraitement.h"
 #include "online/account/AccountSettings.h"
 #include "online/account/FilterThread.h"
 #include "online/account/MachineKey.h"
 #include "online/account/UserStoreFile.h"
+#include "online/OnlineServiceConfig.h"
 
 namespace
 {
@@ -64,7 +64,7 @@ UserStore* UserStore::getInstance()
     {
         auto factory = credentialFactory();
         gUserStoreInstance =
-            new UserStore (gUserStoreFile, factory ? factory() : makeKeyringCredentialStore(), gFilterThread);
+            new UserStore (online::userStoreFile(), factory ? factory() : makeKeyringCredentialStore(), gFilterThread);
     }
     return gUserStoreInstance;
 }

@@ -54,7 +54,7 @@ public:
     UserStore (const juce::File& file, std::unique_ptr<CredentialStore> credentials, FilterThread& filter);
     ~UserStore();
 
-    // The process's store (on gUserStoreFile, the desktop keyring and gFilterThread).
+    // The process's store (on the program's user store file, the desktop keyring and gFilterThread).
     static UserStore* getInstance();
     // What keeps the passwords of the process's store made next (tests give
     // an in-memory one); null puts the desktop keyring back.

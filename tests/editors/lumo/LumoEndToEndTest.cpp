@@ -451,8 +451,9 @@ TEST_P (LumoEndToEnd, ThePresetBoxPlaysTheChosenDevicePresetOrFile)
                                                        "Nowhere 1x8", 0);
     c.mPresetFolder = file.getParentDirectory();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->mListedFolder == file.getParentDirectory(); }, 20000));
-    ASSERT_TRUE (loadLumoPresetFile (file));
-    const int fileVolume = gCurrentPreset.mValues[24];
+    CurrentPreset preset;
+    ASSERT_TRUE (loadLumoPresetFile (file, preset));
+    const int fileVolume = preset.mValues[24];
     device->clearReceived();
     ASSERT_TRUE (lumotest::chooseInPopup (env, *box, { 1, 2 })); // Select directory..., separator, Warm
     ASSERT_TRUE (rx310test::pumpUntil (

@@ -1,0 +1,105 @@
+#include "controller/ControllerServices.h"
+
+#include "controller/MainTraitement.h"
+#include "online/account/AccountCheck.h"
+#include "online/OnlineServiceConfig.h"
+#include "presets/PresetDeviceAccess.h"
+
+namespace
+{
+// Reads the process state afresh on each call, so a test or a sign-in that
+// changes it is seen by the next request. Holds nothing itself.
+class ControllerServices final : public online::ServiceEnvironment, public PresetDeviceAccess
+{
+public:
+    online::ServiceAddresses addresses() const override
+    {
+        return { serverRootURL.get(), moduleURL.get(), apiURL.get(), cabinetDataURL.get() };
+    }
+    online::AccountCredentials credentials() const override
+    {
+        return { gUserLogin.get(), gUserPassword.get(), gEncryptedPassword.get() };
+    }
+    juce::File cabinetsFolder() const override { return gCabinetsFolder; }
+    juce::File userStoreFile() const override { return gUserStoreFile; }
+    online::AppVersion appVersion() const override
+    {
+        return { gAppVersionString, gAppVersionMajor, gAppVersionMinor, gAppVersionRevision };
+    }
+    online::DeviceFacts deviceFacts() const override
+    {
+        online::DeviceFacts facts;
+        if (auto* controller = MainTraitement::getInstance())
+        {
+            facts.deviceType = controller->mDeviceType;
+            facts.firmwareMajor = controller->mFirmwareVersionMajor;
+            facts.firmwareMinor = controller->mFirmwareVersionMinor;
+            facts.binariesFolder = controller->mBinariesFolder;
+        }
+        return facts;
+    }
+    int checkAccount (const juce::String& login, const juce::String& password) const override
+    {
+        if (auto* controller = MainTraitement::getInstance())
+            return controller->verifyPrestashopInfos (login, password);
+        return account::checkLogin (login, password, "verifyPrestashopInfos Connection Error : ");
+    }
+
+    PresetContext presetContext() const override
+    {
+        PresetContext context;
+        context.appMajor = gAppVersionMajor;
+        context.appMinor = gAppVersionMinor;
+        context.appRevision = gAppVersionRevision;
+        if (auto* controller = MainTraitement::getInstance())
+        {
+            context.deviceType = controller->mDeviceType.load();
+            context.firmwareMajor = controller->mFirmwareVersionMajor.load();
+            context.firmwareMinor = controller->mFirmwareVersionMinor.load();
+        }
+        return context;
+    }
+    int parameterValue (int parameter, int channel) const override
+    {
+        return MainTraitement::getParameterMirror (parameter, channel).value;
+    }
+    std::shared_ptr<const LumoCabinetTable> lumoCabinets() const override
+    {
+        auto* controller = MainTraitement::getInstance();
+        return controller != nullptr ? controller->mLumoCabinetSlots.snapshot() : nullptr;
+    }
+    std::shared_ptr<const RXCabinetTable> rxCabinets() const override
+    {
+        auto* controller = MainTraitement::getInstance();
+        return controller != nullptr ? controller->mRXCabinetSlots.snapshot() : nullptr;
+    }
+    std::shared_ptr<const UserImpulseTable> userImpulses() const override
+    {
+        auto* controller = MainTraitement::getInstance();
+        return controller != nullptr ? controller->mUserImpulseSlots.snapshot() : nullptr;
+    }
+    juce::String currentLumoCabinetName() const override
+    {
+        auto* controller = MainTraitement::getInstance();
+        return controller != nullptr ? controller->mCurrentCabinet.name : juce::String();
+    }
+    void setCurrentPresetFile (const juce::File& file) const override
+    {
+        if (auto* controller = MainTraitement::getInstance())
+        {
+            controller->mCurrentPresetFile = file;
+            controller->mCurrentPresetFolder = file.getParentDirectory();
+        }
+    }
+};
+
+// Stateless, constant-initialised and trivially destroyed: a thread still
+// running at exit reads a valid object.
+const ControllerServices gControllerServices;
+} // namespace
+
+void installControllerServices()
+{
+    online::setServiceEnvironment (&gControllerServices);
+    setPresetDeviceAccess (&gControllerServices);
+}
