@@ -14,7 +14,6 @@
 
 #include "app/MainComponent.h"
 #include "app/MainMenus.h"
-#include "app/MainView.h"
 #include "app/RemoteWindow.h"
 #include "catalogue/VendoryPage.h"
 #include "controller/MainTraitement.h"
@@ -27,6 +26,7 @@
 #include "setup/SetupComponent.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
+#include "ui/Navigator.h"
 #include "ui/widgets/IdleComponent.h"
 
 #include <cstdlib>
@@ -67,24 +67,25 @@ const std::vector<PageCase>& pageCases()
     static const std::vector<PageCase> cases {
         { "waiting, no device", noDevice, {}, is<IdleComponent> },
         { "RX-310 editor", rxFamily, {}, is<RXComponent> },
-        { "setup", rxFamily, [] (MainComponent&, MainTraitement&) { gShowSetupManager = true; }, is<SetupComponent> },
+        { "setup", rxFamily, [] (MainComponent& m, MainTraitement&) { m.requestManager (ViewSetupManager, true); },
+          is<SetupComponent> },
         // As the menu does: the device restarts in update mode and the shell shows the page.
         { "firmware", rxFamily,
           [] (MainComponent& m, MainTraitement&) { m.menuItemSelected (UpdateMenuFirmware, MenuUpdate); },
           is<BrevionUpdateComponent> },
         // The managers as a user who has turned their welcome window off finds them.
         { "memory manager", rxFamily,
-          [] (MainComponent&, MainTraitement& c)
+          [] (MainComponent& m, MainTraitement& c)
           {
               c.mShowWelcomeMemoryManager = false;
-              gShowMemoryManager = true;
+              m.requestManager (ViewMemoryManager, true);
           },
           is<MemoryManagerPage> },
         { "preset manager", rxFamily,
-          [] (MainComponent&, MainTraitement& c)
+          [] (MainComponent& m, MainTraitement& c)
           {
               c.mShowWelcomePresetManager = false;
-              gShowPresetManager = true;
+              m.requestManager (ViewPresetManager, true);
           },
           is<PresetManagerPage> },
         { "catalogue", rxFamily, [] (MainComponent&, MainTraitement& c) { c.mVendoryActive = true; },

@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include "app/MainComponent.h"
-#include "app/MainView.h"
 #include "app/RemoteWindow.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
@@ -11,6 +10,7 @@
 #include "editors/lumo/LumoComponent.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
+#include "ui/Navigator.h"
 
 // Whole-process CPU of the main window showing the simulation page (or the
 // arcade page, BM_LumoArcadeIdle), linked

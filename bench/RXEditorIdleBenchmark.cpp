@@ -10,7 +10,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "app/MainComponent.h"
-#include "app/MainView.h"
 #include "app/RemoteWindow.h"
 #include "base/KSActionBroadcaster.h"
 #include "controller/MainTraitement.h"
@@ -18,6 +17,7 @@
 #include "editors/rx310/RXComponent.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
+#include "ui/Navigator.h"
 
 #include <ctime>
 

@@ -11,20 +11,39 @@
 #include "ui/widgets/HoverTooltips.h"
 #include "ui/widgets/IdleComponent.h"
 
-int gCurrentView = -1;
-bool gShowMemoryManager = false, gShowPresetManager = false, gShowSetupManager = false;
-juce::Component::SafePointer<juce::Component> gTransparentTopComponent;
-
-void showTransparentTopComponent()
+void MainComponent::coverPage()
 {
-    if (auto* top = gTransparentTopComponent.getComponent())
-        top->setVisible (true);
+    if (mTopComponent != nullptr)
+        mTopComponent->setVisible (true);
 }
 
-void hideTransparentTopComponent()
+void MainComponent::uncoverPage()
 {
-    if (auto* top = gTransparentTopComponent.getComponent())
-        top->setVisible (false);
+    if (mTopComponent != nullptr)
+        mTopComponent->setVisible (false);
+}
+
+bool* MainComponent::managerRequest (int view)
+{
+    switch (view)
+    {
+    case ViewMemoryManager: return &mTickState.mShowMemoryManager;
+    case ViewPresetManager: return &mTickState.mShowPresetManager;
+    case ViewSetupManager: return &mTickState.mShowSetupManager;
+    default: return nullptr;
+    }
+}
+
+void MainComponent::requestManager (int view, bool shown)
+{
+    if (auto* request = managerRequest (view))
+        *request = shown;
+}
+
+bool MainComponent::isManagerRequested (int view) const
+{
+    auto* request = const_cast<MainComponent*> (this)->managerRequest (view);
+    return request != nullptr && *request;
 }
 
 //==============================================================================
@@ -57,7 +76,7 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
     dialogs::setLinkOpener ([launcher = mLauncher.get()] (const juce::URL& url) { launcher->openURL (url); });
 
     mTickState.mUpdateCheckCounter = 0;
-    gShowMemoryManager = gShowPresetManager = gShowSetupManager = false;
+    clearManagerRequests();
     mTickState.mOpenWindowNumber = WindowNone;
     mTickState.mConnectResult = ConnectOutcomeNone;
     mTickState.mSerialWriterRequested = false;
@@ -72,7 +91,7 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
     mTickState.mRequiredFirmwareOffered = false;
 
     // A fresh window starts from no page at all.
-    gCurrentView = -1;
+    mCurrentView = -1;
     setView (ViewIdle);
 
     addKeyListener (this);
@@ -140,29 +159,29 @@ void MainComponent::setView (int view)
     // A page's nested loop still runs on the page: the change waits for it.
     if (PageModalScope::isActive())
     {
-        if (view != gCurrentView)
+        if (view != mCurrentView)
             mDeferredView = view;
         return;
     }
-    if (view != gCurrentView)
+    if (view != mCurrentView)
     {
         juce::MouseCursor::showWaitCursor();
-        gCurrentView = view;
+        mCurrentView = view;
         mIdleComponent = nullptr;
         mCurrentPage.reset();
     }
 
     auto* controller = MainTraitement::getInstance();
     const int deviceType = controller != nullptr ? controller->mDeviceType.load() : DeviceTypeNone;
-    if (! isRXFamily (deviceType) && ! isLumoFamily (deviceType) && gCurrentView != ViewIdle)
+    if (! isRXFamily (deviceType) && ! isLumoFamily (deviceType) && mCurrentView != ViewIdle)
         return;
     if (mCurrentPage != nullptr)
         return;
 
-    mCurrentPage = createPage (gCurrentView, deviceType, mGUISize);
+    mCurrentPage = createPage (mCurrentView, deviceType, mGUISize, *this);
     if (mCurrentPage == nullptr)
         return;
-    if (gCurrentView == ViewIdle)
+    if (mCurrentView == ViewIdle)
         mIdleComponent = static_cast<IdleComponent*> (mCurrentPage.get());
 
     addAndMakeVisible (*mCurrentPage);
@@ -178,7 +197,6 @@ void MainComponent::setView (int view)
         mTopComponent = std::make_unique<juce::Component> ("Transparent Top Component");
         mTopComponent->setMouseCursor (juce::MouseCursor::WaitCursor);
         addChildComponent (*mTopComponent);
-        gTransparentTopComponent = mTopComponent.get();
     }
     mTopComponent->setVisible (false);
     mTopComponent->toFront (false);

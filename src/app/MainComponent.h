@@ -2,15 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/ControllerAccess.h"
 #include "app/MainTick.h"
-#include "app/MainView.h"
 #include "app/ShellCodes.h"
 #include "app/ShellDialogs.h"
+#include "controller/ControllerAccess.h"
 #include "controller/MainTraitement.h"
 #include "dialogs/BackgroundCall.h"
 #include "online/account/ConnectThread.h"
 #include "online/DownloadUpdateThread.h"
+#include "ui/Navigator.h"
 
 #include <memory>
 
@@ -26,7 +26,8 @@ class MainComponent : public juce::Component,
                       public juce::KeyListener,
                       public MainTraitement::Listener,
                       public DownloadUpdateThread::Listener,
-                      public ConnectThread::Listener
+                      public ConnectThread::Listener,
+                      public Navigator
 {
 public:
     // Carries a window's number from its modal end to handleModalResult,
@@ -81,6 +82,19 @@ public:
 
     // Pages
     void setView (int view);
+    // What the pages ask of the window (Navigator).
+    int currentPage() const override { return mCurrentView; }
+    void requestManager (int view, bool shown) override;
+    bool isManagerRequested (int view) const override;
+    void clearManagerRequests()
+    {
+        mTickState.mShowMemoryManager = mTickState.mShowPresetManager = mTickState.mShowSetupManager = false;
+    }
+    void coverPage() override;
+    void uncoverPage() override;
+    float guiSize() const override { return mGUISize; }
+    // The cover over the page; null before the first page.
+    juce::Component* getCover() const { return mTopComponent.get(); }
     juce::Component* getCurrentPage() const { return mCurrentPage.get(); }
     bool findNewerFirmwareFile();
 
@@ -89,7 +103,7 @@ public:
     void setWindowTitle (const juce::String& title);
     int askDefaultCabinets();
     int runMigrationWindow();
-    int showStoreUpgradeNotice();
+    int showStoreUpgradeNotice() override;
     void setPageMouseCursor (const juce::MouseCursor& cursor);
 
     // Dialogs
@@ -98,8 +112,8 @@ public:
     // The stored window ended (the callback says which window it was).
     void handleModalResult (int windowNumber, int result);
     void handleModalResult (int windowNumber, int result, juce::Component* endedWindow);
-    bool checkOnlineAccess();
-    void startConnectThread (int requestId);
+    bool checkOnlineAccess() override;
+    void startConnectThread (int requestId) override;
     // Shows a window without blocking; its end reaches handleModalResult.
     // While the slot holds a window, the new one waits and follows it.
     void showWindowWithoutBlocking (std::unique_ptr<juce::Component> window, int dispatchCode);
@@ -140,6 +154,7 @@ private:
     friend class TickEffects;
 
     bool isDeviceGone() const;
+    bool* managerRequest (int view);
     // Centres a dialog over this component, in it when it fits.
     void placeDialog (juce::Component& window);
     // Every nested loop of the shell's dialogs runs here.
@@ -156,6 +171,8 @@ private:
     void exitCommand();
 
     RemoteWindow* mOwner;
+    // The page kind last applied by setView; -1 before the first.
+    int mCurrentView = -1;
     // A window chosen from a menu, waiting for the page to be painted.
     int mWindowAfterPaint = 0;
     // Opens that window if the paint is held back. A member, so a pending

@@ -19,7 +19,7 @@ juce::PopupMenu MainComponent::getMenuForIndex (int topLevelMenuIndex, const juc
         return {};
 
     MainMenuState state;
-    state.currentView = gCurrentView;
+    state.currentView = mCurrentView;
     state.userSignedIn = ControllerAccess::hasCurrentUser();
     state.deviceType = controller->mDeviceType;
     state.storedGUISize = controller->mGUISize;
@@ -89,15 +89,15 @@ void MainComponent::managersCommand (int item)
     switch (item)
     {
     case ManagersEditWindow:
-        gShowMemoryManager = gShowPresetManager = gShowSetupManager = false;
+        clearManagerRequests();
         view = MainTraitement::getInstance()->mArcadePreset ? ViewArcade : ViewEditor;
         break;
     case ManagersMemory:
     case ManagersPreset:
     case ManagersSetup:
-        gShowMemoryManager = item == ManagersMemory;
-        gShowPresetManager = item == ManagersPreset;
-        gShowSetupManager = item == ManagersSetup;
+        mTickState.mShowMemoryManager = item == ManagersMemory;
+        mTickState.mShowPresetManager = item == ManagersPreset;
+        mTickState.mShowSetupManager = item == ManagersSetup;
         view = item == ManagersMemory   ? ViewMemoryManager
                : item == ManagersPreset ? ViewPresetManager
                                         : ViewSetupManager;

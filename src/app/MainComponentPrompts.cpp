@@ -92,7 +92,7 @@ int MainComponent::showStoreUpgradeNotice()
 void MainComponent::setPageMouseCursor (const juce::MouseCursor& pageCursor)
 {
     setMouseCursor (pageCursor);
-    if (gCurrentView != ViewIdle && mCurrentPage != nullptr)
+    if (mCurrentView != ViewIdle && mCurrentPage != nullptr)
         mCurrentPage->setMouseCursor (pageCursor);
 }
 

@@ -1,7 +1,7 @@
 #include "app/MainMenus.h"
 
-#include "app/MainView.h"
 #include "controller/MainTraitement.h"
+#include "ui/Navigator.h"
 
 juce::StringArray getMainMenuBarNames (bool advancedMode)
 {

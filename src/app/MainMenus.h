@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "app/ControllerAccess.h"
+#include "controller/ControllerAccess.h"
 
 // The menu bar's indexes.
 enum MainMenuIndex

@@ -1,10 +1,10 @@
 #include "app/MainTick.h"
 
-#include "app/MainView.h"
 #include "app/ShellCodes.h"
 #include "controller/MainTraitement.h"
 #include "model/USBProtocol.h"
 #include "online/DownloadUpdateThread.h"
+#include "ui/Navigator.h"
 
 juce::String buildWindowTitle (int deviceType, const juce::String& deviceName, const juce::String& userLogin)
 {
@@ -282,7 +282,7 @@ private:
             fx.setView (ViewIdle);
         if (answer != AnswerLeft)
         {
-            gShowMemoryManager = true;
+            st.mShowMemoryManager = true;
             return;
         }
         fx.fillFactoryCabinetLists (! lumo());
@@ -301,7 +301,7 @@ private:
             return;
         const int result = fx.checkFactoryCabinets();
         if (factoryCabinetsNeedTheManager (result))
-            gShowMemoryManager = true;
+            st.mShowMemoryManager = true;
         else if (factoryCabinetsSettled (result))
             setLaunchMode (LaunchNormal);
     }
@@ -310,11 +310,11 @@ private:
     // Keeps mRequestedView while a firmware update has been asked for.
     int requestedPage() const
     {
-        if (gShowMemoryManager)
+        if (st.mShowMemoryManager)
             return ViewMemoryManager;
-        if (gShowPresetManager)
+        if (st.mShowPresetManager)
             return ViewPresetManager;
-        if (gShowSetupManager)
+        if (st.mShowSetupManager)
             return ViewSetupManager;
         if (s.firmwareUpdateRequested)
             return st.mRequestedView;
@@ -403,7 +403,7 @@ private:
         {
             migrationStep = MigrationDone;
             fx.setMigrationStep (MigrationDone);
-            gShowPresetManager = true;
+            st.mShowPresetManager = true;
         }
 
         if (s.deviceMode == DeviceModeNormal)

@@ -64,6 +64,9 @@ struct MainTickState
     bool mSerialWriterRequested = false;
     int mOpenWindowNumber = -1; // ShellWindow
     int mPresetCheck = 0;       // PresetCheck, set on the message thread
+    // Manager pages asked for by a page, a menu or the tick; cleared when the
+    // user leaves the manager.
+    bool mShowMemoryManager = false, mShowPresetManager = false, mShowSetupManager = false;
 };
 
 // Everything the tick does to the window, the dialogs, the controller and the

@@ -1,6 +1,5 @@
 #include "app/PageFactory.h"
 
-#include "app/MainView.h"
 #include "catalogue/VendoryPage.h"
 #include "controller/MainTraitement.h"
 #include "editors/lumo/LumoArcadeComponent.h"
@@ -42,40 +41,51 @@ const char* getPageClassName (int view, int deviceType)
     return nullptr;
 }
 
-std::unique_ptr<juce::Component> createPage (int view, int deviceType, float guiSize)
+namespace
+{
+template <typename Page, typename... Args>
+std::unique_ptr<juce::Component> makePage (Navigator& navigator, Args&&... args)
+{
+    auto page = std::make_unique<Page> (std::forward<Args> (args)...);
+    page->setNavigator (navigator);
+    return page;
+}
+} // namespace
+
+std::unique_ptr<juce::Component> createPage (int view, int deviceType, float guiSize, Navigator& navigator)
 {
     if (getPageClassName (view, deviceType) == nullptr)
         return nullptr;
     if (view == ViewIdle)
         return std::make_unique<IdleComponent> (juce::String());
     if (view == ViewEditor && isRXFamily (deviceType))
-        return std::make_unique<RXComponent>();
+        return makePage<RXComponent> (navigator);
     if (view == ViewMemoryManager)
     {
         if (isRXFamily (deviceType))
-            return std::make_unique<RXImpulseManager>();
-        return std::make_unique<LumoImpulseManager>();
+            return makePage<RXImpulseManager> (navigator);
+        return makePage<LumoImpulseManager> (navigator);
     }
     if (view == ViewPresetManager)
     {
         if (isRXFamily (deviceType))
-            return std::make_unique<RXPresetManager>();
-        return std::make_unique<LumoPresetManager>();
+            return makePage<RXPresetManager> (navigator);
+        return makePage<LumoPresetManager> (navigator);
     }
     if (view == ViewSetupManager)
-        return std::make_unique<SetupComponent>();
+        return makePage<SetupComponent> (navigator);
     if (view == ViewFirmwareUpdate)
         return std::make_unique<BrevionUpdateComponent>();
     if (view == ViewEditor && isLumoFamily (deviceType))
-        return std::make_unique<LumoComponent>();
+        return makePage<LumoComponent> (navigator);
     if (view == ViewArcade && isLumoFamily (deviceType))
-        return std::make_unique<LumoArcadeComponent>();
+        return makePage<LumoArcadeComponent> (navigator);
     if (view == ViewStore && MainTraitement::getInstance() != nullptr)
     {
         auto& controller = *MainTraitement::getInstance();
         if (isRXFamily (deviceType))
-            return std::make_unique<RXVendoryComponent> (controller, guiSize);
-        return std::make_unique<LumoVendoryComponent> (controller, guiSize);
+            return makePage<RXVendoryComponent> (navigator, controller, guiSize);
+        return makePage<LumoVendoryComponent> (navigator, controller, guiSize);
     }
     return nullptr;
 }

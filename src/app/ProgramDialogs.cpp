@@ -1,7 +1,7 @@
 #include "app/ShellDialogs.h"
 
-#include "app/ControllerAccess.h"
 #include "app/MainComponent.h"
+#include "controller/ControllerAccess.h"
 #include "controller/DeviceCheckSequence.h"
 #include "dialogs/AccountService.h"
 #include "dialogs/BackgroundCall.h"

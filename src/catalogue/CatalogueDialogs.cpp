@@ -1,6 +1,6 @@
 #include "catalogue/CatalogueDialogs.h"
 
-#include "app/MainView.h"
+#include "ui/Navigator.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,17 +11,26 @@ namespace
 class AlertDialogs final : public CatalogueDialogs
 {
 public:
+    explicit AlertDialogs (juce::Component& page) : mPage (&page) {}
+
     void showMessage (bool warning, const juce::String& title, const juce::String& message) override
     {
         juce::AlertWindow::showMessageBoxAsync (
             warning ? juce::MessageBoxIconType::WarningIcon : juce::MessageBoxIconType::InfoIcon, title, message, "OK");
     }
-    void coverPage() override { showTransparentTopComponent(); }
+    void coverPage() override
+    {
+        if (auto* page = mPage.getComponent())
+            navigatorOf (*page).coverPage();
+    }
+
+private:
+    juce::Component::SafePointer<juce::Component> mPage;
 };
 } // namespace
 
-std::shared_ptr<CatalogueDialogs> defaultCatalogueDialogs()
+std::shared_ptr<CatalogueDialogs> defaultCatalogueDialogs (juce::Component& page)
 {
-    return std::make_shared<AlertDialogs>();
+    return std::make_shared<AlertDialogs> (page);
 }
 } // namespace catalogue

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
@@ -18,5 +18,6 @@ public:
 };
 
 // The program's boxes (an asynchronous alert window with one "OK").
-std::shared_ptr<CatalogueDialogs> defaultCatalogueDialogs();
+// Alert windows; the cover is the one of the page's window.
+std::shared_ptr<CatalogueDialogs> defaultCatalogueDialogs (juce::Component& page);
 } // namespace catalogue

@@ -1,6 +1,5 @@
 #include "catalogue/VendoryPage.h"
 
-#include "app/MainComponent.h"
 #include "catalogue/CabElement.h"
 #include "catalogue/CatalogueFacts.h"
 #include "catalogue/CatalogueRows.h"
@@ -210,14 +209,10 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
       mController (controller),
       mScale (scale),
       mCheckAccess (std::move (checkAccess)),
-      mDialogs (dialogs != nullptr ? std::move (dialogs) : defaultCatalogueDialogs())
+      mDialogs (dialogs != nullptr ? std::move (dialogs) : defaultCatalogueDialogs (*this))
 {
     if (mCheckAccess == nullptr)
-        mCheckAccess = [this]
-        {
-            auto* main = findParentComponentOfClass<MainComponent>();
-            return main != nullptr && main->checkOnlineAccess();
-        };
+        mCheckAccess = [this] { return navigator().checkOnlineAccess(); };
     mScaleFactor = scale;
     mPort = std::make_unique<ControllerPreviewPort> (mController, [this] { return mCheckAccess(); });
     mVote = std::make_unique<VoteRunner>();

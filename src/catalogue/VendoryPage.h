@@ -13,6 +13,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/Navigator.h"
 #include <array>
 #include <atomic>
 #include <functional>
@@ -46,6 +47,7 @@ const VendoryLayout& rxLayout();
 // the device. Worker threads only set flags or post; the 50 ms timer works
 // them on the message thread. Construction asks nothing of the network.
 class VendoryPage : public juce::Component,
+                    public NavigatedPage,
                     public ResizableEditor,
                     private juce::Timer,
                     private juce::Button::Listener,

@@ -1,7 +1,7 @@
 #include "dialogs/MigrationWindow.h"
 
-#include "app/ControllerAccess.h"
 #include "base/DeviceWaits.h"
+#include "controller/ControllerAccess.h"
 #include "controller/MainTraitement.h"
 #include "dialogs/DialogLinks.h"
 

@@ -1,6 +1,6 @@
 #include "dialogs/UpdateWindow.h"
 
-#include "app/ControllerAccess.h"
+#include "controller/ControllerAccess.h"
 #include "controller/FirmwareFiles.h"
 #include "controller/MainTraitement.h"
 #include "dialogs/DialogLinks.h"

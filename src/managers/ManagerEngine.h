@@ -37,7 +37,11 @@ template <typename Page, typename State, typename Prompts, typename Effects> str
     }
     void resetProgress() override { managerlink::resetProgress (lumo); }
 
-    void showCover() override { cover.show(); }
+    void showCover() override
+    {
+        if (auto* p = page.getComponent())
+            cover.show (p->navigator());
+    }
     void hideCover() override { cover.hide(); }
     void setLabel (const juce::String& text) override
     {

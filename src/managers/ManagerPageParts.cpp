@@ -1,12 +1,12 @@
 #include "managers/ManagerPageParts.h"
 
-#include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "managers/ManagerPrompts.h"
 #include "managers/ManagerQueue.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
+#include "ui/Navigator.h"
 #include "ui/widgets/BrevionListBox.h"
 
 namespace managerparts
@@ -85,15 +85,19 @@ void readPage (ManagerTickSnapshot& s, const BrevionListBox& deviceList, const j
     s.label = actionLabel.getText();
 }
 
-void QueueCover::show()
+void QueueCover::show (Navigator& navigator)
 {
     if (! std::exchange (mShown, true))
-        showTransparentTopComponent();
+    {
+        mNavigator = &navigator;
+        navigator.coverPage();
+    }
 }
 
 void QueueCover::hide()
 {
     if (std::exchange (mShown, false))
-        hideTransparentTopComponent();
+        if (auto* navigator = mNavigator.get())
+            navigator->uncoverPage();
 }
 } // namespace managerparts

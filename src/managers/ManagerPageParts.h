@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/Navigator.h"
+
 #include <memory>
 
 class BrevionListBox;
@@ -42,11 +44,14 @@ void readPage (ManagerTickSnapshot& s, const BrevionListBox& deviceList, const j
 class QueueCover
 {
 public:
-    void show();
+    // The cover of the page's window; hide() takes down the one shown, even
+    // once the page is gone.
+    void show (Navigator& navigator);
     void hide();
     bool isShown() const noexcept { return mShown; }
 
 private:
     bool mShown = false;
+    juce::WeakReference<Navigator> mNavigator;
 };
 } // namespace managerparts

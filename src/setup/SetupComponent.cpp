@@ -1,6 +1,5 @@
 #include "setup/SetupComponent.h"
 
-#include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
@@ -8,6 +7,7 @@
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
+#include "ui/Navigator.h"
 
 using namespace setuprows;
 
@@ -292,6 +292,6 @@ void SetupComponent::buttonClicked (juce::Button* button)
 {
     if (button != mQuitButton.get())
         return;
-    showTransparentTopComponent();
-    gShowSetupManager = false;
+    navigator().coverPage();
+    navigator().requestManager (ViewSetupManager, false);
 }

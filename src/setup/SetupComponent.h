@@ -5,6 +5,7 @@
 #include "setup/SetupRows.h"
 #include "ui/lookandfeel/ResizableEditor.h"
 
+#include "ui/Navigator.h"
 #include <array>
 #include <memory>
 
@@ -27,6 +28,7 @@ struct SetupSnapshot
 // user's change goes out as one parameter. Built for the device type connected
 // when it is made.
 class SetupComponent : public juce::Component,
+                       public NavigatedPage,
                        private juce::Timer,
                        private juce::Button::Listener,
                        private juce::ComboBox::Listener,

@@ -62,7 +62,7 @@ TEST (PageClasses, StorePagesNeedTheController)
 TEST_F (Shell, SetViewBuildsTheFamilysPage)
 {
     auto& m = make();
-    EXPECT_EQ (gCurrentView, ViewIdle);
+    EXPECT_EQ (m.currentPage(), ViewIdle);
     EXPECT_EQ (pageClass(), "IdleComponent");
     EXPECT_EQ (m.getWidth(), 750);
     EXPECT_EQ (m.getHeight(), 423);
@@ -83,8 +83,8 @@ TEST_F (Shell, SetViewBuildsTheFamilysPage)
     // The arcade editor does not exist for the RX family: no page, no crash.
     m.setView (ViewArcade);
     EXPECT_EQ (pageClass(), "none");
-    showTransparentTopComponent();
-    hideTransparentTopComponent();
+    m.coverPage();
+    m.uncoverPage();
 
     controller().mDeviceType = DeviceTypeKVD;
     m.setView (ViewArcade);
@@ -104,26 +104,26 @@ TEST_F (Shell, OneCoverThatStartsHiddenOnEveryPage)
     controller().mDeviceType = DeviceTypeLumo;
     for (int view : { ViewEditor, ViewMemoryManager, ViewIdle, ViewStore, ViewEditor })
     {
-        showTransparentTopComponent();
+        m.coverPage();
         m.setView (view);
-        ASSERT_NE (gTransparentTopComponent.getComponent(), nullptr);
-        auto* top = gTransparentTopComponent.getComponent();
+        ASSERT_NE (m.getCover(), nullptr);
+        auto* top = m.getCover();
         EXPECT_FALSE (top->isVisible()) << view;
         EXPECT_EQ (m.getIndexOfChildComponent (top), m.getNumChildComponents() - 1);
         EXPECT_EQ (top->getBounds(), m.getLocalBounds());
     }
     EXPECT_EQ (countTopComponents(), 1);
 
-    showTransparentTopComponent();
-    EXPECT_TRUE (gTransparentTopComponent->isVisible());
-    EXPECT_EQ (m.getComponentAt (10, 10), gTransparentTopComponent.getComponent());
-    hideTransparentTopComponent();
+    m.coverPage();
+    EXPECT_TRUE (m.getCover()->isVisible());
+    EXPECT_EQ (m.getComponentAt (10, 10), m.getCover());
+    m.uncoverPage();
     EXPECT_EQ (m.getComponentAt (10, 10), m.getCurrentPage());
 
-    // The cover goes with the main component; the functions then do nothing.
+    // The cover goes with the main component.
+    juce::Component::SafePointer<juce::Component> cover (m.getCover());
     main.reset();
-    EXPECT_EQ (gTransparentTopComponent.getComponent(), nullptr);
-    showTransparentTopComponent();
+    EXPECT_EQ (cover.getComponent(), nullptr);
 }
 
 TEST_F (Shell, GuiSizeCommandRescalesThePageAndTheWindowFollows)
@@ -160,10 +160,40 @@ TEST_F (Shell, CoverFollowsThePageAfterAGuiSizeChange)
     m.menuItemSelected (3, MenuView); // "XL"
     m.followPageSize();
     ASSERT_EQ (m.getLocalBounds(), m.getCurrentPage()->getBounds());
-    showTransparentTopComponent();
-    EXPECT_EQ (gTransparentTopComponent->getBounds(), m.getLocalBounds());
-    EXPECT_EQ (m.getComponentAt (m.getWidth() - 5, m.getHeight() - 5), gTransparentTopComponent.getComponent());
-    hideTransparentTopComponent();
+    m.coverPage();
+    EXPECT_EQ (m.getCover()->getBounds(), m.getLocalBounds());
+    EXPECT_EQ (m.getComponentAt (m.getWidth() - 5, m.getHeight() - 5), m.getCover());
+    m.uncoverPage();
+}
+
+// Each page that reaches the window gets this one as its navigator; the setup
+// page's quit button withdraws its request from the window and covers the page.
+TEST_F (Shell, PagesReachTheWindowThroughItsNavigator)
+{
+    auto& m = make();
+    controller().mDeviceType = DeviceTypeLumo;
+    for (int view : { ViewEditor, ViewMemoryManager, ViewPresetManager, ViewSetupManager, ViewArcade, ViewStore })
+    {
+        m.setView (view);
+        auto* page = dynamic_cast<NavigatedPage*> (m.getCurrentPage());
+        ASSERT_NE (page, nullptr) << view;
+        EXPECT_EQ (&page->navigator(), static_cast<Navigator*> (&m)) << view;
+        EXPECT_EQ (page->navigator().currentPage(), view);
+    }
+
+    m.requestManager (ViewSetupManager, true);
+    m.setView (ViewSetupManager);
+    auto* setup = dynamic_cast<SetupComponent*> (m.getCurrentPage());
+    ASSERT_NE (setup, nullptr);
+    juce::Button* quit = nullptr;
+    for (auto* child : setup->getChildren())
+        if (child->getName() == "Quit Button")
+            quit = dynamic_cast<juce::Button*> (child);
+    ASSERT_NE (quit, nullptr);
+    setup->buttonClicked (quit);
+    EXPECT_FALSE (m.isManagerRequested (ViewSetupManager));
+    EXPECT_TRUE (m.getCover()->isVisible());
+    m.uncoverPage();
 }
 
 //==============================================================================
@@ -318,6 +348,8 @@ TEST_F (Shell, MenuCommands)
         Check effect;                  // anything else that must hold
     };
     const auto none = [] (MainTraitement&, RecordingDialogs&) {};
+    // The main component of the row being run, for the set-ups that ask it for a page.
+    MainComponent* shell = nullptr;
     const auto any = [] (MainComponent&, MainTraitement&) { return true; };
     controller(); // the folders and the service root come with it
     const juce::String site = serverRootURL.get();
@@ -331,27 +363,28 @@ TEST_F (Shell, MenuCommands)
           {},
           "LumoImpulseManager",
           [] (MainComponent& m, MainTraitement&)
-          { return gShowMemoryManager && m.mTickState.mRequestedView == ViewMemoryManager; } },
+          { return m.isManagerRequested (ViewMemoryManager) && m.mTickState.mRequestedView == ViewMemoryManager; } },
         { "setup manager",
           MenuManagers,
           ManagersSetup,
-          [] (MainTraitement&, RecordingDialogs&) { gShowMemoryManager = true; },
+          [&shell] (MainTraitement&, RecordingDialogs&) { shell->requestManager (ViewMemoryManager, true); },
           {},
           {},
           "SetupComponent",
-          [] (MainComponent&, MainTraitement&) { return gShowSetupManager && ! gShowMemoryManager; } },
+          [] (MainComponent& m, MainTraitement&)
+          { return m.isManagerRequested (ViewSetupManager) && ! m.isManagerRequested (ViewMemoryManager); } },
         { "edit window, arcade preset",
           MenuManagers,
           ManagersEditWindow,
-          [] (MainTraitement& c, RecordingDialogs&)
+          [&shell] (MainTraitement& c, RecordingDialogs&)
           {
               c.mArcadePreset = true;
-              gShowSetupManager = true;
+              shell->requestManager (ViewSetupManager, true);
           },
           {},
           {},
           "LumoArcadeComponent",
-          [] (MainComponent&, MainTraitement&) { return ! gShowSetupManager; } },
+          [] (MainComponent& m, MainTraitement&) { return ! m.isManagerRequested (ViewSetupManager); } },
         { "edit window", MenuManagers, ManagersEditWindow, none, {}, {}, "LumoComponent", any },
         { "update serial",
           MenuUpdate,
@@ -460,9 +493,9 @@ TEST_F (Shell, MenuCommands)
         c.mDeviceType = DeviceTypeLumo;
         c.mArcadePreset = false;
         c.mFirmwareUpdateRequested = false;
-        gShowMemoryManager = gShowPresetManager = gShowSetupManager = false;
         gUserLogin = "a@b.c";
         auto& m = make();
+        shell = &m;
         m.setView (ViewEditor);
         row.before (c, *dialogs);
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/MainTick.h"
-#include "app/MainView.h"
 #include "controller/MainTraitement.h"
+#include "ui/Navigator.h"
 
 #include <algorithm>
 
@@ -102,9 +102,6 @@ MainTickSnapshot connected (int type, int major = 4, int minor = 0)
 class MainTick : public ::testing::Test
 {
 protected:
-    void SetUp() override { gShowMemoryManager = gShowPresetManager = gShowSetupManager = false; }
-    void TearDown() override { SetUp(); }
-
     void tick (const MainTickSnapshot& s) { runMainTick (s, state, fx); }
 
     MainTickState state;
@@ -324,14 +321,14 @@ TEST_F (MainTick, DefaultCabinetQuestion)
     EXPECT_EQ (yes.view, ViewMemoryManager);
 
     // Manually: the memory manager.
-    gShowMemoryManager = false;
+    state.mShowMemoryManager = false;
     RecordingEffects no;
     auto rx = connected (DeviceTypeRX310);
     rx.cabinetCheckPending = rx.cabinetSlot0Empty = true;
     runMainTick (rx, state, no);
     EXPECT_TRUE (no.called ("askDefaultCabinets"));
     EXPECT_FALSE (no.called ("fill RX"));
-    EXPECT_TRUE (gShowMemoryManager);
+    EXPECT_TRUE (state.mShowMemoryManager);
     EXPECT_EQ (no.view, ViewMemoryManager);
 
     // Not asked without compatible firmware.
@@ -346,13 +343,13 @@ TEST_F (MainTick, PendingInstallationIsCheckedWhileLaunchModeIsOne)
     for (int result = 0; result <= 5; ++result)
     {
         SCOPED_TRACE (result);
-        gShowMemoryManager = false;
+        state.mShowMemoryManager = false;
         RecordingEffects effects;
         effects.factoryCabinets = result;
         auto s = connected (DeviceTypeZendra);
         s.launchMode = 1;
         runMainTick (s, state, effects);
-        EXPECT_EQ (gShowMemoryManager, result <= 1);
+        EXPECT_EQ (state.mShowMemoryManager, result <= 1);
         EXPECT_EQ (effects.launchMode, result >= 2 ? 0 : -1);
     }
 }
@@ -380,9 +377,9 @@ TEST_F (MainTick, PageChoice)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (&c - cases);
-        gShowMemoryManager = c.memory;
-        gShowPresetManager = c.preset;
-        gShowSetupManager = c.setup;
+        state.mShowMemoryManager = c.memory;
+        state.mShowPresetManager = c.preset;
+        state.mShowSetupManager = c.setup;
         auto s = connected (c.type);
         s.firmwareUpdateRequested = c.firmwareUpdate;
         s.vendoryActive = c.store;

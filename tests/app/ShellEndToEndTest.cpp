@@ -100,12 +100,13 @@ TEST_F (ShellEndToEnd, ClosingWhileLinked)
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return MainTraitement::isLinkUp(); }, 20000));
     ASSERT_TRUE (rx310test::pumpUntil (
         [&] { return window.mMainComponent->getCurrentPage()->getName() == "RXComponent"; }, 20000));
+    juce::Component::SafePointer<juce::Component> cover (window.mMainComponent->getCover());
 
     window.closeMainComponent();
     EXPECT_TRUE (gApplicationQuitting);
     EXPECT_EQ (window.getContentComponent(), nullptr);
     EXPECT_EQ (window.getMenuBarComponent(), nullptr);
-    EXPECT_EQ (gTransparentTopComponent.getComponent(), nullptr);
+    EXPECT_EQ (cover.getComponent(), nullptr);
     rx310test::pumpFor (200);
 
     MainTraitement::deleteInstance();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/MainComponent.h"
-#include "app/MainView.h"
 #include "setup/SetupComponent.h"
 #include "support/ControllerFixture.h"
+#include "ui/Navigator.h"
 #include "ui/widgets/IdleComponent.h"
 
 #include <functional>
@@ -104,7 +104,6 @@ protected:
     void TearDown() override
     {
         main.reset();
-        gShowMemoryManager = gShowPresetManager = gShowSetupManager = false;
         ControllerFixture::TearDown();
     }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/MainView.h"
 #include "app/PageFactory.h"
 #include "controller/MainTraitement.h"
 #include "editors/rx310/RXComponent.h"
 #include "model/DeviceTypes.h"
+#include "ui/Navigator.h"
 
 #include <gtest/gtest.h>
 

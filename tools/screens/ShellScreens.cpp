@@ -3,9 +3,9 @@
 #include "Screens.h"
 
 #include "app/MainComponent.h"
-#include "app/MainView.h"
 #include "app/PageFactory.h"
 #include "app/ShellDialogs.h"
+#include "ui/Navigator.h"
 #include "ui/widgets/IdleComponent.h"
 
 namespace

@@ -1,7 +1,6 @@
 #include "editors/lumo/CabinetColumn.h"
 #include "base/PreviewPackage.h"
 
-#include "app/MainView.h"
 #include "base/BrevionTables.h"
 #include "base/DebugLog.h"
 #include "controller/MainTraitement.h"
@@ -17,6 +16,7 @@
 #include "online/OnlineGlobals.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/PageModalScope.h"
+#include "ui/Navigator.h"
 
 namespace lumo::cabinet
 {
@@ -50,9 +50,9 @@ public:
     void showCover (bool shown) override
     {
         if (shown)
-            showTransparentTopComponent();
+            mColumn.navigator().coverPage();
         else
-            hideTransparentTopComponent();
+            mColumn.navigator().uncoverPage();
     }
     void showProgressWindow (const juce::String& title, const juce::String& message) override
     {
@@ -311,7 +311,7 @@ CabinetColumn::~CabinetColumn()
         && mController->mPreviewDownloadThread != nullptr)
         mController->mPreviewDownloadThread->removeListener (mPreviewListener.get());
     if (mTransfer.isBusy())
-        hideTransparentTopComponent();
+        navigator().uncoverPage();
 }
 
 bool CabinetColumn::hasTransferWindow() const
@@ -823,7 +823,7 @@ void CabinetColumn::startPreview (const CabinetEntry& entry)
         return;
     }
     // The cover stays until the download ends.
-    showTransparentTopComponent();
+    navigator().coverPage();
     mPreviewRequested = entry.name;
     thread->setDownloadToMemory (juce::URL (address), entry.name, &gPreviewPackage);
     thread->startDownload();
@@ -838,7 +838,7 @@ void CabinetColumn::previewDownloadEnded()
     if (thread == nullptr || mPreviewRequested.isEmpty() || thread->getTag() != mPreviewRequested)
         return;
     mPreviewRequested.clear();
-    hideTransparentTopComponent();
+    navigator().uncoverPage();
     if (! thread->hasSucceeded())
         return;
     const bool sending = MainTraitement::isTransferBusy();
@@ -860,7 +860,7 @@ void CabinetColumn::finishLoad (const LoadPlan& plan)
         MainTraitement::sendLumoParameter (r.parameter, r.value);
     if (plan.action == LoadAction::SendCurrentCabinet)
     {
-        showTransparentTopComponent();
+        navigator().coverPage();
         const bool started = mController->sendLumoCurrentCabinet (
             plan.file, MainTraitement::getParameterMirror (parameterMicrophone, 0).value,
             MainTraitement::getParameterMirror (parameterFrontBack, 0).value);
@@ -871,14 +871,14 @@ void CabinetColumn::finishLoad (const LoadPlan& plan)
         }
         else
             gDebugLog.logText ("Cabinet not sent: " + plan.file.getFullPathName());
-        hideTransparentTopComponent();
+        navigator().uncoverPage();
     }
     else if (plan.action == LoadAction::SendUserImpulse)
     {
-        showTransparentTopComponent();
+        navigator().coverPage();
         if (! mController->sendLumoUserImpulse (6, plan.file.getFullPathName(), 5, 0, plan.name, false))
             gDebugLog.logText ("Impulse not sent: " + plan.file.getFullPathName());
-        hideTransparentTopComponent();
+        navigator().uncoverPage();
     }
     if (plan.refresh)
     {

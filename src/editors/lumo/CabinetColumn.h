@@ -8,6 +8,7 @@
 #include "ui/widgets/BrevionAnimImage.h"
 #include "ui/widgets/BrevionTextLabel.h"
 
+#include "ui/Navigator.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class MainTraitement;
@@ -29,6 +30,7 @@ void clickOnlineFilter (juce::Button& button, juce::Component& page);
 // page coordinates: the browser in its section, the current cabinet in the
 // room's header strip.
 class CabinetColumn : public juce::Component,
+                      public NavigatedPage,
                       public ResizableEditor,
                       private juce::ComboBox::Listener,
                       private juce::TextEditor::Listener,

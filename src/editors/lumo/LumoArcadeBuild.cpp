@@ -92,6 +92,12 @@ LumoArcadeComponent::LumoArcadeComponent() : juce::Component ("LumoArcadeCompone
     startTimer (50);
 }
 
+void LumoArcadeComponent::setNavigator (Navigator& navigator)
+{
+    NavigatedPage::setNavigator (navigator);
+    mCabinetColumn->setNavigator (navigator);
+}
+
 LumoArcadeComponent::~LumoArcadeComponent()
 {
     stopTimer();

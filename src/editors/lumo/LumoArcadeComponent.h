@@ -14,6 +14,7 @@
 #include "ui/widgets/PowerAmpSlider.h"
 #include "ui/widgets/SubMenuComboBox.h"
 
+#include "ui/Navigator.h"
 #include <array>
 #include <atomic>
 #include <memory>
@@ -33,6 +34,7 @@ class CabinetColumn;
 // carousels. Cabinet choice, loading and transfers go through the simulation
 // page's cabinet column, kept hidden as this page's cabinet engine.
 class LumoArcadeComponent : public juce::Component,
+                            public NavigatedPage,
                             public juce::Timer,
                             public juce::Slider::Listener,
                             public juce::Button::Listener,
@@ -47,6 +49,8 @@ class LumoArcadeComponent : public juce::Component,
 public:
     LumoArcadeComponent();
     ~LumoArcadeComponent() override;
+    // The cabinet column reaches the window through the page's navigator.
+    void setNavigator (Navigator& navigator) override;
 
     // The page is opaque: until a room picture covers it (the room may not be
     // known yet) its own area must be painted.

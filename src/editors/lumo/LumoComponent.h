@@ -12,6 +12,7 @@
 #include "ui/lookandfeel/ResizableEditor.h"
 #include "ui/widgets/SubMenuComboBox.h"
 
+#include "ui/Navigator.h"
 #include <array>
 #include <atomic>
 #include <memory>
@@ -27,6 +28,7 @@ class CabinetColumn;
 // sound the device plays, the preset box, the meters, saving, conversion and
 // the store button. The cabinet column's contents come separately.
 class LumoComponent : public juce::Component,
+                      public NavigatedPage,
                       public juce::Timer,
                       public juce::Slider::Listener,
                       public juce::Button::Listener,
@@ -40,6 +42,8 @@ class LumoComponent : public juce::Component,
 public:
     LumoComponent();
     ~LumoComponent() override;
+    // The cabinet column reaches the window through the page's navigator.
+    void setNavigator (Navigator& navigator) override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;

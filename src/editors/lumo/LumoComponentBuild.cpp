@@ -67,6 +67,12 @@ LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
     startTimer (50);
 }
 
+void LumoComponent::setNavigator (Navigator& navigator)
+{
+    NavigatedPage::setNavigator (navigator);
+    mCabinetColumn->setNavigator (navigator);
+}
+
 LumoComponent::~LumoComponent()
 {
     stopTimer();

@@ -51,7 +51,8 @@ void PageConversion::setPresetArcade (bool arcade)
 
 void PageConversion::showWaitCover()
 {
-    getLumoWindows().showTransparentTopComponent();
+    if (auto* page = mPage.getComponent())
+        getLumoWindows().showTransparentTopComponent (*page);
 }
 
 PageStore::PageStore (juce::Component& page, MainTraitement& controller, std::function<void()> showLoggedIn)

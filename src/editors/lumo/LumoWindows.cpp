@@ -1,19 +1,13 @@
 #include "editors/lumo/LumoWindows.h"
 
-#include "app/MainComponent.h"
-#include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "dialogs/DialogRunner.h"
 #include "dialogs/SavePresetComp.h"
 #include "ui/lookandfeel/PageModalScope.h"
+#include "ui/Navigator.h"
 
 namespace
 {
-MainComponent* mainComponentOf (juce::Component& page)
-{
-    return page.findParentComponentOfClass<MainComponent>();
-}
-
 dialogs::MessageRequest requestFor (const lumo::PageMessage& text, juce::StringArray buttons)
 {
     dialogs::MessageRequest r;
@@ -58,22 +52,13 @@ public:
 
     int runCatalogueWait (juce::Component& page) override { return dialogs::runner().runCatalogueWait (&page); }
 
-    int showStoreUpgradeNotice (juce::Component& page) override
-    {
-        auto* main = mainComponentOf (page);
-        return main != nullptr ? main->showStoreUpgradeNotice() : 0;
-    }
+    int showStoreUpgradeNotice (juce::Component& page) override { return navigatorOf (page).showStoreUpgradeNotice(); }
 
-    bool checkOnlineAccess (juce::Component& page) override
-    {
-        auto* main = mainComponentOf (page);
-        return main != nullptr && main->checkOnlineAccess();
-    }
+    bool checkOnlineAccess (juce::Component& page) override { return navigatorOf (page).checkOnlineAccess(); }
 
     void startConnectThread (juce::Component& page, int requestId) override
     {
-        if (auto* main = mainComponentOf (page))
-            main->startConnectThread (requestId);
+        navigatorOf (page).startConnectThread (requestId);
     }
 
     void setVendoryMode (bool on) override
@@ -82,7 +67,7 @@ public:
             c->setVendoryMode (on);
     }
 
-    void showTransparentTopComponent() override { ::showTransparentTopComponent(); }
+    void showTransparentTopComponent (juce::Component& page) override { navigatorOf (page).coverPage(); }
 
     std::unique_ptr<juce::Component> createSavePanel() override
     {

@@ -46,7 +46,7 @@ public:
     virtual void startConnectThread (juce::Component& page, int requestId) = 0;
     virtual void setVendoryMode (bool on) = 0;
     // The wait cover over the whole window until the next page.
-    virtual void showTransparentTopComponent() = 0;
+    virtual void showTransparentTopComponent (juce::Component& page) = 0;
     // The save panel the page places as its child.
     virtual std::unique_ptr<juce::Component> createSavePanel() = 0;
     // The arcade page's save dialog (a nested loop): slot box, "Rename:" field

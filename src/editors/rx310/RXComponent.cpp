@@ -1,6 +1,5 @@
 #include "editors/rx310/RXComponent.h"
 
-#include "app/MainComponent.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "dialogs/SavePresetComp.h"
@@ -75,7 +74,7 @@ RXComponent::~RXComponent()
     stopTimer (kChannelWaitTimer);
     // A channel change still waiting leaves no cover over the next page.
     if (! mChannelChanges.empty())
-        hideTransparentTopComponent();
+        navigator().uncoverPage();
     endStoreWindows();
     removeKeyListener (this);
     if (mPositioner != nullptr)
@@ -164,9 +163,7 @@ void RXComponent::showLoginState()
 
 bool RXComponent::checkOnlineAccess()
 {
-    if (auto* main = findParentComponentOfClass<MainComponent>())
-        return main->checkOnlineAccess();
-    return false;
+    return navigator().checkOnlineAccess();
 }
 
 juce::Component* RXComponent::getRowComponent (const char* key) const

@@ -13,6 +13,7 @@
 #include "ui/widgets/BrevionImagesButton.h"
 #include "ui/widgets/popupmenu/BrevPopupMenu.h"
 
+#include "ui/Navigator.h"
 #include <array>
 #include <deque>
 #include <functional>
@@ -27,6 +28,7 @@ class SavePresetComp;
 // both channel strips, the stereo mixer, the preset bar, the cabinet and
 // microphone choice with the positioner, and the meters.
 class RXComponent : public juce::Component,
+                    public NavigatedPage,
                     public juce::MultiTimer,
                     public juce::Slider::Listener,
                     public juce::Button::Listener,

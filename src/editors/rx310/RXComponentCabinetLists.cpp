@@ -2,11 +2,11 @@
 // computer's cabinets and impulse files on the device.
 #include "editors/rx310/RXComponent.h"
 
-#include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXSlotAccess.h"
+#include "ui/Navigator.h"
 
 using namespace rxparam;
 
@@ -229,7 +229,7 @@ void RXComponent::cabinetChosen()
             texts.add ({});
         if (juce::isPositiveAndBelow (mCabinetListKind, 3))
             texts.set (mCabinetListKind, box.getText());
-        showTransparentTopComponent();
+        navigator().coverPage();
         mPreviewCoverShown = true;
         if (mCabinetListKind == 2)
         {
@@ -247,7 +247,7 @@ void RXComponent::cabinetChosen()
             {
                 gDebugLog.logMessage ("RX editor: the impulse file %s could not be sent",
                                       file.getFullPathName().toRawUTF8());
-                hideTransparentTopComponent();
+                navigator().uncoverPage();
                 mPreviewCoverShown = false;
             }
         }

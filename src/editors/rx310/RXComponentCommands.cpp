@@ -2,7 +2,6 @@
 // device messages and the controls that follow at once.
 #include "editors/rx310/RXComponent.h"
 
-#include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "dialogs/SavePresetComp.h"
@@ -14,6 +13,7 @@
 #include "online/CxrListThread.h"
 #include "online/OnlineGlobals.h"
 #include "presets/RXPresetTransfer.h"
+#include "ui/Navigator.h"
 
 using namespace rxparam;
 
@@ -152,7 +152,7 @@ bool RXComponent::sendPreviewCabinet (const juce::File& file)
     if (! sent)
     {
         gDebugLog.logMessage ("RX editor: the preview of %s could not be sent", file.getFullPathName().toRawUTF8());
-        hideTransparentTopComponent();
+        navigator().uncoverPage();
         mPreviewCoverShown = false;
         return false;
     }
@@ -356,7 +356,7 @@ void RXComponent::buttonClicked (juce::Button* button)
     if (propertyOf (button, "mQuickPreviewSendButton", -1) == 1)
     {
         mController->mFileToInstall = juce::File (mPreviewFiles[(size_t) c]);
-        gShowMemoryManager = true;
+        navigator().requestManager (ViewMemoryManager, true);
         return;
     }
 

@@ -1,10 +1,10 @@
 #include "editors/rx310/RXComponent.h"
 
-#include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "editors/rx310/RXEditorFacts.h"
+#include "ui/Navigator.h"
 
 using namespace rxparam;
 
@@ -66,7 +66,7 @@ void RXComponent::selectChannel (int channel)
 
 void RXComponent::startChannelChange()
 {
-    showTransparentTopComponent();
+    navigator().coverPage();
     mChannelWaitStart = juce::Time::getMillisecondCounter();
     if (deviceStepOver())
         finishChannelChange();
@@ -89,7 +89,7 @@ bool RXComponent::deviceStepOver() const
 void RXComponent::finishChannelChange()
 {
     stopTimer (kChannelWaitTimer);
-    hideTransparentTopComponent();
+    navigator().uncoverPage();
     const int channel = mChannelChanges.front();
     mChannelChanges.pop_front();
     juce::Component::SafePointer<RXComponent> self (this);

@@ -3,7 +3,6 @@
 // main window may delete this page, so every loop is followed by a check.
 #include "editors/rx310/RXComponent.h"
 
-#include "app/MainComponent.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "dialogs/CatalogueWindows.h"
@@ -114,16 +113,12 @@ public:
     }
     void showUpgradeNotice (juce::Component& over) override
     {
-        if (auto* main = over.findParentComponentOfClass<MainComponent>())
-            if (main->showStoreUpgradeNotice() == 1)
-                main->startConnectThread (1);
+        auto& navigator = navigatorOf (over);
+        if (navigator.showStoreUpgradeNotice() == 1)
+            navigator.startConnectThread (1);
     }
     void startCatalogueRun() override { gInternetInfosThread.startActions(); }
-    bool checkOnlineAccess (juce::Component& over) override
-    {
-        auto* main = over.findParentComponentOfClass<MainComponent>();
-        return main != nullptr && main->checkOnlineAccess();
-    }
+    bool checkOnlineAccess (juce::Component& over) override { return navigatorOf (over).checkOnlineAccess(); }
     juce::String storeVersion() const override { return gInternetInfosThread.getVersionGbv(); }
 
 private:

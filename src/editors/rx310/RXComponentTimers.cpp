@@ -2,7 +2,6 @@
 // views wrote. A control is touched only when what it shows changed.
 #include "editors/rx310/RXComponent.h"
 
-#include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "editors/rx310/RXEditorFacts.h"
@@ -10,6 +9,7 @@
 #include "model/DeviceTypes.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/GuiScale.h"
+#include "ui/Navigator.h"
 
 using namespace rxparam;
 
@@ -71,7 +71,7 @@ void RXComponent::fastTick()
     if (mPreviewCoverShown && previewTransferOver())
     {
         mPreviewCoverShown = false;
-        hideTransparentTopComponent();
+        navigator().uncoverPage();
     }
 
     if (mController->mFoldersChanged.exchange (false) && isTemporaryCabinet())
@@ -321,7 +321,7 @@ void RXComponent::getChannelNames (juce::String& cabinetText, juce::String& micr
         if (cabinetText != text)
         {
             // The device plays the file it was sent: the transfer is over.
-            hideTransparentTopComponent();
+            navigator().uncoverPage();
             cabinetText = text;
         }
         microphoneText = source == SourceComputerCabinet ? microphone() : juce::String();

@@ -1,6 +1,5 @@
 #include "managers/memory/MemoryManagerPage.h"
 
-#include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "managers/ManagerPageParts.h"
 #include "managers/memory/MemoryManagerFacts.h"
@@ -11,6 +10,7 @@
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
+#include "ui/Navigator.h"
 
 using namespace memmgr;
 
@@ -454,8 +454,8 @@ void MemoryManagerPage::buttonClicked (juce::Button* b)
 {
     if (b == mCloseButton.get())
     {
-        showTransparentTopComponent();
-        gShowMemoryManager = false;
+        navigator().coverPage();
+        navigator().requestManager (ViewMemoryManager, false);
         return;
     }
     if (b == mCabinetsButton.get())

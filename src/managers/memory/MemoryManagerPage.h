@@ -11,6 +11,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/Navigator.h"
 #include <atomic>
 #include <memory>
 
@@ -24,6 +25,7 @@ struct MemoryPageEngine;
 // RXImpulseManager give it their family. Construction, layout, lists and
 // commands here; the timer and its effects in MemoryManagerTick.cpp.
 class MemoryManagerPage : public juce::Component,
+                          public NavigatedPage,
                           public juce::DragAndDropContainer,
                           public juce::DragAndDropTarget,
                           public juce::Timer,

@@ -1,10 +1,10 @@
 #include "managers/memory/MemoryPageEngine.h"
 
-#include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryManagerLink.h"
 #include "online/OnlineGlobals.h"
+#include "ui/Navigator.h"
 
 using namespace memmgr;
 
@@ -246,7 +246,7 @@ void MemoryPageEngine::closePage()
     if (page == nullptr)
         return;
     if (lumo)
-        gShowMemoryManager = false;
+        page->navigator().requestManager (ViewMemoryManager, false);
     else
         page->mCloseButton->triggerClick();
 }

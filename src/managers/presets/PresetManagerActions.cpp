@@ -1,8 +1,8 @@
 #include "managers/presets/PresetEngine.h"
 
-#include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "managers/presets/PresetManagerFacts.h"
+#include "ui/Navigator.h"
 
 using namespace presetmgr;
 
@@ -18,8 +18,8 @@ void PresetManagerPage::buttonClicked (juce::Button* b)
 {
     if (b != mCloseButton.get())
         return;
-    showTransparentTopComponent();
-    gShowPresetManager = false;
+    navigator().coverPage();
+    navigator().requestManager (ViewPresetManager, false);
 }
 
 void PresetManagerPage::selectionChanged()

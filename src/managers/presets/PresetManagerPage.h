@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/Navigator.h"
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,7 @@ struct PresetPageFamily
 // Construction and layout here, the actions in PresetManagerActions.cpp, the
 // timer in PresetManagerTick.cpp.
 class PresetManagerPage : public juce::Component,
+                          public NavigatedPage,
                           public juce::DragAndDropContainer,
                           public juce::Timer,
                           public juce::Button::Listener,

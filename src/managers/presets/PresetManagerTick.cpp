@@ -1,9 +1,9 @@
 #include "managers/presets/PresetEngine.h"
 
-#include "app/MainView.h"
 #include "controller/MainTraitement.h"
 #include "managers/presets/PresetManagerFacts.h"
 #include "managers/presets/PresetManagerLink.h"
+#include "ui/Navigator.h"
 
 PresetPageEngine::PresetPageEngine (PresetManagerPage& owner, std::shared_ptr<PresetPrompts> w)
     : ManagerPageEngine (owner, owner.mFamily.lumo, std::move (w)), policy (owner.mFamily.queue), family (owner.mFamily)

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/MainComponent.h"
-#include "app/MainView.h"
 #include "app/RemoteWindow.h"
 #include "devicelink/LinkThreads.h"
 #include "editors/lumo/CabinetUnit.h"
@@ -15,6 +14,7 @@
 #include "support/ImpulseFixtures.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
+#include "ui/Navigator.h"
 
 // The arcade page in the program with its real link threads, against a
 // simulated Lumo or K.V.D. playing an arcade preset.

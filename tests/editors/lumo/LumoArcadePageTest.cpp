@@ -1,6 +1,5 @@
 #include "LumoTestSupport.h"
 
-#include "app/MainView.h"
 #include "app/PageFactory.h"
 #include "editors/lumo/CabinetFacts.h"
 #include "editors/lumo/CabinetUnit.h"
@@ -10,6 +9,7 @@
 #include "online/OnlineGlobals.h"
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/Navigator.h"
 
 #include <cstring>
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/MainComponent.h"
-#include "app/MainView.h"
 #include "app/RemoteWindow.h"
 #include "app/ShellDialogs.h"
 #include "devicelink/LinkThreads.h"
@@ -17,6 +16,7 @@
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/PageModalScope.h"
+#include "ui/Navigator.h"
 #include "ui/widgets/IdleComponent.h"
 #include "ui/widgets/SubMenuComboBox.h"
 
@@ -96,12 +96,15 @@ protected:
         auto* idle = dynamic_cast<IdleComponent*> (shown);
         return "idle text \"" + (idle != nullptr ? idle->getText() : juce::String()) + "\" serial "
                + c.mSerialNumber.get() + " seen " + juce::String ((int) c.mDeviceSeen) + " view "
-               + juce::String (gCurrentView) + " page " + (shown != nullptr ? shown->getName() : "none") + " firmware "
-               + juce::String (c.mFirmwareVersionMajor.load()) + " mode " + juce::String (c.mDeviceMode.load())
-               + " parameters " + juce::String ((int) c.mLumoParameterReceived) + " presetModeKnown "
-               + juce::String ((int) c.mPresetModeKnown) + " arcade " + juce::String ((int) c.mArcadePreset)
-               + " managers " + juce::String ((int) gShowMemoryManager) + juce::String ((int) gShowPresetManager)
-               + juce::String ((int) gShowSetupManager) + " store " + juce::String ((int) c.mVendoryActive)
+               + juce::String (main->currentPage()) + " page " + (shown != nullptr ? shown->getName() : "none")
+               + " firmware " + juce::String (c.mFirmwareVersionMajor.load()) + " mode "
+               + juce::String (c.mDeviceMode.load()) + " parameters " + juce::String ((int) c.mLumoParameterReceived)
+               + " presetModeKnown " + juce::String ((int) c.mPresetModeKnown) + " arcade "
+               + juce::String ((int) c.mArcadePreset) + " managers "
+               + juce::String ((int) main->isManagerRequested (ViewMemoryManager))
+               + juce::String ((int) main->isManagerRequested (ViewPresetManager))
+               + juce::String ((int) main->isManagerRequested (ViewSetupManager)) + " store "
+               + juce::String ((int) c.mVendoryActive)
                + " 38=" + juce::String (MainTraitement::getParameterMirrorAt (38).value)
                + " name0=" + c.getPresetName (0) + " deviceSelected " + juce::String ((int) c.mDevicePresetSelected)
                + " tables " + juce::String ((int) c.mMemoryTableReceived[0])

@@ -2,7 +2,6 @@
 
 #include "dialogs/KestruneMessageWindow.h"
 
-#include "app/MainView.h"
 #include "app/PageFactory.h"
 #include "dialogs/SavePresetComp.h"
 #include "editors/lumo/LumoEditorFacts.h"
@@ -11,6 +10,7 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
+#include "ui/Navigator.h"
 
 using namespace lumotest;
 

@@ -135,7 +135,7 @@ public:
     bool checkOnlineAccess (juce::Component&) override { return online; }
     void startConnectThread (juce::Component&, int id) override { log.add ("connect " + juce::String (id)); }
     void setVendoryMode (bool on) override { log.add (on ? "store on" : "store off"); }
-    void showTransparentTopComponent() override { log.add ("cover"); }
+    void showTransparentTopComponent (juce::Component&) override { log.add ("cover"); }
     std::unique_ptr<juce::Component> createSavePanel() override
     {
         log.add ("save panel");

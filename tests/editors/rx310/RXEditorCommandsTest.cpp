@@ -1,9 +1,9 @@
 #include "RXEditorTestSupport.h"
 
-#include "app/MainView.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "support/ImpulseFixtures.h"
 #include "support/TestEnvironment.h"
+#include "support/TestNavigator.h"
 #include "ui/widgets/BrevionImagesButton.h"
 
 // Clicks and list choices: what reaches the device and which controls follow.
@@ -296,9 +296,10 @@ TEST_F (RXCommands, QuickPreviewOnAndOffRestoresTheSource)
 TEST_F (RXCommands, FailedPreviewSendKeepsThePreviousFile)
 {
     auto top = std::make_unique<juce::Component>();
-    gTransparentTopComponent = top.get();
+    rx310test::TestNavigator shell (top.get());
     setMirror (SimuMode, 4);
     auto v = view();
+    v->setNavigator (shell);
     auto* preview = static_cast<juce::Button*> (child (*v, "Preview Switch"));
     preview->setToggleState (true, juce::dontSendNotification);
     auto& cabs = box (*v, "Cab Box");
@@ -309,17 +310,16 @@ TEST_F (RXCommands, FailedPreviewSendKeepsThePreviousFile)
     EXPECT_TRUE (v->getPreviewFile (0).isEmpty());
     // Nothing behind the item: no file is made up from its text.
     EXPECT_EQ (v->chosenComputerCabinet(), juce::File());
-    gTransparentTopComponent = nullptr;
 }
 
 TEST_F (RXCommands, PreviewSendHandsTheFileToTheMemoryManager)
 {
     setMirror (SimuMode, 4);
+    rx310test::TestNavigator shell;
     auto v = view();
-    gShowMemoryManager = false;
+    v->setNavigator (shell);
     click (*v, "Preview Send Button");
-    EXPECT_TRUE (gShowMemoryManager);
-    gShowMemoryManager = false;
+    EXPECT_TRUE (shell.isManagerRequested (ViewMemoryManager));
 }
 
 TEST_F (RXCommands, PresetBoxTargets)
@@ -359,8 +359,9 @@ TEST_F (RXCommands, PreviewCoverGoesWhenTheTransferFails)
                                             rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
     c->mUserImpulsesFolder = folder;
     auto top = std::make_unique<juce::Component>();
-    gTransparentTopComponent = top.get();
+    rx310test::TestNavigator shell (top.get());
     auto v = view();
+    v->setNavigator (shell);
     click (*v, "Preview Switch");
     click (*v, "User Select");
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return v->getPreviewFile (0).isNotEmpty(); }, 5000));
@@ -371,6 +372,5 @@ TEST_F (RXCommands, PreviewCoverGoesWhenTheTransferFails)
     tick (*v);
     EXPECT_FALSE (top->isVisible());
     mailbox().transfer().reset();
-    gTransparentTopComponent = nullptr;
     folder.deleteRecursively();
 }

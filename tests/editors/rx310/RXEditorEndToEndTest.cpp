@@ -1,7 +1,6 @@
 #include "RXEditorTestSupport.h"
 
 #include "app/MainComponent.h"
-#include "app/MainView.h"
 #include "app/RemoteWindow.h"
 #include "base/BrevionTables.h"
 #include "devicelink/LinkThreads.h"
@@ -23,6 +22,7 @@
 #include "support/LocalService.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
+#include "ui/Navigator.h"
 
 // The editor page in the program with its real link threads, against a
 // simulated RX-310 or Zendra.
@@ -484,11 +484,11 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
     // one: it is held while the hand-over is checked.
     const int shellPeriod = run.main->getTimerInterval();
     run.main->stopTimer();
-    gShowMemoryManager = false;
+    run.main->requestManager (ViewMemoryManager, false);
     button ("Preview Send Button")->triggerClick();
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return gShowMemoryManager; }, 3000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.main->isManagerRequested (ViewMemoryManager); }, 3000));
     EXPECT_EQ (c.mFileToInstall, wav);
-    gShowMemoryManager = false;
+    run.main->requestManager (ViewMemoryManager, false);
     run.main->startTimer (shellPeriod);
 
     // Off gives the channel its source from before the preview, even when

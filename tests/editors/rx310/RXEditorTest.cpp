@@ -1,10 +1,10 @@
 #include "RXEditorTestSupport.h"
 
-#include "app/MainView.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXLayout.h"
 #include "online/OnlineGlobals.h"
 #include "support/TestEnvironment.h"
+#include "support/TestNavigator.h"
 
 #include <thread>
 
@@ -244,9 +244,10 @@ TEST_F (RXEditor, SelectChannelWaitIsBounded)
 // follow in order, and the page stays covered until the last one.
 TEST_F (RXEditor, SelectChannelGoesOnWhenTheDeviceEndsItsStep)
 {
-    auto view = makeView();
     auto top = std::make_unique<juce::Component>();
-    gTransparentTopComponent = top.get();
+    rx310test::TestNavigator shell (top.get());
+    auto view = makeView();
+    view->setNavigator (shell);
     receiver().mOperationDone = false;
     view->selectChannel (1);
     view->selectChannel (0);
@@ -266,7 +267,6 @@ TEST_F (RXEditor, SelectChannelGoesOnWhenTheDeviceEndsItsStep)
     view.reset();
     EXPECT_FALSE (top->isVisible());
     receiver().mOperationDone = true;
-    gTransparentTopComponent = nullptr;
 }
 
 TEST_F (RXEditor, KeysCopyPasteAndChooseChannels)

@@ -1,6 +1,5 @@
 #include "managers/memory/MemoryManagerPage.h"
 
-#include "app/MainView.h"
 #include "app/PageFactory.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
@@ -18,6 +17,7 @@
 #include "support/LinkTestSupport.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
+#include "support/TestNavigator.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +67,7 @@ protected:
             page = std::make_unique<LumoImpulseManager> (prompts);
         else
             page = std::make_unique<RXImpulseManager> (prompts);
+        page->setNavigator (shell);
         ASSERT_TRUE (rx310test::pumpUntil ([this] { return ! page->getLocalList()->mItems.isEmpty(); }, 5000));
     }
 
@@ -154,6 +155,7 @@ protected:
     juce::File userFolder, wav;
     std::unique_ptr<SimulatedLink> link;
     std::shared_ptr<ScriptedMemoryPrompts> prompts;
+    rx310test::TestNavigator shell;
     std::unique_ptr<MemoryManagerPage> page;
 };
 } // namespace
@@ -319,13 +321,12 @@ TEST_P (MemoryManagerEndToEnd, LaunchModeOneInstallsTheFactorySetAndCloses)
     auto& c = controller();
     c.mFactoryCabinetLists[(size_t) c.mDeviceType.load()] = { "Blue 2x12", "Green 4x12" };
     c.mLaunchMode = 1;
-    gShowMemoryManager = true;
+    shell.requestManager (ViewMemoryManager, true);
     makePage();
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gShowMemoryManager; }, 60000));
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return ! shell.isManagerRequested (ViewMemoryManager); }, 60000));
     EXPECT_EQ (deviceNames (0).joinIntoString (",").upToFirstOccurrenceOf (",CABINET 1", false, false),
                "Blue 2x12,Green 4x12");
     c.mLaunchMode = 0;
-    hideTransparentTopComponent();
 }
 
 INSTANTIATE_TEST_SUITE_P (Families, MemoryManagerEndToEnd, ::testing::Bool(),

@@ -1,6 +1,5 @@
 #include "managers/memory/MemoryManagerPage.h"
 
-#include "app/MainView.h"
 #include "app/PageFactory.h"
 #include "GlobalFilterRun.h"
 #include "managers/memory/MemoryManagerFacts.h"
@@ -10,6 +9,7 @@
 #include "support/ImpulseFixtures.h"
 #include "support/MemoryTableScenes.h"
 #include "support/TestEnvironment.h"
+#include "ui/Navigator.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app/MainComponent.h"
-#include "app/MainView.h"
 #include "app/PageFactory.h"
 #include "app/ShellDialogs.h"
 #include "dialogs/CatalogueWindows.h"
@@ -18,6 +17,7 @@
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/lookandfeel/TextContrast.h"
+#include "ui/Navigator.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the main window reads of and asks from the controller, the device
+// What the main window and its dialogs read of and ask from the controller, the device
 // link and the account thread, in one place.
 
 #include <juce_core/juce_core.h>

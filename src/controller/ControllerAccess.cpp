@@ -1,6 +1,5 @@
-#include "app/ControllerAccess.h"
+#include "controller/ControllerAccess.h"
 
-#include "app/ShellCodes.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBList.h"
