@@ -76,18 +76,18 @@ const std::vector<PageCase>& pageCases()
         { "memory manager", rxFamily,
           [] (MainComponent&, MainTraitement& c)
           {
-              c.mShowWelcomeMemoryManager = false;
+              c.setShowWelcomeMemoryManager (false);
               gShowMemoryManager = true;
           },
           is<MemoryManagerPage> },
         { "preset manager", rxFamily,
           [] (MainComponent&, MainTraitement& c)
           {
-              c.mShowWelcomePresetManager = false;
+              c.setShowWelcomePresetManager (false);
               gShowPresetManager = true;
           },
           is<PresetManagerPage> },
-        { "catalogue", rxFamily, [] (MainComponent&, MainTraitement& c) { c.mVendoryActive = true; },
+        { "catalogue", rxFamily, [] (MainComponent&, MainTraitement& c) { c.setVendoryActive (true); },
           is<catalogue::VendoryPage> },
         { "Lumo simulation", lumoFamily, {}, is<LumoComponent> },
         { "arcade", lumoFamily, {}, is<LumoArcadeComponent>, true },
