@@ -151,7 +151,7 @@ std::shared_ptr<juce::Component> programWindow()
     gApplicationQuitting = false;
     MainTraitement::createInstance();
     auto& c = *MainTraitement::getInstance();
-    c.mUpdateAlert = false;
+    c.setUpdateAlert (false);
     c.start();
     return std::shared_ptr<juce::Component> (new RemoteWindow(),
                                              [] (juce::Component* window)

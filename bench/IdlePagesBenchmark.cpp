@@ -77,18 +77,18 @@ const std::vector<PageCase>& pageCases()
         { "memory manager", rxFamily,
           [] (MainComponent& m, MainTraitement& c)
           {
-              c.mShowWelcomeMemoryManager = false;
+              c.setShowWelcomeMemoryManager (false);
               m.requestManager (ViewMemoryManager, true);
           },
           is<MemoryManagerPage> },
         { "preset manager", rxFamily,
           [] (MainComponent& m, MainTraitement& c)
           {
-              c.mShowWelcomePresetManager = false;
+              c.setShowWelcomePresetManager (false);
               m.requestManager (ViewPresetManager, true);
           },
           is<PresetManagerPage> },
-        { "catalogue", rxFamily, [] (MainComponent&, MainTraitement& c) { c.mVendoryActive = true; },
+        { "catalogue", rxFamily, [] (MainComponent&, MainTraitement& c) { c.setVendoryActive (true); },
           is<catalogue::VendoryPage> },
         { "Lumo simulation", lumoFamily, {}, is<LumoComponent> },
         { "arcade", lumoFamily, {}, is<LumoArcadeComponent>, true },

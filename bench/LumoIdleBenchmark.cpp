@@ -36,8 +36,8 @@ template <class Page> void pageIdle (benchmark::State& state)
         platform->add (device);
         MainTraitement::createInstance();
         auto& c = *MainTraitement::getInstance();
-        c.mUpdateAlert = false;
-        c.mGUISize = 0.75f;
+        c.setUpdateAlert (false);
+        c.setGuiSize (0.75f);
         c.start();
         auto window = std::make_unique<RemoteWindow>();
         auto* main = window->mMainComponent;

@@ -37,7 +37,7 @@ MainTraitement& controllerWithFullTables()
 {
     MainTraitement::createInstance();
     auto& c = *MainTraitement::getInstance();
-    c.mShowWelcomeMemoryManager = false;
+    c.setShowWelcomeMemoryManager (false);
     c.mLaunchMode = 0;
     auto fill = [] (uint8_t* slot, const juce::String& name)
     {
@@ -65,7 +65,7 @@ juce::File userFolderOf5000Wavs (const char* name)
     wavs.createDirectory();
     for (int i = 0; i < 5000; ++i)
         wavs.getChildFile ("ir" + juce::String (i) + ".wav").replaceWithText ("x");
-    c.mUserImpulsesFolder = folder;
+    c.setUserImpulsesFolder (folder);
     return folder;
 }
 

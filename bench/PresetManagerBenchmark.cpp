@@ -40,8 +40,8 @@ struct Bench
     {
         auto& c = *MainTraitement::getInstance();
         folder = rx310test::makeUniqueTemporaryFolder ("bench-presets");
-        c.mPresetFolder = folder;
-        c.mShowWelcomePresetManager = false;
+        c.setPresetFolder (folder);
+        c.setShowWelcomePresetManager (false);
         link.device().useDistinctPresets();
         link.start();
         ok = link.waitLinked();
@@ -179,7 +179,7 @@ BENCHMARK (BM_IdealBackupAndRestore)->Arg (1)->Arg (0)->Iterations (1)->Unit (be
 void BM_IdlePageCpu (benchmark::State& state)
 {
     MainTraitement::createInstance();
-    MainTraitement::getInstance()->mShowWelcomePresetManager = false;
+    MainTraitement::getInstance()->setShowWelcomePresetManager (false);
     auto page = state.range (0) == 1 ? makePage (true) : nullptr;
     double share = 0;
     for (auto _ : state)

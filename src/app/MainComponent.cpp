@@ -217,7 +217,7 @@ bool MainComponent::findNewerFirmwareFile()
     auto* controller = MainTraitement::getInstance();
     if (controller == nullptr)
         return false;
-    const auto newest = FirmwareFiles::findNewest (controller->mBinariesFolder, controller->mDeviceType);
+    const auto newest = FirmwareFiles::findNewest (controller->binariesFolder(), controller->mDeviceType);
     if (! newest.found)
         return false;
     mNewFirmwareMajor = newest.major;

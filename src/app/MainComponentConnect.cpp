@@ -45,12 +45,12 @@ void MainComponent::connectCheckEnded (int requestId, int result)
         return;
     mTickState.mUpdateCheckCounter = 1;
     ControllerAccess::requestApplicationUpdateCheck();
-    controller->mAppUpdateCheckRequested = true;
+    controller->setAppUpdateCheckRequested (true);
     if (requestId == ConnectRequestUserCheck)
     {
         ControllerAccess::requestFirmwareUpdateCheck();
         gDownloadUpdateThread.requestUserCabinetListCheck();
-        controller->mUpdateCheckRequested = true;
+        controller->setUpdateCheckRequested (true);
     }
     ControllerAccess::startUpdateThread();
 }

@@ -9,7 +9,7 @@
 juce::StringArray MainComponent::getMenuBarNames()
 {
     auto* controller = MainTraitement::getInstance();
-    return getMainMenuBarNames (controller != nullptr && controller->mAdvancedMode);
+    return getMainMenuBarNames (controller != nullptr && controller->advancedMode());
 }
 
 juce::PopupMenu MainComponent::getMenuForIndex (int topLevelMenuIndex, const juce::String&)
@@ -22,8 +22,8 @@ juce::PopupMenu MainComponent::getMenuForIndex (int topLevelMenuIndex, const juc
     state.currentView = mCurrentView;
     state.userSignedIn = ControllerAccess::hasCurrentUser();
     state.deviceType = controller->mDeviceType;
-    state.storedGUISize = controller->mGUISize;
-    state.advancedMode = controller->mAdvancedMode;
+    state.storedGUISize = controller->guiSize();
+    state.advancedMode = controller->advancedMode();
     state.selectedSerial = controller->mSerialNumber.get();
     state.manualExists = topLevelMenuIndex == MenuHelp && getUserManualFile().existsAsFile();
     if (topLevelMenuIndex == MenuDevice)
@@ -206,7 +206,7 @@ void MainComponent::updateCommand (int item)
     if (item == UpdateMenuFirmware)
     {
         ControllerAccess::queueEnterUpdateMode();
-        MainTraitement::getInstance()->mFirmwareUpdateRequested = true;
+        MainTraitement::getInstance()->setFirmwareUpdateRequested (true);
     }
     else if (item == UpdateMenuSerial)
         mTickState.mSerialWriterRequested = true;

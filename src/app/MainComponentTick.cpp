@@ -101,12 +101,12 @@ public:
 
     void fillFactoryCabinetLists (bool rxFamily) override
     {
-        auto& lists = controller().mFactoryCabinetLists;
-        const auto fill = [&lists] (int type, const auto& names)
+        const auto fill = [] (int type, const auto& names)
         {
-            lists[(size_t) type].clear();
+            juce::StringArray list;
             for (const auto& name : names)
-                lists[(size_t) type].add (name);
+                list.add (name);
+            controller().setFactoryCabinetList (type, list);
         };
         if (rxFamily)
         {
@@ -121,20 +121,20 @@ public:
     }
 
     void setLaunchMode (int mode) override { controller().mLaunchMode = mode; }
-    void clearCabinetCheckPending() override { controller().mCabinetCheckPending = false; }
-    void clearSignInRequested() override { controller().mSignInRequested = false; }
-    void setMigrationStep (int step) override { controller().mMigrationStep = step; }
+    void clearCabinetCheckPending() override { controller().setCabinetCheckPending (false); }
+    void clearSignInRequested() override { controller().setSignInRequested (false); }
+    void setMigrationStep (int step) override { controller().setMigrationStep (step); }
 
     void requestApplicationUpdateCheck() override
     {
         ControllerAccess::requestApplicationUpdateCheck();
-        controller().mAppUpdateCheckRequested = true;
+        controller().setAppUpdateCheckRequested (true);
     }
 
     void requestFirmwareUpdateCheck() override
     {
         ControllerAccess::requestFirmwareUpdateCheck();
-        controller().mUpdateCheckRequested = true;
+        controller().setUpdateCheckRequested (true);
     }
 
     void startUpdateThread() override { ControllerAccess::startUpdateThread(); }
@@ -188,18 +188,18 @@ MainTickSnapshot MainComponent::takeSnapshot() const
     s.presetModeKnown = c->mPresetModeKnown;
     s.arcadePreset = c->mArcadePreset;
     s.launchMode = c->mLaunchMode;
-    s.cabinetCheckPending = c->mCabinetCheckPending;
+    s.cabinetCheckPending = c->cabinetCheckPending();
     const auto slot0 = isLumoFamily (s.deviceType) ? c->mLumoCabinetSlots.entry (0) : c->mRXCabinetSlots.entry (0);
     s.cabinetSlot0Empty = slot0->state() == MemoryTables::stateEmpty;
-    s.firmwareUpdateRequested = c->mFirmwareUpdateRequested;
-    s.vendoryActive = c->mVendoryActive;
-    s.migrationStep = c->mMigrationStep;
+    s.firmwareUpdateRequested = c->firmwareUpdateRequested();
+    s.vendoryActive = c->vendoryActive();
+    s.migrationStep = c->migrationStep();
     s.checkState = ControllerAccess::readCheckState (*c);
     s.checkFailure = c->getCheckFailure();
-    s.signInRequested = c->mSignInRequested;
-    s.updateAlert = c->mUpdateAlert;
-    s.appUpdateCheckRequested = c->mAppUpdateCheckRequested;
-    s.firmwareCheckRequested = c->mUpdateCheckRequested;
+    s.signInRequested = c->signInRequested();
+    s.updateAlert = c->updateAlert();
+    s.appUpdateCheckRequested = c->appUpdateCheckRequested();
+    s.firmwareCheckRequested = c->updateCheckRequested();
     s.updateThreadRunning = ControllerAccess::isUpdateThreadRunning();
     s.applicationItemStatus = ControllerAccess::readApplicationItemStatus();
     s.firmwareItemStatus = ControllerAccess::readFirmwareItemStatus();

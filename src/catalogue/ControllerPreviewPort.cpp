@@ -37,12 +37,12 @@ void ControllerPreviewPort::setProgress (double progress)
 
 juce::String ControllerPreviewPort::getRequestedName() const
 {
-    return mController.mPreviewCabinetName;
+    return mController.previewCabinetName();
 }
 
 void ControllerPreviewPort::setRequestedName (const juce::String& name)
 {
-    mController.mPreviewCabinetName = name;
+    mController.setPreviewCabinetName (name);
 }
 
 juce::String ControllerPreviewPort::cabinetDataRoot() const
@@ -54,9 +54,9 @@ void ControllerPreviewPort::recordPreviewEntry (const CatalogueProduct& product)
 {
     const auto snapshot = gFilterThread.getSnapshot();
     const juce::Array<CabinetEntry> none;
-    mController.mStoreSelectedCabinet =
+    mController.setStoreSelectedCabinet (
         snapshot != nullptr ? previewEntryFor (product, snapshot->mMergedList, snapshot->mNumMakerEntries)
-                            : previewEntryFor (product, none, 0);
+                            : previewEntryFor (product, none, 0));
 }
 
 void ControllerPreviewPort::start (const juce::String& address, const juce::String& tag)

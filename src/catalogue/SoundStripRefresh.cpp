@@ -145,8 +145,8 @@ void SoundStrip::refreshPresetText()
             names.set (i, mController.getPresetName (i));
     juce::String text;
     if (! mController.mDevicePresetSelected)
-        text = mController.mCurrentPresetFile.existsAsFile()
-                   ? mController.mCurrentPresetFile.getFileNameWithoutExtension()
+        text = mController.currentPresetFile().existsAsFile()
+                   ? mController.currentPresetFile().getFileNameWithoutExtension()
                    : juce::String();
     else if (mRX)
         text = rxPresetText (preset, source, names);

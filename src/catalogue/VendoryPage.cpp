@@ -142,7 +142,7 @@ public:
         const auto product = rowOrEmpty (mPage.mProducts, row);
         const auto geometry = rxRowGeometry (s);
         const auto strip = pictureNamed ("download_button_frames_png");
-        const int frame = rxRowFrame (product.name, mPage.mController.mPreviewCabinetName, mPage.mPort->getProgress());
+        const int frame = rxRowFrame (product.name, mPage.mController.previewCabinetName(), mPage.mPort->getProgress());
         g.drawImage (strip, geometry.downloadPicture.getX(), geometry.downloadPicture.getY(),
                      geometry.downloadPicture.getWidth(), geometry.downloadPicture.getHeight(), 0,
                      frame * kDownloadFrameHeight, kDownloadStripWidth, kDownloadFrameHeight);
@@ -189,7 +189,7 @@ public:
         const double s = mPage.mScale;
         const auto product = rowOrEmpty (mPage.mProducts, row);
         element->show (row, product, lumoRowGeometry (getNumRows(), mPage.mCabList.getRowHeight(), s), s,
-                       lumoRowFrame (product.name, mPage.mController.mPreviewCabinetName, mPage.mPort->isRunning()));
+                       lumoRowFrame (product.name, mPage.mController.previewCabinetName(), mPage.mPort->isRunning()));
         return element;
     }
 
@@ -602,8 +602,8 @@ void VendoryPage::showCabinet (int row, bool reselect)
         // The thread's progress is not touched while it runs: it is its own.
         if (! mPort->isRunning() && ! mPreview.hasWaitingRequest())
             mPort->setProgress (
-                mSelectedProduct.name == mController.mPreviewCabinetName && mSelectedProduct.name.isNotEmpty() ? 1.0
-                                                                                                               : 0.0);
+                mSelectedProduct.name == mController.previewCabinetName() && mSelectedProduct.name.isNotEmpty() ? 1.0
+                                                                                                                : 0.0);
         mDownloadButton->updateFrame();
         mSelectedRow = row;
     }
@@ -630,8 +630,8 @@ void VendoryPage::downloadPreview (const CatalogueProduct& product)
 // The loaded preview in the positioner and the label, once the controller names it.
 void VendoryPage::refreshPreviewState()
 {
-    mShownPreview = mController.mPreviewCabinetName;
-    const bool loaded = mShownPreview.isNotEmpty() && mController.mPreviewCabinet.name == mShownPreview;
+    mShownPreview = mController.previewCabinetName();
+    const bool loaded = mShownPreview.isNotEmpty() && mController.previewCabinet().name == mShownPreview;
     mSound->positioner().setVisible (loaded && mSound->mikingShown());
     mPreviewLabel.setVisible (loaded && mSound->mikingShown());
     if (! loaded)
@@ -641,9 +641,9 @@ void VendoryPage::refreshPreviewState()
         mSound->showPreview (false);
         return;
     }
-    mSound->positioner().setCatalogueCabinet (mController.mPreviewCabinet);
+    mSound->positioner().setCatalogueCabinet (mController.previewCabinet());
     mSound->showPreview (true);
-    mPreviewLabel.setText (previewCabinetLabel (mController.mPreviewCabinet.sizeCode, mShownPreview),
+    mPreviewLabel.setText (previewCabinetLabel (mController.previewCabinet().sizeCode, mShownPreview),
                            juce::dontSendNotification);
     mCabList.repaint();
 }
@@ -690,7 +690,7 @@ void VendoryPage::timerTick()
         mSearchWaitIcon->setVisible (gFilterThread.mState == 1);
     mOnlineComponent.setImage (gUserLoggedIn ? mOnlineImage : mOfflineImage);
 
-    if (mShownPreview != mController.mPreviewCabinetName)
+    if (mShownPreview != mController.previewCabinetName())
         refreshPreviewState();
     // The Lumo controls wait while a block goes to the device.
     if (! mController.mDeviceLost && (mLayout.rx || ! MainTraitement::isTransferBusy()))
@@ -744,7 +744,7 @@ void VendoryPage::buttonClicked (juce::Button* button)
     {
         // Nothing on the page answers until the shell shows the editor again.
         mDialogs->coverPage();
-        mController.mVendoryRequested = false;
+        mController.setVendoryRequested (false);
         mController.setVendoryMode (false);
         if (mLayout.rx)
             mController.sendVendoryModeFlag (false);

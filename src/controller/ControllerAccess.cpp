@@ -39,7 +39,7 @@ void selectDevice (MainTraitement& controller, const ShellDevice& device)
     controller.mSerialNumber = device.serial;
     controller.mDeviceType = device.type;
     controller.mDeviceName = device.name;
-    controller.mDeviceInfoText = device.infoText;
+    controller.setDeviceInfoText (device.infoText);
     controller.mDeviceLost = true;
 }
 

@@ -120,11 +120,15 @@ struct DeviceMemoryState
 // the factory cabinet names expected per device type. Writer: the message thread.
 struct LocalLists
 {
-    std::array<juce::uint8, MemoryTables::cabinetRecordSize * MemoryTables::maxComputerCabinets> mComputerCabinets {};
+    using ComputerCabinetTable =
+        std::array<juce::uint8, MemoryTables::cabinetRecordSize * MemoryTables::maxComputerCabinets>;
+    using FactoryCabinetLists = std::array<juce::StringArray, kNumDeviceTypes>;
+
+    ComputerCabinetTable mComputerCabinets {};
     int mNumComputerCabinets = 0;
     juce::StringArray mUserImpulseFiles;
     int mNumUserImpulseFiles = 0;
-    std::array<juce::StringArray, kNumDeviceTypes> mFactoryCabinetLists;
+    FactoryCabinetLists mFactoryCabinetLists;
 };
 
 // The store preview (online catalogue with the device playing a preview).

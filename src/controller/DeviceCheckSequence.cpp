@@ -717,7 +717,7 @@ void DeviceCheckSequence::writeFactoryPreset (int index)
     if (index >= checkplan::presetSlots)
         return;
     setState (statePresets);
-    mController.mFactoryPresetIndex = index;
+    mController.setFactoryPresetIndex (index);
     const auto& presets = mController.mFactoryPresets;
     const auto preset = index < presets.size() ? presets.getReference (index) : FactoryPreset();
     CurrentPreset loaded;
@@ -737,7 +737,7 @@ void DeviceCheckSequence::onPresetOperation()
     if (mPresetStep != 1 && mPresetStep != 3 && mPresetStep != 4)
         return;
     settled();
-    const int i = mController.mFactoryPresetIndex;
+    const int i = mController.factoryPresetIndex();
     switch (mPresetStep)
     {
     case 1:
@@ -768,7 +768,7 @@ void DeviceCheckSequence::onPresetOperation()
             setState (statePresets);
             if (auto* out = sender())
                 out->erasePreset (i + 1);
-            mController.mFactoryPresetIndex = i + 1;
+            mController.setFactoryPresetIndex (i + 1);
             expect (waitOperation, mBounds.operationMs);
         }
         break;

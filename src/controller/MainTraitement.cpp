@@ -419,6 +419,26 @@ juce::String MainTraitement::getDeviceTitle() const
     return "Brevion " + getDeviceModelName() + " - " + mDeviceName.get();
 }
 
+void MainTraitement::setLastCabinetListText (int kind, const juce::String& text)
+{
+    while (mLastCabinetListTexts.size() < 3)
+        mLastCabinetListTexts.add ({});
+    mLastCabinetListTexts.set (kind, text);
+}
+
+void MainTraitement::clearLastCabinetListTexts()
+{
+    mLastCabinetListTexts.clearQuick();
+    for (int i = 0; i < 3; ++i)
+        mLastCabinetListTexts.add ({});
+}
+
+void MainTraitement::setFactoryCabinetList (int deviceType, const juce::StringArray& names)
+{
+    if (juce::isPositiveAndBelow (deviceType, (int) mFactoryCabinetLists.size()))
+        mFactoryCabinetLists[(size_t) deviceType] = names;
+}
+
 void MainTraitement::resetDeviceData()
 {
     mVendoryMode = false;

@@ -38,6 +38,13 @@ extern bool gUseLocalServer;
 extern juce::CriticalSection gOperationMutex;
 
 class DownloadThread;
+bool readRXPresetFile (const juce::File& file, int slot);
+juce::String getCurrentLumoCabinetName();
+namespace online
+{
+struct DeviceFacts;
+DeviceFacts currentDeviceFacts();
+} // namespace online
 class DeviceCheckSequence;
 class FilterThread;
 class USBList;
@@ -52,12 +59,12 @@ class MainTraitement : public juce::MultiTimer,
                        public juce::ActionListener,
                        public DeviceList,
                        public DeviceIdentity,
-                       public ShellRequests,
-                       public ControllerSettings,
+                       private ShellRequests,
+                       private ControllerSettings,
                        public DevicePresetState,
                        public DeviceMemoryState,
-                       public LocalLists,
-                       public StorePreview
+                       private LocalLists,
+                       private StorePreview
 {
 public:
     // Objects that want to hear when the device link is rebuilt.
@@ -88,6 +95,113 @@ public:
     static juce::String getDeviceModelName (int deviceType);
     juce::String getDeviceTitle() const;
     void resetDeviceData();
+
+    // Settings and folders of the configuration file (message thread). The
+    // writers are the menus, the folder choices and the pages' own options;
+    // saveConfiguration stores them.
+    bool advancedMode() const { return mAdvancedMode; }
+    void setAdvancedMode (bool on) { mAdvancedMode = on; }
+    bool updateAlert() const { return mUpdateAlert; }
+    void setUpdateAlert (bool on) { mUpdateAlert = on; }
+    float guiSize() const { return mGUISize; }
+    void setGuiSize (float scale) { mGUISize = scale; }
+    const juce::File& presetFolder() const { return mPresetFolder; }
+    void setPresetFolder (const juce::File& folder) { mPresetFolder = folder; }
+    const juce::File& factoryImpulsesFolder() const { return mFactoryImpulsesFolder; }
+    const juce::File& userImpulsesFolder() const { return mUserImpulsesFolder; }
+    void setUserImpulsesFolder (const juce::File& folder) { mUserImpulsesFolder = folder; }
+    const juce::File& factoryPresetsFolder() const { return mFactoryPresetsFolder; }
+    const juce::File& binariesFolder() const { return mBinariesFolder; }
+    void setBinariesFolder (const juce::File& folder) { mBinariesFolder = folder; }
+    // The preset file last read or saved and the folder the save panel opens.
+    const juce::File& currentPresetFile() const { return mCurrentPresetFile; }
+    void setCurrentPresetFile (const juce::File& file) { mCurrentPresetFile = file; }
+    const juce::File& currentPresetFolder() const { return mCurrentPresetFolder; }
+    void setCurrentPresetFolder (const juce::File& folder) { mCurrentPresetFolder = folder; }
+    bool showWelcomeMemoryManager() const { return mShowWelcomeMemoryManager; }
+    void setShowWelcomeMemoryManager (bool show) { mShowWelcomeMemoryManager = show; }
+    bool showWelcomePresetManager() const { return mShowWelcomePresetManager; }
+    void setShowWelcomePresetManager (bool show) { mShowWelcomePresetManager = show; }
+    bool showWelcomeVendory() const { return mShowWelcomeVendory; }
+    void setShowWelcomeVendory (bool show) { mShowWelcomeVendory = show; }
+    bool showConvertPreset() const { return mShowConvertPreset; }
+    void setShowConvertPreset (bool show) { mShowConvertPreset = show; }
+    // A folder was chosen; the editor showing it takes the flag.
+    bool foldersChanged() const { return mFoldersChanged.load(); }
+    void setFoldersChanged (bool changed) { mFoldersChanged = changed; }
+    bool takeFoldersChanged() { return mFoldersChanged.exchange (false); }
+
+    // What the main window and its dialogs ask of each other (message thread
+    // writes; the flags are atomic because the link's sequences read some).
+    // A take reads a request and clears it in one step.
+    bool cabinetCheckPending() const { return mCabinetCheckPending.load(); }
+    void setCabinetCheckPending (bool on) { mCabinetCheckPending = on; }
+    bool updateCheckRequested() const { return mUpdateCheckRequested.load(); }
+    void setUpdateCheckRequested (bool on) { mUpdateCheckRequested = on; }
+    bool appUpdateCheckRequested() const { return mAppUpdateCheckRequested.load(); }
+    void setAppUpdateCheckRequested (bool on) { mAppUpdateCheckRequested = on; }
+    bool firmwareUpdateRequested() const { return mFirmwareUpdateRequested.load(); }
+    void setFirmwareUpdateRequested (bool on) { mFirmwareUpdateRequested = on; }
+    bool takeFirmwareUpdateRequested() { return mFirmwareUpdateRequested.exchange (false); }
+    bool signInRequested() const { return mSignInRequested.load(); }
+    void setSignInRequested (bool on) { mSignInRequested = on; }
+    int migrationStep() const { return mMigrationStep.load(); }
+    void setMigrationStep (int step) { mMigrationStep = step; }
+    juce::String deviceInfoText() const { return mDeviceInfoText.get(); }
+    void setDeviceInfoText (const juce::String& text) { mDeviceInfoText = text; }
+    bool presetSaved() const { return mPresetSaved.load(); }
+    void setPresetSaved (bool saved) { mPresetSaved = saved; }
+    bool takePresetSaved() { return mPresetSaved.exchange (false); }
+    juce::String accountUserId() const { return mAccountUserId.get(); }
+    void setAccountUserId (const juce::String& id) { mAccountUserId = id; }
+    bool deviceStateReset() const { return mDeviceStateReset.load(); }
+    void setDeviceStateReset (bool reset) { mDeviceStateReset = reset; }
+    bool takeDeviceStateReset() { return mDeviceStateReset.exchange (false); }
+    bool vendoryBusy() const { return mVendoryBusy.load(); }
+    void setVendoryBusy (bool busy) { mVendoryBusy = busy; }
+    bool catalogueLoginRefused() const { return mCatalogueLoginRefused.load(); }
+    void setCatalogueLoginRefused (bool refused) { mCatalogueLoginRefused = refused; }
+    bool vendoryRequested() const { return mVendoryRequested.load(); }
+    void setVendoryRequested (bool requested) { mVendoryRequested = requested; }
+    bool memoryManagerWelcomeShown() const { return mMemoryManagerWelcomeShown; }
+    void setMemoryManagerWelcomeShown (bool shown) { mMemoryManagerWelcomeShown = shown; }
+    bool presetManagerWelcomeShown() const { return mPresetManagerWelcomeShown; }
+    void setPresetManagerWelcomeShown (bool shown) { mPresetManagerWelcomeShown = shown; }
+    // The file a page hands to the memory manager to install.
+    const juce::File& fileToInstall() const { return mFileToInstall; }
+    void setFileToInstall (const juce::File& file) { mFileToInstall = file; }
+    // The RX editor's last chosen text of each cabinet list (computer cabinets,
+    // maker cabinets, user impulses), kept between openings of the editor.
+    juce::String lastCabinetListText (int kind) const { return mLastCabinetListTexts[kind]; }
+    void setLastCabinetListText (int kind, const juce::String& text);
+    void clearLastCabinetListTexts();
+
+    // The store preview (message thread).
+    bool vendoryMode() const { return mVendoryMode.load(); }
+    // Records whether the device was told to enter store preview mode.
+    void setVendoryModeFlag (bool on) { mVendoryMode = on; }
+    bool vendoryActive() const { return mVendoryActive.load(); }
+    void setVendoryActive (bool active) { mVendoryActive = active; }
+    // The Lumo views' current cabinet; an edit changes fields of it in place.
+    const CabinetEntry& currentCabinet() const { return mCurrentCabinet; }
+    void setCurrentCabinet (const CabinetEntry& entry) { mCurrentCabinet = entry; }
+    template <typename Edit> void editCurrentCabinet (Edit&& edit) { edit (mCurrentCabinet); }
+    const CabinetEntry& storeSelectedCabinet() const { return mStoreSelectedCabinet; }
+    void setStoreSelectedCabinet (const CabinetEntry& entry) { mStoreSelectedCabinet = entry; }
+    template <typename Edit> void editStoreSelectedCabinet (Edit&& edit) { edit (mStoreSelectedCabinet); }
+    const CabinetInfo& previewCabinet() const { return mPreviewCabinet; }
+    void setPreviewCabinet (const CabinetInfo& cabinet) { mPreviewCabinet = cabinet; }
+    template <typename Edit> void editPreviewCabinet (Edit&& edit) { edit (mPreviewCabinet); }
+
+    // What the computer holds (message thread): rebuilt by
+    // updateComputerCabinets and scanUserImpulseFolder.
+    const LocalLists::ComputerCabinetTable& computerCabinets() const { return mComputerCabinets; }
+    int numComputerCabinets() const { return mNumComputerCabinets; }
+    const juce::StringArray& userImpulseFiles() const { return mUserImpulseFiles; }
+    int numUserImpulseFiles() const { return mNumUserImpulseFiles; }
+    // The factory cabinet names expected on each device type.
+    const LocalLists::FactoryCabinetLists& factoryCabinetLists() const { return mFactoryCabinetLists; }
+    void setFactoryCabinetList (int deviceType, const juce::StringArray& names);
 
     // Configuration file.
     void loadConfiguration();
@@ -142,16 +256,14 @@ public:
     void setVendoryMode (bool on);
     bool loadPreviewCabinet (const juce::String& name);
     void refreshPreviewCabinet();
-    std::array<float, 35> mSavedStoreParameters;
-    bool mSavedArcadePreset = false;
-    juce::String mPreviewCabinetName; // message thread only
+    // The catalogue cabinet whose preview was downloaded last (message thread).
+    const juce::String& previewCabinetName() const { return mPreviewCabinetName; }
+    void setPreviewCabinetName (const juce::String& name) { mPreviewCabinetName = name; }
 
     // The parts, for code that reads or hands on one of them whole.
     DeviceIdentity& identity() { return *this; }
     DevicePresetState& presetState() { return *this; }
     DeviceMemoryState& memoryState() { return *this; }
-    ShellRequests& shellRequests() { return *this; }
-    ControllerSettings& settings() { return *this; }
 
     // Downloads catalogue previews (its results are read on the message thread).
     std::unique_ptr<DownloadThread> mPreviewDownloadThread;
@@ -172,7 +284,9 @@ public:
     static juce::File getQrlFile (const juce::String& name);
     // Where chooseFolder asks the user (a native chooser unless replaced):
     // true with the chosen folder, false when cancelled.
-    std::function<bool (const juce::File& start, juce::File& chosen)> mFolderChooser;
+    using FolderChooser = std::function<bool (const juce::File& start, juce::File& chosen)>;
+    const FolderChooser& folderChooser() const { return mFolderChooser; }
+    void setFolderChooser (FolderChooser chooser) { mFolderChooser = std::move (chooser); }
 
     // FFT, spectrum workspaces and microphone tables
     std::unique_ptr<Fix_2048_FFT> mFFT = std::make_unique<Fix_2048_FFT>();
@@ -229,7 +343,8 @@ public:
     bool isCheckRunning() const;
     DeviceCheckSequence& checkSequence() { return *mCheckSequence; }
     // The preset slot handled last by the factory reset, the backup or the check.
-    std::atomic<int> mFactoryPresetIndex { 0 };
+    int factoryPresetIndex() const { return mFactoryPresetIndex.load(); }
+    void setFactoryPresetIndex (int index) { mFactoryPresetIndex = index; }
 
     // Preset backup before a firmware update (any one thread at a time; on a
     // worker thread a stop request ends it). Every wait for the device is
@@ -238,14 +353,14 @@ public:
     bool backupAllPresets();
     bool verifyPresetBackup (int count, int first);
     juce::File getPresetBackupFolder() const;
-    std::atomic<int> mAsyncTask { 0 };
-    std::atomic<bool> mLastBackupSucceeded { false };
     // The last backup stopped because the device went away.
-    std::atomic<bool> mLastBackupLostDevice { false };
+    bool lastBackupLostDevice() const { return mLastBackupLostDevice.load(); }
 
     // Newest firmware file on the computer for the connected device.
     int findFirmwareFile();
-    std::atomic<int> mFirmwareFileMajor { 0 }, mFirmwareFileMinor { 0 };
+    int firmwareFileMajor() const { return mFirmwareFileMajor.load(); }
+    int firmwareFileMinor() const { return mFirmwareFileMinor.load(); }
+    void setFirmwareFileMajor (int major) { mFirmwareFileMajor = major; }
 
     // Longest wait for the old link threads to leave their link at a re-arm.
     static constexpr int linkReleaseTimeoutMs = 2000;
@@ -274,6 +389,12 @@ public:
     // Every preset name of the device has arrived.
     static bool areNamesReceived();
     static void clearNamesReceived();
+
+    // Temporary: readers and writers in presets/ and online/ that still reach
+    // the state parts directly, until they go through their own interfaces.
+    friend bool ::readRXPresetFile (const juce::File& file, int slot);
+    friend online::DeviceFacts online::currentDeviceFacts();
+    friend juce::String getCurrentLumoCabinetName();
 
 private:
     MainTraitement();
@@ -322,6 +443,18 @@ private:
     juce::File mLogFile;
 
     static std::atomic<MainTraitement*> sInstance;
+
+    // Store preview: the Lumo-family sound saved on entering it (message thread).
+    std::array<float, 35> mSavedStoreParameters;
+    bool mSavedArcadePreset = false;
+    juce::String mPreviewCabinetName;
+    std::function<bool (const juce::File& start, juce::File& chosen)> mFolderChooser;
+    // The preset slot handled last by the factory reset, the backup or the check.
+    std::atomic<int> mFactoryPresetIndex { 0 };
+    std::atomic<int> mAsyncTask { 0 };
+    std::atomic<bool> mLastBackupSucceeded { false };
+    std::atomic<bool> mLastBackupLostDevice { false };
+    std::atomic<int> mFirmwareFileMajor { 0 }, mFirmwareFileMinor { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (MainTraitement)
 };

@@ -15,18 +15,18 @@ constexpr float longTextHeight = 15.0f;
 class ProgramEnvironment : public BackupAndMigrateStep1Window::Environment
 {
 public:
-    int migrationStep() override { return c() != nullptr ? c()->mMigrationStep.load() : 0; }
+    int migrationStep() override { return c() != nullptr ? c()->migrationStep() : 0; }
     void setMigrationStep (int step) override
     {
         if (c() != nullptr)
-            c()->mMigrationStep = step;
+            c()->setMigrationStep (step);
     }
     int deviceType() override { return c() != nullptr ? c()->mDeviceType.load() : 0; }
     int deviceMode() override { return c() != nullptr ? c()->mDeviceMode.load() : 0; }
     bool deviceGone() override
     {
         return c() == nullptr || c()->mDeviceLost.load() || c()->mSerialNumber.get().isEmpty()
-               || (backupFailed() && c()->mLastBackupLostDevice.load());
+               || (backupFailed() && c()->lastBackupLostDevice());
     }
     // The presets are saved on a thread of their own, so the window keeps
     // drawing and the device's absence is noticed while they come in.
@@ -42,7 +42,7 @@ public:
     {
         if (mBackup.finished && mBackup.succeeded)
             return lastPreset;
-        return c() != nullptr ? juce::jmin (c()->mFactoryPresetIndex.load(), lastPreset - 1) : -1;
+        return c() != nullptr ? juce::jmin (c()->factoryPresetIndex(), lastPreset - 1) : -1;
     }
     bool backupFailed() override { return mBackup.finished && ! mBackup.succeeded; }
     bool verifyBackup (int count, int first) override
@@ -53,7 +53,7 @@ public:
     void setFirmwareUpdateRequested() override
     {
         if (c() != nullptr)
-            c()->mFirmwareUpdateRequested = true;
+            c()->setFirmwareUpdateRequested (true);
     }
 
 private:

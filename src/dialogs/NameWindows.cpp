@@ -123,7 +123,7 @@ void RenameWindow::textEditorTextChanged (juce::TextEditor&)
 float RenameDialogComponent::currentScale()
 {
     if (auto* controller = MainTraitement::getInstance())
-        return controller->mGUISize;
+        return controller->guiSize();
     return 1.0f;
 }
 

@@ -96,7 +96,7 @@ SavePresetComp& SavePresetComp::openOrRaise (juce::Component& owner, std::unique
 SavePresetComp::SavePresetComp()
 {
     auto* c = MainTraitement::getInstance();
-    mScaleFactor = c != nullptr ? c->mGUISize : 1.0f;
+    mScaleFactor = c != nullptr ? c->guiSize() : 1.0f;
     // Opens on the target the editor last used.
     mSaveToDevice = c != nullptr && c->mDevicePresetSelected.load();
     mDeviceType = c != nullptr ? c->mDeviceType.load() : 0;
@@ -176,8 +176,9 @@ SavePresetComp::SavePresetComp()
         }
     }
 
-    mPresetName =
-        mSaveToDevice ? offered : (c != nullptr ? c->mCurrentPresetFile.getFileNameWithoutExtension() : juce::String());
+    mPresetName = mSaveToDevice
+                      ? offered
+                      : (c != nullptr ? c->currentPresetFile().getFileNameWithoutExtension() : juce::String());
     mRenameEditor->setText (mPresetName, false);
     mRenameEditor->setSelectAllWhenFocused (true);
     mSaveTargetButton->setToggleState (mSaveToDevice, juce::dontSendNotification);
@@ -232,7 +233,7 @@ void SavePresetComp::paint (juce::Graphics& g)
 void SavePresetComp::resized()
 {
     if (auto* c = MainTraitement::getInstance())
-        mScaleFactor = c->mGUISize;
+        mScaleFactor = c->guiSize();
     setDrawableButtonBoundsScaled (mCancelButton.get(), 12, 180, 1.0f);
     setDrawableButtonBoundsScaled (mOkButton.get(), 132, 180, 1.0f);
     setDrawableButtonBoundsScaled (mSaveTargetButton.get(), 36, 56, 1.0f);
@@ -289,7 +290,7 @@ void SavePresetComp::saveToDevice()
         mRenameLabel->setText (refusedNameText, juce::dontSendNotification);
         return;
     }
-    c->mPresetSaved = true;
+    c->setPresetSaved (true);
     const int slot = id - 1;
     auto& link = getPresetDeviceLink();
     c->mPresetNames[(size_t) slot] = name;
@@ -338,9 +339,9 @@ void SavePresetComp::saveToFile()
         return;
     juce::File start;
     if (c->mDevicePresetSelected.load())
-        start = c->mCurrentPresetFolder.getChildFile (mPresetName + ".brp");
+        start = c->currentPresetFolder().getChildFile (mPresetName + ".brp");
     else
-        start = c->mCurrentPresetFile.existsAsFile() ? c->mCurrentPresetFile : c->mCurrentPresetFolder;
+        start = c->currentPresetFile().existsAsFile() ? c->currentPresetFile() : c->currentPresetFolder();
 
     juce::Component::SafePointer<SavePresetComp> safe (this);
     const auto done = [safe] (const juce::File& file)
@@ -379,9 +380,9 @@ void SavePresetComp::fileChosen (const juce::File& file)
         dialogs::runner().showMessage (getParentComponent(), request);
         return;
     }
-    c->mPresetSaved = true;
+    c->setPresetSaved (true);
     c->mDevicePresetSelected = false;
-    c->mCurrentPresetFile = file;
-    c->mCurrentPresetFolder = file.getParentDirectory();
+    c->setCurrentPresetFile (file);
+    c->setCurrentPresetFolder (file.getParentDirectory());
     setVisible (false);
 }

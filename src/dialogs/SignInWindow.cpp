@@ -201,7 +201,7 @@ void SignInWindow::signInAnswered (const juce::String& reply)
         {
             mService->clearCurrentUser();
             if (auto* controller = MainTraitement::getInstance())
-                controller->mAccountUserId = juce::String(); // no form yet: no number
+                controller->setAccountUserId (juce::String()); // no form yet: no number
         }
         exitModalState (signedIn);
         return;
@@ -222,7 +222,7 @@ void SignInWindow::copyAccount()
     if (! mService->getCurrentUser (user, id))
     {
         if (auto* controller = MainTraitement::getInstance())
-            controller->mAccountUserId = juce::String();
+            controller->setAccountUserId (juce::String());
         return;
     }
     if (auto* controller = MainTraitement::getInstance())
@@ -235,7 +235,7 @@ void SignInWindow::copyAccount()
         form.BirthDay = user.BirthDay;
         form.BirthMonth = user.BirthMonth;
         form.BirthYear = user.BirthYear;
-        controller->mAccountUserId = juce::String (id);
+        controller->setAccountUserId (juce::String (id));
     }
 }
 

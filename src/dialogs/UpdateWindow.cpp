@@ -54,14 +54,14 @@ public:
     void setFirmwareUpdateRequested() override
     {
         if (auto* c = controller())
-            c->mFirmwareUpdateRequested = true;
+            c->setFirmwareUpdateRequested (true);
     }
-    bool updateAlert() override { return controller() != nullptr && controller()->mUpdateAlert; }
+    bool updateAlert() override { return controller() != nullptr && controller()->updateAlert(); }
     void setUpdateAlert (bool on) override
     {
         if (auto* c = controller())
         {
-            c->mUpdateAlert = on;
+            c->setUpdateAlert (on);
             c->saveConfiguration();
         }
     }
@@ -74,7 +74,7 @@ private:
     static FirmwareFiles::Version newestFirmware()
     {
         if (auto* c = controller())
-            return FirmwareFiles::findNewest (c->mBinariesFolder, c->mDeviceType);
+            return FirmwareFiles::findNewest (c->binariesFolder(), c->mDeviceType);
         return {};
     }
 };

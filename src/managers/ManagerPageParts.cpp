@@ -40,7 +40,7 @@ void addPagePictures (juce::Component& page, std::unique_ptr<juce::ImageComponen
 
 void followGuiSize (juce::Component& page, float& scaleFactor)
 {
-    const auto size = MainTraitement::getInstance()->mGUISize;
+    const auto size = MainTraitement::getInstance()->guiSize();
     if (scaleFactor == size)
         return;
     scaleFactor = size;
@@ -48,17 +48,18 @@ void followGuiSize (juce::Component& page, float& scaleFactor)
     page.resized();
 }
 
-void showWelcome (ManagerPrompts& prompts, juce::Component* page, bool& shownThisRun,
-                  bool ControllerSettings::*showSetting)
+void showWelcome (ManagerPrompts& prompts, juce::Component* page, void (MainTraitement::*setShownThisRun) (bool),
+                  void (MainTraitement::*setShow) (bool))
 {
-    shownThisRun = true;
+    if (auto* c = MainTraitement::getInstance())
+        (c->*setShownThisRun) (true);
     prompts.showWelcomeOver (page,
-                             [showSetting] (bool dontShowAgain)
+                             [setShow] (bool dontShowAgain)
                              {
                                  auto* c = MainTraitement::getInstance();
                                  if (! dontShowAgain || c == nullptr)
                                      return;
-                                 c->*showSetting = false;
+                                 (c->*setShow) (false);
                                  c->saveConfiguration();
                              });
 }

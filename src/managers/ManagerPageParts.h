@@ -8,7 +8,7 @@
 
 class BrevionListBox;
 class ManagerPrompts;
-struct ControllerSettings;
+class MainTraitement;
 struct ManagerTickSnapshot;
 
 // What both kinds of manager page build and do alike.
@@ -26,10 +26,11 @@ void addPagePictures (juce::Component& page, std::unique_ptr<juce::ImageComponen
 // The page follows the program's size setting: the skin's scale and its layout.
 void followGuiSize (juce::Component& page, float& scaleFactor);
 
-// The page's welcome window, once a run: shownThisRun is raised, and its
-// "Don't Show again" clears showSetting and saves the configuration.
-void showWelcome (ManagerPrompts& prompts, juce::Component* page, bool& shownThisRun,
-                  bool ControllerSettings::*showSetting);
+// The page's welcome window, once a run: setShownThisRun raises the run's flag,
+// and its "Don't Show again" turns the setting off through setShow and saves
+// the configuration.
+void showWelcome (ManagerPrompts& prompts, juce::Component* page, void (MainTraitement::*setShownThisRun) (bool),
+                  void (MainTraitement::*setShow) (bool));
 
 // Forgets the device list's pending drop and its highlight.
 void clearDropRecord (BrevionListBox& list);

@@ -49,7 +49,7 @@ BrevionUpdateComponent::DeviceFacts BrevionUpdateComponent::DeviceFacts::fromCon
         f.serial = c->mSerialNumber.get();
         f.firmwareMajor = c->mFirmwareVersionMajor;
         f.firmwareMinor = c->mFirmwareVersionMinor;
-        f.binariesFolder = c->mBinariesFolder;
+        f.binariesFolder = c->binariesFolder();
     }
     return f;
 }
@@ -62,7 +62,7 @@ juce::String BrevionUpdateComponent::versionText (int major, int minor)
 static bool takeUpdateRequest()
 {
     auto* c = MainTraitement::getInstance();
-    return c != nullptr && c->mFirmwareUpdateRequested.exchange (false);
+    return c != nullptr && c->takeFirmwareUpdateRequested();
 }
 
 BrevionUpdateComponent::BrevionUpdateComponent()
@@ -268,7 +268,7 @@ void BrevionUpdateComponent::finish()
     mUpdateLabel->setJustificationType (juce::Justification::centred);
     mUpdateLabel->setText (finalMessage, juce::dontSendNotification);
     if (auto* c = MainTraitement::getInstance())
-        c->mFirmwareUpdateRequested = false;
+        c->setFirmwareUpdateRequested (false);
     stopTimer();
 }
 

@@ -18,7 +18,7 @@ SetupSnapshot SetupSnapshot::fromController()
     if (c == nullptr)
         return s;
     s.deviceType = c->mDeviceType;
-    s.guiSize = c->mGUISize;
+    s.guiSize = c->guiSize();
     s.serial = c->mSerialNumber.get();
     s.deviceName = c->mDeviceName.get();
     s.firmwareMajor = c->mFirmwareVersionMajor;

@@ -128,14 +128,14 @@ TEST_F (Shell, OneCoverThatStartsHiddenOnEveryPage)
 
 TEST_F (Shell, GuiSizeCommandRescalesThePageAndTheWindowFollows)
 {
-    controller().mGUISize = 1.0f;
+    controller().setGuiSize (1.0f);
     auto& m = make();
     controller().mDeviceType = DeviceTypeRX310;
     m.setView (ViewEditor);
     const int fullWidth = m.getWidth();
 
     m.menuItemSelected (1, MenuView); // "S"
-    EXPECT_EQ (controller().mGUISize, 0.5f);
+    EXPECT_EQ (controller().guiSize(), 0.5f);
     EXPECT_EQ (m.mGUISize, 0.5f);
     EXPECT_EQ (BrevionLookAndFeel::getInstance()->mScaleFactor, 0.5f);
     EXPECT_EQ (m.getCurrentPage()->getWidth(), fullWidth / 2);
@@ -153,7 +153,7 @@ TEST_F (Shell, GuiSizeCommandRescalesThePageAndTheWindowFollows)
 
 TEST_F (Shell, CoverFollowsThePageAfterAGuiSizeChange)
 {
-    controller().mGUISize = 0.5f;
+    controller().setGuiSize (0.5f);
     auto& m = make();
     controller().mDeviceType = DeviceTypeRX310;
     m.setView (ViewEditor);
@@ -401,7 +401,7 @@ TEST_F (Shell, MenuCommands)
           {},
           {},
           "LumoComponent",
-          [] (MainComponent&, MainTraitement& c) { return c.mFirmwareUpdateRequested.load(); } },
+          [] (MainComponent&, MainTraitement& c) { return c.firmwareUpdateRequested(); } },
         { "user manual",
           MenuHelp,
           HelpManual,
@@ -481,7 +481,7 @@ TEST_F (Shell, MenuCommands)
           {},
           {},
           "LumoComponent",
-          [] (MainComponent& m, MainTraitement& c) { return m.mGUISize == 0.5f && c.mGUISize == 0.5f; } },
+          [] (MainComponent& m, MainTraitement& c) { return m.mGUISize == 0.5f && c.guiSize() == 0.5f; } },
         { "unknown file item", MenuFile, 9, none, {}, {}, "LumoComponent", any },
         { "unknown help item", MenuHelp, 7, none, {}, {}, "LumoComponent", any },
         { "unknown menu", 12, 1, none, {}, {}, "LumoComponent", any },
@@ -492,7 +492,7 @@ TEST_F (Shell, MenuCommands)
         auto& c = controller();
         c.mDeviceType = DeviceTypeLumo;
         c.mArcadePreset = false;
-        c.mFirmwareUpdateRequested = false;
+        c.setFirmwareUpdateRequested (false);
         gUserLogin = "a@b.c";
         auto& m = make();
         shell = &m;
@@ -678,7 +678,7 @@ TEST_F (Shell, FirmwareFilesOnTheComputer)
 {
     auto& c = controller();
     auto& m = make();
-    auto folder = c.mBinariesFolder;
+    auto folder = c.binariesFolder();
     folder.createDirectory();
     const auto bfu = [&folder] (const char* name, int type, int major, int minor, int length = 6)
     {
@@ -746,7 +746,7 @@ TEST_F (Shell, DeviceMenuAndHotkeysOnSimulatedDevices)
     EXPECT_TRUE (m.keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey), &m));
     EXPECT_EQ (c.mSerialNumber.get(), "BBB2");
     EXPECT_TRUE (c.mDeviceLost);
-    EXPECT_TRUE (c.mCabinetCheckPending);
+    EXPECT_TRUE (c.cabinetCheckPending());
     c.mDeviceLost = false;
     EXPECT_TRUE (m.keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey), &m));
     EXPECT_EQ (c.mSerialNumber.get(), "AAA1");

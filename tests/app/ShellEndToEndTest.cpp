@@ -24,7 +24,7 @@ protected:
     MainTraitement& startController()
     {
         auto& c = controller();
-        c.mUpdateAlert = false;
+        c.setUpdateAlert (false);
         c.start();
         return c;
     }
@@ -62,7 +62,7 @@ TEST_F (ShellEndToEnd, PlugIdentifyUnplug)
     {
         SCOPED_TRACE (size);
         auto& c = controller();
-        c.mGUISize = size;
+        c.setGuiSize (size);
         startController();
         {
             RemoteWindow window;
@@ -169,15 +169,15 @@ TEST_F (ShellEndToEnd, FirmwareGatesFollowTheFamilysMinimum)
         config.firmwareMajor = row.major;
         config.firmwareMinor = row.minor;
         auto& c = controller();
-        c.mBinariesFolder = dataHome().getChildFile ("firmware");
-        c.mBinariesFolder.createDirectory();
+        c.setBinariesFolder (dataHome().getChildFile ("firmware"));
+        c.binariesFolder().createDirectory();
         if (row.withFile)
         {
             juce::uint8 header[16] {};
             header[1] = (juce::uint8) (row.type ^ FirmwareFiles::headerKey);
             header[4] = (juce::uint8) (3 ^ FirmwareFiles::headerKey);
             header[5] = (juce::uint8) (14 ^ FirmwareFiles::headerKey);
-            c.mBinariesFolder.getChildFile ("new.bfu").replaceWithData (header, sizeof (header));
+            c.binariesFolder().getChildFile ("new.bfu").replaceWithData (header, sizeof (header));
         }
         platform->add (std::make_shared<rx310test::SimulatedDevice> (config));
         startController();

@@ -94,17 +94,17 @@ TEST_F (PreviewService, BothFamiliesHearTheRequestedPreview)
         ASSERT_TRUE (link.waitLinked());
         c.mDeviceType = lumo ? DeviceTypeLumo : DeviceTypeRX310;
         c.setVendoryMode (true);
-        c.mPreviewCabinetName = {};
+        c.setPreviewCabinetName ({});
         service.clearRequests();
 
         PreviewPage page (c);
         EXPECT_EQ (page.state.request (product (4, "Big Box"), page.port), PreviewDownloadState::Outcome::Started);
-        EXPECT_EQ (c.mStoreSelectedCabinet.name, "Big Box") << "recorded before the start";
+        EXPECT_EQ (c.storeSelectedCabinet().name, "Big Box") << "recorded before the start";
         ASSERT_TRUE (idle (page));
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.mPreviewCabinet.name == "Big Box"; }, 5000)) << lumo;
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.previewCabinet().name == "Big Box"; }, 5000)) << lumo;
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! link.device().transfers().empty(); }, 10000));
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.waitLabel().isEmpty(); }, 10000));
-        EXPECT_EQ (c.mPreviewCabinetName, "Big Box");
+        EXPECT_EQ (c.previewCabinetName(), "Big Box");
         const auto requests = service.requests();
         ASSERT_EQ (requests.size(), 1);
         EXPECT_TRUE (requests[0]["rawPath"].toString().endsWith ("/qrl_preview_cabinets/Big%20Box.kscab"))
@@ -124,7 +124,7 @@ TEST_F (PreviewService, MissingAndCutPreviewsLeaveThePageReadyToRetry)
 {
     auto& c = controller();
     c.mDeviceType = DeviceTypeRX310;
-    c.mVendoryMode = true;
+    c.setVendoryModeFlag (true);
     for (const juce::String& root :
          { service.root() + "kestrune_data/qrl/", service.root() + "~cut/kestrune_data/qrl/" })
     {
@@ -132,14 +132,14 @@ TEST_F (PreviewService, MissingAndCutPreviewsLeaveThePageReadyToRetry)
         if (! root.contains ("~cut"))
             service.remove ("kestrune_data/qrl/qrl_preview_cabinets/Cut Box.kscab");
         cabinetDataURL = root;
-        c.mPreviewCabinetName = "Earlier";
+        c.setPreviewCabinetName ("Earlier");
         PreviewPage page (c);
         EXPECT_EQ (page.state.request (product (9, "Cut Box"), page.port), PreviewDownloadState::Outcome::Started);
         ASSERT_TRUE (idle (page)) << root;
         EXPECT_EQ (page.outcomes.joinIntoString (","), "failed") << root;
         EXPECT_EQ (page.port.getProgress(), 0.0);
         EXPECT_EQ (page.waitLabel(), "");
-        EXPECT_EQ (c.mPreviewCabinetName, "Earlier");
+        EXPECT_EQ (c.previewCabinetName(), "Earlier");
         EXPECT_EQ (page.state.request (product (9, "Cut Box"), page.port), PreviewDownloadState::Outcome::Started)
             << "a retry asks again";
         ASSERT_TRUE (idle (page));
@@ -167,7 +167,7 @@ TEST_F (PreviewService, ASecondRequestReplacesARunningDownload)
     ASSERT_TRUE (page.port.isRunning()) << "the first download must still run";
     EXPECT_EQ (page.state.request (product (2, "Second"), page.port), PreviewDownloadState::Outcome::Waiting);
     ASSERT_TRUE (idle (page));
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.mPreviewCabinet.name == "Second"; }, 5000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.previewCabinet().name == "Second"; }, 5000));
     EXPECT_EQ (page.outcomes.joinIntoString (","), "ok") << "the stopped download calls nobody";
-    EXPECT_EQ (c.mPreviewCabinetName, "Second");
+    EXPECT_EQ (c.previewCabinetName(), "Second");
 }

@@ -274,7 +274,7 @@ TEST_F (VendoryPageTest, LumoRowsAreComponentsWithRealButtons)
             return page.getProducts().size() == 3;
         },
         10000));
-    controller().mPreviewCabinetName = "Big Box";
+    controller().setPreviewCabinetName ("Big Box");
     auto* list = dynamic_cast<juce::ListBox*> (page.sound().find ("Cab List Box"));
     ASSERT_NE (list, nullptr);
     list->updateContent();
@@ -293,7 +293,7 @@ TEST_F (VendoryPageTest, LumoRowsAreComponentsWithRealButtons)
     zed->infoButton().triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.getSelectedRow() == 2; }, 5000));
     EXPECT_EQ (page.getSelectedProduct().name, "Zed");
-    controller().mPreviewCabinetName = {};
+    controller().setPreviewCabinetName ({});
 }
 
 // A long description is read whole in a read-only box that scrolls, on both
@@ -357,7 +357,7 @@ TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
         [&]
         {
             page.timerTick();
-            return c.mPreviewCabinet.name == "Zed";
+            return c.previewCabinet().name == "Zed";
         },
         15000));
     ASSERT_TRUE (rx310test::pumpUntil (
@@ -379,7 +379,7 @@ TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
     const auto requests = service.requests();
     ASSERT_GE (requests.size(), 1);
     EXPECT_TRUE (requests.getLast()["rawPath"].toString().endsWith ("qrl_preview_cabinets/Zed.kscab"));
-    EXPECT_EQ (c.mPreviewCabinetName, "Zed");
+    EXPECT_EQ (c.previewCabinetName(), "Zed");
 
     // A missing package: the page is ready again, with no wait text.
     cabinetDataURL = service.root() + "kestrune_data/qrl/";
@@ -396,7 +396,7 @@ TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
     rx310test::pumpFor (100);
     page.timerTick();
     EXPECT_FALSE (page.isWaitVisible());
-    EXPECT_EQ (c.mPreviewCabinetName, "Zed") << "the loaded preview stays the one named";
+    EXPECT_EQ (c.previewCabinetName(), "Zed") << "the loaded preview stays the one named";
 }
 
 TEST_F (VendoryPageTest, ADeletedPageHearsNothing)
@@ -426,7 +426,7 @@ TEST_F (VendoryPageTest, PagesListAndNameTheLoadedPreview)
 {
     // A preview loaded as the controller loads one (no device here to hear it).
     gPreviewPackage = rx310test::putPreviewPackage (service, "Big Box", 1);
-    controller().mPreviewCabinetName = "Big Box";
+    controller().setPreviewCabinetName ("Big Box");
     controller().loadPreviewCabinet ("Big Box");
     for (const bool rx : { true, false })
         for (const float scale : { 0.5f, 0.75f, 1.0f })
@@ -533,8 +533,8 @@ TEST_F (VendoryPageTest, VoteFromTheStarsAndLeaveTheStore)
             return false;
         },
         5000));
-    EXPECT_FALSE (c.mVendoryActive);
-    EXPECT_FALSE (c.mVendoryRequested);
+    EXPECT_FALSE (c.vendoryActive());
+    EXPECT_FALSE (c.vendoryRequested());
     EXPECT_EQ (dialogs->covers, 1) << "the page is covered until the editor is back";
 }
 

@@ -154,7 +154,7 @@ TEST_F (CabinetImages, PreviewWithoutStoreModeIsLoggedButNotSent)
     auto& c = controller();
     LogCapture log;
     c.mDeviceType = DeviceTypeRX310;
-    c.mVendoryMode = false;
+    c.setVendoryModeFlag (false);
     c.sendPreviewCabinet (makeCabinetInfo ("Preview Cab", {}, true), 1, 0);
     EXPECT_TRUE (log.contains ("preview = Preview Cab"));
     EXPECT_FALSE (MainTraitement::isTransferBusy());

@@ -42,10 +42,10 @@ TEST_F (Configuration, FirstStartWritesDefaultsPrivately)
     EXPECT_EQ (root->getChildByName ("GUISize")->getDoubleAttribute ("value"), 0.75);
     EXPECT_EQ (root->getChildByName ("UpdateAlert")->getIntAttribute ("value"), 1);
     EXPECT_EQ (root->getChildByName ("ShowConvertPreset")->getIntAttribute ("value"), 1);
-    EXPECT_TRUE (c.mPresetFolder.isDirectory());
-    EXPECT_TRUE (c.mUserImpulsesFolder.isDirectory());
-    EXPECT_TRUE (c.mBinariesFolder.isDirectory());
-    EXPECT_EQ (c.mCurrentPresetFolder, c.mPresetFolder);
+    EXPECT_TRUE (c.presetFolder().isDirectory());
+    EXPECT_TRUE (c.userImpulsesFolder().isDirectory());
+    EXPECT_TRUE (c.binariesFolder().isDirectory());
+    EXPECT_EQ (c.currentPresetFolder(), c.presetFolder());
 
     // The save at exit adds the folders, which exist by then.
     MainTraitement::deleteInstance();
@@ -60,7 +60,7 @@ TEST_F (Configuration, OlderFileIsTakenOverEvenWhenANewerExists)
     writeConfig (olderFile(), "<Remote><GUISize value=\"0.5\"/><Legacy keep=\"yes\"/></Remote>");
     auto& c = controller();
     EXPECT_FALSE (olderFile().exists());
-    EXPECT_FLOAT_EQ (c.mGUISize, 0.5f);
+    EXPECT_FLOAT_EQ (c.guiSize(), 0.5f);
     EXPECT_NE (savedConfig()->getChildByName ("Legacy"), nullptr);
 }
 
@@ -81,7 +81,7 @@ TEST_F (Configuration, GuiSizeFallsBackToSmallForUnknownValues)
     {
         SCOPED_TRACE (tc.element);
         writeConfig (configFile(), juce::String ("<Remote>") + tc.element + "</Remote>");
-        EXPECT_FLOAT_EQ (controller().mGUISize, tc.expected);
+        EXPECT_FLOAT_EQ (controller().guiSize(), tc.expected);
         MainTraitement::deleteInstance();
         KSActionBroadcaster::reopen();
     }
@@ -93,13 +93,13 @@ TEST_F (Configuration, FlagsReadPresenceAndValueAsThePartSays)
                                "<UpdateAlert value=\"0\"/><SHOWWELCOMEVENDORYWINDOW value=\"0\"/>"
                                "<ShowWelcomePresetManagerWindow Value=\"0\"/></Remote>");
     auto& c = controller();
-    EXPECT_TRUE (c.mAdvancedMode);
-    EXPECT_FALSE (c.mShowConvertPreset);
-    EXPECT_FALSE (c.mUpdateAlert);
-    EXPECT_FALSE (c.mShowWelcomeVendory);
+    EXPECT_TRUE (c.advancedMode());
+    EXPECT_FALSE (c.showConvertPreset());
+    EXPECT_FALSE (c.updateAlert());
+    EXPECT_FALSE (c.showWelcomeVendory());
     // "Value" is not the attribute "value": the element reads as present without it.
-    EXPECT_FALSE (c.mShowWelcomePresetManager);
-    EXPECT_TRUE (c.mShowWelcomeMemoryManager);
+    EXPECT_FALSE (c.showWelcomePresetManager());
+    EXPECT_TRUE (c.showWelcomeMemoryManager());
 }
 
 TEST_F (Configuration, SaveKeepsUnknownContentAndLetterCase)
@@ -107,8 +107,8 @@ TEST_F (Configuration, SaveKeepsUnknownContentAndLetterCase)
     writeConfig (configFile(), "<Settings Owner=\"me\"><Advanced/><guisize value=\"1\" note=\"big\"/>"
                                "<Window x=\"12\"/></Settings>");
     auto& c = controller();
-    c.mAdvancedMode = false;
-    c.mGUISize = 0.5f;
+    c.setAdvancedMode (false);
+    c.setGuiSize (0.5f);
     c.saveConfiguration();
 
     auto root = savedConfig();
@@ -136,15 +136,15 @@ TEST_F (Configuration, MissingPresetFolderFallsBackToTheDefault)
     const auto gone = mHome.getChildFile ("deleted-presets");
     writeConfig (configFile(), "<Remote><PresetFolder Path=\"" + gone.getFullPathName() + "\"/></Remote>");
     auto& c = controller();
-    EXPECT_EQ (c.mPresetFolder, kestruneFolder().getChildFile ("Presets"));
-    EXPECT_TRUE (c.mPresetFolder.isDirectory());
+    EXPECT_EQ (c.presetFolder(), kestruneFolder().getChildFile ("Presets"));
+    EXPECT_TRUE (c.presetFolder().isDirectory());
 }
 
 TEST_F (Configuration, FailedWriteKeepsTheOldFile)
 {
     auto& c = controller();
     const auto before = configFile().loadFileAsString();
-    c.mGUISize = 1.0f;
+    c.setGuiSize (1.0f);
 
     struct Capture : juce::Logger
     {
@@ -176,7 +176,7 @@ TEST_F (Configuration, UnreadableFileIsKeptAside)
 {
     writeConfig (configFile(), "<Remote><GUISize value=\"1\"");
     auto& c = controller();
-    EXPECT_FLOAT_EQ (c.mGUISize, 0.75f);
+    EXPECT_FLOAT_EQ (c.guiSize(), 0.75f);
     c.saveConfiguration();
     EXPECT_TRUE (appFolder().getChildFile ("RemoteRX310.cfg.bad").existsAsFile());
     EXPECT_NE (savedConfig(), nullptr);

@@ -191,7 +191,7 @@ TEST_F (FirmwareLookupTable, ThePartsCases)
 {
     auto& c = controller();
     const auto folder = dataHome().getChildFile ("bin");
-    c.mBinariesFolder = folder;
+    c.setBinariesFolder (folder);
 
     auto writeBfu = [&] (const juce::String& name, int type, int major, int minor)
     {
@@ -237,10 +237,10 @@ TEST_F (FirmwareLookupTable, ThePartsCases)
         c.mDeviceType = row.type;
         c.mFirmwareVersionMajor = (juce::uint8) row.major;
         c.mFirmwareVersionMinor = (juce::uint8) row.minor;
-        c.mFirmwareFileMajor = 99;
+        c.setFirmwareFileMajor (99);
         EXPECT_EQ (c.findFirmwareFile(), row.result);
-        EXPECT_EQ (c.mFirmwareFileMajor.load(), row.fileMajor);
-        EXPECT_EQ (c.mFirmwareFileMinor.load(), row.fileMinor);
+        EXPECT_EQ (c.firmwareFileMajor(), row.fileMajor);
+        EXPECT_EQ (c.firmwareFileMinor(), row.fileMinor);
     }
 }
 

@@ -147,7 +147,7 @@ TEST_F (MemoryTableTest, FactoryCabinetComparison)
         for (const auto& k : cases)
         {
             SCOPED_TRACE (k.slots.joinIntoString (",") + " type " + juce::String (type));
-            controller().mFactoryCabinetLists[(size_t) type] = k.factory;
+            controller().setFactoryCabinetList (type, k.factory);
             setCabinets (type, k.slots);
             EXPECT_EQ (controller().checkFactoryCabinets(), k.expected);
         }
@@ -176,12 +176,12 @@ TEST_F (MemoryTableTest, ImpulseFolderScanTakesTheFourExtensionsExactly)
     const auto folder = dataHome().getChildFile ("ir");
     for (const char* name : { "a.wav", "b.aiff", "c.WAV", "d.txt", "e.bru", "f.aif", "sub/g.wav" })
         folder.getChildFile (name).create();
-    c.mUserImpulsesFolder = folder;
+    c.setUserImpulsesFolder (folder);
     c.scanUserImpulseFolder();
-    auto names = c.mUserImpulseFiles;
+    auto names = c.userImpulseFiles();
     names.sort (false);
     EXPECT_EQ (names, juce::StringArray ({ "a.wav", "b.aiff", "e.bru", "f.aif" }));
-    EXPECT_EQ (c.mNumUserImpulseFiles, 4);
+    EXPECT_EQ (c.numUserImpulseFiles(), 4);
 }
 
 TEST_F (MemoryTableTest, ChooseFolderKeepsOrDropsTheCurrentPresetFile)
@@ -190,28 +190,29 @@ TEST_F (MemoryTableTest, ChooseFolderKeepsOrDropsTheCurrentPresetFile)
     const auto a = dataHome().getChildFile ("presetsA"), b = dataHome().getChildFile ("presetsB");
     a.createDirectory();
     b.createDirectory();
-    c.mPresetFolder = a;
-    c.mCurrentPresetFile = a.getChildFile ("p.rxp");
+    c.setPresetFolder (a);
+    c.setCurrentPresetFile (a.getChildFile ("p.rxp"));
     juce::File next = b;
     bool cancel = false;
-    c.mFolderChooser = [&] (const juce::File& start, juce::File& chosen)
-    {
-        EXPECT_EQ (start, c.mPresetFolder);
-        chosen = next;
-        return ! cancel;
-    };
+    c.setFolderChooser (
+        [&] (const juce::File& start, juce::File& chosen)
+        {
+            EXPECT_EQ (start, c.presetFolder());
+            chosen = next;
+            return ! cancel;
+        });
 
     cancel = true;
     EXPECT_FALSE (c.chooseFolder (1));
-    EXPECT_EQ (c.mPresetFolder, a);
-    EXPECT_FALSE (c.mFoldersChanged);
+    EXPECT_EQ (c.presetFolder(), a);
+    EXPECT_FALSE (c.foldersChanged());
 
     cancel = false;
     EXPECT_TRUE (c.chooseFolder (1));
-    EXPECT_EQ (c.mPresetFolder, b);
-    EXPECT_EQ (c.mCurrentPresetFolder, b);
-    EXPECT_EQ (c.mCurrentPresetFile, juce::File());
-    EXPECT_TRUE (c.mFoldersChanged);
+    EXPECT_EQ (c.presetFolder(), b);
+    EXPECT_EQ (c.currentPresetFolder(), b);
+    EXPECT_EQ (c.currentPresetFile(), juce::File());
+    EXPECT_TRUE (c.foldersChanged());
     EXPECT_TRUE (gConfigFile.loadFileAsString().contains (b.getFullPathName()));
     EXPECT_FALSE (c.chooseFolder (2));
 }
@@ -225,11 +226,11 @@ TEST_F (MemoryTableTest, ComputerCabinetsComeFromTheCabinetList)
     ASSERT_TRUE (
         pumpUntil ([] { return gCxrListThread.getNumCabinets() == 2 && ! gCxrListThread.isThreadRunning(); }, 10000));
     c.updateComputerCabinets();
-    ASSERT_EQ (c.mNumComputerCabinets, 2);
+    ASSERT_EQ (c.numComputerCabinets(), 2);
     juce::StringArray names;
     for (int i = 0; i < 2; ++i)
     {
-        const auto* r = c.mComputerCabinets.data() + i * cabinetRecordSize;
+        const auto* r = c.computerCabinets().data() + i * cabinetRecordSize;
         EXPECT_EQ (r[0], 1);
         EXPECT_EQ (r[1], 8);
         names.add (juce::String ((const char*) r + 3));
@@ -248,7 +249,7 @@ TEST_F (MemoryTableTest, FactoryCheckReadsWhileTheReceiveSideTakesTablesOver)
 {
     auto& c = controller();
     c.mDeviceType = DeviceTypeLumo;
-    c.mFactoryCabinetLists[DeviceTypeLumo] = juce::StringArray ({ "A", "B" });
+    c.setFactoryCabinetList (DeviceTypeLumo, juce::StringArray ({ "A", "B" }));
     std::atomic<bool> done { false };
     std::thread receiver (
         [&c, &done]

@@ -149,7 +149,7 @@ TEST_F (ParameterMirror, ResetForgetsTheDeviceButKeepsStoredPresets)
     }
     EXPECT_EQ (gStoredPresetValues.get (3).value, 11);
     EXPECT_TRUE (c.getPresetName (5).isEmpty());
-    EXPECT_TRUE (c.mCabinetCheckPending);
+    EXPECT_TRUE (c.cabinetCheckPending());
     EXPECT_EQ (c.mFirmwareVersionMajor, 255);
     // Receive buffers of the cabinet tables read as "nothing sent" (layout code 8).
     EXPECT_EQ (c.mRXCabinetSlots.incomingCopy().record (0)[61], 8);

@@ -74,7 +74,7 @@ TEST_F (StorePreviewMode, ALumoArcadeSoundIsSavedChangedAndRestored)
     link.device().clearReceived();
 
     c.setVendoryMode (true);
-    EXPECT_TRUE (c.mVendoryActive);
+    EXPECT_TRUE (c.vendoryActive());
     ASSERT_TRUE (waitFor (link.device(), "m25,1"));
     // One pass sends its message before its parameters, in index order.
     EXPECT_EQ (trace (link.device()), juce::StringArray ({ "m28", "p34=0", "m25,1", "p6=1", "p7=7", "p17=0", "p25=0" }))
@@ -102,7 +102,7 @@ TEST_F (StorePreviewMode, RXFamilyAndNothingSavedSendOnlyTheFlag)
         c.setVendoryMode (true);
         ASSERT_TRUE (waitFor (link.device(), "m25,1"));
         EXPECT_EQ (trace (link.device()), juce::StringArray ("m25,1"));
-        EXPECT_TRUE (c.mVendoryMode);
+        EXPECT_TRUE (c.vendoryMode());
         linkthreads::shutdown();
     }
     SimulatedLink link (SimulatedDevice::lumo());
@@ -131,8 +131,8 @@ TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)
     c.mDeviceType = DeviceTypeLumo;
 
     // In the store the user chose "Box #2" while "Big Box" was still coming.
-    c.mVendoryActive = true;
-    c.mStoreSelectedCabinet.name = "Box #2";
+    c.setVendoryActive (true);
+    c.editStoreSelectedCabinet ([&] (auto& edited) { edited.name = "Box #2"; });
     auto download = [&] (const juce::String& name)
     {
         c.mPreviewDownloadThread->setDownloadToMemory (juce::URL (cabinetDataURL.get() + "qrl_preview_cabinets/"
@@ -143,18 +143,18 @@ TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)
         rx310test::pumpFor (50);
     };
     download ("Big Box");
-    EXPECT_EQ (c.mPreviewCabinetName, "");
-    EXPECT_EQ (c.mPreviewCabinet.name, "");
+    EXPECT_EQ (c.previewCabinetName(), "");
+    EXPECT_EQ (c.previewCabinet().name, "");
     download ("Box #2");
-    EXPECT_EQ (c.mPreviewCabinetName, "Box #2");
-    EXPECT_EQ (c.mPreviewCabinet.name, "Box #2");
+    EXPECT_EQ (c.previewCabinetName(), "Box #2");
+    EXPECT_EQ (c.previewCabinet().name, "Box #2");
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! MainTraitement::isTransferBusy(); }, 10000));
 
     // The editor's own current cabinet was the online "Box #2": leaving the
     // store loads the package again and asks the service for nothing.
-    c.mCurrentCabinet.name = "Box #2";
-    c.mCurrentCabinet.isMakerCabinet = true;
-    c.mCurrentCabinet.location = LocationOnline;
+    c.editCurrentCabinet ([&] (auto& edited) { edited.name = "Box #2"; });
+    c.editCurrentCabinet ([&] (auto& edited) { edited.isMakerCabinet = true; });
+    c.editCurrentCabinet ([&] (auto& edited) { edited.location = LocationOnline; });
     c.mPreviewDownloadThread->mProgress = 1.0;
     const auto requestsBefore = service.requests().size();
     const auto transfersBefore = link.device().transfers().size();
@@ -165,7 +165,7 @@ TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)
 
     // After the store mode, a download for another cabinet is dropped.
     download ("Big Box");
-    EXPECT_EQ (c.mPreviewCabinetName, "Box #2");
+    EXPECT_EQ (c.previewCabinetName(), "Box #2");
 }
 
 namespace

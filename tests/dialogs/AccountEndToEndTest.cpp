@@ -148,7 +148,7 @@ TEST_F (AccountEndToEnd, SignInAfterALogOutOrWithoutAKeyringSelectsTheAccount)
         EXPECT_TRUE (hasFavourite());
         EXPECT_EQ (controller().mAccountForm.Email, kEmail);
         // The id is the store's form number, not a constant.
-        EXPECT_EQ (controller().mAccountUserId.get(), "1");
+        EXPECT_EQ (controller().accountUserId(), "1");
     }
 
     // With the service out of reach only the keyring's password signs in.

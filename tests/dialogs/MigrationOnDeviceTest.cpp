@@ -49,16 +49,16 @@ protected:
         platform->add (device);
 
         auto& c = controller();
-        c.mBinariesFolder = dataHome().getChildFile ("Binaries");
-        c.mBinariesFolder.createDirectory();
+        c.setBinariesFolder (dataHome().getChildFile ("Binaries"));
+        c.binariesFolder().createDirectory();
         juce::MemoryBlock firmware (4019);
         for (size_t i = 0; i < firmware.getSize(); ++i)
             firmware[i] = (char) (i * 3);
         firmware[1] = (char) (DeviceTypeLumo ^ FirmwareFiles::headerKey);
         firmware[4] = (char) (3 ^ FirmwareFiles::headerKey);
         firmware[5] = (char) (30 ^ FirmwareFiles::headerKey);
-        c.mBinariesFolder.getChildFile ("lumo.bfu").replaceWithData (firmware.getData(), firmware.getSize());
-        c.mUpdateAlert = false;
+        c.binariesFolder().getChildFile ("lumo.bfu").replaceWithData (firmware.getData(), firmware.getSize());
+        c.setUpdateAlert (false);
         c.start();
         return device;
     }
@@ -85,14 +85,14 @@ TEST_F (MigrationOnDevice, BackupFirmwareOneRestartAndTheDeviceBack)
     {
         if (auto* w = dynamic_cast<BackupAndMigrateStep1Window*> (m.mDialogWindow.get()))
         {
-            const int step = c.mMigrationStep.load();
+            const int step = c.migrationStep();
             if (step == BackupAndMigrateStep1Window::offered && ! started)
             {
                 started = true;
                 w->mStartButton->triggerClick();
             }
             // This runs only while the message thread is free during the backup.
-            const int index = c.mFactoryPresetIndex.load();
+            const int index = c.factoryPresetIndex();
             sawBackupRunning |= started && w->mProgressBar->isVisible() && index > 0 && index < 90;
             if (step == BackupAndMigrateStep1Window::migrated && ! reported)
             {
@@ -111,7 +111,7 @@ TEST_F (MigrationOnDevice, BackupFirmwareOneRestartAndTheDeviceBack)
     user.startTimer (20);
 
     ASSERT_TRUE (pumpUntil ([&] { return reported && m.mDialogWindow == nullptr; }, 60000))
-        << "step " << c.mMigrationStep.load() << " started " << started << " installed " << installed << " mode "
+        << "step " << c.migrationStep() << " started " << started << " installed " << installed << " mode "
         << c.mDeviceMode.load() << " idle "
         << (m.mIdleComponent != nullptr ? m.mIdleComponent->getText() : juce::String());
     EXPECT_TRUE (sawBackupRunning);
@@ -122,7 +122,7 @@ TEST_F (MigrationOnDevice, BackupFirmwareOneRestartAndTheDeviceBack)
     EXPECT_TRUE (transfers[0].complete && transfers[0].error.isEmpty()) << transfers[0].error;
     EXPECT_EQ ((int) c.mFirmwareVersionMajor.load(), 3);
     EXPECT_EQ ((int) c.mFirmwareVersionMinor.load(), 30);
-    EXPECT_EQ (c.mMigrationStep.load(), MigrationDone);
+    EXPECT_EQ (c.migrationStep(), MigrationDone);
     EXPECT_EQ (c.mDeviceMode.load(), DeviceModeNormal);
 }
 
@@ -160,12 +160,12 @@ TEST_F (MigrationOnDevice, UnplugDuringTheBackupKeepsWhatWasSavedAndAsksForNothi
         auto* w = dynamic_cast<BackupAndMigrateStep1Window*> (m.mDialogWindow.get());
         if (w == nullptr || ! failure.isEmpty())
             return;
-        if (c.mMigrationStep.load() == BackupAndMigrateStep1Window::offered && ! started)
+        if (c.migrationStep() == BackupAndMigrateStep1Window::offered && ! started)
         {
             started = true;
             w->mStartButton->triggerClick();
         }
-        if (c.mMigrationStep.load() == BackupAndMigrateStep1Window::backupFailed)
+        if (c.migrationStep() == BackupAndMigrateStep1Window::backupFailed)
         {
             failure = w->mTitleLabel->getText() + " / " + w->mMessageLabel2->getText();
             w->mCancelButton->triggerClick();
@@ -174,12 +174,12 @@ TEST_F (MigrationOnDevice, UnplugDuringTheBackupKeepsWhatWasSavedAndAsksForNothi
     user.startTimer (20);
 
     ASSERT_TRUE (pumpUntil ([&] { return failure.isNotEmpty() && m.mDialogWindow == nullptr; }, 60000))
-        << "step " << c.mMigrationStep.load() << " started " << started << " failure " << failure << " mode "
+        << "step " << c.migrationStep() << " started " << started << " failure " << failure << " mode "
         << c.mDeviceMode.load() << " names complete " << c.mPresetNamesComplete.load();
     EXPECT_EQ (failure, "Presets backup error / The device was disconnected during the backup.");
     // The thirty presets saved before stay; nothing was asked of the device.
     EXPECT_EQ (backupFiles(), 30);
     EXPECT_EQ (device->updateModeRequests(), 0);
-    EXPECT_FALSE (c.mFirmwareUpdateRequested.load());
+    EXPECT_FALSE (c.firmwareUpdateRequested());
     EXPECT_TRUE (device->transfers().empty());
 }

@@ -89,7 +89,7 @@ TEST_F (SavePanel, LumoSaveSendsTheNameThenStoresTheSlot)
     panel.mRenameEditor->setText ("lead tone", false);
     click (*panel.mOkButton);
     EXPECT_FALSE (panel.isVisible());
-    EXPECT_TRUE (c.mPresetSaved.load());
+    EXPECT_TRUE (c.presetSaved());
     EXPECT_EQ (c.mPresetNames[0].get(), "LEAD TONE");
     ASSERT_GE (link.calls.size(), 2u);
     EXPECT_EQ (link.calls.front().what, "name");
@@ -170,8 +170,8 @@ TEST_F (SavePanel, SavesToAFileOrLeavesEverythingWhenCancelled)
     {
         auto& c = device (type);
         c.mDevicePresetSelected = true;
-        c.mPresetSaved = false;
-        c.mCurrentPresetFolder = temp.folder;
+        c.setPresetSaved (false);
+        c.setCurrentPresetFolder (temp.folder);
         MainTraitement::setParameterMirror (type == 3 ? 38 : 93, 2);
 
         // Cancelled: nothing changes.
@@ -190,7 +190,7 @@ TEST_F (SavePanel, SavesToAFileOrLeavesEverythingWhenCancelled)
             click (*panel.mOkButton);
             EXPECT_EQ (asked, temp.folder.getChildFile ("Slot 2.brp"));
             EXPECT_FALSE (panel.isVisible());
-            EXPECT_FALSE (c.mPresetSaved.load());
+            EXPECT_FALSE (c.presetSaved());
             EXPECT_TRUE (c.mDevicePresetSelected.load());
         }
         const auto target = temp.file ("Saved " + juce::String (type) + ".brp");
@@ -201,10 +201,10 @@ TEST_F (SavePanel, SavesToAFileOrLeavesEverythingWhenCancelled)
         click (*panel.mOkButton);
         EXPECT_FALSE (panel.isVisible());
         EXPECT_TRUE (target.existsAsFile()) << type;
-        EXPECT_TRUE (c.mPresetSaved.load());
+        EXPECT_TRUE (c.presetSaved());
         EXPECT_FALSE (c.mDevicePresetSelected.load());
-        EXPECT_EQ (c.mCurrentPresetFile, target);
-        EXPECT_EQ (c.mCurrentPresetFolder, temp.folder);
+        EXPECT_EQ (c.currentPresetFile(), target);
+        EXPECT_EQ (c.currentPresetFolder(), temp.folder);
     }
 }
 
@@ -223,9 +223,9 @@ TEST_F (SavePanel, FailedFileSaveSaysSoAndChangesNothing)
         SCOPED_TRACE (type);
         windows.calls.clear();
         auto& c = device (type);
-        c.mPresetSaved = false;
-        c.mCurrentPresetFile = previous;
-        c.mCurrentPresetFolder = temp.folder;
+        c.setPresetSaved (false);
+        c.setCurrentPresetFile (previous);
+        c.setCurrentPresetFolder (temp.folder);
         SavePresetComp panel;
         panel.setVisible (true);
         const auto target = notAFolder.getChildFile ("Saved.brp");
@@ -237,10 +237,10 @@ TEST_F (SavePanel, FailedFileSaveSaysSoAndChangesNothing)
         EXPECT_TRUE (said.startsWith ("message Save preset|The preset could not be saved to")) << said;
         EXPECT_TRUE (said.contains (target.getFullPathName()));
         EXPECT_FALSE (target.exists());
-        EXPECT_FALSE (c.mPresetSaved.load());
+        EXPECT_FALSE (c.presetSaved());
         EXPECT_TRUE (c.mDevicePresetSelected.load());
-        EXPECT_EQ (c.mCurrentPresetFile, previous);
-        EXPECT_EQ (c.mCurrentPresetFolder, temp.folder);
+        EXPECT_EQ (c.currentPresetFile(), previous);
+        EXPECT_EQ (c.currentPresetFolder(), temp.folder);
     }
     dialogs::setRunner (nullptr);
 }

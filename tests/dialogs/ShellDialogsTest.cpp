@@ -247,8 +247,8 @@ TEST_F (AccountChecks, BackgroundCheckOutcomes)
     {
         auto& m = make();
         auto& c = controller();
-        c.mAppUpdateCheckRequested = false;
-        c.mUpdateCheckRequested = false;
+        c.setAppUpdateCheckRequested (false);
+        c.setUpdateCheckRequested (false);
         answerCheck (row.answer);
         m.startConnectThread (row.request);
         // The contacting window shows while the check runs, and the answer ends it.
@@ -257,8 +257,8 @@ TEST_F (AccountChecks, BackgroundCheckOutcomes)
         EXPECT_EQ (m.mTickState.mConnectResult, row.connectResult) << row.answer;
         EXPECT_EQ (gUserLoggedIn.load(), row.answer == 3) << row.answer;
         EXPECT_EQ (gServerReachable.load(), row.answer >= 2) << row.answer;
-        EXPECT_EQ (c.mAppUpdateCheckRequested.load(), row.appCheck) << row.answer << " " << row.request;
-        EXPECT_EQ (c.mUpdateCheckRequested.load(), row.firmwareCheck) << row.answer << " " << row.request;
+        EXPECT_EQ (c.appUpdateCheckRequested(), row.appCheck) << row.answer << " " << row.request;
+        EXPECT_EQ (c.updateCheckRequested(), row.firmwareCheck) << row.answer << " " << row.request;
         pumpUntil ([] { return ! gDownloadUpdateThread.isThreadRunning(); });
         main.reset();
     }

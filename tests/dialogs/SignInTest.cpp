@@ -152,7 +152,7 @@ TEST_F (SignIn, StoredFormFillsTheAccountAndReplyIsBounded)
     EXPECT_EQ (controller().mAccountForm.FirstName, "Ada");
     EXPECT_EQ (controller().mAccountForm.Country, "FR");
     EXPECT_EQ (controller().mAccountForm.Password, "typed");
-    EXPECT_EQ (controller().mAccountUserId.get(), "42");
+    EXPECT_EQ (controller().accountUserId(), "42");
     EXPECT_TRUE (account->calls.contains ("remember"));
 
     account->check = 3;

@@ -18,7 +18,7 @@ protected:
     std::shared_ptr<rx310test::SimulatedDevice> connect (rx310test::SimulatedDevice::Config config)
     {
         auto& c = controller();
-        c.mUpdateAlert = false;
+        c.setUpdateAlert (false);
         c.start();
         auto device = std::make_shared<rx310test::SimulatedDevice> (config);
         (**platform).add (device);
@@ -55,7 +55,7 @@ TEST_F (UpdateOnDevice, LumoInstallAsksOnceAndTheDeviceComesBackInUpdateMode)
     UpdateWindow window (UpdateWindow::firmwareOnComputer, false);
     const int result = dialogtest::runModalWith (window, [&] { window.mDownloadButton->triggerClick(); });
     EXPECT_EQ (result, 0);
-    EXPECT_TRUE (controller().mFirmwareUpdateRequested.load());
+    EXPECT_TRUE (controller().firmwareUpdateRequested());
     EXPECT_TRUE (pumpUntil ([&] { return linked (*device, DeviceModeUpdate); }, 40000));
     EXPECT_EQ (device->updateModeRequests(), 1);
 }
@@ -79,13 +79,13 @@ TEST_F (UpdateOnDevice, RXInstallWaitsForTheUserRestartAndAnUnplugLeavesAWayOut)
         // Only once the device has been back for a second.
         EXPECT_GE (juce::Time::getMillisecondCounter() - started, 1000u);
         EXPECT_EQ (device->updateModeRequests(), 0); // nothing sent: the user restarts it
-        EXPECT_TRUE (controller().mFirmwareUpdateRequested.load());
+        EXPECT_TRUE (controller().firmwareUpdateRequested());
     }
     {
         // Back in normal mode; this time the device goes away instead.
         device->restart (DeviceModeNormal);
         ASSERT_TRUE (pumpUntil ([&] { return linked (*device, DeviceModeNormal); }, 40000));
-        controller().mFirmwareUpdateRequested = false;
+        controller().setFirmwareUpdateRequested (false);
         UpdateWindow window (UpdateWindow::firmwareOnComputer, false);
         const int result = dialogtest::runModalWith (
             window,
@@ -101,6 +101,6 @@ TEST_F (UpdateOnDevice, RXInstallWaitsForTheUserRestartAndAnUnplugLeavesAWayOut)
                                              });
             });
         EXPECT_EQ (result, 0);
-        EXPECT_FALSE (controller().mFirmwareUpdateRequested.load());
+        EXPECT_FALSE (controller().firmwareUpdateRequested());
     }
 }

@@ -28,7 +28,7 @@ TEST_F (OnlineWithController, FirmwareCheckUsesTheLocalServerFileAndTheDevice)
     const auto item = thread.getFirmwareItem (0);
     EXPECT_EQ (item.status, DownloadItemToFetch);
     EXPECT_EQ (item.version, "1.6");
-    EXPECT_EQ (item.file, c.mBinariesFolder.getChildFile ("Lumo_v1_6.bfu"));
+    EXPECT_EQ (item.file, c.binariesFolder().getChildFile ("Lumo_v1_6.bfu"));
     EXPECT_EQ (item.url.toString (false), service.root() + "kestrune_data/qrl/fw/Lumo_v1_6.bfu");
     ASSERT_EQ (service.requests().size(), 1);
     EXPECT_EQ (service.requests()[0]["query"]["ver"].toString(), gAppVersionString);

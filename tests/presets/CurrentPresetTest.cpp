@@ -155,7 +155,7 @@ TEST_F (LumoTransfer, SavingTheEditedSoundTakesTheMirror)
         gParameterMirror.set (i, gLumoPresetRanges[(size_t) i].maximum);
     gParameterMirror.set (2, -1); // never reported
     gParameterMirror.set (34, 1);
-    controller().mCurrentCabinet.name = "Ardent 412";
+    controller().editCurrentCabinet ([&] (auto& edited) { edited.name = "Ardent 412"; });
 
     auto file = folder.getChildFile ("Edited.brp");
     ASSERT_TRUE (saveLumoPresetFile (file, false));

@@ -69,8 +69,8 @@ TEST_F (RXTransfer, LoadingSendsNameBothCabinetsAndValuesToTheSlot)
         EXPECT_EQ (link.calls[5].values[35], 15);
         EXPECT_EQ (link.calls[5].values[8], 0);
         EXPECT_EQ (link.calls[5].valuesB[35], 5);
-        EXPECT_EQ (controller().mCurrentPresetFile, file);
-        EXPECT_EQ (controller().mCurrentPresetFolder, folder);
+        EXPECT_EQ (controller().currentPresetFile(), file);
+        EXPECT_EQ (controller().currentPresetFolder(), folder);
     }
 }
 
@@ -89,14 +89,14 @@ TEST_F (RXTransfer, OneInstanceAndLongNames)
 
 TEST_F (RXTransfer, NothingIsSentForWhatIsNoPreset)
 {
-    const auto before = controller().mCurrentPresetFile;
+    const auto before = controller().currentPresetFile();
     EXPECT_FALSE (readRXPresetFile (folder.getChildFile ("Missing.brp"), 100));
-    EXPECT_EQ (controller().mCurrentPresetFile, before);
+    EXPECT_EQ (controller().currentPresetFile(), before);
 
     auto binary = folder.getChildFile ("Old.preset");
     binary.replaceWithData ("\x01\x04\x00\xff", 4);
     EXPECT_FALSE (readRXPresetFile (binary, 100));
-    EXPECT_EQ (controller().mCurrentPresetFile, binary); // remembered all the same
+    EXPECT_EQ (controller().currentPresetFile(), binary); // remembered all the same
 
     EXPECT_FALSE (readRXPresetFile (writeFile ("Bare.brp", "<BRP><BRP_VERSION value=\"4\"/></BRP>"), 100));
     EXPECT_TRUE (link.calls.empty());

@@ -404,9 +404,9 @@ protected:
     void writeFirmware (bool rx)
     {
         auto& c = controller();
-        c.mBinariesFolder = dataHome().getChildFile ("Binaries");
-        c.mBinariesFolder.deleteRecursively();
-        c.mBinariesFolder.createDirectory();
+        c.setBinariesFolder (dataHome().getChildFile ("Binaries"));
+        c.binariesFolder().deleteRecursively();
+        c.binariesFolder().createDirectory();
         firstPart.setSize (rx ? 5000 : 4019);
         secondPart.setSize (3333);
         for (size_t i = 0; i < firstPart.getSize(); ++i)
@@ -414,7 +414,7 @@ protected:
         for (size_t i = 0; i < secondPart.getSize(); ++i)
             secondPart[i] = (char) (i * 5 + 1);
         const auto put = [&] (const char* name, const juce::MemoryBlock& data)
-        { c.mBinariesFolder.getChildFile (name).replaceWithData (data.getData(), data.getSize()); };
+        { c.binariesFolder().getChildFile (name).replaceWithData (data.getData(), data.getSize()); };
         if (rx)
         {
             put ("Brevion_RX310_v3_30.bfa", firstPart);

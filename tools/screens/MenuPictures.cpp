@@ -49,7 +49,7 @@ RX310_SCREEN (menu - combo - submenus)
     auto presets =
         juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("rx310-presets", "", false);
     writePresetFolder (presets);
-    shot.controller().mPresetFolder = presets;
+    shot.controller().setPresetFolder (presets);
 
     for (const float scale : { shot.scale() })
     {

@@ -93,7 +93,7 @@ RX310_SCREEN (arcade)
     auto& c = shot.controller();
     c.mDeviceType = DeviceTypeLumo;
     c.mDeviceLost = false;
-    c.mGUISize = shot.scale();
+    c.setGuiSize (shot.scale());
     gParameterMirror.fill (10, false);
     rackValues (c);
     deviceCabinets (c, 6);
@@ -131,10 +131,13 @@ RX310_SCREEN (arcade)
         { "computer-cabinet",
           [] (LumoArcadeComponent& page)
           {
-              auto& cur = MainTraitement::getInstance()->mCurrentCabinet;
-              cur.name = "Blue 2x12";
-              cur.location = 1;
-              cur.isMakerCabinet = true;
+              MainTraitement::getInstance()->editCurrentCabinet (
+                  [] (CabinetEntry& cur)
+                  {
+                      cur.name = "Blue 2x12";
+                      cur.location = 1;
+                      cur.isMakerCabinet = true;
+                  });
               settle (page);
           } },
         { "preview-loading",
@@ -145,13 +148,13 @@ RX310_SCREEN (arcade)
               e.name = "Vintage 4x12";
               e.location = 2;
               e.isMakerCabinet = true;
-              MainTraitement::getInstance()->mCurrentCabinet = e;
+              MainTraitement::getInstance()->setCurrentCabinet (e);
               page.getCabinetColumn()->loadCabinet (e);
           } },
         { "silence",
           [] (LumoArcadeComponent& page)
           {
-              MainTraitement::getInstance()->mCurrentCabinet.location = 2;
+              MainTraitement::getInstance()->editCurrentCabinet ([&] (auto& edited) { edited.location = 2; });
               MainTraitement::setSetupValue (5, 1);
               settle (page);
           } },
@@ -186,7 +189,7 @@ RX310_SCREEN (arcade)
         MainTraitement::setSetupValue (5, -1);
         for (int v = 0; v < 4; ++v)
             MainTraitement::setSetupValue (v, 0);
-        c.mCurrentCabinet = CabinetEntry();
+        c.setCurrentCabinet (CabinetEntry());
         setMirror (36, 0);
         page.reset();
         if (auto* preview = c.mPreviewDownloadThread.get())

@@ -76,8 +76,8 @@ void setDeviceSound (MainTraitement& c, bool rx)
         c.mMicrophoneTables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
     for (const auto& cabinet : gInternetInfosThread.getCatalogueCabinets())
         if (cabinet.name == "Big Box")
-            c.mPreviewCabinet = cabinet;
-    c.mPreviewCabinetName = "Big Box";
+            c.setPreviewCabinet (cabinet);
+    c.setPreviewCabinetName ("Big Box");
 }
 } // namespace
 
@@ -133,8 +133,8 @@ RX310_SCREEN (catalogue)
     gInternetInfosThread.mSuccess = false;
     gParameterMirror.fill (-1, false);
     gSetupValues.fill (-1);
-    c.mPreviewCabinet = {};
-    c.mPreviewCabinetName = {};
+    c.setPreviewCabinet ({});
+    c.setPreviewCabinetName ({});
     c.mMicrophoneTables[2] = {};
     gCabinetsFolder.deleteRecursively();
 }

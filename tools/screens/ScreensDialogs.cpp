@@ -77,7 +77,7 @@ RX310_SCREEN (dialogs)
     c.mDeviceType = 3;
     c.mDeviceName = "Stage";
     gUserLogin = "me@example.org";
-    c.mGUISize = shot.scale();
+    c.setGuiSize (shot.scale());
     {
         KestruneMessageWindow w ("Notice", "Transfer succeeded!", "All presets are in the device.",
                                  juce::Justification::centred);

@@ -157,7 +157,7 @@ RX310_SCREEN (lumo)
           {
               allOn (m);
               setMirror (36, 1);
-              m.mCurrentCabinet.location = 2;
+              m.editCurrentCabinet ([&] (auto& edited) { edited.location = 2; });
               MainTraitement::setSetupValue (5, 1);
               MainTraitement::setSetupValue (0, 200), MainTraitement::setSetupValue (1, 120);
               MainTraitement::setSetupValue (2, 1);
@@ -171,14 +171,14 @@ RX310_SCREEN (lumo)
         { "save-panel", [] (MainTraitement& m) { allOn (m); },
           [] (LumoComponent& page)
           {
-              MainTraitement::getInstance()->mCurrentCabinet.location = 0;
+              MainTraitement::getInstance()->editCurrentCabinet ([&] (auto& edited) { edited.location = 0; });
               page.buttonClicked (static_cast<juce::Button*> (page.getChild ("Save Button")));
           } },
     };
     for (const auto& s : states)
     {
         c.mDeviceType = DeviceTypeLumo;
-        c.mGUISize = shot.scale();
+        c.setGuiSize (shot.scale());
         gParameterMirror.fill (10, false);
         s.setUp (c);
         auto page = std::make_unique<LumoComponent>();
@@ -189,7 +189,7 @@ RX310_SCREEN (lumo)
         if (juce::String (s.name) == "all-on-push-pull")
             windowsOver (shot, *page);
         MainTraitement::setSetupValue (5, -1);
-        c.mCurrentCabinet.location = -1;
+        c.editCurrentCabinet ([&] (auto& edited) { edited.location = -1; });
     }
     gParameterMirror.fill (-1, false);
 }
@@ -200,7 +200,7 @@ RX310_SCREEN (lumo - cabinet)
     using namespace lumo::cabinet;
     auto& c = shot.controller();
     c.mDeviceType = DeviceTypeLumo;
-    c.mGUISize = shot.scale();
+    c.setGuiSize (shot.scale());
     gParameterMirror.fill (10, false);
     LumoCabinetTable cabinets;
     for (int s = 0; s < 4; ++s)
@@ -248,9 +248,13 @@ RX310_SCREEN (lumo - cabinet)
             back->triggerClick();
         pumpFor (20);
     };
-    c.mCurrentCabinet.description = "A closed back cabinet with two twelve inch speakers, captured with eight "
-                                    "microphones.";
-    c.mCurrentCabinet.studioName = "Studio Nord";
+    c.editCurrentCabinet (
+        [&] (auto& edited)
+        {
+            edited.description = "A closed back cabinet with two twelve inch speakers, captured with eight "
+                                 "microphones.";
+        });
+    c.editCurrentCabinet ([&] (auto& edited) { edited.studioName = "Studio Nord"; });
     column.refresh();
     detailsShot ("lumo-cabinet-details");
     {
@@ -259,7 +263,7 @@ RX310_SCREEN (lumo - cabinet)
         impulse.category = categoryUser;
         impulse.location = AtComputer;
         impulse.file = juce::File ("/tmp/Room.wav");
-        c.mCurrentCabinet = impulse;
+        c.setCurrentCabinet (impulse);
         column.loadCabinet (impulse);
         pumpFor (sourceSwitchPauseMs + 50);
         shot.save (*page, "lumo-cabinet-impulse");
@@ -282,7 +286,7 @@ RX310_SCREEN (lumo - cabinet)
             "Every capture was made at the same loudness, so switching microphones changes the colour and not the "
             "level of the sound. Start with the dynamic on the cap for a bright rhythm part, move towards the edge "
             "for a darker lead, and blend the room pair in a mix for width.";
-        c.mCurrentCabinet = computer;
+        c.setCurrentCabinet (computer);
         column.loadCabinet (computer);
         pumpFor (50);
         shot.save (*page, "lumo-cabinet-computer");
@@ -306,7 +310,7 @@ RX310_SCREEN (lumo - user - files)
     using namespace lumo::cabinet;
     auto& c = shot.controller();
     c.mDeviceType = DeviceTypeLumo;
-    c.mGUISize = shot.scale();
+    c.setGuiSize (shot.scale());
     gParameterMirror.fill (10, false);
     const auto folder =
         juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("rx310-screens-user-files");
@@ -318,7 +322,7 @@ RX310_SCREEN (lumo - user - files)
         file.getParentDirectory().createDirectory();
         file.replaceWithText ("x");
     }
-    c.mUserImpulsesFolder = folder;
+    c.setUserImpulsesFolder (folder);
     // An empty device: its table still names the speaker layouts the menu needs.
     LumoCabinetTable noCabinets {};
     gFilterThread.setDeviceCabinets (noCabinets.data(), 0);
@@ -335,7 +339,7 @@ RX310_SCREEN (lumo - user - files)
     playing.category = categoryUser;
     playing.location = AtComputer;
     playing.file = folder.getChildFile ("Live/Stage left.wav");
-    c.mCurrentCabinet = playing;
+    c.setCurrentCabinet (playing);
     setMirror (6, 1);
     setMirror (parameterSource, SourceUserFile);
     auto page = std::make_unique<LumoComponent>();
@@ -384,8 +388,8 @@ RX310_SCREEN (lumo - user - files)
     gFilterThread.setCategoryFilter (categoryGuitar, true);
     gFilterThread.setCategoryFilter (categoryBass, true);
     gFilterThread.setUserFolder (juce::File());
-    c.mUserImpulsesFolder = juce::File();
-    c.mCurrentCabinet = {};
+    c.setUserImpulsesFolder (juce::File());
+    c.setCurrentCabinet ({});
     gParameterMirror.fill (-1, false);
     folder.deleteRecursively();
 }
@@ -397,7 +401,7 @@ RX310_SCREEN (lumo - menus)
     ScriptedEnvironment env;
     auto& c = shot.controller();
     c.mDeviceType = DeviceTypeLumo;
-    c.mGUISize = shot.scale();
+    c.setGuiSize (shot.scale());
     gParameterMirror.fill (10, false);
     allOn (c);
     auto page = std::make_unique<LumoComponent>();

@@ -32,9 +32,9 @@ RX310_SCREEN (memory - manager)
     using namespace memmgr;
     auto& c = shot.controller();
     const auto folder = scratchFolder ("rx310-memory");
-    c.mUserImpulsesFolder = folder;
-    c.mShowWelcomeMemoryManager = false;
-    c.mMemoryManagerWelcomeShown = true;
+    c.setUserImpulsesFolder (folder);
+    c.setShowWelcomeMemoryManager (false);
+    c.setMemoryManagerWelcomeShown (true);
     c.mLaunchMode = 0;
     rx310test::showSampleMemoryTables (c);
     for (const char* f : { "Room.wav", "Hall.wav", "Plate.aiff", "Spring.bru", "Rooms/Small.wav", "Rooms/Large.wav" })
@@ -64,7 +64,7 @@ RX310_SCREEN (memory - manager)
 
     for (bool lumo : { true, false })
     {
-        c.mGUISize = shot.scale();
+        c.setGuiSize (shot.scale());
         std::unique_ptr<MemoryManagerPage> page;
         if (lumo)
             page = std::make_unique<LumoImpulseManager>();
@@ -116,9 +116,9 @@ RX310_SCREEN (preset - manager)
 {
     auto& c = shot.controller();
     const auto folder = scratchFolder ("rx310-presets");
-    c.mPresetFolder = folder;
-    c.mShowWelcomePresetManager = false;
-    c.mPresetManagerWelcomeShown = true;
+    c.setPresetFolder (folder);
+    c.setShowWelcomePresetManager (false);
+    c.setPresetManagerWelcomeShown (true);
     for (int i = 0; i < 128; ++i)
         c.setPresetName (i, "Preset " + juce::String (i + 1));
     for (int i = 0; i < 128; i += 3)
@@ -131,7 +131,7 @@ RX310_SCREEN (preset - manager)
     }
     for (const bool lumo : { true, false })
     {
-        c.mGUISize = shot.scale();
+        c.setGuiSize (shot.scale());
         std::unique_ptr<PresetManagerPage> page;
         if (lumo)
             page = std::make_unique<LumoPresetManager>();

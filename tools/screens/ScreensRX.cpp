@@ -140,7 +140,7 @@ RX310_SCREEN (rx - editor - states)
     const float s = shot.scale();
     for (const auto& state : states)
     {
-        c.mGUISize = s;
+        c.setGuiSize (s);
         c.mDeviceType = DeviceTypeRX310;
         c.mDeviceValue120 = 0;
         c.mRXCabinetSlots.setShown (RXCabinetTable {});
@@ -283,7 +283,7 @@ RX310_SCREEN (rx - editor - at - work)
     const float s = shot.scale();
     for (const auto& state : states)
     {
-        c.mGUISize = s;
+        c.setGuiSize (s);
         c.mDeviceValue120 = 0;
         for (int i = 0; i < 14; ++i)
             MainTraitement::setSetupValue (i, i >= 8 && i < 12 ? 0 : 40);
@@ -309,7 +309,7 @@ RX310_SCREEN (rx - store - windows)
 {
     auto& c = shot.controller();
     c.mDeviceType = DeviceTypeRX310;
-    c.mGUISize = shot.scale();
+    c.setGuiSize (shot.scale());
     baseSound (c);
     auto view = std::make_unique<RXComponent>();
     view->stopTimer (0);

@@ -98,17 +98,20 @@ public:
     }
     void transferStored (const TransferJob& job) override
     {
-        auto& cur = mController.mCurrentCabinet;
-        cur.location = AtDevice;
-        if (job.area == 0)
-            cur.deviceIndex = job.slot;
-        else
-        {
-            cur.userBank = job.area - 1;
-            cur.deviceIndex = job.slot;
-            cur.name = job.name;
-            cur.file = juce::File();
-        }
+        mController.editCurrentCabinet (
+            [&job] (CabinetEntry& cur)
+            {
+                cur.location = AtDevice;
+                if (job.area == 0)
+                    cur.deviceIndex = job.slot;
+                else
+                {
+                    cur.userBank = job.area - 1;
+                    cur.deviceIndex = job.slot;
+                    cur.name = job.name;
+                    cur.file = juce::File();
+                }
+            });
         mColumn.mSimuMode = job.area;
     }
     // Repaints the bar only when its value moved.
@@ -461,7 +464,7 @@ void CabinetColumn::tick()
             refreshNeeded |= mSimuMode >= SourceDeviceSlot && mSimuMode < SourceUserFile;
         }
     }
-    const auto& cur = mController->mCurrentCabinet;
+    const auto& cur = mController->currentCabinet();
     for (int p = parameterCabinetSlot; p < parameterFirstBankSlot + numBanks; ++p)
     {
         const auto pv = MainTraitement::getParameterMirror (p, 0);
@@ -523,11 +526,11 @@ void CabinetColumn::resolve()
         std::span<const juce::uint8> (cabinetsShown->bytes).first ((size_t) cabinetRecordSize * numCabinetSlots);
     in.impulseSlots = std::span<const juce::uint8> (impulsesShown->bytes)
                           .first ((size_t) impulseRecordSize * slotsPerBank * numBanks);
-    in.current = c.mCurrentCabinet;
+    in.current = c.currentCabinet();
     in.selectedIndex = mSelectedIndex;
     const auto r = resolveCurrentCabinet (in);
     if (r.changed)
-        c.mCurrentCabinet = r.current;
+        c.setCurrentCabinet (r.current);
     mSelectedIndex = r.selectedIndex;
     mSimuMode = r.source;
     for (const auto& report : r.reports)
@@ -538,7 +541,7 @@ void CabinetColumn::showCurrentCabinet()
 {
     if (mController == nullptr)
         return;
-    const auto e = mController->mCurrentCabinet;
+    const auto e = mController->currentCabinet();
     mSearchLabel.setText (availableItemsText (mSnapshot != nullptr ? mSnapshot->mFilteredList.size() : 0),
                           juce::dontSendNotification);
     showFavourite (e.isFavourite);
@@ -612,7 +615,7 @@ void CabinetColumn::showDescription()
 {
     if (mController == nullptr || onCabinetInfo == nullptr)
         return;
-    const auto e = mController->mCurrentCabinet;
+    const auto e = mController->currentCabinet();
     const auto cabinets = gCxrListThread.getCabinets();
     juce::StringArray names;
     for (const auto& c : cabinets)
@@ -621,7 +624,7 @@ void CabinetColumn::showDescription()
     if (e.location == AtCatalogue)
     {
         // Only the preview the controller loaded for this very cabinet.
-        info = mController->mPreviewCabinet;
+        info = mController->previewCabinet();
         if (info.name.isEmpty() || info.name != e.name)
             return;
     }
@@ -664,7 +667,7 @@ void CabinetColumn::showMicrophoneType (int index)
 {
     if (mController == nullptr || onMicrophoneType == nullptr || index < 0 || index >= numMicrophones)
         return;
-    const auto table = mController->mCurrentCabinet.location == AtCatalogue ? 2 : 0;
+    const auto table = mController->currentCabinet().location == AtCatalogue ? 2 : 0;
     const auto type = clampMicrophoneType (mController->mMicrophoneTables[(size_t) table][(size_t) index].type);
     mMicrophoneImage.setImage (microphonePicture (type, 0));
     onMicrophoneType (type);
@@ -674,7 +677,7 @@ void CabinetColumn::updateMicrophoneBox()
 {
     if (mController == nullptr)
         return;
-    const auto e = mController->mCurrentCabinet;
+    const auto e = mController->currentCabinet();
     mMicrophoneBox.setVisible (e.isMakerCabinet);
     mPreviousMicButton.setVisible (e.isMakerCabinet);
     mNextMicButton.setVisible (e.isMakerCabinet);
@@ -688,8 +691,8 @@ void CabinetColumn::updateMicrophoneBox()
         const auto record =
             e.location == AtDevice
                 ? recordAt (std::span<const juce::uint8> (cabinetsShown->bytes), e.deviceIndex, cabinetRecordSize)
-                : recordAt (std::span<const juce::uint8> (mController->mComputerCabinets)
-                                .first ((size_t) cabinetRecordSize * (size_t) mController->mNumComputerCabinets),
+                : recordAt (std::span<const juce::uint8> (mController->computerCabinets())
+                                .first ((size_t) cabinetRecordSize * (size_t) mController->numComputerCabinets()),
                             e.computerIndex, cabinetRecordSize);
         if (record.empty())
             return;
@@ -726,7 +729,7 @@ void CabinetColumn::updateCabinetMenu()
     toggles.device = gFilterThread.getLocationFilter (AtDevice);
     toggles.computer = gFilterThread.getLocationFilter (AtComputer);
     const auto shape =
-        buildCabinetMenu (*mSnapshot, mController->mCurrentCabinet, toggles, mController->mUserImpulsesFolder);
+        buildCabinetMenu (*mSnapshot, mController->currentCabinet(), toggles, mController->userImpulsesFolder());
     if (! shape.built)
         return;
     const CombinedList list (mSnapshot);
@@ -751,7 +754,7 @@ void CabinetColumn::selectCabinetAt (int position)
         return;
     mSelectedIndex = p;
     const auto entry = list.entryAt (p);
-    mController->mCurrentCabinet = entry;
+    mController->setCurrentCabinet (entry);
     loadCabinet (entry);
 }
 
@@ -760,7 +763,7 @@ int CabinetColumn::usePresetCabinet (int presetSource, const juce::String& name)
     const auto entry = presetCabinetEntry (mSnapshot.get(), presetSource, name);
     if (mController == nullptr || ! entry)
         return -1;
-    mController->mCurrentCabinet = *entry;
+    mController->setCurrentCabinet (*entry);
     if (const int at = CombinedList (mSnapshot).locateByName (entry->name); at >= 0)
         mSelectedIndex = at;
     if (entry->location == AtComputer || entry->location == AtCatalogue)
@@ -814,7 +817,7 @@ void CabinetColumn::startPreview (const CabinetEntry& entry)
         return;
     }
     // The package in memory is this cabinet's: send it again, no download.
-    if (thread->mProgress.load() == 1.0 && mController->mPreviewCabinetName == entry.name
+    if (thread->mProgress.load() == 1.0 && mController->previewCabinetName() == entry.name
         && ! gPreviewPackage.get().isEmpty())
     {
         mController->loadPreviewCabinet (entry.name);
@@ -844,7 +847,7 @@ void CabinetColumn::previewDownloadEnded()
     const bool sending = MainTraitement::isTransferBusy();
     mWaitLabel.setText (loadingCabinetText, juce::dontSendNotification);
     mWaitLabel.setVisible (sending);
-    const auto& cur = mController->mCurrentCabinet;
+    const auto& cur = mController->currentCabinet();
     if (cur.isMakerCabinet && cur.location == AtCatalogue)
     {
         showDescription();
@@ -892,7 +895,7 @@ void CabinetColumn::startTransfer()
 {
     if (mController == nullptr || mEffects == nullptr || mTransfer.isBusy())
         return;
-    const auto cur = mController->mCurrentCabinet;
+    const auto cur = mController->currentCabinet();
     if (! cur.isMakerCabinet)
     {
         if (cur.location == AtComputer)
@@ -1104,7 +1107,7 @@ bool CabinetColumn::chooseMicrophone (int mic)
         return false;
     MainTraitement::sendLumoParameter (parameterMicrophone, mic);
     // A cabinet sent from the computer carries its microphone: send it again.
-    const auto& cur = mController->mCurrentCabinet;
+    const auto& cur = mController->currentCabinet();
     if (cur.isMakerCabinet && cur.location == AtComputer)
         if (! mController->sendLumoCurrentCabinet (qrlFileFor (cur.name), mic,
                                                    MainTraitement::getParameterMirror (parameterFrontBack, 0).value))
@@ -1162,9 +1165,9 @@ void CabinetColumn::buttonClicked (juce::Button* button)
     else if (button == &mFavouriteButton && mController != nullptr)
     {
         // The toggle marks an added entry only: a removal is read from its answer.
-        auto entry = mController->mCurrentCabinet;
+        auto entry = mController->currentCabinet();
         const bool favourite = ! gFilterThread.toggleFavourite (entry);
-        mController->mCurrentCabinet.isFavourite = favourite;
+        mController->editCurrentCabinet ([&] (auto& edited) { edited.isFavourite = favourite; });
         showFavourite (favourite);
         gFilterThread.startFiltering (1);
     }

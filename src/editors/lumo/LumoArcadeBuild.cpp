@@ -46,7 +46,7 @@ LumoArcadeComponent::LumoArcadeComponent() : juce::Component ("LumoArcadeCompone
     mWaitFont = BrevionAssets::font (BrevionAssets::Face::sansBold, 23.0f);
     mSearchFont = sansFont (18.0f);
     mController = MainTraitement::getInstance();
-    mScaleFactor = mController != nullptr ? mController->mGUISize : currentGuiScale();
+    mScaleFactor = mController != nullptr ? mController->guiSize() : currentGuiScale();
     mLookAndFeel->mScaleFactor = mScaleFactor;
 
     buildInterface();

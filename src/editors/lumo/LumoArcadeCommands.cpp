@@ -117,9 +117,9 @@ void LumoArcadeComponent::buttonClicked (juce::Button* button)
     {
         if (mController == nullptr || mSelectedCabinetIndex < 0)
             return;
-        auto& cur = mController->mCurrentCabinet;
-        cur.isFavourite = ! gFilterThread.toggleFavourite (cur);
-        button->setTooltip (favouriteTooltip (cur.isFavourite));
+        mController->editCurrentCabinet ([] (CabinetEntry& cur)
+                                         { cur.isFavourite = ! gFilterThread.toggleFavourite (cur); });
+        button->setTooltip (favouriteTooltip (mController->currentCabinet().isFavourite));
         gFilterThread.startFiltering (1);
         return;
     }
@@ -203,7 +203,7 @@ void LumoArcadeComponent::selectCabinetAt (int position)
     if (! entry.isMakerCabinet)
     {
         // The arcade works on cabinet slots: a user impulse becomes current but loads nothing.
-        mController->mCurrentCabinet = entry;
+        mController->setCurrentCabinet (entry);
         mSelectedCabinetIndex = p;
         refreshFlyCase (PageCabinets);
         return;
@@ -239,7 +239,7 @@ void LumoArcadeComponent::comboBoxChanged (juce::ComboBox* box)
             return;
         refreshFlyCase (PageMicrophones);
         const auto table =
-            mController != nullptr && mController->mCurrentCabinet.location == cabinet::AtCatalogue ? 2 : 0;
+            mController != nullptr && mController->currentCabinet().location == cabinet::AtCatalogue ? 2 : 0;
         if (mController != nullptr)
             showMicrophone (mController->mMicrophoneTables[(size_t) table][(size_t) *mic].type);
         if (const int slide = microphoneSlide (oldId, newId); slide != 0)
@@ -271,7 +271,7 @@ void LumoArcadeComponent::savePreset()
     auto* c = mController;
     if (c == nullptr)
         return;
-    if (const auto refusal = saveRefusal (c->mCurrentCabinet.location, c->getDeviceModelName(), true))
+    if (const auto refusal = saveRefusal (c->currentCabinet().location, c->getDeviceModelName(), true))
     {
         getLumoWindows().showMessage (*this, *refusal);
         return;
@@ -281,7 +281,7 @@ void LumoArcadeComponent::savePreset()
         names[(size_t) i] = c->getPresetName (i);
     const auto offer = arcadeSaveOffer (MainTraitement::getParameterMirror (SetupPreset, 0).value,
                                         MainTraitement::getParameterMirror (SetupPresetSource, 0).value, names,
-                                        c->mDevicePresetSelected, c->mCurrentPresetFile);
+                                        c->mDevicePresetSelected, c->currentPresetFile());
     juce::Component::SafePointer<LumoArcadeComponent> self (this);
     const auto answer = getLumoWindows().runArcadeSave (*this, offer);
     if (self == nullptr || c->mDeviceLost)
@@ -300,7 +300,7 @@ void LumoArcadeComponent::savePreset()
     if (answer.result != ArcadeSaveAnswer::computer)
         return;
     const auto initial =
-        arcadeSaveFile (c->mDevicePresetSelected, answer.name, c->mCurrentPresetFile, c->mCurrentPresetFolder);
+        arcadeSaveFile (c->mDevicePresetSelected, answer.name, c->currentPresetFile(), c->currentPresetFolder());
     juce::File chosen;
     {
         PageModalScope scope;
@@ -310,8 +310,8 @@ void LumoArcadeComponent::savePreset()
         return;
     c->mPresetListChanged = true;
     c->mDevicePresetSelected = false;
-    c->mCurrentPresetFile = chosen;
-    c->mCurrentPresetFolder = chosen.getParentDirectory();
+    c->setCurrentPresetFile (chosen);
+    c->setCurrentPresetFolder (chosen.getParentDirectory());
     saveLumoPresetFile (chosen, false);
 }
 
@@ -320,7 +320,7 @@ void LumoArcadeComponent::startTransfer()
     if (mController == nullptr)
         return;
     // The arcade transfers cabinets only.
-    const auto& cur = mController->mCurrentCabinet;
+    const auto& cur = mController->currentCabinet();
     if (cur.isMakerCabinet && cur.location == cabinet::AtComputer)
         mCabinetColumn->startTransfer();
 }
@@ -346,5 +346,5 @@ void LumoArcadeComponent::openStore()
                     });
     const auto result = openStoreFromArcadeView (host);
     if (result == ArcadeStoreResult::abandoned || result == ArcadeStoreResult::pageGone)
-        mController->mVendoryRequested = false;
+        mController->setVendoryRequested (false);
 }

@@ -134,7 +134,7 @@ void LumoArcadeComponent::refreshFlyCase (int content)
     else if (content == PageMicrophones)
     {
         const auto table =
-            mController != nullptr && mController->mCurrentCabinet.location == cabinet::AtCatalogue ? 2 : 0;
+            mController != nullptr && mController->currentCabinet().location == cabinet::AtCatalogue ? 2 : 0;
         const auto mics = microphoneRows (mMicrophoneComboBox->getSelectedId());
         for (int k = 0; k < numRows; ++k)
         {
@@ -199,7 +199,7 @@ void LumoArcadeComponent::refreshFlyCase (int content)
     }
     else if (content == PageCabinetInfo && mController != nullptr)
     {
-        const auto e = mController->mCurrentCabinet;
+        const auto e = mController->currentCabinet();
         mInfoTitleLabel->setText (e.name, juce::dontSendNotification);
         mInfoStudioLabel->setText (cabinet::studioText (e.studioName), juce::dontSendNotification);
         mInfoDescription->setText (e.description, juce::dontSendNotification);
@@ -288,7 +288,7 @@ void LumoArcadeComponent::refreshCabinets()
         mHaveShownPass = true;
     }
     if (mController != nullptr)
-        mShownCabinet = cabinetKey (mController->mCurrentCabinet);
+        mShownCabinet = cabinetKey (mController->currentCabinet());
     if (mController != nullptr && snapshot != nullptr)
     {
         cabinet::MenuToggles toggles;
@@ -300,7 +300,7 @@ void LumoArcadeComponent::refreshCabinets()
         toggles.favouriteTickNeedsFavourite = true;
         // The favourite tick follows the box's selection (an item among the favourites),
         // not the entry's own flag; a nameless current cabinet leaves the box as it is.
-        auto current = mController->mCurrentCabinet;
+        auto current = mController->currentCabinet();
         const int selectedId = mCabinetComboBox->getSelectedId();
         current.isFavourite = selectedId != 0 && selectedId > snapshot->mFilteredList.size();
         const auto shape =
@@ -324,7 +324,7 @@ void LumoArcadeComponent::refreshCabinets()
         }
         mSearchLabel->setText (cabinet::availableItemsText (snapshot->mFilteredList.size()),
                                juce::dontSendNotification);
-        const auto& cur = mController->mCurrentCabinet;
+        const auto& cur = mController->currentCabinet();
         mLoadButton->setVisible (cur.isMakerCabinet && cur.location == cabinet::AtComputer);
         // Microphones belong to a maker's cabinet: a user impulse has none to choose.
         for (auto* m : std::initializer_list<juce::Component*> { mMicStandImage.get(), mArrowButtons[4].get(),
@@ -338,7 +338,7 @@ void LumoArcadeComponent::showMicrophones()
 {
     if (mController == nullptr)
         return;
-    const auto table = mController->mCurrentCabinet.location == cabinet::AtCatalogue ? 2 : 0;
+    const auto table = mController->currentCabinet().location == cabinet::AtCatalogue ? 2 : 0;
     std::array<juce::String, cabinet::numMicrophones> names;
     for (int i = 0; i < cabinet::numMicrophones; ++i)
         names[(size_t) i] = mController->mMicrophoneTables[(size_t) table][(size_t) i].name;

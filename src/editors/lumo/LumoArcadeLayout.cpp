@@ -83,7 +83,7 @@ constexpr Place kInfoPlaces[] = {
 void LumoArcadeComponent::resized()
 {
     if (mController != nullptr)
-        mScaleFactor = mController->mGUISize;
+        mScaleFactor = mController->guiSize();
     mLookAndFeel->mScaleFactor = mScaleFactor;
     mSearchFont = mSearchFont.withHeight (18.0f * mScaleFactor);
     mWaitFont = mWaitFont.withHeight (40.0f * mScaleFactor);

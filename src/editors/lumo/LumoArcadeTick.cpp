@@ -25,7 +25,7 @@ void LumoArcadeComponent::timerCallback()
     if (MainTraitement::isTransferBusy())
         return;
 
-    if (c->mGUISize != mScaleFactor)
+    if (c->guiSize() != mScaleFactor)
         resized();
 
     if (presetbox::takeRefreshRequest (*c, *mPresetComboBox))
@@ -45,7 +45,7 @@ void LumoArcadeComponent::timerCallback()
     if (const auto snapshot = mCabinetColumn->getSnapshot();
         snapshot != nullptr && (! mHaveShownPass || snapshot->mPassNumber != mShownPass))
         refreshCabinets();
-    else if (cabinetKey (c->mCurrentCabinet) != mShownCabinet)
+    else if (cabinetKey (c->currentCabinet()) != mShownCabinet)
         refreshCabinets();
 
     if (const auto room = MainTraitement::getParameterMirror (ReverbRoom, 0); room.changed && room.value >= 0)
@@ -157,7 +157,7 @@ void LumoArcadeComponent::updateMeters()
 
 void LumoArcadeComponent::showSilence()
 {
-    const bool silence = mController->mCurrentCabinet.location == lumo::cabinet::AtCatalogue
+    const bool silence = mController->currentCabinet().location == lumo::cabinet::AtCatalogue
                          && MainTraitement::getSetupValue (Silence) > 0;
     if (silence == mSilenceVisible)
         return;

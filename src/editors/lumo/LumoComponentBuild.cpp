@@ -27,7 +27,7 @@ LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
 {
     juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
     mController = MainTraitement::getInstance();
-    mScaleFactor = mController != nullptr ? mController->mGUISize : currentGuiScale();
+    mScaleFactor = mController != nullptr ? mController->guiSize() : currentGuiScale();
     BrevionLookAndFeel::getInstance()->mScaleFactor = mScaleFactor;
     createChildren();
     // Over the room and its header strip, behind the covers, which hide it
@@ -295,9 +295,9 @@ void LumoComponent::createChildren()
     mParameterControls[SetupMute] = mMuteButton.get();
 
     addSwitch (mVendoryButton, "Vendory Button", -1);
-    mVendoryButton->setToggleState (mController != nullptr && mController->mVendoryActive, juce::dontSendNotification);
+    mVendoryButton->setToggleState (mController != nullptr && mController->vendoryActive(), juce::dontSendNotification);
     if (mController != nullptr)
-        mController->mVendoryRequested = mVendoryButton->getToggleState();
+        mController->setVendoryRequested (mVendoryButton->getToggleState());
     mVendoryButton->setOnOffImages (lumoPicture ("vendory_off_png"), lumoPicture ("vendory_off_png"),
                                     lumoPicture ("vendory_off_pushed_png"), lumoPicture ("vendory_off_pushed_png"));
     mVendoryButton->setTooltip ("Open 'La Vendory' store");
@@ -391,7 +391,7 @@ void LumoComponent::applyVisibility()
     mEqCover->setVisible (! mEqOnOffButton->getToggleState());
     mPowerAmpCover->setVisible (! mPowerAmpOnOffButton->getToggleState());
     const bool simulationOn = MainTraitement::getParameterMirror (SimulationOn, 0).value != 0;
-    const bool makerCabinet = mController != nullptr && mController->mCurrentCabinet.isMakerCabinet;
+    const bool makerCabinet = mController != nullptr && mController->currentCabinet().isMakerCabinet;
     mMikingCover->setVisible (! makerCabinet || ! simulationOn);
     mCabinetCover->setVisible (! simulationOn);
     applyPresenceRule (MainTraitement::getParameterMirror (AmpModel, 0).value);

@@ -81,14 +81,14 @@ void LumoComponent::buttonClicked (juce::Button* button)
         break;
     case SimulationOn:
         mCabinetCover->setVisible (! on);
-        mMikingCover->setVisible (! on || mController == nullptr || ! mController->mCurrentCabinet.isMakerCabinet);
+        mMikingCover->setVisible (! on || mController == nullptr || ! mController->currentCabinet().isMakerCabinet);
         break;
     case FrontBack:
         // A computer cabinet carries its position: send it again, its package
         // found where every computer cabinet's is.
-        if (mController != nullptr && mController->mCurrentCabinet.location == 1
-            && mController->mCurrentCabinet.isMakerCabinet)
-            mController->sendLumoCurrentCabinet (lumo::cabinet::qrlFileFor (mController->mCurrentCabinet.name),
+        if (mController != nullptr && mController->currentCabinet().location == 1
+            && mController->currentCabinet().isMakerCabinet)
+            mController->sendLumoCurrentCabinet (lumo::cabinet::qrlFileFor (mController->currentCabinet().name),
                                                  MainTraitement::getParameterMirror (Microphone, 0).value,
                                                  MainTraitement::getParameterMirror (FrontBack, 0).value);
         mMicPositioner->setFrontBack (on ? 0 : 1);
@@ -148,7 +148,7 @@ void LumoComponent::savePreset()
     if (mController == nullptr)
         return;
     if (const auto refusal =
-            saveRefusal (mController->mCurrentCabinet.location, mController->getDeviceModelName(), false))
+            saveRefusal (mController->currentCabinet().location, mController->getDeviceModelName(), false))
     {
         getLumoWindows().showMessage (*this, *refusal);
         return;
@@ -180,14 +180,14 @@ void LumoComponent::openStore()
     if (mController == nullptr)
         return;
     juce::Component::SafePointer<LumoComponent> self (this);
-    mController->mVendoryRequested = true;
+    mController->setVendoryRequested (true);
     PageStore host (*this, *mController, [this] { showLoginState(); });
     const auto result = openStoreFromMainView (host);
     if (result == StoreResult::abandoned && self != nullptr)
     {
         mVendoryButton->setToggleState (false, juce::dontSendNotification);
-        mController->mVendoryRequested = false;
+        mController->setVendoryRequested (false);
     }
     else if (result == StoreResult::pageGone)
-        mController->mVendoryRequested = false;
+        mController->setVendoryRequested (false);
 }

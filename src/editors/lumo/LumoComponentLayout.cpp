@@ -54,7 +54,7 @@ void LumoComponent::placeAll()
 void LumoComponent::resized()
 {
     if (mController != nullptr)
-        mScaleFactor = mController->mGUISize;
+        mScaleFactor = mController->guiSize();
     const int w = juce::roundToInt (mBackgroundImage.getWidth() * mScaleFactor);
     const int h = juce::roundToInt (mBackgroundImage.getHeight() * mScaleFactor);
     if (getWidth() != w || getHeight() != h)

@@ -64,9 +64,9 @@ void LumoComponent::timerCallback()
 
     showLoginState();
 
-    if (c->mGUISize != mScaleFactor)
+    if (c->guiSize() != mScaleFactor)
     {
-        mScaleFactor = c->mGUISize;
+        mScaleFactor = c->guiSize();
         BrevionLookAndFeel::getInstance()->mScaleFactor = mScaleFactor;
         resized();
     }
@@ -118,7 +118,7 @@ void LumoComponent::timerCallback()
             else if (i == SimulationOn)
             {
                 mCabinetCover->setVisible (v == 0);
-                mMikingCover->setVisible (v == 0 || ! c->mCurrentCabinet.isMakerCabinet);
+                mMikingCover->setVisible (v == 0 || ! c->currentCabinet().isMakerCabinet);
             }
             else if (i == FrontBack)
                 mMicPositioner->setFrontBack (v == 0 ? 1 : 0);
@@ -210,7 +210,7 @@ void LumoComponent::timerCallback()
 
     updateMeters();
 
-    const bool silence = c->mCurrentCabinet.location == 2 && MainTraitement::getSetupValue (Silence) > 0;
+    const bool silence = c->currentCabinet().location == 2 && MainTraitement::getSetupValue (Silence) > 0;
     if (silence != mSilenceVisible)
     {
         mSilenceVisible = silence;

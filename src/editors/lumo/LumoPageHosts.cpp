@@ -24,7 +24,7 @@ PageConversion::PageConversion (juce::Component& page, MainTraitement& controlle
 
 bool PageConversion::askBeforeConverting()
 {
-    return mController.mShowConvertPreset;
+    return mController.showConvertPreset();
 }
 
 int PageConversion::askConversion (const PageMessage& question, bool& dontShowAgain)
@@ -34,7 +34,7 @@ int PageConversion::askConversion (const PageMessage& question, bool& dontShowAg
 
 void PageConversion::stopAskingBeforeConverting()
 {
-    mController.mShowConvertPreset = false;
+    mController.setShowConvertPreset (false);
     mController.saveConfiguration();
 }
 
@@ -62,12 +62,12 @@ PageStore::PageStore (juce::Component& page, MainTraitement& controller, std::fu
 
 bool PageStore::storePageShown()
 {
-    return mController.mVendoryActive;
+    return mController.vendoryActive();
 }
 
 bool PageStore::storeModeOn()
 {
-    return mController.mVendoryMode;
+    return mController.vendoryMode();
 }
 
 bool PageStore::checkOnlineAccess()
@@ -103,7 +103,7 @@ void PageStore::showLoggedIn()
 
 bool PageStore::catalogueLoginRefused()
 {
-    return mController.mCatalogueLoginRefused;
+    return mController.catalogueLoginRefused();
 }
 
 bool PageStore::catalogueListsRead()

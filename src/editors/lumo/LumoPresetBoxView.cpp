@@ -36,7 +36,7 @@ void fillPresetComboBox (MainTraitement& c, SubMenuComboBox& comboBox, std::uniq
         box->addItem (item.text, item.id);
     }
     deviceMenu.setOwnerComboBox (box);
-    box->mListedFolder = c.mPresetFolder;
+    box->mListedFolder = c.presetFolder();
     if (folderMenu == nullptr)
     {
         folderMenu = std::make_unique<juce::BrevPopupMenu>();
@@ -45,8 +45,8 @@ void fillPresetComboBox (MainTraitement& c, SubMenuComboBox& comboBox, std::uniq
         folderMenu->createFileLists();
     }
     box->setExtraItem (selectDirectoryItemId, "Select directory...");
-    const auto current = state.fromDevice ? juce::File() : c.mCurrentPresetFile;
-    folderMenu->addItemsFromFolder (c.mPresetFolder, current, true, juce::File(), "Select directory...",
+    const auto current = state.fromDevice ? juce::File() : c.currentPresetFile();
+    folderMenu->addItemsFromFolder (c.presetFolder(), current, true, juce::File(), "Select directory...",
                                     selectDirectoryItemId);
     root.addSubMenu ("Brevion", deviceMenu, true, juce::Image(), state.fromDevice, 0);
     root.addSubMenu ("Computer", *folderMenu, true, juce::Image(), ! state.fromDevice, 0);
@@ -73,7 +73,7 @@ void fillPresetComboBox (MainTraitement& c, SubMenuComboBox& comboBox, std::uniq
     else
     {
         const auto text =
-            c.mCurrentPresetFile.existsAsFile() ? c.mCurrentPresetFile.getFileNameWithoutExtension() : juce::String();
+            c.currentPresetFile().existsAsFile() ? c.currentPresetFile().getFileNameWithoutExtension() : juce::String();
         box->setText (text, juce::dontSendNotification);
         box->setTooltip (text);
     }
@@ -109,8 +109,8 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
         return false;
     }
     c.mDevicePresetSelected = false;
-    c.mCurrentPresetFile = file;
-    c.mCurrentPresetFolder = file.getParentDirectory();
+    c.setCurrentPresetFile (file);
+    c.setCurrentPresetFolder (file.getParentDirectory());
     sendCurrentPresetToDevice (preset, editedPresetSlot);
     if (column != nullptr)
     {
@@ -148,7 +148,7 @@ bool takeRefreshRequest (MainTraitement& c, const SubMenuComboBox& box)
     const bool names = c.mPresetNamesChanged.exchange (false);
     const bool parameters = c.mParametersChanged.exchange (false);
     bool refresh = (names || parameters) && c.mDevicePresetSelected;
-    if (box.mListedFolder != c.mPresetFolder)
+    if (box.mListedFolder != c.presetFolder())
         refresh = true;
     // Always taken, so a request is never left for a later tick.
     if (c.mPresetListChanged.exchange (false))

@@ -24,16 +24,12 @@ RXComponent::RXComponent() : juce::Component ("RXComponent")
 
     mController = MainTraitement::getInstance();
     jassert (mController != nullptr);
-    mStoreModeShown = mController->mVendoryMode;
+    mStoreModeShown = mController->vendoryMode();
     mScaleFactor = currentGuiScale();
     BrevionLookAndFeel::getInstance()->mScaleFactor = mScaleFactor;
 
-    auto& texts = mController->mLastCabinetListTexts;
-    while (texts.size() < 3)
-        texts.add ({});
-    if (! mController->mFileToInstall.existsAsFile())
-        for (int i = 0; i < 3; ++i)
-            texts.set (i, {});
+    if (! mController->fileToInstall().existsAsFile())
+        mController->clearLastCabinetListTexts();
 
     // The channel strips name cabinets and microphones in the program face:
     // the display face reads as a dot matrix at this size.

@@ -244,7 +244,7 @@ void RXComponent::buildFirstHalf()
     mCabBox->setEditableText (false);
     mCabBox->setJustificationType (juce::Justification::centredLeft);
     mCabBox->setTextWhenNoChoicesAvailable ("(no choices)");
-    mCabBox->setRootFolder (mController->mUserImpulsesFolder);
+    mCabBox->setRootFolder (mController->userImpulsesFolder());
     mCabBox->addListener (this);
     place ("Cab Box", mCabBox.get());
     mCabinetListKind = 0;
@@ -571,7 +571,7 @@ void RXComponent::closingSetUp()
         updateCabinetPicture();
     }
 
-    if (mCabinetListKind == 0 || mCabinetListKind == 1 || mController->mVendoryMode)
+    if (mCabinetListKind == 0 || mCabinetListKind == 1 || mController->vendoryMode())
     {
         for (juce::Component* c : { (juce::Component*) mPositioner.get(), (juce::Component*) mMicMenuComponent.get(),
                                     (juce::Component*) mArrows[4].get(), (juce::Component*) mArrows[5].get(),

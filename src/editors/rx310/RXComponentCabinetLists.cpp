@@ -165,7 +165,7 @@ void RXComponent::quickPreviewClicked (bool on)
         mCabinetSource = cabinets ? SourceComputerCabinet : SourceImpulseFile;
         mPreviewListKind = mSavedListKind = cabinets ? 0 : 2;
         showMicrophoneGroup (cabinets);
-        mController->mFileToInstall = juce::File();
+        mController->setFileToInstall (juce::File());
         mSavedListKind = mCabinetListKind;
         mCabinetPictureKind = mPreviewListKind;
         // The list button's own command follows from the message loop.
@@ -192,7 +192,7 @@ void RXComponent::quickPreviewClicked (bool on)
         requestChannelState();
     else
         requestChannelStateOnceSourceSent (juce::Time::currentTimeMillis());
-    if (! mController->mVendoryMode)
+    if (! mController->vendoryMode())
         applySectionCovers();
 }
 
@@ -224,11 +224,8 @@ void RXComponent::cabinetChosen()
     auto& box = *mCabBox;
     if (mPreviewSwitch->getToggleState())
     {
-        auto& texts = mController->mLastCabinetListTexts;
-        while (texts.size() < 3)
-            texts.add ({});
         if (juce::isPositiveAndBelow (mCabinetListKind, 3))
-            texts.set (mCabinetListKind, box.getText());
+            mController->setLastCabinetListText (mCabinetListKind, box.getText());
         navigator().coverPage();
         mPreviewCoverShown = true;
         if (mCabinetListKind == 2)

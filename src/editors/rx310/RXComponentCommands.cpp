@@ -355,7 +355,7 @@ void RXComponent::buttonClicked (juce::Button* button)
 
     if (propertyOf (button, "mQuickPreviewSendButton", -1) == 1)
     {
-        mController->mFileToInstall = juce::File (mPreviewFiles[(size_t) c]);
+        mController->setFileToInstall (juce::File (mPreviewFiles[(size_t) c]));
         navigator().requestManager (ViewMemoryManager, true);
         return;
     }
@@ -371,7 +371,7 @@ void RXComponent::buttonClicked (juce::Button* button)
         mController->mDevicePresetSelected = toggle;
         updatePresetList (juce::dontSendNotification);
         if (! toggle)
-            readRXPresetFile (mController->mCurrentPresetFile, kWorkingPresetSlot);
+            readRXPresetFile (mController->currentPresetFile(), kWorkingPresetSlot);
         return;
     }
     if (button == mVendoryButton.get())
@@ -418,7 +418,7 @@ void RXComponent::buttonClicked (juce::Button* button)
         if (mPositioner != nullptr)
             mPositioner->setFrontBack (toggle ? 0 : 1);
     }
-    if (! mController->mVendoryMode)
+    if (! mController->vendoryMode())
         applySectionCovers();
 }
 

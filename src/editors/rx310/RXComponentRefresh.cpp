@@ -243,7 +243,7 @@ void RXComponent::refreshParameters()
                             mListButtons[0].get(), mListButtons[1].get(), mListButtons[2].get(), mUserNameLabel.get() },
                           false);
                     // A store cabinet has been downloaded for preview.
-                    const bool store = mController->mPreviewCabinetName.isNotEmpty() && s;
+                    const bool store = mController->previewCabinetName().isNotEmpty() && s;
                     show (mCabMenuComponent.get(), store);
                     show (micGroup, store);
                 }

@@ -97,12 +97,12 @@ public:
     void setVendoryMode (bool on) override
     {
         if (auto* c = MainTraitement::getInstance())
-            c->mVendoryActive = on;
+            c->setVendoryActive (on);
     }
     void sendVendoryModeFlag (bool on) override
     {
         if (auto* c = MainTraitement::getInstance())
-            c->mVendoryMode = on;
+            c->setVendoryModeFlag (on);
         if (auto* sender = MainTraitement::getUSBThread())
             sender->queueMessage ({ MsgStoreMode, (uint8_t) (on ? 1 : 0) });
     }
@@ -135,8 +135,8 @@ void RXComponent::enterStore()
 {
     juce::Component::SafePointer<RXComponent> self (this);
     auto& c = *mController;
-    c.mVendoryBusy = true;
-    if (! c.mVendoryMode)
+    c.setVendoryBusy (true);
+    if (! c.vendoryMode())
     {
         // Connection. The window waits for a catalogue run's answer, so a run
         // starts as it opens, and again on each retry.
@@ -150,7 +150,7 @@ void RXComponent::enterStore()
                     return;
                 if (result <= 0)
                 {
-                    c.mVendoryBusy = false;
+                    c.setVendoryBusy (false);
                     return;
                 }
                 if (result == 1)
@@ -169,7 +169,7 @@ void RXComponent::enterStore()
                 return;
             if (result <= 0)
             {
-                c.mVendoryBusy = false;
+                c.setVendoryBusy (false);
                 return;
             }
         }
@@ -179,7 +179,7 @@ void RXComponent::enterStore()
             return;
         if (! access)
         {
-            c.mVendoryBusy = false;
+            c.setVendoryBusy (false);
             return;
         }
         showLoginState();
@@ -195,7 +195,7 @@ void RXComponent::enterStore()
                 return;
             if (result <= 0)
             {
-                c.mVendoryBusy = false;
+                c.setVendoryBusy (false);
                 return;
             }
         }
@@ -207,7 +207,7 @@ void RXComponent::enterStore()
             outside().showUpgradeNotice (*this);
             if (self == nullptr)
                 return;
-            c.mVendoryBusy = false;
+            c.setVendoryBusy (false);
             outside().sendVendoryModeFlag (false);
             mStoreModeShown = false;
             return;

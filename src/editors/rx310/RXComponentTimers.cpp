@@ -74,7 +74,7 @@ void RXComponent::fastTick()
         navigator().uncoverPage();
     }
 
-    if (mController->mFoldersChanged.exchange (false) && isTemporaryCabinet())
+    if (mController->takeFoldersChanged() && isTemporaryCabinet())
         fillCabinetList (mCabinetListKind, juce::sendNotification, 0);
 
     if (const float scale = currentGuiScale(); scale != mScaleFactor)
@@ -86,7 +86,7 @@ void RXComponent::fastTick()
         repaint();
     }
 
-    if (mController->mDeviceStateReset.exchange (false))
+    if (mController->takeDeviceStateReset())
         mPresetTargetButton->setToggleState (true, juce::sendNotification);
 
     if (mPresetComboBox->getText().isEmpty() && mPresetTargetButton->getToggleState())
@@ -105,7 +105,7 @@ void RXComponent::fastTick()
             enterQuickPreviewFromDevice();
     }
 
-    if (mController->mPresetSaved.exchange (false))
+    if (mController->takePresetSaved())
         updatePresetList (juce::dontSendNotification);
 
     const int solo = mController->mDeviceValue119;

@@ -34,7 +34,7 @@ juce::Image getVuLedImage (int k)
 bool RXComponent::isTemporaryCabinet()
 {
     const int mode = (int) shown (SimuMode);
-    return (mode == SourceComputerCabinet || mode == SourceImpulseFile) && ! mController->mVendoryMode;
+    return (mode == SourceComputerCabinet || mode == SourceImpulseFile) && ! mController->vendoryMode();
 }
 
 void RXComponent::fillCabinetList (int kind, juce::NotificationType notification, int selection)
@@ -96,10 +96,7 @@ void RXComponent::fillCabinetList (int kind, juce::NotificationType notification
         if (kind == 0 || kind == 1)
         {
             mController->updateComputerCabinets();
-            auto& texts = mController->mLastCabinetListTexts;
-            while (texts.size() < 3)
-                texts.add ({});
-            for (int i = 0; i < mController->mNumComputerCabinets; ++i)
+            for (int i = 0; i < mController->numComputerCabinets(); ++i)
             {
                 rxslots::CabinetRecord r;
                 if (! rxslots::copyCabinet (*mController, rxslots::Table::computerCabinets, i, r)
@@ -107,10 +104,11 @@ void RXComponent::fillCabinetList (int kind, juce::NotificationType notification
                     continue;
                 const auto text = rxslots::cabinetListText (r);
                 box.addItem (text, i + 1);
-                if (texts[kind] == text || texts[kind].isEmpty())
+                const auto last = mController->lastCabinetListText (kind);
+                if (last == text || last.isEmpty())
                 {
                     box.setSelectedId (i + 1, juce::sendNotification);
-                    texts.set (kind, text);
+                    mController->setLastCabinetListText (kind, text);
                 }
             }
             mCabinetPictureKind = kind;
@@ -119,7 +117,7 @@ void RXComponent::fillCabinetList (int kind, juce::NotificationType notification
         else if (kind == 2)
         {
             mCabinetPictureKind = 2;
-            box.setRootFolder (mController->mUserImpulsesFolder);
+            box.setRootFolder (mController->userImpulsesFolder());
             const juce::File preview (mPreviewFiles[mChannelB ? 1 : 0]);
             if (mPreviewFiles[mChannelB ? 1 : 0].isNotEmpty() && preview.existsAsFile()
                 && preview.getFileExtension() != ".qrl")
@@ -175,7 +173,7 @@ void RXComponent::updatePositionerCabinet()
         if ((mCabinetListKind == 0 || mCabinetListKind == 1) && id > 0)
             have = rxslots::copyCabinet (*mController, rxslots::Table::computerCabinets, id - 1, record);
     }
-    else if (! mController->mVendoryMode)
+    else if (! mController->vendoryMode())
     {
         if (mCabinetSource == SourceDeviceImpulse)
             return;
@@ -252,7 +250,7 @@ void RXComponent::updateMicrophoneList (bool refill)
     auto& box = *mMicBox;
     const int mic = (int) shown (Microphone);
     const int channel = mChannelB ? 1 : 0;
-    if (mController->mVendoryMode)
+    if (mController->vendoryMode())
     {
         const auto& table = mController->mMicrophoneTables[2];
         for (int k = 0; k < kMicrophones; ++k)
@@ -346,13 +344,13 @@ void RXComponent::updatePresetList (juce::NotificationType notification)
     }
     else
     {
-        mPresetText = mController->mCurrentPresetFile.getFileNameWithoutExtension();
-        box.setRootFolder (mController->mPresetFolder);
+        mPresetText = mController->currentPresetFile().getFileNameWithoutExtension();
+        box.setRootFolder (mController->presetFolder());
         box.setFolderMode (true);
         box.rebuildFromFolder (juce::dontSendNotification);
-        if (mController->mCurrentPresetFile.existsAsFile())
+        if (mController->currentPresetFile().existsAsFile())
         {
-            box.setCurrentFile (mController->mCurrentPresetFile);
+            box.setCurrentFile (mController->currentPresetFile());
             box.setText (mPresetText, juce::dontSendNotification);
             box.setTooltip (mPresetText);
         }

@@ -20,8 +20,8 @@ bool copyCabinet (const MainTraitement& c, Table table, int slot, CabinetRecord&
     }
     else if (table == Table::computerCabinets)
     {
-        base = c.mComputerCabinets.data();
-        count = juce::jlimit (0, MemoryTables::maxComputerCabinets, c.mNumComputerCabinets);
+        base = c.computerCabinets().data();
+        count = juce::jlimit (0, MemoryTables::maxComputerCabinets, c.numComputerCabinets());
     }
     if (base == nullptr || ! juce::isPositiveAndBelow (slot, count))
         return false;

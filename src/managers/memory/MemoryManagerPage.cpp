@@ -76,7 +76,7 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
         mLocalSource = mFamily.lumo ? createFilteredCabinetSource (*c.mLocalFilterThread, gFilterThread)
                                     : createListedCabinetSource();
     mEngine = std::make_shared<MemoryPageEngine> (*this, prompts != nullptr ? prompts : createWindowMemoryPrompts());
-    mScaleFactor = c.mGUISize;
+    mScaleFactor = c.guiSize();
     BrevionLookAndFeel::getInstance()->mScaleFactor = mScaleFactor;
     mCaptionFace = BrevionAssets::typeface (BrevionAssets::Face::sans);
     mLcdFace = BrevionAssets::typeface (BrevionAssets::Face::display);
@@ -172,7 +172,7 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
                              | juce::FileBrowserComponent::canSelectDirectories
                              | juce::FileBrowserComponent::canSelectMultipleItems
                              | juce::FileBrowserComponent::useTreeView;
-    mFileBrowser = std::make_unique<juce::FileBrowserComponent> (browserFlags, c.mUserImpulsesFolder,
+    mFileBrowser = std::make_unique<juce::FileBrowserComponent> (browserFlags, c.userImpulsesFolder(),
                                                                  &mBrowserListFilter, nullptr);
     if (auto* t = tree())
     {
@@ -224,7 +224,7 @@ MemoryManagerPage::~MemoryManagerPage()
     if (mFileBrowser != nullptr)
         mFileBrowser->removeListener (this);
     if (auto* c = MainTraitement::getInstance(); c != nullptr && ! mFamily.lumo)
-        c->mFileToInstall = juce::File();
+        c->setFileToInstall (juce::File());
     setLookAndFeel (nullptr);
 }
 
@@ -246,7 +246,7 @@ juce::FileTreeComponent* MemoryManagerPage::tree() const
 void MemoryManagerPage::fileToInstallFirstTable()
 {
     auto& c = *MainTraitement::getInstance();
-    const auto file = c.mFileToInstall;
+    const auto file = c.fileToInstall();
     mInstallPending = file.existsAsFile();
     if (! mInstallPending || isCabinetPackage (file))
     {
@@ -356,9 +356,9 @@ void MemoryManagerPage::refreshDeviceList()
 
     if (mInstallPending && mShownTableReceived && mFirstFreeSlot >= 0 && ! state.isRunning())
     {
-        startQueue (state, { planInstall (c.mFileToInstall, mFirstFreeSlot, table == 0) }, true);
+        startQueue (state, { planInstall (c.fileToInstall(), mFirstFreeSlot, table == 0) }, true);
         mInstallPending = false;
-        c.mFileToInstall = juce::File();
+        c.setFileToInstall (juce::File());
         list.mInsertMode = false;
         list.mDropped = false;
     }
@@ -391,11 +391,11 @@ void MemoryManagerPage::refreshLocalList()
     const int launchMode = c.mLaunchMode.load();
     const int type = c.mDeviceType.load();
     if (! mFamily.lumo && (launchMode == 1 || launchMode == 3)
-        && juce::isPositiveAndBelow (type, (int) c.mFactoryCabinetLists.size()))
+        && juce::isPositiveAndBelow (type, (int) c.factoryCabinetLists().size()))
     {
         // Installing the factory set: the RX list shows the set's cabinets found on the computer.
         list.mItems.clearQuick();
-        for (const auto& row : factorySetRows (gCxrListThread.getCabinets(), c.mFactoryCabinetLists[(size_t) type]))
+        for (const auto& row : factorySetRows (gCxrListThread.getCabinets(), c.factoryCabinetLists()[(size_t) type]))
             if (row.mFile != juce::File())
                 list.mItems.add (row);
     }
@@ -405,9 +405,9 @@ void MemoryManagerPage::refreshLocalList()
 
     // A file handed over by another view is shown selected.
     int toSelect = -1;
-    if (mInstallPending && c.mFileToInstall.existsAsFile())
+    if (mInstallPending && c.fileToInstall().existsAsFile())
         for (int i = 0; i < list.mItems.size(); ++i)
-            if (list.mItems.getReference (i).mFile == c.mFileToInstall)
+            if (list.mItems.getReference (i).mFile == c.fileToInstall())
                 toSelect = i;
 
     auto count = "Local Kestrune cabinets : " + juce::String (list.mItems.size());
@@ -562,7 +562,7 @@ void MemoryManagerPage::useSelection (const juce::Array<juce::File>& selection)
     };
     for (const auto& f : selection)
     {
-        if (f.getFullPathName().equalsIgnoreCase (c.mUserImpulsesFolder.getFullPathName()))
+        if (f.getFullPathName().equalsIgnoreCase (c.userImpulsesFolder().getFullPathName()))
         {
             mSelectedFilesLabel->setText ("Selected files: " + juce::String (mSelectedUserFiles.size()),
                                           juce::dontSendNotification);
@@ -591,7 +591,7 @@ void MemoryManagerPage::useSelection (const juce::Array<juce::File>& selection)
 
 void MemoryManagerPage::browserRootChanged (const juce::File& newRoot)
 {
-    MainTraitement::getInstance()->mUserImpulsesFolder = newRoot;
+    MainTraitement::getInstance()->setUserImpulsesFolder (newRoot);
     if (mUserFiles != nullptr)
         mUserFiles->showRoot (newRoot);
     // The path box is the browser's one combo box child.

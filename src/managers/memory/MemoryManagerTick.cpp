@@ -53,8 +53,8 @@ void MemoryManagerPage::startPlansOnce()
     const int type = c.mDeviceType.load();
     // The set in its own order, found among the computer's cabinets whatever
     // the local list's filters and sorting show.
-    const auto names = juce::isPositiveAndBelow (type, (int) c.mFactoryCabinetLists.size())
-                           ? c.mFactoryCabinetLists[(size_t) type]
+    const auto names = juce::isPositiveAndBelow (type, (int) c.factoryCabinetLists().size())
+                           ? c.factoryCabinetLists()[(size_t) type]
                            : juce::StringArray();
     const auto launchRows = factorySetRows (gCxrListThread.getCabinets(), names);
     const auto plan = planLaunch (c.mLaunchMode.load(), mDeviceList->mItems, launchRows, launchRows.size(),
@@ -111,7 +111,7 @@ void MemoryManagerPage::updateProgress (double p, juce::int64 now)
     if (mInstallPending && ! state.isRunning() && mShownTableReceived && mFirstFreeSlot < 0)
     {
         mInstallPending = false;
-        MainTraitement::getInstance()->mFileToInstall = juce::File();
+        MainTraitement::getInstance()->setFileToInstall (juce::File());
         // The notice does not hold the tick up: it opens from the message loop.
         juce::MessageManager::callAsync ([w = mEngine->windows] { w->tell (sendPreviewTitle, noSlotMessage); });
     }
@@ -122,9 +122,9 @@ void MemoryManagerPage::timerCallback()
     auto& c = *MainTraitement::getInstance();
     const auto engine = mEngine; // outlives this page for as long as the tick needs it
     managerparts::followGuiSize (*this, mScaleFactor);
-    if (! c.mMemoryManagerWelcomeShown && c.mShowWelcomeMemoryManager)
-        managerparts::showWelcome (*engine->windows, this, c.mMemoryManagerWelcomeShown,
-                                   &ControllerSettings::mShowWelcomeMemoryManager);
+    if (! c.memoryManagerWelcomeShown() && c.showWelcomeMemoryManager())
+        managerparts::showWelcome (*engine->windows, this, &MainTraitement::setMemoryManagerWelcomeShown,
+                                   &MainTraitement::setShowWelcomeMemoryManager);
     if (mUserFiles != nullptr)
     {
         // The browser puts its own items in when its root is set again.

@@ -33,7 +33,7 @@ void PresetManagerPage::selectionChanged()
 void PresetManagerPage::useSelection (const juce::Array<juce::File>& selection)
 {
     const auto gathered =
-        gatherPresetFiles (selection, MainTraitement::getInstance()->mPresetFolder, mFamily.queue.fileItemKind);
+        gatherPresetFiles (selection, MainTraitement::getInstance()->presetFolder(), mFamily.queue.fileItemKind);
     auto& q = queueState();
     q.files = gathered.items;
     if (! gathered.stopped)
@@ -45,7 +45,7 @@ void PresetManagerPage::useSelection (const juce::Array<juce::File>& selection)
 
 void PresetManagerPage::browserRootChanged (const juce::File& newRoot)
 {
-    MainTraitement::getInstance()->mPresetFolder = newRoot;
+    MainTraitement::getInstance()->setPresetFolder (newRoot);
     setPathBoxTooltip (newRoot.getFullPathName());
 }
 
@@ -86,7 +86,7 @@ bool PresetManagerPage::dropDeviceRowsOnTree (const std::optional<juce::File>& i
     auto& q = queueState();
     if (q.isRunning())
         return false;
-    const auto folder = releasePointFolder (itemFile, MainTraitement::getInstance()->mPresetFolder);
+    const auto folder = releasePointFolder (itemFile, MainTraitement::getInstance()->presetFolder());
     if (folder == juce::File())
         return false;
     q.dragged = mDeviceList->getSelectedItems();

@@ -62,7 +62,7 @@ PresetManagerPage::PresetManagerPage (const PresetPageFamily& family, std::share
 {
     auto& c = *MainTraitement::getInstance();
     mEngine = std::make_shared<PresetPageEngine> (*this, prompts != nullptr ? prompts : createWindowPresetPrompts());
-    mScaleFactor = c.mGUISize;
+    mScaleFactor = c.guiSize();
     // The skin lays the file browser out at its own copy of the scale.
     BrevionLookAndFeel::getInstance()->mScaleFactor = mScaleFactor;
     mCaptionFace = BrevionAssets::typeface (BrevionAssets::Face::sans);
@@ -112,8 +112,8 @@ PresetManagerPage::PresetManagerPage (const PresetPageFamily& family, std::share
                              | juce::FileBrowserComponent::canSelectMultipleItems
                              | juce::FileBrowserComponent::useTreeView;
     mFileBrowser =
-        std::make_unique<juce::FileBrowserComponent> (browserFlags, c.mPresetFolder, &mPresetFileFilter, nullptr);
-    setPathBoxTooltip (c.mPresetFolder.getFullPathName());
+        std::make_unique<juce::FileBrowserComponent> (browserFlags, c.presetFolder(), &mPresetFileFilter, nullptr);
+    setPathBoxTooltip (c.presetFolder().getFullPathName());
     BrevionLookAndFeel::getInstance()->setColour (juce::DirectoryContentsDisplayComponent::highlightColourId,
                                                   juce::Colours::lightblue);
     if (auto* t = tree())

@@ -23,8 +23,8 @@ void PresetManagerPage::timerCallback()
     s.presetReceived = linkFlags.presetReceived;
     s.allNamesReceived = linkFlags.allNamesReceived;
     managerparts::readPage (s, *mDeviceList, *this, *mActionLabel);
-    s.welcomeShown = c.mPresetManagerWelcomeShown;
-    s.showWelcome = c.mShowWelcomePresetManager;
+    s.welcomeShown = c.presetManagerWelcomeShown();
+    s.showWelcome = c.showWelcomePresetManager();
 
     // The engine outlives this page for as long as the tick needs it.
     auto engine = mEngine;
@@ -139,8 +139,8 @@ void PresetPageEngine::refreshDeviceList()
 
 void PresetPageEngine::showWelcome()
 {
-    managerparts::showWelcome (mPausing, page.getComponent(), MainTraitement::getInstance()->mPresetManagerWelcomeShown,
-                               &ControllerSettings::mShowWelcomePresetManager);
+    managerparts::showWelcome (mPausing, page.getComponent(), &MainTraitement::setPresetManagerWelcomeShown,
+                               &MainTraitement::setShowWelcomePresetManager);
 }
 
 PresetPageEngine::PausingPrompts::PausingPrompts (PresetPageEngine& e)

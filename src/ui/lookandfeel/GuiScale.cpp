@@ -13,7 +13,7 @@ constexpr float defaultScale = 0.75f; // the setting's default when there is no 
 float currentGuiScale()
 {
     if (auto* controller = MainTraitement::getInstance())
-        return controller->mGUISize;
+        return controller->guiSize();
     return defaultScale;
 }
 
@@ -22,7 +22,7 @@ void setGuiScale (float scale)
     if (! isGuiScale (scale))
         return;
     if (auto* controller = MainTraitement::getInstance())
-        controller->mGUISize = scale;
+        controller->setGuiSize (scale);
     BrevionLookAndFeel::getInstance()->mScaleFactor = scale;
 }
 

@@ -77,7 +77,7 @@ void SubMenuComboBox::mouseDown (const juce::MouseEvent& e)
 {
     if (mFolderMenu != nullptr)
         if (auto* controller = MainTraitement::getInstance())
-            mFolderMenu->addItemsFromFolder (controller->mPresetFolder, juce::File (mSelectedPath), mHasExtraItem,
+            mFolderMenu->addItemsFromFolder (controller->presetFolder(), juce::File (mSelectedPath), mHasExtraItem,
                                              juce::File(), mExtraItemText, mExtraItemId);
     juce::ComboBox::mouseDown (e);
 }

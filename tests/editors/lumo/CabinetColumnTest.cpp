@@ -96,7 +96,7 @@ TEST_F (CabinetColumnPage, DeviceSlotIsShownAndChoicesSendTheSlot)
 {
     auto page = openOnDeviceSlot (1);
     auto& column = *page->getCabinetColumn();
-    EXPECT_EQ (c->mCurrentCabinet.name, "Cab 1");
+    EXPECT_EQ (c->currentCabinet().name, "Cab 1");
     EXPECT_EQ (text (column, "Cabinet name"), "Cab 1");
     EXPECT_EQ (text (column, "Search label"), "4 available items");
     EXPECT_EQ (cabinetBox (column)->getText(), "Cab 1");
@@ -156,7 +156,7 @@ TEST_F (CabinetColumnPage, DeviceSlotIsShownAndChoicesSendTheSlot)
     down.deltaY = -0.5f;
     column.mouseWheelMove (e, down);
     EXPECT_EQ (column.getSelectedIndex(), 0);
-    EXPECT_EQ (c->mCurrentCabinet.name, "Cab 0");
+    EXPECT_EQ (c->currentCabinet().name, "Cab 0");
     auto up = down;
     up.deltaY = 0.5f;
     column.mouseWheelMove (e, up);
@@ -198,7 +198,7 @@ TEST_F (CabinetColumnPage, MirrorSlotsOutsideTheDeviceShowNothingAndSendNothing)
     {
         deviceSets (parameterCabinetSlot, slot);
         tick (*page);
-        EXPECT_TRUE (c->mCurrentCabinet.name.isEmpty()) << slot;
+        EXPECT_TRUE (c->currentCabinet().name.isEmpty()) << slot;
         EXPECT_EQ (cabinetBox (column)->getText(), "Impulse not found!") << slot;
     }
     EXPECT_TRUE (mailbox().drain().empty());
@@ -219,7 +219,7 @@ TEST_F (CabinetColumnPage, AFavouriteToggledAppearsUnderFavorites)
         },
         10000));
     tick (*page);
-    EXPECT_TRUE (c->mCurrentCabinet.isFavourite);
+    EXPECT_TRUE (c->currentCabinet().isFavourite);
     auto* box = cabinetBox (column);
     bool favourites = false;
     for (juce::PopupMenu::MenuItemIterator it (*box->getRootMenu()); it.next();)
@@ -270,7 +270,7 @@ TEST_F (CabinetColumnPage, TheStarAddsAndRemovesTheCurrentCabinetAtEveryLocation
     std::optional<Seen> seen;
     juce::String name;
     star->onClick = [&] {
-        seen = Seen { c->mCurrentCabinet.isFavourite, star->getToggleState(), isListed (name), star->getTooltip() };
+        seen = Seen { c->currentCabinet().isFavourite, star->getToggleState(), isListed (name), star->getTooltip() };
     };
     // The case sets the current cabinet itself, so each click starts with no
     // pass running and the page up to date.
@@ -278,7 +278,7 @@ TEST_F (CabinetColumnPage, TheStarAddsAndRemovesTheCurrentCabinetAtEveryLocation
     {
         ASSERT_TRUE (pumpUntil ([] { return gFilterThread.mState == 2; }, 10000));
         tick (*page);
-        c->mCurrentCabinet = current;
+        c->setCurrentCabinet (current);
         seen.reset();
         star->triggerClick();
         ASSERT_TRUE (pumpUntil ([&] { return seen.has_value(); }, 10000));
@@ -294,7 +294,7 @@ TEST_F (CabinetColumnPage, TheStarAddsAndRemovesTheCurrentCabinetAtEveryLocation
         e.isMakerCabinet = k.maker;
         e.category = k.maker ? categoryGuitar : categoryUser;
         if (! k.maker)
-            e.file = c->mUserImpulsesFolder.getChildFile (k.name);
+            e.file = c->userImpulsesFolder().getChildFile (k.name);
         clickOn (e);
         EXPECT_TRUE (seen->favourite);
         EXPECT_TRUE (seen->lit);
@@ -370,7 +370,7 @@ TEST_F (CabinetColumnPage, ARefusedCurrentCabinetSendShowsNoLoadingText)
     missing.name = "Not On Disk";
     missing.isMakerCabinet = true;
     missing.location = AtComputer;
-    c->mCurrentCabinet = missing;
+    c->setCurrentCabinet (missing);
     column.loadCabinet (missing);
     auto* wait = column.getChild ("Cabinet wait label");
     ASSERT_NE (wait, nullptr);
@@ -394,7 +394,7 @@ TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsC
     cab.name = "Blue 2x12";
     cab.isMakerCabinet = true;
     cab.location = AtComputer;
-    c->mCurrentCabinet = cab;
+    c->setCurrentCabinet (cab);
     column.refresh();
     auto* load = dynamic_cast<juce::Button*> (column.getChild ("Load"));
     ASSERT_NE (load, nullptr);
@@ -421,8 +421,8 @@ TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsC
     EXPECT_TRUE (contains (sent, { 8, 0 }));
     EXPECT_TRUE (contains (sent, { 1, 8, 4 }));
     EXPECT_TRUE (contains (sent, { 1, 7, 0 }));
-    EXPECT_EQ (c->mCurrentCabinet.location, AtDevice);
-    EXPECT_EQ (c->mCurrentCabinet.deviceIndex, 4);
+    EXPECT_EQ (c->currentCabinet().location, AtDevice);
+    EXPECT_EQ (c->currentCabinet().deviceIndex, 4);
 
     EXPECT_EQ (window->title, "Transfer succeeded!");
     EXPECT_EQ (window->finishedWith, "Close");
@@ -458,7 +458,7 @@ TEST_F (CabinetColumnPage, ImpulseFileGoesIntoTheChosenBankAndAClashAsksForAName
     file.name = "Room.wav";
     file.location = AtComputer;
     file.category = categoryUser;
-    c->mCurrentCabinet = file;
+    c->setCurrentCabinet (file);
 
     // Bank 2 (id 3), then a name the bank does not hold yet.
     dialogs.script ({ 1, {}, false, 3 });
@@ -527,7 +527,7 @@ TEST_F (CabinetColumnPage, PanelShowsEachKindOfCurrentCabinet)
         // The source that keeps this entry as it is.
         setMirror (parameterSource, r.maker ? (r.location == AtComputer ? SourceComputerCabinet : SourcePreview)
                                             : (r.location == AtDevice ? SourceBank0 + 1 : SourceUserFile));
-        c->mCurrentCabinet = e;
+        c->setCurrentCabinet (e);
         column.loadCabinet (e);
         rx310test::pumpFor (sourceSwitchPauseMs + 30);
         EXPECT_EQ (visible ("info Button"), r.info);
@@ -592,18 +592,19 @@ TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
     // "Select directory..." runs the folder chooser in a page-modal scope.
     bool scopeOpen = false;
     juce::File askedFrom;
-    c->mFolderChooser = [&] (const juce::File& start, juce::File&)
-    {
-        askedFrom = start;
-        scopeOpen = PageModalScope::isActive();
-        return false;
-    };
+    c->setFolderChooser (
+        [&] (const juce::File& start, juce::File&)
+        {
+            askedFrom = start;
+            scopeOpen = PageModalScope::isActive();
+            return false;
+        });
     cabinetBox (column)->setSelectedId (selectDirectoryId, juce::sendNotificationSync);
     ASSERT_TRUE (pumpUntil ([&] { return askedFrom != juce::File(); }, 2000));
-    EXPECT_EQ (askedFrom, c->mUserImpulsesFolder);
+    EXPECT_EQ (askedFrom, c->userImpulsesFolder());
     EXPECT_TRUE (scopeOpen);
     EXPECT_FALSE (PageModalScope::isActive());
-    c->mFolderChooser = nullptr;
+    c->setFolderChooser (nullptr);
 }
 
 TEST_F (CabinetColumnPage, ReplaceAndBankFullQuestions)
@@ -619,7 +620,7 @@ TEST_F (CabinetColumnPage, ReplaceAndBankFullQuestions)
     cab.name = "Blue 2x12";
     cab.isMakerCabinet = true;
     cab.location = AtComputer;
-    c->mCurrentCabinet = cab;
+    c->setCurrentCabinet (cab);
     c->mFatCxrLumoSize = numCabinetSlots; // the memory is full
 
     // OK with nothing selected, then Cancel: nothing starts.
@@ -669,7 +670,7 @@ TEST_F (CabinetColumnPage, ReplaceAndBankFullQuestions)
     file.name = "Plate.wav";
     file.location = AtComputer;
     file.category = categoryUser;
-    c->mCurrentCabinet = file;
+    c->setCurrentCabinet (file);
     dialogs.calls.clear();
     dialogs.script ({ 1, {}, false, 2 }); // bank 1
     dialogs.script (2);                   // "Change bank"
@@ -725,7 +726,7 @@ TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch
     auto* search = dynamic_cast<juce::TextEditor*> (column.getChild ("Search field"));
     ASSERT_NE (clear, nullptr);
     ASSERT_NE (search, nullptr);
-    const auto size = [&] { return clear->getWidth() / juce::jmax (0.01f, c->mGUISize); };
+    const auto size = [&] { return clear->getWidth() / juce::jmax (0.01f, c->guiSize()); };
     EXPECT_NEAR (size(), 19.0f, 1.0f);
     search->setText ("Cab", true); // the field tells its listeners asynchronously
     EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 15.0f) < 1.0f; }, 10000)) << size();
@@ -821,7 +822,7 @@ TEST_F (CabinetColumnPage, TheDetailsShowTheirPictureAndALongDescriptionScrolls)
     for (int i = 0; i < 60; ++i)
         e.description << "Line " << i << " of a cabinet recorded in a large room.\n";
     setMirror (parameterSource, SourcePreview);
-    c->mCurrentCabinet = e;
+    c->setCurrentCabinet (e);
     column.loadCabinet (e);
     auto* info = dynamic_cast<juce::Button*> (column.getChild ("info Button"));
     auto* back = dynamic_cast<juce::Button*> (column.getChild ("info back Button"));
@@ -894,7 +895,7 @@ TEST_F (CabinetColumnPage, APageDeletedDuringAQuestionIsLeftAlone)
     file.name = "Room.wav";
     file.location = AtComputer;
     file.category = categoryUser;
-    c->mCurrentCabinet = file;
+    c->setCurrentCabinet (file);
     runner.during = [&page] { page.reset(); };
     runner.script ({ 1, {}, false, 2 }); // OK on a bank, after the page has gone
     page->getCabinetColumn()->startTransfer();
@@ -921,7 +922,7 @@ TEST_F (CabinetColumnPage, ColumnPlacesEveryRowOfItsTableOverTheRoom)
     for (const float scale : { 0.5f, 0.75f, 1.0f })
     {
         SCOPED_TRACE (scale);
-        c->mGUISize = scale;
+        c->setGuiSize (scale);
         page->resized();
         const auto at = [scale] (int v) { return ResizableEditor::scaleValue (v, scale); };
         EXPECT_EQ (column.getBounds(), page->getLocalBounds());

@@ -60,7 +60,7 @@ protected:
         e.name = name;
         e.isMakerCabinet = true;
         e.location = AtCatalogue;
-        controller().mCurrentCabinet = e;
+        controller().setCurrentCabinet (e);
         into.loadCabinet (e);
     }
     juce::String waitText() const
@@ -105,7 +105,7 @@ TEST_F (CabinetPreview, DownloadedOnceSentAsCurrentAndShown)
     ASSERT_TRUE (downloadEnded());
     ASSERT_TRUE (
         pumpUntil ([this] { return currentCabinetSends().size() == 1 && ! MainTraitement::isTransferBusy(); }, 10000));
-    EXPECT_EQ (controller().mPreviewCabinetName, "Big Box");
+    EXPECT_EQ (controller().previewCabinetName(), "Big Box");
     EXPECT_EQ (packageRequests(), juce::StringArray ("Big%20Box.kscab"));
     EXPECT_EQ (MainTraitement::getParameterMirrorAt (parameterSource).value, SourcePreview);
     const auto& sent = link->device().received();
@@ -139,14 +139,14 @@ TEST_F (CabinetPreview, OnlyTheLastChoiceLoadsAndAFailureKeepsTheSource)
     ASSERT_TRUE (
         pumpUntil ([this] { return currentCabinetSends().size() == 1 && ! MainTraitement::isTransferBusy(); }, 10000));
     rx310test::pumpFor (200);
-    EXPECT_EQ (controller().mPreviewCabinetName, "Second");
+    EXPECT_EQ (controller().previewCabinetName(), "Second");
     EXPECT_EQ (currentCabinetSends().size(), 1u);
 
     // Not found: nothing loaded, the device stays on the preview source.
     cabinetDataURL = root.replace ("kestrune_data/", "~404/kestrune_data/");
     choose ("Third");
     ASSERT_TRUE (downloadEnded());
-    EXPECT_EQ (controller().mPreviewCabinetName, "Second");
+    EXPECT_EQ (controller().previewCabinetName(), "Second");
     EXPECT_EQ (currentCabinetSends().size(), 1u);
     EXPECT_EQ (MainTraitement::getParameterMirrorAt (parameterSource).value, SourcePreview);
 
@@ -165,7 +165,7 @@ TEST_F (CabinetPreview, AColumnGoneWhileItsDownloadEndsIsLeftAlone)
     column.reset();
     ASSERT_TRUE (downloadEnded());
     // The controller still loads the preview; nothing reaches the column.
-    EXPECT_TRUE (pumpUntil ([this] { return controller().mPreviewCabinetName == "Big Box"; }, 5000));
+    EXPECT_TRUE (pumpUntil ([this] { return controller().previewCabinetName() == "Big Box"; }, 5000));
     ASSERT_TRUE (pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
 }
 
@@ -290,7 +290,7 @@ TEST_F (CabinetPreview, APresetFilesCabinetIsLoadedFromWhereTheListsHoldIt)
                            Case { "Blue 2x12", 0, AtComputer }, Case { "Big Box", 0, AtCatalogue } })
     {
         SCOPED_TRACE (juce::String (k.cabinet) + " source " + juce::String (k.source));
-        c.mCurrentCabinet = before0;
+        c.setCurrentCabinet (before0);
         MainTraitement::setParameterMirror (parameterSource, SourceDeviceSlot);
         link->device().clearReceived();
         windows.log.clear();
@@ -299,12 +299,12 @@ TEST_F (CabinetPreview, APresetFilesCabinetIsLoadedFromWhereTheListsHoldIt)
         ASSERT_TRUE (lumo::presetbox::choosePresetFile (c, file, page, false, column.get()));
         if (k.location < 0)
         {
-            EXPECT_EQ (c.mCurrentCabinet.name, "Device cab");
+            EXPECT_EQ (c.currentCabinet().name, "Device cab");
             EXPECT_TRUE (windows.log.isEmpty()) << windows.log.joinIntoString (";");
             continue;
         }
-        EXPECT_EQ (c.mCurrentCabinet.name, k.cabinet);
-        EXPECT_EQ (c.mCurrentCabinet.location, k.location);
+        EXPECT_EQ (c.currentCabinet().name, k.cabinet);
+        EXPECT_EQ (c.currentCabinet().location, k.location);
         if (k.location == AtCatalogue)
         {
             ASSERT_TRUE (downloadEnded());

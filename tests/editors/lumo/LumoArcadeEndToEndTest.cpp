@@ -51,8 +51,8 @@ protected:
             device->setCabinetName (s, "CAB " + juce::String (s));
         platform->add (device);
         auto& c = controller();
-        c.mUpdateAlert = false;
-        c.mGUISize = 0.5f;
+        c.setUpdateAlert (false);
+        c.setGuiSize (0.5f);
         c.start();
         window = std::make_unique<RemoteWindow>();
         main = window->mMainComponent;
@@ -107,12 +107,12 @@ protected:
         ASSERT_TRUE (rx310test::pumpUntil (listed, 20000));
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return arcade->getSelectedCabinetIndex() >= 0; }, 5000));
         arcade->setFlyCasePage (2, false);
-        for (int step = 0; step < 10 && c.mCurrentCabinet.name != "Blue 2x12"; ++step)
+        for (int step = 0; step < 10 && c.currentCabinet().name != "Blue 2x12"; ++step)
         {
             arcade->buttonClicked (child ("Fly case down button"));
             rx310test::pumpFor (60);
         }
-        ASSERT_EQ (c.mCurrentCabinet.name, "Blue 2x12");
+        ASSERT_EQ (c.currentCabinet().name, "Blue 2x12");
         ASSERT_TRUE (waitSent ({ 1, 7, 6 }));
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return currentCabinetSends() > 0; }, 20000));
     }
@@ -183,7 +183,7 @@ TEST_P (ArcadeEndToEnd, KnobsCarouselsSourceMetersAndConversion)
         5000));
 
     // Convert: {1, 34, 0} and the shell shows the simulation page.
-    c.mShowConvertPreset = false;
+    c.setShowConvertPreset (false);
     device->clearReceived();
     arcade->buttonClicked (child ("Convert"));
     ASSERT_TRUE (waitSent ({ 1, 34, 0 }));
@@ -205,7 +205,7 @@ TEST_P (ArcadeEndToEnd, AComputerCabinetPlaysAndLoadStoresItInAFreeSlot)
     const int freeSlot = c.mFatCxrLumoSize; // the named slots come first
     arcade->buttonClicked (load);
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return waitSent ({ 1, 8, freeSlot }); }, 30000));
-    EXPECT_TRUE (rx310test::pumpUntil ([&] { return c.mCurrentCabinet.location == lumo::cabinet::AtDevice; }, 5000));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return c.currentCabinet().location == lumo::cabinet::AtDevice; }, 5000));
     EXPECT_FALSE (device->cabinetFields (freeSlot).written.empty());
     gCxrListThread.clearCabinetList();
 }

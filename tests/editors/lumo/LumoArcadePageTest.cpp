@@ -368,7 +368,7 @@ TEST_F (ArcadePage, ZeroHeightDescriptionStandsWithTheDefaultGeometry)
 
 TEST_F (ArcadePage, SaveDialogOffersTheSlotAndStoresOnlyIntoOne)
 {
-    c->mCurrentCabinet.location = 0;
+    c->editCurrentCabinet ([&] (auto& edited) { edited.location = 0; });
     c->mDevicePresetSelected = true;
     setMirror (38, 128);
     setMirror (39, 5);
@@ -390,10 +390,10 @@ TEST_F (ArcadePage, SaveDialogOffersTheSlotAndStoresOnlyIntoOne)
         EXPECT_NE (c->getPresetName (i), "LOST");
 
     // To the computer: the typed name in the preset folder; a cancelled chooser saves nothing.
-    c->mCurrentPresetFolder = mHome.getChildFile ("presets");
+    c->setCurrentPresetFolder (mHome.getChildFile ("presets"));
     arcadeWindows->answer = { lumo::ArcadeSaveAnswer::computer, 6, "../Typed" };
     page->buttonClicked (save);
-    EXPECT_EQ (arcadeWindows->proposedFile, c->mCurrentPresetFolder.getChildFile ("..Typed.brp"));
+    EXPECT_EQ (arcadeWindows->proposedFile, c->currentPresetFolder().getChildFile ("..Typed.brp"));
     EXPECT_TRUE (c->mDevicePresetSelected);
 
     const auto chosen = mHome.getChildFile ("presets/Chosen.brp");
@@ -402,7 +402,7 @@ TEST_F (ArcadePage, SaveDialogOffersTheSlotAndStoresOnlyIntoOne)
     page->buttonClicked (save);
     EXPECT_TRUE (chosen.existsAsFile());
     EXPECT_FALSE (c->mDevicePresetSelected);
-    EXPECT_EQ (c->mCurrentPresetFile, chosen);
+    EXPECT_EQ (c->currentPresetFile(), chosen);
 
     // From a file now: the file itself is proposed.
     page->buttonClicked (save);
@@ -410,7 +410,7 @@ TEST_F (ArcadePage, SaveDialogOffersTheSlotAndStoresOnlyIntoOne)
     EXPECT_EQ (arcadeWindows->proposedFile, chosen);
 
     // A cabinet on the computer: refused with the arcade's title.
-    c->mCurrentCabinet.location = 1;
+    c->editCurrentCabinet ([&] (auto& edited) { edited.location = 1; });
     const int dialogs = arcadeWindows->saveDialogs;
     page->buttonClicked (save);
     EXPECT_EQ (arcadeWindows->saveDialogs, dialogs);
@@ -420,13 +420,13 @@ TEST_F (ArcadePage, SaveDialogOffersTheSlotAndStoresOnlyIntoOne)
 TEST_F (ArcadePage, ConvertAndStore)
 {
     auto page = makeArcade();
-    c->mShowConvertPreset = false;
+    c->setShowConvertPreset (false);
     c->mArcadePreset = true;
     page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Convert")));
     EXPECT_EQ (reportsTo (mailbox().drain(), 34), std::vector<Bytes> ({ { 1, 34, 0 } }));
     EXPECT_FALSE (c->mArcadePreset);
 
-    c->mVendoryActive = true;
+    c->setVendoryActive (true);
     page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Vendory Button")));
     EXPECT_TRUE (windows->log.contains ("store on"));
 }
@@ -501,7 +501,7 @@ TEST_F (ArcadePage, AUserImpulseChosenBecomesCurrentAndLoadsNothing)
     {
         mailbox().drain();
         page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Fly case down button")));
-        reached = c->mCurrentCabinet.name == "ECHO";
+        reached = c->currentCabinet().name == "ECHO";
     }
     ASSERT_TRUE (reached);
     EXPECT_EQ (page->getSelectedCabinetIndex(), impulse);
@@ -513,7 +513,7 @@ TEST_F (ArcadePage, AUserImpulseChosenBecomesCurrentAndLoadsNothing)
     EXPECT_FALSE (page->getChild ("Mic Box")->isVisible());
     page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Fly case up button")));
     page->timerCallback();
-    EXPECT_NE (c->mCurrentCabinet.name, "ECHO");
+    EXPECT_NE (c->currentCabinet().name, "ECHO");
     EXPECT_TRUE (page->getChild ("Mic Box")->isVisible());
 }
 
@@ -565,7 +565,7 @@ TEST_F (ArcadePage, HoverFadesTheNamesAndClicksKeepOrCloseTheFlyCase)
 
 TEST_F (ArcadePage, HoverShowsNoNameWhileSilenceIsShown)
 {
-    c->mCurrentCabinet.location = lumo::cabinet::AtCatalogue;
+    c->editCurrentCabinet ([&] (auto& edited) { edited.location = lumo::cabinet::AtCatalogue; });
     c->mDeviceLost = false;
     MainTraitement::setSetupValue (5, 1);
     auto page = makeArcade();
@@ -590,7 +590,7 @@ TEST_F (ArcadePage, AMessageClosedJustBeforeThePageGoesTouchesNothing)
     setLumoWindows (nullptr); // the program's own windows
     windows = nullptr;
     auto page = makeArcade();
-    c->mCurrentCabinet.location = 1;
+    c->editCurrentCabinet ([&] (auto& edited) { edited.location = 1; });
     page->addToDesktop (0);
     // The message runs its own loop once the click has returned; it is ended from inside that loop.
     bool closed = false;
@@ -615,7 +615,7 @@ TEST_F (ArcadePage, TheProgramsSaveDialogHasNoOkWithoutASlot)
 {
     setLumoWindows (nullptr); // the program's own windows
     windows = nullptr;
-    c->mCurrentCabinet.location = 0;
+    c->editCurrentCabinet ([&] (auto& edited) { edited.location = 0; });
     c->mDevicePresetSelected = true;
     setMirror (38, -1);
     auto page = makeArcade();
@@ -704,7 +704,7 @@ TEST_F (ArcadePage, TheCabinetHitAreaFollowsAChangeOfSize)
     for (float scale : { 0.5f, 0.75f })
     {
         SCOPED_TRACE (scale);
-        c->mGUISize = scale;
+        c->setGuiSize (scale);
         page->resized();
         const auto area = page->getCabinetHitArea();
         EXPECT_NEAR (area.getX(), full.getX() * scale, 1.0f);
@@ -773,7 +773,7 @@ TEST_F (ArcadePage, MicrophoneRowsReadTheTableOfTheCabinetsLocation)
     };
     for (const auto& [location, prefix] : { std::pair { 0, "DEV" }, std::pair { 2, "CAT" } })
     {
-        c->mCurrentCabinet.location = location;
+        c->editCurrentCabinet ([&] (auto& edited) { edited.location = location; });
         deviceSets (13, 2);
         page->timerCallback();
         // Rows show microphones 0..4 around 2; the gap leaves its row empty.

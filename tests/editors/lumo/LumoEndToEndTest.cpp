@@ -62,8 +62,8 @@ protected:
         device->setPresetName (4, "CLEAN");
         platform->add (device);
         auto& c = controller();
-        c.mUpdateAlert = false;
-        c.mGUISize = 0.75f;
+        c.setUpdateAlert (false);
+        c.setGuiSize (0.75f);
         c.start();
         window = shellDialogs != nullptr ? std::make_unique<RemoteWindow> (std::move (shellDialogs))
                                          : std::make_unique<RemoteWindow>();
@@ -104,7 +104,7 @@ protected:
                + juce::String ((int) main->isManagerRequested (ViewMemoryManager))
                + juce::String ((int) main->isManagerRequested (ViewPresetManager))
                + juce::String ((int) main->isManagerRequested (ViewSetupManager)) + " store "
-               + juce::String ((int) c.mVendoryActive)
+               + juce::String ((int) c.vendoryActive())
                + " 38=" + juce::String (MainTraitement::getParameterMirrorAt (38).value)
                + " name0=" + c.getPresetName (0) + " deviceSelected " + juce::String ((int) c.mDevicePresetSelected)
                + " tables " + juce::String ((int) c.mMemoryTableReceived[0])
@@ -174,7 +174,7 @@ TEST_P (LumoEndToEnd, ControlsKnobsPresetsAndConversion)
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return meter->isLedLit (9) && meter->isLedLit (0); }, 20000));
 
     // Convert: {1, 34, 1} and the shell shows the arcade page.
-    c.mShowConvertPreset = false;
+    c.setShowConvertPreset (false);
     device->clearReceived();
     lumo->buttonClicked (static_cast<juce::Button*> (lumo->getChild ("Convert")));
     ASSERT_TRUE (waitSent ({ 1, 34, 1 }));
@@ -278,7 +278,7 @@ TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
     cab.name = "Blue 2x12";
     cab.isMakerCabinet = true;
     cab.location = AtComputer;
-    controller().mCurrentCabinet = cab;
+    controller().setCurrentCabinet (cab);
     column.loadCabinet (cab);
     ASSERT_TRUE (waitSent ({ 1, 7, 6 }));
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return currentSends (5).size() == 1; }, 10000));
@@ -301,14 +301,14 @@ TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
     ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
 
     // A user impulse file: source 5 and the impulse as the current one (header 5, 0).
-    const auto wav = controller().mUserImpulsesFolder.getChildFile ("Plate.wav");
+    const auto wav = controller().userImpulsesFolder().getChildFile ("Plate.wav");
     ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
     CabinetEntry file;
     file.file = wav;
     file.name = "Plate.wav";
     file.location = AtComputer;
     file.category = categoryUser;
-    controller().mCurrentCabinet = file;
+    controller().setCurrentCabinet (file);
     device->clearReceived();
     column.loadCabinet (file);
     ASSERT_TRUE (waitSent ({ 1, 7, 5 }));
@@ -330,8 +330,8 @@ TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
     EXPECT_TRUE (waitSent ({ 1, 7, 3 }));
     // The slot's report goes only when the mirror holds another slot.
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return device->parameter (11) == slot; }, 20000));
-    EXPECT_EQ (controller().mCurrentCabinet.location, AtDevice);
-    EXPECT_EQ (controller().mCurrentCabinet.userBank, 2);
+    EXPECT_EQ (controller().currentCabinet().location, AtDevice);
+    EXPECT_EQ (controller().currentCabinet().userBank, 2);
 }
 
 // The device switches to an arcade preset while the conversion question is
@@ -358,7 +358,7 @@ TEST_P (LumoEndToEnd, AnArcadePresetAndALostDeviceDuringTheConversionQuestion)
 
     auto* shownPage = page();
     ASSERT_NE (shownPage, nullptr) << shellState();
-    controller().mShowConvertPreset = true;
+    controller().setShowConvertPreset (true);
     dialogs.script (1); // Continue, unless the device goes first
     bool pageKeptDuringQuestion = false, arcadeSeen = false;
     dialogs.during = [&]
@@ -419,7 +419,7 @@ TEST_P (LumoEndToEnd, TheStoreButtonEntersTheStoreMode)
     };
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return storeMessages().size() == 2; }, 20000));
     EXPECT_EQ (storeMessages(), (std::vector<std::vector<int>> { { 28 }, { 25, 1 } }));
-    EXPECT_TRUE (controller().mVendoryActive);
+    EXPECT_TRUE (controller().vendoryActive());
     EXPECT_TRUE (dialogs.calls.isEmpty());
 }
 
@@ -452,7 +452,7 @@ TEST_P (LumoEndToEnd, ThePresetBoxPlaysTheChosenDevicePresetOrFile)
     // A file of the preset folder, with a cabinet the lists do not hold.
     const auto file = lumotest::writeSimulationPreset (rx310test::makeUniqueTemporaryFolder ("lumopresets"), "Warm",
                                                        "Nowhere 1x8", 0);
-    c.mPresetFolder = file.getParentDirectory();
+    c.setPresetFolder (file.getParentDirectory());
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->mListedFolder == file.getParentDirectory(); }, 20000));
     CurrentPreset preset;
     ASSERT_TRUE (loadLumoPresetFile (file, preset));
@@ -473,7 +473,7 @@ TEST_P (LumoEndToEnd, ThePresetBoxPlaysTheChosenDevicePresetOrFile)
         << volume->getValue();
     EXPECT_EQ (box->getText(), "Warm");
     EXPECT_FALSE (c.mDevicePresetSelected);
-    EXPECT_EQ (c.mCurrentPresetFile, file);
+    EXPECT_EQ (c.currentPresetFile(), file);
 }
 
 // The microphone dragged on the positioner with the mouse: both knobs follow

@@ -213,7 +213,7 @@ TEST_F (LumoPage, TheTickFollowsTheDeviceAndSendsNothingBack)
     EXPECT_EQ (c->mPresetArcade[5].load(), 1);
 
     // A size chosen in the View menu is applied at the next tick.
-    c->mGUISize = 0.75f;
+    c->setGuiSize (0.75f);
     page->timerCallback();
     EXPECT_EQ (slider (*page, 2)->getBounds(), juce::Rectangle<int> (232, 220, 51, 78));
 }
@@ -266,7 +266,7 @@ TEST_F (LumoPage, MetersClipAndSilence)
     EXPECT_FALSE (out->isLedLit (1));
     EXPECT_TRUE (in->isLedLit (0)); // clip
 
-    c->mCurrentCabinet.location = 2;
+    c->editCurrentCabinet ([&] (auto& edited) { edited.location = 2; });
     MainTraitement::setSetupValue (5, 1);
     page->timerCallback();
     EXPECT_TRUE (page->isSilenceShown());
@@ -280,12 +280,12 @@ TEST_F (LumoPage, SaveRefusedOrOnePanel)
 {
     auto page = makePage();
     auto* save = page->getChild ("Save Button");
-    c->mCurrentCabinet.location = 1;
+    c->editCurrentCabinet ([&] (auto& edited) { edited.location = 1; });
     page->buttonClicked (static_cast<juce::Button*> (save));
     EXPECT_EQ (windows->log.joinIntoString ("|"), "message You can't save this preset");
 
     windows->log.clear();
-    c->mCurrentCabinet.location = 0;
+    c->editCurrentCabinet ([&] (auto& edited) { edited.location = 0; });
     page->buttonClicked (static_cast<juce::Button*> (save));
     page->buttonClicked (static_cast<juce::Button*> (save));
     EXPECT_EQ (windows->log.joinIntoString ("|"), "save panel");
@@ -298,7 +298,7 @@ TEST_F (LumoPage, SaveRefusedOrOnePanel)
 TEST_F (LumoPage, ConvertSendsTheFlagAndLeavesThePageToTheShell)
 {
     auto page = makePage();
-    c->mShowConvertPreset = true;
+    c->setShowConvertPreset (true);
     windows->conversionAnswer = 1;
     page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Convert")));
     EXPECT_EQ (mailbox().drain(), std::vector<Bytes> ({ { 1, 34, 1 } }));
@@ -309,7 +309,7 @@ TEST_F (LumoPage, ConvertSendsTheFlagAndLeavesThePageToTheShell)
 TEST_F (LumoPage, ALostDeviceDuringTheQuestionCancels)
 {
     auto page = makePage();
-    c->mShowConvertPreset = true;
+    c->setShowConvertPreset (true);
     windows->conversionAnswer = 1;
     windows->duringQuestion = [this] { c->mDeviceLost = true; };
     page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Convert")));
@@ -322,7 +322,7 @@ TEST_F (LumoPage, ALostDeviceDuringTheQuestionCancels)
 TEST_F (LumoPage, APageDeletedDuringTheQuestionIsLeftAlone)
 {
     auto page = makePage();
-    c->mShowConvertPreset = true;
+    c->setShowConvertPreset (true);
     windows->duringQuestion = [&page] { page.reset(); };
     auto* convert = static_cast<juce::Button*> (page->getChild ("Convert"));
     page->buttonClicked (convert);
@@ -339,7 +339,7 @@ TEST_F (LumoPage, StoreLoginAnsweredYesWhileLoggedOutIsAbandoned)
     store->setToggleState (true, juce::dontSendNotification);
     page->buttonClicked (store);
     EXPECT_FALSE (store->getToggleState());
-    EXPECT_FALSE (c->mVendoryRequested);
+    EXPECT_FALSE (c->vendoryRequested());
     EXPECT_EQ (windows->log.joinIntoString ("|"), "login");
 }
 
@@ -353,7 +353,7 @@ TEST_F (LumoPage, AMessageClosedAfterThePageIsGoneTouchesNothing)
     ActDuringMessage runner;
     runner.during = [&page] { page.reset(); };
     dialogs::setRunner (&runner);
-    c->mCurrentCabinet.location = 1;
+    c->editCurrentCabinet ([&] (auto& edited) { edited.location = 1; });
     page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Save Button")));
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! runner.calls.isEmpty(); }, 3000));
     dialogs::setRunner (nullptr);
@@ -387,7 +387,7 @@ TEST_F (LumoPage, PresetFilesGoodBadAndVanished)
 
     page->choosePresetFile (good);
     EXPECT_FALSE (c->mDevicePresetSelected);
-    EXPECT_EQ (c->mCurrentPresetFile, good);
+    EXPECT_EQ (c->currentPresetFile(), good);
     EXPECT_EQ (box (*page, 38)->getText(), "lumo_kvd_golden");
     const auto sent = mailbox().drain();
     // The cabinet name message (name and values travel apart; end to end shows them all in order).
@@ -444,11 +444,11 @@ TEST_F (LumoPage, PresetBoxMenusFilesAndSelectDirectory)
     const auto golden = juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp");
     golden.copyFileTo (folder.getChildFile ("a.brp"));
     golden.copyFileTo (folder.getChildFile ("b.brp"));
-    c->mPresetFolder = folder;
+    c->setPresetFolder (folder);
     c->mDevicePresetSelected = true;
     setMirror (38, 2);
     bool chooserAsked = false;
-    c->mFolderChooser = [&chooserAsked] (const juce::File&, juce::File&) { return chooserAsked = true, false; };
+    c->setFolderChooser ([&chooserAsked] (const juce::File&, juce::File&) { return chooserAsked = true, false; });
     auto page = makePage();
     auto* presets = dynamic_cast<SubMenuComboBox*> (box (*page, 38));
     ASSERT_NE (presets, nullptr);
@@ -492,7 +492,7 @@ TEST_F (LumoPage, TheProgramsQuestionEndsAsCancelWhenTheDeviceGoes)
     windows = nullptr;
     auto page = makePage();
     page->addToDesktop (0);
-    c->mShowConvertPreset = true;
+    c->setShowConvertPreset (true);
     bool scopeSeen = false;
     // What the shell's tick does when the device goes during a page's loop.
     juce::Timer::callAfterDelay (300,
@@ -588,7 +588,7 @@ TEST_F (LumoProgramWindows, TheConversionQuestionAndItsToggle)
     {
         SCOPED_TRACE (juce::String (k.answer) + (k.toggle ? " with the toggle" : ""));
         auto page = makePage();
-        c->mShowConvertPreset = true;
+        c->setShowConvertPreset (true);
         c->mArcadePreset = false;
         setMirror (34, 0);
         runner.calls.clear();
@@ -599,7 +599,7 @@ TEST_F (LumoProgramWindows, TheConversionQuestionAndItsToggle)
                    "message Preset conversion|" + lumo::conversionQuestion (true).message + "|Cancel,Continue");
         EXPECT_EQ (mailbox().drain(), k.sent ? std::vector<Bytes> ({ { 1, 34, 1 } }) : std::vector<Bytes>());
         EXPECT_EQ (c->mArcadePreset.load(), k.sent);
-        EXPECT_EQ (c->mShowConvertPreset, k.askAgain);
+        EXPECT_EQ (c->showConvertPreset(), k.askAgain);
     }
 }
 
@@ -624,7 +624,7 @@ TEST_F (LumoProgramWindows, TheConversionQuestionsToggleClearsItsButtons)
 TEST_F (LumoProgramWindows, SavePanelAndStoreModeAreTheProgramsOwn)
 {
     auto page = makePage();
-    c->mCurrentCabinet.location = 0;
+    c->editCurrentCabinet ([&] (auto& edited) { edited.location = 0; });
     page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Save Button")));
     auto* panel = page->getChild ("SavePresetComp");
     EXPECT_NE (dynamic_cast<SavePresetComp*> (panel), nullptr);
@@ -636,7 +636,7 @@ TEST_F (LumoProgramWindows, SavePanelAndStoreModeAreTheProgramsOwn)
 
     // The store mode goes through the controller: the device hears it.
     getLumoWindows().setVendoryMode (true);
-    EXPECT_TRUE (c->mVendoryActive);
+    EXPECT_TRUE (c->vendoryActive());
     EXPECT_EQ (mailbox().drain(), std::vector<Bytes> ({ { 28 } }));
     ASSERT_TRUE (rx310test::pumpUntil (
         [this]

@@ -61,7 +61,7 @@ void PageFixture::SetUp()
     ControllerFixture::SetUp();
     c = &controller();
     c->mDeviceType = DeviceTypeLumo;
-    c->mGUISize = 1.0f;
+    c->setGuiSize (1.0f);
     linkthreads::setSendFactory ([] { return std::make_unique<Mailbox>(); });
     linkthreads::setReceiveFactory ([] { return std::make_unique<IdleReceiver>(); });
     gParameterMirror.fill (10, false);

@@ -357,7 +357,7 @@ TEST_F (RXCommands, PreviewCoverGoesWhenTheTransferFails)
     auto folder = rx310test::makeUniqueTemporaryFolder ("rx-preview");
     ASSERT_TRUE (rx310test::writeAudioFile (folder.getChildFile ("Room.wav"),
                                             rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
-    c->mUserImpulsesFolder = folder;
+    c->setUserImpulsesFolder (folder);
     auto top = std::make_unique<juce::Component>();
     rx310test::TestNavigator shell (top.get());
     auto v = view();

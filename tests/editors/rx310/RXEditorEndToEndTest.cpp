@@ -79,8 +79,8 @@ protected:
         run.device->setCurrentValue (93, 7);
         run.platform->add (run.device);
         auto& c = controller();
-        c.mUpdateAlert = false;
-        c.mGUISize = 0.75f;
+        c.setUpdateAlert (false);
+        c.setGuiSize (0.75f);
         c.start();
         run.window = std::make_unique<RemoteWindow>();
         run.main = run.window->mMainComponent;
@@ -455,7 +455,7 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
     folder.createDirectory();
     const auto wav = folder.getChildFile ("Room.wav");
     ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
-    c.mUserImpulsesFolder = folder;
+    c.setUserImpulsesFolder (folder);
     auto& view = *page (run);
     rx310test::pumpFor (300);
     auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (view.getRowComponent (key)); };
@@ -487,7 +487,7 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
     run.main->requestManager (ViewMemoryManager, false);
     button ("Preview Send Button")->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.main->isManagerRequested (ViewMemoryManager); }, 3000));
-    EXPECT_EQ (c.mFileToInstall, wav);
+    EXPECT_EQ (c.fileToInstall(), wav);
     run.main->requestManager (ViewMemoryManager, false);
     run.main->startTimer (shellPeriod);
 
@@ -606,7 +606,7 @@ TEST_F (RXEditorEndToEnd, PresetFileGoesToTheWorkingSlot)
     block[128 + 3] = 44;
     const auto file = dataHome().getChildFile ("Warm Lead.brp");
     ASSERT_TRUE (writeRXPresetFile (file, block.data(), false));
-    c.mCurrentPresetFile = file;
+    c.setCurrentPresetFile (file);
     auto& view = *page (run);
     rx310test::pumpFor (300);
     auto* target = dynamic_cast<juce::Button*> (view.getRowComponent ("Preset Target Button"));
@@ -636,8 +636,8 @@ TEST_F (RXEditorEndToEnd, StoreEntryReachesTheStorePage)
     dynamic_cast<juce::Button*> (view->getRowComponent ("Vendory Button"))->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return onWire (run.device->received(), { 4, 25, 1 }); }, 3000));
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return page (run) == nullptr; }, 5000));
-    EXPECT_TRUE (controller().mVendoryActive);
-    EXPECT_TRUE (controller().mVendoryMode);
+    EXPECT_TRUE (controller().vendoryActive());
+    EXPECT_TRUE (controller().vendoryMode());
     gServerReachable = false;
     gUserLoggedIn = false;
     gInternetInfosThread.mSuccess = false;
@@ -655,8 +655,10 @@ TEST_F (RXEditorEndToEnd, PreviewRefreshUsesThePreviewedChannelsMicrophone)
     rx310test::PackageRecipe recipe;
     recipe.qrl = rx310test::makeCabinetQrl ("Store 412", 3);
     recipe.mics = { "Dyn57", "Ribbon", "Cond87", "Dyn421" };
-    ASSERT_EQ (parseCabinetPackage (rx310test::makePackage (recipe), "Store 412", c.mPreviewCabinet), 1);
-    c.mVendoryMode = true;
+    CabinetInfo preview;
+    ASSERT_EQ (parseCabinetPackage (rx310test::makePackage (recipe), "Store 412", preview), 1);
+    c.setPreviewCabinet (preview);
+    c.setVendoryModeFlag (true);
     for (auto [entry, value] : { std::pair { 10, 3 }, std::pair { 13, 1 }, std::pair { 49, 0 }, std::pair { 52, 0 } })
         run.device->turnKnob (entry, value);
     ASSERT_TRUE (rx310test::pumpUntil (
@@ -668,7 +670,7 @@ TEST_F (RXEditorEndToEnd, PreviewRefreshUsesThePreviewedChannelsMicrophone)
         5000));
     ASSERT_TRUE (page (run)->isChannelBShown());
     juce::MemoryBlock decoded, expected, shownChannels;
-    ASSERT_TRUE (MainTraitement::decodeCabinetPackage (c.mPreviewCabinet, decoded));
+    ASSERT_TRUE (MainTraitement::decodeCabinetPackage (c.previewCabinet(), decoded));
     ASSERT_TRUE (MainTraitement::buildRXCurrentCabinetImage (decoded, expected, 3, 1));
     ASSERT_TRUE (MainTraitement::buildRXCurrentCabinetImage (decoded, shownChannels, 0, 0));
     ASSERT_NE (expected, shownChannels);
@@ -686,7 +688,7 @@ TEST_F (RXEditorEndToEnd, PreviewRefreshUsesThePreviewedChannelsMicrophone)
     const auto image = run.device->currentCabinetImage();
     EXPECT_TRUE (image.size() == expected.getSize()
                  && std::equal (image.begin(), image.end(), (const uint8_t*) expected.getData()));
-    c.mVendoryMode = false;
+    c.setVendoryModeFlag (false);
 }
 
 // The save panel stores the shown sound into a device slot under a new name:
@@ -834,7 +836,7 @@ void RXEditorEndToEnd::storeEntryAgainstTheLocalService (bool channelB)
     EXPECT_FALSE (gaveUp);
     EXPECT_EQ (seen.joinIntoString (", "), "no connection, log-in, wait");
     EXPECT_TRUE (onWire (run.device->received(), { 4, 25, 1 }));
-    EXPECT_TRUE (controller().mVendoryActive);
+    EXPECT_TRUE (controller().vendoryActive());
     // The page finished its entry before it went: channel A plays the store
     // preview source and the previewed cabinet was sent again.
     if (channelB)

@@ -308,22 +308,22 @@ TEST_F (RXRefresh, SoloChannelResetAndScaleFromTheDevice)
 
     auto* target = static_cast<juce::Button*> (child (*v, "Preset Target Button"));
     target->setToggleState (false, juce::dontSendNotification);
-    c->mDeviceStateReset = false;
+    c->setDeviceStateReset (false);
     c->resetDeviceData();
-    EXPECT_TRUE (c->mDeviceStateReset);
+    EXPECT_TRUE (c->deviceStateReset());
     // The device comes back.
     c->mDeviceType = DeviceTypeRX310;
     for (int ch = 0; ch < 2; ++ch)
         setMirror (ch * 39 + SimuMode, 1);
     ticks (*v, 1);
     EXPECT_TRUE (target->getToggleState());
-    EXPECT_FALSE (c->mDeviceStateReset);
+    EXPECT_FALSE (c->deviceStateReset());
 
-    c->mGUISize = 0.5f;
+    c->setGuiSize (0.5f);
     ticks (*v, 1);
     EXPECT_EQ (v->mScaleFactor, 0.5f);
     EXPECT_EQ (BrevionLookAndFeel::getInstance()->mScaleFactor, 0.5f);
-    c->mGUISize = 1.0f;
+    c->setGuiSize (1.0f);
 }
 
 TEST_F (RXRefresh, LostDeviceTicksDoNothing)
@@ -387,13 +387,13 @@ TEST_F (RXRefresh, ControllerFlagsAreTakenOnce)
     auto v = view();
     c->mParametersChanged = true;
     c->mPresetNamesChanged = true;
-    c->mPresetSaved = true;
-    c->mFoldersChanged = true;
+    c->setPresetSaved (true);
+    c->setFoldersChanged (true);
     ticks (*v, 1);
     EXPECT_FALSE (c->mParametersChanged);
     EXPECT_FALSE (c->mPresetNamesChanged);
-    EXPECT_FALSE (c->mPresetSaved);
-    EXPECT_FALSE (c->mFoldersChanged);
+    EXPECT_FALSE (c->presetSaved());
+    EXPECT_FALSE (c->foldersChanged());
     // Another view's flag is left alone.
     c->mLumoParameterReceived = true;
     ticks (*v, 1);
@@ -435,15 +435,15 @@ TEST_F (RXRefresh, StorePreviewShowsTheMicrophonesOnceACabinetIsDownloaded)
         SCOPED_TRACE (juce::String (r.downloaded) + "/" + r.record);
         setMirror (SimuMode, 1);
         auto v = view();
-        c->mVendoryMode = true;
-        c->mPreviewCabinetName = r.downloaded;
-        c->mPreviewCabinet.name = r.record;
+        c->setVendoryModeFlag (true);
+        c->setPreviewCabinetName (r.downloaded);
+        c->editPreviewCabinet ([&] (auto& edited) { edited.name = r.record; });
         gParameterMirror.set (SimuMode, 4, true);
         ticks (*v, 1);
         EXPECT_EQ (child (*v, "Mic Box")->isVisible(), r.microphones);
         EXPECT_FALSE (child (*v, "Cab Box")->isVisible());
-        c->mVendoryMode = false;
-        c->mPreviewCabinetName = {};
-        c->mPreviewCabinet = {};
+        c->setVendoryModeFlag (false);
+        c->setPreviewCabinetName ({});
+        c->setPreviewCabinet ({});
     }
 }

@@ -125,7 +125,7 @@ TEST_F (RXStore, AllReadyEntersTheStoreWithChannelAFirst)
     EXPECT_EQ (s->modes, std::vector<bool> { true });
     auto sent = mailbox().drain();
     EXPECT_NE (std::find (sent.begin(), sent.end(), Bytes { 1, 7, 4 }), sent.end());
-    EXPECT_TRUE (c->mVendoryBusy);
+    EXPECT_TRUE (c->vendoryBusy());
 }
 
 TEST_F (RXStore, EveryWayOutClearsBusyWithoutStoreMode)
@@ -153,7 +153,7 @@ TEST_F (RXStore, EveryWayOutClearsBusyWithoutStoreMode)
         auto v = view (s);
         press (*v);
         EXPECT_EQ (s->ran, r.windows);
-        EXPECT_FALSE (c->mVendoryBusy);
+        EXPECT_FALSE (c->vendoryBusy());
         EXPECT_TRUE (s->flags.empty());
         EXPECT_FALSE (v->isStoreModeShown());
         // The no-connection window has a catalogue run to wait for.
@@ -197,7 +197,7 @@ TEST_F (RXStore, VersionGate)
         EXPECT_EQ (s->notices, notice ? 1 : 0) << version;
         EXPECT_EQ (s->flags, (notice ? std::vector<bool> { true, false } : std::vector<bool> { true })) << version;
         EXPECT_EQ (v->isStoreModeShown(), ! notice);
-        EXPECT_EQ (c->mVendoryBusy.load(), ! notice);
+        EXPECT_EQ (c->vendoryBusy(), ! notice);
     }
 }
 
@@ -352,10 +352,10 @@ TEST_F (RXStoreWindows, ProgramWindowsInOrderAndEveryCancel)
         EXPECT_EQ (v == nullptr, r.deleteDuringLast);
         if (v != nullptr)
         {
-            EXPECT_FALSE (c->mVendoryBusy);
+            EXPECT_FALSE (c->vendoryBusy());
             EXPECT_FALSE (v->isStoreModeShown());
         }
-        EXPECT_FALSE (c->mVendoryMode);
+        EXPECT_FALSE (c->vendoryMode());
         EXPECT_EQ (mailbox().drain(), std::vector<Bytes> {});
         windows.during = [] {};
         gInternetInfosThread.signalThreadShouldExit();
@@ -413,7 +413,7 @@ TEST_F (RXStoreWindows, RealWindowClosesWithThePage)
         EXPECT_FALSE (gaveUp);
         EXPECT_EQ (v, nullptr);
         EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
-        EXPECT_FALSE (c->mVendoryMode);
+        EXPECT_FALSE (c->vendoryMode());
     }
 }
 
@@ -457,5 +457,5 @@ TEST_F (RXStoreWindows, RefusedLogInIsShownInTheOpenWindow)
     EXPECT_FALSE (gaveUp);
     EXPECT_EQ (shown, "Wrong E-mail or password info");
     EXPECT_TRUE (stillOpen);
-    EXPECT_FALSE (c->mVendoryBusy);
+    EXPECT_FALSE (c->vendoryBusy());
 }

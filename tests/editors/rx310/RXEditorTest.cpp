@@ -507,7 +507,7 @@ TEST_F (RXEditor, EveryControlAtTheThreeScales)
     for (float s : { 1.0f, 0.75f, 0.5f })
     {
         SCOPED_TRACE (s);
-        c->mGUISize = s;
+        c->setGuiSize (s);
         auto view = makeView();
         view->resized();
         EXPECT_EQ (view->getWidth(), s == 1.0f ? 1900 : s == 0.75f ? 1425 : 950);
@@ -545,7 +545,7 @@ TEST_F (RXEditor, EveryValueTextFitsItsBox)
         {
             SCOPED_TRACE (juce::String (type) + " at " + juce::String (s));
             c->mDeviceType = type;
-            c->mGUISize = s;
+            c->setGuiSize (s);
             auto view = makeView();
             view->resized();
             int knobs = 0;
@@ -763,7 +763,7 @@ TEST_F (RXEditor, CabinetPictureRule)
     setCabinetSlot (0, "Alder 212", 5, 0);
     setMirror (7, 1);
     setMirror (0, 1);
-    c->mGUISize = 0.5f;
+    c->setGuiSize (0.5f);
     auto view = makeView();
     view->resized();
     juce::ImageComponent* cab = nullptr;

@@ -39,8 +39,8 @@ protected:
         ControllerFixture::SetUp();
         auto& c = controller();
         userFolder = rx310test::makeUniqueTemporaryFolder ("memmgr");
-        c.mUserImpulsesFolder = userFolder;
-        c.mShowWelcomeMemoryManager = false;
+        c.setUserImpulsesFolder (userFolder);
+        c.setShowWelcomeMemoryManager (false);
         c.mLaunchMode = 0;
         for (auto name : { "Blue 2x12", "Green 4x12" })
             rx310test::writeComputerCabinet (name);
@@ -243,7 +243,7 @@ TEST_P (MemoryManagerEndToEnd, APageDeletedDuringTheRenameDialogSendsNothing)
     const auto before = deviceNames (1);
     const auto transfers = link->device().transfers().size();
 
-    controller().mFileToInstall = wav;
+    controller().setFileToInstall (wav);
     prompts->rename = { { 0, "Room 2" } };
     prompts->whileShown = [this] { page.reset(); };
     if (lumo())
@@ -300,12 +300,12 @@ TEST_P (MemoryManagerEndToEnd, AFullTableRefusesAndAFileToInstallGetsTheNotice)
         link->device().setCabinetName (s, "FULL " + juce::String (s));
     readTable (0);
     auto& c = controller();
-    c.mFileToInstall = MainTraitement::getQrlFile ("Blue 2x12");
+    c.setFileToInstall (MainTraitement::getQrlFile ("Blue 2x12"));
     makePage();
     EXPECT_EQ (page->getEmptySlotsLabel()->getText(), "Empty slots : 0");
     ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 5000));
     EXPECT_EQ (prompts->shown.back().title, "Send preview");
-    EXPECT_EQ (c.mFileToInstall, juce::File());
+    EXPECT_EQ (c.fileToInstall(), juce::File());
 
     selectRows (page->getLocalList(), { 0 });
     dropOnList (3, false, true);
@@ -319,7 +319,7 @@ TEST_P (MemoryManagerEndToEnd, LaunchModeOneInstallsTheFactorySetAndCloses)
 {
     page.reset();
     auto& c = controller();
-    c.mFactoryCabinetLists[(size_t) c.mDeviceType.load()] = { "Blue 2x12", "Green 4x12" };
+    c.setFactoryCabinetList (c.mDeviceType.load(), { "Blue 2x12", "Green 4x12" });
     c.mLaunchMode = 1;
     shell.requestManager (ViewMemoryManager, true);
     makePage();

@@ -26,9 +26,9 @@ protected:
         ControllerFixture::SetUp();
         auto& c = controller();
         folder = rx310test::makeUniqueTemporaryFolder ("memorypage");
-        c.mUserImpulsesFolder = folder;
-        c.mShowWelcomeMemoryManager = false;
-        c.mMemoryManagerWelcomeShown = false;
+        c.setUserImpulsesFolder (folder);
+        c.setShowWelcomeMemoryManager (false);
+        c.setMemoryManagerWelcomeShown (false);
         c.mLaunchMode = 0;
         rx310test::showSampleMemoryTables (c);
     }
@@ -61,7 +61,7 @@ TEST_F (MemoryManagerPageTest, OpensOnTheCabinetTableAtEveryScale)
     for (bool lumo : { true, false })
         for (const auto& size : sizes)
         {
-            controller().mGUISize = size.scale;
+            controller().setGuiSize (size.scale);
             auto page = make (lumo);
             EXPECT_EQ (page->getWidth(), size.w);
             EXPECT_EQ (page->getHeight(), size.h);
@@ -151,7 +151,7 @@ TEST_F (MemoryManagerPageTest, EachFamilyLaysOutItsChildrenAtTheirDesignBounds)
     };
     for (const float scale : { 1.0f, 0.5f })
     {
-        controller().mGUISize = scale;
+        controller().setGuiSize (scale);
         for (const auto& k : cases)
         {
             auto page = make (k.lumo);
@@ -162,7 +162,7 @@ TEST_F (MemoryManagerPageTest, EachFamilyLaysOutItsChildrenAtTheirDesignBounds)
         }
     }
 
-    controller().mGUISize = 1.0f;
+    controller().setGuiSize (1.0f);
     auto lumo = make (true);
     EXPECT_EQ (lumo->getBankLabel()->getText(), "BANK :");
     EXPECT_EQ (lumo->getBankLabel()->getFont().getHeight(), 22.0f);
@@ -316,11 +316,11 @@ TEST_F (MemoryManagerPageTest, AFileToInstallWaitsForTheDevicesTable)
     RXCabinetTable notReceived;
     notReceived.bytes[0] = 8;
     c.mRXCabinetSlots.setShown (notReceived);
-    c.mFileToInstall = file;
+    c.setFileToInstall (file);
 
     auto page = make (false);
     page->timerCallback();
-    EXPECT_EQ (c.mFileToInstall, file);
+    EXPECT_EQ (c.fileToInstall(), file);
     EXPECT_FALSE (page->queueState().isRunning());
 
     rx310test::showSampleMemoryTables (c);
@@ -329,7 +329,7 @@ TEST_F (MemoryManagerPageTest, AFileToInstallWaitsForTheDevicesTable)
     ASSERT_TRUE (page->queueState().isRunning());
     EXPECT_EQ (page->queueState().operations[0].mSourceFile, file);
     EXPECT_EQ (page->queueState().operations[0].mDeviceSlot, 4);
-    EXPECT_EQ (c.mFileToInstall, juce::File());
+    EXPECT_EQ (c.fileToInstall(), juce::File());
 }
 
 TEST_F (MemoryManagerPageTest, DeleteKeyDuringAQueueIsIgnored)
@@ -356,7 +356,7 @@ TEST_F (MemoryManagerPageTest, DeleteKeyDuringAQueueIsIgnored)
 TEST_F (MemoryManagerPageTest, WelcomeOncePerRunAcrossBothFamilies)
 {
     auto& c = controller();
-    c.mShowWelcomeMemoryManager = true;
+    c.setShowWelcomeMemoryManager (true);
     {
         auto page = make (true);
         page->timerCallback();
@@ -368,7 +368,7 @@ TEST_F (MemoryManagerPageTest, WelcomeOncePerRunAcrossBothFamilies)
         page->timerCallback();
     }
     EXPECT_EQ (scripted->count ("welcome"), 1);
-    EXPECT_FALSE (c.mShowWelcomeMemoryManager);
+    EXPECT_FALSE (c.showWelcomeMemoryManager());
 }
 
 // A lost device deletes the page while one of its windows runs its loop:
@@ -379,7 +379,7 @@ TEST_F (MemoryManagerPageTest, APageDeletedWhileItsWindowIsOpenIsLeftAlone)
     rx310test::writeComputerCabinet ("Blue 2x12");
     gCxrListThread.startListing();
     ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
-    c.mFactoryCabinetLists[(size_t) c.mDeviceType.load()] = { "Not On This Computer" };
+    c.setFactoryCabinetList (c.mDeviceType.load(), { "Not On This Computer" });
 
     const auto eraseKey = [] (MemoryManagerPage& p)
     {
@@ -507,7 +507,7 @@ TEST_F (MemoryManagerPageTest, LocalCabinetListsFromTheFilterAndTheListing)
     EXPECT_EQ (page->getLocalList()->getSelectedRow (0), 1);
 
     // RX: the listing's order, a file handed over selected.
-    c.mFileToInstall = MainTraitement::getQrlFile ("Beta");
+    c.setFileToInstall (MainTraitement::getQrlFile ("Beta"));
     page = make (false);
     const auto listed = rows (*page);
     EXPECT_TRUE (listed.contains ("alpha*")) << listed;

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         ControllerFixture::SetUp();
-        controller().mShowWelcomeMemoryManager = false;
+        controller().setShowWelcomeMemoryManager (false);
         controller().mLaunchMode = 0;
         dialogs::setRunner (&dialogs);
     }
@@ -72,8 +72,8 @@ TEST_F (MemoryWindowsTest, WelcomeWindowAnsweredOrTakenDownWithThePage)
     auto& c = controller();
     for (const bool answered : { true, false })
     {
-        c.mShowWelcomeMemoryManager = true;
-        c.mMemoryManagerWelcomeShown = false;
+        c.setShowWelcomeMemoryManager (true);
+        c.setMemoryManagerWelcomeShown (false);
         auto page = std::make_unique<LumoImpulseManager> (createWindowMemoryPrompts());
         page->setTopLeftPosition (120, 260);
         page->addToDesktop (0);
@@ -90,11 +90,11 @@ TEST_F (MemoryWindowsTest, WelcomeWindowAnsweredOrTakenDownWithThePage)
         {
             welcome->mDontShowAgainToggle->setToggleState (true, juce::dontSendNotification);
             welcome->exitModalState (0);
-            ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.mShowWelcomeMemoryManager; }));
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.showWelcomeMemoryManager(); }));
         }
         page.reset();
         ASSERT_TRUE (rx310test::pumpUntil ([] { return modalCount() == 0; }));
         rx310test::pumpFor (20);
-        EXPECT_EQ (c.mShowWelcomeMemoryManager, ! answered);
+        EXPECT_EQ (c.showWelcomeMemoryManager(), ! answered);
     }
 }

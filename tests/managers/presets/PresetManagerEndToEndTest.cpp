@@ -47,8 +47,8 @@ protected:
         ControllerFixture::SetUp();
         auto& c = controller();
         presetFolder = rx310test::makeUniqueTemporaryFolder ("presetmgr").getChildFile ("Presets");
-        c.mPresetFolder = presetFolder;
-        c.mShowWelcomePresetManager = false;
+        c.setPresetFolder (presetFolder);
+        c.setShowWelcomePresetManager (false);
         link = std::make_unique<SimulatedLink> (lumo() ? SimulatedDevice::lumo() : SimulatedDevice::rx310());
         link->device().useDistinctPresets();
         link->start();

@@ -21,9 +21,9 @@ protected:
         ControllerFixture::SetUp();
         auto& c = controller();
         folder = rx310test::makeUniqueTemporaryFolder ("presetpage");
-        c.mPresetFolder = folder;
-        c.mShowWelcomePresetManager = false;
-        c.mPresetManagerWelcomeShown = false;
+        c.setPresetFolder (folder);
+        c.setShowWelcomePresetManager (false);
+        c.setPresetManagerWelcomeShown (false);
         for (int i = 0; i < 128; ++i)
             c.setPresetName (i, "Preset " + juce::String (i + 1));
         for (int i = 0; i < 128; i += 3)
@@ -72,7 +72,7 @@ TEST_F (PresetManagerPageTest, OpensWithEverySlotAtEveryScale)
         for (const auto& size : { Size { 1.0f, 1554, 700 }, Size { 0.75f, 1166, 525 }, Size { 0.5f, 777, 350 } })
         {
             SCOPED_TRACE (juce::String (lumo ? "Lumo " : "RX ") + juce::String (size.scale));
-            controller().mGUISize = size.scale;
+            controller().setGuiSize (size.scale);
             auto page = make (lumo);
             EXPECT_EQ (page->getWidth(), size.w);
             EXPECT_EQ (page->getHeight(), size.h);
@@ -94,7 +94,7 @@ TEST_F (PresetManagerPageTest, OpensWithEverySlotAtEveryScale)
         }
 
     // The shell's page 3 is this page now.
-    controller().mGUISize = 0.75f;
+    controller().setGuiSize (0.75f);
     auto page = createPage (3, DeviceTypeZendra, 0.75f);
     ASSERT_NE (dynamic_cast<RXPresetManager*> (page.get()), nullptr);
     EXPECT_EQ (page->getWidth(), 1166);
@@ -103,23 +103,23 @@ TEST_F (PresetManagerPageTest, OpensWithEverySlotAtEveryScale)
 TEST_F (PresetManagerPageTest, WelcomeOncePerRunAndTheToggleWrittenOnce)
 {
     auto& c = controller();
-    c.mShowWelcomePresetManager = true;
+    c.setShowWelcomePresetManager (true);
     auto lumoPage = make (true);
     lumoPage->timerCallback();
     lumoPage->timerCallback();
     EXPECT_EQ (scripted->count ("welcome"), 1);
-    EXPECT_TRUE (c.mPresetManagerWelcomeShown);
+    EXPECT_TRUE (c.presetManagerWelcomeShown());
 
     ASSERT_TRUE (scripted->welcomeClosed != nullptr);
     scripted->welcomeClosed (false);
-    EXPECT_TRUE (c.mShowWelcomePresetManager);
+    EXPECT_TRUE (c.showWelcomePresetManager());
     EXPECT_FALSE (configSays ("<ShowWelcomePresetManagerWindow value=\"0\""));
     scripted->welcomeClosed (true);
-    EXPECT_FALSE (c.mShowWelcomePresetManager);
+    EXPECT_FALSE (c.showWelcomePresetManager());
     EXPECT_TRUE (configSays ("<ShowWelcomePresetManagerWindow value=\"0\""));
 
     // Not again in this run, whichever family opens next.
-    c.mShowWelcomePresetManager = true;
+    c.setShowWelcomePresetManager (true);
     lumoPage.reset();
     auto rxPage = make (false);
     rxPage->timerCallback();
@@ -147,7 +147,7 @@ TEST_F (PresetManagerPageTest, DeleteDuringAQueueChangesNothing)
 
 TEST_F (PresetManagerPageTest, APageDeletedMidQueueWithItsWelcomeUpLeavesCleanly)
 {
-    controller().mShowWelcomePresetManager = true;
+    controller().setShowWelcomePresetManager (true);
     auto prompts = std::make_shared<WelcomeWindowPrompts>();
     auto page = make (true, prompts);
     page->setVisible (true);
@@ -192,7 +192,7 @@ TEST_F (PresetManagerPageTest, OneReleaseOnTheTreeGivesOneQueueWhicheverCallback
 TEST_F (PresetManagerPageTest, TheWelcomeWindowHonoursItsToggleAndGoesAway)
 {
     auto& c = controller();
-    c.mShowWelcomePresetManager = true;
+    c.setShowWelcomePresetManager (true);
     auto prompts = std::make_shared<WelcomeWindowPrompts>();
     auto page = make (false, prompts);
     page->timerCallback();
@@ -209,7 +209,7 @@ TEST_F (PresetManagerPageTest, TheWelcomeWindowHonoursItsToggleAndGoesAway)
     window->exitModalState (0);
 
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return alive == nullptr; }));
-    EXPECT_FALSE (c.mShowWelcomePresetManager);
+    EXPECT_FALSE (c.showWelcomePresetManager());
     EXPECT_TRUE (configSays ("<ShowWelcomePresetManagerWindow value=\"0\""));
 }
 

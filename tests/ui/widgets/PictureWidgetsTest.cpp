@@ -27,7 +27,7 @@ juce::String framesOf (BrevionAnimImage& anim, int ticks)
 class PictureWidgetsTest : public rx310test::ControllerFixture
 {
 protected:
-    void useScale (float scale) { controller().mGUISize = scale; }
+    void useScale (float scale) { controller().setGuiSize (scale); }
 };
 } // namespace
 

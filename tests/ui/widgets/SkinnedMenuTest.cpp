@@ -31,7 +31,7 @@ protected:
 
     void setScale (float scale)
     {
-        controller().mGUISize = scale;
+        controller().setGuiSize (scale);
         BrevionLookAndFeel::getInstance()->mScaleFactor = scale;
     }
 
@@ -88,7 +88,7 @@ TEST_F (SkinnedMenu, ComboBoxWithDeviceAndFolderSubMenus)
 {
     auto presets = mHome.getChildFile ("presets");
     menuscene::writePresetFolder (presets);
-    controller().mPresetFolder = presets;
+    controller().setPresetFolder (presets);
 
     for (float scale : kScales)
     {

@@ -18,7 +18,7 @@ protected:
         ControllerFixture::SetUp();
         folder = mHome.getChildFile ("presets");
         folder.createDirectory();
-        controller().mPresetFolder = folder;
+        controller().setPresetFolder (folder);
         box = std::make_unique<SubMenuComboBox> ("Preset Combo Box");
         box->setBounds (100, 100, 200, 20);
         box->addItem ("Preset 1", 1);
