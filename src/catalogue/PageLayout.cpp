@@ -1,14 +1,71 @@
 #include "catalogue/PageLayout.h"
 
+#include "editors/lumo/CabinetLayout.h"
+#include "editors/lumo/LumoLayout.h"
+#include "editors/rx310/RXLayout.h"
 #include "model/DeviceTypes.h"
 
 #include <cstring>
+#include <stdexcept>
 
 namespace catalogue
 {
+namespace
+{
+using K = RowKind;
+
+// A control where an editor's table places it (moved dx to the right), under
+// the catalogue's own name and kind; the editor's table is the one source.
+template <typename EditorRow>
+LayoutRow editorRow (const char* name, RowKind kind, const EditorRow* row, const char* key, int dx)
+{
+    if (row == nullptr)
+        throw std::logic_error (std::string ("no editor row ") + key);
+    return { name, kind, row->x + dx, row->y, row->w, row->h, row->textW, row->textH, row->textY, row->font };
+}
+
+LayoutRow rx (const char* name, RowKind kind, const char* key = nullptr, int dx = 0)
+{
+    key = key != nullptr ? key : name;
+    return editorRow (name, kind, rxlayout::find (key), key, dx);
+}
+
+LayoutRow lumo (const char* name, RowKind kind, const char* key = nullptr, int dx = 0)
+{
+    key = key != nullptr ? key : name;
+    return editorRow (name, kind, lumolayout::find (key), key, dx);
+}
+
+LayoutRow lumoColumn (const char* name, RowKind kind, const char* key = nullptr)
+{
+    key = key != nullptr ? key : name;
+    return editorRow (name, kind, lumo::cabinet::layout::find (key), key, 0);
+}
+
+// The catalogue's RX knobs keep the narrower value box of the store pages.
+LayoutRow storeValueBox (LayoutRow row)
+{
+    const bool big = row.w > 68;
+    row.textW = big ? 72 : 56;
+    row.textH = 20;
+    row.textY = big ? 84 : 70;
+    row.font = 22;
+    return row;
+}
+
+LayoutRow rxKnob (const char* name, const char* key = nullptr, int dx = 0)
+{
+    return storeValueBox (rx (name, K::knob, key, dx));
+}
+
+// The Lumo output column sits this much further right beside the catalogue.
+constexpr int kLumoOutputShift = 370;
+// The RX microphone strip is moved right past the catalogue's list.
+constexpr int kRXMikingShift = 450;
+} // namespace
+
 const std::vector<LayoutRow>& lumoCatalogueRows()
 {
-    using K = RowKind;
     static const std::vector<LayoutRow> rows {
         { "Wait label", K::label, 1125, 465, 521, 50, 0, 0, 0, 40 },
         { "Search Field", K::text, 450, 175, 160, 22, 0, 0, 0, 18 },
@@ -22,8 +79,8 @@ const std::vector<LayoutRow>& lumoCatalogueRows()
         { "Bass", K::plain, 450, 285, 168, 22 },
         { "Brev/Comp", K::plain, 528, 265, 168, 22 },
         { "Online", K::plain, 528, 285, 168, 22 },
-        { "Online Component", K::picture, 1688, 3, 0, 0 },
-        { "Vendory Button", K::picture, 1700, 92, 0, 0 },
+        lumo ("Online Component", K::picture, nullptr, kLumoOutputShift),
+        lumo ("Vendory Button", K::picture, nullptr, kLumoOutputShift),
         { "Category List Box", K::plain, 106, 748, 504, 185 },
         { "Cab List Box", K::plain, 659, 421, 413, 512 },
         { "Download", K::picture, 813, 404, 0, 0 },
@@ -41,12 +98,11 @@ const std::vector<LayoutRow>& lumoCatalogueRows()
 
 const std::vector<LayoutRow>& rxCatalogueRows()
 {
-    using K = RowKind;
     static const std::vector<LayoutRow> rows {
-        { "Online Component", K::picture, 1637, 3, 0, 0 },
+        rx ("Online Component", K::picture),
         { "Wait label", K::label, 1072, 465, 521, 50, 0, 0, 0, 40 },
         { "Download", K::picture, 758, 404, 0, 0 },
-        { "Vendory Button", K::picture, 1647, 231, 0, 0 },
+        rx ("Vendory Button", K::picture),
         { "Category List Box", K::plain, 104, 741, 458, 186 },
         { "Cab List Box", K::plain, 604, 416, 413, 512 },
         { "Back To List", K::plain, 602, 96, 66, 40 },
@@ -61,90 +117,93 @@ const std::vector<LayoutRow>& rxCatalogueRows()
 
 const std::vector<LayoutRow>& lumoSoundRows()
 {
-    using K = RowKind;
     static const std::vector<LayoutRow> rows {
-        { "input meter", K::meter, 133, 362, 28, 204 },
-        { "input meter", K::meter, 184, 362, 28, 204 },
+        lumo ("input meter", K::meter, "Input Meter Left"),
+        lumo ("input meter", K::meter, "Input Meter Right"),
+        // The strip's own places: the editor's Convert button is not here.
         { "Save Button", K::picture, 120, 261, 0, 0 },
         { "Preset Combo Box", K::plain, 104, 208, 136, 20 },
-        { "power amp volume", K::knob, 310, 294, 68, 104, 56, 20, 70, 22 },
-        { "Power Amp Presence", K::knob, 310, 392, 68, 104, 56, 20, 70, 22 },
-        { "Power Amp Depth", K::knob, 310, 490, 68, 104, 56, 20, 70, 22 },
-        { "Power Amp OnOff", K::picture, 322, 110, 0, 0 },
-        { "Power Amp Pentode Switch", K::picture, 333, 605, 0, 0 },
-        { "power amp cover", K::plain, 267, 84, 151, 612 },
-        { "presence cover", K::plain, 297, 378, 96, 96 },
-        { "Power Amp Models", K::plain, 291, 244, 110, 22 },
-        { "Arrows", K::picture, 274, 184, 0, 0 },
-        { "Arrows", K::picture, 400, 184, 0, 0 },
-        { "pwAmpMenuComponent", K::plain, 295, 144, 101, 101 },
-        { "Miking OnOff", K::picture, 512, 110, 0, 0 },
+        lumo ("power amp volume", K::knob),
+        lumo ("Power Amp Presence", K::knob),
+        lumo ("Power Amp Depth", K::knob),
+        lumo ("Power Amp OnOff", K::picture),
+        lumo ("Power Amp Pentode Switch", K::picture),
+        lumo ("power amp cover", K::plain, "Power Amp Cover"),
+        lumo ("presence cover", K::plain, "Presence Cover"),
+        lumo ("Power Amp Models", K::plain),
+        lumo ("Arrows", K::picture, "Power Amp Arrow <"),
+        lumo ("Arrows", K::picture, "Power Amp Arrow >"),
+        lumo ("pwAmpMenuComponent", K::plain),
+        lumo ("Miking OnOff", K::picture),
+        // Two pixels narrower than the cabinet column's box.
         { "Mic Box", K::plain, 450, 648, 160, 22 },
-        { "Arrows", K::picture, 448, 574, 0, 0 },
-        { "Arrows", K::picture, 602, 574, 0, 0 },
-        { "cabMenuComponent", K::plain, 462, 340, 142, 124 },
-        { "micMenuComponent", K::plain, 462, 522, 142, 124 },
+        lumoColumn ("Arrows", K::picture, "Mic <"),
+        lumoColumn ("Arrows", K::picture, "Mic >"),
+        lumoColumn ("cabMenuComponent", K::plain),
+        lumoColumn ("micMenuComponent", K::plain),
+        // Where the column has its cabinet box.
         { "Cab Preview Label", K::label, 450, 466, 160, 22, 0, 0, 0, 22 },
+        // The microphone strip is laid out anew beside the catalogue.
         { "positioner", K::positioner, 1129, 124, 523, 405 },
         { "Distance Slider", K::knob, 1309, 600, 68, 104, 56, 20, 70, 22 },
         { "Center Slider", K::knob, 1406, 600, 68, 104, 56, 20, 70, 22 },
         { "FrontBack Switch", K::picture, 1164, 557, 0, 0 },
-        { "output meter", K::meter, 1722, 363, 28, 204 },
-        { "output meter", K::meter, 1773, 363, 28, 204 },
-        { "Mute", K::picture, 1822, 362, 0, 0 },
-        { "output volume", K::knob, 1746, 207, 68, 104, 56, 20, 70, 22 },
-        { "setup output volume", K::knob, 1718, 580, 86, 116, 72, 20, 84, 22 },
+        lumo ("output meter", K::meter, "Output Meter Left", kLumoOutputShift),
+        lumo ("output meter", K::meter, "Output Meter Right", kLumoOutputShift),
+        lumo ("Mute", K::picture, nullptr, kLumoOutputShift),
+        lumo ("output volume", K::knob, nullptr, kLumoOutputShift),
+        lumo ("setup output volume", K::knob, nullptr, kLumoOutputShift),
     };
     return rows;
 }
 
 const std::vector<LayoutRow>& rxSoundRows()
 {
-    using K = RowKind;
     static const std::vector<LayoutRow> rows {
-        { "input meter", K::meter, 133, 362, 28, 204 },
-        { "input meter", K::meter, 184, 362, 28, 204 },
-        { "input volume", K::knob, 130, 580, 86, 116, 72, 20, 84, 22 },
-        { "Preset Target Button", K::picture, 118, 184, 0, 0 },
-        { "Save Button", K::picture, 120, 260, 0, 0 },
-        { "Preset Combo Box", K::plain, 104, 222, 136, 20 },
-        { "power amp volume", K::knob, 283, 208, 68, 104, 56, 20, 70, 22 },
-        { "Power Amp Presence", K::knob, 283, 306, 68, 104, 56, 20, 70, 22 },
-        { "Power Amp Depth", K::knob, 283, 404, 68, 104, 56, 20, 70, 22 },
-        { "Power Amp OnOff", K::picture, 295, 104, 0, 0 },
-        { "Power Amp Pentode Switch", K::picture, 306, 519, 0, 0 },
-        { "power amp cover", K::plain, 270, 84, 96, 612 },
-        { "presence cover", K::plain, 270, 292, 96, 96 },
-        { "Power Amp Models", K::plain, 394, 250, 168, 22 },
-        { "Cab Preview Label", K::label, 394, 460, 168, 22, 0, 0, 0, 22 },
-        { "Mic Box", K::plain, 394, 640, 168, 22 },
-        { "Compare", K::picture, 118, 104, 0, 0 },
-        { "Arrows", K::picture, 392, 174, 0, 0 },
-        { "Arrows", K::picture, 546, 174, 0, 0 },
-        { "pwAmpMenuComponent", K::plain, 420, 124, 119, 119 },
-        { "Arrows", K::picture, 392, 562, 0, 0 },
-        { "Arrows", K::picture, 546, 562, 0, 0 },
-        // The default top picture's box (136 x 144).
+        rx ("input meter", K::meter, "input meter 1"),
+        rx ("input meter", K::meter, "input meter 2"),
+        rxKnob ("input volume"),
+        rx ("Preset Target Button", K::picture),
+        rx ("Save Button", K::picture),
+        rx ("Preset Combo Box", K::plain),
+        rxKnob ("power amp volume"),
+        rxKnob ("Power Amp Presence"),
+        rxKnob ("Power Amp Depth"),
+        rx ("Power Amp OnOff", K::picture),
+        rx ("Power Amp Pentode Switch", K::picture),
+        rx ("power amp cover", K::plain, "amplifier cover 1"),
+        rx ("presence cover", K::plain, "amplifier cover 2"),
+        rx ("Power Amp Models", K::plain),
+        rx ("Cab Preview Label", K::label),
+        rx ("Mic Box", K::plain),
+        rx ("Compare", K::picture),
+        rx ("Arrows", K::picture, "Arrows 0"),
+        rx ("Arrows", K::picture, "Arrows 1"),
+        rx ("pwAmpMenuComponent", K::plain),
+        rx ("Arrows", K::picture, "Arrows 4"),
+        rx ("Arrows", K::picture, "Arrows 5"),
+        // The default top picture's box (136 x 144); the editor sizes it to the picture shown.
         { "cabMenuComponent", K::plain, 410, 324, 136, 144 },
-        { "micMenuComponent", K::plain, 412, 510, 128, 128 },
-        { "miking cover", K::plain, 1040, 584, 586, 110 },
-        { "overload cover", K::plain, 1434, 584, 100, 110 },
-        { "positioner", K::positioner, 1072, 122, 521, 405 },
-        { "Miking OnOff", K::picture, 1110, 554, 0, 0 },
-        { "Distance Slider", K::knob, 1052, 600, 68, 104, 56, 20, 70, 22 },
-        { "Center Slider", K::knob, 1152, 600, 68, 104, 56, 20, 70, 22 },
-        { "Variphi Slider", K::knob, 1352, 600, 68, 104, 56, 20, 70, 22 },
-        { "Overload Slider", K::knob, 1450, 600, 68, 104, 56, 20, 70, 22 },
-        { "DryWet Slider", K::knob, 1548, 600, 68, 104, 56, 20, 70, 22 },
-        { "FrontBack Switch", K::picture, 1274, 610, 0, 0 },
-        { "output meter", K::meter, 1689, 362, 28, 204 },
-        { "output meter", K::meter, 1740, 362, 28, 204 },
-        { "output volume", K::knob, 1686, 580, 86, 116, 72, 20, 84, 22 },
-        { "Preview Switch", K::picture, 1705, 124, 0, 0 },
-        { "Preview Send Button", K::picture, 1667, 167, 0, 0 },
+        rx ("micMenuComponent", K::plain),
+        rx ("miking cover", K::plain, "miking cover 1", kRXMikingShift),
+        rx ("overload cover", K::plain, "miking cover 3", kRXMikingShift),
+        rx ("positioner", K::positioner, "microphone positioner", kRXMikingShift),
+        rx ("Miking OnOff", K::picture, nullptr, kRXMikingShift),
+        rxKnob ("Distance Slider", nullptr, kRXMikingShift),
+        rxKnob ("Center Slider", nullptr, kRXMikingShift),
+        rxKnob ("Variphi Slider", nullptr, kRXMikingShift),
+        rxKnob ("Overload Slider", nullptr, kRXMikingShift),
+        rxKnob ("DryWet Slider", nullptr, kRXMikingShift),
+        rx ("FrontBack Switch", K::picture, nullptr, kRXMikingShift),
+        rx ("output meter", K::meter, "output meter 1"),
+        rx ("output meter", K::meter, "output meter 2"),
+        rxKnob ("output volume"),
+        rx ("Preview Switch", K::picture),
+        rx ("Preview Send Button", K::picture),
     };
     return rows;
 }
+
 int labelSizeIndex (float scale)
 {
     return scale == 0.5f ? 0 : scale == 0.75f ? 1 : scale == 1.0f ? 2 : -1;

@@ -43,8 +43,9 @@ void LumoComponent::placeAll()
     const auto header = lumoPicture ("bandeau_screen_png");
     setBoundsScaled (mHeader.get(), 652, 124, header.getWidth(), (int) (header.getHeight() * 0.7));
     // Both arrows share the name "Arrows", so they are placed here rather than by name.
-    setDrawableButtonBoundsScaled (mArrowButtons[0].get(), 274, 184, 1.0f);
-    setDrawableButtonBoundsScaled (mArrowButtons[1].get(), 400, 184, 1.0f);
+    for (int a = 0; a < 2; ++a)
+        if (const auto* r = lumolayout::find (a == 0 ? "Power Amp Arrow <" : "Power Amp Arrow >"))
+            setDrawableButtonBoundsScaled (mArrowButtons[(size_t) a].get(), r->x, r->y, 1.0f);
     mWaitLabel->setFont (mWaitLabel->getFont().withHeight (40.0f * mScaleFactor));
     for (auto* control : mParameterControls)
         if (auto* s = dynamic_cast<BrevionSlider*> (control))

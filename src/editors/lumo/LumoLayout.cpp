@@ -29,6 +29,9 @@ const Row table[] = {
     { "Presence Cover", Kind::box, 297, 378, 96, 96 },
     { "Power Amp Models", Kind::box, 291, 244, 110, 22 },
     { "pwAmpMenuComponent", Kind::box, 295, 144, 101, 101 }, // 140 x 0.72
+    // Both arrows are named "Arrows": these keys find no child, the page places them itself.
+    { "Power Amp Arrow <", Kind::button, 274, 184, 0, 0 },
+    { "Power Amp Arrow >", Kind::button, 400, 184, 0, 0 },
     { "Mic Positioner", Kind::positioner, 652, 124, 523, 405 },
     { "Wait label", Kind::box, 654, 450, 521, 50 },
     { "Room Image", Kind::button, 654, 122, 0, 0 },
