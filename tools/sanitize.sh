@@ -2,7 +2,7 @@
 # Builds the tests with clang and a sanitizer ("address" = ASan + UBSan, or
 # "thread") in their own build folder and runs them under Xvfb.
 #   sanitize.sh address                 all tests through ctest
-#   sanitize.sh thread test_devicelink  only those test programs
+#   sanitize.sh thread test_devicelink  only those test programs, several at once
 #   sanitize.sh address -- -R Send      extra ctest arguments after "--"
 # RX310_JOBS caps the parallel jobs.
 set -euo pipefail
@@ -38,10 +38,19 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do targets+=("$1"); shift; done
 [ "${1:-}" = "--" ] && shift
 if [ ${#targets[@]} -gt 0 ]; then
   cmake --build "$build" -j"$jobs" --target "${targets[@]}"
-  for t in "${targets[@]}"; do
-    echo "== $t ($kind)"
-    xvfb-run -a -s "-screen 0 1920x1200x24" "$build/tests/$t"
-  done
+  # A program runs its tests one after another, so several programs run at
+  # once (on one display) to keep the cores busy; each writes its own log.
+  printf '%s\n' "${targets[@]}" > "$build/programs.txt"
+  export build kind
+  xvfb-run -a -s "-screen 0 1920x1200x24" xargs -a "$build/programs.txt" -P "$jobs" -I{} bash -c '
+    log="$build/{}.log"
+    if "$build/tests/{}" > "$log" 2>&1; then
+      echo "== {} ($kind): $(grep -a "PASSED" "$log" | tail -1)"
+    else
+      echo "== {} ($kind) FAILED; see $log" >&2
+      tail -80 "$log" >&2
+      exit 1
+    fi'
 else
   cmake --build "$build" -j"$jobs"
   cd "$build"
