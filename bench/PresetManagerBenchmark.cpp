@@ -154,8 +154,9 @@ void BM_IdealBackupAndRestore (benchmark::State& state)
             receiver->mOperationDone = false;
             if (lumo)
             {
-                loadLumoPresetFile (files[slot]);
-                sendCurrentPresetToDevice (slot);
+                CurrentPreset preset;
+                loadLumoPresetFile (files[slot], preset);
+                sendCurrentPresetToDevice (preset, slot);
                 Bench::waitFlag (receiver->mOperationDone);
             }
             else
