@@ -190,7 +190,7 @@ TEST_F (Shell, PagesReachTheWindowThroughItsNavigator)
         if (child->getName() == "Quit Button")
             quit = dynamic_cast<juce::Button*> (child);
     ASSERT_NE (quit, nullptr);
-    setup->buttonClicked (quit);
+    static_cast<juce::Button::Listener*> (setup)->buttonClicked (quit);
     EXPECT_FALSE (m.isManagerRequested (ViewSetupManager));
     EXPECT_TRUE (m.getCover()->isVisible());
     m.uncoverPage();
