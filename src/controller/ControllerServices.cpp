@@ -34,7 +34,7 @@ public:
             facts.deviceType = controller->mDeviceType;
             facts.firmwareMajor = controller->mFirmwareVersionMajor;
             facts.firmwareMinor = controller->mFirmwareVersionMinor;
-            facts.binariesFolder = controller->mBinariesFolder;
+            facts.binariesFolder = controller->binariesFolder();
         }
         return facts;
     }
@@ -81,14 +81,14 @@ public:
     juce::String currentLumoCabinetName() const override
     {
         auto* controller = MainTraitement::getInstance();
-        return controller != nullptr ? controller->mCurrentCabinet.name : juce::String();
+        return controller != nullptr ? controller->currentCabinet().name : juce::String();
     }
     void setCurrentPresetFile (const juce::File& file) const override
     {
         if (auto* controller = MainTraitement::getInstance())
         {
-            controller->mCurrentPresetFile = file;
-            controller->mCurrentPresetFolder = file.getParentDirectory();
+            controller->setCurrentPresetFile (file);
+            controller->setCurrentPresetFolder (file.getParentDirectory());
         }
     }
 };

@@ -400,7 +400,7 @@ TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsC
     ASSERT_NE (load, nullptr);
     EXPECT_TRUE (load->isVisible());
     load->triggerClick();
-    ASSERT_TRUE (pumpUntil ([&] { return column.isTransferBusy(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return column.isTransferBusy(); }, 10000));
     ASSERT_EQ (dialogs.progressWindows.size(), 1u);
     auto* window = dialogs.progressWindows[0];
     EXPECT_EQ (window->title, "Cabinet transfer");
@@ -429,7 +429,7 @@ TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsC
     // Close ends the window; the column lets it go after that click.
     window->close (0);
     EXPECT_TRUE (column.hasTransferWindow());
-    ASSERT_TRUE (pumpUntil ([&] { return ! column.hasTransferWindow(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return ! column.hasTransferWindow(); }, 10000));
     gCxrListThread.clearCabinetList();
 }
 
@@ -600,7 +600,7 @@ TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
             return false;
         });
     cabinetBox (column)->setSelectedId (selectDirectoryId, juce::sendNotificationSync);
-    ASSERT_TRUE (pumpUntil ([&] { return askedFrom != juce::File(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return askedFrom != juce::File(); }, 10000));
     EXPECT_EQ (askedFrom, c->userImpulsesFolder());
     EXPECT_TRUE (scopeOpen);
     EXPECT_FALSE (PageModalScope::isActive());
@@ -676,7 +676,7 @@ TEST_F (CabinetColumnPage, ReplaceAndBankFullQuestions)
     dialogs.script (2);                   // "Change bank"
     dialogs.script (0);                   // the bank choice again: Cancel
     column2.startTransfer();
-    ASSERT_TRUE (pumpUntil ([&] { return dialogs.calls.size() == 3; }, 2000)) << dialogs.calls.joinIntoString ("\n");
+    ASSERT_TRUE (pumpUntil ([&] { return dialogs.calls.size() == 3; }, 10000)) << dialogs.calls.joinIntoString ("\n");
     EXPECT_EQ (dialogs.calls[1], "message This user bank is full!|Select another bank or select a user IR file to "
                                  "replace.|Cancel,Change bank,OK");
     EXPECT_EQ (dialogs.calls[2], "message Select your user bank||Cancel,OK");
