@@ -190,8 +190,10 @@ TEST_F (Shell, PagesReachTheWindowThroughItsNavigator)
         if (child->getName() == "Quit Button")
             quit = dynamic_cast<juce::Button*> (child);
     ASSERT_NE (quit, nullptr);
-    static_cast<juce::Button::Listener*> (setup)->buttonClicked (quit);
-    EXPECT_FALSE (m.isManagerRequested (ViewSetupManager));
+    // The window's tick would change the page once the request is gone.
+    m.stopTimer();
+    quit->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! m.isManagerRequested (ViewSetupManager); }, 5000));
     EXPECT_TRUE (m.getCover()->isVisible());
     m.uncoverPage();
 }

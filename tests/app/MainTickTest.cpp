@@ -377,9 +377,6 @@ TEST_F (MainTick, PageChoice)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (&c - cases);
-        state.mShowMemoryManager = c.memory;
-        state.mShowPresetManager = c.preset;
-        state.mShowSetupManager = c.setup;
         auto s = connected (c.type);
         s.firmwareUpdateRequested = c.firmwareUpdate;
         s.vendoryActive = c.store;
@@ -387,6 +384,9 @@ TEST_F (MainTick, PageChoice)
         s.arcadePreset = c.arcade;
         RecordingEffects effects;
         MainTickState st;
+        st.mShowMemoryManager = c.memory;
+        st.mShowPresetManager = c.preset;
+        st.mShowSetupManager = c.setup;
         st.mRequestedView = ViewSetupManager;
         runMainTick (s, st, effects);
         EXPECT_EQ (effects.view, c.expected);

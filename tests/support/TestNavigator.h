@@ -50,10 +50,10 @@ private:
     {
         switch (view)
         {
-            case ViewMemoryManager: return &memoryManager;
-            case ViewPresetManager: return &presetManager;
-            case ViewSetupManager: return &setupManager;
-            default: return nullptr;
+        case ViewMemoryManager: return &memoryManager;
+        case ViewPresetManager: return &presetManager;
+        case ViewSetupManager: return &setupManager;
+        default: return nullptr;
         }
     }
 };
