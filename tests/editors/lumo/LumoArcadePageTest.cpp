@@ -773,7 +773,7 @@ TEST_F (ArcadePage, MicrophoneRowsReadTheTableOfTheCabinetsLocation)
     };
     for (const auto& [location, prefix] : { std::pair { 0, "DEV" }, std::pair { 2, "CAT" } })
     {
-        c->editCurrentCabinet ([&] (auto& edited) { edited.location = location; });
+        c->editCurrentCabinet ([&, at = location] (auto& edited) { edited.location = at; });
         deviceSets (13, 2);
         page->timerCallback();
         // Rows show microphones 0..4 around 2; the gap leaves its row empty.
