@@ -84,7 +84,9 @@ void SoundStrip::buttonClicked (juce::Button* button)
             return;
         const int id = target->getSelectedId(), last = target->getNumItems();
         const int next = a % 2 == 0 ? (id < 2 ? last : id - 1) : (id >= last ? 1 : id + 1);
-        target->setSelectedId (next, juce::sendNotificationAsync);
+        // Sent at once: a tick before a later notification would put the
+        // device's old value back in the box, and the click would send that.
+        target->setSelectedId (next, juce::sendNotificationSync);
     }
     else if (const int n = parameterOf (*button); n != kNoParameter)
     {

@@ -612,6 +612,8 @@ TEST_F (VendoryPageTest, SoundControlsSendAndFollowTheDevice)
                 arrows.add (dynamic_cast<juce::Button*> (child));
         ASSERT_EQ (arrows.size(), 4);
         arrows[3]->triggerClick();
+        // A tick that lands right after the click (the mirror still holds the old choice) keeps the click.
+        juce::MessageManager::callAsync ([p = page.get()] { p->timerTick(); });
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return link.device().parameter (k.microphone) == 0; }, 5000));
         EXPECT_EQ (mics->getSelectedId(), 1);
 
