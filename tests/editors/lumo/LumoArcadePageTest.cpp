@@ -592,19 +592,24 @@ TEST_F (ArcadePage, AMessageClosedJustBeforeThePageGoesTouchesNothing)
     auto page = makeArcade();
     c->editCurrentCabinet ([&] (auto& edited) { edited.location = 1; });
     page->addToDesktop (0);
-    // The message runs its own loop once the click has returned; it is ended from inside that loop.
-    bool closed = false;
-    juce::Timer::callAfterDelay (100,
-                                 [&closed]
-                                 {
-                                     if (auto* window = juce::Component::getCurrentlyModalComponent())
-                                     {
-                                         window->exitModalState (0);
-                                         closed = true;
-                                     }
-                                 });
+    // The message runs its own loop once the click has returned; it is ended from inside that loop, by a
+    // timer that looks until the message is up (a slow build may take longer than one look).
+    struct Closer : juce::Timer
+    {
+        bool closed = false;
+        void timerCallback() override
+        {
+            if (auto* window = juce::Component::getCurrentlyModalComponent())
+            {
+                window->exitModalState (0);
+                closed = true;
+                stopTimer();
+            }
+        }
+    } closer;
+    closer.startTimer (100);
     page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Save Button")));
-    ASSERT_TRUE (rx310test::pumpUntil ([&closed] { return closed; }, 3000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&closer] { return closer.closed; }, 3000));
     page.reset();
     rx310test::pumpFor (100);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
