@@ -38,13 +38,6 @@ extern bool gUseLocalServer;
 extern juce::CriticalSection gOperationMutex;
 
 class DownloadThread;
-bool readRXPresetFile (const juce::File& file, int slot);
-juce::String getCurrentLumoCabinetName();
-namespace online
-{
-struct DeviceFacts;
-DeviceFacts currentDeviceFacts();
-} // namespace online
 class DeviceCheckSequence;
 class FilterThread;
 class USBList;
@@ -389,12 +382,6 @@ public:
     // Every preset name of the device has arrived.
     static bool areNamesReceived();
     static void clearNamesReceived();
-
-    // Temporary: readers and writers in presets/ and online/ that still reach
-    // the state parts directly, until they go through their own interfaces.
-    friend bool ::readRXPresetFile (const juce::File& file, int slot);
-    friend online::DeviceFacts online::currentDeviceFacts();
-    friend juce::String getCurrentLumoCabinetName();
 
 private:
     MainTraitement();
