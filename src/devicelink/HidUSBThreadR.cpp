@@ -11,17 +11,8 @@
 
 namespace
 {
-// Diagnostics of the link threads go to standard output.
-void diagnostic (const char* text)
-{
-    std::fputs (text, stdout);
-    std::fflush (stdout);
-}
-
-bool quitting()
-{
-    return linkthreads::quitting();
-}
+using linkthreads::diagnostic;
+using linkthreads::quitting;
 } // namespace
 
 HidUSBThreadR::HidUSBThreadR() : mPlatform (HidPlatform::get())

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 
 namespace
@@ -168,6 +169,12 @@ bool quitting()
 {
     const auto* flag = gQuittingFlag.load (std::memory_order_acquire);
     return flag != nullptr && flag->load();
+}
+
+void diagnostic (const char* text)
+{
+    std::fputs (text, stdout);
+    std::fflush (stdout);
 }
 
 bool selectedDevice (juce::String& serial, int& type)

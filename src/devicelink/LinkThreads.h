@@ -30,6 +30,8 @@ LinkEvents* events();
 // The program's quitting flag, read by every loop; it outlives whoever sets it.
 void setQuittingFlag (const std::atomic<bool>* flag);
 bool quitting();
+// Diagnostics of the link threads go to standard output, at once.
+void diagnostic (const char* text);
 
 // The device the program has selected; false when none is (no serial or no type).
 bool selectedDevice (juce::String& serial, int& type);

@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr int returnKey = 13;
 constexpr int pollMs = 50;
 } // namespace
 
@@ -34,7 +33,7 @@ VendoryWaitWindow::VendoryWaitWindow (InternetInfosThread& thread)
     mErrorLabel = dialogparts::makeLabel (*mContentArea, "Error label", {}, mTextFont, juce::Justification::centredTop,
                                           { 30, 200, w - 60, 64 }, juce::Colours::red);
     mCancelButton = dialogparts::makeButton (*mContentArea, "Cancel", { 255, 270, 100, 24 }, this, false);
-    mCancelButton->addShortcut (juce::KeyPress (returnKey));
+    mCancelButton->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
     for (auto* c :
          { static_cast<juce::Component*> (mContentArea.get()), static_cast<juce::Component*> (mExplanationLabel.get()),
            static_cast<juce::Component*> (mProgressBar.get()), static_cast<juce::Component*> (mTitleLabel.get()),
@@ -158,7 +157,7 @@ VendoryLoginWindow::VendoryLoginWindow (AccountCheck check)
 
     mCancelButton = dialogparts::makeButton (*mContentArea, "Cancel", { 130, 270, 100, 24 }, this, true);
     mLoginButton = dialogparts::makeButton (*mContentArea, "Login", { 380, 270, 100, 24 }, this, true);
-    mLoginButton->addShortcut (juce::KeyPress (returnKey));
+    mLoginButton->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
 }
 
 VendoryLoginWindow::~VendoryLoginWindow()

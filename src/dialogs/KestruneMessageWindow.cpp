@@ -1,10 +1,5 @@
 #include "dialogs/KestruneMessageWindow.h"
 
-namespace
-{
-constexpr int returnKey = 13, escapeKey = 27;
-}
-
 KestruneMessageWindow::KestruneMessageWindow (const juce::String& windowName, const juce::String& title,
                                               const juce::String& message, juce::Justification justification)
     : KestruneDialogWindow (windowName)
@@ -48,21 +43,21 @@ std::unique_ptr<juce::TextButton> KestruneMessageWindow::makePartButton (const j
 
 void KestruneMessageWindow::addOkButton (const juce::String& text)
 {
-    mOkButton = makePartButton (text, { 255, 270, 100, 24 }, returnKey);
+    mOkButton = makePartButton (text, { 255, 270, 100, 24 }, juce::KeyPress::returnKey);
 }
 
 void KestruneMessageWindow::addTwoButtons (const juce::String& left, const juce::String& right)
 {
-    mLeftButton = makePartButton (left, { 130, 270, 100, 24 }, escapeKey);
-    mRightButton = makePartButton (right, { 380, 270, 100, 24 }, returnKey);
+    mLeftButton = makePartButton (left, { 130, 270, 100, 24 }, juce::KeyPress::escapeKey);
+    mRightButton = makePartButton (right, { 380, 270, 100, 24 }, juce::KeyPress::returnKey);
 }
 
 void KestruneMessageWindow::addThreeButtons (const juce::String& left, const juce::String& middle,
                                              const juce::String& right)
 {
-    mLeftButton = makePartButton (left, { 130, 270, 100, 24 }, escapeKey);
+    mLeftButton = makePartButton (left, { 130, 270, 100, 24 }, juce::KeyPress::escapeKey);
     mMiddleButton = makePartButton (middle, { 255, 270, 100, 24 }, 0);
-    mRightButton = makePartButton (right, { 380, 270, 100, 24 }, returnKey);
+    mRightButton = makePartButton (right, { 380, 270, 100, 24 }, juce::KeyPress::returnKey);
 }
 
 void KestruneMessageWindow::addDontShowAgainToggle()

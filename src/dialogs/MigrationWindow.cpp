@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr int returnKey = 13;
 constexpr int presetCount = 100;
 constexpr int lastPreset = presetCount - 1;
 constexpr float longTextHeight = 15.0f;
@@ -112,7 +111,7 @@ BackupAndMigrateStep1Window::BackupAndMigrateStep1Window (std::unique_ptr<Enviro
         const auto text = slot == &mCancelButton ? "Cancel" : slot == &mStartButton ? "Start" : "Ignore";
         const int x = slot == &mCancelButton ? 130 : slot == &mStartButton ? 380 : 255;
         *slot = dialogparts::makeButton (*mContentArea, text, { x, 270, 100, 24 }, this, false);
-        (*slot)->addShortcut (juce::KeyPress (returnKey));
+        (*slot)->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
     }
     updateForStep();
 }

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr int returnKey = 13, escapeKey = 27;
 constexpr int designWidth = 500, designHeight = 220;
 const char* const presetExtension = ".brp";
 const char* const replaceCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789- ()";
@@ -73,9 +72,9 @@ RenameWindow::RenameWindow (const juce::String& fileName, juce::String* resultNa
                                             juce::Justification::centred, { 50, 170, contentWidth - 100, 40 });
     mConfirmLabel->setMinimumHorizontalScale (1.0f);
     mNoButton = dialogparts::makeButton (*mContentArea, "No", { 130, 270, 100, 24 }, this, false);
-    mNoButton->addShortcut (juce::KeyPress (escapeKey));
+    mNoButton->addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
     mYesButton = dialogparts::makeButton (*mContentArea, "Yes", { 380, 270, 100, 24 }, this, false);
-    mYesButton->addShortcut (juce::KeyPress (returnKey));
+    mYesButton->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
 }
 
 RenameWindow::~RenameWindow()
@@ -264,7 +263,7 @@ ReplaceDialogComponent::ReplaceDialogComponent (const juce::String& filePath, ju
     mOkButton->addListener (this);
     const auto ok = RX310_PICTURE (button_ok_png);
     setPictures (*mOkButton, ok, RX310_PICTURE (button_ok_pressed_png));
-    mOkButton->addShortcut (juce::KeyPress (returnKey));
+    mOkButton->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
     addAndMakeVisible (*mOkButton);
 
     const auto makeToggle = [this] (const juce::String& text, bool listen)
@@ -288,7 +287,7 @@ ReplaceDialogComponent::ReplaceDialogComponent (const juce::String& filePath, ju
     mNameEditor->addListener (this);
     for (auto* toggle : { mReplaceToggle.get(), mRenameToggle.get(), mDoNothingToggle.get() })
         toggle->setRadioGroupId (1);
-    mDoNothingToggle->addShortcut (juce::KeyPress (escapeKey));
+    mDoNothingToggle->addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
 
     mScaleFactor = scale;
     setSize ((int) (designWidth * scale), (int) (designHeight * scale));

@@ -4,7 +4,6 @@
 
 namespace
 {
-constexpr int returnKey = 13;
 constexpr int radioGroup = 1;
 } // namespace
 
@@ -153,7 +152,7 @@ FactoryResetConfirmationWindow::FactoryResetConfirmationWindow (const juce::Stri
     mNoToggle =
         makeToggle (*mContentArea, "No, I don't want to reset to factory settings.", { 130, 192, 360, 24 }, this);
     mBackButton = dialogparts::makeButton (*mContentArea, "< Back", { 130, 270, 100, 24 }, this, false);
-    mBackButton->addShortcut (juce::KeyPress (returnKey));
+    mBackButton->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
     mBackButton->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     mOkButton = dialogparts::makeButton (*mContentArea, "OK", { 380, 270, 100, 24 }, this, false);
     mOkButton->setEnabled (false);

@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr int returnKey = 13, escapeKey = 27;
 constexpr int storeSelected = 8;
 } // namespace
 
@@ -66,9 +65,9 @@ SignInWindow::SignInWindow (std::shared_ptr<AccountService> service)
     mErrorLabel->setMinimumHorizontalScale (1.0f);
 
     mSignInButton = dialogparts::makeButton (*mContentArea, "Sign In", { 380, 230, 100, 24 }, this, false);
-    mSignInButton->addShortcut (juce::KeyPress (returnKey));
+    mSignInButton->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
     mCancelButton = dialogparts::makeButton (*mContentArea, "Cancel", { 130, 230, 100, 24 }, this, false);
-    mCancelButton->addShortcut (juce::KeyPress (escapeKey));
+    mCancelButton->addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
 
     if (mLoginEditor->getText().isNotEmpty())
         mPasswordEditor->setExplicitFocusOrder (1);

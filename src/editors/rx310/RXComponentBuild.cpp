@@ -15,11 +15,6 @@ using namespace rxparam;
 
 namespace
 {
-juce::Image picture (const char* name)
-{
-    return rxPicture (name);
-}
-
 juce::String pushed (const juce::String& name)
 {
     return name.replace ("_png", "_pushed_png");
@@ -65,8 +60,8 @@ BrevionImagesButton* RXComponent::addSwitch (std::unique_ptr<BrevionImagesButton
     for (int s = 0; s < numStates && s < (int) pictures.size(); ++s)
     {
         const juce::String n (pictures[(size_t) s]);
-        const auto normal = picture (n.toRawUTF8());
-        const auto down = picture (pushed (n).toRawUTF8());
+        const auto normal = rxPicture (n.toRawUTF8());
+        const auto down = rxPicture (pushed (n).toRawUTF8());
         b->setImagesForState (s, normal, normal, down.isValid() ? down : normal);
     }
     // A state outside the button's states (-1 after a reset) shows state 0.
@@ -92,8 +87,8 @@ void RXComponent::buildFirstHalf()
     const auto boldFont = BrevionAssets::font (BrevionAssets::Face::sansBold, 36.0f);
     mChannelB = shownChannelOf (mController->mDeviceValue120) == 1;
     mCabinetListKind = 0;
-    mOfflineImage = picture ("online1_png");
-    mOnlineImage = picture ("online2_png");
+    mOfflineImage = rxPicture ("online1_png");
+    mOnlineImage = rxPicture ("online2_png");
     const bool zendra = mController->mDeviceType == DeviceTypeZendra;
 
     // Input and presets.
@@ -277,7 +272,7 @@ void RXComponent::buildFirstHalf()
         const auto key = "Arrows " + juce::String (a);
         auto* b = addButton (mArrows[(size_t) a], "Arrows");
         b->getProperties().set ("Arrow", a);
-        const auto image = picture (a % 2 == 0 ? "button_left_png" : "button_right_png");
+        const auto image = rxPicture (a % 2 == 0 ? "button_left_png" : "button_right_png");
         b->setImagesNormalOverDown (image, image, image);
         place (key.toRawUTF8(), b);
     }
@@ -389,7 +384,7 @@ void RXComponent::buildSecondHalf()
     mMeters[4] = std::make_unique<BrevionVUMeter> (2, 10);
     mMeters[4]->setLedLayout (20, 0);
     for (int k = 0; k < 10; ++k)
-        mMeters[4]->addLed (k, picture ("led_comp_on_png"));
+        mMeters[4]->addLed (k, rxPicture ("led_comp_on_png"));
     addAndMakeVisible (*mMeters[4]);
     place ("compressor meter", mMeters[4].get());
     addCover (CompCover, "compressor cover");
@@ -399,8 +394,8 @@ void RXComponent::buildSecondHalf()
     knobWith (mOutputVolume, "output volume", OutputVol, nullptr, 0, 0);
     addButton (mVendoryButton, "Vendory Button");
     mVendoryButton->setClickingTogglesState (false);
-    mVendoryButton->setImagesNormalOverDown (picture ("vendory_off_png"), picture ("vendory_off_png"),
-                                             picture ("vendory_off_pushed_png"));
+    mVendoryButton->setImagesNormalOverDown (rxPicture ("vendory_off_png"), rxPicture ("vendory_off_png"),
+                                             rxPicture ("vendory_off_pushed_png"));
     place ("Vendory Button", mVendoryButton.get());
     addButton (mPreviewSwitch, "Preview Switch");
     mPreviewSwitch->setClickingTogglesState (true);
@@ -481,8 +476,8 @@ void RXComponent::buildSecondHalf()
         const juce::String side (abc[ch]);
         auto* mute = addButton (mMuteButtons[(size_t) ch], ("Mute " + side).toRawUTF8());
         mute->setClickingTogglesState (true);
-        mute->setOnOffImages (picture ("mutenew_off_png"), picture ("mutenew_on_png"),
-                              picture ("mutenew_off_pushed_png"), picture ("mutenew_pushed_png"));
+        mute->setOnOffImages (rxPicture ("mutenew_off_png"), rxPicture ("mutenew_on_png"),
+                              rxPicture ("mutenew_off_pushed_png"), rxPicture ("mutenew_pushed_png"));
         place (("Mute " + side).toRawUTF8(), mute);
     }
     for (int ch = 0; ch < 2; ++ch)
@@ -490,8 +485,8 @@ void RXComponent::buildSecondHalf()
         const juce::String side (abc[ch]);
         auto* solo = addButton (mSoloButtons[(size_t) ch], ("Solo " + side).toRawUTF8());
         solo->setClickingTogglesState (true);
-        solo->setOnOffImages (picture ("solo_off_png"), picture ("solo_on_png"), picture ("solo_off_pushed_png"),
-                              picture ("solo_pushed_png"));
+        solo->setOnOffImages (rxPicture ("solo_off_png"), rxPicture ("solo_on_png"), rxPicture ("solo_off_pushed_png"),
+                              rxPicture ("solo_pushed_png"));
         place (("Solo " + side).toRawUTF8(), solo);
     }
     auto strip = [this] (std::array<std::unique_ptr<BrevionImagesButton>, 2>& pair, const char* stem, int states,

@@ -5,20 +5,13 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "editors/rx310/RXEditorFacts.h"
+#include "editors/rx310/RXShow.h"
 #include "editors/rx310/RXSlotAccess.h"
 #include "ui/Navigator.h"
 
 using namespace rxparam;
 
-namespace
-{
-void show (std::initializer_list<juce::Component*> list, bool visible)
-{
-    for (auto* c : list)
-        if (c != nullptr)
-            c->setVisible (visible);
-}
-} // namespace
+using rxview::show;
 
 void RXComponent::showMicrophoneGroup (bool microphones)
 {

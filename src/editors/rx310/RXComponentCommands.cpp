@@ -9,6 +9,7 @@
 #include "editors/rx310/RXLayout.h"
 #include "editors/rx310/RXOutside.h"
 #include "editors/rx310/RXPictureTables.h"
+#include "editors/rx310/RXShow.h"
 #include "editors/rx310/RXSlotAccess.h"
 #include "online/CxrListThread.h"
 #include "online/OnlineGlobals.h"
@@ -19,17 +20,7 @@ using namespace rxparam;
 
 namespace
 {
-void show (juce::Component* c, bool visible)
-{
-    if (c != nullptr)
-        c->setVisible (visible);
-}
-
-void show (std::initializer_list<juce::Component*> list, bool visible)
-{
-    for (auto* c : list)
-        show (c, visible);
-}
+using rxview::show;
 
 int propertyOf (juce::Component* c, const char* name, int missing)
 {

@@ -8,11 +8,6 @@
 
 namespace
 {
-juce::Image picture (const char* name)
-{
-    return rxPicture (name);
-}
-
 const char* deviceNamePicture (int type, float s)
 {
     const bool zendra = type == DeviceTypeZendra;
@@ -49,24 +44,24 @@ void RXComponent::paint (juce::Graphics& g)
 
     if (const char* name = deviceNamePicture (mController->mDeviceType, s))
     {
-        const auto image = picture (name);
+        const auto image = rxPicture (name);
         g.drawImageAt (image, (int) (152 * s), (int) (12 * s));
     }
 
-    const auto screen = picture ("ecran_selection_wo_lumo_png");
+    const auto screen = rxPicture ("ecran_selection_wo_lumo_png");
     g.drawImage (screen, (int) (382 * s), (int) (106 * s), (int) (190 * s), (int) (564 * s), 0, 0, screen.getWidth(),
                  screen.getHeight());
 
     if (mCabinetListKind != 0 && mCabinetListKind != 1)
     {
-        const auto room = picture ("room_fume4_png");
+        const auto room = rxPicture ("room_fume4_png");
         g.drawImage (room, juce::roundToInt (624 * s), juce::roundToInt (122 * s), juce::roundToInt (522 * s),
                      juce::roundToInt (408 * s), 0, 0, room.getWidth(), room.getHeight());
     }
 
     const bool bass = mEqTypeSwitch != nullptr && (int) mEqTypeSwitch->getValue() == 2;
     if (const char* name = voicingPicture (bass, s))
-        g.drawImageAt (picture (name), juce::roundToInt (1304 * s), juce::roundToInt (148 * s));
+        g.drawImageAt (rxPicture (name), juce::roundToInt (1304 * s), juce::roundToInt (148 * s));
 
     for (int ch = 0; ch < 2; ++ch)
     {

@@ -5,23 +5,14 @@
 #include "controller/MainTraitement.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXPictureTables.h"
+#include "editors/rx310/RXShow.h"
 #include "editors/rx310/RXSlotAccess.h"
 
 using namespace rxparam;
 
 namespace
 {
-void show (juce::Component* c, bool visible)
-{
-    if (c != nullptr)
-        c->setVisible (visible);
-}
-
-void show (std::initializer_list<juce::Component*> list, bool visible)
-{
-    for (auto* c : list)
-        show (c, visible);
-}
+using rxview::show;
 
 // The value box lives on for a number of ticks after a change.
 void countDown (BrevionSlider* k)

@@ -4,31 +4,20 @@
 #include "controller/MainTraitement.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXPictureTables.h"
+#include "editors/rx310/RXShow.h"
 #include "editors/rx310/RXSlotAccess.h"
 
 using namespace rxparam;
 
-namespace
-{
-juce::Image picture (const char* name)
-{
-    return rxPicture (name);
-}
-
-void show (juce::Component* c, bool visible)
-{
-    if (c != nullptr)
-        c->setVisible (visible);
-}
-} // namespace
+using rxview::show;
 
 juce::Image getVuLedImage (int k)
 {
     if (k == 0)
-        return picture ("led_red_on_png");
+        return rxPicture ("led_red_on_png");
     if (k >= 1 && k <= 4)
-        return picture ("led_orange_on_png");
-    return picture ("led_green_on_png");
+        return rxPicture ("led_orange_on_png");
+    return rxPicture ("led_green_on_png");
 }
 
 bool RXComponent::isTemporaryCabinet()
@@ -206,12 +195,12 @@ void RXComponent::updateCabinetPicture()
     case 3:
     case 4:
     case 5:
-        image = picture ("bru_wav4_png");
+        image = rxPicture ("bru_wav4_png");
         x = 426;
         y = 328;
         break;
     case 2:
-        image = picture ("bru_user4_png");
+        image = rxPicture ("bru_user4_png");
         x = 426;
         y = 328;
         break;
@@ -224,9 +213,9 @@ void RXComponent::updateCabinetPicture()
             y = 324;
         }
         else
-            image = picture ("nofile2_png");
+            image = rxPicture ("nofile2_png");
         break;
-    default: image = picture ("nofile2_png"); break;
+    default: image = rxPicture ("nofile2_png"); break;
     }
     mCabMenuComponent->setImage (image, juce::RectanglePlacement::centred);
     int w = image.getWidth(), h = image.getHeight();
@@ -368,9 +357,9 @@ void RXComponent::setControlImages (juce::Component* component)
     if (button == nullptr)
         return;
     auto four = [button] (const char* off, const char* on, const char* offDown, const char* onDown)
-    { button->setOnOffImages (picture (off), picture (on), picture (offDown), picture (onDown)); };
+    { button->setOnOffImages (rxPicture (off), rxPicture (on), rxPicture (offDown), rxPicture (onDown)); };
     auto two = [button] (const char* first, const char* second)
-    { button->setTwoImages (picture (first), picture (second)); };
+    { button->setTwoImages (rxPicture (first), rxPicture (second)); };
     const auto& props = button->getProperties();
     if (props.contains ("NumParam"))
     {
@@ -496,7 +485,7 @@ void RXComponent::updateBackground()
     const char* name = mScaleFactor == 1.0f    ? "backgroundrx310_normal_png"
                        : mScaleFactor == 0.75f ? "backgroundrx310_75_png"
                                                : "backgroundrx310_50_png";
-    mBackground = picture (name);
+    mBackground = rxPicture (name);
     if (mBackground.isValid())
         setSize (mBackground.getWidth(), mBackground.getHeight());
 }
