@@ -40,10 +40,6 @@ Guarded<juce::MemoryBlock> gPreviewPackage;
 // the start, with or without a controller object.
 [[maybe_unused]] static const bool gServicesInstalled = (installControllerServices(), true);
 
-ParameterTable gParameterMirror;
-ParameterTable gStoredPresetValues;
-SetupTable gSetupValues;
-
 std::atomic<MainTraitement*> MainTraitement::sInstance { nullptr };
 std::atomic<MainTraitement::ParameterSender> MainTraitement::sParameterSender { nullptr };
 
