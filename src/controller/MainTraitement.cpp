@@ -724,4 +724,10 @@ void MainTraitement::setPresetName (int index, const juce::String& name)
         mPresetNames[(size_t) index] = name;
 }
 
+void MainTraitement::clearPresetNames()
+{
+    for (auto& name : mPresetNames)
+        name = juce::String();
+}
+
 //==============================================================================
