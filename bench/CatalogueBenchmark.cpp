@@ -77,8 +77,8 @@ void tickAtRest (benchmark::State& state)
     if (MainTraitement::getInstance() == nullptr)
         MainTraitement::createInstance();
     auto& c = *MainTraitement::getInstance();
-    c.mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
-    c.mDeviceLost = false;
+    c.setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
+    c.setDeviceLost (false);
     // A device's sound, already shown: values without their changed flags.
     for (int i = 0; i < 128; ++i)
         gParameterMirror.set (i, i % 8, false);

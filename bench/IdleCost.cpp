@@ -130,7 +130,7 @@ std::shared_ptr<void> linkedRXDevice()
     s->controller = std::make_unique<RunningController>();
     auto* c = MainTraitement::getInstance();
     // Selected, linked, identified and its names read: then the link is quiet.
-    if (! rx310test::pumpUntil ([c] { return MainTraitement::isLinkUp() && c->mPresetNamesComplete.load(); }, 20000))
+    if (! rx310test::pumpUntil ([c] { return MainTraitement::isLinkUp() && c->presetNamesComplete(); }, 20000))
         return nullptr;
     rx310test::pumpFor (2000);
     return s;
@@ -169,7 +169,7 @@ std::shared_ptr<void> noDeviceOnSystemHid()
     auto controller = std::make_shared<RunningController>();
     rx310test::pumpFor (3000);
     // A device of the family plugged into this machine would not be "no device".
-    if (MainTraitement::getInstance()->mNumDevices.load() != 0)
+    if (MainTraitement::getInstance()->numDevices() != 0)
         return nullptr;
     return controller;
 }

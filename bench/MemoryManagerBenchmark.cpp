@@ -38,7 +38,7 @@ MainTraitement& controllerWithFullTables()
     MainTraitement::createInstance();
     auto& c = *MainTraitement::getInstance();
     c.setShowWelcomeMemoryManager (false);
-    c.mLaunchMode = 0;
+    c.setLaunchMode (0);
     auto fill = [] (uint8_t* slot, const juce::String& name)
     {
         slot[0] = 1;
@@ -51,8 +51,8 @@ MainTraitement& controllerWithFullTables()
         fill (cabinets.data() + s * cabinetRecordBytes, "Cabinet " + juce::String (s));
     for (int s = 0; s < lumoUserSlots; ++s)
         fill (impulses.data() + s * userRecordBytes, "Impulse " + juce::String (s));
-    c.mLumoCabinetSlots.setShown (cabinets);
-    c.mUserImpulseSlots.setShown (impulses);
+    c.writableLumoCabinetTable().setShown (cabinets);
+    c.writableUserImpulseTable().setShown (impulses);
     return c;
 }
 
@@ -281,7 +281,7 @@ void BM_SearchKeystrokeOver500Cabinets (benchmark::State& state)
         e.layoutName = "4x12";
         merged.add (e);
     }
-    c.mLocalFilterThread->setMergedList (merged, merged.size());
+    c.localFilterThread()->setMergedList (merged, merged.size());
     LumoImpulseManager page (std::make_shared<YesPrompts>());
     const juce::String texts[] = { "Cabinet 1", "Cabinet" };
     auto* list = page.getLocalList();
@@ -290,13 +290,13 @@ void BM_SearchKeystrokeOver500Cabinets (benchmark::State& state)
     for (auto _ : state)
     {
         const int k = n++ % 2;
-        const auto pass = c.mLocalFilterThread->getSnapshot()->mPassNumber;
+        const auto pass = c.localFilterThread()->getSnapshot()->mPassNumber;
         const auto cpu0 = messageThreadCpuMs();
         page.getSearchField()->setText (texts[k], false);
         page.textEditorTextChanged (*page.getSearchField());
         keyMs += messageThreadCpuMs() - cpu0;
         state.PauseTiming();
-        const auto filtered = [&] { return c.mLocalFilterThread->getSnapshot(); };
+        const auto filtered = [&] { return c.localFilterThread()->getSnapshot(); };
         missed += rx310test::pumpUntil ([&] { return filtered()->mPassNumber != pass; }, 5000) ? 0 : 1;
         state.ResumeTiming();
         const auto cpu1 = messageThreadCpuMs();

@@ -51,15 +51,15 @@ void BrevionRemoteApplication::applyLaunchArgument (const juce::String& commandL
     if (controller == nullptr)
         return;
 
-    controller->mLaunchMode = 0;
+    controller->setLaunchMode (0);
     juce::StringArray fields;
     fields.addTokens (commandLine, "#", "");
     if (fields.isEmpty())
         return;
 
-    controller->mLaunchMode = fields[0].getIntValue();
-    controller->mSerialNumber = fields[1];
-    controller->mDeviceType = fields[2].getIntValue();
-    controller->mLaunchValue = fields[3].getIntValue();
-    controller->loadFactoryPresetList (controller->mDeviceType);
+    controller->setLaunchMode (fields[0].getIntValue());
+    controller->setSerialNumber (fields[1]);
+    controller->setDeviceType (fields[2].getIntValue());
+    controller->setLaunchValue (fields[3].getIntValue());
+    controller->loadFactoryPresetList (controller->deviceType());
 }

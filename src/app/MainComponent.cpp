@@ -172,7 +172,7 @@ void MainComponent::setView (int view)
     }
 
     auto* controller = MainTraitement::getInstance();
-    const int deviceType = controller != nullptr ? controller->mDeviceType.load() : DeviceTypeNone;
+    const int deviceType = controller != nullptr ? controller->deviceType() : DeviceTypeNone;
     if (! isRXFamily (deviceType) && ! isLumoFamily (deviceType) && mCurrentView != ViewIdle)
         return;
     if (mCurrentPage != nullptr)
@@ -217,13 +217,13 @@ bool MainComponent::findNewerFirmwareFile()
     auto* controller = MainTraitement::getInstance();
     if (controller == nullptr)
         return false;
-    const auto newest = FirmwareFiles::findNewest (controller->binariesFolder(), controller->mDeviceType);
+    const auto newest = FirmwareFiles::findNewest (controller->binariesFolder(), controller->deviceType());
     if (! newest.found)
         return false;
     mNewFirmwareMajor = newest.major;
     mNewFirmwareMinor = newest.minor;
-    return FirmwareFiles::isNewer (newest.major, newest.minor, controller->mFirmwareVersionMajor,
-                                   controller->mFirmwareVersionMinor);
+    return FirmwareFiles::isNewer (newest.major, newest.minor, controller->firmwareVersionMajor(),
+                                   controller->firmwareVersionMinor());
 }
 
 void MainComponent::downloadUpdateThreadFinished()

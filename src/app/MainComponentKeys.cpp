@@ -19,7 +19,7 @@ bool MainComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
     if (! ControllerAccess::refreshDeviceList())
         return true;
     const auto devices = ControllerAccess::readDeviceList();
-    const int target = findHotkeyTarget (devices, controller->mSerialNumber.get(), previous);
+    const int target = findHotkeyTarget (devices, controller->serialNumber(), previous);
     if (target >= 0)
         ControllerAccess::selectDevice (*controller, devices.getReference (target));
     return true;

@@ -21,10 +21,10 @@ juce::PopupMenu MainComponent::getMenuForIndex (int topLevelMenuIndex, const juc
     MainMenuState state;
     state.currentView = mCurrentView;
     state.userSignedIn = ControllerAccess::hasCurrentUser();
-    state.deviceType = controller->mDeviceType;
+    state.deviceType = controller->deviceType();
     state.storedGUISize = controller->guiSize();
     state.advancedMode = controller->advancedMode();
-    state.selectedSerial = controller->mSerialNumber.get();
+    state.selectedSerial = controller->serialNumber();
     state.manualExists = topLevelMenuIndex == MenuHelp && getUserManualFile().existsAsFile();
     if (topLevelMenuIndex == MenuDevice)
     {
@@ -74,7 +74,7 @@ void MainComponent::exitCommand()
 void MainComponent::selectDeviceCommand (int index)
 {
     auto& controller = *MainTraitement::getInstance();
-    if (controller.mLaunchMode != LaunchNormal || index < 0)
+    if (controller.launchMode() != LaunchNormal || index < 0)
         return;
     const auto devices = ControllerAccess::readDeviceList();
     if (index >= devices.size())
@@ -90,7 +90,7 @@ void MainComponent::managersCommand (int item)
     {
     case ManagersEditWindow:
         clearManagerRequests();
-        view = MainTraitement::getInstance()->mArcadePreset ? ViewArcade : ViewEditor;
+        view = MainTraitement::getInstance()->arcadePreset() ? ViewArcade : ViewEditor;
         break;
     case ManagersMemory:
     case ManagersPreset:
@@ -116,7 +116,7 @@ void MainComponent::userCommand (int item)
     case UserLogIn:
         setView (ViewIdle);
         setWindowTitle (getWindowTitle());
-        controller.mAccountForm.Password = juce::String();
+        controller.editAccountForm ([&] (auto& edited) { edited.Password = juce::String(); });
         openDialogChain (ChainSignIn);
         repaint();
         break;

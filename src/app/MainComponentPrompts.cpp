@@ -22,7 +22,7 @@ juce::String MainComponent::getWindowTitle() const
     auto* controller = MainTraitement::getInstance();
     if (controller == nullptr)
         return buildWindowTitle (DeviceTypeNone, {}, gUserLogin.get());
-    return buildWindowTitle (controller->mDeviceType, controller->mDeviceName.get(), gUserLogin.get());
+    return buildWindowTitle (controller->deviceType(), controller->deviceName(), gUserLogin.get());
 }
 
 void MainComponent::setWindowTitle (const juce::String& title)
@@ -35,7 +35,7 @@ void MainComponent::setWindowTitle (const juce::String& title)
 int MainComponent::askDefaultCabinets()
 {
     auto* controller = MainTraitement::getInstance();
-    const int deviceType = controller != nullptr ? controller->mDeviceType.load() : DeviceTypeNone;
+    const int deviceType = controller != nullptr ? controller->deviceType() : DeviceTypeNone;
     const CabinetQuestion* question = nullptr;
     for (const auto& q : cabinetQuestions)
         if (q.deviceType == deviceType)

@@ -120,7 +120,7 @@ public:
         }
     }
 
-    void setLaunchMode (int mode) override { controller().mLaunchMode = mode; }
+    void setLaunchMode (int mode) override { controller().setLaunchMode (mode); }
     void clearCabinetCheckPending() override { controller().setCabinetCheckPending (false); }
     void clearSignInRequested() override { controller().setSignInRequested (false); }
     void setMigrationStep (int step) override { controller().setMigrationStep (step); }
@@ -159,7 +159,7 @@ void MainComponent::followPageSize()
 bool MainComponent::isDeviceGone() const
 {
     auto* c = MainTraitement::getInstance();
-    return c == nullptr || c->mDeviceLost || c->mNumDevices <= 0 || c->mDeviceType == DeviceTypeNone;
+    return c == nullptr || c->deviceLost() || c->numDevices() <= 0 || c->deviceType() == DeviceTypeNone;
 }
 
 MainTickSnapshot MainComponent::takeSnapshot() const
@@ -172,24 +172,24 @@ MainTickSnapshot MainComponent::takeSnapshot() const
     s.now = juce::Time::currentTimeMillis();
     const auto devices = ControllerAccess::readDeviceList();
     s.numDevices = devices.size();
-    s.serial = c->mSerialNumber.get();
-    s.deviceName = c->mDeviceName.get();
+    s.serial = c->serialNumber();
+    s.deviceName = c->deviceName();
     s.userLogin = gUserLogin.get();
-    s.deviceType = c->mDeviceType;
-    s.deviceMode = c->mDeviceMode;
-    s.deviceSeen = c->mDeviceSeen;
-    s.firmwareMajor = c->mFirmwareVersionMajor;
-    s.firmwareMinor = c->mFirmwareVersionMinor;
+    s.deviceType = c->deviceType();
+    s.deviceMode = c->deviceMode();
+    s.deviceSeen = c->deviceSeen();
+    s.firmwareMajor = c->firmwareVersionMajor();
+    s.firmwareMinor = c->firmwareVersionMinor();
     s.firstReportTime = ControllerAccess::readFirstReportTime();
     for (size_t i = 0; i < s.memoryTableReceived.size(); ++i)
-        s.memoryTableReceived[i] = c->mMemoryTableReceived[i];
-    s.presetNamesComplete = c->mPresetNamesComplete;
-    s.lumoParameterReceived = c->mLumoParameterReceived;
-    s.presetModeKnown = c->mPresetModeKnown;
-    s.arcadePreset = c->mArcadePreset;
-    s.launchMode = c->mLaunchMode;
+        s.memoryTableReceived[i] = c->memoryTableReceived (i);
+    s.presetNamesComplete = c->presetNamesComplete();
+    s.lumoParameterReceived = c->lumoParameterReceived();
+    s.presetModeKnown = c->presetModeKnown();
+    s.arcadePreset = c->arcadePreset();
+    s.launchMode = c->launchMode();
     s.cabinetCheckPending = c->cabinetCheckPending();
-    const auto slot0 = isLumoFamily (s.deviceType) ? c->mLumoCabinetSlots.entry (0) : c->mRXCabinetSlots.entry (0);
+    const auto slot0 = isLumoFamily (s.deviceType) ? c->lumoCabinetTable().entry (0) : c->rxCabinetTable().entry (0);
     s.cabinetSlot0Empty = slot0->state() == MemoryTables::stateEmpty;
     s.firmwareUpdateRequested = c->firmwareUpdateRequested();
     s.vendoryActive = c->vendoryActive();

@@ -27,8 +27,7 @@ enum CheckOutcome
 bool deviceGone()
 {
     auto* controller = MainTraitement::getInstance();
-    return controller == nullptr || controller->mSerialNumber.get().isEmpty()
-           || controller->mDeviceType.load() == DeviceTypeNone;
+    return controller == nullptr || controller->serialNumber().isEmpty() || controller->deviceType() == DeviceTypeNone;
 }
 
 class ProgramDialogs : public ShellDialogs
@@ -65,7 +64,7 @@ public:
         case resetCancelled:
             return makeResetCancelledWindow (mHooks.cancelReport ? mHooks.cancelReport() : juce::String());
         case about: return makeAboutWindow (juce::Time::getCurrentTime().getYear());
-        case hotkeys: return makeHotkeysWindow (controller != nullptr ? controller->mDeviceType.load() : 0);
+        case hotkeys: return makeHotkeysWindow (controller != nullptr ? controller->deviceType() : 0);
         default: return nullptr;
         }
     }
@@ -169,9 +168,9 @@ private:
         auto* controller = MainTraitement::getInstance();
         if (controller == nullptr)
             return;
-        gUserLogin = controller->mAccountForm.Email;
-        gUserPassword = controller->mAccountForm.Password;
-        gEncryptedPassword = mAccount->encryptPassword (controller->mAccountForm.Password);
+        gUserLogin = controller->accountForm().Email;
+        gUserPassword = controller->accountForm().Password;
+        gEncryptedPassword = mAccount->encryptPassword (controller->accountForm().Password);
     }
 
     std::shared_ptr<AccountService> mAccount;

@@ -15,24 +15,24 @@ ControllerPreviewPort::ControllerPreviewPort (MainTraitement& controller, std::f
 
 bool ControllerPreviewPort::isRunning() const
 {
-    return mController.mPreviewDownloadThread != nullptr && mController.mPreviewDownloadThread->isThreadRunning();
+    return mController.previewDownloadThread() != nullptr && mController.previewDownloadThread()->isThreadRunning();
 }
 
 void ControllerPreviewPort::askToStop()
 {
-    if (mController.mPreviewDownloadThread != nullptr)
-        mController.mPreviewDownloadThread->signalThreadShouldExit();
+    if (mController.previewDownloadThread() != nullptr)
+        mController.previewDownloadThread()->signalThreadShouldExit();
 }
 
 double ControllerPreviewPort::getProgress() const
 {
-    return mController.mPreviewDownloadThread != nullptr ? mController.mPreviewDownloadThread->mProgress.load() : 0.0;
+    return mController.previewDownloadThread() != nullptr ? mController.previewDownloadThread()->mProgress.load() : 0.0;
 }
 
 void ControllerPreviewPort::setProgress (double progress)
 {
-    if (mController.mPreviewDownloadThread != nullptr)
-        mController.mPreviewDownloadThread->mProgress = progress;
+    if (mController.previewDownloadThread() != nullptr)
+        mController.previewDownloadThread()->mProgress = progress;
 }
 
 juce::String ControllerPreviewPort::getRequestedName() const
@@ -61,7 +61,7 @@ void ControllerPreviewPort::recordPreviewEntry (const CatalogueProduct& product)
 
 void ControllerPreviewPort::start (const juce::String& address, const juce::String& tag)
 {
-    auto* thread = mController.mPreviewDownloadThread.get();
+    auto* thread = mController.previewDownloadThread();
     if (thread == nullptr || thread->isThreadRunning())
         return;
     thread->setDownloadToMemory (juce::URL (address), tag, &gPreviewPackage);

@@ -75,7 +75,7 @@ BrevionSlider* SoundStrip::addKnob (const char* name, int parameter)
     auto range = knobRange (mRX, parameter);
     if (mRX && parameter == rx::InputVol)
     {
-        const auto input = rxInputVolumeRange (mController.mDeviceType);
+        const auto input = rxInputVolumeRange (mController.deviceType());
         range.minimum = input.getStart();
         range.maximum = input.getEnd();
     }
@@ -218,7 +218,7 @@ void SoundStrip::addDisabledButtons()
         return;
     }
     for (const auto& p : rx)
-        add (p)->setToggleState (&p == &rx[1] && mController.mDevicePresetSelected, juce::dontSendNotification);
+        add (p)->setToggleState (&p == &rx[1] && mController.devicePresetSelected(), juce::dontSendNotification);
     auto* preview = adopt (std::make_unique<BrevionDrawableButton> ("Preview Switch"), true);
     preview->getProperties().set (kNumParam, rx::SimuMode);
     preview->setTwoImages (picture ("switch_h_left3_png"), picture ("switch_h_right3_png"));
@@ -230,7 +230,7 @@ SoundStrip::SoundStrip (juce::Component& page, MainTraitement& controller, bool 
 {
     mScaleFactor = scale;
     // The device's channel byte: 0 is A, anything else B.
-    mEditsB = rx && controller.mDeviceValue120 != 0;
+    mEditsB = rx && controller.deviceEditChannel() != 0;
     if (rx)
         updateMicrophoneNames();
 

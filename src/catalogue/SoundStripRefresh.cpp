@@ -77,7 +77,7 @@ void SoundStrip::showMicrophonePicture (int microphone)
         mMicPicture->setImage ({});
         return;
     }
-    const int type = microphoneType (mController.mMicrophoneTables[2][(size_t) microphone].type);
+    const int type = microphoneType (mController.microphoneTables()[2][(size_t) microphone].type);
     mMicPicture->setImage (microphonePicture (type, 0));
     if (mRX)
         mPositioner->setMicrophone (microphone, 2);
@@ -90,8 +90,8 @@ void SoundStrip::refreshMicrophoneList()
     // In the store the microphones are the previewed cabinet's (table 2).
     std::array<SlotMicrophone, kMicrophones> mics;
     for (int i = 0; i < kMicrophones; ++i)
-        mics[(size_t) i] = { mController.mMicrophoneTables[2][(size_t) i].name,
-                             mController.mMicrophoneTables[2][(size_t) i].type };
+        mics[(size_t) i] = { mController.microphoneTables()[2][(size_t) i].name,
+                             mController.microphoneTables()[2][(size_t) i].type };
     const auto items = microphoneItems (mics);
     mMicBox->clear (juce::dontSendNotification);
     for (int i = 0; i < items.size(); ++i)
@@ -111,7 +111,7 @@ void SoundStrip::refreshMicrophoneList()
 void SoundStrip::updateMicrophoneNames()
 {
     int slots = 0;
-    const auto table = mController.cabinetTableOf (mController.mDeviceType, slots);
+    const auto table = mController.cabinetTableOf (mController.deviceType(), slots);
     if (table == nullptr)
         return;
     for (int channel = 0; channel < 2; ++channel)
@@ -123,11 +123,7 @@ void SoundStrip::updateMicrophoneNames()
         const juce::MemoryBlock record (table.get() + (size_t) slot * kCabinetSlotBytes, kCabinetSlotBytes);
         const auto mics = microphonesOfSlot (record);
         for (size_t i = 0; i < mics.size(); ++i)
-        {
-            auto& m = mController.mMicrophoneTables[(size_t) channel][i];
-            m.name = m.secondName = mics[i].name;
-            m.type = mics[i].type;
-        }
+            mController.setMicrophone (channel, (int) i, mics[i].name, mics[i].type);
     }
 }
 
@@ -144,7 +140,7 @@ void SoundStrip::refreshPresetText()
         if (juce::isPositiveAndBelow (i, kLumoPresetValues))
             names.set (i, mController.getPresetName (i));
     juce::String text;
-    if (! mController.mDevicePresetSelected)
+    if (! mController.devicePresetSelected())
         text = mController.currentPresetFile().existsAsFile()
                    ? mController.currentPresetFile().getFileNameWithoutExtension()
                    : juce::String();

@@ -176,7 +176,7 @@ public:
         if (element == nullptr)
         {
             delete existing;
-            element = new CabElement (&mPage.mController.mPreviewDownloadThread->mProgress,
+            element = new CabElement (&mPage.mController.previewDownloadThread()->mProgress,
                                       { [this] (int r) { mPage.showCabinet (r, false); },
                                         [this] (int r, BrevionAnimButton& button)
                                         {
@@ -292,7 +292,7 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     mDownloadButton =
-        std::make_unique<BrevionAnimButton> ("Download", &mController.mPreviewDownloadThread->mProgress, false);
+        std::make_unique<BrevionAnimButton> ("Download", &mController.previewDownloadThread()->mProgress, false);
     mDownloadButton->setFilmStrip (picture ("download_button_frames_png"), kDownloadFrames);
     mDownloadButton->setScale (mScale);
     mDownloadButton->setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -378,7 +378,7 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     setOpaque (true);
     setSizeFromBackground();
 
-    mWatcher = std::make_unique<PreviewWatcher> (mController.mPreviewDownloadThread.get(),
+    mWatcher = std::make_unique<PreviewWatcher> (mController.previewDownloadThread(),
                                                  [this] (bool ok) { previewFinished (ok); });
     mEars = std::make_unique<ThreadEars> (mCatalogueAnswerArrived, mFilterFinished, ! mLayout.rx);
     // The last catalogue run's result is taken now; nothing is asked.
@@ -673,7 +673,7 @@ void VendoryPage::timerTick()
 {
     // Nothing while the program quits or for a device of the other family
     // (the main window replaces the page then).
-    const int type = mController.mDeviceType;
+    const int type = mController.deviceType();
     if (gApplicationQuitting || (type != DeviceTypeNone && isRXFamily (type) != mLayout.rx))
         return;
     if (mCatalogueAnswerArrived.exchange (false))
@@ -693,7 +693,7 @@ void VendoryPage::timerTick()
     if (mShownPreview != mController.previewCabinetName())
         refreshPreviewState();
     // The Lumo controls wait while a block goes to the device.
-    if (! mController.mDeviceLost && (mLayout.rx || ! MainTraitement::isTransferBusy()))
+    if (! mController.deviceLost() && (mLayout.rx || ! MainTraitement::isTransferBusy()))
     {
         mSound->refresh();
         const bool shown = mShownPreview.isNotEmpty() && mSound->mikingShown();
@@ -857,7 +857,7 @@ void VendoryPage::paint (juce::Graphics& g)
             drawScaled (mRateIt, xs[i], y);
     }
     const int sizeIndex = labelSizeIndex (mScale);
-    const auto label = deviceLabel (mLayout.rx, mController.mDeviceType, mScale);
+    const auto label = deviceLabel (mLayout.rx, mController.deviceType(), mScale);
     if (label.isValid() && sizeIndex >= 0)
         g.drawImageAt (label, mLayout.deviceLabel[(size_t) sizeIndex].x, mLayout.deviceLabel[(size_t) sizeIndex].y);
     if (mLayout.rx)

@@ -17,7 +17,7 @@ juce::Array<ShellDevice> readDeviceList()
 {
     juce::Array<ShellDevice> devices;
     if (auto* controller = MainTraitement::getInstance())
-        for (const auto& info : controller->mDevices.get())
+        for (const auto& info : controller->devices())
             devices.add ({ info.type, info.serial, info.name, info.extraId });
     return devices;
 }
@@ -36,11 +36,11 @@ bool refreshDeviceList()
 void selectDevice (MainTraitement& controller, const ShellDevice& device)
 {
     controller.resetDeviceData();
-    controller.mSerialNumber = device.serial;
-    controller.mDeviceType = device.type;
-    controller.mDeviceName = device.name;
+    controller.setSerialNumber (device.serial);
+    controller.setDeviceType (device.type);
+    controller.setDeviceName (device.name);
     controller.setDeviceInfoText (device.infoText);
-    controller.mDeviceLost = true;
+    controller.setDeviceLost (true);
 }
 
 juce::int64 readFirstReportTime()

@@ -43,20 +43,20 @@ void ControllerLinkEvents::detach (MainTraitement& controller)
 
 int ControllerLinkEvents::deviceType() const
 {
-    return mController.mDeviceType.load();
+    return mController.deviceType();
 }
 
 bool ControllerLinkEvents::selectedDevice (juce::String& serial, int& type) const
 {
-    serial = mController.mSerialNumber.get();
-    type = mController.mDeviceType.load();
+    serial = mController.serialNumber();
+    type = mController.deviceType();
     return serial.isNotEmpty() && type != 0;
 }
 
 void ControllerLinkEvents::firmwareVersion (int& major, int& minor) const
 {
-    major = mController.mFirmwareVersionMajor.load();
-    minor = mController.mFirmwareVersionMinor.load();
+    major = mController.firmwareVersionMajor();
+    minor = mController.firmwareVersionMinor();
 }
 
 juce::String ControllerLinkEvents::presetName (int index) const
@@ -66,34 +66,33 @@ juce::String ControllerLinkEvents::presetName (int index) const
 
 int ControllerLinkEvents::cabinetCount() const
 {
-    return mController.mFatCxrLumoSize.load();
+    return mController.lumoCabinetCount();
 }
 
 int ControllerLinkEvents::userImpulseCount (int bank) const
 {
-    return mController.miNumOfUserImpulses[(size_t) bank].load();
+    return mController.numUserImpulses (bank);
 }
 
 juce::int64 ControllerLinkEvents::connectTime() const
 {
-    return mController.mConnectTime.load();
+    return mController.connectTime();
 }
 
 juce::Array<USBDeviceInfo> ControllerLinkEvents::knownDevices() const
 {
-    return mController.mDevices.get();
+    return mController.devices();
 }
 
 void ControllerLinkEvents::sendThreadCreated()
 {
-    MainTraitement::sParameterSender = &sendToCurrentThread;
+    MainTraitement::setParameterSender (&sendToCurrentThread);
 }
 
 void ControllerLinkEvents::linkStarting()
 {
-    mController.mPresetNamesComplete = false;
-    for (auto& name : mController.mPresetNames)
-        name = juce::String();
+    mController.setPresetNamesComplete (false);
+    mController.clearPresetNames();
     for (int i = 0; i < ParameterTable::size; ++i)
     {
         gParameterMirror.set (i, -1, true); // unclamped: -1 is "no value"
@@ -103,67 +102,67 @@ void ControllerLinkEvents::linkStarting()
 
 void ControllerLinkEvents::rxLinkOpened()
 {
-    mController.mDeviceMode = DeviceModeUpdate;
+    mController.setDeviceMode (DeviceModeUpdate);
 }
 
 void ControllerLinkEvents::receiveLinkUp()
 {
-    mController.mConnectTime = juce::Time::currentTimeMillis();
+    mController.setConnectTime (juce::Time::currentTimeMillis());
 }
 
 void ControllerLinkEvents::reportReceived (juce::int64 now, bool rxFamily)
 {
-    mController.mDeviceSeen = true;
+    mController.setDeviceSeen (true);
     if (rxFamily)
-        mController.mConnectTime = now;
+        mController.setConnectTime (now);
 }
 
 void ControllerLinkEvents::frameSent()
 {
-    mController.mConnectTime = juce::Time::currentTimeMillis();
+    mController.setConnectTime (juce::Time::currentTimeMillis());
 }
 
 void ControllerLinkEvents::deviceLost()
 {
-    mController.mDeviceLost = true;
+    mController.setDeviceLost (true);
 }
 
 void ControllerLinkEvents::devicesScanned (bool listed, const juce::Array<USBDeviceInfo>& devices)
 {
     if (listed)
     {
-        mController.mDevices = devices;
-        mController.mNumDevices = devices.size();
+        mController.setDevices (devices);
+        mController.setNumDevices (devices.size());
     }
     else
-        mController.mNumDevices = 0;
+        mController.setNumDevices (0);
 }
 
 void ControllerLinkEvents::deviceIdentified (const Identification& id)
 {
     auto& c = mController;
-    c.mDeviceMode = id.mode;
-    c.mFirmwareVersionMajor = (juce::uint8) id.firmwareMajor;
-    c.mFirmwareVersionMinor = (juce::uint8) id.firmwareMinor;
-    c.mDeviceType = id.type;
-    c.mDeviceIdByte2 = (juce::uint8) id.idByte2;
-    c.mDeviceIdByte3 = (juce::uint8) id.idByte3;
+    c.setDeviceMode (id.mode);
+    c.setFirmwareVersionMajor ((juce::uint8) id.firmwareMajor);
+    c.setFirmwareVersionMinor ((juce::uint8) id.firmwareMinor);
+    c.setDeviceType (id.type);
+    c.setDeviceIdByte2 ((juce::uint8) id.idByte2);
+    c.setDeviceIdByte3 ((juce::uint8) id.idByte3);
     if (id.hasIdByte15)
-        c.mDeviceIdByte15 = (juce::uint8) id.idByte15;
-    c.mDeviceSeen = true;
+        c.setDeviceIdByte15 ((juce::uint8) id.idByte15);
+    c.setDeviceSeen (true);
 }
 
 void ControllerLinkEvents::parameterReceived (int index, int value, bool lumoFamily)
 {
     MainTraitement::setParameterMirror (index, value);
-    mController.mParametersChanged = true;
+    mController.setParametersChanged (true);
     if (lumoFamily)
-        mController.mLumoParameterReceived = true;
+        mController.setLumoParameterReceived (true);
 }
 
 void ControllerLinkEvents::parametersChanged()
 {
-    mController.mParametersChanged = true;
+    mController.setParametersChanged (true);
 }
 
 void ControllerLinkEvents::deviceValueChanged (Table table, int index, int value)
@@ -178,17 +177,17 @@ void ControllerLinkEvents::deviceValueChanged (Table table, int index, int value
 
 void ControllerLinkEvents::deviceModeReceived (int mode)
 {
-    mController.mDeviceMode = mode;
+    mController.setDeviceMode (mode);
 }
 
 void ControllerLinkEvents::soloReceived (int value)
 {
-    mController.mDeviceValue119 = value;
+    mController.setDeviceSolo (value);
 }
 
 void ControllerLinkEvents::editChannelReceived (int value)
 {
-    mController.mDeviceValue120 = value;
+    mController.setDeviceEditChannel (value);
 }
 
 void ControllerLinkEvents::presetNameReceived (int index, const juce::String& name)
@@ -198,31 +197,31 @@ void ControllerLinkEvents::presetNameReceived (int index, const juce::String& na
 
 void ControllerLinkEvents::presetNamesChanged()
 {
-    mController.mPresetNamesChanged = true;
+    mController.setPresetNamesChanged (true);
 }
 
 void ControllerLinkEvents::presetNamesComplete()
 {
-    mController.mPresetNamesComplete = true;
+    mController.setPresetNamesComplete (true);
 }
 
 void ControllerLinkEvents::arcadeFlagReceived (int slot, bool on)
 {
-    if (juce::isPositiveAndBelow (slot, (int) mController.mPresetArcade.size()))
-        mController.mPresetArcade[(size_t) slot] = on ? 1 : 0;
+    if (juce::isPositiveAndBelow (slot, (int) MemoryTables::presetSlots))
+        mController.setPresetArcade (slot, on ? 1 : 0);
 }
 
 void ControllerLinkEvents::cabinetRecordReceived (bool lumoFamily, int record, const RecordWriter& write)
 {
     if (lumoFamily)
-        mController.mLumoCabinetSlots.editIncoming (record, write);
+        mController.writableLumoCabinetTable().editIncoming (record, write);
     else
-        mController.mRXCabinetSlots.editIncoming (record, write);
+        mController.writableRXCabinetTable().editIncoming (record, write);
 }
 
 void ControllerLinkEvents::impulseRecordReceived (int record, const RecordWriter& write)
 {
-    mController.mUserImpulseSlots.editIncoming (record, write);
+    mController.writableUserImpulseTable().editIncoming (record, write);
 }
 
 void ControllerLinkEvents::memoryTableReceived (int table, bool refreshFilter)

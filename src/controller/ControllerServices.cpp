@@ -31,9 +31,9 @@ public:
         online::DeviceFacts facts;
         if (auto* controller = MainTraitement::getInstance())
         {
-            facts.deviceType = controller->mDeviceType;
-            facts.firmwareMajor = controller->mFirmwareVersionMajor;
-            facts.firmwareMinor = controller->mFirmwareVersionMinor;
+            facts.deviceType = controller->deviceType();
+            facts.firmwareMajor = controller->firmwareVersionMajor();
+            facts.firmwareMinor = controller->firmwareVersionMinor();
             facts.binariesFolder = controller->binariesFolder();
         }
         return facts;
@@ -53,9 +53,9 @@ public:
         context.appRevision = gAppVersionRevision;
         if (auto* controller = MainTraitement::getInstance())
         {
-            context.deviceType = controller->mDeviceType.load();
-            context.firmwareMajor = controller->mFirmwareVersionMajor.load();
-            context.firmwareMinor = controller->mFirmwareVersionMinor.load();
+            context.deviceType = controller->deviceType();
+            context.firmwareMajor = controller->firmwareVersionMajor();
+            context.firmwareMinor = controller->firmwareVersionMinor();
         }
         return context;
     }
@@ -66,17 +66,17 @@ public:
     std::shared_ptr<const LumoCabinetTable> lumoCabinets() const override
     {
         auto* controller = MainTraitement::getInstance();
-        return controller != nullptr ? controller->mLumoCabinetSlots.snapshot() : nullptr;
+        return controller != nullptr ? controller->lumoCabinetTable().snapshot() : nullptr;
     }
     std::shared_ptr<const RXCabinetTable> rxCabinets() const override
     {
         auto* controller = MainTraitement::getInstance();
-        return controller != nullptr ? controller->mRXCabinetSlots.snapshot() : nullptr;
+        return controller != nullptr ? controller->rxCabinetTable().snapshot() : nullptr;
     }
     std::shared_ptr<const UserImpulseTable> userImpulses() const override
     {
         auto* controller = MainTraitement::getInstance();
-        return controller != nullptr ? controller->mUserImpulseSlots.snapshot() : nullptr;
+        return controller != nullptr ? controller->userImpulseTable().snapshot() : nullptr;
     }
     juce::String currentLumoCabinetName() const override
     {

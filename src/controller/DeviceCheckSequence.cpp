@@ -282,7 +282,7 @@ void DeviceCheckSequence::timerCallback()
     if (MainTraitement::isLinkUp())
         mLastLinkUp = now;
     // The supervision tolerates short drops; a longer one is a lost device.
-    if (mController.mDeviceLost || gApplicationQuitting || now - mLastLinkUp > linkDropToleratedMs)
+    if (mController.deviceLost() || gApplicationQuitting || now - mLastLinkUp > linkDropToleratedMs)
     {
         fail ("the device was disconnected");
         return;
@@ -297,7 +297,7 @@ void DeviceCheckSequence::timerCallback()
     switch (mWait)
     {
     case waitCabinetTable:
-        if (mController.mMemoryTableReceived[0])
+        if (mController.memoryTableReceived (0))
             cabinetStepWithTable();
         else if (now > mDeadline)
         {
@@ -307,7 +307,7 @@ void DeviceCheckSequence::timerCallback()
         }
         break;
     case waitPresetNames:
-        if (mController.mPresetNamesComplete)
+        if (mController.presetNamesComplete())
             presetStepWithNames();
         else if (now > mDeadline)
         {
@@ -367,7 +367,7 @@ juce::StringArray DeviceCheckSequence::usedCabinetNames() const
 {
     juce::StringArray names;
     int slots = 0;
-    const auto snapshot = mController.cabinetTableOf (mController.mDeviceType, slots);
+    const auto snapshot = mController.cabinetTableOf (mController.deviceType(), slots);
     const juce::uint8* table = snapshot.get();
     if (table == nullptr)
         return names;
@@ -394,7 +394,7 @@ static juce::StringArray factoryCabinetNames()
 void DeviceCheckSequence::cabinetStep()
 {
     mCheckProgress = 0.0;
-    if (mController.mMemoryTableReceived[0])
+    if (mController.memoryTableReceived (0))
         cabinetStepWithTable();
     else
         expect (waitCabinetTable, mBounds.flagWaitMs);
@@ -463,7 +463,7 @@ void DeviceCheckSequence::cabinetStepWithTable()
         mProgressStarts[p] = start;
         start += weights[p];
     }
-    mSendTotal = checkplan::cabinetSlots - mController.mFatCxrLumoSize + mEraseTotal;
+    mSendTotal = checkplan::cabinetSlots - mController.lumoCabinetCount() + mEraseTotal;
     mEraseFraction = mSendFraction = 0.0;
 }
 
@@ -614,7 +614,7 @@ void DeviceCheckSequence::userImpulseStep()
     mUserEraseList.clear();
     mUserEraseTotal = 0;
     mCurrentUserBank = -1;
-    const auto snapshot = mController.mUserImpulseSlots.snapshot();
+    const auto snapshot = mController.userImpulseTable().snapshot();
     const auto* table = snapshot->data();
     for (int bank = 0; bank < checkplan::impulseBanks; ++bank)
         for (int slot = 0; slot < checkplan::impulseSlotsPerBank; ++slot)
@@ -699,7 +699,7 @@ void DeviceCheckSequence::onUserTable()
 
 void DeviceCheckSequence::presetStep()
 {
-    if (mController.mPresetNamesComplete)
+    if (mController.presetNamesComplete())
         presetStepWithNames();
     else
         expect (waitPresetNames, mBounds.flagWaitMs);
@@ -718,7 +718,7 @@ void DeviceCheckSequence::writeFactoryPreset (int index)
         return;
     setState (statePresets);
     mController.setFactoryPresetIndex (index);
-    const auto& presets = mController.mFactoryPresets;
+    const auto& presets = mController.factoryPresets();
     const auto preset = index < presets.size() ? presets.getReference (index) : FactoryPreset();
     CurrentPreset loaded;
     if (loadLumoPresetFromXml (preset.name, preset.xmlText, loaded))
@@ -745,7 +745,7 @@ void DeviceCheckSequence::onPresetOperation()
     {
         mPresetFraction = (double) i / checkplan::presetSlots;
         mCheckProgress = mProgressStarts[partPresets] + mProgressWeights[partPresets] * mPresetFraction;
-        if (mPresetStep == 1 && i + 1 < mController.mFactoryPresets.size())
+        if (mPresetStep == 1 && i + 1 < mController.factoryPresets().size())
         {
             writeFactoryPreset (i + 1);
         }
@@ -798,7 +798,7 @@ void DeviceCheckSequence::setupStep()
 void DeviceCheckSequence::sendSetupDefaults (int from)
 {
     settled();
-    const bool kvd = mController.mDeviceType == DeviceTypeKVD;
+    const bool kvd = mController.deviceType() == DeviceTypeKVD;
     const int kvdCount = kvd ? (int) std::size (kvdSetupDefaults) : 0;
     const int total = kvdCount + (int) std::size (lumoSetupDefaults);
     for (int k = from; k < total; ++k)

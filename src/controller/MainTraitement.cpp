@@ -720,4 +720,10 @@ void MainTraitement::setPresetName (int index, const juce::String& name)
         mPresetNames[(size_t) index] = name;
 }
 
+void MainTraitement::clearPresetNames()
+{
+    for (auto& name : mPresetNames)
+        name = juce::String();
+}
+
 //==============================================================================

@@ -50,12 +50,12 @@ class USBThreadR;
 class MainTraitement : public juce::MultiTimer,
                        public juce::AsyncUpdater,
                        public juce::ActionListener,
-                       public DeviceList,
-                       public DeviceIdentity,
+                       private DeviceList,
+                       private DeviceIdentity,
                        private ShellRequests,
                        private ControllerSettings,
-                       public DevicePresetState,
-                       public DeviceMemoryState,
+                       private DevicePresetState,
+                       private DeviceMemoryState,
                        private LocalLists,
                        private StorePreview
 {
@@ -88,6 +88,99 @@ public:
     static juce::String getDeviceModelName (int deviceType);
     juce::String getDeviceTitle() const;
     void resetDeviceData();
+
+    // The devices found on USB (the enumeration writes them, a list at a time).
+    juce::Array<USBDeviceInfo> devices() const { return mDevices.get(); }
+    void setDevices (const juce::Array<USBDeviceInfo>& devices) { mDevices = devices; }
+    int numDevices() const { return mNumDevices.load(); }
+    void setNumDevices (int count) { mNumDevices = count; }
+
+    // The selected device and what it says of itself: the message thread
+    // selects it, the receive thread fills in the rest (see DeviceIdentity).
+    bool deviceLost() const { return mDeviceLost.load(); }
+    void setDeviceLost (bool lost) { mDeviceLost = lost; }
+    juce::int64 connectTime() const { return mConnectTime.load(); }
+    void setConnectTime (juce::int64 time) { mConnectTime = time; }
+    int deviceMode() const { return mDeviceMode.load(); }
+    void setDeviceMode (int mode) { mDeviceMode = mode; }
+    juce::uint8 firmwareVersionMajor() const { return mFirmwareVersionMajor.load(); }
+    void setFirmwareVersionMajor (juce::uint8 major) { mFirmwareVersionMajor = major; }
+    juce::uint8 firmwareVersionMinor() const { return mFirmwareVersionMinor.load(); }
+    void setFirmwareVersionMinor (juce::uint8 minor) { mFirmwareVersionMinor = minor; }
+    juce::uint8 deviceIdByte2() const { return mDeviceIdByte2.load(); }
+    void setDeviceIdByte2 (juce::uint8 value) { mDeviceIdByte2 = value; }
+    juce::uint8 deviceIdByte3() const { return mDeviceIdByte3.load(); }
+    void setDeviceIdByte3 (juce::uint8 value) { mDeviceIdByte3 = value; }
+    juce::uint8 deviceIdByte15() const { return mDeviceIdByte15.load(); }
+    void setDeviceIdByte15 (juce::uint8 value) { mDeviceIdByte15 = value; }
+    int deviceType() const { return mDeviceType.load(); }
+    void setDeviceType (int type) { mDeviceType = type; }
+    juce::String serialNumber() const { return mSerialNumber.get(); }
+    void setSerialNumber (const juce::String& serial) { mSerialNumber = serial; }
+    juce::String deviceName() const { return mDeviceName.get(); }
+    void setDeviceName (const juce::String& name) { mDeviceName = name; }
+    juce::String deviceExtraId() const { return mDeviceExtraId.get(); }
+    void setDeviceExtraId (const juce::String& id) { mDeviceExtraId = id; }
+    bool deviceSeen() const { return mDeviceSeen.load(); }
+    void setDeviceSeen (bool seen) { mDeviceSeen = seen; }
+    // How the program was launched (command line), read by the pages it opens.
+    int launchMode() const { return mLaunchMode.load(); }
+    void setLaunchMode (int mode) { mLaunchMode = mode; }
+    int launchValue() const { return mLaunchValue; }
+    void setLaunchValue (int value) { mLaunchValue = value; }
+    juce::int64 linkUpTime() const { return mLinkUpTime.load(); }
+    void setLinkUpTime (juce::int64 time) { mLinkUpTime = time; }
+
+    // The device's presets as it reports them (see DevicePresetState). A take
+    // reads a change flag and clears it in one step.
+    void clearPresetNames();
+    bool devicePresetSelected() const { return mDevicePresetSelected.load(); }
+    void setDevicePresetSelected (bool selected) { mDevicePresetSelected = selected; }
+    using PresetArcadeFlags = std::array<std::atomic<juce::uint8>, MemoryTables::presetSlots>;
+    const PresetArcadeFlags& presetArcadeFlags() const { return mPresetArcade; }
+    juce::uint8 presetArcade (int slot) const { return mPresetArcade[(size_t) slot].load(); }
+    void setPresetArcade (int slot, juce::uint8 arcade) { mPresetArcade[(size_t) slot] = arcade; }
+    bool arcadePreset() const { return mArcadePreset.load(); }
+    void setArcadePreset (bool arcade) { mArcadePreset = arcade; }
+    bool editorArcadeMode() const { return mEditorArcadeMode.load(); }
+    void setEditorArcadeMode (bool arcade) { mEditorArcadeMode = arcade; }
+    bool presetModeKnown() const { return mPresetModeKnown.load(); }
+    void setPresetModeKnown (bool known) { mPresetModeKnown = known; }
+    bool presetListChanged() const { return mPresetListChanged.load(); }
+    void setPresetListChanged (bool changed) { mPresetListChanged = changed; }
+    bool takePresetListChanged() { return mPresetListChanged.exchange (false); }
+    bool parametersChanged() const { return mParametersChanged.load(); }
+    void setParametersChanged (bool changed) { mParametersChanged = changed; }
+    bool takeParametersChanged() { return mParametersChanged.exchange (false); }
+    bool presetNamesChanged() const { return mPresetNamesChanged.load(); }
+    void setPresetNamesChanged (bool changed) { mPresetNamesChanged = changed; }
+    bool takePresetNamesChanged() { return mPresetNamesChanged.exchange (false); }
+    bool presetNamesComplete() const { return mPresetNamesComplete.load(); }
+    void setPresetNamesComplete (bool complete) { mPresetNamesComplete = complete; }
+    bool lumoParameterReceived() const { return mLumoParameterReceived.load(); }
+    void setLumoParameterReceived (bool received) { mLumoParameterReceived = received; }
+    // The device's solo and edited-channel settings as it last reported them.
+    int deviceSolo() const { return mDeviceValue119.load(); }
+    void setDeviceSolo (int value) { mDeviceValue119 = value; }
+    int deviceEditChannel() const { return mDeviceValue120.load(); }
+    void setDeviceEditChannel (int value) { mDeviceValue120 = value; }
+
+    // The device's memory tables (see DeviceMemoryState): readers take a
+    // snapshot of the shown table; the receive side and test scenes write
+    // through the writable table.
+    const SwappedTable<LumoCabinetTable>& lumoCabinetTable() const { return mLumoCabinetSlots; }
+    SwappedTable<LumoCabinetTable>& writableLumoCabinetTable() { return mLumoCabinetSlots; }
+    const SwappedTable<RXCabinetTable>& rxCabinetTable() const { return mRXCabinetSlots; }
+    SwappedTable<RXCabinetTable>& writableRXCabinetTable() { return mRXCabinetSlots; }
+    const SwappedTable<UserImpulseTable>& userImpulseTable() const { return mUserImpulseSlots; }
+    SwappedTable<UserImpulseTable>& writableUserImpulseTable() { return mUserImpulseSlots; }
+    // Named cabinets in the Lumo-family cabinet table.
+    int lumoCabinetCount() const { return mFatCxrLumoSize.load(); }
+    void setLumoCabinetCount (int count) { mFatCxrLumoSize = count; }
+    int numUserImpulses (int bank) const { return miNumOfUserImpulses[(size_t) bank].load(); }
+    void setNumUserImpulses (int bank, int count) { miNumOfUserImpulses[(size_t) bank] = count; }
+    bool memoryTableReceived (int table) const { return mMemoryTableReceived[(size_t) table].load(); }
+    void setMemoryTableReceived (int table, bool received) { mMemoryTableReceived[(size_t) table] = received; }
 
     // Settings and folders of the configuration file (message thread). The
     // writers are the menus, the folder choices and the pages' own options;
@@ -216,7 +309,7 @@ public:
     // Where sendLumoParameter hands a value to the device link (the send thread
     // installs itself; tests install a recorder).
     using ParameterSender = void (*) (int index, int value);
-    static std::atomic<ParameterSender> sParameterSender;
+    static void setParameterSender (ParameterSender sender) { sParameterSender = sender; }
 
     // Preset names are written by the receive thread and read by the views.
     juce::String getPresetName (int index) const;
@@ -228,11 +321,15 @@ public:
     // type; false when the name is not one of that type's presets.
     static bool parseFactoryPresetName (const juce::String& resourceName, int deviceType, juce::String& displayName,
                                         int& number);
-    juce::Array<FactoryPreset> mFactoryPresets; // message thread only
-    int mFactoryPresetsType = -1;               // the type mFactoryPresets was built for
+    // The list loadFactoryPresetList built last and its device type (message thread).
+    const juce::Array<FactoryPreset>& factoryPresets() const { return mFactoryPresets; }
+    int factoryPresetsType() const { return mFactoryPresetsType; }
 
-    // Account form kept between openings of the sign-in form (message thread).
-    AccountForm mAccountForm;
+    // Account form kept between openings of the sign-in form (message thread);
+    // the dialogs fill in fields of it in place.
+    const AccountForm& accountForm() const { return mAccountForm; }
+    void setAccountForm (const AccountForm& form) { mAccountForm = form; }
+    template <typename Edit> void editAccountForm (Edit&& edit) { edit (mAccountForm); }
     // The service's check of a log-in on the calling thread (0 no reply, 1
     // unexpected reply, 2 refused, 3 accepted); sets gServerReachable and gUserLoggedIn.
     int verifyPrestashopInfos (const juce::String& login, const juce::String& password);
@@ -240,8 +337,8 @@ public:
     // the online threads and the filter drop their lists.
     void logOut();
     int notifyLogin (const juce::String& login);
-    // The memory manager's own filter of the merged list.
-    std::unique_ptr<FilterThread> mLocalFilterThread;
+    // The memory manager's own filter of the merged list (null before start).
+    FilterThread* localFilterThread() const { return mLocalFilterThread.get(); }
 
     // Store preview mode (message thread). Entering it saves the Lumo-family
     // sound and sets the device up for previews; leaving restores both.
@@ -253,13 +350,9 @@ public:
     const juce::String& previewCabinetName() const { return mPreviewCabinetName; }
     void setPreviewCabinetName (const juce::String& name) { mPreviewCabinetName = name; }
 
-    // The parts, for code that reads or hands on one of them whole.
-    DeviceIdentity& identity() { return *this; }
-    DevicePresetState& presetState() { return *this; }
-    DeviceMemoryState& memoryState() { return *this; }
-
-    // Downloads catalogue previews (its results are read on the message thread).
-    std::unique_ptr<DownloadThread> mPreviewDownloadThread;
+    // Downloads catalogue previews (its results are read on the message thread;
+    // null before start).
+    DownloadThread* previewDownloadThread() const { return mPreviewDownloadThread.get(); }
 
     // Device memory tables and local cabinet and impulse lists
     void applyReceivedFat (int table, bool refreshFilter);
@@ -282,12 +375,23 @@ public:
     void setFolderChooser (FolderChooser chooser) { mFolderChooser = std::move (chooser); }
 
     // FFT, spectrum workspaces and microphone tables
-    std::unique_ptr<Fix_2048_FFT> mFFT = std::make_unique<Fix_2048_FFT>();
-    int mFFTSize = 2048;
-    std::array<SpectrumInterpolator, 3> mSpectrumWorkspaces;
-    std::array<std::vector<float>, 3> mTimeBuffers { std::vector<float> (2048), std::vector<float> (2048),
-                                                     std::vector<float> (2048) };
-    std::array<std::array<MicrophoneInfo, 8>, 3> mMicrophoneTables;
+    const Fix_2048_FFT& fft() const { return *mFFT; }
+    int fftSize() const { return mFFTSize; }
+    const std::array<SpectrumInterpolator, 3>& spectrumWorkspaces() const { return mSpectrumWorkspaces; }
+    const std::array<std::vector<float>, 3>& timeBuffers() const { return mTimeBuffers; }
+    // The microphones of each channel's cabinet (0, 1) and of the previewed
+    // cabinet (2); the views that read a cabinet record fill them in place
+    // (message thread).
+    using MicrophoneTables = std::array<std::array<MicrophoneInfo, 8>, 3>;
+    const MicrophoneTables& microphoneTables() const { return mMicrophoneTables; }
+    template <typename Edit> void editMicrophoneTables (Edit&& edit) { edit (mMicrophoneTables); }
+    // A microphone read from a cabinet record: both its names and its type.
+    void setMicrophone (int table, int index, const juce::String& name, int type)
+    {
+        auto& mic = mMicrophoneTables[(size_t) table][(size_t) index];
+        mic.name = mic.secondName = name;
+        mic.type = type;
+    }
     // Bins 0..1023 of a magnitude and phase spectrum to 1792 samples (bin 1024 is 0).
     void impulseFromSpectrum (const float* magnitudes, const float* phases, float* block);
 
@@ -384,6 +488,20 @@ public:
     static void clearNamesReceived();
 
 private:
+    // Declared first, as when they were public, so they are built first and go last.
+    static std::atomic<ParameterSender> sParameterSender;
+    juce::Array<FactoryPreset> mFactoryPresets;
+    int mFactoryPresetsType = -1; // the type mFactoryPresets was built for
+    AccountForm mAccountForm;
+    std::unique_ptr<FilterThread> mLocalFilterThread;
+    std::unique_ptr<DownloadThread> mPreviewDownloadThread;
+    std::unique_ptr<Fix_2048_FFT> mFFT = std::make_unique<Fix_2048_FFT>();
+    int mFFTSize = 2048;
+    std::array<SpectrumInterpolator, 3> mSpectrumWorkspaces;
+    std::array<std::vector<float>, 3> mTimeBuffers { std::vector<float> (2048), std::vector<float> (2048),
+                                                     std::vector<float> (2048) };
+    MicrophoneTables mMicrophoneTables;
+
     MainTraitement();
     ~MainTraitement() override;
 

@@ -67,7 +67,7 @@ public:
             if (MainTraitement::isPresetReceived())
                 return true;
             // A run on a worker thread also ends when that thread is asked to stop.
-            if (mController.mDeviceLost)
+            if (mController.deviceLost())
             {
                 lostDevice = true;
                 return false;
@@ -83,7 +83,7 @@ public:
 
     bool saveLastDump (const juce::File& file) override
     {
-        mController.mArcadePreset = false;
+        mController.setArcadePreset (false);
         return saveLumoPresetFile (file, true);
     }
 

@@ -217,7 +217,7 @@ void VendoryLoginWindow::checkDone (int result, const juce::String& password)
     if (gUserLoggedIn.load())
     {
         if (auto* controller = MainTraitement::getInstance())
-            controller->mAccountForm.Password = password;
+            controller->editAccountForm ([&] (auto& edited) { edited.Password = password; });
         gUserPassword = password;
         // Catalogue and vote requests carry the enciphered form: it follows too.
         gEncryptedPassword = encryptPassword (password);

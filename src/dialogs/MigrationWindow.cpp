@@ -20,11 +20,11 @@ public:
         if (c() != nullptr)
             c()->setMigrationStep (step);
     }
-    int deviceType() override { return c() != nullptr ? c()->mDeviceType.load() : 0; }
-    int deviceMode() override { return c() != nullptr ? c()->mDeviceMode.load() : 0; }
+    int deviceType() override { return c() != nullptr ? c()->deviceType() : 0; }
+    int deviceMode() override { return c() != nullptr ? c()->deviceMode() : 0; }
     bool deviceGone() override
     {
-        return c() == nullptr || c()->mDeviceLost.load() || c()->mSerialNumber.get().isEmpty()
+        return c() == nullptr || c()->deviceLost() || c()->serialNumber().isEmpty()
                || (backupFailed() && c()->lastBackupLostDevice());
     }
     // The presets are saved on a thread of their own, so the window keeps

@@ -36,7 +36,7 @@ int mirror (int index)
 
 juce::String slotName (MainTraitement& c, int slot)
 {
-    return c.mPresetNames[(size_t) slot].get().trimEnd();
+    return c.getPresetName (slot).trimEnd();
 }
 
 // The 58 name bytes of a cabinet or user-impulse slot, as the table holds them.
@@ -46,8 +46,8 @@ std::vector<uint8_t> cabinetNameBytesOf (MainTraitement& c, int simulationMode, 
     const uint8_t* table = nullptr;
     size_t offset = 0, size = 0;
     // Snapshots of the tables, kept while they are read.
-    const auto cabinets = c.mRXCabinetSlots.snapshot();
-    const auto impulses = c.mUserImpulseSlots.snapshot();
+    const auto cabinets = c.rxCabinetTable().snapshot();
+    const auto impulses = c.userImpulseTable().snapshot();
     if (simulationMode == 1)
     {
         table = cabinets->data();
@@ -98,8 +98,8 @@ SavePresetComp::SavePresetComp()
     auto* c = MainTraitement::getInstance();
     mScaleFactor = c != nullptr ? c->guiSize() : 1.0f;
     // Opens on the target the editor last used.
-    mSaveToDevice = c != nullptr && c->mDevicePresetSelected.load();
-    mDeviceType = c != nullptr ? c->mDeviceType.load() : 0;
+    mSaveToDevice = c != nullptr && c->devicePresetSelected();
+    mDeviceType = c != nullptr ? c->deviceType() : 0;
 
     const auto makeButton = [this] (const char* name, const juce::Image& off, const juce::Image& on,
                                     const juce::Image& offDown, const juce::Image& onDown)
@@ -293,7 +293,7 @@ void SavePresetComp::saveToDevice()
     c->setPresetSaved (true);
     const int slot = id - 1;
     auto& link = getPresetDeviceLink();
-    c->mPresetNames[(size_t) slot] = name;
+    c->setPresetName (slot, name);
     if (isLumoFamily (mDeviceType))
     {
         // The device stores the working preset under the name it has: the
@@ -338,7 +338,7 @@ void SavePresetComp::saveToFile()
     if (c == nullptr)
         return;
     juce::File start;
-    if (c->mDevicePresetSelected.load())
+    if (c->devicePresetSelected())
         start = c->currentPresetFolder().getChildFile (mPresetName + ".brp");
     else
         start = c->currentPresetFile().existsAsFile() ? c->currentPresetFile() : c->currentPresetFolder();
@@ -381,7 +381,7 @@ void SavePresetComp::fileChosen (const juce::File& file)
         return;
     }
     c->setPresetSaved (true);
-    c->mDevicePresetSelected = false;
+    c->setDevicePresetSelected (false);
     c->setCurrentPresetFile (file);
     c->setCurrentPresetFolder (file.getParentDirectory());
     setVisible (false);

@@ -36,7 +36,7 @@ SignInWindow::SignInWindow (std::shared_ptr<AccountService> service)
     };
     mLoginEditor = makeEditor ("Login Text Editor", { 260, 70, 220, 24 }, 0);
     if (auto* controller = MainTraitement::getInstance())
-        mLoginEditor->setText (controller->mAccountForm.Email, false);
+        mLoginEditor->setText (controller->accountForm().Email, false);
 
     mPasswordLabel = dialogparts::makeLabel (*mContentArea, "Password Label", "Password", mTextFont,
                                              juce::Justification::topLeft, { 140, 102, 118, 24 });
@@ -147,8 +147,8 @@ void SignInWindow::buttonClicked (juce::Button* button)
     mService->setRememberUser (mRememberMeToggle->getToggleState());
     if (auto* controller = MainTraitement::getInstance())
     {
-        controller->mAccountForm.Email = mEmail;
-        controller->mAccountForm.Password = mPassword;
+        controller->editAccountForm ([&] (auto& edited) { edited.Email = mEmail; });
+        controller->editAccountForm ([&] (auto& edited) { edited.Password = mPassword; });
     }
 
     setBusy (true);
@@ -226,14 +226,17 @@ void SignInWindow::copyAccount()
     }
     if (auto* controller = MainTraitement::getInstance())
     {
-        auto& form = controller->mAccountForm;
-        form.Email = user.Email;
-        form.FirstName = user.FirstName;
-        form.LastName = user.LastName;
-        form.Country = user.Country;
-        form.BirthDay = user.BirthDay;
-        form.BirthMonth = user.BirthMonth;
-        form.BirthYear = user.BirthYear;
+        controller->editAccountForm (
+            [&] (auto& form)
+            {
+                form.Email = user.Email;
+                form.FirstName = user.FirstName;
+                form.LastName = user.LastName;
+                form.Country = user.Country;
+                form.BirthDay = user.BirthDay;
+                form.BirthMonth = user.BirthMonth;
+                form.BirthYear = user.BirthYear;
+            });
         controller->setAccountUserId (juce::String (id));
     }
 }

@@ -39,17 +39,17 @@ public:
     bool isDownloading() override { return gDownloadUpdateThread.isThreadRunning(); }
     float downloadProgress() override { return gDownloadUpdateThread.mProgress.load(); }
     int numFirmwareFiles() override { return getNumFirmwareFiles(); }
-    int deviceType() override { return controller() != nullptr ? controller()->mDeviceType.load() : 0; }
+    int deviceType() override { return controller() != nullptr ? controller()->deviceType() : 0; }
     void enterUpdateMode() override { ControllerAccess::queueEnterUpdateMode(); }
     bool deviceBackInUpdateMode() override
     {
         auto* c = controller();
-        if (c == nullptr || c->mSerialNumber.get().isEmpty() || ! c->mDeviceSeen.load())
+        if (c == nullptr || c->serialNumber().isEmpty() || ! c->deviceSeen())
             return false;
         const auto first = ControllerAccess::readFirstReportTime();
         if (first == 0 || juce::Time::currentTimeMillis() - first < deviceSettleMs)
             return false;
-        return c->mDeviceMode.load() == 1;
+        return c->deviceMode() == 1;
     }
     void setFirmwareUpdateRequested() override
     {
@@ -74,7 +74,7 @@ private:
     static FirmwareFiles::Version newestFirmware()
     {
         if (auto* c = controller())
-            return FirmwareFiles::findNewest (c->binariesFolder(), c->mDeviceType);
+            return FirmwareFiles::findNewest (c->binariesFolder(), c->deviceType());
         return {};
     }
 };

@@ -45,10 +45,10 @@ BrevionUpdateComponent::DeviceFacts BrevionUpdateComponent::DeviceFacts::fromCon
     DeviceFacts f;
     if (auto* c = MainTraitement::getInstance())
     {
-        f.deviceType = c->mDeviceType;
-        f.serial = c->mSerialNumber.get();
-        f.firmwareMajor = c->mFirmwareVersionMajor;
-        f.firmwareMinor = c->mFirmwareVersionMinor;
+        f.deviceType = c->deviceType();
+        f.serial = c->serialNumber();
+        f.firmwareMajor = c->firmwareVersionMajor();
+        f.firmwareMinor = c->firmwareVersionMinor();
         f.binariesFolder = c->binariesFolder();
     }
     return f;

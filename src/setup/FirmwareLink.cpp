@@ -43,7 +43,7 @@ public:
     void noteActivity() override
     {
         if (auto* c = MainTraitement::getInstance())
-            c->mConnectTime = juce::Time::currentTimeMillis();
+            c->setConnectTime (juce::Time::currentTimeMillis());
     }
 };
 } // namespace

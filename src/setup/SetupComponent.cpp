@@ -17,12 +17,12 @@ SetupSnapshot SetupSnapshot::fromController()
     auto* c = MainTraitement::getInstance();
     if (c == nullptr)
         return s;
-    s.deviceType = c->mDeviceType;
+    s.deviceType = c->deviceType();
     s.guiSize = c->guiSize();
-    s.serial = c->mSerialNumber.get();
-    s.deviceName = c->mDeviceName.get();
-    s.firmwareMajor = c->mFirmwareVersionMajor;
-    s.firmwareMinor = c->mFirmwareVersionMinor;
+    s.serial = c->serialNumber();
+    s.deviceName = c->deviceName();
+    s.firmwareMajor = c->firmwareVersionMajor();
+    s.firmwareMinor = c->firmwareVersionMinor();
     s.temperature = MainTraitement::getSetupValue (temperatureSetupValue);
     for (int r = 0; r < numRows; ++r)
     {

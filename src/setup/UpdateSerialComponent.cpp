@@ -48,9 +48,9 @@ UpdateSerialComponent::Facts UpdateSerialComponent::Facts::fromController()
     Facts f;
     if (auto* c = MainTraitement::getInstance())
     {
-        f.serial = c->mSerialNumber.get();
-        f.deviceType = c->mDeviceType;
-        f.deviceSeen = c->mDeviceSeen;
+        f.serial = c->serialNumber();
+        f.deviceType = c->deviceType();
+        f.deviceSeen = c->deviceSeen();
     }
     if (auto* in = linkthreads::currentReceiveThread())
     {

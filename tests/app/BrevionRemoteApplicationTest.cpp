@@ -33,18 +33,18 @@ TEST_F (Application, LaunchArgumentFillsTheSelection)
     {
         SCOPED_TRACE (tc.argument);
         BrevionRemoteApplication::applyLaunchArgument (tc.argument);
-        EXPECT_EQ (c.mLaunchMode, tc.mode);
-        EXPECT_EQ (c.mSerialNumber.get(), tc.serial);
-        EXPECT_EQ (c.mDeviceType, tc.type);
+        EXPECT_EQ (c.launchMode(), tc.mode);
+        EXPECT_EQ (c.serialNumber(), tc.serial);
+        EXPECT_EQ (c.deviceType(), tc.type);
     }
 
     // No argument: mode 0, and the selection the controller had stays.
-    c.mSerialNumber = "KEEP";
-    c.mDeviceType = DeviceTypeLumo;
+    c.setSerialNumber ("KEEP");
+    c.setDeviceType (DeviceTypeLumo);
     BrevionRemoteApplication::applyLaunchArgument ({});
-    EXPECT_EQ (c.mLaunchMode, 0);
-    EXPECT_EQ (c.mSerialNumber.get(), "KEEP");
-    EXPECT_EQ (c.mDeviceType, DeviceTypeLumo);
+    EXPECT_EQ (c.launchMode(), 0);
+    EXPECT_EQ (c.serialNumber(), "KEEP");
+    EXPECT_EQ (c.deviceType(), DeviceTypeLumo);
 }
 
 TEST_F (Application, MainWindowShowsWaitingAtStart)

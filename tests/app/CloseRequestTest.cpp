@@ -60,7 +60,7 @@ bool isNoConnectionWindow (juce::Component& c)
 // firmware update, and the contacting window of a check that never answers.
 TEST_F (Shell, TheWindowManagersCloseQuitsWhicheverWindowIsUp)
 {
-    controller().mDeviceType = DeviceTypeLumo;
+    controller().setDeviceType (DeviceTypeLumo);
     juce::WaitableEvent release;
     struct Case
     {

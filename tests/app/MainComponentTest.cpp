@@ -76,7 +76,7 @@ TEST_F (Shell, SetViewBuildsTheFamilysPage)
     m.setView (ViewEditor);
     EXPECT_EQ (pageClass(), "none");
     EXPECT_EQ (m.mIdleComponent, nullptr);
-    controller().mDeviceType = DeviceTypeRX310;
+    controller().setDeviceType (DeviceTypeRX310);
     m.setView (ViewEditor);
     EXPECT_EQ (pageClass(), "RXComponent");
 
@@ -86,10 +86,10 @@ TEST_F (Shell, SetViewBuildsTheFamilysPage)
     m.coverPage();
     m.uncoverPage();
 
-    controller().mDeviceType = DeviceTypeKVD;
+    controller().setDeviceType (DeviceTypeKVD);
     m.setView (ViewArcade);
     EXPECT_EQ (pageClass(), "LumoArcadeComponent");
-    controller().mDeviceType = DeviceTypeZendra;
+    controller().setDeviceType (DeviceTypeZendra);
     m.setView (ViewSetupManager);
     EXPECT_EQ (pageClass(), "SetupComponent");
     EXPECT_EQ (m.getWidth(), m.getCurrentPage()->getWidth());
@@ -101,7 +101,7 @@ TEST_F (Shell, SetViewBuildsTheFamilysPage)
 TEST_F (Shell, OneCoverThatStartsHiddenOnEveryPage)
 {
     auto& m = make();
-    controller().mDeviceType = DeviceTypeLumo;
+    controller().setDeviceType (DeviceTypeLumo);
     for (int view : { ViewEditor, ViewMemoryManager, ViewIdle, ViewStore, ViewEditor })
     {
         m.coverPage();
@@ -130,7 +130,7 @@ TEST_F (Shell, GuiSizeCommandRescalesThePageAndTheWindowFollows)
 {
     controller().setGuiSize (1.0f);
     auto& m = make();
-    controller().mDeviceType = DeviceTypeRX310;
+    controller().setDeviceType (DeviceTypeRX310);
     m.setView (ViewEditor);
     const int fullWidth = m.getWidth();
 
@@ -155,7 +155,7 @@ TEST_F (Shell, CoverFollowsThePageAfterAGuiSizeChange)
 {
     controller().setGuiSize (0.5f);
     auto& m = make();
-    controller().mDeviceType = DeviceTypeRX310;
+    controller().setDeviceType (DeviceTypeRX310);
     m.setView (ViewEditor);
     m.menuItemSelected (3, MenuView); // "XL"
     m.followPageSize();
@@ -171,7 +171,7 @@ TEST_F (Shell, CoverFollowsThePageAfterAGuiSizeChange)
 TEST_F (Shell, PagesReachTheWindowThroughItsNavigator)
 {
     auto& m = make();
-    controller().mDeviceType = DeviceTypeLumo;
+    controller().setDeviceType (DeviceTypeLumo);
     for (int view : { ViewEditor, ViewMemoryManager, ViewPresetManager, ViewSetupManager, ViewArcade, ViewStore })
     {
         m.setView (view);
@@ -380,7 +380,7 @@ TEST_F (Shell, MenuCommands)
           ManagersEditWindow,
           [&shell] (MainTraitement& c, RecordingDialogs&)
           {
-              c.mArcadePreset = true;
+              c.setArcadePreset (true);
               shell->requestManager (ViewSetupManager, true);
           },
           {},
@@ -455,11 +455,12 @@ TEST_F (Shell, MenuCommands)
         { "log in",
           MenuUser,
           UserLogIn,
-          [] (MainTraitement& c, RecordingDialogs&) { c.mAccountForm.Password = "secret"; },
+          [] (MainTraitement& c, RecordingDialogs&)
+          { c.editAccountForm ([&] (auto& edited) { edited.Password = "secret"; }); },
           { "sign in" },
           {},
           "IdleComponent",
-          [] (MainComponent&, MainTraitement& c) { return c.mAccountForm.Password.isEmpty(); } },
+          [] (MainComponent&, MainTraitement& c) { return c.accountForm().Password.isEmpty(); } },
         { "log out, no",
           MenuUser,
           UserLogOut,
@@ -492,8 +493,8 @@ TEST_F (Shell, MenuCommands)
     {
         SCOPED_TRACE (row.name);
         auto& c = controller();
-        c.mDeviceType = DeviceTypeLumo;
-        c.mArcadePreset = false;
+        c.setDeviceType (DeviceTypeLumo);
+        c.setArcadePreset (false);
         c.setFirmwareUpdateRequested (false);
         gUserLogin = "a@b.c";
         auto& m = make();
@@ -539,7 +540,7 @@ TEST_F (Shell, PromptsAndTimer)
     };
     for (const auto& tc : cases)
     {
-        c.mDeviceType = tc.type;
+        c.setDeviceType (tc.type);
         dialogs->answer = 0;
         m.startTimer (100);
         EXPECT_EQ (m.askDefaultCabinets(), 0);
@@ -552,7 +553,7 @@ TEST_F (Shell, PromptsAndTimer)
         EXPECT_EQ (m.mDialogWindow, nullptr); // a local window
     }
     dialogs->calls.clear();
-    c.mDeviceType = DeviceTypePX606;
+    c.setDeviceType (DeviceTypePX606);
     EXPECT_EQ (m.askDefaultCabinets(), -1);
     EXPECT_TRUE (dialogs->calls.isEmpty());
 
@@ -562,7 +563,7 @@ TEST_F (Shell, PromptsAndTimer)
     EXPECT_EQ (m.getTimerInterval(), 100);
 
     // The cursor: the page too, except on the busy page.
-    c.mDeviceType = DeviceTypeRX310;
+    c.setDeviceType (DeviceTypeRX310);
     m.setView (ViewEditor);
     m.setPageMouseCursor (juce::MouseCursor::CrosshairCursor);
     EXPECT_EQ (m.getCurrentPage()->getMouseCursor(), juce::MouseCursor::CrosshairCursor);
@@ -635,7 +636,7 @@ TEST_F (Shell, HelpWindowsOpenOverAPagePaintedWhereTheMenuWas)
                 return c;
         return nullptr;
     };
-    controller().mDeviceType = DeviceTypeLumo;
+    controller().setDeviceType (DeviceTypeLumo);
     for (const int item : { HelpAbout, HelpHotkeys })
     {
         SCOPED_TRACE (item);
@@ -693,9 +694,9 @@ TEST_F (Shell, FirmwareFilesOnTheComputer)
         folder.getChildFile (name).replaceWithData (block.getData(), block.getSize());
     };
 
-    c.mDeviceType = DeviceTypeRX310;
-    c.mFirmwareVersionMajor = 3;
-    c.mFirmwareVersionMinor = 3;
+    c.setDeviceType (DeviceTypeRX310);
+    c.setFirmwareVersionMajor (3);
+    c.setFirmwareVersionMinor (3);
     folder.getChildFile ("Brevion_RX310_v3_12.bfa").replaceWithText ("a");
     EXPECT_FALSE (m.findNewerFirmwareFile()); // no companion
     folder.getChildFile ("Brevion_RX310_v3_12.bfb").replaceWithText ("b");
@@ -704,12 +705,12 @@ TEST_F (Shell, FirmwareFilesOnTheComputer)
     EXPECT_TRUE (m.findNewerFirmwareFile());
     EXPECT_EQ (m.mNewFirmwareMajor, 3);
     EXPECT_EQ (m.mNewFirmwareMinor, 12);
-    c.mFirmwareVersionMinor = 12;
+    c.setFirmwareVersionMinor (12);
     EXPECT_FALSE (m.findNewerFirmwareFile());
 
-    c.mDeviceType = DeviceTypeLumo;
-    c.mFirmwareVersionMajor = 2;
-    c.mFirmwareVersionMinor = 10;
+    c.setDeviceType (DeviceTypeLumo);
+    c.setFirmwareVersionMajor (2);
+    c.setFirmwareVersionMinor (10);
     bfu ("a.bfu", DeviceTypeLumo, 2, 30);
     bfu ("b.bfu", DeviceTypeLumo, 2, 9);
     bfu ("c.bfu", DeviceTypeKVD, 7, 0);     // another model
@@ -718,7 +719,7 @@ TEST_F (Shell, FirmwareFilesOnTheComputer)
     EXPECT_EQ (m.mNewFirmwareMajor, 2);
     EXPECT_EQ (m.mNewFirmwareMinor, 30);
 
-    c.mDeviceType = DeviceTypePX606;
+    c.setDeviceType (DeviceTypePX606);
     EXPECT_FALSE (m.findNewerFirmwareFile());
 }
 
@@ -733,10 +734,10 @@ TEST_F (Shell, DeviceMenuAndHotkeysOnSimulatedDevices)
     auto& c = controller();
 
     // One device: consumed, nothing changes.
-    c.mSerialNumber = "AAA1";
+    c.setSerialNumber ("AAA1");
     EXPECT_TRUE (m.keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey), &m));
-    EXPECT_EQ (c.mSerialNumber.get(), "AAA1");
-    EXPECT_FALSE (c.mDeviceLost);
+    EXPECT_EQ (c.serialNumber(), "AAA1");
+    EXPECT_FALSE (c.deviceLost());
 
     platform->add (b);
     const auto menu = rows (m.getMenuForIndex (MenuDevice, {}));
@@ -746,12 +747,12 @@ TEST_F (Shell, DeviceMenuAndHotkeysOnSimulatedDevices)
 
     // Page Up from the first wraps to the last; the selection goes through a reset.
     EXPECT_TRUE (m.keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey), &m));
-    EXPECT_EQ (c.mSerialNumber.get(), "BBB2");
-    EXPECT_TRUE (c.mDeviceLost);
+    EXPECT_EQ (c.serialNumber(), "BBB2");
+    EXPECT_TRUE (c.deviceLost());
     EXPECT_TRUE (c.cabinetCheckPending());
-    c.mDeviceLost = false;
+    c.setDeviceLost (false);
     EXPECT_TRUE (m.keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey), &m));
-    EXPECT_EQ (c.mSerialNumber.get(), "AAA1");
+    EXPECT_EQ (c.serialNumber(), "AAA1");
 
     // With a modifier, or another key: passed on.
     EXPECT_FALSE (m.keyPressed (juce::KeyPress (juce::KeyPress::pageUpKey, juce::ModifierKeys::shiftModifier, 0), &m));
@@ -761,18 +762,18 @@ TEST_F (Shell, DeviceMenuAndHotkeysOnSimulatedDevices)
     // The Device menu selects too, unless launched for a given device.
     m.setView (ViewIdle);
     m.menuItemSelected (2, MenuDevice);
-    EXPECT_EQ (c.mSerialNumber.get(), "BBB2");
-    c.mLaunchMode = 2;
+    EXPECT_EQ (c.serialNumber(), "BBB2");
+    c.setLaunchMode (2);
     m.menuItemSelected (1, MenuDevice);
-    EXPECT_EQ (c.mSerialNumber.get(), "BBB2");
-    c.mLaunchMode = 0;
+    EXPECT_EQ (c.serialNumber(), "BBB2");
+    c.setLaunchMode (0);
     m.menuItemSelected (3, MenuDevice); // beyond the list
-    EXPECT_EQ (c.mSerialNumber.get(), "BBB2");
+    EXPECT_EQ (c.serialNumber(), "BBB2");
 
     // The selected device unplugged: consumed, the selection stays.
     b->unplug();
     platform->remove (b);
     EXPECT_TRUE (m.keyPressed (juce::KeyPress (juce::KeyPress::pageDownKey), &m));
-    EXPECT_EQ (c.mSerialNumber.get(), "BBB2");
+    EXPECT_EQ (c.serialNumber(), "BBB2");
 }
 } // namespace

@@ -17,15 +17,15 @@ TEST_F (Shell, PageLoopDefersPageChangesAndEndsAsCancelWhenTheDeviceGoes)
 {
     auto& m = make();
     auto& c = controller();
-    c.mDeviceType = DeviceTypeLumo;
-    c.mNumDevices = 1;
+    c.setDeviceType (DeviceTypeLumo);
+    c.setNumDevices (1);
     m.setView (ViewEditor);
     auto* page = m.getCurrentPage();
 
     for (bool windowGiven : { true, false })
     {
         SCOPED_TRACE (windowGiven ? "window given" : "popup");
-        c.mNumDevices = 1;
+        c.setNumDevices (1);
         juce::Component question;
         question.setSize (100, 50);
         page->addAndMakeVisible (question);
@@ -37,7 +37,7 @@ TEST_F (Shell, PageLoopDefersPageChangesAndEndsAsCancelWhenTheDeviceGoes)
                 m.menuItemSelected (2, MenuManagers);
                 m.timerCallback(); // device still there: the loop goes on
                 stillModalAfterTick = question.isCurrentlyModal();
-                c.mNumDevices = 0;
+                c.setNumDevices (0);
                 m.timerCallback();
             });
         int result = -5;
@@ -58,7 +58,7 @@ TEST_F (Shell, PageLoopDefersPageChangesAndEndsAsCancelWhenTheDeviceGoes)
 
     // A loop begun with no device (the folder chooser) is not the tick's to end.
     {
-        c.mNumDevices = 0;
+        c.setNumDevices (0);
         juce::Component chooser;
         chooser.setSize (100, 50);
         page->addAndMakeVisible (chooser);
@@ -104,7 +104,7 @@ TEST_F (Shell, ClosingDuringABlockingDialogWaitsForItsLoop)
     for (const auto& [name, open] : cases)
     {
         SCOPED_TRACE (name);
-        controller().mDeviceType = DeviceTypeRX310;
+        controller().setDeviceType (DeviceTypeRX310);
         gApplicationQuitting = false;
         gUserLogin = "a@b.c";
 
@@ -133,7 +133,7 @@ TEST_F (Shell, ClosingDuringABlockingDialogWaitsForItsLoop)
 // The same for a page's own question: the close ends it as Cancel and waits.
 TEST_F (Shell, ClosingDuringAPageLoopWaitsForIt)
 {
-    controller().mDeviceType = DeviceTypeRX310;
+    controller().setDeviceType (DeviceTypeRX310);
     RemoteWindow window (std::make_unique<RecordingDialogs>());
     auto& m = *window.mMainComponent;
     m.setView (ViewEditor);

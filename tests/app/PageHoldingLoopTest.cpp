@@ -62,8 +62,8 @@ TEST_F (Shell, EveryNestedLoopHoldsThePageAndEndsAsCancelWhenTheDeviceGoes)
     for (const auto& row : cases)
     {
         SCOPED_TRACE (row.name);
-        c.mDeviceType = DeviceTypeLumo;
-        c.mNumDevices = 1;
+        c.setDeviceType (DeviceTypeLumo);
+        c.setNumDevices (1);
         m.mDeferredView = -1;
         m.setView (ViewEditor);
         juce::Component::SafePointer<juce::Component> page (m.getCurrentPage());
@@ -74,7 +74,7 @@ TEST_F (Shell, EveryNestedLoopHoldsThePageAndEndsAsCancelWhenTheDeviceGoes)
             {
                 m.menuItemSelected (2, MenuManagers); // the page is asked to change
                 m.timerCallback();                    // device still there
-                c.mNumDevices = 0;
+                c.setNumDevices (0);
                 m.timerCallback(); // device lost
                 // A loop nobody holds goes on: end it so the test can tell.
                 juce::MessageManager::callAsync (

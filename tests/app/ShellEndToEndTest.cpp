@@ -135,7 +135,7 @@ TEST_F (ShellEndToEnd, LumoReachesItsEditor)
     EXPECT_TRUE (rx310test::pumpUntil (
         [&] {
             return m.getCurrentPage()->getName()
-                   == (controller().mArcadePreset ? "LumoArcadeComponent" : "LumoComponent");
+                   == (controller().arcadePreset() ? "LumoArcadeComponent" : "LumoComponent");
         },
         3000));
 }
@@ -241,7 +241,7 @@ TEST_F (ShellEndToEnd, SlowAccountCheckShowsTheContactingWindowOnlyWhileFree)
 
         ASSERT_TRUE (rx310test::pumpUntil (contacting, 10000));
         EXPECT_GT (juce::Time::currentTimeMillis() - ControllerAccess::readConnectStartTime(), 2000);
-        EXPECT_EQ (c.mDeviceMode.load(), mode);
+        EXPECT_EQ (c.deviceMode(), mode);
         if (unplugMidway)
         {
             device->unplug();
@@ -266,8 +266,8 @@ TEST_F (ShellEndToEnd, SlowAccountCheckShowsTheContactingWindowOnlyWhileFree)
 
     slowCheck (DeviceModeNormal, false);
     device->restart (DeviceModeUpdate);
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&] { return c.mDeviceMode.load() == DeviceModeUpdate && MainTraitement::isLinkUp(); }, 20000));
+    ASSERT_TRUE (
+        rx310test::pumpUntil ([&] { return c.deviceMode() == DeviceModeUpdate && MainTraitement::isLinkUp(); }, 20000));
     slowCheck (DeviceModeUpdate, true);
 }
 // A write that fails loses the device: the window goes to the waiting page,

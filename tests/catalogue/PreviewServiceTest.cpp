@@ -30,7 +30,7 @@ struct PreviewPage
                     ++accessChecks;
                     return true;
                 }),
-          watcher (c.mPreviewDownloadThread.get(),
+          watcher (c.previewDownloadThread(),
                    [this] (bool ok)
                    {
                        state.finished (ok, port);
@@ -92,7 +92,7 @@ TEST_F (PreviewService, BothFamiliesHearTheRequestedPreview)
         SimulatedLink link (lumo ? SimulatedDevice::lumo() : SimulatedDevice::rx310());
         link.start();
         ASSERT_TRUE (link.waitLinked());
-        c.mDeviceType = lumo ? DeviceTypeLumo : DeviceTypeRX310;
+        c.setDeviceType (lumo ? DeviceTypeLumo : DeviceTypeRX310);
         c.setVendoryMode (true);
         c.setPreviewCabinetName ({});
         service.clearRequests();
@@ -123,7 +123,7 @@ TEST_F (PreviewService, BothFamiliesHearTheRequestedPreview)
 TEST_F (PreviewService, MissingAndCutPreviewsLeaveThePageReadyToRetry)
 {
     auto& c = controller();
-    c.mDeviceType = DeviceTypeRX310;
+    c.setDeviceType (DeviceTypeRX310);
     c.setVendoryModeFlag (true);
     for (const juce::String& root :
          { service.root() + "kestrune_data/qrl/", service.root() + "~cut/kestrune_data/qrl/" })
@@ -152,7 +152,7 @@ TEST_F (PreviewService, ASecondRequestReplacesARunningDownload)
     SimulatedLink link (SimulatedDevice::rx310());
     link.start();
     ASSERT_TRUE (link.waitLinked());
-    c.mDeviceType = DeviceTypeRX310;
+    c.setDeviceType (DeviceTypeRX310);
     c.setVendoryMode (true);
     rx310test::putPreviewPackage (service, "Slow One", 5);
     rx310test::putPreviewPackage (service, "Second", 6);

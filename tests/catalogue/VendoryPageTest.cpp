@@ -192,11 +192,11 @@ TEST_F (VendoryPageTest, BrowseBothFamiliesWithoutAskingAtConstruction)
     }
 
     // The ticks do nothing for a device of the other family or while quitting.
-    controller().mDeviceType = DeviceTypeLumo;
+    controller().setDeviceType (DeviceTypeLumo);
     RXVendoryComponent other (controller(), 0.5f, [] { return true; });
     other.timerTick();
     EXPECT_TRUE (other.getProducts().isEmpty());
-    controller().mDeviceType = DeviceTypeNone;
+    controller().setDeviceType (DeviceTypeNone);
     gApplicationQuitting = true;
     other.timerTick();
     EXPECT_TRUE (other.getProducts().isEmpty());
@@ -304,7 +304,7 @@ TEST_F (VendoryPageTest, ALongDescriptionScrollsInItsBox)
         for (const float scale : { 0.5f, 0.75f, 1.0f })
         {
             SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
-            controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+            controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
             auto page = makeVendoryPage (controller(), rx, scale);
             ASSERT_TRUE (rx310test::pumpUntil (
                 [&]
@@ -330,7 +330,7 @@ TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
     SimulatedLink link (SimulatedDevice::rx310());
     link.start();
     ASSERT_TRUE (link.waitLinked());
-    c.mDeviceType = DeviceTypeRX310;
+    c.setDeviceType (DeviceTypeRX310);
     c.setVendoryMode (true);
     rx310test::putPreviewPackage (service, "Big Box", 1);
     rx310test::putPreviewPackage (service, "Zed", 2);
@@ -390,7 +390,7 @@ TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
         [&]
         {
             page.timerTick();
-            return ! c.mPreviewDownloadThread->isThreadRunning();
+            return ! c.previewDownloadThread()->isThreadRunning();
         },
         10000));
     rx310test::pumpFor (100);
@@ -402,7 +402,7 @@ TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
 TEST_F (VendoryPageTest, ADeletedPageHearsNothing)
 {
     auto& c = controller();
-    c.mDeviceType = DeviceTypeLumo;
+    c.setDeviceType (DeviceTypeLumo);
     rx310test::putPreviewPackage (service, "Zed", 2);
     cabinetDataURL = service.root() + "~slow/kestrune_data/qrl/";
     for (int i = 0; i < 20; ++i)
@@ -417,7 +417,7 @@ TEST_F (VendoryPageTest, ADeletedPageHearsNothing)
         page.reset();
     }
     rx310test::pumpFor (50);
-    c.mPreviewDownloadThread->signalThreadShouldExit();
+    c.previewDownloadThread()->signalThreadShouldExit();
 }
 
 // Both pages at the three sizes list the catalogue, and the details view
@@ -451,7 +451,7 @@ TEST_F (VendoryPageTest, VoteFromTheStarsAndLeaveTheStore)
     SimulatedLink link (SimulatedDevice::rx310());
     link.start();
     ASSERT_TRUE (link.waitLinked());
-    c.mDeviceType = DeviceTypeRX310;
+    c.setDeviceType (DeviceTypeRX310);
     c.setVendoryMode (true);
 
     TestKeyPair keys;
@@ -563,8 +563,8 @@ TEST_F (VendoryPageTest, SoundControlsSendAndFollowTheDevice)
         SimulatedLink link (k.rx ? SimulatedDevice::rx310() : SimulatedDevice::lumo());
         link.start();
         ASSERT_TRUE (link.waitLinked());
-        c.mDeviceType = k.rx ? DeviceTypeRX310 : DeviceTypeLumo;
-        c.mDeviceValue120 = k.channelByte;
+        c.setDeviceType (k.rx ? DeviceTypeRX310 : DeviceTypeLumo);
+        c.setDeviceEditChannel (k.channelByte);
         // The device's sound has arrived before the page reads it.
         ASSERT_TRUE (
             rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (k.distance).value >= 0; }, 5000));
@@ -599,8 +599,12 @@ TEST_F (VendoryPageTest, SoundControlsSendAndFollowTheDevice)
         EXPECT_EQ (juce::roundToInt (page->getPositioner()->distance * 100.0f), 33);
 
         // The microphones of a loaded preview; the "next" arrow wraps from the eighth to the first.
-        for (int i = 0; i < 8; ++i)
-            c.mMicrophoneTables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
+        c.editMicrophoneTables (
+            [] (auto& tables)
+            {
+                for (int i = 0; i < 8; ++i)
+                    tables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
+            });
         page->sound().showPreview (true);
         auto* mics = dynamic_cast<juce::ComboBox*> (page->sound().find ("Mic Box"));
         ASSERT_EQ (mics->getNumItems(), 8);
@@ -647,7 +651,7 @@ TEST_F (VendoryPageTest, SoundControlsSendAndFollowTheDevice)
         EXPECT_EQ (slider ("Distance Slider")->getValue(), 100.0);
         EXPECT_EQ (slider ("Center Slider")->getValue(), 100.0);
 
-        c.mMicrophoneTables[2] = {};
+        c.editMicrophoneTables ([] (auto& tables) { tables[2] = {}; });
         page.reset();
         c.setVendoryMode (false);
         linkthreads::shutdown();
@@ -675,7 +679,7 @@ TEST_F (VendoryPageTest, PowerAmpColumnFollowsTheMirror)
     {
         SCOPED_TRACE (juce::String (k.rx ? "rx " : "lumo ") + juce::String (k.on) + " " + juce::String (k.model));
         rx310test::resetControllerDeviceState();
-        controller().mDeviceType = k.rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        controller().setDeviceType (k.rx ? DeviceTypeRX310 : DeviceTypeLumo);
         const int onEntry = k.rx ? 1 : 0, modelEntry = k.rx ? 2 : 1;
         // Built from the mirror, then moved by the device from the opposite state.
         for (const bool built : { true, false })
@@ -729,7 +733,7 @@ TEST_F (VendoryPageTest, KnobValueBoxesShowOnlyAfterAChange)
     {
         SCOPED_TRACE (rx ? "rx" : "lumo");
         rx310test::resetControllerDeviceState();
-        controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
         const int volumeEntry = rx ? 36 : 24;
         gParameterMirror.set (volumeEntry, 60, false);
         auto page = makeVendoryPage (controller(), rx, 0.75f);
@@ -772,7 +776,7 @@ TEST_F (VendoryPageTest, PagesPlaceEveryRowOfTheirTables)
         for (const float scale : { 0.5f, 0.75f, 1.0f })
         {
             SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
-            controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+            controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
             auto page = makeVendoryPage (controller(), rx, scale);
             const auto& tables = { rx ? &rxCatalogueRows() : &lumoCatalogueRows(),
                                    rx ? &rxSoundRows() : &lumoSoundRows() };
@@ -824,9 +828,9 @@ TEST_F (VendoryPageTest, RXPageNamesMicrophonesFromTheChannelsSlots)
     auto& c = controller();
     rx310test::resetControllerDeviceState();
     c.resetDeviceData();
-    c.mDeviceType = DeviceTypeRX310;
+    c.setDeviceType (DeviceTypeRX310);
     const int slot = 7;
-    c.mRXCabinetSlots.editIncoming (
+    c.writableRXCabinetTable().editIncoming (
         slot,
         [] (juce::uint8* r)
         {
@@ -840,13 +844,13 @@ TEST_F (VendoryPageTest, RXPageNamesMicrophonesFromTheChannelsSlots)
     c.applyReceivedFat (0, false);
     gParameterMirror.set (8, slot, false); // channel A plays the slot
     gParameterMirror.set (47, -1, false);  // channel B's slot not reported yet
-    c.mMicrophoneTables[1][0].name = "kept";
+    c.editMicrophoneTables ([] (auto& tables) { tables[1][0].name = "kept"; });
     RXVendoryComponent page (c, 0.5f, [] { return true; });
-    EXPECT_EQ (c.mMicrophoneTables[0][0].name, "Mic0");
-    EXPECT_EQ (c.mMicrophoneTables[0][7].secondName, "Mic7");
-    EXPECT_EQ (c.mMicrophoneTables[0][2].type, 3);
-    EXPECT_EQ (c.mMicrophoneTables[1][0].name, "kept");
-    c.mMicrophoneTables = {};
+    EXPECT_EQ (c.microphoneTables()[0][0].name, "Mic0");
+    EXPECT_EQ (c.microphoneTables()[0][7].secondName, "Mic7");
+    EXPECT_EQ (c.microphoneTables()[0][2].type, 3);
+    EXPECT_EQ (c.microphoneTables()[1][0].name, "kept");
+    c.editMicrophoneTables ([] (auto& tables) { tables = {}; });
     c.resetDeviceData();
     rx310test::resetControllerDeviceState();
 }
@@ -862,12 +866,16 @@ TEST_F (VendoryPageTest, MicrophoneBoxServesCabinetsWithFewerMicrophones)
         {
             SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (count));
             rx310test::resetControllerDeviceState();
-            c.mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
-            c.mDeviceValue120 = 0;
+            c.setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
+            c.setDeviceEditChannel (0);
             const int micEntry = rx ? 10 : 13;
-            c.mMicrophoneTables[2] = {};
-            for (int i = 0; i < count; ++i)
-                c.mMicrophoneTables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
+            c.editMicrophoneTables (
+                [count] (auto& tables)
+                {
+                    tables[2] = {};
+                    for (int i = 0; i < count; ++i)
+                        tables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
+                });
             gParameterMirror.set (micEntry, 1, false);
             auto page = makeVendoryPage (c, rx, 0.5f);
             page->sound().showPreview (true);
@@ -890,7 +898,7 @@ TEST_F (VendoryPageTest, MicrophoneBoxServesCabinetsWithFewerMicrophones)
                 EXPECT_EQ (mics->getSelectedId(), count);
             }
         }
-    c.mMicrophoneTables = {};
+    c.editMicrophoneTables ([] (auto& tables) { tables = {}; });
     rx310test::resetControllerDeviceState();
 }
 
@@ -911,11 +919,11 @@ TEST_F (VendoryPageTest, PresetBoxNamesTheDevicePreset)
     auto& c = controller();
     c.setPresetName (5, "Crunch");
     c.setPresetName (7, "Lead");
-    c.mDevicePresetSelected = true;
+    c.setDevicePresetSelected (true);
     for (const auto& k : cases)
     {
         rx310test::resetControllerDeviceState();
-        c.mDeviceType = k.rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        c.setDeviceType (k.rx ? DeviceTypeRX310 : DeviceTypeLumo);
         gParameterMirror.set (k.rx ? 93 : 38, k.preset, true);
         gParameterMirror.set (94, k.source, true);
         auto page = makeVendoryPage (c, k.rx, 0.5f);
@@ -935,7 +943,7 @@ TEST_F (VendoryPageTest, PagesFollowANewInterfaceScale)
     for (const bool rx : { true, false })
     {
         setGuiScale (0.75f);
-        controller().mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
         auto page = makeVendoryPage (controller(), rx, 0.75f);
         page->resized();
         EXPECT_EQ (page->getWidth(), rx ? 1425 : 1467) << "the same scale changes nothing";

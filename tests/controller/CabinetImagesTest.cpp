@@ -153,10 +153,10 @@ TEST_F (CabinetImages, PreviewWithoutStoreModeIsLoggedButNotSent)
 {
     auto& c = controller();
     LogCapture log;
-    c.mDeviceType = DeviceTypeRX310;
+    c.setDeviceType (DeviceTypeRX310);
     c.setVendoryModeFlag (false);
     c.sendPreviewCabinet (makeCabinetInfo ("Preview Cab", {}, true), 1, 0);
     EXPECT_TRUE (log.contains ("preview = Preview Cab"));
     EXPECT_FALSE (MainTraitement::isTransferBusy());
-    c.mDeviceType = 0;
+    c.setDeviceType (0);
 }

@@ -234,9 +234,9 @@ TEST_F (FirmwareLookupTable, ThePartsCases)
         folder.deleteRecursively();
         folder.createDirectory();
         row.files();
-        c.mDeviceType = row.type;
-        c.mFirmwareVersionMajor = (juce::uint8) row.major;
-        c.mFirmwareVersionMinor = (juce::uint8) row.minor;
+        c.setDeviceType (row.type);
+        c.setFirmwareVersionMajor ((juce::uint8) row.major);
+        c.setFirmwareVersionMinor ((juce::uint8) row.minor);
         c.setFirmwareFileMajor (99);
         EXPECT_EQ (c.findFirmwareFile(), row.result);
         EXPECT_EQ (c.firmwareFileMajor(), row.fileMajor);
@@ -404,19 +404,19 @@ protected:
         {
             juce::String in;
             for (int t = 0; t < 5; ++t)
-                in << (c.mMemoryTableReceived[(size_t) t] ? '1' : '0');
+                in << (c.memoryTableReceived (t) ? '1' : '0');
             return in;
         };
         EXPECT_TRUE (rx310test::pumpUntil (
             [&]
             {
-                return tablesIn() == "11111" && c.mPresetNamesComplete && MainTraitement::isLinkUp()
-                       && c.mFactoryPresetsType == device->config().type;
+                return tablesIn() == "11111" && c.presetNamesComplete() && MainTraitement::isLinkUp()
+                       && c.factoryPresetsType() == device->config().type;
             },
             20000))
-            << "tables " << tablesIn() << ", names complete " << c.mPresetNamesComplete.load() << ", link up "
-            << MainTraitement::isLinkUp() << ", factory presets of type " << c.mFactoryPresetsType << " (device "
-            << device->config().type << ", controller " << c.mDeviceType.load() << ")";
+            << "tables " << tablesIn() << ", names complete " << c.presetNamesComplete() << ", link up "
+            << MainTraitement::isLinkUp() << ", factory presets of type " << c.factoryPresetsType() << " (device "
+            << device->config().type << ", controller " << c.deviceType() << ")";
         return device;
     }
 
@@ -575,7 +575,7 @@ TEST_P (DeviceSequencePlans, EndWithTheFactoryTableOrAFailedRunWithItsReason)
     EXPECT_EQ (cabinetTable (*device), row.endTable);
     // The rest of the reset ran either way.
     for (int s = 0; s < 128; ++s)
-        EXPECT_EQ (device->presetName (s), c.mFactoryPresets[s].name) << s;
+        EXPECT_EQ (device->presetName (s), c.factoryPresets()[s].name) << s;
     endRun (device);
 }
 
@@ -590,7 +590,7 @@ TEST_F (DeviceSequences, ASecondResetStartsFromAFreshPhase)
     auto& c = controller();
 
     EXPECT_EQ (runReset().back(), (int) DeviceCheckSequence::stateFinished);
-    c.mMemoryTableReceived[0] = false;
+    c.setMemoryTableReceived (0, false);
     c.setCheckCabinet (true);
     EXPECT_EQ (c.getCheckState(), (int) DeviceCheckSequence::stateNeverRun);
     linkthreads::currentSendThread()->queueMessage ({ MsgReadMemory, 0 });
@@ -681,9 +681,9 @@ TEST_F (DeviceSequences, FactoryResetBringsALumoAndAKVDBack)
             [&]
             {
                 for (int t = 0; t < 5; ++t)
-                    if (! c.mMemoryTableReceived[(size_t) t])
+                    if (! c.memoryTableReceived (t))
                         return false;
-                return c.mPresetNamesComplete && c.mFactoryPresetsType == type;
+                return c.presetNamesComplete() && c.factoryPresetsType() == type;
             },
             20000));
         device->clearReceived();
@@ -723,7 +723,7 @@ TEST_F (DeviceSequences, FactoryResetBringsALumoAndAKVDBack)
             for (int s = 0; s < 128; ++s)
                 EXPECT_TRUE (device->impulseName (bank, s).isEmpty()) << bank << " " << s;
         for (int s = 0; s < 128; ++s)
-            EXPECT_EQ (device->presetName (s), c.mFactoryPresets[s].name) << s;
+            EXPECT_EQ (device->presetName (s), c.factoryPresets()[s].name) << s;
         EXPECT_EQ (device->parameter (35), 95);
         EXPECT_EQ (device->parameter (48), 16);
         EXPECT_EQ (device->parameter (type == DeviceTypeKVD ? 44 : 49), type == DeviceTypeKVD ? 7 : 3);

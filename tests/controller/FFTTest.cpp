@@ -76,7 +76,7 @@ class SpectrumRebuild : public rx310test::ControllerFixture
 TEST_F (SpectrumRebuild, OneBinGivesItsScaledCosine)
 {
     auto& c = controller();
-    ASSERT_EQ (c.mFFT->getLength(), c.mFFTSize);
+    ASSERT_EQ (c.fft().getLength(), c.fftSize());
     std::vector<float> m (1024, 0.0f), p (1024, 0.0f), block (1792);
     m[0] = 1.0f;
     c.impulseFromSpectrum (m.data(), p.data(), block.data());
@@ -94,7 +94,7 @@ TEST_F (SpectrumRebuild, OneBinGivesItsScaledCosine)
                          2.0 / 2048.0 * std::cos (2.0 * juce::MathConstants<double>::pi * k * t / 2048.0 + 0.4), 1e-6);
     }
     // The packed spectrum of workspace 0 is m e^(j p), bin 1024 zero.
-    const auto* packed = c.mSpectrumWorkspaces[0].packed();
+    const auto* packed = c.spectrumWorkspaces()[0].packed();
     EXPECT_NEAR (packed[1023], std::cos (0.4), 1e-6);
     EXPECT_NEAR (packed[1024 + 1023], -std::sin (0.4), 1e-6);
     EXPECT_EQ (packed[1024], 0.0f);
@@ -106,8 +106,8 @@ TEST_F (SpectrumRebuild, WorkspacesAndMicrophoneTablesStartEmpty)
     SpectrumInterpolator fresh;
     EXPECT_EQ (fresh.mGains[7], 1.0f);
     EXPECT_EQ (fresh.spectrum (129)[1024], 0.0f);
-    for (const auto& table : c.mMicrophoneTables)
+    for (const auto& table : c.microphoneTables())
         for (const auto& mic : table)
             EXPECT_TRUE (mic.name.isEmpty() && mic.secondName.isEmpty() && mic.extra.isEmpty());
-    EXPECT_EQ (c.mTimeBuffers[2].size(), 2048u);
+    EXPECT_EQ (c.timeBuffers()[2].size(), 2048u);
 }

@@ -76,10 +76,10 @@ TEST_F (Controller, DeviceNamesAndTitles)
     for (auto [type, name] : models)
         EXPECT_EQ (MainTraitement::getDeviceModelName (type), name) << type;
 
-    c.mDeviceType = DeviceTypeFandor;
-    c.mDeviceName = "Desk";
+    c.setDeviceType (DeviceTypeFandor);
+    c.setDeviceName ("Desk");
     EXPECT_EQ (c.getDeviceTitle(), "Brevion  - Desk");
-    c.mDeviceType = DeviceTypeRX310;
+    c.setDeviceType (DeviceTypeRX310);
     EXPECT_EQ (c.getDeviceTitle(), "Brevion RX-310 - Desk");
 }
 

@@ -23,26 +23,27 @@ protected:
     }
     void TearDown() override
     {
-        controller().mDeviceType = 0;
+        controller().setDeviceType (0);
         ControllerFixture::TearDown();
     }
 
     juce::uint8* incomingCabinet (int slot)
     {
         auto& c = controller();
-        const bool rx = isRXFamily (c.mDeviceType);
-        return rx ? c.mRXCabinetSlots.unlockedIncomingRecord (slot) : c.mLumoCabinetSlots.unlockedIncomingRecord (slot);
+        const bool rx = isRXFamily (c.deviceType());
+        return rx ? c.writableRXCabinetTable().unlockedIncomingRecord (slot)
+                  : c.writableLumoCabinetTable().unlockedIncomingRecord (slot);
     }
     const juce::uint8* shownCabinet (int slot)
     {
         auto& c = controller();
-        const bool rx = isRXFamily (c.mDeviceType);
+        const bool rx = isRXFamily (c.deviceType());
         // The table keeps the snapshot alive until its next take-over.
-        return rx ? c.mRXCabinetSlots.snapshot()->record (slot) : c.mLumoCabinetSlots.snapshot()->record (slot);
+        return rx ? c.rxCabinetTable().snapshot()->record (slot) : c.lumoCabinetTable().snapshot()->record (slot);
     }
     juce::uint8* incomingImpulse (int bank, int slot)
     {
-        return controller().mUserImpulseSlots.unlockedIncomingRecord (bank * userImpulseSlotsPerBank + slot);
+        return controller().writableUserImpulseTable().unlockedIncomingRecord (bank * userImpulseSlotsPerBank + slot);
     }
 
     // Cabinet slots as the device reports them: a name each, "" for an empty slot.
@@ -50,7 +51,7 @@ protected:
     {
         auto& c = controller();
         c.resetDeviceData();
-        c.mDeviceType = type;
+        c.setDeviceType (type);
         for (int s = 0; s < names.size(); ++s)
             if (names[s].isNotEmpty())
             {
@@ -66,20 +67,20 @@ protected:
 TEST_F (MemoryTableTest, LumoTakeOverCountsUsedSlotsAndLeavesTheBufferEmpty)
 {
     auto& c = controller();
-    c.mDeviceType = DeviceTypeLumo;
+    c.setDeviceType (DeviceTypeLumo);
     for (int s = 0; s < 10; ++s)
         incomingCabinet (s)[0] = 1;
     incomingCabinet (10)[0] = 255;
     incomingCabinet (3)[61] = 5;
     c.applyReceivedFat (0, true);
-    EXPECT_EQ (c.mFatCxrLumoSize.load(), 10);
-    EXPECT_TRUE (c.mMemoryTableReceived[0]);
+    EXPECT_EQ (c.lumoCabinetCount(), 10);
+    EXPECT_TRUE (c.memoryTableReceived (0));
     EXPECT_EQ (shownCabinet (3)[61], 5);
     EXPECT_EQ (incomingCabinet (3)[0], 0);
     EXPECT_EQ (incomingCabinet (3)[61], 8);
     // A record the device does not send again reads as empty with layout 8.
     c.applyReceivedFat (0, false);
-    EXPECT_EQ (c.mFatCxrLumoSize.load(), 0);
+    EXPECT_EQ (c.lumoCabinetCount(), 0);
     EXPECT_EQ (shownCabinet (3)[0], 0);
     EXPECT_EQ (shownCabinet (3)[61], 8);
 
@@ -88,39 +89,39 @@ TEST_F (MemoryTableTest, LumoTakeOverCountsUsedSlotsAndLeavesTheBufferEmpty)
     incomingImpulse (2, 1)[0] = 2;
     incomingImpulse (2, 2)[0] = 255;
     c.applyReceivedFat (3, false);
-    EXPECT_EQ (c.miNumOfUserImpulses[2].load(), 1);
-    EXPECT_TRUE (c.mMemoryTableReceived[3]);
+    EXPECT_EQ (c.numUserImpulses (2), 1);
+    EXPECT_TRUE (c.memoryTableReceived (3));
 }
 
 TEST_F (MemoryTableTest, RXTakesRecordsOverWholeAndOutOfRangeTablesChangeNothing)
 {
     auto& c = controller();
-    c.mDeviceType = DeviceTypeRX310;
+    c.setDeviceType (DeviceTypeRX310);
     auto* r = incomingImpulse (0, 49);
     r[0] = 1;
     std::fill (r + 3, r + 61, (juce::uint8) 'Z'); // a 58-character name
     r[95] = 0x42;
     c.applyReceivedFat (1, false);
-    const auto impulses = c.mUserImpulseSlots.snapshot();
+    const auto impulses = c.userImpulseTable().snapshot();
     const auto* shown = impulses->record (49);
     EXPECT_TRUE (std::equal (shown + 3, shown + 61, std::vector<juce::uint8> (58, 'Z').begin()));
     EXPECT_EQ (shown[95], 0x42);
     EXPECT_EQ (r[0], 0);
 
-    const auto before = c.mRXCabinetSlots.incomingCopy();
-    const auto shownBefore = c.mRXCabinetSlots.snapshot();
-    const auto impulsesBefore = *c.mUserImpulseSlots.snapshot();
+    const auto before = c.rxCabinetTable().incomingCopy();
+    const auto shownBefore = c.rxCabinetTable().snapshot();
+    const auto impulsesBefore = *c.userImpulseTable().snapshot();
     incomingCabinet (0)[0] = 1;
-    const auto withIncoming = c.mRXCabinetSlots.incomingCopy();
+    const auto withIncoming = c.rxCabinetTable().incomingCopy();
     for (int table : { 5, 6, 7, 200, -1 })
         c.applyReceivedFat (table, false);
-    EXPECT_EQ (c.mRXCabinetSlots.incomingCopy(), withIncoming);
-    EXPECT_EQ (*c.mRXCabinetSlots.snapshot(), *shownBefore);
-    EXPECT_EQ (*c.mUserImpulseSlots.snapshot(), impulsesBefore);
-    c.mDeviceType = DeviceTypePX606;
+    EXPECT_EQ (c.rxCabinetTable().incomingCopy(), withIncoming);
+    EXPECT_EQ (*c.rxCabinetTable().snapshot(), *shownBefore);
+    EXPECT_EQ (*c.userImpulseTable().snapshot(), impulsesBefore);
+    c.setDeviceType (DeviceTypePX606);
     c.applyReceivedFats();
-    EXPECT_EQ (c.mRXCabinetSlots.incomingCopy(), withIncoming);
-    EXPECT_EQ (*c.mRXCabinetSlots.snapshot(), *shownBefore);
+    EXPECT_EQ (c.rxCabinetTable().incomingCopy(), withIncoming);
+    EXPECT_EQ (*c.rxCabinetTable().snapshot(), *shownBefore);
     EXPECT_NE (before, withIncoming);
 }
 
@@ -151,14 +152,14 @@ TEST_F (MemoryTableTest, FactoryCabinetComparison)
             setCabinets (type, k.slots);
             EXPECT_EQ (controller().checkFactoryCabinets(), k.expected);
         }
-    controller().mDeviceType = DeviceTypePX606;
+    controller().setDeviceType (DeviceTypePX606);
     EXPECT_EQ (controller().checkFactoryCabinets(), 0);
 }
 
 TEST_F (MemoryTableTest, CabinetMemoryState)
 {
     auto& c = controller();
-    c.mDeviceType = DeviceTypeLumo;
+    c.setDeviceType (DeviceTypeLumo);
     incomingCabinet (0)[0] = 255;
     incomingCabinet (1)[0] = 2;
     c.applyReceivedFat (0, false);
@@ -166,7 +167,7 @@ TEST_F (MemoryTableTest, CabinetMemoryState)
     incomingCabinet (31)[0] = 1;
     c.applyReceivedFat (0, false);
     EXPECT_EQ (c.getCabinetMemoryState(), 3);
-    c.mDeviceType = DeviceTypeNone;
+    c.setDeviceType (DeviceTypeNone);
     EXPECT_EQ (c.getCabinetMemoryState(), 2);
 }
 
@@ -248,7 +249,7 @@ namespace
 TEST_F (MemoryTableTest, FactoryCheckReadsWhileTheReceiveSideTakesTablesOver)
 {
     auto& c = controller();
-    c.mDeviceType = DeviceTypeLumo;
+    c.setDeviceType (DeviceTypeLumo);
     c.setFactoryCabinetList (DeviceTypeLumo, juce::StringArray ({ "A", "B" }));
     std::atomic<bool> done { false };
     std::thread receiver (
@@ -257,12 +258,12 @@ TEST_F (MemoryTableTest, FactoryCheckReadsWhileTheReceiveSideTakesTablesOver)
             for (int round = 0; round < 100; ++round)
             {
                 for (int s = 0; s < 2; ++s)
-                    c.mLumoCabinetSlots.editIncoming (s,
-                                                      [s] (juce::uint8* r)
-                                                      {
-                                                          r[stateByte] = stateUsed;
-                                                          r[nameOffset] = (juce::uint8) ('A' + s);
-                                                      });
+                    c.writableLumoCabinetTable().editIncoming (s,
+                                                               [s] (juce::uint8* r)
+                                                               {
+                                                                   r[stateByte] = stateUsed;
+                                                                   r[nameOffset] = (juce::uint8) ('A' + s);
+                                                               });
                 c.applyReceivedFat (cabinetTable, false);
             }
             done = true;
@@ -274,6 +275,6 @@ TEST_F (MemoryTableTest, FactoryCheckReadsWhileTheReceiveSideTakesTablesOver)
     for (int result : seen)
         EXPECT_TRUE (result == 0 || result == 5) << result; // empty before the first take-over, then whole
     EXPECT_EQ (c.checkFactoryCabinets(), 5);
-    EXPECT_EQ (c.mFatCxrLumoSize.load(), 2);
+    EXPECT_EQ (c.lumoCabinetCount(), 2);
 }
 } // namespace

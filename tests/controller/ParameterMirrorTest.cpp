@@ -28,7 +28,7 @@ TEST_F (ParameterMirror, ClampsByFamilyAndChannel)
     for (const auto& tc : cases)
     {
         SCOPED_TRACE (testing::Message() << "type " << tc.deviceType << " index " << tc.index);
-        c.mDeviceType = tc.deviceType;
+        c.setDeviceType (tc.deviceType);
         EXPECT_EQ (MainTraitement::clampParameterValue (tc.index, tc.value), tc.expected);
     }
 }
@@ -36,7 +36,7 @@ TEST_F (ParameterMirror, ClampsByFamilyAndChannel)
 TEST_F (ParameterMirror, StoresClampedValuesWithTheChangedFlag)
 {
     auto& c = controller();
-    c.mDeviceType = DeviceTypeRX310;
+    c.setDeviceType (DeviceTypeRX310);
     MainTraitement::setParameterMirror (5, -1);
     EXPECT_EQ (MainTraitement::getParameterMirrorAt (5).value, 0);
     EXPECT_TRUE (MainTraitement::getParameterMirrorAt (5).changed);
@@ -55,7 +55,7 @@ TEST_F (ParameterMirror, StoresClampedValuesWithTheChangedFlag)
 // number (a preset chosen again), or the view misses it.
 TEST_F (ParameterMirror, ClearingWhatWasReadKeepsALaterStoreFlagged)
 {
-    controller().mDeviceType = DeviceTypeRX310;
+    controller().setDeviceType (DeviceTypeRX310);
     const int entry = 42;
     for (const int later : { 9, 5 })
     {
@@ -78,34 +78,34 @@ TEST_F (ParameterMirror, ClearingWhatWasReadKeepsALaterStoreFlagged)
 TEST_F (ParameterMirror, LumoPresetRulesFollowTheSelectedPreset)
 {
     auto& c = controller();
-    c.mDeviceType = DeviceTypeLumo;
-    c.mDevicePresetSelected = true;
+    c.setDeviceType (DeviceTypeLumo);
+    c.setDevicePresetSelected (true);
     c.setPresetName (12, "Clean");
-    c.mPresetArcade[12] = 1;
-    c.mPresetListChanged = false;
-    c.mPresetModeKnown = false;
+    c.setPresetArcade (12, 1);
+    c.setPresetListChanged (false);
+    c.setPresetModeKnown (false);
 
     // SetupPreset 128 means "a preset from the source list"; nothing changes yet.
     MainTraitement::setParameterMirror (38, 128);
-    EXPECT_FALSE (c.mPresetModeKnown);
+    EXPECT_FALSE (c.presetModeKnown());
 
     MainTraitement::setParameterMirror (34, 1);
     MainTraitement::setParameterMirror (39, 12);
-    EXPECT_TRUE (c.mPresetListChanged);
-    EXPECT_TRUE (c.mPresetModeKnown);
-    EXPECT_TRUE (c.mParametersChanged);
-    EXPECT_TRUE (c.mEditorArcadeMode);
-    EXPECT_TRUE (c.mArcadePreset);
+    EXPECT_TRUE (c.presetListChanged());
+    EXPECT_TRUE (c.presetModeKnown());
+    EXPECT_TRUE (c.parametersChanged());
+    EXPECT_TRUE (c.editorArcadeMode());
+    EXPECT_TRUE (c.arcadePreset());
 
-    c.mArcadePreset = false;
+    c.setArcadePreset (false);
     MainTraitement::setParameterMirror (38, 12);
-    EXPECT_TRUE (c.mArcadePreset);
+    EXPECT_TRUE (c.arcadePreset());
 
     // Not selected from the device: the rules stay silent.
-    c.mDevicePresetSelected = false;
-    c.mArcadePreset = false;
+    c.setDevicePresetSelected (false);
+    c.setArcadePreset (false);
     MainTraitement::setParameterMirror (38, 12);
-    EXPECT_FALSE (c.mArcadePreset);
+    EXPECT_FALSE (c.arcadePreset());
 }
 
 std::vector<std::pair<int, int>> gSent;
@@ -118,12 +118,12 @@ TEST_F (ParameterMirror, LumoPercentParametersAreScaledBeforeSending)
 {
     controller();
     gSent.clear();
-    MainTraitement::sParameterSender = &recordSent;
+    MainTraitement::setParameterSender (&recordSent);
     MainTraitement::sendLumoParameter (14, 50);
     MainTraitement::sendLumoParameter (2, 50);
     MainTraitement::sendLumoParameter (27, 100);
     MainTraitement::sendLumoParameter (3, 2);
-    MainTraitement::sParameterSender = nullptr;
+    MainTraitement::setParameterSender (nullptr);
     const std::vector<std::pair<int, int>> expected { { 14, 64 }, { 2, 50 }, { 27, 127 }, { 3, 3 } };
     EXPECT_EQ (gSent, expected);
     EXPECT_EQ (MainTraitement::lumoPercentToDevice (1), 1);
@@ -133,8 +133,8 @@ TEST_F (ParameterMirror, LumoPercentParametersAreScaledBeforeSending)
 TEST_F (ParameterMirror, ResetForgetsTheDeviceButKeepsStoredPresets)
 {
     auto& c = controller();
-    c.mDeviceType = DeviceTypeLumo;
-    c.mDeviceName = "Stage";
+    c.setDeviceType (DeviceTypeLumo);
+    c.setDeviceName ("Stage");
     MainTraitement::setParameterMirror (3, 40);
     MainTraitement::setSetupValue (4, 9);
     MainTraitement::setStoredPresetValue (3, 11);
@@ -150,9 +150,9 @@ TEST_F (ParameterMirror, ResetForgetsTheDeviceButKeepsStoredPresets)
     EXPECT_EQ (gStoredPresetValues.get (3).value, 11);
     EXPECT_TRUE (c.getPresetName (5).isEmpty());
     EXPECT_TRUE (c.cabinetCheckPending());
-    EXPECT_EQ (c.mFirmwareVersionMajor, 255);
+    EXPECT_EQ (c.firmwareVersionMajor(), 255);
     // Receive buffers of the cabinet tables read as "nothing sent" (layout code 8).
-    EXPECT_EQ (c.mRXCabinetSlots.incomingCopy().record (0)[61], 8);
-    EXPECT_EQ (c.mUserImpulseSlots.entry (0)->state(), 0xFF);
+    EXPECT_EQ (c.rxCabinetTable().incomingCopy().record (0)[61], 8);
+    EXPECT_EQ (c.userImpulseTable().entry (0)->state(), 0xFF);
 }
 } // namespace

@@ -61,7 +61,7 @@ TEST_F (StorePreviewMode, ALumoArcadeSoundIsSavedChangedAndRestored)
     SimulatedLink link (SimulatedDevice::lumo());
     link.start();
     ASSERT_TRUE (link.waitLinked());
-    c.mDeviceType = DeviceTypeLumo;
+    c.setDeviceType (DeviceTypeLumo);
     // The device's own report of its sound comes first; then the test's sound.
     ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (49).value != -1; }, 3000));
     rx310test::pumpFor (100);
@@ -70,7 +70,7 @@ TEST_F (StorePreviewMode, ALumoArcadeSoundIsSavedChangedAndRestored)
                            0, 20, 20, 20, 20, 20, 60, 1, 3, 50, 0, 0, 0, 0, 0,  0,  1 };
     for (int i = 0; i < 35; ++i)
         MainTraitement::setParameterMirror (i, values[i]);
-    c.mArcadePreset = true;
+    c.setArcadePreset (true);
     link.device().clearReceived();
 
     c.setVendoryMode (true);
@@ -97,7 +97,7 @@ TEST_F (StorePreviewMode, RXFamilyAndNothingSavedSendOnlyTheFlag)
         SimulatedLink link (SimulatedDevice::rx310());
         link.start();
         ASSERT_TRUE (link.waitLinked());
-        c.mDeviceType = DeviceTypeRX310;
+        c.setDeviceType (DeviceTypeRX310);
         link.device().clearReceived();
         c.setVendoryMode (true);
         ASSERT_TRUE (waitFor (link.device(), "m25,1"));
@@ -108,7 +108,7 @@ TEST_F (StorePreviewMode, RXFamilyAndNothingSavedSendOnlyTheFlag)
     SimulatedLink link (SimulatedDevice::lumo());
     link.start();
     ASSERT_TRUE (link.waitLinked());
-    c.mDeviceType = DeviceTypeLumo;
+    c.setDeviceType (DeviceTypeLumo);
     link.device().clearReceived();
     c.setVendoryMode (false); // never entered: nothing saved to restore
     ASSERT_TRUE (waitFor (link.device(), "m25,0"));
@@ -128,18 +128,19 @@ TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)
     SimulatedLink link (SimulatedDevice::lumo());
     link.start();
     ASSERT_TRUE (link.waitLinked());
-    c.mDeviceType = DeviceTypeLumo;
+    c.setDeviceType (DeviceTypeLumo);
 
     // In the store the user chose "Box #2" while "Big Box" was still coming.
     c.setVendoryActive (true);
     c.editStoreSelectedCabinet ([&] (auto& edited) { edited.name = "Box #2"; });
     auto download = [&] (const juce::String& name)
     {
-        c.mPreviewDownloadThread->setDownloadToMemory (juce::URL (cabinetDataURL.get() + "qrl_preview_cabinets/"
-                                                                  + juce::URL::addEscapeChars (name, false) + ".kscab"),
-                                                       name, &gPreviewPackage);
-        c.mPreviewDownloadThread->startDownload();
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.mPreviewDownloadThread->isThreadRunning(); }, 10000));
+        c.previewDownloadThread()->setDownloadToMemory (juce::URL (cabinetDataURL.get() + "qrl_preview_cabinets/"
+                                                                   + juce::URL::addEscapeChars (name, false)
+                                                                   + ".kscab"),
+                                                        name, &gPreviewPackage);
+        c.previewDownloadThread()->startDownload();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.previewDownloadThread()->isThreadRunning(); }, 10000));
         rx310test::pumpFor (50);
     };
     download ("Big Box");
@@ -155,7 +156,7 @@ TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)
     c.editCurrentCabinet ([&] (auto& edited) { edited.name = "Box #2"; });
     c.editCurrentCabinet ([&] (auto& edited) { edited.isMakerCabinet = true; });
     c.editCurrentCabinet ([&] (auto& edited) { edited.location = LocationOnline; });
-    c.mPreviewDownloadThread->mProgress = 1.0;
+    c.previewDownloadThread()->mProgress = 1.0;
     const auto requestsBefore = service.requests().size();
     const auto transfersBefore = link.device().transfers().size();
     c.setVendoryMode (false);
@@ -217,7 +218,7 @@ TEST_F (StorePreviewMode, ListingAndCatalogueCallbacksStartTheCheckAndTheFilteri
     {
         SCOPED_TRACE (row.what);
         gFilterThread.reset (true);
-        const auto table = c.mUserImpulseSlots.snapshot();
+        const auto table = c.userImpulseTable().snapshot();
         for (int bank = 0; bank < 4; ++bank)
             gFilterThread.setDeviceUserImpulses (table->data(), bank);
         gFilterThread.mComputerCabinetsLoaded = row.sourcesReady;

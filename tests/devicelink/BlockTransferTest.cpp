@@ -68,8 +68,8 @@ protected:
         // These images go to chosen slots, wherever a packed table would put them.
         mDevice->useInsertingSlotWrites (false);
         (*mPlatform)->add (mDevice);
-        controller().mDeviceType = config.type;
-        controller().mSerialNumber = config.serial;
+        controller().setDeviceType (config.type);
+        controller().setSerialNumber (config.serial);
         mSender = std::make_unique<SteppedSendThread> (mDevice);
         return *mSender;
     }

@@ -122,13 +122,13 @@ TEST_F (EnumerationThread, FailedListingLeavesTheListAndCountsNothing)
     USBList scan;
     scan.startThread();
     ASSERT_TRUE (scan.waitForThreadToExit (5000));
-    ASSERT_EQ (controller->mNumDevices.load(), 1);
+    ASSERT_EQ (controller->numDevices(), 1);
 
     platform->setListingFails (true);
     scan.startThread();
     ASSERT_TRUE (scan.waitForThreadToExit (5000));
-    EXPECT_EQ (controller->mNumDevices.load(), 0);
-    EXPECT_EQ (controller->mDevices.get().size(), 1);
+    EXPECT_EQ (controller->numDevices(), 0);
+    EXPECT_EQ (controller->devices().size(), 1);
 }
 
 TEST_F (EnumerationThread, ReadersSeeWholeListsWhileScansRun)
@@ -137,7 +137,7 @@ TEST_F (EnumerationThread, ReadersSeeWholeListsWhileScansRun)
     for (auto s : { "A", "B", "C", "D" })
         platform->add (makeDevice (s, "Kestrune", "Brevion RX-310"));
     auto* controller = MainTraitement::getInstance();
-    controller->mDevices = juce::Array<USBDeviceInfo>();
+    controller->setDevices (juce::Array<USBDeviceInfo>());
 
     auto first = USBList::create();
     auto second = USBList::create();
@@ -147,9 +147,9 @@ TEST_F (EnumerationThread, ReadersSeeWholeListsWhileScansRun)
         second->startThread();
         while (first->isThreadRunning() || second->isThreadRunning())
         {
-            const auto copy = controller->mDevices.get();
+            const auto copy = controller->devices();
             EXPECT_TRUE (copy.isEmpty() || copy.size() == 4);
         }
     }
-    EXPECT_EQ (serials (controller->mDevices.get()), juce::StringArray ({ "A", "B", "C", "D" }));
+    EXPECT_EQ (serials (controller->devices()), juce::StringArray ({ "A", "B", "C", "D" }));
 }

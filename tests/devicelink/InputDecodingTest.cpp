@@ -40,16 +40,16 @@ protected:
     void useFamily (int type, int major = 3, int minor = 20)
     {
         auto& c = controller();
-        c.mDeviceType = type;
-        c.mFirmwareVersionMajor = (juce::uint8) major;
-        c.mFirmwareVersionMinor = (juce::uint8) minor;
+        c.setDeviceType (type);
+        c.setFirmwareVersionMajor ((juce::uint8) major);
+        c.setFirmwareVersionMinor ((juce::uint8) minor);
         decoder.mNumParameters = isRXFamily (type) ? usb::rxValuesPerPreset : usb::lumoValuesPerPreset;
     }
 
     // Decodes a report and says whether it was acknowledged.
     bool decode (const USBReport& r)
     {
-        decoder.handleReport (r.data(), isLumoFamily (controller().mDeviceType));
+        decoder.handleReport (r.data(), isLumoFamily (controller().deviceType()));
         return sender->takeAcknowledgement();
     }
 
@@ -87,9 +87,9 @@ TEST_F (InputDecoding, EachCodeChangesItsStateAndIsAcknowledgedAsTheFamilyWants)
     const Case cases[] = {
         { "parameter", 1, report ({ 1, 5, 3 }), true,
           [&] (auto& c, auto&, auto&)
-          { return mirror (5) == MainTraitement::clampParameterValue (5, 3) && c.mParametersChanged; } },
+          { return mirror (5) == MainTraitement::clampParameterValue (5, 3) && c.parametersChanged(); } },
         { "Lumo parameter", 3, report ({ 1, 2, 6 }), true,
-          [&] (auto& c, auto&, auto&) { return mirror (2) == 6 && c.mLumoParameterReceived; } },
+          [&] (auto& c, auto&, auto&) { return mirror (2) == 6 && c.lumoParameterReceived(); } },
         { "ack request", 1, report ({ 127 }), true, nothing },
         { "code 0", 1, report ({ 0, 127, 127 }), false, nothing },
         { "code 9", 3, report ({ 9 }), false, nothing },
@@ -98,18 +98,17 @@ TEST_F (InputDecoding, EachCodeChangesItsStateAndIsAcknowledgedAsTheFamilyWants)
         { "code 200", 3, report ({ 200 }), false, nothing },
         { "status 101", 1, report ({ 4, 101, 7 }), true,
           [&] (auto& c, auto&, auto&)
-          { return mirror (93) == MainTraitement::clampParameterValue (93, 7) && c.mParametersChanged; } },
+          { return mirror (93) == MainTraitement::clampParameterValue (93, 7) && c.parametersChanged(); } },
         { "status 122", 1, report ({ 4, 122, 2 }), true,
           [&] (auto&, auto&, auto&) { return mirror (93) == MainTraitement::clampParameterValue (93, 2); } },
         { "Lumo status 101", 3, report ({ 4, 101, 7 }), true, [&] (auto&, auto&, auto&) { return mirror (93) == -1; } },
         { "status 116", 1, report ({ 4, 116, 1 }), true,
           [&] (auto&, auto&, auto&) { return mirror (96) == MainTraitement::clampParameterValue (96, 1); } },
-        { "status 119", 1, report ({ 4, 119, 9 }), true,
-          [] (auto& c, auto&, auto&) { return c.mDeviceValue119 == 9; } },
+        { "status 119", 1, report ({ 4, 119, 9 }), true, [] (auto& c, auto&, auto&) { return c.deviceSolo() == 9; } },
         { "status 120", 6, report ({ 4, 120, 4 }), true,
-          [] (auto& c, auto&, auto&) { return c.mDeviceValue120 == 4; } },
+          [] (auto& c, auto&, auto&) { return c.deviceEditChannel() == 4; } },
         { "Lumo status 120", 4, report ({ 4, 120, 4 }), true,
-          [] (auto& c, auto&, auto&) { return c.mDeviceValue120 == 0; } },
+          [] (auto& c, auto&, auto&) { return c.deviceEditChannel() == 0; } },
         { "status 121", 1, report ({ 4, 121 }), true,
           [] (auto&, auto&, auto& s) { return s.transfer().takeBurstAbort(); } },
         { "unknown status", 3, report ({ 4, 77 }), true, nothing },
@@ -133,11 +132,11 @@ TEST_F (InputDecoding, EachCodeChangesItsStateAndIsAcknowledgedAsTheFamilyWants)
           [] (auto&, auto& r, auto&) { return r.mProgress == 0.75; } },
         { "RX counts 0, 0", 1, report ({ 7, 0, 0 }), true,
           [] (auto& c, auto& r, auto&)
-          { return c.mMemoryTableReceived[0] && c.mMemoryTableReceived[1] && r.mTableReceivedTime[1] > 0; } },
+          { return c.memoryTableReceived (0) && c.memoryTableReceived (1) && r.mTableReceivedTime[1] > 0; } },
         { "RX counts 3, 0", 1, report ({ 7, 3, 0 }), true,
-          [] (auto& c, auto&, auto&) { return ! c.mMemoryTableReceived[0]; } },
+          [] (auto& c, auto&, auto&) { return ! c.memoryTableReceived (0); } },
         { "Lumo counts", 3, report ({ 7, 0, 0 }), true,
-          [] (auto& c, auto& r, auto&) { return ! c.mMemoryTableReceived[0] && r.mTableReceivedTime[0] == 0; } },
+          [] (auto& c, auto& r, auto&) { return ! c.memoryTableReceived (0) && r.mTableReceivedTime[0] == 0; } },
     };
 
     for (const auto& c : cases)
@@ -150,7 +149,7 @@ TEST_F (InputDecoding, EachCodeChangesItsStateAndIsAcknowledgedAsTheFamilyWants)
         decoder.mProgress = 0.0;
         for (auto& t : decoder.mTableReceivedTime)
             t = 0;
-        controller().mDeviceValue120 = 0;
+        controller().setDeviceEditChannel (0);
         startTransfer (5);
         sender->transfer().awaitReady();
         sender->takeAcknowledgement();
@@ -163,7 +162,7 @@ TEST_F (InputDecoding, EachCodeChangesItsStateAndIsAcknowledgedAsTheFamilyWants)
 TEST_F (InputDecoding, OperationAndTableStatusesPostTheirActionMessages)
 {
     useFamily (3);
-    controller().mMemoryTableReceived[2] = false;
+    controller().setMemoryTableReceived (2, false);
     decoder.mOperationDone = false;
     startTransfer (5);
     EXPECT_TRUE (decode (report ({ 4, 13 })));
@@ -172,14 +171,14 @@ TEST_F (InputDecoding, OperationAndTableStatusesPostTheirActionMessages)
 
     decoder.mOperationDone = false;
     EXPECT_TRUE (decode (report ({ 4, 16, 2 })));
-    EXPECT_TRUE (controller().mMemoryTableReceived[2].load());
+    EXPECT_TRUE (controller().memoryTableReceived (2));
     EXPECT_TRUE (decoder.mOperationDone.load()); // a single Lumo table ends an operation
     EXPECT_GT (decoder.mTableReceivedTime[2].load(), 0);
     EXPECT_EQ (decoder.mTableReceivedTime[3].load(), 0);
 
     EXPECT_TRUE (decode (report ({ 4, 16, 7 })));
     for (int t = 0; t < 5; ++t)
-        EXPECT_TRUE (controller().mMemoryTableReceived[(size_t) t].load()) << t;
+        EXPECT_TRUE (controller().memoryTableReceived (t)) << t;
 
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return actions.messages.size() >= 3; }, 5000));
     EXPECT_EQ (actions.messages, juce::StringArray ({ "CommandFinOperation", "CommandFinFat", "CommandFinFat" }));
@@ -217,15 +216,15 @@ TEST_F (InputDecoding, IdentificationStoresTheDeviceAndAsksForItsState)
         sender->takeQueuedMessages();
         EXPECT_EQ (decode (report ({ 11, c.mode, 21, 22, 2, 29, c.type, 0, 0, 0, 0, 0, 0, 0, 0, 77 })), c.acknowledged);
         auto& m = controller();
-        EXPECT_EQ (m.mDeviceMode.load(), c.mode);
-        EXPECT_EQ (m.mFirmwareVersionMajor.load(), 2);
-        EXPECT_EQ (m.mFirmwareVersionMinor.load(), 29);
-        EXPECT_EQ (m.mDeviceIdByte2.load(), 21);
-        EXPECT_EQ (m.mDeviceIdByte3.load(), 22);
-        EXPECT_EQ (m.mDeviceIdByte15.load(), isRXFamily (c.type) ? 77 : 0);
-        EXPECT_TRUE (m.mDeviceSeen.load());
+        EXPECT_EQ (m.deviceMode(), c.mode);
+        EXPECT_EQ (m.firmwareVersionMajor(), 2);
+        EXPECT_EQ (m.firmwareVersionMinor(), 29);
+        EXPECT_EQ (m.deviceIdByte2(), 21);
+        EXPECT_EQ (m.deviceIdByte3(), 22);
+        EXPECT_EQ (m.deviceIdByte15(), isRXFamily (c.type) ? 77 : 0);
+        EXPECT_TRUE (m.deviceSeen());
         EXPECT_EQ (sender->takeQueuedMessages(), c.queued);
-        m.mDeviceIdByte15 = 0;
+        m.setDeviceIdByte15 (0);
     }
 }
 
@@ -242,7 +241,7 @@ TEST_F (InputDecoding, RXPresetDumpLandsInTheMirrorOrTheStoredTableOnceBothChann
     decoder.mPresetReceived = false;
     EXPECT_TRUE (decode (dump (100, 0, 0)));
     EXPECT_FALSE (decoder.mPresetReceived.load());
-    EXPECT_EQ (controller().mDeviceMode.load(), DeviceModeNormal);
+    EXPECT_EQ (controller().deviceMode(), DeviceModeNormal);
     EXPECT_TRUE (decode (dump (100, 1, 1)));
     EXPECT_TRUE (decoder.mPresetReceived.load());
     for (int i = 0; i < 39; ++i)
@@ -278,11 +277,11 @@ TEST_F (InputDecoding, LumoPresetDumpReplacesValuesOutOfRange)
     EXPECT_EQ (decoder.mReceivedValues[8].load(), 0);
     EXPECT_EQ (decoder.mReceivedValues[9].load(), 0);
     EXPECT_EQ (decoder.mReceivedValues[6].load(), 0);
-    EXPECT_EQ (controller().mPresetArcade[9].load(), 1);
+    EXPECT_EQ (controller().presetArcade (9), 1);
     EXPECT_TRUE (decoder.mPresetReceived.load());
 
-    controller().mFatCxrLumoSize = 3;
-    controller().miNumOfUserImpulses[0] = 1;
+    controller().setLumoCabinetCount (3);
+    controller().setNumUserImpulses (0, 1);
     EXPECT_TRUE (decode (dump));
     EXPECT_EQ (decoder.mReceivedValues[8].load(), 3);
     EXPECT_EQ (decoder.mReceivedValues[9].load(), 0); // only one impulse in bank 0
@@ -294,8 +293,8 @@ TEST_F (InputDecoding, LumoPresetDumpReplacesValuesOutOfRange)
 TEST_F (InputDecoding, LumoDumpOfTheCurrentSoundIsKeptWithoutAnArcadeEntry)
 {
     useFamily (3);
-    for (auto& a : controller().mPresetArcade)
-        a = 0;
+    for (int slot = 0; slot < MemoryTables::presetSlots; ++slot)
+        controller().setPresetArcade (slot, 0);
     auto dump = report ({ 2, 128 });
     for (int p = 0; p < 35; ++p)
         dump[(size_t) (2 + p)] = 1;
@@ -304,7 +303,7 @@ TEST_F (InputDecoding, LumoDumpOfTheCurrentSoundIsKeptWithoutAnArcadeEntry)
     EXPECT_TRUE (decoder.mPresetReceived.load());
     EXPECT_EQ (decoder.mReceivedValues[1].load(), 1);
     EXPECT_EQ (decoder.mReceivedValues[34].load(), 1);
-    for (auto& a : controller().mPresetArcade)
+    for (auto& a : controller().presetArcadeFlags())
         EXPECT_EQ (a.load(), 0);
 }
 
@@ -335,13 +334,13 @@ TEST_F (InputDecoding, PresetNamesFollowTheFamilyAndFirmwareLayout)
         };
         const char* longName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
         decoder.mAllNamesReceived = false;
-        controller().mPresetNamesComplete = false;
-        controller().mPresetArcade[4] = 0;
+        controller().setPresetNamesComplete (false);
+        controller().setPresetArcade (4, 0);
 
         EXPECT_TRUE (decode (named (4, longName)));
         EXPECT_EQ (controller().getPresetName (4), juce::String (longName).substring (0, c.length));
-        EXPECT_EQ (controller().mPresetArcade[4].load(), c.arcade ? 1 : 0);
-        EXPECT_TRUE (controller().mPresetNamesChanged.load());
+        EXPECT_EQ (controller().presetArcade (4), c.arcade ? 1 : 0);
+        EXPECT_TRUE (controller().presetNamesChanged());
 
         // The last name completes the dump, on the Lumo only when preset 0 has a name.
         controller().setPresetName (0, {});
@@ -350,7 +349,7 @@ TEST_F (InputDecoding, PresetNamesFollowTheFamilyAndFirmwareLayout)
         decode (named (0, "FIRST"));
         decode (named (c.last, "LAST"));
         EXPECT_TRUE (decoder.mAllNamesReceived.load());
-        EXPECT_TRUE (controller().mPresetNamesComplete.load());
+        EXPECT_TRUE (controller().presetNamesComplete());
     }
 }
 
@@ -396,7 +395,7 @@ TEST_F (InputDecoding, MemoryChunksFillTheReceiveBufferRecordByRecord)
     using namespace MemoryTables;
     useFamily (1);
     auto& c = controller();
-    auto* cabinets = c.mRXCabinetSlots.unlockedIncomingRecord (0);
+    auto* cabinets = c.writableRXCabinetTable().unlockedIncomingRecord (0);
     auto chunk = [] (int kind, int record, int number, int fill)
     {
         auto r = report ({ 6, kind, record, number });
@@ -422,7 +421,7 @@ TEST_F (InputDecoding, MemoryChunksFillTheReceiveBufferRecordByRecord)
     EXPECT_EQ (record[65], 0x44);
 
     // Impulse records: two chunks, the rest dropped; kind 5 is ignored but acknowledged.
-    auto* impulses = c.mUserImpulseSlots.unlockedIncomingRecord (0);
+    auto* impulses = c.writableUserImpulseTable().unlockedIncomingRecord (0);
     EXPECT_TRUE (decode (chunk (4, 127, 1, 0x55)));
     EXPECT_TRUE (decode (chunk (4, 127, 2, 0x66)));
     record = impulses + 3 * userImpulseBankBytes + 127 * userImpulseRecordSize;
@@ -437,9 +436,9 @@ TEST_F (InputDecoding, ReportsWithAnIndexOutOfRangeAreDroppedUnwritten)
     auto& c = controller();
     // Shown table and receive buffer of each memory table.
     auto both = [] (const auto& table) { return std::make_pair (*table.snapshot(), table.incomingCopy()); };
-    const auto cabinetsBefore = both (c.mRXCabinetSlots);
-    const auto lumoBefore = both (c.mLumoCabinetSlots);
-    const auto impulsesBefore = both (c.mUserImpulseSlots);
+    const auto cabinetsBefore = both (c.rxCabinetTable());
+    const auto lumoBefore = both (c.lumoCabinetTable());
+    const auto impulsesBefore = both (c.userImpulseTable());
 
     struct Drop
     {
@@ -468,25 +467,25 @@ TEST_F (InputDecoding, ReportsWithAnIndexOutOfRangeAreDroppedUnwritten)
         SCOPED_TRACE (d.what);
         useFamily (d.type);
         gParameterMirror.fill (-1, false);
-        c.mDeviceMode = 0;
+        c.setDeviceMode (0);
         decoder.mPresetReceived = false;
         decoder.mProgress = 0.5;
         sender->takeQueuedMessages();
 
         EXPECT_EQ (decode (d.r), d.acknowledged);
-        EXPECT_EQ (c.mDeviceType.load(), d.type);
-        EXPECT_EQ (c.mDeviceMode.load(), 0);
+        EXPECT_EQ (c.deviceType(), d.type);
+        EXPECT_EQ (c.deviceMode(), 0);
         EXPECT_FALSE (decoder.mPresetReceived.load());
         EXPECT_EQ (decoder.mProgress.load(), 0.5);
         EXPECT_EQ (MainTraitement::getParameterMirrorAt (0).value, -1);
         EXPECT_TRUE (sender->takeQueuedMessages().empty());
         for (auto& t : decoder.mTableReceivedTime)
             EXPECT_EQ (t.load(), 0);
-        for (auto& received : c.mMemoryTableReceived)
-            EXPECT_FALSE (received.load());
+        for (int t = 0; t < MemoryTables::numTables; ++t)
+            EXPECT_FALSE (c.memoryTableReceived (t));
     }
-    EXPECT_TRUE (both (c.mRXCabinetSlots) == cabinetsBefore);
-    EXPECT_TRUE (both (c.mLumoCabinetSlots) == lumoBefore);
-    EXPECT_TRUE (both (c.mUserImpulseSlots) == impulsesBefore);
+    EXPECT_TRUE (both (c.rxCabinetTable()) == cabinetsBefore);
+    EXPECT_TRUE (both (c.lumoCabinetTable()) == lumoBefore);
+    EXPECT_TRUE (both (c.userImpulseTable()) == impulsesBefore);
     EXPECT_TRUE (c.getPresetName (128).isEmpty());
 }

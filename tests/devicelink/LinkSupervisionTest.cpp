@@ -42,10 +42,10 @@ protected:
     {
         auto& c = controller();
         auto* receiver = linkthreads::currentReceiveThread();
-        if (receiver == nullptr || ! receiver->mAllNamesReceived || ! c.mPresetNamesComplete)
+        if (receiver == nullptr || ! receiver->mAllNamesReceived || ! c.presetNamesComplete())
             return false;
         for (int t = 0; t < tables; ++t)
-            if (! c.mMemoryTableReceived[(size_t) t])
+            if (! c.memoryTableReceived (t))
                 return false;
         return MainTraitement::getSetupValue (0) >= 0 && MainTraitement::isLinkUp();
     }
@@ -56,12 +56,12 @@ protected:
         auto& c = controller();
         const auto& config = device.config();
         const bool rx = isRXFamily (config.type);
-        EXPECT_EQ (c.mSerialNumber.get(), config.serial);
-        EXPECT_EQ (c.mDeviceType.load(), config.type);
-        EXPECT_EQ (c.mDeviceMode.load(), DeviceModeNormal);
-        EXPECT_EQ ((int) c.mFirmwareVersionMajor.load(), config.firmwareMajor);
-        EXPECT_EQ ((int) c.mFirmwareVersionMinor.load(), config.firmwareMinor);
-        EXPECT_EQ ((int) c.mDeviceIdByte2.load(), config.idByte2);
+        EXPECT_EQ (c.serialNumber(), config.serial);
+        EXPECT_EQ (c.deviceType(), config.type);
+        EXPECT_EQ (c.deviceMode(), DeviceModeNormal);
+        EXPECT_EQ ((int) c.firmwareVersionMajor(), config.firmwareMajor);
+        EXPECT_EQ ((int) c.firmwareVersionMinor(), config.firmwareMinor);
+        EXPECT_EQ ((int) c.deviceIdByte2(), config.idByte2);
 
         // Names in the layout of the family and firmware, arcade flags where the firmware has them.
         const bool below229 = config.firmwareMajor < 2 || (config.firmwareMajor == 2 && config.firmwareMinor < 29);
@@ -72,13 +72,13 @@ protected:
         for (int i = 0; i <= last; ++i)
         {
             EXPECT_EQ (c.getPresetName (i), device.presetName (i).substring (0, length)) << i;
-            EXPECT_EQ (c.mPresetArcade[(size_t) i].load(), arcade && device.presetArcade (i) ? 1 : 0) << i;
+            EXPECT_EQ (c.presetArcade (i), arcade && device.presetArcade (i) ? 1 : 0) << i;
         }
 
         // The memory tables, as the device holds them.
         const int slots = device.cabinetSlots();
-        const auto rxCabinets = c.mRXCabinetSlots.snapshot();
-        const auto lumoCabinets = c.mLumoCabinetSlots.snapshot();
+        const auto rxCabinets = c.rxCabinetTable().snapshot();
+        const auto lumoCabinets = c.lumoCabinetTable().snapshot();
         const auto* cabinets = rx ? rxCabinets->data() : lumoCabinets->data();
         for (int s = 0; s < slots; ++s)
         {
@@ -89,7 +89,7 @@ protected:
             else
                 EXPECT_TRUE (std::equal (expected.begin(), expected.end(), record)) << "cabinet " << s;
         }
-        const auto impulses = c.mUserImpulseSlots.snapshot();
+        const auto impulses = c.userImpulseTable().snapshot();
         for (int bank = 0; bank < (rx ? 1 : 4); ++bank)
             for (int s = 0; s < (rx ? 50 : 128); ++s)
             {
@@ -155,10 +155,10 @@ TEST_F (LinkSupervision, EachFamilyIsFoundLinkedIdentifiedAndMirrored)
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return everythingReceived (tables); }, 20000));
         rx310test::pumpFor (100);
         expectControllerMatches (*device);
-        EXPECT_EQ (controller().mDeviceIdByte15.load(), isRXFamily (f.config.type) ? f.config.idByte15 : 0);
+        EXPECT_EQ (controller().deviceIdByte15(), isRXFamily (f.config.type) ? f.config.idByte15 : 0);
         // Enumeration lists every device as an RX-310: the identified model's list is rebuilt.
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return controller().mFactoryPresetsType == f.config.type; }, 3000));
-        EXPECT_EQ (controller().mFactoryPresets.size(),
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return controller().factoryPresetsType() == f.config.type; }, 3000));
+        EXPECT_EQ (controller().factoryPresets().size(),
                    f.config.type == DeviceTypeRX310 ? 0 : (f.config.type == DeviceTypeZendra ? 51 : 128));
 
         // A knob turned on the device reaches the mirror.
@@ -183,9 +183,9 @@ TEST_F (LinkSupervision, LaunchArgumentSelectsItsDeviceWithItsType)
     auto lumo = plug (SimulatedDevice::lumo ("00054321", DeviceTypeLumo));
     controller().start();
     BrevionRemoteApplication::applyLaunchArgument ("1#00054321#3#42");
-    EXPECT_EQ (controller().mLaunchMode.load(), 1);
-    EXPECT_EQ (controller().mLaunchValue, 42);
-    EXPECT_EQ (controller().mFactoryPresetsType, DeviceTypeLumo);
+    EXPECT_EQ (controller().launchMode(), 1);
+    EXPECT_EQ (controller().launchValue(), 42);
+    EXPECT_EQ (controller().factoryPresetsType(), DeviceTypeLumo);
 
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return everythingReceived (5); }, 20000));
     expectControllerMatches (*lumo);
@@ -205,7 +205,7 @@ TEST_F (LinkSupervision, ReportsQueuedBehindTheIdentificationAreReadAsTheIdentif
         [&, raw]
         {
             auto* c = MainTraitement::getInstance();
-            if (held || c == nullptr || c->mDeviceType != DeviceTypeLumo)
+            if (held || c == nullptr || c->deviceType() != DeviceTypeLumo)
                 return;
             held = true;
             answersQueued = raw->waitForReports (
@@ -240,8 +240,8 @@ TEST_F (LinkSupervision, UnpluggedDeviceIsLinkedAgainWhenBackAndForgottenWhenNot
     expectControllerMatches (*device);
 
     device->unplug();
-    EXPECT_TRUE (rx310test::pumpUntil ([&] { return controller().mDeviceType == DeviceTypeNone; }, 20000));
-    EXPECT_EQ (controller().mNumDevices.load(), 0);
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return controller().deviceType() == DeviceTypeNone; }, 20000));
+    EXPECT_EQ (controller().numDevices(), 0);
 }
 
 TEST_F (LinkSupervision, SilentRXDeviceIsLostButASilentLumoIsNot)
@@ -276,9 +276,9 @@ TEST_F (LinkSupervision, RXDeviceBackFromSilenceIsAskedToIdentifyAgain)
     device->setSilent (true);
     // The rebuilt link takes the device for one in its update mode until it identifies.
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return countLinkStarts (device->received()) >= 2; }, 8000));
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return controller().mDeviceMode == DeviceModeUpdate; }, 2000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return controller().deviceMode() == DeviceModeUpdate; }, 2000));
     device->setSilent (false);
-    EXPECT_TRUE (rx310test::pumpUntil ([&] { return controller().mDeviceMode == DeviceModeNormal; }, 6000));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return controller().deviceMode() == DeviceModeNormal; }, 6000));
     EXPECT_TRUE (MainTraitement::isLinkUp());
 }
 
@@ -292,8 +292,8 @@ protected:
         linkthreads::setReceiveFactory ([] { return std::make_unique<rx310test::StandInReceiveThread>(); });
         linkthreads::setSendFactory ([] { return std::make_unique<rx310test::RecordingSendThread>(); });
         auto& c = controller();
-        c.mSerialNumber = juce::String ("00012345");
-        c.mDeviceType = DeviceTypeRX310;
+        c.setSerialNumber (juce::String ("00012345"));
+        c.setDeviceType (DeviceTypeRX310);
         linkthreads::getReceiveThread()->mLinkEnabled = true;
         linkthreads::getSendThread()->mConnected = true;
         ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::isLinkUp(); }));
@@ -314,25 +314,25 @@ protected:
 TEST_F (LinkWatch, ShortDropIsToleratedALongerOneLosesTheDevice)
 {
     auto& c = controller();
-    c.mConnectTime = juce::Time::currentTimeMillis();
+    c.setConnectTime (juce::Time::currentTimeMillis());
     tick (0);
-    EXPECT_FALSE (c.mDeviceLost.load());
+    EXPECT_FALSE (c.deviceLost());
 
     linkthreads::getSendThread()->mConnected = false;
-    c.mLinkUpTime = juce::Time::currentTimeMillis() - 1500;
+    c.setLinkUpTime (juce::Time::currentTimeMillis() - 1500);
     tick (0);
-    EXPECT_FALSE (c.mDeviceLost.load());
+    EXPECT_FALSE (c.deviceLost());
 
-    c.mLinkUpTime = juce::Time::currentTimeMillis() - 3000;
+    c.setLinkUpTime (juce::Time::currentTimeMillis() - 3000);
     tick (0);
-    EXPECT_TRUE (c.mDeviceLost.load());
-    EXPECT_EQ (c.mSerialNumber.get(), "00012345"); // still selected
+    EXPECT_TRUE (c.deviceLost());
+    EXPECT_EQ (c.serialNumber(), "00012345"); // still selected
 
     // Past the list's threshold the watch leaves the device to the scan.
-    c.mDeviceLost = false;
-    c.mLinkUpTime = juce::Time::currentTimeMillis() - 4500;
+    c.setDeviceLost (false);
+    c.setLinkUpTime (juce::Time::currentTimeMillis() - 4500);
     tick (0);
-    EXPECT_FALSE (c.mDeviceLost.load());
+    EXPECT_FALSE (c.deviceLost());
 }
 
 TEST_F (LinkWatch, DropWithoutASerialSelectsTheFirstListedDevice)
@@ -340,16 +340,16 @@ TEST_F (LinkWatch, DropWithoutASerialSelectsTheFirstListedDevice)
     auto& c = controller();
     juce::Array<USBDeviceInfo> list;
     list.add ({ 1, "00099999", "Second name", "extra", false });
-    c.mDevices = list;
-    c.mNumDevices = 1;
-    c.mSerialNumber = juce::String();
+    c.setDevices (list);
+    c.setNumDevices (1);
+    c.setSerialNumber (juce::String());
     linkthreads::getSendThread()->mConnected = false;
-    c.mLinkUpTime = juce::Time::currentTimeMillis() - 3000;
+    c.setLinkUpTime (juce::Time::currentTimeMillis() - 3000);
     tick (0);
-    EXPECT_TRUE (c.mDeviceLost.load());
-    EXPECT_EQ (c.mSerialNumber.get(), "00099999");
-    EXPECT_EQ (c.mDeviceName.get(), "Second name");
-    EXPECT_EQ (c.mDeviceType.load(), DeviceTypeRX310);
+    EXPECT_TRUE (c.deviceLost());
+    EXPECT_EQ (c.serialNumber(), "00099999");
+    EXPECT_EQ (c.deviceName(), "Second name");
+    EXPECT_EQ (c.deviceType(), DeviceTypeRX310);
 }
 
 TEST_F (LinkWatch, LinkedRXDeviceSilentForFiveSecondsIsLostALumoIsNot)
@@ -357,11 +357,11 @@ TEST_F (LinkWatch, LinkedRXDeviceSilentForFiveSecondsIsLostALumoIsNot)
     auto& c = controller();
     for (int type : { DeviceTypeRX310, DeviceTypePX606, DeviceTypeZendra, DeviceTypeLumo, DeviceTypeKVD })
     {
-        c.mDeviceLost = false;
-        c.mDeviceType = type;
-        c.mConnectTime = juce::Time::currentTimeMillis() - 5500;
+        c.setDeviceLost (false);
+        c.setDeviceType (type);
+        c.setConnectTime (juce::Time::currentTimeMillis() - 5500);
         tick (0);
-        EXPECT_EQ (c.mDeviceLost.load(), ! isLumoFamily (type)) << type;
+        EXPECT_EQ (c.deviceLost(), ! isLumoFamily (type)) << type;
     }
 }
 
@@ -422,9 +422,9 @@ TEST_F (LinkWatch, FactoryPresetListHoldsTheEmbeddedPresetsOfTheModel)
            Model { DeviceTypeZendra, 51, 0, nullptr }, Model { DeviceTypeRX310, 0, 0, nullptr } })
     {
         c.loadFactoryPresetList (m.type);
-        ASSERT_EQ (c.mFactoryPresets.size(), m.count) << m.type;
+        ASSERT_EQ (c.factoryPresets().size(), m.count) << m.type;
         std::set<int> numbers;
-        for (auto& p : c.mFactoryPresets)
+        for (auto& p : c.factoryPresets())
         {
             numbers.insert (p.number);
             EXPECT_TRUE (p.xmlText.isNotEmpty()) << p.name;
@@ -438,7 +438,7 @@ TEST_F (LinkWatch, FactoryPresetListHoldsTheEmbeddedPresetsOfTheModel)
         }
         if (m.firstName != nullptr)
         {
-            EXPECT_EQ (c.mFactoryPresets.getReference (0).name, m.firstName);
+            EXPECT_EQ (c.factoryPresets().getReference (0).name, m.firstName);
         }
     }
 }

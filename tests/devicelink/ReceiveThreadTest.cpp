@@ -39,8 +39,8 @@ protected:
 
     USBThreadR* startReceiving (const SimulatedDevice& device)
     {
-        controller().mSerialNumber = device.config().serial;
-        controller().mDeviceType = device.config().type;
+        controller().setSerialNumber (device.config().serial);
+        controller().setDeviceType (device.config().type);
         auto* receiver = linkthreads::getReceiveThread (true);
         receiver->mLinkEnabled = true;
         return receiver;
@@ -59,7 +59,7 @@ TEST_F (ReceiveThread, OpensOnlyTheSelectedDeviceAndReadiesAnRXDeviceBeforeItIde
     ASSERT_TRUE (waitFor ([&] { return receiver->mConnected.load(); }));
     EXPECT_EQ (device->openHandleCount(), 1);
     EXPECT_EQ (other->openHandleCount(), 0);
-    EXPECT_EQ (controller().mDeviceMode.load(), DeviceModeUpdate);
+    EXPECT_EQ (controller().deviceMode(), DeviceModeUpdate);
     EXPECT_EQ (receiver->mNumParameters.load(), usb::rxValuesPerPreset);
     EXPECT_EQ (sender->takeQueuedMessages(), (std::vector<std::vector<uint8_t>> { { 100, 100 } }));
 }
@@ -74,7 +74,7 @@ TEST_F (ReceiveThread, LumoLinkQueuesNothingAndDecodesWhatArrives)
 
     device->turnKnob (3, 77);
     EXPECT_TRUE (waitFor ([] { return MainTraitement::getParameterMirrorAt (3).value == 77; }));
-    EXPECT_TRUE (controller().mDeviceSeen.load());
+    EXPECT_TRUE (controller().deviceSeen());
 }
 
 TEST_F (ReceiveThread, FirstReportTimeIsKeptForTheThreadsLife)
@@ -113,8 +113,8 @@ TEST_F (ReceiveThread, ReplacedOrBrokenLinkIsLeftAndOpenedAgain)
 TEST_F (ReceiveThread, WithoutASelectedDeviceNothingIsOpened)
 {
     auto device = plug (SimulatedDevice::lumo());
-    controller().mSerialNumber = juce::String();
-    controller().mDeviceType = DeviceTypeLumo;
+    controller().setSerialNumber (juce::String());
+    controller().setDeviceType (DeviceTypeLumo);
     auto* receiver = linkthreads::getReceiveThread (true);
     receiver->mLinkEnabled = true;
     juce::Thread::sleep (300);

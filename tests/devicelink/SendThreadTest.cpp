@@ -185,7 +185,7 @@ TEST_F (SendThread, OpensOnlyTheSelectedSerialExactly)
 {
     auto config = SimulatedDevice::rx310 ("abc123");
     SimulatedLink link (config, SimulatedLink::ReceiveSide::standIn);
-    MainTraitement::getInstance()->mSerialNumber = juce::String ("ABC123");
+    MainTraitement::getInstance()->setSerialNumber (juce::String ("ABC123"));
     link.start();
     EXPECT_FALSE (link.waitLinked (400));
     EXPECT_EQ (link.device().openHandleCount(), 0);

@@ -63,9 +63,9 @@ protected:
     // What quitting and starting again do with the account.
     void quitAndStart()
     {
-        UserStore::getInstance()->saveUserForm (controller().mAccountForm);
+        UserStore::getInstance()->saveUserForm (controller().accountForm());
         deleteUserStore();
-        controller().mAccountForm = AccountForm();
+        controller().setAccountForm (AccountForm());
         gFilterThread.reset (false);
     }
 
@@ -104,7 +104,7 @@ TEST_F (AccountEndToEnd, RememberedAccountComesBackWithItsFavourites)
     quitAndStart();
     EXPECT_TRUE (gUserStoreFile.existsAsFile());
     ASSERT_TRUE (controller().loadStoredLogin());
-    EXPECT_EQ (controller().mAccountForm.Email, kEmail);
+    EXPECT_EQ (controller().accountForm().Email, kEmail);
     EXPECT_TRUE (UserStore::getInstance()->hasCurrentUser());
     EXPECT_TRUE (hasFavourite());
 }
@@ -146,7 +146,7 @@ TEST_F (AccountEndToEnd, SignInAfterALogOutOrWithoutAKeyringSelectsTheAccount)
         EXPECT_EQ (signIn ("pw 1"), SignInWindow::signedIn);
         EXPECT_TRUE (UserStore::getInstance()->hasCurrentUser());
         EXPECT_TRUE (hasFavourite());
-        EXPECT_EQ (controller().mAccountForm.Email, kEmail);
+        EXPECT_EQ (controller().accountForm().Email, kEmail);
         // The id is the store's form number, not a constant.
         EXPECT_EQ (controller().accountUserId(), "1");
     }
@@ -173,7 +173,7 @@ TEST_F (AccountEndToEnd, CatalogueLogInTakesTheNewPasswordEverywhere)
     window.mPasswordEditor->setText ("new", false);
     EXPECT_EQ (runModalWith (window, [&] { window.mLoginButton->triggerClick(); }), 1);
     EXPECT_EQ (gUserPassword.get(), "new");
-    EXPECT_EQ (controller().mAccountForm.Password, "new");
+    EXPECT_EQ (controller().accountForm().Password, "new");
     EXPECT_NE (gEncryptedPassword.get(), "enciphered old");
     EXPECT_TRUE (gEncryptedPassword.get().isNotEmpty());
     EXPECT_FALSE (gEncryptedPassword.get().contains ("new"));

@@ -110,7 +110,7 @@ TEST_F (CatalogueLogin, AcceptedStoresThePassword)
     EXPECT_EQ (runModalWith (window, [&] { window.mLoginButton->triggerClick(); }), 1);
     EXPECT_EQ (requests.load(), 1);
     EXPECT_EQ (gUserPassword.get(), "secret");
-    EXPECT_EQ (controller().mAccountForm.Password, "secret");
+    EXPECT_EQ (controller().accountForm().Password, "secret");
 }
 
 TEST_F (CatalogueLogin, RefusalsKeepTheWindowOpen)

@@ -112,18 +112,17 @@ TEST_F (MigrationOnDevice, BackupFirmwareOneRestartAndTheDeviceBack)
 
     ASSERT_TRUE (pumpUntil ([&] { return reported && m.mDialogWindow == nullptr; }, 60000))
         << "step " << c.migrationStep() << " started " << started << " installed " << installed << " mode "
-        << c.mDeviceMode.load() << " idle "
-        << (m.mIdleComponent != nullptr ? m.mIdleComponent->getText() : juce::String());
+        << c.deviceMode() << " idle " << (m.mIdleComponent != nullptr ? m.mIdleComponent->getText() : juce::String());
     EXPECT_TRUE (sawBackupRunning);
     EXPECT_EQ (backupFiles(), 100);
     EXPECT_EQ (device->updateModeRequests(), 1);
     const auto transfers = device->transfers();
     ASSERT_EQ (transfers.size(), 1u);
     EXPECT_TRUE (transfers[0].complete && transfers[0].error.isEmpty()) << transfers[0].error;
-    EXPECT_EQ ((int) c.mFirmwareVersionMajor.load(), 3);
-    EXPECT_EQ ((int) c.mFirmwareVersionMinor.load(), 30);
+    EXPECT_EQ ((int) c.firmwareVersionMajor(), 3);
+    EXPECT_EQ ((int) c.firmwareVersionMinor(), 30);
     EXPECT_EQ (c.migrationStep(), MigrationDone);
-    EXPECT_EQ (c.mDeviceMode.load(), DeviceModeNormal);
+    EXPECT_EQ (c.deviceMode(), DeviceModeNormal);
 }
 
 // The controller's device-lost mark lasts only until the link re-arms; a
@@ -132,14 +131,14 @@ TEST_F (MigrationOnDevice, BackupFirmwareOneRestartAndTheDeviceBack)
 TEST_F (MigrationOnDevice, ABackupEndedByALostDeviceStillReadsAsGoneAfterTheLinkReArms)
 {
     auto& c = controller();
-    c.mSerialNumber = juce::String ("MIG00001");
-    c.mDeviceLost = false;
+    c.setSerialNumber (juce::String ("MIG00001"));
+    c.setDeviceLost (false);
     auto env = BackupAndMigrateStep1Window::programEnvironment();
     // No link threads: the device went away before the first preset.
     ASSERT_EQ (linkthreads::currentSendThread(), nullptr);
     ASSERT_TRUE (env->startBackup());
     ASSERT_TRUE (pumpUntil ([&] { return env->backupFailed(); }, 5000));
-    EXPECT_FALSE (c.mDeviceLost.load());
+    EXPECT_FALSE (c.deviceLost());
     EXPECT_TRUE (env->deviceGone());
 }
 
@@ -175,7 +174,7 @@ TEST_F (MigrationOnDevice, UnplugDuringTheBackupKeepsWhatWasSavedAndAsksForNothi
 
     ASSERT_TRUE (pumpUntil ([&] { return failure.isNotEmpty() && m.mDialogWindow == nullptr; }, 60000))
         << "step " << c.migrationStep() << " started " << started << " failure " << failure << " mode "
-        << c.mDeviceMode.load() << " names complete " << c.mPresetNamesComplete.load();
+        << c.deviceMode() << " names complete " << c.presetNamesComplete();
     EXPECT_EQ (failure, "Presets backup error / The device was disconnected during the backup.");
     // The thirty presets saved before stay; nothing was asked of the device.
     EXPECT_EQ (backupFiles(), 30);

@@ -33,10 +33,10 @@ protected:
     MainTraitement& device (int type)
     {
         auto& c = controller();
-        c.mDeviceType = type;
-        c.mDevicePresetSelected = true;
+        c.setDeviceType (type);
+        c.setDevicePresetSelected (true);
         for (int i = 0; i < 129; ++i)
-            c.mPresetNames[(size_t) i] = "Slot " + juce::String (i) + "   ";
+            c.setPresetName (i, "Slot " + juce::String (i) + "   ");
         return c;
     }
 
@@ -90,7 +90,7 @@ TEST_F (SavePanel, LumoSaveSendsTheNameThenStoresTheSlot)
     click (*panel.mOkButton);
     EXPECT_FALSE (panel.isVisible());
     EXPECT_TRUE (c.presetSaved());
-    EXPECT_EQ (c.mPresetNames[0].get(), "LEAD TONE");
+    EXPECT_EQ (c.getPresetName (0), "LEAD TONE");
     ASSERT_GE (link.calls.size(), 2u);
     EXPECT_EQ (link.calls.front().what, "name");
     EXPECT_EQ (link.calls.front().index, 128);
@@ -109,12 +109,12 @@ TEST_F (SavePanel, DualSaveSendsNameValuesBothCabinetsThenStore)
     MainTraitement::setParameterMirror (39 + 7, 0);
     MainTraitement::setParameterMirror (39 + 9, 3);
     const auto putName = [] (uint8_t* record, const char* name) { std::copy_n (name, std::strlen (name), record + 3); };
-    auto cabinets = *c.mRXCabinetSlots.snapshot();
-    auto impulses = *c.mUserImpulseSlots.snapshot();
+    auto cabinets = *c.rxCabinetTable().snapshot();
+    auto impulses = *c.userImpulseTable().snapshot();
     putName (cabinets.data() + 2 * MemoryTables::cabinetRecordSize, "Greenback");
     putName (impulses.data() + 3 * MemoryTables::userImpulseRecordSize, "MyIR");
-    c.mRXCabinetSlots.setShown (cabinets);
-    c.mUserImpulseSlots.setShown (impulses);
+    c.writableRXCabinetTable().setShown (cabinets);
+    c.writableUserImpulseTable().setShown (impulses);
 
     SavePresetComp panel;
     panel.setVisible (true);
@@ -132,7 +132,7 @@ TEST_F (SavePanel, DualSaveSendsNameValuesBothCabinetsThenStore)
     EXPECT_EQ (std::vector<uint8_t> (b.begin(), b.begin() + 3), (std::vector<uint8_t> { 15, 4, 1 }));
     EXPECT_EQ (juce::String (reinterpret_cast<const char*> (b.data() + 3), 4), "MyIR");
     EXPECT_EQ (link.calls.back().bytes, (std::vector<uint8_t> { 115 }));
-    EXPECT_EQ (c.mPresetNames[4].get(), "CRUNCH");
+    EXPECT_EQ (c.getPresetName (4), "CRUNCH");
 }
 
 TEST_F (SavePanel, RefusesWithoutASlotOrWithANameTheDeviceCannotHold)
@@ -169,7 +169,7 @@ TEST_F (SavePanel, SavesToAFileOrLeavesEverythingWhenCancelled)
     for (const int type : { 3, 1 })
     {
         auto& c = device (type);
-        c.mDevicePresetSelected = true;
+        c.setDevicePresetSelected (true);
         c.setPresetSaved (false);
         c.setCurrentPresetFolder (temp.folder);
         MainTraitement::setParameterMirror (type == 3 ? 38 : 93, 2);
@@ -191,7 +191,7 @@ TEST_F (SavePanel, SavesToAFileOrLeavesEverythingWhenCancelled)
             EXPECT_EQ (asked, temp.folder.getChildFile ("Slot 2.brp"));
             EXPECT_FALSE (panel.isVisible());
             EXPECT_FALSE (c.presetSaved());
-            EXPECT_TRUE (c.mDevicePresetSelected.load());
+            EXPECT_TRUE (c.devicePresetSelected());
         }
         const auto target = temp.file ("Saved " + juce::String (type) + ".brp");
         SavePresetComp panel;
@@ -202,7 +202,7 @@ TEST_F (SavePanel, SavesToAFileOrLeavesEverythingWhenCancelled)
         EXPECT_FALSE (panel.isVisible());
         EXPECT_TRUE (target.existsAsFile()) << type;
         EXPECT_TRUE (c.presetSaved());
-        EXPECT_FALSE (c.mDevicePresetSelected.load());
+        EXPECT_FALSE (c.devicePresetSelected());
         EXPECT_EQ (c.currentPresetFile(), target);
         EXPECT_EQ (c.currentPresetFolder(), temp.folder);
     }
@@ -238,7 +238,7 @@ TEST_F (SavePanel, FailedFileSaveSaysSoAndChangesNothing)
         EXPECT_TRUE (said.contains (target.getFullPathName()));
         EXPECT_FALSE (target.exists());
         EXPECT_FALSE (c.presetSaved());
-        EXPECT_TRUE (c.mDevicePresetSelected.load());
+        EXPECT_TRUE (c.devicePresetSelected());
         EXPECT_EQ (c.currentPresetFile(), previous);
         EXPECT_EQ (c.currentPresetFolder(), temp.folder);
     }
@@ -260,8 +260,8 @@ TEST_F (SavePanelOnDevice, LumoSlotTakesTheTypedName)
     link.device().setPresetName (4, "OLD NAME");
     link.start();
     ASSERT_TRUE (link.waitLinked());
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return isLumoFamily (c.mDeviceType.load()); }));
-    c.mDevicePresetSelected = true;
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return isLumoFamily (c.deviceType()); }));
+    c.setDevicePresetSelected (true);
     MainTraitement::setParameterMirror (38, 4);
 
     SavePresetComp panel;

@@ -20,9 +20,9 @@ protected:
     MainComponent& make()
     {
         auto& c = controller();
-        c.mDeviceType = 3;
-        c.mSerialNumber = "S123";
-        c.mDeviceName = "Stage";
+        c.setDeviceType (3);
+        c.setSerialNumber ("S123");
+        c.setDeviceName ("Stage");
         ProgramDialogHooks hooks;
         hooks.startFactoryReset = [this] { ++resetsStarted; };
         hooks.resetProgress = [this] { return progress; };
@@ -123,7 +123,7 @@ TEST_F (ShellWindowsFixture, ProgressEndsWithAMessageWhenTheDeviceLeaves)
     progress = 0.25;
     EXPECT_TRUE (pumpUntil ([&] { return progressWindow->mProgressBar != nullptr; }));
 
-    controller().mSerialNumber = juce::String();
+    controller().setSerialNumber (juce::String());
     EXPECT_TRUE (pumpUntil ([&] { return progressWindow->hasLostDevice(); }, 2000));
     EXPECT_EQ (progressWindow->mMessageLabel->getText(), FactoryResetProgressWindow::lostDeviceText);
     EXPECT_EQ (progressWindow->mOkButton->getButtonText(), "Close");

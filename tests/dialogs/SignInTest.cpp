@@ -115,8 +115,8 @@ TEST_F (SignIn, ResultsByCheckAndReply)
         account->reply = row.reply;
         EXPECT_EQ (signInWith ("  me@example.org ", " pw "), row.expected) << row.check << " " << row.reply;
         EXPECT_TRUE (lastError.startsWith (row.error)) << lastError;
-        EXPECT_EQ (controller().mAccountForm.Email, "me@example.org");
-        EXPECT_EQ (controller().mAccountForm.Password, " pw "); // blanks are part of a password
+        EXPECT_EQ (controller().accountForm().Email, "me@example.org");
+        EXPECT_EQ (controller().accountForm().Password, " pw "); // blanks are part of a password
     }
 }
 
@@ -149,9 +149,9 @@ TEST_F (SignIn, StoredFormFillsTheAccountAndReplyIsBounded)
     account->stored.FirstName = "Ada";
     account->stored.Country = "FR";
     EXPECT_EQ (signInWith ("me@example.org", "typed"), 10);
-    EXPECT_EQ (controller().mAccountForm.FirstName, "Ada");
-    EXPECT_EQ (controller().mAccountForm.Country, "FR");
-    EXPECT_EQ (controller().mAccountForm.Password, "typed");
+    EXPECT_EQ (controller().accountForm().FirstName, "Ada");
+    EXPECT_EQ (controller().accountForm().Country, "FR");
+    EXPECT_EQ (controller().accountForm().Password, "typed");
     EXPECT_EQ (controller().accountUserId(), "42");
     EXPECT_TRUE (account->calls.contains ("remember"));
 

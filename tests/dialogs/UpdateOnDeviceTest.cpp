@@ -31,8 +31,8 @@ protected:
     {
         auto& c = controller();
         // A Lumo in update mode stays quiet after identifying itself.
-        return c.mSerialNumber.get() == device.serial() && c.mDeviceMode.load() == mode
-               && (mode == DeviceModeUpdate || c.mDeviceSeen.load());
+        return c.serialNumber() == device.serial() && c.deviceMode() == mode
+               && (mode == DeviceModeUpdate || c.deviceSeen());
     }
 
     void TearDown() override

@@ -73,11 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static constexpr int firmwares[][2] = { { 2, 28 }, { 2, 29 }, { 3, 11 }, { 255, 255 } };
     auto* controller = MainTraitement::getInstance();
     const int type = types[data[0] & 3];
-    controller->mDeviceType = type;
-    controller->mFirmwareVersionMajor = (juce::uint8) firmwares[(data[0] >> 2) & 3][0];
-    controller->mFirmwareVersionMinor = (juce::uint8) firmwares[(data[0] >> 2) & 3][1];
+    controller->setDeviceType (type);
+    controller->setFirmwareVersionMajor ((juce::uint8) firmwares[(data[0] >> 2) & 3][0]);
+    controller->setFirmwareVersionMinor ((juce::uint8) firmwares[(data[0] >> 2) & 3][1]);
     decoder->mNumParameters = (data[0] & 0x10) != 0 ? usb::lumoValuesPerPreset : usb::rxValuesPerPreset;
-    controller->mFatCxrLumoSize = (data[0] >> 5);
+    controller->setLumoCabinetCount ((data[0] >> 5));
 
     // The rest is a stream of reports, 64 bytes each.
     ++data;
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         USBReport report {};
         const size_t n = std::min (size, (size_t) usb::reportSize);
         std::memcpy (report.data(), data, n);
-        decoder->handleReport (report.data(), isLumoFamily (controller->mDeviceType));
+        decoder->handleReport (report.data(), isLumoFamily (controller->deviceType()));
         data += n;
         size -= n;
     } while (size > 0);

@@ -19,9 +19,9 @@ TEST_F (OnlineWithController, FirmwareCheckUsesTheLocalServerFileAndTheDevice)
                                "<filechecksum>1;2</filechecksum></LumoV3></firmware></kestrune>");
 
     auto& c = controller();
-    c.mDeviceType = DeviceTypeLumo;
-    c.mFirmwareVersionMajor = 1;
-    c.mFirmwareVersionMinor = 5;
+    c.setDeviceType (DeviceTypeLumo);
+    c.setFirmwareVersionMajor (1);
+    c.setFirmwareVersionMinor (5);
 
     DownloadUpdateThread thread;
     thread.checkFirmwareUpdate();

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         TransferFixture::SetUp();
-        controller().mDeviceType = 3;
+        controller().setDeviceType (3);
         setPresetAlertHandler ([] (auto&&...) {});
     }
     void TearDown() override

@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         TransferFixture::SetUp();
-        controller().mDeviceType = 6;
+        controller().setDeviceType (6);
     }
 
     juce::File writeFile (const char* name, const juce::String& text)
@@ -119,12 +119,12 @@ TEST_F (RXTransfer, SavingTheEditedSoundTakesMirrorAndSlotNames)
     std::string cabinet = "Cedar 215", impulse = "Room Mic";
     cabinet.resize (58, '\0');
     impulse.resize (58, '\0');
-    auto cabinets = *c.mRXCabinetSlots.snapshot();
-    auto impulses = *c.mUserImpulseSlots.snapshot();
+    auto cabinets = *c.rxCabinetTable().snapshot();
+    auto impulses = *c.userImpulseTable().snapshot();
     std::copy (cabinet.begin(), cabinet.end(), cabinets.bytes.begin() + 4 * 217 + 3);
     std::copy (impulse.begin(), impulse.end(), impulses.bytes.begin() + 9 * 96 + 3);
-    c.mRXCabinetSlots.setShown (cabinets);
-    c.mUserImpulseSlots.setShown (impulses);
+    c.writableRXCabinetTable().setShown (cabinets);
+    c.writableUserImpulseTable().setShown (impulses);
 
     auto file = folder.getChildFile ("Edited.brp");
     ASSERT_TRUE (saveRXPresetFile (file, false));
@@ -141,7 +141,7 @@ TEST_F (RXTransfer, SavingTheEditedSoundTakesMirrorAndSlotNames)
     EXPECT_TRUE (log->lines.joinIntoString ("\n").contains ("Edited.brp: 1 parameters not reported"));
 
     // On the RX-310: product 1 and no boost element; a mirror slot of -1 names no cabinet.
-    c.mDeviceType = 1;
+    c.setDeviceType (1);
     gParameterMirror.set (8, -1);
     ASSERT_TRUE (saveRXPresetFile (file, false));
     root = parse (file);

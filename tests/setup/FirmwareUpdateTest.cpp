@@ -430,10 +430,10 @@ protected:
     void selectDevice (const SimulatedDevice::Config& config)
     {
         auto& c = controller();
-        c.mDeviceType = config.type;
-        c.mSerialNumber = config.serial;
-        c.mFirmwareVersionMajor = 3;
-        c.mFirmwareVersionMinor = 1;
+        c.setDeviceType (config.type);
+        c.setSerialNumber (config.serial);
+        c.setFirmwareVersionMajor (3);
+        c.setFirmwareVersionMinor (1);
     }
 
     static bool ended (const BrevionUpdateComponent& page)

@@ -178,7 +178,7 @@ TEST_F (SerialOnDevice, TheDeviceComesBackUnderItsNewSerial)
     auto& c = controller();
     c.start();
     ASSERT_TRUE (
-        rx310test::pumpUntil ([&] { return MainTraitement::isLinkUp() && c.mDeviceType == DeviceTypeRX310; }, 20000));
+        rx310test::pumpUntil ([&] { return MainTraitement::isLinkUp() && c.deviceType() == DeviceTypeRX310; }, 20000));
 
     UpdateSerialComponent w (0);
     w.manualButton().setToggleState (true, juce::sendNotificationSync);
@@ -193,7 +193,7 @@ TEST_F (SerialOnDevice, TheDeviceComesBackUnderItsNewSerial)
                     return true;
             return false;
         }));
-    EXPECT_EQ (c.mSerialNumber.get(), serialnumber::blank); // the window does not write it itself
+    EXPECT_EQ (c.serialNumber(), serialnumber::blank); // the window does not write it itself
 
     ASSERT_TRUE (rx310test::pumpUntil (
         [&]
@@ -204,7 +204,7 @@ TEST_F (SerialOnDevice, TheDeviceComesBackUnderItsNewSerial)
         },
         20000))
         << w.infoText();
-    EXPECT_EQ (c.mSerialNumber.get(), "010C3301");
+    EXPECT_EQ (c.serialNumber(), "010C3301");
     int serialReports = 0;
     for (const auto& r : device->received())
         serialReports += r[0] == ReportCommand && r[1] == MsgWriteSerial ? 1 : 0;

@@ -193,7 +193,7 @@ TEST_F (SetupPage, OneReportPerChoiceAndTheDeviceFollowed)
         rx310test::SimulatedLink link (config);
         link.start();
         ASSERT_TRUE (link.waitLinked());
-        controller().mDeviceType = config.type;
+        controller().setDeviceType (config.type);
         SetupComponent page;
         page.refresh (SetupSnapshot::fromController());
         link.device().clearReceived();

@@ -30,8 +30,8 @@ SimulatedLink::SimulatedLink (SimulatedDevice::Config config, ReceiveSide receiv
 {
     mPlatform->add (mDevice);
     auto* controller = MainTraitement::getInstance();
-    controller->mSerialNumber = mDevice->config().serial;
-    controller->mDeviceType = mDevice->config().type;
+    controller->setSerialNumber (mDevice->config().serial);
+    controller->setDeviceType (mDevice->config().type);
     if (receiveSide == ReceiveSide::standIn)
         linkthreads::setReceiveFactory ([] { return std::make_unique<StandInReceiveThread>(); });
 }
@@ -79,8 +79,8 @@ bool waitFor (const std::function<bool()>& pred, int timeoutMs)
 void resetControllerDeviceState()
 {
     auto* controller = MainTraitement::getInstance();
-    controller->mSerialNumber = juce::String();
-    controller->mDeviceType = 0;
+    controller->setSerialNumber (juce::String());
+    controller->setDeviceType (0);
     for (int i = 0; i < 256; ++i)
         gParameterMirror.set (i, -1, false);
 }

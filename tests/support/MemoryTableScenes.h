@@ -38,15 +38,15 @@ inline void showSampleMemoryTables (MainTraitement& c)
     for (int s = 0; s < lumoUserSlots; ++s)
         setMemorySlot (impulses.data() + s * userRecordBytes, s < 2, "Impulse " + juce::String (s));
     lumoCabinets.bytes[(size_t) 2 * cabinetRecordBytes + instrumentOffset] = 1;
-    c.mLumoCabinetSlots.setShown (lumoCabinets);
-    c.mRXCabinetSlots.setShown (rxCabinets);
-    c.mUserImpulseSlots.setShown (impulses);
+    c.writableLumoCabinetTable().setShown (lumoCabinets);
+    c.writableRXCabinetTable().setShown (rxCabinets);
+    c.writableUserImpulseTable().setShown (impulses);
 }
 
 // A used RX cabinet slot with its layout, instrument and eight named microphones.
 inline void setRXCabinetSlot (MainTraitement& c, int slot, const juce::String& name, int layout, int instrument)
 {
-    auto table = *c.mRXCabinetSlots.snapshot();
+    auto table = *c.rxCabinetTable().snapshot();
     auto* r = table.data() + slot * MemoryTables::cabinetRecordSize;
     std::fill (r, r + MemoryTables::cabinetRecordSize, 0);
     r[0] = 1;
@@ -64,13 +64,13 @@ inline void setRXCabinetSlot (MainTraitement& c, int slot, const juce::String& n
         for (int i = 0; mics[k][i] != 0; ++i)
             r[84 + 12 * k + i] = (uint8_t) mics[k][i];
     }
-    c.mRXCabinetSlots.setShown (table);
+    c.writableRXCabinetTable().setShown (table);
 }
 
 // A used user impulse slot.
 inline void setRXImpulseSlot (MainTraitement& c, int slot, const juce::String& name)
 {
-    auto table = *c.mUserImpulseSlots.snapshot();
+    auto table = *c.userImpulseTable().snapshot();
     auto* r = table.data() + slot * MemoryTables::userImpulseRecordSize;
     std::fill (r, r + MemoryTables::userImpulseRecordSize, 0);
     r[0] = 1;
@@ -78,6 +78,6 @@ inline void setRXImpulseSlot (MainTraitement& c, int slot, const juce::String& n
     r[2] = 0x5F;
     for (int i = 0; i < name.length(); ++i)
         r[3 + i] = (uint8_t) name[i];
-    c.mUserImpulseSlots.setShown (table);
+    c.writableUserImpulseTable().setShown (table);
 }
 } // namespace rx310test

@@ -46,7 +46,7 @@ SteppedSendThread::~SteppedSendThread()
 
 void SteppedSendThread::drainAnswers()
 {
-    const int type = MainTraitement::getInstance()->mDeviceType.load();
+    const int type = MainTraitement::getInstance()->deviceType();
     USBReport r {};
     while (mReader != nullptr && mReader->readReport (r.data()) == HidDevice::ReadResult::report)
         applyTransferStatus (r, *this, type);
@@ -54,7 +54,7 @@ void SteppedSendThread::drainAnswers()
 
 bool SteppedSendThread::pass()
 {
-    return runPass (MainTraitement::getInstance()->mDeviceType.load());
+    return runPass (MainTraitement::getInstance()->deviceType());
 }
 
 bool SteppedSendThread::runUntilIdle (int maxPasses)

@@ -14,7 +14,7 @@
 //
 //     RX310_SCREEN (memory-manager-states)
 //     {
-//         shot.controller().mDeviceType = DeviceTypeLumo;
+//         shot.controller().setDeviceType (DeviceTypeLumo);
 //         LumoImpulseManager page;
 //         shot.save (page, "lumo-memory");
 //     }

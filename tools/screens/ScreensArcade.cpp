@@ -45,8 +45,8 @@ void deviceCabinets (MainTraitement& c, int count)
             r[recordMicTypeOffset + m] = (juce::uint8) m;
         }
     }
-    c.mLumoCabinetSlots.setShown (cabinets);
-    c.mFatCxrLumoSize = count;
+    c.writableLumoCabinetTable().setShown (cabinets);
+    c.setLumoCabinetCount (count);
     gFilterThread.setSearchText ({});
     gFilterThread.setDeviceCabinets (cabinets.data(), count);
     gFilterThread.startFiltering (0);
@@ -73,14 +73,14 @@ void rackValues (MainTraitement& c)
         setMirror (n, v);
     for (int i = 0; i < 128; ++i)
         c.setPresetName (i, "PRESET " + juce::String (i + 1));
-    c.mDevicePresetSelected = true;
-    c.mPresetArcade[4] = 1;
+    c.setDevicePresetSelected (true);
+    c.setPresetArcade (4, 1);
 }
 
 void settle (LumoArcadeComponent& page)
 {
     // No device here: the page's tick runs as if one were connected.
-    MainTraitement::getInstance()->mDeviceLost = false;
+    MainTraitement::getInstance()->setDeviceLost (false);
     gApplicationQuitting = false;
     for (int i = 0; i < 4; ++i)
         page.timerCallback();
@@ -91,8 +91,8 @@ void settle (LumoArcadeComponent& page)
 RX310_SCREEN (arcade)
 {
     auto& c = shot.controller();
-    c.mDeviceType = DeviceTypeLumo;
-    c.mDeviceLost = false;
+    c.setDeviceType (DeviceTypeLumo);
+    c.setDeviceLost (false);
     c.setGuiSize (shot.scale());
     gParameterMirror.fill (10, false);
     rackValues (c);
@@ -192,7 +192,7 @@ RX310_SCREEN (arcade)
         c.setCurrentCabinet (CabinetEntry());
         setMirror (36, 0);
         page.reset();
-        if (auto* preview = c.mPreviewDownloadThread.get())
+        if (auto* preview = c.previewDownloadThread())
             for (int i = 0; i < 300 && preview->isThreadRunning(); ++i)
                 pumpFor (10);
     }

@@ -71,9 +71,13 @@ void setDeviceSound (MainTraitement& c, bool rx)
         for (const auto& [index, value] : lumo)
             MainTraitement::setParameterMirror (index, value);
     // A previewed cabinet recorded with two microphones only; the device is on the second.
-    c.mMicrophoneTables[2] = {};
-    for (int i = 0; i < 2; ++i)
-        c.mMicrophoneTables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
+    c.editMicrophoneTables (
+        [] (auto& tables)
+        {
+            tables[2] = {};
+            for (int i = 0; i < 2; ++i)
+                tables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
+        });
     for (const auto& cabinet : gInternetInfosThread.getCatalogueCabinets())
         if (cabinet.name == "Big Box")
             c.setPreviewCabinet (cabinet);
@@ -104,7 +108,7 @@ RX310_SCREEN (catalogue)
 
     for (const bool rx : { true, false })
     {
-        c.mDeviceType = rx ? DeviceTypeRX310 : DeviceTypeLumo;
+        c.setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
         setDeviceSound (c, rx);
         std::unique_ptr<catalogue::VendoryPage> page;
         if (rx)
@@ -135,6 +139,6 @@ RX310_SCREEN (catalogue)
     gSetupValues.fill (-1);
     c.setPreviewCabinet ({});
     c.setPreviewCabinetName ({});
-    c.mMicrophoneTables[2] = {};
+    c.editMicrophoneTables ([] (auto& tables) { tables[2] = {}; });
     gCabinetsFolder.deleteRecursively();
 }

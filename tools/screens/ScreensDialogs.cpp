@@ -74,8 +74,8 @@ struct StillMigration : BackupAndMigrateStep1Window::Environment
 RX310_SCREEN (dialogs)
 {
     auto& c = shot.controller();
-    c.mDeviceType = 3;
-    c.mDeviceName = "Stage";
+    c.setDeviceType (3);
+    c.setDeviceName ("Stage");
     gUserLogin = "me@example.org";
     c.setGuiSize (shot.scale());
     {
@@ -157,12 +157,12 @@ RX310_SCREEN (dialogs)
     }
     for (const int type : { 1, 3 })
     {
-        c.mDeviceType = type;
-        c.mDevicePresetSelected = true;
+        c.setDeviceType (type);
+        c.setDevicePresetSelected (true);
         SavePresetComp panel;
         panel.resized();
         shot.save (panel, "dialog-save-preset-" + juce::String (type == 1 ? "rx" : "lumo"));
-        c.mDeviceType = 3;
+        c.setDeviceType (3);
     }
     {
         VendoryLoginWindow login ([] (const juce::String&, const juce::String&) { return 0; });

@@ -38,7 +38,7 @@ void allOn (MainTraitement& c)
         setMirror (n, v);
     for (int i = 0; i < 128; ++i)
         c.setPresetName (i, "PRESET " + juce::String (i + 1));
-    c.mDevicePresetSelected = true;
+    c.setDevicePresetSelected (true);
 }
 
 // A window drawn centred over the page, as the program's plain windows show.
@@ -143,7 +143,7 @@ RX310_SCREEN (lumo)
         { "all-on-push-pull", [] (MainTraitement& m) { allOn (m); }, nullptr },
         { "all-on-single-ended-bass-eq", [] (MainTraitement& m) { allOn (m), setMirror (1, 2), setMirror (18, 1); },
           nullptr },
-        { "kvd", [] (MainTraitement& m) { allOn (m), m.mDeviceType = DeviceTypeKVD; }, nullptr },
+        { "kvd", [] (MainTraitement& m) { allOn (m), m.setDeviceType (DeviceTypeKVD); }, nullptr },
         { "all-off",
           [] (MainTraitement& m)
           {
@@ -177,7 +177,7 @@ RX310_SCREEN (lumo)
     };
     for (const auto& s : states)
     {
-        c.mDeviceType = DeviceTypeLumo;
+        c.setDeviceType (DeviceTypeLumo);
         c.setGuiSize (shot.scale());
         gParameterMirror.fill (10, false);
         s.setUp (c);
@@ -199,7 +199,7 @@ RX310_SCREEN (lumo - cabinet)
 {
     using namespace lumo::cabinet;
     auto& c = shot.controller();
-    c.mDeviceType = DeviceTypeLumo;
+    c.setDeviceType (DeviceTypeLumo);
     c.setGuiSize (shot.scale());
     gParameterMirror.fill (10, false);
     LumoCabinetTable cabinets;
@@ -214,8 +214,8 @@ RX310_SCREEN (lumo - cabinet)
         std::memcpy (r + recordMicNameOffset, "Mic A", 5);
         r[recordMicTypeOffset] = 200;
     }
-    c.mLumoCabinetSlots.setShown (cabinets);
-    c.mFatCxrLumoSize = 4;
+    c.writableLumoCabinetTable().setShown (cabinets);
+    c.setLumoCabinetCount (4);
     gFilterThread.setSearchText ({});
     gFilterThread.setDeviceCabinets (cabinets.data(), 4);
     gFilterThread.startFiltering (0);
@@ -309,7 +309,7 @@ RX310_SCREEN (lumo - user - files)
 {
     using namespace lumo::cabinet;
     auto& c = shot.controller();
-    c.mDeviceType = DeviceTypeLumo;
+    c.setDeviceType (DeviceTypeLumo);
     c.setGuiSize (shot.scale());
     gParameterMirror.fill (10, false);
     const auto folder =
@@ -400,7 +400,7 @@ RX310_SCREEN (lumo - menus)
     using namespace screens::menus;
     ScriptedEnvironment env;
     auto& c = shot.controller();
-    c.mDeviceType = DeviceTypeLumo;
+    c.setDeviceType (DeviceTypeLumo);
     c.setGuiSize (shot.scale());
     gParameterMirror.fill (10, false);
     allOn (c);

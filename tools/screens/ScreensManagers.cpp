@@ -35,7 +35,7 @@ RX310_SCREEN (memory - manager)
     c.setUserImpulsesFolder (folder);
     c.setShowWelcomeMemoryManager (false);
     c.setMemoryManagerWelcomeShown (true);
-    c.mLaunchMode = 0;
+    c.setLaunchMode (0);
     rx310test::showSampleMemoryTables (c);
     for (const char* f : { "Room.wav", "Hall.wav", "Plate.aiff", "Spring.bru", "Rooms/Small.wav", "Rooms/Large.wav" })
     {
@@ -56,10 +56,10 @@ RX310_SCREEN (memory - manager)
         e.isMakerCabinet = true;
         merged.add (e);
     }
-    c.mLocalFilterThread->setMergedList (merged, merged.size());
-    const auto pass = c.mLocalFilterThread->getSnapshot()->mPassNumber;
-    c.mLocalFilterThread->startFiltering (1);
-    for (int i = 0; i < 200 && c.mLocalFilterThread->getSnapshot()->mPassNumber == pass; ++i)
+    c.localFilterThread()->setMergedList (merged, merged.size());
+    const auto pass = c.localFilterThread()->getSnapshot()->mPassNumber;
+    c.localFilterThread()->startFiltering (1);
+    for (int i = 0; i < 200 && c.localFilterThread()->getSnapshot()->mPassNumber == pass; ++i)
         pumpFor (10);
 
     for (bool lumo : { true, false })
@@ -122,7 +122,7 @@ RX310_SCREEN (preset - manager)
     for (int i = 0; i < 128; ++i)
         c.setPresetName (i, "Preset " + juce::String (i + 1));
     for (int i = 0; i < 128; i += 3)
-        c.mPresetArcade[(size_t) i] = 1;
+        c.setPresetArcade (i, 1);
     for (const char* f :
          { "Clean.brp", "Crunch.brp", "Lead.ppx", "Bass/Round.brp", "Bass/Slap.preset", "Live/Set 1.brp" })
     {

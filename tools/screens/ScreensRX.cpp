@@ -67,9 +67,8 @@ void writePicture (const juce::File& file, const juce::Image& image)
 RX310_SCREEN (rx - editor - states)
 {
     auto& c = shot.controller();
-    c.mDeviceType = DeviceTypeRX310;
-    for (int i = 0; i < 8; ++i)
-        c.mMicrophoneTables[0][(size_t) i] = {}, c.mMicrophoneTables[1][(size_t) i] = {};
+    c.setDeviceType (DeviceTypeRX310);
+    c.editMicrophoneTables ([] (auto& tables) { tables[0] = {}, tables[1] = {}; });
     const auto savedFolder = gCabinetsFolder;
     const auto folder = juce::File::createTempFile ("rx310-cabinets");
     gCabinetsFolder = folder;
@@ -99,7 +98,7 @@ RX310_SCREEN (rx - editor - states)
         { "b-linked",
           [&c]
           {
-              c.mDeviceValue120 = 1;
+              c.setDeviceEditChannel (1);
               setMirror (39 + 1, 2);
               setMirror (39 + 18, 2);
               setMirror (39 + 20, 3);
@@ -124,7 +123,7 @@ RX310_SCREEN (rx - editor - states)
         { "zendra",
           [&c]
           {
-              c.mDeviceType = DeviceTypeZendra;
+              c.setDeviceType (DeviceTypeZendra);
               setMirror (35, 12);
           } },
         { "unreported", [] { gParameterMirror.fill (-1, false); } },
@@ -141,12 +140,12 @@ RX310_SCREEN (rx - editor - states)
     for (const auto& state : states)
     {
         c.setGuiSize (s);
-        c.mDeviceType = DeviceTypeRX310;
-        c.mDeviceValue120 = 0;
-        c.mRXCabinetSlots.setShown (RXCabinetTable {});
+        c.setDeviceType (DeviceTypeRX310);
+        c.setDeviceEditChannel (0);
+        c.writableRXCabinetTable().setShown (RXCabinetTable {});
         UserImpulseTable noImpulses;
         noImpulses.bytes.fill (0xFF);
-        c.mUserImpulseSlots.setShown (noImpulses);
+        c.writableUserImpulseTable().setShown (noImpulses);
         baseSound (c);
         rx310test::setRXCabinetSlot (c, 0, "Alder 212", 5, 0);
         rx310test::setRXCabinetSlot (c, 1, "Cedar 115", 7, 1);
@@ -155,7 +154,7 @@ RX310_SCREEN (rx - editor - states)
         rx310test::setRXImpulseSlot (c, 1, "Plate IR");
         state.setUp();
         if (juce::String (state.name) == "unreported")
-            c.mRXCabinetSlots.setShown (RXCabinetTable {});
+            c.writableRXCabinetTable().setShown (RXCabinetTable {});
         auto view = std::make_unique<RXComponent>();
         view->resized();
         pumpFor (10);
@@ -163,7 +162,7 @@ RX310_SCREEN (rx - editor - states)
     }
 
     // The positioner alone for a Lumo type with its room.
-    c.mDeviceType = DeviceTypeLumo;
+    c.setDeviceType (DeviceTypeLumo);
     {
         MicPositioner p;
         p.scaleFactor = s;
@@ -186,7 +185,7 @@ RX310_SCREEN (rx - editor - states)
 RX310_SCREEN (rx - editor - at - work)
 {
     auto& c = shot.controller();
-    c.mDeviceType = DeviceTypeRX310;
+    c.setDeviceType (DeviceTypeRX310);
     struct State
     {
         const char* name;
@@ -237,7 +236,7 @@ RX310_SCREEN (rx - editor - at - work)
         { "channel-b-from-device",
           [&] (RXComponent& v)
           {
-              c.mDeviceValue120 = 1;
+              c.setDeviceEditChannel (1);
               tick (v, 0);
               tick (v, 1);
           } },
@@ -252,9 +251,9 @@ RX310_SCREEN (rx - editor - at - work)
         { "save-panel",
           [&] (RXComponent& v)
           {
-              c.mDevicePresetSelected = true;
+              c.setDevicePresetSelected (true);
               v.buttonClicked (dynamic_cast<juce::Button*> (v.getRowComponent ("Save Button")));
-              c.mDevicePresetSelected = false;
+              c.setDevicePresetSelected (false);
           } },
         { "eq-switched-off",
           [&] (RXComponent& v)
@@ -284,7 +283,7 @@ RX310_SCREEN (rx - editor - at - work)
     for (const auto& state : states)
     {
         c.setGuiSize (s);
-        c.mDeviceValue120 = 0;
+        c.setDeviceEditChannel (0);
         for (int i = 0; i < 14; ++i)
             MainTraitement::setSetupValue (i, i >= 8 && i < 12 ? 0 : 40);
         baseSound (c);
@@ -308,7 +307,7 @@ RX310_SCREEN (rx - editor - at - work)
 RX310_SCREEN (rx - store - windows)
 {
     auto& c = shot.controller();
-    c.mDeviceType = DeviceTypeRX310;
+    c.setDeviceType (DeviceTypeRX310);
     c.setGuiSize (shot.scale());
     baseSound (c);
     auto view = std::make_unique<RXComponent>();

@@ -55,8 +55,8 @@ RX310_SCREEN (shell)
     auto& c = shot.controller();
     for (const auto& state : states)
     {
-        c.mDeviceType = state.type;
-        c.mDeviceName = juce::String (state.deviceName);
+        c.setDeviceType (state.type);
+        c.setDeviceName (juce::String (state.deviceName));
         // Off the desktop: nothing sent to the display can reach it.
         MainComponent m (nullptr);
         m.stopTimer();
@@ -105,7 +105,7 @@ RX310_SCREEN (pages)
     for (int type : { DeviceTypeRX310, DeviceTypeLumo })
         for (int view = ViewIdle; view <= ViewStore; ++view)
         {
-            shot.controller().mDeviceType = type;
+            shot.controller().setDeviceType (type);
             auto page = createPage (view, type, shot.scale());
             if (page == nullptr)
                 continue;

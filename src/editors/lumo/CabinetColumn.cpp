@@ -25,7 +25,7 @@ namespace
 bool previewDownloading()
 {
     auto* c = MainTraitement::getInstance();
-    return c != nullptr && c->mPreviewDownloadThread != nullptr && c->mPreviewDownloadThread->isThreadRunning();
+    return c != nullptr && c->previewDownloadThread() != nullptr && c->previewDownloadThread()->isThreadRunning();
 }
 
 // The right edge of the cabinet section in the page's picture.
@@ -295,10 +295,10 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
         b->addListener (this);
     if (mController != nullptr)
         mEffects = std::make_unique<Effects> (*mController, *this);
-    if (mController != nullptr && mController->mPreviewDownloadThread != nullptr)
+    if (mController != nullptr && mController->previewDownloadThread() != nullptr)
     {
         mPreviewListener = std::make_unique<PreviewListener> (*this);
-        mController->mPreviewDownloadThread->addListener (mPreviewListener.get());
+        mController->previewDownloadThread()->addListener (mPreviewListener.get());
     }
     mSimuMode = MainTraitement::getParameterMirror (parameterSource, 0).value;
     mSnapshot = gFilterThread.getSnapshot();
@@ -311,8 +311,8 @@ CabinetColumn::~CabinetColumn()
 {
     // The thread goes with the controller; while it lives, unregister.
     if (mPreviewListener != nullptr && MainTraitement::getInstance() == mController
-        && mController->mPreviewDownloadThread != nullptr)
-        mController->mPreviewDownloadThread->removeListener (mPreviewListener.get());
+        && mController->previewDownloadThread() != nullptr)
+        mController->previewDownloadThread()->removeListener (mPreviewListener.get());
     if (mTransfer.isBusy())
         navigator().uncoverPage();
 }
@@ -520,8 +520,8 @@ void CabinetColumn::resolve()
         in.bankSlots[(size_t) b] = MainTraitement::getParameterMirror (parameterFirstBankSlot + b, 0).value;
     in.snapshot = mSnapshot.get();
     // Snapshots of the tables, kept while the resolution reads them.
-    const auto cabinetsShown = c.mLumoCabinetSlots.snapshot();
-    const auto impulsesShown = c.mUserImpulseSlots.snapshot();
+    const auto cabinetsShown = c.lumoCabinetTable().snapshot();
+    const auto impulsesShown = c.userImpulseTable().snapshot();
     in.cabinetSlots =
         std::span<const juce::uint8> (cabinetsShown->bytes).first ((size_t) cabinetRecordSize * numCabinetSlots);
     in.impulseSlots = std::span<const juce::uint8> (impulsesShown->bytes)
@@ -668,7 +668,7 @@ void CabinetColumn::showMicrophoneType (int index)
     if (mController == nullptr || onMicrophoneType == nullptr || index < 0 || index >= numMicrophones)
         return;
     const auto table = mController->currentCabinet().location == AtCatalogue ? 2 : 0;
-    const auto type = clampMicrophoneType (mController->mMicrophoneTables[(size_t) table][(size_t) index].type);
+    const auto type = clampMicrophoneType (mController->microphoneTables()[(size_t) table][(size_t) index].type);
     mMicrophoneImage.setImage (microphonePicture (type, 0));
     onMicrophoneType (type);
 }
@@ -687,7 +687,7 @@ void CabinetColumn::updateMicrophoneBox()
     std::array<juce::String, numMicrophones> names;
     if (e.location == AtDevice || e.location == AtComputer)
     {
-        const auto cabinetsShown = mController->mLumoCabinetSlots.snapshot();
+        const auto cabinetsShown = mController->lumoCabinetTable().snapshot();
         const auto record =
             e.location == AtDevice
                 ? recordAt (std::span<const juce::uint8> (cabinetsShown->bytes), e.deviceIndex, cabinetRecordSize)
@@ -699,15 +699,13 @@ void CabinetColumn::updateMicrophoneBox()
         const auto mics = readMicrophones (record);
         for (int i = 0; i < numMicrophones; ++i)
         {
-            auto& info = mController->mMicrophoneTables[0][(size_t) i];
-            info.name = info.secondName = mics[(size_t) i].name;
-            info.type = mics[(size_t) i].type;
+            mController->setMicrophone (0, i, mics[(size_t) i].name, mics[(size_t) i].type);
             names[(size_t) i] = mics[(size_t) i].name;
         }
     }
     else
         for (int i = 0; i < numMicrophones; ++i)
-            names[(size_t) i] = mController->mMicrophoneTables[2][(size_t) i].name;
+            names[(size_t) i] = mController->microphoneTables()[2][(size_t) i].name;
     mMicrophoneBox.clear (juce::dontSendNotification);
     for (const auto& [id, text] : microphoneItems (names))
         mMicrophoneBox.addItem (text, id);
@@ -809,7 +807,7 @@ void CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry)
 
 void CabinetColumn::startPreview (const CabinetEntry& entry)
 {
-    auto* thread = mController != nullptr ? mController->mPreviewDownloadThread.get() : nullptr;
+    auto* thread = mController != nullptr ? mController->previewDownloadThread() : nullptr;
     const auto address = previewAddressFor (cabinetDataURL.get(), entry.name);
     if (thread == nullptr || address.isEmpty())
     {
@@ -837,7 +835,7 @@ void CabinetColumn::startPreview (const CabinetEntry& entry)
 void CabinetColumn::previewDownloadEnded()
 {
     // The thread also serves the store page: only this column's download counts.
-    auto* thread = mController != nullptr ? mController->mPreviewDownloadThread.get() : nullptr;
+    auto* thread = mController != nullptr ? mController->previewDownloadThread() : nullptr;
     if (thread == nullptr || mPreviewRequested.isEmpty() || thread->getTag() != mPreviewRequested)
         return;
     mPreviewRequested.clear();
@@ -902,8 +900,8 @@ void CabinetColumn::startTransfer()
             askBank (cur);
         return;
     }
-    const auto count = mController->mFatCxrLumoSize.load();
-    const auto cabinetsShown = mController->mLumoCabinetSlots.snapshot();
+    const auto count = mController->lumoCabinetCount();
+    const auto cabinetsShown = mController->lumoCabinetTable().snapshot();
     const auto names = deviceCabinetNames (mSnapshot.get(), std::span<const juce::uint8> (cabinetsShown->bytes), count);
     const auto plan = planCabinetTransfer (cur, names, count);
     if (plan.kind == CabinetTransferStart::Kind::Nothing)
@@ -952,9 +950,9 @@ void CabinetColumn::showNotice (const juce::String& title, const juce::String& m
 void CabinetColumn::askReplace (const CabinetEntry& entry)
 {
     const auto model = mController->getDeviceModelName();
-    const auto cabinetsShown = mController->mLumoCabinetSlots.snapshot();
+    const auto cabinetsShown = mController->lumoCabinetTable().snapshot();
     const auto names = deviceCabinetNames (mSnapshot.get(), std::span<const juce::uint8> (cabinetsShown->bytes),
-                                           mController->mFatCxrLumoSize.load());
+                                           mController->lumoCabinetCount());
     juce::Component::SafePointer<CabinetColumn> safe (this);
     const auto answer = runQuestion (question (
         "Your Brevion cabinet memory is full!",
@@ -984,7 +982,7 @@ juce::StringArray CabinetColumn::bankNames (int bank) const
         return names;
     }
     // No pass yet: the device table, up to its first empty slot.
-    const auto impulsesShown = mController->mUserImpulseSlots.snapshot();
+    const auto impulsesShown = mController->userImpulseTable().snapshot();
     const auto table = std::span<const juce::uint8> (impulsesShown->bytes)
                            .subspan ((size_t) impulseRecordSize * slotsPerBank * (size_t) bank,
                                      (size_t) impulseRecordSize * slotsPerBank);

@@ -241,7 +241,7 @@ void LumoArcadeComponent::comboBoxChanged (juce::ComboBox* box)
         const auto table =
             mController != nullptr && mController->currentCabinet().location == cabinet::AtCatalogue ? 2 : 0;
         if (mController != nullptr)
-            showMicrophone (mController->mMicrophoneTables[(size_t) table][(size_t) *mic].type);
+            showMicrophone (mController->microphoneTables()[(size_t) table][(size_t) *mic].type);
         if (const int slide = microphoneSlide (oldId, newId); slide != 0)
             slideMicrophoneCarousel (slide);
     }
@@ -281,14 +281,14 @@ void LumoArcadeComponent::savePreset()
         names[(size_t) i] = c->getPresetName (i);
     const auto offer = arcadeSaveOffer (MainTraitement::getParameterMirror (SetupPreset, 0).value,
                                         MainTraitement::getParameterMirror (SetupPresetSource, 0).value, names,
-                                        c->mDevicePresetSelected, c->currentPresetFile());
+                                        c->devicePresetSelected(), c->currentPresetFile());
     juce::Component::SafePointer<LumoArcadeComponent> self (this);
     const auto answer = getLumoWindows().runArcadeSave (*this, offer);
-    if (self == nullptr || c->mDeviceLost)
+    if (self == nullptr || c->deviceLost())
         return;
     if (const auto save = arcadeDeviceSave (answer))
     {
-        c->mPresetListChanged = true;
+        c->setPresetListChanged (true);
         c->setPresetName (save->slot, save->name);
         if (auto* sender = MainTraitement::getUSBThread (false))
         {
@@ -300,7 +300,7 @@ void LumoArcadeComponent::savePreset()
     if (answer.result != ArcadeSaveAnswer::computer)
         return;
     const auto initial =
-        arcadeSaveFile (c->mDevicePresetSelected, answer.name, c->currentPresetFile(), c->currentPresetFolder());
+        arcadeSaveFile (c->devicePresetSelected(), answer.name, c->currentPresetFile(), c->currentPresetFolder());
     juce::File chosen;
     {
         PageModalScope scope;
@@ -308,8 +308,8 @@ void LumoArcadeComponent::savePreset()
     }
     if (self == nullptr || chosen == juce::File())
         return;
-    c->mPresetListChanged = true;
-    c->mDevicePresetSelected = false;
+    c->setPresetListChanged (true);
+    c->setDevicePresetSelected (false);
     c->setCurrentPresetFile (chosen);
     c->setCurrentPresetFolder (chosen.getParentDirectory());
     saveLumoPresetFile (chosen, false);

@@ -146,7 +146,7 @@ void LumoArcadeComponent::refreshFlyCase (int content)
                                   : juce::String();
             static_cast<juce::Label*> (mFlyCaseMicLabels[(size_t) k])->setText (text, juce::dontSendNotification);
             const int type =
-                mController != nullptr ? mController->mMicrophoneTables[(size_t) table][(size_t) m].type : 0;
+                mController != nullptr ? mController->microphoneTables()[(size_t) table][(size_t) m].type : 0;
             static_cast<juce::ImageComponent*> (mFlyCaseMicImages[(size_t) k])
                 ->setImage (text.isEmpty() ? juce::Image() : arcadeRowMicrophonePicture (type));
             neighbour (mFlyCaseMicLabels[(size_t) k], k);
@@ -341,7 +341,7 @@ void LumoArcadeComponent::showMicrophones()
     const auto table = mController->currentCabinet().location == cabinet::AtCatalogue ? 2 : 0;
     std::array<juce::String, cabinet::numMicrophones> names;
     for (int i = 0; i < cabinet::numMicrophones; ++i)
-        names[(size_t) i] = mController->mMicrophoneTables[(size_t) table][(size_t) i].name;
+        names[(size_t) i] = mController->microphoneTables()[(size_t) table][(size_t) i].name;
     mMicrophoneComboBox->clear (juce::dontSendNotification);
     for (const auto& [id, text] : cabinet::microphoneItems (names))
         mMicrophoneComboBox->addItem (text, id);
@@ -349,7 +349,7 @@ void LumoArcadeComponent::showMicrophones()
     if (m >= 0)
     {
         mMicrophoneComboBox->setSelectedId (m + 1, juce::dontSendNotification);
-        showMicrophone (mController->mMicrophoneTables[(size_t) table][(size_t) m].type);
+        showMicrophone (mController->microphoneTables()[(size_t) table][(size_t) m].type);
     }
     refreshFlyCase (PageMicrophones);
 }

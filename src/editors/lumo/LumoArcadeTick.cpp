@@ -17,7 +17,7 @@ using namespace lumo::arcade;
 void LumoArcadeComponent::timerCallback()
 {
     auto* c = mController;
-    if (c == nullptr || c->mDeviceLost || ! isLumoFamily (c->mDeviceType) || gApplicationQuitting)
+    if (c == nullptr || c->deviceLost() || ! isLumoFamily (c->deviceType()) || gApplicationQuitting)
         return;
     // Answered before the column reads the source, so it never resolves a user impulse here.
     answerSimuMode();
@@ -64,18 +64,18 @@ void LumoArcadeComponent::timerCallback()
     {
         MainTraitement::clearParameterChanged (ArcadeMode, arcade);
         const bool on = arcade.value != 0;
-        if (c->mDevicePresetSelected)
+        if (c->devicePresetSelected())
         {
             const auto preset = MainTraitement::getParameterMirror (SetupPreset, 0);
             MainTraitement::clearParameterChanged (SetupPreset, preset);
             const int p = preset.value;
             if (p == editedPresetSlot)
-                c->mEditorArcadeMode = on;
+                c->setEditorArcadeMode (on);
             else if (juce::isPositiveAndBelow (p, numPresetSlots))
-                c->mPresetArcade[(size_t) p] = on ? 1 : 0;
+                c->setPresetArcade (p, on ? 1 : 0);
         }
-        if (c->mArcadePreset != on)
-            c->mArcadePreset = on;
+        if (c->arcadePreset() != on)
+            c->setArcadePreset (on);
     }
     {
         const auto mute = MainTraitement::getParameterMirror (SetupMute, 0);
@@ -87,8 +87,8 @@ void LumoArcadeComponent::timerCallback()
     {
         MainTraitement::clearParameterChanged (SetupPreset, preset);
         if (preset.value != editedPresetSlot)
-            c->mDevicePresetSelected = true;
-        if (c->mDevicePresetSelected && mPresetComboBox->getSelectedId() != preset.value + 1)
+            c->setDevicePresetSelected (true);
+        if (c->devicePresetSelected() && mPresetComboBox->getSelectedId() != preset.value + 1)
         {
             refreshPresetComboBox();
             mPresetComboBox->selectItemId (preset.value + 1, juce::dontSendNotification);
@@ -97,7 +97,7 @@ void LumoArcadeComponent::timerCallback()
 
     // The wait label, the meters, then "Silence...".
     if (mWaitLabel->isVisible() && ! mCabinetColumn->isTransferBusy()
-        && (c->mPreviewDownloadThread == nullptr || ! c->mPreviewDownloadThread->isThreadRunning()))
+        && (c->previewDownloadThread() == nullptr || ! c->previewDownloadThread()->isThreadRunning()))
         mWaitLabel->setVisible (false);
     updateMeters();
     showSilence();

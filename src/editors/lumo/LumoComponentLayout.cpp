@@ -95,7 +95,7 @@ void LumoComponent::paint (juce::Graphics& g)
     {
         if (s.scale != mScaleFactor)
             continue;
-        const bool kvd = mController != nullptr && mController->mDeviceType == DeviceTypeKVD;
+        const bool kvd = mController != nullptr && mController->deviceType() == DeviceTypeKVD;
         const juce::String model =
             juce::String (kvd ? "brevion_kvd_label_" : "brevion_lumo_label_") + s.suffix + "_png";
         g.drawImageAt (lumoPicture (model.toRawUTF8()), s.modelX, s.modelY);

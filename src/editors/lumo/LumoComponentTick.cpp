@@ -54,7 +54,7 @@ void LumoComponent::updateSlider (int parameter)
 void LumoComponent::timerCallback()
 {
     auto* c = mController;
-    if (c == nullptr || c->mDeviceLost || ! isLumoFamily (c->mDeviceType) || gApplicationQuitting)
+    if (c == nullptr || c->deviceLost() || ! isLumoFamily (c->deviceType()) || gApplicationQuitting)
         return;
     // The column follows its transfer also while a block runs.
     if (mCabinetColumn != nullptr)
@@ -166,18 +166,18 @@ void LumoComponent::timerCallback()
             const int v = readParameter (i, changed, true);
             if (! changed)
                 break;
-            if (c->mDevicePresetSelected)
+            if (c->devicePresetSelected())
             {
                 const auto preset = MainTraitement::getParameterMirror (SetupPreset, 0);
                 MainTraitement::clearParameterChanged (SetupPreset, preset);
                 const int p = preset.value;
                 if (p == editedPresetSlot)
-                    c->mEditorArcadeMode = v != 0;
+                    c->setEditorArcadeMode (v != 0);
                 else if (juce::isPositiveAndBelow (p, numPresetSlots))
-                    c->mPresetArcade[(size_t) p] = v != 0 ? 1 : 0;
+                    c->setPresetArcade (p, v != 0 ? 1 : 0);
             }
-            if (c->mArcadePreset != (v != 0))
-                c->mArcadePreset = v != 0;
+            if (c->arcadePreset() != (v != 0))
+                c->setArcadePreset (v != 0);
             break;
         }
         case SetupMute:
@@ -196,8 +196,8 @@ void LumoComponent::timerCallback()
             if (! changed)
                 break;
             if (v != editedPresetSlot)
-                c->mDevicePresetSelected = true;
-            if (c->mDevicePresetSelected && mPresetComboBox->getSelectedId() != v + 1)
+                c->setDevicePresetSelected (true);
+            if (c->devicePresetSelected() && mPresetComboBox->getSelectedId() != v + 1)
             {
                 refreshPresetComboBox();
                 mPresetComboBox->selectItemId (v + 1, juce::dontSendNotification);
@@ -217,7 +217,7 @@ void LumoComponent::timerCallback()
         mSilenceLabel->setVisible (silence);
     }
     if (mWaitLabel->isVisible()
-        && (c->mPreviewDownloadThread == nullptr || ! c->mPreviewDownloadThread->isThreadRunning()))
+        && (c->previewDownloadThread() == nullptr || ! c->previewDownloadThread()->isThreadRunning()))
         mWaitLabel->setVisible (false);
 }
 

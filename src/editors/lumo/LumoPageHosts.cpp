@@ -13,7 +13,7 @@ namespace
 template <typename Run> int runInScope (MainTraitement& controller, Run&& run)
 {
     const int r = run();
-    return controller.mDeviceLost ? PageModalScope::cancelResult : r;
+    return controller.deviceLost() ? PageModalScope::cancelResult : r;
 }
 } // namespace
 
@@ -45,8 +45,8 @@ void PageConversion::sendParameter (int parameter, int value)
 
 void PageConversion::setPresetArcade (bool arcade)
 {
-    mController.mArcadePreset = arcade;
-    mController.mEditorArcadeMode = arcade;
+    mController.setArcadePreset (arcade);
+    mController.setEditorArcadeMode (arcade);
 }
 
 void PageConversion::showWaitCover()

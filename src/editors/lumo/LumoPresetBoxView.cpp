@@ -18,13 +18,13 @@ void fillPresetComboBox (MainTraitement& c, SubMenuComboBox& comboBox, std::uniq
     state.slot = MainTraitement::getParameterMirror (SetupPreset, 0).value;
     state.sourceSlot = MainTraitement::getParameterMirror (SetupPresetSource, 0).value;
     state.modified = MainTraitement::getParameterMirror (SetupPresetModified, 0).value > 0 ? 1 : 0;
-    state.fromDevice = c.mDevicePresetSelected;
+    state.fromDevice = c.devicePresetSelected();
     for (int i = 0; i < numPresetSlots; ++i)
     {
         state.names[(size_t) i] = c.getPresetName (i);
-        state.slotArcade[(size_t) i] = c.mPresetArcade[(size_t) i].load() != 0;
+        state.slotArcade[(size_t) i] = c.presetArcade (i) != 0;
     }
-    state.editedArcade = c.mEditorArcadeMode;
+    state.editedArcade = c.editorArcadeMode();
     const auto rows = buildPresetBoxRows (state);
 
     auto* box = &comboBox;
@@ -86,11 +86,12 @@ bool choosePresetSlot (MainTraitement& c, int id)
     const auto slot = deviceValueForItemId (id, editedPresetItemId);
     if (! slot)
         return false;
-    c.mDevicePresetSelected = true;
+    c.setDevicePresetSelected (true);
     MainTraitement::sendLumoParameter (SetupPreset, *slot);
     const int source = MainTraitement::getParameterMirror (SetupPresetSource, 0).value;
-    if (const auto arcade = arcadeFlagOfSlot (slotOfPresetItem (id, source), c.mPresetArcade, c.mEditorArcadeMode))
-        c.mArcadePreset = *arcade;
+    if (const auto arcade =
+            arcadeFlagOfSlot (slotOfPresetItem (id, source), c.presetArcadeFlags(), c.editorArcadeMode()))
+        c.setArcadePreset (*arcade);
     return true;
 }
 
@@ -98,7 +99,7 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
                        cabinet::CabinetColumn* column)
 {
     if (arcadePage)
-        c.mDevicePresetSelected = false;
+        c.setDevicePresetSelected (false);
     if (! file.existsAsFile())
         return false;
     CurrentPreset preset;
@@ -108,7 +109,7 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
         getLumoWindows().showMessage (page, presetReadError());
         return false;
     }
-    c.mDevicePresetSelected = false;
+    c.setDevicePresetSelected (false);
     c.setCurrentPresetFile (file);
     c.setCurrentPresetFolder (file.getParentDirectory());
     sendCurrentPresetToDevice (preset, editedPresetSlot);
@@ -119,7 +120,7 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
             getLumoWindows().showMessage (page, previewCabinetNotice (cabinetName, c.getDeviceModelName(), arcadePage));
     }
     if (! arcadePage)
-        c.mArcadePreset = preset.mIsArcade;
+        c.setArcadePreset (preset.mIsArcade);
     return true;
 }
 
@@ -145,13 +146,13 @@ bool takeRefreshRequest (MainTraitement& c, const SubMenuComboBox& box)
 {
     // The receive thread sets these flags: each is taken in one step, so a set
     // that lands while the page looks is seen now or on the next tick.
-    const bool names = c.mPresetNamesChanged.exchange (false);
-    const bool parameters = c.mParametersChanged.exchange (false);
-    bool refresh = (names || parameters) && c.mDevicePresetSelected;
+    const bool names = c.takePresetNamesChanged();
+    const bool parameters = c.takeParametersChanged();
+    bool refresh = (names || parameters) && c.devicePresetSelected();
     if (box.mListedFolder != c.presetFolder())
         refresh = true;
     // Always taken, so a request is never left for a later tick.
-    if (c.mPresetListChanged.exchange (false))
+    if (c.takePresetListChanged())
         refresh = true;
     return refresh;
 }

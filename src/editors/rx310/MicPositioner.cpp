@@ -16,7 +16,7 @@ int nearest (float v)
 int deviceType()
 {
     auto* c = MainTraitement::getInstance();
-    return c != nullptr ? c->mDeviceType.load() : 0;
+    return c != nullptr ? c->deviceType() : 0;
 }
 
 // The microphone tables live in the controller; no controller reads as empty.
@@ -25,7 +25,7 @@ const MicrophoneInfo* microphoneEntry (int table, int microphone)
     auto* c = MainTraitement::getInstance();
     if (c == nullptr || ! juce::isPositiveAndBelow (table, 3) || ! juce::isPositiveAndBelow (microphone, 8))
         return nullptr;
-    return &c->mMicrophoneTables[(size_t) table][(size_t) microphone];
+    return &c->microphoneTables()[(size_t) table][(size_t) microphone];
 }
 
 // A picture file of a cabinet; names that could leave the folder are not looked up.

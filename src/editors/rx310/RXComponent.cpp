@@ -138,14 +138,9 @@ void RXComponent::updateMicrophoneNames (int refresh)
         // A slot not yet known, or outside the table, leaves the table as it is.
         if (! rxslots::copyCabinet (*mController, rxslots::Table::deviceCabinets, slot, record))
             continue;
-        auto& table = mController->mMicrophoneTables[(size_t) channel];
         const auto mics = microphonesOfRecord (record);
         for (size_t k = 0; k < mics.size(); ++k)
-        {
-            table[k].name = mics[k].name;
-            table[k].secondName = mics[k].name;
-            table[k].type = mics[k].type;
-        }
+            mController->setMicrophone (channel, (int) k, mics[k].name, mics[k].type);
     }
     if (refresh != -1 && mMicBox != nullptr)
         updateMicrophoneList (false);

@@ -85,11 +85,11 @@ void RXComponent::buildFirstHalf()
 {
     setBufferedToImage (true);
     const auto boldFont = BrevionAssets::font (BrevionAssets::Face::sansBold, 36.0f);
-    mChannelB = shownChannelOf (mController->mDeviceValue120) == 1;
+    mChannelB = shownChannelOf (mController->deviceEditChannel()) == 1;
     mCabinetListKind = 0;
     mOfflineImage = rxPicture ("online1_png");
     mOnlineImage = rxPicture ("online2_png");
-    const bool zendra = mController->mDeviceType == DeviceTypeZendra;
+    const bool zendra = mController->deviceType() == DeviceTypeZendra;
 
     // Input and presets.
     auto* input = addKnob (mInputVolume, "input volume", InputVol, true);
@@ -116,7 +116,7 @@ void RXComponent::buildFirstHalf()
 
     addButton (mPresetTargetButton, "Preset Target Button");
     mPresetTargetButton->setClickingTogglesState (true);
-    mPresetTargetButton->setToggleState (mController->mDevicePresetSelected, juce::dontSendNotification);
+    mPresetTargetButton->setToggleState (mController->devicePresetSelected(), juce::dontSendNotification);
     setControlImages (mPresetTargetButton.get());
     place ("Preset Target Button", mPresetTargetButton.get());
 
@@ -315,7 +315,7 @@ void RXComponent::buildFirstHalf()
     mPositioner->setMicrophone (micId - 1, channel);
     if (juce::isPositiveAndBelow (micId - 1, 8))
     {
-        const int type = juce::jmax (0, mController->mMicrophoneTables[(size_t) channel][(size_t) (micId - 1)].type);
+        const int type = juce::jmax (0, mController->microphoneTables()[(size_t) channel][(size_t) (micId - 1)].type);
         if (type <= 3)
             showMicrophonePicture (type);
     }

@@ -198,7 +198,7 @@ void RXComponent::buttonClicked (juce::Button* button)
         {
             const int value = (toggle ? 1 : 0) * (ch + 1);
             queue ({ MsgSolo, (uint8_t) value });
-            mController->mDeviceValue119 = value;
+            mController->setDeviceSolo (value);
             return;
         }
         if (button == mMuteButtons[(size_t) ch].get())
@@ -359,7 +359,7 @@ void RXComponent::buttonClicked (juce::Button* button)
     if (button == mPresetTargetButton.get())
     {
         mPresetText = {};
-        mController->mDevicePresetSelected = toggle;
+        mController->setDevicePresetSelected (toggle);
         updatePresetList (juce::dontSendNotification);
         if (! toggle)
             readRXPresetFile (mController->currentPresetFile(), kWorkingPresetSlot);
@@ -443,7 +443,7 @@ void RXComponent::comboBoxChanged (juce::ComboBox* box)
         setParameter (Microphone, (float) m, 0);
         if (mPositioner != nullptr)
             mPositioner->setMicrophone (m, c);
-        showMicrophonePicture (mController->mMicrophoneTables[(size_t) c][(size_t) juce::jlimit (0, 7, m)].type);
+        showMicrophonePicture (mController->microphoneTables()[(size_t) c][(size_t) juce::jlimit (0, 7, m)].type);
         updatePositionerCabinet();
         if (mStoreModeShown)
             outside().refreshPreviewCabinet();
@@ -462,7 +462,7 @@ void RXComponent::comboBoxChanged (juce::ComboBox* box)
         if (id == 0)
             return;
         box->setTooltip (box->getText());
-        if (mController->mDevicePresetSelected)
+        if (mController->devicePresetSelected())
             setParameter (PresetNumber, (float) (id - 1), 0);
         else
             readRXPresetFile (mPresetComboBox->getSelectedFile(), kWorkingPresetSlot);

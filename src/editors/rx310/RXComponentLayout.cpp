@@ -42,7 +42,7 @@ void RXComponent::paint (juce::Graphics& g)
     else
         g.fillAll (juce::Colours::black);
 
-    if (const char* name = deviceNamePicture (mController->mDeviceType, s))
+    if (const char* name = deviceNamePicture (mController->deviceType(), s))
     {
         const auto image = rxPicture (name);
         g.drawImageAt (image, (int) (152 * s), (int) (12 * s));

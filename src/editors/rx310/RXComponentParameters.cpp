@@ -38,7 +38,7 @@ void RXComponent::setParameter (int number, float value, int selector)
     if (value < 0.0f)
         return;
     int deviceValueToSend = (int) value;
-    if (isRXFamily (mController->mDeviceType))
+    if (isRXFamily (mController->deviceType()))
     {
         if (isPercentParameter (number))
             deviceValueToSend = deviceValue (number, value);
@@ -77,7 +77,7 @@ void RXComponent::startChannelChange()
 bool RXComponent::deviceStepOver() const
 {
     auto* receiver = MainTraitement::getUSBThreadR();
-    if (receiver == nullptr || receiver->mOperationDone || mController->mDeviceLost || gApplicationQuitting)
+    if (receiver == nullptr || receiver->mOperationDone || mController->deviceLost() || gApplicationQuitting)
         return true;
     if (juce::Time::getMillisecondCounter() - mChannelWaitStart < (juce::uint32) kDeviceStepWaitMs)
         return false;
@@ -120,7 +120,7 @@ void RXComponent::applyChannel (int channel)
             mExciterOnOff->setAllowedStates (toB ? mOnOffStatesB : mOnOffStatesA);
             mCompOnOff->setAllowedStates (toB ? mOnOffStatesB : mOnOffStatesA);
         }
-        mController->mDeviceValue120 = channel;
+        mController->setDeviceEditChannel (channel);
         if (auto* sender = MainTraitement::getUSBThread())
         {
             sender->queueMessage ({ MsgEditChannel, (uint8_t) channel });
@@ -135,7 +135,7 @@ void RXComponent::applyChannel (int channel)
 
 int RXComponent::shownChannelSelector() const
 {
-    return shownChannelOf (mController->mDeviceValue120) + 1;
+    return shownChannelOf (mController->deviceEditChannel()) + 1;
 }
 
 void RXComponent::sliderValueChanged (juce::Slider* slider)
@@ -241,7 +241,7 @@ bool RXComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
         return true;
     }
     const bool plain = ! key.getModifiers().isAnyModifierKeyDown();
-    const int channel = shownChannelOf (mController->mDeviceValue120);
+    const int channel = shownChannelOf (mController->deviceEditChannel());
     if (plain && key.isKeyCode (juce::KeyPress::rightKey))
     {
         if (channel != 0)

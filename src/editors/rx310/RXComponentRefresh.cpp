@@ -352,7 +352,7 @@ void RXComponent::refreshParameters()
         {
             const int channel = mChannelB ? 1 : 0;
             mMicBox->setSelectedId (m + 1, juce::dontSendNotification);
-            showMicrophonePicture (mController->mMicrophoneTables[(size_t) channel][(size_t) m].type);
+            showMicrophonePicture (mController->microphoneTables()[(size_t) channel][(size_t) m].type);
             if (mPositioner != nullptr)
             {
                 mPositioner->setMicrophone (m, channel);

@@ -29,8 +29,8 @@ void RXComponent::setTimeSource (TimeSource source)
 
 bool RXComponent::tickAllowed() const
 {
-    const int type = mController->mDeviceType;
-    return ! mController->mDeviceLost && isRXFamily (type) && ! gApplicationQuitting;
+    const int type = mController->deviceType();
+    return ! mController->deviceLost() && isRXFamily (type) && ! gApplicationQuitting;
 }
 
 void RXComponent::timerCallback (int timerId)
@@ -92,8 +92,8 @@ void RXComponent::fastTick()
     if (mPresetComboBox->getText().isEmpty() && mPresetTargetButton->getToggleState())
         updatePresetList (juce::dontSendNotification);
 
-    const bool parameters = mController->mParametersChanged.exchange (false);
-    const bool names = mController->mPresetNamesChanged.exchange (false);
+    const bool parameters = mController->takeParametersChanged();
+    const bool names = mController->takePresetNamesChanged();
     if (parameters || names)
     {
         if (mPresetTargetButton->getToggleState())
@@ -108,7 +108,7 @@ void RXComponent::fastTick()
     if (mController->takePresetSaved())
         updatePresetList (juce::dontSendNotification);
 
-    const int solo = mController->mDeviceValue119;
+    const int solo = mController->deviceSolo();
     const double soloA = solo == 1 ? 1.0 : 0.0, soloB = solo != 0 && solo != 1 ? 1.0 : 0.0;
     if (mSoloButtons[0]->getValue() != soloA)
         mSoloButtons[0]->setValue (soloA, juce::dontSendNotification);
@@ -116,7 +116,7 @@ void RXComponent::fastTick()
         mSoloButtons[1]->setValue (soloB, juce::dontSendNotification);
 
     // Any channel byte other than 0 means B, so a byte of 2 does not ask again on every tick.
-    const int deviceChannel = shownChannelOf (mController->mDeviceValue120);
+    const int deviceChannel = shownChannelOf (mController->deviceEditChannel());
     if ((deviceChannel == 1) != mChannelB && mChannelChanges.empty())
     {
         selectChannel (deviceChannel);
@@ -295,7 +295,7 @@ void RXComponent::getChannelNames (juce::String& cabinetText, juce::String& micr
     {
         const int m = raw (Microphone);
         if (m >= 0 && m < kMicrophones)
-            return mController->mMicrophoneTables[(size_t) channel][(size_t) m].secondName;
+            return mController->microphoneTables()[(size_t) channel][(size_t) m].secondName;
         return juce::String ("Mic Index Error");
     };
     const int source = raw (SimuMode);

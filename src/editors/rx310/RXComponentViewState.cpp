@@ -241,7 +241,7 @@ void RXComponent::updateMicrophoneList (bool refill)
     const int channel = mChannelB ? 1 : 0;
     if (mController->vendoryMode())
     {
-        const auto& table = mController->mMicrophoneTables[2];
+        const auto& table = mController->microphoneTables()[2];
         for (int k = 0; k < kMicrophones; ++k)
         {
             const auto& name = table[(size_t) k].name;
@@ -256,7 +256,7 @@ void RXComponent::updateMicrophoneList (bool refill)
     }
     else if (box.getNumItems() < kMicrophones || refill)
     {
-        const auto& table = mController->mMicrophoneTables[(size_t) channel];
+        const auto& table = mController->microphoneTables()[(size_t) channel];
         box.clear (juce::dontSendNotification);
         for (int k = 0; k < kMicrophones; ++k)
         {
@@ -271,7 +271,7 @@ void RXComponent::updateMicrophoneList (bool refill)
     }
     else
     {
-        const auto& table = mController->mMicrophoneTables[(size_t) channel];
+        const auto& table = mController->microphoneTables()[(size_t) channel];
         const int remembered = box.getSelectedId();
         for (int k = 0; k < kMicrophones; ++k)
             if (box.getItemText (k) != table[(size_t) k].name && table[(size_t) k].name.isNotEmpty())
@@ -293,7 +293,7 @@ void RXComponent::updatePresetList (juce::NotificationType notification)
         return;
     auto& box = *mPresetComboBox;
     auto value = [] (int entry) { return MainTraitement::getParameterMirrorAt (entry).value; };
-    if (mController->mDevicePresetSelected)
+    if (mController->devicePresetSelected())
     {
         box.setFolderMode (false);
         const int p = value (PresetNumber);

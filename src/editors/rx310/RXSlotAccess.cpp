@@ -12,7 +12,7 @@ bool copyCabinet (const MainTraitement& c, Table table, int slot, CabinetRecord&
     out.fill (0);
     const uint8_t* base = nullptr;
     int count = 0;
-    const auto shown = c.mRXCabinetSlots.snapshot(); // kept while it is read
+    const auto shown = c.rxCabinetTable().snapshot(); // kept while it is read
     if (table == Table::deviceCabinets)
     {
         base = shown->data();
@@ -34,7 +34,7 @@ bool copyImpulse (const MainTraitement& c, int slot, ImpulseRecord& out)
     out.fill (0);
     if (! juce::isPositiveAndBelow (slot, rxparam::kImpulseSlots))
         return false;
-    const auto shown = c.mUserImpulseSlots.snapshot();
+    const auto shown = c.userImpulseTable().snapshot();
     std::copy_n (shown->data() + (size_t) slot * MemoryTables::userImpulseRecordSize, out.size(), out.begin());
     return true;
 }

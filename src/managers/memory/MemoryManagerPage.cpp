@@ -73,7 +73,7 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
 {
     auto& c = *MainTraitement::getInstance();
     if (mLocalSource == nullptr)
-        mLocalSource = mFamily.lumo ? createFilteredCabinetSource (*c.mLocalFilterThread, gFilterThread)
+        mLocalSource = mFamily.lumo ? createFilteredCabinetSource (*c.localFilterThread(), gFilterThread)
                                     : createListedCabinetSource();
     mEngine = std::make_shared<MemoryPageEngine> (*this, prompts != nullptr ? prompts : createWindowMemoryPrompts());
     mScaleFactor = c.guiSize();
@@ -323,15 +323,15 @@ void MemoryManagerPage::refreshDeviceList()
     list.deselectAllRows();
     state.tableSeen = juce::jmax (state.tableSeen, memlink::readFlags().tableTime[table]);
     // Read before the table: the receive side sets it after taking a table over.
-    mShownTableReceived = c.mMemoryTableReceived[(size_t) table].load();
+    mShownTableReceived = c.memoryTableReceived (table);
 
     // A copy of the table: the receive thread writes the controller's bytes.
     DeviceListContents contents;
     if (table == 0)
     {
         const int slots = mFamily.queue.cabinetSlots;
-        const auto lumoShown = c.mLumoCabinetSlots.snapshot();
-        const auto rxShown = c.mRXCabinetSlots.snapshot();
+        const auto lumoShown = c.lumoCabinetTable().snapshot();
+        const auto rxShown = c.rxCabinetTable().snapshot();
         const auto* from = mFamily.lumo ? lumoShown->data() : rxShown->data();
         std::vector<uint8_t> copy (from, from + (size_t) slots * cabinetRecordBytes);
         contents = buildCabinetList (copy.data(), slots);
@@ -339,7 +339,7 @@ void MemoryManagerPage::refreshDeviceList()
     else
     {
         const int bank = table >= 1 && table <= 3 ? table - 1 : 3;
-        const auto shown = c.mUserImpulseSlots.snapshot();
+        const auto shown = c.userImpulseTable().snapshot();
         const auto* from = shown->data() + (size_t) bank * userBankBytes;
         std::vector<uint8_t> copy (from, from + (size_t) userBankBytes);
         contents = buildUserList (copy.data(), mFamily.queue.userSlots);
@@ -388,8 +388,8 @@ void MemoryManagerPage::refreshLocalList()
     juce::Array<juce::File> selected;
     for (const auto& row : list.getSelectedItems())
         selected.add (row.mFile);
-    const int launchMode = c.mLaunchMode.load();
-    const int type = c.mDeviceType.load();
+    const int launchMode = c.launchMode();
+    const int type = c.deviceType();
     if (! mFamily.lumo && (launchMode == 1 || launchMode == 3)
         && juce::isPositiveAndBelow (type, (int) c.factoryCabinetLists().size()))
     {

@@ -34,7 +34,7 @@ void MemoryManagerPage::startPlansOnce()
                 startQueue (state, cleanup, false);
         }
     }
-    if (mLaunchDone || c.mLaunchMode.load() == 0 || state.isRunning())
+    if (mLaunchDone || c.launchMode() == 0 || state.isRunning())
         return;
     const bool ready = mLocalSource->isReady();
     const auto step =
@@ -50,14 +50,14 @@ void MemoryManagerPage::startPlansOnce()
     }
     if (shownTable() != 0)
         showTable (0);
-    const int type = c.mDeviceType.load();
+    const int type = c.deviceType();
     // The set in its own order, found among the computer's cabinets whatever
     // the local list's filters and sorting show.
     const auto names = juce::isPositiveAndBelow (type, (int) c.factoryCabinetLists().size())
                            ? c.factoryCabinetLists()[(size_t) type]
                            : juce::StringArray();
     const auto launchRows = factorySetRows (gCxrListThread.getCabinets(), names);
-    const auto plan = planLaunch (c.mLaunchMode.load(), mDeviceList->mItems, launchRows, launchRows.size(),
+    const auto plan = planLaunch (c.launchMode(), mDeviceList->mItems, launchRows, launchRows.size(),
                                   mFamily.queue.launchChecksFiles);
     if (plan.refusal.isNotEmpty())
     {
@@ -68,7 +68,7 @@ void MemoryManagerPage::startPlansOnce()
     if (plan.records.isEmpty())
         return;
     state.dragged = launchRows;
-    startQueue (state, plan.records, true, 0, c.mLaunchMode.load() == 3 ? mDeviceList->mItems.size() : 0);
+    startQueue (state, plan.records, true, 0, c.launchMode() == 3 ? mDeviceList->mItems.size() : 0);
 }
 
 void MemoryManagerPage::updateProgress (double p, juce::int64 now)
@@ -102,7 +102,7 @@ void MemoryManagerPage::updateProgress (double p, juce::int64 now)
     if (now - mLastSecond >= 1000)
     {
         mLastSecond = now;
-        const auto launchMode = MainTraitement::getInstance()->mLaunchMode.load();
+        const auto launchMode = MainTraitement::getInstance()->launchMode();
         if (auto text = updateRemainingTime (mRemaining, state, mProgress, now, launchMode, mFamily.queue))
             mRemainingTimeLabel->setText (*text, juce::dontSendNotification);
     }

@@ -76,6 +76,6 @@ void requestNames()
 void noteDeviceBusy()
 {
     if (auto* c = MainTraitement::getInstance())
-        c->mConnectTime = juce::Time::currentTimeMillis();
+        c->setConnectTime (juce::Time::currentTimeMillis());
 }
 } // namespace presetlink

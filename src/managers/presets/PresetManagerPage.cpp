@@ -199,7 +199,7 @@ void PresetManagerPage::refreshDeviceList()
         if (mFamily.lumo)
         {
             row.mKind = ItemWithMode;
-            row.mSimulationMode = c.mPresetArcade[(size_t) slot].load() != 0 ? 1 : 0;
+            row.mSimulationMode = c.presetArcade (slot) != 0 ? 1 : 0;
         }
         else
         {

@@ -28,7 +28,7 @@ protected:
     {
         PageFixture::SetUp();
         dialogs::setRunner (&dialogs);
-        auto cabinets = *c->mLumoCabinetSlots.snapshot();
+        auto cabinets = *c->lumoCabinetTable().snapshot();
         for (int s = 0; s < 4; ++s)
         {
             auto* r = cabinets.data() + cabinetRecordSize * s;
@@ -43,8 +43,8 @@ protected:
                 std::memcpy (r + recordMicNameOffset + micNameLength * index, mic, 5);
             r[recordMicTypeOffset] = 200;
         }
-        c->mLumoCabinetSlots.setShown (cabinets);
-        c->mFatCxrLumoSize = 4;
+        c->writableLumoCabinetTable().setShown (cabinets);
+        c->setLumoCabinetCount (4);
         gFilterThread.setSearchText ({});
         ASSERT_TRUE (gFilterThread.setDeviceCabinets (cabinets.data(), 4));
         const auto before = passNumber();
@@ -103,7 +103,7 @@ TEST_F (CabinetColumnPage, DeviceSlotIsShownAndChoicesSendTheSlot)
     auto* mics = dynamic_cast<juce::ComboBox*> (column.getChild ("Mic Box"));
     ASSERT_NE (mics, nullptr);
     EXPECT_EQ (mics->getItemText (0), "Mic A");
-    EXPECT_EQ (c->mMicrophoneTables[0][0].type, 3);
+    EXPECT_EQ (c->microphoneTables()[0][0].type, 3);
     // The positioner gets the name-only description with the embedded pictures
     // and the default geometry, and the type of the microphone in use.
     const auto& record = page->getPositioner()->getCabinetRecord();
@@ -436,12 +436,12 @@ TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsC
 TEST_F (CabinetColumnPage, ImpulseFileGoesIntoTheChosenBankAndAClashAsksForAName)
 {
     // Bank 2 holds "Room".
-    auto impulses = *c->mUserImpulseSlots.snapshot();
+    auto impulses = *c->userImpulseTable().snapshot();
     auto* r = impulses.data() + impulseRecordSize * slotsPerBank * 2;
     std::memset (r, 0, impulseRecordSize);
     r[0] = 1;
     std::memcpy (r + recordNameOffset, "Room", 4);
-    c->mUserImpulseSlots.setShown (impulses);
+    c->writableUserImpulseTable().setShown (impulses);
     ASSERT_TRUE (gFilterThread.setDeviceUserImpulses (impulses.data(), 2));
     const auto before = passNumber();
     gFilterThread.startFiltering (0);
@@ -621,7 +621,7 @@ TEST_F (CabinetColumnPage, ReplaceAndBankFullQuestions)
     cab.isMakerCabinet = true;
     cab.location = AtComputer;
     c->setCurrentCabinet (cab);
-    c->mFatCxrLumoSize = numCabinetSlots; // the memory is full
+    c->setLumoCabinetCount (numCabinetSlots); // the memory is full
 
     // OK with nothing selected, then Cancel: nothing starts.
     for (const auto& answer : { rx310test::ScriptedDialogs::Answer { 1, {}, false, 0 },
@@ -648,7 +648,7 @@ TEST_F (CabinetColumnPage, ReplaceAndBankFullQuestions)
     // A full bank: "Change bank" brings the bank choice back.
     auto page2 = makePage();
     auto& column2 = *page2->getCabinetColumn();
-    auto impulses = *c->mUserImpulseSlots.snapshot();
+    auto impulses = *c->userImpulseTable().snapshot();
     for (int s = 0; s < slotsPerBank; ++s)
     {
         auto* r = impulses.data() + impulseRecordSize * (slotsPerBank + s);
@@ -657,7 +657,7 @@ TEST_F (CabinetColumnPage, ReplaceAndBankFullQuestions)
         const auto name = "IR " + juce::String (s);
         std::memcpy (r + recordNameOffset, name.toRawUTF8(), (size_t) name.length());
     }
-    c->mUserImpulseSlots.setShown (impulses);
+    c->writableUserImpulseTable().setShown (impulses);
     ASSERT_TRUE (gFilterThread.setDeviceUserImpulses (impulses.data(), 1));
     const auto before = passNumber();
     gFilterThread.startFiltering (0);

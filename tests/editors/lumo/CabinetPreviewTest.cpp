@@ -39,7 +39,7 @@ protected:
         link = std::make_unique<rx310test::SimulatedLink> (SimulatedDevice::lumo());
         link->start();
         ASSERT_TRUE (link->waitLinked());
-        controller().mDeviceType = DeviceTypeLumo;
+        controller().setDeviceType (DeviceTypeLumo);
         ASSERT_TRUE (pumpUntil ([] { return MainTraitement::getParameterMirrorAt (49).value != -1; }, 3000));
         rx310test::pumpFor (100);
         link->device().clearReceived();
@@ -78,7 +78,7 @@ protected:
     }
     bool downloadEnded()
     {
-        return pumpUntil ([this] { return ! controller().mPreviewDownloadThread->isThreadRunning(); }, 20000)
+        return pumpUntil ([this] { return ! controller().previewDownloadThread()->isThreadRunning(); }, 20000)
                && (rx310test::pumpFor (100), true);
     }
     std::vector<rx310test::SimulatedTransfer::Record> currentCabinetSends()
@@ -114,7 +114,7 @@ TEST_F (CabinetPreview, DownloadedOnceSentAsCurrentAndShown)
     // Its microphones, from the package header, in the box.
     auto* mics = dynamic_cast<juce::ComboBox*> (column->getChild ("Mic Box"));
     ASSERT_NE (mics, nullptr);
-    const auto& fromPackage = controller().mMicrophoneTables[2];
+    const auto& fromPackage = controller().microphoneTables()[2];
     ASSERT_TRUE (fromPackage[0].name.isNotEmpty());
     EXPECT_EQ (mics->getItemText (0), fromPackage[0].name);
     EXPECT_EQ (mics->getItemText (7), fromPackage[7].name);
@@ -199,7 +199,7 @@ TEST_F (CabinetPreview, TheArcadeShowsItsColumnsPreview)
         pumpUntil ([this] { return currentCabinetSends().size() == 1 && ! MainTraitement::isTransferBusy(); }, 10000));
     EXPECT_TRUE (pumpUntil ([&] { return waitShown().isEmpty(); }, 3000)) << waitShown();
     EXPECT_TRUE (pictureShown());
-    const auto& fromPackage = controller().mMicrophoneTables[2];
+    const auto& fromPackage = controller().microphoneTables()[2];
     ASSERT_TRUE (fromPackage[0].name.isNotEmpty());
     EXPECT_TRUE (mics->getItemText (0).contains (fromPackage[0].name)) << mics->getItemText (0);
 

@@ -59,7 +59,7 @@ protected:
     bool readCabinets (int expected)
     {
         linkthreads::getSendThread()->queueMessage ({ MsgReadMemory, 0 });
-        return pumpUntil ([&] { return controller().mFatCxrLumoSize.load() == expected; }, 10000);
+        return pumpUntil ([&] { return controller().lumoCabinetCount() == expected; }, 10000);
     }
 
     // Ticks as the page's timer would until the transfer ends.
@@ -99,7 +99,7 @@ TEST_F (CabinetTransferLink, FreeSlotAndReplaceEndInTheSlotWithThePackageHeader)
     for (const auto& r : { Row { 31, false, 31 }, Row { 32, true, 2 } })
     {
         SCOPED_TRACE (r.namedSlots);
-        controller().mFatCxrLumoSize = 0;
+        controller().setLumoCabinetCount (0);
         SimulatedLink link (SimulatedDevice::lumo());
         for (int s = 0; s < r.namedSlots; ++s)
             link.device().setCabinetName (s, "CAB " + juce::String (s));
@@ -107,14 +107,14 @@ TEST_F (CabinetTransferLink, FreeSlotAndReplaceEndInTheSlotWithThePackageHeader)
         ASSERT_TRUE (link.waitLinked());
         ASSERT_TRUE (readCabinets (r.namedSlots));
 
-        const auto cabinetsShown = controller().mLumoCabinetSlots.snapshot();
+        const auto cabinetsShown = controller().lumoCabinetTable().snapshot();
         const auto names =
             deviceCabinetNames (nullptr, std::span<const juce::uint8> (cabinetsShown->bytes), r.namedSlots);
         CabinetEntry current;
         current.name = "Blue 2x12";
         current.isMakerCabinet = true;
         current.location = AtComputer;
-        const auto plan = planCabinetTransfer (current, names, controller().mFatCxrLumoSize);
+        const auto plan = planCabinetTransfer (current, names, controller().lumoCabinetCount());
         ASSERT_EQ (plan.kind,
                    r.eraseFirst ? CabinetTransferStart::Kind::AskReplace : CabinetTransferStart::Kind::Write);
         const auto slot = r.eraseFirst ? replaceSlotFor (3, names.size(), numCabinetSlots) : plan.slot;
@@ -162,7 +162,7 @@ TEST_F (CabinetTransferLink, FreeSlotAndReplaceEndInTheSlotWithThePackageHeader)
         EXPECT_EQ (fields.instrument, 0);
         // The controller's copy of the slot reads the same microphones.
         ASSERT_TRUE (readCabinets (std::min (r.namedSlots + (r.eraseFirst ? 0 : 1), numCabinetSlots)));
-        const auto shownAfter = controller().mLumoCabinetSlots.snapshot();
+        const auto shownAfter = controller().lumoCabinetTable().snapshot();
         const auto mics =
             readMicrophones (recordAt (std::span<const juce::uint8> (shownAfter->bytes), slot, cabinetRecordSize));
         EXPECT_EQ (mics[2].name, "MIC 3");

@@ -202,7 +202,7 @@ TEST_P (ArcadeEndToEnd, AComputerCabinetPlaysAndLoadStoresItInAFreeSlot)
 
     // Load: into the first free slot, then the device plays that slot.
     device->clearReceived();
-    const int freeSlot = c.mFatCxrLumoSize; // the named slots come first
+    const int freeSlot = c.lumoCabinetCount(); // the named slots come first
     arcade->buttonClicked (load);
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return waitSent ({ 1, 8, freeSlot }); }, 30000));
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return c.currentCabinet().location == lumo::cabinet::AtDevice; }, 5000));

@@ -87,8 +87,8 @@ protected:
             std::memcpy (r + recordNameOffset, name.toRawUTF8(), (size_t) name.length());
             r[recordLayoutOffset] = 3;
         }
-        c->mLumoCabinetSlots.setShown (cabinets);
-        c->mFatCxrLumoSize = count;
+        c->writableLumoCabinetTable().setShown (cabinets);
+        c->setLumoCabinetCount (count);
         gFilterThread.setDeviceCabinets (cabinets.data(), count);
         waitForPass (0);
     }
@@ -146,7 +146,7 @@ TEST_F (ArcadePage, TheShellBuildsItForPageSixOfBothModels)
 {
     for (int type : { DeviceTypeLumo, DeviceTypeKVD })
     {
-        c->mDeviceType = type;
+        c->setDeviceType (type);
         auto page = createPage (ViewArcade, type, 1.0f);
         EXPECT_NE (dynamic_cast<LumoArcadeComponent*> (page.get()), nullptr) << type;
     }
@@ -369,7 +369,7 @@ TEST_F (ArcadePage, ZeroHeightDescriptionStandsWithTheDefaultGeometry)
 TEST_F (ArcadePage, SaveDialogOffersTheSlotAndStoresOnlyIntoOne)
 {
     c->editCurrentCabinet ([&] (auto& edited) { edited.location = 0; });
-    c->mDevicePresetSelected = true;
+    c->setDevicePresetSelected (true);
     setMirror (38, 128);
     setMirror (39, 5);
     auto page = makeArcade();
@@ -394,14 +394,14 @@ TEST_F (ArcadePage, SaveDialogOffersTheSlotAndStoresOnlyIntoOne)
     arcadeWindows->answer = { lumo::ArcadeSaveAnswer::computer, 6, "../Typed" };
     page->buttonClicked (save);
     EXPECT_EQ (arcadeWindows->proposedFile, c->currentPresetFolder().getChildFile ("..Typed.brp"));
-    EXPECT_TRUE (c->mDevicePresetSelected);
+    EXPECT_TRUE (c->devicePresetSelected());
 
     const auto chosen = mHome.getChildFile ("presets/Chosen.brp");
     chosen.getParentDirectory().createDirectory();
     arcadeWindows->chosenFile = chosen;
     page->buttonClicked (save);
     EXPECT_TRUE (chosen.existsAsFile());
-    EXPECT_FALSE (c->mDevicePresetSelected);
+    EXPECT_FALSE (c->devicePresetSelected());
     EXPECT_EQ (c->currentPresetFile(), chosen);
 
     // From a file now: the file itself is proposed.
@@ -421,10 +421,10 @@ TEST_F (ArcadePage, ConvertAndStore)
 {
     auto page = makeArcade();
     c->setShowConvertPreset (false);
-    c->mArcadePreset = true;
+    c->setArcadePreset (true);
     page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Convert")));
     EXPECT_EQ (reportsTo (mailbox().drain(), 34), std::vector<Bytes> ({ { 1, 34, 0 } }));
-    EXPECT_FALSE (c->mArcadePreset);
+    EXPECT_FALSE (c->arcadePreset());
 
     c->setVendoryActive (true);
     page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Vendory Button")));
@@ -449,7 +449,7 @@ TEST_F (ArcadePage, CtrlFOpensTheSearchWithItsTextSelected)
 
 TEST_F (ArcadePage, MetersTubesNeedleAndMuteScreen)
 {
-    c->mDeviceLost = false;
+    c->setDeviceLost (false);
     auto page = makeArcade();
     auto* input = dynamic_cast<BrevionVUMeter*> (page->getChild ("Input Vu Meter"));
     auto* needle = dynamic_cast<BrevionRotaryVuMeter*> (page->getChild ("Output Vu Meter"));
@@ -566,7 +566,7 @@ TEST_F (ArcadePage, HoverFadesTheNamesAndClicksKeepOrCloseTheFlyCase)
 TEST_F (ArcadePage, HoverShowsNoNameWhileSilenceIsShown)
 {
     c->editCurrentCabinet ([&] (auto& edited) { edited.location = lumo::cabinet::AtCatalogue; });
-    c->mDeviceLost = false;
+    c->setDeviceLost (false);
     MainTraitement::setSetupValue (5, 1);
     auto page = makeArcade();
     page->timerCallback();
@@ -621,7 +621,7 @@ TEST_F (ArcadePage, TheProgramsSaveDialogHasNoOkWithoutASlot)
     setLumoWindows (nullptr); // the program's own windows
     windows = nullptr;
     c->editCurrentCabinet ([&] (auto& edited) { edited.location = 0; });
-    c->mDevicePresetSelected = true;
+    c->setDevicePresetSelected (true);
     setMirror (38, -1);
     auto page = makeArcade();
     page->addToDesktop (0);
@@ -758,15 +758,19 @@ TEST_F (ArcadePage, TheOnlineFilterAsksForAccessAndWorksOnceTheServiceIsBack)
 
 TEST_F (ArcadePage, MicrophoneRowsReadTheTableOfTheCabinetsLocation)
 {
-    c->mDeviceLost = false;
+    c->setDeviceLost (false);
     const auto fill = [&] (int table, const juce::String& prefix)
     {
-        for (int m = 0; m < 8; ++m)
-        {
-            auto& mic = c->mMicrophoneTables[(size_t) table][(size_t) m];
-            mic.name = m == 3 ? juce::String() : prefix + juce::String (m); // a gap at 3
-            mic.type = m == 1 ? 5 : (m == 2 ? -2 : m % 4);
-        }
+        c->editMicrophoneTables (
+            [&] (auto& tables)
+            {
+                for (int m = 0; m < 8; ++m)
+                {
+                    auto& mic = tables[(size_t) table][(size_t) m];
+                    mic.name = m == 3 ? juce::String() : prefix + juce::String (m); // a gap at 3
+                    mic.type = m == 1 ? 5 : (m == 2 ? -2 : m % 4);
+                }
+            });
     };
     fill (0, "DEV");
     fill (2, "CAT");

@@ -94,29 +94,28 @@ protected:
         auto& c = controller();
         auto* shown = main->getCurrentPage();
         auto* idle = dynamic_cast<IdleComponent*> (shown);
-        return "idle text \"" + (idle != nullptr ? idle->getText() : juce::String()) + "\" serial "
-               + c.mSerialNumber.get() + " seen " + juce::String ((int) c.mDeviceSeen) + " view "
-               + juce::String (main->currentPage()) + " page " + (shown != nullptr ? shown->getName() : "none")
-               + " firmware " + juce::String (c.mFirmwareVersionMajor.load()) + " mode "
-               + juce::String (c.mDeviceMode.load()) + " parameters " + juce::String ((int) c.mLumoParameterReceived)
-               + " presetModeKnown " + juce::String ((int) c.mPresetModeKnown) + " arcade "
-               + juce::String ((int) c.mArcadePreset) + " managers "
-               + juce::String ((int) main->isManagerRequested (ViewMemoryManager))
+        return "idle text \"" + (idle != nullptr ? idle->getText() : juce::String()) + "\" serial " + c.serialNumber()
+               + " seen " + juce::String ((int) c.deviceSeen()) + " view " + juce::String (main->currentPage())
+               + " page " + (shown != nullptr ? shown->getName() : "none") + " firmware "
+               + juce::String (c.firmwareVersionMajor()) + " mode " + juce::String (c.deviceMode()) + " parameters "
+               + juce::String ((int) c.lumoParameterReceived()) + " presetModeKnown "
+               + juce::String ((int) c.presetModeKnown()) + " arcade " + juce::String ((int) c.arcadePreset())
+               + " managers " + juce::String ((int) main->isManagerRequested (ViewMemoryManager))
                + juce::String ((int) main->isManagerRequested (ViewPresetManager))
                + juce::String ((int) main->isManagerRequested (ViewSetupManager)) + " store "
                + juce::String ((int) c.vendoryActive())
                + " 38=" + juce::String (MainTraitement::getParameterMirrorAt (38).value)
-               + " name0=" + c.getPresetName (0) + " deviceSelected " + juce::String ((int) c.mDevicePresetSelected)
-               + " tables " + juce::String ((int) c.mMemoryTableReceived[0])
-               + juce::String ((int) c.mMemoryTableReceived[1]) + juce::String ((int) c.mMemoryTableReceived[2])
-               + juce::String ((int) c.mMemoryTableReceived[3]) + juce::String ((int) c.mMemoryTableReceived[4])
-               + " names " + juce::String ((int) c.mPresetNamesComplete) + " received "
+               + " name0=" + c.getPresetName (0) + " deviceSelected " + juce::String ((int) c.devicePresetSelected())
+               + " tables " + juce::String ((int) c.memoryTableReceived (0))
+               + juce::String ((int) c.memoryTableReceived (1)) + juce::String ((int) c.memoryTableReceived (2))
+               + juce::String ((int) c.memoryTableReceived (3)) + juce::String ((int) c.memoryTableReceived (4))
+               + " names " + juce::String ((int) c.presetNamesComplete()) + " received "
                + juce::String ((int) device->received().size()) + " timer "
                + juce::String ((int) main->isTimerRunning()) + " nested "
                + juce::String ((int) main->isRunningNestedLoop()) + " modal "
                + juce::String (juce::ModalComponentManager::getInstance()->getNumModalComponents()) + " deferred "
-               + juce::String ((int) PageModalScope::isActive()) + " lost " + juce::String ((int) c.mDeviceLost)
-               + " devices " + juce::String (c.mNumDevices.load()) + " type " + juce::String (c.mDeviceType.load());
+               + juce::String ((int) PageModalScope::isActive()) + " lost " + juce::String ((int) c.deviceLost())
+               + " devices " + juce::String (c.numDevices()) + " type " + juce::String (c.deviceType());
     }
 
     std::vector<std::vector<int>> sentParameters() { return lumotest::sentParameters (*device); }
@@ -215,7 +214,7 @@ TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
         [&]
         {
             auto* shown = main->getCurrentPage();
-            return shown != nullptr && shown->getName() == (c.mArcadePreset ? "LumoArcadeComponent" : "LumoComponent");
+            return shown != nullptr && shown->getName() == (c.arcadePreset() ? "LumoArcadeComponent" : "LumoComponent");
         },
         20000));
 }
@@ -237,7 +236,7 @@ TEST_P (LumoEndToEnd, AnArcadePresetOnTheDeviceShowsTheArcadePage)
             return shown != nullptr && shown->getName() == "LumoArcadeComponent";
         },
         20000));
-    EXPECT_TRUE (controller().mArcadePreset);
+    EXPECT_TRUE (controller().arcadePreset());
 }
 
 // A computer cabinet and a user impulse file played by the device, then the
@@ -364,11 +363,11 @@ TEST_P (LumoEndToEnd, AnArcadePresetAndALostDeviceDuringTheConversionQuestion)
     dialogs.during = [&]
     {
         device->turnKnob (34, 1);
-        arcadeSeen = rx310test::pumpUntil ([&] { return controller().mArcadePreset.load(); }, 5000);
+        arcadeSeen = rx310test::pumpUntil ([&] { return controller().arcadePreset(); }, 5000);
         rx310test::pumpFor (400); // several shell ticks
         pageKeptDuringQuestion = main->getCurrentPage() == shownPage;
         device->unplug();
-        rx310test::pumpUntil ([&] { return controller().mDeviceLost.load(); }, 5000);
+        rx310test::pumpUntil ([&] { return controller().deviceLost(); }, 5000);
         rx310test::pumpFor (300);
     };
     device->clearReceived();
@@ -472,7 +471,7 @@ TEST_P (LumoEndToEnd, ThePresetBoxPlaysTheChosenDevicePresetOrFile)
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return volume->getValue() == fileVolume - 95.0; }, 20000))
         << volume->getValue();
     EXPECT_EQ (box->getText(), "Warm");
-    EXPECT_FALSE (c.mDevicePresetSelected);
+    EXPECT_FALSE (c.devicePresetSelected());
     EXPECT_EQ (c.currentPresetFile(), file);
 }
 

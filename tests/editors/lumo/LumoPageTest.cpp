@@ -49,7 +49,7 @@ TEST_F (LumoPage, TheShellBuildsItForBothModels)
 {
     for (int type : { DeviceTypeLumo, DeviceTypeKVD })
     {
-        c->mDeviceType = type;
+        c->setDeviceType (type);
         auto page = createPage (ViewEditor, type, 1.0f);
         EXPECT_NE (dynamic_cast<LumoComponent*> (page.get()), nullptr) << type;
     }
@@ -205,12 +205,12 @@ TEST_F (LumoPage, TheTickFollowsTheDeviceAndSendsNothingBack)
     EXPECT_FALSE (valueBox (*page, 3)->isVisible()); // the presence knob did not move
 
     // The arcade flag follows parameter 34 for the slot playing.
-    c->mDevicePresetSelected = true;
+    c->setDevicePresetSelected (true);
     setMirror (38, 5);
     deviceSets (34, 1);
     page->timerCallback();
-    EXPECT_TRUE (c->mArcadePreset);
-    EXPECT_EQ (c->mPresetArcade[5].load(), 1);
+    EXPECT_TRUE (c->arcadePreset());
+    EXPECT_EQ (c->presetArcade (5), 1);
 
     // A size chosen in the View menu is applied at the next tick.
     c->setGuiSize (0.75f);
@@ -221,28 +221,28 @@ TEST_F (LumoPage, TheTickFollowsTheDeviceAndSendsNothingBack)
 TEST_F (LumoPage, ArcadeFlagsWithoutAPresetNumberWriteNothing)
 {
     auto page = makePage();
-    c->mDevicePresetSelected = true;
+    c->setDevicePresetSelected (true);
     for (int p : { -1, 200 })
     {
         setMirror (38, p);
         deviceSets (34, 1);
         page->timerCallback();
         for (int i = 0; i < 128; ++i)
-            ASSERT_EQ (c->mPresetArcade[(size_t) i].load(), 0) << p;
-        EXPECT_TRUE (c->mArcadePreset);
+            ASSERT_EQ (c->presetArcade (i), 0) << p;
+        EXPECT_TRUE (c->arcadePreset());
         deviceSets (34, 0);
         page->timerCallback();
     }
     setMirror (38, 128);
     deviceSets (34, 1);
     page->timerCallback();
-    EXPECT_TRUE (c->mEditorArcadeMode);
+    EXPECT_TRUE (c->editorArcadeMode());
 }
 
 TEST_F (LumoPage, PresetBoxFollowsTheDevice)
 {
     c->setPresetName (4, "CLEAN");
-    c->mDevicePresetSelected = true;
+    c->setDevicePresetSelected (true);
     auto page = makePage();
     deviceSets (38, 4);
     page->timerCallback();
@@ -302,7 +302,7 @@ TEST_F (LumoPage, ConvertSendsTheFlagAndLeavesThePageToTheShell)
     windows->conversionAnswer = 1;
     page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Convert")));
     EXPECT_EQ (mailbox().drain(), std::vector<Bytes> ({ { 1, 34, 1 } }));
-    EXPECT_TRUE (c->mArcadePreset);
+    EXPECT_TRUE (c->arcadePreset());
     EXPECT_EQ (windows->log.joinIntoString ("|"), "question Preset conversion|cover");
 }
 
@@ -311,12 +311,12 @@ TEST_F (LumoPage, ALostDeviceDuringTheQuestionCancels)
     auto page = makePage();
     c->setShowConvertPreset (true);
     windows->conversionAnswer = 1;
-    windows->duringQuestion = [this] { c->mDeviceLost = true; };
+    windows->duringQuestion = [this] { c->setDeviceLost (true); };
     page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Convert")));
     EXPECT_FALSE (PageModalScope::isActive());
     EXPECT_TRUE (mailbox().drain().empty());
-    EXPECT_FALSE (c->mArcadePreset);
-    c->mDeviceLost = false;
+    EXPECT_FALSE (c->arcadePreset());
+    c->setDeviceLost (false);
 }
 
 TEST_F (LumoPage, APageDeletedDuringTheQuestionIsLeftAlone)
@@ -365,7 +365,7 @@ TEST_F (LumoPage, AMessageClosedAfterThePageIsGoneTouchesNothing)
 TEST_F (LumoPage, PresetFilesGoodBadAndVanished)
 {
     auto page = makePage();
-    c->mDevicePresetSelected = true;
+    c->setDevicePresetSelected (true);
     const auto good = juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp");
     const auto bad = dataHome().getChildFile ("broken.brp");
     bad.getParentDirectory().createDirectory();
@@ -377,7 +377,7 @@ TEST_F (LumoPage, PresetFilesGoodBadAndVanished)
         EXPECT_TRUE (log.contains ("LumoComponent::comboBoxChanged() Error reading preset"));
     }
     EXPECT_EQ (windows->log.joinIntoString ("|"), "message Error");
-    EXPECT_TRUE (c->mDevicePresetSelected);
+    EXPECT_TRUE (c->devicePresetSelected());
     EXPECT_TRUE (mailbox().drain().empty());
 
     windows->log.clear();
@@ -386,7 +386,7 @@ TEST_F (LumoPage, PresetFilesGoodBadAndVanished)
     EXPECT_TRUE (mailbox().drain().empty());
 
     page->choosePresetFile (good);
-    EXPECT_FALSE (c->mDevicePresetSelected);
+    EXPECT_FALSE (c->devicePresetSelected());
     EXPECT_EQ (c->currentPresetFile(), good);
     EXPECT_EQ (box (*page, 38)->getText(), "lumo_kvd_golden");
     const auto sent = mailbox().drain();
@@ -445,7 +445,7 @@ TEST_F (LumoPage, PresetBoxMenusFilesAndSelectDirectory)
     golden.copyFileTo (folder.getChildFile ("a.brp"));
     golden.copyFileTo (folder.getChildFile ("b.brp"));
     c->setPresetFolder (folder);
-    c->mDevicePresetSelected = true;
+    c->setDevicePresetSelected (true);
     setMirror (38, 2);
     bool chooserAsked = false;
     c->setFolderChooser ([&chooserAsked] (const juce::File&, juce::File&) { return chooserAsked = true, false; });
@@ -462,7 +462,7 @@ TEST_F (LumoPage, PresetBoxMenusFilesAndSelectDirectory)
     page->comboBoxChanged (presets);
     EXPECT_EQ (presets->getText(), "b");
     EXPECT_EQ (presets->getTooltip(), "b");
-    EXPECT_FALSE (c->mDevicePresetSelected);
+    EXPECT_FALSE (c->devicePresetSelected());
 
     // "Select directory..." puts the shown text back, then asks for the folder.
     presets->mChoiceFromPathList = true;
@@ -499,15 +499,15 @@ TEST_F (LumoPage, TheProgramsQuestionEndsAsCancelWhenTheDeviceGoes)
                                  [this, &scopeSeen]
                                  {
                                      scopeSeen = PageModalScope::isActive();
-                                     c->mDeviceLost = true;
+                                     c->setDeviceLost (true);
                                      PageModalScope::cancelAll();
                                  });
     page->buttonClicked (static_cast<juce::Button*> (page->getChild ("Convert")));
     EXPECT_TRUE (scopeSeen);
     EXPECT_FALSE (PageModalScope::isActive());
     EXPECT_TRUE (mailbox().drain().empty());
-    EXPECT_FALSE (c->mArcadePreset);
-    c->mDeviceLost = false;
+    EXPECT_FALSE (c->arcadePreset());
+    c->setDeviceLost (false);
 }
 
 TEST_F (LumoPage, WheelOverTheAmplifierPictureStepsTheModel)
@@ -589,7 +589,7 @@ TEST_F (LumoProgramWindows, TheConversionQuestionAndItsToggle)
         SCOPED_TRACE (juce::String (k.answer) + (k.toggle ? " with the toggle" : ""));
         auto page = makePage();
         c->setShowConvertPreset (true);
-        c->mArcadePreset = false;
+        c->setArcadePreset (false);
         setMirror (34, 0);
         runner.calls.clear();
         runner.script ({ k.answer, {}, k.toggle, 0 });
@@ -598,7 +598,7 @@ TEST_F (LumoProgramWindows, TheConversionQuestionAndItsToggle)
         EXPECT_EQ (runner.calls[0],
                    "message Preset conversion|" + lumo::conversionQuestion (true).message + "|Cancel,Continue");
         EXPECT_EQ (mailbox().drain(), k.sent ? std::vector<Bytes> ({ { 1, 34, 1 } }) : std::vector<Bytes>());
-        EXPECT_EQ (c->mArcadePreset.load(), k.sent);
+        EXPECT_EQ (c->arcadePreset(), k.sent);
         EXPECT_EQ (c->showConvertPreset(), k.askAgain);
     }
 }

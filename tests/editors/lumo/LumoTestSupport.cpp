@@ -60,7 +60,7 @@ void PageFixture::SetUp()
 {
     ControllerFixture::SetUp();
     c = &controller();
-    c->mDeviceType = DeviceTypeLumo;
+    c->setDeviceType (DeviceTypeLumo);
     c->setGuiSize (1.0f);
     linkthreads::setSendFactory ([] { return std::make_unique<Mailbox>(); });
     linkthreads::setReceiveFactory ([] { return std::make_unique<IdleReceiver>(); });

@@ -177,7 +177,7 @@ TEST_F (Positioner, UnlistedCabinetsAndNamesThatWouldLeaveTheFolder)
 
 TEST_F (Positioner, LumoTypesShowTheRoomAndFloor)
 {
-    c->mDeviceType = DeviceTypeLumo;
+    c->setDeviceType (DeviceTypeLumo);
     auto p = make (1.0f);
     p->resized();
     EXPECT_EQ (p->getFloorOverlay()->getBounds(), p->getLocalBounds());
@@ -186,7 +186,7 @@ TEST_F (Positioner, LumoTypesShowTheRoomAndFloor)
     p->setRoomVisible (true);
     // The visible room now shows the custom picture.
     EXPECT_TRUE (p->getRoomComponent (0)->getImage() == room || p->getRoomComponent (1)->getImage() == room);
-    c->mDeviceType = DeviceTypeRX310;
+    c->setDeviceType (DeviceTypeRX310);
     auto rx = make (1.0f);
     rx->resized();
     EXPECT_TRUE (rx->getFloorOverlay()->getBounds().isEmpty());

@@ -40,7 +40,7 @@ protected:
     }
     std::unique_ptr<RXComponent> view (bool channelB = false)
     {
-        c->mDeviceValue120 = channelB ? 1 : 0;
+        c->setDeviceEditChannel (channelB ? 1 : 0);
         auto v = makeView();
         v->stopTimer (0);
         v->stopTimer (1);
@@ -124,7 +124,7 @@ TEST_F (RXCommands, ClicksTable)
         for (auto [key, value] : r.after)
             EXPECT_EQ (valueOf (*v, key), value) << key;
     }
-    EXPECT_EQ (c->mDeviceValue119.load(), 0);
+    EXPECT_EQ (c->deviceSolo(), 0);
 }
 
 // The EQ cover follows the mode a click leaves, from the section switch, the
@@ -327,14 +327,14 @@ TEST_F (RXCommands, PresetBoxTargets)
     for (int i = 0; i < 100; ++i)
         c->setPresetName (i, "P" + juce::String (i));
     setMirror (PresetNumber, 1);
-    c->mDevicePresetSelected = true;
+    c->setDevicePresetSelected (true);
     auto v = view();
     auto& presets = box (*v, "Preset Combo Box");
     presets.setSelectedId (6, juce::sendNotificationSync);
     EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 101, 5 } }));
     // The computer target: the preset bar lists files, the current file goes to slot 100.
     click (*v, "Preset Target Button");
-    EXPECT_FALSE (c->mDevicePresetSelected);
+    EXPECT_FALSE (c->devicePresetSelected());
 }
 
 TEST_F (RXCommands, CompareDuringItsBlinkDoesNothing)

@@ -89,17 +89,17 @@ protected:
         if (channelB)
         {
             run.device->pushInputReport (rx310test::report ({ InStatus, StatusEditChannel, 1 }));
-            ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.mDeviceValue120 == 1; }, 5000));
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.deviceEditChannel() == 1; }, 5000));
         }
         // The page is built from what the device has reported.
         ASSERT_TRUE (rx310test::pumpUntil (
             [&]
             {
-                return c.mMemoryTableReceived[0] && MainTraitement::getParameterMirrorAt (39 + 37).value == 127
+                return c.memoryTableReceived (0) && MainTraitement::getParameterMirrorAt (39 + 37).value == 127
                        && MainTraitement::getParameterMirrorAt (93).value == 7 && c.getPresetName (99).isNotEmpty();
             },
             20000))
-            << c.mMemoryTableReceived[0] << " " << MainTraitement::getParameterMirrorAt (39 + 37).value << " "
+            << c.memoryTableReceived (0) << " " << MainTraitement::getParameterMirrorAt (39 + 37).value << " "
             << MainTraitement::getParameterMirrorAt (93).value << " " << c.getPresetName (99);
         run.main->setView (ViewIdle);
         run.main->setView (ViewEditor);
@@ -614,7 +614,7 @@ TEST_F (RXEditorEndToEnd, PresetFileGoesToTheWorkingSlot)
     target->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil (
         [&] { return run.device->parameter (3) == 33 && run.device->parameter (39 + 3) == 44; }, 5000));
-    EXPECT_FALSE (c.mDevicePresetSelected);
+    EXPECT_FALSE (c.devicePresetSelected());
 }
 
 
@@ -702,7 +702,7 @@ TEST_F (RXEditorEndToEnd, SavePanelStoresTheSoundIntoASlot)
         return;
     auto& view = *page (run);
     auto& c = controller();
-    c.mDevicePresetSelected = true;
+    c.setDevicePresetSelected (true);
     rx310test::pumpFor (300);
     auto* save = dynamic_cast<juce::Button*> (view.getRowComponent ("Save Button"));
     save->triggerClick();

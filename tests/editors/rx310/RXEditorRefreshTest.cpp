@@ -86,7 +86,7 @@ TEST_F (RXRefresh, DeviceChangesMoveTheirControls)
         setMirror (EqGain1 + 2, 20);
         setMirror (Microphone, 1);
         setMirror (39 + Pan, 64);
-        c->mDeviceValue120 = row.channelB ? 1 : 0;
+        c->setDeviceEditChannel (row.channelB ? 1 : 0);
         auto v = view();
         mailbox().drain();
         setMirror (row.entry, row.value);
@@ -132,7 +132,7 @@ TEST_F (RXRefresh, SmallChangeAndOtherChannel)
     ticks (*v, 1);
     EXPECT_EQ (valueOf (*v, "Comp MakeUp"), makeUp);
     EXPECT_TRUE (MainTraitement::getParameterMirrorAt (39 + CompMakeUp).changed);
-    c->mDeviceValue120 = 1;
+    c->setDeviceEditChannel (1);
     ticks (*v, 1);
     EXPECT_TRUE (v->isChannelBShown());
     EXPECT_NE (valueOf (*v, "Comp MakeUp"), makeUp);
@@ -292,13 +292,13 @@ TEST_F (RXRefresh, SoloChannelResetAndScaleFromTheDevice)
     };
     for (auto r : { Row { 2, 0, 1 }, Row { 1, 1, 0 }, Row { 0, 0, 0 }, Row { 5, 0, 1 } })
     {
-        c->mDeviceValue119 = r.solo;
+        c->setDeviceSolo (r.solo);
         ticks (*v, 1);
         EXPECT_EQ (valueOf (*v, "Solo A"), r.a) << r.solo;
         EXPECT_EQ (valueOf (*v, "Solo B"), r.b) << r.solo;
     }
     // A channel byte of 2 is channel B, and asks once.
-    c->mDeviceValue120 = 2;
+    c->setDeviceEditChannel (2);
     ticks (*v, 1);
     EXPECT_TRUE (v->isChannelBShown());
     mailbox().drain();
@@ -312,7 +312,7 @@ TEST_F (RXRefresh, SoloChannelResetAndScaleFromTheDevice)
     c->resetDeviceData();
     EXPECT_TRUE (c->deviceStateReset());
     // The device comes back.
-    c->mDeviceType = DeviceTypeRX310;
+    c->setDeviceType (DeviceTypeRX310);
     for (int ch = 0; ch < 2; ++ch)
         setMirror (ch * 39 + SimuMode, 1);
     ticks (*v, 1);
@@ -329,14 +329,14 @@ TEST_F (RXRefresh, SoloChannelResetAndScaleFromTheDevice)
 TEST_F (RXRefresh, LostDeviceTicksDoNothing)
 {
     auto v = view();
-    c->mDeviceLost = true;
-    c->mDeviceValue119 = 1;
+    c->setDeviceLost (true);
+    c->setDeviceSolo (1);
     gParameterMirror.set (Mute, 1, true);
     ticks (*v, 3);
     ticks (*v, 3, 1);
     EXPECT_EQ (valueOf (*v, "Solo A"), 0.0);
     EXPECT_EQ (valueOf (*v, "Mute A"), 0.0);
-    c->mDeviceLost = false;
+    c->setDeviceLost (false);
     ticks (*v, 1);
     EXPECT_EQ (valueOf (*v, "Solo A"), 1.0);
 }
@@ -385,19 +385,19 @@ TEST_F (RXRefresh, IdleTicksPaintNothing)
 TEST_F (RXRefresh, ControllerFlagsAreTakenOnce)
 {
     auto v = view();
-    c->mParametersChanged = true;
-    c->mPresetNamesChanged = true;
+    c->setParametersChanged (true);
+    c->setPresetNamesChanged (true);
     c->setPresetSaved (true);
     c->setFoldersChanged (true);
     ticks (*v, 1);
-    EXPECT_FALSE (c->mParametersChanged);
-    EXPECT_FALSE (c->mPresetNamesChanged);
+    EXPECT_FALSE (c->parametersChanged());
+    EXPECT_FALSE (c->presetNamesChanged());
     EXPECT_FALSE (c->presetSaved());
     EXPECT_FALSE (c->foldersChanged());
     // Another view's flag is left alone.
-    c->mLumoParameterReceived = true;
+    c->setLumoParameterReceived (true);
     ticks (*v, 1);
-    EXPECT_TRUE (c->mLumoParameterReceived);
+    EXPECT_TRUE (c->lumoParameterReceived());
 }
 
 // The device plays a temporary cabinet while the switch is off: the page
@@ -407,7 +407,7 @@ TEST_F (RXRefresh, DeviceTemporaryCabinetShowsQuickPreview)
     auto v = view();
     v->setPreviewFile (0, "/nowhere/Oak 212.qrl", 0);
     gParameterMirror.set (SimuMode, 4, true);
-    c->mParametersChanged = true;
+    c->setParametersChanged (true);
     ticks (*v, 1);
     EXPECT_TRUE (static_cast<juce::Button*> (child (*v, "Preview Switch"))->getToggleState());
     EXPECT_TRUE (child (*v, "QuickPreview")->isVisible());

@@ -104,7 +104,7 @@ TEST (RXStoreVersion, FieldsCompareAsNumbersMajorFirst)
 TEST_F (RXStore, AllReadyEntersTheStoreWithChannelAFirst)
 {
     auto s = std::make_shared<Script>();
-    c->mDeviceValue120 = 1;
+    c->setDeviceEditChannel (1);
     auto v = view (s);
     v->selectChannel (1);
     mailbox().drain();

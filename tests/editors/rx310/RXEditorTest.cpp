@@ -88,14 +88,14 @@ TEST_F (RXEditor, ParameterAccessTable)
     {
         SCOPED_TRACE (r.what);
         gParameterMirror.fill (0, false);
-        c->mDeviceType = r.type;
-        c->mDeviceValue120 = r.channelB ? 1 : 0;
+        c->setDeviceType (r.type);
+        c->setDeviceEditChannel (r.channelB ? 1 : 0);
         view->selectChannel (r.channelB ? 1 : 0);
         mailbox().drain();
         view->setParameter (r.number, r.value, r.selector);
         EXPECT_EQ (mailbox().drain(), r.deposits);
     }
-    c->mDeviceType = 1;
+    c->setDeviceType (1);
     view->selectChannel (0);
     setMirror (93, 0);
     view->setParameter (93, 5, 0);
@@ -141,7 +141,7 @@ TEST_F (RXEditor, KnobsReachTheirParameterOnTheShownChannel)
     auto view = makeView();
     for (int channel = 0; channel < 2; ++channel)
     {
-        c->mDeviceValue120 = channel;
+        c->setDeviceEditChannel (channel);
         view->selectChannel (channel);
         for (const auto& r : rows)
         {
@@ -159,7 +159,7 @@ TEST_F (RXEditor, KnobsReachTheirParameterOnTheShownChannel)
 
 TEST_F (RXEditor, InputKnobOfEachModelAndTheMixer)
 {
-    c->mDeviceType = DeviceTypeZendra;
+    c->setDeviceType (DeviceTypeZendra);
     setMirror (35, 7);
     {
         auto view = makeView();
@@ -168,7 +168,7 @@ TEST_F (RXEditor, InputKnobOfEachModelAndTheMixer)
         EXPECT_EQ (input->getMaximum(), 20.0);
         EXPECT_EQ (input->getValue(), 7.0);
     }
-    c->mDeviceType = DeviceTypeRX310;
+    c->setDeviceType (DeviceTypeRX310);
     setMirror (35, 95);
     setMirror (37, 64);
     auto view = makeView();
@@ -193,7 +193,7 @@ TEST_F (RXEditor, SelectChannelQueuesTheChoiceAndItsRequests)
     EXPECT_TRUE (mailbox().drain().empty());
     view->selectChannel (1);
     EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 120, 1 }, { 10 }, { 11 } }));
-    EXPECT_EQ (c->mDeviceValue120.load(), 1);
+    EXPECT_EQ (c->deviceEditChannel(), 1);
     EXPECT_TRUE (view->isChannelBShown());
 
     // Channel B's switches reach the link state, channel A's only toggle.
@@ -223,12 +223,12 @@ TEST_F (RXEditor, SelectChannelWaitIsBounded)
 {
     auto view = makeView();
     receiver().mOperationDone = false;
-    c->mDeviceLost = true;
+    c->setDeviceLost (true);
     auto start = juce::Time::getMillisecondCounter();
     view->selectChannel (1);
     EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
     EXPECT_TRUE (view->isChannelBShown());
-    c->mDeviceLost = false;
+    c->setDeviceLost (false);
     start = juce::Time::getMillisecondCounter();
     view->selectChannel (0);
     EXPECT_LT (juce::Time::getMillisecondCounter() - start, 1000u);
@@ -284,14 +284,14 @@ TEST_F (RXEditor, KeysCopyPasteAndChooseChannels)
 
     // Onto channel B (all zero): A's differing values at 39..77.
     setMirror (4, 2);
-    c->mDeviceValue120 = 1;
+    c->setDeviceEditChannel (1);
     EXPECT_TRUE (view->keyPressed (key ('V', juce::ModifierKeys::shiftModifier, 'V'), nullptr));
     EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 42, 10 }, { 1, 43, 3 }, { 1, 76, 64 } }));
 
     // The device's channel byte 2 reads as B: the right arrow is not taken.
     view->selectChannel (1);
     mailbox().drain();
-    c->mDeviceValue120 = 2;
+    c->setDeviceEditChannel (2);
     EXPECT_FALSE (view->keyPressed (key (juce::KeyPress::rightKey), nullptr));
     EXPECT_FALSE (view->keyPressed (key (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier), nullptr));
     EXPECT_TRUE (view->keyPressed (key (juce::KeyPress::upKey), nullptr));
@@ -324,9 +324,9 @@ TEST_F (RXEditor, PasteLeavesOutWhatTheTargetChannelCannotHold)
         for (int onB : { r.link, 1 })
         {
             setMirror (39 + r.number, onB);
-            c->mDeviceValue120 = 1;
+            c->setDeviceEditChannel (1);
             EXPECT_TRUE (view->keyPressed (copy, nullptr));
-            c->mDeviceValue120 = 0;
+            c->setDeviceEditChannel (0);
             EXPECT_TRUE (view->keyPressed (paste, nullptr));
             const auto sent = mailbox().drain();
             const bool across = onB != r.link;
@@ -337,10 +337,10 @@ TEST_F (RXEditor, PasteLeavesOutWhatTheTargetChannelCannotHold)
         // From A to B everything A holds goes across.
         setMirror (39 + r.number, 0);
         EXPECT_TRUE (view->keyPressed (copy, nullptr));
-        c->mDeviceValue120 = 1;
+        c->setDeviceEditChannel (1);
         EXPECT_TRUE (view->keyPressed (paste, nullptr));
         EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 39 + r.number, 1 } }));
-        c->mDeviceValue120 = 0;
+        c->setDeviceEditChannel (0);
     }
 }
 
@@ -365,9 +365,9 @@ TEST_F (RXEditor, CabinetAndPresetListsFromTheTables)
     setImpulseSlot (0, "Hall IR");
     setImpulseSlot (3, "Plate IR");
     // A microphone name of all 12 bytes, no zero after it.
-    auto cabinets = *c->mRXCabinetSlots.snapshot();
+    auto cabinets = *c->rxCabinetTable().snapshot();
     std::memcpy (cabinets.data() + 4 * MemoryTables::cabinetRecordSize + 84 + 12, "ABCDEFGHIJKL", 12);
-    c->mRXCabinetSlots.setShown (cabinets);
+    c->writableRXCabinetTable().setShown (cabinets);
     setMirror (7, 1);
     setMirror (8, 4);
     setMirror (9, 3);
@@ -398,8 +398,8 @@ TEST_F (RXEditor, CabinetAndPresetListsFromTheTables)
     EXPECT_EQ (box->getItemText (0).isNotEmpty(), true);
     auto* mics = dynamic_cast<juce::ComboBox*> (child (*view, "Mic Box"));
     EXPECT_EQ (mics->getItemText (0), "Dyn 57");
-    EXPECT_EQ (c->mMicrophoneTables[0][7].type, 3); // a type byte of 7 counts as 3
-    EXPECT_EQ (c->mMicrophoneTables[0][1].name, "ABCDEFGHIJKL");
+    EXPECT_EQ (c->microphoneTables()[0][7].type, 3); // a type byte of 7 counts as 3
+    EXPECT_EQ (c->microphoneTables()[0][1].name, "ABCDEFGHIJKL");
 }
 
 // After a device reset the mirror reads -1: no slot -1, no preset -1.
@@ -423,7 +423,7 @@ TEST_F (RXEditor, ViewBuiltBeforeTheDeviceReported)
     EXPECT_EQ (presets->getText(), "");
     EXPECT_TRUE (view->getPositioner()->getCabinetRecord().name.isEmpty());
     for (int ch = 0; ch < 2; ++ch)
-        EXPECT_TRUE (c->mMicrophoneTables[(size_t) ch][0].name.isEmpty());
+        EXPECT_TRUE (c->microphoneTables()[(size_t) ch][0].name.isEmpty());
     // Switches of values never reported show off.
     for (auto* name : { "Spkr Mic OnOff", "Post FX OnOff", "FrontBack Switch", "Power Amp Pentode Switch" })
         EXPECT_FALSE (static_cast<juce::Button*> (child (*view, name))->getToggleState()) << name;
@@ -544,7 +544,7 @@ TEST_F (RXEditor, EveryValueTextFitsItsBox)
         for (float s : { 1.0f, 0.75f, 0.5f })
         {
             SCOPED_TRACE (juce::String (type) + " at " + juce::String (s));
-            c->mDeviceType = type;
+            c->setDeviceType (type);
             c->setGuiSize (s);
             auto view = makeView();
             view->resized();

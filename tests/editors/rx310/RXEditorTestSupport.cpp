@@ -10,16 +10,15 @@ void EditorFixture::SetUp()
 {
     ControllerFixture::SetUp();
     c = &controller();
-    c->mDeviceType = DeviceTypeRX310;
+    c->setDeviceType (DeviceTypeRX310);
     // Through the one source, so the look and feel follows too (a test before
     // may have left it at another size).
     setGuiScale (1.0f);
-    c->mDeviceValue120 = 0;
+    c->setDeviceEditChannel (0);
     linkthreads::setSendFactory ([] { return std::make_unique<MailboxReader>(); });
     linkthreads::setReceiveFactory ([] { return std::make_unique<IdleReceiver>(); });
     gParameterMirror.fill (0, false);
-    for (int i = 0; i < 8; ++i)
-        c->mMicrophoneTables[0][(size_t) i] = {}, c->mMicrophoneTables[1][(size_t) i] = {};
+    c->editMicrophoneTables ([] (auto& tables) { tables[0] = {}, tables[1] = {}; });
 }
 
 void EditorFixture::TearDown()

@@ -13,7 +13,7 @@ namespace rx310test
 // its sources are in; true when the pass has been published.
 inline bool runGlobalCabinetFilter (MainTraitement& c)
 {
-    gFilterThread.setDeviceCabinets (c.mLumoCabinetSlots.snapshot()->data(), memmgr::lumoCabinetSlots);
+    gFilterThread.setDeviceCabinets (c.lumoCabinetTable().snapshot()->data(), memmgr::lumoCabinetSlots);
     gFilterThread.setComputerCabinets (gCxrListThread.getCabinets());
     const auto before = gFilterThread.getSnapshot()->mPassNumber;
     gFilterThread.startFiltering (0);

@@ -41,7 +41,7 @@ protected:
         userFolder = rx310test::makeUniqueTemporaryFolder ("memmgr");
         c.setUserImpulsesFolder (userFolder);
         c.setShowWelcomeMemoryManager (false);
-        c.mLaunchMode = 0;
+        c.setLaunchMode (0);
         for (auto name : { "Blue 2x12", "Green 4x12" })
             rx310test::writeComputerCabinet (name);
         gCxrListThread.startListing();
@@ -319,14 +319,14 @@ TEST_P (MemoryManagerEndToEnd, LaunchModeOneInstallsTheFactorySetAndCloses)
 {
     page.reset();
     auto& c = controller();
-    c.setFactoryCabinetList (c.mDeviceType.load(), { "Blue 2x12", "Green 4x12" });
-    c.mLaunchMode = 1;
+    c.setFactoryCabinetList (c.deviceType(), { "Blue 2x12", "Green 4x12" });
+    c.setLaunchMode (1);
     shell.requestManager (ViewMemoryManager, true);
     makePage();
     ASSERT_TRUE (rx310test::pumpUntil ([this] { return ! shell.isManagerRequested (ViewMemoryManager); }, 60000));
     EXPECT_EQ (deviceNames (0).joinIntoString (",").upToFirstOccurrenceOf (",CABINET 1", false, false),
                "Blue 2x12,Green 4x12");
-    c.mLaunchMode = 0;
+    c.setLaunchMode (0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Families, MemoryManagerEndToEnd, ::testing::Bool(),

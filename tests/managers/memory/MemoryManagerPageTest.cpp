@@ -29,7 +29,7 @@ protected:
         c.setUserImpulsesFolder (folder);
         c.setShowWelcomeMemoryManager (false);
         c.setMemoryManagerWelcomeShown (false);
-        c.mLaunchMode = 0;
+        c.setLaunchMode (0);
         rx310test::showSampleMemoryTables (c);
     }
     void TearDown() override
@@ -311,11 +311,11 @@ TEST_F (MemoryManagerPageTest, AFileToInstallWaitsForTheDevicesTable)
 {
     auto& c = controller();
     const auto file = rx310test::writeComputerCabinet ("Blue 2x12");
-    for (auto& received : c.mMemoryTableReceived)
-        received = false;
+    for (int t = 0; t < MemoryTables::numTables; ++t)
+        c.setMemoryTableReceived (t, false);
     RXCabinetTable notReceived;
     notReceived.bytes[0] = 8;
-    c.mRXCabinetSlots.setShown (notReceived);
+    c.writableRXCabinetTable().setShown (notReceived);
     c.setFileToInstall (file);
 
     auto page = make (false);
@@ -324,7 +324,7 @@ TEST_F (MemoryManagerPageTest, AFileToInstallWaitsForTheDevicesTable)
     EXPECT_FALSE (page->queueState().isRunning());
 
     rx310test::showSampleMemoryTables (c);
-    c.mMemoryTableReceived[0] = true;
+    c.setMemoryTableReceived (0, true);
     page->refreshDeviceList();
     ASSERT_TRUE (page->queueState().isRunning());
     EXPECT_EQ (page->queueState().operations[0].mSourceFile, file);
@@ -379,7 +379,7 @@ TEST_F (MemoryManagerPageTest, APageDeletedWhileItsWindowIsOpenIsLeftAlone)
     rx310test::writeComputerCabinet ("Blue 2x12");
     gCxrListThread.startListing();
     ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
-    c.setFactoryCabinetList (c.mDeviceType.load(), { "Not On This Computer" });
+    c.setFactoryCabinetList (c.deviceType(), { "Not On This Computer" });
 
     const auto eraseKey = [] (MemoryManagerPage& p)
     {
@@ -393,7 +393,7 @@ TEST_F (MemoryManagerPageTest, APageDeletedWhileItsWindowIsOpenIsLeftAlone)
     };
     const auto launchWithFilesMissing = [&c] (MemoryManagerPage& p)
     {
-        c.mLaunchMode = 3;
+        c.setLaunchMode (3);
         p.timerCallback();
     };
     const struct
@@ -410,7 +410,7 @@ TEST_F (MemoryManagerPageTest, APageDeletedWhileItsWindowIsOpenIsLeftAlone)
     };
     for (const auto& k : cases)
     {
-        c.mLaunchMode = 0;
+        c.setLaunchMode (0);
         auto page = make (k.lumo);
         scripted->shown.clear();
         scripted->yesNo = { true };
@@ -420,7 +420,7 @@ TEST_F (MemoryManagerPageTest, APageDeletedWhileItsWindowIsOpenIsLeftAlone)
         EXPECT_EQ (page, nullptr) << k.window;
         EXPECT_EQ (scripted->count (k.window), 1) << k.window << (k.lumo ? " Lumo" : " RX");
     }
-    c.mLaunchMode = 0;
+    c.setLaunchMode (0);
 }
 
 // The listing, both filter threads and the user-file lister call back while
@@ -440,7 +440,7 @@ TEST_F (MemoryManagerPageTest, PagesDeletedWhileTheListingAndFiltersCallBack)
         gFilterThread.startFiltering (0);
         auto page = make (i % 2 == 0);
         page->timerCallback();
-        c.mLocalFilterThread->startFiltering (1);
+        c.localFilterThread()->startFiltering (1);
         page.reset();
         rx310test::pumpFor (2);
     }
@@ -463,8 +463,8 @@ TEST_F (MemoryManagerPageTest, LocalCabinetListsFromTheFilterAndTheListing)
     RXCabinetTable rxCabinets;
     rx310test::setMemorySlot (lumoCabinets.data(), true, "alpha");
     rx310test::setMemorySlot (rxCabinets.data(), true, "alpha");
-    c.mLumoCabinetSlots.setShown (lumoCabinets);
-    c.mRXCabinetSlots.setShown (rxCabinets);
+    c.writableLumoCabinetTable().setShown (lumoCabinets);
+    c.writableRXCabinetTable().setShown (rxCabinets);
     ASSERT_TRUE (rx310test::runGlobalCabinetFilter (c));
 
     auto rows = [] (MemoryManagerPage& page)

@@ -17,7 +17,7 @@ protected:
     {
         ControllerFixture::SetUp();
         controller().setShowWelcomeMemoryManager (false);
-        controller().mLaunchMode = 0;
+        controller().setLaunchMode (0);
         dialogs::setRunner (&dialogs);
     }
     void TearDown() override

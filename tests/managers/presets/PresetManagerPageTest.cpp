@@ -27,7 +27,7 @@ protected:
         for (int i = 0; i < 128; ++i)
             c.setPresetName (i, "Preset " + juce::String (i + 1));
         for (int i = 0; i < 128; i += 3)
-            c.mPresetArcade[(size_t) i] = 1;
+            c.setPresetArcade (i, 1);
     }
     void TearDown() override
     {

@@ -318,15 +318,15 @@ TEST_F (AccountControllerTest, StoredLogInIsRestoredCheckedAndForgotten)
 {
     auto& c = controller();
     service->useAsServiceRoot();
-    c.mAccountForm = AccountForm { "Anna", "Berg", kLogin, kPassword, "7", "3", "1990", "SE" };
+    c.setAccountForm (AccountForm { "Anna", "Berg", kLogin, kPassword, "7", "3", "1990", "SE" });
     UserStore::getInstance()->setRememberUser (true);
-    ASSERT_EQ (UserStore::getInstance()->saveUserForm (c.mAccountForm), StoreWritten);
-    c.mAccountForm = AccountForm();
+    ASSERT_EQ (UserStore::getInstance()->saveUserForm (c.accountForm()), StoreWritten);
+    c.setAccountForm (AccountForm());
     deleteUserStore();
 
     ASSERT_TRUE (c.loadStoredLogin());
-    EXPECT_EQ (c.mAccountForm.Email, kLogin);
-    EXPECT_EQ (c.mAccountForm.BirthDay, "07");
+    EXPECT_EQ (c.accountForm().Email, kLogin);
+    EXPECT_EQ (c.accountForm().BirthDay, "07");
     EXPECT_EQ (gUserPassword.get(), kPassword);
     const auto enciphered = gEncryptedPassword.get();
     EXPECT_EQ (enciphered.length(), 128);

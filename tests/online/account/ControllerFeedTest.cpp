@@ -19,13 +19,13 @@ protected:
 TEST_F (ControllerFeedTest, ReceivedTablesReachTheFilter)
 {
     auto& c = controller();
-    c.mDeviceType = DeviceTypeLumo;
+    c.setDeviceType (DeviceTypeLumo);
     // Into the receive buffers, as the receive thread writes them.
-    auto* cabinet = c.mLumoCabinetSlots.unlockedIncomingRecord (0);
+    auto* cabinet = c.writableLumoCabinetTable().unlockedIncomingRecord (0);
     cabinet[0] = 1;
     std::memcpy (cabinet + 3, "Fed \xe9", 5); // Latin-1 from the device
     cabinet[61] = 6;
-    auto* impulse = c.mUserImpulseSlots.unlockedIncomingRecord (MemoryTables::userImpulseSlotsPerBank);
+    auto* impulse = c.writableUserImpulseTable().unlockedIncomingRecord (MemoryTables::userImpulseSlotsPerBank);
     impulse[0] = 1;
     std::memcpy (impulse + 3, "Fed IR", 6);
     for (int table = 0; table <= 4; ++table)

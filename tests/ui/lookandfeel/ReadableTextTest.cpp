@@ -183,7 +183,7 @@ TEST_F (ReadableText, EveryPageAtThreeQuarters)
     for (int type : { DeviceTypeRX310, DeviceTypeLumo })
         for (int view = ViewIdle; view <= ViewStore; ++view)
         {
-            controller().mDeviceType = type;
+            controller().setDeviceType (type);
             auto page = createPage (view, type, scale);
             if (page != nullptr)
                 check (juce::String (getPageClassName (view, type)) + " (" + juce::String (type) + ")", *page);
@@ -193,7 +193,7 @@ TEST_F (ReadableText, EveryPageAtThreeQuarters)
 TEST_F (ReadableText, EveryWindowAtThreeQuarters)
 {
     auto& c = controller();
-    c.mDeviceType = DeviceTypeLumo;
+    c.setDeviceType (DeviceTypeLumo);
     for (int set = 0; set < 3; ++set)
     {
         BrevionAlertWindow w ("Question", "Do you want to erase the selected presets?", set, scale);
@@ -201,8 +201,8 @@ TEST_F (ReadableText, EveryWindowAtThreeQuarters)
     }
     for (int type : { DeviceTypeRX310, DeviceTypeLumo })
     {
-        c.mDeviceType = type;
-        c.mDevicePresetSelected = true;
+        c.setDeviceType (type);
+        c.setDevicePresetSelected (true);
         SavePresetComp panel;
         panel.resized();
         check ("save panel " + juce::String (type), panel);
