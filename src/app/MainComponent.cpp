@@ -4,7 +4,7 @@
 #include "app/RemoteWindow.h"
 #include "controller/FirmwareFiles.h"
 #include "dialogs/DialogRunner.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/lookandfeel/PageModalScope.h"
@@ -81,9 +81,11 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
     mTickState.mConnectResult = ConnectOutcomeNone;
     mTickState.mSerialWriterRequested = false;
 
-    gDownloadUpdateThread.addListener (this);
+    if (controller != nullptr)
+        controller->onlineThreads().downloadUpdate.addListener (this);
     mSelf = this;
-    gConnectThread.addListener (this);
+    if (controller != nullptr)
+        controller->onlineThreads().connect.addListener (this);
 
 
     mTickState.mUpdateResultsReady = false;
@@ -103,11 +105,14 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
 
 MainComponent::~MainComponent()
 {
-    // First: waits for a report in progress, which only posts.
-    gConnectThread.removeListener (this);
+    // First: waits for a report in progress, which only posts. The threads
+    // go with the controller, and their lists with them.
+    if (auto* controller = MainTraitement::getInstance())
+        controller->onlineThreads().connect.removeListener (this);
     stopTimer();
     dialogs::setLinkOpener ({});
-    gDownloadUpdateThread.removeListener (this);
+    if (auto* controller = MainTraitement::getInstance())
+        controller->onlineThreads().downloadUpdate.removeListener (this);
     // The controller may outlive this component (the close road): leave its list.
     if (auto* controller = MainTraitement::getInstance())
         controller->removeListener (this);
@@ -233,7 +238,9 @@ void MainComponent::downloadUpdateThreadFinished()
 
 juce::File MainComponent::getUserManualFile()
 {
-    return gKestruneFolder.getChildFile ("Docs").getChildFile ("EN_MANUAL_Brevion_Remote.pdf");
+    auto* controller = MainTraitement::getInstance();
+    const auto root = controller != nullptr ? controller->folders().kestrune : juce::File();
+    return root.getChildFile ("Docs").getChildFile ("EN_MANUAL_Brevion_Remote.pdf");
 }
 
 //==============================================================================

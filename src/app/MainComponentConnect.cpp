@@ -3,13 +3,13 @@
 #include "editors/lumo/LumoComponent.h"
 #include "editors/rx310/RXComponent.h"
 #include "online/account/AccountCheck.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 
 // The background account check's report. The thread only posts: the window
 // it ended may be going on the message thread, so everything happens there.
 void MainComponent::connectThreadFinished (int requestId)
 {
-    const int result = gConnectThread.mResult.load();
+    const int result = onlineThreads().connect.mResult.load();
     juce::MessageManager::callAsync (
         [self = mSelf, requestId, result]
         {
@@ -49,7 +49,7 @@ void MainComponent::connectCheckEnded (int requestId, int result)
     if (requestId == ConnectRequestUserCheck)
     {
         ControllerAccess::requestFirmwareUpdateCheck();
-        gDownloadUpdateThread.requestUserCabinetListCheck();
+        onlineThreads().downloadUpdate.requestUserCabinetListCheck();
         controller->setUpdateCheckRequested (true);
     }
     ControllerAccess::startUpdateThread();

@@ -11,8 +11,8 @@
 #include "dialogs/SignInWindow.h"
 #include "dialogs/UpdateWindow.h"
 #include "online/account/ConnectThread.h"
-#include "online/OnlineGlobals.h"
 #include "online/OnlineServiceConfig.h"
+#include "online/OnlineThreads.h"
 
 // The program's windows behind the shell's seam.
 namespace
@@ -153,8 +153,8 @@ public:
     {
         // The plain password: the thread enciphers it once itself. The main
         // component hears the end (connectThreadFinished).
-        gConnectThread.setCredentials (gUserLogin.get(), gUserPassword.get());
-        gConnectThread.startCheck (requestId);
+        onlineThreads().connect.setCredentials (gUserLogin.get(), gUserPassword.get());
+        onlineThreads().connect.startCheck (requestId);
         if (owner.isDialogOpen())
             return;
         owner.mTickState.mConnectionWindowShown = true;

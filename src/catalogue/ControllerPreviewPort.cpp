@@ -1,10 +1,9 @@
 #include "catalogue/ControllerPreviewPort.h"
-#include "base/PreviewPackage.h"
 
 #include "base/DebugLog.h"
 #include "catalogue/CatalogueSelection.h"
 #include "controller/MainTraitement.h"
-#include "online/account/FilterThread.h"
+#include "online/OnlineThreads.h"
 
 namespace catalogue
 {
@@ -52,7 +51,7 @@ juce::String ControllerPreviewPort::cabinetDataRoot() const
 
 void ControllerPreviewPort::recordPreviewEntry (const CatalogueProduct& product)
 {
-    const auto snapshot = gFilterThread.getSnapshot();
+    const auto snapshot = onlineThreads().filter.getSnapshot();
     const juce::Array<CabinetEntry> none;
     mController.setStoreSelectedCabinet (
         snapshot != nullptr ? previewEntryFor (product, snapshot->mMergedList, snapshot->mNumMakerEntries)
@@ -64,7 +63,7 @@ void ControllerPreviewPort::start (const juce::String& address, const juce::Stri
     auto* thread = mController.previewDownloadThread();
     if (thread == nullptr || thread->isThreadRunning())
         return;
-    thread->setDownloadToMemory (juce::URL (address), tag, &gPreviewPackage);
+    thread->setDownloadToMemory (juce::URL (address), tag, &mController.previewPackage());
     thread->startDownload();
 }
 

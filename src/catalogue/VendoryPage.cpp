@@ -9,7 +9,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "editors/rx310/MicPositioner.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionAnimButton.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
@@ -335,7 +335,7 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
         mSearchField.addListener (this);
         addAndMakeVisible (mSearchField);
         mSearchField.setTextToShowWhenEmpty ("Search (Ctrl + F)", juce::Colours::grey);
-        mSearchField.setText (gFilterThread.getSearchText(), juce::dontSendNotification);
+        mSearchField.setText (onlineThreads().filter.getSearchText(), juce::dontSendNotification);
         mSearchLabel.setColour (juce::Label::textColourId, juce::Colours::white);
         addAndMakeVisible (mSearchLabel);
         // The lines between the filters, under their captions: the picture's top 80 rows.
@@ -359,10 +359,12 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
         mSearchWaitIcon->startTimer (kSearchWaitFrameMs);
         addChildComponent (mSearchWaitIcon.get());
         // The toggles show the filter as the last page left it; "Online" needs the service.
-        mGuitarToggle.setToggleState (gFilterThread.getCategoryFilter (CabinetGuitar), juce::dontSendNotification);
-        mBassToggle.setToggleState (gFilterThread.getCategoryFilter (CabinetBass), juce::dontSendNotification);
-        mLocalToggle.setToggleState (gFilterThread.getLocationFilter (LocationComputer), juce::dontSendNotification);
-        mOnlineToggle.setToggleState (gServerReachable && gFilterThread.getLocationFilter (LocationOnline),
+        mGuitarToggle.setToggleState (onlineThreads().filter.getCategoryFilter (CabinetGuitar),
+                                      juce::dontSendNotification);
+        mBassToggle.setToggleState (onlineThreads().filter.getCategoryFilter (CabinetBass), juce::dontSendNotification);
+        mLocalToggle.setToggleState (onlineThreads().filter.getLocationFilter (LocationComputer),
+                                     juce::dontSendNotification);
+        mOnlineToggle.setToggleState (gServerReachable && onlineThreads().filter.getLocationFilter (LocationOnline),
                                       juce::dontSendNotification);
         mOnlineToggle.setEnabled (gServerReachable);
         for (auto* toggle : { &mGuitarToggle, &mBassToggle, &mLocalToggle, &mOnlineToggle })
@@ -382,7 +384,7 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
                                                  [this] (bool ok) { previewFinished (ok); });
     mEars = std::make_unique<ThreadEars> (mCatalogueAnswerArrived, mFilterFinished, ! mLayout.rx);
     // The last catalogue run's result is taken now; nothing is asked.
-    if (gInternetInfosThread.mSuccess)
+    if (onlineThreads().internetInfos.mSuccess)
         takeCategories();
     showCabinet (-1, false);
     startTimer (kTimerIntervalMs);
@@ -402,15 +404,19 @@ VendoryPage::~VendoryPage()
 VendoryPage::ThreadEars::ThreadEars (std::atomic<bool>& catalogue, std::atomic<bool>& filter, bool hearFilter)
     : mCatalogue (catalogue), mFilter (filter)
 {
-    gInternetInfosThread.addListener (this);
+    onlineThreads().internetInfos.addListener (this);
     if (hearFilter)
-        gFilterThread.addListener (this);
+        onlineThreads().filter.addListener (this);
 }
 
 VendoryPage::ThreadEars::~ThreadEars()
 {
-    gInternetInfosThread.removeListener (this);
-    gFilterThread.removeListener (this);
+    // The threads go with the controller, and their lists with them.
+    if (auto* controller = MainTraitement::getInstance())
+    {
+        controller->onlineThreads().internetInfos.removeListener (this);
+        controller->onlineThreads().filter.removeListener (this);
+    }
 }
 
 juce::Component* VendoryPage::getStar (int index) const
@@ -484,7 +490,7 @@ void VendoryPage::takeCategories()
 {
     if (! gServerReachable || ! gUserLoggedIn)
         return;
-    mCategories = gInternetInfosThread.getCatalogueCategories();
+    mCategories = onlineThreads().internetInfos.getCatalogueCategories();
     mCategoriesArrived = true;
 }
 
@@ -501,16 +507,16 @@ void VendoryPage::refreshCatalogueLists()
 void VendoryPage::applyCategoryFilter (int categoryRow)
 {
     // A running filter pass reports when it ends; the list is rebuilt then.
-    if (! mLayout.rx && (categoryRow < 0 || gFilterThread.mState == 1))
+    if (! mLayout.rx && (categoryRow < 0 || onlineThreads().filter.mState == 1))
         return;
     mSelectedCategory = rowOrEmpty (mCategories, categoryRow);
     // The Lumo list is what the filter passes; before its first pass that is nothing.
     const juce::Array<CabinetEntry> nothingPassed;
     std::shared_ptr<const FilterSnapshot> snapshot;
     if (! mLayout.rx)
-        snapshot = gFilterThread.getSnapshot();
+        snapshot = onlineThreads().filter.getSnapshot();
     const bool filtered = snapshot != nullptr && snapshot->mState == 2;
-    mProducts = cabinetList (mSelectedCategory, gInternetInfosThread.getCatalogueProducts(),
+    mProducts = cabinetList (mSelectedCategory, onlineThreads().internetInfos.getCatalogueProducts(),
                              mLayout.rx ? nullptr
                              : filtered ? &snapshot->mFilteredMakerList
                                         : &nothingPassed);
@@ -533,16 +539,16 @@ void VendoryPage::resetSearchFilters()
 {
     for (auto* toggle : { &mGuitarToggle, &mBassToggle, &mLocalToggle, &mOnlineToggle })
         toggle->setToggleState (true, juce::dontSendNotification);
-    gFilterThread.setCategoryFilter (CabinetGuitar, true);
-    gFilterThread.setCategoryFilter (CabinetBass, true);
-    gFilterThread.setLocationFilter (LocationDevice, true);
-    gFilterThread.setLocationFilter (LocationComputer, true);
-    gFilterThread.setLocationFilter (LocationOnline, true);
+    onlineThreads().filter.setCategoryFilter (CabinetGuitar, true);
+    onlineThreads().filter.setCategoryFilter (CabinetBass, true);
+    onlineThreads().filter.setLocationFilter (LocationDevice, true);
+    onlineThreads().filter.setLocationFilter (LocationComputer, true);
+    onlineThreads().filter.setLocationFilter (LocationOnline, true);
     mSearchField.setText ({}, juce::dontSendNotification);
     // The emptied field shows its magnifier again.
     showClearPicture();
-    gFilterThread.setSearchText ({});
-    gFilterThread.startFiltering (1);
+    onlineThreads().filter.setSearchText ({});
+    onlineThreads().filter.startFiltering (1);
 }
 
 // A cross clears a search; a magnifier marks an empty field.
@@ -561,8 +567,8 @@ void VendoryPage::setSearchText (const juce::String& text)
 {
     mSearchField.setText (text, juce::dontSendNotification);
     showClearPicture();
-    gFilterThread.setSearchText (text);
-    gFilterThread.startFiltering (1);
+    onlineThreads().filter.setSearchText (text);
+    onlineThreads().filter.startFiltering (1);
 }
 
 void VendoryPage::textEditorTextChanged (juce::TextEditor& editor)
@@ -683,11 +689,11 @@ void VendoryPage::timerTick()
         mCategoriesArrived = false;
         refreshCatalogueLists();
     }
-    if (mFilterFinished.exchange (false) && gFilterThread.mState != 1)
+    if (mFilterFinished.exchange (false) && onlineThreads().filter.mState != 1)
         applyCategoryFilter (mCategoryList.getSelectedRow());
     // The filter thread lives between passes: the spinner shows a pass running.
     if (mSearchWaitIcon != nullptr)
-        mSearchWaitIcon->setVisible (gFilterThread.mState == 1);
+        mSearchWaitIcon->setVisible (onlineThreads().filter.mState == 1);
     mOnlineComponent.setImage (gUserLoggedIn ? mOnlineImage : mOfflineImage);
 
     if (mShownPreview != mController.previewCabinetName())
@@ -725,20 +731,20 @@ void VendoryPage::buttonClicked (juce::Button* button)
         downloadPreview (mSelectedProduct);
     else if (button == &mGuitarToggle || button == &mBassToggle)
     {
-        gFilterThread.setCategoryFilter (button == &mGuitarToggle ? CabinetGuitar : CabinetBass,
-                                         button->getToggleState());
-        gFilterThread.startFiltering (1);
+        onlineThreads().filter.setCategoryFilter (button == &mGuitarToggle ? CabinetGuitar : CabinetBass,
+                                                  button->getToggleState());
+        onlineThreads().filter.startFiltering (1);
     }
     else if (button == &mLocalToggle)
     {
-        gFilterThread.setLocationFilter (LocationDevice, button->getToggleState());
-        gFilterThread.setLocationFilter (LocationComputer, button->getToggleState());
-        gFilterThread.startFiltering (1);
+        onlineThreads().filter.setLocationFilter (LocationDevice, button->getToggleState());
+        onlineThreads().filter.setLocationFilter (LocationComputer, button->getToggleState());
+        onlineThreads().filter.startFiltering (1);
     }
     else if (button == &mOnlineToggle)
     {
-        gFilterThread.setLocationFilter (LocationOnline, button->getToggleState());
-        gFilterThread.startFiltering (1);
+        onlineThreads().filter.setLocationFilter (LocationOnline, button->getToggleState());
+        onlineThreads().filter.startFiltering (1);
     }
     else if (button == &mVendoryButton)
     {
@@ -799,7 +805,7 @@ void VendoryPage::vote (int starIndex)
                       // The answer belongs to the cabinet voted for, shown or not.
                       CatalogueProduct voted = p.mSelectedProduct.id == id ? p.mSelectedProduct : CatalogueProduct {};
                       voted.id = id;
-                      const auto message = applyVoteAnswer (answer, voted, &gInternetInfosThread);
+                      const auto message = applyVoteAnswer (answer, voted, &onlineThreads().internetInfos);
                       if (p.mSelectedProduct.id == id)
                           p.mSelectedProduct = voted;
                       for (auto& row : p.mProducts)

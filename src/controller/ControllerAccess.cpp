@@ -8,7 +8,7 @@
 #include "model/USBProtocol.h"
 #include "online/account/ConnectThread.h"
 #include "online/account/UserStore.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 
 // Thin calls into the controller, the link threads and the online threads.
 namespace ControllerAccess
@@ -101,57 +101,57 @@ bool hasCurrentUser()
 
 bool isUpdateThreadRunning()
 {
-    return gDownloadUpdateThread.isThreadRunning();
+    return onlineThreads().downloadUpdate.isThreadRunning();
 }
 
 int readApplicationItemStatus()
 {
-    return gDownloadUpdateThread.getApplicationItem().status;
+    return onlineThreads().downloadUpdate.getApplicationItem().status;
 }
 
 int readFirmwareItemStatus()
 {
-    return gDownloadUpdateThread.getFirmwareItem (0).status;
+    return onlineThreads().downloadUpdate.getFirmwareItem (0).status;
 }
 
 void requestApplicationUpdateCheck()
 {
-    gDownloadUpdateThread.requestApplicationUpdateCheck();
+    onlineThreads().downloadUpdate.requestApplicationUpdateCheck();
 }
 
 void requestFirmwareUpdateCheck()
 {
-    gDownloadUpdateThread.requestFirmwareUpdateCheck();
+    onlineThreads().downloadUpdate.requestFirmwareUpdateCheck();
 }
 
 void startUpdateThread()
 {
     if (! gApplicationQuitting)
-        gDownloadUpdateThread.startThread();
+        onlineThreads().downloadUpdate.startThread();
 }
 
 void setFirmwareItemVersion (const juce::String& version)
 {
-    gDownloadUpdateThread.setFirmwareItemVersion (0, version);
+    onlineThreads().downloadUpdate.setFirmwareItemVersion (0, version);
 }
 
 void declineApplicationItem()
 {
-    gDownloadUpdateThread.setApplicationItemStatus (DownloadItemDeclined);
+    onlineThreads().downloadUpdate.setApplicationItemStatus (DownloadItemDeclined);
 }
 
 void declineFirmwareItem()
 {
-    gDownloadUpdateThread.setFirmwareItemStatus (0, DownloadItemDeclined);
+    onlineThreads().downloadUpdate.setFirmwareItemStatus (0, DownloadItemDeclined);
 }
 
 int readConnectState()
 {
-    return gConnectThread.mRunState.load();
+    return onlineThreads().connect.mRunState.load();
 }
 
 juce::int64 readConnectStartTime()
 {
-    return gConnectThread.mStartTime.load();
+    return onlineThreads().connect.mStartTime.load();
 }
 } // namespace ControllerAccess

@@ -21,7 +21,6 @@ public:
         return { gUserLogin.get(), gUserPassword.get(), gEncryptedPassword.get() };
     }
     juce::File cabinetsFolder() const override { return gCabinetsFolder; }
-    juce::File userStoreFile() const override { return gUserStoreFile; }
     online::AppVersion appVersion() const override
     {
         return { gAppVersionString, gAppVersionMajor, gAppVersionMinor, gAppVersionRevision };

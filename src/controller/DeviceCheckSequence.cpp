@@ -7,7 +7,7 @@
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "model/USBProtocol.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "presets/CurrentPreset.h"
 
 // ---------------------------------------------------------------------------
@@ -201,7 +201,6 @@ juce::String DeviceCheckSequence::cancelReportFor (int stateReached, bool cabine
 
 void DeviceCheckSequence::setState (int state)
 {
-    const juce::ScopedLock lock (gOperationMutex);
     mCheckState = state;
 }
 
@@ -493,7 +492,7 @@ void DeviceCheckSequence::eraseNextForeign()
 void DeviceCheckSequence::sendFactoryCabinet (const checkplan::CabinetSend& send)
 {
     setState (stateCabinets);
-    for (const auto& cabinet : gCxrListThread.getCabinets())
+    for (const auto& cabinet : mController.onlineThreads().cxrList.getCabinets())
     {
         if (cabinet.name != send.cabinetName)
             continue;

@@ -18,7 +18,7 @@
 #include "online/CxrListThread.h"
 #include "online/DownloadThread.h"
 #include "online/InternetInfosThread.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 
 #include <cstdlib>
 
@@ -28,14 +28,9 @@ Guarded<juce::String> gUserLogin, gUserPassword, gEncryptedPassword;
 Guarded<juce::String> serverRootURL, moduleURL, apiURL, cabinetDataURL;
 juce::String gAppVersionString;
 const juce::String gApiDeviceKey ("remote");
-int gAppVersionMajor = 0, gAppVersionMinor = 0, gAppVersionRevision = 0, gAppBuildNumber = 0;
-juce::File gKestruneFolder, gAppDataFolder, gLicensesFolder, gCommonFilesFolder;
-juce::File gQrlCabinetsFolder, gCabinetsFolder, gUserStoreFile, gConfigFile;
+int gAppVersionMajor = 0, gAppVersionMinor = 0, gAppVersionRevision = 0;
+juce::File gCabinetsFolder;
 std::atomic<bool> gServerReachable { false }, gUserLoggedIn { false };
-int gControllerCount = 0;
-bool gUseLocalServer = false;
-juce::CriticalSection gOperationMutex;
-Guarded<juce::MemoryBlock> gPreviewPackage;
 // Online services and presets read the state above through the controller from
 // the start, with or without a controller object.
 [[maybe_unused]] static const bool gServicesInstalled = (installControllerServices(), true);
@@ -131,6 +126,13 @@ MainTraitement* MainTraitement::getInstance()
     return sInstance.load();
 }
 
+OnlineThreads& onlineThreads()
+{
+    auto* controller = MainTraitement::getInstance();
+    jassert (controller != nullptr);
+    return controller->onlineThreads();
+}
+
 void MainTraitement::deleteInstance()
 {
     if (auto* instance = sInstance.load())
@@ -155,10 +157,9 @@ struct MainTraitement::OnlineListeners : public CxrListThread::Listener,
     MainTraitement& controller;
 };
 
-MainTraitement::MainTraitement()
+MainTraitement::MainTraitement() : mOnlineThreads (std::make_unique<OnlineThreads>())
 {
     setUpVersion();
-    ++gControllerCount;
 
     mLinkUpTime = juce::Time::currentTimeMillis() - 5000;
     resetDeviceData();
@@ -171,22 +172,22 @@ MainTraitement::MainTraitement()
     mCheckSequence = std::make_unique<DeviceCheckSequence> (*this);
     KSActionBroadcaster::getInstance()->addActionListener (this);
 
-    gKestruneFolder = dataRootFolder();
-    gAppDataFolder = gKestruneFolder.getChildFile ("Brevion Remote RX310");
-    createFolderOrLog (gKestruneFolder, "Erreur d'ecriture du dossier Kestrune!");
-    createFolderOrLog (gAppDataFolder, "Erreur d'ecriture du dossier Brevion Remote RX310!");
+    mFolders.kestrune = dataRootFolder();
+    mFolders.appData = mFolders.kestrune.getChildFile ("Brevion Remote RX310");
+    createFolderOrLog (mFolders.kestrune, "Erreur d'ecriture du dossier Kestrune!");
+    createFolderOrLog (mFolders.appData, "Erreur d'ecriture du dossier Brevion Remote RX310!");
 
     setUpLogFile();
 
-    gLicensesFolder = gKestruneFolder.getChildFile ("Licenses310");
-    gCommonFilesFolder = gKestruneFolder.getChildFile ("Common Files");
-    createFolderOrLog (gLicensesFolder, "Erreur d'ecriture du dossier Licenses!");
-    createFolderOrLog (gCommonFilesFolder, "Erreur d'ecriture du dossier Common Files!");
+    mFolders.licenses = mFolders.kestrune.getChildFile ("Licenses310");
+    mFolders.commonFiles = mFolders.kestrune.getChildFile ("Common Files");
+    createFolderOrLog (mFolders.licenses, "Erreur d'ecriture du dossier Licenses!");
+    createFolderOrLog (mFolders.commonFiles, "Erreur d'ecriture du dossier Common Files!");
 
-    gQrlCabinetsFolder = gKestruneFolder.getChildFile (gQrlCabinetsFolderName);
-    gCabinetsFolder = gKestruneFolder.getChildFile (gCabinetsFolderName);
-    gUserStoreFile = gLicensesFolder.getChildFile (gUserStoreFileName);
-    gConfigFile = gAppDataFolder.getChildFile (gConfigFileName);
+    mFolders.qrlCabinets = mFolders.kestrune.getChildFile (gQrlCabinetsFolderName);
+    gCabinetsFolder = mFolders.kestrune.getChildFile (gCabinetsFolderName);
+    mFolders.userStoreFile = mFolders.licenses.getChildFile (gUserStoreFileName);
+    mFolders.configFile = mFolders.appData.getChildFile (gConfigFileName);
 
     // The maker's cabinet packages live beside their descriptions; the
     // configuration never moves them.
@@ -201,15 +202,16 @@ MainTraitement::MainTraitement()
     mLocalFilterThread->setLocationFilter (LocationOnline, false);
 
     loadConfiguration();
+    UserStore::setSource (mFolders.userStoreFile, &mOnlineThreads->filter);
     UserStore::getInstance();
     setUpServerAddresses();
 
     mOnlineListeners = std::make_unique<OnlineListeners> (*this);
-    gCxrListThread.addListener (mOnlineListeners.get());
+    mOnlineThreads->cxrList.addListener (mOnlineListeners.get());
     resetCabinetInfo (mPreviewCabinet);
     mPreviewDownloadThread = std::make_unique<DownloadThread> ("previewDownloadThread", 5);
     mPreviewDownloadThread->addListener (mOnlineListeners.get());
-    gInternetInfosThread.addListener (mOnlineListeners.get());
+    mOnlineThreads->internetInfos.addListener (mOnlineListeners.get());
     ControllerLinkEvents::attach (*this);
 }
 
@@ -223,8 +225,7 @@ MainTraitement::~MainTraitement()
     saveConfiguration();
     // No filter pass may run while the store reads the favourites it saves.
     mLocalFilterThread->stopThread (5000);
-    if (gControllerCount == 1)
-        gFilterThread.stopThread (5000);
+    mOnlineThreads->filter.stopThread (5000);
     UserStore::getInstance()->saveUserForm (mAccountForm);
 
     gApplicationQuitting = true;
@@ -235,22 +236,13 @@ MainTraitement::~MainTraitement()
     KSActionBroadcaster::getInstance()->removeActionListener (this);
     KSActionBroadcaster::deleteInstance();
 
-    if (--gControllerCount == 0)
-    {
-        juce::Thread* threads[] = { &gCxrListThread,        &gInternetInfosThread,
-                                    &gDownloadUpdateThread, mPreviewDownloadThread.get(),
-                                    &gFilterThread,         &gConnectThread };
-        for (auto* thread : threads)
-            if (thread != nullptr && thread->isThreadRunning())
-                thread->stopThread (5000);
-        gCxrListThread.clearCabinetList();
-        gInternetInfosThread.clearProducts();
-        gFilterThread.clearAllLists();
-        deleteUserStore();
-    }
+    if (mPreviewDownloadThread != nullptr && mPreviewDownloadThread->isThreadRunning())
+        mPreviewDownloadThread->stopThread (5000);
+    deleteUserStore();
+    // The store is gone before the filter it was made with.
+    UserStore::setSource ({}, nullptr);
+    mOnlineThreads.reset();
 
-    gCxrListThread.removeListener (mOnlineListeners.get());
-    gInternetInfosThread.removeListener (mOnlineListeners.get());
     if (mPreviewDownloadThread != nullptr)
         mPreviewDownloadThread->removeListener (mOnlineListeners.get());
     mPreviewDownloadThread.reset();
@@ -267,7 +259,6 @@ void MainTraitement::setUpVersion()
     gAppVersionMajor = RX310_VERSION_MAJOR;
     gAppVersionMinor = RX310_VERSION_MINOR;
     gAppVersionRevision = RX310_VERSION_PATCH;
-    gAppBuildNumber = 0;
     gAppVersionString = RX310_VERSION_STRING;
 }
 
@@ -291,17 +282,17 @@ void MainTraitement::setUpLogFile()
 
 void MainTraitement::setUpServerAddresses()
 {
-    const auto localFile = gAppDataFolder.getChildFile (gLocalConfigFileName);
+    const auto localFile = mFolders.appData.getChildFile (gLocalConfigFileName);
     juce::String root;
     if (localFile.existsAsFile())
     {
-        gUseLocalServer = true;
+        mUseLocalServer = true;
         // A trailing line break would end up inside every address.
         root = localFile.loadFileAsString().trim();
     }
     else
     {
-        gUseLocalServer = false;
+        mUseLocalServer = false;
         root = defaultServerRoot;
     }
     serverRootURL = root;
@@ -321,7 +312,7 @@ void MainTraitement::start()
 
 bool MainTraitement::hasUserStoreFile() const
 {
-    return gUserStoreFile.existsAsFile();
+    return mFolders.userStoreFile.existsAsFile();
 }
 
 bool MainTraitement::loadStoredLogin()
@@ -454,7 +445,7 @@ void MainTraitement::resetDeviceData()
         received = false;
     mPresetNamesComplete = false;
 
-    gFilterThread.reset (true);
+    onlineThreads().filter.reset (true);
 
     for (auto& name : mPresetNames)
         name = juce::String();
@@ -501,34 +492,35 @@ void MainTraitement::resetDeviceData()
 void MainTraitement::loadConfiguration()
 {
     mUpdateAlert = true;
-    mFactoryPresetsFolder = gKestruneFolder.getChildFile ("Factory Brevion Lumo");
-    mPresetFolder = gKestruneFolder.getChildFile ("Presets");
-    mUserImpulsesFolder = gKestruneFolder.getChildFile ("Impulses");
-    gFilterThread.setUserFolder (mUserImpulsesFolder.getFullPathName());
-    mBinariesFolder = gKestruneFolder.getChildFile ("Binaries");
+    mFactoryPresetsFolder = mFolders.kestrune.getChildFile ("Factory Brevion Lumo");
+    mPresetFolder = mFolders.kestrune.getChildFile ("Presets");
+    mUserImpulsesFolder = mFolders.kestrune.getChildFile ("Impulses");
+    onlineThreads().filter.setUserFolder (mUserImpulsesFolder.getFullPathName());
+    mBinariesFolder = mFolders.kestrune.getChildFile ("Binaries");
 
     // Settings of the older edition move over (replacing the file in one step).
-    const auto olderFile = gKestruneFolder.getChildFile ("Brevion Remote").getChildFile ("Remote.cfg");
+    const auto olderFile = mFolders.kestrune.getChildFile ("Brevion Remote").getChildFile ("Remote.cfg");
     if (olderFile.existsAsFile())
     {
-        if (std::rename (olderFile.getFullPathName().toRawUTF8(), gConfigFile.getFullPathName().toRawUTF8()) == 0)
-            makeFilePrivate (gConfigFile);
+        if (std::rename (olderFile.getFullPathName().toRawUTF8(), mFolders.configFile.getFullPathName().toRawUTF8())
+            == 0)
+            makeFilePrivate (mFolders.configFile);
         else
             gDebugLog.logMessage ("Error moving %s", olderFile.getFullPathName().toRawUTF8());
     }
 
     mGUISize = 0.75f;
 
-    if (gConfigFile.existsAsFile())
+    if (mFolders.configFile.existsAsFile())
     {
-        if (auto root = parseUntrustedXml (gConfigFile.loadFileAsString()))
+        if (auto root = parseUntrustedXml (mFolders.configFile.loadFileAsString()))
         {
             mPresetFolder = readFolder (*root, "PresetFolder", mPresetFolder);
             const auto userFolder = readFolder (*root, "UserImpulses", mUserImpulsesFolder);
             if (userFolder != mUserImpulsesFolder)
             {
                 mUserImpulsesFolder = userFolder;
-                gFilterThread.setUserFolder (mUserImpulsesFolder.getFullPathName());
+                onlineThreads().filter.setUserFolder (mUserImpulsesFolder.getFullPathName());
             }
             if (findChildIgnoringCase (*root, "Advanced") != nullptr)
                 mAdvancedMode = true;
@@ -571,14 +563,14 @@ void MainTraitement::loadConfiguration()
 void MainTraitement::saveConfiguration()
 {
     std::unique_ptr<juce::XmlElement> root;
-    if (gConfigFile.existsAsFile())
+    if (mFolders.configFile.existsAsFile())
     {
-        root = parseUntrustedXml (gConfigFile.loadFileAsString());
+        root = parseUntrustedXml (mFolders.configFile.loadFileAsString());
         if (root == nullptr)
         {
             // Keep the unreadable file for the user instead of writing over it unseen.
-            const auto aside = gConfigFile.getSiblingFile (gConfigFile.getFileName() + ".bad");
-            gConfigFile.copyFileTo (aside);
+            const auto aside = mFolders.configFile.getSiblingFile (mFolders.configFile.getFileName() + ".bad");
+            mFolders.configFile.copyFileTo (aside);
             gDebugLog.logMessage ("Unreadable configuration kept as %s", aside.getFullPathName().toRawUTF8());
         }
     }
@@ -604,8 +596,8 @@ void MainTraitement::saveConfiguration()
     childForWriting (*root, "ShowConvertPreset").setAttribute ("value", mShowConvertPreset ? 1 : 0);
 
     const auto text = root->toString (juce::XmlElement::TextFormat());
-    if (! replaceFileContent (gConfigFile, text))
-        gDebugLog.logMessage ("Error saving %s", gConfigFile.getFullPathName().toRawUTF8());
+    if (! replaceFileContent (mFolders.configFile, text))
+        gDebugLog.logMessage ("Error saving %s", mFolders.configFile.getFullPathName().toRawUTF8());
 }
 
 //==============================================================================

@@ -15,6 +15,7 @@
 #include "base/KSActionBroadcaster.h"
 #include "base/ParameterMirror.h"
 #include "base/SpectrumInterpolator.h"
+#include "controller/AppFolders.h"
 #include "controller/ControllerState.h"
 #include "model/AccountForm.h"
 #include "model/CabinetInfo.h"
@@ -29,13 +30,13 @@ extern Guarded<juce::String> gUserLogin, gUserPassword, gEncryptedPassword;
 extern Guarded<juce::String> serverRootURL, moduleURL, apiURL, cabinetDataURL;
 extern juce::String gAppVersionString;
 extern const juce::String gApiDeviceKey;
-extern int gAppVersionMajor, gAppVersionMinor, gAppVersionRevision, gAppBuildNumber;
-extern juce::File gKestruneFolder, gAppDataFolder, gLicensesFolder, gCommonFilesFolder;
-extern juce::File gQrlCabinetsFolder, gCabinetsFolder, gUserStoreFile, gConfigFile;
+extern int gAppVersionMajor, gAppVersionMinor, gAppVersionRevision;
+extern juce::File gCabinetsFolder;
 extern std::atomic<bool> gServerReachable, gUserLoggedIn;
-extern int gControllerCount;
-extern bool gUseLocalServer;
-extern juce::CriticalSection gOperationMutex;
+
+struct OnlineThreads;
+// The online threads of the live controller; only while one exists.
+OnlineThreads& onlineThreads();
 
 class DownloadThread;
 class DeviceCheckSequence;
@@ -487,6 +488,15 @@ public:
     static bool areNamesReceived();
     static void clearNamesReceived();
 
+    // The online threads, made with the controller and stopped before it goes.
+    OnlineThreads& onlineThreads() const { return *mOnlineThreads; }
+    // The service root came from the local configuration file.
+    bool usesLocalServer() const { return mUseLocalServer; }
+    // The last downloaded preview package: the preview download thread writes
+    // it, the message thread reads a copy.
+    Guarded<juce::MemoryBlock>& previewPackage() { return mPreviewPackage; }
+    const AppFolders& folders() const { return mFolders; }
+
 private:
     // Declared first, as when they were public, so they are built first and go last.
     static std::atomic<ParameterSender> sParameterSender;
@@ -504,6 +514,11 @@ private:
 
     MainTraitement();
     ~MainTraitement() override;
+
+    std::unique_ptr<OnlineThreads> mOnlineThreads;
+    bool mUseLocalServer = false;
+    Guarded<juce::MemoryBlock> mPreviewPackage;
+    AppFolders mFolders;
 
     void timerCallback (int timerId) override;
     // Device link supervision (message thread).

@@ -5,7 +5,7 @@
 #include "online/account/AccountCheck.h"
 #include "online/account/FilterThread.h"
 #include "online/account/UserStore.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 
 int MainTraitement::verifyPrestashopInfos (const juce::String& login, const juce::String& password)
 {
@@ -20,7 +20,7 @@ void MainTraitement::logOut()
     auto* store = UserStore::getInstance();
     store->setRememberUser (false);
     // The running pass ends first: the store saves the favourites it holds.
-    gFilterThread.reset (true);
+    onlineThreads().filter.reset (true);
     const auto form = mAccountForm;
     store->saveUserForm (form);
     store->clearCurrentUser();
@@ -30,9 +30,9 @@ void MainTraitement::logOut()
     gUserPassword = juce::String();
     gEncryptedPassword = juce::String();
 
-    gCxrListThread.reset();
-    gInternetInfosThread.reset();
-    gFilterThread.reset (false);
+    onlineThreads().cxrList.reset();
+    onlineThreads().internetInfos.reset();
+    onlineThreads().filter.reset (false);
 }
 
 int MainTraitement::notifyLogin (const juce::String&)

@@ -9,7 +9,7 @@
 #include "devicelink/USBThreadR.h"
 #include "model/USBProtocol.h"
 #include "online/CabinetInfo.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 
 using namespace DeviceImages;
 
@@ -104,7 +104,7 @@ bool findComputerCabinet (const juce::File& file, CabinetInfo& found)
 {
     if (! file.existsAsFile())
         return false;
-    for (const auto& cabinet : gCxrListThread.getCabinets())
+    for (const auto& cabinet : onlineThreads().cxrList.getCabinets())
         if (cabinet.packageFile.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
         {
             found = cabinet;

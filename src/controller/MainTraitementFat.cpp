@@ -5,7 +5,7 @@
 
 #include "online/account/FilterThread.h"
 #include "online/CabinetInfo.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -77,13 +77,14 @@ void MainTraitement::applyReceivedFat (int table, bool refreshFilter)
         {
             takeOverCabinets (mRXCabinetSlots);
             mMemoryTableReceived[cabinetTable] = true;
-            gFilterThread.setDeviceCabinets (mRXCabinetSlots.snapshot()->data(), rxCabinetSlots);
+            onlineThreads().filter.setDeviceCabinets (mRXCabinetSlots.snapshot()->data(), rxCabinetSlots);
         }
         else
         {
             takeOverImpulses (mUserImpulseSlots, table - firstUserImpulseTable, rxCabinetSlots);
             mMemoryTableReceived[(size_t) table] = true;
-            gFilterThread.setDeviceUserImpulses (mUserImpulseSlots.snapshot()->data(), table - firstUserImpulseTable);
+            onlineThreads().filter.setDeviceUserImpulses (mUserImpulseSlots.snapshot()->data(),
+                                                          table - firstUserImpulseTable);
         }
         return;
     }
@@ -92,14 +93,14 @@ void MainTraitement::applyReceivedFat (int table, bool refreshFilter)
     {
         mFatCxrLumoSize = takeOverCabinets (mLumoCabinetSlots);
         mMemoryTableReceived[cabinetTable] = true;
-        gFilterThread.setDeviceCabinets (mLumoCabinetSlots.snapshot()->data(), lumoCabinetSlots);
+        onlineThreads().filter.setDeviceCabinets (mLumoCabinetSlots.snapshot()->data(), lumoCabinetSlots);
     }
     else
     {
         const int bank = table - firstUserImpulseTable;
         miNumOfUserImpulses[(size_t) bank] = takeOverImpulses (mUserImpulseSlots, bank, userImpulseSlotsPerBank);
         mMemoryTableReceived[(size_t) table] = true;
-        gFilterThread.setDeviceUserImpulses (mUserImpulseSlots.snapshot()->data(), bank);
+        onlineThreads().filter.setDeviceUserImpulses (mUserImpulseSlots.snapshot()->data(), bank);
     }
     if (refreshFilter)
         refreshCabinetFilter();
@@ -123,13 +124,14 @@ void MainTraitement::applyReceivedFats()
 
 void MainTraitement::refreshCabinetFilter()
 {
-    if (gCxrListThread.mState != 1 && gFilterThread.mState == 2 && gInternetInfosThread.mState != 1)
-        gFilterThread.startFiltering (0);
+    if (onlineThreads().cxrList.mState != 1 && onlineThreads().filter.mState == 2
+        && onlineThreads().internetInfos.mState != 1)
+        onlineThreads().filter.startFiltering (0);
 }
 
 void MainTraitement::updateComputerCabinets()
 {
-    const auto cabinets = gCxrListThread.getCabinets();
+    const auto cabinets = onlineThreads().cxrList.getCabinets();
     int count = 0;
     for (const auto& cabinet : cabinets)
     {
@@ -144,7 +146,7 @@ void MainTraitement::updateComputerCabinets()
         ++count;
     }
     mNumComputerCabinets = count;
-    gFilterThread.setComputerCabinets (cabinets);
+    onlineThreads().filter.setComputerCabinets (cabinets);
 }
 
 void MainTraitement::scanUserImpulseFolder()
@@ -191,8 +193,8 @@ bool MainTraitement::chooseFolder (int which)
     else
     {
         mUserImpulsesFolder = chosen;
-        gFilterThread.setUserFolder (chosen.getFullPathName());
-        gFilterThread.startFiltering (0);
+        onlineThreads().filter.setUserFolder (chosen.getFullPathName());
+        onlineThreads().filter.startFiltering (0);
     }
     mFoldersChanged = true;
     saveConfiguration();

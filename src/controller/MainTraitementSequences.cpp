@@ -155,7 +155,7 @@ void MainTraitement::handleAsyncUpdate()
 
 juce::File MainTraitement::getPresetBackupFolder() const
 {
-    const auto root = gKestruneFolder.getChildFile ("Presets").getChildFile ("Backup");
+    const auto root = mFolders.kestrune.getChildFile ("Presets").getChildFile ("Backup");
     const auto folder = presetbackup::backupFolderFor (root, mSerialNumber.get(), juce::Time::getCurrentTime());
     if (! folder.isDirectory())
         folder.createDirectory();

@@ -1,6 +1,5 @@
 // Store preview mode and the online threads' callbacks.
 
-#include "base/PreviewPackage.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
@@ -11,7 +10,7 @@
 #include "online/DownloadThread.h"
 #include "online/DownloadUpdateThread.h"
 #include "online/InternetInfosThread.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "online/PreviewAddress.h"
 
 namespace
@@ -52,16 +51,16 @@ int mirror (int index)
 
 bool filterSourcesReady()
 {
-    return gFilterThread.mDeviceCabinetsLoaded && gFilterThread.mComputerCabinetsLoaded
-           && gFilterThread.areUserBanksLoaded();
+    return onlineThreads().filter.mDeviceCabinetsLoaded && onlineThreads().filter.mComputerCabinetsLoaded
+           && onlineThreads().filter.areUserBanksLoaded();
 }
 
 void startUserCabinetCheck()
 {
-    if (gDownloadUpdateThread.isThreadRunning())
+    if (onlineThreads().downloadUpdate.isThreadRunning())
         return;
-    gDownloadUpdateThread.requestUserCabinetListCheck();
-    gDownloadUpdateThread.startThread();
+    onlineThreads().downloadUpdate.requestUserCabinetListCheck();
+    onlineThreads().downloadUpdate.startThread();
 }
 } // namespace
 
@@ -139,7 +138,7 @@ void MainTraitement::restoreStoreCabinet()
         if (! cabinet.isMakerCabinet)
             return;
         if (mPreviewDownloadThread->mProgress.load() == 1.0 && mPreviewCabinetName == cabinet.name
-            && ! gPreviewPackage.get().isEmpty())
+            && ! mPreviewPackage.get().isEmpty())
         {
             loadPreviewCabinet (cabinet.name);
             return;
@@ -147,7 +146,7 @@ void MainTraitement::restoreStoreCabinet()
         const auto address = online::previewCabinetAddress (cabinetDataURL.get(), cabinet.name);
         if (address.isEmpty())
             return;
-        mPreviewDownloadThread->setDownloadToMemory (juce::URL (address), cabinet.name, &gPreviewPackage);
+        mPreviewDownloadThread->setDownloadToMemory (juce::URL (address), cabinet.name, &mPreviewPackage);
         mPreviewDownloadThread->startDownload();
     }
     else if (cabinet.location == LocationComputer)
@@ -164,7 +163,7 @@ bool MainTraitement::loadPreviewCabinet (const juce::String& name)
 {
     if (name.isEmpty())
         return false;
-    const juce::MemoryBlock package (gPreviewPackage.get());
+    const juce::MemoryBlock package (mPreviewPackage.get());
     if (parseCabinetPackage (package, name, mPreviewCabinet) != 1)
         return false;
     refreshPreviewCabinet();
@@ -224,9 +223,9 @@ void MainTraitement::previewDownloaded (const juce::String& name)
 
 void MainTraitement::cxrListFinished()
 {
-    const int status = gCxrListThread.mStatus, state = gCxrListThread.mState;
+    const int status = onlineThreads().cxrList.mStatus, state = onlineThreads().cxrList.mState;
     gDebugLog.logMessage ("Cxr Status Arg1  = %i Arg2  = %i", status, state);
-    if (state != threadFinished || gCxrListThread.threadShouldExit())
+    if (state != threadFinished || onlineThreads().cxrList.threadShouldExit())
         return;
     postToMessageThread ([status] (MainTraitement& c) { c.computerCabinetsListed (status); });
 }
@@ -239,10 +238,10 @@ void MainTraitement::computerCabinetsListed (int status)
         return;
     }
     updateComputerCabinets();
-    if (gServerReachable && gInternetInfosThread.mState == threadFinished)
+    if (gServerReachable && onlineThreads().internetInfos.mState == threadFinished)
         startUserCabinetCheck();
     if (filterSourcesReady())
-        gFilterThread.startFiltering (0);
+        onlineThreads().filter.startFiltering (0);
 }
 
 void MainTraitement::catalogueFinished()
@@ -254,12 +253,12 @@ void MainTraitement::catalogueFinished()
 
 void MainTraitement::catalogueRead()
 {
-    gInternetInfosThread.clearActions();
-    gDebugLog.logMessage ("IIS Status Arg1 = %i", gInternetInfosThread.mServerAccessResult.load());
-    const int listed = gCxrListThread.mStatus;
-    if (gCxrListThread.mState == threadFinished && (listed == listedStatus || listed == listedAgainStatus))
+    onlineThreads().internetInfos.clearActions();
+    gDebugLog.logMessage ("IIS Status Arg1 = %i", onlineThreads().internetInfos.mServerAccessResult.load());
+    const int listed = onlineThreads().cxrList.mStatus;
+    if (onlineThreads().cxrList.mState == threadFinished && (listed == listedStatus || listed == listedAgainStatus))
         startUserCabinetCheck();
-    gFilterThread.setOnlineCabinets (gInternetInfosThread.getCatalogueCabinets());
+    onlineThreads().filter.setOnlineCabinets (onlineThreads().internetInfos.getCatalogueCabinets());
     if (filterSourcesReady())
-        gFilterThread.startFiltering (0);
+        onlineThreads().filter.startFiltering (0);
 }

@@ -4,8 +4,8 @@
 #include "dialogs/DialogLinks.h"
 #include "online/account/PasswordEnvelope.h"
 #include "online/InternetInfosThread.h"
-#include "online/OnlineGlobals.h"
 #include "online/OnlineServiceConfig.h"
+#include "online/OnlineThreads.h"
 #include "ui/lookandfeel/BrevionHyperlink.h"
 
 namespace
@@ -14,7 +14,7 @@ constexpr int pollMs = 50;
 } // namespace
 
 //==============================================================================
-VendoryWaitWindow::VendoryWaitWindow() : VendoryWaitWindow (gInternetInfosThread) {}
+VendoryWaitWindow::VendoryWaitWindow() : VendoryWaitWindow (onlineThreads().internetInfos) {}
 
 VendoryWaitWindow::VendoryWaitWindow (InternetInfosThread& thread)
     : KestruneDialogWindow ("Vendory Info Loading..."), mThread (thread)

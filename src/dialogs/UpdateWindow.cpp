@@ -5,8 +5,8 @@
 #include "controller/MainTraitement.h"
 #include "dialogs/DialogLinks.h"
 #include "dialogs/QuestionWindows.h"
-#include "online/OnlineGlobals.h"
 #include "online/OnlineServiceConfig.h"
+#include "online/OnlineThreads.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 
@@ -23,21 +23,24 @@ bool sendsUpdateModeItself (int deviceType)
 class ProgramEnvironment : public UpdateWindow::Environment
 {
 public:
-    DownloadItem applicationItem() override { return gDownloadUpdateThread.getApplicationItem(); }
-    DownloadItem firmwareItem (int index) override { return gDownloadUpdateThread.getFirmwareItem (index); }
-    void setApplicationStatus (int status) override { gDownloadUpdateThread.setApplicationItemStatus (status); }
-    void setFirmwareStatus (int status) override { gDownloadUpdateThread.setFirmwareItemStatus (0, status); }
+    DownloadItem applicationItem() override { return onlineThreads().downloadUpdate.getApplicationItem(); }
+    DownloadItem firmwareItem (int index) override { return onlineThreads().downloadUpdate.getFirmwareItem (index); }
+    void setApplicationStatus (int status) override
+    {
+        onlineThreads().downloadUpdate.setApplicationItemStatus (status);
+    }
+    void setFirmwareStatus (int status) override { onlineThreads().downloadUpdate.setFirmwareItemStatus (0, status); }
     void startDownload (bool firmware) override
     {
         if (firmware)
-            gDownloadUpdateThread.requestFirmwareDownload();
+            onlineThreads().downloadUpdate.requestFirmwareDownload();
         else
-            gDownloadUpdateThread.requestApplicationDownload();
+            onlineThreads().downloadUpdate.requestApplicationDownload();
         if (! gApplicationQuitting)
-            gDownloadUpdateThread.startThread();
+            onlineThreads().downloadUpdate.startThread();
     }
-    bool isDownloading() override { return gDownloadUpdateThread.isThreadRunning(); }
-    float downloadProgress() override { return gDownloadUpdateThread.mProgress.load(); }
+    bool isDownloading() override { return onlineThreads().downloadUpdate.isThreadRunning(); }
+    float downloadProgress() override { return onlineThreads().downloadUpdate.mProgress.load(); }
     int numFirmwareFiles() override { return getNumFirmwareFiles(); }
     int deviceType() override { return controller() != nullptr ? controller()->deviceType() : 0; }
     void enterUpdateMode() override { ControllerAccess::queueEnterUpdateMode(); }

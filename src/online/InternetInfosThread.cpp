@@ -4,7 +4,7 @@
 #include "base/UntrustedXml.h"
 #include "online/CabinetDescription.h"
 #include "online/CabinetPackage.h"
-#include "online/OnlineGlobals.h"
+#include "online/CxrListThread.h"
 #include "online/OnlineServiceConfig.h"
 #include "online/OnlineText.h"
 #include "online/WebFetch.h"
@@ -22,7 +22,8 @@ void appendAttributeValues (const juce::XmlElement* element, juce::Array<int>& i
 }
 } // namespace
 
-InternetInfosThread::InternetInfosThread() : juce::Thread ("InternetInfosThread")
+InternetInfosThread::InternetInfosThread (const CxrListThread* listing)
+    : juce::Thread ("InternetInfosThread"), mListing (listing)
 {
     reset();
 }
@@ -440,7 +441,7 @@ void InternetInfosThread::replaceCatalogueProduct (const juce::XmlElement& produ
 
 bool InternetInfosThread::updateCabinetInfoCache()
 {
-    if (gCxrListThread.mState != ThreadRunFinished)
+    if (mListing == nullptr || mListing->mState != ThreadRunFinished)
         return false;
 
     const auto reply = online::fetchText (catalogueRequest ("lic"), this);

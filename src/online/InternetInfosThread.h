@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+class CxrListThread;
+
 // Fetches the online cabinet catalogue and keeps the local cabinet
 // descriptions in step with it, working a queue of actions per run.
 class InternetInfosThread : public juce::Thread
@@ -19,7 +21,8 @@ public:
         virtual void internetInfosThreadFinished() = 0;
     };
 
-    InternetInfosThread();
+    // The cabinet info cache waits for the listing; without one it never updates.
+    explicit InternetInfosThread (const CxrListThread* listing = nullptr);
     ~InternetInfosThread() override;
 
     void reset();
@@ -72,6 +75,7 @@ private:
     juce::URL catalogueRequest (const char* option) const;
     int getNumActions() const;
 
+    const CxrListThread* const mListing;
     mutable juce::CriticalSection mDataLock;
     juce::Array<CabinetInfo> mCatalogueCabinets;
     juce::Array<CatalogueProduct> mCatalogueProducts;

@@ -87,12 +87,6 @@ juce::File cabinetsFolder()
     return environment != nullptr ? environment->cabinetsFolder() : juce::File();
 }
 
-juce::File userStoreFile()
-{
-    auto* environment = gEnvironment.load();
-    return environment != nullptr ? environment->userStoreFile() : juce::File();
-}
-
 AppVersion appVersion()
 {
     auto* environment = gEnvironment.load();

@@ -48,7 +48,6 @@ public:
     virtual ServiceAddresses addresses() const = 0;
     virtual AccountCredentials credentials() const = 0;
     virtual juce::File cabinetsFolder() const = 0;
-    virtual juce::File userStoreFile() const = 0;
     virtual AppVersion appVersion() const = 0;
     virtual DeviceFacts deviceFacts() const = 0;
     virtual int checkAccount (const juce::String& login, const juce::String& password) const = 0;
@@ -61,7 +60,6 @@ void setServiceEnvironment (const ServiceEnvironment* environment);
 ServiceAddresses serviceAddresses();
 AccountCredentials accountCredentials();
 juce::File cabinetsFolder();
-juce::File userStoreFile();
 AppVersion appVersion();
 
 // The account check of the service (0 no reply, 1 unexpected reply, 2

@@ -6,7 +6,7 @@
 #include "app/PageFactory.h"
 #include "app/RemoteWindow.h"
 #include "controller/FirmwareFiles.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "setup/SetupComponent.h"
 #include "ShellTestSupport.h"
 #include "support/ControllerFixture.h"
@@ -144,7 +144,7 @@ TEST_F (Shell, GuiSizeCommandRescalesThePageAndTheWindowFollows)
     EXPECT_EQ (m.getWidth(), fullWidth / 2);
 
     // Stored in the configuration.
-    EXPECT_TRUE (gConfigFile.loadFileAsString().contains ("0.5"));
+    EXPECT_TRUE (controller().folders().configFile.loadFileAsString().contains ("0.5"));
 
     // The idle page keeps its size at every scale.
     m.setView (ViewIdle);
@@ -591,7 +591,7 @@ TEST_F (Shell, HearsTheUpdateThreadWhileItLives)
 {
     const auto listening = [] (const DownloadUpdateThread::Listener* who)
     {
-        for (int i = 0; auto* l = gDownloadUpdateThread.getListener (i); ++i)
+        for (int i = 0; auto* l = onlineThreads().downloadUpdate.getListener (i); ++i)
             if (l == who)
                 return true;
         return false;
@@ -600,7 +600,7 @@ TEST_F (Shell, HearsTheUpdateThreadWhileItLives)
     const DownloadUpdateThread::Listener* me = &m;
     EXPECT_TRUE (listening (me));
     EXPECT_FALSE (m.mTickState.mUpdateResultsReady);
-    gDownloadUpdateThread.getListener (0)->downloadUpdateThreadFinished();
+    onlineThreads().downloadUpdate.getListener (0)->downloadUpdateThreadFinished();
     EXPECT_TRUE (m.mTickState.mUpdateResultsReady);
     main.reset();
     EXPECT_FALSE (listening (me));

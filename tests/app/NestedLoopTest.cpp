@@ -2,7 +2,7 @@
 
 #include "app/MainMenus.h"
 #include "app/RemoteWindow.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "ShellTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/PageModalScope.h"

@@ -1,6 +1,5 @@
 #include "../online/OnlineTestSupport.h"
 #include "../online/ServiceKeyPair.h"
-#include "base/PreviewPackage.h"
 
 #include "catalogue/CabElement.h"
 #include "catalogue/CatalogueSelection.h"
@@ -11,7 +10,7 @@
 #include "model/USBProtocol.h"
 #include "online/account/AccountSettings.h"
 #include "online/account/PasswordEnvelope.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
 #include "support/LocalService.h"
@@ -66,29 +65,30 @@ protected:
             const auto package = rx310test::makePackage (recipe);
             folder.getChildFile (juce::String (name) + ".kscab").replaceWithData (package.getData(), package.getSize());
         }
-        gInternetInfosThread.reset();
-        gInternetInfosThread.applyCategoriesReply (
+        onlineThreads().internetInfos.reset();
+        onlineThreads().internetInfos.applyCategoriesReply (
             "<reply><category catID=\"1\" catName=\"Guitar\" catDescription=\"Closed backs\">"
             "<cabsNotBought a=\"4\" b=\"99\" c=\"2\"/><cabsBought d=\"3\"/></category>"
             "<category catID=\"2\" catName=\"Bass\"><cabsNotBought a=\"3\"/></category></reply>");
-        gInternetInfosThread.applyProductsReply ("<reply><products><cab id=\"4\" name=\"Big Box\" cabSize=\"4x12\"/>"
-                                                 "<cab id=\"2\" name=\"alpha\" cabSize=\"1x12\"/>"
-                                                 "<cab id=\"3\" name=\"Zed\" cabSize=\"2x12\"/></products></reply>");
-        gInternetInfosThread.mSuccess = true;
+        onlineThreads().internetInfos.applyProductsReply (
+            "<reply><products><cab id=\"4\" name=\"Big Box\" cabSize=\"4x12\"/>"
+            "<cab id=\"2\" name=\"alpha\" cabSize=\"1x12\"/>"
+            "<cab id=\"3\" name=\"Zed\" cabSize=\"2x12\"/></products></reply>");
+        onlineThreads().internetInfos.mSuccess = true;
         // The Lumo page lists what the filter passes, as after the controller's catalogue read.
-        gFilterThread.setOnlineCabinets (gInternetInfosThread.getCatalogueCabinets());
-        gFilterThread.startFiltering (0);
-        ASSERT_TRUE (rx310test::pumpUntil ([] { return gFilterThread.mState == 2; }, 10000));
+        onlineThreads().filter.setOnlineCabinets (onlineThreads().internetInfos.getCatalogueCabinets());
+        onlineThreads().filter.startFiltering (0);
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return onlineThreads().filter.mState == 2; }, 10000));
         gServerReachable = true;
         gUserLoggedIn = true;
     }
     void TearDown() override
     {
         linkthreads::shutdown();
-        gFilterThread.setSearchText ({});
-        gFilterThread.reset (false);
-        gInternetInfosThread.reset();
-        gInternetInfosThread.mSuccess = false;
+        onlineThreads().filter.setSearchText ({});
+        onlineThreads().filter.reset (false);
+        onlineThreads().internetInfos.reset();
+        onlineThreads().internetInfos.mSuccess = false;
         gUserLoggedIn = false;
         folder.deleteRecursively();
         ControllerFixture::TearDown();
@@ -219,17 +219,17 @@ TEST_F (VendoryPageTest, BrowseBothFamiliesWithoutAskingAtConstruction)
 // (nothing yet), not the whole category.
 TEST_F (VendoryPageTest, LumoListWaitsForTheFirstFilterPass)
 {
-    gFilterThread.reset (false);
-    gFilterThread.clearAllLists();
-    ASSERT_NE (gFilterThread.getSnapshot(), nullptr);
-    ASSERT_NE (gFilterThread.getSnapshot()->mState, 2);
+    onlineThreads().filter.reset (false);
+    onlineThreads().filter.clearAllLists();
+    ASSERT_NE (onlineThreads().filter.getSnapshot(), nullptr);
+    ASSERT_NE (onlineThreads().filter.getSnapshot()->mState, 2);
     LumoVendoryComponent page (controller(), 0.5f, [] { return true; });
     page.applyCategoryFilter (0);
     EXPECT_TRUE (page.getProducts().isEmpty()) << names (page.getProducts());
     EXPECT_EQ (page.getSearchLabelText(), "0 available items");
 
-    gFilterThread.setOnlineCabinets (gInternetInfosThread.getCatalogueCabinets());
-    gFilterThread.startFiltering (0);
+    onlineThreads().filter.setOnlineCabinets (onlineThreads().internetInfos.getCatalogueCabinets());
+    onlineThreads().filter.startFiltering (0);
     ASSERT_TRUE (rx310test::pumpUntil (
         [&]
         {
@@ -248,15 +248,15 @@ TEST_F (VendoryPageTest, LumoListWaitsForTheFirstFilterPass)
         ADD_FAILURE() << "no spinner";
         return true;
     };
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return gFilterThread.mState != 1; }, 10000));
-    ASSERT_TRUE (gFilterThread.isThreadRunning());
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return onlineThreads().filter.mState != 1; }, 10000));
+    ASSERT_TRUE (onlineThreads().filter.isThreadRunning());
     page.timerTick();
     EXPECT_FALSE (spinnerShown (page));
     // A pass as the page sees one running (the idle thread never reads the flag).
-    gFilterThread.mState = 1;
+    onlineThreads().filter.mState = 1;
     page.timerTick();
     EXPECT_TRUE (spinnerShown (page));
-    gFilterThread.mState = 2;
+    onlineThreads().filter.mState = 2;
     page.timerTick();
     EXPECT_FALSE (spinnerShown (page));
 }
@@ -411,8 +411,8 @@ TEST_F (VendoryPageTest, ADeletedPageHearsNothing)
         page->timerTick();
         if (i == 0)
             page->downloadPreview (rowOrEmpty (page->getProducts(), 2));
-        gFilterThread.startFiltering (1);
-        gInternetInfosThread.startActions();
+        onlineThreads().filter.startFiltering (1);
+        onlineThreads().internetInfos.startActions();
         rx310test::pumpFor (i % 3);
         page.reset();
     }
@@ -425,7 +425,7 @@ TEST_F (VendoryPageTest, ADeletedPageHearsNothing)
 TEST_F (VendoryPageTest, PagesListAndNameTheLoadedPreview)
 {
     // A preview loaded as the controller loads one (no device here to hear it).
-    gPreviewPackage = rx310test::putPreviewPackage (service, "Big Box", 1);
+    controller().previewPackage() = rx310test::putPreviewPackage (service, "Big Box", 1);
     controller().setPreviewCabinetName ("Big Box");
     controller().loadPreviewCabinet ("Big Box");
     for (const bool rx : { true, false })

@@ -9,7 +9,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "model/USBProtocol.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/LinkTestSupport.h"
@@ -434,9 +434,12 @@ protected:
     {
         for (const auto& name : names)
             rx310test::writeComputerCabinet (name);
-        gCxrListThread.startListing();
+        onlineThreads().cxrList.startListing();
         ASSERT_TRUE (rx310test::pumpUntil (
-            [&] { return gCxrListThread.getNumCabinets() == names.size() && ! gCxrListThread.isThreadRunning(); },
+            [&] {
+                return onlineThreads().cxrList.getNumCabinets() == names.size()
+                       && ! onlineThreads().cxrList.isThreadRunning();
+            },
             10000));
     }
 
@@ -671,9 +674,10 @@ TEST_F (DeviceSequences, FactoryResetBringsALumoAndAKVDBack)
         device->setImpulseName (2, 1, "Room B");
         for (const auto& name : { factory[5], factory[30], factory[31] })
             rx310test::writeComputerCabinet (name);
-        gCxrListThread.startListing();
+        onlineThreads().cxrList.startListing();
         ASSERT_TRUE (rx310test::pumpUntil (
-            [] { return gCxrListThread.getNumCabinets() == 3 && ! gCxrListThread.isThreadRunning(); }, 10000));
+            [] { return onlineThreads().cxrList.getNumCabinets() == 3 && ! onlineThreads().cxrList.isThreadRunning(); },
+            10000));
 
         platform->add (device);
         c.start();
@@ -784,7 +788,7 @@ TEST_F (DeviceSequences, BackupOfEveryPresetIsVerifiedAgainstTheDevice)
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.getPresetName (7) == "AC/DC"; }, 5000));
 
     ASSERT_TRUE (c.backupAllPresets());
-    const auto root = gKestruneFolder.getChildFile ("Presets").getChildFile ("Backup");
+    const auto root = c.folders().kestrune.getChildFile ("Presets").getChildFile ("Backup");
     const auto folder = c.getPresetBackupFolder();
     EXPECT_TRUE (folder.isAChildOf (root));
     EXPECT_EQ (folder.getParentDirectory().getParentDirectory(), root);

@@ -87,8 +87,7 @@ TEST_F (Controller, LocalServerFileIsTrimmed)
 {
     appFolder().createDirectory();
     appFolder().getChildFile ("RemoteLocalConfig.txt").replaceWithText ("http://127.0.0.1:8123/\n");
-    controller();
-    EXPECT_TRUE (gUseLocalServer);
+    EXPECT_TRUE (controller().usesLocalServer());
     EXPECT_EQ (serverRootURL.get(), "http://127.0.0.1:8123/");
     EXPECT_EQ (apiURL.get(), "http://127.0.0.1:8123/modules/ksLicenses/api.php?device=remote&ver=" + gAppVersionString);
     EXPECT_EQ (cabinetDataURL.get(), "http://127.0.0.1:8123/kestrune_data/qrl/");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "controller/MainTraitement.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/TestEnvironment.h"
@@ -214,7 +214,7 @@ TEST_F (MemoryTableTest, ChooseFolderKeepsOrDropsTheCurrentPresetFile)
     EXPECT_EQ (c.currentPresetFolder(), b);
     EXPECT_EQ (c.currentPresetFile(), juce::File());
     EXPECT_TRUE (c.foldersChanged());
-    EXPECT_TRUE (gConfigFile.loadFileAsString().contains (b.getFullPathName()));
+    EXPECT_TRUE (c.folders().configFile.loadFileAsString().contains (b.getFullPathName()));
     EXPECT_FALSE (c.chooseFolder (2));
 }
 
@@ -223,9 +223,10 @@ TEST_F (MemoryTableTest, ComputerCabinetsComeFromTheCabinetList)
     auto& c = controller();
     writeComputerCabinet ("Alpha");
     writeComputerCabinet ("Beta");
-    gCxrListThread.startListing();
-    ASSERT_TRUE (
-        pumpUntil ([] { return gCxrListThread.getNumCabinets() == 2 && ! gCxrListThread.isThreadRunning(); }, 10000));
+    onlineThreads().cxrList.startListing();
+    ASSERT_TRUE (pumpUntil (
+        [] { return onlineThreads().cxrList.getNumCabinets() == 2 && ! onlineThreads().cxrList.isThreadRunning(); },
+        10000));
     c.updateComputerCabinets();
     ASSERT_EQ (c.numComputerCabinets(), 2);
     juce::StringArray names;
@@ -239,7 +240,7 @@ TEST_F (MemoryTableTest, ComputerCabinetsComeFromTheCabinetList)
     names.sort (false);
     EXPECT_EQ (names, juce::StringArray ({ "Alpha", "Beta" }));
     EXPECT_EQ (MainTraitement::getQrlFile ("Alpha"), gCabinetsFolder.getChildFile ("Alpha.qrl"));
-    gCxrListThread.clearCabinetList();
+    onlineThreads().cxrList.clearCabinetList();
 }
 
 namespace

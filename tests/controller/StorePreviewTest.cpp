@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "base/PreviewPackage.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
@@ -10,7 +9,7 @@
 #include "online/DownloadThread.h"
 #include "online/DownloadUpdateThread.h"
 #include "online/InternetInfosThread.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
 #include "support/LocalService.h"
@@ -138,7 +137,7 @@ TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)
         c.previewDownloadThread()->setDownloadToMemory (juce::URL (cabinetDataURL.get() + "qrl_preview_cabinets/"
                                                                    + juce::URL::addEscapeChars (name, false)
                                                                    + ".kscab"),
-                                                        name, &gPreviewPackage);
+                                                        name, &c.previewPackage());
         c.previewDownloadThread()->startDownload();
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.previewDownloadThread()->isThreadRunning(); }, 10000));
         rx310test::pumpFor (50);
@@ -210,40 +209,40 @@ TEST_F (StorePreviewMode, ListingAndCatalogueCallbacksStartTheCheckAndTheFilteri
         return rx310test::pumpUntil ([&] { return handled; }, 5000);
     };
     // A listing the controller started on its own has told its end first.
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000));
     ASSERT_TRUE (messagesHandled());
     UpdateRunCounter counter;
-    gDownloadUpdateThread.addListener (&counter);
+    onlineThreads().downloadUpdate.addListener (&counter);
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
-        gFilterThread.reset (true);
+        onlineThreads().filter.reset (true);
         const auto table = c.userImpulseTable().snapshot();
         for (int bank = 0; bank < 4; ++bank)
-            gFilterThread.setDeviceUserImpulses (table->data(), bank);
-        gFilterThread.mComputerCabinetsLoaded = row.sourcesReady;
-        gFilterThread.mDeviceCabinetsLoaded = row.sourcesReady;
+            onlineThreads().filter.setDeviceUserImpulses (table->data(), bank);
+        onlineThreads().filter.mComputerCabinetsLoaded = row.sourcesReady;
+        onlineThreads().filter.mDeviceCabinetsLoaded = row.sourcesReady;
         gServerReachable = row.serverReachable;
-        gCxrListThread.mState = 2;
-        gCxrListThread.mStatus = row.listingStatus;
-        gInternetInfosThread.mState = row.catalogueDone ? 2 : 1;
-        ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gDownloadUpdateThread.isThreadRunning(); }, 5000));
+        onlineThreads().cxrList.mState = 2;
+        onlineThreads().cxrList.mStatus = row.listingStatus;
+        onlineThreads().internetInfos.mState = row.catalogueDone ? 2 : 1;
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().downloadUpdate.isThreadRunning(); }, 5000));
         const int runsBefore = counter.runs;
         rx310test::LogCapture log;
 
         // As the thread does when its run ends: every listener hears it.
         if (row.listing)
-            for (int i = 0; auto* listener = gCxrListThread.getListener (i); ++i)
+            for (int i = 0; auto* listener = onlineThreads().cxrList.getListener (i); ++i)
                 listener->cxrListThreadFinished();
         else
-            for (int i = 0; auto* listener = gInternetInfosThread.getListener (i); ++i)
+            for (int i = 0; auto* listener = onlineThreads().internetInfos.getListener (i); ++i)
                 listener->internetInfosThreadFinished();
         ASSERT_TRUE (messagesHandled());
 
         // A started check is running or has already told its end.
-        const bool running = gDownloadUpdateThread.isThreadRunning();
+        const bool running = onlineThreads().downloadUpdate.isThreadRunning();
         EXPECT_EQ (running || counter.runs > runsBefore, row.checkStarts);
-        EXPECT_EQ (gFilterThread.mState.load() != 0, row.filteringStarts);
+        EXPECT_EQ (onlineThreads().filter.mState.load() != 0, row.filteringStarts);
         if (row.logLine != nullptr)
         {
             bool found = false;
@@ -260,12 +259,12 @@ TEST_F (StorePreviewMode, ListingAndCatalogueCallbacksStartTheCheckAndTheFilteri
             EXPECT_FALSE (log.contains ("Err 413 : Arg = " + juce::String (row.listingStatus)));
         }
         // The check logs from its own thread: it ends before the row's log capture does.
-        ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gDownloadUpdateThread.isThreadRunning(); }, 20000));
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().downloadUpdate.isThreadRunning(); }, 20000));
     }
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gDownloadUpdateThread.isThreadRunning(); }, 5000));
-    gDownloadUpdateThread.removeListener (&counter);
-    gFilterThread.reset (false);
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().downloadUpdate.isThreadRunning(); }, 5000));
+    onlineThreads().downloadUpdate.removeListener (&counter);
+    onlineThreads().filter.reset (false);
     gServerReachable = false;
-    gCxrListThread.mState = 0;
-    gInternetInfosThread.mState = 0;
+    onlineThreads().cxrList.mState = 0;
+    onlineThreads().internetInfos.mState = 0;
 }

@@ -6,7 +6,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThreadR.h"
 #include "model/USBProtocol.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/LinkTestSupport.h"
@@ -438,9 +438,10 @@ TEST_F (BlockTransfer, UploadsReachTheDeviceThroughTheRunningLink)
 {
     auto& c = controller();
     const auto qrl = writeComputerCabinet ("Blue 2x12");
-    gCxrListThread.startListing();
-    ASSERT_TRUE (
-        pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
+    onlineThreads().cxrList.startListing();
+    ASSERT_TRUE (pumpUntil (
+        [] { return onlineThreads().cxrList.getNumCabinets() == 1 && ! onlineThreads().cxrList.isThreadRunning(); },
+        10000));
     const auto wav = dataHome().getChildFile ("ir.wav");
     writeAudioFile (wav, decayingTone (3000, 0.03, 0.002), 96000.0, 16);
 
@@ -480,5 +481,5 @@ TEST_F (BlockTransfer, UploadsReachTheDeviceThroughTheRunningLink)
         for (const auto& r : device.transfers())
             EXPECT_EQ (r.error, "");
     }
-    gCxrListThread.clearCabinetList();
+    onlineThreads().cxrList.clearCabinetList();
 }

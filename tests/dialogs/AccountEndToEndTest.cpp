@@ -8,8 +8,8 @@
 #include "online/account/FilterThread.h"
 #include "online/account/TestKeyrings.h"
 #include "online/account/UserStore.h"
-#include "online/OnlineGlobals.h"
 #include "online/OnlineServiceConfig.h"
+#include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/LocalService.h"
 
@@ -66,7 +66,7 @@ protected:
         UserStore::getInstance()->saveUserForm (controller().accountForm());
         deleteUserStore();
         controller().setAccountForm (AccountForm());
-        gFilterThread.reset (false);
+        onlineThreads().filter.reset (false);
     }
 
     static CabinetEntry favourite()
@@ -81,7 +81,7 @@ protected:
 
     static bool hasFavourite()
     {
-        for (const auto& f : gFilterThread.getStoredFavourites())
+        for (const auto& f : onlineThreads().filter.getStoredFavourites())
             if (f.name == "Ardent 412")
                 return true;
         return false;
@@ -96,13 +96,13 @@ TEST_F (AccountEndToEnd, RememberedAccountComesBackWithItsFavourites)
 {
     // A fresh computer: no store file yet, and no window asks for names.
     deleteUserStore();
-    ASSERT_FALSE (gUserStoreFile.exists());
+    ASSERT_FALSE (controller().folders().userStoreFile.exists());
     ASSERT_EQ (signIn ("pw 1"), SignInWindow::signedIn);
     auto entry = favourite();
-    gFilterThread.toggleFavourite (entry);
+    onlineThreads().filter.toggleFavourite (entry);
 
     quitAndStart();
-    EXPECT_TRUE (gUserStoreFile.existsAsFile());
+    EXPECT_TRUE (controller().folders().userStoreFile.existsAsFile());
     ASSERT_TRUE (controller().loadStoredLogin());
     EXPECT_EQ (controller().accountForm().Email, kEmail);
     EXPECT_TRUE (UserStore::getInstance()->hasCurrentUser());
@@ -119,7 +119,7 @@ TEST_F (AccountEndToEnd, SignInAfterALogOutOrWithoutAKeyringSelectsTheAccount)
                StoreWritten);
     ASSERT_EQ (signIn ("pw 1"), SignInWindow::signedIn);
     auto entry = favourite();
-    gFilterThread.toggleFavourite (entry);
+    onlineThreads().filter.toggleFavourite (entry);
     quitAndStart();
     ASSERT_TRUE (controller().loadStoredLogin());
 

@@ -5,8 +5,8 @@
 #include "dialogs/BackgroundCall.h"
 #include "dialogs/CatalogueWindows.h"
 #include "dialogs/SignInWindow.h"
-#include "online/OnlineGlobals.h"
 #include "online/OnlineServiceConfig.h"
+#include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 
 using namespace dialogtest;

@@ -5,7 +5,7 @@
 #include "dialogs/QuestionWindows.h"
 #include "dialogs/ShellWindows.h"
 #include "online/account/UserStore.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/LocalService.h"
 
@@ -215,7 +215,7 @@ protected:
     void TearDown() override
     {
         // The account thread lives on: its last check ends before the next test.
-        pumpUntil ([] { return gConnectThread.mRunState != 1; }, 20000);
+        pumpUntil ([] { return onlineThreads().connect.mRunState != 1; }, 20000);
         main.reset();
         ControllerFixture::TearDown();
     }
@@ -259,7 +259,7 @@ TEST_F (AccountChecks, BackgroundCheckOutcomes)
         EXPECT_EQ (gServerReachable.load(), row.answer >= 2) << row.answer;
         EXPECT_EQ (c.appUpdateCheckRequested(), row.appCheck) << row.answer << " " << row.request;
         EXPECT_EQ (c.updateCheckRequested(), row.firmwareCheck) << row.answer << " " << row.request;
-        pumpUntil ([] { return ! gDownloadUpdateThread.isThreadRunning(); });
+        pumpUntil ([] { return ! onlineThreads().downloadUpdate.isThreadRunning(); });
         main.reset();
     }
 }

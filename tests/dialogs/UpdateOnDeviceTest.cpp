@@ -2,7 +2,7 @@
 
 #include "devicelink/LinkThreads.h"
 #include "dialogs/UpdateWindow.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/SimulatedDevice.h"
 
@@ -51,7 +51,7 @@ protected:
 TEST_F (UpdateOnDevice, LumoInstallAsksOnceAndTheDeviceComesBackInUpdateMode)
 {
     auto device = connect (rx310test::SimulatedDevice::lumo ("UPD00003"));
-    gDownloadUpdateThread.setFirmwareItemVersion (0, "3.12");
+    onlineThreads().downloadUpdate.setFirmwareItemVersion (0, "3.12");
     UpdateWindow window (UpdateWindow::firmwareOnComputer, false);
     const int result = dialogtest::runModalWith (window, [&] { window.mDownloadButton->triggerClick(); });
     EXPECT_EQ (result, 0);

@@ -1,6 +1,6 @@
 #include "online/CabinetPackage.h"
-#include "online/OnlineGlobals.h"
 #include "online/OnlineText.h"
+#include "online/OnlineThreads.h"
 #include "OnlineTestSupport.h"
 #include "support/LocalService.h"
 
@@ -62,7 +62,6 @@ protected:
         gUserLogin = juce::String();
         gUserPassword = juce::String();
         gEncryptedPassword = juce::String();
-        gCxrListThread.mState = ThreadRunIdle;
         CabinetFolderTest::TearDown();
     }
 
@@ -299,11 +298,12 @@ TEST_F (CatalogueTest, CacheRefreshesOldDescriptionsOnly)
     service->put ("api/lic", productsReply (items));
     write ("Same.infocab", juce::MemoryBlock ("left over", 9));
 
-    InternetInfosThread thread;
+    CxrListThread listing;
+    InternetInfosThread thread (&listing);
     runActions (thread, { 3 });
     EXPECT_EQ (requestsFor ("lic").size(), 0); // the listing has not finished
 
-    gCxrListThread.mState = ThreadRunFinished;
+    listing.mState = ThreadRunFinished;
     service->clearRequests();
     ASSERT_TRUE (thread.updateCabinetInfoCache());
 

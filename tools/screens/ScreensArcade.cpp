@@ -13,7 +13,7 @@
 #include "editors/lumo/LumoWindows.h"
 #include "model/CabinetInfo.h"
 #include "online/DownloadThread.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "resources/EmbeddedResources.h"
 
 #include <cstring>
@@ -47,10 +47,10 @@ void deviceCabinets (MainTraitement& c, int count)
     }
     c.writableLumoCabinetTable().setShown (cabinets);
     c.setLumoCabinetCount (count);
-    gFilterThread.setSearchText ({});
-    gFilterThread.setDeviceCabinets (cabinets.data(), count);
-    gFilterThread.startFiltering (0);
-    for (int i = 0; i < 500 && gFilterThread.mState != 2; ++i)
+    onlineThreads().filter.setSearchText ({});
+    onlineThreads().filter.setDeviceCabinets (cabinets.data(), count);
+    onlineThreads().filter.startFiltering (0);
+    for (int i = 0; i < 500 && onlineThreads().filter.mState != 2; ++i)
         pumpFor (10);
 }
 
@@ -199,9 +199,9 @@ RX310_SCREEN (arcade)
     cabinetDataURL = dataURL;
 
     // No results: a search nothing matches.
-    gFilterThread.setSearchText ("zzz");
-    gFilterThread.startFiltering (1);
-    for (int i = 0; i < 200 && gFilterThread.getSnapshot()->mFilteredList.size() != 0; ++i)
+    onlineThreads().filter.setSearchText ("zzz");
+    onlineThreads().filter.startFiltering (1);
+    for (int i = 0; i < 200 && onlineThreads().filter.getSnapshot()->mFilteredList.size() != 0; ++i)
         pumpFor (10);
     {
         auto page = std::make_unique<LumoArcadeComponent>();
@@ -210,6 +210,6 @@ RX310_SCREEN (arcade)
         page->finishAnimations();
         shot.save (*page, "arcade-no-results");
     }
-    gFilterThread.setSearchText ({});
+    onlineThreads().filter.setSearchText ({});
     gParameterMirror.fill (-1, false);
 }

@@ -8,8 +8,8 @@
 
 #include "catalogue/VendoryPage.h"
 #include "online/account/FilterThread.h"
-#include "online/OnlineGlobals.h"
 #include "online/OnlineText.h"
+#include "online/OnlineThreads.h"
 
 using screens::pumpFor;
 using screens::setMirror;
@@ -78,7 +78,7 @@ void setDeviceSound (MainTraitement& c, bool rx)
             for (int i = 0; i < 2; ++i)
                 tables[2][(size_t) i] = { i, "Mic " + juce::String (i + 1), {}, {}, i % 4 };
         });
-    for (const auto& cabinet : gInternetInfosThread.getCatalogueCabinets())
+    for (const auto& cabinet : onlineThreads().internetInfos.getCatalogueCabinets())
         if (cabinet.name == "Big Box")
             c.setPreviewCabinet (cabinet);
     c.setPreviewCabinetName ("Big Box");
@@ -90,18 +90,19 @@ RX310_SCREEN (catalogue)
     auto& c = shot.controller();
     gCabinetsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("screens-cabinets");
     writeCabinets (gCabinetsFolder);
-    gInternetInfosThread.reset();
-    gInternetInfosThread.applyCategoriesReply (
+    onlineThreads().internetInfos.reset();
+    onlineThreads().internetInfos.applyCategoriesReply (
         "<reply><category catID=\"1\" catName=\"Guitar\" catDescription=\"Closed backs\">"
         "<cabsNotBought a=\"4\" b=\"99\" c=\"2\"/><cabsBought d=\"3\"/></category>"
         "<category catID=\"2\" catName=\"Bass\"><cabsNotBought a=\"3\"/></category></reply>");
-    gInternetInfosThread.applyProductsReply ("<reply><products><cab id=\"4\" name=\"Big Box\" cabSize=\"4x12\"/>"
-                                             "<cab id=\"2\" name=\"alpha\" cabSize=\"1x12\"/>"
-                                             "<cab id=\"3\" name=\"Zed\" cabSize=\"2x12\"/></products></reply>");
-    gInternetInfosThread.mSuccess = true;
-    gFilterThread.setOnlineCabinets (gInternetInfosThread.getCatalogueCabinets());
-    gFilterThread.startFiltering (0);
-    for (int i = 0; i < 500 && gFilterThread.mState != 2; ++i)
+    onlineThreads().internetInfos.applyProductsReply (
+        "<reply><products><cab id=\"4\" name=\"Big Box\" cabSize=\"4x12\"/>"
+        "<cab id=\"2\" name=\"alpha\" cabSize=\"1x12\"/>"
+        "<cab id=\"3\" name=\"Zed\" cabSize=\"2x12\"/></products></reply>");
+    onlineThreads().internetInfos.mSuccess = true;
+    onlineThreads().filter.setOnlineCabinets (onlineThreads().internetInfos.getCatalogueCabinets());
+    onlineThreads().filter.startFiltering (0);
+    for (int i = 0; i < 500 && onlineThreads().filter.mState != 2; ++i)
         pumpFor (10);
     gServerReachable = true;
     gUserLoggedIn = true;
@@ -131,10 +132,10 @@ RX310_SCREEN (catalogue)
 
     gServerReachable = false;
     gUserLoggedIn = false;
-    gFilterThread.setSearchText ({});
-    gFilterThread.reset (false);
-    gInternetInfosThread.reset();
-    gInternetInfosThread.mSuccess = false;
+    onlineThreads().filter.setSearchText ({});
+    onlineThreads().filter.reset (false);
+    onlineThreads().internetInfos.reset();
+    onlineThreads().internetInfos.mSuccess = false;
     gParameterMirror.fill (-1, false);
     gSetupValues.fill (-1);
     c.setPreviewCabinet ({});

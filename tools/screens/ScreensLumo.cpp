@@ -14,7 +14,7 @@
 #include "editors/lumo/LumoComponent.h"
 #include "editors/lumo/LumoMessages.h"
 #include "online/InternetInfosThread.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "ui/lookandfeel/BrevionSlider.h"
 #include "ui/widgets/SubMenuComboBox.h"
 
@@ -216,10 +216,10 @@ RX310_SCREEN (lumo - cabinet)
     }
     c.writableLumoCabinetTable().setShown (cabinets);
     c.setLumoCabinetCount (4);
-    gFilterThread.setSearchText ({});
-    gFilterThread.setDeviceCabinets (cabinets.data(), 4);
-    gFilterThread.startFiltering (0);
-    for (int i = 0; i < 500 && gFilterThread.mState != 2; ++i)
+    onlineThreads().filter.setSearchText ({});
+    onlineThreads().filter.setDeviceCabinets (cabinets.data(), 4);
+    onlineThreads().filter.startFiltering (0);
+    for (int i = 0; i < 500 && onlineThreads().filter.mState != 2; ++i)
         pumpFor (10);
 
     setMirror (6, 1);
@@ -299,7 +299,7 @@ RX310_SCREEN (lumo - cabinet)
         shot.save (*page, "lumo-cabinet-search");
     }
     page.reset();
-    gFilterThread.setSearchText ({});
+    onlineThreads().filter.setSearchText ({});
     gParameterMirror.fill (-1, false);
 }
 
@@ -325,13 +325,13 @@ RX310_SCREEN (lumo - user - files)
     c.setUserImpulsesFolder (folder);
     // An empty device: its table still names the speaker layouts the menu needs.
     LumoCabinetTable noCabinets {};
-    gFilterThread.setDeviceCabinets (noCabinets.data(), 0);
-    gFilterThread.setUserFolder (folder);
-    gFilterThread.setCategoryFilter (categoryGuitar, false);
-    gFilterThread.setCategoryFilter (categoryBass, false);
-    gFilterThread.setSearchText ({});
-    gFilterThread.startFiltering (0);
-    for (int i = 0; i < 500 && gFilterThread.mState != 2; ++i)
+    onlineThreads().filter.setDeviceCabinets (noCabinets.data(), 0);
+    onlineThreads().filter.setUserFolder (folder);
+    onlineThreads().filter.setCategoryFilter (categoryGuitar, false);
+    onlineThreads().filter.setCategoryFilter (categoryBass, false);
+    onlineThreads().filter.setSearchText ({});
+    onlineThreads().filter.startFiltering (0);
+    for (int i = 0; i < 500 && onlineThreads().filter.mState != 2; ++i)
         pumpFor (10);
 
     CabinetEntry playing;
@@ -385,9 +385,9 @@ RX310_SCREEN (lumo - user - files)
             pumpFor (10);
     }
     page.reset();
-    gFilterThread.setCategoryFilter (categoryGuitar, true);
-    gFilterThread.setCategoryFilter (categoryBass, true);
-    gFilterThread.setUserFolder (juce::File());
+    onlineThreads().filter.setCategoryFilter (categoryGuitar, true);
+    onlineThreads().filter.setCategoryFilter (categoryBass, true);
+    onlineThreads().filter.setUserFolder (juce::File());
     c.setUserImpulsesFolder (juce::File());
     c.setCurrentCabinet ({});
     gParameterMirror.fill (-1, false);

@@ -1,5 +1,4 @@
 #include "editors/lumo/CabinetColumn.h"
-#include "base/PreviewPackage.h"
 
 #include "base/BrevionTables.h"
 #include "base/DebugLog.h"
@@ -13,7 +12,7 @@
 #include "editors/lumo/LumoWindows.h"
 #include "editors/rx310/RXPictureTables.h"
 #include "online/DownloadThread.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/PageModalScope.h"
 #include "ui/Navigator.h"
@@ -171,8 +170,8 @@ void clickOnlineFilter (juce::Button& button, juce::Component& page)
     showOnlineFilterState (button);
     if (ok)
     {
-        gFilterThread.setLocationFilter (AtCatalogue, button.getToggleState());
-        gFilterThread.startFiltering (1);
+        onlineThreads().filter.setLocationFilter (AtCatalogue, button.getToggleState());
+        onlineThreads().filter.startFiltering (1);
     }
 }
 
@@ -196,13 +195,18 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
         addAndMakeVisible (b);
         b->addListener (this);
     }
-    mGuitarFilterButton.setToggleState (gFilterThread.getCategoryFilter (categoryGuitar), juce::dontSendNotification);
-    mBassFilterButton.setToggleState (gFilterThread.getCategoryFilter (categoryBass), juce::dontSendNotification);
-    mUserFilterButton.setToggleState (gFilterThread.getCategoryFilter (categoryUser), juce::dontSendNotification);
-    mDeviceFilterButton.setToggleState (gFilterThread.getLocationFilter (AtDevice), juce::dontSendNotification);
-    mComputerFilterButton.setToggleState (gFilterThread.getLocationFilter (AtComputer), juce::dontSendNotification);
+    mGuitarFilterButton.setToggleState (onlineThreads().filter.getCategoryFilter (categoryGuitar),
+                                        juce::dontSendNotification);
+    mBassFilterButton.setToggleState (onlineThreads().filter.getCategoryFilter (categoryBass),
+                                      juce::dontSendNotification);
+    mUserFilterButton.setToggleState (onlineThreads().filter.getCategoryFilter (categoryUser),
+                                      juce::dontSendNotification);
+    mDeviceFilterButton.setToggleState (onlineThreads().filter.getLocationFilter (AtDevice),
+                                        juce::dontSendNotification);
+    mComputerFilterButton.setToggleState (onlineThreads().filter.getLocationFilter (AtComputer),
+                                          juce::dontSendNotification);
     // Off while the service cannot be reached, whatever the filter holds.
-    mOnlineFilterButton.setToggleState (gServerReachable && gFilterThread.getLocationFilter (AtCatalogue),
+    mOnlineFilterButton.setToggleState (gServerReachable && onlineThreads().filter.getLocationFilter (AtCatalogue),
                                         juce::dontSendNotification);
     showOnlineFilterState (mOnlineFilterButton);
     showClearButton();
@@ -286,7 +290,7 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
     // column listens, so showing it starts no pass.
     mSearchField.setMultiLine (false);
     mSearchField.setReturnKeyStartsNewLine (false);
-    mSearchField.setText (gFilterThread.getSearchText(), false);
+    mSearchField.setText (onlineThreads().filter.getSearchText(), false);
     mSearchField.setTextToShowWhenEmpty ("Search (Ctrl + F)", juce::Colour (0xff808080));
     mSearchField.addListener (this);
     showClearButton();
@@ -301,7 +305,7 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
         mController->previewDownloadThread()->addListener (mPreviewListener.get());
     }
     mSimuMode = MainTraitement::getParameterMirror (parameterSource, 0).value;
-    mSnapshot = gFilterThread.getSnapshot();
+    mSnapshot = onlineThreads().filter.getSnapshot();
     if (mSnapshot != nullptr)
         mPass = mSnapshot->mPassNumber, mHaveSnapshot = true;
     refresh();
@@ -442,7 +446,7 @@ void CabinetColumn::tick()
         mTransfer.tick (readTransferInputs (juce::Time::getMillisecondCounterHiRes()), *mEffects);
     }
     // The filter thread waits between passes, so its state tells a pass.
-    if (const bool filtering = gFilterThread.mState == 1; mWaitIcon.isVisible() != filtering)
+    if (const bool filtering = onlineThreads().filter.mState == 1; mWaitIcon.isVisible() != filtering)
     {
         mWaitIcon.setVisible (filtering);
         if (filtering)
@@ -485,7 +489,7 @@ void CabinetColumn::tick()
         showMicrophoneType (id - 1);
     }
 
-    if (auto s = gFilterThread.getSnapshot(); s != nullptr && (! mHaveSnapshot || s->mPassNumber != mPass))
+    if (auto s = onlineThreads().filter.getSnapshot(); s != nullptr && (! mHaveSnapshot || s->mPassNumber != mPass))
     {
         mSnapshot = std::move (s);
         mPass = mSnapshot->mPassNumber;
@@ -616,7 +620,7 @@ void CabinetColumn::showDescription()
     if (mController == nullptr || onCabinetInfo == nullptr)
         return;
     const auto e = mController->currentCabinet();
-    const auto cabinets = gCxrListThread.getCabinets();
+    const auto cabinets = onlineThreads().cxrList.getCabinets();
     juce::StringArray names;
     for (const auto& c : cabinets)
         names.add (c.name);
@@ -721,11 +725,11 @@ void CabinetColumn::updateCabinetMenu()
     if (mController == nullptr || mSnapshot == nullptr)
         return;
     MenuToggles toggles;
-    toggles.guitar = gFilterThread.getCategoryFilter (categoryGuitar);
-    toggles.bass = gFilterThread.getCategoryFilter (categoryBass);
-    toggles.user = gFilterThread.getCategoryFilter (categoryUser);
-    toggles.device = gFilterThread.getLocationFilter (AtDevice);
-    toggles.computer = gFilterThread.getLocationFilter (AtComputer);
+    toggles.guitar = onlineThreads().filter.getCategoryFilter (categoryGuitar);
+    toggles.bass = onlineThreads().filter.getCategoryFilter (categoryBass);
+    toggles.user = onlineThreads().filter.getCategoryFilter (categoryUser);
+    toggles.device = onlineThreads().filter.getLocationFilter (AtDevice);
+    toggles.computer = onlineThreads().filter.getLocationFilter (AtComputer);
     const auto shape =
         buildCabinetMenu (*mSnapshot, mController->currentCabinet(), toggles, mController->userImpulsesFolder());
     if (! shape.built)
@@ -816,7 +820,7 @@ void CabinetColumn::startPreview (const CabinetEntry& entry)
     }
     // The package in memory is this cabinet's: send it again, no download.
     if (thread->mProgress.load() == 1.0 && mController->previewCabinetName() == entry.name
-        && ! gPreviewPackage.get().isEmpty())
+        && ! mController->previewPackage().get().isEmpty())
     {
         mController->loadPreviewCabinet (entry.name);
         mWaitLabel.setText (loadingCabinetText, juce::dontSendNotification);
@@ -826,7 +830,7 @@ void CabinetColumn::startPreview (const CabinetEntry& entry)
     // The cover stays until the download ends.
     navigator().coverPage();
     mPreviewRequested = entry.name;
-    thread->setDownloadToMemory (juce::URL (address), entry.name, &gPreviewPackage);
+    thread->setDownloadToMemory (juce::URL (address), entry.name, &mController->previewPackage());
     thread->startDownload();
     mWaitLabel.setText (connectingText, juce::dontSendNotification);
     mWaitLabel.setVisible (true);
@@ -1123,8 +1127,8 @@ void CabinetColumn::textEditorTextChanged (juce::TextEditor& editor)
 {
     if (&editor != &mSearchField)
         return;
-    gFilterThread.setSearchText (editor.getText());
-    gFilterThread.startFiltering (1);
+    onlineThreads().filter.setSearchText (editor.getText());
+    onlineThreads().filter.startFiltering (1);
     showClearButton();
 }
 
@@ -1145,14 +1149,14 @@ void CabinetColumn::buttonClicked (juce::Button* button)
         const int category = button == &mGuitarFilterButton ? categoryGuitar
                              : button == &mBassFilterButton ? categoryBass
                                                             : categoryUser;
-        gFilterThread.setCategoryFilter (category, button->getToggleState());
-        gFilterThread.startFiltering (1);
+        onlineThreads().filter.setCategoryFilter (category, button->getToggleState());
+        onlineThreads().filter.startFiltering (1);
     }
     else if (button == &mDeviceFilterButton || button == &mComputerFilterButton)
     {
-        gFilterThread.setLocationFilter (button == &mDeviceFilterButton ? AtDevice : AtComputer,
-                                         button->getToggleState());
-        gFilterThread.startFiltering (1);
+        onlineThreads().filter.setLocationFilter (button == &mDeviceFilterButton ? AtDevice : AtComputer,
+                                                  button->getToggleState());
+        onlineThreads().filter.startFiltering (1);
     }
     else if (button == &mOnlineFilterButton)
         clickOnlineFilter (mOnlineFilterButton, *this);
@@ -1164,10 +1168,10 @@ void CabinetColumn::buttonClicked (juce::Button* button)
     {
         // The toggle marks an added entry only: a removal is read from its answer.
         auto entry = mController->currentCabinet();
-        const bool favourite = ! gFilterThread.toggleFavourite (entry);
+        const bool favourite = ! onlineThreads().filter.toggleFavourite (entry);
         mController->editCurrentCabinet ([&] (auto& edited) { edited.isFavourite = favourite; });
         showFavourite (favourite);
-        gFilterThread.startFiltering (1);
+        onlineThreads().filter.startFiltering (1);
     }
 }
 } // namespace lumo::cabinet

@@ -5,7 +5,7 @@
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "online/CxrListThread.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 
 namespace lumo::cabinet
 {
@@ -19,7 +19,7 @@ bool ControllerTransferEffects::prepareWrite (const TransferJob& job)
     const juce::File file (job.file);
     if (! file.existsAsFile())
         return false;
-    for (const auto& cabinet : gCxrListThread.getCabinets())
+    for (const auto& cabinet : onlineThreads().cxrList.getCabinets())
         if (cabinet.packageFile.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
             return MainTraitement::readCabinetPackage (cabinet, decoded)
                    && MainTraitement::buildLumoCabinetSlotImage (decoded, image);
@@ -64,7 +64,7 @@ void ControllerTransferEffects::resetProgress()
 
 void ControllerTransferEffects::refilter()
 {
-    gFilterThread.startFiltering (0);
+    onlineThreads().filter.startFiltering (0);
 }
 
 void ControllerTransferEffects::log (const juce::String& line)

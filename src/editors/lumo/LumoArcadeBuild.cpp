@@ -7,7 +7,7 @@
 #include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "model/LumoParameters.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 #include "ui/lookandfeel/GuiScale.h"
 
@@ -79,13 +79,13 @@ LumoArcadeComponent::LumoArcadeComponent() : juce::Component ("LumoArcadeCompone
     refreshFlyCase (PageRooms);
     refreshFlyCase (PageCabinets);
 
-    gInternetInfosThread.addListener (this);
-    gFilterThread.addListener (this);
+    onlineThreads().internetInfos.addListener (this);
+    onlineThreads().filter.addListener (this);
     mRegistered = true;
     setWantsKeyboardFocus (true);
     addKeyListener (this);
     mAnimator.addChangeListener (this);
-    if (gInternetInfosThread.mSuccess)
+    if (onlineThreads().internetInfos.mSuccess)
         updateVendoryButton();
     switchUserCategoryOff();
     updateSize();
@@ -102,10 +102,11 @@ LumoArcadeComponent::~LumoArcadeComponent()
 {
     stopTimer();
     // Both threads wait in remove for a callback to this page in progress.
-    if (mRegistered)
+    // The threads go with the controller, and their lists with them.
+    if (auto* controller = MainTraitement::getInstance(); controller != nullptr && mRegistered)
     {
-        gInternetInfosThread.removeListener (this);
-        gFilterThread.removeListener (this);
+        controller->onlineThreads().internetInfos.removeListener (this);
+        controller->onlineThreads().filter.removeListener (this);
     }
     removeKeyListener (this);
     mAnimator.removeChangeListener (this);
@@ -136,8 +137,8 @@ void LumoArcadeComponent::answerSimuMode()
 // filter thread's own control: a new request stops it first, nothing is killed.
 void LumoArcadeComponent::switchUserCategoryOff()
 {
-    gFilterThread.setCategoryFilter (lumo::cabinet::categoryUser, false);
-    gFilterThread.startFiltering (0);
+    onlineThreads().filter.setCategoryFilter (lumo::cabinet::categoryUser, false);
+    onlineThreads().filter.startFiltering (0);
 }
 
 BrevionDrawableButton* LumoArcadeComponent::addButton (std::unique_ptr<BrevionDrawableButton>& member, const char* name,
@@ -480,7 +481,7 @@ void LumoArcadeComponent::buildSearch()
     addChildComponent (*mSearchField);
     mSearchField->setMultiLine (false);
     mSearchField->setReturnKeyStartsNewLine (false);
-    mSearchField->setText (gFilterThread.getSearchText(), false);
+    mSearchField->setText (onlineThreads().filter.getSearchText(), false);
     mSearchField->setFont (mSearchFont);
     mSearchField->setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentWhite);
     for (auto id :
@@ -515,11 +516,11 @@ void LumoArcadeComponent::buildSearch()
         member->addListener (this);
     };
     using namespace lumo::cabinet;
-    toggle (mGuitarFilterButton, "Guitar", gFilterThread.getCategoryFilter (categoryGuitar));
-    toggle (mBassFilterButton, "Bass", gFilterThread.getCategoryFilter (categoryBass));
-    toggle (mDeviceFilterButton, "Brevion", gFilterThread.getLocationFilter (AtDevice));
-    toggle (mComputerFilterButton, "Computer", gFilterThread.getLocationFilter (AtComputer));
-    toggle (mOnlineFilterButton, "Online", gServerReachable && gFilterThread.getLocationFilter (AtCatalogue));
+    toggle (mGuitarFilterButton, "Guitar", onlineThreads().filter.getCategoryFilter (categoryGuitar));
+    toggle (mBassFilterButton, "Bass", onlineThreads().filter.getCategoryFilter (categoryBass));
+    toggle (mDeviceFilterButton, "Brevion", onlineThreads().filter.getLocationFilter (AtDevice));
+    toggle (mComputerFilterButton, "Computer", onlineThreads().filter.getLocationFilter (AtComputer));
+    toggle (mOnlineFilterButton, "Online", gServerReachable && onlineThreads().filter.getLocationFilter (AtCatalogue));
     showOnlineFilterState (*mOnlineFilterButton);
     mSearchGroup = { mSearchImage.get(),        mGuitarFilterButton.get(),   mBassFilterButton.get(),
                      mDeviceFilterButton.get(), mComputerFilterButton.get(), mOnlineFilterButton.get(),

@@ -12,7 +12,7 @@
 #include "editors/lumo/LumoPresetBox.h"
 #include "editors/lumo/LumoPresetBoxView.h"
 #include "editors/lumo/LumoWindows.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "presets/CurrentPreset.h"
 #include "ui/lookandfeel/PageModalScope.h"
 
@@ -42,8 +42,8 @@ void LumoArcadeComponent::textEditorTextChanged (juce::TextEditor& editor)
 {
     if (&editor != mSearchField.get())
         return;
-    gFilterThread.setSearchText (editor.getText());
-    gFilterThread.startFiltering (1);
+    onlineThreads().filter.setSearchText (editor.getText());
+    onlineThreads().filter.startFiltering (1);
     const auto picture = lumoPicture (editor.isEmpty() ? "loupe_grey_png" : "remove_line4_2_png");
     mClearSearchButton->setTwoImages (picture, picture);
     const auto bounds = clearButtonBounds (editor.getText());
@@ -77,8 +77,8 @@ void LumoArcadeComponent::toggleFavouriteAt (int position, juce::Button& button)
         return;
     button.setTooltip (cabinet::favouriteTooltip (button.getToggleState()));
     auto entry = list.entryAt (position);
-    gFilterThread.toggleFavourite (entry);
-    gFilterThread.startFiltering (1);
+    onlineThreads().filter.toggleFavourite (entry);
+    onlineThreads().filter.startFiltering (1);
 }
 
 void LumoArcadeComponent::buttonClicked (juce::Button* button)
@@ -101,13 +101,16 @@ void LumoArcadeComponent::buttonClicked (juce::Button* button)
         if (button != b)
             return false;
         apply (b->getToggleState());
-        gFilterThread.startFiltering (1);
+        onlineThreads().filter.startFiltering (1);
         return true;
     };
-    if (filter (mGuitarFilterButton.get(), [] (bool on) { gFilterThread.setCategoryFilter (categoryGuitar, on); })
-        || filter (mBassFilterButton.get(), [] (bool on) { gFilterThread.setCategoryFilter (categoryBass, on); })
-        || filter (mDeviceFilterButton.get(), [] (bool on) { gFilterThread.setLocationFilter (AtDevice, on); })
-        || filter (mComputerFilterButton.get(), [] (bool on) { gFilterThread.setLocationFilter (AtComputer, on); }))
+    if (filter (mGuitarFilterButton.get(),
+                [] (bool on) { onlineThreads().filter.setCategoryFilter (categoryGuitar, on); })
+        || filter (mBassFilterButton.get(),
+                   [] (bool on) { onlineThreads().filter.setCategoryFilter (categoryBass, on); })
+        || filter (mDeviceFilterButton.get(), [] (bool on) { onlineThreads().filter.setLocationFilter (AtDevice, on); })
+        || filter (mComputerFilterButton.get(),
+                   [] (bool on) { onlineThreads().filter.setLocationFilter (AtComputer, on); }))
         return;
     if (button == mOnlineFilterButton.get())
         return clickOnlineFilter (*button, *this);
@@ -118,9 +121,9 @@ void LumoArcadeComponent::buttonClicked (juce::Button* button)
         if (mController == nullptr || mSelectedCabinetIndex < 0)
             return;
         mController->editCurrentCabinet ([] (CabinetEntry& cur)
-                                         { cur.isFavourite = ! gFilterThread.toggleFavourite (cur); });
+                                         { cur.isFavourite = ! onlineThreads().filter.toggleFavourite (cur); });
         button->setTooltip (favouriteTooltip (mController->currentCabinet().isFavourite));
-        gFilterThread.startFiltering (1);
+        onlineThreads().filter.startFiltering (1);
         return;
     }
     if (isRow (mFlyCaseFavouriteButtons, 3))

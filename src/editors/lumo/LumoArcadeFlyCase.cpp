@@ -7,6 +7,7 @@
 #include "editors/lumo/LumoArcadePictures.h"
 #include "editors/lumo/LumoEditorFacts.h"
 #include "model/CabinetInfo.h"
+#include "online/OnlineThreads.h"
 
 using namespace lumo;
 using namespace lumo::arcade;
@@ -103,7 +104,7 @@ void LumoArcadeComponent::setFlyCasePage (int page, bool force)
                 group.end());
         fadeGroup (group, true);
     }
-    if (gFilterThread.mState != 1)
+    if (onlineThreads().filter.mState != 1)
         mWaitIcon->setVisible (false);
 }
 
@@ -292,11 +293,11 @@ void LumoArcadeComponent::refreshCabinets()
     if (mController != nullptr && snapshot != nullptr)
     {
         cabinet::MenuToggles toggles;
-        toggles.guitar = gFilterThread.getCategoryFilter (cabinet::categoryGuitar);
-        toggles.bass = gFilterThread.getCategoryFilter (cabinet::categoryBass);
+        toggles.guitar = onlineThreads().filter.getCategoryFilter (cabinet::categoryGuitar);
+        toggles.bass = onlineThreads().filter.getCategoryFilter (cabinet::categoryBass);
         toggles.user = false;
-        toggles.device = gFilterThread.getLocationFilter (cabinet::AtDevice);
-        toggles.computer = gFilterThread.getLocationFilter (cabinet::AtComputer);
+        toggles.device = onlineThreads().filter.getLocationFilter (cabinet::AtDevice);
+        toggles.computer = onlineThreads().filter.getLocationFilter (cabinet::AtComputer);
         toggles.favouriteTickNeedsFavourite = true;
         // The favourite tick follows the box's selection (an item among the favourites),
         // not the entry's own flag; a nameless current cabinet leaves the box as it is.

@@ -2,7 +2,7 @@
 
 #include "controller/MainTraitement.h"
 #include "editors/lumo/LumoPictureTables.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 
 using namespace lumo::arcade;
 

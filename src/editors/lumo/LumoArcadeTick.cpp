@@ -9,7 +9,7 @@
 #include "editors/lumo/LumoPresetBoxView.h"
 #include "model/LumoParameters.h"
 #include "online/DownloadThread.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 
 using namespace lumo;
 using namespace lumo::arcade;
@@ -34,12 +34,12 @@ void LumoArcadeComponent::timerCallback()
         updateVendoryButton();
     // The service may be reached again: the filter can then be switched on.
     cabinet::showOnlineFilterState (*mOnlineFilterButton);
-    if (mFilterThreadFinished && gFilterThread.mState != 1)
+    if (mFilterThreadFinished && onlineThreads().filter.mState != 1)
         mFilterThreadFinished = false;
     // The spinner belongs to the search: it shows with it, while a pass runs.
     const bool searchShown = mFlyCasePage == PageCabinets || mFlyCasePage == PageCabinetInfo;
-    if (mWaitIcon->isVisible() != (searchShown && gFilterThread.mState == 1))
-        mWaitIcon->setVisible (searchShown && gFilterThread.mState == 1);
+    if (mWaitIcon->isVisible() != (searchShown && onlineThreads().filter.mState == 1))
+        mWaitIcon->setVisible (searchShown && onlineThreads().filter.mState == 1);
 
     // A new filter pass, or a cabinet the column changed: the carousel follows.
     if (const auto snapshot = mCabinetColumn->getSnapshot();

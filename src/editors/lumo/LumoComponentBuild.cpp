@@ -7,7 +7,7 @@
 #include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoLayout.h"
 #include "editors/lumo/LumoPictureTables.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 #include "ui/lookandfeel/GuiScale.h"
@@ -57,13 +57,13 @@ LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
     placeCabinetColumn();
     setWantsKeyboardFocus (true);
     addKeyListener (this);
-    gInternetInfosThread.addListener (this);
-    gFilterThread.addListener (this);
+    onlineThreads().internetInfos.addListener (this);
+    onlineThreads().filter.addListener (this);
     mRegistered = true;
-    if (gInternetInfosThread.mSuccess)
+    if (onlineThreads().internetInfos.mSuccess)
         showLoginAnswer();
-    if (gFilterThread.mState == 0)
-        gFilterThread.startFiltering (0);
+    if (onlineThreads().filter.mState == 0)
+        onlineThreads().filter.startFiltering (0);
     startTimer (50);
 }
 
@@ -77,10 +77,11 @@ LumoComponent::~LumoComponent()
 {
     stopTimer();
     // Both threads wait in remove for a callback to this page in progress.
-    if (mRegistered)
+    // The threads go with the controller, and their lists with them.
+    if (auto* controller = MainTraitement::getInstance(); controller != nullptr && mRegistered)
     {
-        gInternetInfosThread.removeListener (this);
-        gFilterThread.removeListener (this);
+        controller->onlineThreads().internetInfos.removeListener (this);
+        controller->onlineThreads().filter.removeListener (this);
     }
     removeKeyListener (this);
     if (mPresetMenu != nullptr)

@@ -10,7 +10,7 @@
 #include "editors/lumo/LumoPresetBox.h"
 #include "editors/lumo/LumoPresetBoxView.h"
 #include "editors/lumo/LumoWindows.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "presets/CurrentPreset.h"
 #include "ui/lookandfeel/PageModalScope.h"
 

@@ -9,7 +9,7 @@
 #include "editors/lumo/LumoPresetBoxView.h"
 #include "editors/lumo/LumoWindows.h"
 #include "online/DownloadThread.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 
 using namespace lumo;

@@ -2,7 +2,7 @@
 
 #include "controller/MainTraitement.h"
 #include "editors/lumo/LumoWindows.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "ui/lookandfeel/PageModalScope.h"
 
 namespace lumo
@@ -108,19 +108,19 @@ bool PageStore::catalogueLoginRefused()
 
 bool PageStore::catalogueListsRead()
 {
-    return gInternetInfosThread.mSuccess;
+    return onlineThreads().internetInfos.mSuccess;
 }
 
 bool PageStore::catalogueNeverStarted()
 {
-    return gInternetInfosThread.mState == 0;
+    return onlineThreads().internetInfos.mState == 0;
 }
 
 void PageStore::startCatalogueReading()
 {
-    gInternetInfosThread.addAction (2);
-    gInternetInfosThread.addAction (1);
-    gInternetInfosThread.startActions();
+    onlineThreads().internetInfos.addAction (2);
+    onlineThreads().internetInfos.addAction (1);
+    onlineThreads().internetInfos.startActions();
 }
 
 int PageStore::runWaitWindow()
@@ -130,7 +130,7 @@ int PageStore::runWaitWindow()
 
 juce::String PageStore::requiredAppVersion()
 {
-    return gInternetInfosThread.getVersionGbv();
+    return onlineThreads().internetInfos.getVersionGbv();
 }
 
 Version PageStore::appVersion()

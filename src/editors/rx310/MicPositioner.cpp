@@ -3,8 +3,8 @@
 #include "controller/MainTraitement.h"
 #include "editors/rx310/RXPictureTables.h"
 #include "online/CabinetDescription.h"
-#include "online/OnlineGlobals.h"
 #include "online/OnlineText.h"
+#include "online/OnlineThreads.h"
 
 namespace
 {
@@ -251,7 +251,7 @@ void MicPositioner::loadViewPicture()
 void MicPositioner::setCabinet (CabinetInfo cabinet)
 {
     bool listed = false;
-    for (const auto& entry : gCxrListThread.getCabinets())
+    for (const auto& entry : onlineThreads().cxrList.getCabinets())
     {
         if (entry.name != cabinet.name)
             continue;

@@ -8,7 +8,7 @@
 #include "editors/rx310/RXOutside.h"
 #include "editors/rx310/RXSlotAccess.h"
 #include "model/CabinetGeometry.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 #include "ui/lookandfeel/GuiScale.h"
@@ -43,9 +43,9 @@ RXComponent::RXComponent() : juce::Component ("RXComponent")
     addKeyListener (this);
 
     mStoreDataReady = false;
-    gInternetInfosThread.addListener (this);
-    gCxrListThread.addListener (this);
-    if (gInternetInfosThread.mState == ThreadRunFinished)
+    onlineThreads().internetInfos.addListener (this);
+    onlineThreads().cxrList.addListener (this);
+    if (onlineThreads().internetInfos.mState == ThreadRunFinished)
         handleInternetInfosFinished();
 
     startTimer (0, 50);
@@ -60,10 +60,10 @@ RXComponent::~RXComponent()
 {
     // The online lists do not return while a callback of theirs is running,
     // so after this no thread is inside one of ours.
-    if (MainTraitement::getInstance() != nullptr)
+    if (auto* controller = MainTraitement::getInstance())
     {
-        gInternetInfosThread.removeListener (this);
-        gCxrListThread.removeListener (this);
+        controller->onlineThreads().internetInfos.removeListener (this);
+        controller->onlineThreads().cxrList.removeListener (this);
     }
     stopTimer (0);
     stopTimer (1);
@@ -106,7 +106,7 @@ void RXComponent::handleInternetInfosFinished()
         return;
     if (gUserLoggedIn)
     {
-        if (gInternetInfosThread.mState != ThreadRunFinished)
+        if (onlineThreads().internetInfos.mState != ThreadRunFinished)
             return;
         if (mOutside != nullptr)
         {
@@ -114,7 +114,7 @@ void RXComponent::handleInternetInfosFinished()
             mOutside->endWindow (RXOutside::Window::login, 1);
         }
         mStoreDataReady = true;
-        gInternetInfosThread.clearActions();
+        onlineThreads().internetInfos.clearActions();
     }
     else if (mOutside != nullptr)
     {

@@ -5,7 +5,7 @@
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXPictureTables.h"
 #include "editors/rx310/RXSlotAccess.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 

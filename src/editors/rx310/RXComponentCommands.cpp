@@ -12,7 +12,7 @@
 #include "editors/rx310/RXShow.h"
 #include "editors/rx310/RXSlotAccess.h"
 #include "online/CxrListThread.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "presets/RXPresetTransfer.h"
 #include "ui/Navigator.h"
 
@@ -64,7 +64,7 @@ juce::File RXComponent::chosenComputerCabinet() const
     if (! rxslots::copyCabinet (*mController, rxslots::Table::computerCabinets, index, record))
         return {};
     const auto name = rxslots::cabinetName (record);
-    const auto cabinets = gCxrListThread.getCabinets();
+    const auto cabinets = onlineThreads().cxrList.getCabinets();
     if (index < cabinets.size() && cabinets[index].name == name)
         return cabinets[index].packageFile;
     for (const auto& cabinet : cabinets)

@@ -10,7 +10,7 @@
 #include "dialogs/QuestionWindows.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXOutside.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 
 using namespace rxparam;
 
@@ -117,9 +117,9 @@ public:
         if (navigator.showStoreUpgradeNotice() == 1)
             navigator.startConnectThread (1);
     }
-    void startCatalogueRun() override { gInternetInfosThread.startActions(); }
+    void startCatalogueRun() override { onlineThreads().internetInfos.startActions(); }
     bool checkOnlineAccess (juce::Component& over) override { return navigatorOf (over).checkOnlineAccess(); }
-    juce::String storeVersion() const override { return gInternetInfosThread.getVersionGbv(); }
+    juce::String storeVersion() const override { return onlineThreads().internetInfos.getVersionGbv(); }
 
 private:
     std::shared_ptr<WindowsRunning> mRunning = std::make_shared<WindowsRunning>();
@@ -184,11 +184,11 @@ void RXComponent::enterStore()
         }
         showLoginState();
 
-        if (! gInternetInfosThread.mSuccess)
+        if (! onlineThreads().internetInfos.mSuccess)
         {
-            gInternetInfosThread.addAction (kActionProducts);
-            gInternetInfosThread.addAction (kActionCategories);
-            gInternetInfosThread.startActions();
+            onlineThreads().internetInfos.addAction (kActionProducts);
+            onlineThreads().internetInfos.addAction (kActionCategories);
+            onlineThreads().internetInfos.startActions();
             mStoreDataReady = false;
             const int result = outside().runWindow (RXOutside::Window::wait, *this);
             if (self == nullptr)

@@ -4,7 +4,7 @@
 #include "controller/MainTraitement.h"
 #include "managers/memory/MemoryPlanners.h"
 #include "online/account/FilterThread.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 
 #include <atomic>
 
@@ -102,14 +102,14 @@ public:
     {
         mLocal.addListener (this);
         mGlobal.addListener (this);
-        gCxrListThread.addListener (this);
+        onlineThreads().cxrList.addListener (this);
         // A global pass made before the page opened is taken over at once.
         mGlobalDone = mGlobal.mState.load() == 2;
     }
     ~FilteredCabinetSource() override
     {
         // Each removal waits for a call to this object in progress.
-        gCxrListThread.removeListener (this);
+        onlineThreads().cxrList.removeListener (this);
         mGlobal.removeListener (this);
         mLocal.removeListener (this);
     }
@@ -159,15 +159,23 @@ private:
 class ListedCabinetSource final : public LocalCabinetSource, private CxrListThread::Listener
 {
 public:
-    ListedCabinetSource() { gCxrListThread.addListener (this); }
-    ~ListedCabinetSource() override { gCxrListThread.removeListener (this); }
+    ListedCabinetSource() { onlineThreads().cxrList.addListener (this); }
+    ~ListedCabinetSource() override
+    {
+        // The listing goes with the controller, and its list with it.
+        if (auto* controller = MainTraitement::getInstance())
+            controller->onlineThreads().cxrList.removeListener (this);
+    }
 
     bool poll() override { return mChanged.exchange (false); }
     juce::Array<BrevionListItem> rows (const juce::StringArray& deviceNames) const override
     {
-        return memmgr::listedCabinetRows (gCxrListThread.getCabinets(), deviceNames);
+        return memmgr::listedCabinetRows (onlineThreads().cxrList.getCabinets(), deviceNames);
     }
-    bool isReady() const override { return ! gCxrListThread.isThreadRunning() && gCxrListThread.getNumCabinets() > 0; }
+    bool isReady() const override
+    {
+        return ! onlineThreads().cxrList.isThreadRunning() && onlineThreads().cxrList.getNumCabinets() > 0;
+    }
 
 private:
     void cxrListThreadFinished() override { mChanged = true; }

@@ -6,7 +6,7 @@
 #include "managers/memory/MemoryManagerLink.h"
 #include "managers/memory/MemoryPageEngine.h"
 #include "online/account/FilterThread.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
@@ -73,7 +73,7 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
 {
     auto& c = *MainTraitement::getInstance();
     if (mLocalSource == nullptr)
-        mLocalSource = mFamily.lumo ? createFilteredCabinetSource (*c.localFilterThread(), gFilterThread)
+        mLocalSource = mFamily.lumo ? createFilteredCabinetSource (*c.localFilterThread(), onlineThreads().filter)
                                     : createListedCabinetSource();
     mEngine = std::make_shared<MemoryPageEngine> (*this, prompts != nullptr ? prompts : createWindowMemoryPrompts());
     mScaleFactor = c.guiSize();
@@ -395,7 +395,8 @@ void MemoryManagerPage::refreshLocalList()
     {
         // Installing the factory set: the RX list shows the set's cabinets found on the computer.
         list.mItems.clearQuick();
-        for (const auto& row : factorySetRows (gCxrListThread.getCabinets(), c.factoryCabinetLists()[(size_t) type]))
+        for (const auto& row :
+             factorySetRows (onlineThreads().cxrList.getCabinets(), c.factoryCabinetLists()[(size_t) type]))
             if (row.mFile != juce::File())
                 list.mItems.add (row);
     }
@@ -412,7 +413,7 @@ void MemoryManagerPage::refreshLocalList()
 
     auto count = "Local Kestrune cabinets : " + juce::String (list.mItems.size());
     if (mFamily.lumo)
-        count << "/" << gCxrListThread.getNumCabinets();
+        count << "/" << onlineThreads().cxrList.getNumCabinets();
     mLocalListLabel->setText (count, juce::dontSendNotification);
     mLocalListLabel->setTooltip ("Path : " + gCabinetsFolder.getFullPathName());
     list.mTargetRows.clear();

@@ -3,7 +3,7 @@
 #include "controller/MainTraitement.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryManagerLink.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "ui/Navigator.h"
 
 using namespace memmgr;
@@ -37,9 +37,9 @@ void MemoryManagerPage::startPlansOnce()
     if (mLaunchDone || c.launchMode() == 0 || state.isRunning())
         return;
     const bool ready = mLocalSource->isReady();
-    const auto step =
-        launchStep (mOpenedAt, now, ! gCxrListThread.isThreadRunning() && gCxrListThread.getNumCabinets() > 0, ready,
-                    ready, mFamily.queue);
+    const auto step = launchStep (
+        mOpenedAt, now, ! onlineThreads().cxrList.isThreadRunning() && onlineThreads().cxrList.getNumCabinets() > 0,
+        ready, ready, mFamily.queue);
     if (step == LaunchStep::wait)
         return;
     mLaunchDone = true;
@@ -56,7 +56,7 @@ void MemoryManagerPage::startPlansOnce()
     const auto names = juce::isPositiveAndBelow (type, (int) c.factoryCabinetLists().size())
                            ? c.factoryCabinetLists()[(size_t) type]
                            : juce::StringArray();
-    const auto launchRows = factorySetRows (gCxrListThread.getCabinets(), names);
+    const auto launchRows = factorySetRows (onlineThreads().cxrList.getCabinets(), names);
     const auto plan = planLaunch (c.launchMode(), mDeviceList->mItems, launchRows, launchRows.size(),
                                   mFamily.queue.launchChecksFiles);
     if (plan.refusal.isNotEmpty())
@@ -87,7 +87,7 @@ void MemoryManagerPage::updateProgress (double p, juce::int64 now)
     else if (running)
     {
         const auto& op = state.operations.getReference (state.current);
-        const bool whole = mFamily.lumo && state.dragged.size() == gCxrListThread.getNumCabinets();
+        const bool whole = mFamily.lumo && state.dragged.size() == onlineThreads().cxrList.getNumCabinets();
         mFileProgressLabel->setText (fileCounterText (op, state.shownTable != 0, state.current, state.operations.size(),
                                                       state.dragged.size(), whole),
                                      juce::dontSendNotification);

@@ -2,8 +2,6 @@
 
 #include "online/account/AccountCheck.h"
 
-ConnectThread gConnectThread;
-
 ConnectThread::ConnectThread() : juce::Thread ("ConnectThread") {}
 
 ConnectThread::~ConnectThread()

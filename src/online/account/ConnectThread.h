@@ -56,5 +56,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ConnectThread)
 };
-
-extern ConnectThread gConnectThread;

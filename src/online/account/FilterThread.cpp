@@ -12,8 +12,6 @@
 #include <set>
 #include <unordered_map>
 
-FilterThread gFilterThread (-1);
-
 namespace
 {
 constexpr int kNumBanks = 4;

@@ -168,8 +168,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE (FilterThread)
 };
 
-extern FilterThread gFilterThread;
-
 // The search of one entry; exposed for the view's own tests. deviceType
 // decides whether a device user impulse's bank text is searched.
 bool filterMatchesSearch (const CabinetEntry& entry, const juce::String& text, const juce::StringArray& layoutNames,

@@ -6,7 +6,6 @@
 #include "online/account/FilterThread.h"
 #include "online/account/MachineKey.h"
 #include "online/account/UserStoreFile.h"
-#include "online/OnlineServiceConfig.h"
 
 namespace
 {
@@ -16,6 +15,18 @@ UserStore::CredentialFactory& credentialFactory()
 {
     static UserStore::CredentialFactory factory;
     return factory;
+}
+
+// Message thread only, like the store itself.
+struct StoreSource
+{
+    juce::File file;
+    FilterThread* filter = nullptr;
+};
+StoreSource& storeSource()
+{
+    static StoreSource source;
+    return source;
 }
 
 juce::XmlElement* findChild (juce::XmlElement& parent, const char* name)
@@ -60,13 +71,19 @@ UserStore::~UserStore() = default;
 
 UserStore* UserStore::getInstance()
 {
-    if (gUserStoreInstance == nullptr)
+    const auto& source = storeSource();
+    if (gUserStoreInstance == nullptr && source.filter != nullptr)
     {
         auto factory = credentialFactory();
         gUserStoreInstance =
-            new UserStore (online::userStoreFile(), factory ? factory() : makeKeyringCredentialStore(), gFilterThread);
+            new UserStore (source.file, factory ? factory() : makeKeyringCredentialStore(), *source.filter);
     }
     return gUserStoreInstance;
+}
+
+void UserStore::setSource (const juce::File& file, FilterThread* filter)
+{
+    storeSource() = { file, filter };
 }
 
 void UserStore::setCredentialFactory (CredentialFactory factory)

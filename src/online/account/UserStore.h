@@ -54,8 +54,12 @@ public:
     UserStore (const juce::File& file, std::unique_ptr<CredentialStore> credentials, FilterThread& filter);
     ~UserStore();
 
-    // The process's store (on the program's user store file, the desktop keyring and gFilterThread).
+    // The process's store (on the file and filter set below and the desktop
+    // keyring); null while no filter is set.
     static UserStore* getInstance();
+    // What the process's store is made with; the filter's owner sets them and
+    // clears them (after deleteUserStore) before the filter goes.
+    static void setSource (const juce::File& file, FilterThread* filter);
     // What keeps the passwords of the process's store made next (tests give
     // an in-memory one); null puts the desktop keyring back.
     using CredentialFactory = std::function<std::unique_ptr<CredentialStore>()>;

@@ -5,7 +5,7 @@
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/CabinetLayout.h"
 #include "editors/lumo/LumoPictureTables.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/ImpulseFixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
@@ -45,11 +45,11 @@ protected:
         }
         c->writableLumoCabinetTable().setShown (cabinets);
         c->setLumoCabinetCount (4);
-        gFilterThread.setSearchText ({});
-        ASSERT_TRUE (gFilterThread.setDeviceCabinets (cabinets.data(), 4));
+        onlineThreads().filter.setSearchText ({});
+        ASSERT_TRUE (onlineThreads().filter.setDeviceCabinets (cabinets.data(), 4));
         const auto before = passNumber();
-        gFilterThread.startFiltering (0);
-        ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && gFilterThread.mState == 2; }, 10000));
+        onlineThreads().filter.startFiltering (0);
+        ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && onlineThreads().filter.mState == 2; }, 10000));
     }
 
     void TearDown() override
@@ -60,7 +60,7 @@ protected:
 
     static juce::uint32 passNumber()
     {
-        const auto s = gFilterThread.getSnapshot();
+        const auto s = onlineThreads().filter.getSnapshot();
         return s != nullptr ? s->mPassNumber : 0;
     }
 
@@ -132,11 +132,11 @@ TEST_F (CabinetColumnPage, DeviceSlotIsShownAndChoicesSendTheSlot)
     // A pass starting while the menu is rebuilt leaves the box its items:
     // the column builds from the snapshot it holds.
     const auto items = cabinetBox (column)->getNumItems();
-    gFilterThread.startFiltering (0);
+    onlineThreads().filter.startFiltering (0);
     column.refresh();
     EXPECT_EQ (cabinetBox (column)->getNumItems(), items);
     EXPECT_GE (items, 4);
-    pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
+    pumpUntil ([] { return onlineThreads().filter.mState == 2; }, 10000);
 
     // From another source the source goes first; the arrows wrap.
     setMirror (parameterSource, 2);
@@ -214,8 +214,8 @@ TEST_F (CabinetColumnPage, AFavouriteToggledAppearsUnderFavorites)
         [&]
         {
             page->timerCallback();
-            return passNumber() != before && gFilterThread.mState == 2
-                   && gFilterThread.getSnapshot()->mFilteredFavourites.size() == 1;
+            return passNumber() != before && onlineThreads().filter.mState == 2
+                   && onlineThreads().filter.getSnapshot()->mFilteredFavourites.size() == 1;
         },
         10000));
     tick (*page);
@@ -235,8 +235,12 @@ TEST_F (CabinetColumnPage, AFavouriteToggledAppearsUnderFavorites)
     EXPECT_EQ (dynamic_cast<juce::Button*> (column.getChild ("Favorite"))->getTooltip(), "Remove from favorites");
     // Toggled back for the other tests sharing the filter thread.
     dynamic_cast<juce::Button*> (column.getChild ("Favorite"))->triggerClick();
-    pumpUntil ([&] { return gFilterThread.mState == 2 && gFilterThread.getSnapshot()->mFilteredFavourites.isEmpty(); },
-               10000);
+    pumpUntil (
+        [&] {
+            return onlineThreads().filter.mState == 2
+                   && onlineThreads().filter.getSnapshot()->mFilteredFavourites.isEmpty();
+        },
+        10000);
 }
 
 // The star adds the current cabinet to the favourites and takes it out again,
@@ -249,7 +253,7 @@ TEST_F (CabinetColumnPage, TheStarAddsAndRemovesTheCurrentCabinetAtEveryLocation
     ASSERT_NE (star, nullptr);
     const auto isListed = [] (const juce::String& name)
     {
-        for (const auto& f : gFilterThread.getFavourites())
+        for (const auto& f : onlineThreads().filter.getFavourites())
             if (f.name == name)
                 return true;
         return false;
@@ -276,7 +280,7 @@ TEST_F (CabinetColumnPage, TheStarAddsAndRemovesTheCurrentCabinetAtEveryLocation
     // pass running and the page up to date.
     const auto clickOn = [&] (const CabinetEntry& current)
     {
-        ASSERT_TRUE (pumpUntil ([] { return gFilterThread.mState == 2; }, 10000));
+        ASSERT_TRUE (pumpUntil ([] { return onlineThreads().filter.mState == 2; }, 10000));
         tick (*page);
         c->setCurrentCabinet (current);
         seen.reset();
@@ -307,17 +311,17 @@ TEST_F (CabinetColumnPage, TheStarAddsAndRemovesTheCurrentCabinetAtEveryLocation
         EXPECT_FALSE (seen->listed);
     }
     star->onClick = nullptr;
-    ASSERT_TRUE (pumpUntil ([] { return gFilterThread.mState == 2; }, 10000));
+    ASSERT_TRUE (pumpUntil ([] { return onlineThreads().filter.mState == 2; }, 10000));
 }
 
 // The search field starts with the search the filter holds (restored from
 // the user store), says what it is for while empty, and Ctrl+F selects it.
 TEST_F (CabinetColumnPage, TheSearchStartsWithTheSavedTextAndCtrlFSelectsIt)
 {
-    gFilterThread.setSearchText ("Cab");
+    onlineThreads().filter.setSearchText ("Cab");
     struct Back
     {
-        ~Back() { gFilterThread.setSearchText ({}); }
+        ~Back() { onlineThreads().filter.setSearchText ({}); }
     } back;
     auto page = openOnDeviceSlot (0);
     auto& column = *page->getCabinetColumn();
@@ -384,9 +388,10 @@ TEST_F (CabinetColumnPage, ARefusedCurrentCabinetSendShowsNoLoadingText)
 TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsClick)
 {
     const auto qrl = rx310test::writeComputerCabinet ("Blue 2x12");
-    gCxrListThread.startListing();
-    ASSERT_TRUE (
-        pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
+    onlineThreads().cxrList.startListing();
+    ASSERT_TRUE (pumpUntil (
+        [] { return onlineThreads().cxrList.getNumCabinets() == 1 && ! onlineThreads().cxrList.isThreadRunning(); },
+        10000));
     setMirror (parameterSource, 6);
     auto page = makePage();
     auto& column = *page->getCabinetColumn();
@@ -430,7 +435,7 @@ TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsC
     window->close (0);
     EXPECT_TRUE (column.hasTransferWindow());
     ASSERT_TRUE (pumpUntil ([&] { return ! column.hasTransferWindow(); }, 10000));
-    gCxrListThread.clearCabinetList();
+    onlineThreads().cxrList.clearCabinetList();
 }
 
 TEST_F (CabinetColumnPage, ImpulseFileGoesIntoTheChosenBankAndAClashAsksForAName)
@@ -442,10 +447,10 @@ TEST_F (CabinetColumnPage, ImpulseFileGoesIntoTheChosenBankAndAClashAsksForAName
     r[0] = 1;
     std::memcpy (r + recordNameOffset, "Room", 4);
     c->writableUserImpulseTable().setShown (impulses);
-    ASSERT_TRUE (gFilterThread.setDeviceUserImpulses (impulses.data(), 2));
+    ASSERT_TRUE (onlineThreads().filter.setDeviceUserImpulses (impulses.data(), 2));
     const auto before = passNumber();
-    gFilterThread.startFiltering (0);
-    ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && gFilterThread.mState == 2; }, 10000));
+    onlineThreads().filter.startFiltering (0);
+    ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && onlineThreads().filter.mState == 2; }, 10000));
 
     const auto wav = dataHome().getChildFile ("Room.wav");
     rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
@@ -567,7 +572,7 @@ TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
     // "Online" while the account server is unreachable: greyed, no toggle, filters unchanged.
     auto* online = dynamic_cast<juce::Button*> (column.getChild ("Online"));
     ASSERT_NE (online, nullptr);
-    const bool before = gFilterThread.getLocationFilter (AtCatalogue);
+    const bool before = onlineThreads().filter.getLocationFilter (AtCatalogue);
     gServerReachable = false;
     windows->online = false;
     column.refresh();
@@ -576,7 +581,7 @@ TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
     rx310test::pumpFor (20);
     EXPECT_EQ (online->getToggleState(), shown);
     EXPECT_LT (online->getAlpha(), 1.0f);
-    EXPECT_EQ (gFilterThread.getLocationFilter (AtCatalogue), before);
+    EXPECT_EQ (onlineThreads().filter.getLocationFilter (AtCatalogue), before);
     // Reachable again: the click flips it and the filter follows.
     gServerReachable = true;
     windows->online = true;
@@ -584,10 +589,10 @@ TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
     online->triggerClick();
     rx310test::pumpFor (20);
     EXPECT_NE (online->getToggleState(), shown);
-    EXPECT_EQ (gFilterThread.getLocationFilter (AtCatalogue), online->getToggleState());
-    gFilterThread.setLocationFilter (AtCatalogue, before);
+    EXPECT_EQ (onlineThreads().filter.getLocationFilter (AtCatalogue), online->getToggleState());
+    onlineThreads().filter.setLocationFilter (AtCatalogue, before);
     gServerReachable = false;
-    pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
+    pumpUntil ([] { return onlineThreads().filter.mState == 2; }, 10000);
 
     // "Select directory..." runs the folder chooser in a page-modal scope.
     bool scopeOpen = false;
@@ -610,9 +615,10 @@ TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
 TEST_F (CabinetColumnPage, ReplaceAndBankFullQuestions)
 {
     const auto qrl = rx310test::writeComputerCabinet ("Blue 2x12");
-    gCxrListThread.startListing();
-    ASSERT_TRUE (
-        pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
+    onlineThreads().cxrList.startListing();
+    ASSERT_TRUE (pumpUntil (
+        [] { return onlineThreads().cxrList.getNumCabinets() == 1 && ! onlineThreads().cxrList.isThreadRunning(); },
+        10000));
     setMirror (parameterSource, SourceComputerCabinet);
     auto page = makePage();
     auto& column = *page->getCabinetColumn();
@@ -643,7 +649,7 @@ TEST_F (CabinetColumnPage, ReplaceAndBankFullQuestions)
     EXPECT_EQ (column.getTransferJob().slot, 2);
     EXPECT_TRUE (column.getTransferJob().eraseFirst);
     EXPECT_TRUE (contains (mailbox().drain(), { 108, 2, 0 }));
-    gCxrListThread.clearCabinetList();
+    onlineThreads().cxrList.clearCabinetList();
 
     // A full bank: "Change bank" brings the bank choice back.
     auto page2 = makePage();
@@ -658,10 +664,10 @@ TEST_F (CabinetColumnPage, ReplaceAndBankFullQuestions)
         std::memcpy (r + recordNameOffset, name.toRawUTF8(), (size_t) name.length());
     }
     c->writableUserImpulseTable().setShown (impulses);
-    ASSERT_TRUE (gFilterThread.setDeviceUserImpulses (impulses.data(), 1));
+    ASSERT_TRUE (onlineThreads().filter.setDeviceUserImpulses (impulses.data(), 1));
     const auto before = passNumber();
-    gFilterThread.startFiltering (0);
-    ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && gFilterThread.mState == 2; }, 10000));
+    onlineThreads().filter.startFiltering (0);
+    ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && onlineThreads().filter.mState == 2; }, 10000));
     tick (*page2);
     const auto wav = dataHome().getChildFile ("Plate.wav");
     rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
@@ -690,7 +696,7 @@ TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch
     auto* mics = dynamic_cast<juce::ComboBox*> (column.getChild ("Mic Box"));
     ASSERT_NE (mics, nullptr);
     // The page's own first filter pass rebuilds the box when it ends: let it end first.
-    ASSERT_TRUE (pumpUntil ([] { return gFilterThread.mState == 2; }, 10000));
+    ASSERT_TRUE (pumpUntil ([] { return onlineThreads().filter.mState == 2; }, 10000));
     tick (*page);
     // The arrows walk through the microphones the cabinet names, which may
     // leave gaps in the ids.
@@ -733,7 +739,7 @@ TEST_F (CabinetColumnPage, MicrophoneArrowsWrapAndTheClearButtonFollowsTheSearch
     dynamic_cast<juce::Button*> (clear)->triggerClick();
     ASSERT_TRUE (pumpUntil ([&] { return search->isEmpty(); }, 10000));
     EXPECT_TRUE (pumpUntil ([&] { return std::abs (size() - 19.0f) < 1.0f; }, 10000)) << size();
-    pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
+    pumpUntil ([] { return onlineThreads().filter.mState == 2; }, 10000);
 }
 
 // The wheel over the cabinet's picture steps the cabinet (a sideways-only
@@ -744,7 +750,7 @@ TEST_F (CabinetColumnPage, TheWheelStepsTheBoxOfThePictureUnderIt)
 {
     auto page = openOnDeviceSlot (1);
     auto& column = *page->getCabinetColumn();
-    ASSERT_TRUE (pumpUntil ([] { return gFilterThread.mState == 2; }, 10000));
+    ASSERT_TRUE (pumpUntil ([] { return onlineThreads().filter.mState == 2; }, 10000));
     tick (*page);
     auto* cabinets = cabinetBox (column);
     auto* mics = dynamic_cast<juce::ComboBox*> (column.getChild ("Mic Box"));
@@ -803,7 +809,7 @@ TEST_F (CabinetColumnPage, TheWheelStepsTheBoxOfThePictureUnderIt)
         target->setVisible (true);
         target->setEnabled (true);
     }
-    pumpUntil ([] { return gFilterThread.mState == 2; }, 10000);
+    pumpUntil ([] { return onlineThreads().filter.mState == 2; }, 10000);
     mailbox().drain();
 }
 
@@ -913,7 +919,7 @@ TEST_F (CabinetColumnPage, ColumnPlacesEveryRowOfItsTableOverTheRoom)
     auto& column = *page->getCabinetColumn();
     tick (*page);
     // The wait icon only turns during a pass; the filter thread lives on between passes.
-    ASSERT_EQ (gFilterThread.mState.load(), 2);
+    ASSERT_EQ (onlineThreads().filter.mState.load(), 2);
     EXPECT_FALSE (column.getChild ("Wait Icon")->isVisible());
     const auto index = [&] (const char* name) { return page->getIndexOfChildComponent (page->getChild (name)); };
     // Above the room and its header strip, under the covers.

@@ -9,7 +9,7 @@
 #include "online/account/FilterThread.h"
 #include "online/CxrListThread.h"
 #include "online/DownloadThread.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/LinkTestSupport.h"
@@ -224,11 +224,12 @@ TEST_F (CabinetPreview, TheArcadeShowsItsColumnsPreview)
 TEST_F (CabinetPreview, APresetFilesCabinetIsLoadedFromWhereTheListsHoldIt)
 {
     // The computer's cabinet, listed as the program lists it.
-    ASSERT_TRUE (pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    ASSERT_TRUE (pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000));
     rx310test::writeComputerCabinet ("Blue 2x12");
-    gCxrListThread.startListing();
-    ASSERT_TRUE (
-        pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
+    onlineThreads().cxrList.startListing();
+    ASSERT_TRUE (pumpUntil (
+        [] { return onlineThreads().cxrList.getNumCabinets() == 1 && ! onlineThreads().cxrList.isThreadRunning(); },
+        10000));
     rx310test::putPreviewPackage (service, "Big Box", 1);
     CabinetInfo onComputer, inCatalogue;
     onComputer.name = "Blue 2x12";
@@ -241,19 +242,19 @@ TEST_F (CabinetPreview, APresetFilesCabinetIsLoadedFromWhereTheListsHoldIt)
     {
         ~ListsBack()
         {
-            gFilterThread.setComputerCabinets ({});
-            gFilterThread.setOnlineCabinets ({});
-            gCxrListThread.clearCabinetList();
+            onlineThreads().filter.setComputerCabinets ({});
+            onlineThreads().filter.setOnlineCabinets ({});
+            onlineThreads().cxrList.clearCabinetList();
         }
     } listsBack;
-    ASSERT_TRUE (gFilterThread.setComputerCabinets ({ onComputer }));
-    ASSERT_TRUE (gFilterThread.setOnlineCabinets ({ inCatalogue }));
-    const auto before = gFilterThread.getSnapshot()->mPassNumber;
-    gFilterThread.startFiltering (0);
+    ASSERT_TRUE (onlineThreads().filter.setComputerCabinets ({ onComputer }));
+    ASSERT_TRUE (onlineThreads().filter.setOnlineCabinets ({ inCatalogue }));
+    const auto before = onlineThreads().filter.getSnapshot()->mPassNumber;
+    onlineThreads().filter.startFiltering (0);
     ASSERT_TRUE (pumpUntil (
         [&]
         {
-            const auto s = gFilterThread.getSnapshot();
+            const auto s = onlineThreads().filter.getSnapshot();
             return s->mState == 2 && s->mPassNumber != before;
         },
         10000));

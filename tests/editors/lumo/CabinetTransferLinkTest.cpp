@@ -5,7 +5,7 @@
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "editors/lumo/CabinetDevice.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/LinkTestSupport.h"
@@ -45,13 +45,14 @@ protected:
         ControllerFixture::SetUp();
         controller();
         mQrl = writeComputerCabinet ("Blue 2x12");
-        gCxrListThread.startListing();
+        onlineThreads().cxrList.startListing();
         ASSERT_TRUE (pumpUntil (
-            [] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
+            [] { return onlineThreads().cxrList.getNumCabinets() == 1 && ! onlineThreads().cxrList.isThreadRunning(); },
+            10000));
     }
     void TearDown() override
     {
-        gCxrListThread.clearCabinetList();
+        onlineThreads().cxrList.clearCabinetList();
         ControllerFixture::TearDown();
     }
 

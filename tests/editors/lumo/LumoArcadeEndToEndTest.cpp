@@ -9,7 +9,7 @@
 #include "model/USBProtocol.h"
 #include "online/account/FilterThread.h"
 #include "online/CxrListThread.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/SimulatedDevice.h"
@@ -31,7 +31,6 @@ protected:
         MainTraitement::deleteInstance();
         linkthreads::shutdown();
         gApplicationQuitting = false;
-        gFilterThread.setCategoryFilter (2, true);
         ControllerFixture::TearDown();
     }
 
@@ -60,7 +59,7 @@ protected:
         ASSERT_TRUE (rx310test::pumpUntil (
             [&]
             {
-                const auto s = gFilterThread.getSnapshot();
+                const auto s = onlineThreads().filter.getSnapshot();
                 auto* shown = page();
                 return s->mState == 2 && s->mFilteredList.size() >= 4 && shown != nullptr
                        && shown->getSelectedCabinetIndex() >= 0;
@@ -95,10 +94,10 @@ protected:
         auto* arcade = page();
         ASSERT_NE (arcade, nullptr);
         auto& c = controller();
-        gCxrListThread.startListing();
+        onlineThreads().cxrList.startListing();
         const auto listed = [&]
         {
-            const lumo::cabinet::CombinedList list (gFilterThread.getSnapshot());
+            const lumo::cabinet::CombinedList list (onlineThreads().filter.getSnapshot());
             for (int p = 0; p < list.size(); ++p)
                 if (list.entryAt (p).name == "Blue 2x12" && list.entryAt (p).location == lumo::cabinet::AtComputer)
                     return true;
@@ -156,7 +155,7 @@ TEST_P (ArcadeEndToEnd, KnobsCarouselsSourceMetersAndConversion)
     arcade->buttonClicked (child ("Fly case down button"));
     EXPECT_TRUE (waitSent ({ 1, 13, 2 }));
     arcade->setFlyCasePage (2, false);
-    const lumo::cabinet::CombinedList list (gFilterThread.getSnapshot());
+    const lumo::cabinet::CombinedList list (onlineThreads().filter.getSnapshot());
     const int at = arcade->getSelectedCabinetIndex();
     arcade->buttonClicked (child ("Fly case down button"));
     EXPECT_TRUE (waitSent ({ 1, 8, list.entryAt (list.wrap (at + 1)).deviceIndex }));
@@ -207,7 +206,7 @@ TEST_P (ArcadeEndToEnd, AComputerCabinetPlaysAndLoadStoresItInAFreeSlot)
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return waitSent ({ 1, 8, freeSlot }); }, 30000));
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return c.currentCabinet().location == lumo::cabinet::AtDevice; }, 5000));
     EXPECT_FALSE (device->cabinetFields (freeSlot).written.empty());
-    gCxrListThread.clearCabinetList();
+    onlineThreads().cxrList.clearCabinetList();
 }
 
 // A microphone chosen on the page is sent only when it differs from the one
@@ -236,7 +235,7 @@ TEST_P (ArcadeEndToEnd, AMicrophoneChangeSendsTheComputerCabinetAgain)
         if (r[1] == 13)
             microphoneReports.push_back (r);
     EXPECT_EQ (microphoneReports, (std::vector<lumotest::Bytes> { { 1, 13, playing + 1 } }));
-    gCxrListThread.clearCabinetList();
+    onlineThreads().cxrList.clearCabinetList();
 }
 
 TEST_P (ArcadeEndToEnd, OpenedAndClosedAgainAndQuitWhileShown)

@@ -6,7 +6,7 @@
 #include "editors/lumo/LumoArcadeComponent.h"
 #include "editors/lumo/LumoArcadePictures.h"
 #include "model/CabinetInfo.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/Navigator.h"
@@ -60,8 +60,8 @@ protected:
 
     void TearDown() override
     {
-        gFilterThread.setSearchText ({});
-        gFilterThread.setCategoryFilter (lumo::cabinet::categoryUser, true);
+        onlineThreads().filter.setSearchText ({});
+        onlineThreads().filter.setCategoryFilter (lumo::cabinet::categoryUser, true);
         PageFixture::TearDown();
     }
 
@@ -89,16 +89,20 @@ protected:
         }
         c->writableLumoCabinetTable().setShown (cabinets);
         c->setLumoCabinetCount (count);
-        gFilterThread.setDeviceCabinets (cabinets.data(), count);
+        onlineThreads().filter.setDeviceCabinets (cabinets.data(), count);
         waitForPass (0);
     }
 
     void waitForPass (int mode)
     {
-        const auto before = gFilterThread.getSnapshot()->mPassNumber;
-        gFilterThread.startFiltering (mode);
+        const auto before = onlineThreads().filter.getSnapshot()->mPassNumber;
+        onlineThreads().filter.startFiltering (mode);
         ASSERT_TRUE (rx310test::pumpUntil (
-            [&] { return gFilterThread.mState == 2 && gFilterThread.getSnapshot()->mPassNumber != before; }, 5000));
+            [&] {
+                return onlineThreads().filter.mState == 2
+                       && onlineThreads().filter.getSnapshot()->mPassNumber != before;
+            },
+            5000));
     }
 
     // Parameter reports to one parameter among what the page deposited.
@@ -254,22 +258,22 @@ TEST_F (ArcadePage, ConstructionSwitchesUserImpulsesOffAndAsksOnePassWhateverThe
     deviceCabinets (3);
     for (const char* state : { "finished", "running" })
     {
-        gFilterThread.setCategoryFilter (lumo::cabinet::categoryUser, true);
-        const auto before = gFilterThread.getSnapshot()->mPassNumber;
+        onlineThreads().filter.setCategoryFilter (lumo::cabinet::categoryUser, true);
+        const auto before = onlineThreads().filter.getSnapshot()->mPassNumber;
         if (juce::String (state) == "running")
-            gFilterThread.startFiltering (0);
+            onlineThreads().filter.startFiltering (0);
         auto page = makeArcade();
-        EXPECT_FALSE (gFilterThread.getCategoryFilter (lumo::cabinet::categoryUser)) << state;
+        EXPECT_FALSE (onlineThreads().filter.getCategoryFilter (lumo::cabinet::categoryUser)) << state;
         ASSERT_TRUE (rx310test::pumpUntil (
             [&]
             {
-                const auto s = gFilterThread.getSnapshot();
-                return gFilterThread.mState == 2 && s->mPassNumber != before && s->mMode == 0;
+                const auto s = onlineThreads().filter.getSnapshot();
+                return onlineThreads().filter.mState == 2 && s->mPassNumber != before && s->mMode == 0;
             },
             5000))
             << state;
         // Never killed: the thread still serves the next request.
-        EXPECT_TRUE (gFilterThread.isThreadRunning()) << state;
+        EXPECT_TRUE (onlineThreads().filter.isThreadRunning()) << state;
     }
 }
 
@@ -291,31 +295,31 @@ TEST_F (ArcadePage, CabinetRowsAndNeighbourFavourites)
     // Row 1 at the wrap toggles the entry it shows, never an empty one.
     page->setFlyCasePage (2, false);
     page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Flycase Add Remove Fav Button 1")));
-    auto favourites = gFilterThread.getFavourites();
+    auto favourites = onlineThreads().filter.getFavourites();
     ASSERT_EQ (favourites.size(), 1);
     EXPECT_EQ (favourites[0].name, "DELTA");
 
     // The current cabinet filtered out: the message in row 2, row 3 shows the first result.
-    gFilterThread.setSearchText ("BRAVO");
+    onlineThreads().filter.setSearchText ("BRAVO");
     waitForPass (1);
     page->timerCallback();
     EXPECT_EQ (page->getSelectedCabinetIndex(), -1);
     EXPECT_EQ (text (*page, "Flycase Cab Label 2"), lumo::arcade::notInResultsText);
     page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Flycase Add Remove Fav Button 3")));
-    favourites = gFilterThread.getFavourites();
+    favourites = onlineThreads().filter.getFavourites();
     for (const auto& f : favourites)
         EXPECT_TRUE (f.name.isNotEmpty());
 
     // No result at all: five empty rows, the favourite rows do nothing.
-    gFilterThread.setSearchText ("nothing matches");
+    onlineThreads().filter.setSearchText ("nothing matches");
     waitForPass (1);
     page->timerCallback();
     EXPECT_EQ (text (*page, "Flycase Cab Label 2"), lumo::arcade::notInResultsText);
     for (int k : { 0, 1, 3, 4 })
         EXPECT_EQ (text (*page, "Flycase Cab Label " + juce::String (k)), "") << k;
-    const auto count = gFilterThread.getFavourites().size();
+    const auto count = onlineThreads().filter.getFavourites().size();
     page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Flycase Add Remove Fav Button 1")));
-    EXPECT_EQ (gFilterThread.getFavourites().size(), count);
+    EXPECT_EQ (onlineThreads().filter.getFavourites().size(), count);
 }
 
 TEST_F (ArcadePage, CabinetStepsSendTheSlotAndSlideOnlyOnTheCabinetPage)
@@ -433,7 +437,7 @@ TEST_F (ArcadePage, ConvertAndStore)
 
 TEST_F (ArcadePage, CtrlFOpensTheSearchWithItsTextSelected)
 {
-    gFilterThread.setSearchText ("green");
+    onlineThreads().filter.setSearchText ("green");
     auto page = makeArcade();
     using M = juce::ModifierKeys;
     EXPECT_FALSE (page->keyPressed (juce::KeyPress ('F', M::ctrlModifier | M::shiftModifier, 0), page.get()));
@@ -483,12 +487,12 @@ TEST_F (ArcadePage, AUserImpulseChosenBecomesCurrentAndLoadsNothing)
     std::vector<juce::uint8> banks ((size_t) lumo::cabinet::impulseRecordSize * lumo::cabinet::slotsPerBank * 4);
     banks[0] = 1;
     std::memcpy (banks.data() + lumo::cabinet::recordNameOffset, "ECHO", 4);
-    gFilterThread.setDeviceUserImpulses (banks.data(), 0);
-    gFilterThread.setCategoryFilter (lumo::cabinet::categoryUser, true);
+    onlineThreads().filter.setDeviceUserImpulses (banks.data(), 0);
+    onlineThreads().filter.setCategoryFilter (lumo::cabinet::categoryUser, true);
     waitForPass (0);
     page->timerCallback();
     mailbox().drain();
-    const lumo::cabinet::CombinedList list (gFilterThread.getSnapshot());
+    const lumo::cabinet::CombinedList list (onlineThreads().filter.getSnapshot());
     int impulse = -1;
     for (int p = 0; p < list.size(); ++p)
         if (list.entryAt (p).name == "ECHO")
@@ -665,7 +669,7 @@ TEST_F (ArcadePage, InformationOfEachVisibleRowAndBack)
     waitForPass (0);
     page->timerCallback();
     page->setFlyCasePage (2, false);
-    const lumo::cabinet::CombinedList list (gFilterThread.getSnapshot());
+    const lumo::cabinet::CombinedList list (onlineThreads().filter.getSnapshot());
     const int rows[] = { page->getRow1CabinetIndex(), page->getSelectedCabinetIndex(), page->getRow3CabinetIndex() };
     for (int k = 1; k <= 3; ++k)
     {
@@ -733,11 +737,11 @@ TEST_F (ArcadePage, TheOnlineFilterAsksForAccessAndWorksOnceTheServiceIsBack)
         ~Back()
         {
             gServerReachable = false;
-            gFilterThread.setLocationFilter (lumo::cabinet::AtCatalogue, false);
+            onlineThreads().filter.setLocationFilter (lumo::cabinet::AtCatalogue, false);
         }
     } back;
     gServerReachable = false;
-    gFilterThread.setLocationFilter (lumo::cabinet::AtCatalogue, false);
+    onlineThreads().filter.setLocationFilter (lumo::cabinet::AtCatalogue, false);
     auto page = makeArcade();
     auto* online = dynamic_cast<juce::Button*> (page->getChild ("Online"));
     ASSERT_NE (online, nullptr);
@@ -745,7 +749,7 @@ TEST_F (ArcadePage, TheOnlineFilterAsksForAccessAndWorksOnceTheServiceIsBack)
     online->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return arcadeWindows->onlineChecks == 1; }, 5000));
     EXPECT_FALSE (online->getToggleState());
-    EXPECT_FALSE (gFilterThread.getLocationFilter (lumo::cabinet::AtCatalogue));
+    EXPECT_FALSE (onlineThreads().filter.getLocationFilter (lumo::cabinet::AtCatalogue));
 
     gServerReachable = true;
     arcadeWindows->online = true;
@@ -753,7 +757,7 @@ TEST_F (ArcadePage, TheOnlineFilterAsksForAccessAndWorksOnceTheServiceIsBack)
     online->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return arcadeWindows->onlineChecks == 2; }, 5000));
     EXPECT_TRUE (online->getToggleState());
-    EXPECT_TRUE (gFilterThread.getLocationFilter (lumo::cabinet::AtCatalogue));
+    EXPECT_TRUE (onlineThreads().filter.getLocationFilter (lumo::cabinet::AtCatalogue));
 }
 
 TEST_F (ArcadePage, MicrophoneRowsReadTheTableOfTheCabinetsLocation)

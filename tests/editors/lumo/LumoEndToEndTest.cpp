@@ -8,7 +8,7 @@
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoComponent.h"
 #include "LumoTestSupport.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "presets/CurrentPreset.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
@@ -247,11 +247,12 @@ TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
     ASSERT_NO_FATAL_FAILURE (start (GetParam()));
     auto* lumo = page();
     ASSERT_NE (lumo, nullptr) << shellState();
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000));
     const auto qrl = rx310test::writeComputerCabinet ("Blue 2x12");
-    gCxrListThread.startListing();
+    onlineThreads().cxrList.startListing();
     ASSERT_TRUE (rx310test::pumpUntil (
-        [] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
+        [] { return onlineThreads().cxrList.getNumCabinets() == 1 && ! onlineThreads().cxrList.isThreadRunning(); },
+        10000));
     rx310test::ScriptedDialogs dialogs;
     dialogs::setRunner (&dialogs);
     struct RunnerBack
@@ -259,7 +260,7 @@ TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
         ~RunnerBack()
         {
             dialogs::setRunner (nullptr);
-            gCxrListThread.clearCabinetList();
+            onlineThreads().cxrList.clearCabinetList();
         }
     } runnerBack;
     auto& column = *lumo->getCabinetColumn();
@@ -393,7 +394,7 @@ TEST_P (LumoEndToEnd, TheStoreButtonEntersTheStoreMode)
     dialogs::setRunner (&dialogs);
     gUserLoggedIn = true;
     gServerReachable = true;
-    gInternetInfosThread.mSuccess = true;
+    onlineThreads().internetInfos.mSuccess = true;
     struct Back
     {
         ~Back()
@@ -401,7 +402,7 @@ TEST_P (LumoEndToEnd, TheStoreButtonEntersTheStoreMode)
             dialogs::setRunner (nullptr);
             gUserLoggedIn = false;
             gServerReachable = false;
-            gInternetInfosThread.mSuccess = false;
+            onlineThreads().internetInfos.mSuccess = false;
         }
     } back;
     device->clearReceived();

@@ -6,7 +6,7 @@
 #include "dialogs/SavePresetComp.h"
 #include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoPictureTables.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
@@ -433,7 +433,7 @@ TEST_F (LumoPage, LoginAnswerAndFilterFlag)
     gUserLoggedIn = false;
 
     // The filter thread's callback only raises the flag the tick reads.
-    page->filterThreadFinished (&gFilterThread);
+    page->filterThreadFinished (&onlineThreads().filter);
     EXPECT_TRUE (page->hasFilterResult());
 }
 
@@ -479,11 +479,11 @@ TEST_F (LumoPage, PagesComeAndGoWhileTheFilterCallsBack)
     for (int round = 0; round < 20; ++round)
     {
         auto page = makePage();
-        gFilterThread.startFiltering (round % 2);
+        onlineThreads().filter.startFiltering (round % 2);
         page.reset();
     }
-    EXPECT_TRUE (rx310test::pumpUntil ([] { return gFilterThread.mState != 1; }, 10000));
-    EXPECT_EQ (gFilterThread.getListener (0), nullptr);
+    EXPECT_TRUE (rx310test::pumpUntil ([] { return onlineThreads().filter.mState != 1; }, 10000));
+    EXPECT_EQ (onlineThreads().filter.getListener (0), nullptr);
 }
 
 TEST_F (LumoPage, TheProgramsQuestionEndsAsCancelWhenTheDeviceGoes)
@@ -537,7 +537,7 @@ TEST_F (LumoPage, TheStoreLoginNeverLogsThePassword)
     gUserPassword = juce::String ("s3cret-Pass");
     windows->loginAnswer = 1;
     windows->duringQuestion = [] { gUserLoggedIn = true; };
-    gInternetInfosThread.mSuccess = true;
+    onlineThreads().internetInfos.mSuccess = true;
     rx310test::LogCapture log;
     auto* store = static_cast<juce::Button*> (page->getChild ("Vendory Button"));
     store->setToggleState (true, juce::dontSendNotification);
@@ -548,7 +548,7 @@ TEST_F (LumoPage, TheStoreLoginNeverLogsThePassword)
         EXPECT_FALSE (line.contains ("s3cret-Pass")) << line;
     EXPECT_TRUE (windows->log.contains ("login"));
     gUserLoggedIn = false;
-    gInternetInfosThread.mSuccess = false;
+    onlineThreads().internetInfos.mSuccess = false;
     gUserPassword = juce::String();
     gUserLogin = juce::String();
 }

@@ -1,8 +1,8 @@
 #include "RXEditorTestSupport.h"
 
 #include "editors/rx310/MicPositioner.h"
-#include "online/OnlineGlobals.h"
 #include "online/OnlineText.h"
+#include "online/OnlineThreads.h"
 
 using namespace rxtest;
 

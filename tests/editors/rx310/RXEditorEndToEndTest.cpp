@@ -13,7 +13,7 @@
 #include "editors/rx310/RXSlotAccess.h"
 #include "online/account/AccountSettings.h"
 #include "online/CabinetPackage.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "online/ServiceKeyPair.h"
 #include "presets/RXPresetTransfer.h"
 #include "support/CabinetFixtures.h"
@@ -560,9 +560,10 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfACabinetPackage)
     if (HasFatalFailure())
         return;
     const auto qrl = rx310test::writeComputerCabinet ("Oak 2x12");
-    gCxrListThread.startListing();
+    onlineThreads().cxrList.startListing();
     ASSERT_TRUE (rx310test::pumpUntil (
-        [] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
+        [] { return onlineThreads().cxrList.getNumCabinets() == 1 && ! onlineThreads().cxrList.isThreadRunning(); },
+        10000));
     auto& view = *page (run);
     rx310test::pumpFor (300);
     auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (view.getRowComponent (key)); };
@@ -586,7 +587,7 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfACabinetPackage)
     EXPECT_EQ (view.getPreviewFile (0), qrl.getFullPathName());
     EXPECT_EQ (run.device->parameter (7), 4);
     EXPECT_FALSE (run.device->currentCabinetImage().empty());
-    gCxrListThread.clearCabinetList();
+    onlineThreads().cxrList.clearCabinetList();
 }
 
 // The computer target: the current preset file goes to slot 100, which the
@@ -630,7 +631,7 @@ TEST_F (RXEditorEndToEnd, StoreEntryReachesTheStorePage)
     view->setOutside (std::make_unique<rxtest::GrantedOutside> ("3.0.0"));
     gServerReachable = true;
     gUserLoggedIn = true;
-    gInternetInfosThread.mSuccess = true;
+    onlineThreads().internetInfos.mSuccess = true;
     rx310test::pumpFor (300);
     run.device->clearReceived();
     dynamic_cast<juce::Button*> (view->getRowComponent ("Vendory Button"))->triggerClick();
@@ -640,7 +641,7 @@ TEST_F (RXEditorEndToEnd, StoreEntryReachesTheStorePage)
     EXPECT_TRUE (controller().vendoryMode());
     gServerReachable = false;
     gUserLoggedIn = false;
-    gInternetInfosThread.mSuccess = false;
+    onlineThreads().internetInfos.mSuccess = false;
 }
 
 // The previewed store cabinet goes out again with channel A's microphone and
@@ -777,8 +778,6 @@ void RXEditorEndToEnd::storeEntryAgainstTheLocalService (bool channelB)
     service.put ("api/gcv", "1");
     service.put ("api/gmv", "1");
     account::setEnvelopePublicKey (keys.publicPem());
-    gInternetInfosThread.reset();
-    gInternetInfosThread.mSuccess = false;
 
     Run run;
     start (run, DeviceTypeRX310, channelB);
@@ -845,17 +844,17 @@ void RXEditorEndToEnd::storeEntryAgainstTheLocalService (bool channelB)
         << run.device->parameter (rxparam::SimuMode);
     EXPECT_EQ (*refreshes, 1);
     EXPECT_TRUE (gUserLoggedIn);
-    EXPECT_TRUE (gInternetInfosThread.mSuccess);
+    EXPECT_TRUE (onlineThreads().internetInfos.mSuccess);
     juce::StringArray asked;
     for (const auto& r : service.requests())
         asked.addIfNotAlreadyThere (r["query"]["opt"].toString());
     for (const char* opt : { "iul", "gbv" })
         EXPECT_TRUE (asked.contains (opt)) << asked.joinIntoString (",");
 
-    gInternetInfosThread.signalThreadShouldExit();
-    gInternetInfosThread.waitForThreadToExit (10000);
-    gInternetInfosThread.reset();
-    gInternetInfosThread.mSuccess = false;
+    onlineThreads().internetInfos.signalThreadShouldExit();
+    onlineThreads().internetInfos.waitForThreadToExit (10000);
+    onlineThreads().internetInfos.reset();
+    onlineThreads().internetInfos.mSuccess = false;
     gServerReachable = false;
     gUserLoggedIn = false;
     gUserLogin = juce::String();

@@ -8,7 +8,7 @@
 #include "dialogs/QuestionWindows.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXOutside.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 
 // The "Vendory" button through scripted windows: every way out, the version
 // gate, and the page deleted while a window runs.
@@ -63,14 +63,14 @@ protected:
         EditorFixture::SetUp();
         gServerReachable = true;
         gUserLoggedIn = true;
-        gInternetInfosThread.mSuccess = true;
+        onlineThreads().internetInfos.mSuccess = true;
         gAppVersionMajor = 3, gAppVersionMinor = 1, gAppVersionRevision = 9;
     }
     void TearDown() override
     {
         gServerReachable = false;
         gUserLoggedIn = false;
-        gInternetInfosThread.mSuccess = false;
+        onlineThreads().internetInfos.mSuccess = false;
         EditorFixture::TearDown();
     }
     std::unique_ptr<RXComponent> view (std::shared_ptr<Script> s)
@@ -147,7 +147,7 @@ TEST_F (RXStore, EveryWayOutClearsBusyWithoutStoreMode)
         SCOPED_TRACE (r.what);
         gServerReachable = r.reachable;
         gUserLoggedIn = r.loggedIn;
-        gInternetInfosThread.mSuccess = r.loaded;
+        onlineThreads().internetInfos.mSuccess = r.loaded;
         auto s = std::make_shared<Script>();
         s->access = r.access;
         auto v = view (s);
@@ -158,7 +158,7 @@ TEST_F (RXStore, EveryWayOutClearsBusyWithoutStoreMode)
         EXPECT_FALSE (v->isStoreModeShown());
         // The no-connection window has a catalogue run to wait for.
         EXPECT_EQ (s->runs, r.reachable ? 0 : 1);
-        gInternetInfosThread.clearActions();
+        onlineThreads().internetInfos.clearActions();
     }
 }
 
@@ -203,7 +203,7 @@ TEST_F (RXStore, VersionGate)
 
 TEST_F (RXStore, CatalogueArrivalEndsTheWaitThroughTheTick)
 {
-    gInternetInfosThread.mSuccess = false;
+    onlineThreads().internetInfos.mSuccess = false;
     auto s = std::make_shared<Script>();
     RXComponent* page = nullptr;
     s->run = [&] (Window w)
@@ -212,9 +212,9 @@ TEST_F (RXStore, CatalogueArrivalEndsTheWaitThroughTheTick)
         EXPECT_EQ (w, Window::wait);
         // The page started the real catalogue thread; it has no service here
         // and would sign the account out when its check fails.
-        gInternetInfosThread.signalThreadShouldExit();
-        gInternetInfosThread.waitForThreadToExit (10000);
-        gInternetInfosThread.mState = ThreadRunFinished;
+        onlineThreads().internetInfos.signalThreadShouldExit();
+        onlineThreads().internetInfos.waitForThreadToExit (10000);
+        onlineThreads().internetInfos.mState = ThreadRunFinished;
         // The run that just ended checked the account: reachable and signed in.
         gServerReachable = true;
         gUserLoggedIn = true;
@@ -231,8 +231,8 @@ TEST_F (RXStore, CatalogueArrivalEndsTheWaitThroughTheTick)
     press (*v);
     EXPECT_EQ (s->flags, std::vector<bool> { true });
     EXPECT_TRUE (v->isStoreModeShown());
-    gInternetInfosThread.clearActions();
-    gInternetInfosThread.mState = ThreadRunIdle;
+    onlineThreads().internetInfos.clearActions();
+    onlineThreads().internetInfos.mState = ThreadRunIdle;
 }
 
 // The main window deletes the page while a window's loop runs: the entry
@@ -249,7 +249,7 @@ TEST_F (RXStore, PageDeletedDuringEachLoop)
     {
         gServerReachable = r.reachable;
         gUserLoggedIn = r.loggedIn;
-        gInternetInfosThread.mSuccess = r.loaded;
+        onlineThreads().internetInfos.mSuccess = r.loaded;
         auto s = std::make_shared<Script>();
         auto v = view (s);
         s->run = [&] (Window) { return v.reset(), -1; };
@@ -257,7 +257,7 @@ TEST_F (RXStore, PageDeletedDuringEachLoop)
         EXPECT_EQ (v, nullptr);
         EXPECT_EQ (s->ran, std::vector<Window> { r.window });
         EXPECT_TRUE (s->flags.empty());
-        gInternetInfosThread.clearActions();
+        onlineThreads().internetInfos.clearActions();
     }
 }
 
@@ -290,10 +290,10 @@ protected:
     {
         dialogs::setRunner (nullptr);
         // A catalogue run started by the entry has no service to reach here.
-        gInternetInfosThread.signalThreadShouldExit();
-        gInternetInfosThread.waitForThreadToExit (10000);
-        gInternetInfosThread.clearActions();
-        gInternetInfosThread.mState = ThreadRunIdle;
+        onlineThreads().internetInfos.signalThreadShouldExit();
+        onlineThreads().internetInfos.waitForThreadToExit (10000);
+        onlineThreads().internetInfos.clearActions();
+        onlineThreads().internetInfos.mState = ThreadRunIdle;
         RXStore::TearDown();
     }
     // The page with the program's windows.
@@ -336,7 +336,7 @@ TEST_F (RXStoreWindows, ProgramWindowsInOrderAndEveryCancel)
         SCOPED_TRACE (r.what);
         gServerReachable = r.reachable;
         gUserLoggedIn = r.loggedIn;
-        gInternetInfosThread.mSuccess = r.loaded;
+        onlineThreads().internetInfos.mSuccess = r.loaded;
         windows.calls.clear();
         for (int a : r.answers)
             windows.script (a);
@@ -358,9 +358,9 @@ TEST_F (RXStoreWindows, ProgramWindowsInOrderAndEveryCancel)
         EXPECT_FALSE (c->vendoryMode());
         EXPECT_EQ (mailbox().drain(), std::vector<Bytes> {});
         windows.during = [] {};
-        gInternetInfosThread.signalThreadShouldExit();
-        gInternetInfosThread.waitForThreadToExit (10000);
-        gInternetInfosThread.clearActions();
+        onlineThreads().internetInfos.signalThreadShouldExit();
+        onlineThreads().internetInfos.waitForThreadToExit (10000);
+        onlineThreads().internetInfos.clearActions();
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXLayout.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/TestEnvironment.h"
 #include "support/TestNavigator.h"
 
@@ -636,15 +636,15 @@ TEST_F (RXEditor, StoreDataReadyAtOnceWhenTheCatalogueFinished)
 {
     gServerReachable = true;
     gUserLoggedIn = true;
-    gInternetInfosThread.mState = ThreadRunFinished;
-    gInternetInfosThread.addAction (3);
+    onlineThreads().internetInfos.mState = ThreadRunFinished;
+    onlineThreads().internetInfos.addAction (3);
     auto view = makeView();
     EXPECT_TRUE (view->isStoreDataReady());
-    EXPECT_TRUE (gInternetInfosThread.getActions().isEmpty());
-    gInternetInfosThread.mState = ThreadRunRunning;
+    EXPECT_TRUE (onlineThreads().internetInfos.getActions().isEmpty());
+    onlineThreads().internetInfos.mState = ThreadRunRunning;
     auto other = makeView();
     EXPECT_FALSE (other->isStoreDataReady());
-    gInternetInfosThread.mState = ThreadRunIdle;
+    onlineThreads().internetInfos.mState = ThreadRunIdle;
     gServerReachable = false;
     gUserLoggedIn = false;
 }

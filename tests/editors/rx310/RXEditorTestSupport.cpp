@@ -1,7 +1,7 @@
 #include "RXEditorTestSupport.h"
 #include "ui/lookandfeel/GuiScale.h"
 
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/MemoryTableScenes.h"
 
 namespace rxtest

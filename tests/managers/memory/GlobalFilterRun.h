@@ -3,7 +3,7 @@
 #include "controller/MainTraitement.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "online/account/FilterThread.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/TestEnvironment.h"
 
 namespace rx310test
@@ -13,11 +13,13 @@ namespace rx310test
 // its sources are in; true when the pass has been published.
 inline bool runGlobalCabinetFilter (MainTraitement& c)
 {
-    gFilterThread.setDeviceCabinets (c.lumoCabinetTable().snapshot()->data(), memmgr::lumoCabinetSlots);
-    gFilterThread.setComputerCabinets (gCxrListThread.getCabinets());
-    const auto before = gFilterThread.getSnapshot()->mPassNumber;
-    gFilterThread.startFiltering (0);
+    onlineThreads().filter.setDeviceCabinets (c.lumoCabinetTable().snapshot()->data(), memmgr::lumoCabinetSlots);
+    onlineThreads().filter.setComputerCabinets (onlineThreads().cxrList.getCabinets());
+    const auto before = onlineThreads().filter.getSnapshot()->mPassNumber;
+    onlineThreads().filter.startFiltering (0);
     return pumpUntil (
-        [before] { return gFilterThread.mState == 2 && gFilterThread.getSnapshot()->mPassNumber != before; }, 5000);
+        [before]
+        { return onlineThreads().filter.mState == 2 && onlineThreads().filter.getSnapshot()->mPassNumber != before; },
+        5000);
 }
 } // namespace rx310test

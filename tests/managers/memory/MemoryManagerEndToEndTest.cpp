@@ -10,7 +10,7 @@
 #include "GlobalFilterRun.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/RXChannelChange.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "ScriptedMemoryPrompts.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
@@ -44,9 +44,10 @@ protected:
         c.setLaunchMode (0);
         for (auto name : { "Blue 2x12", "Green 4x12" })
             rx310test::writeComputerCabinet (name);
-        gCxrListThread.startListing();
+        onlineThreads().cxrList.startListing();
         ASSERT_TRUE (rx310test::pumpUntil (
-            [] { return gCxrListThread.getNumCabinets() == 2 && ! gCxrListThread.isThreadRunning(); }, 10000));
+            [] { return onlineThreads().cxrList.getNumCabinets() == 2 && ! onlineThreads().cxrList.isThreadRunning(); },
+            10000));
         wav = userFolder.getChildFile ("Room_1.wav");
         rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
 

@@ -3,7 +3,7 @@
 #include "app/PageFactory.h"
 #include "GlobalFilterRun.h"
 #include "managers/memory/MemoryManagerFacts.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "ScriptedMemoryPrompts.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
@@ -377,8 +377,8 @@ TEST_F (MemoryManagerPageTest, APageDeletedWhileItsWindowIsOpenIsLeftAlone)
 {
     auto& c = controller();
     rx310test::writeComputerCabinet ("Blue 2x12");
-    gCxrListThread.startListing();
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    onlineThreads().cxrList.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000));
     c.setFactoryCabinetList (c.deviceType(), { "Not On This Computer" });
 
     const auto eraseKey = [] (MemoryManagerPage& p)
@@ -431,20 +431,20 @@ TEST_F (MemoryManagerPageTest, PagesDeletedWhileTheListingAndFiltersCallBack)
     for (int i = 0; i < 300; ++i) // for the user-file lister to read
         folder.getChildFile ("ir" + juce::String (i) + ".wav").create();
     rx310test::writeComputerCabinet ("Blue 2x12");
-    gCxrListThread.startListing();
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    onlineThreads().cxrList.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000));
     ASSERT_TRUE (rx310test::runGlobalCabinetFilter (c));
     for (int i = 0; i < 10; ++i)
     {
-        gCxrListThread.startListing();
-        gFilterThread.startFiltering (0);
+        onlineThreads().cxrList.startListing();
+        onlineThreads().filter.startFiltering (0);
         auto page = make (i % 2 == 0);
         page->timerCallback();
         c.localFilterThread()->startFiltering (1);
         page.reset();
         rx310test::pumpFor (2);
     }
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000));
     ASSERT_TRUE (rx310test::runGlobalCabinetFilter (c));
     auto page = make (true);
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return page->getLocalList()->mItems.size() == 1; }, 5000));
@@ -457,8 +457,8 @@ TEST_F (MemoryManagerPageTest, LocalCabinetListsFromTheFilterAndTheListing)
     auto& c = controller();
     for (auto name : { "Zeta", "alpha", "Beta" })
         rx310test::writeComputerCabinet (name);
-    gCxrListThread.startListing();
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! gCxrListThread.isThreadRunning(); }, 10000));
+    onlineThreads().cxrList.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000));
     LumoCabinetTable lumoCabinets;
     RXCabinetTable rxCabinets;
     rx310test::setMemorySlot (lumoCabinets.data(), true, "alpha");

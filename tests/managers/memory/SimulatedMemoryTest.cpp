@@ -1,7 +1,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
-#include "online/OnlineGlobals.h"
+#include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/LinkTestSupport.h"
@@ -43,9 +43,10 @@ TEST_F (SimulatedMemory, SlotWritesInsertAndRecordsFollowTheirNames)
 {
     auto& c = controller();
     const auto qrl = writeComputerCabinet ("Blue 2x12");
-    gCxrListThread.startListing();
-    ASSERT_TRUE (
-        pumpUntil ([] { return gCxrListThread.getNumCabinets() == 1 && ! gCxrListThread.isThreadRunning(); }, 10000));
+    onlineThreads().cxrList.startListing();
+    ASSERT_TRUE (pumpUntil (
+        [] { return onlineThreads().cxrList.getNumCabinets() == 1 && ! onlineThreads().cxrList.isThreadRunning(); },
+        10000));
     SimulatedLink link (SimulatedDevice::lumo());
     link.start();
     ASSERT_TRUE (link.waitLinked());

@@ -44,7 +44,10 @@ protected:
         return std::make_unique<RXPresetManager> (prompts);
     }
 
-    static bool configSays (const juce::String& text) { return gConfigFile.loadFileAsString().contains (text); }
+    bool configSays (const juce::String& text)
+    {
+        return controller().folders().configFile.loadFileAsString().contains (text);
+    }
 
     juce::File folder;
     std::shared_ptr<ScriptedPresetPrompts> scripted = std::make_shared<ScriptedPresetPrompts>();

@@ -1,19 +1,13 @@
 #include "FilterTestSupport.h"
 
 #include "controller/MainTraitement.h"
+#include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 
 using namespace filtertest;
 
 class ControllerFeedTest : public rx310test::ControllerFixture
 {
-protected:
-    void TearDown() override
-    {
-        gFilterThread.reset (false);
-        gFilterThread.clearAllLists();
-        ControllerFixture::TearDown();
-    }
 };
 
 TEST_F (ControllerFeedTest, ReceivedTablesReachTheFilter)
@@ -30,10 +24,10 @@ TEST_F (ControllerFeedTest, ReceivedTablesReachTheFilter)
     std::memcpy (impulse + 3, "Fed IR", 6);
     for (int table = 0; table <= 4; ++table)
         c.applyReceivedFat (table, false);
-    EXPECT_TRUE (gFilterThread.mDeviceCabinetsLoaded);
-    EXPECT_TRUE (gFilterThread.areUserBanksLoaded());
+    EXPECT_TRUE (c.onlineThreads().filter.mDeviceCabinetsLoaded);
+    EXPECT_TRUE (c.onlineThreads().filter.areUserBanksLoaded());
 
-    PassWaiter waiter (gFilterThread);
+    PassWaiter waiter (c.onlineThreads().filter);
     const auto snap = waiter.run (0);
     juce::StringArray expected;
     expected.add (juce::String::fromUTF8 ("Fed \xc3\xa9"));

@@ -247,13 +247,13 @@ TEST_F (PopupWindowTest, ClicksOutsideLostFocusAndLostTargetsCloseWithNoChoice)
     tickAll();
     ASSERT_TRUE (waitForResult());
     EXPECT_EQ (shown.result, 0);
-    EXPECT_TRUE (gMenuClosedByFocusLoss);
+    EXPECT_TRUE (PopupMenuCompletionCallback::sClosedByFocusLoss);
     env.focused = true;
 
     auto target = std::make_unique<juce::Component>();
     target->setBounds (100, 100, 50, 20);
     shown.show (menu, BrevPopupMenu::Options().withTargetComponent (target.get()));
-    EXPECT_FALSE (gMenuClosedByFocusLoss);
+    EXPECT_FALSE (PopupMenuCompletionCallback::sClosedByFocusLoss);
     target.reset();
     tickAll();
     ASSERT_TRUE (waitForResult());

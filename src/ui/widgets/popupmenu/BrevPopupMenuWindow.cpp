@@ -2,8 +2,6 @@
 
 #include "ui/widgets/popupmenu/MenuEnvironment.h"
 
-bool gMenuClosedByFocusLoss = false;
-
 namespace juce
 {
 namespace
@@ -531,7 +529,7 @@ void BrevPopupMenu::Window::checkRelease (Point<int> local, uint32 now, bool was
     {
         if (now > lastFocusedTime + 10)
         {
-            gMenuClosedByFocusLoss = true;
+            ::PopupMenuCompletionCallback::sClosedByFocusLoss = true;
             dismissMenu (nullptr);
         }
         return;
@@ -751,7 +749,7 @@ PopupMenuCompletionCallback::PopupMenuCompletionCallback()
     : previouslyFocused (juce::Component::getCurrentlyFocusedComponent()),
       previousTopLevel (previouslyFocused != nullptr ? previouslyFocused->getTopLevelComponent() : nullptr)
 {
-    gMenuClosedByFocusLoss = false;
+    PopupMenuCompletionCallback::sClosedByFocusLoss = false;
 }
 
 PopupMenuCompletionCallback::~PopupMenuCompletionCallback() = default;
@@ -767,7 +765,7 @@ void PopupMenuCompletionCallback::modalStateFinished (int result)
 
     window.reset();
 
-    if (! gMenuClosedByFocusLoss)
+    if (! PopupMenuCompletionCallback::sClosedByFocusLoss)
     {
         if (auto* top = previousTopLevel.get())
             top->toFront (true);

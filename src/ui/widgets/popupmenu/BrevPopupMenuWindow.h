@@ -136,7 +136,8 @@ public:
     juce::ApplicationCommandManager* chosenCommandManager = nullptr;
     std::unique_ptr<juce::Component> window;
     juce::WeakReference<juce::Component> previouslyFocused, previousTopLevel;
-};
 
-// Set when a menu closed because the application lost the focus.
-extern bool gMenuClosedByFocusLoss;
+    // Set when a menu closed because the application lost the focus; then the
+    // focus is not handed back. Message thread only.
+    static inline bool sClosedByFocusLoss = false;
+};

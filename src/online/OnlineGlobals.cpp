@@ -1,5 +1,0 @@
-#include "online/OnlineGlobals.h"
-
-CxrListThread gCxrListThread;
-InternetInfosThread gInternetInfosThread;
-DownloadUpdateThread gDownloadUpdateThread;

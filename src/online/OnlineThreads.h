@@ -1,0 +1,24 @@
+#pragma once
+
+#include "online/account/ConnectThread.h"
+#include "online/account/FilterThread.h"
+#include "online/CxrListThread.h"
+#include "online/DownloadUpdateThread.h"
+#include "online/InternetInfosThread.h"
+
+// The online worker threads of one controller; none is started here. The
+// destructor stops every one (bounded wait) before any of them goes, so no
+// thread still reads a sibling that is already gone.
+struct OnlineThreads
+{
+    OnlineThreads() = default;
+    ~OnlineThreads();
+
+    CxrListThread cxrList;
+    InternetInfosThread internetInfos { &cxrList };
+    DownloadUpdateThread downloadUpdate;
+    FilterThread filter { -1 };
+    ConnectThread connect;
+
+    JUCE_DECLARE_NON_COPYABLE (OnlineThreads)
+};
