@@ -46,6 +46,12 @@ protected:
         c->mLumoCabinetSlots.setShown (cabinets);
         c->mFatCxrLumoSize = 4;
         gFilterThread.setSearchText ({});
+        // Every category and location shown, as at start: other pages (the arcade's
+        // switches user impulses off) leave the shared filter as they used it.
+        for (int i : { categoryGuitar, categoryBass, categoryUser })
+            gFilterThread.setCategoryFilter (i, true);
+        for (int i : { AtDevice, AtComputer, AtCatalogue })
+            gFilterThread.setLocationFilter (i, true);
         ASSERT_TRUE (gFilterThread.setDeviceCabinets (cabinets.data(), 4));
         const auto before = passNumber();
         gFilterThread.startFiltering (0);
@@ -554,13 +560,11 @@ TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
     auto& column = *page->getCabinetColumn();
     auto* info = dynamic_cast<juce::Button*> (column.getChild ("info Button"));
     ASSERT_NE (info, nullptr);
-    info->triggerClick();
-    rx310test::pumpFor (20);
+    ASSERT_TRUE (rx310test::clickAndWait (*info));
     EXPECT_TRUE (column.areDetailsShown());
     EXPECT_FALSE (info->isVisible());
     EXPECT_EQ (text (column, "Preview title"), "Cab 1");
-    dynamic_cast<juce::Button*> (column.getChild ("info back Button"))->triggerClick();
-    rx310test::pumpFor (20);
+    ASSERT_TRUE (rx310test::clickAndWait (*dynamic_cast<juce::Button*> (column.getChild ("info back Button"))));
     EXPECT_FALSE (column.areDetailsShown());
     EXPECT_TRUE (info->isVisible());
 
@@ -572,8 +576,7 @@ TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
     windows->online = false;
     column.refresh();
     const bool shown = online->getToggleState();
-    online->triggerClick();
-    rx310test::pumpFor (20);
+    ASSERT_TRUE (rx310test::clickAndWait (*online));
     EXPECT_EQ (online->getToggleState(), shown);
     EXPECT_LT (online->getAlpha(), 1.0f);
     EXPECT_EQ (gFilterThread.getLocationFilter (AtCatalogue), before);
@@ -581,8 +584,7 @@ TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
     gServerReachable = true;
     windows->online = true;
     column.refresh();
-    online->triggerClick();
-    rx310test::pumpFor (20);
+    ASSERT_TRUE (rx310test::clickAndWait (*online));
     EXPECT_NE (online->getToggleState(), shown);
     EXPECT_EQ (gFilterThread.getLocationFilter (AtCatalogue), online->getToggleState());
     gFilterThread.setLocationFilter (AtCatalogue, before);
