@@ -46,6 +46,12 @@ protected:
         c->writableLumoCabinetTable().setShown (cabinets);
         c->setLumoCabinetCount (4);
         onlineThreads().filter.setSearchText ({});
+        // Every category and location shown, as at start: other pages (the arcade's
+        // switches user impulses off) leave the shared filter as they used it.
+        for (int i : { categoryGuitar, categoryBass, categoryUser })
+            onlineThreads().filter.setCategoryFilter (i, true);
+        for (int i : { AtDevice, AtComputer, AtCatalogue })
+            onlineThreads().filter.setLocationFilter (i, true);
         ASSERT_TRUE (onlineThreads().filter.setDeviceCabinets (cabinets.data(), 4));
         const auto before = passNumber();
         onlineThreads().filter.startFiltering (0);
@@ -559,13 +565,11 @@ TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
     auto& column = *page->getCabinetColumn();
     auto* info = dynamic_cast<juce::Button*> (column.getChild ("info Button"));
     ASSERT_NE (info, nullptr);
-    info->triggerClick();
-    rx310test::pumpFor (20);
+    ASSERT_TRUE (rx310test::clickAndWait (*info));
     EXPECT_TRUE (column.areDetailsShown());
     EXPECT_FALSE (info->isVisible());
     EXPECT_EQ (text (column, "Preview title"), "Cab 1");
-    dynamic_cast<juce::Button*> (column.getChild ("info back Button"))->triggerClick();
-    rx310test::pumpFor (20);
+    ASSERT_TRUE (rx310test::clickAndWait (*dynamic_cast<juce::Button*> (column.getChild ("info back Button"))));
     EXPECT_FALSE (column.areDetailsShown());
     EXPECT_TRUE (info->isVisible());
 
@@ -577,8 +581,7 @@ TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
     windows->online = false;
     column.refresh();
     const bool shown = online->getToggleState();
-    online->triggerClick();
-    rx310test::pumpFor (20);
+    ASSERT_TRUE (rx310test::clickAndWait (*online));
     EXPECT_EQ (online->getToggleState(), shown);
     EXPECT_LT (online->getAlpha(), 1.0f);
     EXPECT_EQ (onlineThreads().filter.getLocationFilter (AtCatalogue), before);
@@ -586,8 +589,7 @@ TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
     gServerReachable = true;
     windows->online = true;
     column.refresh();
-    online->triggerClick();
-    rx310test::pumpFor (20);
+    ASSERT_TRUE (rx310test::clickAndWait (*online));
     EXPECT_NE (online->getToggleState(), shown);
     EXPECT_EQ (onlineThreads().filter.getLocationFilter (AtCatalogue), online->getToggleState());
     onlineThreads().filter.setLocationFilter (AtCatalogue, before);
