@@ -890,6 +890,10 @@ RXVendoryComponent::RXVendoryComponent (MainTraitement& controller, float scale,
 {
     // The device state the page shows is asked for once.
     if (auto* send = linkthreads::currentSendThread())
+    {
+        // One pass sends the requests in id order.
+        USBThread::DepositGroup together (send);
         for (const uint8_t request : usb::rxViewOpenRequests)
             send->queueMessage ({ request });
+    }
 }

@@ -112,22 +112,28 @@ void MainTraitement::finishVendoryMode (bool on, int generation)
 {
     if (generation != mVendoryGeneration || gApplicationQuitting)
         return;
-    if (on)
     {
-        sendParameter (lumoSimuMode, storeSimuMode);
-        sendParameter (lumoReverbOnOff, 0);
-        sendParameter (lumoEqOnOff, 0);
-        sendParameter (lumoSimuOnOff, 1);
+        // One pass: the flag, then the values.
+        USBThread::DepositGroup together (linkthreads::currentSendThread());
+        if (on)
+        {
+            sendParameter (lumoSimuMode, storeSimuMode);
+            sendParameter (lumoReverbOnOff, 0);
+            sendParameter (lumoEqOnOff, 0);
+            sendParameter (lumoSimuOnOff, 1);
+        }
+        else
+        {
+            // Never-saved values (-1) are not sent.
+            for (int i = 0; i < savedParameters; ++i)
+                if (mSavedStoreParameters[(size_t) i] >= 0.0f)
+                    sendParameter (i, (int) mSavedStoreParameters[(size_t) i]);
+        }
+        sendVendoryModeFlag (on);
     }
-    else
-    {
-        // Never-saved values (-1) are not sent.
-        for (int i = 0; i < savedParameters; ++i)
-            if (mSavedStoreParameters[(size_t) i] >= 0.0f)
-                sendParameter (i, (int) mSavedStoreParameters[(size_t) i]);
+    // Not in the group: it may wait for the link's last transfer.
+    if (! on)
         restoreStoreCabinet();
-    }
-    sendVendoryModeFlag (on);
 }
 
 void MainTraitement::restoreStoreCabinet()

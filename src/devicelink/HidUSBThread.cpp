@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 namespace
@@ -185,12 +184,7 @@ void HidUSBThread::runLink()
         }
         mIdleWait = true;
         if (! anythingPending())
-        {
             wait (idleWaitMs);
-            // Deposits made together (a request sequence) go out in one pass.
-            if (anythingPending())
-                std::this_thread::sleep_for (std::chrono::microseconds (200));
-        }
         mIdleWait = false;
     }
 }
@@ -221,8 +215,7 @@ bool HidUSBThread::sendReport()
 void HidUSBThread::sendPendingLumoFamily()
 {
     mReport.fill (0);
-    sendMessages();
-    sendParameters();
+    sendMessagesAndParameters();
     // From here a failure ends the pass.
     sendNameStep() && sendPresetValuesStep (false) && sendSerialStep() && sendCommandStep() && transferStep();
 }
@@ -230,31 +223,24 @@ void HidUSBThread::sendPendingLumoFamily()
 void HidUSBThread::sendPendingRXFamily()
 {
     mReport.fill (0);
-    sendMessages();
-    sendParameters();
+    sendMessagesAndParameters();
     sendPresetValuesStep (true) && sendNameStep() && sendSerialStep() && sendCommandStep() && transferStep();
 }
 
-void HidUSBThread::sendMessages()
+void HidUSBThread::sendMessagesAndParameters()
 {
-    const int n = takeMessages (mTaken);
-    for (int i = 0; i < n; ++i)
+    takeForPass (mTaken);
+    for (int i = 0; i < mTaken.messageCount; ++i)
     {
-        const auto& m = mTaken[(size_t) i];
+        const auto& m = mTaken.messages[(size_t) i];
         mReport[0] = ReportCommand;
         std::copy (m.bytes.begin(), m.bytes.begin() + m.length, mReport.begin() + 1);
         if (! sendReport())
-            return;
+            break;
     }
-}
-
-void HidUSBThread::sendParameters()
-{
-    if (! parametersPending() || ! beginParameters())
-        return;
     for (int index = 0; index < numSlots; ++index)
     {
-        const int value = takeParameter (index);
+        const int value = mTaken.values[(size_t) index];
         if (value == -1)
             continue;
         mReport[0] = usb::parameterReportCode (index);
@@ -271,13 +257,12 @@ void HidUSBThread::sendParameters()
 
 bool HidUSBThread::sendNameStep()
 {
-    std::array<int, usb::lumoPresetNameLength + 1> name {};
-    int length = 0;
-    if (! takeName (name, length))
+    // Taken with the messages at the start of the pass.
+    if (mTaken.nameLength == 0)
         return true;
     mReport[0] = ReportName;
-    for (int i = 0; i < length; ++i)
-        mReport[(size_t) i + 1] = (uint8_t) name[(size_t) i];
+    for (int i = 0; i < mTaken.nameLength; ++i)
+        mReport[(size_t) i + 1] = (uint8_t) mTaken.name[(size_t) i];
     return sendReport();
 }
 

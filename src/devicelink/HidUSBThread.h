@@ -45,8 +45,8 @@ private:
     // mailbox (the link then ends).
     void sendPendingLumoFamily();
     void sendPendingRXFamily();
-    void sendMessages();
-    void sendParameters();
+    // Messages, then parameter values in index order.
+    void sendMessagesAndParameters();
     bool sendNameStep();
     bool sendPresetValuesStep (bool dualChannel);
     bool sendSerialStep();
@@ -78,7 +78,7 @@ private:
     // One report buffer per pass, cleared when the pass starts.
     USBReport mReport {};
     USBReport mBurstReport {};
-    std::array<Message, numSlots> mTaken {};
+    Taken mTaken;
     // The header size of the block in progress and the device type it goes to.
     int mHeaderBytes = 0;
     int mActiveDeviceType = 0;

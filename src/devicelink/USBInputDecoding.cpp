@@ -446,6 +446,8 @@ void USBThreadR::decodeIdentification (LinkEvents& e, const uint8_t* r, bool lum
     const auto version = juce::String (r[4] + r[5] / 100.0, 2);
     gDebugLog.logMessage ("Brevion Device serial %s version %s mode = %i", serial.toRawUTF8(), version.toRawUTF8(),
                           id.mode);
+    // The acknowledgement and the requests reach the device in one pass.
+    USBThread::DepositGroup together (sender());
     if (lumo)
         acknowledge();
 

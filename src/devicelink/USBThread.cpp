@@ -59,9 +59,7 @@ void USBThread::resendParameter (int index, int value)
         return;
     if (auto* events = linkthreads::events())
         events->deviceValueChanged (LinkEvents::Table::currentSound, index, value);
-    mPendingParameters[(size_t) index].store (value);
-    mParametersPending.store (true, std::memory_order_release);
-    wakeIdleLink();
+    depositParameter (index, value);
     if (mObserved.load (std::memory_order_acquire))
         observeDeposit ({ ReportParameter, index, value });
 }
@@ -186,32 +184,36 @@ void USBThread::sendParameter116 (uint8_t value)
 {
     if (mFrozen)
         return;
-    mPendingParameters[MsgCompare].store (value);
-    mParametersPending.store (true, std::memory_order_release);
-    wakeIdleLink();
+    depositParameter (MsgCompare, value);
 }
 
 void USBThread::clearParameter117()
 {
     if (mFrozen)
         return;
-    mPendingParameters[MsgCompareHold].store (0);
-    mParametersPending.store (true, std::memory_order_release);
-    wakeIdleLink();
+    depositParameter (MsgCompareHold, 0);
 }
 
 void USBThread::acknowledgeInput()
 {
     // No mirror comparison: every acknowledgement goes out, merged per pass.
-    mPendingParameters[usb::acknowledgeParameter].store (usb::acknowledgeValue);
-    mParametersPending.store (true, std::memory_order_release);
-    wakeIdleLink();
+    depositParameter (usb::acknowledgeParameter, usb::acknowledgeValue);
 }
 
 void USBThread::setConnected (bool connected)
 {
     mConnected = connected;
     linkthreads::linkStateChanged();
+}
+
+void USBThread::depositParameter (int index, int value)
+{
+    // Under the lock like every deposit a pass takes, so a pass takes all that
+    // came before its take and nothing after.
+    std::lock_guard<std::mutex> lock (mLock);
+    mPendingParameters[(size_t) index].store (value);
+    mParametersPending.store (true, std::memory_order_release);
+    wakeIdleLink();
 }
 
 void USBThread::wakeIdleLink()
@@ -300,6 +302,7 @@ void USBThread::freeze()
         mFrozen = true;
     }
     mMessagesTaken.notify_all();
+    mGroupsClosed.notify_all();
     // A link resting in its idle wait leaves at once.
     notify();
 }
@@ -357,36 +360,84 @@ template <typename Copy> bool USBThread::takeIfPending (std::atomic<bool>& flag,
     return true;
 }
 
+USBThread::DepositGroup::DepositGroup (USBThread* thread) : mThread (thread)
+{
+    if (mThread == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock (mThread->mLock);
+    ++mThread->mOpenGroups;
+}
+
+USBThread::DepositGroup::~DepositGroup()
+{
+    if (mThread == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock (mThread->mLock);
+        --mThread->mOpenGroups;
+    }
+    mThread->mGroupsClosed.notify_all();
+}
+
+int USBThread::takeMessagesLocked (std::array<Message, numSlots>& out)
+{
+    int n = 0;
+    if (! mMessagesPending.exchange (false))
+        return n;
+    for (auto& slot : mMessages)
+    {
+        if (slot.length == 0)
+            continue;
+        out[(size_t) n++] = slot;
+        slot.length = 0;
+    }
+    return n;
+}
+
 int USBThread::takeMessages (std::array<Message, numSlots>& out)
 {
     int n = 0;
-    takeIfPending (mMessagesPending,
-                   [&]
-                   {
-                       for (auto& slot : mMessages)
-                       {
-                           if (slot.length == 0)
-                               continue;
-                           out[(size_t) n++] = slot;
-                           slot.length = 0;
-                       }
-                   });
+    if (mMessagesPending.load (std::memory_order_acquire))
+    {
+        std::lock_guard<std::mutex> lock (mLock);
+        n = takeMessagesLocked (out);
+    }
     if (n > 0)
         mMessagesTaken.notify_all();
     return n;
 }
 
-bool USBThread::takeName (std::array<int, usb::lumoPresetNameLength + 1>& out, int& length)
+void USBThread::takeForPass (Taken& out)
 {
-    const bool taken = takeIfPending (mNamePending,
-                                      [&]
-                                      {
-                                          out = mNameReport;
-                                          length = mNameReportLength;
-                                      });
-    if (taken)
+    // A group deposits in microseconds: the bound only guards against a
+    // depositor stopped inside one.
+    constexpr int groupWaitMs = 1000;
+    out.messageCount = 0;
+    out.nameLength = 0;
+    out.values.fill (-1);
+    if (mOpenGroups.load() == 0 && ! mMessagesPending.load (std::memory_order_acquire)
+        && ! mParametersPending.load (std::memory_order_acquire) && ! mNamePending.load (std::memory_order_acquire))
+        return;
+    {
+        std::unique_lock<std::mutex> lock (mLock);
+        if (mOpenGroups > 0)
+        {
+            waitingForGroup();
+            mGroupsClosed.wait_for (lock, std::chrono::milliseconds (groupWaitMs),
+                                    [this] { return mOpenGroups == 0 || mFrozen.load(); });
+        }
+        out.messageCount = takeMessagesLocked (out.messages);
+        if (mParametersPending.exchange (false))
+            for (size_t i = 0; i < out.values.size(); ++i)
+                out.values[i] = mPendingParameters[i].exchange (-1);
+        if (mNamePending.exchange (false))
+        {
+            out.name = mNameReport;
+            out.nameLength = mNameReportLength;
+        }
+    }
+    if (out.messageCount > 0 || out.nameLength > 0)
         mMessagesTaken.notify_all();
-    return taken;
 }
 
 bool USBThread::takePresetValues (std::array<int, usb::presetSlots + 1>& out, bool& firstOfTwo, int& generation)

@@ -53,6 +53,23 @@ public:
     // True while a value for this parameter waits for the send pass.
     bool isParameterPending (int index) const;
 
+    // Deposits that must reach the device in one send pass, and so in the
+    // pass's own order rather than the order of the calls (a request sequence,
+    // values and the flag that goes with them), are made while a group is open:
+    // a pass waits for open groups before it takes messages, parameters and the
+    // name. A group holds only deposits, never a wait for the link. Null: no group.
+    class DepositGroup
+    {
+    public:
+        explicit DepositGroup (USBThread* thread);
+        ~DepositGroup();
+        DepositGroup (const DepositGroup&) = delete;
+        DepositGroup& operator= (const DepositGroup&) = delete;
+
+    private:
+        USBThread* mThread;
+    };
+
     // Test seam: sees every message and parameter deposit the mailbox accepts,
     // in call order, on the depositing thread; a parameter as {1, index, value}.
     // Null removes it; removal waits for a call in progress.
@@ -117,10 +134,24 @@ protected:
     // flag and empties what it takes; a deposit made meanwhile raises the flag
     // again and goes out in the next pass.
     int takeMessages (std::array<Message, numSlots>& out);
+    // What a pass takes in one step under the lock: every message, parameter
+    // and name deposited before it, none after. So deposits made in the pass's
+    // own order keep that order however passes fall, and a group goes whole.
+    struct Taken
+    {
+        std::array<Message, numSlots> messages {};
+        int messageCount = 0;
+        std::array<int, numSlots> values {}; // -1: none
+        std::array<int, usb::lumoPresetNameLength + 1> name {};
+        int nameLength = 0; // 0: none
+    };
+    // Waits (bounded) while a group is open, then takes.
+    void takeForPass (Taken& out);
+    // Test seam: on the pass's thread, when the pass starts waiting for a group.
+    virtual void waitingForGroup() {}
     bool parametersPending() const { return mParametersPending.load (std::memory_order_acquire); }
     bool beginParameters() { return mParametersPending.exchange (false, std::memory_order_acq_rel); }
     int takeParameter (int index) { return mPendingParameters[(size_t) index].exchange (-1); }
-    bool takeName (std::array<int, usb::lumoPresetNameLength + 1>& out, int& length);
     // firstOfTwo: a second-channel report is to follow this one.
     bool takePresetValues (std::array<int, usb::presetSlots + 1>& out, bool& firstOfTwo, int& generation);
     void secondChannelFollows (int generation);
@@ -132,8 +163,10 @@ protected:
 
 private:
     void resetLocked();
+    int takeMessagesLocked (std::array<Message, numSlots>& out);
     // Lowers a raised flag and copies its buffer out, under the lock.
     template <typename Copy> bool takeIfPending (std::atomic<bool>& flag, Copy&& copy);
+    void depositParameter (int index, int value);
     void wakeIdleLink();
     void observeDeposit (const std::vector<int>& deposit);
     int acceptBlock (int kind, std::shared_ptr<const std::vector<uint8_t>> block, int headerA, int headerB,
@@ -142,6 +175,10 @@ private:
     TransferState mTransfer;
     // Signalled when the send pass takes messages out of their slots.
     mutable std::condition_variable mMessagesTaken;
+    // Signalled when the last open deposit group closes.
+    std::condition_variable mGroupsClosed;
+    // Changed under mLock; read without it only to skip an empty pass.
+    std::atomic<int> mOpenGroups { 0 };
 
     mutable std::mutex mLock; // guards the buffers below (never held while a report is sent)
 

@@ -6,6 +6,7 @@
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
 
+#include <atomic>
 #include <thread>
 
 using rx310test::SimulatedDevice;
@@ -40,6 +41,17 @@ public:
 
 private:
     std::shared_ptr<SimulatedDevice> mDevice;
+};
+
+// Tells when a pass has started waiting for an open group.
+class GroupPassDriver : public PassDriver
+{
+public:
+    using PassDriver::PassDriver;
+    std::atomic<bool> waiting { false };
+
+private:
+    void waitingForGroup() override { waiting = true; }
 };
 
 class SendMailbox : public rx310test::ControllerFixture
@@ -312,4 +324,23 @@ TEST_F (SendMailbox, WaitForAMessageEndsWhenAPassTakesItOrTheMailboxFreezes)
     std::thread freezer ([&] { t.freeze(); });
     EXPECT_TRUE (t.waitUntilMessageTaken (MsgCabinetName, 5000));
     freezer.join();
+}
+
+// A group deposited by two calls goes out in one pass, in the pass's own
+// order: a pass that starts between the two waits for the group to close.
+TEST_F (SendMailbox, AGroupNeverSplitsAcrossPasses)
+{
+    GroupPassDriver t (lumo);
+    std::vector<Bytes> sent;
+    std::thread passer;
+    {
+        USBThread::DepositGroup together (&t);
+        t.sendParameter (6, 3);
+        passer = std::thread ([&] { sent = t.pass (3); });
+        EXPECT_TRUE (rx310test::waitFor ([&] { return t.waiting.load(); }, 5000));
+        t.queueMessage ({ MsgStoreMode, 0 });
+    }
+    passer.join();
+    EXPECT_EQ (sent, (std::vector<Bytes> { { ReportCommand, MsgStoreMode, 0 }, { ReportParameter, 6, 3 } }));
+    EXPECT_TRUE (t.pass().empty());
 }

@@ -52,8 +52,12 @@ RXComponent::RXComponent() : juce::Component ("RXComponent")
     startTimer (1, 300);
 
     if (auto* sender = MainTraitement::getUSBThread())
+    {
+        // One pass sends the requests in id order.
+        USBThread::DepositGroup together (sender);
         for (uint8_t id : usb::rxViewOpenRequests)
             sender->queueMessage ({ id });
+    }
 }
 
 RXComponent::~RXComponent()

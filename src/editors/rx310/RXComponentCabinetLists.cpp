@@ -192,9 +192,13 @@ void RXComponent::quickPreviewClicked (bool on)
 void RXComponent::requestChannelState()
 {
     if (auto* sender = MainTraitement::getUSBThread())
+    {
+        // One pass sends the requests in id order.
+        USBThread::DepositGroup together (sender);
         for (uint8_t id : { MsgRefreshStateFirst, MsgRefreshStateSecond, MsgRequestPresetNames, MsgRXRefreshFirst,
                             MsgRXRefreshSecond, MsgRXRefreshThird })
             sender->queueMessage ({ id });
+    }
 }
 
 // Called again by the fast tick until the source has gone out (or a bound

@@ -123,6 +123,8 @@ void RXComponent::applyChannel (int channel)
         mController->setDeviceEditChannel (channel);
         if (auto* sender = MainTraitement::getUSBThread())
         {
+            // One pass: the state requests go out before the channel change.
+            USBThread::DepositGroup together (sender);
             sender->queueMessage ({ MsgEditChannel, (uint8_t) channel });
             sender->queueMessage ({ MsgRefreshStateFirst });
             sender->queueMessage ({ MsgRefreshStateSecond });
