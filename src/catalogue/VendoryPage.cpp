@@ -8,13 +8,13 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
-#include "editors/rx310/MicPositioner.h"
 #include "online/OnlineGlobals.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionAnimButton.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/widgets/BrevionAnimImage.h"
+#include "ui/widgets/MicPositioner.h"
 
 namespace catalogue
 {
