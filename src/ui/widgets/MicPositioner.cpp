@@ -155,12 +155,8 @@ void MicPositioner::updateGeometry()
 void MicPositioner::placeHandle()
 {
     updateTrapezoid();
-    const int dy = nearest (distance * (float) mGeo.height);
-    const int w = mGeo.height != 0
-                      ? nearest ((float) mGeo.widthTop
-                                 + (float) (mGeo.widthBottom - mGeo.widthTop) * (float) dy / (float) mGeo.height)
-                      : mGeo.widthTop;
-    mHandle = { mGeo.right - nearest ((float) w * center), mGeo.top + dy };
+    const int y = mGeo.top + nearest (distance * (float) mGeo.height);
+    mHandle = { mGeo.right - nearest ((float) mGeo.widthAt (y) * center), y };
     updateGeometry();
 }
 
