@@ -816,10 +816,7 @@ void VendoryPage::vote (int starIndex)
 // The device label's picture for the page's scale; null for another scale.
 static juce::Image deviceLabel (bool rx, int deviceType, float scale)
 {
-    const auto name = deviceLabelName (rx, deviceType, scale);
-    int size = 0;
-    const char* data = name.isEmpty() ? nullptr : EmbeddedResources::findResourceByName (name.toRawUTF8(), size);
-    return data != nullptr ? BrevionAssets::image (data, size) : juce::Image();
+    return BrevionAssets::picture (deviceLabelName (rx, deviceType, scale).toRawUTF8());
 }
 
 void VendoryPage::paint (juce::Graphics& g)
