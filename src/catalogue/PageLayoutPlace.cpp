@@ -1,9 +1,9 @@
 #include "catalogue/PageLayout.h"
-#include "editors/rx310/MicPositioner.h"
 #include "ui/lookandfeel/BrevionAnimButton.h"
 #include "ui/lookandfeel/BrevionVUMeter.h"
 #include "ui/lookandfeel/ResizableEditor.h"
 #include "ui/widgets/BrevionImagesButton.h"
+#include "ui/widgets/MicPositioner.h"
 
 #include <map>
 

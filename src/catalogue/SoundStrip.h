@@ -1,8 +1,8 @@
 #pragma once
 
 #include "catalogue/PageLayout.h"
-#include "editors/rx310/MicPositioner.h"
 #include "ui/lookandfeel/ResizableEditor.h"
+#include "ui/widgets/MicPositioner.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

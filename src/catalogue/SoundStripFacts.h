@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/BrevionTables.h"
-#include "resources/EmbeddedResources.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,9 +11,7 @@ namespace catalogue::strip
 {
 inline juce::Image picture (const char* name)
 {
-    int size = 0;
-    const char* data = EmbeddedResources::findResourceByName (name, size);
-    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+    return BrevionAssets::picture (name);
 }
 
 constexpr int kNoParameter = -1;

@@ -8,13 +8,13 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
-#include "editors/rx310/MicPositioner.h"
 #include "online/OnlineThreads.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionAnimButton.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/widgets/BrevionAnimImage.h"
+#include "ui/widgets/MicPositioner.h"
 
 namespace catalogue
 {
@@ -822,10 +822,7 @@ void VendoryPage::vote (int starIndex)
 // The device label's picture for the page's scale; null for another scale.
 static juce::Image deviceLabel (bool rx, int deviceType, float scale)
 {
-    const auto name = deviceLabelName (rx, deviceType, scale);
-    int size = 0;
-    const char* data = name.isEmpty() ? nullptr : EmbeddedResources::findResourceByName (name.toRawUTF8(), size);
-    return data != nullptr ? BrevionAssets::image (data, size) : juce::Image();
+    return BrevionAssets::picture (deviceLabelName (rx, deviceType, scale).toRawUTF8());
 }
 
 void VendoryPage::paint (juce::Graphics& g)

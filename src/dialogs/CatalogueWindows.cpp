@@ -113,16 +113,7 @@ VendoryLoginWindow::VendoryLoginWindow (AccountCheck check)
                                           juce::Justification::topLeft, { 60, 117, w - 10, 80 });
 
     const auto makeEditor = [this] (const juce::String& name, juce::Rectangle<int> bounds, juce::juce_wchar pw)
-    {
-        auto editor = std::make_unique<juce::TextEditor> (name, pw);
-        editor->setSelectAllWhenFocused (true);
-        editor->setFont (mTextFont);
-        dialogparts::lightEditor (*editor);
-        editor->setBounds (bounds);
-        editor->addListener (this);
-        mContentArea->addAndMakeVisible (*editor);
-        return editor;
-    };
+    { return dialogparts::makeEditor (*mContentArea, name, bounds, pw, mTextFont, this); };
     mLoginEditor = makeEditor ("Login Text Editor", { 150, 115, 220, 24 }, 0);
     const auto login = gUserLogin.get();
     if (login.isNotEmpty())

@@ -106,6 +106,21 @@ void lightEditor (juce::TextEditor& editor)
     editor.applyColourToAllText (juce::Colours::black);
 }
 
+std::unique_ptr<juce::TextEditor> makeEditor (juce::Component& parent, const juce::String& name,
+                                              juce::Rectangle<int> bounds, juce::juce_wchar passwordCharacter,
+                                              const juce::Font& font, juce::TextEditor::Listener* listener)
+{
+    auto editor = std::make_unique<juce::TextEditor> (name, passwordCharacter);
+    editor->setSelectAllWhenFocused (true);
+    editor->setFont (font);
+    lightEditor (*editor);
+    editor->setBounds (bounds);
+    if (listener != nullptr)
+        editor->addListener (listener);
+    parent.addAndMakeVisible (*editor);
+    return editor;
+}
+
 std::unique_ptr<juce::TextButton> makeButton (juce::Component& parent, const juce::String& text,
                                               juce::Rectangle<int> bounds, juce::Button::Listener* listener,
                                               bool ownColours)

@@ -87,6 +87,10 @@ std::unique_ptr<juce::Label> makeMessageLabel (juce::Component& parent, const ju
                                                juce::Justification justification, juce::Rectangle<int> bounds);
 // Black text on white with a black outline, as on the white area.
 void lightEditor (juce::TextEditor& editor);
+// A light field that selects all on focus; passwordCharacter 0 shows the text.
+std::unique_ptr<juce::TextEditor> makeEditor (juce::Component& parent, const juce::String& name,
+                                              juce::Rectangle<int> bounds, juce::juce_wchar passwordCharacter,
+                                              const juce::Font& font, juce::TextEditor::Listener* listener);
 std::unique_ptr<juce::TextButton> makeButton (juce::Component& parent, const juce::String& text,
                                               juce::Rectangle<int> bounds, juce::Button::Listener* listener,
                                               bool ownColours);

@@ -24,16 +24,7 @@ SignInWindow::SignInWindow (std::shared_ptr<AccountService> service)
     mLoginLabel->setMinimumHorizontalScale (0.6f);
 
     const auto makeEditor = [this] (const juce::String& name, juce::Rectangle<int> bounds, juce::juce_wchar pw)
-    {
-        auto editor = std::make_unique<juce::TextEditor> (name, pw);
-        editor->setSelectAllWhenFocused (true);
-        editor->setFont (mTextFont);
-        dialogparts::lightEditor (*editor);
-        editor->setBounds (bounds);
-        editor->addListener (this);
-        mContentArea->addAndMakeVisible (*editor);
-        return editor;
-    };
+    { return dialogparts::makeEditor (*mContentArea, name, bounds, pw, mTextFont, this); };
     mLoginEditor = makeEditor ("Login Text Editor", { 260, 70, 220, 24 }, 0);
     if (auto* controller = MainTraitement::getInstance())
         mLoginEditor->setText (controller->accountForm().Email, false);

@@ -6,7 +6,6 @@
 #include "catalogue/VendoryPage.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
-#include "editors/rx310/MicPositioner.h"
 #include "model/USBProtocol.h"
 #include "online/account/AccountSettings.h"
 #include "online/account/PasswordEnvelope.h"
@@ -19,6 +18,7 @@
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/BrevionSlider.h"
 #include "ui/lookandfeel/GuiScale.h"
+#include "ui/widgets/MicPositioner.h"
 
 using namespace catalogue;
 using rx310test::SimulatedDevice;

@@ -6,10 +6,10 @@
 
 #include "dialogs/CatalogueWindows.h"
 #include "dialogs/QuestionWindows.h"
-#include "editors/rx310/MicPositioner.h"
 #include "editors/rx310/RXComponent.h"
 #include "online/OnlineText.h"
 #include "support/MemoryTableScenes.h"
+#include "ui/widgets/MicPositioner.h"
 
 using screens::pumpFor;
 using screens::setMirror;

@@ -150,13 +150,9 @@ bool isSearchKey (const juce::KeyPress& key)
     return mods == juce::ModifierKeys::ctrlModifier && (code == 'F' || code == 'f');
 }
 
-Placement placeFrontPicture (int width, int height, int hauteur, int hauteurCm, int offsetY)
+Placement placeFrontPicture (int width, int height, const CabinetGeometry& geometry)
 {
-    CabinetGeometry given;
-    given.hauteur = hauteur;
-    given.hauteurCm = hauteurCm;
-    given.offsetY = offsetY;
-    const auto g = drawableGeometry (given);
+    const auto g = drawableGeometry (geometry);
     Placement p;
     p.scale = (float) g.hauteurCm / (float) g.hauteur * 3.0f;
     p.y = juce::roundToInt (692.0 - g.offsetY * (double) p.scale);

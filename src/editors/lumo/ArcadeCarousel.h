@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CabinetGeometry.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -107,7 +109,7 @@ struct Placement
     float scale = 0;
     int x = 0, y = 0, w = 0, h = 0;
 };
-Placement placeFrontPicture (int width, int height, int hauteur, int hauteurCm, int offsetY);
+Placement placeFrontPicture (int width, int height, const CabinetGeometry& geometry);
 
 // The bounding box of a picture's non-transparent pixels; empty for a fully
 // transparent or null picture.

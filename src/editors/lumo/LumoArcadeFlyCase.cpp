@@ -367,8 +367,7 @@ void LumoArcadeComponent::showCabinetInfo (const CabinetInfo& info)
     const auto& front = info.frontImage;
     if (! front.isValid())
         return;
-    const auto p = placeFrontPicture (front.getWidth(), front.getHeight(), info.geometry.hauteur,
-                                      info.geometry.hauteurCm, info.geometry.offsetY);
+    const auto p = placeFrontPicture (front.getWidth(), front.getHeight(), info.geometry);
     mCabinetPictureScale = p.scale;
     mCabinetPictureX = p.x, mCabinetPictureY = p.y, mCabinetPictureW = p.w, mCabinetPictureH = p.h;
     setBoundsScaled (mSpareCabinetPicture, p.x, p.y, p.w, p.h);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "editors/lumo/LumoPageActions.h"
-#include "editors/rx310/MicPositioner.h"
 #include "online/account/FilterThread.h"
 #include "online/InternetInfosThread.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
@@ -10,6 +9,7 @@
 #include "ui/lookandfeel/BrevionSlider.h"
 #include "ui/lookandfeel/BrevionVUMeter.h"
 #include "ui/lookandfeel/ResizableEditor.h"
+#include "ui/widgets/MicPositioner.h"
 #include "ui/widgets/SubMenuComboBox.h"
 
 #include "ui/Navigator.h"

@@ -1,12 +1,10 @@
 #include "editors/lumo/LumoPictureTables.h"
 
-#include "resources/EmbeddedResources.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
 
 juce::Image lumoPicture (const char* name)
 {
-    int size = 0;
-    const char* data = EmbeddedResources::findResourceByName (name, size);
-    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+    return BrevionAssets::picture (name);
 }
 
 const char* const gPowerAmpPictures[8] = { "poweramp_6l6_png",    "poweramp_el34_png",  "poweramp_el84_png",

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editors/rx310/MicPositioner.h"
 #include "online/CxrListThread.h"
 #include "online/InternetInfosThread.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
@@ -11,6 +10,7 @@
 #include "ui/lookandfeel/ComboFolderMenu.h"
 #include "ui/lookandfeel/ResizableEditor.h"
 #include "ui/widgets/BrevionImagesButton.h"
+#include "ui/widgets/MicPositioner.h"
 #include "ui/widgets/popupmenu/BrevPopupMenu.h"
 
 #include "ui/Navigator.h"

@@ -46,6 +46,13 @@ juce::Image image (const char* data, int size)
     return juce::ImageCache::getFromMemory (data, size);
 }
 
+juce::Image picture (const char* name)
+{
+    int size = 0;
+    const char* data = EmbeddedResources::findResourceByName (name, size);
+    return data != nullptr ? image (data, size) : juce::Image();
+}
+
 juce::Typeface::Ptr typeface (const char* data, int size)
 {
     return TypefaceCache::getInstance()->get (data, size);

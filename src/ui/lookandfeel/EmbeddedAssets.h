@@ -8,6 +8,8 @@ namespace BrevionAssets
 // A picture block decoded through the image cache, so that every user of one
 // block shares one decoded image while the cache holds it.
 juce::Image image (const char* data, int size);
+// The picture compiled in under this resource name; null for another name.
+juce::Image picture (const char* name);
 
 // The five typeface blocks.
 enum class Face

@@ -179,7 +179,7 @@ TEST (ArcadeCarousel, FrontPictureStandsToItsRealHeight)
     };
     for (const auto& r : rows)
     {
-        const auto p = placeFrontPicture (400, 300, r.hauteur, r.hauteurCm, r.offsetY);
+        const auto p = placeFrontPicture (400, 300, { r.hauteur, r.hauteurCm, r.offsetY });
         EXPECT_TRUE (std::isfinite (p.scale)) << r.what;
         EXPECT_EQ (juce::Rectangle<int> (p.x, p.y, p.w, p.h), juce::Rectangle<int> (r.x, r.y, r.w, r.h)) << r.what;
     }

@@ -1,10 +1,11 @@
-#include "editors/rx310/MicPositioner.h"
+#include "ui/widgets/MicPositioner.h"
 
 #include "controller/MainTraitement.h"
-#include "editors/rx310/RXPictureTables.h"
 #include "online/CabinetDescription.h"
 #include "online/OnlineText.h"
 #include "online/OnlineThreads.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
+#include "ui/widgets/MicrophonePictures.h"
 
 namespace
 {
@@ -52,8 +53,8 @@ int MicPositioner::Geometry::widthAt (int y) const
 
 MicPositioner::MicPositioner()
 {
-    mDefaultRoom = rxPicture ("reverb_off_simu_png");
-    mStandImage = rxPicture ("mic_stand_png");
+    mDefaultRoom = BrevionAssets::picture ("reverb_off_simu_png");
+    mStandImage = BrevionAssets::picture ("mic_stand_png");
     mMicImage = microphonePicture (1, 1);
 
     mRoomA = std::make_unique<juce::ImageComponent>();
@@ -67,7 +68,7 @@ MicPositioner::MicPositioner()
     }
     addChildComponent (*mRoomA);
     addAndMakeVisible (*mRoomB);
-    mFloor->setImage (rxPicture ("trapeze_png"), juce::RectanglePlacement::stretchToFit);
+    mFloor->setImage (BrevionAssets::picture ("trapeze_png"), juce::RectanglePlacement::stretchToFit);
     mFloor->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (*mFloor);
     mLayer->setImagePlacement (juce::RectanglePlacement (
@@ -154,12 +155,8 @@ void MicPositioner::updateGeometry()
 void MicPositioner::placeHandle()
 {
     updateTrapezoid();
-    const int dy = nearest (distance * (float) mGeo.height);
-    const int w = mGeo.height != 0
-                      ? nearest ((float) mGeo.widthTop
-                                 + (float) (mGeo.widthBottom - mGeo.widthTop) * (float) dy / (float) mGeo.height)
-                      : mGeo.widthTop;
-    mHandle = { mGeo.right - nearest ((float) w * center), mGeo.top + dy };
+    const int y = mGeo.top + nearest (distance * (float) mGeo.height);
+    mHandle = { mGeo.right - nearest ((float) mGeo.widthAt (y) * center), y };
     updateGeometry();
 }
 
@@ -245,7 +242,7 @@ void MicPositioner::loadViewPicture()
     if (cabinetPictureExists (mShownName, suffix))
         mViewImage = cabinetPicture (mShownName, suffix);
     else
-        mViewImage = rxPicture (mView == 1 ? "cabimgdefault_b_png" : "cabimgdefault_png");
+        mViewImage = BrevionAssets::picture (mView == 1 ? "cabimgdefault_b_png" : "cabimgdefault_png");
 }
 
 void MicPositioner::setCabinet (CabinetInfo cabinet)
@@ -271,7 +268,7 @@ void MicPositioner::setCabinet (CabinetInfo cabinet)
         {
             if (cabinetPictureExists (cabinet.name, suffix))
                 return cabinetPicture (cabinet.name, suffix);
-            return rxPicture (fallback);
+            return BrevionAssets::picture (fallback);
         };
         if (root != nullptr)
         {
@@ -284,9 +281,9 @@ void MicPositioner::setCabinet (CabinetInfo cabinet)
         else
         {
             mRecord.geometry = kDefaultCabinetGeometry;
-            mRecord.frontImage = rxPicture ("cabimgdefault_png");
-            mRecord.topImage = rxPicture ("cabimgdefault_t_png");
-            mRecord.backImage = rxPicture ("cabimgdefault_b_png");
+            mRecord.frontImage = BrevionAssets::picture ("cabimgdefault_png");
+            mRecord.topImage = BrevionAssets::picture ("cabimgdefault_t_png");
+            mRecord.backImage = BrevionAssets::picture ("cabimgdefault_b_png");
         }
     }
     setMicrophone (mMicIndex, mMicTable);

@@ -1,10 +1,7 @@
-#include "RXEditorTestSupport.h"
-
-#include "editors/rx310/MicPositioner.h"
+#include "ui/widgets/MicPositioner.h"
 #include "online/OnlineText.h"
 #include "online/OnlineThreads.h"
-
-using namespace rxtest;
+#include "support/ControllerFixture.h"
 
 namespace
 {
@@ -14,9 +11,21 @@ struct Counter : MicPositioner::Listener
     void micPositionChanged (MicPositioner*) override { ++calls; }
 };
 
-class Positioner : public EditorFixture
+class Positioner : public rx310test::ControllerFixture
 {
 protected:
+    // An RX device whose two first microphone tables are empty.
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        c = &controller();
+        c->mDeviceType = DeviceTypeRX310;
+        c->mMicrophoneTables[0].fill ({});
+        c->mMicrophoneTables[1].fill ({});
+    }
+
+    MainTraitement* c = nullptr;
+
     std::unique_ptr<MicPositioner> make (float s)
     {
         auto p = std::make_unique<MicPositioner>();
