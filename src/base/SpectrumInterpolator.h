@@ -19,6 +19,7 @@ public:
     const float* spectrum (int index) const { return mData.data() + bins * index; }
     // 2048 packed values (of 2050 held).
     float* packed() { return mData.data() + bins * numSpectra; }
+    const float* packed() const { return mData.data() + bins * numSpectra; }
 
     // The packed spectrum of X[k] = m[k] e^(j p[k]) from the output spectra.
     void toCartesian();
