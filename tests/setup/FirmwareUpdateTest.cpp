@@ -583,7 +583,7 @@ TEST_F (FirmwareOnDevice, EveryEndOfTheUpdate)
         if (row.restartsAfterFirmware)
         {
             EXPECT_TRUE (rx310test::pumpUntil (
-                [&] { return link.device().config().mode == DeviceModeNormal && link.device().isPlugged(); }, 5000));
+                [&] { return link.device().mode() == DeviceModeNormal && link.device().isPlugged(); }, 5000));
         }
         linkthreads::shutdown();
     }

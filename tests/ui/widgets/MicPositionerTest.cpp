@@ -19,9 +19,13 @@ protected:
     {
         ControllerFixture::SetUp();
         c = &controller();
-        c->mDeviceType = DeviceTypeRX310;
-        c->mMicrophoneTables[0].fill ({});
-        c->mMicrophoneTables[1].fill ({});
+        c->setDeviceType (DeviceTypeRX310);
+        c->editMicrophoneTables (
+            [] (auto& tables)
+            {
+                tables[0].fill ({});
+                tables[1].fill ({});
+            });
     }
 
     MainTraitement* c = nullptr;
