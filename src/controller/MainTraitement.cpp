@@ -128,9 +128,12 @@ MainTraitement* MainTraitement::getInstance()
 
 OnlineThreads& onlineThreads()
 {
-    auto* controller = MainTraitement::getInstance();
-    jassert (controller != nullptr);
-    return controller->onlineThreads();
+    if (auto* controller = MainTraitement::getInstance())
+        return controller->onlineThreads();
+    // A page built with no controller (the program always has one) still
+    // reads and sets its filters somewhere; these threads last until exit.
+    static OnlineThreads detached;
+    return detached;
 }
 
 void MainTraitement::deleteInstance()

@@ -35,7 +35,8 @@ extern juce::File gCabinetsFolder;
 extern std::atomic<bool> gServerReachable, gUserLoggedIn;
 
 struct OnlineThreads;
-// The online threads of the live controller; only while one exists.
+// The online threads of the live controller (a page built without one gets
+// a detached set of its own).
 OnlineThreads& onlineThreads();
 
 class DownloadThread;
