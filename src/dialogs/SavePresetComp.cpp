@@ -296,13 +296,7 @@ void SavePresetComp::saveToDevice()
     c->setPresetName (slot, name);
     if (isLumoFamily (mDeviceType))
     {
-        // The device stores the working preset under the name it has: the
-        // name must be there before the store message.
-        link.sendName (workingPreset, name, lumoNameLength);
-        link.waitUntilNameSent (mailboxWaitMs);
-        link.waitUntilMessageSent (storePresetId, mailboxWaitMs);
-        const uint8_t store[] = { (uint8_t) storePresetId, (uint8_t) slot };
-        link.queueMessage (2, store);
+        storeLumoWorkingPreset (link, slot, name);
     }
     else
     {

@@ -1,8 +1,10 @@
 #include "presets/PresetDeviceLink.h"
 
+#include "base/DebugLog.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "model/USBProtocol.h"
 #include "presets/PresetDeviceAccess.h"
 #include "presets/PresetFormat.h"
 #include "presets/RXPresetFile.h"
@@ -130,4 +132,16 @@ juce::String getCurrentLumoCabinetName()
     if (auto* access = presetDeviceAccess())
         return access->currentLumoCabinetName();
     return {};
+}
+
+void storeLumoWorkingPreset (PresetDeviceLink& link, int slot, const juce::String& name)
+{
+    // Generous: a pass takes milliseconds, a busy machine may hold it up.
+    constexpr int mailboxWaitMs = 1000;
+    link.sendName (usb::presetSlots, name, usb::lumoPresetNameLength);
+    if (! link.waitUntilNameSent (mailboxWaitMs))
+        gDebugLog.logMessage ("Preset %s: name still waiting to be sent", name.toRawUTF8());
+    link.waitUntilMessageSent (MsgSavePreset, mailboxWaitMs);
+    const uint8_t store[] = { (uint8_t) MsgSavePreset, (uint8_t) slot };
+    link.queueMessage (2, store);
 }

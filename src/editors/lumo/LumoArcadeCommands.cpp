@@ -14,6 +14,7 @@
 #include "editors/lumo/LumoWindows.h"
 #include "online/OnlineThreads.h"
 #include "presets/CurrentPreset.h"
+#include "presets/PresetDeviceLink.h"
 #include "ui/lookandfeel/PageModalScope.h"
 
 using namespace lumo;
@@ -293,11 +294,8 @@ void LumoArcadeComponent::savePreset()
     {
         c->setPresetListChanged (true);
         c->setPresetName (save->slot, save->name);
-        if (auto* sender = MainTraitement::getUSBThread (false))
-        {
-            sender->sendName (editedPresetSlot, save->name, 32);
-            sender->queueMessage ({ MsgSavePreset, (uint8_t) save->slot });
-        }
+        if (MainTraitement::getUSBThread (false) != nullptr)
+            storeLumoWorkingPreset (getPresetDeviceLink(), save->slot, save->name);
         return;
     }
     if (answer.result != ArcadeSaveAnswer::computer)

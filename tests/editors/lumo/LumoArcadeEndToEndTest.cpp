@@ -5,6 +5,7 @@
 #include "devicelink/LinkThreads.h"
 #include "editors/lumo/CabinetUnit.h"
 #include "editors/lumo/LumoArcadeComponent.h"
+#include "editors/lumo/LumoWindows.h"
 #include "LumoTestSupport.h"
 #include "model/USBProtocol.h"
 #include "online/account/FilterThread.h"
@@ -28,6 +29,7 @@ protected:
     void TearDown() override
     {
         window.reset();
+        setLumoWindows (nullptr);
         MainTraitement::deleteInstance();
         linkthreads::shutdown();
         gApplicationQuitting = false;
@@ -257,6 +259,28 @@ TEST_P (ArcadeEndToEnd, OpenedAndClosedAgainAndQuitWhileShown)
     gApplicationQuitting = true;
     window.reset();
     EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), nullptr);
+}
+
+// The device stores the sound it plays under the name it holds: the typed
+// name has to reach it before the store message.
+TEST_P (ArcadeEndToEnd, ASoundSavedIntoASlotKeepsTheTypedName)
+{
+    struct SaveWindows : lumotest::ScriptedWindows
+    {
+        lumo::ArcadeSaveAnswer runArcadeSave (juce::Component&, const lumo::ArcadeSaveOffer&) override
+        {
+            return { lumo::ArcadeSaveAnswer::device, 13, "my sound" };
+        }
+    };
+    setLumoWindows (std::make_unique<SaveWindows>());
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    for (int round = 0; round < 3; ++round)
+    {
+        device->setPresetName (12, "OLD");
+        page()->savePreset();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device->presetName (12) != "OLD"; }, 20000));
+        EXPECT_EQ (device->presetName (12).trimEnd().toStdString(), "MY SOUND");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, ArcadeEndToEnd, ::testing::Values (3, 4));
