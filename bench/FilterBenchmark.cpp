@@ -7,8 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include "controller/MainTraitement.h"
+#include "model/CabinetInfo.h"
 #include "online/account/FilterThread.h"
-#include "online/CabinetInfo.h"
 #include "support/TestEnvironment.h"
 
 namespace

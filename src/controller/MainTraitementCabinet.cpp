@@ -7,8 +7,8 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "model/CabinetInfo.h"
 #include "model/USBProtocol.h"
-#include "online/CabinetInfo.h"
 #include "online/OnlineThreads.h"
 
 using namespace DeviceImages;

@@ -3,8 +3,8 @@
 
 #include "controller/MainTraitement.h"
 
+#include "model/CabinetInfo.h"
 #include "online/account/FilterThread.h"
-#include "online/CabinetInfo.h"
 #include "online/OnlineThreads.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/CabinetInfo.h"
+#include "model/CabinetInfo.h"
 
 // Reading a cabinet's description (the root of a ".kscab" document) into a
 // record: shared by the cabinet listing, the catalogue and the preview reader.

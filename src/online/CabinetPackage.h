@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/CabinetInfo.h"
+#include "model/CabinetInfo.h"
 
 // Cabinet packages: zlib-compressed XML carrying a cabinet's data package
 // ("Qrd"), its pictures ("Image", "Image_t", "Image_b", "Image_c") and its

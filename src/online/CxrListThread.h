@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/CabinetInfo.h"
+#include "model/CabinetInfo.h"
 #include "online/ListenerList.h"
 #include "online/ThreadRunState.h"
 

@@ -3,7 +3,7 @@
 #include "controller/DeviceImages.h"
 #include "controller/MainTraitement.h"
 #include "FuzzSupport.h"
-#include "online/CabinetInfo.h"
+#include "model/CabinetInfo.h"
 
 #include <cstddef>
 #include <cstdint>

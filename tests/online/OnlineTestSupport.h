@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controller/MainTraitement.h"
-#include "online/CabinetInfo.h"
+#include "model/CabinetInfo.h"
 #include "online/OnlineServiceConfig.h"
 #include "support/CabinetFixtures.h"
 #include "support/LogCapture.h"

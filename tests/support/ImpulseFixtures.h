@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/CabinetInfo.h"
+#include "model/CabinetInfo.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -2,8 +2,8 @@
 
 #include "editors/lumo/CabinetFacts.h"
 #include "model/CabinetEntry.h"
+#include "model/CabinetInfo.h"
 #include "online/account/FilterThread.h"
-#include "online/CabinetInfo.h"
 
 #include <array>
 #include <functional>

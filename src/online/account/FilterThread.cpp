@@ -2,7 +2,7 @@
 
 #include "base/BrevionTables.h"
 #include "base/DebugLog.h"
-#include "online/CabinetInfo.h"
+#include "model/CabinetInfo.h"
 #include "online/OnlineServiceConfig.h"
 #include "resources/EmbeddedResources.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/CabinetInfo.h"
+#include "model/CabinetInfo.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

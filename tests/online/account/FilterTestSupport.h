@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/CabinetInfo.h"
 #include "online/account/FilterThread.h"
-#include "online/CabinetInfo.h"
 
 #include <gtest/gtest.h>
 
