@@ -402,20 +402,20 @@ VendoryPage::~VendoryPage()
 }
 
 VendoryPage::ThreadEars::ThreadEars (std::atomic<bool>& catalogue, std::atomic<bool>& filter, bool hearFilter)
-    : mCatalogue (catalogue), mFilter (filter)
+    : mCatalogue (catalogue), mFilter (filter), mListeningTo (&onlineThreads())
 {
-    onlineThreads().internetInfos.addListener (this);
+    mListeningTo->internetInfos.addListener (this);
     if (hearFilter)
-        onlineThreads().filter.addListener (this);
+        mListeningTo->filter.addListener (this);
 }
 
 VendoryPage::ThreadEars::~ThreadEars()
 {
-    // The threads go with the controller, and their lists with them.
-    if (auto* controller = MainTraitement::getInstance())
+    // The threads go with their owner, and their lists with them.
+    if (auto* threads = liveOnlineThreads (mListeningTo))
     {
-        controller->onlineThreads().internetInfos.removeListener (this);
-        controller->onlineThreads().filter.removeListener (this);
+        threads->internetInfos.removeListener (this);
+        threads->filter.removeListener (this);
     }
 }
 

@@ -23,6 +23,7 @@ class BrevionAnimButton;
 class BrevionAnimImage;
 class MicPositioner;
 class MainTraitement;
+struct OnlineThreads;
 
 namespace catalogue
 {
@@ -137,6 +138,7 @@ private:
         void filterThreadFinished (FilterThread*) override { mFilter = true; }
         std::atomic<bool>& mCatalogue;
         std::atomic<bool>& mFilter;
+        OnlineThreads* mListeningTo;
     };
     std::unique_ptr<ThreadEars> mEars;
     bool mCategoriesArrived = false;

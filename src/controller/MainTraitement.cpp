@@ -40,6 +40,9 @@ std::atomic<MainTraitement::ParameterSender> MainTraitement::sParameterSender { 
 
 namespace
 {
+// The set of pages built without a controller, once one asked for it.
+std::atomic<OnlineThreads*> detachedOnlineThreads { nullptr };
+
 // Root of the maker's service for a normal installation; a "RemoteLocalConfig.txt"
 // in the application folder replaces it.
 const char* const defaultServerRoot = "https://service.kestrune.example/";
@@ -133,7 +136,18 @@ OnlineThreads& onlineThreads()
     // A page built with no controller (the program always has one) still
     // reads and sets its filters somewhere; these threads last until exit.
     static OnlineThreads detached;
+    detachedOnlineThreads = &detached;
     return detached;
+}
+
+OnlineThreads* liveOnlineThreads (OnlineThreads* registeredWith)
+{
+    if (registeredWith == nullptr)
+        return nullptr;
+    if (registeredWith == detachedOnlineThreads.load())
+        return registeredWith;
+    auto* controller = MainTraitement::getInstance();
+    return controller != nullptr && &controller->onlineThreads() == registeredWith ? registeredWith : nullptr;
 }
 
 void MainTraitement::deleteInstance()

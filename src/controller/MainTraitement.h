@@ -38,6 +38,10 @@ struct OnlineThreads;
 // The online threads of the live controller (a page built without one gets
 // a detached set of its own).
 OnlineThreads& onlineThreads();
+// The set a listener registered with, while that set still exists (a
+// controller's goes with it; the set of a page built without one lasts until
+// exit); nullptr once it is gone.
+OnlineThreads* liveOnlineThreads (OnlineThreads* registeredWith);
 
 class DownloadThread;
 class DeviceCheckSequence;

@@ -79,9 +79,9 @@ LumoArcadeComponent::LumoArcadeComponent() : juce::Component ("LumoArcadeCompone
     refreshFlyCase (PageRooms);
     refreshFlyCase (PageCabinets);
 
-    onlineThreads().internetInfos.addListener (this);
-    onlineThreads().filter.addListener (this);
-    mRegistered = true;
+    mListeningTo = &onlineThreads();
+    mListeningTo->internetInfos.addListener (this);
+    mListeningTo->filter.addListener (this);
     setWantsKeyboardFocus (true);
     addKeyListener (this);
     mAnimator.addChangeListener (this);
@@ -102,11 +102,11 @@ LumoArcadeComponent::~LumoArcadeComponent()
 {
     stopTimer();
     // Both threads wait in remove for a callback to this page in progress.
-    // The threads go with the controller, and their lists with them.
-    if (auto* controller = MainTraitement::getInstance(); controller != nullptr && mRegistered)
+    // The threads go with their owner, and their lists with them.
+    if (auto* threads = liveOnlineThreads (mListeningTo))
     {
-        controller->onlineThreads().internetInfos.removeListener (this);
-        controller->onlineThreads().filter.removeListener (this);
+        threads->internetInfos.removeListener (this);
+        threads->filter.removeListener (this);
     }
     removeKeyListener (this);
     mAnimator.removeChangeListener (this);

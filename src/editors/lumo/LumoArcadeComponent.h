@@ -20,6 +20,7 @@
 #include <memory>
 
 class MainTraitement;
+struct OnlineThreads;
 struct CabinetInfo;
 namespace lumo::cabinet
 {
@@ -243,7 +244,7 @@ private:
     juce::String mShownCabinet; // the current cabinet the carousel shows
     bool mHaveShownPass = false;
     std::atomic<bool> mFilterThreadFinished { false }, mInternetInfosFinished { false };
-    bool mRegistered = false;
+    OnlineThreads* mListeningTo = nullptr; // the online threads this page listens to
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumoArcadeComponent)
 };

@@ -18,6 +18,7 @@
 #include <memory>
 
 class MainTraitement;
+struct OnlineThreads;
 namespace lumo::cabinet
 {
 class CabinetColumn;
@@ -143,7 +144,7 @@ private:
     std::array<int, 4> mShownLevels { -2, -2, -2, -2 };
     std::array<int, 2> mShownClips { -1, -1 };
     std::atomic<bool> mFilterThreadFinished { false }, mInternetInfosFinished { false };
-    bool mRegistered = false;
+    OnlineThreads* mListeningTo = nullptr; // the online threads this page listens to
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumoComponent)
 };

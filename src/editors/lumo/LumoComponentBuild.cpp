@@ -57,9 +57,9 @@ LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
     placeCabinetColumn();
     setWantsKeyboardFocus (true);
     addKeyListener (this);
-    onlineThreads().internetInfos.addListener (this);
-    onlineThreads().filter.addListener (this);
-    mRegistered = true;
+    mListeningTo = &onlineThreads();
+    mListeningTo->internetInfos.addListener (this);
+    mListeningTo->filter.addListener (this);
     if (onlineThreads().internetInfos.mSuccess)
         showLoginAnswer();
     if (onlineThreads().filter.mState == 0)
@@ -77,11 +77,11 @@ LumoComponent::~LumoComponent()
 {
     stopTimer();
     // Both threads wait in remove for a callback to this page in progress.
-    // The threads go with the controller, and their lists with them.
-    if (auto* controller = MainTraitement::getInstance(); controller != nullptr && mRegistered)
+    // The threads go with their owner, and their lists with them.
+    if (auto* threads = liveOnlineThreads (mListeningTo))
     {
-        controller->onlineThreads().internetInfos.removeListener (this);
-        controller->onlineThreads().filter.removeListener (this);
+        threads->internetInfos.removeListener (this);
+        threads->filter.removeListener (this);
     }
     removeKeyListener (this);
     if (mPresetMenu != nullptr)

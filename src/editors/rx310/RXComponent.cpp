@@ -43,8 +43,9 @@ RXComponent::RXComponent() : juce::Component ("RXComponent")
     addKeyListener (this);
 
     mStoreDataReady = false;
-    onlineThreads().internetInfos.addListener (this);
-    onlineThreads().cxrList.addListener (this);
+    mListeningTo = &onlineThreads();
+    mListeningTo->internetInfos.addListener (this);
+    mListeningTo->cxrList.addListener (this);
     if (onlineThreads().internetInfos.mState == ThreadRunFinished)
         handleInternetInfosFinished();
 
@@ -64,10 +65,10 @@ RXComponent::~RXComponent()
 {
     // The online lists do not return while a callback of theirs is running,
     // so after this no thread is inside one of ours.
-    if (auto* controller = MainTraitement::getInstance())
+    if (auto* threads = liveOnlineThreads (mListeningTo))
     {
-        controller->onlineThreads().internetInfos.removeListener (this);
-        controller->onlineThreads().cxrList.removeListener (this);
+        threads->internetInfos.removeListener (this);
+        threads->cxrList.removeListener (this);
     }
     stopTimer (0);
     stopTimer (1);

@@ -21,6 +21,7 @@
 #include <vector>
 
 class MainTraitement;
+struct OnlineThreads;
 class RXOutside;
 class SavePresetComp;
 
@@ -186,6 +187,7 @@ private:
     juce::uint32 mChannelWaitStart = 0;
     std::array<juce::String, 3> mLastCabinetTexts;
     int mCabinetPictureKind = -1;
+    OnlineThreads* mListeningTo = nullptr; // the online threads this page listens to
     std::unique_ptr<juce::Label> mQuickPreviewLabel, mUserNameLabel, mLinkLabel;
     std::unique_ptr<BrevionSlider> mInputVolume, mOutputVolume;
     // The newest save panel; it hides itself when done and a click on "Save"

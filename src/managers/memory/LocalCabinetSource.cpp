@@ -98,18 +98,20 @@ class FilteredCabinetSource final : public LocalCabinetSource,
                                     private CxrListThread::Listener
 {
 public:
-    FilteredCabinetSource (FilterThread& local, FilterThread& global) : mLocal (local), mGlobal (global)
+    FilteredCabinetSource (FilterThread& local, FilterThread& global)
+        : mLocal (local), mGlobal (global), mListeningTo (&onlineThreads())
     {
         mLocal.addListener (this);
         mGlobal.addListener (this);
-        onlineThreads().cxrList.addListener (this);
+        mListeningTo->cxrList.addListener (this);
         // A global pass made before the page opened is taken over at once.
         mGlobalDone = mGlobal.mState.load() == 2;
     }
     ~FilteredCabinetSource() override
     {
         // Each removal waits for a call to this object in progress.
-        onlineThreads().cxrList.removeListener (this);
+        if (auto* threads = liveOnlineThreads (mListeningTo))
+            threads->cxrList.removeListener (this);
         mGlobal.removeListener (this);
         mLocal.removeListener (this);
     }
@@ -153,18 +155,19 @@ private:
 
     FilterThread& mLocal;
     FilterThread& mGlobal;
+    OnlineThreads* mListeningTo;
     std::atomic<bool> mGlobalDone { false }, mChanged { true };
 };
 
 class ListedCabinetSource final : public LocalCabinetSource, private CxrListThread::Listener
 {
 public:
-    ListedCabinetSource() { onlineThreads().cxrList.addListener (this); }
+    ListedCabinetSource() : mListeningTo (&onlineThreads()) { mListeningTo->cxrList.addListener (this); }
     ~ListedCabinetSource() override
     {
-        // The listing goes with the controller, and its list with it.
-        if (auto* controller = MainTraitement::getInstance())
-            controller->onlineThreads().cxrList.removeListener (this);
+        // The listing goes with its owner, and its list with it.
+        if (auto* threads = liveOnlineThreads (mListeningTo))
+            threads->cxrList.removeListener (this);
     }
 
     bool poll() override { return mChanged.exchange (false); }
@@ -179,6 +182,7 @@ public:
 
 private:
     void cxrListThreadFinished() override { mChanged = true; }
+    OnlineThreads* mListeningTo;
     std::atomic<bool> mChanged { true };
 };
 } // namespace
