@@ -11,6 +11,7 @@
 #include "online/account/ConnectThread.h"
 #include "online/DownloadUpdateThread.h"
 #include "ui/Navigator.h"
+#include "ui/widgets/FrameTimer.h"
 
 #include <memory>
 
@@ -22,7 +23,7 @@ class HoverTooltips;
 // device every 100 ms, and is the window's menu bar model and key listener.
 class MainComponent : public juce::Component,
                       public juce::MenuBarModel,
-                      public juce::Timer,
+                      public FrameTimer,
                       public juce::KeyListener,
                       public MainTraitement::Listener,
                       public DownloadUpdateThread::Listener,

@@ -205,6 +205,7 @@ private:
 VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout, MainTraitement& controller,
                           float scale, AccessCheck checkAccess, std::shared_ptr<CatalogueDialogs> dialogs)
     : juce::Component (name),
+      FrameTimer (static_cast<juce::Component&> (*this)),
       mLayout (layout),
       mController (controller),
       mScale (scale),

@@ -14,6 +14,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/Navigator.h"
+#include "ui/widgets/FrameTimer.h"
 #include <array>
 #include <atomic>
 #include <functional>
@@ -50,7 +51,7 @@ const VendoryLayout& rxLayout();
 class VendoryPage : public juce::Component,
                     public NavigatedPage,
                     public ResizableEditor,
-                    private juce::Timer,
+                    private FrameTimer,
                     private juce::Button::Listener,
                     private juce::TextEditor::Listener
 {

@@ -72,7 +72,8 @@ BrevionUpdateComponent::BrevionUpdateComponent()
 
 BrevionUpdateComponent::BrevionUpdateComponent (FirmwareLink& link, std::function<DeviceFacts()> facts,
                                                 bool updateRequested)
-    : juce::Component ("BrevionUpdateComponent"), mLink (link), mFacts (std::move (facts))
+    : juce::Component ("BrevionUpdateComponent"), FrameTimer (static_cast<juce::Component&> (*this)), mLink (link),
+      mFacts (std::move (facts))
 {
     using namespace EmbeddedResources;
     const auto font = BrevionAssets::font (BrevionAssets::Face::sansBold, 24.0f);

@@ -4,6 +4,7 @@
 
 #include "controller/FirmwareFiles.h"
 #include "setup/FirmwareLink.h"
+#include "ui/widgets/FrameTimer.h"
 
 #include <functional>
 #include <memory>
@@ -13,7 +14,7 @@
 // update mode. The files are read and checked when the update starts and
 // held by the page until the device has taken them; the outcome shown is the
 // device's own end of the transfer this page started, or a failure.
-class BrevionUpdateComponent : public juce::Component, private juce::Timer, private juce::Button::Listener
+class BrevionUpdateComponent : public juce::Component, private FrameTimer, private juce::Button::Listener
 {
 public:
     // What the page reads of the controller, copied at each search and tick.

@@ -69,7 +69,7 @@ void MemoryManagerPage::UserFileFilter::setSearchText (const juce::String& text)
 
 MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<MemoryPrompts> prompts,
                                       std::unique_ptr<LocalCabinetSource> localSource)
-    : mFamily (family), mLocalSource (std::move (localSource))
+    : FrameTimer (static_cast<juce::Component&> (*this)), mFamily (family), mLocalSource (std::move (localSource))
 {
     auto& c = *MainTraitement::getInstance();
     if (mLocalSource == nullptr)

@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/Navigator.h"
+#include "ui/widgets/FrameTimer.h"
 #include <atomic>
 #include <memory>
 
@@ -28,7 +29,7 @@ class MemoryManagerPage : public juce::Component,
                           public NavigatedPage,
                           public juce::DragAndDropContainer,
                           public juce::DragAndDropTarget,
-                          public juce::Timer,
+                          public FrameTimer,
                           public juce::Button::Listener,
                           public juce::KeyListener,
                           public juce::TextEditor::Listener,

@@ -58,7 +58,7 @@ bool PresetManagerPage::PresetFileFilter::isFileSuitable (const juce::File& file
 }
 
 PresetManagerPage::PresetManagerPage (const PresetPageFamily& family, std::shared_ptr<PresetPrompts> prompts)
-    : mFamily (family)
+    : FrameTimer (static_cast<juce::Component&> (*this)), mFamily (family)
 {
     auto& c = *MainTraitement::getInstance();
     mEngine = std::make_shared<PresetPageEngine> (*this, prompts != nullptr ? prompts : createWindowPresetPrompts());

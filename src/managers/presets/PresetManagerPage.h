@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/Navigator.h"
+#include "ui/widgets/FrameTimer.h"
 #include <memory>
 #include <optional>
 
@@ -33,7 +34,7 @@ struct PresetPageFamily
 class PresetManagerPage : public juce::Component,
                           public NavigatedPage,
                           public juce::DragAndDropContainer,
-                          public juce::Timer,
+                          public FrameTimer,
                           public juce::Button::Listener,
                           public juce::DragAndDropTarget,
                           public juce::KeyListener,

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// A component's periodic tick carried by its window's display frames, so an
+// idle page wakes the program no more often than an empty window does. A tick
+// comes on the first frame at or after its due time: never early, at most a
+// frame late, the period kept on average. While no frames come (no window yet,
+// or its window gone) a plain timer keeps the period.
+class FrameTimer
+{
+public:
+    explicit FrameTimer (juce::Component& owner);
+    virtual ~FrameTimer();
+    FrameTimer (const FrameTimer&) = delete;
+    FrameTimer& operator= (const FrameTimer&) = delete;
+
+    // May delete the owner: nothing of this object is used after the call.
+    virtual void timerCallback() = 0;
+
+    void startTimer (int periodMs);
+    void stopTimer();
+    bool isTimerRunning() const noexcept { return mPeriodMs > 0; }
+    int getTimerInterval() const noexcept { return mPeriodMs; }
+
+private:
+    struct Fallback : juce::Timer
+    {
+        explicit Fallback (FrameTimer& o) : owner (o) {}
+        void timerCallback() override { owner.fallbackTick(); }
+        FrameTimer& owner;
+    };
+
+    void frame();
+    void fallbackTick();
+
+    juce::Component& mOwner;
+    Fallback mFallback { *this };
+    std::unique_ptr<juce::VBlankAttachment> mFrames;
+    int mPeriodMs = 0;
+    juce::uint32 mDue = 0, mLastFrame = 0;
+    bool mFramesCome = false; // the fallback only watches for frames that stop
+};

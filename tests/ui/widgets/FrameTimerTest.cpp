@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "support/TestEnvironment.h"
+#include "ui/widgets/FrameTimer.h"
+
+#include <vector>
+
+namespace
+{
+struct Ticking : juce::Component, FrameTimer
+{
+    Ticking() : FrameTimer (static_cast<juce::Component&> (*this)) { setSize (100, 80); }
+    void timerCallback() override
+    {
+        ticks.push_back (juce::Time::getMillisecondCounter());
+        if (onTick)
+            onTick();
+    }
+    std::vector<juce::uint32> ticks;
+    std::function<void()> onTick;
+};
+
+constexpr int period = 50;
+
+// The period kept on average. On frames also no burst: a tick comes with the
+// first frame at or after its due time, so a gap is short by a frame at most
+// (a plain timer's gap is short by however long its message waited).
+void expectThePeriod (const std::vector<juce::uint32>& ticks, bool onFrames)
+{
+    ASSERT_GE (ticks.size(), 10u);
+    EXPECT_GE ((ticks.back() - ticks[2]) / (ticks.size() - 3), (juce::uint32) period - 1);
+    for (size_t i = 3; onFrames && i < ticks.size(); ++i)
+        EXPECT_GE (ticks[i] - ticks[i - 1], (juce::uint32) period / 2) << "tick " << i;
+}
+} // namespace
+
+TEST (FrameTimer, TicksWithoutAWindowAndStops)
+{
+    Ticking t;
+    t.startTimer (period);
+    EXPECT_TRUE (t.isTimerRunning());
+    EXPECT_EQ (t.getTimerInterval(), period);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return t.ticks.size() >= 10; }, 20000));
+    expectThePeriod (t.ticks, false);
+    t.stopTimer();
+    const auto count = t.ticks.size();
+    rx310test::pumpFor (3 * period);
+    EXPECT_EQ (t.ticks.size(), count);
+    EXPECT_FALSE (t.isTimerRunning());
+}
+
+// On screen the ticks ride the window's frames; taken off it, and with its
+// window gone, they go on at the period.
+TEST (FrameTimer, TicksOnScreenAndAfterTheWindowGoes)
+{
+    auto window = std::make_unique<juce::Component>();
+    window->setSize (200, 200);
+    Ticking t;
+    window->addAndMakeVisible (t);
+    window->addToDesktop (0);
+    window->setVisible (true);
+    t.startTimer (period);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return t.ticks.size() >= 10; }, 20000));
+    expectThePeriod (t.ticks, true);
+
+    window->removeChildComponent (&t);
+    window.reset();
+    t.ticks.clear();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return t.ticks.size() >= 10; }, 20000));
+    expectThePeriod (t.ticks, false);
+}
+
+// A page may go away in its own tick (a lost device in a nested loop).
+TEST (FrameTimer, ATickMayDeleteItsOwner)
+{
+    auto window = std::make_unique<juce::Component>();
+    window->setSize (200, 200);
+    window->addToDesktop (0);
+    window->setVisible (true);
+    for (bool onScreen : { true, false })
+    {
+        auto t = std::make_unique<Ticking>();
+        if (onScreen)
+            window->addAndMakeVisible (*t);
+        bool deleted = false;
+        t->onTick = [&]
+        {
+            t.reset();
+            deleted = true;
+        };
+        t->startTimer (period);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return deleted; }, 20000));
+        rx310test::pumpFor (3 * period);
+    }
+}
