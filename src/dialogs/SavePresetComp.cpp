@@ -16,14 +16,14 @@
 namespace
 {
 constexpr int panelWidth = 180, panelHeight = 222;
-constexpr int rxNameLength = 13, lumoNameLength = 32;
+constexpr int rxNameLength = usb::rxPresetNameLength, lumoNameLength = usb::lumoPresetNameLength;
 constexpr int lumoSlots = 128, rxSlots = 100;
-constexpr int workingPreset = 128;
+constexpr int workingPreset = usb::presetSlots; // the name index of the sound being edited
 // Mirror entries the panel reads.
 constexpr int lumoCurrentPreset = 38, lumoPresetSource = 39, rxCurrentPreset = 93;
 constexpr int rxChannelParameters = 39;
 constexpr int simulationModeA = 7, cabinetA = 8, waveA = 9;
-constexpr int storePresetId = 115, cabinetNameId = 15;
+constexpr int storePresetId = MsgSavePreset, cabinetNameId = MsgCabinetName;
 constexpr int cabinetNameBytes = 58, recordNameOffset = 3;
 // How long a cabinet name may wait in the mailbox before the next one.
 constexpr int mailboxWaitMs = 200;
