@@ -64,7 +64,9 @@ void MainComponent::EditorModalComponentManager::modalStateFinished (int result)
 //==============================================================================
 MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs> dialogs,
                               std::unique_ptr<ShellLauncher> launcher)
-    : FrameTimer (static_cast<juce::Component&> (*this)), mOwner (owner), mDialogs (std::move (dialogs)),
+    : FrameTimer (static_cast<juce::Component&> (*this)),
+      mOwner (owner),
+      mDialogs (std::move (dialogs)),
       mLauncher (std::move (launcher))
 {
     auto* controller = MainTraitement::getInstance();

@@ -72,7 +72,9 @@ BrevionUpdateComponent::BrevionUpdateComponent()
 
 BrevionUpdateComponent::BrevionUpdateComponent (FirmwareLink& link, std::function<DeviceFacts()> facts,
                                                 bool updateRequested)
-    : juce::Component ("BrevionUpdateComponent"), FrameTimer (static_cast<juce::Component&> (*this)), mLink (link),
+    : juce::Component ("BrevionUpdateComponent"),
+      FrameTimer (static_cast<juce::Component&> (*this)),
+      mLink (link),
       mFacts (std::move (facts))
 {
     using namespace EmbeddedResources;
