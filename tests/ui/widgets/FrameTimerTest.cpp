@@ -81,10 +81,11 @@ TEST (FrameTimer, ATickMayDeleteItsOwner)
         if (onScreen)
             window->addAndMakeVisible (*t);
         bool deleted = false;
+        // Nothing of the closure is read once the owner, which holds it, is gone.
         t->onTick = [&]
         {
-            t.reset();
             deleted = true;
+            t.reset();
         };
         t->startTimer (period);
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return deleted; }, 20000));
