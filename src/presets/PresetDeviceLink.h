@@ -29,13 +29,13 @@ public:
 };
 
 PresetDeviceLink& getPresetDeviceLink();
+// nullptr puts the controller's link back.
+void setPresetDeviceLink (PresetDeviceLink* link);
 
 // Stores a Lumo-family device's working preset into a slot under this name.
 // The device stores under the name it holds, so the name has left the mailbox
 // before the store message goes in (a pass sends its messages first).
 void storeLumoWorkingPreset (PresetDeviceLink& link, int slot, const juce::String& name);
-// nullptr puts the controller's link back.
-void setPresetDeviceLink (PresetDeviceLink* link);
 
 // Cabinet name of the sound being edited on a Lumo-family device.
 juce::String getCurrentLumoCabinetName();
