@@ -48,6 +48,9 @@ public:
                                                                  std::memory_order_acq_rel, std::memory_order_relaxed);
     }
 
+    // How many stores the entry had when `v` was read.
+    static uint64_t storesOf (const ParameterValue& v) { return v.word / countUnit; }
+
     void fill (int32_t value, bool changed)
     {
         for (int i = 0; i < size; ++i)

@@ -169,6 +169,14 @@ void SimulatedDevice::setReplyDelay (int ms)
     mReplyDelayMs = ms;
 }
 
+void SimulatedDevice::holdReplies (bool hold)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mRepliesHeld = hold;
+    deliverDueLocked();
+    mInputArrived.notify_all();
+}
+
 void SimulatedDevice::dropNextReplies (int count)
 {
     std::lock_guard<std::mutex> lock (mLock);
@@ -612,6 +620,8 @@ void SimulatedDevice::replyLocked (const USBReport& report)
 
 void SimulatedDevice::deliverDueLocked()
 {
+    if (mRepliesHeld)
+        return;
     const auto now = nowMs();
     // A long answer goes out as fast as the host reads it, never faster.
     while (! mDelayed.empty() && mDelayed.front().first <= now && ! readingQueueFullLocked())

@@ -70,6 +70,7 @@ public:
     void failNextWrites (int count);
     void setSilent (bool silent); // no input report at all
     void setReplyDelay (int ms);  // replies arrive this much later
+    void holdReplies (bool hold); // replies wait until released, in order
     void dropNextReplies (int count);
     void unplug(); // open handles fail, listings omit it
     void replug();
@@ -287,6 +288,7 @@ private:
     int mFailNext = 0;
     bool mSilent = false;
     int mReplyDelayMs = 0;
+    bool mRepliesHeld = false;
     int mDropNext = 0;
     bool mLinked = false;
     juce::int64 mLastInputMs = 0;

@@ -144,6 +144,7 @@ private:
     void refreshMikingCovers();
     void refreshChannelLabels (int channel);
     void enterQuickPreviewFromDevice();
+    bool devicePlaysPreview();
     void applyAmplifierPicture (int model);
     BrevionSlider* knobFor (int number) const;
     void storeEntryTick();
@@ -265,6 +266,12 @@ private:
     // its pass, so asking at once brings back the preview's source). 0: none.
     juce::int64 mRequestsAfterSourceSince = 0;
     int mRequestsAfterSourceEntry = -1;
+    // Quick preview switched off: the mirror's store count of the source then.
+    // Until a later store holds another source, a preview source is taken as
+    // an answer from before the click, not the device choosing a preview.
+    juce::int64 mPreviewLeftAt = 0;
+    int mPreviewLeftEntry = -1;
+    uint64_t mPreviewLeftStores = 0;
     std::array<juce::String, 2> mPreviewFiles;
     std::array<int, 2> mPreviewFileKinds { 0, 0 };
     std::unique_ptr<BrevionDrawableButton> mPreviewSwitch, mPreviewSendButton, mVendoryButton;

@@ -141,6 +141,12 @@ void RXComponent::quickPreviewClicked (bool on)
         mCabinetListKind = mSavedListKinds[(size_t) c];
         mRequestsAfterSourceEntry = entry;
         mRequestsAfterSourceSince = juce::Time::currentTimeMillis();
+        if (juce::isPositiveAndBelow (entry, ParameterTable::size))
+        {
+            mPreviewLeftAt = mRequestsAfterSourceSince;
+            mPreviewLeftEntry = entry;
+            mPreviewLeftStores = ParameterTable::storesOf (MainTraitement::getParameterMirrorAt (entry));
+        }
     }
 
     mQuickPreviewLabel->setVisible (on);

@@ -173,7 +173,8 @@ void RXComponent::refreshParameters()
         const bool changedB = cB;
         if (isTemporaryCabinet())
         {
-            if (v != 0.0f && (int) v != mCabinetSource)
+            // An answer from before quick preview was switched off changes nothing.
+            if (devicePlaysPreview() && v != 0.0f && (int) v != mCabinetSource)
                 mCabinetSource = (int) v;
         }
         else
@@ -257,7 +258,7 @@ void RXComponent::refreshParameters()
     // 8: device cabinet slot.
     {
         const int channel = mChannelB ? 1 : 0;
-        if (isTemporaryCabinet())
+        if (devicePlaysPreview())
         {
             const float v = read (Cabinet, 0, c);
             juce::ignoreUnused (v);
@@ -324,7 +325,7 @@ void RXComponent::refreshParameters()
     }
 
     // 9: device user impulse slot.
-    if (! isTemporaryCabinet() && mCabinetSource == SourceDeviceImpulse)
+    if (! devicePlaysPreview() && mCabinetSource == SourceDeviceImpulse)
     {
         const int slot = (int) read (Wave, 0, c);
         if (c && mCabinetListKind == 2 && mCabBox->getSelectedId() != slot + 201)

@@ -98,10 +98,10 @@ void RXComponent::fastTick()
     {
         if (mPresetTargetButton->getToggleState())
             updatePresetList (juce::dontSendNotification);
-        // While the source from before the preview is still on its way out,
-        // the mirror holds the preview's source: that is not the device
-        // choosing a preview by itself.
-        if (isTemporaryCabinet() && ! mPreviewSwitch->getToggleState() && mRequestsAfterSourceSince == 0)
+        // While the source from before the preview is on its way out or not
+        // yet answered, the mirror may hold the preview's source: that is not
+        // the device choosing a preview by itself.
+        if (devicePlaysPreview() && ! mPreviewSwitch->getToggleState())
             enterQuickPreviewFromDevice();
     }
 

@@ -26,6 +26,19 @@ bool RXComponent::isTemporaryCabinet()
     return (mode == SourceComputerCabinet || mode == SourceImpulseFile) && ! mController->vendoryMode();
 }
 
+bool RXComponent::devicePlaysPreview()
+{
+    if (mPreviewLeftAt != 0)
+    {
+        const auto mirror = MainTraitement::getParameterMirrorAt (mPreviewLeftEntry);
+        const bool answered = ParameterTable::storesOf (mirror) > mPreviewLeftStores
+                              && mirror.value != SourceComputerCabinet && mirror.value != SourceImpulseFile;
+        if (answered || juce::Time::currentTimeMillis() - mPreviewLeftAt >= kPreviewAnswerWaitMs)
+            mPreviewLeftAt = 0;
+    }
+    return mPreviewLeftAt == 0 && isTemporaryCabinet();
+}
+
 void RXComponent::fillCabinetList (int kind, juce::NotificationType notification, int selection)
 {
     if (mCabBox == nullptr)

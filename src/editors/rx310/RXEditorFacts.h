@@ -131,6 +131,9 @@ constexpr int kFastTimer = 0, kSlowTimer = 1;
 constexpr int kFastTimerMs = 50, kSlowTimerMs = 300;
 // How long the channel's re-read waits for a source change to leave.
 constexpr int kSourceSendWaitMs = 1000;
+// After quick preview is switched off, how long a preview source in the mirror
+// may still be an answer the device gave before it had the old source back.
+constexpr int kPreviewAnswerWaitMs = 5000;
 // Long press of "Compare": held this long (and less than the upper bound)
 // asks the device for its compare hold; the blink that follows lasts this long.
 constexpr int kLongPressMs = 1000, kLongPressEndMs = 2000;

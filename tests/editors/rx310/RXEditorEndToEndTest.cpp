@@ -544,11 +544,70 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOffRestoresEverySourceOnTheWire)
             ASSERT_TRUE (
                 rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (entry).value == 5; }, 5000));
         }
+        const auto storesBefore = ParameterTable::storesOf (MainTraitement::getParameterMirrorAt (entry));
         preview->triggerClick();
         EXPECT_TRUE (rx310test::pumpUntil (
             [&] { return run.device->parameter (entry) == r.restored && ! preview->getToggleState(); }, 5000))
             << "device source " << run.device->parameter (entry) << ", switch " << preview->getToggleState();
+        // The device's answer after the click, seen by the page, before the device turns again.
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                const auto m = MainTraitement::getParameterMirrorAt (entry);
+                return ParameterTable::storesOf (m) > storesBefore + 1 && m.value == r.restored;
+            },
+            5000));
+        view.timerCallback (rxparam::kFastTimer);
     }
+}
+
+// After "Preview" is clicked off, the device may still answer with the
+// preview's source (a reply it made before the old source reached it): the
+// switch stays off, and the page follows the device's later answers.
+TEST_F (RXEditorEndToEnd, QuickPreviewOffOutlastsAnAnswerFromBeforeIt)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    auto* preview = dynamic_cast<juce::Button*> (view.getRowComponent ("Preview Switch"));
+    const int entry = rxparam::SimuMode;
+    auto mirror = [entry] { return MainTraitement::getParameterMirrorAt (entry); };
+    run.device->turnKnob (entry, 1);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return mirror().value == 1; }, 5000));
+    preview->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return preview->getToggleState(); }, 5000));
+    run.device->turnKnob (entry, 5);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return mirror().value == 5; }, 5000));
+
+    // When the old source arrives, an older answer is still on its way, and
+    // the device's answers to what the page asks next are held back.
+    std::atomic<bool> staleSent { false };
+    run.device->setReportObserver (
+        [&] (const USBReport& r)
+        {
+            if (r[0] == ReportParameter && r[1] == entry && r[2] == 1 && ! staleSent.exchange (true))
+            {
+                run.device->pushInputReport (rx310test::report ({ InParameter, entry, 5 }));
+                run.device->holdReplies (true);
+            }
+        });
+    preview->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return staleSent && mirror().value == 5; }, 5000));
+    const auto staleStores = ParameterTable::storesOf (mirror());
+    view.timerCallback (rxparam::kFastTimer);
+    view.timerCallback (rxparam::kFastTimer);
+    EXPECT_FALSE (preview->getToggleState());
+
+    // The answers arrive: source 1, and the page follows them.
+    run.device->holdReplies (false);
+    EXPECT_TRUE (rx310test::pumpUntil (
+        [&] { return ParameterTable::storesOf (mirror()) > staleStores && mirror().value == 1; }, 10000));
+    view.timerCallback (rxparam::kFastTimer);
+    run.device->setReportObserver (nullptr);
+    EXPECT_FALSE (preview->getToggleState());
+    EXPECT_EQ (run.device->parameter (entry), 1);
 }
 
 // Quick preview of a cabinet package of the computer: the file sent is the
