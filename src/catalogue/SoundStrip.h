@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -99,5 +100,13 @@ private:
     BrevionSlider *mPresence = nullptr, *mDistance = nullptr, *mCenter = nullptr;
     std::vector<juce::Button*> mArrows;
     std::unique_ptr<MicPositioner> mPositioner;
+    // The preset text's inputs, kept between ticks: only the two names the
+    // text can use are filled, and the preset file is looked for on disk
+    // when it changes and once a second.
+    juce::StringArray mPresetNames;
+    std::array<int, 2> mNamedPresets { -1, -1 };
+    juce::File mPresetFile;
+    bool mPresetFileExists = false;
+    juce::uint32 mPresetFileSeenAt = 0;
 };
 } // namespace catalogue

@@ -132,22 +132,36 @@ void SoundStrip::refreshPresetText()
     // Only the names the text can use are read (each read takes a lock).
     const int preset = MainTraitement::getParameterMirrorAt (mRX ? rx::CurrentPreset : lumoparam::SetupPreset).value;
     const int source = MainTraitement::getParameterMirrorAt (rx::CurrentPresetSource).value;
-    juce::StringArray names;
-    names.ensureStorageAllocated (kLumoPresetValues);
-    for (int i = 0; i < kLumoPresetValues; ++i)
-        names.add ({});
-    for (const int i : { preset, source })
+    if (mPresetNames.size() != kLumoPresetValues)
+    {
+        mPresetNames.clear();
+        for (int i = 0; i < kLumoPresetValues; ++i)
+            mPresetNames.add ({});
+    }
+    for (const int i : mNamedPresets)
         if (juce::isPositiveAndBelow (i, kLumoPresetValues))
-            names.set (i, mController.getPresetName (i));
+            mPresetNames.set (i, {});
+    mNamedPresets = { preset, source };
+    for (const int i : mNamedPresets)
+        if (juce::isPositiveAndBelow (i, kLumoPresetValues))
+            mPresetNames.set (i, mController.getPresetName (i));
     juce::String text;
     if (! mController.devicePresetSelected())
-        text = mController.currentPresetFile().existsAsFile()
-                   ? mController.currentPresetFile().getFileNameWithoutExtension()
-                   : juce::String();
+    {
+        const auto file = mController.currentPresetFile();
+        const auto now = juce::Time::getMillisecondCounter();
+        if (file != mPresetFile || now - mPresetFileSeenAt >= 1000)
+        {
+            mPresetFile = file;
+            mPresetFileExists = file.existsAsFile();
+            mPresetFileSeenAt = now;
+        }
+        text = mPresetFileExists ? file.getFileNameWithoutExtension() : juce::String();
+    }
     else if (mRX)
-        text = rxPresetText (preset, source, names);
+        text = rxPresetText (preset, source, mPresetNames);
     else
-        text = lumoPresetText (preset, names);
+        text = lumoPresetText (preset, mPresetNames);
     if (text != mPresetBox->getText())
     {
         mPresetBox->setText (text, juce::dontSendNotification);

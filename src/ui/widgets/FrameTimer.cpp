@@ -2,11 +2,6 @@
 
 namespace
 {
-// With frames coming, the fallback timer only looks now and then whether they
-// still do; after this long without one they are taken as stopped.
-constexpr int watchPeriodMs = 1000;
-constexpr juce::uint32 framesStoppedMs = 500;
-
 juce::uint32 nowMs()
 {
     return juce::Time::getMillisecondCounter();
@@ -27,7 +22,10 @@ void FrameTimer::startTimer (int periodMs)
     mFramesCome = false;
     mFallback.startTimer (mPeriodMs);
     if (mFrames == nullptr)
+    {
         mFrames = std::make_unique<juce::VBlankAttachment> (&mOwner, [this] { frame(); });
+        mWindowWatch = std::make_unique<WindowWatch> (*this);
+    }
 }
 
 void FrameTimer::stopTimer()
@@ -42,11 +40,10 @@ void FrameTimer::frame()
     if (mPeriodMs <= 0)
         return;
     const auto now = nowMs();
-    mLastFrame = now;
     if (! mFramesCome)
     {
         mFramesCome = true;
-        mFallback.startTimer (watchPeriodMs);
+        mFallback.stopTimer();
     }
     if ((juce::int32) (now - mDue) < 0)
         return;
@@ -59,14 +56,17 @@ void FrameTimer::frame()
 
 void FrameTimer::fallbackTick()
 {
-    const auto now = nowMs();
-    if (mFramesCome)
-    {
-        if (now - mLastFrame < framesStoppedMs)
-            return;
-        mFramesCome = false;
-        mFallback.startTimer (mPeriodMs);
-    }
-    mDue = now + (juce::uint32) mPeriodMs;
+    mDue = nowMs() + (juce::uint32) mPeriodMs;
     timerCallback();
+}
+
+void FrameTimer::windowChanged()
+{
+    if (mPeriodMs <= 0 || ! mFramesCome || mOwner.getPeer() != nullptr)
+        return;
+    // Off its window the owner gets no frames: the plain timer takes over
+    // until frames come again.
+    mFramesCome = false;
+    mDue = nowMs() + (juce::uint32) mPeriodMs;
+    mFallback.startTimer (mPeriodMs);
 }

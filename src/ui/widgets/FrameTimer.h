@@ -8,7 +8,8 @@
 // idle page wakes the program no more often than an empty window does. A tick
 // comes on the first frame at or after its due time: never early, at most a
 // frame late, the period kept on average. While no frames come (no window yet,
-// or its window gone) a plain timer keeps the period.
+// or its window gone) a plain timer keeps the period; with frames coming it
+// does not run at all, so it never wakes the program on its own.
 class FrameTimer
 {
 public:
@@ -33,13 +34,24 @@ private:
         FrameTimer& owner;
     };
 
+    // Frames come from the window the owner is on: leaving it stops them.
+    struct WindowWatch : juce::ComponentListener
+    {
+        explicit WindowWatch (FrameTimer& o) : owner (o) { owner.mOwner.addComponentListener (this); }
+        ~WindowWatch() override { owner.mOwner.removeComponentListener (this); }
+        void componentParentHierarchyChanged (juce::Component&) override { owner.windowChanged(); }
+        FrameTimer& owner;
+    };
+
     void frame();
     void fallbackTick();
+    void windowChanged();
 
     juce::Component& mOwner;
     Fallback mFallback { *this };
     std::unique_ptr<juce::VBlankAttachment> mFrames;
+    std::unique_ptr<WindowWatch> mWindowWatch;
     int mPeriodMs = 0;
-    juce::uint32 mDue = 0, mLastFrame = 0;
-    bool mFramesCome = false; // the fallback only watches for frames that stop
+    juce::uint32 mDue = 0;
+    bool mFramesCome = false; // then the fallback timer is off
 };
