@@ -5,13 +5,13 @@
 #include "app/MainTick.h"
 #include "app/ShellCodes.h"
 #include "app/ShellDialogs.h"
+#include "base/FrameTimer.h"
 #include "controller/ControllerAccess.h"
 #include "controller/MainTraitement.h"
 #include "dialogs/BackgroundCall.h"
 #include "online/account/ConnectThread.h"
 #include "online/DownloadUpdateThread.h"
 #include "ui/Navigator.h"
-#include "ui/widgets/FrameTimer.h"
 
 #include <memory>
 

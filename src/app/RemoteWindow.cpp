@@ -15,10 +15,15 @@ RemoteWindow::RemoteWindow (std::unique_ptr<ShellDialogs> dialogs, std::function
     setResizable (false, false);
     setVisible (true);
     setUsingNativeTitleBar (true);
+    // The window leaves the desktop only when it goes, and lets go first.
+    if (auto* controller = MainTraitement::getInstance())
+        controller->followFramesOf (this);
 }
 
 RemoteWindow::~RemoteWindow()
 {
+    if (auto* controller = MainTraitement::getInstance())
+        controller->followFramesOf (nullptr);
     stopTimer();
     // The menu bar refers to the main component as its model.
     setMenuBar (nullptr);

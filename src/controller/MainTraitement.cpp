@@ -1,4 +1,6 @@
 #include "controller/MainTraitement.h"
+
+#include "base/FrameTimer.h"
 #include "controller/ControllerLinkEvents.h"
 #include "controller/ControllerServices.h"
 #include "controller/DeviceCheckSequence.h"
@@ -234,8 +236,8 @@ MainTraitement::MainTraitement() : mOnlineThreads (std::make_unique<OnlineThread
 
 MainTraitement::~MainTraitement()
 {
-    stopTimer (0);
-    stopTimer (1);
+    stopSupervision (0);
+    stopSupervision (1);
     mVendoryModeDelay.cancel();
     cancelPendingUpdate();
 
@@ -323,8 +325,47 @@ void MainTraitement::start()
 {
     if (hasUserStoreFile())
         loadStoredLogin();
-    startTimer (0, 500);
-    startTimer (1, 1000);
+    startSupervision (0, 500);
+    startSupervision (1, 1000);
+}
+
+struct MainTraitement::FrameTick : FrameTimer
+{
+    FrameTick (juce::Component& window, MainTraitement& c, int id) : FrameTimer (window), controller (c), timerId (id)
+    {
+    }
+    void timerCallback() override { controller.timerCallback (timerId); }
+    MainTraitement& controller;
+    const int timerId;
+};
+
+void MainTraitement::startSupervision (int timerId, int periodMs)
+{
+    mSupervisionPeriods[(size_t) timerId] = periodMs;
+    if (auto& tick = mFrameTicks[(size_t) timerId]; tick != nullptr)
+        tick->startTimer (periodMs);
+    else
+        startTimer (timerId, periodMs);
+}
+
+void MainTraitement::stopSupervision (int timerId)
+{
+    mSupervisionPeriods[(size_t) timerId] = 0;
+    if (auto& tick = mFrameTicks[(size_t) timerId]; tick != nullptr)
+        tick->stopTimer();
+    stopTimer (timerId);
+}
+
+void MainTraitement::followFramesOf (juce::Component* window)
+{
+    for (int id = 0; id < 2; ++id)
+    {
+        const int period = mSupervisionPeriods[(size_t) id];
+        stopSupervision (id);
+        mFrameTicks[(size_t) id] = window != nullptr ? std::make_unique<FrameTick> (*window, *this, id) : nullptr;
+        if (period > 0)
+            startSupervision (id, period);
+    }
 }
 
 bool MainTraitement::hasUserStoreFile() const

@@ -49,6 +49,10 @@ class FilterThread;
 class USBList;
 class USBThread;
 class USBThreadR;
+namespace juce
+{
+class Component;
+}
 
 
 // The controller. Its state is grouped into the parts of ControllerState.h,
@@ -81,6 +85,10 @@ public:
     static void deleteInstance();
 
     void start();
+    // Once the main window is known, the link supervision ticks ride its
+    // frames and share its wakes; null gives them back their own timers. The
+    // window calls it with null before it goes.
+    void followFramesOf (juce::Component* window);
     bool hasUserStoreFile() const;
     bool loadStoredLogin();
 
@@ -526,6 +534,13 @@ private:
     AppFolders mFolders;
 
     void timerCallback (int timerId) override;
+    // The two supervision ticks (0: link watch, 1: device list), on the main
+    // window's frames when there is one, else on this object's own timers.
+    struct FrameTick;
+    std::array<std::unique_ptr<FrameTick>, 2> mFrameTicks;
+    std::array<int, 2> mSupervisionPeriods { 0, 0 };
+    void startSupervision (int timerId, int periodMs);
+    void stopSupervision (int timerId);
     // Device link supervision (message thread).
     void refreshDeviceList();
     void watchLink();

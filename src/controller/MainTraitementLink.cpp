@@ -178,7 +178,7 @@ void MainTraitement::timerCallback (int timerId)
 {
     if (gApplicationQuitting)
     {
-        stopTimer (0);
+        stopSupervision (0);
         // Only the objects that exist: nothing is created while quitting.
         if (auto* receiver = linkthreads::currentReceiveThread())
             receiver->mLinkBroken = true;
@@ -306,7 +306,7 @@ void MainTraitement::rearmLink()
 
     // Both threads report their connection, which wakes this wait at once.
     const auto t0 = nowMs();
-    stopTimer (0);
+    stopSupervision (0);
     for (;;)
     {
         const int generation = linkthreads::linkStateGeneration();
@@ -316,7 +316,7 @@ void MainTraitement::rearmLink()
         linkthreads::waitForLinkStateChange (
             generation, (int) juce::jmin<juce::int64> (linkWaitSliceMs, linkUpWaitMs + 1 - waited));
     }
-    startTimer (0, linkWatchPeriodMs);
+    startSupervision (0, linkWatchPeriodMs);
 }
 
 //==============================================================================

@@ -2,9 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "base/FrameTimer.h"
 #include "controller/FirmwareFiles.h"
 #include "setup/FirmwareLink.h"
-#include "ui/widgets/FrameTimer.h"
 
 #include <functional>
 #include <memory>

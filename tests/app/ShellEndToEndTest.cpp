@@ -67,6 +67,9 @@ TEST_F (ShellEndToEnd, PlugIdentifyUnplug)
         {
             RemoteWindow window;
             auto& m = *window.mMainComponent;
+            // The link supervision ticks on the window's frames, not on timers of its own.
+            auto& ownTimers = static_cast<juce::MultiTimer&> (c);
+            EXPECT_FALSE (ownTimers.isTimerRunning (0) || ownTimers.isTimerRunning (1));
             ASSERT_TRUE (rx310test::pumpUntil ([&] { return idleText (m) == "Waiting for connection..."; }, 5000));
             writeShot (window, "waiting-" + juce::String (juce::roundToInt (size * 100)));
 
@@ -84,6 +87,8 @@ TEST_F (ShellEndToEnd, PlugIdentifyUnplug)
             EXPECT_TRUE (rx310test::pumpUntil ([&] { return window.getName() == "Brevion Remote RX310 "; }, 20000));
             device->replug();
         }
+        auto& ownTimers = static_cast<juce::MultiTimer&> (c);
+        EXPECT_TRUE (ownTimers.isTimerRunning (0) && ownTimers.isTimerRunning (1));
         MainTraitement::deleteInstance();
         linkthreads::shutdown();
         gApplicationQuitting = false; // the next size starts the program afresh

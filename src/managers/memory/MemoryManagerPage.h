@@ -11,8 +11,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "base/FrameTimer.h"
 #include "ui/Navigator.h"
-#include "ui/widgets/FrameTimer.h"
 #include <atomic>
 #include <memory>
 

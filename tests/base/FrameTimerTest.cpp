@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/FrameTimer.h"
 #include "support/TestEnvironment.h"
-#include "ui/widgets/FrameTimer.h"
 
 #include <vector>
 

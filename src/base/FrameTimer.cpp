@@ -1,4 +1,4 @@
-#include "ui/widgets/FrameTimer.h"
+#include "base/FrameTimer.h"
 
 namespace
 {
