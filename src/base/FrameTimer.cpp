@@ -19,8 +19,9 @@ void FrameTimer::startTimer (int periodMs)
 {
     mPeriodMs = juce::jmax (1, periodMs);
     mDue = nowMs() + (juce::uint32) mPeriodMs;
-    mFramesCome = false;
-    mFallback.startTimer (mPeriodMs);
+    // A restart while frames come (a tick that restarts itself) keeps them.
+    if (! mFramesCome)
+        mFallback.startTimer (mPeriodMs);
     if (mFrames == nullptr)
     {
         mFrames = std::make_unique<juce::VBlankAttachment> (&mOwner, [this] { frame(); });
@@ -62,11 +63,43 @@ void FrameTimer::fallbackTick()
 
 void FrameTimer::windowChanged()
 {
-    if (mPeriodMs <= 0 || ! mFramesCome || mOwner.getPeer() != nullptr)
+    if (! mFramesCome || mOwner.getPeer() != nullptr)
         return;
     // Off its window the owner gets no frames: the plain timer takes over
     // until frames come again.
     mFramesCome = false;
+    if (mPeriodMs <= 0)
+        return;
     mDue = nowMs() + (juce::uint32) mPeriodMs;
     mFallback.startTimer (mPeriodMs);
+}
+
+MultiFrameTimer::~MultiFrameTimer() = default;
+
+MultiFrameTimer::Tick* MultiFrameTimer::find (int timerId) const
+{
+    for (auto& tick : mTicks)
+        if (tick->timerId == timerId)
+            return tick.get();
+    return nullptr;
+}
+
+void MultiFrameTimer::startTimer (int timerId, int periodMs)
+{
+    auto* tick = find (timerId);
+    if (tick == nullptr)
+        tick = mTicks.emplace_back (std::make_unique<Tick> (mOwner, *this, timerId)).get();
+    tick->startTimer (periodMs);
+}
+
+void MultiFrameTimer::stopTimer (int timerId)
+{
+    if (auto* tick = find (timerId))
+        tick->stopTimer();
+}
+
+bool MultiFrameTimer::isTimerRunning (int timerId) const
+{
+    const auto* tick = find (timerId);
+    return tick != nullptr && tick->isTimerRunning();
 }

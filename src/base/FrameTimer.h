@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 // A component's periodic tick carried by its window's display frames, so an
 // idle page wakes the program no more often than an empty window does. A tick
@@ -54,4 +55,36 @@ private:
     int mPeriodMs = 0;
     juce::uint32 mDue = 0;
     bool mFramesCome = false; // then the fallback timer is off
+};
+
+// Several frame ticks of one owner told apart by an id, as with juce::MultiTimer.
+class MultiFrameTimer
+{
+public:
+    explicit MultiFrameTimer (juce::Component& owner) : mOwner (owner) {}
+    virtual ~MultiFrameTimer();
+    MultiFrameTimer (const MultiFrameTimer&) = delete;
+    MultiFrameTimer& operator= (const MultiFrameTimer&) = delete;
+
+    // May delete the owner, as FrameTimer's.
+    virtual void timerCallback (int timerId) = 0;
+
+    void startTimer (int timerId, int periodMs);
+    void stopTimer (int timerId);
+    bool isTimerRunning (int timerId) const;
+
+private:
+    struct Tick : FrameTimer
+    {
+        Tick (juce::Component& c, MultiFrameTimer& o, int id) : FrameTimer (c), owner (o), timerId (id) {}
+        void timerCallback() override { owner.timerCallback (timerId); }
+        MultiFrameTimer& owner;
+        const int timerId;
+    };
+
+    Tick* find (int timerId) const;
+
+    juce::Component& mOwner;
+    // Ticks are only added: one may be stopped from inside its own callback.
+    std::vector<std::unique_ptr<Tick>> mTicks;
 };

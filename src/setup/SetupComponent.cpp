@@ -38,7 +38,9 @@ SetupComponent::SetupComponent() : SetupComponent (SetupSnapshot::fromController
 }
 
 SetupComponent::SetupComponent (const SetupSnapshot& initial)
-    : juce::Component ("Setup Component"), mDeviceType (initial.deviceType)
+    : juce::Component ("Setup Component"),
+      FrameTimer (static_cast<juce::Component&> (*this)),
+      mDeviceType (initial.deviceType)
 {
     mScaleFactor = initial.guiSize;
     // The look-and-feel sizes this page's combo box text from its own scale.

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "base/FrameTimer.h"
 #include "setup/SetupRows.h"
 #include "ui/lookandfeel/ResizableEditor.h"
 
@@ -29,7 +30,7 @@ struct SetupSnapshot
 // when it is made.
 class SetupComponent : public juce::Component,
                        public NavigatedPage,
-                       private juce::Timer,
+                       private FrameTimer,
                        private juce::Button::Listener,
                        private juce::ComboBox::Listener,
                        private juce::Slider::Listener,

@@ -37,7 +37,8 @@ void styleBox (juce::ComboBox& box)
 }
 } // namespace
 
-LumoArcadeComponent::LumoArcadeComponent() : juce::Component ("LumoArcadeComponent")
+LumoArcadeComponent::LumoArcadeComponent()
+    : juce::Component ("LumoArcadeComponent"), FrameTimer (static_cast<juce::Component&> (*this))
 {
     // The page's own look-and-feel (its popup colours differ) is the default while it lives.
     mLookAndFeel = std::make_unique<BrevionLookAndFeel>();

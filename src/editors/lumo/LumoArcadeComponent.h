@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FrameTimer.h"
 #include "editors/lumo/ArcadeCarousel.h"
 #include "online/account/FilterThread.h"
 #include "online/InternetInfosThread.h"
@@ -36,7 +37,7 @@ class CabinetColumn;
 // page's cabinet column, kept hidden as this page's cabinet engine.
 class LumoArcadeComponent : public juce::Component,
                             public NavigatedPage,
-                            public juce::Timer,
+                            public FrameTimer,
                             public juce::Slider::Listener,
                             public juce::Button::Listener,
                             public juce::ComboBox::Listener,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FrameTimer.h"
 #include "editors/lumo/LumoPageActions.h"
 #include "online/account/FilterThread.h"
 #include "online/InternetInfosThread.h"
@@ -30,7 +31,7 @@ class CabinetColumn;
 // the store button. The cabinet column's contents come separately.
 class LumoComponent : public juce::Component,
                       public NavigatedPage,
-                      public juce::Timer,
+                      public FrameTimer,
                       public juce::Slider::Listener,
                       public juce::Button::Listener,
                       public juce::ComboBox::Listener,

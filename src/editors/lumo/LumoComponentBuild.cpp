@@ -23,7 +23,7 @@ juce::Image ledImage (int index)
 
 } // namespace
 
-LumoComponent::LumoComponent() : juce::Component ("LumoComponent")
+LumoComponent::LumoComponent() : juce::Component ("LumoComponent"), FrameTimer (static_cast<juce::Component&> (*this))
 {
     juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
     mController = MainTraitement::getInstance();

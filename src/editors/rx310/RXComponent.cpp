@@ -13,7 +13,7 @@
 #include "ui/lookandfeel/EmbeddedAssets.h"
 #include "ui/lookandfeel/GuiScale.h"
 
-RXComponent::RXComponent() : juce::Component ("RXComponent")
+RXComponent::RXComponent() : juce::Component ("RXComponent"), MultiFrameTimer (static_cast<juce::Component&> (*this))
 {
     using BrevionAssets::Face;
     mRowComponents.assign ((size_t) rxlayout::numRows(), nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FrameTimer.h"
 #include "online/CxrListThread.h"
 #include "online/InternetInfosThread.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
@@ -30,7 +31,7 @@ class SavePresetComp;
 // microphone choice with the positioner, and the meters.
 class RXComponent : public juce::Component,
                     public NavigatedPage,
-                    public juce::MultiTimer,
+                    public MultiFrameTimer,
                     public juce::Slider::Listener,
                     public juce::Button::Listener,
                     public juce::ComboBox::Listener,
