@@ -3,6 +3,7 @@
 #include "base/FrameTimer.h"
 #include "support/TestEnvironment.h"
 
+#include <array>
 #include <vector>
 
 namespace
@@ -91,4 +92,42 @@ TEST (FrameTimer, ATickMayDeleteItsOwner)
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return deleted; }, 20000));
         rx310test::pumpFor (3 * period);
     }
+}
+
+// Ticks told apart by an id keep their own periods, and one may stop and
+// restart itself from its own callback (the RX-310 editor's fast tick does).
+TEST (FrameTimer, TicksByIdKeepTheirOwnPeriods)
+{
+    struct MultiTicking : juce::Component, MultiFrameTimer
+    {
+        MultiTicking() : MultiFrameTimer (static_cast<juce::Component&> (*this)) { setSize (100, 80); }
+        void timerCallback (int timerId) override
+        {
+            ++ticks[(size_t) timerId];
+            if (timerId == 0)
+            {
+                stopTimer (0);
+                startTimer (0, period);
+            }
+        }
+        std::array<int, 2> ticks {};
+    };
+    auto window = std::make_unique<juce::Component>();
+    window->setSize (200, 200);
+    MultiTicking t;
+    window->addAndMakeVisible (t);
+    window->addToDesktop (0);
+    window->setVisible (true);
+    t.startTimer (0, period);
+    t.startTimer (1, 8 * period);
+    EXPECT_TRUE (t.isTimerRunning (0) && t.isTimerRunning (1));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return t.ticks[1] >= 2; }, 20000));
+    // Never faster than its period: the short tick came at least as often.
+    EXPECT_GE (t.ticks[0], t.ticks[1]);
+    t.stopTimer (1);
+    EXPECT_FALSE (t.isTimerRunning (1));
+    const int slow = t.ticks[1], fast = t.ticks[0];
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return t.ticks[0] >= fast + 10; }, 20000));
+    EXPECT_EQ (t.ticks[1], slow);
+    EXPECT_TRUE (t.isTimerRunning (0));
 }
