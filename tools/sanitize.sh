@@ -42,7 +42,7 @@ if [ ${#targets[@]} -gt 0 ]; then
   # once (on one display) to keep the cores busy; each writes its own log.
   printf '%s\n' "${targets[@]}" > "$build/programs.txt"
   export build kind
-  xvfb-run -a -s "-screen 0 1920x1200x24" xargs -a "$build/programs.txt" -P "$jobs" -I{} bash -c '
+  xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" xargs -a "$build/programs.txt" -P "$jobs" -I{} bash -c '
     log="$build/{}.log"
     if "$build/tests/{}" > "$log" 2>&1; then
       echo "== {} ($kind): $(grep -a "PASSED" "$log" | tail -1)"
@@ -54,5 +54,6 @@ if [ ${#targets[@]} -gt 0 ]; then
 else
   cmake --build "$build" -j"$jobs"
   cd "$build"
-  xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j"$jobs" "$@"
+  # -noreset: see tools/setup.sh.
+  xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" ctest --output-on-failure -j"$jobs" "$@"
 fi

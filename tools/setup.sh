@@ -32,7 +32,9 @@ case "$mode" in
     exec "./$build/BrevionRemoteRX310" "$@" ;;
   test)
     cd "$build"
-    xvfb-run -a -s "-screen 0 1920x1200x24" ctest --output-on-failure -j"$jobs" ;;
+    # Each test is a process of its own: without -noreset the display resets
+    # whenever the last one leaves, and a test connecting meanwhile is cut off.
+    xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" ctest --output-on-failure -j"$jobs" ;;
   *)
     echo "usage: tools/setup.sh run|test" >&2; exit 2 ;;
 esac
