@@ -3,6 +3,7 @@
 #include "controller/FirmwareFiles.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace rx310test
@@ -175,6 +176,18 @@ void SimulatedDevice::holdReplies (bool hold)
     mRepliesHeld = hold;
     deliverDueLocked();
     mInputArrived.notify_all();
+}
+
+bool SimulatedDevice::releaseHeldRepliesThrough (const USBReport& last)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    const auto it = std::find_if (mDelayed.begin(), mDelayed.end(), [&] (const auto& d) { return d.second == last; });
+    if (it == mDelayed.end())
+        return false;
+    for (auto n = std::distance (mDelayed.begin(), it); n >= 0; --n)
+        deliverFrontLocked();
+    mInputArrived.notify_all();
+    return true;
 }
 
 void SimulatedDevice::dropNextReplies (int count)
@@ -625,16 +638,19 @@ void SimulatedDevice::deliverDueLocked()
     const auto now = nowMs();
     // A long answer goes out as fast as the host reads it, never faster.
     while (! mDelayed.empty() && mDelayed.front().first <= now && ! readingQueueFullLocked())
+        deliverFrontLocked();
+}
+
+void SimulatedDevice::deliverFrontLocked()
+{
+    // Every open handle gets every input report; a full queue loses its oldest.
+    for (auto& q : mQueues)
     {
-        // Every open handle gets every input report; a full queue loses its oldest.
-        for (auto& q : mQueues)
-        {
-            if (q.second.size() >= 64)
-                q.second.pop_front();
-            q.second.push_back (mDelayed.front().second);
-        }
-        mDelayed.pop_front();
+        if (q.second.size() >= 64)
+            q.second.pop_front();
+        q.second.push_back (mDelayed.front().second);
     }
+    mDelayed.pop_front();
 }
 
 bool SimulatedDevice::readingQueueFullLocked() const

@@ -71,6 +71,9 @@ public:
     void setSilent (bool silent); // no input report at all
     void setReplyDelay (int ms);  // replies arrive this much later
     void holdReplies (bool hold); // replies wait until released, in order
+    // Held replies go, in order, up to and including the first equal to
+    // `last`; the rest wait. False when none is.
+    bool releaseHeldRepliesThrough (const USBReport& last);
     void dropNextReplies (int count);
     void unplug(); // open handles fail, listings omit it
     void replug();
@@ -222,6 +225,7 @@ private:
     bool pluggedLocked() const;
     void restartLocked (int mode, const juce::String& serial);
     void deliverDueLocked();
+    void deliverFrontLocked();
     void identificationLocked();
     void namesLocked();
     void presetDumpLocked (int slot);

@@ -267,8 +267,8 @@ private:
     // its pass, so asking at once brings back the preview's source). 0: none.
     juce::int64 mRequestsAfterSourceSince = 0;
     int mRequestsAfterSourceEntry = -1;
-    // Quick preview switched off: the mirror's store count of the source then.
-    // Until a later store holds another source, a preview source is taken as
+    // Quick preview switched off: the mirror's store count of the source once
+    // the page's own stores are in. Until a later store holds another source, a preview source is taken as
     // an answer from before the click, not the device choosing a preview.
     juce::int64 mPreviewLeftAt = 0;
     int mPreviewLeftEntry = -1;

@@ -136,16 +136,22 @@ void RXComponent::quickPreviewClicked (bool on)
         // The device took the preview's source by itself, so the mirror may
         // still hold the source from before: it goes out whatever the mirror says.
         const int entry = entryForSet (SimuMode, selector, mChannelB);
+        const bool inMirror = juce::isPositiveAndBelow (entry, ParameterTable::size);
+        // The page's own stores of the source: now, and the link's once it is out.
+        uint64_t ownStores = inMirror ? ParameterTable::storesOf (MainTraitement::getParameterMirrorAt (entry)) : 0;
         if (auto* sender = MainTraitement::getUSBThread(); sender != nullptr && juce::isPositiveAndBelow (entry, 256))
+        {
             sender->resendParameter (entry, MainTraitement::clampParameterValue (entry, mSavedSimuModes[(size_t) c]));
+            ownStores += 2;
+        }
         mCabinetListKind = mSavedListKinds[(size_t) c];
         mRequestsAfterSourceEntry = entry;
         mRequestsAfterSourceSince = juce::Time::currentTimeMillis();
-        if (juce::isPositiveAndBelow (entry, ParameterTable::size))
+        if (inMirror)
         {
             mPreviewLeftAt = mRequestsAfterSourceSince;
             mPreviewLeftEntry = entry;
-            mPreviewLeftStores = ParameterTable::storesOf (MainTraitement::getParameterMirrorAt (entry));
+            mPreviewLeftStores = ownStores;
         }
     }
 

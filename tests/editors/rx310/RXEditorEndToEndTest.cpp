@@ -554,7 +554,7 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOffRestoresEverySourceOnTheWire)
             [&]
             {
                 const auto m = MainTraitement::getParameterMirrorAt (entry);
-                return ParameterTable::storesOf (m) > storesBefore + 1 && m.value == r.restored;
+                return ParameterTable::storesOf (m) > storesBefore + 2 && m.value == r.restored;
             },
             5000));
         view.timerCallback (rxparam::kFastTimer);
@@ -581,20 +581,23 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOffOutlastsAnAnswerFromBeforeIt)
     run.device->turnKnob (entry, 5);
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return mirror().value == 5; }, 5000));
 
-    // When the old source arrives, an older answer is still on its way, and
-    // the device's answers to what the page asks next are held back.
-    std::atomic<bool> staleSent { false };
-    run.device->setReportObserver (
-        [&] (const USBReport& r)
-        {
-            if (r[0] == ReportParameter && r[1] == entry && r[2] == 1 && ! staleSent.exchange (true))
-            {
-                run.device->pushInputReport (rx310test::report ({ InParameter, entry, 5 }));
-                run.device->holdReplies (true);
-            }
-        });
+    // An answer the device made before the old source reached it is still on
+    // the wire: it and everything after it wait.
+    const auto stale = rx310test::report ({ InParameter, entry, 5 });
+    run.device->holdReplies (true);
+    run.device->pushInputReport (stale);
+    const auto clickStores = ParameterTable::storesOf (mirror());
     preview->triggerClick();
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return staleSent && mirror().value == 5; }, 5000));
+    // The source goes out and the link stores it: the page's own stores.
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return run.device->parameter (entry) == 1 && ParameterTable::storesOf (mirror()) >= clickStores + 2; },
+        5000));
+    view.timerCallback (rxparam::kFastTimer);
+    EXPECT_FALSE (preview->getToggleState());
+
+    // The stale answer arrives; the device's answers to the source stay held.
+    ASSERT_TRUE (run.device->releaseHeldRepliesThrough (stale));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return mirror().value == 5; }, 5000));
     const auto staleStores = ParameterTable::storesOf (mirror());
     view.timerCallback (rxparam::kFastTimer);
     view.timerCallback (rxparam::kFastTimer);
@@ -605,7 +608,6 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOffOutlastsAnAnswerFromBeforeIt)
     EXPECT_TRUE (rx310test::pumpUntil (
         [&] { return ParameterTable::storesOf (mirror()) > staleStores && mirror().value == 1; }, 10000));
     view.timerCallback (rxparam::kFastTimer);
-    run.device->setReportObserver (nullptr);
     EXPECT_FALSE (preview->getToggleState());
     EXPECT_EQ (run.device->parameter (entry), 1);
 }
