@@ -69,7 +69,8 @@ void RemoteWindow::closeWhenLoopsEnd (std::function<void()> afterClose)
     {
         // Checked from the message loop: the loops return before it comes back here.
         mCloseAskedAt = juce::Time::getMillisecondCounter();
-        startTimer (10);
+        mCloseChecks = 0;
+        startTimer (closeCheckMs);
         return;
     }
     finishClose();
@@ -79,7 +80,10 @@ void RemoteWindow::timerCallback()
 {
     if (mMainComponent != nullptr && mMainComponent->isRunningNestedLoop())
     {
-        if (juce::Time::getMillisecondCounter() - mCloseAskedAt < (juce::uint32) closeWaitMs)
+        // Let go after the bound in time and in checks (half of those a free
+        // message thread makes in that time).
+        const bool timeOver = juce::Time::getMillisecondCounter() - mCloseAskedAt >= (juce::uint32) closeWaitMs;
+        if (++mCloseChecks < closeWaitMs / closeCheckMs / 2 || ! timeOver)
             return;
         // A loop that does not end holds nothing: quitting ends every loop.
         stopTimer();

@@ -45,4 +45,9 @@ private:
 
     std::function<void()> mQuit, mAfterClose;
     juce::uint32 mCloseAskedAt = 0;
+    // Checks made since the close was asked: a message thread held up
+    // elsewhere (a long first paint on a busy machine) checks seldom, and
+    // that time does not count as a loop that cannot end.
+    int mCloseChecks = 0;
+    static constexpr int closeCheckMs = 10;
 };
