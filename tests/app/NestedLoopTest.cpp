@@ -154,6 +154,51 @@ TEST_F (Shell, ClosingDuringAPageLoopWaitsForIt)
     EXPECT_EQ (window.mMainComponent, nullptr);
 }
 
+// A message thread held up past the bound (a long paint on a busy machine)
+// is not a loop that cannot end: the cancelled question still returns first.
+TEST_F (Shell, ClosingWaitsForAPageLoopBehindAStall)
+{
+    controller().setDeviceType (DeviceTypeRX310);
+    RemoteWindow window (std::make_unique<RecordingDialogs>());
+    auto& m = *window.mMainComponent;
+    m.setView (ViewEditor);
+    bool closed = false;
+    juce::Component question;
+    question.setSize (100, 50);
+    m.getCurrentPage()->addAndMakeVisible (question);
+    juce::MessageManager::callAsync ([&] { window.closeWhenLoopsEnd ([&] { closed = true; }); });
+    juce::MessageManager::callAsync ([] { juce::Thread::sleep (RemoteWindow::closeWaitMs + 500); });
+    int result = -5;
+    {
+        PageModalScope scope (&question);
+        result = question.runModalLoop();
+    }
+    EXPECT_EQ (result, PageModalScope::cancelResult);
+    EXPECT_FALSE (closed);
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return closed; }));
+    EXPECT_EQ (window.mMainComponent, nullptr);
+}
+
+// A loop nobody ends (it leaves only when the test says so) does not hold
+// the close: the quit step runs from inside it after the bound, and the main
+// component stays for the window's own deletion.
+TEST_F (Shell, ClosingLetsGoOfALoopNobodyEnds)
+{
+    controller().setDeviceType (DeviceTypeRX310);
+    RemoteWindow window (std::make_unique<RecordingDialogs>());
+    auto& m = *window.mMainComponent;
+    m.setView (ViewEditor);
+    bool closed = false;
+    juce::MessageManager::callAsync ([&] { window.closeWhenLoopsEnd ([&] { closed = true; }); });
+    const auto start = juce::Time::getMillisecondCounter();
+    {
+        PageModalScope scope;
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return closed; }, 20000));
+    }
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start, (juce::uint32) RemoteWindow::closeWaitMs);
+    EXPECT_NE (window.mMainComponent, nullptr);
+}
+
 // A blocking dialog opened while a window shown without blocking is in the
 // one slot: the earlier window ends during the loop, and its result handler
 // must not delete the running dialog; a further window waits its turn.
