@@ -100,6 +100,11 @@ void MultiFrameTimer::stopTimer (int timerId)
 
 bool MultiFrameTimer::isTimerRunning (int timerId) const
 {
+    return getTimerInterval (timerId) > 0;
+}
+
+int MultiFrameTimer::getTimerInterval (int timerId) const
+{
     const auto* tick = find (timerId);
-    return tick != nullptr && tick->isTimerRunning();
+    return tick != nullptr ? tick->getTimerInterval() : 0;
 }

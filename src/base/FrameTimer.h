@@ -72,6 +72,7 @@ public:
     void startTimer (int timerId, int periodMs);
     void stopTimer (int timerId);
     bool isTimerRunning (int timerId) const;
+    int getTimerInterval (int timerId) const; // 0 while stopped
 
 private:
     struct Tick : FrameTimer

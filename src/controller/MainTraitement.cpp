@@ -329,43 +329,41 @@ void MainTraitement::start()
     startSupervision (1, 1000);
 }
 
-struct MainTraitement::FrameTick : FrameTimer
+struct MainTraitement::WindowFrames : MultiFrameTimer
 {
-    FrameTick (juce::Component& window, MainTraitement& c, int id) : FrameTimer (window), controller (c), timerId (id)
-    {
-    }
-    void timerCallback() override { controller.timerCallback (timerId); }
+    WindowFrames (juce::Component& window, MainTraitement& c) : MultiFrameTimer (window), controller (c) {}
+    void timerCallback (int timerId) override { controller.timerCallback (timerId); }
     MainTraitement& controller;
-    const int timerId;
 };
 
 void MainTraitement::startSupervision (int timerId, int periodMs)
 {
-    mSupervisionPeriods[(size_t) timerId] = periodMs;
-    if (auto& tick = mFrameTicks[(size_t) timerId]; tick != nullptr)
-        tick->startTimer (periodMs);
+    if (mWindowFrames != nullptr)
+        mWindowFrames->startTimer (timerId, periodMs);
     else
         startTimer (timerId, periodMs);
 }
 
 void MainTraitement::stopSupervision (int timerId)
 {
-    mSupervisionPeriods[(size_t) timerId] = 0;
-    if (auto& tick = mFrameTicks[(size_t) timerId]; tick != nullptr)
-        tick->stopTimer();
+    if (mWindowFrames != nullptr)
+        mWindowFrames->stopTimer (timerId);
     stopTimer (timerId);
 }
 
 void MainTraitement::followFramesOf (juce::Component* window)
 {
-    for (int id = 0; id < 2; ++id)
+    constexpr int ticks = 2;
+    std::array<int, ticks> periods {};
+    for (int id = 0; id < ticks; ++id)
     {
-        const int period = mSupervisionPeriods[(size_t) id];
+        periods[(size_t) id] = mWindowFrames != nullptr ? mWindowFrames->getTimerInterval (id) : getTimerInterval (id);
         stopSupervision (id);
-        mFrameTicks[(size_t) id] = window != nullptr ? std::make_unique<FrameTick> (*window, *this, id) : nullptr;
-        if (period > 0)
-            startSupervision (id, period);
     }
+    mWindowFrames = window != nullptr ? std::make_unique<WindowFrames> (*window, *this) : nullptr;
+    for (int id = 0; id < ticks; ++id)
+        if (periods[(size_t) id] > 0)
+            startSupervision (id, periods[(size_t) id]);
 }
 
 bool MainTraitement::hasUserStoreFile() const

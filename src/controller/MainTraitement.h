@@ -536,9 +536,8 @@ private:
     void timerCallback (int timerId) override;
     // The two supervision ticks (0: link watch, 1: device list), on the main
     // window's frames when there is one, else on this object's own timers.
-    struct FrameTick;
-    std::array<std::unique_ptr<FrameTick>, 2> mFrameTicks;
-    std::array<int, 2> mSupervisionPeriods { 0, 0 };
+    struct WindowFrames;
+    std::unique_ptr<WindowFrames> mWindowFrames;
     void startSupervision (int timerId, int periodMs);
     void stopSupervision (int timerId);
     // Device link supervision (message thread).

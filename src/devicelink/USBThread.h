@@ -31,8 +31,10 @@ public:
     void queueMessage (std::initializer_list<uint8_t> bytes);
     void sendParameter (int index, int value);
     // Sends even when the mirror already holds the value: for a value the
-    // device may have left by itself without reporting it.
+    // device may have left by itself without reporting it. The mirror gets
+    // the value twice from this side: at once, and once it is out.
     void resendParameter (int index, int value);
+    static constexpr int mirrorStoresPerResend = 2;
     void sendName (int index, const juce::String& name, int count);
     void sendPresetValues (int slot, const int* values);
     void sendDualPresetValues (int slot, const int* valuesA, const int* valuesB);

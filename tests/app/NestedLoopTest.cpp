@@ -130,53 +130,36 @@ TEST_F (Shell, ClosingDuringABlockingDialogWaitsForItsLoop)
     }
 }
 
-// The same for a page's own question: the close ends it as Cancel and waits.
+// The same for a page's own question: the close ends it as Cancel and waits,
+// also when the message thread is held up past the bound meanwhile (a long
+// paint on a busy machine): that is not a loop that cannot end.
 TEST_F (Shell, ClosingDuringAPageLoopWaitsForIt)
 {
-    controller().setDeviceType (DeviceTypeRX310);
-    RemoteWindow window (std::make_unique<RecordingDialogs>());
-    auto& m = *window.mMainComponent;
-    m.setView (ViewEditor);
-    bool closed = false;
-    juce::Component question;
-    question.setSize (100, 50);
-    m.getCurrentPage()->addAndMakeVisible (question);
-    juce::MessageManager::callAsync ([&] { window.closeWhenLoopsEnd ([&] { closed = true; }); });
-    int result = -5;
+    for (const int stallMs : { 0, RemoteWindow::closeWaitMs + 500 })
     {
-        PageModalScope scope (&question);
-        result = question.runModalLoop();
+        SCOPED_TRACE ("stall " + juce::String (stallMs) + " ms");
+        controller().setDeviceType (DeviceTypeRX310);
+        RemoteWindow window (std::make_unique<RecordingDialogs>());
+        auto& m = *window.mMainComponent;
+        m.setView (ViewEditor);
+        bool closed = false;
+        juce::Component question;
+        question.setSize (100, 50);
+        m.getCurrentPage()->addAndMakeVisible (question);
+        juce::MessageManager::callAsync ([&] { window.closeWhenLoopsEnd ([&] { closed = true; }); });
+        if (stallMs > 0)
+            juce::MessageManager::callAsync ([stallMs] { juce::Thread::sleep (stallMs); });
+        int result = -5;
+        {
+            PageModalScope scope (&question);
+            result = question.runModalLoop();
+        }
+        EXPECT_EQ (result, PageModalScope::cancelResult);
+        EXPECT_FALSE (closed);
+        EXPECT_NE (window.mMainComponent, nullptr); // the page is still there for its caller
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return closed; }));
+        EXPECT_EQ (window.mMainComponent, nullptr);
     }
-    EXPECT_EQ (result, PageModalScope::cancelResult);
-    EXPECT_FALSE (closed);
-    EXPECT_NE (window.mMainComponent, nullptr); // the page is still there for its caller
-    EXPECT_TRUE (rx310test::pumpUntil ([&] { return closed; }));
-    EXPECT_EQ (window.mMainComponent, nullptr);
-}
-
-// A message thread held up past the bound (a long paint on a busy machine)
-// is not a loop that cannot end: the cancelled question still returns first.
-TEST_F (Shell, ClosingWaitsForAPageLoopBehindAStall)
-{
-    controller().setDeviceType (DeviceTypeRX310);
-    RemoteWindow window (std::make_unique<RecordingDialogs>());
-    auto& m = *window.mMainComponent;
-    m.setView (ViewEditor);
-    bool closed = false;
-    juce::Component question;
-    question.setSize (100, 50);
-    m.getCurrentPage()->addAndMakeVisible (question);
-    juce::MessageManager::callAsync ([&] { window.closeWhenLoopsEnd ([&] { closed = true; }); });
-    juce::MessageManager::callAsync ([] { juce::Thread::sleep (RemoteWindow::closeWaitMs + 500); });
-    int result = -5;
-    {
-        PageModalScope scope (&question);
-        result = question.runModalLoop();
-    }
-    EXPECT_EQ (result, PageModalScope::cancelResult);
-    EXPECT_FALSE (closed);
-    EXPECT_TRUE (rx310test::pumpUntil ([&] { return closed; }));
-    EXPECT_EQ (window.mMainComponent, nullptr);
 }
 
 // A loop nobody ends (it leaves only when the test says so) does not hold

@@ -268,8 +268,9 @@ private:
     juce::int64 mRequestsAfterSourceSince = 0;
     int mRequestsAfterSourceEntry = -1;
     // Quick preview switched off: the mirror's store count of the source once
-    // the page's own stores are in. Until a later store holds another source, a preview source is taken as
-    // an answer from before the click, not the device choosing a preview.
+    // the page's own stores are in. Until a later store holds another source,
+    // a preview source is taken as an answer from before the click, not the
+    // device choosing a preview.
     juce::int64 mPreviewLeftAt = 0;
     int mPreviewLeftEntry = -1;
     uint64_t mPreviewLeftStores = 0;

@@ -137,12 +137,12 @@ void RXComponent::quickPreviewClicked (bool on)
         // still hold the source from before: it goes out whatever the mirror says.
         const int entry = entryForSet (SimuMode, selector, mChannelB);
         const bool inMirror = juce::isPositiveAndBelow (entry, ParameterTable::size);
-        // The page's own stores of the source: now, and the link's once it is out.
+        // The page's own stores of the source do not answer for the device.
         uint64_t ownStores = inMirror ? ParameterTable::storesOf (MainTraitement::getParameterMirrorAt (entry)) : 0;
         if (auto* sender = MainTraitement::getUSBThread(); sender != nullptr && juce::isPositiveAndBelow (entry, 256))
         {
             sender->resendParameter (entry, MainTraitement::clampParameterValue (entry, mSavedSimuModes[(size_t) c]));
-            ownStores += 2;
+            ownStores += USBThread::mirrorStoresPerResend;
         }
         mCabinetListKind = mSavedListKinds[(size_t) c];
         mRequestsAfterSourceEntry = entry;
