@@ -21,6 +21,10 @@ constexpr int spectrumBlockBytes = 6147;                     // 2049 values of 3
 // Longest audio file read whole (about 87 s at 48 kHz).
 constexpr juce::int64 maxAudioSamples = 1 << 22;
 constexpr unsigned int maxAudioChannels = 64;
+// Rates audio files are made at. The converter's work and memory grow with the
+// ratio: a damaged header's rate of a few hertz held the thread for seconds.
+constexpr double minAudioRate = 8000.0;
+constexpr double maxAudioRate = 768000.0;
 
 void resampleBlock (float* block, int fromRate, int toRate)
 {
@@ -58,7 +62,8 @@ bool MainTraitement::readAudioFileImpulse (const juce::File& file, float* block,
     const auto depth = reader != nullptr ? reader->bitsPerSample : 0;
     if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > maxAudioChannels
         || (depth != 8 && depth != 16 && depth != 24 && depth != 32) || reader->lengthInSamples <= 0
-        || reader->lengthInSamples > maxAudioSamples)
+        || reader->lengthInSamples > maxAudioSamples || ! (reader->sampleRate >= minAudioRate)
+        || reader->sampleRate > maxAudioRate)
     {
         gDebugLog.logMessage ("Impulse file not read: %s", file.getFullPathName().toRawUTF8());
         return false;
@@ -101,7 +106,7 @@ bool MainTraitement::readAudioFileImpulse (const juce::File& file, float* block,
         block[i] = start + i < n ? (float) (x[(size_t) (start + i)] / peak) : 0.0f;
 
     const int fileRate = (int) reader->sampleRate;
-    if (fileRate != sampleRate && fileRate > 0)
+    if (fileRate != sampleRate)
         resampleBlock (block, fileRate, sampleRate);
     return true;
 }

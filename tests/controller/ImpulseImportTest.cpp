@@ -259,6 +259,23 @@ TEST_F (ImpulseImport, RefusedFilesSendNothing)
         EXPECT_FALSE (c.sendRXUserImpulse (6, f.getFullPathName(), 1, 0, "x", false));
     }
     EXPECT_FALSE (c.sendLumoUserImpulse (6, "relative/path.wav", 1, 0, "x", false));
+
+    // Rates outside what audio files are made at are damaged headers: the
+    // converter would run for seconds on them. The edges still read.
+    for (auto [rate, read] : { std::pair { 2.0, false },
+                               { 7999.0, false },
+                               { 8000.0, true },
+                               { 768000.0, true },
+                               { 768001.0, false },
+                               { 4.0e9, false } })
+        for (const char* name : { "rate.wav", "rate.aiff" })
+        {
+            const auto f = mFolder.getChildFile (name);
+            SCOPED_TRACE (f.getFileName() + " at " + juce::String (rate));
+            ASSERT_TRUE (writeAudioFile (f, tone, rate, 16));
+            std::vector<float> block (N, 0.0f);
+            EXPECT_EQ (c.readAudioFileImpulse (f, block.data(), 96000), read);
+        }
     EXPECT_TRUE (log.contains ("Impulse file is silent: " + silent.getFullPathName()));
     EXPECT_TRUE (log.contains ("User impulse file too short or inconsistent: "
                                + mFolder.getChildFile ("short.bru").getFullPathName()));
