@@ -153,7 +153,8 @@ juce::Time earliestTime()
 juce::Time dateToTime (const juce::String& text)
 {
     const auto d = parseCalendarDate (text);
-    if (d.year < 1)
+    // Past 9999 the toolkit's milliseconds overflow for the largest years.
+    if (d.year < 1 || d.year > 9999)
         return earliestTime();
     return juce::Time (d.year, d.month - 1, d.day, 0, 0, 0, 0, true);
 }

@@ -46,7 +46,8 @@ struct CalendarDate
 // year-month-day; missing parts are 0, further parts ignored.
 CalendarDate parseCalendarDate (const juce::String& text);
 
-// Local midnight of that day; a year below 1 gives a time before every real date.
+// Local midnight of that day; a year outside 1..9999 (none, or a damaged
+// field) gives a time before every real date.
 juce::Time dateToTime (const juce::String& text);
 juce::Time earliestTime();
 

@@ -60,7 +60,9 @@ TEST (OnlineTextTest, NumbersFlagsDatesAndNames)
     EXPECT_FALSE (online::flagText ("no"));
     EXPECT_EQ (online::dateToTime ("2014-03-21"), juce::Time (2014, 2, 21, 0, 0, 0, 0, true));
     EXPECT_LT (online::dateToTime ("0000-00-00"), juce::Time (1900, 0, 1, 0, 0));
-    EXPECT_EQ (online::dateToTime (""), online::dateToTime ("0000-00-00"));
+    for (auto unknown : { "", "10000-01-01", "2147483647-12-31" })
+        EXPECT_EQ (online::dateToTime (unknown), online::dateToTime ("0000-00-00")) << unknown;
+    EXPECT_EQ (online::dateToTime ("9999-12-31"), juce::Time (9999, 11, 31, 0, 0, 0, 0, true));
     for (auto bad : { "", "../x", "a/b", "a\\b", ".hidden", "a..b", "tab\tname", "del\x7fname", "c1\xc2\x80name",
                       "c1\xc2\x9fname" })
         EXPECT_FALSE (online::isSafeFileName (juce::String::fromUTF8 (bad))) << bad;
