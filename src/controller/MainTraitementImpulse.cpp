@@ -13,6 +13,8 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace
 {
@@ -25,6 +27,37 @@ constexpr unsigned int maxAudioChannels = 64;
 // ratio: a damaged header's rate of a few hertz held the thread for seconds.
 constexpr double minAudioRate = 8000.0;
 constexpr double maxAudioRate = 768000.0;
+
+// JUCE's WAV reader gives the text of the "iXML" and "axml" metadata chunks to
+// JUCE's XML parser, which reads past the end of malformed UTF-8. An impulse
+// needs no metadata: while the header is read those chunk ids read as "JUNK",
+// a chunk every reader skips.
+class MetadataHidingStream final : public juce::InputStream
+{
+public:
+    explicit MetadataHidingStream (std::unique_ptr<juce::InputStream> source) : mSource (std::move (source)) {}
+
+    void headerDone() { mInHeader = false; }
+
+    juce::int64 getTotalLength() override { return mSource->getTotalLength(); }
+    bool isExhausted() override { return mSource->isExhausted(); }
+    juce::int64 getPosition() override { return mSource->getPosition(); }
+    bool setPosition (juce::int64 position) override { return mSource->setPosition (position); }
+
+    int read (void* destination, int bytes) override
+    {
+        const int got = mSource->read (destination, bytes);
+        // The reader takes each chunk id as one four-byte read.
+        if (mInHeader && got == 4
+            && (std::memcmp (destination, "iXML", 4) == 0 || std::memcmp (destination, "axml", 4) == 0))
+            std::memcpy (destination, "JUNK", 4);
+        return got;
+    }
+
+private:
+    std::unique_ptr<juce::InputStream> mSource;
+    bool mInHeader = true;
+};
 
 void resampleBlock (float* block, int fromRate, int toRate)
 {
@@ -50,13 +83,16 @@ bool MainTraitement::readAudioFileImpulse (const juce::File& file, float* block,
     else
         return false;
 
-    auto stream = std::make_unique<juce::FileInputStream> (file);
-    if (stream->failedToOpen())
+    auto fileStream = std::make_unique<juce::FileInputStream> (file);
+    if (fileStream->failedToOpen())
     {
         gDebugLog.logMessage ("Impulse file cannot be opened: %s", file.getFullPathName().toRawUTF8());
         return false;
     }
-    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream.release(), true));
+    auto* stream = new MetadataHidingStream (std::move (fileStream));
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (stream, true));
+    if (reader != nullptr)
+        stream->headerDone();
     // JUCE's readers loop for ever on frames wider than their buffer (a damaged
     // header's depth or channel count), so only the depths files use pass.
     const auto depth = reader != nullptr ? reader->bitsPerSample : 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 using namespace rx310test;
@@ -120,6 +121,42 @@ TEST_F (ImpulseImport, OnsetShortFilesAndTheFirstChannel)
             EXPECT_NEAR (block[(size_t) i], at < k.length ? tone[(size_t) at] / 0.8f : 0.0f, 1e-6) << i;
         }
     }
+}
+
+TEST_F (ImpulseImport, WavXmlMetadataIsSkippedWhetherWellFormedOrNot)
+{
+    auto& c = controller();
+    const auto plainFile = mFolder.getChildFile ("plain.wav");
+    ASSERT_TRUE (writeAudioFile (plainFile, decayingTone (3000, 0.01, 0.001), 96000.0, 16));
+    std::vector<float> plain (N, 0.0f);
+    ASSERT_TRUE (c.readAudioFileImpulse (plainFile, plain.data(), 96000));
+    juce::MemoryBlock bytes;
+    plainFile.loadFileAsData (bytes);
+
+    // The malformed text ends inside a four-byte UTF-8 sequence: the toolkit's
+    // XML parser steps past the end of it (seen by the address sanitizer).
+    for (const char* id : { "iXML", "axml" })
+        for (const std::string_view text :
+             { std::string_view ("<BWFXML><NOTE>take 1</NOTE></BWFXML>"), std::string_view ("<a>&x\xf8") })
+        {
+            SCOPED_TRACE (juce::String (id) + " " + juce::String (text.size()));
+            juce::MemoryOutputStream out;
+            out.write (bytes.getData(), 12); // RIFF, size, WAVE
+            out.write (id, 4);
+            out.writeInt ((int) text.size());
+            out.write (text.data(), text.size());
+            if (text.size() % 2 != 0)
+                out.writeByte (0);
+            out.write (static_cast<const char*> (bytes.getData()) + 12, bytes.getSize() - 12);
+            auto withChunk = out.getMemoryBlock();
+            const auto riffSize = (int) withChunk.getSize() - 8;
+            std::memcpy (static_cast<char*> (withChunk.getData()) + 4, &riffSize, 4);
+            const auto file = write ("meta.wav", withChunk);
+
+            std::vector<float> block (N, 1.0f);
+            ASSERT_TRUE (c.readAudioFileImpulse (file, block.data(), 96000));
+            EXPECT_EQ (block, plain);
+        }
 }
 
 TEST_F (ImpulseImport, BruFilesWithSamplesAndWithSpectrumBlocks)
