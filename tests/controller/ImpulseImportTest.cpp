@@ -304,7 +304,7 @@ TEST_F (ImpulseImport, RefusedFilesSendNothing)
                                { 8000.0, true },
                                { 768000.0, true },
                                { 768001.0, false },
-                               { 4.0e9, false } })
+                               { 1.0e9, false } })
         for (const char* name : { "rate.wav", "rate.aiff" })
         {
             const auto f = mFolder.getChildFile (name);
