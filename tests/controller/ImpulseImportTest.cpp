@@ -276,6 +276,9 @@ TEST_F (ImpulseImport, RefusedFilesSendNothing)
     ASSERT_LT (comm + 16, wideBytes.getSize());
     wideBytes[comm + 14] = (char) 0x98;
     wideBytes[comm + 15] = 0x10;
+    // More channels than any impulse has; the reader numbers them past its own table.
+    const auto many = mFolder.getChildFile ("many.wav");
+    writeAudioFile (many, tone, 96000.0, 16, 200);
 
     const juce::File refused[] = {
         silent,
@@ -288,6 +291,7 @@ TEST_F (ImpulseImport, RefusedFilesSendNothing)
         write ("noscale.bru", makeBruSpectrum ({ s, s, s }, 20, 0)),
         write ("text.txt", juce::MemoryBlock ("abc", 3)),
         write ("wide.aiff", wideBytes),
+        many,
     };
     for (const auto& f : refused)
     {
