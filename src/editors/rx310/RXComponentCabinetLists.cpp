@@ -131,10 +131,12 @@ void RXComponent::quickPreviewClicked (bool on)
         if (mPreviewFiles[(size_t) c].isNotEmpty() && mPreviewFileKinds[(size_t) c] != mCabinetListKind)
             mCabinetListKind = mPreviewFileKinds[(size_t) c];
     }
-    else
+    else if (wasOn)
     {
         // The device took the preview's source by itself, so the mirror may
         // still hold the source from before: it goes out whatever the mirror says.
+        // Only this channel's own preview gives a source back: a channel shown
+        // after a switch was never in preview and keeps its own.
         const int entry = entryForSet (SimuMode, selector, mChannelB);
         const bool inMirror = juce::isPositiveAndBelow (entry, ParameterTable::size);
         // The page's own stores of the source do not answer for the device.
@@ -193,7 +195,7 @@ void RXComponent::quickPreviewClicked (bool on)
         updateCabinetPicture();
     }
 
-    if (on)
+    if (on || ! wasOn)
         requestChannelState();
     else
         requestChannelStateOnceSourceSent (juce::Time::currentTimeMillis());

@@ -561,6 +561,60 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOffRestoresEverySourceOnTheWire)
     }
 }
 
+// A channel switch while the other channel plays a preview: the shown
+// channel keeps its own source on the device, by a click and when the device
+// chooses the channel itself.
+TEST_F (RXEditorEndToEnd, ChannelSwitchKeepsTheOtherChannelsSource)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    auto* preview = dynamic_cast<juce::Button*> (view.getRowComponent ("Preview Switch"));
+    const int sourceA = rxparam::SimuMode, sourceB = rxparam::kChannelBOffset + rxparam::SimuMode;
+    const int marker = rxparam::kChannelBOffset + rxparam::Mute;
+    run.device->turnKnob (sourceB, 3);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (sourceB).value == 3; }, 5000));
+    preview->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return preview->getToggleState(); }, 5000));
+    // The device plays a file of the computer on A.
+    run.device->turnKnob (sourceA, 5);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (sourceA).value == 5; }, 5000));
+
+    const auto clickAt = [&] (float x)
+    {
+        const float s = view.mScaleFactor;
+        const juce::Point<float> at (x * s, 790.0f * s);
+        view.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f,
+                                          0.0f, 0.0f, &view, &view, juce::Time(), at, juce::Time(), 1, false));
+    };
+    for (const bool byDevice : { false, true })
+    {
+        SCOPED_TRACE (byDevice ? "the device chooses B" : "a click on B");
+        run.device->clearReceived();
+        if (byDevice)
+            run.device->chooseChannel (1);
+        else
+            clickAt (1100.0f);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return view.isChannelBShown(); }, 5000));
+        EXPECT_FALSE (preview->getToggleState());
+        // A later parameter of B marks the end of what the switch sent.
+        const int markerValue = run.device->parameter (marker) == 0 ? 1 : 0;
+        view.setParameter (rxparam::Mute, (float) markerValue, 2);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.device->parameter (marker) == markerValue; }, 5000));
+        for (const auto& r : wire (*run.device))
+            EXPECT_FALSE (r[0] == ReportParameter && r[1] == sourceB) << "source of B sent: " << (int) r[2];
+        EXPECT_EQ (run.device->parameter (sourceB), 3);
+        if (! byDevice)
+            EXPECT_EQ (run.device->parameter (sourceA), 5);
+
+        // Back on A, its preview shows again.
+        clickAt (200.0f);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! view.isChannelBShown() && preview->getToggleState(); }, 5000));
+    }
+}
+
 // After "Preview" is clicked off, the device may still answer with the
 // preview's source (a reply it made before the old source reached it): the
 // switch stays off, and the page follows the device's later answers.
