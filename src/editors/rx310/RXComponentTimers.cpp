@@ -317,13 +317,9 @@ void RXComponent::getChannelNames (juce::String& cabinetText, juce::String& micr
     }
     else if (source == SourceComputerCabinet || source == SourceImpulseFile)
     {
-        const auto text = juce::File (mPreviewFiles[(size_t) channel]).getFileNameWithoutExtension() + " Preview";
-        if (cabinetText != text)
-        {
-            // The device plays the file it was sent: the transfer is over.
-            navigator().uncoverPage();
-            cabinetText = text;
-        }
+        // The cover stays until the transfer ends (the fast tick lifts it): a
+        // source of 4 or 5 is already reported while a newer file is on its way.
+        cabinetText = juce::File (mPreviewFiles[(size_t) channel]).getFileNameWithoutExtension() + " Preview";
         microphoneText = source == SourceComputerCabinet ? microphone() : juce::String();
     }
     else
