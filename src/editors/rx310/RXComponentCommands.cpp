@@ -154,15 +154,21 @@ bool RXComponent::sendPreviewCabinet (const juce::File& file)
 
 void RXComponent::stepArrow (int arrow)
 {
-    if (arrow == 0 || arrow == 1 || arrow == 4 || arrow == 5)
+    if (arrow == 0 || arrow == 1)
     {
-        auto* box = arrow < 2 ? mPowerAmpModels.get() : mMicBox.get();
+        auto* box = mPowerAmpModels.get();
         if (! box->isEnabled() || ! box->isVisible())
             return;
         const int id = box->getSelectedId();
-        const bool previous = arrow == 0 || arrow == 4;
-        const int next = previous ? (id >= 2 ? id - 1 : 8) : (id <= 7 ? id + 1 : 1);
+        const int next = arrow == 0 ? (id >= 2 ? id - 1 : 8) : (id <= 7 ? id + 1 : 1);
         box->setSelectedId (next, juce::sendNotificationAsync);
+        return;
+    }
+    if (arrow == 4 || arrow == 5)
+    {
+        // Through the microphones the cabinet has, as the wheel steps.
+        if (mMicBox->isEnabled() && mMicBox->isVisible())
+            mMicBox->stepSelection (arrow == 4 ? 1.0f : -1.0f);
         return;
     }
     auto& box = *mCabBox;

@@ -245,6 +245,41 @@ void RXComponent::showMicrophonePicture (int type)
         mMicMenuComponent->setImage (image, juce::RectanglePlacement::centred);
 }
 
+namespace
+{
+// A cabinet's microphones end at its first empty name.
+template <typename Table> juce::StringArray microphoneNamesOf (const Table& table)
+{
+    juce::StringArray names;
+    for (const auto& m : table)
+    {
+        if (m.name.isEmpty())
+            break;
+        names.add (m.name);
+    }
+    return names;
+}
+
+bool listsExactly (const juce::ComboBox& box, const juce::StringArray& names)
+{
+    if (box.getNumItems() != names.size())
+        return false;
+    for (int k = 0; k < names.size(); ++k)
+        if (box.getItemText (k) != names[k])
+            return false;
+    return true;
+}
+
+void listMicrophones (juce::ComboBox& box, const juce::StringArray& names)
+{
+    box.clear (juce::dontSendNotification);
+    for (int k = 0; k < names.size(); ++k)
+        box.addItem (names[k], k + 1);
+}
+} // namespace
+
+// The box lists exactly the microphones the cabinet names: none of the
+// previous cabinet's stays behind to be chosen.
 void RXComponent::updateMicrophoneList (bool refill)
 {
     if (mMicBox == nullptr)
@@ -254,48 +289,25 @@ void RXComponent::updateMicrophoneList (bool refill)
     const int channel = mChannelB ? 1 : 0;
     if (mController->vendoryMode())
     {
-        const auto& table = mController->microphoneTables()[2];
-        for (int k = 0; k < kMicrophones; ++k)
-        {
-            const auto& name = table[(size_t) k].name;
-            if (box.getItemText (k) == name)
-                continue;
-            if (box.getItemText (k).isEmpty())
-                box.addItem (name, k + 1);
-            else
-                box.changeItemText (k + 1, name);
-        }
+        const auto names = microphoneNamesOf (mController->microphoneTables()[2]);
+        if (! listsExactly (box, names))
+            listMicrophones (box, names);
         box.setSelectedId (mic + 1, juce::dontSendNotification);
-    }
-    else if (box.getNumItems() < kMicrophones || refill)
-    {
-        const auto& table = mController->microphoneTables()[(size_t) channel];
-        box.clear (juce::dontSendNotification);
-        for (int k = 0; k < kMicrophones; ++k)
-        {
-            if (table[(size_t) k].name.isEmpty())
-                return;
-            box.addItem (table[(size_t) k].name, k + 1);
-        }
-        box.setSelectedId (mic + 1, juce::dontSendNotification);
-        // A microphone outside 0..7 changes no picture.
-        if (juce::isPositiveAndBelow (mic, kMicrophones))
-            showMicrophonePicture (table[(size_t) mic].type);
     }
     else
     {
         const auto& table = mController->microphoneTables()[(size_t) channel];
-        const int remembered = box.getSelectedId();
-        for (int k = 0; k < kMicrophones; ++k)
-            if (box.getItemText (k) != table[(size_t) k].name && table[(size_t) k].name.isNotEmpty())
-                box.changeItemText (k + 1, table[(size_t) k].name);
-        box.setSelectedId (remembered, juce::dontSendNotification);
+        const auto names = microphoneNamesOf (table);
+        if (refill || ! listsExactly (box, names))
+            listMicrophones (box, names);
         box.setSelectedId (mic + 1, juce::dontSendNotification);
-        const int selected = box.getSelectedId() - 1;
-        if (juce::isPositiveAndBelow (selected, kMicrophones))
-            showMicrophonePicture (table[(size_t) selected].type);
-        if (juce::isPositiveAndBelow (mic, kMicrophones) && mPositioner != nullptr)
-            mPositioner->setMicrophone (mic, channel);
+        // A microphone the cabinet does not name changes no picture.
+        if (juce::isPositiveAndBelow (mic, names.size()))
+        {
+            showMicrophonePicture (table[(size_t) mic].type);
+            if (mPositioner != nullptr)
+                mPositioner->setMicrophone (mic, channel);
+        }
     }
     repaint();
 }

@@ -225,6 +225,29 @@ TEST_F (RXCommands, ArrowsStepAndWrap)
     EXPECT_EQ (models.getSelectedId(), 3);
 }
 
+// A cabinet with fewer microphones than the one before: the box lists its
+// names and no more, and the arrows step through them only.
+TEST_F (RXCommands, MicrophoneBoxListsTheNewCabinetsNamesOnly)
+{
+    setCabinetSlot (3, "Three Mics", 1, 0);
+    auto cabinets = *c->rxCabinetTable().snapshot();
+    auto* names = cabinets.data() + 3 * MemoryTables::cabinetRecordSize + 84;
+    std::fill (names + 3 * 12, names + 8 * 12, 0);
+    c->writableRXCabinetTable().setShown (cabinets);
+    auto v = view();
+    auto& mics = box (*v, "Mic Box");
+    ASSERT_EQ (mics.getNumItems(), 8);
+    box (*v, "Cab Box").setSelectedId (4, juce::sendNotificationSync);
+    now += kNewSlotWaitMs;
+    tick (*v);
+    ASSERT_EQ (MainTraitement::getParameterMirrorAt (Cabinet).value, 3);
+    ASSERT_EQ (mics.getNumItems(), 3);
+    EXPECT_EQ (mics.getItemText (2), "Ribbon 121");
+    EXPECT_EQ (mics.getSelectedId(), 3);
+    click (*v, "Arrows 5");
+    EXPECT_EQ (mics.getSelectedId(), 1);
+}
+
 TEST_F (RXCommands, ListsAndTheirLastChoice)
 {
     auto v = view();
@@ -351,8 +374,9 @@ TEST_F (RXCommands, CompareDuringItsBlinkDoesNothing)
 }
 
 // The preview's cover goes when the transfer has ended or failed, also when
-// the device never reports the new source.
-TEST_F (RXCommands, PreviewCoverGoesWhenTheTransferFails)
+// the device never reports the new source; a source already on a preview
+// does not lift it while the transfer runs.
+TEST_F (RXCommands, PreviewCoverStaysUntilTheTransferEnds)
 {
     auto folder = rx310test::makeUniqueTemporaryFolder ("rx-preview");
     ASSERT_TRUE (rx310test::writeAudioFile (folder.getChildFile ("Room.wav"),
@@ -368,6 +392,9 @@ TEST_F (RXCommands, PreviewCoverGoesWhenTheTransferFails)
     EXPECT_TRUE (top->isVisible());
     tick (*v);
     EXPECT_TRUE (top->isVisible()); // still under way
+    setMirror (SimuMode, SourceImpulseFile);
+    v->timerCallback (kSlowTimer);
+    EXPECT_TRUE (top->isVisible());
     mailbox().transfer().fail();
     tick (*v);
     EXPECT_FALSE (top->isVisible());
