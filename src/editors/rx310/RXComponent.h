@@ -65,6 +65,8 @@ public:
     // Parameter access and channels.
     float getParameter (int number, bool* changed, bool markRead, int channelSelector);
     void setParameter (int number, float value, int channelSelector);
+    // A device value as it is, to the channel of the selector.
+    void sendDeviceValue (int number, int deviceValue, int channelSelector);
     void selectChannel (int channel);
 
     // View state.
@@ -280,7 +282,7 @@ private:
     bool mStoreDataReady = false;
     bool mStoreModeShown = false;
     MainTraitement* mController = nullptr;
-    std::array<float, 39> mCopyBuffer {};
+    std::array<int, 39> mCopyBuffer {};
     bool mCopyBufferFull = false;
     std::unique_ptr<juce::ImageComponent> mOnlineComponent;
     juce::Image mOfflineImage, mOnlineImage;

@@ -51,10 +51,16 @@ void RXComponent::setParameter (int number, float value, int selector)
             return;
         }
     }
+    sendDeviceValue (number, deviceValueToSend, selector);
+}
+
+void RXComponent::sendDeviceValue (int number, int deviceValue, int selector)
+{
+    auto* sender = MainTraitement::getUSBThread();
     const int entry = entryForSet (number, selector == 2 ? 2 : (selector == 0 ? 0 : 1), mChannelB);
-    if (! juce::isPositiveAndBelow (entry, 256))
+    if (sender == nullptr || ! juce::isPositiveAndBelow (entry, 256))
         return;
-    sender->sendParameter (entry, MainTraitement::clampParameterValue (entry, deviceValueToSend));
+    sender->sendParameter (entry, MainTraitement::clampParameterValue (entry, deviceValue));
 }
 
 void RXComponent::selectChannel (int channel)
@@ -226,9 +232,13 @@ bool RXComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
     const int selector = shownChannelSelector();
     if ((shift && (c == "c" || c == "C")) || d == "shift + C")
     {
+        // Device values, not shown ones: a percent taken back to the device
+        // does not always give the value it came from.
         for (int n = 0; n < kChannelParameters; ++n)
-            mCopyBuffer[(size_t) n] = getParameter (n, nullptr, false, selector);
-        mCopyBuffer[Pan] /= 2.0f;
+        {
+            int r = n;
+            mCopyBuffer[(size_t) n] = MainTraitement::getParameterMirrorAt (entryFor (n, selector, mChannelB, r)).value;
+        }
         mCopyBufferFull = true;
         return true;
     }
@@ -238,8 +248,8 @@ bool RXComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
         // left out: clamped, it would mean something else there.
         if (mCopyBufferFull)
             for (int n = 0; n < kChannelParameters; ++n)
-                if (channelCanHold (n, selector - 1, deviceValue (n, mCopyBuffer[(size_t) n])))
-                    setParameter (n, mCopyBuffer[(size_t) n], selector);
+                if (channelCanHold (n, selector - 1, mCopyBuffer[(size_t) n]))
+                    sendDeviceValue (n, mCopyBuffer[(size_t) n], selector);
         return true;
     }
     const bool plain = ! key.getModifiers().isAnyModifierKeyDown();

@@ -278,15 +278,14 @@ TEST_F (RXEditor, KeysCopyPasteAndChooseChannels)
     EXPECT_TRUE (view->keyPressed (key ('V', juce::ModifierKeys::shiftModifier, 'V'), nullptr)); // nothing to paste
     EXPECT_TRUE (mailbox().drain().empty());
     EXPECT_TRUE (view->keyPressed (key ('C', juce::ModifierKeys::shiftModifier, 'C'), nullptr));
-    // Pasting onto the copied channel: only a percent that does not survive the round trip.
+    // Pasting onto the copied channel changes nothing.
     EXPECT_TRUE (view->keyPressed (key ('V', juce::ModifierKeys::shiftModifier, 'V'), nullptr));
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 4, 3 } }));
+    EXPECT_TRUE (mailbox().drain().empty());
 
     // Onto channel B (all zero): A's differing values at 39..77.
-    setMirror (4, 2);
     c->setDeviceEditChannel (1);
     EXPECT_TRUE (view->keyPressed (key ('V', juce::ModifierKeys::shiftModifier, 'V'), nullptr));
-    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 42, 10 }, { 1, 43, 3 }, { 1, 76, 64 } }));
+    EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 1, 42, 10 }, { 1, 43, 2 }, { 1, 76, 64 } }));
 
     // The device's channel byte 2 reads as B: the right arrow is not taken.
     view->selectChannel (1);
@@ -297,6 +296,32 @@ TEST_F (RXEditor, KeysCopyPasteAndChooseChannels)
     EXPECT_TRUE (view->keyPressed (key (juce::KeyPress::upKey), nullptr));
     EXPECT_TRUE (view->keyPressed (key (juce::KeyPress::leftKey), nullptr));
     EXPECT_EQ (mailbox().drain(), (std::vector<Bytes> { { 120, 0 }, { 10 }, { 11 } }));
+}
+
+// A paste sends the copied device values themselves: values shown as a
+// percent whose way back gives another value, and one that the way back
+// would make equal to what the target already holds.
+TEST_F (RXEditor, PasteSendsExactlyTheCopiedValues)
+{
+    using namespace rxparam;
+    struct Row
+    {
+        int number, onA, onB;
+    };
+    const Row rows[] = { { PwAmpPresence, 68, 0 }, { PwAmpDepth, 2, 0 }, { Distance, 7, 0 }, { Center, 2, 3 }, { Pan, 68, 0 } };
+    for (const auto& r : rows)
+    {
+        setMirror (r.number, r.onA);
+        setMirror (kChannelBOffset + r.number, r.onB);
+    }
+    auto view = makeView();
+    EXPECT_TRUE (view->keyPressed (key ('C', juce::ModifierKeys::shiftModifier, 'C'), nullptr));
+    c->setDeviceEditChannel (1);
+    EXPECT_TRUE (view->keyPressed (key ('V', juce::ModifierKeys::shiftModifier, 'V'), nullptr));
+    std::vector<Bytes> expected;
+    for (const auto& r : rows)
+        expected.push_back ({ 1, kChannelBOffset + r.number, r.onA });
+    EXPECT_EQ (mailbox().drain(), expected);
 }
 
 // Channel B's link states have no meaning on channel A: a paste leaves them
