@@ -74,14 +74,9 @@ int cabinetSlide (int selectedPosition, int newPosition, int total)
     return 0;
 }
 
-int microphoneSlide (int oldId, int newId)
+int microphoneSlide (int oldIndex, int newIndex, int count)
 {
-    const int d = newId - oldId;
-    if (d == 1 || d == -7)
-        return nextSlide;
-    if (d == -1 || d == 7)
-        return previousSlide;
-    return 0;
+    return oldIndex < 0 || newIndex < 0 ? 0 : cabinetSlide (oldIndex, newIndex, count);
 }
 
 int stepItemId (int id, bool forward)

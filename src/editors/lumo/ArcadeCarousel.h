@@ -59,7 +59,8 @@ CabinetRows cabinetRows (int selectedPosition, int total);
 // Direction a carousel slides for a step: +1 when the previous item comes in
 // from above, -1 for the next one, 0 for no slide (a jump).
 int cabinetSlide (int selectedPosition, int newPosition, int total);
-int microphoneSlide (int oldId, int newId);
+// The same for a step between the microphone box's items (-1: none was chosen).
+int microphoneSlide (int oldIndex, int newIndex, int count);
 constexpr int previousSlide = +1, nextSlide = -1;
 
 // A box of ids 1..8 stepped back or forward, wrapping.

@@ -412,9 +412,8 @@ void CabinetColumn::stepMicrophone (int delta)
     const int n = mMicrophoneBox.getNumItems();
     if (n == 0)
         return;
-    const int index = mMicrophoneBox.getSelectedItemIndex();
-    const int next = index < 0 ? 0 : (index + (delta < 0 ? n - 1 : 1)) % n;
-    mMicrophoneBox.setSelectedItemIndex (next, juce::sendNotificationAsync);
+    mMicrophoneBox.setSelectedItemIndex (stepItemIndex (mMicrophoneBox.getSelectedItemIndex(), n, delta > 0),
+                                         juce::sendNotificationAsync);
 }
 
 void CabinetColumn::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

@@ -344,6 +344,15 @@ std::vector<std::pair<int, juce::String>> microphoneItems (const std::array<juce
     return items;
 }
 
+int stepItemIndex (int index, int count, bool forward)
+{
+    if (count <= 0)
+        return -1;
+    if (index < 0)
+        return 0;
+    return (index + (forward ? 1 : count - 1)) % count;
+}
+
 int microphoneIndexFor (int parameter)
 {
     return parameter < 0 ? -1 : std::min (parameter, numMicrophones - 1);

@@ -58,6 +58,16 @@ void LumoArcadeComponent::stepBox (juce::ComboBox& box, bool forward)
     box.setSelectedId (stepItemId (box.getSelectedId(), forward), juce::sendNotificationAsync);
 }
 
+// Through the microphones the cabinet names, as the simulation page steps.
+void LumoArcadeComponent::stepMicrophone (bool forward)
+{
+    auto& box = *mMicrophoneComboBox;
+    if (! box.isEnabled() || ! box.isVisible() || box.getNumItems() == 0)
+        return;
+    box.setSelectedItemIndex (cabinet::stepItemIndex (box.getSelectedItemIndex(), box.getNumItems(), forward),
+                              juce::sendNotificationAsync);
+}
+
 void LumoArcadeComponent::showInfoOf (int position)
 {
     const CombinedList list (mCabinetColumn->getSnapshot());
@@ -169,9 +179,9 @@ void LumoArcadeComponent::buttonClicked (juce::Button* button)
         return;
     }
     if (onPage (PageMicrophones, 4, true))
-        return stepBox (*mMicrophoneComboBox, false);
+        return stepMicrophone (false);
     if (onPage (PageMicrophones, 5, false))
-        return stepBox (*mMicrophoneComboBox, true);
+        return stepMicrophone (true);
     if (onPage (PageCabinets, 2, true))
         return stepCabinet (-1);
     if (onPage (PageCabinets, 3, false))
@@ -246,7 +256,9 @@ void LumoArcadeComponent::comboBoxChanged (juce::ComboBox* box)
             mController != nullptr && mController->currentCabinet().location == cabinet::AtCatalogue ? 2 : 0;
         if (mController != nullptr)
             showMicrophone (mController->microphoneTables()[(size_t) table][(size_t) *mic].type);
-        if (const int slide = microphoneSlide (oldId, newId); slide != 0)
+        if (const int slide = microphoneSlide (box->indexOfItemId (oldId), box->getSelectedItemIndex(),
+                                               box->getNumItems());
+            slide != 0)
             slideMicrophoneCarousel (slide);
     }
     else if (box == mCabinetComboBox.get())

@@ -146,6 +146,7 @@ private:
     void slideMicrophoneCarousel (int steps);
     void slideFlyCases (int direction);
     void stepBox (juce::ComboBox& box, bool forward);
+    void stepMicrophone (bool forward);
     void stepCabinet (int delta);
     void selectCabinetAt (int position);
     void showInfoOf (int position);

@@ -70,14 +70,16 @@ TEST (ArcadeCarousel, StepsSlideOneRowAndJumpsDoNot)
     for (const auto& s : cabinetSteps)
         EXPECT_EQ (cabinetSlide (s.selected, s.next, s.total), s.slide) << s.selected << " -> " << s.next;
 
+    // Microphones slide between the box's items: past the last of three is the first.
     struct MicStep
     {
-        int from, to, slide;
+        int from, to, count, slide;
     };
-    const MicStep micSteps[] = { { 3, 4, nextSlide },     { 8, 1, nextSlide }, { 4, 3, previousSlide },
-                                 { 1, 8, previousSlide }, { 2, 4, 0 },         { 5, 5, 0 } };
+    const MicStep micSteps[] = { { 2, 3, 8, nextSlide }, { 7, 0, 8, nextSlide }, { 3, 2, 8, previousSlide },
+                                 { 0, 7, 8, previousSlide }, { 1, 3, 8, 0 }, { 4, 4, 8, 0 },
+                                 { 2, 0, 3, nextSlide }, { 0, 2, 3, previousSlide }, { -1, 0, 3, 0 } };
     for (const auto& s : micSteps)
-        EXPECT_EQ (microphoneSlide (s.from, s.to), s.slide) << s.from << " -> " << s.to;
+        EXPECT_EQ (microphoneSlide (s.from, s.to, s.count), s.slide) << s.from << " -> " << s.to << " of " << s.count;
 
     EXPECT_EQ (stepItemId (1, false), 8);
     EXPECT_EQ (stepItemId (0, false), 8);

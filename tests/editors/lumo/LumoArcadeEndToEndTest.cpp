@@ -36,7 +36,7 @@ protected:
         ControllerFixture::TearDown();
     }
 
-    void start (int type)
+    void start (int type, const std::function<void (SimulatedDevice&)>& prepare = {})
     {
         device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("E2EARC" + juce::String (type), type));
         device->setLumoPresetAnswers (true);
@@ -50,6 +50,8 @@ protected:
         device->setPresetName (0, "ARCADE");
         for (int s = 0; s < 4; ++s)
             device->setCabinetName (s, "CAB " + juce::String (s));
+        if (prepare)
+            prepare (*device);
         platform->add (device);
         auto& c = controller();
         c.setUpdateAlert (false);
@@ -238,6 +240,68 @@ TEST_P (ArcadeEndToEnd, AMicrophoneChangeSendsTheComputerCabinetAgain)
             microphoneReports.push_back (r);
     EXPECT_EQ (microphoneReports, (std::vector<lumotest::Bytes> { { 1, 13, playing + 1 } }));
     onlineThreads().cxrList.clearCabinetList();
+}
+
+// A cabinet naming three microphones: every way of stepping goes through
+// those three, wrapping past the last and before the first, and each step
+// reaches the device.
+TEST_P (ArcadeEndToEnd, MicrophoneStepsGoThroughTheCabinetsMicrophones)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam(),
+                                    [] (SimulatedDevice& d)
+                                    {
+                                        auto fields = d.cabinetFields (1);
+                                        fields.micNames = { "Near", "Far", "Room" };
+                                        d.setCabinetSlot (1, "CAB 1", fields);
+                                    }));
+    auto* arcade = page();
+    ASSERT_NE (arcade, nullptr);
+    auto* box = dynamic_cast<juce::ComboBox*> (arcade->getParameterControl (13));
+    ASSERT_NE (box, nullptr);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->getNumItems() == 3; }, 5000)) << box->getNumItems();
+    ASSERT_EQ (MainTraitement::getParameterMirror (13, 0).value, 1);
+    arcade->setFlyCasePage (lumo::arcade::PageMicrophones, false);
+    std::vector<juce::Button*> arrows;
+    for (auto* c : arcade->getChildren())
+        if (c->getName() == "Arrows")
+            arrows.push_back (dynamic_cast<juce::Button*> (c));
+    ASSERT_EQ (arrows.size(), 6u);
+    const auto wheel = [&] (float deltaY)
+    {
+        auto* zone = arcade->getChild ("mic zone button");
+        const juce::Point<float> at (1.0f, 1.0f);
+        juce::MouseWheelDetails details { 0.0f, deltaY, false, false, false };
+        arcade->mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f,
+                                                  0.0f, 0.0f, 0.0f, 0.0f, arcade, zone, juce::Time(), at, juce::Time(),
+                                                  1, false),
+                                details);
+    };
+    struct Step
+    {
+        const char* how;
+        std::function<void()> act;
+        int microphone;
+    };
+    const Step steps[] = {
+        { "next arrow", [&] { arrows[5]->triggerClick(); }, 2 },
+        { "fly case down, past the last", [&] { child ("Fly case down button")->triggerClick(); }, 0 },
+        { "fly case up, before the first", [&] { child ("Fly case up button")->triggerClick(); }, 2 },
+        { "previous arrow", [&] { arrows[4]->triggerClick(); }, 1 },
+        { "wheel down", [&] { wheel (-1.0f); }, 2 },
+        { "wheel down, past the last", [&] { wheel (-1.0f); }, 0 },
+        { "wheel up, before the first", [&] { wheel (1.0f); }, 2 },
+    };
+    const char* names[] = { "Near", "Far", "Room" };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.how);
+        device->clearReceived();
+        step.act();
+        ASSERT_TRUE (waitSent ({ 1, 13, step.microphone }));
+        EXPECT_EQ (device->parameter (13), step.microphone);
+        EXPECT_EQ (box->getText(), names[step.microphone]);
+        EXPECT_EQ (box->getSelectedId(), step.microphone + 1);
+    }
 }
 
 TEST_P (ArcadeEndToEnd, OpenedAndClosedAgainAndQuitWhileShown)
