@@ -75,7 +75,8 @@ StoreResult openStoreFromMainView (StoreHost& host)
             return StoreResult::abandoned;
         if (! host.catalogueListsRead())
         {
-            if (host.catalogueNeverStarted())
+            // A run that ended without the lists is started again; a running one is waited for.
+            if (! host.catalogueReadingRunning())
                 host.startCatalogueReading();
             const int r = host.runWaitWindow();
             if (! host.pageAlive())

@@ -50,7 +50,8 @@ public:
     virtual void showLoggedIn() = 0;
     virtual bool catalogueLoginRefused() = 0;
     virtual bool catalogueListsRead() = 0;
-    virtual bool catalogueNeverStarted() = 0;
+    // A reading of the lists is under way (a finished one, failed or not, is not).
+    virtual bool catalogueReadingRunning() = 0;
     virtual void startCatalogueReading() = 0;
     // Runs the wait window until the lists are read (1) or cancelled (0).
     virtual int runWaitWindow() = 0;

@@ -111,9 +111,9 @@ bool PageStore::catalogueListsRead()
     return onlineThreads().internetInfos.mSuccess;
 }
 
-bool PageStore::catalogueNeverStarted()
+bool PageStore::catalogueReadingRunning()
 {
-    return onlineThreads().internetInfos.mState == 0;
+    return onlineThreads().internetInfos.mState == ThreadRunRunning;
 }
 
 void PageStore::startCatalogueReading()

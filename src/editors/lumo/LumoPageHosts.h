@@ -48,7 +48,7 @@ public:
     void showLoggedIn() override;
     bool catalogueLoginRefused() override;
     bool catalogueListsRead() override;
-    bool catalogueNeverStarted() override;
+    bool catalogueReadingRunning() override;
     void startCatalogueReading() override;
     int runWaitWindow() override;
     juce::String requiredAppVersion() override;

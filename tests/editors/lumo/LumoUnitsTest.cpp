@@ -273,7 +273,7 @@ namespace
 struct RecordingStore : StoreHost
 {
     bool shown = false, mode = false, online = true, logged = true, refused = false, listsRead = true,
-         neverStarted = false, alive = true, loginSets = true;
+         running = false, alive = true, loginSets = true;
     std::vector<int> loginAnswers;
     int waitAnswer = 1, upgradeAnswer = 0;
     juce::String required = "2.4.0";
@@ -304,7 +304,7 @@ struct RecordingStore : StoreHost
     void showLoggedIn() override { log.add ("picture"); }
     bool catalogueLoginRefused() override { return refused; }
     bool catalogueListsRead() override { return listsRead; }
-    bool catalogueNeverStarted() override { return neverStarted; }
+    bool catalogueReadingRunning() override { return running; }
     void startCatalogueReading() override { log.add ("read lists"); }
     int runWaitWindow() override
     {
@@ -365,12 +365,18 @@ TEST (LumoStore, ChecksOfTheMainView)
           [] (RecordingStore& h)
           {
               h.listsRead = false;
-              h.neverStarted = true;
               h.waitAnswer = 0;
           },
           StoreResult::abandoned, "online|close login|picture|read lists|wait" },
-        { "lists arrive", [] (RecordingStore& h) { h.listsRead = false; }, StoreResult::opened,
-          "online|close login|picture|wait|store" },
+        { "lists arrive from the run under way",
+          [] (RecordingStore& h)
+          {
+              h.listsRead = false;
+              h.running = true;
+          },
+          StoreResult::opened, "online|close login|picture|wait|store" },
+        { "a run that ended without the lists starts again", [] (RecordingStore& h) { h.listsRead = false; },
+          StoreResult::opened, "online|close login|picture|read lists|wait|store" },
         { "too old",
           [] (RecordingStore& h) {
               h.app = { 2, 3, 9 };
@@ -391,7 +397,7 @@ TEST (LumoStore, ChecksOfTheMainView)
               h.listsRead = false;
               h.alive = false;
           },
-          StoreResult::pageGone, "online|close login|picture|wait" },
+          StoreResult::pageGone, "online|close login|picture|read lists|wait" },
     };
     for (const auto& r : rows)
     {
