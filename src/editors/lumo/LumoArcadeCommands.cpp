@@ -321,11 +321,17 @@ void LumoArcadeComponent::savePreset()
     }
     if (self == nullptr || chosen == juce::File())
         return;
+    // A file that was not written is not the current sound: the sound still
+    // comes from where it came from.
+    if (! saveLumoPresetFile (chosen, false))
+    {
+        getLumoWindows().showMessage (*this, presetFileNotSaved (chosen));
+        return;
+    }
     c->setPresetListChanged (true);
     c->setDevicePresetSelected (false);
     c->setCurrentPresetFile (chosen);
     c->setCurrentPresetFolder (chosen.getParentDirectory());
-    saveLumoPresetFile (chosen, false);
 }
 
 void LumoArcadeComponent::startTransfer()

@@ -27,6 +27,13 @@ std::optional<PageMessage> saveRefusal (int cabinetLocation, const juce::String&
     return m;
 }
 
+PageMessage presetFileNotSaved (const juce::File& file)
+{
+    return { "Save preset", "Save preset",
+             "The preset could not be saved to\n" + file.getFullPathName()
+                 + "\nCheck that the folder can be written to and that the disk is not full." };
+}
+
 PageMessage conversionQuestion (bool toArcade)
 {
     PageMessage m { "Preset conversion", "Preset conversion", {} };

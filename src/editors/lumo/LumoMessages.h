@@ -20,5 +20,7 @@ std::optional<PageMessage> saveRefusal (int cabinetLocation, const juce::String&
 PageMessage conversionQuestion (bool toArcade);
 
 PageMessage presetReadError();
+// A preset file that could not be written; nothing changed.
+PageMessage presetFileNotSaved (const juce::File& file);
 PageMessage previewCabinetNotice (const juce::String& cabinetName, const juce::String& modelName, bool arcadeView);
 } // namespace lumo

@@ -421,6 +421,26 @@ TEST_F (ArcadePage, SaveDialogOffersTheSlotAndStoresOnlyIntoOne)
     EXPECT_TRUE (windows->log.contains ("message  You can't save this preset"));
 }
 
+// A preset file the arcade could not write says so, and the sound stays
+// where it came from.
+TEST_F (ArcadePage, AFailedFileSaveSaysSoAndChangesNothing)
+{
+    c->editCurrentCabinet ([&] (auto& edited) { edited.location = 0; });
+    c->setDevicePresetSelected (true);
+    const auto before = c->currentPresetFile();
+    auto page = makeArcade();
+    // A folder that is a file: nothing can be written under it.
+    const auto blocker = mHome.getChildFile ("not a folder");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    arcadeWindows->answer = { lumo::ArcadeSaveAnswer::computer, 6, "Lost" };
+    arcadeWindows->chosenFile = blocker.getChildFile ("Lost.brp");
+    page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Save Button")));
+    EXPECT_FALSE (arcadeWindows->chosenFile.existsAsFile());
+    EXPECT_TRUE (windows->log.contains ("message Save preset")) << windows->log.joinIntoString ("|");
+    EXPECT_TRUE (c->devicePresetSelected());
+    EXPECT_EQ (c->currentPresetFile(), before);
+}
+
 TEST_F (ArcadePage, ConvertAndStore)
 {
     auto page = makeArcade();
