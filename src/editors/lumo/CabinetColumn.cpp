@@ -548,6 +548,8 @@ void CabinetColumn::showCurrentCabinet()
     mSearchLabel.setText (availableItemsText (mSnapshot != nullptr ? mSnapshot->mFilteredList.size() : 0),
                           juce::dontSendNotification);
     showFavourite (e.isFavourite);
+    // A favourite is found again by its name: a cabinet without one has no star.
+    mFavouriteButton.setEnabled (e.name.isNotEmpty());
     mNameLabel.setText (e.isMakerCabinet ? e.name : userImpulseText (e), juce::dontSendNotification);
     mTypeLabel.setText (cabinetTypeText (e), juce::dontSendNotification);
     mLoadButton.setVisible (e.location == AtComputer);
@@ -1163,7 +1165,7 @@ void CabinetColumn::buttonClicked (juce::Button* button)
         showDetails (true);
     else if (button == &mInfoBackButton)
         showDetails (false);
-    else if (button == &mFavouriteButton && mController != nullptr)
+    else if (button == &mFavouriteButton && mController != nullptr && mController->currentCabinet().name.isNotEmpty())
     {
         // The toggle marks an added entry only: a removal is read from its answer.
         auto entry = mController->currentCabinet();

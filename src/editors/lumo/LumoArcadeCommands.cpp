@@ -129,7 +129,7 @@ void LumoArcadeComponent::buttonClicked (juce::Button* button)
         return toggleFavouriteAt (mRow1CabinetIndex, *button);
     if (isRow (mFlyCaseFavouriteButtons, 2))
     {
-        if (mController == nullptr || mSelectedCabinetIndex < 0)
+        if (mController == nullptr || mSelectedCabinetIndex < 0 || mController->currentCabinet().name.isEmpty())
             return;
         mController->editCurrentCabinet ([] (CabinetEntry& cur)
                                          { cur.isFavourite = ! onlineThreads().filter.toggleFavourite (cur); });

@@ -210,6 +210,28 @@ TEST_F (CabinetColumnPage, MirrorSlotsOutsideTheDeviceShowNothingAndSendNothing)
     EXPECT_TRUE (mailbox().drain().empty());
 }
 
+// A cabinet without a name cannot become a favourite: the star is off until
+// the device plays a named one again.
+TEST_F (CabinetColumnPage, TheStarIsDisabledForACabinetWithoutAName)
+{
+    auto page = openOnDeviceSlot (1);
+    auto& column = *page->getCabinetColumn();
+    auto* star = dynamic_cast<juce::Button*> (column.getChild ("Favorite"));
+    ASSERT_NE (star, nullptr);
+    EXPECT_TRUE (star->isEnabled());
+    const auto favourites = onlineThreads().filter.getFavourites().size();
+    deviceSets (parameterCabinetSlot, 40);
+    tick (*page);
+    ASSERT_TRUE (c->currentCabinet().name.isEmpty());
+    EXPECT_FALSE (star->isEnabled());
+    star->triggerClick();
+    ASSERT_TRUE (rx310test::runPosted());
+    EXPECT_EQ (onlineThreads().filter.getFavourites().size(), favourites);
+    deviceSets (parameterCabinetSlot, 2);
+    tick (*page);
+    EXPECT_TRUE (star->isEnabled());
+}
+
 TEST_F (CabinetColumnPage, AFavouriteToggledAppearsUnderFavorites)
 {
     auto page = openOnDeviceSlot (2);
