@@ -789,8 +789,16 @@ void CabinetColumn::loadCabinet (const CabinetEntry& entry)
 
 void CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry)
 {
+    // The later choice wins: an impulse still waiting for its source loads nothing.
+    mSourceSwitchDelay.cancel();
     if (plan.action == LoadAction::Nothing)
         return;
+    // A preview that cannot be fetched sends nothing, its source included.
+    if (plan.action == LoadAction::LoadPreview && previewAddress (entry).isEmpty())
+    {
+        gDebugLog.logText ("Cabinet preview refused for its name");
+        return;
+    }
     if (plan.source >= 0)
         mSimuMode = plan.source;
     for (const auto& r : plan.sourceReports)
@@ -810,15 +818,19 @@ void CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry)
     mSourceSwitchDelay.start (sourceSwitchPauseMs, [this, plan] { finishLoad (plan); });
 }
 
+juce::String CabinetColumn::previewAddress (const CabinetEntry& entry) const
+{
+    if (mController == nullptr || mController->previewDownloadThread() == nullptr)
+        return {};
+    return previewAddressFor (cabinetDataURL.get(), entry.name);
+}
+
 void CabinetColumn::startPreview (const CabinetEntry& entry)
 {
-    auto* thread = mController != nullptr ? mController->previewDownloadThread() : nullptr;
-    const auto address = previewAddressFor (cabinetDataURL.get(), entry.name);
-    if (thread == nullptr || address.isEmpty())
-    {
-        gDebugLog.logText ("Cabinet preview refused for its name");
+    auto* thread = mController->previewDownloadThread();
+    const auto address = previewAddress (entry);
+    if (address.isEmpty())
         return;
-    }
     // The package in memory is this cabinet's: send it again, no download.
     if (thread->mProgress.load() == 1.0 && mController->previewCabinetName() == entry.name
         && ! mController->previewPackage().get().isEmpty())

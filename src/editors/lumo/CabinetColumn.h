@@ -46,6 +46,8 @@ public:
     void refresh();
     void selectCabinetAt (int position);
     void loadCabinet (const CabinetEntry& entry);
+    // A load still waits for the device to switch its source.
+    bool isLoadWaiting() const { return mSourceSwitchDelay.isWaiting(); }
     void startTransfer();
     // A microphone chosen on either page: sent, with a cabinet played from
     // the computer sent again for it. False (nothing sent) for the one in use.
@@ -84,6 +86,8 @@ public:
     void onWaitChanged (std::function<void (const juce::Label&)> f) { mWaitLabel.onChange = std::move (f); }
 
 private:
+    // Where the catalogue cabinet's package is fetched from; empty when it cannot be.
+    juce::String previewAddress (const CabinetEntry& entry) const;
     class Effects;
     // The preview download thread's listener: it only posts to the message thread.
     class PreviewListener;

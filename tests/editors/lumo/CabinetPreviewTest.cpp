@@ -158,6 +158,53 @@ TEST_F (CabinetPreview, OnlyTheLastChoiceLoadsAndAFailureKeepsTheSource)
     EXPECT_TRUE (packageRequests().isEmpty());
 }
 
+// A refused catalogue name sends nothing at all, not even the preview's
+// source; a cabinet chosen while an impulse waits for its source cancels the
+// impulse's load.
+TEST_F (CabinetPreview, ARefusedNameSendsNothingAndTheLaterChoiceWins)
+{
+    auto& device = link->device();
+    device.turnKnob (parameterSource, SourceDeviceSlot);
+    ASSERT_TRUE (pumpUntil (
+        [&] { return MainTraitement::getParameterMirrorAt (parameterSource).value == SourceDeviceSlot; }, 5000));
+    device.clearReceived();
+    service.clearRequests();
+    choose ("../x");
+    // A later value marks the end of what the choice sent.
+    const int marker = device.parameter (parameterFrontBack) == 0 ? 1 : 0;
+    MainTraitement::sendLumoParameter (parameterFrontBack, marker);
+    ASSERT_TRUE (pumpUntil ([&] { return device.parameter (parameterFrontBack) == marker; }, 5000));
+    for (const auto& r : device.received())
+        EXPECT_FALSE (r[0] == 1 && r[1] == parameterSource) << "source " << (int) r[2];
+    EXPECT_EQ (device.parameter (parameterSource), SourceDeviceSlot);
+    EXPECT_TRUE (packageRequests().isEmpty());
+
+    const auto folder = rx310test::makeUniqueTemporaryFolder ("column-impulse");
+    const auto wav = folder.getChildFile ("Hall.wav");
+    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
+    CabinetEntry impulse;
+    impulse.name = wav.getFileName();
+    impulse.category = categoryUser;
+    impulse.location = AtComputer;
+    impulse.file = wav;
+    controller().setCurrentCabinet (impulse);
+    column->loadCabinet (impulse);
+    ASSERT_TRUE (column->isLoadWaiting());
+    CabinetEntry cabinet;
+    cabinet.name = "Cab 2";
+    cabinet.isMakerCabinet = true;
+    cabinet.category = categoryGuitar;
+    cabinet.location = AtDevice;
+    cabinet.deviceIndex = 2;
+    controller().setCurrentCabinet (cabinet);
+    column->loadCabinet (cabinet);
+    EXPECT_FALSE (column->isLoadWaiting());
+    ASSERT_TRUE (pumpUntil (
+        [&] { return device.parameter (parameterSource) == SourceDeviceSlot && device.parameter (parameterCabinetSlot) == 2; },
+        5000));
+    folder.deleteRecursively();
+}
+
 TEST_F (CabinetPreview, AColumnGoneWhileItsDownloadEndsIsLeftAlone)
 {
     rx310test::putPreviewPackage (service, "Big Box", 1);
