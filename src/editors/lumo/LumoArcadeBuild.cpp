@@ -108,6 +108,12 @@ LumoArcadeComponent::~LumoArcadeComponent()
     {
         threads->internetInfos.removeListener (this);
         threads->filter.removeListener (this);
+        // The other pages list user impulses as the user last chose.
+        if (mUserCategoryWasShown && ! gApplicationQuitting)
+        {
+            threads->filter.setCategoryFilter (lumo::cabinet::categoryUser, true);
+            threads->filter.startFiltering (1);
+        }
     }
     removeKeyListener (this);
     mAnimator.removeChangeListener (this);
@@ -138,6 +144,7 @@ void LumoArcadeComponent::answerSimuMode()
 // filter thread's own control: a new request stops it first, nothing is killed.
 void LumoArcadeComponent::switchUserCategoryOff()
 {
+    mUserCategoryWasShown = onlineThreads().filter.getCategoryFilter (lumo::cabinet::categoryUser);
     onlineThreads().filter.setCategoryFilter (lumo::cabinet::categoryUser, false);
     onlineThreads().filter.startFiltering (0);
 }

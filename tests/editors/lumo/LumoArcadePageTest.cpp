@@ -277,6 +277,32 @@ TEST_F (ArcadePage, ConstructionSwitchesUserImpulsesOffAndAsksOnePassWhateverThe
     }
 }
 
+// The arcade lists no user impulses while it is shown; the next page lists
+// them again as the user had chosen, and leaves them out when they were out.
+TEST_F (ArcadePage, TheUserFilterComesBackAsTheUserLeftIt)
+{
+    deviceCabinets (3);
+    for (const bool shown : { true, false })
+    {
+        SCOPED_TRACE (shown ? "user impulses shown" : "user impulses left out");
+        onlineThreads().filter.setCategoryFilter (lumo::cabinet::categoryUser, shown);
+        auto page = makeArcade();
+        EXPECT_FALSE (onlineThreads().filter.getCategoryFilter (lumo::cabinet::categoryUser));
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return onlineThreads().filter.mState == 2; }, 5000));
+        const auto before = onlineThreads().filter.getSnapshot()->mPassNumber;
+        page.reset();
+        EXPECT_EQ (onlineThreads().filter.getCategoryFilter (lumo::cabinet::categoryUser), shown);
+        if (shown)
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&]
+                {
+                    return onlineThreads().filter.mState == 2
+                           && onlineThreads().filter.getSnapshot()->mPassNumber != before;
+                },
+                5000));
+    }
+}
+
 TEST_F (ArcadePage, CabinetRowsAndNeighbourFavourites)
 {
     deviceCabinets (4);
