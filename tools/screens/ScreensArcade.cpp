@@ -86,6 +86,23 @@ void settle (LumoArcadeComponent& page)
         page.timerCallback();
     page.finishAnimations();
 }
+
+// The microphones' fly case after `steps` steps down from microphone B of
+// four; the mirror takes each choice as the link would send it.
+void stepMicrophones (LumoArcadeComponent& page, int steps)
+{
+    page.setFlyCasePage (4, false);
+    page.finishAnimations();
+    auto* box = static_cast<juce::ComboBox*> (page.getParameterControl (13));
+    for (int i = 0; i < steps; ++i)
+    {
+        page.buttonClicked (static_cast<juce::Button*> (page.getChild ("Fly case down button")));
+        page.comboBoxChanged (box);
+        setMirror (13, box->getSelectedId() - 1);
+        pumpFor (30);
+        page.finishAnimations();
+    }
+}
 } // namespace
 
 RX310_SCREEN (arcade)
@@ -120,6 +137,7 @@ RX310_SCREEN (arcade)
               page.buttonClicked (static_cast<juce::Button*> (page.getChild ("Flycase Info Button 2")));
           } },
         { "microphones", [] (LumoArcadeComponent& page) { page.setFlyCasePage (4, false); } },
+        { "microphone-past-last", [] (LumoArcadeComponent& page) { stepMicrophones (page, 3); } },
         { "muted-clip",
           [] (LumoArcadeComponent& page)
           {
