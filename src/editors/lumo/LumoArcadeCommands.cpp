@@ -256,8 +256,8 @@ void LumoArcadeComponent::comboBoxChanged (juce::ComboBox* box)
             mController != nullptr && mController->currentCabinet().location == cabinet::AtCatalogue ? 2 : 0;
         if (mController != nullptr)
             showMicrophone (mController->microphoneTables()[(size_t) table][(size_t) *mic].type);
-        if (const int slide = microphoneSlide (box->indexOfItemId (oldId), box->getSelectedItemIndex(),
-                                               box->getNumItems());
+        if (const int slide =
+                microphoneSlide (box->indexOfItemId (oldId), box->getSelectedItemIndex(), box->getNumItems());
             slide != 0)
             slideMicrophoneCarousel (slide);
     }

@@ -75,9 +75,11 @@ TEST (ArcadeCarousel, StepsSlideOneRowAndJumpsDoNot)
     {
         int from, to, count, slide;
     };
-    const MicStep micSteps[] = { { 2, 3, 8, nextSlide }, { 7, 0, 8, nextSlide }, { 3, 2, 8, previousSlide },
-                                 { 0, 7, 8, previousSlide }, { 1, 3, 8, 0 }, { 4, 4, 8, 0 },
-                                 { 2, 0, 3, nextSlide }, { 0, 2, 3, previousSlide }, { -1, 0, 3, 0 } };
+    const MicStep micSteps[] = {
+        { 2, 3, 8, nextSlide }, { 7, 0, 8, nextSlide }, { 3, 2, 8, previousSlide }, { 0, 7, 8, previousSlide },
+        { 1, 3, 8, 0 },         { 4, 4, 8, 0 },         { 2, 0, 3, nextSlide },     { 0, 2, 3, previousSlide },
+        { -1, 0, 3, 0 }
+    };
     for (const auto& s : micSteps)
         EXPECT_EQ (microphoneSlide (s.from, s.to, s.count), s.slide) << s.from << " -> " << s.to << " of " << s.count;
 

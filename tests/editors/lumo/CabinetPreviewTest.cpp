@@ -200,7 +200,10 @@ TEST_F (CabinetPreview, ARefusedNameSendsNothingAndTheLaterChoiceWins)
     column->loadCabinet (cabinet);
     EXPECT_FALSE (column->isLoadWaiting());
     ASSERT_TRUE (pumpUntil (
-        [&] { return device.parameter (parameterSource) == SourceDeviceSlot && device.parameter (parameterCabinetSlot) == 2; },
+        [&] {
+            return device.parameter (parameterSource) == SourceDeviceSlot
+                   && device.parameter (parameterCabinetSlot) == 2;
+        },
         5000));
     folder.deleteRecursively();
 }

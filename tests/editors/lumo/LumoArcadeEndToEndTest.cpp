@@ -271,9 +271,9 @@ TEST_P (ArcadeEndToEnd, MicrophoneStepsGoThroughTheCabinetsMicrophones)
         auto* zone = arcade->getChild ("mic zone button");
         const juce::Point<float> at (1.0f, 1.0f);
         juce::MouseWheelDetails details { 0.0f, deltaY, false, false, false };
-        arcade->mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f,
-                                                  0.0f, 0.0f, 0.0f, 0.0f, arcade, zone, juce::Time(), at, juce::Time(),
-                                                  1, false),
+        arcade->mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f,
+                                                  0.0f, 0.0f, 0.0f, arcade, zone, juce::Time(), at, juce::Time(), 1,
+                                                  false),
                                 details);
     };
     struct Step

@@ -272,8 +272,8 @@ namespace
 {
 struct RecordingStore : StoreHost
 {
-    bool shown = false, mode = false, online = true, logged = true, refused = false, listsRead = true,
-         running = false, alive = true, loginSets = true;
+    bool shown = false, mode = false, online = true, logged = true, refused = false, listsRead = true, running = false,
+         alive = true, loginSets = true;
     std::vector<int> loginAnswers;
     int waitAnswer = 1, upgradeAnswer = 0;
     juce::String required = "2.4.0";

@@ -575,12 +575,14 @@ TEST_F (RXEditorEndToEnd, ChannelSwitchKeepsTheOtherChannelsSource)
     const int sourceA = rxparam::SimuMode, sourceB = rxparam::kChannelBOffset + rxparam::SimuMode;
     const int marker = rxparam::kChannelBOffset + rxparam::Mute;
     run.device->turnKnob (sourceB, 3);
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (sourceB).value == 3; }, 5000));
+    ASSERT_TRUE (
+        rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (sourceB).value == 3; }, 5000));
     preview->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return preview->getToggleState(); }, 5000));
     // The device plays a file of the computer on A.
     run.device->turnKnob (sourceA, 5);
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (sourceA).value == 5; }, 5000));
+    ASSERT_TRUE (
+        rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (sourceA).value == 5; }, 5000));
 
     const auto clickAt = [&] (float x)
     {
@@ -611,7 +613,8 @@ TEST_F (RXEditorEndToEnd, ChannelSwitchKeepsTheOtherChannelsSource)
 
         // Back on A, its preview shows again.
         clickAt (200.0f);
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! view.isChannelBShown() && preview->getToggleState(); }, 5000));
+        ASSERT_TRUE (
+            rx310test::pumpUntil ([&] { return ! view.isChannelBShown() && preview->getToggleState(); }, 5000));
     }
 }
 

@@ -308,7 +308,9 @@ TEST_F (RXEditor, PasteSendsExactlyTheCopiedValues)
     {
         int number, onA, onB;
     };
-    const Row rows[] = { { PwAmpPresence, 68, 0 }, { PwAmpDepth, 2, 0 }, { Distance, 7, 0 }, { Center, 2, 3 }, { Pan, 68, 0 } };
+    const Row rows[] = {
+        { PwAmpPresence, 68, 0 }, { PwAmpDepth, 2, 0 }, { Distance, 7, 0 }, { Center, 2, 3 }, { Pan, 68, 0 }
+    };
     for (const auto& r : rows)
     {
         setMirror (r.number, r.onA);
