@@ -111,6 +111,15 @@ protected:
 
     static RXComponent* page (Run& run) { return dynamic_cast<RXComponent*> (run.main->getCurrentPage()); }
 
+    // A click at a point given in design pixels.
+    static void clickAt (RXComponent& view, float x, float y)
+    {
+        const float s = view.mScaleFactor;
+        const juce::Point<float> at (x * s, y * s);
+        view.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f,
+                                          0.0f, 0.0f, &view, &view, juce::Time(), at, juce::Time(), 1, false));
+    }
+
     static std::vector<USBReport> wire (SimulatedDevice& device)
     {
         std::vector<USBReport> out;
@@ -255,10 +264,7 @@ TEST_F (RXEditorEndToEnd, ChannelClickAndCopyPasteOnTheWire)
 
     // A click inside B's frame.
     run.device->clearReceived();
-    const float s = view.mScaleFactor;
-    const juce::Point<float> at (1100.0f * s, 790.0f * s);
-    view.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f,
-                                      0.0f, &view, &view, juce::Time(), at, juce::Time(), 1, false));
+    clickAt (view, 1100.0f, 790.0f);
     ASSERT_TRUE (run.device->waitForReports (
         [] (auto& r)
         {
@@ -584,13 +590,6 @@ TEST_F (RXEditorEndToEnd, ChannelSwitchKeepsTheOtherChannelsSource)
     ASSERT_TRUE (
         rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (sourceA).value == 5; }, 5000));
 
-    const auto clickAt = [&] (float x)
-    {
-        const float s = view.mScaleFactor;
-        const juce::Point<float> at (x * s, 790.0f * s);
-        view.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f,
-                                          0.0f, 0.0f, &view, &view, juce::Time(), at, juce::Time(), 1, false));
-    };
     for (const bool byDevice : { false, true })
     {
         SCOPED_TRACE (byDevice ? "the device chooses B" : "a click on B");
@@ -598,7 +597,7 @@ TEST_F (RXEditorEndToEnd, ChannelSwitchKeepsTheOtherChannelsSource)
         if (byDevice)
             run.device->chooseChannel (1);
         else
-            clickAt (1100.0f);
+            clickAt (view, 1100.0f, 790.0f);
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return view.isChannelBShown(); }, 5000));
         EXPECT_FALSE (preview->getToggleState());
         // A later parameter of B marks the end of what the switch sent.
@@ -612,7 +611,7 @@ TEST_F (RXEditorEndToEnd, ChannelSwitchKeepsTheOtherChannelsSource)
             EXPECT_EQ (run.device->parameter (sourceA), 5);
 
         // Back on A, its preview shows again.
-        clickAt (200.0f);
+        clickAt (view, 200.0f, 790.0f);
         ASSERT_TRUE (
             rx310test::pumpUntil ([&] { return ! view.isChannelBShown() && preview->getToggleState(); }, 5000));
     }
