@@ -64,8 +64,10 @@ void LumoArcadeComponent::stepMicrophone (bool forward)
     auto& box = *mMicrophoneComboBox;
     if (! box.isEnabled() || ! box.isVisible() || box.getNumItems() == 0)
         return;
+    // At once: a refresh from the device's last answer, landing between the
+    // step and a later notification, would put the box back and lose the step.
     box.setSelectedItemIndex (cabinet::stepItemIndex (box.getSelectedItemIndex(), box.getNumItems(), forward),
-                              juce::sendNotificationAsync);
+                              juce::sendNotificationSync);
 }
 
 void LumoArcadeComponent::showInfoOf (int position)
