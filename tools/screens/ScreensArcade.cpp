@@ -97,7 +97,6 @@ void stepMicrophones (LumoArcadeComponent& page, int steps)
     for (int i = 0; i < steps; ++i)
     {
         page.buttonClicked (static_cast<juce::Button*> (page.getChild ("Fly case down button")));
-        page.comboBoxChanged (box);
         setMirror (13, box->getSelectedId() - 1);
         pumpFor (30);
         page.finishAnimations();
