@@ -239,6 +239,35 @@ TEST_P (LumoEndToEnd, AnArcadePresetOnTheDeviceShowsTheArcadePage)
     EXPECT_TRUE (controller().arcadePreset());
 }
 
+// The arcade lists no user impulses; back on the simulation page the list
+// holds them again, as the user had it.
+TEST_P (LumoEndToEnd, ARoundTripThroughTheArcadeKeepsTheUserImpulses)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto& filter = onlineThreads().filter;
+    const auto passDone = [&] (juce::uint32 after)
+    { return filter.mState == 2 && filter.getSnapshot() != nullptr && filter.getSnapshot()->mPassNumber != after; };
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return filter.mState == 2 && filter.getSnapshot() != nullptr; }, 20000));
+    ASSERT_TRUE (filter.getCategoryFilter (lumo::cabinet::categoryUser));
+    const int listed = filter.getSnapshot()->mFilteredList.size();
+
+    main->setView (ViewArcade);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return main->getCurrentPage() != nullptr && main->getCurrentPage()->getName() == "LumoArcadeComponent"; },
+        20000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return filter.mState == 2; }, 20000));
+    EXPECT_FALSE (filter.getCategoryFilter (lumo::cabinet::categoryUser));
+    const int inArcade = filter.getSnapshot()->mFilteredList.size();
+    EXPECT_LT (inArcade, listed);
+
+    const auto arcadePass = filter.getSnapshot()->mPassNumber;
+    main->setView (ViewEditor);
+    ASSERT_NE (page(), nullptr);
+    EXPECT_TRUE (filter.getCategoryFilter (lumo::cabinet::categoryUser));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return passDone (arcadePass); }, 20000));
+    EXPECT_EQ (filter.getSnapshot()->mFilteredList.size(), listed);
+}
+
 // A computer cabinet and a user impulse file played by the device, then the
 // file stored in a user bank with Load.
 TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
