@@ -14,7 +14,7 @@ namespace
 {
 enum class Place
 {
-    valueBox, // in the knob's value box, which shows only while the knob is touched
+    overKnob, // just above the knob's ring, where its value box never goes
     above,
     below
 };
@@ -41,27 +41,27 @@ constexpr float captionWidth = 104.0f;
 // microphone boxes sit on the selection screen, which the page draws over
 // the background, and show their names themselves.
 const Captioned rxControls[] = {
-    { "input volume", rx::InputVol, Place::valueBox },
-    { "power amp volume", rx::PwAmpVolume, Place::valueBox },
-    { "Power Amp Presence", rx::PwAmpPresence, Place::valueBox },
-    { "Power Amp Depth", rx::PwAmpDepth, Place::valueBox },
+    { "input volume", rx::InputVol, Place::overKnob },
+    { "power amp volume", rx::PwAmpVolume, Place::overKnob },
+    { "Power Amp Presence", rx::PwAmpPresence, Place::overKnob },
+    { "Power Amp Depth", rx::PwAmpDepth, Place::overKnob },
     { "Power Amp Pentode Switch", rx::PwAmpCharacter, Place::below, verticalSwitchW, verticalSwitchH },
-    { "Distance Slider", rx::Distance, Place::valueBox },
-    { "Center Slider", rx::Center, Place::valueBox },
+    { "Distance Slider", rx::Distance, Place::overKnob },
+    { "Center Slider", rx::Center, Place::overKnob },
     { "FrontBack Switch", rx::FrontBack, Place::below, verticalSwitchW, verticalSwitchH },
-    { "Variphi Slider", rx::Variphi, Place::valueBox },
-    { "Overload Slider", rx::Overload, Place::valueBox },
-    { "DryWet Slider", rx::DryWet, Place::valueBox },
-    { "LowCut Freq", rx::LowCutFreq, Place::valueBox },
+    { "Variphi Slider", rx::Variphi, Place::overKnob },
+    { "Overload Slider", rx::Overload, Place::overKnob },
+    { "DryWet Slider", rx::DryWet, Place::overKnob },
+    { "LowCut Freq", rx::LowCutFreq, Place::overKnob },
     { "Guitar Bass EQ Switch", rx::EQMode, Place::above, horizontalSwitchW, horizontalSwitchH },
-    { "Exciter Gain", rx::ExcGain, Place::valueBox },
-    { "Exciter Freq", rx::ExcFreq, Place::valueBox },
-    { "Comp Threshold", rx::CompThreshold, Place::valueBox },
-    { "Comp Ratio", rx::CompRatio, Place::valueBox },
-    { "Comp Attack", rx::CompAttack, Place::valueBox },
-    { "Comp Release", rx::CompRelease, Place::valueBox },
-    { "Comp MakeUp", rx::CompMakeUp, Place::valueBox },
-    { "output volume", rx::OutputVol, Place::valueBox },
+    { "Exciter Gain", rx::ExcGain, Place::overKnob },
+    { "Exciter Freq", rx::ExcFreq, Place::overKnob },
+    { "Comp Threshold", rx::CompThreshold, Place::overKnob },
+    { "Comp Ratio", rx::CompRatio, Place::overKnob },
+    { "Comp Attack", rx::CompAttack, Place::overKnob },
+    { "Comp Release", rx::CompRelease, Place::overKnob },
+    { "Comp MakeUp", rx::CompMakeUp, Place::overKnob },
+    { "output volume", rx::OutputVol, Place::overKnob },
     // Over the channel strips' knobs: the page draws each strip's outline across their value boxes.
     { "output volume L", rx::OutputVol, Place::above },
     { "output volume R", rx::OutputVol, Place::above },
@@ -70,28 +70,38 @@ const Captioned rxControls[] = {
 };
 
 const Captioned lumoControls[] = {
-    { "power amp volume", lumoparam::PwAmpVolume, Place::valueBox },
-    { "Power Amp Presence", lumoparam::PwAmpPresence, Place::valueBox },
-    { "Power Amp Depth", lumoparam::PwAmpDepth, Place::valueBox },
+    { "power amp volume", lumoparam::PwAmpVolume, Place::overKnob },
+    { "Power Amp Presence", lumoparam::PwAmpPresence, Place::overKnob },
+    { "Power Amp Depth", lumoparam::PwAmpDepth, Place::overKnob },
     { "Power Amp Pentode Switch", lumoparam::PwAmpCharacter, Place::below, verticalSwitchW, verticalSwitchH },
     { "Power Amp Models", lumoparam::PwAmpModel, Place::below },
-    { "Distance Slider", lumoparam::Distance, Place::valueBox },
-    { "Center Slider", lumoparam::Center, Place::valueBox },
+    { "Distance Slider", lumoparam::Distance, Place::overKnob },
+    { "Center Slider", lumoparam::Center, Place::overKnob },
     { "FrontBack Switch", lumoparam::FrontBack, Place::below, verticalSwitchW, verticalSwitchH },
     { "Reverb type ComboBox", lumoparam::ReverbRoom, Place::above },
-    { "Reverb Dry Wet Slider", lumoparam::ReverbDryWet, Place::valueBox },
+    { "Reverb Dry Wet Slider", lumoparam::ReverbDryWet, Place::overKnob },
     { "Guitar Bass EQ Switch", lumoparam::EQMode, Place::above, horizontalSwitchW, horizontalSwitchH },
-    { "output volume", lumoparam::OutVolume, Place::valueBox },
-    { "setup output volume", lumoparam::SetupLevel, Place::valueBox },
+    { "output volume", lumoparam::OutVolume, Place::overKnob },
+    { "setup output volume", lumoparam::SetupLevel, Place::overKnob },
 };
 
-juce::Rectangle<float> captionBox (Place place, float x, float y, float w, float h, float textY, float textH)
+// The top of a knob's ring: the slider draws it in the part of its bounds
+// above the value box's row, two pixels inside the largest circle there.
+float ringTop (float w, float h, float textH)
+{
+    const auto area = h - textH;
+    return area * 0.5f - (juce::jmin (w, area) * 0.5f - 2.0f);
+}
+
+juce::Rectangle<float> captionBox (Place place, float x, float y, float w, float h, float textH)
 {
     const auto width = juce::jmax (w, captionWidth);
     const auto left = x + (w - width) * 0.5f;
     switch (place)
     {
-    case Place::valueBox: return { left, y + textY, width, textH };
+    // The knob columns leave about seventeen pixels between one knob's value
+    // box and the next knob's ring: the caption fills them.
+    case Place::overKnob: return { left, y + ringTop (w, h, textH) - captionHeight, width, captionHeight };
     case Place::above: return { left, y - captionHeight - 2, width, captionHeight };
     case Place::below: break;
     }
@@ -114,8 +124,7 @@ juce::Array<PlacedCaption> place (const Row* rows, int numRows, const Captioned*
             continue;
         const auto w = (float) (c.pictureW > 0 ? c.pictureW : row->w);
         const auto h = (float) (c.pictureH > 0 ? c.pictureH : row->h);
-        const auto textH = (float) (row->textH > 0 ? row->textH : (int) captionHeight);
-        auto box = captionBox (c.place, (float) row->x, (float) row->y, w, h, (float) row->textY, textH);
+        auto box = captionBox (c.place, (float) row->x, (float) row->y, w, h, (float) row->textH);
         out.add ({ name (c.parameter), box });
     }
     // A caption spreading into the gap beside its control stops short of a

@@ -964,13 +964,13 @@ void drawEq (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     bool bass = e.name.startsWith ("bass");
     const char* guitar[] = { "6K", "2.5K", "1K", "400", "100" };
     const char* bassBands[] = { "4K", "1.5K", "500", "160", "40" };
-    // Each band's name sits under its knob, where the knob's value box shows
-    // while the knob is touched (the editors draw this picture 60 px above
-    // the first of their five gain knobs, and the picture reaches past the
-    // last one's box); the gap between the knobs is too low for a caption.
+    // Each band's name sits just above its knob's ring, in the gap left by
+    // the value box of the knob above (the editors draw this picture 60 px
+    // above the first of their five gain knobs); under the knob the value
+    // box would cover it.
     const float knobTops[] = { 60, 158, 256, 355, 453 };
     for (int i = 0; i < 5; ++i)
-        caption (g, f, bass ? bassBands[i] : guitar[i], { 0, knobTops[i] + 70, 80, 16 }, pal::text, true,
+        caption (g, f, bass ? bassBands[i] : guitar[i], { 0, knobTops[i] - 8, 80, 16 }, pal::text, true,
                  juce::jmax (15.0f, 8.0f / s));
 }
 
