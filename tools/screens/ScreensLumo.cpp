@@ -187,7 +187,14 @@ RX310_SCREEN (lumo)
         page->setTopLeftPosition (0, 0);
         shot.save (*page, juce::String ("lumo-") + s.name);
         if (juce::String (s.name) == "all-on-push-pull")
+        {
             windowsOver (shot, *page);
+            // Right after a preset load: every knob shows its value.
+            for (auto* child : page->getChildren())
+                if (auto* knob = dynamic_cast<BrevionSlider*> (child))
+                    knob->setValueBoxVisible (true);
+            shot.save (*page, "lumo-every-value-shown");
+        }
         MainTraitement::setSetupValue (5, -1);
         c.editCurrentCabinet ([&] (auto& edited) { edited.location = -1; });
     }
