@@ -35,6 +35,7 @@ constexpr float captionHeight = 16.0f;
 // A caption may spread past a narrow control into the gap beside it (the
 // knob columns are about a hundred pixels apart).
 constexpr float captionWidth = 104.0f;
+constexpr float knobCaptionWidth = 94.0f;
 
 // The EQ gains carry their band's frequency in the EQ picture instead: the
 // band changes with the guitar/bass switch. The RX amplifier, cabinet and
@@ -93,9 +94,19 @@ float ringTop (float w, float h, float textH)
     return area * 0.5f - (juce::jmin (w, area) * 0.5f - 2.0f);
 }
 
+// The ring itself, as the slider draws its outline.
+juce::Rectangle<float> ringBox (float x, float y, float w, float h, float textH)
+{
+    const auto area = h - textH;
+    const auto radius = juce::jmin (w, area) * 0.5f - 2.0f;
+    return { x + w * 0.5f - radius, y + area * 0.5f - radius, radius * 2.0f, radius * 2.0f };
+}
+
 juce::Rectangle<float> captionBox (Place place, float x, float y, float w, float h, float textH)
 {
-    const auto width = juce::jmax (w, captionWidth);
+    // Over a knob the caption keeps within the knob's cover (96 px), which
+    // would otherwise cut its first and last letters.
+    const auto width = juce::jmax (w, place == Place::overKnob ? knobCaptionWidth : captionWidth);
     const auto left = x + (w - width) * 0.5f;
     switch (place)
     {
@@ -126,13 +137,15 @@ juce::Array<PlacedCaption> place (const Row* rows, int numRows, const Captioned*
         const auto h = (float) (c.pictureH > 0 ? c.pictureH : row->h);
         auto box = captionBox (c.place, (float) row->x, (float) row->y, w, h, (float) row->textH);
         out.add ({ name (c.parameter), box });
+        if (c.place == Place::overKnob)
+            out.add ({ {}, ringBox ((float) row->x, (float) row->y, w, h, (float) row->textH), true });
     }
     // A caption spreading into the gap beside its control stops short of a
     // meter there: the meter's lights would cover its last letters.
     for (auto& caption : out)
         if (caption.text.isNotEmpty())
             for (const auto& well : out)
-                if (well.text.isEmpty() && caption.box.intersects (well.box))
+                if (well.text.isEmpty() && ! well.knobRing && caption.box.intersects (well.box))
                 {
                     if (well.box.getCentreX() > caption.box.getCentreX())
                         caption.box.setRight (well.box.getX() - 2);

@@ -659,6 +659,12 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
 
     for (const auto& c : controlCaptions (e.name))
     {
+        if (c.knobRing)
+        {
+            g.setColour (pal::line.withAlpha (0.7f));
+            g.drawEllipse (c.box, 1.2f);
+            continue;
+        }
         if (c.text.isEmpty())
         {
             g.setColour (pal::bg0);
