@@ -181,6 +181,22 @@ juce::Array<PlacedCaption> storeCaptions (const std::vector<catalogue::LayoutRow
 
 juce::Array<PlacedCaption> controlCaptions (const juce::String& pictureName)
 {
+    // The arcade rack's level panel (placed at 881, 732): its two knobs
+    // (964, 730 and 964, 836) and mute switch (915, 803) are captioned in
+    // the room left of them; the input panel (881, 327) names its LEDs
+    // (1093, 342) on their left.
+    const auto captions = [] (std::initializer_list<PlacedCaption> list)
+    {
+        juce::Array<PlacedCaption> out;
+        for (const auto& c : list)
+            out.add (c);
+        return out;
+    };
+    if (pictureName == "rack_level_png")
+        return captions (
+            { { "OUTPUT", { 4, 26, 76, 16 } }, { "MUTE", { 34, 53, 60, 16 } }, { "SETUP LEVEL", { 2, 136, 80, 16 } } });
+    if (pictureName == "rack_input_png")
+        return captions ({ { "SIGNAL", { 139, 22, 72, 16 } } });
     if (pictureName.startsWith ("backgroundrx310_vendory"))
         return storeCaptions (catalogue::rxSoundRows(), rxControls, (int) std::size (rxControls), rxName);
     if (pictureName == "vendory_mode_v1_2_png")

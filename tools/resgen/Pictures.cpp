@@ -24,6 +24,39 @@ const Colour green (0xff52d273), red (0xffe5484d), orange (0xfff0922e), yellow (
 constexpr float stroke = 2.0f;
 constexpr float pi = juce::MathConstants<float>::pi;
 
+// The arcade page is 1233 design pixels wide and its right column is placed
+// to reach that edge or past it; the fly case keeps a rail along the edge.
+// Each picture of that column stops short of the rail, so its right border
+// shows: the x at which the page places it decides how much of it is drawn.
+constexpr float arcadePageWidth = 1233.0f;
+constexpr float arcadeRailWidth = 12.0f;
+
+float arcadePlace (const juce::String& name)
+{
+    static const std::pair<const char*, float> places[] = {
+        { "rack_input_png", 881 }, { "rack_distance_png", 881 }, { "rack_level_png", 881 },
+        { "rack_tone_png", 881 },  { "rack_contour_png", 881 },  { "distance2_png", 1070 },
+        { "cache_fly_png", 877 },  { "masque_fly_png", 877 },    { "description_cab_png", 877 },
+    };
+    for (const auto& [n, x] : places)
+        if (name == n)
+            return x;
+    return -1.0f;
+}
+
+// The part of a picture's area drawn inside the arcade's rail (the whole area
+// for every other picture). The cabinet search block sits above the case:
+// only the page's edge bounds it.
+Rectangle<float> insideArcadeRail (const juce::String& name, Rectangle<float> r)
+{
+    if (name == "block_cab_search_png")
+        return r.withRight (juce::jmin (r.getRight(), arcadePageWidth - 2.0f - 973.0f));
+    const auto x = arcadePlace (name);
+    if (x < 0)
+        return r;
+    return r.withRight (juce::jmin (r.getRight(), arcadePageWidth - 2.0f - arcadeRailWidth - 2.0f - x));
+}
+
 struct State
 {
     bool down = false, hover = false, on = false, off = false, link = false, neg = false;
@@ -124,6 +157,9 @@ void drawButton (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     auto s = stateOf (e.name);
     // A clear margin at the sides keeps buttons placed edge to edge apart.
     auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height).reduced (e.width >= 40 ? 3.0f : 1.0f, 1.0f);
+    // The arcade writes the room's name 46 px below this button's top.
+    if (e.name.startsWith ("change_room"))
+        r = r.withHeight (juce::jmin (r.getHeight(), 42.0f));
     auto corner = juce::jmin (6.0f, r.getHeight() * 0.3f);
     auto top = s.hover ? pal::bg3.brighter (0.15f) : pal::bg3;
     auto bottom = s.hover ? pal::bg2.brighter (0.15f) : pal::bg2;
@@ -205,6 +241,9 @@ void drawArrow (Graphics& g, const PictureEntry& e, const PictureFonts&)
         angle = 0;
 
     auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height);
+    // The arcade's room arrows stand 3 px above the page's top edge.
+    if (e.name.startsWith ("nav_"))
+        r = r.withTrimmedTop (4);
     bool tile = e.width >= 24 && e.height >= 24;
     if (tile)
         roundedBox (g, r.reduced (1), 5, s.down ? pal::bg1 : (s.hover ? pal::bg3.brighter (0.1f) : pal::bg3),
@@ -421,6 +460,7 @@ bool scaleRing (const juce::String& name, juce::Point<float>& c, float& radius)
 
 void scaleFrame (Graphics& g, const PictureEntry& e, Rectangle<float> r, float value, const PictureFonts& f)
 {
+    r = insideArcadeRail (e.name, r);
     juce::Point<float> c;
     float radius = 0;
     if (scaleRing (e.name, c, radius))
@@ -503,9 +543,10 @@ float designWidth (const juce::String& name, int width)
 void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
 {
     auto s = (float) e.width / designWidth (e.name, e.width);
-    auto W = (float) e.width / s, H = (float) e.height / s;
+    auto H = (float) e.height / s;
     g.addTransform (juce::AffineTransform::scale (s));
-    auto r = Rectangle<float> (0, 0, W, H);
+    auto r = insideArcadeRail (e.name, Rectangle<float> (0, 0, (float) e.width / s, H));
+    auto W = r.getWidth();
 
     auto sections = juce::StringArray::fromTokens (e.caption, "|", {});
     auto title = sections.isEmpty() ? juce::String() : sections[0];
@@ -781,6 +822,10 @@ void drawRoom (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     g.setGradientFill (juce::ColourGradient (pal::bg1, 0, 0, pal::bg0, 0, r.getHeight(), false));
     g.fillRect (r);
     bool off = room == "reverb_off";
+    // The arcade's power amplifier stands in the top right corner: no room
+    // line runs through its tubes.
+    if (e.width >= 1000)
+        g.excludeClipRegion (juce::Rectangle<int> (855, 0, e.width - 855, 372));
     // The full-page rooms stand behind the arcade's controls and texts: faint lines there.
     const auto lines = off ? 0.2f : (e.width >= 1000 ? 0.22f : 0.75f);
     perspectiveRoom (g, r.reduced (r.getWidth() * 0.02f), off ? juce::String ("studio_a") : room, lines);
@@ -886,17 +931,18 @@ void drawCabinet (Graphics& g, const PictureEntry& e, const PictureFonts&)
     auto n = e.name;
     if (n.startsWith ("flycase"))
     {
-        // The case stands at the page's right edge, which cuts it: its inside
-        // runs to the picture's edge, under the rack panels that fill it.
-        r = r.withRight ((float) e.width + 12);
+        // The case stands at the page's right edge: a narrow rail along that
+        // edge, beside the rack panels that fill the case.
+        r = r.withRight ((float) e.width - 2);
         roundedBox (g, r, 8, pal::bg2, pal::bg1, pal::line);
+        g.setColour (pal::dim);
         for (auto c : { r.getTopLeft(), r.getBottomLeft() })
-        {
-            g.setColour (pal::dim);
             g.fillRect (Rectangle<float> (22, 22).withCentre (c).constrainedWithin (r));
-        }
+        // The right corners keep to the rail, clear of the panels beside it.
+        for (auto c : { r.getTopRight(), r.getBottomRight() })
+            g.fillRect (Rectangle<float> (arcadeRailWidth - 2, 22).withCentre (c).constrainedWithin (r));
         g.setColour (pal::bg0);
-        g.fillRect (r.reduced (26, 26).withRight ((float) e.width));
+        g.fillRect (r.reduced (26, 26).withRight (r.getRight() - arcadeRailWidth));
         return;
     }
     roundedBox (g, r, 8, pal::bg2, pal::bg1, pal::line);
