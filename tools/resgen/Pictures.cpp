@@ -29,6 +29,8 @@ constexpr float pi = juce::MathConstants<float>::pi;
 // Each picture of that column stops short of the rail, so its right border
 // shows: the x at which the page places it decides how much of it is drawn.
 constexpr float arcadePageWidth = 1233.0f;
+// Where the floor of the small room pictures ends, as a share of their height.
+constexpr float roomFloorBottom = 0.86f;
 constexpr float arcadeRailWidth = 12.0f;
 
 float arcadePlace (const juce::String& name)
@@ -626,12 +628,15 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     if (title.isNotEmpty() && H >= 40)
     {
         auto band = juce::jlimit (22.0f, 60.0f, H * 0.08f);
+        // The Lumo details write the cabinet's name from 196 px across, over
+        // the bar's right part: the bar heads the description column only.
+        const auto bar = e.name.startsWith ("description_screen") ? r.withWidth (194) : r;
         g.setColour (pal::bg2);
-        g.fillRect (r.withHeight (band).reduced (stroke));
+        g.fillRect (bar.withHeight (band).reduced (stroke));
         // The details panels carry their back arrow (30 px) in the title
         // band's left corner: the title starts after it.
         const float inset = e.name.startsWith ("description_") ? 40.0f : 12.0f;
-        caption (g, f, title, r.withHeight (band).withTrimmedLeft (inset).withTrimmedRight (12).reduced (0, 2),
+        caption (g, f, title, bar.withHeight (band).withTrimmedLeft (inset).withTrimmedRight (12).reduced (0, 2),
                  pal::text, true, band * 0.55f, juce::Justification::centredLeft);
         top = band;
     }
@@ -677,7 +682,11 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
             g.setColour (pal::line);
             g.drawRoundedRectangle (box, 8, stroke);
             auto label = box.removeFromTop (16).reduced (8, 0);
-            caption (g, f, sections[i], label, pal::dim, true, 13, juce::Justification::centredLeft);
+            // The Lumo's STORE button stands 10 px under its section's top
+            // edge, from 1330 to 1492: that title goes to the right of it.
+            const bool besideStore = spans == simulationSpans && i == numSpans - 1;
+            caption (g, f, sections[i], besideStore ? label.withLeft (1496).withTrimmedTop (2) : label, pal::dim, true,
+                     13, besideStore ? juce::Justification::centredRight : juce::Justification::centredLeft);
         }
     }
     else if (! sections.isEmpty())
@@ -811,8 +820,11 @@ void drawRoom (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     if (room == "trapeze")
     {
         Path p;
-        p.addQuadrilateral (r.getWidth() * 0.3f, r.getHeight() * 0.6f, r.getWidth() * 0.7f, r.getHeight() * 0.6f,
-                            r.getWidth() * 0.95f, r.getHeight() * 0.95f, r.getWidth() * 0.05f, r.getHeight() * 0.95f);
+        // The floor ends above the room picture's bottom band (the room's
+        // name and its combo box).
+        p.addQuadrilateral (r.getWidth() * 0.3f, r.getHeight() * 0.52f, r.getWidth() * 0.7f, r.getHeight() * 0.52f,
+                            r.getWidth() * 0.95f, r.getHeight() * roomFloorBottom, r.getWidth() * 0.05f,
+                            r.getHeight() * roomFloorBottom);
         g.setColour (pal::accent.withAlpha (0.18f));
         g.fillPath (p);
         g.setColour (pal::accent.withAlpha (0.7f));
@@ -822,6 +834,12 @@ void drawRoom (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     g.setGradientFill (juce::ColourGradient (pal::bg1, 0, 0, pal::bg0, 0, r.getHeight(), false));
     g.fillRect (r);
     bool off = room == "reverb_off";
+    // The Lumo editor lays its room combo box (407, 380 in picture pixels,
+    // 110 x 22) over the small pictures: a band along their bottom holds the
+    // room's name, the combo and its caption, off the room's floor.
+    Rectangle<float> band;
+    if (e.width < 1000)
+        band = r.removeFromBottom (r.getHeight() * (1.0f - roomFloorBottom));
     // The arcade's power amplifier stands in the top right corner: no room
     // line runs through its tubes.
     if (e.width >= 1000)
@@ -833,10 +851,20 @@ void drawRoom (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     // themselves; only the small simulation pictures carry the name.
     if (e.width >= 1000)
         return;
+    g.setColour (pal::bg0);
+    g.fillRect (band);
+    g.setColour (pal::line);
+    g.drawLine (band.getX(), band.getY(), band.getRight(), band.getY(), stroke * 0.5f);
     auto name = off ? juce::String ("REVERB OFF") : room.replaceCharacter ('_', ' ').toUpperCase();
-    auto textH = r.getHeight() * 0.06f;
-    auto band = r.removeFromBottom (r.getHeight() * 0.12f).reduced (r.getWidth() * 0.03f, 4);
-    caption (g, f, name, band, off ? pal::dim : pal::text, true, textH, juce::Justification::centredLeft);
+    const auto textH = band.getHeight() * 0.45f;
+    const auto comboX = band.getWidth() * 407.0f / 524.0f;
+    caption (g, f, name, band.withRight (comboX - 8).reduced (band.getWidth() * 0.03f, 4), off ? pal::dim : pal::text,
+             true, textH, juce::Justification::centredLeft);
+    // The combo shows only while the reverb is on.
+    if (! off)
+        caption (g, f, "Reverb Room",
+                 band.withLeft (comboX).withBottom (band.getBottom() * 380.0f / 405.0f).withTrimmedTop (2), pal::text,
+                 true, 13);
 }
 
 void drawMic (Graphics& g, const PictureEntry& e, const PictureFonts& f)
