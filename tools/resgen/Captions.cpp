@@ -14,7 +14,7 @@ namespace
 {
 enum class Place
 {
-    valueBox, // in the knob's value box, which shows only while the knob is touched
+    overKnob, // just above the knob's ring, where its value box never goes
     above,
     below
 };
@@ -35,33 +35,34 @@ constexpr float captionHeight = 16.0f;
 // A caption may spread past a narrow control into the gap beside it (the
 // knob columns are about a hundred pixels apart).
 constexpr float captionWidth = 104.0f;
+constexpr float knobCaptionWidth = 94.0f;
 
 // The EQ gains carry their band's frequency in the EQ picture instead: the
 // band changes with the guitar/bass switch. The RX amplifier, cabinet and
 // microphone boxes sit on the selection screen, which the page draws over
 // the background, and show their names themselves.
 const Captioned rxControls[] = {
-    { "input volume", rx::InputVol, Place::valueBox },
-    { "power amp volume", rx::PwAmpVolume, Place::valueBox },
-    { "Power Amp Presence", rx::PwAmpPresence, Place::valueBox },
-    { "Power Amp Depth", rx::PwAmpDepth, Place::valueBox },
+    { "input volume", rx::InputVol, Place::overKnob },
+    { "power amp volume", rx::PwAmpVolume, Place::overKnob },
+    { "Power Amp Presence", rx::PwAmpPresence, Place::overKnob },
+    { "Power Amp Depth", rx::PwAmpDepth, Place::overKnob },
     { "Power Amp Pentode Switch", rx::PwAmpCharacter, Place::below, verticalSwitchW, verticalSwitchH },
-    { "Distance Slider", rx::Distance, Place::valueBox },
-    { "Center Slider", rx::Center, Place::valueBox },
+    { "Distance Slider", rx::Distance, Place::overKnob },
+    { "Center Slider", rx::Center, Place::overKnob },
     { "FrontBack Switch", rx::FrontBack, Place::below, verticalSwitchW, verticalSwitchH },
-    { "Variphi Slider", rx::Variphi, Place::valueBox },
-    { "Overload Slider", rx::Overload, Place::valueBox },
-    { "DryWet Slider", rx::DryWet, Place::valueBox },
-    { "LowCut Freq", rx::LowCutFreq, Place::valueBox },
+    { "Variphi Slider", rx::Variphi, Place::overKnob },
+    { "Overload Slider", rx::Overload, Place::overKnob },
+    { "DryWet Slider", rx::DryWet, Place::overKnob },
+    { "LowCut Freq", rx::LowCutFreq, Place::overKnob },
     { "Guitar Bass EQ Switch", rx::EQMode, Place::above, horizontalSwitchW, horizontalSwitchH },
-    { "Exciter Gain", rx::ExcGain, Place::valueBox },
-    { "Exciter Freq", rx::ExcFreq, Place::valueBox },
-    { "Comp Threshold", rx::CompThreshold, Place::valueBox },
-    { "Comp Ratio", rx::CompRatio, Place::valueBox },
-    { "Comp Attack", rx::CompAttack, Place::valueBox },
-    { "Comp Release", rx::CompRelease, Place::valueBox },
-    { "Comp MakeUp", rx::CompMakeUp, Place::valueBox },
-    { "output volume", rx::OutputVol, Place::valueBox },
+    { "Exciter Gain", rx::ExcGain, Place::overKnob },
+    { "Exciter Freq", rx::ExcFreq, Place::overKnob },
+    { "Comp Threshold", rx::CompThreshold, Place::overKnob },
+    { "Comp Ratio", rx::CompRatio, Place::overKnob },
+    { "Comp Attack", rx::CompAttack, Place::overKnob },
+    { "Comp Release", rx::CompRelease, Place::overKnob },
+    { "Comp MakeUp", rx::CompMakeUp, Place::overKnob },
+    { "output volume", rx::OutputVol, Place::overKnob },
     // Over the channel strips' knobs: the page draws each strip's outline across their value boxes.
     { "output volume L", rx::OutputVol, Place::above },
     { "output volume R", rx::OutputVol, Place::above },
@@ -70,28 +71,48 @@ const Captioned rxControls[] = {
 };
 
 const Captioned lumoControls[] = {
-    { "power amp volume", lumoparam::PwAmpVolume, Place::valueBox },
-    { "Power Amp Presence", lumoparam::PwAmpPresence, Place::valueBox },
-    { "Power Amp Depth", lumoparam::PwAmpDepth, Place::valueBox },
+    { "power amp volume", lumoparam::PwAmpVolume, Place::overKnob },
+    { "Power Amp Presence", lumoparam::PwAmpPresence, Place::overKnob },
+    { "Power Amp Depth", lumoparam::PwAmpDepth, Place::overKnob },
     { "Power Amp Pentode Switch", lumoparam::PwAmpCharacter, Place::below, verticalSwitchW, verticalSwitchH },
     { "Power Amp Models", lumoparam::PwAmpModel, Place::below },
-    { "Distance Slider", lumoparam::Distance, Place::valueBox },
-    { "Center Slider", lumoparam::Center, Place::valueBox },
+    { "Distance Slider", lumoparam::Distance, Place::overKnob },
+    { "Center Slider", lumoparam::Center, Place::overKnob },
     { "FrontBack Switch", lumoparam::FrontBack, Place::below, verticalSwitchW, verticalSwitchH },
     { "Reverb type ComboBox", lumoparam::ReverbRoom, Place::above },
-    { "Reverb Dry Wet Slider", lumoparam::ReverbDryWet, Place::valueBox },
+    { "Reverb Dry Wet Slider", lumoparam::ReverbDryWet, Place::overKnob },
     { "Guitar Bass EQ Switch", lumoparam::EQMode, Place::above, horizontalSwitchW, horizontalSwitchH },
-    { "output volume", lumoparam::OutVolume, Place::valueBox },
-    { "setup output volume", lumoparam::SetupLevel, Place::valueBox },
+    { "output volume", lumoparam::OutVolume, Place::overKnob },
+    { "setup output volume", lumoparam::SetupLevel, Place::overKnob },
 };
 
-juce::Rectangle<float> captionBox (Place place, float x, float y, float w, float h, float textY, float textH)
+// The top of a knob's ring: the slider draws it in the part of its bounds
+// above the value box's row, two pixels inside the largest circle there.
+float ringTop (float w, float h, float textH)
 {
-    const auto width = juce::jmax (w, captionWidth);
+    const auto area = h - textH;
+    return area * 0.5f - (juce::jmin (w, area) * 0.5f - 2.0f);
+}
+
+// The ring itself, as the slider draws its outline.
+juce::Rectangle<float> ringBox (float x, float y, float w, float h, float textH)
+{
+    const auto area = h - textH;
+    const auto radius = juce::jmin (w, area) * 0.5f - 2.0f;
+    return { x + w * 0.5f - radius, y + area * 0.5f - radius, radius * 2.0f, radius * 2.0f };
+}
+
+juce::Rectangle<float> captionBox (Place place, float x, float y, float w, float h, float textH)
+{
+    // Over a knob the caption keeps within the knob's cover (96 px), which
+    // would otherwise cut its first and last letters.
+    const auto width = juce::jmax (w, place == Place::overKnob ? knobCaptionWidth : captionWidth);
     const auto left = x + (w - width) * 0.5f;
     switch (place)
     {
-    case Place::valueBox: return { left, y + textY, width, textH };
+    // The knob columns leave about seventeen pixels between one knob's value
+    // box and the next knob's ring: the caption fills them.
+    case Place::overKnob: return { left, y + ringTop (w, h, textH) - captionHeight, width, captionHeight };
     case Place::above: return { left, y - captionHeight - 2, width, captionHeight };
     case Place::below: break;
     }
@@ -114,16 +135,17 @@ juce::Array<PlacedCaption> place (const Row* rows, int numRows, const Captioned*
             continue;
         const auto w = (float) (c.pictureW > 0 ? c.pictureW : row->w);
         const auto h = (float) (c.pictureH > 0 ? c.pictureH : row->h);
-        const auto textH = (float) (row->textH > 0 ? row->textH : (int) captionHeight);
-        auto box = captionBox (c.place, (float) row->x, (float) row->y, w, h, (float) row->textY, textH);
+        auto box = captionBox (c.place, (float) row->x, (float) row->y, w, h, (float) row->textH);
         out.add ({ name (c.parameter), box });
+        if (c.place == Place::overKnob)
+            out.add ({ {}, ringBox ((float) row->x, (float) row->y, w, h, (float) row->textH), true });
     }
     // A caption spreading into the gap beside its control stops short of a
     // meter there: the meter's lights would cover its last letters.
     for (auto& caption : out)
         if (caption.text.isNotEmpty())
             for (const auto& well : out)
-                if (well.text.isEmpty() && caption.box.intersects (well.box))
+                if (well.text.isEmpty() && ! well.knobRing && caption.box.intersects (well.box))
                 {
                     if (well.box.getCentreX() > caption.box.getCentreX())
                         caption.box.setRight (well.box.getX() - 2);
@@ -159,6 +181,22 @@ juce::Array<PlacedCaption> storeCaptions (const std::vector<catalogue::LayoutRow
 
 juce::Array<PlacedCaption> controlCaptions (const juce::String& pictureName)
 {
+    // The arcade rack's level panel (placed at 881, 732): its two knobs
+    // (964, 730 and 964, 836) and mute switch (915, 803) are captioned in
+    // the room left of them; the input panel (881, 327) names its LEDs
+    // (1093, 342) on their left.
+    const auto captions = [] (std::initializer_list<PlacedCaption> list)
+    {
+        juce::Array<PlacedCaption> out;
+        for (const auto& c : list)
+            out.add (c);
+        return out;
+    };
+    if (pictureName == "rack_level_png")
+        return captions (
+            { { "OUTPUT", { 4, 26, 76, 16 } }, { "MUTE", { 34, 53, 60, 16 } }, { "SETUP LEVEL", { 2, 136, 80, 16 } } });
+    if (pictureName == "rack_input_png")
+        return captions ({ { "SIGNAL", { 139, 22, 72, 16 } } });
     if (pictureName.startsWith ("backgroundrx310_vendory"))
         return storeCaptions (catalogue::rxSoundRows(), rxControls, (int) std::size (rxControls), rxName);
     if (pictureName == "vendory_mode_v1_2_png")

@@ -10,6 +10,9 @@ struct PlacedCaption
 {
     juce::String text; // empty: the well of a level meter, which shows nothing without signal
     juce::Rectangle<float> box;
+    // The ring of a knob under the knob itself: what stays, dimmed, when the
+    // page hides the knob under a cover.
+    bool knobRing = false;
 };
 
 // The control captions of an editor background, placed from the editor's own

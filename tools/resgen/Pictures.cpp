@@ -24,6 +24,41 @@ const Colour green (0xff52d273), red (0xffe5484d), orange (0xfff0922e), yellow (
 constexpr float stroke = 2.0f;
 constexpr float pi = juce::MathConstants<float>::pi;
 
+// The arcade page is 1233 design pixels wide and its right column is placed
+// to reach that edge or past it; the fly case keeps a rail along the edge.
+// Each picture of that column stops short of the rail, so its right border
+// shows: the x at which the page places it decides how much of it is drawn.
+constexpr float arcadePageWidth = 1233.0f;
+// Where the floor of the small room pictures ends, as a share of their height.
+constexpr float roomFloorBottom = 0.86f;
+constexpr float arcadeRailWidth = 12.0f;
+
+float arcadePlace (const juce::String& name)
+{
+    static const std::pair<const char*, float> places[] = {
+        { "rack_input_png", 881 }, { "rack_distance_png", 881 }, { "rack_level_png", 881 },
+        { "rack_tone_png", 881 },  { "rack_contour_png", 881 },  { "distance2_png", 1070 },
+        { "cache_fly_png", 877 },  { "masque_fly_png", 877 },    { "description_cab_png", 877 },
+    };
+    for (const auto& [n, x] : places)
+        if (name == n)
+            return x;
+    return -1.0f;
+}
+
+// The part of a picture's area drawn inside the arcade's rail (the whole area
+// for every other picture). The cabinet search block sits above the case:
+// only the page's edge bounds it.
+Rectangle<float> insideArcadeRail (const juce::String& name, Rectangle<float> r)
+{
+    if (name == "block_cab_search_png")
+        return r.withRight (juce::jmin (r.getRight(), arcadePageWidth - 2.0f - 973.0f));
+    const auto x = arcadePlace (name);
+    if (x < 0)
+        return r;
+    return r.withRight (juce::jmin (r.getRight(), arcadePageWidth - 2.0f - arcadeRailWidth - 2.0f - x));
+}
+
 struct State
 {
     bool down = false, hover = false, on = false, off = false, link = false, neg = false;
@@ -124,6 +159,9 @@ void drawButton (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     auto s = stateOf (e.name);
     // A clear margin at the sides keeps buttons placed edge to edge apart.
     auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height).reduced (e.width >= 40 ? 3.0f : 1.0f, 1.0f);
+    // The arcade writes the room's name 46 px below this button's top.
+    if (e.name.startsWith ("change_room"))
+        r = r.withHeight (juce::jmin (r.getHeight(), 42.0f));
     auto corner = juce::jmin (6.0f, r.getHeight() * 0.3f);
     auto top = s.hover ? pal::bg3.brighter (0.15f) : pal::bg3;
     auto bottom = s.hover ? pal::bg2.brighter (0.15f) : pal::bg2;
@@ -205,6 +243,9 @@ void drawArrow (Graphics& g, const PictureEntry& e, const PictureFonts&)
         angle = 0;
 
     auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height);
+    // The arcade's room arrows stand 3 px above the page's top edge.
+    if (e.name.startsWith ("nav_"))
+        r = r.withTrimmedTop (4);
     bool tile = e.width >= 24 && e.height >= 24;
     if (tile)
         roundedBox (g, r.reduced (1), 5, s.down ? pal::bg1 : (s.hover ? pal::bg3.brighter (0.1f) : pal::bg3),
@@ -421,6 +462,7 @@ bool scaleRing (const juce::String& name, juce::Point<float>& c, float& radius)
 
 void scaleFrame (Graphics& g, const PictureEntry& e, Rectangle<float> r, float value, const PictureFonts& f)
 {
+    r = insideArcadeRail (e.name, r);
     juce::Point<float> c;
     float radius = 0;
     if (scaleRing (e.name, c, radius))
@@ -503,9 +545,10 @@ float designWidth (const juce::String& name, int width)
 void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
 {
     auto s = (float) e.width / designWidth (e.name, e.width);
-    auto W = (float) e.width / s, H = (float) e.height / s;
+    auto H = (float) e.height / s;
     g.addTransform (juce::AffineTransform::scale (s));
-    auto r = Rectangle<float> (0, 0, W, H);
+    auto r = insideArcadeRail (e.name, Rectangle<float> (0, 0, (float) e.width / s, H));
+    auto W = r.getWidth();
 
     auto sections = juce::StringArray::fromTokens (e.caption, "|", {});
     auto title = sections.isEmpty() ? juce::String() : sections[0];
@@ -585,12 +628,15 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     if (title.isNotEmpty() && H >= 40)
     {
         auto band = juce::jlimit (22.0f, 60.0f, H * 0.08f);
+        // The Lumo details write the cabinet's name from 196 px across, over
+        // the bar's right part: the bar heads the description column only.
+        const auto bar = e.name.startsWith ("description_screen") ? r.withWidth (194) : r;
         g.setColour (pal::bg2);
-        g.fillRect (r.withHeight (band).reduced (stroke));
+        g.fillRect (bar.withHeight (band).reduced (stroke));
         // The details panels carry their back arrow (30 px) in the title
         // band's left corner: the title starts after it.
         const float inset = e.name.startsWith ("description_") ? 40.0f : 12.0f;
-        caption (g, f, title, r.withHeight (band).withTrimmedLeft (inset).withTrimmedRight (12).reduced (0, 2),
+        caption (g, f, title, bar.withHeight (band).withTrimmedLeft (inset).withTrimmedRight (12).reduced (0, 2),
                  pal::text, true, band * 0.55f, juce::Justification::centredLeft);
         top = band;
     }
@@ -636,7 +682,11 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
             g.setColour (pal::line);
             g.drawRoundedRectangle (box, 8, stroke);
             auto label = box.removeFromTop (16).reduced (8, 0);
-            caption (g, f, sections[i], label, pal::dim, true, 13, juce::Justification::centredLeft);
+            // The Lumo's STORE button stands 10 px under its section's top
+            // edge, from 1330 to 1492: that title goes to the right of it.
+            const bool besideStore = spans == simulationSpans && i == numSpans - 1;
+            caption (g, f, sections[i], besideStore ? label.withLeft (1496).withTrimmedTop (2) : label, pal::dim, true,
+                     13, besideStore ? juce::Justification::centredRight : juce::Justification::centredLeft);
         }
     }
     else if (! sections.isEmpty())
@@ -659,6 +709,12 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
 
     for (const auto& c : controlCaptions (e.name))
     {
+        if (c.knobRing)
+        {
+            g.setColour (pal::line.withAlpha (0.7f));
+            g.drawEllipse (c.box, 1.2f);
+            continue;
+        }
         if (c.text.isEmpty())
         {
             g.setColour (pal::bg0);
@@ -764,8 +820,11 @@ void drawRoom (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     if (room == "trapeze")
     {
         Path p;
-        p.addQuadrilateral (r.getWidth() * 0.3f, r.getHeight() * 0.6f, r.getWidth() * 0.7f, r.getHeight() * 0.6f,
-                            r.getWidth() * 0.95f, r.getHeight() * 0.95f, r.getWidth() * 0.05f, r.getHeight() * 0.95f);
+        // The floor ends above the room picture's bottom band (the room's
+        // name and its combo box).
+        p.addQuadrilateral (r.getWidth() * 0.3f, r.getHeight() * 0.52f, r.getWidth() * 0.7f, r.getHeight() * 0.52f,
+                            r.getWidth() * 0.95f, r.getHeight() * roomFloorBottom, r.getWidth() * 0.05f,
+                            r.getHeight() * roomFloorBottom);
         g.setColour (pal::accent.withAlpha (0.18f));
         g.fillPath (p);
         g.setColour (pal::accent.withAlpha (0.7f));
@@ -775,6 +834,16 @@ void drawRoom (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     g.setGradientFill (juce::ColourGradient (pal::bg1, 0, 0, pal::bg0, 0, r.getHeight(), false));
     g.fillRect (r);
     bool off = room == "reverb_off";
+    // The Lumo editor lays its room combo box (407, 380 in picture pixels,
+    // 110 x 22) over the small pictures: a band along their bottom holds the
+    // room's name, the combo and its caption, off the room's floor.
+    Rectangle<float> band;
+    if (e.width < 1000)
+        band = r.removeFromBottom (r.getHeight() * (1.0f - roomFloorBottom));
+    // The arcade's power amplifier stands in the top right corner: no room
+    // line runs through its tubes.
+    if (e.width >= 1000)
+        g.excludeClipRegion (juce::Rectangle<int> (855, 0, e.width - 855, 372));
     // The full-page rooms stand behind the arcade's controls and texts: faint lines there.
     const auto lines = off ? 0.2f : (e.width >= 1000 ? 0.22f : 0.75f);
     perspectiveRoom (g, r.reduced (r.getWidth() * 0.02f), off ? juce::String ("studio_a") : room, lines);
@@ -782,10 +851,20 @@ void drawRoom (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     // themselves; only the small simulation pictures carry the name.
     if (e.width >= 1000)
         return;
+    g.setColour (pal::bg0);
+    g.fillRect (band);
+    g.setColour (pal::line);
+    g.drawLine (band.getX(), band.getY(), band.getRight(), band.getY(), stroke * 0.5f);
     auto name = off ? juce::String ("REVERB OFF") : room.replaceCharacter ('_', ' ').toUpperCase();
-    auto textH = r.getHeight() * 0.06f;
-    auto band = r.removeFromBottom (r.getHeight() * 0.12f).reduced (r.getWidth() * 0.03f, 4);
-    caption (g, f, name, band, off ? pal::dim : pal::text, true, textH, juce::Justification::centredLeft);
+    const auto textH = band.getHeight() * 0.45f;
+    const auto comboX = band.getWidth() * 407.0f / 524.0f;
+    caption (g, f, name, band.withRight (comboX - 8).reduced (band.getWidth() * 0.03f, 4), off ? pal::dim : pal::text,
+             true, textH, juce::Justification::centredLeft);
+    // The combo shows only while the reverb is on.
+    if (! off)
+        caption (g, f, "Reverb Room",
+                 band.withLeft (comboX).withBottom (band.getBottom() * 380.0f / 405.0f).withTrimmedTop (2), pal::text,
+                 true, 13);
 }
 
 void drawMic (Graphics& g, const PictureEntry& e, const PictureFonts& f)
@@ -880,17 +959,18 @@ void drawCabinet (Graphics& g, const PictureEntry& e, const PictureFonts&)
     auto n = e.name;
     if (n.startsWith ("flycase"))
     {
-        // The case stands at the page's right edge, which cuts it: its inside
-        // runs to the picture's edge, under the rack panels that fill it.
-        r = r.withRight ((float) e.width + 12);
+        // The case stands at the page's right edge: a narrow rail along that
+        // edge, beside the rack panels that fill the case.
+        r = r.withRight ((float) e.width - 2);
         roundedBox (g, r, 8, pal::bg2, pal::bg1, pal::line);
+        g.setColour (pal::dim);
         for (auto c : { r.getTopLeft(), r.getBottomLeft() })
-        {
-            g.setColour (pal::dim);
             g.fillRect (Rectangle<float> (22, 22).withCentre (c).constrainedWithin (r));
-        }
+        // The right corners keep to the rail, clear of the panels beside it.
+        for (auto c : { r.getTopRight(), r.getBottomRight() })
+            g.fillRect (Rectangle<float> (arcadeRailWidth - 2, 22).withCentre (c).constrainedWithin (r));
         g.setColour (pal::bg0);
-        g.fillRect (r.reduced (26, 26).withRight ((float) e.width));
+        g.fillRect (r.reduced (26, 26).withRight (r.getRight() - arcadeRailWidth));
         return;
     }
     roundedBox (g, r, 8, pal::bg2, pal::bg1, pal::line);
@@ -964,13 +1044,13 @@ void drawEq (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     bool bass = e.name.startsWith ("bass");
     const char* guitar[] = { "6K", "2.5K", "1K", "400", "100" };
     const char* bassBands[] = { "4K", "1.5K", "500", "160", "40" };
-    // Each band's name sits under its knob, where the knob's value box shows
-    // while the knob is touched (the editors draw this picture 60 px above
-    // the first of their five gain knobs, and the picture reaches past the
-    // last one's box); the gap between the knobs is too low for a caption.
+    // Each band's name sits just above its knob's ring, in the gap left by
+    // the value box of the knob above (the editors draw this picture 60 px
+    // above the first of their five gain knobs); under the knob the value
+    // box would cover it.
     const float knobTops[] = { 60, 158, 256, 355, 453 };
     for (int i = 0; i < 5; ++i)
-        caption (g, f, bass ? bassBands[i] : guitar[i], { 0, knobTops[i] + 70, 80, 16 }, pal::text, true,
+        caption (g, f, bass ? bassBands[i] : guitar[i], { 0, knobTops[i] - 8, 80, 16 }, pal::text, true,
                  juce::jmax (15.0f, 8.0f / s));
 }
 

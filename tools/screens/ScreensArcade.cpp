@@ -218,10 +218,18 @@ RX310_SCREEN (arcade)
     // No results: a search nothing matches.
     onlineThreads().filter.setSearchText ("zzz");
     onlineThreads().filter.startFiltering (1);
-    for (int i = 0; i < 200 && onlineThreads().filter.getSnapshot()->mFilteredList.size() != 0; ++i)
-        pumpFor (10);
+    // The search has ended (no turning wait sign) before and after the page's own ticks.
+    const auto searchEnded = []
+    {
+        auto& filter = onlineThreads().filter;
+        for (int i = 0; i < 200 && (filter.mState == 1 || filter.getSnapshot()->mFilteredList.size() != 0); ++i)
+            pumpFor (10);
+    };
+    searchEnded();
     {
         auto page = std::make_unique<LumoArcadeComponent>();
+        settle (*page);
+        searchEnded();
         settle (*page);
         page->setFlyCasePage (2, false);
         page->finishAnimations();

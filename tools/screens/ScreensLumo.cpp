@@ -16,6 +16,8 @@
 #include "online/InternetInfosThread.h"
 #include "online/OnlineThreads.h"
 #include "ui/lookandfeel/BrevionSlider.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
+#include "ui/widgets/MicPositioner.h"
 #include "ui/widgets/SubMenuComboBox.h"
 
 #include <algorithm>
@@ -28,6 +30,21 @@ using screens::withWindow;
 
 namespace
 {
+// The room fades in over 200 ms; a picture taken at once shows it faded in,
+// as the page settles, rather than the bare floor.
+void settleRoom (juce::Component& c)
+{
+    if (auto* positioner = dynamic_cast<MicPositioner*> (&c))
+        positioner->finishRoomFade();
+    for (auto* child : c.getChildren())
+        settleRoom (*child);
+}
+
+void savePage (screens::Shot& shot, juce::Component& page, const juce::String& name)
+{
+    settleRoom (page);
+    shot.save (page, name);
+}
 // Every section on, push-pull amplifier, guitar EQ.
 void allOn (MainTraitement& c)
 {
@@ -68,6 +85,7 @@ std::unique_ptr<KestruneMessageWindow> messageWindow (const juce::String& title,
 // questions and progress window.
 void windowsOver (screens::Shot& shot, juce::Component& page)
 {
+    settleRoom (page);
     const auto refusal = *lumo::saveRefusal (1, "Lumo", false);
     shot.save (withWindow (page, *messageWindow (refusal.title, refusal.message, { "OK" })), "lumo-refusal-message");
     const auto question = lumo::conversionQuestion (true);
@@ -185,9 +203,16 @@ RX310_SCREEN (lumo)
         if (s.after)
             s.after (*page);
         page->setTopLeftPosition (0, 0);
-        shot.save (*page, juce::String ("lumo-") + s.name);
+        savePage (shot, *page, juce::String ("lumo-") + s.name);
         if (juce::String (s.name) == "all-on-push-pull")
+        {
             windowsOver (shot, *page);
+            // Right after a preset load: every knob shows its value.
+            for (auto* child : page->getChildren())
+                if (auto* knob = dynamic_cast<BrevionSlider*> (child))
+                    knob->setValueBoxVisible (true);
+            savePage (shot, *page, "lumo-every-value-shown");
+        }
         MainTraitement::setSetupValue (5, -1);
         c.editCurrentCabinet ([&] (auto& edited) { edited.location = -1; });
     }
@@ -233,7 +258,7 @@ RX310_SCREEN (lumo - cabinet)
             page->timerCallback();
     };
     tick();
-    shot.save (*page, "lumo-cabinet-device");
+    savePage (shot, *page, "lumo-cabinet-device");
     auto& column = *page->getCabinetColumn();
     // The details panel opened with its info button, drawn, and closed again.
     const auto detailsShot = [&] (const char* name)
@@ -243,7 +268,7 @@ RX310_SCREEN (lumo - cabinet)
             return;
         info->triggerClick();
         pumpFor (20);
-        shot.save (*page, name);
+        savePage (shot, *page, name);
         if (auto* back = dynamic_cast<juce::Button*> (column.getChild ("info back Button")))
             back->triggerClick();
         pumpFor (20);
@@ -266,13 +291,15 @@ RX310_SCREEN (lumo - cabinet)
         c.setCurrentCabinet (impulse);
         column.loadCabinet (impulse);
         pumpFor (sourceSwitchPauseMs + 50);
-        shot.save (*page, "lumo-cabinet-impulse");
+        savePage (shot, *page, "lumo-cabinet-impulse");
         CabinetEntry computer;
         computer.name = "Blue 2x12";
         computer.isMakerCabinet = true;
         computer.layoutName = "2x12";
         computer.location = AtComputer;
         computer.studioName = "Studio Nord";
+        // A cabinet listed from the computer carries its picture, as the search gives it.
+        computer.picture = BrevionAssets::picture ("cabimgdefault_png");
         // Longer than the details box, so the picture shows how it scrolls.
         computer.description =
             "A closed back cabinet with two twelve inch speakers, captured with eight microphones.\n\n"
@@ -289,14 +316,14 @@ RX310_SCREEN (lumo - cabinet)
         c.setCurrentCabinet (computer);
         column.loadCabinet (computer);
         pumpFor (50);
-        shot.save (*page, "lumo-cabinet-computer");
+        savePage (shot, *page, "lumo-cabinet-computer");
         detailsShot ("lumo-cabinet-details-long");
     }
     if (auto* search = dynamic_cast<juce::TextEditor*> (page->getCabinetColumn()->getChild ("Search field")))
     {
         search->setText ("Cab", true);
         tick();
-        shot.save (*page, "lumo-cabinet-search");
+        savePage (shot, *page, "lumo-cabinet-search");
     }
     page.reset();
     onlineThreads().filter.setSearchText ({});

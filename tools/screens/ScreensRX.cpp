@@ -9,6 +9,7 @@
 #include "editors/rx310/RXComponent.h"
 #include "online/OnlineText.h"
 #include "support/MemoryTableScenes.h"
+#include "ui/lookandfeel/BrevionSlider.h"
 #include "ui/widgets/MicPositioner.h"
 
 using screens::pumpFor;
@@ -17,6 +18,16 @@ using screens::withWindow;
 
 namespace
 {
+void forEachKnob (juce::Component& c, const std::function<void (BrevionSlider&)>& act)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (auto* knob = dynamic_cast<BrevionSlider*> (child))
+            act (*knob);
+        forEachKnob (*child, act);
+    }
+}
+
 void write (screens::Shot& shot, juce::Component& view, const juce::String& name)
 {
     view.setBounds (view.getBounds().withPosition (0, 0));
@@ -156,9 +167,20 @@ RX310_SCREEN (rx - editor - states)
         if (juce::String (state.name) == "unreported")
             c.writableRXCabinetTable().setShown (RXCabinetTable {});
         auto view = std::make_unique<RXComponent>();
+        // The refresh ticks run by hand: one of each, as a settled page has
+        // had, whatever the machine's speed.
+        view->stopTimer (0);
+        view->stopTimer (1);
         view->resized();
-        pumpFor (10);
+        view->timerCallback (0);
+        view->timerCallback (1);
         write (shot, *view, "rx-" + juce::String (state.name));
+        if (juce::String (state.name) == "a-guitar")
+        {
+            // Right after a preset load: every knob shows its value.
+            forEachKnob (*view, [] (BrevionSlider& k) { k.setValueBoxVisible (true); });
+            write (shot, *view, "rx-every-value-shown");
+        }
     }
 
     // The positioner alone for a Lumo type with its room.

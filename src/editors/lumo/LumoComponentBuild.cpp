@@ -115,7 +115,8 @@ BrevionDrawableButton* LumoComponent::addSwitch (std::unique_ptr<BrevionDrawable
 
 std::unique_ptr<BrevionHideComponent> LumoComponent::makeCover (const char* name)
 {
-    auto cover = std::make_unique<BrevionHideComponent> (juce::Colour (0xff808080), 0.5f);
+    auto cover = std::make_unique<BrevionHideComponent> (BrevionHideComponent::dimmingColour(),
+                                                         BrevionHideComponent::dimmingOpacity);
     cover->setName (name);
     addChildComponent (*cover);
     return cover;

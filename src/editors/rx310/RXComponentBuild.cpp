@@ -19,8 +19,6 @@ juce::String pushed (const juce::String& name)
 {
     return name.replace ("_png", "_pushed_png");
 }
-
-const juce::Colour kCoverGrey (0xFF808080);
 } // namespace
 
 BrevionSlider* RXComponent::addKnob (std::unique_ptr<BrevionSlider>& member, const char* name, int number,
@@ -181,7 +179,8 @@ void RXComponent::buildFirstHalf()
 
     auto addCover = [this] (Cover which, const char* key)
     {
-        mCovers[(size_t) which] = std::make_unique<BrevionHideComponent> (kCoverGrey, 0.5f);
+        mCovers[(size_t) which] = std::make_unique<BrevionHideComponent> (BrevionHideComponent::dimmingColour(),
+                                                                          BrevionHideComponent::dimmingOpacity);
         addChildComponent (*mCovers[(size_t) which]);
         place (key, mCovers[(size_t) which].get());
     };
@@ -334,7 +333,8 @@ void RXComponent::buildSecondHalf()
 {
     auto addCover = [this] (Cover which, const char* key)
     {
-        mCovers[(size_t) which] = std::make_unique<BrevionHideComponent> (kCoverGrey, 0.5f);
+        mCovers[(size_t) which] = std::make_unique<BrevionHideComponent> (BrevionHideComponent::dimmingColour(),
+                                                                          BrevionHideComponent::dimmingOpacity);
         addChildComponent (*mCovers[(size_t) which]);
         place (key, mCovers[(size_t) which].get());
     };

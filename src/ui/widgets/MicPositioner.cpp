@@ -406,6 +406,11 @@ void MicPositioner::setRoomVisible (bool visible)
     crossFadeRoom();
 }
 
+void MicPositioner::finishRoomFade()
+{
+    mAnimator.cancelAllAnimations (true);
+}
+
 juce::Image MicPositioner::getTopImage() const
 {
     return mRecord.topImage;

@@ -48,6 +48,9 @@ public:
     void setCenterNormalised (float value);
     void setRoomImage (const juce::Image& image);
     void setRoomVisible (bool visible);
+    // Ends a running cross-fade of the room at its end state, for a picture
+    // of the page taken at once.
+    void finishRoomFade();
     juce::Image getTopImage() const;
     void refresh();
 

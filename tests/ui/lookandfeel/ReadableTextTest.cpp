@@ -15,6 +15,7 @@
 #include "support/ControllerFixture.h"
 #include "ui/lookandfeel/BrevionAlertWindow.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/lookandfeel/BrevionSlider.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/lookandfeel/TextContrast.h"
 #include "ui/Navigator.h"
@@ -99,6 +100,70 @@ juce::StringArray poorTexts (const juce::String& viewName, juce::Component& view
                       + juce::String (ratio, 2) + ":1");
     }
     return poor;
+}
+
+// Every knob the view shows, at any depth.
+void collectKnobs (juce::Component& c, std::vector<BrevionSlider*>& out)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+        if (auto* knob = dynamic_cast<BrevionSlider*> (child))
+            out.push_back (knob);
+        collectKnobs (*child, out);
+    }
+}
+
+// Whether what the view paints itself (its picture, without its children)
+// shows letters inside the area: rows crossed by several separate strokes
+// that stand out from the area's usual colour, as a word's letters are and
+// the frame line passing under a box is not.
+bool lettersUnder (const juce::Image& paintedByView, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (paintedByView.getBounds());
+    if (area.isEmpty())
+        return false;
+    std::vector<juce::Colour> pixels;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            pixels.push_back (paintedByView.getPixelAt (x, y).withAlpha (1.0f));
+    auto byBrightness = pixels;
+    std::sort (byBrightness.begin(), byBrightness.end(),
+               [] (juce::Colour a, juce::Colour b) { return a.getPerceivedBrightness() < b.getPerceivedBrightness(); });
+    const auto usual = byBrightness[byBrightness.size() / 2];
+    int rowsOfLetters = 0;
+    for (int row = 0; row < area.getHeight(); ++row)
+    {
+        int strokes = 0;
+        bool inStroke = false;
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const bool ink = textcontrast::contrastRatio (pixels[(size_t) (row * area.getWidth() + x)], usual) >= 2.0f;
+            strokes += ink && ! inStroke ? 1 : 0;
+            inStroke = ink;
+        }
+        rowsOfLetters += strokes >= 3 ? 1 : 0;
+    }
+    return rowsOfLetters >= 3;
+}
+
+// Every knob whose value box, shown, would lie over a caption of the view's picture.
+juce::StringArray captionsUnderValueBoxes (const juce::String& viewName, juce::Component& view)
+{
+    juce::Image painted (juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
+    {
+        juce::Graphics g (painted);
+        view.paint (g);
+    }
+    std::vector<BrevionSlider*> knobs;
+    collectKnobs (view, knobs);
+    juce::StringArray hidden;
+    for (auto* knob : knobs)
+        if (auto* box = knob->getValueBox(); box != nullptr)
+            if (lettersUnder (painted, view.getLocalArea (box, box->getLocalBounds())))
+                hidden.add (viewName + ": the value box of \"" + knob->getName() + "\" covers a caption");
+    return hidden;
 }
 
 class ReadableText : public rx310test::ControllerFixture
@@ -240,4 +305,29 @@ TEST_F (ReadableText, EveryWindowAtThreeQuarters)
     checkWindow (dialogs->createQuestionWindow (
                      { "Log Out", "Log Out", "Are you sure you want to log out?", "No", "Yes" }, false),
                  "question");
+}
+
+// Right after a preset load every knob shows its value: each value must read
+// well, and no caption may sit where a value box shows.
+TEST_F (ReadableText, EditorsWithEveryValueBoxShown)
+{
+    int knobsSeen = 0;
+    for (int type : { DeviceTypeRX310, DeviceTypeLumo })
+        for (int view = ViewIdle; view <= ViewStore; ++view)
+        {
+            controller().setDeviceType (type);
+            auto page = createPage (view, type, scale);
+            if (page == nullptr)
+                continue;
+            const auto name = juce::String (getPageClassName (view, type)) + " (" + juce::String (type) + ")";
+            std::vector<BrevionSlider*> knobs;
+            collectKnobs (*page, knobs);
+            for (auto* knob : knobs)
+                knob->setValueBoxVisible (true);
+            knobsSeen += (int) knobs.size();
+            for (auto& line : captionsUnderValueBoxes (name, *page))
+                ADD_FAILURE() << line.toStdString();
+            check (name + " with its values", *page);
+        }
+    EXPECT_GT (knobsSeen, 40);
 }
