@@ -6,6 +6,7 @@
 #include "presets/CurrentPreset.h"
 #include "presets/PresetDeviceLink.h"
 #include "presets/RXPresetTransfer.h"
+#include "presets/SlotSave.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
@@ -23,10 +24,7 @@ constexpr int workingPreset = usb::presetSlots; // the name index of the sound b
 constexpr int lumoCurrentPreset = 38, lumoPresetSource = 39, rxCurrentPreset = 93;
 constexpr int rxChannelParameters = 39;
 constexpr int simulationModeA = 7, cabinetA = 8, waveA = 9;
-constexpr int storePresetId = MsgSavePreset, cabinetNameId = MsgCabinetName;
 constexpr int cabinetNameBytes = 58, recordNameOffset = 3;
-// How long a cabinet name may wait in the mailbox before the next one.
-constexpr int mailboxWaitMs = 200;
 constexpr float labelFontHeight = 18.0f;
 
 int mirror (int index)
@@ -290,40 +288,49 @@ void SavePresetComp::saveToDevice()
         mRenameLabel->setText (refusedNameText, juce::dontSendNotification);
         return;
     }
-    c->setPresetSaved (true);
     const int slot = id - 1;
+    const auto previousName = slotName (*c, slot);
     auto& link = getPresetDeviceLink();
+    // The editors show the new name at once; a save that fails says what the slot holds.
     c->setPresetName (slot, name);
+    SlotSaveResult result;
     if (isLumoFamily (mDeviceType))
     {
-        storeLumoWorkingPreset (link, slot, name);
+        result = storeLumoWorkingPreset (link, slot, name);
     }
     else
     {
-        int a[rxChannelParameters], b[rxChannelParameters];
+        RXSlotSave save;
+        save.slot = slot;
+        save.name = name;
         for (int i = 0; i < rxChannelParameters; ++i)
         {
-            a[i] = mirror (i);
-            b[i] = mirror (rxChannelParameters + i);
+            save.valuesA.push_back (mirror (i));
+            save.valuesB.push_back (mirror (rxChannelParameters + i));
         }
-        link.sendName (slot, name, rxNameLength);
-        link.sendDualPresetValues (slot, a, b);
+        // Taken now: a link that starts again forgets the mirror until the device reports it.
         for (int channel = 0; channel < 2; ++channel)
         {
             const int base = channel * rxChannelParameters;
-            // The two names share one mailbox place: the second waits for the first.
-            link.waitUntilMessageSent (cabinetNameId, mailboxWaitMs);
-            std::vector<uint8_t> message { (uint8_t) cabinetNameId, (uint8_t) slot, (uint8_t) channel };
-            const auto bytes = cabinetNameBytesOf (*c, mirror (base + simulationModeA), mirror (base + cabinetA),
-                                                   mirror (base + waveA));
-            message.insert (message.end(), bytes.begin(), bytes.end());
-            link.queueMessage ((int) message.size(), message.data());
+            (channel == 0 ? save.cabinetA : save.cabinetB) = cabinetNameBytesOf (
+                *c, mirror (base + simulationModeA), mirror (base + cabinetA), mirror (base + waveA));
         }
-        link.waitUntilMessageSent (cabinetNameId, mailboxWaitMs);
-        const uint8_t store[] = { (uint8_t) storePresetId };
-        link.queueMessage (1, store);
+        result = saveRXSlot (link, save);
     }
     setVisible (false);
+    if (result.saved())
+    {
+        c->setPresetSaved (true);
+        return;
+    }
+    if (result.slot == SlotSaveResult::Slot::untouched)
+        c->setPresetName (slot, previousName);
+    dialogs::MessageRequest request;
+    request.windowName = request.title = "Save preset";
+    // The slot as the list numbers it.
+    const auto slotLabel = formatSlotNumber (isLumoFamily (mDeviceType) ? id : slot);
+    request.message = slotSaveFailureText (result, slotLabel, name, previousName);
+    dialogs::runner().showMessage (getParentComponent(), request);
 }
 
 void SavePresetComp::saveToFile()
