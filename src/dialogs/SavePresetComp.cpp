@@ -289,7 +289,7 @@ void SavePresetComp::saveToDevice()
         return;
     }
     const int slot = id - 1;
-    const auto previousName = slotName (*c, slot);
+    const auto previousListed = c->getPresetName (slot);
     auto& link = getPresetDeviceLink();
     // The editors show the new name at once; a save that fails says what the slot holds.
     c->setPresetName (slot, name);
@@ -324,12 +324,12 @@ void SavePresetComp::saveToDevice()
         return;
     }
     if (result.slot == SlotSaveResult::Slot::untouched)
-        c->setPresetName (slot, previousName);
+        c->setPresetName (slot, previousListed);
     dialogs::MessageRequest request;
     request.windowName = request.title = "Save preset";
     // The slot as the list numbers it.
     const auto slotLabel = formatSlotNumber (isLumoFamily (mDeviceType) ? id : slot);
-    request.message = slotSaveFailureText (result, slotLabel, name, previousName);
+    request.message = slotSaveFailureText (result, slotLabel, name, previousListed.trimEnd());
     dialogs::runner().showMessage (getParentComponent(), request);
 }
 

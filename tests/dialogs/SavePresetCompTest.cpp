@@ -133,6 +133,51 @@ TEST_F (SavePanel, DualSaveSendsNameValuesBothCabinetsThenStore)
     EXPECT_EQ (juce::String (reinterpret_cast<const char*> (b.data() + 3), 4), "MyIR");
     EXPECT_EQ (link.calls.back().bytes, (std::vector<uint8_t> { 115 }));
     EXPECT_EQ (c.getPresetName (4), "CRUNCH");
+    // A busy machine may hold the mailbox up: each wait allows a second.
+    for (const auto& call : link.calls)
+        if (call.what == "wait")
+            EXPECT_EQ (call.count, 1000);
+}
+
+// The mailbox takes nothing (a link gone quiet): the panel says the save could
+// not go out and what the slot holds, and the slot list keeps its old name
+// where nothing reached the slot.
+TEST_F (SavePanel, ASaveThatCannotGoOutSaysSo)
+{
+    rx310test::ScriptedDialogs windows;
+    dialogs::setRunner (&windows);
+    link.mailboxStuck = true;
+    struct Row
+    {
+        int type, slot;
+        const char* slotSays;
+        const char* listed;
+    };
+    const Row rows[] = {
+        { 3, 4, "Slot 05 still holds \"Slot 4\".", "Slot 4   " },
+        { 1, 4, "Slot 04 may now hold part of the new preset and part of \"Slot 4\".", "CRUNCH" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.type);
+        windows.calls.clear();
+        auto& c = device (row.type);
+        c.setPresetSaved (false);
+        MainTraitement::setParameterMirror (isLumoFamily (row.type) ? 38 : 93, row.slot);
+        SavePresetComp panel;
+        panel.setVisible (true);
+        panel.mRenameEditor->setText ("crunch", false);
+        click (*panel.mOkButton);
+        EXPECT_FALSE (panel.isVisible());
+        ASSERT_EQ (windows.calls.size(), 1);
+        EXPECT_TRUE (
+            windows.calls[0].startsWith ("message Save preset|The preset \"CRUNCH\" could not be saved into slot "))
+            << windows.calls[0];
+        EXPECT_TRUE (windows.calls[0].contains (row.slotSays)) << windows.calls[0];
+        EXPECT_FALSE (c.presetSaved());
+        EXPECT_EQ (c.getPresetName (row.slot), row.listed);
+    }
+    dialogs::setRunner (nullptr);
 }
 
 TEST_F (SavePanel, RefusesWithoutASlotOrWithANameTheDeviceCannotHold)
