@@ -182,7 +182,9 @@ SavePresetComp::SavePresetComp()
     mSaveTargetButton->setToggleState (mSaveToDevice, juce::dontSendNotification);
     showDeviceParts (mSaveToDevice);
     setSize (juce::roundToInt (panelWidth * mScaleFactor), juce::roundToInt (panelHeight * mScaleFactor));
-    mRenameEditor->grabKeyboardFocus();
+    // A click on the field reaches the panel too (see mouseUp).
+    mRenameEditor->addMouseListener (this, false);
+    focusRenameField();
 }
 
 SavePresetComp::~SavePresetComp()
@@ -202,6 +204,32 @@ void SavePresetComp::showDeviceParts (bool show)
     mPresetComboBox->setVisible (show);
     mRenameEditor->setVisible (show);
     mRenameLabel->setVisible (show);
+    focusRenameField();
+}
+
+void SavePresetComp::focusRenameField()
+{
+    // Taken only once the panel is on screen: a grab before that is lost.
+    if (mRenameEditor != nullptr && mRenameEditor->isShowing() && ! mRenameEditor->hasKeyboardFocus (false))
+        mRenameEditor->grabKeyboardFocus();
+}
+
+void SavePresetComp::parentHierarchyChanged()
+{
+    focusRenameField();
+}
+
+void SavePresetComp::visibilityChanged()
+{
+    focusRenameField();
+}
+
+// A click into a window that was not active: the window gives the keyboard
+// back to what had it before, after the field took it on the press.
+void SavePresetComp::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == mRenameEditor.get())
+        focusRenameField();
 }
 
 void SavePresetComp::paint (juce::Graphics& g)

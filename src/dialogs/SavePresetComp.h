@@ -31,6 +31,9 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
+    void mouseUp (const juce::MouseEvent& e) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
     void buttonClicked (juce::Button* button) override;
@@ -53,6 +56,8 @@ public:
 
 private:
     void showDeviceParts (bool show);
+    // The rename field gets the keyboard whenever it shows.
+    void focusRenameField();
     void saveToDevice();
     void saveToFile();
     void fileChosen (const juce::File& file);

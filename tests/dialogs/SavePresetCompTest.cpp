@@ -354,3 +354,46 @@ TEST_F (SavePanel, SecondRequestBringsTheOpenPanelForward)
     EXPECT_TRUE (third.isVisible());
     EXPECT_EQ (editor.getChildren().getLast(), panel.get());
 }
+
+// On screen, as a user meets it: the rename field has the keyboard when the
+// panel opens, and after one click on it while the window was not active.
+TEST_F (SavePanel, RenameFieldTakesTheKeyboardOnOpeningAndOnOneClick)
+{
+    device (1);
+    MainTraitement::setParameterMirror (93, 3);
+    juce::Component editor;
+    editor.setSize (400, 400);
+    editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor.setVisible (true);
+    juce::TextEditor elsewhere;
+    elsewhere.setBounds (300, 300, 80, 20);
+    editor.addAndMakeVisible (elsewhere);
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->grabFocus();
+    rx310test::pumpUntil ([peer] { return peer->isFocused(); }, 2000);
+
+    std::unique_ptr<SavePresetComp> owned;
+    auto& panel = SavePresetComp::openOrRaise (editor, owned);
+    panel.setBounds (82, 82, 180, 222);
+    rx310test::pumpFor (20);
+    EXPECT_TRUE (panel.mRenameEditor->hasKeyboardFocus (false)) << "on opening";
+
+    elsewhere.grabKeyboardFocus();
+    ASSERT_TRUE (elsewhere.hasKeyboardFocus (false));
+    const auto at =
+        editor.getLocalPoint (panel.mRenameEditor.get(), panel.mRenameEditor->getLocalBounds().getCentre()).toFloat();
+    const auto source = juce::MouseInputSource::InputSourceType::mouse;
+    const auto now = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, now);
+    // The press made the window active, which hands the keyboard back to what had it before.
+    elsewhere.grabKeyboardFocus();
+    peer->handleMouseEvent (source, at, juce::ModifierKeys(), 1.0f, 0.0f, now + 10);
+    rx310test::pumpFor (20);
+    EXPECT_TRUE (panel.mRenameEditor->hasKeyboardFocus (false)) << "after one click";
+    // Typing replaces the offered name.
+    panel.mRenameEditor->keyPressed (juce::KeyPress ('x', 0, 'x'));
+    EXPECT_EQ (panel.mRenameEditor->getText(), "x");
+    owned.reset();
+    editor.removeFromDesktop();
+}
