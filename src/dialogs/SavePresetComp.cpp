@@ -26,6 +26,7 @@ constexpr int rxChannelParameters = 39;
 constexpr int simulationModeA = 7, cabinetA = 8, waveA = 9;
 constexpr int cabinetNameBytes = 58, recordNameOffset = 3;
 constexpr float labelFontHeight = 18.0f;
+constexpr const char* panelFileExtension = ".brp";
 
 int mirror (int index)
 {
@@ -366,11 +367,14 @@ void SavePresetComp::saveToFile()
     auto* c = MainTraitement::getInstance();
     if (c == nullptr)
         return;
+    // The chooser's name field starts with the preset's name; the musician may type another.
     juce::File start;
-    if (c->devicePresetSelected())
-        start = c->currentPresetFolder().getChildFile (mPresetName + ".brp");
+    if (! c->devicePresetSelected() && c->currentPresetFile().existsAsFile())
+        start = c->currentPresetFile();
+    else if (mPresetName.isNotEmpty())
+        start = c->currentPresetFolder().getChildFile (mPresetName + panelFileExtension);
     else
-        start = c->currentPresetFile().existsAsFile() ? c->currentPresetFile() : c->currentPresetFolder();
+        start = c->currentPresetFolder();
 
     juce::Component::SafePointer<SavePresetComp> safe (this);
     const auto done = [safe] (const juce::File& file)
@@ -383,19 +387,45 @@ void SavePresetComp::saveToFile()
         mAskFile (start, done);
         return;
     }
-    mChooser = std::make_unique<juce::FileChooser> ("save the preset as", start, "*.brp", true);
+    mChooser = std::make_unique<juce::FileChooser> ("save the preset as", start,
+                                                    juce::String ("*") + panelFileExtension, true);
     mChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                | juce::FileBrowserComponent::warnAboutOverwriting,
                            [done] (const juce::FileChooser& chooser) { done (chooser.getResult()); });
 }
 
-void SavePresetComp::fileChosen (const juce::File& file)
+void SavePresetComp::fileChosen (const juce::File& chosen)
 {
     auto* c = MainTraitement::getInstance();
-    if (file == juce::File() || c == nullptr)
+    if (chosen == juce::File() || c == nullptr)
     {
         mCancelButton->triggerClick();
         return;
+    }
+    // A name typed without the extension still makes a preset file; the
+    // chooser asked about the name as typed, so a file it now meets is asked about here.
+    auto file = chosen;
+    if (! file.hasFileExtension (panelFileExtension))
+    {
+        file = file.getSiblingFile (file.getFileName() + panelFileExtension);
+        if (file.exists())
+        {
+            dialogs::Question question;
+            question.windowName = question.title = "Save preset";
+            question.message =
+                "A file named \"" + file.getFileName() + "\" already exists.\nDo you want to replace it?";
+            question.leftButton = "Cancel";
+            question.rightButton = "Replace";
+            juce::Component::SafePointer<SavePresetComp> safe (this);
+            const int answer = dialogs::runner().askQuestion (getParentComponent(), question);
+            if (safe == nullptr)
+                return;
+            if (answer != 1)
+            {
+                mCancelButton->triggerClick();
+                return;
+            }
+        }
     }
     const bool saved = isLumoFamily (mDeviceType) ? saveLumoPresetFile (file, false) : saveRXPresetFile (file, false);
     if (! saved)

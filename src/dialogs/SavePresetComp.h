@@ -60,7 +60,7 @@ private:
     void focusRenameField();
     void saveToDevice();
     void saveToFile();
-    void fileChosen (const juce::File& file);
+    void fileChosen (const juce::File& chosen);
 
     int mDeviceType = 0;
     FileAsker mAskFile;

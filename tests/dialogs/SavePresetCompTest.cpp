@@ -11,6 +11,7 @@
 #include "support/ScriptedDialogs.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
+#include "ui/lookandfeel/BrevionLookAndFeel.h"
 
 using namespace presettest;
 
@@ -396,4 +397,79 @@ TEST_F (SavePanel, RenameFieldTakesTheKeyboardOnOpeningAndOnOneClick)
     EXPECT_EQ (panel.mRenameEditor->getText(), "x");
     owned.reset();
     editor.removeFromDesktop();
+}
+
+// The chooser the panel opens (the toolkit's own, as no system dialog is
+// installed here) in the program's look: its name field offers the preset's
+// name, and a name typed there names the file.
+TEST_F (SavePanel, SaveAsChooserNamesTheFile)
+{
+    TempFolder temp;
+    juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
+    BrevionLookAndFeel::getInstance()->mScaleFactor = 1.0f; // as the editors set it
+    auto& c = device (3);
+    c.setCurrentPresetFolder (temp.folder);
+    MainTraitement::setParameterMirror (38, 2);
+    ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable());
+
+    SavePresetComp panel;
+    panel.setVisible (true);
+    click (*panel.mSaveTargetButton);
+    click (*panel.mOkButton);
+    juce::Component* box = nullptr;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            box = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+            return dynamic_cast<juce::FileChooserDialogBox*> (box) != nullptr;
+        }));
+    std::function<juce::FileBrowserComponent*(juce::Component&)> findBrowser = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* b = dynamic_cast<juce::FileBrowserComponent*> (child))
+                return b;
+            if (auto* b = findBrowser (*child))
+                return b;
+        }
+        return static_cast<juce::FileBrowserComponent*> (nullptr);
+    };
+    auto* browser = findBrowser (*box);
+    ASSERT_NE (browser, nullptr);
+    juce::TextEditor* nameField = nullptr;
+    for (auto* child : browser->getChildren())
+        if (auto* te = dynamic_cast<juce::TextEditor*> (child))
+            nameField = te;
+    ASSERT_NE (nameField, nullptr);
+    EXPECT_TRUE (nameField->isVisible());
+    // Under the list, across the browser but for its label.
+    const auto field = nameField->getBounds();
+    EXPECT_FALSE (field.isEmpty());
+    EXPECT_EQ (field.getBottom(), browser->getHeight());
+    for (auto* child : browser->getChildren())
+        if (dynamic_cast<juce::DirectoryContentsDisplayComponent*> (child) != nullptr)
+            EXPECT_LT (child->getBottom(), field.getY());
+    EXPECT_EQ (nameField->getText(), "Slot 2.brp");
+
+    nameField->setText ("My Sound", true);
+    juce::Button* save = nullptr;
+    std::function<void (juce::Component&)> findSave = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::TextButton*> (child);
+                button != nullptr && button->getButtonText() == "Save")
+                save = button;
+            findSave (*child);
+        }
+    };
+    findSave (*box);
+    ASSERT_NE (save, nullptr);
+    save->triggerClick();
+    const auto written = temp.file ("My Sound.brp");
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! panel.isVisible(); }));
+    EXPECT_TRUE (written.existsAsFile());
+    EXPECT_FALSE (temp.file ("My Sound").exists());
+    EXPECT_EQ (c.currentPresetFile(), written);
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
