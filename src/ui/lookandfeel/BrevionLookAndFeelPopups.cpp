@@ -301,7 +301,11 @@ void BrevionLookAndFeel::layoutFileBrowserComponent (FileBrowserComponent& brows
     {
         filenameBox->setVisible (namesFile);
         if (namesFile)
+        {
             filenameBox->setBounds (x + nameLabelW, nameY, w - nameLabelW, controlH);
+            // The toolkit's font would not fit the field at the smaller sizes.
+            filenameBox->applyFontToAllText (filenameBox->getFont().withHeight ((float) controlH * 0.7f));
+        }
     }
 }
 
