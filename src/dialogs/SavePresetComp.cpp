@@ -325,7 +325,7 @@ void SavePresetComp::saveToDevice()
     SlotSaveResult result;
     if (isLumoFamily (mDeviceType))
     {
-        result = storeLumoWorkingPreset (link, slot, name);
+        result = saveLumoSlot (link, slot, name);
     }
     else
     {
