@@ -354,12 +354,20 @@ void SavePresetComp::saveToDevice()
     }
     if (result.slot == SlotSaveResult::Slot::untouched)
         c->setPresetName (slot, previousListed);
-    dialogs::MessageRequest request;
-    request.windowName = request.title = "Save preset";
     // The slot as the list numbers it.
     const auto slotLabel = formatSlotNumber (isLumoFamily (mDeviceType) ? id : slot);
-    request.message = slotSaveFailureText (result, slotLabel, name, previousListed.trimEnd());
-    dialogs::runner().showMessage (getParentComponent(), request);
+    dialogs::runner().showMessage (getParentComponent(),
+                                   slotSaveFailedRequest (result, slotLabel, name, previousListed.trimEnd()));
+}
+
+dialogs::MessageRequest SavePresetComp::slotSaveFailedRequest (const SlotSaveResult& result,
+                                                               const juce::String& slotLabel, const juce::String& name,
+                                                               const juce::String& previousName)
+{
+    dialogs::MessageRequest request;
+    request.windowName = request.title = "Save preset";
+    request.message = slotSaveFailureText (result, slotLabel, name, previousName);
+    return request;
 }
 
 void SavePresetComp::saveToFile()

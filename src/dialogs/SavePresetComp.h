@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "dialogs/DialogRunner.h"
+#include "presets/SlotSave.h"
 #include "ui/lookandfeel/ResizableEditor.h"
 
 #include <functional>
@@ -44,6 +46,9 @@ public:
     static int maximumNameLength (int deviceType);
     static bool isStorableName (const juce::String& name, int deviceType);
     static juce::String formatSlotNumber (int n);
+    // The window of a slot save that did not complete.
+    static dialogs::MessageRequest slotSaveFailedRequest (const SlotSaveResult& result, const juce::String& slotLabel,
+                                                          const juce::String& name, const juce::String& previousName);
     static constexpr const char* nameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ 1234567890";
     static constexpr const char* refusedNameText = "This name cannot be stored in the device";
 

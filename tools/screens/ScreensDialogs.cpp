@@ -165,6 +165,15 @@ RX310_SCREEN (dialogs)
         c.setDeviceType (3);
     }
     {
+        // A slot save the device did not take whole.
+        SlotSaveResult failed;
+        failed.outcome = SlotSaveResult::Outcome::linkLost;
+        failed.slot = SlotSaveResult::Slot::mixed;
+        auto window =
+            dialogs::makeMessageWindow (SavePresetComp::slotSaveFailedRequest (failed, "06", "NEW LEAD", "CLEAN TONE"));
+        shot.save (*window, "dialog-save-preset-failed");
+    }
+    {
         // The save-as chooser the panel opens where no system dialog is installed.
         const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("screens-presets");
         folder.createDirectory();
