@@ -473,3 +473,37 @@ TEST_F (SavePanel, SaveAsChooserNamesTheFile)
     EXPECT_EQ (c.currentPresetFile(), written);
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
+
+// A name typed without the extension gets it; when that file exists the panel
+// asks first, since the chooser asked about the name as typed.
+TEST_F (SavePanel, ANameTypedWithoutTheExtensionAsksBeforeReplacing)
+{
+    TempFolder temp;
+    rx310test::ScriptedDialogs windows;
+    dialogs::setRunner (&windows);
+    const auto existing = temp.file ("Clean.brp");
+    ASSERT_TRUE (existing.replaceWithText ("kept"));
+    struct Row
+    {
+        int answer; // 0 Cancel, 1 Replace
+        bool replaced;
+    };
+    for (const auto& row : { Row { 0, false }, Row { 1, true } })
+    {
+        SCOPED_TRACE (row.answer);
+        windows.calls.clear();
+        windows.script (row.answer);
+        device (3);
+        SavePresetComp panel;
+        panel.setVisible (true);
+        panel.setFileAsker ([&] (const juce::File&, auto done) { done (temp.file ("Clean")); });
+        click (*panel.mSaveTargetButton);
+        click (*panel.mOkButton);
+        ASSERT_EQ (windows.calls.size(), 1);
+        EXPECT_TRUE (windows.calls[0].startsWith ("question Save preset|A file named \"Clean.brp\" already exists."));
+        EXPECT_EQ (existing.loadFileAsString() != "kept", row.replaced);
+        EXPECT_FALSE (temp.file ("Clean").exists());
+        EXPECT_FALSE (panel.isVisible());
+    }
+    dialogs::setRunner (nullptr);
+}
