@@ -194,10 +194,12 @@ bool HidUSBThread::runPass (int deviceType)
     if (mDevice == nullptr)
         return false;
     const int before = mReportsSent;
+    passBegins();
     if (isLumoFamily (deviceType))
         sendPendingLumoFamily();
     else if (isRXFamily (deviceType))
         sendPendingRXFamily();
+    passEnded();
     return mReportsSent != before;
 }
 
@@ -359,6 +361,7 @@ bool HidUSBThread::sendReport (const USBReport& report)
     }
     mWriteFailed = true;
     mFrozen = true;
+    writeFailed();
     return false;
 }
 

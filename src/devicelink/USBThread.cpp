@@ -202,8 +202,63 @@ void USBThread::acknowledgeInput()
 
 void USBThread::setConnected (bool connected)
 {
-    mConnected = connected;
+    {
+        std::lock_guard<std::mutex> lock (mDeliveryLock);
+        mConnected = connected;
+    }
+    mDeliveryChanged.notify_all();
     linkthreads::linkStateChanged();
+}
+
+void USBThread::passBegins()
+{
+    mPassesBegun.fetch_add (1);
+}
+
+void USBThread::passEnded()
+{
+    {
+        std::lock_guard<std::mutex> lock (mDeliveryLock);
+        mPassesEnded.fetch_add (1);
+    }
+    mDeliveryChanged.notify_all();
+}
+
+void USBThread::writeFailed()
+{
+    {
+        std::lock_guard<std::mutex> lock (mDeliveryLock);
+        mWriteFailures.fetch_add (1);
+    }
+    mDeliveryChanged.notify_all();
+}
+
+bool USBThread::waitForPassEnd (int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock (mDeliveryLock);
+    // The pass under way may have begun before the deposits: the one after it.
+    const int target = mPassesBegun.load() + 1;
+    const int failures = mWriteFailures.load();
+    lock.unlock();
+    // A link resting in its idle wait runs its next pass now.
+    notify();
+    lock.lock();
+    return mDeliveryChanged.wait_for (lock, std::chrono::milliseconds (timeoutMs),
+                                      [&] {
+                                          return mPassesEnded.load() >= target || mWriteFailures.load() != failures
+                                                 || ! mConnected.load();
+                                      })
+           && mPassesEnded.load() >= target && mWriteFailures.load() == failures && mConnected.load()
+           && ! mFrozen.load();
+}
+
+bool USBThread::waitUntilLinked (int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock (mDeliveryLock);
+    // Frozen has no signal of its own; a frozen link ends and is marked
+    // disconnected, and the next one is marked connected once it takes deposits.
+    return mDeliveryChanged.wait_for (lock, std::chrono::milliseconds (timeoutMs),
+                                      [&] { return mConnected.load() && ! mFrozen.load(); });
 }
 
 void USBThread::depositParameter (int index, int value)

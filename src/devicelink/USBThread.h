@@ -122,6 +122,17 @@ public:
     // a later send pass, after the name.
     bool waitUntilNameTaken (int timeoutMs) const;
 
+    // Whether deposits reached the device. A failed write ends the link and its
+    // mailbox goes with it, so a depositor that must know reads the failure
+    // count before its deposits, waits for the pass after them, and reads it again.
+    int writeFailures() const { return mWriteFailures.load(); }
+    // Waits up to timeoutMs until a send pass that began after the call has
+    // ended: what was taken before the call has then been written or has
+    // failed. False on time-out or while the link is down or frozen.
+    bool waitForPassEnd (int timeoutMs);
+    // Waits up to timeoutMs until a link is up and its mailbox takes deposits.
+    bool waitUntilLinked (int timeoutMs) const;
+
 protected:
     static constexpr int numSlots = 256;
     static constexpr int slotBytes = 67;
@@ -151,6 +162,10 @@ protected:
     void takeForPass (Taken& out);
     // Test seam: on the pass's thread, when the pass starts waiting for a group.
     virtual void waitingForGroup() {}
+    // The send thread marks each pass and each failed report.
+    void passBegins();
+    void passEnded();
+    void writeFailed();
     bool parametersPending() const { return mParametersPending.load (std::memory_order_acquire); }
     bool beginParameters() { return mParametersPending.exchange (false, std::memory_order_acq_rel); }
     int takeParameter (int index) { return mPendingParameters[(size_t) index].exchange (-1); }
@@ -201,6 +216,12 @@ private:
     std::array<int, 4> mCommand {};
     int mNameReportLength = 0;
     juce::String mSerial;
+
+    // Pass and failure counts; the lock and condition only serve their waits.
+    std::atomic<int> mWriteFailures { 0 };
+    std::atomic<int> mPassesBegun { 0 }, mPassesEnded { 0 };
+    mutable std::mutex mDeliveryLock;
+    mutable std::condition_variable mDeliveryChanged;
 
     // Without an observer a deposit pays one atomic load.
     std::atomic<bool> mObserved { false };

@@ -6,6 +6,7 @@
 #include "presets/CurrentPreset.h"
 #include "presets/PresetDeviceLink.h"
 #include "presets/RXPresetTransfer.h"
+#include "presets/SlotSave.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
@@ -23,11 +24,9 @@ constexpr int workingPreset = usb::presetSlots; // the name index of the sound b
 constexpr int lumoCurrentPreset = 38, lumoPresetSource = 39, rxCurrentPreset = 93;
 constexpr int rxChannelParameters = 39;
 constexpr int simulationModeA = 7, cabinetA = 8, waveA = 9;
-constexpr int storePresetId = MsgSavePreset, cabinetNameId = MsgCabinetName;
 constexpr int cabinetNameBytes = 58, recordNameOffset = 3;
-// How long a cabinet name may wait in the mailbox before the next one.
-constexpr int mailboxWaitMs = 200;
 constexpr float labelFontHeight = 18.0f;
+constexpr const char* panelFileExtension = ".brp";
 
 int mirror (int index)
 {
@@ -184,7 +183,9 @@ SavePresetComp::SavePresetComp()
     mSaveTargetButton->setToggleState (mSaveToDevice, juce::dontSendNotification);
     showDeviceParts (mSaveToDevice);
     setSize (juce::roundToInt (panelWidth * mScaleFactor), juce::roundToInt (panelHeight * mScaleFactor));
-    mRenameEditor->grabKeyboardFocus();
+    // A click on the field reaches the panel too (see mouseUp).
+    mRenameEditor->addMouseListener (this, false);
+    focusRenameField();
 }
 
 SavePresetComp::~SavePresetComp()
@@ -204,6 +205,32 @@ void SavePresetComp::showDeviceParts (bool show)
     mPresetComboBox->setVisible (show);
     mRenameEditor->setVisible (show);
     mRenameLabel->setVisible (show);
+    focusRenameField();
+}
+
+void SavePresetComp::focusRenameField()
+{
+    // Taken only once the panel is on screen: a grab before that is lost.
+    if (mRenameEditor != nullptr && mRenameEditor->isShowing() && ! mRenameEditor->hasKeyboardFocus (false))
+        mRenameEditor->grabKeyboardFocus();
+}
+
+void SavePresetComp::parentHierarchyChanged()
+{
+    focusRenameField();
+}
+
+void SavePresetComp::visibilityChanged()
+{
+    focusRenameField();
+}
+
+// A click into a window that was not active: the window gives the keyboard
+// back to what had it before, after the field took it on the press.
+void SavePresetComp::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == mRenameEditor.get())
+        focusRenameField();
 }
 
 void SavePresetComp::paint (juce::Graphics& g)
@@ -290,40 +317,57 @@ void SavePresetComp::saveToDevice()
         mRenameLabel->setText (refusedNameText, juce::dontSendNotification);
         return;
     }
-    c->setPresetSaved (true);
     const int slot = id - 1;
+    const auto previousListed = c->getPresetName (slot);
     auto& link = getPresetDeviceLink();
+    // The editors show the new name at once; a save that fails says what the slot holds.
     c->setPresetName (slot, name);
+    SlotSaveResult result;
     if (isLumoFamily (mDeviceType))
     {
-        storeLumoWorkingPreset (link, slot, name);
+        result = saveLumoSlot (link, slot, name);
     }
     else
     {
-        int a[rxChannelParameters], b[rxChannelParameters];
+        RXSlotSave save;
+        save.slot = slot;
+        save.name = name;
         for (int i = 0; i < rxChannelParameters; ++i)
         {
-            a[i] = mirror (i);
-            b[i] = mirror (rxChannelParameters + i);
+            save.valuesA.push_back (mirror (i));
+            save.valuesB.push_back (mirror (rxChannelParameters + i));
         }
-        link.sendName (slot, name, rxNameLength);
-        link.sendDualPresetValues (slot, a, b);
+        // Taken now: a link that starts again forgets the mirror until the device reports it.
         for (int channel = 0; channel < 2; ++channel)
         {
             const int base = channel * rxChannelParameters;
-            // The two names share one mailbox place: the second waits for the first.
-            link.waitUntilMessageSent (cabinetNameId, mailboxWaitMs);
-            std::vector<uint8_t> message { (uint8_t) cabinetNameId, (uint8_t) slot, (uint8_t) channel };
-            const auto bytes = cabinetNameBytesOf (*c, mirror (base + simulationModeA), mirror (base + cabinetA),
-                                                   mirror (base + waveA));
-            message.insert (message.end(), bytes.begin(), bytes.end());
-            link.queueMessage ((int) message.size(), message.data());
+            (channel == 0 ? save.cabinetA : save.cabinetB) = cabinetNameBytesOf (
+                *c, mirror (base + simulationModeA), mirror (base + cabinetA), mirror (base + waveA));
         }
-        link.waitUntilMessageSent (cabinetNameId, mailboxWaitMs);
-        const uint8_t store[] = { (uint8_t) storePresetId };
-        link.queueMessage (1, store);
+        result = saveRXSlot (link, save);
     }
     setVisible (false);
+    if (result.saved())
+    {
+        c->setPresetSaved (true);
+        return;
+    }
+    if (result.slot == SlotSaveResult::Slot::untouched)
+        c->setPresetName (slot, previousListed);
+    // The slot as the list numbers it.
+    const auto slotLabel = formatSlotNumber (isLumoFamily (mDeviceType) ? id : slot);
+    dialogs::runner().showMessage (getParentComponent(),
+                                   slotSaveFailedRequest (result, slotLabel, name, previousListed.trimEnd()));
+}
+
+dialogs::MessageRequest SavePresetComp::slotSaveFailedRequest (const SlotSaveResult& result,
+                                                               const juce::String& slotLabel, const juce::String& name,
+                                                               const juce::String& previousName)
+{
+    dialogs::MessageRequest request;
+    request.windowName = request.title = "Save preset";
+    request.message = slotSaveFailureText (result, slotLabel, name, previousName);
+    return request;
 }
 
 void SavePresetComp::saveToFile()
@@ -331,11 +375,14 @@ void SavePresetComp::saveToFile()
     auto* c = MainTraitement::getInstance();
     if (c == nullptr)
         return;
+    // The chooser's name field starts with the preset's name; the musician may type another.
     juce::File start;
-    if (c->devicePresetSelected())
-        start = c->currentPresetFolder().getChildFile (mPresetName + ".brp");
+    if (! c->devicePresetSelected() && c->currentPresetFile().existsAsFile())
+        start = c->currentPresetFile();
+    else if (mPresetName.isNotEmpty())
+        start = c->currentPresetFolder().getChildFile (mPresetName + panelFileExtension);
     else
-        start = c->currentPresetFile().existsAsFile() ? c->currentPresetFile() : c->currentPresetFolder();
+        start = c->currentPresetFolder();
 
     juce::Component::SafePointer<SavePresetComp> safe (this);
     const auto done = [safe] (const juce::File& file)
@@ -348,19 +395,45 @@ void SavePresetComp::saveToFile()
         mAskFile (start, done);
         return;
     }
-    mChooser = std::make_unique<juce::FileChooser> ("save the preset as", start, "*.brp", true);
+    mChooser = std::make_unique<juce::FileChooser> ("save the preset as", start,
+                                                    juce::String ("*") + panelFileExtension, true);
     mChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                | juce::FileBrowserComponent::warnAboutOverwriting,
                            [done] (const juce::FileChooser& chooser) { done (chooser.getResult()); });
 }
 
-void SavePresetComp::fileChosen (const juce::File& file)
+void SavePresetComp::fileChosen (const juce::File& chosen)
 {
     auto* c = MainTraitement::getInstance();
-    if (file == juce::File() || c == nullptr)
+    if (chosen == juce::File() || c == nullptr)
     {
         mCancelButton->triggerClick();
         return;
+    }
+    // A name typed without the extension still makes a preset file; the
+    // chooser asked about the name as typed, so a file it now meets is asked about here.
+    auto file = chosen;
+    if (! file.hasFileExtension (panelFileExtension))
+    {
+        file = file.getSiblingFile (file.getFileName() + panelFileExtension);
+        if (file.exists())
+        {
+            dialogs::Question question;
+            question.windowName = question.title = "Save preset";
+            question.message =
+                "A file named \"" + file.getFileName() + "\" already exists.\nDo you want to replace it?";
+            question.leftButton = "Cancel";
+            question.rightButton = "Replace";
+            juce::Component::SafePointer<SavePresetComp> safe (this);
+            const int answer = dialogs::runner().askQuestion (getParentComponent(), question);
+            if (safe == nullptr)
+                return;
+            if (answer != 1)
+            {
+                mCancelButton->triggerClick();
+                return;
+            }
+        }
     }
     const bool saved = isLumoFamily (mDeviceType) ? saveLumoPresetFile (file, false) : saveRXPresetFile (file, false);
     if (! saved)

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "dialogs/DialogRunner.h"
+#include "presets/SlotSave.h"
 #include "ui/lookandfeel/ResizableEditor.h"
 
 #include <functional>
@@ -31,6 +33,9 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
+    void mouseUp (const juce::MouseEvent& e) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
     void buttonClicked (juce::Button* button) override;
@@ -41,6 +46,9 @@ public:
     static int maximumNameLength (int deviceType);
     static bool isStorableName (const juce::String& name, int deviceType);
     static juce::String formatSlotNumber (int n);
+    // The window of a slot save that did not complete.
+    static dialogs::MessageRequest slotSaveFailedRequest (const SlotSaveResult& result, const juce::String& slotLabel,
+                                                          const juce::String& name, const juce::String& previousName);
     static constexpr const char* nameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ 1234567890";
     static constexpr const char* refusedNameText = "This name cannot be stored in the device";
 
@@ -53,9 +61,11 @@ public:
 
 private:
     void showDeviceParts (bool show);
+    // The rename field gets the keyboard whenever it shows.
+    void focusRenameField();
     void saveToDevice();
     void saveToFile();
-    void fileChosen (const juce::File& file);
+    void fileChosen (const juce::File& chosen);
 
     int mDeviceType = 0;
     FileAsker mAskFile;

@@ -49,6 +49,22 @@ public:
         if (auto* sender = linkthreads::getSendThread (false))
             sender->sendDualPresetValues (slot, valuesA, valuesB);
     }
+    int writeFailures() override
+    {
+        auto* sender = linkthreads::getSendThread (false);
+        return sender != nullptr ? sender->writeFailures() : 0;
+    }
+    // Without a send thread nothing reaches a device.
+    bool waitUntilWritten (int timeoutMs) override
+    {
+        auto* sender = linkthreads::getSendThread (false);
+        return sender != nullptr && sender->waitForPassEnd (timeoutMs);
+    }
+    bool waitUntilLinked (int timeoutMs) override
+    {
+        auto* sender = linkthreads::getSendThread (false);
+        return sender != nullptr && sender->waitUntilLinked (timeoutMs);
+    }
     void getLumoPresetDump (int* values, juce::String& cabinetName) override
     {
         std::fill (values, values + lumoparam::numPresetParameters, 0);
@@ -134,14 +150,40 @@ juce::String getCurrentLumoCabinetName()
     return {};
 }
 
+namespace
+{
+// The name of the working preset, then the store; false (and no store) when
+// the name did not leave on a sound link and stopUnsent is set.
+bool depositLumoStore (PresetDeviceLink& link, int slot, const juce::String& name, bool stopUnsent, bool& slotTouched)
+{
+    const int failures = link.writeFailures();
+    link.sendName (usb::presetSlots, name, usb::lumoPresetNameLength);
+    const bool nameSent = link.waitUntilNameSent (slotSaveMailboxWaitMs);
+    if (! nameSent)
+        gDebugLog.logMessage ("Preset %s: name still waiting to be sent", name.toRawUTF8());
+    if (! nameSent && stopUnsent)
+        return false;
+    const bool storeFree = link.waitUntilMessageSent (MsgSavePreset, slotSaveMailboxWaitMs);
+    // A name lost with a failed write would store the slot under the old one.
+    const bool sound = nameSent && storeFree && link.writeFailures() == failures;
+    if (! sound && stopUnsent)
+        return false;
+    const uint8_t store[] = { (uint8_t) MsgSavePreset, (uint8_t) slot };
+    // Only the store writes the slot.
+    slotTouched = true;
+    link.queueMessage (2, store);
+    return true;
+}
+} // namespace
+
 void storeLumoWorkingPreset (PresetDeviceLink& link, int slot, const juce::String& name)
 {
-    // Generous: a pass takes milliseconds, a busy machine may hold it up.
-    constexpr int mailboxWaitMs = 1000;
-    link.sendName (usb::presetSlots, name, usb::lumoPresetNameLength);
-    if (! link.waitUntilNameSent (mailboxWaitMs))
-        gDebugLog.logMessage ("Preset %s: name still waiting to be sent", name.toRawUTF8());
-    link.waitUntilMessageSent (MsgSavePreset, mailboxWaitMs);
-    const uint8_t store[] = { (uint8_t) MsgSavePreset, (uint8_t) slot };
-    link.queueMessage (2, store);
+    bool touched = false;
+    depositLumoStore (link, slot, name, false, touched);
+}
+
+SlotSaveResult saveLumoSlot (PresetDeviceLink& link, int slot, const juce::String& name)
+{
+    return runSlotSave (link, [slot, name] (PresetDeviceLink& l, bool& slotTouched)
+                        { return depositLumoStore (l, slot, name, true, slotTouched); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/SlotSave.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -22,6 +24,14 @@ public:
     virtual void sendPresetValues (int slot, const int* values) = 0;
     virtual void sendDualPresetValues (int slot, const int* valuesA, const int* valuesB) = 0;
 
+    // Whether deposits reached the device (a failed write ends the link and its
+    // mailbox goes with it): the failures so far; whether the pass after the
+    // caller's deposits ended with none; whether a link takes deposits within
+    // the time (0: now). A link that cannot tell answers as a sound one.
+    virtual int writeFailures() { return 0; }
+    virtual bool waitUntilWritten (int /*timeoutMs*/) { return true; }
+    virtual bool waitUntilLinked (int /*timeoutMs*/) { return true; }
+
     // The last Lumo-family dump: 35 values (34 is the arcade flag) and the cabinet name.
     virtual void getLumoPresetDump (int* values, juce::String& cabinetName) = 0;
     // The last dual-channel dump as a 2 x 128 block and the two channels' cabinet names.
@@ -36,6 +46,9 @@ void setPresetDeviceLink (PresetDeviceLink* link);
 // The device stores under the name it holds, so the name has left the mailbox
 // before the store message goes in (a pass sends its messages first).
 void storeLumoWorkingPreset (PresetDeviceLink& link, int slot, const juce::String& name);
+// The same as a save that completes or says what the slot holds (SlotSave.h):
+// the store goes in only once the name has left on a sound link.
+SlotSaveResult saveLumoSlot (PresetDeviceLink& link, int slot, const juce::String& name);
 
 // Cabinet name of the sound being edited on a Lumo-family device.
 juce::String getCurrentLumoCabinetName();

@@ -1,6 +1,7 @@
 #include "presets/RXPresetTransfer.h"
 
 #include "base/DebugLog.h"
+#include "model/RXParameters.h"
 #include "model/USBProtocol.h"
 #include "presets/PresetDeviceAccess.h"
 #include "presets/PresetDeviceLink.h"
@@ -41,7 +42,11 @@ bool readRXPresetFile (const juce::File& file, int slot)
         return false;
 
     auto* access = presetDeviceAccess();
-    if (access != nullptr)
+    // A file written into a stored slot is the sound being edited only when
+    // that slot is the one the device plays.
+    const bool becomesCurrent =
+        slot == usb::rxCurrentSoundCode || (access != nullptr && access->parameterValue (rx::CurrentPreset, 0) == slot);
+    if (access != nullptr && becomesCurrent)
         access->setCurrentPresetFile (file);
 
     juce::String text;

@@ -3,7 +3,8 @@
 #include <juce_core/juce_core.h>
 
 // Loads an RX-310 dialect file into preset slot 0..99 or 100 (the working
-// preset) of a dual-channel device and makes it the current preset file.
+// preset) of a dual-channel device; it becomes the current preset file when
+// the slot is the working preset or the stored preset the device plays.
 // False when nothing was sent (no such file, or not a preset document).
 bool readRXPresetFile (const juce::File& file, int slot);
 

@@ -11,6 +11,7 @@
 #include "support/ScriptedDialogs.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
+#include "ui/lookandfeel/BrevionLookAndFeel.h"
 
 using namespace presettest;
 
@@ -133,6 +134,51 @@ TEST_F (SavePanel, DualSaveSendsNameValuesBothCabinetsThenStore)
     EXPECT_EQ (juce::String (reinterpret_cast<const char*> (b.data() + 3), 4), "MyIR");
     EXPECT_EQ (link.calls.back().bytes, (std::vector<uint8_t> { 115 }));
     EXPECT_EQ (c.getPresetName (4), "CRUNCH");
+    // A busy machine may hold the mailbox up: each wait allows a second.
+    for (const auto& call : link.calls)
+        if (call.what == "wait")
+            EXPECT_EQ (call.count, 1000);
+}
+
+// The mailbox takes nothing (a link gone quiet): the panel says the save could
+// not go out and what the slot holds, and the slot list keeps its old name
+// where nothing reached the slot.
+TEST_F (SavePanel, ASaveThatCannotGoOutSaysSo)
+{
+    rx310test::ScriptedDialogs windows;
+    dialogs::setRunner (&windows);
+    link.mailboxStuck = true;
+    struct Row
+    {
+        int type, slot;
+        const char* slotSays;
+        const char* listed;
+    };
+    const Row rows[] = {
+        { 3, 4, "Slot 05 still holds \"Slot 4\".", "Slot 4   " },
+        { 1, 4, "Slot 04 may now hold part of the new preset and part of \"Slot 4\".", "CRUNCH" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.type);
+        windows.calls.clear();
+        auto& c = device (row.type);
+        c.setPresetSaved (false);
+        MainTraitement::setParameterMirror (isLumoFamily (row.type) ? 38 : 93, row.slot);
+        SavePresetComp panel;
+        panel.setVisible (true);
+        panel.mRenameEditor->setText ("crunch", false);
+        click (*panel.mOkButton);
+        EXPECT_FALSE (panel.isVisible());
+        ASSERT_EQ (windows.calls.size(), 1);
+        EXPECT_TRUE (
+            windows.calls[0].startsWith ("message Save preset|The preset \"CRUNCH\" could not be saved into slot "))
+            << windows.calls[0];
+        EXPECT_TRUE (windows.calls[0].contains (row.slotSays)) << windows.calls[0];
+        EXPECT_FALSE (c.presetSaved());
+        EXPECT_EQ (c.getPresetName (row.slot), row.listed);
+    }
+    dialogs::setRunner (nullptr);
 }
 
 TEST_F (SavePanel, RefusesWithoutASlotOrWithANameTheDeviceCannotHold)
@@ -308,4 +354,156 @@ TEST_F (SavePanel, SecondRequestBringsTheOpenPanelForward)
     auto& third = SavePresetComp::openOrRaise (editor, panel);
     EXPECT_TRUE (third.isVisible());
     EXPECT_EQ (editor.getChildren().getLast(), panel.get());
+}
+
+// On screen, as a user meets it: the rename field has the keyboard when the
+// panel opens, and after one click on it while the window was not active.
+TEST_F (SavePanel, RenameFieldTakesTheKeyboardOnOpeningAndOnOneClick)
+{
+    device (1);
+    MainTraitement::setParameterMirror (93, 3);
+    juce::Component editor;
+    editor.setSize (400, 400);
+    editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor.setVisible (true);
+    juce::TextEditor elsewhere;
+    elsewhere.setBounds (300, 300, 80, 20);
+    editor.addAndMakeVisible (elsewhere);
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    peer->grabFocus();
+    rx310test::pumpUntil ([peer] { return peer->isFocused(); }, 2000);
+
+    std::unique_ptr<SavePresetComp> owned;
+    auto& panel = SavePresetComp::openOrRaise (editor, owned);
+    panel.setBounds (82, 82, 180, 222);
+    rx310test::pumpFor (20);
+    EXPECT_TRUE (panel.mRenameEditor->hasKeyboardFocus (false)) << "on opening";
+
+    elsewhere.grabKeyboardFocus();
+    ASSERT_TRUE (elsewhere.hasKeyboardFocus (false));
+    const auto at =
+        editor.getLocalPoint (panel.mRenameEditor.get(), panel.mRenameEditor->getLocalBounds().getCentre()).toFloat();
+    const auto source = juce::MouseInputSource::InputSourceType::mouse;
+    const auto now = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, now);
+    // The press made the window active, which hands the keyboard back to what had it before.
+    elsewhere.grabKeyboardFocus();
+    peer->handleMouseEvent (source, at, juce::ModifierKeys(), 1.0f, 0.0f, now + 10);
+    rx310test::pumpFor (20);
+    EXPECT_TRUE (panel.mRenameEditor->hasKeyboardFocus (false)) << "after one click";
+    // Typing replaces the offered name.
+    panel.mRenameEditor->keyPressed (juce::KeyPress ('x', 0, 'x'));
+    EXPECT_EQ (panel.mRenameEditor->getText(), "x");
+    owned.reset();
+    editor.removeFromDesktop();
+}
+
+// The chooser the panel opens (the toolkit's own, as no system dialog is
+// installed here) in the program's look: its name field offers the preset's
+// name, and a name typed there names the file.
+TEST_F (SavePanel, SaveAsChooserNamesTheFile)
+{
+    TempFolder temp;
+    juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
+    BrevionLookAndFeel::getInstance()->mScaleFactor = 1.0f; // as the editors set it
+    auto& c = device (3);
+    c.setCurrentPresetFolder (temp.folder);
+    MainTraitement::setParameterMirror (38, 2);
+    ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable());
+
+    SavePresetComp panel;
+    panel.setVisible (true);
+    click (*panel.mSaveTargetButton);
+    click (*panel.mOkButton);
+    juce::Component* box = nullptr;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            box = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+            return dynamic_cast<juce::FileChooserDialogBox*> (box) != nullptr;
+        }));
+    std::function<juce::FileBrowserComponent*(juce::Component&)> findBrowser = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* b = dynamic_cast<juce::FileBrowserComponent*> (child))
+                return b;
+            if (auto* b = findBrowser (*child))
+                return b;
+        }
+        return static_cast<juce::FileBrowserComponent*> (nullptr);
+    };
+    auto* browser = findBrowser (*box);
+    ASSERT_NE (browser, nullptr);
+    juce::TextEditor* nameField = nullptr;
+    for (auto* child : browser->getChildren())
+        if (auto* te = dynamic_cast<juce::TextEditor*> (child))
+            nameField = te;
+    ASSERT_NE (nameField, nullptr);
+    EXPECT_TRUE (nameField->isVisible());
+    // Under the list, across the browser but for its label.
+    const auto field = nameField->getBounds();
+    EXPECT_FALSE (field.isEmpty());
+    EXPECT_EQ (field.getBottom(), browser->getHeight());
+    for (auto* child : browser->getChildren())
+        if (dynamic_cast<juce::DirectoryContentsDisplayComponent*> (child) != nullptr)
+            EXPECT_LT (child->getBottom(), field.getY());
+    EXPECT_EQ (nameField->getText(), "Slot 2.brp");
+
+    nameField->setText ("My Sound", true);
+    juce::Button* save = nullptr;
+    std::function<void (juce::Component&)> findSave = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::TextButton*> (child);
+                button != nullptr && button->getButtonText() == "Save")
+                save = button;
+            findSave (*child);
+        }
+    };
+    findSave (*box);
+    ASSERT_NE (save, nullptr);
+    save->triggerClick();
+    const auto written = temp.file ("My Sound.brp");
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! panel.isVisible(); }));
+    EXPECT_TRUE (written.existsAsFile());
+    EXPECT_FALSE (temp.file ("My Sound").exists());
+    EXPECT_EQ (c.currentPresetFile(), written);
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+// A name typed without the extension gets it; when that file exists the panel
+// asks first, since the chooser asked about the name as typed.
+TEST_F (SavePanel, ANameTypedWithoutTheExtensionAsksBeforeReplacing)
+{
+    TempFolder temp;
+    rx310test::ScriptedDialogs windows;
+    dialogs::setRunner (&windows);
+    const auto existing = temp.file ("Clean.brp");
+    ASSERT_TRUE (existing.replaceWithText ("kept"));
+    struct Row
+    {
+        int answer; // 0 Cancel, 1 Replace
+        bool replaced;
+    };
+    for (const auto& row : { Row { 0, false }, Row { 1, true } })
+    {
+        SCOPED_TRACE (row.answer);
+        windows.calls.clear();
+        windows.script (row.answer);
+        device (3);
+        SavePresetComp panel;
+        panel.setVisible (true);
+        panel.setFileAsker ([&] (const juce::File&, auto done) { done (temp.file ("Clean")); });
+        click (*panel.mSaveTargetButton);
+        click (*panel.mOkButton);
+        ASSERT_EQ (windows.calls.size(), 1);
+        EXPECT_TRUE (windows.calls[0].startsWith ("question Save preset|A file named \"Clean.brp\" already exists."));
+        EXPECT_EQ (existing.loadFileAsString() != "kept", row.replaced);
+        EXPECT_FALSE (temp.file ("Clean").exists());
+        EXPECT_FALSE (panel.isVisible());
+    }
+    dialogs::setRunner (nullptr);
 }

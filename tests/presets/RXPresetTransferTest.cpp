@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/ParameterMirror.h"
+#include "model/RXParameters.h"
 #include "presets/PresetFormat.h"
 #include "presets/RXPresetFile.h"
 #include "presets/RXPresetTransfer.h"
@@ -47,9 +48,20 @@ protected:
 
 TEST_F (RXTransfer, LoadingSendsNameBothCabinetsAndValuesToTheSlot)
 {
-    for (int slot : { 100, 5 })
+    struct Row
     {
+        int slot, playing;
+        bool becomesCurrent;
+    };
+    // A file written into a slot is the current sound only where the device plays it.
+    for (const auto& [slot, playing, becomesCurrent] :
+         { Row { 100, 7, true }, Row { 5, 7, false }, Row { 5, 5, true } })
+    {
+        SCOPED_TRACE (slot);
         link.calls.clear();
+        const auto before = folder.getChildFile ("Playing.brp");
+        controller().setCurrentPresetFile (before);
+        MainTraitement::setParameterMirror (rx::CurrentPreset, playing);
         auto file = folder.getChildFile ("Clean Lead Tone.brp");
         dataFile ("zendra_golden.brp").copyFileTo (file);
         readRXPresetFile (file, slot);
@@ -69,7 +81,7 @@ TEST_F (RXTransfer, LoadingSendsNameBothCabinetsAndValuesToTheSlot)
         EXPECT_EQ (link.calls[5].values[35], 15);
         EXPECT_EQ (link.calls[5].values[8], 0);
         EXPECT_EQ (link.calls[5].valuesB[35], 5);
-        EXPECT_EQ (controller().currentPresetFile(), file);
+        EXPECT_EQ (controller().currentPresetFile(), becomesCurrent ? file : before);
         EXPECT_EQ (controller().currentPresetFolder(), folder);
     }
 }

@@ -29,15 +29,16 @@ struct RecordingPresetLink : PresetDeviceLink
     {
         calls.push_back ({ "message", bytes[0], {}, length, { bytes, bytes + length }, {}, {} });
     }
-    bool waitUntilMessageSent (int messageId, int) override
+    // A wait records its bound in count; a stuck mailbox never takes anything.
+    bool waitUntilMessageSent (int messageId, int timeoutMs) override
     {
-        calls.push_back ({ "wait", messageId, {}, 0, {}, {}, {} });
-        return true;
+        calls.push_back ({ "wait", messageId, {}, timeoutMs, {}, {}, {} });
+        return ! mailboxStuck;
     }
-    bool waitUntilNameSent (int) override
+    bool waitUntilNameSent (int timeoutMs) override
     {
-        calls.push_back ({ "name sent", 0, {}, 0, {}, {}, {} });
-        return true;
+        calls.push_back ({ "name sent", 0, {}, timeoutMs, {}, {}, {} });
+        return ! mailboxStuck;
     }
     void sendPresetValues (int slot, const int* values) override
     {
@@ -68,6 +69,7 @@ struct RecordingPresetLink : PresetDeviceLink
     }
 
     std::vector<Call> calls;
+    bool mailboxStuck = false;
     int lumoDump[35] {};
     juce::String lumoDumpName;
     int dualDump[256] {};

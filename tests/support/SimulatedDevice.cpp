@@ -156,6 +156,13 @@ void SimulatedDevice::failNextWrites (int count)
     mFailNext = count;
 }
 
+void SimulatedDevice::failWriteOf (std::function<bool (const USBReport&)> match, bool andAfter)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mFailMatch = std::move (match);
+    mFailAfterMatch = andAfter;
+}
+
 void SimulatedDevice::setSilent (bool silent)
 {
     std::lock_guard<std::mutex> lock (mLock);
@@ -536,6 +543,12 @@ long SimulatedDevice::write (int handle, uint8_t reportId, const uint8_t* data)
         if (reportId != usb::outputReportId)
             return EINVAL;
         std::copy (data, data + usb::reportSize, r.begin());
+        if (mFailMatch && mFailMatch (r))
+        {
+            mFailMatch = nullptr;
+            mWriteFailure = mFailAfterMatch;
+            return EIO;
+        }
         mReceived.push_back (r);
         observer = mObserver;
         respondLocked (r);

@@ -68,6 +68,10 @@ public:
     // Faults.
     void setWriteFailure (bool fail); // every write fails while set
     void failNextWrites (int count);
+    // The next write of a report that matches fails, as a write the bus drops
+    // (the report is neither recorded nor answered); andAfter: every write
+    // from it on fails too, as setWriteFailure (true) does.
+    void failWriteOf (std::function<bool (const USBReport&)> match, bool andAfter = false);
     void setSilent (bool silent); // no input report at all
     void setReplyDelay (int ms);  // replies arrive this much later
     void holdReplies (bool hold); // replies wait until released, in order
@@ -290,6 +294,8 @@ private:
 
     bool mWriteFailure = false;
     int mFailNext = 0;
+    std::function<bool (const USBReport&)> mFailMatch;
+    bool mFailAfterMatch = false;
     bool mSilent = false;
     int mReplyDelayMs = 0;
     bool mRepliesHeld = false;

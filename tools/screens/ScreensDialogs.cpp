@@ -165,6 +165,31 @@ RX310_SCREEN (dialogs)
         c.setDeviceType (3);
     }
     {
+        // A slot save the device did not take whole.
+        SlotSaveResult failed;
+        failed.outcome = SlotSaveResult::Outcome::linkLost;
+        failed.slot = SlotSaveResult::Slot::mixed;
+        auto window =
+            dialogs::makeMessageWindow (SavePresetComp::slotSaveFailedRequest (failed, "06", "NEW LEAD", "CLEAN TONE"));
+        shot.save (*window, "dialog-save-preset-failed");
+    }
+    {
+        // The save-as chooser the panel opens where no system dialog is installed.
+        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("screens-presets");
+        folder.createDirectory();
+        folder.getChildFile ("Clean Lead.brp").replaceWithText ("<BRP/>");
+        juce::WildcardFileFilter filter ("*.brp", "*", "preset files");
+        juce::FileBrowserComponent browser (juce::FileBrowserComponent::saveMode
+                                                | juce::FileBrowserComponent::canSelectFiles,
+                                            folder.getChildFile ("LEAD TONE.brp"), &filter, nullptr);
+        juce::FileChooserDialogBox box ("save the preset as", {}, browser, true, juce::Colours::lightgrey);
+        box.setSize (juce::roundToInt (600 * shot.scale()), juce::roundToInt (400 * shot.scale()));
+        for (int i = 0; i < 20; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10); // the list fills on its own thread
+        shot.save (box, "dialog-save-preset-as");
+        folder.deleteRecursively();
+    }
+    {
         VendoryLoginWindow login ([] (const juce::String&, const juce::String&) { return 0; });
         shot.save (login, "dialog-catalogue-login");
         InternetInfosThread thread;

@@ -286,13 +286,27 @@ void BrevionLookAndFeel::layoutFileBrowserComponent (FileBrowserComponent& brows
         goUpButton->setColour (TextButton::buttonColourId, Colour (0xffd3d3d3));
         goUpButton->setColour (TextButton::buttonOnColourId, Colour (0xffd3d3d3));
     }
+    // Saving names the file: its field goes under the list, the field's own
+    // "file:" label to its left. Opening picks from the list alone.
+    const bool namesFile = browser.isSaveMode() && filenameBox != nullptr;
+    const int nameLabelW = scaled (50);
+    const int nameY = browser.getHeight() - controlH;
     if (auto* listAsComp = dynamic_cast<Component*> (fileListComponent))
     {
         const int listY = y + controlH + scaled (4);
-        listAsComp->setBounds (x, listY, w, browser.getHeight() - listY);
+        const int listBottom = namesFile ? nameY - scaled (6) : browser.getHeight();
+        listAsComp->setBounds (x, listY, w, listBottom - listY);
     }
     if (filenameBox != nullptr)
-        filenameBox->setVisible (false);
+    {
+        filenameBox->setVisible (namesFile);
+        if (namesFile)
+        {
+            filenameBox->setBounds (x + nameLabelW, nameY, w - nameLabelW, controlH);
+            // The toolkit's font would not fit the field at the smaller sizes.
+            filenameBox->applyFontToAllText (filenameBox->getFont().withHeight ((float) controlH * 0.7f));
+        }
+    }
 }
 
 void BrevionLookAndFeel::drawFileBrowserRow (Graphics& g, int width, int height, const File&, const String& filename,

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include "dialogs/DialogRunner.h"
+#include "dialogs/SavePresetComp.h"
+#include "support/ControllerFixture.h"
+#include "support/LinkTestSupport.h"
+#include "support/ScriptedDialogs.h"
+#include "ui/lookandfeel/BrevionComboBox.h"
+#include "ui/lookandfeel/BrevionDrawableButton.h"
+
+#include <array>
+#include <cstring>
+
+// A save into a device slot through the panel and the real link threads, with
+// one write the bus drops at each report of the save: the slot ends up holding
+// the whole new preset and the window says nothing; with every write failing
+// from that report on, the window says the save failed and what the slot holds.
+namespace
+{
+using rx310test::SimulatedDevice;
+using Match = std::function<bool (const USBReport&)>;
+
+Match reportOf (std::initializer_list<int> head)
+{
+    std::vector<int> bytes (head);
+    return [bytes] (const USBReport& r)
+    {
+        for (size_t i = 0; i < bytes.size(); ++i)
+            if (r[i] != bytes[i])
+                return false;
+        return true;
+    };
+}
+
+class SlotSaveOnDevice : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        // The link reports to the controller: it exists first.
+        controller();
+        dialogs::setRunner (&windows);
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        dialogs::setRunner (nullptr);
+        ControllerFixture::TearDown();
+    }
+
+    // Links and waits until the controller holds the sound being edited.
+    bool linkUp (rx310test::SimulatedLink& link)
+    {
+        const int lastIndex = link.device().config().type == 1 ? 77 : 33;
+        auto& c = controller();
+        link.start();
+        const int type = link.device().config().type;
+        return link.waitLinked() && rx310test::pumpUntil ([&] { return c.deviceType() == type; })
+               && rx310test::pumpUntil ([&] { return MainTraitement::getParameterMirrorAt (lastIndex).value >= 0; });
+    }
+
+    // Opens the panel on the slot (named as the device listed it), types the
+    // name and clicks OK; true once the panel has closed.
+    bool save (int slot, const juce::String& oldName, const char* name)
+    {
+        auto& c = controller();
+        c.setPresetName (slot, oldName);
+        c.setDevicePresetSelected (true);
+        panel = std::make_unique<SavePresetComp>();
+        panel->setVisible (true);
+        panel->mPresetComboBox->setSelectedId (slot + 1, juce::dontSendNotification);
+        panel->mRenameEditor->setText (name, false);
+        panel->mOkButton->triggerClick();
+        return rx310test::pumpUntil ([&] { return ! panel->isVisible(); }, 30000);
+    }
+
+    juce::String said() const { return windows.calls.joinIntoString ("\n"); }
+
+    rx310test::ScriptedDialogs windows;
+    std::unique_ptr<SavePresetComp> panel;
+};
+
+struct Row
+{
+    const char* step;
+    Match report;
+};
+} // namespace
+
+TEST_F (SlotSaveOnDevice, RXSlotTakesTheWholePresetAfterOneFailedWriteAtAnyStep)
+{
+    constexpr int slot = 6;
+    const Row rows[] = {
+        { "name", reportOf ({ ReportName, slot }) },
+        { "values of A", reportOf ({ ReportPresetValues, slot, 0 }) },
+        { "values of B", reportOf ({ ReportPresetValues, slot, 1 }) },
+        { "cabinet name of A", reportOf ({ ReportCommand, MsgCabinetName, slot, 0 }) },
+        { "cabinet name of B", reportOf ({ ReportCommand, MsgCabinetName, slot, 1 }) },
+        { "store", reportOf ({ ReportCommand, MsgSavePreset }) },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.step);
+        windows.calls.clear();
+        rx310test::SimulatedLink link (SimulatedDevice::rx310());
+        auto& device = link.device();
+        device.setPresetName (slot, "OLD SIX");
+        // The sound being edited: channel A on cabinet slot 2, B on user impulse 3.
+        std::vector<int> a (39), b (39);
+        for (int i = 0; i < 39; ++i)
+            a[(size_t) i] = (i * 7 + 3) % 50, b[(size_t) i] = (i * 5 + 11) % 50;
+        a[7] = 1, a[8] = 2, b[7] = 0, b[9] = 3;
+        device.setCurrentSound (0, a);
+        device.setCurrentSound (1, b);
+        device.setCabinetName (2, "Greenback");
+        device.setImpulseName (0, 3, "MyIR");
+        ASSERT_TRUE (linkUp (link));
+        device.failWriteOf (row.report);
+
+        auto& c = controller();
+        auto cabinets = *c.rxCabinetTable().snapshot();
+        auto impulses = *c.userImpulseTable().snapshot();
+        std::memcpy (cabinets.data() + 2 * MemoryTables::cabinetRecordSize + 3, "Greenback", 9);
+        std::memcpy (impulses.data() + 3 * MemoryTables::userImpulseRecordSize + 3, "MyIR", 4);
+        c.writableRXCabinetTable().setShown (cabinets);
+        c.writableUserImpulseTable().setShown (impulses);
+
+        // The sound as the program holds it (each value inside its range).
+        std::array<int, 78> edited {};
+        for (int i = 0; i < 78; ++i)
+            edited[(size_t) i] = MainTraitement::getParameterMirrorAt (i).value;
+        ASSERT_NE (edited, device.presetRecord (slot).values);
+        const int opens = device.opensSoFar();
+        ASSERT_TRUE (save (slot, "OLD SIX", "crunch"));
+        EXPECT_GT (device.opensSoFar(), opens) << "the write did not fail";
+        EXPECT_EQ (said(), "");
+        const auto held = device.presetRecord (slot);
+        EXPECT_EQ (held.name.trimEnd(), "CRUNCH");
+        EXPECT_EQ (held.values, edited);
+        EXPECT_EQ (held.cabinetNames[0], "Greenback");
+        EXPECT_EQ (held.cabinetNames[1], "MyIR");
+    }
+}
+
+TEST_F (SlotSaveOnDevice, LumoSlotTakesThePresetAfterOneFailedWriteAtAnyStep)
+{
+    constexpr int slot = 4;
+    const Row rows[] = {
+        { "name", reportOf ({ ReportName, 128 }) },
+        { "store", reportOf ({ ReportCommand, MsgSavePreset, slot }) },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.step);
+        windows.calls.clear();
+        rx310test::SimulatedLink link (SimulatedDevice::lumo());
+        auto& device = link.device();
+        device.setLumoPresetAnswers (true);
+        device.setPresetName (slot, "OLD FOUR");
+        device.setCurrentValue (3, 77);
+        ASSERT_TRUE (linkUp (link));
+        device.failWriteOf (row.report);
+        const int opens = device.opensSoFar();
+        ASSERT_TRUE (save (slot, "OLD FOUR", "lead tone"));
+        EXPECT_GT (device.opensSoFar(), opens) << "the write did not fail";
+        EXPECT_EQ (said(), "");
+        EXPECT_EQ (device.presetName (slot).trimEnd(), "LEAD TONE");
+        EXPECT_EQ (device.presetValue (slot, 3), 77);
+    }
+}
+
+// The device keeps refusing writes from one report of the save on: the save
+// gives up after the second attempt and says what the slot holds.
+TEST_F (SlotSaveOnDevice, ASaveThatCannotCompleteSaysWhatTheSlotHolds)
+{
+    struct Case
+    {
+        SimulatedDevice::Config config;
+        int slot;
+        Match from;
+        const char* oldName;
+        const char* slotSays;
+    };
+    const Case cases[] = {
+        { SimulatedDevice::rx310(), 6, reportOf ({ ReportPresetValues, 6, 1 }), "OLD SIX",
+          "Slot 06 may now hold part of the new preset and part of \"OLD SIX\"." },
+        { SimulatedDevice::lumo(), 4, reportOf ({ ReportCommand, MsgSavePreset, 4 }), "OLD FOUR",
+          "Slot 05 holds either \"OLD FOUR\" or the new preset." },
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE (row.oldName);
+        windows.calls.clear();
+        rx310test::SimulatedLink link (row.config);
+        link.device().setLumoPresetAnswers (true);
+        link.device().setPresetName (row.slot, row.oldName);
+        link.device().setCurrentValue (3, 77);
+        ASSERT_TRUE (linkUp (link));
+        link.device().failWriteOf (row.from, true);
+        ASSERT_TRUE (save (row.slot, row.oldName, "new tone"));
+        ASSERT_EQ (windows.calls.size(), 1);
+        EXPECT_TRUE (said().startsWith ("message Save preset|The preset \"NEW TONE\" could not be saved into slot "))
+            << said();
+        EXPECT_TRUE (said().contains (row.slotSays)) << said();
+        EXPECT_FALSE (controller().presetSaved());
+        if (isLumoFamily (row.config.type))
+            EXPECT_EQ (link.device().presetName (row.slot).trimEnd(), row.oldName);
+        link.device().setWriteFailure (false);
+    }
+}
