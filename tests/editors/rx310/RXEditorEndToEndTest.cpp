@@ -610,10 +610,12 @@ TEST_F (RXEditorEndToEnd, ChannelSwitchKeepsTheOtherChannelsSource)
         if (! byDevice)
             EXPECT_EQ (run.device->parameter (sourceA), 5);
 
-        // Back on A, its preview shows again.
+        // Back on A, its preview shows again; the device has taken the choice
+        // before it chooses a channel itself.
         clickAt (view, 200.0f, 790.0f);
         ASSERT_TRUE (
             rx310test::pumpUntil ([&] { return ! view.isChannelBShown() && preview->getToggleState(); }, 5000));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.device->editedChannel() == 0; }, 5000));
     }
 }
 
