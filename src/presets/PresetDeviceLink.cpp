@@ -150,40 +150,28 @@ juce::String getCurrentLumoCabinetName()
     return {};
 }
 
-namespace
-{
-// The name of the working preset, then the store; false (and no store) when
-// the name did not leave on a sound link and stopUnsent is set.
-bool depositLumoStore (PresetDeviceLink& link, int slot, const juce::String& name, bool stopUnsent, bool& slotTouched)
-{
-    const int failures = link.writeFailures();
-    link.sendName (usb::presetSlots, name, usb::lumoPresetNameLength);
-    const bool nameSent = link.waitUntilNameSent (slotSaveMailboxWaitMs);
-    if (! nameSent)
-        gDebugLog.logMessage ("Preset %s: name still waiting to be sent", name.toRawUTF8());
-    if (! nameSent && stopUnsent)
-        return false;
-    const bool storeFree = link.waitUntilMessageSent (MsgSavePreset, slotSaveMailboxWaitMs);
-    // A name lost with a failed write would store the slot under the old one.
-    const bool sound = nameSent && storeFree && link.writeFailures() == failures;
-    if (! sound && stopUnsent)
-        return false;
-    const uint8_t store[] = { (uint8_t) MsgSavePreset, (uint8_t) slot };
-    // Only the store writes the slot.
-    slotTouched = true;
-    link.queueMessage (2, store);
-    return true;
-}
-} // namespace
-
-void storeLumoWorkingPreset (PresetDeviceLink& link, int slot, const juce::String& name)
-{
-    bool touched = false;
-    depositLumoStore (link, slot, name, false, touched);
-}
-
 SlotSaveResult saveLumoSlot (PresetDeviceLink& link, int slot, const juce::String& name)
 {
-    return runSlotSave (link, [slot, name] (PresetDeviceLink& l, bool& slotTouched)
-                        { return depositLumoStore (l, slot, name, true, slotTouched); });
+    // The name of the working preset, then the store; no store when the name
+    // did not leave on a sound link.
+    return runSlotSave (link,
+                        [slot, name] (PresetDeviceLink& l, bool& slotTouched)
+                        {
+                            const int failures = l.writeFailures();
+                            l.sendName (usb::presetSlots, name, usb::lumoPresetNameLength);
+                            if (! l.waitUntilNameSent (slotSaveMailboxWaitMs))
+                            {
+                                gDebugLog.logMessage ("Preset %s: name still waiting to be sent", name.toRawUTF8());
+                                return false;
+                            }
+                            // A name lost with a failed write would store the slot under the old one.
+                            if (! l.waitUntilMessageSent (MsgSavePreset, slotSaveMailboxWaitMs)
+                                || l.writeFailures() != failures)
+                                return false;
+                            const uint8_t store[] = { (uint8_t) MsgSavePreset, (uint8_t) slot };
+                            // Only the store writes the slot.
+                            slotTouched = true;
+                            l.queueMessage (2, store);
+                            return true;
+                        });
 }

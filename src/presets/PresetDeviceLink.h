@@ -42,12 +42,10 @@ PresetDeviceLink& getPresetDeviceLink();
 // nullptr puts the controller's link back.
 void setPresetDeviceLink (PresetDeviceLink* link);
 
-// Stores a Lumo-family device's working preset into a slot under this name.
-// The device stores under the name it holds, so the name has left the mailbox
-// before the store message goes in (a pass sends its messages first).
-void storeLumoWorkingPreset (PresetDeviceLink& link, int slot, const juce::String& name);
-// The same as a save that completes or says what the slot holds (SlotSave.h):
-// the store goes in only once the name has left on a sound link.
+// Stores a Lumo-family device's working preset into a slot under this name, a
+// save that completes or says what the slot holds (SlotSave.h). The device
+// stores under the name it holds, so the store goes in only once the name has
+// left the mailbox on a sound link.
 SlotSaveResult saveLumoSlot (PresetDeviceLink& link, int slot, const juce::String& name);
 
 // Cabinet name of the sound being edited on a Lumo-family device.

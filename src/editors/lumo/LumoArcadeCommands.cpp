@@ -307,9 +307,14 @@ void LumoArcadeComponent::savePreset()
     if (const auto save = arcadeDeviceSave (answer))
     {
         c->setPresetListChanged (true);
+        const auto previous = c->getPresetName (save->slot);
         c->setPresetName (save->slot, save->name);
-        if (MainTraitement::getUSBThread (false) != nullptr)
-            storeLumoWorkingPreset (getPresetDeviceLink(), save->slot, save->name);
+        const auto result = saveLumoSlot (getPresetDeviceLink(), save->slot, save->name);
+        if (result.saved())
+            return;
+        if (result.slot == SlotSaveResult::Slot::untouched)
+            c->setPresetName (save->slot, previous);
+        getLumoWindows().showMessage (*this, slotSaveFailed (result, save->slot, save->name, previous.trimEnd()));
         return;
     }
     if (answer.result != ArcadeSaveAnswer::computer)

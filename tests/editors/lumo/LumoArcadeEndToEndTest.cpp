@@ -347,4 +347,45 @@ TEST_P (ArcadeEndToEnd, ASoundSavedIntoASlotKeepsTheTypedName)
     }
 }
 
+// A write the bus drops during the save: the save goes out again once the
+// link is back; writes that keep failing leave the old slot and a message.
+TEST_P (ArcadeEndToEnd, ASaveThatMeetsAFailedWriteCompletesOrSaysSo)
+{
+    struct SaveWindows : lumotest::ScriptedWindows
+    {
+        lumo::ArcadeSaveAnswer runArcadeSave (juce::Component&, const lumo::ArcadeSaveOffer&) override
+        {
+            return { lumo::ArcadeSaveAnswer::device, 13, "my sound" };
+        }
+    };
+    auto owned = std::make_unique<SaveWindows>();
+    auto* windows = owned.get();
+    setLumoWindows (std::move (owned));
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    const auto store = [] (const USBReport& r) { return r[0] == ReportCommand && r[1] == MsgSavePreset; };
+    for (const bool keepFailing : { false, true })
+    {
+        SCOPED_TRACE (keepFailing ? "writes keep failing" : "one failed write");
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return page() != nullptr; }, 20000));
+        windows->log.clear();
+        device->setPresetName (12, "OLD");
+        const int opens = device->opensSoFar();
+        device->failWriteOf (store, keepFailing);
+        page()->savePreset();
+        EXPECT_GT (device->opensSoFar(), opens) << "the write did not fail";
+        if (keepFailing)
+        {
+            EXPECT_EQ (windows->log.joinIntoString ("\n"), "message Save preset");
+            EXPECT_EQ (device->presetName (12).trimEnd(), "OLD");
+            device->setWriteFailure (false);
+        }
+        else
+        {
+            EXPECT_EQ (windows->log.joinIntoString ("\n"), "");
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return device->presetName (12) != "OLD"; }, 20000));
+            EXPECT_EQ (device->presetName (12).trimEnd().toStdString(), "MY SOUND");
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Models, ArcadeEndToEnd, ::testing::Values (3, 4));

@@ -408,8 +408,11 @@ TEST_F (ArcadePage, SaveDialogOffersTheSlotAndStoresOnlyIntoOne)
     page->buttonClicked (save);
     EXPECT_EQ (arcadeWindows->offer.selectedId, 6);
     EXPECT_EQ (arcadeWindows->offer.proposedName, "SLOT 5");
-    EXPECT_EQ (c->getPresetName (11), "MY SOUND");
-    EXPECT_EQ (mailbox().drain(), std::vector<Bytes> ({ { 115, 11 } }));
+    // No link here: nothing goes out, the slot keeps its name and the page says so
+    // (what reaches a linked device is shown end to end).
+    EXPECT_EQ (c->getPresetName (11), "SLOT 11");
+    EXPECT_TRUE (mailbox().drain().empty());
+    EXPECT_EQ (arcadeWindows->log.joinIntoString ("\n"), "message Save preset");
 
     // No slot: nothing is written or sent.
     arcadeWindows->answer = { lumo::ArcadeSaveAnswer::device, 0, "lost" };
