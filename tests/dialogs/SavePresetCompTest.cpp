@@ -371,27 +371,49 @@ TEST_F (SavePanel, RenameFieldTakesTheKeyboardOnOpeningAndOnOneClick)
     editor.addAndMakeVisible (elsewhere);
     auto* peer = editor.getPeer();
     ASSERT_NE (peer, nullptr);
-    peer->grabFocus();
-    rx310test::pumpUntil ([peer] { return peer->isFocused(); }, 2000);
-
     std::unique_ptr<SavePresetComp> owned;
-    auto& panel = SavePresetComp::openOrRaise (editor, owned);
-    panel.setBounds (82, 82, 180, 222);
-    rx310test::pumpFor (20);
-    EXPECT_TRUE (panel.mRenameEditor->hasKeyboardFocus (false)) << "on opening";
+    const auto renameHasKeyboard = [&] { return owned != nullptr && owned->mRenameEditor->hasKeyboardFocus (false); };
+    // Other test programs share the display and may take its focus at any
+    // moment: a step runs in the focused window, and again when it lost it.
+    // A panel that does not ask for the keyboard fails every time.
+    const auto inFocusedWindow = [&] (const std::function<void()>& step)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            peer->grabFocus();
+            if (! rx310test::pumpUntil ([peer] { return peer->isFocused(); }, 2000))
+                continue;
+            step();
+            if (rx310test::pumpUntil (renameHasKeyboard, 2000))
+                return true;
+        }
+        return false;
+    };
 
-    elsewhere.grabKeyboardFocus();
-    ASSERT_TRUE (elsewhere.hasKeyboardFocus (false));
+    EXPECT_TRUE (inFocusedWindow (
+        [&]
+        {
+            owned.reset();
+            SavePresetComp::openOrRaise (editor, owned).setBounds (82, 82, 180, 222);
+        }))
+        << "on opening";
+    ASSERT_NE (owned, nullptr);
+    auto& panel = *owned;
+
     const auto at =
         editor.getLocalPoint (panel.mRenameEditor.get(), panel.mRenameEditor->getLocalBounds().getCentre()).toFloat();
     const auto source = juce::MouseInputSource::InputSourceType::mouse;
-    const auto now = juce::Time::currentTimeMillis();
-    peer->handleMouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, now);
-    // The press made the window active, which hands the keyboard back to what had it before.
-    elsewhere.grabKeyboardFocus();
-    peer->handleMouseEvent (source, at, juce::ModifierKeys(), 1.0f, 0.0f, now + 10);
-    rx310test::pumpFor (20);
-    EXPECT_TRUE (panel.mRenameEditor->hasKeyboardFocus (false)) << "after one click";
+    EXPECT_TRUE (inFocusedWindow (
+        [&]
+        {
+            elsewhere.grabKeyboardFocus();
+            const auto now = juce::Time::currentTimeMillis();
+            peer->handleMouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, now);
+            // The press made the window active, which hands the keyboard back to what had it before.
+            elsewhere.grabKeyboardFocus();
+            peer->handleMouseEvent (source, at, juce::ModifierKeys(), 1.0f, 0.0f, now + 10);
+        }))
+        << "after one click";
     // Typing replaces the offered name.
     panel.mRenameEditor->keyPressed (juce::KeyPress ('x', 0, 'x'));
     EXPECT_EQ (panel.mRenameEditor->getText(), "x");
