@@ -245,7 +245,7 @@ MainTraitement::~MainTraitement()
     // No filter pass may run while the store reads the favourites it saves.
     mLocalFilterThread->stopThread (5000);
     mOnlineThreads->filter.stopThread (5000);
-    UserStore::getInstance()->saveUserForm (mAccountForm);
+    saveSignedInAccount();
 
     gApplicationQuitting = true;
     // Device link: the link threads end before the controller they read.

@@ -351,6 +351,9 @@ public:
     // the online threads and the filter drop their lists.
     void logOut();
     int notifyLogin (const juce::String& login);
+    // Saves the account form, its favourites and filters when the form is the
+    // signed-in account's (at quit and log-out); otherwise writes nothing.
+    void saveSignedInAccount();
     // The memory manager's own filter of the merged list (null before start).
     FilterThread* localFilterThread() const { return mLocalFilterThread.get(); }
 
