@@ -325,6 +325,7 @@ void MainTraitement::start()
 {
     if (hasUserStoreFile())
         loadStoredLogin();
+    startCabinetLists();
     startSupervision (0, 500);
     startSupervision (1, 1000);
 }
