@@ -296,6 +296,34 @@ TEST_F (VendoryPageTest, LumoRowsAreComponentsWithRealButtons)
     controller().setPreviewCabinetName ({});
 }
 
+// A filter pass that ends while a cabinet's details are up leaves that
+// cabinet selected: "Download", the picture and the stars act on it.
+TEST_F (VendoryPageTest, AFilterPassKeepsTheShownCabinetSelected)
+{
+    LumoVendoryComponent page (controller(), 1.0f, [] { return true; });
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return page.getProducts().size() == 3;
+        },
+        10000));
+    page.showCabinet (2, false);
+    const auto shown = page.getSelectedProduct();
+    ASSERT_NE (shown.name, page.getProducts()[0].name);
+
+    onlineThreads().filter.startFiltering (1);
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return onlineThreads().filter.mState == 2; }, 10000));
+    page.applyCategoryFilter (0);
+    EXPECT_EQ (page.getSelectedProduct().name, shown.name);
+    EXPECT_EQ (page.getSelectedRow(), 2);
+
+    // Back in the list, a pass starts it at its top again.
+    page.showCabinet (-1, false);
+    page.applyCategoryFilter (0);
+    EXPECT_EQ (page.getSelectedProduct().name, page.getProducts()[0].name);
+}
+
 // A long description is read whole in a read-only box that scrolls, on both
 // pages and at every scale.
 TEST_F (VendoryPageTest, ALongDescriptionScrollsInItsBox)
