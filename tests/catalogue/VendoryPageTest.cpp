@@ -106,6 +106,18 @@ std::unique_ptr<VendoryPage> makeVendoryPage (MainTraitement& c, bool rx, float 
     return std::make_unique<LumoVendoryComponent> (c, scale, [] { return true; });
 }
 
+// Ticks the page until its list shows the catalogue's three cabinets.
+bool listsTheCatalogue (VendoryPage& page)
+{
+    return rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return page.getProducts().size() == 3;
+        },
+        10000);
+}
+
 juce::String names (const juce::Array<CatalogueProduct>& list)
 {
     juce::StringArray out;
@@ -230,13 +242,7 @@ TEST_F (VendoryPageTest, LumoListWaitsForTheFirstFilterPass)
 
     onlineThreads().filter.setOnlineCabinets (onlineThreads().internetInfos.getCatalogueCabinets());
     onlineThreads().filter.startFiltering (0);
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            page.timerTick();
-            return page.getProducts().size() == 3;
-        },
-        10000));
+    ASSERT_TRUE (listsTheCatalogue (page));
 
     // The search spinner turns only while a pass runs; the thread itself stays
     // between passes.
@@ -267,13 +273,7 @@ TEST_F (VendoryPageTest, LumoListWaitsForTheFirstFilterPass)
 TEST_F (VendoryPageTest, LumoRowsAreComponentsWithRealButtons)
 {
     LumoVendoryComponent page (controller(), 1.0f, [] { return true; });
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            page.timerTick();
-            return page.getProducts().size() == 3;
-        },
-        10000));
+    ASSERT_TRUE (listsTheCatalogue (page));
     controller().setPreviewCabinetName ("Big Box");
     auto* list = dynamic_cast<juce::ListBox*> (page.sound().find ("Cab List Box"));
     ASSERT_NE (list, nullptr);
@@ -301,13 +301,7 @@ TEST_F (VendoryPageTest, LumoRowsAreComponentsWithRealButtons)
 TEST_F (VendoryPageTest, AFilterPassKeepsTheShownCabinetSelected)
 {
     LumoVendoryComponent page (controller(), 1.0f, [] { return true; });
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            page.timerTick();
-            return page.getProducts().size() == 3;
-        },
-        10000));
+    ASSERT_TRUE (listsTheCatalogue (page));
     page.showCabinet (2, false);
     const auto shown = page.getSelectedProduct();
     ASSERT_NE (shown.name, page.getProducts()[0].name);
