@@ -318,6 +318,42 @@ TEST_F (VendoryPageTest, AFilterPassKeepsTheShownCabinetSelected)
     EXPECT_EQ (page.getSelectedProduct().name, page.getProducts()[0].name);
 }
 
+// The account check's nested loop may rebuild the list under the clicked row
+// (a search that ends meanwhile): the row's element goes, and the request
+// still goes out for its cabinet, whose row animates wherever it now stands.
+// The old element is touched no more (the address sanitizer's pass shows it).
+TEST_F (VendoryPageTest, ARowDownloadOutlivesItsRowDuringTheAccountCheck)
+{
+    LumoVendoryComponent* shown = nullptr;
+    juce::String clicked;
+    LumoVendoryComponent page (controller(), 1.0f,
+                               [&]
+                               {
+                                   onlineThreads().filter.setSearchText (clicked);
+                                   onlineThreads().filter.startFiltering (1);
+                                   rx310test::pumpUntil ([] { return onlineThreads().filter.mState == 2; }, 10000);
+                                   shown->applyCategoryFilter (0);
+                                   return true;
+                               });
+    shown = &page;
+    ASSERT_TRUE (listsTheCatalogue (page));
+    auto* list = dynamic_cast<juce::ListBox*> (page.sound().find ("Cab List Box"));
+    ASSERT_NE (list, nullptr);
+    list->updateContent();
+    auto* element = dynamic_cast<CabElement*> (list->getComponentForRowNumber (2));
+    ASSERT_NE (element, nullptr);
+    clicked = page.getProducts()[2].name;
+
+    element->downloadButton().triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return controller().previewCabinetName() == clicked; }, 5000));
+    ASSERT_EQ (page.getProducts().size(), 1);
+    auto* now = dynamic_cast<CabElement*> (list->getComponentForRowNumber (0));
+    ASSERT_NE (now, nullptr);
+    EXPECT_EQ (now->getNameText(), clicked);
+    EXPECT_TRUE (now->downloadButton().isTimerRunning());
+    controller().setPreviewCabinetName ({});
+}
+
 // A long description is read whole in a read-only box that scrolls, on both
 // pages and at every scale.
 TEST_F (VendoryPageTest, ALongDescriptionScrollsInItsBox)
