@@ -64,14 +64,14 @@ public:
         if (s.numDevices == 0)
         {
             fx.setWindowTitle (MainTickTexts::noDeviceTitle);
-            return waiting();
+            return waitingForDevice();
         }
         fx.setWindowTitle (buildWindowTitle (s.deviceType, s.deviceName, s.userLogin));
 
         if (s.serial.isEmpty() || ! s.deviceSeen)
-            return waiting();
+            return waitingForDevice();
         if (! identificationDone())
-            return waiting();
+            return waitingForDevice();
 
         if (s.serial == blankSerial && s.deviceMode == DeviceModeNormal)
         {
@@ -120,6 +120,20 @@ private:
 
     void waiting() { idle (MainTickTexts::waiting); }
 
+    // The device gates end the tick before the update steps. A check the user
+    // asked for (Help, "Check for updates") is answered all the same: its
+    // connection windows, then the application's offer or "No update
+    // available.". Firmware offers and the automatic check wait for a device.
+    void waitingForDevice()
+    {
+        connectionResult();
+        connectionWatch();
+        if (st.mUpdateCheckCounter != 0 && ! updatesHeldBack() && ! s.updateThreadRunning && st.mUpdateResultsReady
+            && ! fx.isDialogOpen() && ! offerApplication())
+            concludeOffers();
+        waiting();
+    }
+
     bool identificationDone() const
     {
         if (s.firstReportTime == 0)
@@ -146,19 +160,36 @@ private:
     }
 
     // True when an offer was shown (the tick ends).
-    bool updateChecksAndOffers()
+    // A factory-cabinet launch or a firmware migration in progress holds the
+    // update checks and offers back.
+    bool updatesHeldBack() const
     {
-        if (launchMode != LaunchNormal || (s.deviceMode != DeviceModeNormal && st.mUpdateCheckCounter == 0))
-            return false;
+        if (launchMode != LaunchNormal)
+            return true;
         switch (migrationStep)
         {
         case MigrationDeclined:
         case MigrationBeforeBackup:
         case MigrationBeforeUpdate:
         case MigrationUpdateRequested:
-        case MigrationAfterUpdate: return false;
-        default: break;
+        case MigrationAfterUpdate: return true;
+        default: return false;
         }
+    }
+
+    // No offer was left: a user's check that found nothing says so.
+    void concludeOffers()
+    {
+        if (st.mUpdateCheckCounter == 1)
+            fx.showUpdateWindow (UpdateNothingFound, true, WindowNoUpdate);
+        st.mUpdateCheckCounter = 0;
+        st.mUpdateResultsReady = false;
+    }
+
+    bool updateChecksAndOffers()
+    {
+        if (updatesHeldBack() || (s.deviceMode != DeviceModeNormal && st.mUpdateCheckCounter == 0))
+            return false;
 
         // Requests and offers wait while a run is busy: a request made during a
         // run could be cleared by it, and its items are being written.
@@ -190,11 +221,7 @@ private:
 
         if (offerOne())
             return true;
-
-        if (st.mUpdateCheckCounter == 1)
-            fx.showUpdateWindow (UpdateNothingFound, true, WindowNoUpdate);
-        st.mUpdateCheckCounter = 0;
-        st.mUpdateResultsReady = false;
+        concludeOffers();
         return false;
     }
 
@@ -205,12 +232,19 @@ private:
         fx.showUpdateWindow (kind, kind != UpdateFirmwareRequired, dispatchCode);
     }
 
-    bool offerOne()
+    bool offerApplication()
     {
         if (s.applicationItemStatus == DownloadItemReady)
             return offer (UpdateAppDownloaded, WindowAppDownloaded), true;
         if (s.applicationItemStatus == DownloadItemToFetch)
             return offer (UpdateAppToDownload, WindowAppToDownload), true;
+        return false;
+    }
+
+    bool offerOne()
+    {
+        if (offerApplication())
+            return true;
 
         int major = 0, minor = 0;
         switch (s.firmwareItemStatus)

@@ -142,6 +142,10 @@ public:
                         w->exitModalState (checkAnswered + (int) result);
             });
         const int outcome = owner.runStoredDialog (std::move (window));
+        // Cancelled before the answer: the request is left to end on its own,
+        // and the next one starts its own check rather than wait for it.
+        if (outcome < checkAnswered)
+            mCheckCall.abandon();
         if (outcome == checkAnswered + 1)
             owner.runStoredDialog (shellwindows::makeConnectionErrorWindow());
         else if (outcome == checkAnswered + 0)

@@ -67,6 +67,10 @@ void CabElement::buttonClicked (juce::Button* button)
     if (button == &mInfoButton && mActions.moreInfo)
         mActions.moreInfo (mRow);
     else if (button == mDownloadButton.get() && mActions.download)
-        mActions.download (mRow, *mDownloadButton);
+    {
+        // A copy: the action may delete this element.
+        const auto download = mActions.download;
+        download (mRow);
+    }
 }
 } // namespace catalogue

@@ -22,8 +22,8 @@ public:
     struct Actions
     {
         std::function<void (int row)> moreInfo;
-        // The element's download button is passed so it can animate.
-        std::function<void (int row, BrevionAnimButton& button)> download;
+        // The element may be gone when it returns (the list rebuilt).
+        std::function<void (int row)> download;
     };
     // progress: the preview download's share done, written by its thread.
     CabElement (const std::atomic<double>* progress, Actions actions);

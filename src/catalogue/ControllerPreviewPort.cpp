@@ -39,6 +39,11 @@ juce::String ControllerPreviewPort::getRequestedName() const
     return mController.previewCabinetName();
 }
 
+juce::String ControllerPreviewPort::getLoadedName() const
+{
+    return mController.previewCabinet().name;
+}
+
 void ControllerPreviewPort::setRequestedName (const juce::String& name)
 {
     mController.setPreviewCabinetName (name);

@@ -22,6 +22,7 @@ public:
     double getProgress() const override;
     void setProgress (double progress) override;
     juce::String getRequestedName() const override;
+    juce::String getLoadedName() const override;
     void setRequestedName (const juce::String& name) override;
     juce::String cabinetDataRoot() const override;
     void recordPreviewEntry (const CatalogueProduct& product) override;

@@ -4,7 +4,7 @@
 
 namespace catalogue
 {
-PreviewDownloadState::Outcome PreviewDownloadState::request (const CatalogueProduct& product, PreviewDownloadPort& port)
+PreviewDownloadState::Outcome PreviewDownloadState::request (CatalogueProduct product, PreviewDownloadPort& port)
 {
     if (product.id <= 0 || product.name.isEmpty())
         return Outcome::Ignored;
@@ -14,8 +14,13 @@ PreviewDownloadState::Outcome PreviewDownloadState::request (const CatalogueProd
     {
         if (port.isRunning() && product.name == mRunningTag)
             return Outcome::AlreadyRunning;
-        port.setProgress (1.0);
-        return Outcome::AlreadyPresent;
+        // Requested once is not loaded: a download cut short or a package
+        // that did not parse is asked for again.
+        if (product.name == port.getLoadedName())
+        {
+            port.setProgress (1.0);
+            return Outcome::AlreadyPresent;
+        }
     }
     const auto address = online::previewCabinetAddress (port.cabinetDataRoot(), product.name);
     if (address.isEmpty())

@@ -21,6 +21,8 @@ public:
     virtual double getProgress() const = 0;
     virtual void setProgress (double progress) = 0;
     virtual juce::String getRequestedName() const = 0; // the controller's last requested preview
+    // The preview the controller has loaded (empty before the first one).
+    virtual juce::String getLoadedName() const = 0;
     virtual void setRequestedName (const juce::String& name) = 0;
     virtual juce::String cabinetDataRoot() const = 0;
     // Records the cabinet the controller must load for this name; called
@@ -38,15 +40,16 @@ public:
     enum class Outcome
     {
         Ignored,        // id 0 or less, or a name no address can be made of
-        AlreadyPresent, // the last requested preview again: progress 1.0, no request
+        AlreadyPresent, // the loaded preview again: progress 1.0, no request
         AlreadyRunning, // that preview is being fetched right now
         NoAccess,       // the account check failed
         Started,
         Waiting // kept until the running download has ended
     };
 
-    // On the message thread, from a row or the "Download" button.
-    Outcome request (const CatalogueProduct& product, PreviewDownloadPort& port);
+    // On the message thread, from a row or the "Download" button. The product
+    // is a copy: the account check may run a nested loop that changes the page.
+    Outcome request (CatalogueProduct product, PreviewDownloadPort& port);
 
     // From the page's timer: starts a kept request once the thread is idle.
     // True when it started one.

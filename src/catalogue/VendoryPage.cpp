@@ -178,13 +178,7 @@ public:
             delete existing;
             element = new CabElement (&mPage.mController.previewDownloadThread()->mProgress,
                                       { [this] (int r) { mPage.showCabinet (r, false); },
-                                        [this] (int r, BrevionAnimButton& button)
-                                        {
-                                            download (r);
-                                            if (! button.isTimerRunning())
-                                                button.startTimer (kTimerIntervalMs);
-                                            mPage.mCabList.updateContent();
-                                        } });
+                                        [model = this] (int r) { model->downloadAndAnimate (r); } });
         }
         const double s = mPage.mScale;
         const auto product = rowOrEmpty (mPage.mProducts, row);
@@ -198,6 +192,22 @@ private:
     {
         mPage.mSelectedProduct = rowOrEmpty (mPage.mProducts, row);
         mPage.downloadPreview (mPage.mSelectedProduct);
+    }
+    // The account check may run a nested loop in which the list is rebuilt
+    // (its row elements deleted) or the page goes: the row is found again by
+    // its cabinet afterwards.
+    void downloadAndAnimate (int row)
+    {
+        const int productId = rowOrEmpty (mPage.mProducts, row).id;
+        juce::Component::SafePointer<juce::Component> page (&mPage);
+        download (row);
+        if (page == nullptr)
+            return;
+        const int again = productId > 0 ? reselectRow (mPage.mProducts, productId) : -1;
+        if (auto* element = dynamic_cast<CabElement*> (mPage.mCabList.getComponentForRowNumber (again)))
+            if (! element->downloadButton().isTimerRunning())
+                element->downloadButton().startTimer (kTimerIntervalMs);
+        mPage.mCabList.updateContent();
     }
     VendoryPage& mPage;
 };
@@ -521,11 +531,20 @@ void VendoryPage::applyCategoryFilter (int categoryRow)
                              mLayout.rx ? nullptr
                              : filtered ? &snapshot->mFilteredMakerList
                                         : &nothingPassed);
-    mSelectedProduct = rowOrEmpty (mProducts, 0);
+    // While a cabinet's details are up, "Download", the picture and the stars
+    // stay on that cabinet; the list alone starts again at its top.
+    const int shownRow = mSelectedRow >= 0 ? reselectRow (mProducts, mSelectedProduct.id) : -1;
+    if (mSelectedRow < 0)
+        mSelectedProduct = rowOrEmpty (mProducts, 0);
+    else if (shownRow >= 0)
+    {
+        mSelectedProduct = mProducts.getReference (shownRow);
+        mSelectedRow = shownRow;
+    }
     if (! mLayout.rx)
     {
         mSearchLabel.setText (availableItemsText (mProducts.size()), juce::dontSendNotification);
-        mCabList.selectRow (0);
+        mCabList.selectRow (juce::jmax (0, shownRow));
     }
     mCabList.updateContent();
     mCabList.repaint();
@@ -609,8 +628,8 @@ void VendoryPage::showCabinet (int row, bool reselect)
         // The thread's progress is not touched while it runs: it is its own.
         if (! mPort->isRunning() && ! mPreview.hasWaitingRequest())
             mPort->setProgress (
-                mSelectedProduct.name == mController.previewCabinetName() && mSelectedProduct.name.isNotEmpty() ? 1.0
-                                                                                                                : 0.0);
+                mSelectedProduct.name == mController.previewCabinet().name && mSelectedProduct.name.isNotEmpty() ? 1.0
+                                                                                                                 : 0.0);
         mDownloadButton->updateFrame();
         mSelectedRow = row;
     }

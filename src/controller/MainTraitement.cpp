@@ -245,7 +245,7 @@ MainTraitement::~MainTraitement()
     // No filter pass may run while the store reads the favourites it saves.
     mLocalFilterThread->stopThread (5000);
     mOnlineThreads->filter.stopThread (5000);
-    UserStore::getInstance()->saveUserForm (mAccountForm);
+    saveSignedInAccount();
 
     gApplicationQuitting = true;
     // Device link: the link threads end before the controller they read.
@@ -325,6 +325,7 @@ void MainTraitement::start()
 {
     if (hasUserStoreFile())
         loadStoredLogin();
+    startCabinetLists();
     startSupervision (0, 500);
     startSupervision (1, 1000);
 }

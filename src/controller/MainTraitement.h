@@ -85,6 +85,11 @@ public:
     static void deleteInstance();
 
     void start();
+    // Lists the computer's cabinets (the listing's end refreshes the
+    // catalogue's description files) and, when a log-in was restored, reads
+    // the online catalogue once after it, so the cabinet browsers hold the
+    // online cabinets before any catalogue page is opened.
+    void startCabinetLists();
     // Once the main window is known, the link supervision ticks ride its
     // frames and share its wakes; null gives them back their own timers. The
     // window calls it with null before it goes.
@@ -351,6 +356,9 @@ public:
     // the online threads and the filter drop their lists.
     void logOut();
     int notifyLogin (const juce::String& login);
+    // Saves the account form, its favourites and filters when the form is the
+    // signed-in account's (at quit and log-out); otherwise writes nothing.
+    void saveSignedInAccount();
     // The memory manager's own filter of the merged list (null before start).
     FilterThread* localFilterThread() const { return mLocalFilterThread.get(); }
 
@@ -560,6 +568,11 @@ private:
     void previewDownloaded (const juce::String& name);
     void computerCabinetsListed (int status);
     void catalogueRead();
+    void loadCatalogueOnce();
+    // Set by startCabinetLists until the first catalogue read has started
+    // (message thread); then until that read has ended (either thread).
+    bool mFirstCatalogueLoadPending = false;
+    std::atomic<bool> mFirstCatalogueLoadRunning { false };
     void restoreStoreCabinet();
     void finishVendoryMode (bool on, int generation);
     // Runs f on the message thread if this controller still exists then.

@@ -15,15 +15,26 @@ int MainTraitement::verifyPrestashopInfos (const juce::String& login, const juce
     return result;
 }
 
+void MainTraitement::saveSignedInAccount()
+{
+    // While nobody is signed in nothing is written: a form that no sign-in
+    // selected (one refused or cancelled) never becomes a remembered account.
+    auto* store = UserStore::getInstance();
+    if (store == nullptr || ! store->hasCurrentUser() || store->getCurrentUserEmail() != mAccountForm.Email)
+        return;
+    store->saveUserForm (mAccountForm);
+}
+
 void MainTraitement::logOut()
 {
     auto* store = UserStore::getInstance();
     store->setRememberUser (false);
     // The running pass ends first: the store saves the favourites it holds.
     onlineThreads().filter.reset (true);
-    const auto form = mAccountForm;
-    store->saveUserForm (form);
+    saveSignedInAccount();
     store->clearCurrentUser();
+    // What the leaving account chose is saved with it; the next one starts afresh.
+    onlineThreads().filter.forgetAccount();
 
     mAccountForm = AccountForm();
     gUserLogin = juce::String();

@@ -13,6 +13,8 @@
 #include "online/OnlineThreads.h"
 #include "online/PreviewAddress.h"
 
+#include <utility>
+
 namespace
 {
 // Lumo-family parameters the store mode saves, changes and restores.
@@ -227,6 +229,30 @@ void MainTraitement::previewDownloaded (const juce::String& name)
     loadPreviewCabinet (name);
 }
 
+void MainTraitement::startCabinetLists()
+{
+    mFirstCatalogueLoadPending = gUserLogin.get().isNotEmpty();
+    if (onlineThreads().cxrList.mState != ThreadRunRunning)
+        onlineThreads().cxrList.startListing();
+}
+
+// Once after start-up, behind the description files' refresh the listing
+// queued: the catalogue is then read from the files that refresh brings.
+void MainTraitement::loadCatalogueOnce()
+{
+    if (! std::exchange (mFirstCatalogueLoadPending, false))
+        return;
+    auto& infos = onlineThreads().internetInfos;
+    const auto queued = infos.getActions();
+    const bool onlyTheRefresh = queued.isEmpty() || queued == juce::Array<int> ({ InternetInfosUpdateCabinetInfo });
+    if (infos.mSuccess || infos.isThreadRunning() || ! onlyTheRefresh)
+        return;
+    mFirstCatalogueLoadRunning = true;
+    infos.addAction (InternetInfosReadProducts);
+    infos.addAction (InternetInfosReadCategories);
+    infos.startActions();
+}
+
 void MainTraitement::cxrListFinished()
 {
     const int status = onlineThreads().cxrList.mStatus, state = onlineThreads().cxrList.mState;
@@ -241,10 +267,16 @@ void MainTraitement::computerCabinetsListed (int status)
     if (status != listedStatus && status != listedAgainStatus)
     {
         gDebugLog.logMessage ("Err 413 : Arg = %i", status);
+        loadCatalogueOnce();
         return;
     }
     updateComputerCabinets();
-    if (gServerReachable && onlineThreads().internetInfos.mState == threadFinished)
+    const bool catalogueWasFinished = onlineThreads().internetInfos.mState == threadFinished;
+    // The listing has ended: the catalogue's description files are brought up
+    // to date (a finished catalogue thread runs the refresh at once).
+    onlineThreads().internetInfos.requestCabinetInfoUpdate();
+    loadCatalogueOnce();
+    if (gServerReachable && catalogueWasFinished)
         startUserCabinetCheck();
     if (filterSourcesReady())
         onlineThreads().filter.startFiltering (0);
@@ -252,6 +284,20 @@ void MainTraitement::computerCabinetsListed (int status)
 
 void MainTraitement::catalogueFinished()
 {
+    if (mFirstCatalogueLoadRunning.exchange (false) && ! onlineThreads().internetInfos.mSuccess)
+    {
+        // The first read did not work (no service, no account): the thread
+        // goes back to never started, so a catalogue page reads it itself.
+        postToMessageThread (
+            [] (MainTraitement& c)
+            {
+                auto& infos = c.onlineThreads().internetInfos;
+                if (infos.mSuccess || infos.mState != threadFinished)
+                    return;
+                infos.reset();
+                infos.clearActions();
+            });
+    }
     if (! gServerReachable)
         return;
     postToMessageThread ([] (MainTraitement& c) { c.catalogueRead(); });

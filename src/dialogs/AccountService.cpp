@@ -50,7 +50,18 @@ public:
 
     int selectSignedInUser (const juce::String& email, const juce::String& password) override
     {
-        return UserStore::getInstance()->selectUser (email, password, false);
+        auto* store = UserStore::getInstance();
+        const int selected = store->selectUser (email, password, false);
+        if (selected != StoreNoFile && selected != StoreNoSuchForm)
+            return selected;
+        // The first sign-in on this computer: the account gets its form now,
+        // so it is the current user from the start, not from the next start.
+        AccountForm form;
+        form.Email = email;
+        form.Password = password;
+        if (store->saveUserForm (form) != StoreWritten)
+            return selected;
+        return store->selectUser (email, password, false);
     }
 
     bool getCurrentUser (UserInfos& user, int& id) override

@@ -99,7 +99,8 @@ void SignInWindow::buttonClicked (juce::Button* button)
         return;
     if (button == mCancelButton.get())
     {
-        // A request still running is left to end; its answer finds no window.
+        // A request still running is left to end; its answer is dropped.
+        mCall.abandon();
         exitModalState (cancelled);
         return;
     }
@@ -135,12 +136,6 @@ void SignInWindow::buttonClicked (juce::Button* button)
 
     mErrorLabel->setText ({}, juce::dontSendNotification);
     mEnciphered = mService->encryptPassword (mPassword);
-    mService->setRememberUser (mRememberMeToggle->getToggleState());
-    if (auto* controller = MainTraitement::getInstance())
-    {
-        controller->editAccountForm ([&] (auto& edited) { edited.Email = mEmail; });
-        controller->editAccountForm ([&] (auto& edited) { edited.Password = mPassword; });
-    }
 
     setBusy (true);
     auto service = mService;
@@ -152,11 +147,15 @@ void SignInWindow::buttonClicked (juce::Button* button)
 
 void SignInWindow::checkAnswered (int check)
 {
+    // An answer that comes after the window ended (cancelled) signs nobody in.
+    if (! isCurrentlyModal (false))
+        return;
     if (check == 0 || check == 1)
     {
         setBusy (false);
         if (mService->selectUser (mEmail, mPassword) == storeSelected)
         {
+            takeTypedAccount();
             copyAccount();
             exitModalState (signedInFromStore);
         }
@@ -176,6 +175,8 @@ void SignInWindow::checkAnswered (int check)
 
 void SignInWindow::signInAnswered (const juce::String& reply)
 {
+    if (! isCurrentlyModal (false))
+        return;
     setBusy (false);
     if (reply.isEmpty())
     {
@@ -184,6 +185,7 @@ void SignInWindow::signInAnswered (const juce::String& reply)
     }
     if (reply == "OK")
     {
+        takeTypedAccount();
         // The service vouched for the password: the store selects by e-mail.
         if (mService->selectSignedInUser (mEmail, mPassword) == storeSelected)
             copyAccount();
@@ -203,6 +205,22 @@ void SignInWindow::signInAnswered (const juce::String& reply)
     }
     // Shown as it came, but never more than a short message.
     showError (reply.substring (0, AccountService::maxShownReply));
+}
+
+// Only a sign-in that worked changes the account: a refused or cancelled one
+// leaves the form and the remember choice as they were.
+void SignInWindow::takeTypedAccount()
+{
+    mService->setRememberUser (mRememberMeToggle->getToggleState());
+    if (auto* controller = MainTraitement::getInstance())
+    {
+        controller->editAccountForm (
+            [&] (auto& edited)
+            {
+                edited.Email = mEmail;
+                edited.Password = mPassword;
+            });
+    }
 }
 
 void SignInWindow::copyAccount()

@@ -43,6 +43,7 @@ public:
 private:
     void checkAnswered (int check);
     void signInAnswered (const juce::String& reply);
+    void takeTypedAccount();
     void copyAccount();
     void showError (const juce::String& text);
     void setBusy (bool busy);

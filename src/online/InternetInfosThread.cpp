@@ -20,6 +20,13 @@ void appendAttributeValues (const juce::XmlElement* element, juce::Array<int>& i
     for (int i = 0; i < element->getNumAttributes(); ++i)
         ids.add (online::leadingInt (element->getAttributeValue (i)));
 }
+// The catalogue's rows are shown in name order.
+void sortByName (juce::Array<CatalogueProduct>& products)
+{
+    std::stable_sort (products.begin(), products.end(),
+                      [] (const CatalogueProduct& a, const CatalogueProduct& b)
+                      { return online::compareFoldedAscii (a.name, b.name) < 0; });
+}
 } // namespace
 
 InternetInfosThread::InternetInfosThread (const CxrListThread* listing)
@@ -71,8 +78,13 @@ void InternetInfosThread::startActions()
 
 void InternetInfosThread::requestCabinetInfoUpdate()
 {
+    // A run that has just called its listeners may still be leaving its
+    // thread, and a start now would be lost. Not under the lock: the run reads
+    // the action list.
+    if (mState == ThreadRunFinished && isThreadRunning())
+        waitForThreadToExit (kLeavingWaitMs);
     const juce::ScopedLock lock (mLock);
-    if (mState == ThreadRunFinished)
+    if (mState == ThreadRunFinished && ! isThreadRunning())
     {
         mArrayListOfActions.clearQuick();
         mArrayListOfActions.add (InternetInfosUpdateCabinetInfo);
@@ -338,9 +350,7 @@ void InternetInfosThread::applyProductsReply (const juce::String& reply)
         gDebugLog.logMessage ("Empty store cab list");
 
     const juce::ScopedLock lock (mDataLock);
-    std::sort (mCatalogueProducts.begin(), mCatalogueProducts.end(),
-               [] (const CatalogueProduct& a, const CatalogueProduct& b)
-               { return online::compareFoldedAscii (a.name, b.name) < 0; });
+    sortByName (mCatalogueProducts);
 }
 
 bool InternetInfosThread::parseCatalogueProduct (const juce::XmlElement& product)
@@ -430,8 +440,15 @@ void InternetInfosThread::replaceCatalogueProduct (const juce::XmlElement& produ
             if (mCatalogueProducts.getReference (i).name == name)
                 oldRow = i;
     }
-    if (! parseCatalogueProduct (product) || oldRow < 0)
+    if (! parseCatalogueProduct (product))
         return;
+    if (oldRow < 0)
+    {
+        // A product whose description was missing until now joins in its place.
+        const juce::ScopedLock lock (mDataLock);
+        sortByName (mCatalogueProducts);
+        return;
+    }
 
     // The fresh row takes the old row's place, so a view never finds the stale one first.
     const juce::ScopedLock lock (mDataLock);
@@ -513,6 +530,8 @@ bool InternetInfosThread::updateCabinetInfoCache()
         const juce::URL address (online::serviceAddresses().serverRoot + "kestrune_data/cabinets_info/"
                                  + online::escapePathSegment (name) + ".infocab");
         const auto target = folder.getChildFile (name + ".infocab");
+        // On a new computer the folder is made by its first description.
+        folder.createDirectory();
         online::FileFetch fetch (target);
         const auto result = fetch.run (address, this);
         if (! result.accepted())

@@ -71,6 +71,9 @@ public:
     std::atomic<int> mServerAccessResult { 0 };
     std::atomic<int> mState { ThreadRunIdle };
 
+    // How long a refresh request waits for a finished run to leave its thread.
+    static constexpr int kLeavingWaitMs = 2000;
+
 private:
     juce::URL catalogueRequest (const char* option) const;
     int getNumActions() const;

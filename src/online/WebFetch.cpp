@@ -165,9 +165,38 @@ juce::URL withEncodedBlanks (const juce::URL& url)
     return fixed;
 }
 
+namespace
+{
+// Looks at the path as a server sees it once decoded: a "%00" would otherwise
+// end the checked text early and hide what follows it.
+bool holdsControlCharacterOnceDecoded (const juce::String& path)
+{
+    for (auto p = path.getCharPointer(); ! p.isEmpty();)
+    {
+        auto c = p.getAndAdvance();
+        if (c == '%')
+        {
+            auto q = p;
+            const int high = juce::CharacterFunctions::getHexDigitValue (q.getAndAdvance());
+            const int low = high >= 0 ? juce::CharacterFunctions::getHexDigitValue (q.getAndAdvance()) : -1;
+            if (low >= 0)
+            {
+                c = (juce::juce_wchar) (high * 16 + low);
+                p = q;
+            }
+        }
+        if (c < 0x20 || c == 0x7f)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 bool staysUnderServiceRoot (const juce::String& relativePath)
 {
     auto path = relativePath.upToFirstOccurrenceOf ("?", false, false).upToFirstOccurrenceOf ("#", false, false);
+    if (holdsControlCharacterOnceDecoded (path))
+        return false;
     // Servers decode these before they resolve the path.
     path = juce::URL::removeEscapeChars (path).replaceCharacter ('\\', '/');
     if (path.startsWithChar ('/') || path.contains ("://"))

@@ -60,8 +60,9 @@ private:
 juce::String fetchText (const juce::URL& url, juce::Thread* owner, bool* ok = nullptr);
 
 // True when a path given relative to the service root stays under it: not
-// absolute, and no "." or ".." segment at all (also percent-encoded or behind
-// backslashes). The query and fragment are not part of the path.
+// absolute, no "." or ".." segment at all (also percent-encoded or behind
+// backslashes) and no control character once decoded. The query and fragment
+// are not part of the path.
 bool staysUnderServiceRoot (const juce::String& relativePath);
 
 // A URL whose path has its blanks as %20; parameters are kept as they are.

@@ -543,6 +543,57 @@ TEST_F (MainTick, UserRequestedCheckCountsItsWindows)
     }
 }
 
+// Help, "Check for updates" without a device, or before the device is
+// identified: the connection windows and the application's offer or "No
+// update available." come all the same; firmware waits for a device.
+TEST_F (MainTick, RequestedCheckIsAnsweredWithoutADevice)
+{
+    auto unseen = connected (DeviceTypeLumo);
+    unseen.deviceSeen = false;
+    auto identifying = connected (DeviceTypeLumo);
+    identifying.firstReportTime = 0;
+    const std::pair<const char*, MainTickSnapshot> rows[] = { { "no device", MainTickSnapshot() },
+                                                              { "not seen", unseen },
+                                                              { "identifying", identifying } };
+    for (const auto& [what, device] : rows)
+    {
+        SCOPED_TRACE (what);
+        for (int result : { 0, 1 })
+        {
+            RecordingEffects effects;
+            MainTickState st;
+            st.mConnectResult = result;
+            runMainTick (device, st, effects);
+            EXPECT_TRUE (effects.called (result == 0 ? "window 6" : "window 7"));
+            EXPECT_EQ (effects.text, waiting);
+        }
+
+        struct Case
+        {
+            int counter, application, firmware;
+            const char* shown;
+        };
+        for (const auto& c : { Case { 1, 1, 1, "update 0 toggle 12" }, Case { 1, 3, 0, "update 1 toggle 13" },
+                               Case { 1, 0, 1, "update 5 toggle 0" }, Case { 2, 5, 0, "" }, Case { 0, 1, 0, "" } })
+        {
+            auto s = device;
+            s.applicationItemStatus = c.application;
+            s.firmwareItemStatus = c.firmware;
+            RecordingEffects effects;
+            MainTickState st;
+            st.mUpdateResultsReady = true;
+            st.mUpdateCheckCounter = c.counter;
+            runMainTick (s, st, effects);
+            const auto shown = effects.calls.joinIntoString ("|");
+            EXPECT_EQ (shown, c.shown) << c.counter << " " << c.application;
+            EXPECT_EQ (effects.text, waiting);
+            // An automatic check's results wait for a device.
+            EXPECT_EQ (st.mUpdateResultsReady.load(), c.counter == 0 || juce::String (c.shown).startsWith ("update 0")
+                                                          || juce::String (c.shown).startsWith ("update 1"));
+        }
+    }
+}
+
 TEST_F (MainTick, ConnectionResultsAndWatch)
 {
     auto s = connected (DeviceTypeRX310);

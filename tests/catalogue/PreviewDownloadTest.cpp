@@ -13,8 +13,9 @@ struct RecordingPort : PreviewDownloadPort
 {
     bool running = false;
     double progress = 0.0;
-    juce::String requested;
+    juce::String requested, loaded;
     bool access = true;
+    std::function<void()> duringCheck; // what a nested loop in the check does
     juce::StringArray calls;
 
     bool isRunning() const override { return running; }
@@ -22,6 +23,7 @@ struct RecordingPort : PreviewDownloadPort
     double getProgress() const override { return progress; }
     void setProgress (double p) override { progress = p; }
     juce::String getRequestedName() const override { return requested; }
+    juce::String getLoadedName() const override { return loaded; }
     void setRequestedName (const juce::String& name) override { requested = name; }
     juce::String cabinetDataRoot() const override { return "http://host/data/"; }
     void recordPreviewEntry (const CatalogueProduct& p) override { calls.add ("record " + p.name); }
@@ -33,6 +35,8 @@ struct RecordingPort : PreviewDownloadPort
     bool checkOnlineAccess() override
     {
         calls.add ("check");
+        if (duringCheck)
+            duringCheck();
         return access;
     }
     void logFailure (const juce::String& name) override { calls.add ("failed " + name); }
@@ -62,13 +66,40 @@ TEST (PreviewDownload, RequestsThatAskNothing)
     EXPECT_EQ (state.request (product (3, "Cab"), port), PreviewDownloadState::Outcome::NoAccess);
     EXPECT_FALSE (port.calls.joinIntoString ("|").contains ("start"));
 
-    // The last requested preview again: present, no account check, no request.
+    // The loaded preview again: present, no account check, no request.
     port.calls.clear();
     port.requested = "Cab";
+    port.loaded = "Cab";
     port.progress = 0.0;
     EXPECT_EQ (state.request (product (3, "Cab"), port), PreviewDownloadState::Outcome::AlreadyPresent);
     EXPECT_EQ (port.progress, 1.0);
     EXPECT_TRUE (port.calls.isEmpty());
+}
+
+// Requested once but never loaded (the page went mid-download, or the package
+// did not parse): "Download" asks for it again.
+TEST (PreviewDownload, ARequestedButNeverLoadedPreviewIsAskedForAgain)
+{
+    RecordingPort port;
+    PreviewDownloadState state;
+    port.requested = "Cab";
+    port.loaded = "Other";
+    EXPECT_EQ (state.request (product (3, "Cab"), port), PreviewDownloadState::Outcome::Started);
+    EXPECT_TRUE (port.calls.contains ("start http://host/data/qrl_preview_cabinets/Cab.kscab Cab"));
+}
+
+// The account check may run a nested loop in which the page shows another
+// cabinet: the request stays with the one asked for.
+TEST (PreviewDownload, TheRequestKeepsItsCabinetAcrossTheAccountCheck)
+{
+    RecordingPort port;
+    PreviewDownloadState state;
+    auto selected = product (4, "Big Box");
+    port.duringCheck = [&] { selected = product (3, "Zed"); };
+    EXPECT_EQ (state.request (selected, port), PreviewDownloadState::Outcome::Started);
+    EXPECT_EQ (port.calls.joinIntoString ("|"),
+               "check|record Big Box|start http://host/data/qrl_preview_cabinets/Big%20Box.kscab Big Box");
+    EXPECT_EQ (port.requested, "Big Box");
 }
 
 TEST (PreviewDownload, SecondRequestWaitsForTheFirstToEnd)

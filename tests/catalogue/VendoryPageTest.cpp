@@ -106,6 +106,18 @@ std::unique_ptr<VendoryPage> makeVendoryPage (MainTraitement& c, bool rx, float 
     return std::make_unique<LumoVendoryComponent> (c, scale, [] { return true; });
 }
 
+// Ticks the page until its list shows the catalogue's three cabinets.
+bool listsTheCatalogue (VendoryPage& page)
+{
+    return rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return page.getProducts().size() == 3;
+        },
+        10000);
+}
+
 juce::String names (const juce::Array<CatalogueProduct>& list)
 {
     juce::StringArray out;
@@ -230,13 +242,7 @@ TEST_F (VendoryPageTest, LumoListWaitsForTheFirstFilterPass)
 
     onlineThreads().filter.setOnlineCabinets (onlineThreads().internetInfos.getCatalogueCabinets());
     onlineThreads().filter.startFiltering (0);
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            page.timerTick();
-            return page.getProducts().size() == 3;
-        },
-        10000));
+    ASSERT_TRUE (listsTheCatalogue (page));
 
     // The search spinner turns only while a pass runs; the thread itself stays
     // between passes.
@@ -267,13 +273,7 @@ TEST_F (VendoryPageTest, LumoListWaitsForTheFirstFilterPass)
 TEST_F (VendoryPageTest, LumoRowsAreComponentsWithRealButtons)
 {
     LumoVendoryComponent page (controller(), 1.0f, [] { return true; });
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            page.timerTick();
-            return page.getProducts().size() == 3;
-        },
-        10000));
+    ASSERT_TRUE (listsTheCatalogue (page));
     controller().setPreviewCabinetName ("Big Box");
     auto* list = dynamic_cast<juce::ListBox*> (page.sound().find ("Cab List Box"));
     ASSERT_NE (list, nullptr);
@@ -293,6 +293,64 @@ TEST_F (VendoryPageTest, LumoRowsAreComponentsWithRealButtons)
     zed->infoButton().triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.getSelectedRow() == 2; }, 5000));
     EXPECT_EQ (page.getSelectedProduct().name, "Zed");
+    controller().setPreviewCabinetName ({});
+}
+
+// A filter pass that ends while a cabinet's details are up leaves that
+// cabinet selected: "Download", the picture and the stars act on it.
+TEST_F (VendoryPageTest, AFilterPassKeepsTheShownCabinetSelected)
+{
+    LumoVendoryComponent page (controller(), 1.0f, [] { return true; });
+    ASSERT_TRUE (listsTheCatalogue (page));
+    page.showCabinet (2, false);
+    const auto shown = page.getSelectedProduct();
+    ASSERT_NE (shown.name, page.getProducts()[0].name);
+
+    onlineThreads().filter.startFiltering (1);
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return onlineThreads().filter.mState == 2; }, 10000));
+    page.applyCategoryFilter (0);
+    EXPECT_EQ (page.getSelectedProduct().name, shown.name);
+    EXPECT_EQ (page.getSelectedRow(), 2);
+
+    // Back in the list, a pass starts it at its top again.
+    page.showCabinet (-1, false);
+    page.applyCategoryFilter (0);
+    EXPECT_EQ (page.getSelectedProduct().name, page.getProducts()[0].name);
+}
+
+// The account check's nested loop may rebuild the list under the clicked row
+// (a search that ends meanwhile): the row's element goes, and the request
+// still goes out for its cabinet, whose row animates wherever it now stands.
+// The old element is touched no more (the address sanitizer's pass shows it).
+TEST_F (VendoryPageTest, ARowDownloadOutlivesItsRowDuringTheAccountCheck)
+{
+    LumoVendoryComponent* shown = nullptr;
+    juce::String clicked;
+    LumoVendoryComponent page (controller(), 1.0f,
+                               [&]
+                               {
+                                   onlineThreads().filter.setSearchText (clicked);
+                                   onlineThreads().filter.startFiltering (1);
+                                   rx310test::pumpUntil ([] { return onlineThreads().filter.mState == 2; }, 10000);
+                                   shown->applyCategoryFilter (0);
+                                   return true;
+                               });
+    shown = &page;
+    ASSERT_TRUE (listsTheCatalogue (page));
+    auto* list = dynamic_cast<juce::ListBox*> (page.sound().find ("Cab List Box"));
+    ASSERT_NE (list, nullptr);
+    list->updateContent();
+    auto* element = dynamic_cast<CabElement*> (list->getComponentForRowNumber (2));
+    ASSERT_NE (element, nullptr);
+    clicked = page.getProducts()[2].name;
+
+    element->downloadButton().triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return controller().previewCabinetName() == clicked; }, 5000));
+    ASSERT_EQ (page.getProducts().size(), 1);
+    auto* now = dynamic_cast<CabElement*> (list->getComponentForRowNumber (0));
+    ASSERT_NE (now, nullptr);
+    EXPECT_EQ (now->getNameText(), clicked);
+    EXPECT_TRUE (now->downloadButton().isTimerRunning());
     controller().setPreviewCabinetName ({});
 }
 

@@ -50,14 +50,37 @@ protected:
             UserStore::setCredentialFactory ([] { return std::make_unique<NoKeyring>(); });
     }
 
-    int signIn (const juce::String& password)
+    int signIn (const juce::String& password, const juce::String& email = kEmail, bool cancel = false)
     {
         SignInWindow window (createAccountService());
-        window.mLoginEditor->setText (kEmail, false);
+        window.mLoginEditor->setText (email, false);
         window.mPasswordEditor->setText (password, false);
         window.mRememberMeToggle->setToggleState (true, juce::dontSendNotification);
         return runModalWith (
-            window, [&] { window.mSignInButton->triggerClick(); }, 20000);
+            window,
+            [&]
+            {
+                window.mSignInButton->triggerClick();
+                if (cancel)
+                    window.mCancelButton->triggerClick();
+            },
+            20000);
+    }
+
+    // The program's own quit and next start.
+    void quitAndStartTheProgram()
+    {
+        MainTraitement::deleteInstance();
+        gApplicationQuitting = false;
+        onlineThreads().filter.reset (false);
+        controller();
+        service.useAsServiceRoot();
+    }
+
+    juce::String keyringPassword (const juce::String& email) const
+    {
+        juce::String p;
+        return keyring->lookup (email, p) ? p : juce::String ("<none>");
     }
 
     // What quitting and starting again do with the account.
@@ -180,4 +203,90 @@ TEST_F (AccountEndToEnd, CatalogueLogInTakesTheNewPasswordEverywhere)
     gUserLogin = juce::String();
     gUserPassword = juce::String();
     gEncryptedPassword = juce::String();
+}
+
+// "OK" for an e-mail this computer has never seen: the account is the current
+// user at once (the menus offer "Log Out" and "Go to my account" now).
+TEST_F (AccountEndToEnd, FirstSignInOnANewComputerIsTheCurrentUserAtOnce)
+{
+    deleteUserStore();
+    ASSERT_FALSE (controller().folders().userStoreFile.exists());
+    ASSERT_EQ (signIn ("pw 1"), SignInWindow::signedIn);
+    EXPECT_TRUE (UserStore::getInstance()->hasCurrentUser());
+    EXPECT_EQ (controller().accountUserId(), "0");
+    EXPECT_EQ (keyringPassword (kEmail), "pw 1");
+}
+
+// A sign-in the service refused, or one the user cancelled, leaves the
+// signed-in account as it was: the next start brings that one back.
+TEST_F (AccountEndToEnd, RefusedOrCancelledSignInIsNotRemembered)
+{
+    const juce::String other = "ben@example.com";
+    struct Case
+    {
+        const char* name;
+        const char* reply;
+        bool cancel;
+        int result;
+    };
+    const Case cases[] = { { "refused", "black", false, SignInWindow::refused },
+                           { "cancelled", "OK", true, SignInWindow::cancelled } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        deleteUserStore();
+        controller().folders().userStoreFile.deleteFile();
+        keyring->remove (kEmail);
+        keyring->remove (other);
+        service.put ("api/clp", "OK");
+        ASSERT_EQ (signIn ("pw 1"), SignInWindow::signedIn);
+        auto entry = favourite();
+        onlineThreads().filter.toggleFavourite (entry);
+
+        service.put ("api/clp", c.reply);
+        EXPECT_EQ (signIn ("wrong", other, c.cancel), c.result);
+        quitAndStartTheProgram();
+
+        ASSERT_TRUE (controller().loadStoredLogin());
+        EXPECT_EQ (controller().accountForm().Email, kEmail);
+        EXPECT_EQ (controller().accountForm().Password, "pw 1");
+        EXPECT_TRUE (hasFavourite());
+        EXPECT_EQ (keyringPassword (other), "<none>");
+        EXPECT_EQ (keyringPassword (kEmail), "pw 1");
+    }
+}
+
+// Log-out: the leaving account's favourites, filters and search go with it;
+// the next account to sign in starts with none of them.
+TEST_F (AccountEndToEnd, LogOutLeavesNothingOfTheAccountToTheNext)
+{
+    deleteUserStore();
+    ASSERT_EQ (signIn ("pw 1"), SignInWindow::signedIn);
+    auto entry = favourite();
+    auto& filter = onlineThreads().filter;
+    filter.toggleFavourite (entry);
+    filter.setSearchText ("2x12");
+    filter.setCategoryFilter (CabinetBass, false);
+    filter.setLocationFilter (LocationOnline, false);
+
+    controller().logOut();
+    EXPECT_TRUE (filter.getStoredFavourites().isEmpty());
+    EXPECT_TRUE (filter.getFavourites().isEmpty());
+    EXPECT_EQ (filter.getSearchText(), "");
+    EXPECT_TRUE (filter.getCategoryFilter (CabinetBass));
+    EXPECT_TRUE (filter.getLocationFilter (LocationOnline));
+
+    const juce::String other = "ben@example.com";
+    ASSERT_EQ (signIn ("pw 2", other), SignInWindow::signedIn);
+    quitAndStartTheProgram();
+    ASSERT_TRUE (controller().loadStoredLogin());
+    EXPECT_EQ (controller().accountForm().Email, other);
+    EXPECT_FALSE (hasFavourite());
+    EXPECT_EQ (onlineThreads().filter.getSearchText(), "");
+
+    // The first account kept what it chose.
+    controller().logOut();
+    ASSERT_EQ (signIn ("pw 1"), SignInWindow::signedIn);
+    EXPECT_TRUE (hasFavourite());
+    EXPECT_EQ (onlineThreads().filter.getSearchText(), "2x12");
 }

@@ -187,8 +187,17 @@ namespace
 {
 struct AnsweringAccount : AccountService
 {
-    std::atomic<int> answer { 3 };
-    int checkLogin (const juce::String&, const juce::String&) override { return answer; }
+    std::atomic<int> answer { 3 }, checks { 0 };
+    // While set, a check waits (bounded) for release: a slow service.
+    std::atomic<bool> slow { false };
+    juce::WaitableEvent release { true };
+    int checkLogin (const juce::String&, const juce::String&) override
+    {
+        ++checks;
+        if (slow)
+            release.wait (rx310test::waitBound (20000));
+        return answer;
+    }
     juce::String requestSignIn (const juce::String&, const juce::String&) override { return {}; }
     void setRememberUser (bool) override {}
     int selectUser (const juce::String&, const juce::String&) override { return 0; }
@@ -322,4 +331,37 @@ TEST_F (AccountChecks, BlockingCheckShowsTheRightWindow)
         EXPECT_EQ (m.mDialogWindow, nullptr);
         main.reset();
     }
+}
+
+// The user cancels a slow check: the next request (the website button, the
+// store, a check) starts its own check at once, contacting window and all.
+TEST_F (AccountChecks, ANewRequestAfterACancelledSlowCheckStartsItsOwn)
+{
+    auto& m = make();
+    account->slow = true;
+    std::function<void()> cancelContacting = [&]
+    {
+        if (auto* w = dynamic_cast<CheckInternetWindow*> (m.mDialogWindow.get()))
+            w->mCancelButton->triggerClick();
+        else
+            juce::Timer::callAfterDelay (10, cancelContacting);
+    };
+    juce::MessageManager::callAsync (cancelContacting);
+    EXPECT_FALSE (m.checkOnlineAccess());
+    EXPECT_EQ (account->checks.load(), 1);
+
+    account->slow = false;
+    bool contactingShown = false;
+    std::function<void()> seeContacting = [&]
+    {
+        if (dynamic_cast<CheckInternetWindow*> (m.mDialogWindow.get()) != nullptr)
+            contactingShown = true;
+        else if (account->checks.load() < 2)
+            juce::Timer::callAfterDelay (1, seeContacting);
+    };
+    juce::MessageManager::callAsync (seeContacting);
+    EXPECT_TRUE (m.checkOnlineAccess());
+    EXPECT_EQ (account->checks.load(), 2);
+    EXPECT_TRUE (contactingShown);
+    account->release.signal();
 }

@@ -113,10 +113,18 @@ TEST_F (SignIn, ResultsByCheckAndReply)
         account->check = row.check;
         account->selected = row.selected;
         account->reply = row.reply;
+        account->calls.clear();
+        AccountForm before;
+        before.Email = "earlier@example.org";
+        before.Password = "earlier";
+        controller().setAccountForm (before);
         EXPECT_EQ (signInWith ("  me@example.org ", " pw "), row.expected) << row.check << " " << row.reply;
         EXPECT_TRUE (lastError.startsWith (row.error)) << lastError;
-        EXPECT_EQ (controller().accountForm().Email, "me@example.org");
-        EXPECT_EQ (controller().accountForm().Password, " pw "); // blanks are part of a password
+        // Only a sign-in that worked takes the typed account and the remember choice.
+        const bool signedIn = row.expected == 10 || row.expected == 11;
+        EXPECT_EQ (controller().accountForm().Email, signedIn ? "me@example.org" : "earlier@example.org");
+        EXPECT_EQ (controller().accountForm().Password, signedIn ? " pw " : "earlier"); // blanks are part of it
+        EXPECT_EQ (account->calls.contains ("remember"), signedIn);
     }
 }
 

@@ -195,6 +195,14 @@ TEST (ServiceAddress, PathsWithDotSegmentsAreRefused)
         { "app\\..\\..\\RX310-Setup.bin", false },
         { "/etc/passwd", false },
         { "http://elsewhere.example/RX310-Setup.bin", false },
+        // A decoded NUL must not end the checked text before the dot segments.
+        { "fw/%00/../../x.bfu", false },
+        { "fw/x%00.bfu", false },
+        { "fw/%0a/x.bfu", false },
+        { "fw/%7F/x.bfu", false },
+        { "fw/a\tb.bfu", false },
+        { "fw/100%/x.bfu", true },
+        { "fw/%41%2d1.bfu", true },
     };
     for (const auto& [path, stays] : cases)
         EXPECT_EQ (online::staysUnderServiceRoot (path), stays) << path;

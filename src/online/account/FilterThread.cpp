@@ -537,6 +537,21 @@ juce::Array<CabinetEntry> FilterThread::getFavourites() const
     return mSources->mFavourites;
 }
 
+void FilterThread::forgetAccount()
+{
+    const Sources fresh;
+    std::lock_guard<std::mutex> lock (mSourceMutex);
+    auto& s = *mSources;
+    s.mFavourites.clear();
+    s.mStoredFavourites.clear();
+    for (auto& e : s.mMergedList)
+        e.isFavourite = false;
+    ++s.mFavouritesChange;
+    s.mLocationFilter = fresh.mLocationFilter;
+    s.mCategoryFilter = fresh.mCategoryFilter;
+    s.mSearchText = fresh.mSearchText;
+}
+
 //==============================================================================
 void FilterThread::startFiltering (int mode)
 {

@@ -86,12 +86,15 @@ public:
     // True when a favourite was removed, false when the entry was added (and
     // marked favourite).
     bool toggleFavourite (CabinetEntry& entry);
-    // Favourites as the user store reads them (name, category, bank or file),
-    // resolved against the lists at the next full pass.
+    // Favourites as the user store reads and saves them (name, category, bank
+    // or file), toggles included; resolved against the lists at the next full pass.
     void setStoredFavourites (const juce::Array<CabinetEntry>& favourites);
     juce::Array<CabinetEntry> getStoredFavourites() const;
-    // The favourites as resolved and toggled: what the user store saves.
+    // The favourites the last full pass found in its lists, and toggles since.
     juce::Array<CabinetEntry> getFavourites() const;
+    // At log-out: the favourites, filters and search text go back to a new
+    // account's, so the next account never saves the last one's.
+    void forgetAccount();
 
     // Mode 0 builds the merged list and filters it, mode 1 only filters (and
     // builds when there is no merged list). A running pass is stopped, except

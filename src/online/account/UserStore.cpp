@@ -326,10 +326,19 @@ int UserStore::saveCurrentUser (const juce::String& login, const juce::String& p
     bool keepPassword = false;
     if (mRememberState == 1)
     {
+        juce::String dropped;
         if (defaultUser != nullptr)
+        {
+            dropped = defaultUser->getStringAttribute ("Email");
             document->removeChildElement (defaultUser, true);
+        }
+        // The keyring keeps no password for an account nobody remembers.
         if (keyringUsable())
+        {
             mCredentials->remove (login);
+            if (dropped.isNotEmpty() && dropped != login)
+                mCredentials->remove (dropped);
+        }
     }
     else if (mRememberState == 2 || defaultUser != nullptr)
     {
@@ -358,21 +367,23 @@ int UserStore::saveCurrentUser (const juce::String& login, const juce::String& p
     form->setAttribute ("Country", country);
 
     // A new form takes the favourites and filters chosen before its first
-    // save too: they would be lost otherwise.
+    // save too: they would be lost otherwise. The stored list is the whole
+    // one: a filter pass resolves only the favourites its sources hold.
     auto& favList = childForWriting (*form, "FavList");
     favList.deleteAllChildElements();
-    for (const auto& f : mFilter.getFavourites())
+    for (const auto& f : mFilter.getStoredFavourites())
     {
         auto* fav = favList.createNewChildElement ("Fav");
         fav->setAttribute ("name", f.name);
         fav->setAttribute ("type", f.category);
-        if (! f.isMakerCabinet)
-        {
-            if (f.location == LocationDevice)
-                fav->setAttribute ("user_bank", f.userBank);
-            else if (f.location == LocationComputer)
-                fav->setAttribute ("user_path", f.file.getFullPathName());
-        }
+        if (f.isMakerCabinet)
+            continue;
+        // A favourite read back from the file has no location: it keeps
+        // whichever of the two it was saved with.
+        if (f.location != LocationComputer && f.userBank >= 0)
+            fav->setAttribute ("user_bank", f.userBank);
+        if (f.location != LocationDevice && f.file != juce::File())
+            fav->setAttribute ("user_path", f.file.getFullPathName());
     }
 
     auto& search = childForWriting (*form, "Search");

@@ -78,6 +78,8 @@ public:
     void setRememberUser (bool remember);
     UserStore* clearCurrentUser();
     bool hasCurrentUser() const { return mCurrentUser != nullptr; }
+    // The selected account's e-mail; empty while none is selected.
+    juce::String getCurrentUserEmail() const { return mCurrentUser != nullptr ? mCurrentUser->Email : juce::String(); }
 
     // 0 unset, 1 forget, 2 remember.
     int getRememberState() const { return mRememberState; }

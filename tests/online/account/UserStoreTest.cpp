@@ -227,6 +227,56 @@ TEST_F (UserStoreTest, SecondSaveKeepsFavouritesAndFiltersForTheNextSignIn)
     EXPECT_FALSE (otherFilter.getLocationFilter (LocationOnline));
 }
 
+// Without a filter pass (no device, or before the catalogue is read) the
+// account's favourites are only the stored ones: every save keeps them.
+TEST_F (UserStoreTest, SavesWithoutAFilterPassKeepTheStoredFavourites)
+{
+    writeFile ("<UsersInfo><UsersForm><UserForm Login='anna@example.com' FirstName='A' LastName='B' BirthDay='01' "
+               "BirthMonth='02' BirthYear='1990'><FavList>"
+               "<Fav name='Ardent 412' type='0'/>"
+               "<Fav name='Bank IR' type='2' user_bank='3'/>"
+               "<Fav name='room.wav' type='2' user_path='/irs/room.wav'/>"
+               "</FavList></UserForm></UsersForm></UsersInfo>");
+    ASSERT_EQ (store->selectUser (kLogin, kPassword, false), StoreUserSelected);
+    CabinetEntry added;
+    added.name = "Added";
+    added.category = CabinetBass;
+    added.isMakerCabinet = true;
+    filter.toggleFavourite (added);
+
+    for (int save = 0; save < 2; ++save)
+    {
+        SCOPED_TRACE (save);
+        ASSERT_EQ (this->save (*store), StoreWritten);
+        const auto doc = readFile();
+        auto* favs = doc->getChildByName ("UsersForm")->getChildElement (0)->getChildByName ("FavList");
+        ASSERT_NE (favs, nullptr);
+        ASSERT_EQ (favs->getNumChildElements(), 4);
+        EXPECT_EQ (favs->getChildElement (0)->getStringAttribute ("name"), "Ardent 412");
+        EXPECT_FALSE (favs->getChildElement (0)->hasAttribute ("user_bank"));
+        EXPECT_FALSE (favs->getChildElement (0)->hasAttribute ("user_path"));
+        EXPECT_EQ (favs->getChildElement (1)->getStringAttribute ("user_bank"), "3");
+        EXPECT_FALSE (favs->getChildElement (1)->hasAttribute ("user_path"));
+        EXPECT_EQ (favs->getChildElement (2)->getStringAttribute ("user_path"), "/irs/room.wav");
+        EXPECT_FALSE (favs->getChildElement (2)->hasAttribute ("user_bank"));
+        EXPECT_EQ (favs->getChildElement (3)->getStringAttribute ("name"), "Added");
+        EXPECT_EQ (favs->getChildElement (3)->getStringAttribute ("type"), "1");
+    }
+}
+
+// Unticking "Remember me" drops the remembered account, whoever it was: its
+// password leaves the keyring with it.
+TEST_F (UserStoreTest, ForgettingAnotherRememberedAccountDropsItsKeyringPassword)
+{
+    keyring->store ("ben@example.com", "ben's pw");
+    writeFile ("<UsersInfo><DefaultUser Email='ben@example.com'/><UsersForm/></UsersInfo>");
+    store->setRememberUser (false);
+    ASSERT_EQ (save (*store), StoreWritten);
+    EXPECT_EQ (readFile()->getChildByName ("DefaultUser"), nullptr);
+    EXPECT_EQ (keyringPassword (*keyring, "ben@example.com"), "<none>");
+    EXPECT_EQ (keyringPassword (*keyring, kLogin), "<none>");
+}
+
 TEST_F (UserStoreTest, LogOutForgetsTheLogInButKeepsTheAccount)
 {
     store->setRememberUser (true);
