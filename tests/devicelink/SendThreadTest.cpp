@@ -117,8 +117,8 @@ TEST (ReopenBackoff, PausesDoubleUpToASecondWhileWritesFailAndShortenOnceOneGoes
 }
 
 // A device that refuses every write: the link is opened again with growing
-// pauses, the failure is logged once and counted once it ends, and the link
-// is back soon after.
+// pauses, the run of failures is logged once, with its count, when it ends,
+// and the link is back soon after.
 TEST_F (SendThread, EveryWriteFailingOpensTheDeviceLessOftenAndLogsOnce)
 {
     LogCapture log;
@@ -146,8 +146,8 @@ TEST_F (SendThread, EveryWriteFailingOpensTheDeviceLessOftenAndLogsOnce)
         return n;
     };
     EXPECT_TRUE (waitFor ([&] { return linesWith ("Device Set Report failed on") == 1; }));
-    EXPECT_EQ (linesWith ("Device Set Report error"), 1);
-    EXPECT_EQ (linesWith ("HID: S Brevion"), 1); // the first open of the run, none while failing
+    EXPECT_EQ (linesWith ("Device Set Report"), 1); // the whole run in one line
+    EXPECT_EQ (linesWith ("HID: S Brevion"), 1);    // the first open of the run, none while failing
 }
 
 TEST_F (SendThread, UnpluggedDeviceEndsTheLinkAndIsOpenedAgainWhenBack)

@@ -68,6 +68,8 @@ public:
     // Faults.
     void setWriteFailure (bool fail); // every write fails while set
     void failNextWrites (int count);
+    // When each write refused by the two hooks above came (millisecond counter), oldest first.
+    std::vector<juce::uint32> refusedWrites() const;
     void setSilent (bool silent); // no input report at all
     void setReplyDelay (int ms);  // replies arrive this much later
     void holdReplies (bool hold); // replies wait until released, in order
@@ -290,6 +292,7 @@ private:
 
     bool mWriteFailure = false;
     int mFailNext = 0;
+    std::vector<juce::uint32> mRefusedWrites;
     bool mSilent = false;
     int mReplyDelayMs = 0;
     bool mRepliesHeld = false;
