@@ -127,6 +127,8 @@ private:
     juce::Component* child (memlayout::Child c) const;
     void setTableButtonImages();
     void setClearSearchLook();
+    // The browser's path box tells the whole path of the folder it shows.
+    void showPathAsTooltip (const juce::File& folder);
     // The search text reaches the shown list: the tree, or the cabinet filter.
     void applySearchText();
     void updateProgress (double transferProgress, juce::int64 now);
