@@ -192,7 +192,8 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
     mLocalList->mShowInfoButtons = mFamily.lumo;
     addAndMakeVisible (*mLocalList);
 
-    mDeviceList = std::make_unique<BrevionListBox> (true, true, true, false, -1);
+    // Rows dropped onto a row are recorded too: they move to its place.
+    mDeviceList = std::make_unique<BrevionListBox> (true, true, true, true, -1);
     mDeviceList->setColour (juce::ListBox::outlineColourId, juce::Colours::grey);
     mDeviceList->setOutlineThickness (1);
     mDeviceList->setMultipleSelectionEnabled (true);

@@ -35,6 +35,9 @@ inline const char* const eraseCabinetsTitle = "Erase Cabinets";
 inline const char* const eraseUserTitle = "Erase user files";
 inline const char* const qrlExtension = ".qrl";
 juce::String replaceQuestion (int n, bool cabinets);
+inline const char* const moveTitle = "Move entries";
+// Entries dropped onto a row take that row's place (slot is 0-based).
+juce::String moveQuestion (int n, int slot, bool cabinets);
 juce::String eraseQuestion (int n, bool cabinets);
 } // namespace texts
 

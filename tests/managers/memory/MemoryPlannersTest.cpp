@@ -246,6 +246,13 @@ TEST (MemoryDropPlanner, RoomReplaceInsertAndMoves)
                "move:2>7 move:2>7");
     EXPECT_EQ (describe (planMemoryDrop ({ 2, true, true }, slots ({ 8, 9 }), rows10, 1, cap, false, prompts).records),
                "move:8>2 move:9>3");
+    // Onto a row, after a question: the entries take that row's place.
+    prompts.yesNo = { true, true };
+    EXPECT_EQ (describe (planMemoryDrop ({ 6, true, false }, slots ({ 2, 3 }), rows10, 1, cap, true, prompts).records),
+               "move:2>6 move:2>6");
+    EXPECT_EQ (prompts.shown.back().message, texts::moveQuestion (2, 6, true));
+    EXPECT_EQ (describe (planMemoryDrop ({ 1, true, false }, slots ({ 5 }), rows10, 1, cap, false, prompts).records),
+               "move:5>1");
 
     // No target row: discarded without a word.
     const auto before = prompts.shown.size();
