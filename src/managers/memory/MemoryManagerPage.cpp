@@ -236,6 +236,9 @@ MemoryManagerPage::~MemoryManagerPage()
         mFileBrowser->removeListener (this);
     if (auto* c = MainTraitement::getInstance(); c != nullptr && ! mFamily.lumo)
         c->setFileToInstall (juce::File());
+    // A short factory-set install left before its queue ended is over all the same.
+    if (auto* c = MainTraitement::getInstance(); c != nullptr && mEndLaunchAfterQueue)
+        c->setLaunchMode (0);
     setLookAndFeel (nullptr);
 }
 

@@ -53,6 +53,11 @@ juce::String texts::moveQuestion (int n, int slot, bool cabinets)
            + " to slot " + juce::String (slot + 1) + " on your Brevion device. Do you want to proceed?";
 }
 
+juce::String texts::factoryCabinetsMissing (const juce::StringArray& names)
+{
+    return "These factory cabinets are not on this computer: " + names.joinIntoString (", ");
+}
+
 juce::String texts::eraseQuestion (int n, bool cabinets)
 {
     return cabinets ? "This operation will erase " + juce::String (n)
@@ -205,7 +210,9 @@ LaunchPlan planLaunch (int launchMode, const juce::Array<BrevionListItem>& devic
     for (int i = 0; i < numCabinets; ++i)
     {
         const auto row = localRows[i];
-        const auto safe = getDeviceSafeName (row.mFile.getFileNameWithoutExtension());
+        // A cabinet of the set with no file on this computer is known by its name.
+        const auto safe =
+            getDeviceSafeName (row.mFile == juce::File() ? row.mName : row.mFile.getFileNameWithoutExtension());
         if (launchMode == 1)
         {
             bool inDevice = false;
@@ -217,6 +224,7 @@ LaunchPlan planLaunch (int launchMode, const juce::Array<BrevionListItem>& devic
         if (row.mFile == juce::File() || (checkFilesExist && ! row.mFile.existsAsFile()))
         {
             ++missing;
+            plan.missing.add (row.mName);
             continue;
         }
         auto op = record (OpWriteSlot, juce::jmin (i, base + writes.size()));

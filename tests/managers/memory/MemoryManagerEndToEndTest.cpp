@@ -389,5 +389,36 @@ TEST_P (MemoryManagerEndToEnd, LaunchModeOneInstallsTheFactorySetAndCloses)
     c.setLaunchMode (0);
 }
 
+// A factory set some of whose files this computer lacks: what is here is
+// written, the user is told once what is not, and the install is over, so
+// the shell does not bring the manager back (nor the message with it).
+TEST_P (MemoryManagerEndToEnd, AFactorySetWithFilesMissingIsToldOnceAndEnds)
+{
+    page.reset();
+    auto& c = controller();
+    c.setFactoryCabinetList (c.deviceType(), { "Blue 2x12", "Missing Box", "Green 4x12", "Gone 1x10" });
+    c.setLaunchMode (1);
+    shell.requestManager (ViewMemoryManager, true);
+    makePage();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.launchMode() == 0 && prompts->count ("message") > 0; }, 60000))
+        << c.launchMode();
+    const auto written = deviceNames (0);
+    EXPECT_TRUE (written.contains ("Blue 2x12") && written.contains ("Green 4x12")) << written.joinIntoString (",");
+    ASSERT_EQ (prompts->count ("message"), 1);
+    EXPECT_EQ (prompts->shown.back().message,
+               "These factory cabinets are not on this computer: Missing Box, Gone 1x10");
+
+    // The manager opened again in the same connection installs and says nothing.
+    page.reset();
+    if (lumo())
+        page = std::make_unique<LumoImpulseManager> (prompts);
+    else
+        page = std::make_unique<RXImpulseManager> (prompts);
+    for (int i = 0; i < 3; ++i)
+        page->timerCallback();
+    EXPECT_EQ (prompts->count ("message"), 1);
+    EXPECT_FALSE (page->queueState().isRunning());
+}
+
 INSTANTIATE_TEST_SUITE_P (Families, MemoryManagerEndToEnd, ::testing::Bool(),
                           [] (const auto& p) { return p.param ? "Lumo" : "RX"; });

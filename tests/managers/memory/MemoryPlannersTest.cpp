@@ -1,4 +1,5 @@
 #include "managers/memory/MemoryPlanners.h"
+#include "managers/memory/LocalCabinetSource.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "ScriptedMemoryPrompts.h"
 
@@ -184,6 +185,7 @@ TEST (MemoryPlanners, EraseInstallCleanupAndLaunch)
     for (auto name : { "Alpha", "Beta", "Gamma" })
     {
         BrevionListItem row;
+        row.mName = name;
         row.mFile = tmp.getChildFile (juce::String (name) + ".qrl");
         row.mFile.replaceWithText ("x");
         local.add (row);
@@ -203,6 +205,12 @@ TEST (MemoryPlanners, EraseInstallCleanupAndLaunch)
     EXPECT_TRUE (planLaunch (3, device, local, 0, true).records.isEmpty());
     // Mode 1 writes what is there, never beyond the first free slot.
     EXPECT_EQ (describe (planLaunch (1, deviceRows ({ "+" }), local, 3, true).records), "write:0=Alpha write:1=Gamma");
+    // The set's cabinets that neither the device nor this computer has are named:
+    // here Beta's file, and with nothing listed every one the device lacks.
+    EXPECT_EQ (planLaunch (1, device, local, 3, true).missing.joinIntoString (","), "Beta");
+    EXPECT_EQ (planLaunch (1, device, factorySetRows ({}, { "Alpha", "Beta", "Gamma" }), 3, false)
+                   .missing.joinIntoString (","),
+               "Beta,Gamma");
     tmp.deleteRecursively();
 }
 
