@@ -64,6 +64,15 @@ RX310_SCREEN (memory - manager)
     }
 
     // The Lumo list is the local filter's pass over a merged list.
+    // A drawn stand-in for a catalogue picture: a front with two speakers.
+    juce::Image picture (juce::Image::RGB, 160, 120, true);
+    {
+        juce::Graphics g (picture);
+        g.fillAll (juce::Colour (0xff2b2b2b));
+        g.setColour (juce::Colour (0xff8a8a8a));
+        g.fillEllipse (20.0f, 30.0f, 56.0f, 56.0f);
+        g.fillEllipse (84.0f, 30.0f, 56.0f, 56.0f);
+    }
     juce::Array<CabinetEntry> merged;
     const char* names[] = { "Studio 4x12", "Vintage 2x12", "Open 1x12", "Bass 8x10", "Jazz 1x15", "Lumo cab 0" };
     for (int i = 0; i < 6; ++i)
@@ -75,6 +84,7 @@ RX310_SCREEN (memory - manager)
         e.layoutName = i % 2 == 0 ? "4x12" : "2x12";
         e.isMakerCabinet = true;
         e.description = juce::String (names[i]) + ": a closed back cabinet with two speakers, recorded in a warm room.";
+        e.picture = picture;
         merged.add (e);
     }
     c.localFilterThread()->setMergedList (merged, merged.size());
