@@ -116,6 +116,26 @@ TEST (ReopenBackoff, PausesDoubleUpToASecondWhileWritesFailAndShortenOnceOneGoes
     EXPECT_EQ (backoff.failed(), 100);
 }
 
+// The pause outlives the thread objects: it belongs to the device, and opening
+// another device ends the first one's run with its count.
+TEST (ReopenBackoff, ThePauseBelongsToTheDevice)
+{
+    DeviceReopenBackoff backoff;
+    EXPECT_EQ (backoff.msUntilOpen ("A", 5000), 0);
+    EXPECT_EQ (backoff.failed ("A", 5000), 100);
+    EXPECT_EQ (backoff.failed ("A", 5100), 200);
+    EXPECT_EQ (backoff.msUntilOpen ("A", 5150), 150);
+    EXPECT_EQ (backoff.msUntilOpen ("B", 5150), 0);
+    EXPECT_EQ (backoff.msUntilOpen ("A", 5300), 0);
+    EXPECT_EQ (backoff.opening ("A"), 0);
+    EXPECT_TRUE (backoff.failing());
+    EXPECT_EQ (backoff.opening ("B"), 2);
+    EXPECT_FALSE (backoff.failing());
+    EXPECT_EQ (backoff.failed ("B", 6000), 100);
+    EXPECT_EQ (backoff.ended(), 1);
+    EXPECT_EQ (backoff.msUntilOpen ("B", 6050), 0);
+}
+
 // A device that refuses every write: the link is opened again with growing
 // pauses, the run of failures is logged once, with its count, when it ends,
 // and the link is back soon after.
