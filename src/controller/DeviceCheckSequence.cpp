@@ -18,9 +18,13 @@ namespace checkplan
 juce::Array<int> foreignSlots (const juce::StringArray& used, const juce::StringArray& factory)
 {
     juce::Array<int> slots;
+    juce::StringArray seen;
     for (int s = 0; s < used.size(); ++s)
-        if (! factory.contains (used[s]))
+    {
+        if (! factory.contains (used[s]) || seen.contains (used[s]))
             slots.add (s);
+        seen.add (used[s]);
+    }
     return slots;
 }
 
@@ -239,6 +243,8 @@ void DeviceCheckSequence::setCheckCabinet (bool start)
     mUserEraseList.clear();
     mMovesLeft = checkplan::cabinetSlots;
     mCabinetShortfall = {};
+    mPresetShortfall = {};
+    mTransfer = 0;
     mLastLinkUp = nowMs();
     startTimer (pollMs);
     post ("CheckCabinet");
@@ -310,6 +316,8 @@ void DeviceCheckSequence::timerCallback()
             presetStepWithNames();
         else if (now > mDeadline)
         {
+            // The setup still goes back; the presets cannot be vouched for.
+            notePresetShortfall ("the device did not send its preset names");
             settled();
             setState (statePresetsDone);
             post ("CheckSetup");
@@ -320,7 +328,8 @@ void DeviceCheckSequence::timerCallback()
             fail ("the device did not answer");
         break;
     case waitTransfer:
-        if (now > mDeadline)
+        // The link gives up on a transfer long before this bound would.
+        if (now > mDeadline || transferEndedWithoutDelivery())
             fail ("a factory cabinet could not be written into the device");
         break;
     case waitSetupPause:
@@ -497,7 +506,9 @@ void DeviceCheckSequence::sendFactoryCabinet (const checkplan::CabinetSend& send
         if (cabinet.name != send.cabinetName)
             continue;
         MainTraitement::clearOperationDone();
-        if (mController.sendLumoCabinetToSlot (cabinet.packageFile, memoryAreaCabinets, send.slot, cabinet.name))
+        mTransfer =
+            mController.sendLumoCabinetToSlot (cabinet.packageFile, memoryAreaCabinets, send.slot, cabinet.name);
+        if (mTransfer != 0)
         {
             expect (waitTransfer, mBounds.transferMs);
             return;
@@ -694,7 +705,22 @@ void DeviceCheckSequence::onUserTable()
     post ("CheckPreset");
 }
 
+bool DeviceCheckSequence::transferEndedWithoutDelivery() const
+{
+    using End = TransferState::Outcome::End;
+    // A replaced send thread never saw this transfer: it reads aborted, as it should.
+    const auto* out = sender();
+    const auto end = out != nullptr ? out->transfer().outcome (mTransfer).end : End::aborted;
+    return end == End::failed || end == End::aborted;
+}
+
 // --- Presets ----------------------------------------------------------------
+
+void DeviceCheckSequence::notePresetShortfall (const juce::String& why)
+{
+    if (mPresetShortfall.isEmpty())
+        mPresetShortfall = why;
+}
 
 void DeviceCheckSequence::presetStep()
 {
@@ -727,6 +753,7 @@ void DeviceCheckSequence::writeFactoryPreset (int index)
         return;
     }
     gDebugLog.logMessage ("Factory reset: preset %d not written", index);
+    notePresetShortfall ("the factory preset \"" + preset.name + "\" could not be read");
     settled();
     juce::MessageManager::callAsync ([] { KSActionBroadcaster::send ("CommandFinOperation"); });
 }
@@ -812,9 +839,13 @@ void DeviceCheckSequence::sendSetupDefaults (int from)
             return;
         }
     }
-    if (mCabinetShortfall.isNotEmpty())
+    if (mCabinetShortfall.isNotEmpty() || mPresetShortfall.isNotEmpty())
     {
-        fail (mCabinetShortfall);
+        juce::StringArray reasons;
+        reasons.add (mCabinetShortfall);
+        reasons.add (mPresetShortfall);
+        reasons.removeEmptyStrings();
+        fail (reasons.joinIntoString ("; "));
         return;
     }
     setState (stateFinished);

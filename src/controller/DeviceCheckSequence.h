@@ -31,7 +31,8 @@ struct UserSlot
     int bank = 0, slot = 0;
 };
 
-// Used slots whose cabinet is none of the factory cabinets, in slot order.
+// Used slots whose cabinet is none of the factory cabinets, or a second copy
+// of one (the copy would take the slot a missing cabinet needs), in slot order.
 juce::Array<int> foreignSlots (const juce::StringArray& used, const juce::StringArray& factory);
 // The factory cabinets no used slot carries, with the slots they go to: from
 // the first free slot once the planned erasures have closed their gaps
@@ -130,7 +131,9 @@ private:
     void onUserOperation();
     void onUserTable();
     void eraseLastUserSlot();
+    bool transferEndedWithoutDelivery() const;
     void presetStep();
+    void notePresetShortfall (const juce::String& why);
     void presetStepWithNames();
     void onPresetOperation();
     void writeFactoryPreset (int index);
@@ -167,6 +170,11 @@ private:
     // Why the cabinets are not the factory's after their part; the run goes on
     // with the rest and then ends failed with it.
     juce::String mCabinetShortfall;
+    // The same for the presets (names that never came, a factory preset that
+    // does not read): the setup still goes back, then the run ends failed.
+    juce::String mPresetShortfall;
+    // The cabinet transfer the run waits for (its identity on the send thread).
+    int mTransfer = 0;
     juce::CriticalSection mFailureLock;
     juce::String mFailure, mCancelReport;
 };

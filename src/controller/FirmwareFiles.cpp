@@ -29,13 +29,37 @@ void consider (Version& best, const Admit& admit, int major, int minor, const ju
         best = { major, minor, true, file, second };
 }
 
+// The folder's files with this extension (".bfa"), whatever its letter case:
+// files copied from other systems often come in capitals.
+juce::Array<juce::File> filesWithExtension (const juce::File& folder, const juce::String& extension)
+{
+    juce::Array<juce::File> files;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        if (entry.getFile().getFileExtension().equalsIgnoreCase (extension))
+            files.add (entry.getFile());
+    return files;
+}
+
+// The second part beside a first part: the same name with ".bfb" in any letter
+// case, the lower-case one first; a non-existent file when there is none.
+juce::File companionOf (const juce::File& firstPart, const juce::Array<juce::File>& secondParts)
+{
+    const auto exact = firstPart.withFileExtension ("bfb");
+    if (exact.existsAsFile())
+        return exact;
+    for (const auto& second : secondParts)
+        if (second.getFileNameWithoutExtension() == firstPart.getFileNameWithoutExtension())
+            return second;
+    return exact;
+}
+
 void scanRX (const juce::File& folder, const juce::String& prefix, const Admit& admit, Version& best)
 {
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.bfa", juce::File::findFiles))
+    const auto secondParts = filesWithExtension (folder, ".bfb");
+    for (const auto& file : filesWithExtension (folder, ".bfa"))
     {
-        const auto file = entry.getFile();
         const auto name = file.getFileNameWithoutExtension();
-        const auto companion = file.withFileExtension ("bfb");
+        const auto companion = companionOf (file, secondParts);
         if (! name.startsWith (prefix) || ! companion.existsAsFile())
             continue;
         const int lastSeparator = name.lastIndexOfChar ('_');
@@ -48,15 +72,15 @@ void scanRX (const juce::File& folder, const juce::String& prefix, const Admit& 
 
 void scanLumo (const juce::File& folder, int deviceType, const Admit& admit, Version& best)
 {
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.bfu", juce::File::findFiles))
+    for (const auto& file : filesWithExtension (folder, ".bfu"))
     {
-        juce::FileInputStream in (entry.getFile());
+        juce::FileInputStream in (file);
         juce::uint8 header[bfuHeaderBytes] {};
         if (! in.openedOk() || in.read (header, bfuHeaderBytes) != bfuHeaderBytes)
             continue;
         if ((header[1] ^ headerKey) != deviceType)
             continue;
-        consider (best, admit, header[4] ^ headerKey, header[5] ^ headerKey, entry.getFile(), {});
+        consider (best, admit, header[4] ^ headerKey, header[5] ^ headerKey, file, {});
     }
 }
 } // namespace

@@ -342,6 +342,8 @@ public:
                                         int& number);
     // The list loadFactoryPresetList built last and its device type (message thread).
     const juce::Array<FactoryPreset>& factoryPresets() const { return mFactoryPresets; }
+    // Tests put a damaged preset text in the list.
+    void replaceFactoryPreset (int index, const FactoryPreset& preset) { mFactoryPresets.set (index, preset); }
     int factoryPresetsType() const { return mFactoryPresetsType; }
 
     // Account form kept between openings of the sign-in form (message thread);
@@ -443,7 +445,8 @@ public:
     bool sendRXCurrentCabinet (const juce::File& file, int mic, int position);
     bool sendLumoCurrentCabinet (const juce::File& file, int mic, int position);
     bool sendCurrentCabinet (bool rxImage, const juce::File& file, int mic, int position, int headerB);
-    bool sendLumoCabinetToSlot (const juce::File& file, int headerA, int headerB, const juce::String& name);
+    // The transfer's identity (USBThread::sendMemoryBlock), 0 when none started.
+    int sendLumoCabinetToSlot (const juce::File& file, int headerA, int headerB, const juce::String& name);
     bool sendRXCabinetToSlot (int kind, const juce::File& file, int headerA, int headerB, const juce::String& name,
                               bool asCurrent);
     void sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int position);

@@ -113,7 +113,7 @@ bool findComputerCabinet (const juce::File& file, CabinetInfo& found)
     return false;
 }
 
-bool send (const juce::MemoryBlock& image, int kind, int headerA, int headerB, const juce::String& name)
+int send (const juce::MemoryBlock& image, int kind, int headerA, int headerB, const juce::String& name)
 {
     MainTraitement::clearOperationDone();
     return MainTraitement::getUSBThread (false)->sendMemoryBlock (kind, image, headerA, headerB, name);
@@ -225,7 +225,7 @@ bool MainTraitement::sendCurrentCabinet (bool rxImage, const juce::File& file, i
     const int type = mDeviceType;
     if (! isRXFamily (type) && ! isLumoFamily (type))
         return false;
-    return send (image, usb::BlockCabinet, usb::headerAreaCurrentSound, headerB, cabinet.name);
+    return send (image, usb::BlockCabinet, usb::headerAreaCurrentSound, headerB, cabinet.name) != 0;
 }
 
 bool MainTraitement::sendRXCurrentCabinet (const juce::File& file, int mic, int position)
@@ -238,13 +238,13 @@ bool MainTraitement::sendLumoCurrentCabinet (const juce::File& file, int mic, in
     return sendCurrentCabinet (false, file, mic, position, 0);
 }
 
-bool MainTraitement::sendLumoCabinetToSlot (const juce::File& file, int headerA, int headerB, const juce::String& name)
+int MainTraitement::sendLumoCabinetToSlot (const juce::File& file, int headerA, int headerB, const juce::String& name)
 {
     CabinetInfo cabinet;
     juce::MemoryBlock decoded, image;
     if (! findComputerCabinet (file, cabinet) || ! readCabinetPackage (cabinet, decoded)
         || ! buildLumoCabinetSlotImage (decoded, image))
-        return false;
+        return 0;
     return send (image, usb::BlockCabinet, headerA, headerB, name);
 }
 
@@ -258,7 +258,7 @@ bool MainTraitement::sendRXCabinetToSlot (int kind, const juce::File& file, int 
     if (! findComputerCabinet (file, cabinet) || ! readCabinetPackage (cabinet, decoded)
         || ! refreshRXCabinetSums (decoded))
         return false;
-    return send (decoded, kind, headerA, headerB, name);
+    return send (decoded, kind, headerA, headerB, name) != 0;
 }
 
 void MainTraitement::sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int position)

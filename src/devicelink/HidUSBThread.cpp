@@ -55,6 +55,13 @@ void HidUSBThread::run()
             wait (50);
             continue;
         }
+        // A thread object of a rebuild goes on with the pause the last one took.
+        auto& backoff = linkthreads::reopenBackoff();
+        if (const int ms = backoff.msUntilOpen (serial, juce::Time::getMillisecondCounter()); ms > 0)
+        {
+            rest (ms);
+            continue;
+        }
 
         clearPendingParameters();
         int pauseMs = ReopenBackoff::shortestMs;
@@ -66,7 +73,7 @@ void HidUSBThread::run()
             setConnected (false);
             // Only a link that a failed write ended backs off (not a freeze asked for).
             if (std::exchange (mWriteFailed, false))
-                pauseMs = mReopenBackoff.failed();
+                pauseMs = backoff.failed (serial, juce::Time::getMillisecondCounter());
             closeDevice();
         }
         else
@@ -83,7 +90,9 @@ void HidUSBThread::run()
         }
         rest (pauseMs);
     }
-    noteWriteFailuresEnded();
+    // Another object goes on with a run of failures; only quitting ends it here.
+    if (quitting())
+        noteWriteFailuresEnded();
 }
 
 void HidUSBThread::rest (int ms)
@@ -100,8 +109,7 @@ void HidUSBThread::rest (int ms)
 
 void HidUSBThread::noteWriteFailuresEnded()
 {
-    if (const int failures = mReopenBackoff.succeeded(); failures > 1)
-        gDebugLog.logMessage ("Device Set Report failed on %d links in a row", failures);
+    linkthreads::noteWriteFailures (linkthreads::reopenBackoff().ended());
 }
 
 bool HidUSBThread::openDevice (const juce::String& selectedSerial)
@@ -115,7 +123,7 @@ bool HidUSBThread::openDevice (const juce::String& selectedSerial)
     {
         if (d.vendorId != usb::vendorId || d.productId != usb::productId)
             continue;
-        if (! mNotDetectedNoted && ! mReopenBackoff.failing())
+        if (! mNotDetectedNoted && ! linkthreads::reopenBackoff().failing())
             gDebugLog.logText (juce::Time::getCurrentTime().toString (true, true, true, true) + " HID: S Brevion "
                                + d.serial);
         // Exact and case-sensitive; a device without a serial is never opened.
@@ -126,6 +134,7 @@ bool HidUSBThread::openDevice (const juce::String& selectedSerial)
         if (mDevice == nullptr)
             continue;
         setSerial (d.serial);
+        linkthreads::noteWriteFailures (linkthreads::reopenBackoff().opening (d.serial));
         mNotDetectedNoted = false;
         mDeviceFound = true;
         return true;
@@ -347,17 +356,17 @@ bool HidUSBThread::sendReport (const USBReport& report)
     const long result = mDevice->writeReport (usb::outputReportId, report.data(), 1000);
     if (result == 0)
     {
-        if (mReopenBackoff.failing())
+        if (linkthreads::reopenBackoff().failing())
             noteWriteFailuresEnded();
         return true;
     }
-    // A failure that repeats on every link is told once, and counted when it ends.
-    if (! mReopenBackoff.failing())
+    // A failure that repeats on every link is told once here, and logged once,
+    // with its count, when the run ends.
+    if (! linkthreads::reopenBackoff().failing())
     {
         char line[64];
         std::snprintf (line, sizeof (line), "Device Set Report error: %lx\n", (unsigned long) result);
         diagnostic (line);
-        gDebugLog.logText ("Device Set Report error: the link is opened again, pausing longer while it fails");
     }
     mWriteFailed = true;
     mFrozen = true;

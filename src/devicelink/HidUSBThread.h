@@ -1,7 +1,6 @@
 #pragma once
 
 #include "devicelink/HidAccess.h"
-#include "devicelink/ReopenBackoff.h"
 #include "devicelink/USBThread.h"
 
 // The send thread over our HID layer: waits until the link is enabled, a device
@@ -82,6 +81,5 @@ private:
     // The header size of the block in progress and the device type it goes to.
     int mHeaderBytes = 0;
     int mActiveDeviceType = 0;
-    ReopenBackoff mReopenBackoff;
     bool mWriteFailed = false; // this link ended on a failed write
 };

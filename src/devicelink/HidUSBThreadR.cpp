@@ -44,6 +44,14 @@ void HidUSBThreadR::run()
         int type = 0;
         if (! linkthreads::waitForSelectedDevice (*this, mLinkEnabled, serial, type))
             continue;
+        // While writes fail the device is left alone between link attempts,
+        // by the receive side of a rebuild too.
+        if (const int ms = linkthreads::reopenBackoff().msUntilOpen (serial, juce::Time::getMillisecondCounter());
+            ms > 0)
+        {
+            wait (ms);
+            continue;
+        }
 
         if (! openDevice (serial))
         {

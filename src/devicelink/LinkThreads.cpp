@@ -1,5 +1,7 @@
 #include "devicelink/LinkThreads.h"
 
+#include "base/DebugLog.h"
+
 #include "devicelink/HidUSBThread.h"
 #include "devicelink/HidUSBThreadR.h"
 #include "devicelink/LinkEvents.h"
@@ -295,6 +297,19 @@ void shutdown()
     }
     if (list != nullptr)
         list->signalThreadShouldExit();
+    noteWriteFailures (reopenBackoff().ended());
+}
+
+DeviceReopenBackoff& reopenBackoff()
+{
+    static DeviceReopenBackoff backoff;
+    return backoff;
+}
+
+void noteWriteFailures (int failures)
+{
+    if (failures > 0)
+        gDebugLog.logMessage ("Device Set Report failed on %d link%s in a row", failures, failures == 1 ? "" : "s");
 }
 bool waitForSelectedDevice (juce::Thread& thread, bool linkEnabled, juce::String& serial, int& type)
 {

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "devicelink/ReopenBackoff.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -65,4 +67,11 @@ void stopLinks (int timeoutMs);
 
 // Stops and deletes every link thread, current and retired.
 void shutdown();
+
+// The reopen pause of the selected device, shared by every link thread object
+// (the supervision replaces them while writes fail).
+DeviceReopenBackoff& reopenBackoff();
+// A run of links that failed on a write has ended: one log line with its count
+// (nothing for 0).
+void noteWriteFailures (int failures);
 } // namespace linkthreads

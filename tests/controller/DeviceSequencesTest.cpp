@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/BrevionTables.h"
+#include "base/DeviceWaits.h"
 #include "base/KSActionBroadcaster.h"
 #include "controller/DeviceCheckSequence.h"
 #include "controller/FirmwareFiles.h"
@@ -221,6 +222,14 @@ TEST_F (FirmwareLookupTable, ThePartsCases)
         { "RX 3.2 with a pair", DeviceTypeRX310, 3, 2,
           [&] { touch ("Brevion_RX310_v3_4.bfa"), touch ("Brevion_RX310_v3_4.bfb"); }, 1, 3, 4 },
         { "RX 3.2 without the .bfb", DeviceTypeRX310, 3, 2, [&] { touch ("Brevion_RX310_v3_4.bfa"); }, 2, 0, 0 },
+        // Extensions in any letter case, the companion's too; the name's prefix keeps its case.
+        { "RX pair in capitals", DeviceTypeRX310, 3, 2,
+          [&] { touch ("Brevion_RX310_v3_6.BFA"), touch ("Brevion_RX310_v3_6.BFB"); }, 1, 3, 6 },
+        { "RX .Bfa with a .bfb", DeviceTypeRX310, 3, 2,
+          [&] { touch ("Brevion_RX310_v3_5.Bfa"), touch ("Brevion_RX310_v3_5.bfb"); }, 1, 3, 5 },
+        { "RX .bfa with another name's .BFB", DeviceTypeRX310, 3, 2,
+          [&] { touch ("Brevion_RX310_v3_5.bfa"), touch ("Brevion_RX310_v3_4.BFB"); }, 2, 0, 0 },
+        { "Lumo .BFU", DeviceTypeLumo, 3, 13, [&] { writeBfu ("A.BFU", 3, 3, 14); }, 1, 3, 14 },
         { "a Zendra file beside an RX-310", DeviceTypeRX310, 3, 2,
           [&] { touch ("Brevion_Zendra_v3_9.bfa"), touch ("Brevion_Zendra_v3_9.bfb"); }, 2, 0, 0 },
         { "RX v4_0", DeviceTypeRX310, 1, 0, [&] { touch ("Brevion_RX310_v4_0.bfa"), touch ("Brevion_RX310_v4_0.bfb"); },
@@ -520,6 +529,9 @@ TEST_P (DeviceSequencePlans, EndWithTheFactoryTableOrAFailedRunWithItsReason)
         return names;
     };
     juce::StringArray first28 (factory.begin(), 28);
+    // 31 factory cabinets with a second copy of one in the middle, the last missing.
+    juce::StringArray withCopy (factory.begin(), 31);
+    withCopy.insert (10, factory[3]);
     struct Row
     {
         const char* what;
@@ -555,6 +567,7 @@ TEST_P (DeviceSequencePlans, EndWithTheFactoryTableOrAFailedRunWithItsReason)
               return padded (end);
           }(),
           "the factory cabinet \"" + factory[29] + "\" could not be read on this computer" },
+        { "a second copy of a factory cabinet", withCopy, factoryExcept ({ 31 }), { 31 }, factory, "" },
     };
     const auto& row = rows[GetParam()];
     SCOPED_TRACE (row.what);
@@ -582,7 +595,81 @@ TEST_P (DeviceSequencePlans, EndWithTheFactoryTableOrAFailedRunWithItsReason)
     endRun (device);
 }
 
-INSTANTIATE_TEST_SUITE_P (Plans, DeviceSequencePlans, ::testing::Range (0, 3));
+INSTANTIATE_TEST_SUITE_P (Plans, DeviceSequencePlans, ::testing::Range (0, 4));
+
+namespace
+{
+class DeviceResetFaults : public DeviceSequences, public ::testing::WithParamInterface<int>
+{
+};
+} // namespace
+
+// A fault on the way ends the run failed with its reason, soon after the fault
+// and never as finished; a fault past the cabinets still lets the setup go back.
+TEST_P (DeviceResetFaults, EndTheRunFailedWithTheReason)
+{
+    const auto factory = factoryNames();
+    juce::StringArray first31 (factory.begin(), 31);
+    struct Row
+    {
+        const char* what;
+        juce::StringArray slots, packages;
+        std::function<void (MainTraitement&, SimulatedDevice&)> arm;
+        juce::String failure;
+        int presetsWritten;
+        bool setupBack;
+    };
+    const juce::String damaged = "Damaged";
+    const Row rows[] = {
+        { "the link fails the cabinet transfer",
+          padded (first31),
+          { factory[31] },
+          [] (MainTraitement&, SimulatedDevice& d)
+          {
+              d.silenceAfterLastFrameOf (usb::BlockCabinet);
+              linkthreads::currentSendThread()->transfer().setBounds (devicewaits::transferSilenceMs, 500);
+          },
+          "a factory cabinet could not be written into the device",
+          0,
+          false },
+        { "the preset names never complete",
+          factory,
+          {},
+          [] (MainTraitement& c, SimulatedDevice&) { c.setPresetNamesComplete (false); },
+          "the device did not send its preset names",
+          0,
+          true },
+        { "a factory preset that does not read",
+          factory,
+          {},
+          [&] (MainTraitement& c, SimulatedDevice&) {
+              c.replaceFactoryPreset (5, { damaged, "<preset", 5 });
+          },
+          "the factory preset \"" + damaged + "\" could not be read",
+          127,
+          true },
+    };
+    const auto& row = rows[GetParam()];
+    SCOPED_TRACE (row.what);
+    auto& c = controller();
+    putPackages (row.packages);
+    auto device = linkLumoHolding (row.slots);
+    row.arm (c, *device);
+
+    // Well inside the run's own bounds (a transfer's is over two minutes).
+    c.setCheckCabinet (true);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.isCheckRunning(); }, 30000)) << c.getCheckState();
+    EXPECT_EQ (c.getCheckState(), (int) DeviceCheckSequence::stateFailed);
+    EXPECT_EQ (c.getCheckFailure(), row.failure);
+    int written = 0;
+    for (int s = 0; s < 128; ++s)
+        written += device->presetName (s) == c.factoryPresets()[s].name ? 1 : 0;
+    EXPECT_EQ (written, row.presetsWritten);
+    EXPECT_EQ (device->parameter (35) == 95, row.setupBack);
+    endRun (device);
+}
+
+INSTANTIATE_TEST_SUITE_P (Faults, DeviceResetFaults, ::testing::Range (0, 3));
 
 // A second reset in one program run: the window must not see the first run's
 // end while the second waits for the cabinet table.

@@ -8,11 +8,13 @@
 #include "support/ControllerFixture.h"
 #include "support/DecoderTestSupport.h"
 #include "support/LinkTestSupport.h"
+#include "support/LogCapture.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
 #include <atomic>
+#include <iostream>
 #include <set>
 
 using rx310test::countLinkStarts;
@@ -280,6 +282,70 @@ TEST_F (LinkSupervision, RXDeviceBackFromSilenceIsAskedToIdentifyAgain)
     device->setSilent (false);
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return controller().deviceMode() == DeviceModeNormal; }, 6000));
     EXPECT_TRUE (MainTraitement::isLinkUp());
+}
+
+// A device that refuses every write for about ten seconds, under the program's
+// own timers, which rebuild the link over and over meanwhile: the pause between
+// link attempts keeps growing across the rebuilds, the log tells the whole run
+// once with its count, and the link is back soon after the device takes writes.
+TEST_F (LinkSupervision, WritesRefusedForTenSecondsBackOffAcrossRebuildsAndRecover)
+{
+    auto device = plug (SimulatedDevice::lumo());
+    controller().start();
+    // After the start, which puts the program's own log file in place.
+    rx310test::LogCapture log;
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return everythingReceived (5); }, 20000));
+    const int opensBefore = device->opensSoFar();
+
+    std::atomic<juce::uint32> firstGoodWrite { 0 };
+    std::atomic<bool> refusing { true };
+    device->setReportObserver (
+        [&] (const USBReport&)
+        {
+            juce::uint32 none = 0;
+            if (! refusing)
+                firstGoodWrite.compare_exchange_strong (none, juce::Time::getMillisecondCounter());
+        });
+    device->setWriteFailure (true);
+    MainTraitement::getUSBThread (false)->sendParameter (2, 9);
+    // Each link attempt is one refused write; at most one a second after the
+    // first second, thirteen of them take about ten seconds.
+    constexpr int attempts = 13;
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return (int) device->refusedWrites().size() >= attempts; }, 30000));
+    refusing = false;
+    device->setWriteFailure (false);
+    const auto cleared = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return MainTraitement::isLinkUp() && firstGoodWrite != 0; }, 10000));
+    const auto linkedAgain = juce::Time::getMillisecondCounter();
+    device->setReportObserver (nullptr);
+
+    const auto refused = device->refusedWrites();
+    const auto first = refused.front();
+    int shortestGapAfterFirstSecond = 1 << 30;
+    for (size_t k = 1; k < refused.size(); ++k)
+        if (refused[k - 1] - first >= 1000)
+            shortestGapAfterFirstSecond = juce::jmin (shortestGapAfterFirstSecond, (int) (refused[k] - refused[k - 1]));
+    const int failingMs = (int) (refused.back() - first);
+    const int firstGoodAfterClearMs = (int) (firstGoodWrite - cleared);
+    const int linkUpAfterFirstGoodMs = (int) (linkedAgain - juce::jmax (firstGoodWrite.load(), cleared));
+    juce::StringArray runLines;
+    for (const auto& line : log.lines())
+        if (line.contains ("Device Set Report"))
+            runLines.add (line);
+    std::cout << "refused link attempts " << refused.size() << " over " << failingMs << " ms, shortest gap after the"
+              << " first second " << shortestGapAfterFirstSecond << " ms, handles opened "
+              << device->opensSoFar() - opensBefore << ", first good write " << firstGoodAfterClearMs
+              << " ms after the device took writes again, link up " << linkUpAfterFirstGoodMs
+              << " ms after it; log: " << runLines.joinIntoString (" | ") << std::endl;
+
+    EXPECT_GE (failingMs, 9000);
+    // The pause is at least a second there; the clock's grain is a few ms.
+    EXPECT_GE (shortestGapAfterFirstSecond, 990);
+    ASSERT_EQ (runLines.size(), 1) << runLines.joinIntoString ("\n");
+    EXPECT_TRUE (runLines[0].contains (" " + juce::String ((int) refused.size()) + " ")) << runLines[0];
+    // The pause left, and a rebuild's hand-over when one falls there.
+    EXPECT_LE (firstGoodAfterClearMs, rx310test::waitBound (2000));
+    EXPECT_LE (linkUpAfterFirstGoodMs, rx310test::waitBound (1000));
 }
 
 // The link-down rules of the watch timer, on threads that only report a state.

@@ -116,9 +116,29 @@ TEST (ReopenBackoff, PausesDoubleUpToASecondWhileWritesFailAndShortenOnceOneGoes
     EXPECT_EQ (backoff.failed(), 100);
 }
 
+// The pause outlives the thread objects: it belongs to the device, and opening
+// another device ends the first one's run with its count.
+TEST (ReopenBackoff, ThePauseBelongsToTheDevice)
+{
+    DeviceReopenBackoff backoff;
+    EXPECT_EQ (backoff.msUntilOpen ("A", 5000), 0);
+    EXPECT_EQ (backoff.failed ("A", 5000), 100);
+    EXPECT_EQ (backoff.failed ("A", 5100), 200);
+    EXPECT_EQ (backoff.msUntilOpen ("A", 5150), 150);
+    EXPECT_EQ (backoff.msUntilOpen ("B", 5150), 0);
+    EXPECT_EQ (backoff.msUntilOpen ("A", 5300), 0);
+    EXPECT_EQ (backoff.opening ("A"), 0);
+    EXPECT_TRUE (backoff.failing());
+    EXPECT_EQ (backoff.opening ("B"), 2);
+    EXPECT_FALSE (backoff.failing());
+    EXPECT_EQ (backoff.failed ("B", 6000), 100);
+    EXPECT_EQ (backoff.ended(), 1);
+    EXPECT_EQ (backoff.msUntilOpen ("B", 6050), 0);
+}
+
 // A device that refuses every write: the link is opened again with growing
-// pauses, the failure is logged once and counted once it ends, and the link
-// is back soon after.
+// pauses, the run of failures is logged once, with its count, when it ends,
+// and the link is back soon after.
 TEST_F (SendThread, EveryWriteFailingOpensTheDeviceLessOftenAndLogsOnce)
 {
     LogCapture log;
@@ -146,8 +166,8 @@ TEST_F (SendThread, EveryWriteFailingOpensTheDeviceLessOftenAndLogsOnce)
         return n;
     };
     EXPECT_TRUE (waitFor ([&] { return linesWith ("Device Set Report failed on") == 1; }));
-    EXPECT_EQ (linesWith ("Device Set Report error"), 1);
-    EXPECT_EQ (linesWith ("HID: S Brevion"), 1); // the first open of the run, none while failing
+    EXPECT_EQ (linesWith ("Device Set Report"), 1); // the whole run in one line
+    EXPECT_EQ (linesWith ("HID: S Brevion"), 1);    // the first open of the run, none while failing
 }
 
 TEST_F (SendThread, UnpluggedDeviceEndsTheLinkAndIsOpenedAgainWhenBack)

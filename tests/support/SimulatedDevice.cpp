@@ -502,6 +502,12 @@ int SimulatedDevice::openHandleCount() const
     return (int) mHandleGeneration.size();
 }
 
+std::vector<juce::uint32> SimulatedDevice::refusedWrites() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mRefusedWrites;
+}
+
 int SimulatedDevice::opensSoFar() const
 {
     std::lock_guard<std::mutex> lock (mLock);
@@ -538,6 +544,7 @@ long SimulatedDevice::write (int handle, uint8_t reportId, const uint8_t* data)
         {
             if (mFailNext > 0)
                 --mFailNext;
+            mRefusedWrites.push_back (juce::Time::getMillisecondCounter());
             return EIO;
         }
         if (reportId != usb::outputReportId)
@@ -547,6 +554,7 @@ long SimulatedDevice::write (int handle, uint8_t reportId, const uint8_t* data)
         {
             mFailMatch = nullptr;
             mWriteFailure = mFailAfterMatch;
+            mRefusedWrites.push_back (juce::Time::getMillisecondCounter());
             return EIO;
         }
         mReceived.push_back (r);

@@ -72,6 +72,8 @@ public:
     // (the report is neither recorded nor answered); andAfter: every write
     // from it on fails too, as setWriteFailure (true) does.
     void failWriteOf (std::function<bool (const USBReport&)> match, bool andAfter = false);
+    // When each write refused by the hooks above came (millisecond counter), oldest first.
+    std::vector<juce::uint32> refusedWrites() const;
     void setSilent (bool silent); // no input report at all
     void setReplyDelay (int ms);  // replies arrive this much later
     void holdReplies (bool hold); // replies wait until released, in order
@@ -296,6 +298,7 @@ private:
     int mFailNext = 0;
     std::function<bool (const USBReport&)> mFailMatch;
     bool mFailAfterMatch = false;
+    std::vector<juce::uint32> mRefusedWrites;
     bool mSilent = false;
     int mReplyDelayMs = 0;
     bool mRepliesHeld = false;

@@ -25,6 +25,26 @@ juce::File scratchFolder (const char* name)
     folder.createDirectory();
     return folder;
 }
+
+// The pointer over the first row's info button: its cabinet's description.
+void showFirstRowInfo (BrevionListBox& list, screens::Shot& shot, juce::Component& page, const juce::String& name)
+{
+    list.updateContent();
+    // The row's own component holds the button.
+    auto* line = list.getComponentForRowNumber (0);
+    juce::Component* info = nullptr;
+    for (auto* child : line != nullptr ? line->getChildren() : juce::Array<juce::Component*>())
+        if (child->getName() == "info button")
+            info = child;
+    if (info == nullptr)
+        return;
+    const auto now = juce::Time::getCurrentTime();
+    list.mouseEnter (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f,
+                                       0.0f, 0.0f, info, info, now, {}, now, 0, false));
+    shot.save (page, name);
+    list.mouseExit (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                      0.0f, info, info, now, {}, now, 0, false));
+}
 } // namespace
 
 RX310_SCREEN (memory - manager)
@@ -44,6 +64,15 @@ RX310_SCREEN (memory - manager)
     }
 
     // The Lumo list is the local filter's pass over a merged list.
+    // A drawn stand-in for a catalogue picture: a front with two speakers.
+    juce::Image picture (juce::Image::RGB, 160, 120, true);
+    {
+        juce::Graphics g (picture);
+        g.fillAll (juce::Colour (0xff2b2b2b));
+        g.setColour (juce::Colour (0xff8a8a8a));
+        g.fillEllipse (20.0f, 30.0f, 56.0f, 56.0f);
+        g.fillEllipse (84.0f, 30.0f, 56.0f, 56.0f);
+    }
     juce::Array<CabinetEntry> merged;
     const char* names[] = { "Studio 4x12", "Vintage 2x12", "Open 1x12", "Bass 8x10", "Jazz 1x15", "Lumo cab 0" };
     for (int i = 0; i < 6; ++i)
@@ -54,6 +83,8 @@ RX310_SCREEN (memory - manager)
         e.location = i == 5 ? LocationDevice : LocationComputer;
         e.layoutName = i % 2 == 0 ? "4x12" : "2x12";
         e.isMakerCabinet = true;
+        e.description = juce::String (names[i]) + ": a closed back cabinet with two speakers, recorded in a warm room.";
+        e.picture = picture;
         merged.add (e);
     }
     c.localFilterThread()->setMergedList (merged, merged.size());
@@ -73,6 +104,8 @@ RX310_SCREEN (memory - manager)
         const auto name = juce::String (lumo ? "memory-manager-lumo" : "memory-manager-rx");
         page->timerCallback();
         shot.save (*page, name + "-cabinets");
+        if (lumo)
+            showFirstRowInfo (*page->getLocalList(), shot, *page, name + "-cabinet-info");
         page->showTable (1);
         // The tree reads the folder on its own thread; "Rooms" shown open.
         if (auto* tree = dynamic_cast<juce::FileTreeComponent*> (page->getFileBrowser()->getDisplayComponent()))

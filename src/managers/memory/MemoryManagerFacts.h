@@ -45,6 +45,8 @@ constexpr int transferStallMs = 20000;
 
 // The launch plan waits this long for the listing and the filter run.
 constexpr int launchWaitLimitMs = 30000;
+// The launch mode of the shell's factory-set install (write what the device lacks).
+constexpr int launchFactorySet = 1;
 
 // No remaining time is shown before the queue has run this long.
 constexpr int estimateDelayMs = 5000;

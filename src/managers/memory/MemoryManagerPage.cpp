@@ -182,14 +182,18 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
     }
     mFileBrowser->setFilenameBoxLabel ({});
     mFileBrowser->addListener (this);
+    showPathAsTooltip (c.userImpulsesFolder());
     addChildComponent (*mFileBrowser);
 
     mLocalList = std::make_unique<BrevionListBox> (false, false, false, false, -1);
     mLocalList->setMultipleSelectionEnabled (true);
     mLocalList->addListener (this);
+    // A Lumo cabinet row shows its description and picture through its info button.
+    mLocalList->mShowInfoButtons = mFamily.lumo;
     addAndMakeVisible (*mLocalList);
 
-    mDeviceList = std::make_unique<BrevionListBox> (true, true, true, false, -1);
+    // Rows dropped onto a row are recorded too: they move to its place.
+    mDeviceList = std::make_unique<BrevionListBox> (true, true, true, true, -1);
     mDeviceList->setColour (juce::ListBox::outlineColourId, juce::Colours::grey);
     mDeviceList->setOutlineThickness (1);
     mDeviceList->setMultipleSelectionEnabled (true);
@@ -204,6 +208,13 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
         l->setVisible (false);
 
     setLookAndFeel (BrevionLookAndFeel::getInstance());
+    if (mFamily.lumo)
+    {
+        // The info bubbles' white text needs their dark ground; both stay on the shared look.
+        auto* look = BrevionLookAndFeel::getInstance();
+        look->setColour (juce::TooltipWindow::backgroundColourId, juce::Colours::white.withAlpha ((juce::uint8) 230));
+        look->setColour (juce::BubbleComponent::backgroundColourId, juce::Colour (0xff0e345a));
+    }
     setSize ((int) (designWidth * mScaleFactor), (int) (designHeight * mScaleFactor));
     mOpenedAt = (juce::int64) juce::Time::getMillisecondCounter();
     fileToInstallFirstTable();
@@ -225,6 +236,9 @@ MemoryManagerPage::~MemoryManagerPage()
         mFileBrowser->removeListener (this);
     if (auto* c = MainTraitement::getInstance(); c != nullptr && ! mFamily.lumo)
         c->setFileToInstall (juce::File());
+    // A short factory-set install left before its queue ended is over all the same.
+    if (auto* c = MainTraitement::getInstance(); c != nullptr && mEndLaunchAfterQueue)
+        c->setLaunchMode (0);
     setLookAndFeel (nullptr);
 }
 
@@ -595,10 +609,15 @@ void MemoryManagerPage::browserRootChanged (const juce::File& newRoot)
     MainTraitement::getInstance()->setUserImpulsesFolder (newRoot);
     if (mUserFiles != nullptr)
         mUserFiles->showRoot (newRoot);
+    showPathAsTooltip (newRoot);
+}
+
+void MemoryManagerPage::showPathAsTooltip (const juce::File& folder)
+{
     // The path box is the browser's one combo box child.
     for (auto* child : mFileBrowser->getChildren())
         if (auto* box = dynamic_cast<juce::ComboBox*> (child))
-            box->setTooltip (newRoot.getFullPathName());
+            box->setTooltip (folder.getFullPathName());
 }
 
 void MemoryManagerPage::listBoxSelectionChanged (int)

@@ -127,10 +127,14 @@ private:
     juce::Component* child (memlayout::Child c) const;
     void setTableButtonImages();
     void setClearSearchLook();
+    // The browser's path box tells the whole path of the folder it shows.
+    void showPathAsTooltip (const juce::File& folder);
     // The search text reaches the shown list: the tree, or the cabinet filter.
     void applySearchText();
     void updateProgress (double transferProgress, juce::int64 now);
     void startPlansOnce();
+    // The factory set falls short: the user hears once what is missing.
+    void endShortFactoryInstall (const juce::StringArray& missing);
     void fileToInstallFirstTable();
     juce::Array<BrevionListItem> currentDeviceRows() const { return mDeviceList->mItems; }
     juce::Rectangle<int> trashArea() const;
@@ -163,6 +167,9 @@ private:
     bool mInstallPending = false;
     bool mShownTableReceived = false; // the device has sent the shown table since the link began
     bool mPlansStarted = false, mLaunchDone = false;
+    // The factory-set install cannot be completed from this computer: it ends
+    // once its queue has run, so the shell stops bringing the manager back.
+    bool mEndLaunchAfterQueue = false;
     juce::int64 mOpenedAt = 0, mLastSecond = 0;
     memmgr::RemainingTime mRemaining;
 

@@ -24,6 +24,11 @@ void MemoryManagerPage::startPlansOnce()
     auto& c = *MainTraitement::getInstance();
     auto& state = queueState();
     const auto now = (juce::int64) juce::Time::getMillisecondCounter();
+    if (mEndLaunchAfterQueue && ! state.isRunning())
+    {
+        mEndLaunchAfterQueue = false;
+        c.setLaunchMode (0);
+    }
     if (! mPlansStarted)
     {
         mPlansStarted = true;
@@ -43,19 +48,24 @@ void MemoryManagerPage::startPlansOnce()
     if (step == LaunchStep::wait)
         return;
     mLaunchDone = true;
-    if (step == LaunchStep::giveUp)
-    {
-        mEngine->log ("Memory manager: the factory cabinets were not installed, the cabinet list was not ready");
-        return;
-    }
-    if (shownTable() != 0)
-        showTable (0);
     const int type = c.deviceType();
     // The set in its own order, found among the computer's cabinets whatever
     // the local list's filters and sorting show.
     const auto names = juce::isPositiveAndBelow (type, (int) c.factoryCabinetLists().size())
                            ? c.factoryCabinetLists()[(size_t) type]
                            : juce::StringArray();
+    if (step == LaunchStep::giveUp)
+    {
+        mEngine->log ("Memory manager: the factory cabinets were not installed, the cabinet list was not ready");
+        // Nothing listed in time: every cabinet of the set the device lacks is missing here.
+        if (c.launchMode() == launchFactorySet)
+            endShortFactoryInstall (
+                planLaunch (launchFactorySet, mDeviceList->mItems, factorySetRows ({}, names), names.size(), false)
+                    .missing);
+        return;
+    }
+    if (shownTable() != 0)
+        showTable (0);
     const auto launchRows = factorySetRows (onlineThreads().cxrList.getCabinets(), names);
     const auto plan = planLaunch (c.launchMode(), mDeviceList->mItems, launchRows, launchRows.size(),
                                   mFamily.queue.launchChecksFiles);
@@ -65,10 +75,23 @@ void MemoryManagerPage::startPlansOnce()
         mEngine->prompts().tell (texts::warningTitle, plan.refusal);
         return;
     }
+    if (c.launchMode() == launchFactorySet && ! plan.missing.isEmpty())
+        endShortFactoryInstall (plan.missing);
     if (plan.records.isEmpty())
         return;
     state.dragged = launchRows;
     startQueue (state, plan.records, true, 0, c.launchMode() == 3 ? mDeviceList->mItems.size() : 0);
+}
+
+void MemoryManagerPage::endShortFactoryInstall (const juce::StringArray& missing)
+{
+    mEndLaunchAfterQueue = true;
+    if (missing.isEmpty())
+        return;
+    const auto text = texts::factoryCabinetsMissing (missing);
+    mEngine->log ("Memory manager: " + text);
+    // The notice does not hold up the writes of the cabinets that are here.
+    juce::MessageManager::callAsync ([w = mEngine->windows, text] { w->tell (texts::warningTitle, text); });
 }
 
 void MemoryManagerPage::updateProgress (double p, juce::int64 now)

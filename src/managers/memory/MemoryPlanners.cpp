@@ -47,6 +47,17 @@ juce::String texts::replaceQuestion (int n, bool cabinets)
                           + " user file(s) on your Brevion device. Do you want to proceed?";
 }
 
+juce::String texts::moveQuestion (int n, int slot, bool cabinets)
+{
+    return "This operation will move " + juce::String (n) + (cabinets ? " Kestrune cabinet(s)" : " user file(s)")
+           + " to slot " + juce::String (slot + 1) + " on your Brevion device. Do you want to proceed?";
+}
+
+juce::String texts::factoryCabinetsMissing (const juce::StringArray& names)
+{
+    return "These factory cabinets are not on this computer: " + names.joinIntoString (", ");
+}
+
 juce::String texts::eraseQuestion (int n, bool cabinets)
 {
     return cabinets ? "This operation will erase " + juce::String (n)
@@ -199,7 +210,9 @@ LaunchPlan planLaunch (int launchMode, const juce::Array<BrevionListItem>& devic
     for (int i = 0; i < numCabinets; ++i)
     {
         const auto row = localRows[i];
-        const auto safe = getDeviceSafeName (row.mFile.getFileNameWithoutExtension());
+        // A cabinet of the set with no file on this computer is known by its name.
+        const auto safe =
+            getDeviceSafeName (row.mFile == juce::File() ? row.mName : row.mFile.getFileNameWithoutExtension());
         if (launchMode == 1)
         {
             bool inDevice = false;
@@ -211,6 +224,7 @@ LaunchPlan planLaunch (int launchMode, const juce::Array<BrevionListItem>& devic
         if (row.mFile == juce::File() || (checkFilesExist && ! row.mFile.existsAsFile()))
         {
             ++missing;
+            plan.missing.add (row.mName);
             continue;
         }
         auto op = record (OpWriteSlot, juce::jmin (i, base + writes.size()));
@@ -260,12 +274,24 @@ MemoryDropPlan planMemoryDrop (const MemoryDrop& drop, const juce::Array<Brevion
 
     if (drop.fromSelf)
     {
-        plan.dragged = items;
         const int f = items.getReference (0).mSlot;
+        // Onto a row (not between two): the entries take that row's place, which
+        // a drop between that row and the next gives when moving down.
+        int before = r;
+        if (! drop.insertMode)
+        {
+            if (! prompts.askYesNo (texts::moveTitle, texts::moveQuestion (items.size(), r, cabinets)))
+            {
+                plan.discarded = true;
+                return plan;
+            }
+            before = r > f ? r + 1 : r;
+        }
+        plan.dragged = items;
         for (int i = 0; i < items.size(); ++i)
         {
-            auto op = record (OpMoveSlot, r > f ? r - 1 : r + i);
-            op.mSourceSlot = r > f ? items.getReference (i).mSlot - i : items.getReference (i).mSlot;
+            auto op = record (OpMoveSlot, before > f ? before - 1 : before + i);
+            op.mSourceSlot = before > f ? items.getReference (i).mSlot - i : items.getReference (i).mSlot;
             plan.records.add (op);
         }
         return plan;

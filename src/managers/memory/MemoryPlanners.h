@@ -35,7 +35,11 @@ inline const char* const eraseCabinetsTitle = "Erase Cabinets";
 inline const char* const eraseUserTitle = "Erase user files";
 inline const char* const qrlExtension = ".qrl";
 juce::String replaceQuestion (int n, bool cabinets);
+inline const char* const moveTitle = "Move entries";
+// Entries dropped onto a row take that row's place (slot is 0-based).
+juce::String moveQuestion (int n, int slot, bool cabinets);
 juce::String eraseQuestion (int n, bool cabinets);
+juce::String factoryCabinetsMissing (const juce::StringArray& names);
 } // namespace texts
 
 // Letters, digits and "-" kept, every other character a blank, cut to 58.
@@ -79,6 +83,8 @@ struct LaunchPlan
 {
     MemoryOperationQueue records;
     juce::String refusal;
+    // Cabinets of the set the device lacks and this computer has no file of.
+    juce::StringArray missing;
 };
 LaunchPlan planLaunch (int launchMode, const juce::Array<BrevionListItem>& deviceRows,
                        const juce::Array<BrevionListItem>& localRows, int numCabinets, bool checkFilesExist);

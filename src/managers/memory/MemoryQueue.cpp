@@ -117,8 +117,11 @@ juce::String dropModeText (const MemoryQueueSnapshot& s)
 {
     if (s.dragFromSelf)
     {
-        if (! s.insertMode || s.dropRow < 0)
+        if (s.dropRow < 0)
             return {};
+        // Onto a row the entries move there too (after a question).
+        if (! s.insertMode)
+            return texts::move;
         return s.singleSelectedRow >= 0 && s.dropRow == s.singleSelectedRow + 1 ? juce::String() : texts::move;
     }
     if (s.insertMode)

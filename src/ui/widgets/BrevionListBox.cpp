@@ -336,8 +336,11 @@ juce::Component* BrevionListBox::refreshComponentForRow (int row, bool, juce::Co
     }
 
     line->button->getProperties().set ("Line", row);
-    const int x = mItems.size() > 14 ? 384 : 384 + getViewport()->getScrollBarThickness();
-    line->button->setBounds (x, 0, 26, 26);
+    // Design pixels at the list's scale, as its columns: at 0.5 and 0.75 the
+    // unscaled place lies past the row's end.
+    const auto scaled = [this] (int designPixels) { return juce::roundToInt ((float) designPixels * mColumnScale); };
+    const int x = scaled (384) + (mItems.size() > 14 ? 0 : getViewport()->getScrollBarThickness());
+    line->button->setBounds (x, 0, scaled (26), scaled (26));
     return line;
 }
 

@@ -141,6 +141,28 @@ protected:
             list->selectRow (r, false, false);
     }
 
+    // The user's gesture: the selected rows dragged from the list onto the
+    // middle of a row, through the list's own drag callbacks.
+    void dragSelectionOnto (int row)
+    {
+        auto* list = page->getDeviceList();
+        const juce::DragAndDropTarget::SourceDetails details (list->getDragSourceDescription (list->getSelectedRows()),
+                                                              list, list->getRowPosition (row, true).getCentre());
+        list->itemDragEnter (details);
+        list->itemDragMove (details);
+        list->itemDropped (details);
+    }
+
+    // The move messages {109, from, to, area} the device received.
+    std::vector<std::vector<int>> movesReceived()
+    {
+        std::vector<std::vector<int>> out;
+        for (const auto& r : link->device().received())
+            if (r[0] == ReportCommand && r[1] == MsgMoveSlot)
+                out.push_back ({ r[2], r[3], r[4] });
+        return out;
+    }
+
     bool runQueue (int timeoutMs = 60000)
     {
         rx310test::pumpUntil ([this] { return page->queueState().isRunning(); }, 2000);
@@ -195,6 +217,43 @@ TEST_P (MemoryManagerEndToEnd, CabinetTableInsertReplaceEraseMove)
     // The records moved with their names.
     EXPECT_EQ (link->device().cabinetRecord (0)[0], 1);
     EXPECT_EQ (prompts->count ("message"), 0) << prompts->shown.back().message;
+}
+
+// A device entry dragged onto another row takes that row's place once the
+// user agrees; "No" leaves the device alone. Cabinets and a user bank alike.
+TEST_P (MemoryManagerEndToEnd, AnEntryDraggedOntoAnotherRowMovesThereAfterAQuestion)
+{
+    for (int s = 1; s < 4; ++s)
+        link->device().setImpulseName (0, s, "USER IR " + juce::String (s + 1));
+    readTable (1);
+    for (const int table : { 0, 1 })
+    {
+        SCOPED_TRACE (table);
+        page->showTable (table);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return listNames() == deviceNames (table); }, 5000));
+        const auto before = deviceNames (table);
+        ASSERT_GE (before.size(), 4);
+
+        // Refused: nothing goes out.
+        link->device().clearReceived();
+        selectRows (page->getDeviceList(), { 0 });
+        prompts->yesNo = { false };
+        dragSelectionOnto (2);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return prompts->yesNo.empty(); }, 5000));
+        EXPECT_EQ (prompts->shown.back().title, texts::moveTitle);
+        EXPECT_EQ (prompts->shown.back().message, texts::moveQuestion (1, 2, table == 0));
+
+        // Agreed: the first entry goes to the third row's place.
+        selectRows (page->getDeviceList(), { 0 });
+        prompts->yesNo = { true };
+        dragSelectionOnto (2);
+        ASSERT_TRUE (runQueue());
+        EXPECT_EQ (movesReceived(), (std::vector<std::vector<int>> { { 0, 2, table } }));
+        auto expected = before;
+        expected.move (0, 2);
+        EXPECT_EQ (deviceNames (table), expected);
+        EXPECT_EQ (listNames(), expected);
+    }
 }
 
 TEST_P (MemoryManagerEndToEnd, WavIntoAUserTable)
@@ -328,6 +387,37 @@ TEST_P (MemoryManagerEndToEnd, LaunchModeOneInstallsTheFactorySetAndCloses)
     EXPECT_EQ (deviceNames (0).joinIntoString (",").upToFirstOccurrenceOf (",CABINET 1", false, false),
                "Blue 2x12,Green 4x12");
     c.setLaunchMode (0);
+}
+
+// A factory set some of whose files this computer lacks: what is here is
+// written, the user is told once what is not, and the install is over, so
+// the shell does not bring the manager back (nor the message with it).
+TEST_P (MemoryManagerEndToEnd, AFactorySetWithFilesMissingIsToldOnceAndEnds)
+{
+    page.reset();
+    auto& c = controller();
+    c.setFactoryCabinetList (c.deviceType(), { "Blue 2x12", "Missing Box", "Green 4x12", "Gone 1x10" });
+    c.setLaunchMode (1);
+    shell.requestManager (ViewMemoryManager, true);
+    makePage();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.launchMode() == 0 && prompts->count ("message") > 0; }, 60000))
+        << c.launchMode();
+    const auto written = deviceNames (0);
+    EXPECT_TRUE (written.contains ("Blue 2x12") && written.contains ("Green 4x12")) << written.joinIntoString (",");
+    ASSERT_EQ (prompts->count ("message"), 1);
+    EXPECT_EQ (prompts->shown.back().message,
+               "These factory cabinets are not on this computer: Missing Box, Gone 1x10");
+
+    // The manager opened again in the same connection installs and says nothing.
+    page.reset();
+    if (lumo())
+        page = std::make_unique<LumoImpulseManager> (prompts);
+    else
+        page = std::make_unique<RXImpulseManager> (prompts);
+    for (int i = 0; i < 3; ++i)
+        page->timerCallback();
+    EXPECT_EQ (prompts->count ("message"), 1);
+    EXPECT_FALSE (page->queueState().isRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P (Families, MemoryManagerEndToEnd, ::testing::Bool(),

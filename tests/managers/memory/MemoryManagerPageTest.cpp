@@ -9,6 +9,7 @@
 #include "support/ImpulseFixtures.h"
 #include "support/MemoryTableScenes.h"
 #include "support/TestEnvironment.h"
+#include "ui/lookandfeel/BrevionInfoBubbleComp.h"
 #include "ui/Navigator.h"
 
 #include <gtest/gtest.h>
@@ -526,4 +527,62 @@ TEST_F (MemoryManagerPageTest, LocalCabinetListsFromTheFilterAndTheListing)
         EXPECT_EQ (page->getLocalList()->mItems.size(), lumo ? before : 0) << lumo;
         EXPECT_EQ (page->getLocalListLabel()->getText(), "Local user files");
     }
+}
+
+namespace
+{
+juce::Component* findNamed (juce::Component& root, const juce::String& name)
+{
+    if (root.getName() == name)
+        return &root;
+    for (auto* child : root.getChildren())
+        if (auto* found = findNamed (*child, name))
+            return found;
+    return nullptr;
+}
+} // namespace
+
+// A Lumo cabinet row tells what the cabinet is through its info button (the
+// RX rows have none), and the path box names its folder from the start.
+TEST_F (MemoryManagerPageTest, LumoCabinetRowsShowTheirInformationAndThePathBoxItsFolder)
+{
+    auto& c = controller();
+    rx310test::writeComputerCabinet ("Zeta");
+    onlineThreads().cxrList.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000));
+    ASSERT_TRUE (rx310test::runGlobalCabinetFilter (c));
+
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+        for (const bool lumo : { true, false })
+        {
+            SCOPED_TRACE (juce::String (lumo ? "Lumo " : "RX ") + juce::String (scale));
+            c.setGuiSize (scale);
+            auto page = make (lumo);
+            auto* list = page->getLocalList();
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! list->mItems.isEmpty(); }, 5000));
+            list->updateContent();
+
+            juce::ComboBox* pathBox = nullptr;
+            for (auto* child : page->getFileBrowser()->getChildren())
+                if (auto* box = dynamic_cast<juce::ComboBox*> (child))
+                    pathBox = box;
+            ASSERT_NE (pathBox, nullptr);
+            EXPECT_EQ (pathBox->getTooltip(), folder.getFullPathName());
+
+            auto* info = findNamed (*list, "info button");
+            ASSERT_EQ (info != nullptr, lumo);
+            if (info == nullptr)
+                continue;
+            EXPECT_TRUE (info->isVisible());
+            EXPECT_TRUE (
+                list->getLocalBounds().contains (list->getLocalPoint (info, info->getLocalBounds().getCentre())))
+                << list->getLocalArea (info, info->getLocalBounds()).toString();
+            const juce::MouseEvent over (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f,
+                                         0.0f, 0.0f, info, info, juce::Time::getCurrentTime(), {},
+                                         juce::Time::getCurrentTime(), 0, false);
+            list->mouseEnter (over);
+            ASSERT_NE (list->getInfoBubble(), nullptr);
+            EXPECT_TRUE (list->getInfoBubble()->isVisible());
+            EXPECT_EQ (list->getInfoBubble()->getParentComponent(), page.get());
+        }
 }

@@ -1,4 +1,5 @@
 #include "managers/memory/MemoryPlanners.h"
+#include "managers/memory/LocalCabinetSource.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "ScriptedMemoryPrompts.h"
 
@@ -184,6 +185,7 @@ TEST (MemoryPlanners, EraseInstallCleanupAndLaunch)
     for (auto name : { "Alpha", "Beta", "Gamma" })
     {
         BrevionListItem row;
+        row.mName = name;
         row.mFile = tmp.getChildFile (juce::String (name) + ".qrl");
         row.mFile.replaceWithText ("x");
         local.add (row);
@@ -203,6 +205,12 @@ TEST (MemoryPlanners, EraseInstallCleanupAndLaunch)
     EXPECT_TRUE (planLaunch (3, device, local, 0, true).records.isEmpty());
     // Mode 1 writes what is there, never beyond the first free slot.
     EXPECT_EQ (describe (planLaunch (1, deviceRows ({ "+" }), local, 3, true).records), "write:0=Alpha write:1=Gamma");
+    // The set's cabinets that neither the device nor this computer has are named:
+    // here Beta's file, and with nothing listed every one the device lacks.
+    EXPECT_EQ (planLaunch (1, device, local, 3, true).missing.joinIntoString (","), "Beta");
+    EXPECT_EQ (planLaunch (1, device, factorySetRows ({}, { "Alpha", "Beta", "Gamma" }), 3, false)
+                   .missing.joinIntoString (","),
+               "Beta,Gamma");
     tmp.deleteRecursively();
 }
 
@@ -246,6 +254,13 @@ TEST (MemoryDropPlanner, RoomReplaceInsertAndMoves)
                "move:2>7 move:2>7");
     EXPECT_EQ (describe (planMemoryDrop ({ 2, true, true }, slots ({ 8, 9 }), rows10, 1, cap, false, prompts).records),
                "move:8>2 move:9>3");
+    // Onto a row, after a question: the entries take that row's place.
+    prompts.yesNo = { true, true };
+    EXPECT_EQ (describe (planMemoryDrop ({ 6, true, false }, slots ({ 2, 3 }), rows10, 1, cap, true, prompts).records),
+               "move:2>6 move:2>6");
+    EXPECT_EQ (prompts.shown.back().message, texts::moveQuestion (2, 6, true));
+    EXPECT_EQ (describe (planMemoryDrop ({ 1, true, false }, slots ({ 5 }), rows10, 1, cap, false, prompts).records),
+               "move:5>1");
 
     // No target row: discarded without a word.
     const auto before = prompts.shown.size();

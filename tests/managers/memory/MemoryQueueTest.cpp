@@ -395,7 +395,7 @@ TEST (MemoryQueue, DropModeTexts)
         const char* text;
     } cases[] = {
         { true, true, 3, -1, false, "MOVE" },      { true, true, 3, 2, false, "" },
-        { true, false, 3, -1, false, "" },         { true, true, -1, -1, false, "" },
+        { true, false, 3, -1, false, "MOVE" },     { true, true, -1, -1, false, "" },
         { false, true, 3, -1, false, "INSERT" },   { false, false, 3, -1, true, "ADD" },
         { false, false, 2, -1, false, "REPLACE" }, { false, false, -1, -1, false, "" },
     };
