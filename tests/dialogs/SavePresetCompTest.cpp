@@ -137,7 +137,9 @@ TEST_F (SavePanel, DualSaveSendsNameValuesBothCabinetsThenStore)
     // A busy machine may hold the mailbox up: each wait allows a second.
     for (const auto& call : link.calls)
         if (call.what == "wait")
+        {
             EXPECT_EQ (call.count, 1000);
+        }
 }
 
 // The mailbox takes nothing (a link gone quiet): the panel says the save could
@@ -470,7 +472,9 @@ TEST_F (SavePanel, SaveAsChooserNamesTheFile)
     EXPECT_EQ (field.getBottom(), browser->getHeight());
     for (auto* child : browser->getChildren())
         if (dynamic_cast<juce::DirectoryContentsDisplayComponent*> (child) != nullptr)
+        {
             EXPECT_LT (child->getBottom(), field.getY());
+        }
     EXPECT_EQ (nameField->getText(), "Slot 2.brp");
 
     nameField->setText ("My Sound", true);

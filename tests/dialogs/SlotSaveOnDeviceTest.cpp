@@ -205,7 +205,9 @@ TEST_F (SlotSaveOnDevice, ASaveThatCannotCompleteSaysWhatTheSlotHolds)
         EXPECT_TRUE (said().contains (row.slotSays)) << said();
         EXPECT_FALSE (controller().presetSaved());
         if (isLumoFamily (row.config.type))
+        {
             EXPECT_EQ (link.device().presetName (row.slot).trimEnd(), row.oldName);
+        }
         link.device().setWriteFailure (false);
     }
 }

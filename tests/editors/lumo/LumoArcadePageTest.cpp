@@ -293,12 +293,14 @@ TEST_F (ArcadePage, TheUserFilterComesBackAsTheUserLeftIt)
         page.reset();
         EXPECT_EQ (onlineThreads().filter.getCategoryFilter (lumo::cabinet::categoryUser), shown);
         if (shown)
+        {
             ASSERT_TRUE (rx310test::pumpUntil (
                 [&] {
                     return onlineThreads().filter.mState == 2
                            && onlineThreads().filter.getSnapshot()->mPassNumber != before;
                 },
                 5000));
+        }
     }
 }
 

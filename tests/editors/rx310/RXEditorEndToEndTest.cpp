@@ -608,7 +608,9 @@ TEST_F (RXEditorEndToEnd, ChannelSwitchKeepsTheOtherChannelsSource)
             EXPECT_FALSE (r[0] == ReportParameter && r[1] == sourceB) << "source of B sent: " << (int) r[2];
         EXPECT_EQ (run.device->parameter (sourceB), 3);
         if (! byDevice)
+        {
             EXPECT_EQ (run.device->parameter (sourceA), 5);
+        }
 
         // Back on A, its preview shows again; the device has taken the choice
         // before it chooses a channel itself.
@@ -958,7 +960,9 @@ void RXEditorEndToEnd::storeEntryAgainstTheLocalService (bool channelB)
     // The page finished its entry before it went: channel A plays the store
     // preview source and the previewed cabinet was sent again.
     if (channelB)
+    {
         EXPECT_TRUE (onWire (run.device->received(), { 4, 120, 0 }));
+    }
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return run.device->parameter (rxparam::SimuMode) == 4; }, 5000))
         << run.device->parameter (rxparam::SimuMode);
     EXPECT_EQ (*refreshes, 1);

@@ -242,7 +242,9 @@ TEST_F (Positioner, StandPiecesFollowTheFloor)
         EXPECT_EQ (pieces.top.getHeight(), r.topHeight);
         EXPECT_EQ (pieces.stretch.getHeight(), r.stretchHeight);
         if (r.stretchHeight > 0)
+        {
             EXPECT_EQ (pieces.stretch.getY(), r.y + r.topHeight);
+        }
         EXPECT_EQ (pieces.foot.getY(), r.footY);
         EXPECT_EQ (pieces.foot.getX(), r.x);
     }
