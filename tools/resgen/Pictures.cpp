@@ -17,7 +17,7 @@ using juce::Rectangle;
 namespace pal
 {
 const Colour bg0 (0xff16181c), bg1 (0xff23262c), bg2 (0xff30343b), bg3 (0xff3d424a);
-const Colour line (0xff5a616c), text (0xffe4e7eb), dim (0xff8a919c);
+const Colour line (0xff5a616c), text (0xffe4e7eb), dim (0xff8a919c), offText (0xffb4bac3);
 const Colour accent (0xffe39b2f), accentHi (0xffffc061), link (0xff49a6e0);
 const Colour green (0xff52d273), red (0xffe5484d), orange (0xfff0922e), yellow (0xffeed23c);
 } // namespace pal
@@ -86,6 +86,23 @@ void caption (Graphics& g, const PictureFonts& f, const juce::String& text, Rect
     g.drawText (text, box, j, false);
 }
 
+// A button's caption keeps its height in a narrow box: it is condensed a
+// little before it is made smaller.
+void buttonCaption (Graphics& g, const PictureFonts& f, const juce::String& text, Rectangle<float> box, Colour c,
+                    float height)
+{
+    auto font = fontOf (f, true, height);
+    const auto room = box.getWidth() - 2;
+    const auto width = font.getStringWidthFloat (text);
+    if (width > room)
+        font.setHorizontalScale (juce::jmax (0.78f, room / width));
+    while (font.getStringWidthFloat (text) > room && font.getHeight() > 5)
+        font = font.withHeight (font.getHeight() * 0.92f);
+    g.setColour (c);
+    g.setFont (font);
+    g.drawText (text, box, juce::Justification::centred, false);
+}
+
 void roundedBox (Graphics& g, Rectangle<float> r, float corner, Colour top, Colour bottom, Colour edge)
 {
     g.setGradientFill (juce::ColourGradient (top, r.getX(), r.getY(), bottom, r.getX(), r.getBottom(), false));
@@ -132,8 +149,11 @@ void drawButton (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     auto edge = s.on ? pal::accent : (s.link ? pal::link : (s.hover ? pal::dim : pal::line));
     roundedBox (g, r, corner, top, bottom, edge);
 
-    auto content = r.reduced (stroke + 1).translated (0, s.down ? 1.0f : 0.0f);
-    auto textColour = s.on ? pal::accentHi : (s.off ? pal::dim : pal::text);
+    // Small buttons are shown at a fraction of their size: their caption takes
+    // the whole inside of the box, and an "off" caption stays well readable.
+    auto content = r.reduced (stroke, stroke).translated (0, s.down ? 1.0f : 0.0f);
+    auto textColour = s.on ? pal::accentHi : (s.off ? pal::offText : pal::text);
+    const auto captionHeight = juce::jmin (content.getHeight() * 0.8f, 18.0f);
 
     if (e.name.startsWith ("fav") || e.name.startsWith ("rate_it"))
     {
@@ -155,15 +175,19 @@ void drawButton (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         return;
     }
 
+    // The lamp of a toggle goes where it leaves the caption its full height;
+    // the edge and caption colours still tell the state.
     bool toggle = s.on || s.off || s.link;
-    if (toggle && content.getWidth() > content.getHeight() * 1.6f)
+    const auto lampWidth = juce::jmin (content.getHeight() * 0.22f, 5.0f) * 2 + 6;
+    if (toggle && content.getWidth() > content.getHeight() * 1.6f
+        && fontOf (f, true, captionHeight).getStringWidthFloat (e.caption) + 4 <= content.getWidth() - lampWidth)
     {
         auto ledR = juce::jmin (content.getHeight() * 0.22f, 5.0f);
         led (g, { content.getX() + ledR + 3, content.getCentreY() }, ledR, s.link ? pal::link : pal::accent,
              s.on || s.link);
         content.removeFromLeft (ledR * 2 + 6);
     }
-    caption (g, f, e.caption, content, textColour, true, juce::jmin (content.getHeight() * 0.62f, 18.0f));
+    buttonCaption (g, f, e.caption, content, textColour, captionHeight);
 }
 
 void drawSwitch (Graphics& g, const PictureEntry& e, const PictureFonts&)

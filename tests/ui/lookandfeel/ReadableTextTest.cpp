@@ -14,13 +14,19 @@
 #include "online/InternetInfosThread.h"
 #include "support/ControllerFixture.h"
 #include "ui/lookandfeel/BrevionAlertWindow.h"
+#include "resources/EmbeddedResources.h"
+#include "support/PictureManifest.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/lookandfeel/BrevionStateButton.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/lookandfeel/TextContrast.h"
 #include "ui/Navigator.h"
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
 
 namespace
 {
@@ -101,6 +107,179 @@ juce::StringArray poorTexts (const juce::String& viewName, juce::Component& view
     return poor;
 }
 
+// --- Caption height of buttons ---------------------------------------------
+// A button's caption is measured by its ink: the rows of pixels that change
+// when its text is emptied. It must stand at least as tall as the same words
+// set in the program's face at the least readable height.
+constexpr float leastCaptionHeight = 9.0f;
+
+std::optional<juce::Rectangle<int>> inkBounds (const juce::Image& with, const juce::Image& without)
+{
+    std::optional<juce::Rectangle<int>> ink;
+    for (int y = 0; y < with.getHeight(); ++y)
+        for (int x = 0; x < with.getWidth(); ++x)
+        {
+            const auto a = with.getPixelAt (x, y), b = without.getPixelAt (x, y);
+            const auto change = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                            std::abs (a.getBlue() - b.getBlue()) });
+            if (change > 40)
+                ink = ink.has_value() ? ink->getUnion ({ x, y, 1, 1 }) : juce::Rectangle<int> (x, y, 1, 1);
+        }
+    return ink;
+}
+
+// Ink height of the text set at the least readable height, on a plain field.
+int leastInkHeight (const juce::String& text)
+{
+    const auto font = BrevionAssets::font (BrevionAssets::Face::sans, leastCaptionHeight);
+    const int w = font.getStringWidth (text) + 8, h = 32;
+    juce::Image with (juce::Image::RGB, w, h, true), without (juce::Image::RGB, w, h, true);
+    juce::Graphics g (with);
+    g.setColour (juce::Colours::white);
+    g.setFont (font);
+    g.drawText (text, 4, 0, w - 8, h, juce::Justification::centred, false);
+    const auto ink = inkBounds (with, without);
+    return ink.has_value() ? ink->getHeight() : 0;
+}
+
+void collectButtons (juce::Component& c, std::vector<Text>& out)
+{
+    if (! c.isVisible() || c.getWidth() <= 0 || c.getHeight() <= 0)
+        return;
+    if (auto* button = dynamic_cast<juce::Button*> (&c); button != nullptr)
+        out.push_back (
+            { button, button->getButtonText(), [button] (const juce::String& t) { button->setButtonText (t); } });
+    for (auto* child : c.getChildren())
+        collectButtons (*child, out);
+}
+
+// A captioned button picture of the program, decoded.
+struct CaptionedPicture
+{
+    juce::Image image;
+    juce::String caption;
+};
+
+const std::vector<CaptionedPicture>& captionedPictures()
+{
+    static const auto pictures = []
+    {
+        std::vector<CaptionedPicture> out;
+        for (auto& m : rx310test::readPictureManifest())
+            if (m.kind == "button" && m.caption.isNotEmpty() && m.frames == 1)
+            {
+                int size = 0;
+                if (const auto* data = EmbeddedResources::findResourceByName (m.name.toRawUTF8(), size))
+                    out.push_back ({ juce::ImageFileFormat::loadFrom (data, (size_t) size), m.caption });
+            }
+        return out;
+    }();
+    return pictures;
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+// The picture a button shows now, when it draws one.
+juce::Image shownPicture (juce::Button& button)
+{
+    if (auto* b = dynamic_cast<juce::ImageButton*> (&button))
+        return b->getNormalImage();
+    if (auto* b = dynamic_cast<BrevionStateButton*> (&button))
+        return b->getShownImage();
+    if (auto* b = dynamic_cast<juce::DrawableButton*> (&button))
+        if (auto* d = dynamic_cast<juce::DrawableImage*> (b->getCurrentImage()))
+            return d->getImage();
+    return {};
+}
+
+// Rows of a picture's caption: in each row the fill is the most common colour
+// (the box's gradient runs top to bottom), and ink is what differs from it
+// well inside the box's rounded edges.
+int captionRows (const juce::Image& picture)
+{
+    const int inset = juce::jmax (4, picture.getHeight() / 4);
+    int first = -1, last = -1;
+    for (int y = 0; y < picture.getHeight(); ++y)
+    {
+        std::map<juce::uint32, int> counts;
+        for (int x = inset; x < picture.getWidth() - inset; ++x)
+            ++counts[picture.getPixelAt (x, y).getARGB()];
+        if (counts.empty())
+            return 0;
+        const auto fill = juce::Colour (
+            std::max_element (counts.begin(), counts.end(), [] (auto& a, auto& b) { return a.second < b.second; })
+                ->first);
+        for (int x = inset; x < picture.getWidth() - inset; ++x)
+        {
+            const auto p = picture.getPixelAt (x, y);
+            if (std::max ({ std::abs (p.getRed() - fill.getRed()), std::abs (p.getGreen() - fill.getGreen()),
+                            std::abs (p.getBlue() - fill.getBlue()) })
+                > 40)
+            {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// Every button caption of the view shorter than the least readable height.
+juce::StringArray smallCaptions (const juce::String& viewName, juce::Component& view)
+{
+    std::vector<Text> buttons;
+    for (auto* child : view.getChildren())
+        collectButtons (*child, buttons);
+    juce::StringArray small;
+    for (auto& t : buttons)
+    {
+        const auto area =
+            view.getLocalArea (t.component, t.component->getLocalBounds()).getIntersection (view.getLocalBounds());
+        if (area.isEmpty())
+            continue;
+        if (const auto picture = shownPicture (*static_cast<juce::Button*> (t.component)); picture.isValid())
+        {
+            for (auto& p : captionedPictures())
+                if (samePixels (p.image, picture))
+                {
+                    const auto shown = juce::jmin ((float) area.getWidth() / (float) picture.getWidth(),
+                                                   (float) area.getHeight() / (float) picture.getHeight());
+                    const auto height = juce::roundToInt ((float) captionRows (picture) * shown);
+                    const auto least = leastInkHeight (p.caption);
+                    if (height < least)
+                        small.add (viewName + ": picture \"" + p.caption + "\" (" + t.component->getName() + ") "
+                                   + juce::String (height) + " px, least " + juce::String (least));
+                    break;
+                }
+            continue;
+        }
+        if (t.text.trim().isEmpty())
+            continue;
+        const auto with = view.createComponentSnapshot (area, false, 1.0f);
+        t.set ({});
+        const auto without = view.createComponentSnapshot (area, false, 1.0f);
+        t.set (t.text);
+        const auto ink = inkBounds (with, without);
+        if (! ink.has_value())
+            continue; // a picture button: its name is not drawn
+        const auto least = leastInkHeight (t.text);
+        if (ink->getHeight() < least)
+            small.add (viewName + ": \"" + t.text.substring (0, 40) + "\" (" + t.component->getName() + ") "
+                       + juce::String (ink->getHeight()) + " px, least " + juce::String (least));
+    }
+    return small;
+}
+
 class ReadableText : public rx310test::ControllerFixture
 {
 protected:
@@ -115,6 +294,8 @@ protected:
     {
         ASSERT_GT (view.getWidth(), 0) << name;
         for (auto& line : poorTexts (name, view))
+            ADD_FAILURE() << line.toStdString();
+        for (auto& line : smallCaptions (name, view))
             ADD_FAILURE() << line.toStdString();
     }
 };
