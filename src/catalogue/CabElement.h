@@ -43,7 +43,7 @@ public:
 private:
     void buttonClicked (juce::Button* button) override;
 
-    juce::Label mNameLabel { "name" }, mSizeLabel { "size" };
+    juce::Label mNameLabel { "name" }, mSizeLabel { "size" }, mDownloadCaption { "download caption" };
     BrevionDrawableButton mInfoButton { "More cab info" };
     std::unique_ptr<BrevionAnimButton> mDownloadButton;
     int mRow = -1;

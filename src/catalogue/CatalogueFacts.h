@@ -14,6 +14,9 @@ constexpr int kDownloadStripWidth = 103;
 constexpr int kDownloadStripHeight = 2945;
 constexpr int kDownloadFrameHeight = kDownloadStripHeight / kDownloadFrames;
 constexpr double kRowDownloadScale = 0.35;
+// Its words, under the picture (which is drawn too small to carry them).
+constexpr int kRowDownloadCaptionHeight = 12;
+constexpr int kRowDownloadCaptionWidth = 84;
 
 // Cabinet rows.
 constexpr int kRowNameFontHeight = 27;

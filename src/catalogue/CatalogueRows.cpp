@@ -15,6 +15,27 @@ int downloadFrameForProgress (double progress)
                          juce::roundToInt (juce::jlimit (0.0, 1.0, progress) * kDownloadLastFrame));
 }
 
+juce::String downloadCaption (int frame)
+{
+    if (frame <= 0)
+        return "DOWNLOAD";
+    if (frame >= kDownloadLastFrame)
+        return "READY";
+    return juce::String (juce::roundToInt (100.0 * frame / kDownloadLastFrame)) + "%";
+}
+
+juce::Rectangle<int> downloadCaptionArea (juce::Rectangle<int> picture, double scale)
+{
+    const int width = scaled (kRowDownloadCaptionWidth, scale);
+    return { picture.getCentreX() - width / 2, picture.getBottom() + scaled (1, scale), width,
+             juce::roundToInt (downloadCaptionFontHeight (scale)) + scaled (2, scale) };
+}
+
+float downloadCaptionFontHeight (double scale)
+{
+    return (float) (kRowDownloadCaptionHeight * scale);
+}
+
 RXRowGeometry rxRowGeometry (double scale)
 {
     const int dw = juce::roundToInt (kDownloadStripWidth * kRowDownloadScale * scale);

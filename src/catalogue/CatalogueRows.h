@@ -14,6 +14,13 @@ int scaled (int designPixels, double scale);
 // The film-strip frame for a download progress 0..1 (clamped).
 int downloadFrameForProgress (double progress);
 
+// The words under a row's download picture for one of its frames, and where
+// they go: centred under the picture, wider than it, so that they stay
+// readable while the picture itself is drawn small.
+juce::String downloadCaption (int frame);
+juce::Rectangle<int> downloadCaptionArea (juce::Rectangle<int> picture, double scale);
+float downloadCaptionFontHeight (double scale);
+
 // RX rows are painted; their two "buttons" are hit areas in row coordinates.
 struct RXRowGeometry
 {

@@ -80,7 +80,7 @@ juce::Image pictureNamed (const char* name)
 
 const juce::Colour kDescriptionGrey (144, 144, 144);
 const juce::Colour kSelectedCategory (93, 113, 150), kSelectedCabinet (63, 73, 105), kNameColour (74, 178, 197),
-    kSizeColour (44, 148, 167);
+    kSizeColour (44, 148, 167), kDownloadCaptionColour (228, 231, 235);
 } // namespace
 
 juce::Image VendoryPage::picture (const char* name) const
@@ -146,6 +146,10 @@ public:
         g.drawImage (strip, geometry.downloadPicture.getX(), geometry.downloadPicture.getY(),
                      geometry.downloadPicture.getWidth(), geometry.downloadPicture.getHeight(), 0,
                      frame * kDownloadFrameHeight, kDownloadStripWidth, kDownloadFrameHeight);
+        g.setColour (kDownloadCaptionColour);
+        g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, downloadCaptionFontHeight (s)));
+        g.drawText (downloadCaption (frame), downloadCaptionArea (geometry.downloadPicture, s),
+                    juce::Justification::centredTop, false);
         g.drawImage (pictureNamed ("loupe_png"), geometry.infoPicture.toFloat());
         g.setColour (kNameColour);
         g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (kRowNameFontHeight * s)));

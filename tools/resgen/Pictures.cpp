@@ -140,7 +140,11 @@ void drawButton (Graphics& g, const PictureEntry& e, const PictureFonts& f)
 {
     auto s = stateOf (e.name);
     // A clear margin at the sides keeps buttons placed edge to edge apart.
-    auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height).reduced (e.width >= 40 ? 3.0f : 1.0f, 1.0f);
+    // A slim tab (the cabinet list's kinds) is all caption: a frame around it
+    // would leave its word a few pixels tall.
+    const bool slim = e.height <= 18;
+    auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height)
+                 .reduced (slim ? 0.5f : (e.width >= 40 ? 3.0f : 1.0f), slim ? 0.5f : 1.0f);
     auto corner = juce::jmin (6.0f, r.getHeight() * 0.3f);
     auto top = s.hover ? pal::bg3.brighter (0.15f) : pal::bg3;
     auto bottom = s.hover ? pal::bg2.brighter (0.15f) : pal::bg2;
@@ -151,9 +155,9 @@ void drawButton (Graphics& g, const PictureEntry& e, const PictureFonts& f)
 
     // Small buttons are shown at a fraction of their size: their caption takes
     // the whole inside of the box, and an "off" caption stays well readable.
-    auto content = r.reduced (stroke, stroke).translated (0, s.down ? 1.0f : 0.0f);
+    auto content = (slim ? r.reduced (2.0f, 0.0f) : r.reduced (stroke, stroke)).translated (0, s.down ? 1.0f : 0.0f);
     auto textColour = s.on ? pal::accentHi : (s.off ? pal::offText : pal::text);
-    const auto captionHeight = juce::jmin (content.getHeight() * 0.8f, 18.0f);
+    const auto captionHeight = slim ? (float) e.height : juce::jmin (content.getHeight() * 0.8f, 18.0f);
 
     if (e.name.startsWith ("fav") || e.name.startsWith ("rate_it"))
     {
@@ -375,21 +379,23 @@ void tubeShape (Graphics& g, Rectangle<float> r, float heat)
     g.strokePath (env, juce::PathStrokeType (stroke));
 }
 
-void downloadFrame (Graphics& g, Rectangle<float> r, int frame, int frames, const PictureFonts& f)
+void downloadFrame (Graphics& g, Rectangle<float> r, int frame, int frames, const PictureFonts&)
 {
     roundedBox (g, r.reduced (1), 8, pal::bg3, pal::bg2, frame == frames - 1 ? pal::green : pal::line);
-    auto icon = r.withTrimmedBottom (r.getHeight() * 0.3f).reduced (r.getWidth() * 0.2f, 6);
+    // Drawn at a third of its size: the icon fills the frame and the row
+    // writes the frame's words under it.
+    auto icon = r.reduced (r.getWidth() * 0.16f, r.getHeight() * 0.14f);
     auto c = icon.getCentre();
     auto rad = juce::jmin (icon.getWidth(), icon.getHeight()) * 0.5f;
     float progress = (float) frame / (float) (frames - 1);
     g.setColour (pal::bg0);
-    g.drawEllipse (c.x - rad, c.y - rad, rad * 2, rad * 2, 4.0f);
+    g.drawEllipse (c.x - rad, c.y - rad, rad * 2, rad * 2, 6.0f);
     if (frame > 0)
     {
         Path arc;
         arc.addCentredArc (c.x, c.y, rad, rad, 0, 0, 2 * pi * progress, true);
         g.setColour (frame == frames - 1 ? pal::green : pal::accent);
-        g.strokePath (arc, juce::PathStrokeType (4.0f));
+        g.strokePath (arc, juce::PathStrokeType (7.0f));
     }
     g.setColour (pal::text);
     if (frame == frames - 1)
@@ -398,16 +404,12 @@ void downloadFrame (Graphics& g, Rectangle<float> r, int frame, int frames, cons
         tick.startNewSubPath (c.x - rad * 0.45f, c.y);
         tick.lineTo (c.x - rad * 0.1f, c.y + rad * 0.35f);
         tick.lineTo (c.x + rad * 0.5f, c.y - rad * 0.35f);
-        g.strokePath (tick, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (tick, juce::PathStrokeType (6.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
     else
     {
-        g.drawArrow ({ c.x, c.y - rad * 0.55f, c.x, c.y + rad * 0.55f }, stroke, rad * 0.6f, rad * 0.45f);
+        g.drawArrow ({ c.x, c.y - rad * 0.55f, c.x, c.y + rad * 0.55f }, 2.5f * stroke, rad * 0.6f, rad * 0.45f);
     }
-    auto label = frame == 0            ? juce::String ("DOWNLOAD")
-                 : frame == frames - 1 ? juce::String ("READY")
-                                       : juce::String (juce::roundToInt (progress * 100)) + "%";
-    caption (g, f, label, r.withTop (r.getBottom() - r.getHeight() * 0.32f).withTrimmedBottom (4), pal::text, true, 13);
 }
 
 void spinnerFrame (Graphics& g, Rectangle<float> r, int frame, int frames)

@@ -62,6 +62,8 @@ void BrevionAnimButton::updateFrame()
     {
         mCurrentFrame = frame;
         repaint();
+        if (onFrameShown)
+            onFrameShown (frame);
     }
     // Only a finished operation stops the ticks; 0.9999 keeps them going.
     if (mProgress->load() >= 1.0)
@@ -75,6 +77,8 @@ void BrevionAnimButton::showFrame (int frame)
     {
         mCurrentFrame = frame;
         repaint();
+        if (onFrameShown)
+            onFrameShown (frame);
     }
 }
 
