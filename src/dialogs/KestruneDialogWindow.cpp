@@ -142,8 +142,9 @@ std::unique_ptr<juce::ToggleButton> makeDontShowAgainToggle (juce::Component& pa
     toggle->setColour (juce::ToggleButton::textColourId, juce::Colours::black);
     toggle->setColour (juce::ToggleButton::tickColourId, juce::Colours::black);
     toggle->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::grey);
-    // Wide enough for its text on one line in the dialogs' typeface.
-    toggle->setBounds (50, 250, 180, 24);
+    // Wide enough for its text on one line in the dialogs' typeface, and
+    // clear of the button row below it.
+    toggle->setBounds (50, 246, 180, 20);
     parent.addAndMakeVisible (*toggle);
     return toggle;
 }

@@ -83,6 +83,26 @@ Font BrevionLookAndFeel::getTextButtonFont (TextButton&, int buttonHeight)
     return BrevionAssets::font (BrevionAssets::Face::sans, jmin (16.0f, (float) buttonHeight * 0.6f));
 }
 
+void BrevionLookAndFeel::drawButtonText (Graphics& g, TextButton& button, bool, bool)
+{
+    const auto text = button.getButtonText();
+    auto font = getTextButtonFont (button, button.getHeight());
+    // Clear of the rounded ends; a long caption is condensed first, then set
+    // smaller, but never below a readable height: it takes a second line
+    // instead where the button is tall enough.
+    const auto area = button.getLocalBounds().reduced (jmin (button.getHeight() / 3, 8), 1);
+    const auto least = jmin (font.getHeight(), leastCaptionHeight);
+    constexpr float condensed = 0.72f;
+    while (font.getStringWidthFloat (text) * condensed > (float) area.getWidth() && font.getHeight() - 0.5f >= least)
+        font = font.withHeight (font.getHeight() - 0.5f);
+    const auto colour =
+        button.findColour (button.getToggleState() ? TextButton::textColourOnId : TextButton::textColourOffId);
+    g.setColour (colour.withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    g.setFont (font);
+    g.drawFittedText (text, area, Justification::centred, jmax (1, (int) ((float) area.getHeight() / least)),
+                      condensed);
+}
+
 void BrevionLookAndFeel::drawTextEditorOutline (Graphics& g, int width, int height, TextEditor& editor)
 {
     if (editor.getName() == "Search Field")

@@ -32,6 +32,9 @@ public:
     void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
     // Text buttons in the program's own face, like every other text.
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool isMouseOverButton, bool isButtonDown) override;
+    // The least height of a caption a user must read, in pixels.
+    static constexpr float leastCaptionHeight = 11.0f;
 
     // File browser
     void drawFileBrowserRow (juce::Graphics&, int width, int height, const juce::File& file,
