@@ -6,16 +6,17 @@
 #include "app/MainComponent.h"
 #include "app/PageFactory.h"
 #include "app/ShellDialogs.h"
+#include "base/ParameterMirror.h"
 #include "dialogs/CatalogueWindows.h"
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/NameWindows.h"
 #include "dialogs/SavePresetComp.h"
 #include "model/DeviceTypes.h"
 #include "online/InternetInfosThread.h"
-#include "support/ControllerFixture.h"
-#include "ui/lookandfeel/BrevionAlertWindow.h"
 #include "resources/EmbeddedResources.h"
+#include "support/ControllerFixture.h"
 #include "support/PictureManifest.h"
+#include "ui/lookandfeel/BrevionAlertWindow.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/BrevionStateButton.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
@@ -421,4 +422,23 @@ TEST_F (ReadableText, EveryWindowAtThreeQuarters)
     checkWindow (dialogs->createQuestionWindow (
                      { "Log Out", "Log Out", "Are you sure you want to log out?", "No", "Yes" }, false),
                  "question");
+}
+
+// The captions a musician reads right after a sound loads: the cabinet list's
+// kinds, the channel buttons, a message window's three buttons.
+TEST_F (ReadableText, ButtonCaptionsAfterASoundLoads)
+{
+    auto& c = controller();
+    c.setDeviceType (DeviceTypeRX310);
+    // Simulation on and a speaker cabinet chosen: the cabinet column shows its list kinds.
+    for (auto [entry, value] : std::initializer_list<std::pair<int, int>> { { 0, 1 }, { 1, 1 }, { 7, 1 }, { 8, 1 } })
+        gParameterMirror.set (entry, value, false);
+    auto page = createPage (ViewEditor, DeviceTypeRX310, scale);
+    ASSERT_NE (page, nullptr);
+    check ("editor after a load", *page);
+
+    KestruneMessageWindow w ("Save preset", "Choose where the preset goes.", {}, juce::Justification::centred);
+    w.addThreeButtons ("Cancel", "Save to computer", "OK");
+    w.addDontShowAgainToggle();
+    check ("message with three buttons", w);
 }
