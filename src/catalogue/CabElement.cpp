@@ -8,7 +8,6 @@ namespace catalogue
 {
 namespace
 {
-const juce::Colour kRowTextColour (74, 178, 197);
 const juce::Colour kRowCaptionColour (228, 231, 235);
 } // namespace
 
@@ -20,10 +19,10 @@ CabElement::CabElement (const std::atomic<double>* progress, Actions actions) : 
     for (auto* label : { &mNameLabel, &mSizeLabel })
     {
         label->setInterceptsMouseClicks (false, false);
-        label->setColour (juce::Label::textColourId, kRowTextColour);
         label->setBorderSize ({});
         addAndMakeVisible (label);
     }
+    setSelected (false);
     mNameLabel.setJustificationType (juce::Justification::topLeft);
     mSizeLabel.setJustificationType (juce::Justification::bottomLeft);
 
@@ -72,6 +71,12 @@ void CabElement::show (int row, const CatalogueProduct& product, const LumoRowGe
     mDownloadCaption.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, downloadCaptionFontHeight (scale)));
     mDownloadCaption.setBounds (downloadCaptionArea (geometry.downloadButton, scale));
     mDownloadCaption.setText (downloadCaption (mDownloadButton->getCurrentFrame()), juce::dontSendNotification);
+}
+
+void CabElement::setSelected (bool selected)
+{
+    mNameLabel.setColour (juce::Label::textColourId, rowNameColour (selected));
+    mSizeLabel.setColour (juce::Label::textColourId, rowSizeColour (selected));
 }
 
 void CabElement::buttonClicked (juce::Button* button)

@@ -24,6 +24,16 @@ juce::String downloadCaption (int frame)
     return juce::String (juce::roundToInt (100.0 * frame / kDownloadLastFrame)) + "%";
 }
 
+juce::Colour rowNameColour (bool selected)
+{
+    return selected ? juce::Colour (0xfff2f6f8) : juce::Colour (74, 178, 197);
+}
+
+juce::Colour rowSizeColour (bool selected)
+{
+    return selected ? juce::Colour (0xffbfe6ee) : juce::Colour (44, 148, 167);
+}
+
 juce::Rectangle<int> downloadCaptionArea (juce::Rectangle<int> picture, double scale)
 {
     const int width = scaled (kRowDownloadCaptionWidth, scale);

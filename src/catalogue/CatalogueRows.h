@@ -18,6 +18,11 @@ int downloadFrameForProgress (double progress);
 // they go: centred under the picture, wider than it, so that they stay
 // readable while the picture itself is drawn small.
 juce::String downloadCaption (int frame);
+
+// A cabinet row's name and size colours: teal on the list, light on the
+// selection bar, where teal would not read.
+juce::Colour rowNameColour (bool selected);
+juce::Colour rowSizeColour (bool selected);
 juce::Rectangle<int> downloadCaptionArea (juce::Rectangle<int> picture, double scale);
 float downloadCaptionFontHeight (double scale);
 

@@ -79,8 +79,8 @@ juce::Image pictureNamed (const char* name)
 }
 
 const juce::Colour kDescriptionGrey (144, 144, 144);
-const juce::Colour kSelectedCategory (93, 113, 150), kSelectedCabinet (63, 73, 105), kNameColour (74, 178, 197),
-    kSizeColour (44, 148, 167), kDownloadCaptionColour (228, 231, 235);
+const juce::Colour kSelectedCategory (93, 113, 150), kSelectedCabinet (63, 73, 105),
+    kDownloadCaptionColour (228, 231, 235);
 } // namespace
 
 juce::Image VendoryPage::picture (const char* name) const
@@ -151,10 +151,10 @@ public:
         g.drawText (downloadCaption (frame), downloadCaptionArea (geometry.downloadPicture, s),
                     juce::Justification::centredTop, false);
         g.drawImage (pictureNamed ("loupe_png"), geometry.infoPicture.toFloat());
-        g.setColour (kNameColour);
+        g.setColour (rowNameColour (selected));
         g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (kRowNameFontHeight * s)));
         g.drawText (product.name, 4, 0, width - 4, height, juce::Justification::topLeft, false);
-        g.setColour (kSizeColour);
+        g.setColour (rowSizeColour (selected));
         g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (kRowSizeFontHeight * s)));
         g.drawText (product.cabSize, catalogue::scaled (4, s), 0, width - catalogue::scaled (4, s),
                     height - catalogue::scaled (10, s), juce::Justification::bottomLeft, false);
@@ -169,7 +169,7 @@ public:
         else if (hit == RowHit::Info)
             mPage.showCabinet (row, false);
     }
-    juce::Component* refreshComponentForRow (int row, bool, juce::Component* existing) override
+    juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override
     {
         auto* element = dynamic_cast<CabElement*> (existing);
         if (mPage.mLayout.rx || row >= getNumRows())
@@ -194,6 +194,7 @@ public:
         const auto product = rowOrEmpty (mPage.mProducts, row);
         element->show (row, product, lumoRowGeometry (getNumRows(), mPage.mCabList.getRowHeight(), s), s,
                        lumoRowFrame (product.name, mPage.mController.previewCabinetName(), mPage.mPort->isRunning()));
+        element->setSelected (selected);
         return element;
     }
 
