@@ -101,7 +101,8 @@ BrevionUpdateComponent::BrevionUpdateComponent (FirmwareLink& link, std::functio
     addChildComponent (*mUpdateButton);
 
     mWarningTitleLabel = label ("WARNING!", juce::Justification::centredTop);
-    mWarningTextLabel = label (shownWarning(), juce::Justification::horizontallyJustified);
+    // Centred lines: justified ones opened gaps of several spaces in the short lines.
+    mWarningTextLabel = label (shownWarning(), juce::Justification::centredTop);
 
     mLink.resetProgress();
     mProgressBar = std::make_unique<juce::ProgressBar> (mProgress);

@@ -593,11 +593,10 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     {
         // The catalogue list: the category's title and description above, the
         // list box from 313 (RX) or 318 (Lumo) pixels down to the bottom. A
-        // heading and a well show where the list is, so the space between
-        // reads as the header it is.
+        // heading and a well show where the list is; the description's room
+        // stays the page's own ground, since a short description leaves most
+        // of it free and a lighter box there reads as an empty block.
         constexpr float listTop = 313.0f;
-        g.setColour (pal::bg2.withAlpha (0.5f));
-        g.fillRect (r.withHeight (listTop - 34).reduced (stroke));
         auto heading = Rectangle<float> (0, listTop - 32, W, 28);
         caption (g, f, "CABINETS", heading.reduced (10, 4), pal::dim, true, 15, juce::Justification::centredLeft);
         g.setColour (pal::line);
