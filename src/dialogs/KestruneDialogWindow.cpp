@@ -224,10 +224,13 @@ KestruneDialogWindow::KestruneDialogWindow (const juce::String& windowName)
     setContentOwned (content, true);
     setDropShadowEnabled (false);
 
-    auto& laf = getLookAndFeel();
-    laf.setColour (juce::TextButton::buttonColourId, buttonColour());
-    laf.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
-    laf.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+    auto look = std::make_unique<BrevionLookAndFeel>();
+    look->mScaleFactor = BrevionLookAndFeel::getInstance()->mScaleFactor;
+    look->setColour (juce::TextButton::buttonColourId, buttonColour());
+    look->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    look->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+    mOwnLook = std::move (look);
+    setLookAndFeel (mOwnLook.get());
     setWantsKeyboardFocus (false);
 }
 
@@ -247,6 +250,7 @@ KestruneDialogWindow::~KestruneDialogWindow()
     mBottomBar.reset();
     mTopBar.reset();
     clearContentComponent();
+    setLookAndFeel (nullptr);
 }
 
 juce::ImageButton* KestruneDialogWindow::getSocialButton (int index) const noexcept

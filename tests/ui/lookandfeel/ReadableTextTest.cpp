@@ -442,3 +442,20 @@ TEST_F (ReadableText, ButtonCaptionsAfterASoundLoads)
     w.addDontShowAgainToggle();
     check ("message with three buttons", w);
 }
+
+// A window's own button colours stay its own: written into the shared skin,
+// they turned the check boxes of every page opened afterwards purple.
+TEST_F (ReadableText, AWindowLeavesThePagesColoursAlone)
+{
+    auto& pages = juce::LookAndFeel::getDefaultLookAndFeel();
+    auto& shared = *BrevionLookAndFeel::getInstance();
+    const auto before = pages.findColour (juce::TextButton::buttonColourId);
+    const auto sharedBefore = shared.findColour (juce::TextButton::buttonColourId);
+    {
+        KestruneMessageWindow w ("Notice", "Connection lost.", {}, juce::Justification::centred);
+        w.addOkButton ("OK");
+        EXPECT_NE (w.getLookAndFeel().findColour (juce::TextButton::buttonColourId), before);
+    }
+    EXPECT_EQ (pages.findColour (juce::TextButton::buttonColourId), before);
+    EXPECT_EQ (shared.findColour (juce::TextButton::buttonColourId), sharedBefore);
+}
