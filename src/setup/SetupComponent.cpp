@@ -154,12 +154,12 @@ void SetupComponent::resized()
 {
     const float s = mScaleFactor;
     for (auto& heading : mHeadings)
-        heading->setFont (juce::Font (30.0f * s, juce::Font::bold));
+        heading->setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, 30.0f * s));
     for (int r = 0; r < numRows; ++r)
     {
-        mCaptions[(size_t) r]->setFont (juce::Font (26.0f * s));
+        mCaptions[(size_t) r]->setFont (BrevionAssets::font (BrevionAssets::Face::sans, 26.0f * s));
         if (auto& value = mValueLabels[(size_t) r])
-            value->setFont (juce::Font (26.0f * s));
+            value->setFont (BrevionAssets::font (BrevionAssets::Face::sans, 26.0f * s));
     }
 
     const auto size = backgroundSize (mDeviceType);

@@ -78,6 +78,36 @@ void BrevionLookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bo
     g.drawFittedText (button.getButtonText(), textX, 0, w - textX - 2, h, Justification::centredLeft, 10);
 }
 
+void BrevionLookAndFeel::drawImageButton (Graphics& g, Image* image, int imageX, int imageY, int imageW, int imageH,
+                                          const Colour& overlayColour, float imageOpacity, ImageButton& button)
+{
+    if (image == nullptr || ! image->isValid())
+        return;
+    const auto place = Rectangle<int> (imageX, imageY, imageW, imageH).toFloat();
+    const auto toPlace =
+        RectanglePlacement (RectanglePlacement::stretchToFit).getTransformToFit (image->getBounds().toFloat(), place);
+    if (! overlayColour.isOpaque())
+    {
+        g.setOpacity (button.isEnabled() ? imageOpacity : imageOpacity * disabledPictureOpacity);
+        g.drawImageTransformed (*image, toPlace, false);
+    }
+    if (! overlayColour.isTransparent())
+    {
+        g.setColour (overlayColour);
+        g.drawImageTransformed (*image, toPlace, true);
+    }
+}
+
+Typeface::Ptr BrevionLookAndFeel::getTypefaceForFont (const Font& font)
+{
+    if (font.getTypefaceName() != Font::getDefaultSansSerifFontName())
+        return LookAndFeel_V3::getTypefaceForFont (font);
+    using BrevionAssets::Face;
+    const auto face = font.isBold() ? (font.isItalic() ? Face::sansBoldItalic : Face::sansBold)
+                                    : (font.isItalic() ? Face::sansItalic : Face::sans);
+    return BrevionAssets::typeface (face);
+}
+
 Font BrevionLookAndFeel::getTextButtonFont (TextButton&, int buttonHeight)
 {
     return BrevionAssets::font (BrevionAssets::Face::sans, jmin (16.0f, (float) buttonHeight * 0.6f));

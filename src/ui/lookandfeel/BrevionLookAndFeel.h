@@ -29,6 +29,11 @@ public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool isMouseOverButton, bool isButtonDown) override;
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool isMouseOverButton, bool isButtonDown) override;
+    // A disabled picture button (a bank or QUIT button during a transfer)
+    // stays readable: dimmed, not faded out.
+    void drawImageButton (juce::Graphics&, juce::Image*, int imageX, int imageY, int imageW, int imageH,
+                          const juce::Colour& overlayColour, float imageOpacity, juce::ImageButton&) override;
+    static constexpr float disabledPictureOpacity = 0.6f;
     void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
     // Text buttons in the program's own face, like every other text.
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
@@ -74,6 +79,10 @@ public:
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    // Text set in the toolkit's default sans face (a label or field whose
+    // font nobody chose) comes out in the program's own face.
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
 
     // Button and combo-box colour from a base colour and the control's state.
     static juce::Colour stateColour (juce::Colour base, bool hasFocus, bool isOver, bool isDown);
