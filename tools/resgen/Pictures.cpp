@@ -637,10 +637,17 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
                                            { 84, 630, 712, 945 }, { 1100, 1690, 84, 720 }, { 1690, 1945, 180, 720 } };
     // The managers: the computer's and the device's side, with the screen,
     // drop zone and trash between them and the page title and bank row above.
-    static const Span managerSpans[] = { { 18, 668, 128, 688 }, { 888, 1535, 128, 688 } };
+    // Both sides end above the transfer row (its bar from 642 on the RX page)
+    // and clear of the middle column's progress (626 to 928 on the Lumo page).
+    static const Span managerSpans[] = { { 18, 612, 128, 640 }, { 938, 1535, 128, 640 } };
+    // The setup page: its MIDI panel reaches 688 pixels down, so the frame
+    // runs lower than an equal column's would.
+    static const Span setupSpans[] = { { 18, 1535, 62, 694 } };
     const Span* spans = nullptr;
     int numSpans = 0;
-    if (e.name == "background_empty_wide_png")
+    if (e.name == "background_setup_wide_png")
+        spans = setupSpans, numSpans = (int) std::size (setupSpans);
+    else if (e.name == "background_empty_wide_png")
         spans = managerSpans, numSpans = (int) std::size (managerSpans);
     else if (e.name.startsWith ("backgroundrx310_vendory"))
         spans = rxStoreSpans, numSpans = (int) std::size (rxStoreSpans);
@@ -1140,13 +1147,11 @@ void drawIcon (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     {
         g.setColour (Colour (0xff0f2a2c));
         g.fillRoundedRectangle (r, 3);
-        // Unlit character cells, so an idle screen still reads as a screen.
-        const auto cells = r.reduced (4, 3);
-        const int count = juce::jmax (1, (int) (cells.getWidth() / (cells.getHeight() * 0.7f)));
-        const auto pitch = cells.getWidth() / (float) count;
-        g.setColour (pal::link.withAlpha (0.12f));
-        for (int i = 0; i < count; ++i)
-            g.fillRect (cells.withX (cells.getX() + pitch * (float) i).withWidth (pitch - 1.0f));
+        // A glass sheen, so an idle screen reads as a screen that is off;
+        // a row of unlit cells read as an empty progress bar.
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.10f), 0, r.getY(),
+                                                 juce::Colours::white.withAlpha (0.0f), 0, r.getCentreY(), false));
+        g.fillRoundedRectangle (r.reduced (2).withHeight (r.getHeight() * 0.45f), 2);
         g.setColour (pal::link.withAlpha (0.6f));
         g.drawRoundedRectangle (r.reduced (0.5f), 3, 1.0f);
     }

@@ -27,10 +27,12 @@ struct ConnectedDevice
         for (int type : { DeviceTypeLumo, DeviceTypeKVD })
         {
             // A ".bfu" header names its device type and version, keyed.
-            const juce::uint8 header[] = { 0, (juce::uint8) (type ^ FirmwareFiles::headerKey), 0, 0,
-                                           (juce::uint8) (3 ^ FirmwareFiles::headerKey),
-                                           (juce::uint8) (2 ^ FirmwareFiles::headerKey) };
-            folder.getChildFile ("Brevion_" + juce::String (type) + "_v3_2.bfu").replaceWithData (header, sizeof (header));
+            const juce::uint8 header[] = {
+                0, (juce::uint8) (type ^ FirmwareFiles::headerKey), 0,
+                0, (juce::uint8) (3 ^ FirmwareFiles::headerKey),    (juce::uint8) (2 ^ FirmwareFiles::headerKey)
+            };
+            folder.getChildFile ("Brevion_" + juce::String (type) + "_v3_2.bfu")
+                .replaceWithData (header, sizeof (header));
         }
         c.setSerialNumber ("0001A2B3");
         c.setFirmwareVersionMajor (2);
