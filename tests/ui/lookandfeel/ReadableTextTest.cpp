@@ -459,3 +459,31 @@ TEST_F (ReadableText, AWindowLeavesThePagesColoursAlone)
     EXPECT_EQ (pages.findColour (juce::TextButton::buttonColourId), before);
     EXPECT_EQ (shared.findColour (juce::TextButton::buttonColourId), sharedBefore);
 }
+
+// Texts nobody gave a face (setup rows, lists, trees) take the program's;
+// a disabled picture button is dimmed, never faded out of reading.
+TEST_F (ReadableText, PlainTextsAndDisabledPicturesStayInTheProgramsLook)
+{
+    BrevionLookAndFeel laf;
+    const auto programFace = BrevionAssets::typeface (BrevionAssets::Face::sans)->getName();
+    EXPECT_EQ (laf.getTypefaceForFont (juce::Font (15.0f))->getName(), programFace);
+    EXPECT_EQ (laf.getTypefaceForFont (juce::Font (15.0f, juce::Font::bold))->getName(),
+               BrevionAssets::typeface (BrevionAssets::Face::sansBold)->getName());
+
+    juce::Image white (juce::Image::ARGB, 8, 8, true);
+    white.clear (white.getBounds(), juce::Colours::white);
+    juce::ImageButton button;
+    button.setLookAndFeel (&laf);
+    button.setImages (false, false, false, white, 1.0f, {}, white, 1.0f, {}, white, 1.0f, {});
+    button.setSize (8, 8);
+    button.setEnabled (false);
+    juce::Image shown (juce::Image::RGB, 8, 8, true);
+    {
+        juce::Graphics g (shown);
+        button.paintEntireComponent (g, false);
+    }
+    // At least half the picture's light over black: well readable still.
+    EXPECT_GE (shown.getPixelAt (4, 4).getBrightness(), 0.5f);
+    EXPECT_LT (shown.getPixelAt (4, 4).getBrightness(), 0.9f);
+    button.setLookAndFeel (nullptr);
+}
