@@ -29,6 +29,7 @@ public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool isMouseOverButton, bool isButtonDown) override;
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool isMouseOverButton, bool isButtonDown) override;
+    void changeToggleButtonWidthToFitText (juce::ToggleButton&) override;
     // A disabled picture button (a bank or QUIT button during a transfer)
     // stays readable: dimmed, not faded out.
     void drawImageButton (juce::Graphics&, juce::Image*, int imageX, int imageY, int imageW, int imageH,
@@ -92,6 +93,7 @@ public:
 
 private:
     int scaled (float designPixels) const;
+    float toggleFontHeight (const juce::ToggleButton&) const;
 
     JUCE_DECLARE_NON_COPYABLE (BrevionLookAndFeel)
 };
