@@ -17,6 +17,8 @@ constexpr double kRowDownloadScale = 0.35;
 // Its words, under the picture (which is drawn too small to carry them).
 constexpr int kRowDownloadCaptionHeight = 12;
 constexpr int kRowDownloadCaptionWidth = 84;
+// The details' download picture is drawn whole and carries its words itself.
+constexpr float kDetailsDownloadCaptionHeight = 13.0f;
 
 // Cabinet rows.
 constexpr int kRowNameFontHeight = 27;

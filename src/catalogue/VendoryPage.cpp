@@ -301,6 +301,7 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
         std::make_unique<BrevionAnimButton> ("Download", &mController.previewDownloadThread()->mProgress, false);
     mDownloadButton->setFilmStrip (picture ("download_button_frames_png"), kDownloadFrames);
     mDownloadButton->setScale (mScale);
+    mDownloadButton->captionForFrame = downloadCaption;
     mDownloadButton->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     mDownloadButton->setTooltip ("Download and listen to this cabinet");
     mDownloadButton->addListener (this);
@@ -472,6 +473,8 @@ void VendoryPage::setSizeFromBackground()
     else
         mBackground = picture ("vendory_mode_v1_2_png");
     mDownloadButton->setScale (mScale);
+    mDownloadButton->captionFont =
+        BrevionAssets::font (BrevionAssets::Face::sansBold, kDetailsDownloadCaptionHeight * mScale);
     mSound->mScaleFactor = mScale;
     setSize (mLayout.rx ? mBackground.getWidth() : juce::roundToInt (kLumoWidth * mScale),
              mLayout.rx ? mBackground.getHeight() : juce::roundToInt (kLumoHeight * mScale));

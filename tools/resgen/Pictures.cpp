@@ -382,9 +382,9 @@ void tubeShape (Graphics& g, Rectangle<float> r, float heat)
 void downloadFrame (Graphics& g, Rectangle<float> r, int frame, int frames, const PictureFonts&)
 {
     roundedBox (g, r.reduced (1), 8, pal::bg3, pal::bg2, frame == frames - 1 ? pal::green : pal::line);
-    // Drawn at a third of its size: the icon fills the frame and the row
-    // writes the frame's words under it.
-    auto icon = r.reduced (r.getWidth() * 0.16f, r.getHeight() * 0.14f);
+    // The frame's words are written by whoever shows it: across its lowest
+    // third where it is drawn whole, under it where a row draws it small.
+    auto icon = r.withTrimmedBottom (r.getHeight() * 0.3f).reduced (r.getWidth() * 0.2f, 6);
     auto c = icon.getCentre();
     auto rad = juce::jmin (icon.getWidth(), icon.getHeight()) * 0.5f;
     float progress = (float) frame / (float) (frames - 1);

@@ -108,4 +108,12 @@ void BrevionAnimButton::paintButton (juce::Graphics& g, bool, bool)
         return;
     g.drawImage (mFilmStrip, target.getX(), target.getY(), target.getWidth(), target.getHeight(), source.getX(),
                  source.getY(), source.getWidth(), source.getHeight());
+    if (captionForFrame)
+    {
+        // The frame leaves its lowest third free for the words.
+        const auto band = target.withTrimmedTop (target.getHeight() * 2 / 3).reduced (2, 0);
+        g.setColour (juce::Colour (0xffe4e7eb));
+        g.setFont (captionFont);
+        g.drawFittedText (captionForFrame (mCurrentFrame), band, juce::Justification::centred, 1, 0.8f);
+    }
 }

@@ -25,6 +25,10 @@ public:
 
     // Told each frame the button moves to (on the message thread), for words shown beside it.
     std::function<void (int frame)> onFrameShown;
+    // Words the button writes across the bottom of its frame, in the given
+    // font, when its frame is drawn large enough to carry them.
+    std::function<juce::String (int frame)> captionForFrame;
+    juce::Font captionFont;
 
     int getFrameCount() const noexcept { return mFrameCount; }
     int getFrameWidth() const noexcept { return mFrameWidth; }

@@ -93,7 +93,8 @@ void BrevionLookAndFeel::changeToggleButtonWidthToFitText (ToggleButton& button)
 {
     // Measured in the face and height it is drawn in, so it stays on one line.
     const auto height = toggleFontHeight (button);
-    const auto text = BrevionAssets::font (BrevionAssets::Face::sans, height).getStringWidthFloat (button.getButtonText());
+    const auto text =
+        BrevionAssets::font (BrevionAssets::Face::sans, height).getStringWidthFloat (button.getButtonText());
     button.setSize ((int) (height * 1.1f) + 5 + 2 + (int) std::ceil (text) + 1, button.getHeight());
 }
 
