@@ -108,12 +108,7 @@ void ResizableEditor::setLabelBoundsScaled (juce::Label* target, int x, int y, i
     if (target == nullptr)
         return;
     setBoundsScaled (target, x, y, w, h);
-    auto font = scaledFont (target->getFont(), fontHeight);
-    // A one-line box (a name under a picture) keeps its whole text inside it.
-    const auto inside = target->getBorderSize().subtractedFrom (target->getLocalBounds()).getHeight();
-    if (font.getHeight() > textcontrast::fittedFontHeight (inside) && font.getHeight() * 2 > (float) inside)
-        font.setHeight (textcontrast::fittedFontHeight (inside));
-    target->setFont (font);
+    target->setFont (scaledFont (target->getFont(), fontHeight));
 }
 
 void ResizableEditor::setLabelBoundsScaledToImage (juce::Label* target, int x, int y, const juce::Image& image,
