@@ -7,6 +7,7 @@
 #include "app/PageFactory.h"
 #include "app/ShellDialogs.h"
 #include "base/ParameterMirror.h"
+#include "catalogue/CabElement.h"
 #include "dialogs/CatalogueWindows.h"
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/NameWindows.h"
@@ -486,4 +487,31 @@ TEST_F (ReadableText, PlainTextsAndDisabledPicturesStayInTheProgramsLook)
     EXPECT_GE (shown.getPixelAt (4, 4).getBrightness(), 0.5f);
     EXPECT_LT (shown.getPixelAt (4, 4).getBrightness(), 0.9f);
     button.setLookAndFeel (nullptr);
+}
+
+// A catalogue row's download words, whose picture is drawn at a third of its
+// size: as tall as any button caption must be.
+TEST_F (ReadableText, CatalogueRowDownloadWordsAtThreeQuarters)
+{
+    std::atomic<double> progress { 0.0 };
+    catalogue::CabElement row (&progress, {});
+    CatalogueProduct product;
+    product.name = "Big Box";
+    product.cabSize = "4x12";
+    const int rowHeight = juce::roundToInt (64 * scale);
+    row.setSize (juce::roundToInt (400 * scale), rowHeight);
+    row.show (0, product, catalogue::lumoRowGeometry (3, rowHeight, scale), scale, 0);
+
+    juce::Label* words = nullptr;
+    for (auto* child : row.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText() == "DOWNLOAD")
+            words = label;
+    ASSERT_NE (words, nullptr) << "no words for the download picture";
+    const auto area = words->getBounds().getIntersection (row.getLocalBounds());
+    const auto with = row.createComponentSnapshot (area, false, 1.0f);
+    words->setText ({}, juce::dontSendNotification);
+    const auto without = row.createComponentSnapshot (area, false, 1.0f);
+    const auto ink = inkBounds (with, without);
+    ASSERT_TRUE (ink.has_value());
+    EXPECT_GE (ink->getHeight(), leastInkHeight ("DOWNLOAD"));
 }
