@@ -59,6 +59,23 @@ void collectTexts (juce::Component& c, std::vector<Text>& out)
         collectTexts (*child, out);
 }
 
+// The largest change of one colour channel between two pixels.
+int channelChange (juce::Colour a, juce::Colour b)
+{
+    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()) });
+}
+
+// Calls use (x, y, with, without) for each pixel that changes by more than threshold.
+template <typename Use>
+void forEachChangedPixel (const juce::Image& with, const juce::Image& without, int threshold, Use use)
+{
+    for (int y = 0; y < with.getHeight(); ++y)
+        for (int x = 0; x < with.getWidth(); ++x)
+            if (const auto a = with.getPixelAt (x, y), b = without.getPixelAt (x, y); channelChange (a, b) > threshold)
+                use (x, y, a, b);
+}
+
 // Contrast of a text's pixels with the same pixels without it: the strong
 // end (the glyphs' cores), since edges blend into the background. Negative
 // when nothing of the text shows (outside the view or under another control).
@@ -74,28 +91,29 @@ float textContrast (juce::Component& root, Text& t)
     t.set (t.text);
 
     std::vector<float> ratios;
-    for (int y = 0; y < with.getHeight(); ++y)
-        for (int x = 0; x < with.getWidth(); ++x)
-        {
-            const auto a = with.getPixelAt (x, y), b = without.getPixelAt (x, y);
-            const auto change = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                            std::abs (a.getBlue() - b.getBlue()) });
-            if (change > 8)
-                ratios.push_back (textcontrast::contrastRatio (a.withAlpha (1.0f), b.withAlpha (1.0f)));
-        }
+    forEachChangedPixel (with, without, 8,
+                         [&] (int, int, juce::Colour a, juce::Colour b)
+                         { ratios.push_back (textcontrast::contrastRatio (a.withAlpha (1.0f), b.withAlpha (1.0f))); });
     if (ratios.empty())
         return -1.0f;
     std::sort (ratios.begin(), ratios.end());
     return ratios[ratios.size() * 9 / 10];
 }
 
+// The texts a collector finds in a view's children. The view itself is not
+// on screen; its children show as they would in a window.
+std::vector<Text> textsOf (juce::Component& view, void (*collect) (juce::Component&, std::vector<Text>&))
+{
+    std::vector<Text> texts;
+    for (auto* child : view.getChildren())
+        collect (*child, texts);
+    return texts;
+}
+
 // Every text of the view that contrasts less than it should, one line each.
 juce::StringArray poorTexts (const juce::String& viewName, juce::Component& view)
 {
-    // The view itself is not on screen; its children show as they would in a window.
-    std::vector<Text> texts;
-    for (auto* child : view.getChildren())
-        collectTexts (*child, texts);
+    auto texts = textsOf (view, collectTexts);
     juce::StringArray poor;
     for (auto& t : texts)
     {
@@ -118,15 +136,10 @@ constexpr float leastCaptionHeight = 9.0f;
 std::optional<juce::Rectangle<int>> inkBounds (const juce::Image& with, const juce::Image& without)
 {
     std::optional<juce::Rectangle<int>> ink;
-    for (int y = 0; y < with.getHeight(); ++y)
-        for (int x = 0; x < with.getWidth(); ++x)
-        {
-            const auto a = with.getPixelAt (x, y), b = without.getPixelAt (x, y);
-            const auto change = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                            std::abs (a.getBlue() - b.getBlue()) });
-            if (change > 40)
-                ink = ink.has_value() ? ink->getUnion ({ x, y, 1, 1 }) : juce::Rectangle<int> (x, y, 1, 1);
-        }
+    forEachChangedPixel (with, without, 40,
+                         [&] (int x, int y, juce::Colour, juce::Colour) {
+                             ink = ink.has_value() ? ink->getUnion ({ x, y, 1, 1 }) : juce::Rectangle<int> (x, y, 1, 1);
+                         });
     return ink;
 }
 
@@ -222,10 +235,7 @@ int captionRows (const juce::Image& picture)
                 ->first);
         for (int x = inset; x < picture.getWidth() - inset; ++x)
         {
-            const auto p = picture.getPixelAt (x, y);
-            if (std::max ({ std::abs (p.getRed() - fill.getRed()), std::abs (p.getGreen() - fill.getGreen()),
-                            std::abs (p.getBlue() - fill.getBlue()) })
-                > 40)
+            if (channelChange (picture.getPixelAt (x, y), fill) > 40)
             {
                 first = first < 0 ? y : first;
                 last = y;
@@ -239,9 +249,7 @@ int captionRows (const juce::Image& picture)
 // Every button caption of the view shorter than the least readable height.
 juce::StringArray smallCaptions (const juce::String& viewName, juce::Component& view)
 {
-    std::vector<Text> buttons;
-    for (auto* child : view.getChildren())
-        collectButtons (*child, buttons);
+    auto buttons = textsOf (view, collectButtons);
     juce::StringArray small;
     for (auto& t : buttons)
     {
