@@ -21,7 +21,10 @@ const char* const nothingFound = "No new firmware found";
 // The tab runs of the warning would show as wide gaps: each run shows as one space.
 juce::String shownWarning()
 {
-    return juce::StringArray::fromTokens (warningText, " \t", {}).joinIntoString (" ");
+    // Runs of tabs and spaces give empty tokens, which would join as runs of spaces.
+    auto words = juce::StringArray::fromTokens (warningText, " \t", {});
+    words.removeEmptyStrings();
+    return words.joinIntoString (" ");
 }
 
 bool noVersion (int major, int minor)

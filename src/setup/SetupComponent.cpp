@@ -175,7 +175,12 @@ void SetupComponent::resized()
     for (int r = 0; r < numRows; ++r)
     {
         const auto place = placeRow ((Row) r, mDeviceType, s);
-        mCaptions[(size_t) r]->setBounds (place.caption);
+        // A caption ends before its control, which would otherwise cover its
+        // last letters ("Load Compensation"); a long one is condensed instead.
+        auto caption = place.caption;
+        if (! place.control.isEmpty() && place.control.getX() > caption.getX())
+            caption.setRight (juce::jmin (caption.getRight(), place.control.getX() - juce::roundToInt (6 * s)));
+        mCaptions[(size_t) r]->setBounds (caption);
         if (auto* control = controlOf ((Row) r))
             control->setBounds (place.control);
     }
