@@ -450,6 +450,7 @@ TEST_F (ReadableText, ButtonCaptionsAfterASoundLoads)
     w.addThreeButtons ("Cancel", "Save to computer", "OK");
     w.addDontShowAgainToggle();
     check ("message with three buttons", w);
+    gParameterMirror.fill (-1, false);
 }
 
 // A window's own button colours stay its own: written into the shared skin,
