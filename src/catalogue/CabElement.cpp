@@ -8,7 +8,7 @@ namespace catalogue
 {
 namespace
 {
-const juce::Colour kRowTextColour (74, 178, 197);
+const juce::Colour kRowCaptionColour (228, 231, 235);
 } // namespace
 
 CabElement::CabElement (const std::atomic<double>* progress, Actions actions) : mActions (std::move (actions))
@@ -19,10 +19,10 @@ CabElement::CabElement (const std::atomic<double>* progress, Actions actions) : 
     for (auto* label : { &mNameLabel, &mSizeLabel })
     {
         label->setInterceptsMouseClicks (false, false);
-        label->setColour (juce::Label::textColourId, kRowTextColour);
         label->setBorderSize ({});
         addAndMakeVisible (label);
     }
+    setSelected (false);
     mNameLabel.setJustificationType (juce::Justification::topLeft);
     mSizeLabel.setJustificationType (juce::Justification::bottomLeft);
 
@@ -41,6 +41,14 @@ CabElement::CabElement (const std::atomic<double>* progress, Actions actions) : 
     mDownloadButton->setTooltip ("Download and listen to this cabinet");
     mDownloadButton->addListener (this);
     addAndMakeVisible (*mDownloadButton);
+
+    mDownloadCaption.setInterceptsMouseClicks (false, false);
+    mDownloadCaption.setColour (juce::Label::textColourId, kRowCaptionColour);
+    mDownloadCaption.setJustificationType (juce::Justification::centredTop);
+    mDownloadCaption.setBorderSize ({});
+    addAndMakeVisible (mDownloadCaption);
+    mDownloadButton->onFrameShown = [this] (int shown)
+    { mDownloadCaption.setText (downloadCaption (shown), juce::dontSendNotification); };
 }
 
 CabElement::~CabElement() = default;
@@ -60,6 +68,15 @@ void CabElement::show (int row, const CatalogueProduct& product, const LumoRowGe
     mDownloadButton->setBounds (geometry.downloadButton);
     if (frame.has_value())
         mDownloadButton->showFrame (*frame);
+    mDownloadCaption.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, downloadCaptionFontHeight (scale)));
+    mDownloadCaption.setBounds (downloadCaptionArea (geometry.downloadButton, scale));
+    mDownloadCaption.setText (downloadCaption (mDownloadButton->getCurrentFrame()), juce::dontSendNotification);
+}
+
+void CabElement::setSelected (bool selected)
+{
+    mNameLabel.setColour (juce::Label::textColourId, rowNameColour (selected));
+    mSizeLabel.setColour (juce::Label::textColourId, rowSizeColour (selected));
 }
 
 void CabElement::buttonClicked (juce::Button* button)

@@ -34,6 +34,9 @@ public:
     void show (int row, const CatalogueProduct& product, const LumoRowGeometry& geometry, double scale,
                std::optional<int> frame);
 
+    // Colours the texts for the selection bar behind them, or for the list.
+    void setSelected (bool selected);
+
     int getRow() const { return mRow; }
     juce::Button& infoButton() { return mInfoButton; }
     BrevionAnimButton& downloadButton() { return *mDownloadButton; }
@@ -43,7 +46,7 @@ public:
 private:
     void buttonClicked (juce::Button* button) override;
 
-    juce::Label mNameLabel { "name" }, mSizeLabel { "size" };
+    juce::Label mNameLabel { "name" }, mSizeLabel { "size" }, mDownloadCaption { "download caption" };
     BrevionDrawableButton mInfoButton { "More cab info" };
     std::unique_ptr<BrevionAnimButton> mDownloadButton;
     int mRow = -1;

@@ -14,6 +14,11 @@ constexpr int kDownloadStripWidth = 103;
 constexpr int kDownloadStripHeight = 2945;
 constexpr int kDownloadFrameHeight = kDownloadStripHeight / kDownloadFrames;
 constexpr double kRowDownloadScale = 0.35;
+// Its words, under the picture (which is drawn too small to carry them).
+constexpr int kRowDownloadCaptionHeight = 12;
+constexpr int kRowDownloadCaptionWidth = 84;
+// The details' download picture is drawn whole and carries its words itself.
+constexpr float kDetailsDownloadCaptionHeight = 13.0f;
 
 // Cabinet rows.
 constexpr int kRowNameFontHeight = 27;

@@ -15,6 +15,37 @@ int downloadFrameForProgress (double progress)
                          juce::roundToInt (juce::jlimit (0.0, 1.0, progress) * kDownloadLastFrame));
 }
 
+juce::String downloadCaption (int frame)
+{
+    if (frame <= 0)
+        return "DOWNLOAD";
+    if (frame >= kDownloadLastFrame)
+        return "READY";
+    return juce::String (juce::roundToInt (100.0 * frame / kDownloadLastFrame)) + "%";
+}
+
+juce::Colour rowNameColour (bool selected)
+{
+    return selected ? juce::Colour (0xfff2f6f8) : juce::Colour (74, 178, 197);
+}
+
+juce::Colour rowSizeColour (bool selected)
+{
+    return selected ? juce::Colour (0xffbfe6ee) : juce::Colour (44, 148, 167);
+}
+
+juce::Rectangle<int> downloadCaptionArea (juce::Rectangle<int> picture, double scale)
+{
+    const int width = scaled (kRowDownloadCaptionWidth, scale);
+    return { picture.getCentreX() - width / 2, picture.getBottom() + scaled (1, scale), width,
+             juce::roundToInt (downloadCaptionFontHeight (scale)) + scaled (2, scale) };
+}
+
+float downloadCaptionFontHeight (double scale)
+{
+    return (float) (kRowDownloadCaptionHeight * scale);
+}
+
 RXRowGeometry rxRowGeometry (double scale)
 {
     const int dw = juce::roundToInt (kDownloadStripWidth * kRowDownloadScale * scale);

@@ -14,6 +14,18 @@ int scaled (int designPixels, double scale);
 // The film-strip frame for a download progress 0..1 (clamped).
 int downloadFrameForProgress (double progress);
 
+// The words under a row's download picture for one of its frames, and where
+// they go: centred under the picture, wider than it, so that they stay
+// readable while the picture itself is drawn small.
+juce::String downloadCaption (int frame);
+
+// A cabinet row's name and size colours: teal on the list, light on the
+// selection bar, where teal would not read.
+juce::Colour rowNameColour (bool selected);
+juce::Colour rowSizeColour (bool selected);
+juce::Rectangle<int> downloadCaptionArea (juce::Rectangle<int> picture, double scale);
+float downloadCaptionFontHeight (double scale);
+
 // RX rows are painted; their two "buttons" are hit areas in row coordinates.
 struct RXRowGeometry
 {

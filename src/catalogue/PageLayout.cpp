@@ -24,6 +24,16 @@ LayoutRow editorRow (const char* name, RowKind kind, const EditorRow* row, const
     return { name, kind, row->x + dx, row->y, row->w, row->h, row->textW, row->textH, row->textY, row->font };
 }
 
+// The cabinet's name under its picture: a 22-pixel box holds 17-pixel text
+// whole (the editor's 22 stood taller than the box).
+constexpr int kCabNameBoxFont = 17;
+
+LayoutRow withFont (LayoutRow row, int font)
+{
+    row.font = font;
+    return row;
+}
+
 LayoutRow rx (const char* name, RowKind kind, const char* key = nullptr, int dx = 0)
 {
     key = key != nullptr ? key : name;
@@ -142,7 +152,7 @@ const std::vector<LayoutRow>& lumoSoundRows()
         lumoColumn ("cabMenuComponent", K::plain),
         lumoColumn ("micMenuComponent", K::plain),
         // Where the column has its cabinet box.
-        { "Cab Preview Label", K::label, 450, 466, 160, 22, 0, 0, 0, 22 },
+        { "Cab Preview Label", K::label, 450, 466, 160, 22, 0, 0, 0, kCabNameBoxFont },
         // The microphone strip is laid out anew beside the catalogue.
         { "positioner", K::positioner, 1129, 124, 523, 405 },
         { "Distance Slider", K::knob, 1309, 600, 68, 104, 56, 20, 70, 22 },
@@ -174,7 +184,7 @@ const std::vector<LayoutRow>& rxSoundRows()
         rx ("power amp cover", K::plain, "amplifier cover 1"),
         rx ("presence cover", K::plain, "amplifier cover 2"),
         rx ("Power Amp Models", K::plain),
-        rx ("Cab Preview Label", K::label),
+        withFont (rx ("Cab Preview Label", K::label), kCabNameBoxFont),
         rx ("Mic Box", K::plain),
         rx ("Compare", K::picture),
         rx ("Arrows", K::picture, "Arrows 0"),

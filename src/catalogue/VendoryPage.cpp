@@ -79,8 +79,8 @@ juce::Image pictureNamed (const char* name)
 }
 
 const juce::Colour kDescriptionGrey (144, 144, 144);
-const juce::Colour kSelectedCategory (93, 113, 150), kSelectedCabinet (63, 73, 105), kNameColour (74, 178, 197),
-    kSizeColour (44, 148, 167);
+const juce::Colour kSelectedCategory (93, 113, 150), kSelectedCabinet (63, 73, 105),
+    kDownloadCaptionColour (228, 231, 235);
 } // namespace
 
 juce::Image VendoryPage::picture (const char* name) const
@@ -146,11 +146,15 @@ public:
         g.drawImage (strip, geometry.downloadPicture.getX(), geometry.downloadPicture.getY(),
                      geometry.downloadPicture.getWidth(), geometry.downloadPicture.getHeight(), 0,
                      frame * kDownloadFrameHeight, kDownloadStripWidth, kDownloadFrameHeight);
+        g.setColour (kDownloadCaptionColour);
+        g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, downloadCaptionFontHeight (s)));
+        g.drawText (downloadCaption (frame), downloadCaptionArea (geometry.downloadPicture, s),
+                    juce::Justification::centredTop, false);
         g.drawImage (pictureNamed ("loupe_png"), geometry.infoPicture.toFloat());
-        g.setColour (kNameColour);
+        g.setColour (rowNameColour (selected));
         g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (kRowNameFontHeight * s)));
         g.drawText (product.name, 4, 0, width - 4, height, juce::Justification::topLeft, false);
-        g.setColour (kSizeColour);
+        g.setColour (rowSizeColour (selected));
         g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (kRowSizeFontHeight * s)));
         g.drawText (product.cabSize, catalogue::scaled (4, s), 0, width - catalogue::scaled (4, s),
                     height - catalogue::scaled (10, s), juce::Justification::bottomLeft, false);
@@ -165,7 +169,7 @@ public:
         else if (hit == RowHit::Info)
             mPage.showCabinet (row, false);
     }
-    juce::Component* refreshComponentForRow (int row, bool, juce::Component* existing) override
+    juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override
     {
         auto* element = dynamic_cast<CabElement*> (existing);
         if (mPage.mLayout.rx || row >= getNumRows())
@@ -184,6 +188,7 @@ public:
         const auto product = rowOrEmpty (mPage.mProducts, row);
         element->show (row, product, lumoRowGeometry (getNumRows(), mPage.mCabList.getRowHeight(), s), s,
                        lumoRowFrame (product.name, mPage.mController.previewCabinetName(), mPage.mPort->isRunning()));
+        element->setSelected (selected);
         return element;
     }
 
@@ -306,6 +311,7 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
         std::make_unique<BrevionAnimButton> ("Download", &mController.previewDownloadThread()->mProgress, false);
     mDownloadButton->setFilmStrip (picture ("download_button_frames_png"), kDownloadFrames);
     mDownloadButton->setScale (mScale);
+    mDownloadButton->captionForFrame = downloadCaption;
     mDownloadButton->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     mDownloadButton->setTooltip ("Download and listen to this cabinet");
     mDownloadButton->addListener (this);
@@ -477,6 +483,8 @@ void VendoryPage::setSizeFromBackground()
     else
         mBackground = picture ("vendory_mode_v1_2_png");
     mDownloadButton->setScale (mScale);
+    mDownloadButton->captionFont =
+        BrevionAssets::font (BrevionAssets::Face::sansBold, kDetailsDownloadCaptionHeight * mScale);
     mSound->mScaleFactor = mScale;
     setSize (mLayout.rx ? mBackground.getWidth() : juce::roundToInt (kLumoWidth * mScale),
              mLayout.rx ? mBackground.getHeight() : juce::roundToInt (kLumoHeight * mScale));

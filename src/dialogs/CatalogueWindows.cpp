@@ -131,8 +131,10 @@ VendoryLoginWindow::VendoryLoginWindow (AccountCheck check)
                              "You will be able to test and choose the cabinets you like for your Brevion device.");
     mContentArea->addAndMakeVisible (*mHelpButton);
 
+    // The caption ends before its field, condensed a little when the face is wide.
     mPasswordLabel = dialogparts::makeLabel (*mContentArea, "Password Label", "Password", mTextFont,
-                                             juce::Justification::topLeft, { 60, 147, w - 10, 80 });
+                                             juce::Justification::topLeft, { 60, 147, 90, 24 });
+    mPasswordLabel->setMinimumHorizontalScale (0.8f);
     mPasswordEditor = makeEditor ("Password Text Editor", { 150, 145, 220, 24 }, (juce::juce_wchar) 0x25cf);
     mErrorLabel = dialogparts::makeLabel (*mContentArea, "Error label", {}, mTextFont, juce::Justification::topLeft,
                                           { 150, 175, 180, 50 }, juce::Colours::red);

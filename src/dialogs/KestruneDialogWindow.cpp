@@ -142,8 +142,9 @@ std::unique_ptr<juce::ToggleButton> makeDontShowAgainToggle (juce::Component& pa
     toggle->setColour (juce::ToggleButton::textColourId, juce::Colours::black);
     toggle->setColour (juce::ToggleButton::tickColourId, juce::Colours::black);
     toggle->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::grey);
-    // Wide enough for its text on one line in the dialogs' typeface.
-    toggle->setBounds (50, 250, 180, 24);
+    // Wide enough for its text on one line in the dialogs' typeface, and
+    // clear of the button row below it.
+    toggle->setBounds (50, 246, 180, 20);
     parent.addAndMakeVisible (*toggle);
     return toggle;
 }
@@ -223,10 +224,13 @@ KestruneDialogWindow::KestruneDialogWindow (const juce::String& windowName)
     setContentOwned (content, true);
     setDropShadowEnabled (false);
 
-    auto& laf = getLookAndFeel();
-    laf.setColour (juce::TextButton::buttonColourId, buttonColour());
-    laf.setColour (juce::TextButton::textColourOnId, juce::Colours::white);
-    laf.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+    auto look = std::make_unique<BrevionLookAndFeel>();
+    look->mScaleFactor = BrevionLookAndFeel::getInstance()->mScaleFactor;
+    look->setColour (juce::TextButton::buttonColourId, buttonColour());
+    look->setColour (juce::TextButton::textColourOnId, juce::Colours::white);
+    look->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+    mOwnLook = std::move (look);
+    setLookAndFeel (mOwnLook.get());
     setWantsKeyboardFocus (false);
 }
 
@@ -246,6 +250,7 @@ KestruneDialogWindow::~KestruneDialogWindow()
     mBottomBar.reset();
     mTopBar.reset();
     clearContentComponent();
+    setLookAndFeel (nullptr);
 }
 
 juce::ImageButton* KestruneDialogWindow::getSocialButton (int index) const noexcept

@@ -57,6 +57,10 @@ protected:
     juce::Font mTitleFont, mTextFont, mHelpBarFont;
 
 private:
+    // The windows' purple buttons live in a skin of their own: written into
+    // the shared skin, they coloured every other page's buttons and check
+    // boxes once a window had been opened.
+    std::unique_ptr<juce::LookAndFeel> mOwnLook;
     std::unique_ptr<juce::ImageButton> mWebsiteButton, mSocialNetworkButton, mAudioSiteButton, mShortMessageButton,
         mVideoSiteButton;
     std::unique_ptr<juce::TextButton> mSupportTicketButton, mKnowledgeBaseButton;

@@ -137,7 +137,7 @@ RenameDialogComponent::RenameDialogComponent (const juce::String& fileName, juce
       mWithForAllButtons (forAllButtons)
 {
     mMessageLabel = std::make_unique<juce::Label> ("new label", juce::String());
-    mMessageLabel->setFont (juce::Font (15.0f, juce::Font::plain));
+    mMessageLabel->setFont (BrevionAssets::font (BrevionAssets::Face::sans, 15.0f));
     mMessageLabel->setJustificationType (juce::Justification::centred);
     mMessageLabel->setEditable (false, false, false);
     addAndMakeVisible (*mMessageLabel);
@@ -165,7 +165,7 @@ RenameDialogComponent::RenameDialogComponent (const juce::String& fileName, juce
 
     mConfirmLabel =
         std::make_unique<juce::Label> ("new label", devicenames::checkText (devicenames::NewNameCheck::acceptable));
-    mConfirmLabel->setFont (juce::Font (15.0f));
+    mConfirmLabel->setFont (BrevionAssets::font (BrevionAssets::Face::sans, 15.0f));
     mConfirmLabel->setJustificationType (juce::Justification::centred);
     mConfirmLabel->setEditable (false, false, false);
     addAndMakeVisible (*mConfirmLabel);
@@ -250,7 +250,7 @@ ReplaceDialogComponent::ReplaceDialogComponent (const juce::String& filePath, ju
     : juce::TopLevelWindow ("Update Window", true), mFilePath (filePath), mResultName (resultName)
 {
     mMessageLabel = std::make_unique<juce::Label> ("new label", juce::String());
-    mMessageLabel->setFont (juce::Font (15.0f, juce::Font::plain));
+    mMessageLabel->setFont (BrevionAssets::font (BrevionAssets::Face::sans, 15.0f));
     mMessageLabel->setJustificationType (juce::Justification::centred);
     mMessageLabel->setEditable (false, false, false);
     addAndMakeVisible (*mMessageLabel);

@@ -21,7 +21,10 @@ const char* const nothingFound = "No new firmware found";
 // The tab runs of the warning would show as wide gaps: each run shows as one space.
 juce::String shownWarning()
 {
-    return juce::StringArray::fromTokens (warningText, " \t", {}).joinIntoString (" ");
+    // Runs of tabs and spaces give empty tokens, which would join as runs of spaces.
+    auto words = juce::StringArray::fromTokens (warningText, " \t", {});
+    words.removeEmptyStrings();
+    return words.joinIntoString (" ");
 }
 
 bool noVersion (int major, int minor)
@@ -101,7 +104,8 @@ BrevionUpdateComponent::BrevionUpdateComponent (FirmwareLink& link, std::functio
     addChildComponent (*mUpdateButton);
 
     mWarningTitleLabel = label ("WARNING!", juce::Justification::centredTop);
-    mWarningTextLabel = label (shownWarning(), juce::Justification::horizontallyJustified);
+    // Centred lines: justified ones opened gaps of several spaces in the short lines.
+    mWarningTextLabel = label (shownWarning(), juce::Justification::centredTop);
 
     mLink.resetProgress();
     mProgressBar = std::make_unique<juce::ProgressBar> (mProgress);

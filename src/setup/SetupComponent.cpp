@@ -154,12 +154,12 @@ void SetupComponent::resized()
 {
     const float s = mScaleFactor;
     for (auto& heading : mHeadings)
-        heading->setFont (juce::Font (30.0f * s, juce::Font::bold));
+        heading->setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, 30.0f * s));
     for (int r = 0; r < numRows; ++r)
     {
-        mCaptions[(size_t) r]->setFont (juce::Font (26.0f * s));
+        mCaptions[(size_t) r]->setFont (BrevionAssets::font (BrevionAssets::Face::sans, 26.0f * s));
         if (auto& value = mValueLabels[(size_t) r])
-            value->setFont (juce::Font (26.0f * s));
+            value->setFont (BrevionAssets::font (BrevionAssets::Face::sans, 26.0f * s));
     }
 
     const auto size = backgroundSize (mDeviceType);
@@ -175,7 +175,12 @@ void SetupComponent::resized()
     for (int r = 0; r < numRows; ++r)
     {
         const auto place = placeRow ((Row) r, mDeviceType, s);
-        mCaptions[(size_t) r]->setBounds (place.caption);
+        // A caption ends before its control, which would otherwise cover its
+        // last letters ("Load Compensation"); a long one is condensed instead.
+        auto caption = place.caption;
+        if (! place.control.isEmpty() && place.control.getX() > caption.getX())
+            caption.setRight (juce::jmin (caption.getRight(), place.control.getX() - juce::roundToInt (6 * s)));
+        mCaptions[(size_t) r]->setBounds (caption);
         if (auto* control = controlOf ((Row) r))
             control->setBounds (place.control);
     }

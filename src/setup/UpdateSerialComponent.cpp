@@ -6,6 +6,7 @@
 #include "devicelink/USBThreadR.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
 
 namespace serialnumber
 {
@@ -85,7 +86,7 @@ UpdateSerialComponent::UpdateSerialComponent (int expectedIndex, std::function<F
     auto label = [this] (const juce::String& name, const juce::String& text)
     {
         auto l = std::make_unique<juce::Label> (name, text);
-        l->setFont (juce::Font (15.0f, juce::Font::plain));
+        l->setFont (BrevionAssets::font (BrevionAssets::Face::sans, 15.0f));
         l->setJustificationType (juce::Justification::centredLeft);
         l->setEditable (false, false, false);
         addAndMakeVisible (*l);

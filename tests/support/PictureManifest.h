@@ -11,6 +11,7 @@ struct ManifestPicture
     juce::String name;
     int width = 0, height = 0, frames = 1;
     juce::String kind; // "placeholder": a block no view uses
+    juce::String caption;
 };
 
 inline juce::Array<ManifestPicture> readPictureManifest()
@@ -24,7 +25,12 @@ inline juce::Array<ManifestPicture> readPictureManifest()
             continue;
         auto fields = juce::StringArray::fromTokens (line.upToFirstOccurrenceOf ("\"", false, false), " ", {});
         fields.removeEmptyStrings();
-        ManifestPicture p { fields[0], fields[1].getIntValue(), fields[2].getIntValue(), 1, fields[3] };
+        ManifestPicture p { fields[0],
+                            fields[1].getIntValue(),
+                            fields[2].getIntValue(),
+                            1,
+                            fields[3],
+                            line.fromFirstOccurrenceOf ("\"", false, false).upToLastOccurrenceOf ("\"", false, false) };
         for (auto& f : fields)
             if (f.startsWith ("frames="))
                 p.frames = f.fromFirstOccurrenceOf ("=", false, false).getIntValue();

@@ -17,7 +17,7 @@ using juce::Rectangle;
 namespace pal
 {
 const Colour bg0 (0xff16181c), bg1 (0xff23262c), bg2 (0xff30343b), bg3 (0xff3d424a);
-const Colour line (0xff5a616c), text (0xffe4e7eb), dim (0xff8a919c);
+const Colour line (0xff5a616c), text (0xffe4e7eb), dim (0xff8a919c), offText (0xffb4bac3);
 const Colour accent (0xffe39b2f), accentHi (0xffffc061), link (0xff49a6e0);
 const Colour green (0xff52d273), red (0xffe5484d), orange (0xfff0922e), yellow (0xffeed23c);
 } // namespace pal
@@ -121,6 +121,23 @@ void caption (Graphics& g, const PictureFonts& f, const juce::String& text, Rect
     g.drawText (text, box, j, false);
 }
 
+// A button's caption keeps its height in a narrow box: it is condensed a
+// little before it is made smaller.
+void buttonCaption (Graphics& g, const PictureFonts& f, const juce::String& text, Rectangle<float> box, Colour c,
+                    float height)
+{
+    auto font = fontOf (f, true, height);
+    const auto room = box.getWidth() - 2;
+    const auto width = font.getStringWidthFloat (text);
+    if (width > room)
+        font.setHorizontalScale (juce::jmax (0.78f, room / width));
+    while (font.getStringWidthFloat (text) > room && font.getHeight() > 5)
+        font = font.withHeight (font.getHeight() * 0.92f);
+    g.setColour (c);
+    g.setFont (font);
+    g.drawText (text, box, juce::Justification::centred, false);
+}
+
 void roundedBox (Graphics& g, Rectangle<float> r, float corner, Colour top, Colour bottom, Colour edge)
 {
     g.setGradientFill (juce::ColourGradient (top, r.getX(), r.getY(), bottom, r.getX(), r.getBottom(), false));
@@ -158,7 +175,11 @@ void drawButton (Graphics& g, const PictureEntry& e, const PictureFonts& f)
 {
     auto s = stateOf (e.name);
     // A clear margin at the sides keeps buttons placed edge to edge apart.
-    auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height).reduced (e.width >= 40 ? 3.0f : 1.0f, 1.0f);
+    // A slim tab (the cabinet list's kinds) is all caption: a frame around it
+    // would leave its word a few pixels tall.
+    const bool slim = e.height <= 18;
+    auto r = Rectangle<float> (0, 0, (float) e.width, (float) e.height)
+                 .reduced (slim ? 0.5f : (e.width >= 40 ? 3.0f : 1.0f), slim ? 0.5f : 1.0f);
     // The arcade writes the room's name 46 px below this button's top.
     if (e.name.startsWith ("change_room"))
         r = r.withHeight (juce::jmin (r.getHeight(), 42.0f));
@@ -170,8 +191,11 @@ void drawButton (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     auto edge = s.on ? pal::accent : (s.link ? pal::link : (s.hover ? pal::dim : pal::line));
     roundedBox (g, r, corner, top, bottom, edge);
 
-    auto content = r.reduced (stroke + 1).translated (0, s.down ? 1.0f : 0.0f);
-    auto textColour = s.on ? pal::accentHi : (s.off ? pal::dim : pal::text);
+    // Small buttons are shown at a fraction of their size: their caption takes
+    // the whole inside of the box, and an "off" caption stays well readable.
+    auto content = (slim ? r.reduced (2.0f, 0.0f) : r.reduced (stroke, stroke)).translated (0, s.down ? 1.0f : 0.0f);
+    auto textColour = s.on ? pal::accentHi : (s.off ? pal::offText : pal::text);
+    const auto captionHeight = slim ? (float) e.height : juce::jmin (content.getHeight() * 0.8f, 18.0f);
 
     if (e.name.startsWith ("fav") || e.name.startsWith ("rate_it"))
     {
@@ -193,15 +217,19 @@ void drawButton (Graphics& g, const PictureEntry& e, const PictureFonts& f)
         return;
     }
 
+    // The lamp of a toggle goes where it leaves the caption its full height;
+    // the edge and caption colours still tell the state.
     bool toggle = s.on || s.off || s.link;
-    if (toggle && content.getWidth() > content.getHeight() * 1.6f)
+    const auto lampWidth = juce::jmin (content.getHeight() * 0.22f, 5.0f) * 2 + 6;
+    if (toggle && content.getWidth() > content.getHeight() * 1.6f
+        && fontOf (f, true, captionHeight).getStringWidthFloat (e.caption) + 4 <= content.getWidth() - lampWidth)
     {
         auto ledR = juce::jmin (content.getHeight() * 0.22f, 5.0f);
         led (g, { content.getX() + ledR + 3, content.getCentreY() }, ledR, s.link ? pal::link : pal::accent,
              s.on || s.link);
         content.removeFromLeft (ledR * 2 + 6);
     }
-    caption (g, f, e.caption, content, textColour, true, juce::jmin (content.getHeight() * 0.62f, 18.0f));
+    buttonCaption (g, f, e.caption, content, textColour, captionHeight);
 }
 
 void drawSwitch (Graphics& g, const PictureEntry& e, const PictureFonts&)
@@ -392,21 +420,23 @@ void tubeShape (Graphics& g, Rectangle<float> r, float heat)
     g.strokePath (env, juce::PathStrokeType (stroke));
 }
 
-void downloadFrame (Graphics& g, Rectangle<float> r, int frame, int frames, const PictureFonts& f)
+void downloadFrame (Graphics& g, Rectangle<float> r, int frame, int frames, const PictureFonts&)
 {
     roundedBox (g, r.reduced (1), 8, pal::bg3, pal::bg2, frame == frames - 1 ? pal::green : pal::line);
+    // The frame's words are written by whoever shows it: across its lowest
+    // third where it is drawn whole, under it where a row draws it small.
     auto icon = r.withTrimmedBottom (r.getHeight() * 0.3f).reduced (r.getWidth() * 0.2f, 6);
     auto c = icon.getCentre();
     auto rad = juce::jmin (icon.getWidth(), icon.getHeight()) * 0.5f;
     float progress = (float) frame / (float) (frames - 1);
     g.setColour (pal::bg0);
-    g.drawEllipse (c.x - rad, c.y - rad, rad * 2, rad * 2, 4.0f);
+    g.drawEllipse (c.x - rad, c.y - rad, rad * 2, rad * 2, 6.0f);
     if (frame > 0)
     {
         Path arc;
         arc.addCentredArc (c.x, c.y, rad, rad, 0, 0, 2 * pi * progress, true);
         g.setColour (frame == frames - 1 ? pal::green : pal::accent);
-        g.strokePath (arc, juce::PathStrokeType (4.0f));
+        g.strokePath (arc, juce::PathStrokeType (7.0f));
     }
     g.setColour (pal::text);
     if (frame == frames - 1)
@@ -415,16 +445,12 @@ void downloadFrame (Graphics& g, Rectangle<float> r, int frame, int frames, cons
         tick.startNewSubPath (c.x - rad * 0.45f, c.y);
         tick.lineTo (c.x - rad * 0.1f, c.y + rad * 0.35f);
         tick.lineTo (c.x + rad * 0.5f, c.y - rad * 0.35f);
-        g.strokePath (tick, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (tick, juce::PathStrokeType (6.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
     else
     {
-        g.drawArrow ({ c.x, c.y - rad * 0.55f, c.x, c.y + rad * 0.55f }, stroke, rad * 0.6f, rad * 0.45f);
+        g.drawArrow ({ c.x, c.y - rad * 0.55f, c.x, c.y + rad * 0.55f }, 2.5f * stroke, rad * 0.6f, rad * 0.45f);
     }
-    auto label = frame == 0            ? juce::String ("DOWNLOAD")
-                 : frame == frames - 1 ? juce::String ("READY")
-                                       : juce::String (juce::roundToInt (progress * 100)) + "%";
-    caption (g, f, label, r.withTop (r.getBottom() - r.getHeight() * 0.32f).withTrimmedBottom (4), pal::text, true, 13);
 }
 
 void spinnerFrame (Graphics& g, Rectangle<float> r, int frame, int frames)
@@ -610,11 +636,10 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     {
         // The catalogue list: the category's title and description above, the
         // list box from 313 (RX) or 318 (Lumo) pixels down to the bottom. A
-        // heading and a well show where the list is, so the space between
-        // reads as the header it is.
+        // heading and a well show where the list is; the description's room
+        // stays the page's own ground, since a short description leaves most
+        // of it free and a lighter box there reads as an empty block.
         constexpr float listTop = 313.0f;
-        g.setColour (pal::bg2.withAlpha (0.5f));
-        g.fillRect (r.withHeight (listTop - 34).reduced (stroke));
         auto heading = Rectangle<float> (0, listTop - 32, W, 28);
         caption (g, f, "CABINETS", heading.reduced (10, 4), pal::dim, true, 15, juce::Justification::centredLeft);
         g.setColour (pal::line);
@@ -658,10 +683,17 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
                                            { 84, 630, 712, 945 }, { 1100, 1690, 84, 720 }, { 1690, 1945, 180, 720 } };
     // The managers: the computer's and the device's side, with the screen,
     // drop zone and trash between them and the page title and bank row above.
-    static const Span managerSpans[] = { { 18, 668, 128, 688 }, { 888, 1535, 128, 688 } };
+    // Both sides end above the transfer row (its bar from 642 on the RX page)
+    // and clear of the middle column's progress (626 to 928 on the Lumo page).
+    static const Span managerSpans[] = { { 18, 612, 128, 640 }, { 938, 1535, 128, 640 } };
+    // The setup page: its MIDI panel reaches 688 pixels down, so the frame
+    // runs lower than an equal column's would.
+    static const Span setupSpans[] = { { 18, 1535, 62, 694 } };
     const Span* spans = nullptr;
     int numSpans = 0;
-    if (e.name == "background_empty_wide_png")
+    if (e.name == "background_setup_wide_png")
+        spans = setupSpans, numSpans = (int) std::size (setupSpans);
+    else if (e.name == "background_empty_wide_png")
         spans = managerSpans, numSpans = (int) std::size (managerSpans);
     else if (e.name.startsWith ("backgroundrx310_vendory"))
         spans = rxStoreSpans, numSpans = (int) std::size (rxStoreSpans);
@@ -1195,13 +1227,11 @@ void drawIcon (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     {
         g.setColour (Colour (0xff0f2a2c));
         g.fillRoundedRectangle (r, 3);
-        // Unlit character cells, so an idle screen still reads as a screen.
-        const auto cells = r.reduced (4, 3);
-        const int count = juce::jmax (1, (int) (cells.getWidth() / (cells.getHeight() * 0.7f)));
-        const auto pitch = cells.getWidth() / (float) count;
-        g.setColour (pal::link.withAlpha (0.12f));
-        for (int i = 0; i < count; ++i)
-            g.fillRect (cells.withX (cells.getX() + pitch * (float) i).withWidth (pitch - 1.0f));
+        // A glass sheen, so an idle screen reads as a screen that is off;
+        // a row of unlit cells read as an empty progress bar.
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.10f), 0, r.getY(),
+                                                 juce::Colours::white.withAlpha (0.0f), 0, r.getCentreY(), false));
+        g.fillRoundedRectangle (r.reduced (2).withHeight (r.getHeight() * 0.45f), 2);
         g.setColour (pal::link.withAlpha (0.6f));
         g.drawRoundedRectangle (r.reduced (0.5f), 3, 1.0f);
     }

@@ -88,6 +88,16 @@ void setDeviceSound (MainTraitement& c, bool rx)
 RX310_SCREEN (catalogue)
 {
     auto& c = shot.controller();
+    {
+        // As a user meets the Lumo catalogue before its data: the first
+        // filter pass runs and its wait icon turns beside the search field.
+        c.setDeviceType (DeviceTypeLumo);
+        onlineThreads().filter.mState = 1;
+        LumoVendoryComponent waiting (c, shot.scale(), [] { return true; });
+        waiting.timerTick();
+        shot.save (waiting, "catalogue-lumo-waiting");
+        onlineThreads().filter.mState = 0;
+    }
     gCabinetsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("screens-cabinets");
     writeCabinets (gCabinetsFolder);
     onlineThreads().internetInfos.reset();

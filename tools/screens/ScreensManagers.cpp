@@ -47,6 +47,16 @@ void showFirstRowInfo (BrevionListBox& list, screens::Shot& shot, juce::Componen
 }
 } // namespace
 
+namespace
+{
+// The managers name the connected device in their titles.
+void connectFamily (MainTraitement& c, bool lumo)
+{
+    c.setDeviceType (lumo ? DeviceTypeLumo : DeviceTypeRX310);
+    c.setDeviceName (lumo ? "Stage" : "Unit");
+}
+} // namespace
+
 RX310_SCREEN (memory - manager)
 {
     using namespace memmgr;
@@ -96,6 +106,7 @@ RX310_SCREEN (memory - manager)
     for (bool lumo : { true, false })
     {
         c.setGuiSize (shot.scale());
+        connectFamily (c, lumo);
         std::unique_ptr<MemoryManagerPage> page;
         if (lumo)
             page = std::make_unique<LumoImpulseManager>();
@@ -165,6 +176,7 @@ RX310_SCREEN (preset - manager)
     for (const bool lumo : { true, false })
     {
         c.setGuiSize (shot.scale());
+        connectFamily (c, lumo);
         std::unique_ptr<PresetManagerPage> page;
         if (lumo)
             page = std::make_unique<LumoPresetManager>();

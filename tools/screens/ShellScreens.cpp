@@ -5,11 +5,59 @@
 #include "app/MainComponent.h"
 #include "app/PageFactory.h"
 #include "app/ShellDialogs.h"
+#include "controller/FirmwareFiles.h"
+#include "model/DeviceTypes.h"
+#include "online/OnlineThreads.h"
 #include "ui/Navigator.h"
 #include "ui/widgets/IdleComponent.h"
 
 namespace
 {
+// A connected device as the pages meet it: its serial, the firmware it runs,
+// and a binaries folder holding a newer firmware for each family.
+struct ConnectedDevice
+{
+    juce::File folder = juce::File::createTempFile ("rx310-binaries");
+
+    explicit ConnectedDevice (MainTraitement& c)
+    {
+        folder.createDirectory();
+        for (auto* name : { "Brevion_RX310_v3_12.bfa", "Brevion_RX310_v3_12.bfb" })
+            folder.getChildFile (name).replaceWithText ("firmware");
+        for (int type : { DeviceTypeLumo, DeviceTypeKVD })
+        {
+            // A ".bfu" header names its device type and version, keyed.
+            const juce::uint8 header[] = {
+                0, (juce::uint8) (type ^ FirmwareFiles::headerKey), 0,
+                0, (juce::uint8) (3 ^ FirmwareFiles::headerKey),    (juce::uint8) (2 ^ FirmwareFiles::headerKey)
+            };
+            folder.getChildFile ("Brevion_" + juce::String (type) + "_v3_2.bfu")
+                .replaceWithData (header, sizeof (header));
+        }
+        c.setSerialNumber ("0001A2B3");
+        c.setFirmwareVersionMajor (2);
+        c.setFirmwareVersionMinor (9);
+        c.setBinariesFolder (folder);
+    }
+    ~ConnectedDevice() { folder.deleteRecursively(); }
+};
+
+// The update windows open once the update service has named an update: the
+// service's reply for a newer program and a newer firmware of the device.
+void offerUpdates (MainTraitement& c)
+{
+    c.setDeviceType (DeviceTypeLumo);
+    const auto reply = juce::parseXML (
+        "<kestrune><products><RemoteV3><id>RemoteV3</id><vermaj>99</vermaj><verint>1</verint><vermin>0</vermin>"
+        "<name>Remote</name><macfileurl>app/Remote-Setup.bin</macfileurl><macfilesize>11</macfilesize>"
+        "<macfilechecksum>1;2</macfilechecksum><description>- Faster preset transfers</description></RemoteV3>"
+        "</products><firmware><LumoV3><id>LumoV3</id><vermaj>3</vermaj><vermin>2</vermin><name>Firmware</name>"
+        "<description>- New reverb rooms</description><fileurl>fw/Lumo_v3_2.bfu</fileurl><filesize>3</filesize>"
+        "<filechecksum>1;2</filechecksum></LumoV3></firmware></kestrune>");
+    onlineThreads().downloadUpdate.applyApplicationReply (reply.get());
+    onlineThreads().downloadUpdate.applyFirmwareReply (reply.get());
+}
+
 // Title bar, menu bar and content, as the window shows them.
 juce::Image windowPicture (MainComponent& m, const juce::String& title)
 {
@@ -53,6 +101,7 @@ RX310_SCREEN (shell)
         { "firmware-update", DeviceTypeKVD, ViewFirmwareUpdate, nullptr, "Bass" },
     };
     auto& c = shot.controller();
+    const ConnectedDevice device (c);
     for (const auto& state : states)
     {
         c.setDeviceType (state.type);
@@ -71,6 +120,8 @@ RX310_SCREEN (shell)
 // The windows the main window opens, as the program builds them.
 RX310_SCREEN (shell - dialogs)
 {
+    const ConnectedDevice device (shot.controller());
+    offerUpdates (shot.controller());
     auto dialogs = createProgramDialogs();
     MainComponent owner (nullptr);
     owner.stopTimer();
@@ -102,6 +153,7 @@ RX310_SCREEN_COMPONENT (idle - page,
 // page that the factory builds shows up here without a line of its own.
 RX310_SCREEN (pages)
 {
+    const ConnectedDevice device (shot.controller());
     for (int type : { DeviceTypeRX310, DeviceTypeLumo })
         for (int view = ViewIdle; view <= ViewStore; ++view)
         {

@@ -62,6 +62,8 @@ void BrevionAnimButton::updateFrame()
     {
         mCurrentFrame = frame;
         repaint();
+        if (onFrameShown)
+            onFrameShown (frame);
     }
     // Only a finished operation stops the ticks; 0.9999 keeps them going.
     if (mProgress->load() >= 1.0)
@@ -75,6 +77,8 @@ void BrevionAnimButton::showFrame (int frame)
     {
         mCurrentFrame = frame;
         repaint();
+        if (onFrameShown)
+            onFrameShown (frame);
     }
 }
 
@@ -104,4 +108,12 @@ void BrevionAnimButton::paintButton (juce::Graphics& g, bool, bool)
         return;
     g.drawImage (mFilmStrip, target.getX(), target.getY(), target.getWidth(), target.getHeight(), source.getX(),
                  source.getY(), source.getWidth(), source.getHeight());
+    if (captionForFrame)
+    {
+        // The frame leaves its lowest third free for the words.
+        const auto band = target.withTrimmedTop (target.getHeight() * 2 / 3).reduced (2, 0);
+        g.setColour (juce::Colour (0xffe4e7eb));
+        g.setFont (captionFont);
+        g.drawFittedText (captionForFrame (mCurrentFrame), band, juce::Justification::centred, 1, 0.8f);
+    }
 }

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <functional>
 
 // Button drawn from a film strip: shows the frame that matches a progress
 // value (0..1) kept by its owner, possibly written by a download thread.
@@ -21,6 +22,13 @@ public:
 
     void timerCallback() override;
     void paintButton (juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
+
+    // Told each frame the button moves to (on the message thread), for words shown beside it.
+    std::function<void (int frame)> onFrameShown;
+    // Words the button writes across the bottom of its frame, in the given
+    // font, when its frame is drawn large enough to carry them.
+    std::function<juce::String (int frame)> captionForFrame;
+    juce::Font captionFont;
 
     int getFrameCount() const noexcept { return mFrameCount; }
     int getFrameWidth() const noexcept { return mFrameWidth; }

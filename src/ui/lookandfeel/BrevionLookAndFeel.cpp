@@ -61,11 +61,17 @@ void BrevionLookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bo
         g.drawRect (0, 0, w, h);
     }
 
-    const float height =
-        button.getName() == "Don't Show again" ? 18.0f : jmin ((float) h * 0.75f, 30.0f * mScaleFactor);
-    g.setFont (BrevionAssets::font (BrevionAssets::Face::sans, height));
-
+    const float height = toggleFontHeight (button);
     const float tickSize = height * 1.1f;
+    const int textX = (int) tickSize + 5;
+    // A caption a little too long for its line is set a little smaller, down
+    // to a readable height, rather than squeezed beside its neighbours.
+    auto font = BrevionAssets::font (BrevionAssets::Face::sans, height);
+    const auto room = (float) (w - textX - 2);
+    while (font.getStringWidthFloat (button.getButtonText()) > room && font.getHeight() - 0.5f >= leastCaptionHeight)
+        font = font.withHeight (font.getHeight() - 0.5f);
+    g.setFont (font);
+
     drawTickBox (g, button, 4.0f, ((float) h - tickSize) * 0.5f, tickSize, tickSize, button.getToggleState(),
                  button.isEnabled(), isMouseOverButton, isButtonDown);
 
@@ -74,13 +80,80 @@ void BrevionLookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bo
     if (! button.isEnabled())
         g.setOpacity (0.5f);
 
-    const int textX = (int) tickSize + 5;
     g.drawFittedText (button.getButtonText(), textX, 0, w - textX - 2, h, Justification::centredLeft, 10);
+}
+
+float BrevionLookAndFeel::toggleFontHeight (const ToggleButton& button) const
+{
+    return button.getName() == "Don't Show again" ? 18.0f
+                                                  : jmin ((float) button.getHeight() * 0.75f, 30.0f * mScaleFactor);
+}
+
+void BrevionLookAndFeel::changeToggleButtonWidthToFitText (ToggleButton& button)
+{
+    // Measured in the face and height it is drawn in, so it stays on one line.
+    const auto height = toggleFontHeight (button);
+    const auto text =
+        BrevionAssets::font (BrevionAssets::Face::sans, height).getStringWidthFloat (button.getButtonText());
+    button.setSize ((int) (height * 1.1f) + 5 + 2 + (int) std::ceil (text) + 1, button.getHeight());
+}
+
+void BrevionLookAndFeel::drawImageButton (Graphics& g, Image* image, int imageX, int imageY, int imageW, int imageH,
+                                          const Colour& overlayColour, float imageOpacity, ImageButton& button)
+{
+    if (image == nullptr || ! image->isValid())
+        return;
+    const auto place = Rectangle<int> (imageX, imageY, imageW, imageH).toFloat();
+    const auto toPlace =
+        RectanglePlacement (RectanglePlacement::stretchToFit).getTransformToFit (image->getBounds().toFloat(), place);
+    if (! overlayColour.isOpaque())
+    {
+        g.setOpacity (button.isEnabled() ? imageOpacity : imageOpacity * disabledPictureOpacity);
+        g.drawImageTransformed (*image, toPlace, false);
+    }
+    if (! overlayColour.isTransparent())
+    {
+        g.setColour (overlayColour);
+        g.drawImageTransformed (*image, toPlace, true);
+    }
+}
+
+Typeface::Ptr BrevionLookAndFeel::getTypefaceForFont (const Font& font)
+{
+    if (font.getTypefaceName() != Font::getDefaultSansSerifFontName())
+        return LookAndFeel_V3::getTypefaceForFont (font);
+    using BrevionAssets::Face;
+    const auto face = font.isBold() ? (font.isItalic() ? Face::sansBoldItalic : Face::sansBold)
+                                    : (font.isItalic() ? Face::sansItalic : Face::sans);
+    return BrevionAssets::typeface (face);
 }
 
 Font BrevionLookAndFeel::getTextButtonFont (TextButton&, int buttonHeight)
 {
     return BrevionAssets::font (BrevionAssets::Face::sans, jmin (16.0f, (float) buttonHeight * 0.6f));
+}
+
+void BrevionLookAndFeel::drawButtonText (Graphics& g, TextButton& button, bool, bool)
+{
+    const auto text = button.getButtonText();
+    auto font = getTextButtonFont (button, button.getHeight());
+    // Clear of the rounded ends; a long caption is condensed first, then set
+    // smaller, but never below a readable height: it takes a second line
+    // instead where the button is tall enough.
+    const auto area = button.getLocalBounds().reduced (jmin (button.getHeight() / 3, 8), 1);
+    const auto least = jmin (font.getHeight(), leastCaptionHeight);
+    constexpr float condensed = 0.72f;
+    while (font.getStringWidthFloat (text) * condensed > (float) area.getWidth() && font.getHeight() - 0.5f >= least)
+        font = font.withHeight (font.getHeight() - 0.5f);
+    const auto colour =
+        button.findColour (button.getToggleState() ? TextButton::textColourOnId : TextButton::textColourOffId);
+    g.setColour (colour.withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    g.setFont (font);
+    // Given more than one line, the toolkit would rather shrink a line that
+    // fits condensed: one line unless it cannot.
+    const bool oneLine = font.getStringWidthFloat (text) * condensed <= (float) area.getWidth();
+    g.drawFittedText (text, area, Justification::centred,
+                      oneLine ? 1 : jmax (1, (int) ((float) area.getHeight() / least)), condensed);
 }
 
 void BrevionLookAndFeel::drawTextEditorOutline (Graphics& g, int width, int height, TextEditor& editor)

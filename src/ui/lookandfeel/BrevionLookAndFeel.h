@@ -29,9 +29,18 @@ public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool isMouseOverButton, bool isButtonDown) override;
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool isMouseOverButton, bool isButtonDown) override;
+    void changeToggleButtonWidthToFitText (juce::ToggleButton&) override;
+    // A disabled picture button (a bank or QUIT button during a transfer)
+    // stays readable: dimmed, not faded out.
+    void drawImageButton (juce::Graphics&, juce::Image*, int imageX, int imageY, int imageW, int imageH,
+                          const juce::Colour& overlayColour, float imageOpacity, juce::ImageButton&) override;
+    static constexpr float disabledPictureOpacity = 0.6f;
     void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
     // Text buttons in the program's own face, like every other text.
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool isMouseOverButton, bool isButtonDown) override;
+    // The least height of a caption a user must read, in pixels.
+    static constexpr float leastCaptionHeight = 11.0f;
 
     // File browser
     void drawFileBrowserRow (juce::Graphics&, int width, int height, const juce::File& file,
@@ -72,6 +81,10 @@ public:
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
+    // Text set in the toolkit's default sans face (a label or field whose
+    // font nobody chose) comes out in the program's own face.
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
     // Button and combo-box colour from a base colour and the control's state.
     static juce::Colour stateColour (juce::Colour base, bool hasFocus, bool isOver, bool isDown);
 
@@ -80,6 +93,7 @@ public:
 
 private:
     int scaled (float designPixels) const;
+    float toggleFontHeight (const juce::ToggleButton&) const;
 
     JUCE_DECLARE_NON_COPYABLE (BrevionLookAndFeel)
 };

@@ -336,7 +336,7 @@ void BrevionLookAndFeel::drawFileBrowserRow (Graphics& g, int width, int height,
     }
 
     g.setColour (colourOf (DirectoryContentsDisplayComponent::textColourId));
-    g.setFont ((float) height * 0.7f);
+    g.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) height * 0.7f));
 
     if (width > scaled (450) && ! isDirectory)
     {
@@ -344,7 +344,7 @@ void BrevionLookAndFeel::drawFileBrowserRow (Graphics& g, int width, int height,
         const int dateX = roundToInt ((float) width * 0.8f);
         g.drawFittedText (filename, iconX, 0, sizeX - iconX, height, Justification::centredLeft, 1);
 
-        g.setFont ((float) height * 0.5f);
+        g.setFont (BrevionAssets::font (BrevionAssets::Face::sans, (float) height * 0.5f));
         g.setColour (Colour (0xff555555));
         g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height, Justification::centredRight, 1);
         g.drawFittedText (fileTimeDescription, dateX, 0, width - 8 - dateX, height, Justification::centredRight, 1);

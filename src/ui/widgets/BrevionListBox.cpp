@@ -107,7 +107,7 @@ void BrevionListBox::paintListBoxItem (int row, juce::Graphics& g, int w, int h,
     if (mTargetRows.contains (row) && ! mInsertMode && ! (mDragFromSelf && ! mInternalReplace))
         g.fillAll (numMarked > mNumSlots - mTargetRow ? kDoesNotFit : kFits);
 
-    g.setFont (g.getCurrentFont().withHeight (0.7f * (float) h));
+    g.setFont (BrevionAssets::font (BrevionAssets::Face::sans, 0.7f * (float) h));
     const auto item = mItems[row];
     if (mSlotMode)
         paintSlotRow (g, item, row, w, h);
@@ -127,7 +127,7 @@ void BrevionListBox::paintSlotRow (juce::Graphics& g, const BrevionListItem& ite
     if (item.mKind == ItemPlaceholder)
     {
         g.setColour (juce::Colours::black);
-        g.setFont (g.getCurrentFont().italicised());
+        g.setFont (BrevionAssets::font (BrevionAssets::Face::sansItalic, g.getCurrentFont().getHeight()));
         g.drawText (name, 0, 0, w, h, juce::Justification::centred, true);
     }
     else
@@ -372,7 +372,7 @@ void BrevionListBox::showBubbleFor (juce::Component* infoButton)
 
     juce::AttributedString text;
     text.append (item.mDescription.isNotEmpty() ? item.mDescription : juce::String ("No description available"),
-                 juce::Font (15.0f));
+                 BrevionAssets::font (BrevionAssets::Face::sans, 15.0f));
     mInfoBubble->setAllowedPlacement (juce::BubbleComponent::right);
     mInfoBubble->showAt (infoButton, text, -1, true, false);
 }

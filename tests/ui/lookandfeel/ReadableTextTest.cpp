@@ -6,22 +6,30 @@
 #include "app/MainComponent.h"
 #include "app/PageFactory.h"
 #include "app/ShellDialogs.h"
+#include "base/ParameterMirror.h"
+#include "catalogue/CabElement.h"
 #include "dialogs/CatalogueWindows.h"
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/NameWindows.h"
 #include "dialogs/SavePresetComp.h"
 #include "model/DeviceTypes.h"
 #include "online/InternetInfosThread.h"
+#include "resources/EmbeddedResources.h"
 #include "support/ControllerFixture.h"
+#include "support/PictureManifest.h"
 #include "ui/lookandfeel/BrevionAlertWindow.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/BrevionSlider.h"
+#include "ui/lookandfeel/BrevionStateButton.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/lookandfeel/TextContrast.h"
 #include "ui/Navigator.h"
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <optional>
 
 namespace
 {
@@ -52,6 +60,23 @@ void collectTexts (juce::Component& c, std::vector<Text>& out)
         collectTexts (*child, out);
 }
 
+// The largest change of one colour channel between two pixels.
+int channelChange (juce::Colour a, juce::Colour b)
+{
+    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()) });
+}
+
+// Calls use (x, y, with, without) for each pixel that changes by more than threshold.
+template <typename Use>
+void forEachChangedPixel (const juce::Image& with, const juce::Image& without, int threshold, Use use)
+{
+    for (int y = 0; y < with.getHeight(); ++y)
+        for (int x = 0; x < with.getWidth(); ++x)
+            if (const auto a = with.getPixelAt (x, y), b = without.getPixelAt (x, y); channelChange (a, b) > threshold)
+                use (x, y, a, b);
+}
+
 // Contrast of a text's pixels with the same pixels without it: the strong
 // end (the glyphs' cores), since edges blend into the background. Negative
 // when nothing of the text shows (outside the view or under another control).
@@ -67,28 +92,29 @@ float textContrast (juce::Component& root, Text& t)
     t.set (t.text);
 
     std::vector<float> ratios;
-    for (int y = 0; y < with.getHeight(); ++y)
-        for (int x = 0; x < with.getWidth(); ++x)
-        {
-            const auto a = with.getPixelAt (x, y), b = without.getPixelAt (x, y);
-            const auto change = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                            std::abs (a.getBlue() - b.getBlue()) });
-            if (change > 8)
-                ratios.push_back (textcontrast::contrastRatio (a.withAlpha (1.0f), b.withAlpha (1.0f)));
-        }
+    forEachChangedPixel (with, without, 8,
+                         [&] (int, int, juce::Colour a, juce::Colour b)
+                         { ratios.push_back (textcontrast::contrastRatio (a.withAlpha (1.0f), b.withAlpha (1.0f))); });
     if (ratios.empty())
         return -1.0f;
     std::sort (ratios.begin(), ratios.end());
     return ratios[ratios.size() * 9 / 10];
 }
 
+// The texts a collector finds in a view's children. The view itself is not
+// on screen; its children show as they would in a window.
+std::vector<Text> textsOf (juce::Component& view, void (*collect) (juce::Component&, std::vector<Text>&))
+{
+    std::vector<Text> texts;
+    for (auto* child : view.getChildren())
+        collect (*child, texts);
+    return texts;
+}
+
 // Every text of the view that contrasts less than it should, one line each.
 juce::StringArray poorTexts (const juce::String& viewName, juce::Component& view)
 {
-    // The view itself is not on screen; its children show as they would in a window.
-    std::vector<Text> texts;
-    for (auto* child : view.getChildren())
-        collectTexts (*child, texts);
+    auto texts = textsOf (view, collectTexts);
     juce::StringArray poor;
     for (auto& t : texts)
     {
@@ -166,6 +192,169 @@ juce::StringArray captionsUnderValueBoxes (const juce::String& viewName, juce::C
     return hidden;
 }
 
+// --- Caption height of buttons ---------------------------------------------
+// A button's caption is measured by its ink: the rows of pixels that change
+// when its text is emptied. It must stand at least as tall as the same words
+// set in the program's face at the least readable height.
+constexpr float leastCaptionHeight = 9.0f;
+
+std::optional<juce::Rectangle<int>> inkBounds (const juce::Image& with, const juce::Image& without)
+{
+    std::optional<juce::Rectangle<int>> ink;
+    forEachChangedPixel (with, without, 40,
+                         [&] (int x, int y, juce::Colour, juce::Colour) {
+                             ink = ink.has_value() ? ink->getUnion ({ x, y, 1, 1 }) : juce::Rectangle<int> (x, y, 1, 1);
+                         });
+    return ink;
+}
+
+// Ink height of the text set at the least readable height, on a plain field.
+int leastInkHeight (const juce::String& text)
+{
+    const auto font = BrevionAssets::font (BrevionAssets::Face::sans, leastCaptionHeight);
+    const int w = font.getStringWidth (text) + 8, h = 32;
+    juce::Image with (juce::Image::RGB, w, h, true), without (juce::Image::RGB, w, h, true);
+    juce::Graphics g (with);
+    g.setColour (juce::Colours::white);
+    g.setFont (font);
+    g.drawText (text, 4, 0, w - 8, h, juce::Justification::centred, false);
+    const auto ink = inkBounds (with, without);
+    return ink.has_value() ? ink->getHeight() : 0;
+}
+
+void collectButtons (juce::Component& c, std::vector<Text>& out)
+{
+    if (! c.isVisible() || c.getWidth() <= 0 || c.getHeight() <= 0)
+        return;
+    if (auto* button = dynamic_cast<juce::Button*> (&c); button != nullptr)
+        out.push_back (
+            { button, button->getButtonText(), [button] (const juce::String& t) { button->setButtonText (t); } });
+    for (auto* child : c.getChildren())
+        collectButtons (*child, out);
+}
+
+// A captioned button picture of the program, decoded.
+struct CaptionedPicture
+{
+    juce::Image image;
+    juce::String caption;
+};
+
+const std::vector<CaptionedPicture>& captionedPictures()
+{
+    static const auto pictures = []
+    {
+        std::vector<CaptionedPicture> out;
+        for (auto& m : rx310test::readPictureManifest())
+            if (m.kind == "button" && m.caption.isNotEmpty() && m.frames == 1)
+            {
+                int size = 0;
+                if (const auto* data = EmbeddedResources::findResourceByName (m.name.toRawUTF8(), size))
+                    out.push_back ({ juce::ImageFileFormat::loadFrom (data, (size_t) size), m.caption });
+            }
+        return out;
+    }();
+    return pictures;
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+// The picture a button shows now, when it draws one.
+juce::Image shownPicture (juce::Button& button)
+{
+    if (auto* b = dynamic_cast<juce::ImageButton*> (&button))
+        return b->getNormalImage();
+    if (auto* b = dynamic_cast<BrevionStateButton*> (&button))
+        return b->getShownImage();
+    if (auto* b = dynamic_cast<juce::DrawableButton*> (&button))
+        if (auto* d = dynamic_cast<juce::DrawableImage*> (b->getCurrentImage()))
+            return d->getImage();
+    return {};
+}
+
+// Rows of a picture's caption: in each row the fill is the most common colour
+// (the box's gradient runs top to bottom), and ink is what differs from it
+// well inside the box's rounded edges.
+int captionRows (const juce::Image& picture)
+{
+    const int inset = juce::jmax (4, picture.getHeight() / 4);
+    int first = -1, last = -1;
+    for (int y = 0; y < picture.getHeight(); ++y)
+    {
+        std::map<juce::uint32, int> counts;
+        for (int x = inset; x < picture.getWidth() - inset; ++x)
+            ++counts[picture.getPixelAt (x, y).getARGB()];
+        if (counts.empty())
+            return 0;
+        const auto fill = juce::Colour (
+            std::max_element (counts.begin(), counts.end(), [] (auto& a, auto& b) { return a.second < b.second; })
+                ->first);
+        for (int x = inset; x < picture.getWidth() - inset; ++x)
+        {
+            if (channelChange (picture.getPixelAt (x, y), fill) > 40)
+            {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// Every button caption of the view shorter than the least readable height.
+juce::StringArray smallCaptions (const juce::String& viewName, juce::Component& view)
+{
+    auto buttons = textsOf (view, collectButtons);
+    juce::StringArray small;
+    for (auto& t : buttons)
+    {
+        const auto area =
+            view.getLocalArea (t.component, t.component->getLocalBounds()).getIntersection (view.getLocalBounds());
+        if (area.isEmpty())
+            continue;
+        if (const auto picture = shownPicture (*static_cast<juce::Button*> (t.component)); picture.isValid())
+        {
+            for (auto& p : captionedPictures())
+                if (samePixels (p.image, picture))
+                {
+                    const auto shown = juce::jmin ((float) area.getWidth() / (float) picture.getWidth(),
+                                                   (float) area.getHeight() / (float) picture.getHeight());
+                    const auto height = juce::roundToInt ((float) captionRows (picture) * shown);
+                    const auto least = leastInkHeight (p.caption);
+                    if (height < least)
+                        small.add (viewName + ": picture \"" + p.caption + "\" (" + t.component->getName() + ") "
+                                   + juce::String (height) + " px, least " + juce::String (least));
+                    break;
+                }
+            continue;
+        }
+        if (t.text.trim().isEmpty())
+            continue;
+        const auto with = view.createComponentSnapshot (area, false, 1.0f);
+        t.set ({});
+        const auto without = view.createComponentSnapshot (area, false, 1.0f);
+        t.set (t.text);
+        const auto ink = inkBounds (with, without);
+        if (! ink.has_value())
+            continue; // a picture button: its name is not drawn
+        const auto least = leastInkHeight (t.text);
+        if (ink->getHeight() < least)
+            small.add (viewName + ": \"" + t.text.substring (0, 40) + "\" (" + t.component->getName() + ") "
+                       + juce::String (ink->getHeight()) + " px, least " + juce::String (least));
+    }
+    return small;
+}
+
 class ReadableText : public rx310test::ControllerFixture
 {
 protected:
@@ -180,6 +369,8 @@ protected:
     {
         ASSERT_GT (view.getWidth(), 0) << name;
         for (auto& line : poorTexts (name, view))
+            ADD_FAILURE() << line.toStdString();
+        for (auto& line : smallCaptions (name, view))
             ADD_FAILURE() << line.toStdString();
     }
 };
@@ -330,4 +521,96 @@ TEST_F (ReadableText, EditorsWithEveryValueBoxShown)
             check (name + " with its values", *page);
         }
     EXPECT_GT (knobsSeen, 40);
+}
+
+// The captions a musician reads right after a sound loads: the cabinet list's
+// kinds, the channel buttons, a message window's three buttons.
+TEST_F (ReadableText, ButtonCaptionsAfterASoundLoads)
+{
+    auto& c = controller();
+    c.setDeviceType (DeviceTypeRX310);
+    // Simulation on and a speaker cabinet chosen: the cabinet column shows its list kinds.
+    for (auto [entry, value] : std::initializer_list<std::pair<int, int>> { { 0, 1 }, { 1, 1 }, { 7, 1 }, { 8, 1 } })
+        gParameterMirror.set (entry, value, false);
+    auto page = createPage (ViewEditor, DeviceTypeRX310, scale);
+    ASSERT_NE (page, nullptr);
+    check ("editor after a load", *page);
+
+    KestruneMessageWindow w ("Save preset", "Choose where the preset goes.", {}, juce::Justification::centred);
+    w.addThreeButtons ("Cancel", "Save to computer", "OK");
+    w.addDontShowAgainToggle();
+    check ("message with three buttons", w);
+    gParameterMirror.fill (-1, false);
+}
+
+// A window's own button colours stay its own: written into the shared skin,
+// they turned the check boxes of every page opened afterwards purple.
+TEST_F (ReadableText, AWindowLeavesThePagesColoursAlone)
+{
+    auto& pages = juce::LookAndFeel::getDefaultLookAndFeel();
+    auto& shared = *BrevionLookAndFeel::getInstance();
+    const auto before = pages.findColour (juce::TextButton::buttonColourId);
+    const auto sharedBefore = shared.findColour (juce::TextButton::buttonColourId);
+    {
+        KestruneMessageWindow w ("Notice", "Connection lost.", {}, juce::Justification::centred);
+        w.addOkButton ("OK");
+        EXPECT_NE (w.getLookAndFeel().findColour (juce::TextButton::buttonColourId), before);
+    }
+    EXPECT_EQ (pages.findColour (juce::TextButton::buttonColourId), before);
+    EXPECT_EQ (shared.findColour (juce::TextButton::buttonColourId), sharedBefore);
+}
+
+// Texts nobody gave a face (setup rows, lists, trees) take the program's;
+// a disabled picture button is dimmed, never faded out of reading.
+TEST_F (ReadableText, PlainTextsAndDisabledPicturesStayInTheProgramsLook)
+{
+    BrevionLookAndFeel laf;
+    const auto programFace = BrevionAssets::typeface (BrevionAssets::Face::sans)->getName();
+    EXPECT_EQ (laf.getTypefaceForFont (juce::Font (15.0f))->getName(), programFace);
+    EXPECT_EQ (laf.getTypefaceForFont (juce::Font (15.0f, juce::Font::bold))->getName(),
+               BrevionAssets::typeface (BrevionAssets::Face::sansBold)->getName());
+
+    juce::Image white (juce::Image::ARGB, 8, 8, true);
+    white.clear (white.getBounds(), juce::Colours::white);
+    juce::ImageButton button;
+    button.setLookAndFeel (&laf);
+    button.setImages (false, false, false, white, 1.0f, {}, white, 1.0f, {}, white, 1.0f, {});
+    button.setSize (8, 8);
+    button.setEnabled (false);
+    juce::Image shown (juce::Image::RGB, 8, 8, true);
+    {
+        juce::Graphics g (shown);
+        button.paintEntireComponent (g, false);
+    }
+    // At least half the picture's light over black: well readable still.
+    EXPECT_GE (shown.getPixelAt (4, 4).getBrightness(), 0.5f);
+    EXPECT_LT (shown.getPixelAt (4, 4).getBrightness(), 0.9f);
+    button.setLookAndFeel (nullptr);
+}
+
+// A catalogue row's download words, whose picture is drawn at a third of its
+// size: as tall as any button caption must be.
+TEST_F (ReadableText, CatalogueRowDownloadWordsAtThreeQuarters)
+{
+    std::atomic<double> progress { 0.0 };
+    catalogue::CabElement row (&progress, {});
+    CatalogueProduct product;
+    product.name = "Big Box";
+    product.cabSize = "4x12";
+    const int rowHeight = juce::roundToInt (64 * scale);
+    row.setSize (juce::roundToInt (400 * scale), rowHeight);
+    row.show (0, product, catalogue::lumoRowGeometry (3, rowHeight, scale), scale, 0);
+
+    juce::Label* words = nullptr;
+    for (auto* child : row.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText() == "DOWNLOAD")
+            words = label;
+    ASSERT_NE (words, nullptr) << "no words for the download picture";
+    const auto area = words->getBounds().getIntersection (row.getLocalBounds());
+    const auto with = row.createComponentSnapshot (area, false, 1.0f);
+    words->setText ({}, juce::dontSendNotification);
+    const auto without = row.createComponentSnapshot (area, false, 1.0f);
+    const auto ink = inkBounds (with, without);
+    ASSERT_TRUE (ink.has_value());
+    EXPECT_GE (ink->getHeight(), leastInkHeight ("DOWNLOAD"));
 }
