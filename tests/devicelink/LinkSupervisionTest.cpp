@@ -318,6 +318,16 @@ TEST_F (LinkSupervision, WritesRefusedForTenSecondsBackOffAcrossRebuildsAndRecov
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return MainTraitement::isLinkUp() && firstGoodWrite != 0; }, 10000));
     const auto linkedAgain = juce::Time::getMillisecondCounter();
     device->setReportObserver (nullptr);
+    // The send thread tells the run once its write has come back, a moment
+    // after the device took it.
+    const auto runTold = [&]
+    {
+        for (const auto& line : log.lines())
+            if (line.contains ("Device Set Report"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE (rx310test::pumpUntil (runTold, 5000));
 
     const auto refused = device->refusedWrites();
     const auto first = refused.front();
