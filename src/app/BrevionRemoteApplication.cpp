@@ -1,5 +1,6 @@
 #include "app/BrevionRemoteApplication.h"
 
+#include "app/MessageLoopWake.h"
 #include "app/RemoteWindow.h"
 #include "controller/MainTraitement.h"
 
@@ -29,6 +30,7 @@ void BrevionRemoteApplication::initialise (const juce::String& commandLine)
         quit();
         return;
     }
+    messageloop::start();
     MainTraitement::createInstance();
     MainTraitement::getInstance()->start();
     mMainWindow.reset();
@@ -41,6 +43,7 @@ void BrevionRemoteApplication::shutdown()
     MainTraitement::deleteInstance();
     mMainWindow.reset();
     mInstanceLock.release();
+    messageloop::stop();
 }
 
 void BrevionRemoteApplication::anotherInstanceStarted (const juce::String&) {}

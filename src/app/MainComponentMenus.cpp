@@ -1,6 +1,7 @@
 #include "app/MainComponent.h"
 
 #include "app/MainMenus.h"
+#include "app/MessageLoopWake.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/lookandfeel/PageModalScope.h"
 
@@ -68,7 +69,7 @@ void MainComponent::exitCommand()
     gApplicationQuitting = true;
     MainTraitement::stopLinkThreads();
     stopTimer();
-    juce::JUCEApplicationBase::quit();
+    messageloop::quitProgram();
 }
 
 void MainComponent::selectDeviceCommand (int index)
