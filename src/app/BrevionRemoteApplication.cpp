@@ -3,6 +3,7 @@
 #include "app/MessageLoopWake.h"
 #include "app/RemoteWindow.h"
 #include "controller/MainTraitement.h"
+#include "dialogs/MigrationWindow.h"
 
 BrevionRemoteApplication::BrevionRemoteApplication() = default;
 BrevionRemoteApplication::~BrevionRemoteApplication() = default;
@@ -40,6 +41,9 @@ void BrevionRemoteApplication::initialise (const juce::String& commandLine)
 
 void BrevionRemoteApplication::shutdown()
 {
+    // A closed migration window left its backup to end on its own, which it
+    // does within a moment once the program quits; it still uses the controller.
+    BackupAndMigrateStep1Window::waitForBackups (backupEndWaitMs);
     MainTraitement::deleteInstance();
     mMainWindow.reset();
     mInstanceLock.release();
