@@ -1,6 +1,7 @@
 #include "app/BrevionRemoteApplication.h"
 
 #include "app/MessageLoopWake.h"
+#include "app/PresetAlerts.h"
 #include "app/RemoteWindow.h"
 #include "controller/MainTraitement.h"
 #include "dialogs/MigrationWindow.h"
@@ -32,6 +33,7 @@ void BrevionRemoteApplication::initialise (const juce::String& commandLine)
         return;
     }
     messageloop::start();
+    routePresetAlertsThroughRunner();
     MainTraitement::createInstance();
     MainTraitement::getInstance()->start();
     mMainWindow.reset();
