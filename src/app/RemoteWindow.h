@@ -16,9 +16,8 @@ class RemoteWindow : public juce::DocumentWindow, private juce::Timer
 {
 public:
     // quit ends the program (tests give their own).
-    explicit RemoteWindow (
-        std::unique_ptr<ShellDialogs> dialogs = createProgramDialogs(),
-        std::function<void()> quit = &messageloop::quitProgram);
+    explicit RemoteWindow (std::unique_ptr<ShellDialogs> dialogs = createProgramDialogs(),
+                           std::function<void()> quit = &messageloop::quitProgram);
     ~RemoteWindow() override;
 
     // The close button and the window manager's close request.

@@ -167,7 +167,9 @@ static void shot (Display* d, Window w, const char* path)
     int rx = 0, ry = 0;
     Window unused;
     XTranslateCoordinates (d, w, DefaultRootWindow (d), 0, 0, &rx, &ry, &unused);
-    XImage* image = XGetWindowAttributes (d, w, &a) ? XGetImage (d, DefaultRootWindow (d), rx, ry, (unsigned) a.width, (unsigned) a.height, AllPlanes, ZPixmap) : NULL;
+    XImage* image = XGetWindowAttributes (d, w, &a) ? XGetImage (d, DefaultRootWindow (d), rx, ry, (unsigned) a.width,
+                                                                 (unsigned) a.height, AllPlanes, ZPixmap)
+                                                    : NULL;
     FILE* f = image ? fopen (path, "wb") : NULL;
     if (f)
     {

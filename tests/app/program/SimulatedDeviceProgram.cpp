@@ -43,6 +43,7 @@ private:
 
 int main (int argc, char* argv[])
 {
-    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return new SimulatedDeviceProgram(); };
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase*
+    { return new SimulatedDeviceProgram(); };
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);
 }
