@@ -1,8 +1,10 @@
 // Built apart from the shared precompiled header and the unity batches: it
 // needs JUCE's X declarations, whose macros must not reach other files.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+// JUCE's own entry to the loop's descriptor handlers, after the module it belongs to.
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
 
 #include "app/MessageLoopWake.h"
 

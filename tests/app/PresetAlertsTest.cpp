@@ -8,11 +8,9 @@
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/PageModalScope.h"
 
-namespace
-{
 // Records whether each message ran inside a page's hold, where the shell
 // changes no page and a lost device ends the window.
-struct HoldWatchingDialogs : rx310test::ScriptedDialogs
+struct PresetAlertsHoldWatch : rx310test::ScriptedDialogs
 {
     dialogs::MessageAnswer showMessage (juce::Component* parent, const dialogs::MessageRequest& r) override
     {
@@ -45,10 +43,8 @@ struct PresetAlerts : rx310test::ControllerFixture
         ASSERT_TRUE (rx310test::pumpUntil ([&done] { return done; }));
     }
 
-    HoldWatchingDialogs dialogs_;
+    PresetAlertsHoldWatch dialogs_;
 };
-} // namespace
-
 // A damaged ".brp" chosen in the Lumo preset box: one message, through the
 // page's runner (inside the hold), once the caller has returned.
 TEST_F (PresetAlerts, AnUnreadableBinaryPresetGivesOneMessageInsideThePageHold)
