@@ -80,6 +80,8 @@ public:
     void connectThreadFinished (int requestId) override;
     // The check's outcome on the message thread (a ConnectResult).
     void connectCheckEnded (int requestId, int result);
+    // The contacting window a background check showed is the window up.
+    bool isConnectionWindowUp() const;
 
     // Pages
     void setView (int view);
