@@ -297,6 +297,7 @@ TEST (MainMenus, NamesAndItemsFollowTheState)
     EXPECT_TRUE (rows (buildMainMenu (-1, s)).empty());
 
     // Devices: name with model suffix, the selected serial ticked (exactly).
+    s.deviceType = DeviceTypeNone; // no device identified yet
     s.devices = list ({ { DeviceTypeLumo, "A1", "Left", "" },
                         { DeviceTypeZendra, "B2", "Right", "" },
                         { DeviceTypePedalA, "C3", "Pedal", "" } });
@@ -306,6 +307,15 @@ TEST (MainMenus, NamesAndItemsFollowTheState)
                                                                              { 3, "Pedal", true, false } }));
     s.selectedSerial = "b2";
     EXPECT_FALSE (rows (buildMainMenu (MenuDevice, s))[1].ticked);
+    // A Lumo listed with the enumeration's type 1 reads as a Lumo once it has
+    // identified itself; the other entries keep their listed type.
+    s.devices = list ({ { DeviceTypeRX310, "030F6703", "030F6703", "" }, { DeviceTypeRX310, "B2", "Right", "" } });
+    s.selectedSerial = "030F6703";
+    s.deviceType = DeviceTypeNone;
+    EXPECT_EQ (rows (buildMainMenu (MenuDevice, s))[0].text, "030F6703 - RX-310");
+    s.deviceType = DeviceTypeLumo;
+    EXPECT_EQ (rows (buildMainMenu (MenuDevice, s)),
+               (std::vector<MenuRow> { { 1, "030F6703 - Lumo", true, true }, { 2, "Right - RX-310", true, false } }));
     s.devices.clear();
     EXPECT_TRUE (rows (buildMainMenu (MenuDevice, s)).empty());
 }
