@@ -137,7 +137,6 @@ BackupAndMigrateStep1Window::BackupAndMigrateStep1Window (std::unique_ptr<Enviro
         const auto text = slot == &mCancelButton ? "Cancel" : slot == &mStartButton ? "Start" : "Ignore";
         const int x = slot == &mCancelButton ? 130 : slot == &mStartButton ? 380 : 255;
         *slot = dialogparts::makeButton (*mContentArea, text, { x, 270, 100, 24 }, this, false);
-        (*slot)->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
     }
     updateForStep();
 }
@@ -242,6 +241,14 @@ void BackupAndMigrateStep1Window::updateForStep()
         break;
     default: break;
     }
+    // One button answers Return: the one the window's focus order ends on
+    // (Ignore, then Start), else Cancel; never two at once.
+    auto* returnButton = mIgnoreButton->isVisible()  ? mIgnoreButton.get()
+                         : mStartButton->isVisible() ? mStartButton.get()
+                                                     : mCancelButton.get();
+    for (auto* button : { mCancelButton.get(), mStartButton.get(), mIgnoreButton.get() })
+        button->clearShortcuts();
+    returnButton->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
 }
 
 void BackupAndMigrateStep1Window::failBackup (const juce::String& line)
