@@ -20,7 +20,7 @@
      colour:X,Y  ... is neither grey nor white
      file:PATH   PATH exists
      shot:PATH   writes the main window's picture to PATH (PPM), to look at */
-#include "support/WindowManagerAtoms.h"
+#include "support/X11Client.h"
 
 #include <signal.h>
 #include <stdio.h>
@@ -34,41 +34,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-static int ignoreErrors (Display* d, XErrorEvent* e)
-{
-    (void) d;
-    (void) e;
-    return 0;
-}
-
 static double now (void)
 {
     struct timespec t;
     clock_gettime (CLOCK_MONOTONIC, &t);
     return (double) t.tv_sec + (double) t.tv_nsec / 1e9;
-}
-
-static Window findByName (Display* d, Window w, const char* name)
-{
-    XTextProperty title;
-    if (XGetWMName (d, w, &title) && title.value)
-    {
-        int same = title.nitems >= strlen (name) && memcmp (title.value, name, strlen (name)) == 0;
-        XFree (title.value);
-        if (same)
-            return w;
-    }
-    Window root, parent, *children = NULL;
-    unsigned int n = 0;
-    Window found = 0;
-    if (XQueryTree (d, w, &root, &parent, &children, &n))
-    {
-        for (unsigned int i = 0; i < n && ! found; ++i)
-            found = findByName (d, children[i], name);
-        if (children)
-            XFree (children);
-    }
-    return found;
 }
 
 /* Menus are top-level windows that bypass the window manager. */
@@ -102,19 +72,26 @@ static int titleContains (Display* d, Window w, const char* text)
     return found;
 }
 
-/* The kind of colour at X,Y of the main window, read from the screen (a
-   window over the main one shows there): 'g' a dark or middle grey, 'w'
-   white, 'c' a colour, 0 unknown. */
-static char pixelKind (Display* d, Window w, int x, int y)
+/* The pixel at X,Y of the main window as the screen shows it (a window over
+   the main one shows there); 0 when it cannot be read. */
+static unsigned long rootPixel (Display* d, Window w, int x, int y)
 {
     int rx = 0, ry = 0;
-    Window unused;
-    XTranslateCoordinates (d, w, DefaultRootWindow (d), x, y, &rx, &ry, &unused);
+    Window child;
+    XTranslateCoordinates (d, w, DefaultRootWindow (d), x, y, &rx, &ry, &child);
     XImage* image = XGetImage (d, DefaultRootWindow (d), rx, ry, 1, 1, AllPlanes, ZPixmap);
     if (! image)
         return 0;
     const unsigned long p = XGetPixel (image, 0, 0);
     XDestroyImage (image);
+    return p;
+}
+
+/* The kind of colour at X,Y of the main window on screen: 'g' a dark or
+   middle grey, 'w' white, 'c' a colour. */
+static char pixelKind (Display* d, Window w, int x, int y)
+{
+    const unsigned long p = rootPixel (d, w, x, y);
     const int r = (int) ((p >> 16) & 0xff), g = (int) ((p >> 8) & 0xff), b = (int) (p & 0xff);
     const int lo = r < g ? (r < b ? r : b) : (g < b ? g : b), hi = r > g ? (r > b ? r : b) : (g > b ? g : b);
     if (hi - lo > 12)
@@ -130,33 +107,6 @@ static void click (Display* d, Window w, int x, int y)
     XTestFakeMotionEvent (d, -1, rx, ry, CurrentTime);
     XTestFakeButtonEvent (d, 1, True, CurrentTime);
     XTestFakeButtonEvent (d, 1, False, CurrentTime);
-    XFlush (d);
-}
-
-static unsigned long rootPixel (Display* d, Window w, int x, int y)
-{
-    int rx = 0, ry = 0;
-    Window child;
-    XTranslateCoordinates (d, w, DefaultRootWindow (d), x, y, &rx, &ry, &child);
-    XImage* image = XGetImage (d, DefaultRootWindow (d), rx, ry, 1, 1, AllPlanes, ZPixmap);
-    if (! image)
-        return 0;
-    const unsigned long p = XGetPixel (image, 0, 0);
-    XDestroyImage (image);
-    return p;
-}
-
-static void sendClose (Display* d, Window w)
-{
-    XEvent e;
-    memset (&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = (long) XInternAtom (d, "WM_DELETE_WINDOW", False);
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent (d, w, False, NoEventMask, &e);
     XFlush (d);
 }
 
@@ -250,6 +200,18 @@ static int waitFor (Display* d, const char* title, Window* w, const char* step, 
     return 0;
 }
 
+/* Clicks X,Y again while the sign does not follow, up to twenty times within the bound. */
+static int clickUntil (Display* d, const char* title, Window* w, int x, int y, const char* sign, double seconds)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        click (d, *w, x, y);
+        if (waitFor (d, title, w, sign, seconds / 20))
+            return 1;
+    }
+    return 0;
+}
+
 static int stop (int code)
 {
     kill (child, SIGKILL);
@@ -272,13 +234,9 @@ int main (int argc, char** argv)
     if (program + 1 >= argc)
         return 2;
 
-    Display* d = XOpenDisplay (NULL);
+    Display* d = openDisplayWithAtoms();
     if (! d)
         return 3;
-    XSetErrorHandler (ignoreErrors);
-    for (size_t i = 0; i < sizeof kWindowManagerAtoms / sizeof kWindowManagerAtoms[0]; ++i)
-        XInternAtom (d, kWindowManagerAtoms[i], False);
-    XSync (d, False);
 
     child = fork();
     if (child == 0)
@@ -301,13 +259,7 @@ int main (int argc, char** argv)
         else if (sscanf (argv[i], "menu:%d,%d", &x, &y) == 2)
         {
             /* The menu bar takes clicks only once the window is up and focused: click again until it opens. */
-            int shown = 0;
-            for (int round = 0; round < 20 && ! shown; ++round)
-            {
-                click (d, w, x, y);
-                shown = waitFor (d, title, &w, "popup", seconds / 20);
-            }
-            if (! shown)
+            if (! clickUntil (d, title, &w, x, y, "popup", seconds))
             {
                 fprintf (stderr, "step %s: no menu opened\n", argv[i]);
                 return stop (124);
@@ -330,13 +282,7 @@ int main (int argc, char** argv)
                 return stop (124);
             }
             /* A menu takes no click in its first moments: click again while it stays. */
-            int gone = 0;
-            for (int round = 0; round < 20 && ! gone; ++round)
-            {
-                click (d, w, x, y);
-                gone = waitFor (d, title, &w, "nopopup", seconds / 20);
-            }
-            if (! gone)
+            if (! clickUntil (d, title, &w, x, y, "nopopup", seconds))
             {
                 fprintf (stderr, "step %s: the menu stayed\n", argv[i]);
                 return stop (124);

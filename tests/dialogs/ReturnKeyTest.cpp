@@ -37,13 +37,24 @@ std::vector<juce::Button*> buttonsTakingReturn (juce::Component& window)
         for (auto* child : c.getChildren())
         {
             if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->isShowing() && b->isEnabled())
-                if (b->hasKeyboardFocus (false) || b->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)))
+                if (b->hasKeyboardFocus (false)
+                    || b->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)))
                     found.push_back (b);
             visit (*child);
         }
     };
     visit (window);
     return found;
+}
+
+// A message window with these buttons.
+std::unique_ptr<juce::Component> messageWith (const juce::StringArray& buttons)
+{
+    dialogs::MessageRequest r;
+    r.windowName = r.title = "Title";
+    r.message = "Text";
+    r.buttons = buttons;
+    return dialogs::makeMessageWindow (r);
 }
 
 TEST (ReturnKey, AnswersOnlyTheShortcutButtonWhateverHasTheFocus)
@@ -56,30 +67,22 @@ TEST (ReturnKey, AnswersOnlyTheShortcutButtonWhateverHasTheFocus)
     };
     auto* migration = new ReturnKeyMigration();
     const Case cases[] = {
-        { "message with OK", [] { return dialogs::makeMessageWindow ({ "M", "Title", "Text" }); }, "OK" },
+        { "message with OK", [] { return messageWith ({ "OK" }); }, "OK" },
         { "message with two buttons",
-          []
-          {
-              dialogs::MessageRequest r { "M", "Title", "Text" };
-              r.buttons = { "No", "Yes" };
-              return dialogs::makeMessageWindow (r);
+          [] {
+              return messageWith ({ "No", "Yes" });
           },
           "Yes" },
         { "message with three buttons",
-          []
-          {
-              dialogs::MessageRequest r { "M", "Title", "Text" };
-              r.buttons = { "Cancel", "Keep", "Replace" };
-              return dialogs::makeMessageWindow (r);
+          [] {
+              return messageWith ({ "Cancel", "Keep", "Replace" });
           },
           "Replace" },
         { "yes/no question",
-          [] { return std::make_unique<KestruneYesNoMessageWindow> ("Q", "Title", "Text", "No", "Yes"); },
-          nullptr },
+          [] { return std::make_unique<KestruneYesNoMessageWindow> ("Q", "Title", "Text", "No", "Yes"); }, nullptr },
         { "check-internet", [] { return std::make_unique<CheckInternetWindow> (1); }, nullptr },
         { "catalogue wait", [] { return std::make_unique<VendoryWaitWindow>(); }, "Cancel" },
-        { "factory-reset confirmation",
-          [] { return std::make_unique<FactoryResetConfirmationWindow> ("Lumo"); },
+        { "factory-reset confirmation", [] { return std::make_unique<FactoryResetConfirmationWindow> ("Lumo"); },
           "< Back" },
         // The critical update's first step: Return starts it, never declines it.
         { "migration",
