@@ -2,8 +2,9 @@
    (clicks in its window, waiting for what each click shows) and then closes
    its main window ONCE, as a window manager does (WM_DELETE_WINDOW). Returns
    0 when the program ended within the bound after that one request, 125 when
-   it did not, 124 when the window or a step's sign never came, or the
-   program's own failure code.
+   it did not, 124 when the window or a step's sign never came, 122 when a
+   menu did not take a menu or pick step's clicks, or the program's own
+   failure code.
    usage: x11close TITLE SECONDS [STEP...] -- PROGRAM [ARGS...]
    X11CLOSE_WITHIN (seconds, default SECONDS) bounds the wait after the close.
    Steps, in order, each waiting at most SECONDS for its sign:
@@ -262,7 +263,7 @@ int main (int argc, char** argv)
             if (! clickUntil (d, title, &w, x, y, "popup", seconds))
             {
                 fprintf (stderr, "step %s: no menu opened\n", argv[i]);
-                return stop (124);
+                return stop (122);
             }
         }
         else if (sscanf (argv[i], "pick:%d,%d", &x, &y) == 2)
@@ -279,13 +280,13 @@ int main (int argc, char** argv)
             if (! waitFor (d, title, &w, lit, seconds))
             {
                 fprintf (stderr, "step %s: the row never lit up\n", argv[i]);
-                return stop (124);
+                return stop (122);
             }
             /* A menu takes no click in its first moments: click again while it stays. */
             if (! clickUntil (d, title, &w, x, y, "nopopup", seconds))
             {
                 fprintf (stderr, "step %s: the menu stayed\n", argv[i]);
-                return stop (124);
+                return stop (122);
             }
         }
         else if (strncmp (argv[i], "shot:", 5) == 0)
