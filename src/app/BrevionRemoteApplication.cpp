@@ -1,7 +1,10 @@
 #include "app/BrevionRemoteApplication.h"
 
+#include "app/MessageLoopWake.h"
+#include "app/PresetAlerts.h"
 #include "app/RemoteWindow.h"
 #include "controller/MainTraitement.h"
+#include "dialogs/MigrationWindow.h"
 
 BrevionRemoteApplication::BrevionRemoteApplication() = default;
 BrevionRemoteApplication::~BrevionRemoteApplication() = default;
@@ -29,6 +32,8 @@ void BrevionRemoteApplication::initialise (const juce::String& commandLine)
         quit();
         return;
     }
+    messageloop::start();
+    routePresetAlertsThroughRunner();
     MainTraitement::createInstance();
     MainTraitement::getInstance()->start();
     mMainWindow.reset();
@@ -38,9 +43,13 @@ void BrevionRemoteApplication::initialise (const juce::String& commandLine)
 
 void BrevionRemoteApplication::shutdown()
 {
+    // A closed migration window left its backup to end on its own, which it
+    // does within a moment once the program quits; it still uses the controller.
+    BackupAndMigrateStep1Window::waitForBackups (backupEndWaitMs);
     MainTraitement::deleteInstance();
     mMainWindow.reset();
     mInstanceLock.release();
+    messageloop::stop();
 }
 
 void BrevionRemoteApplication::anotherInstanceStarted (const juce::String&) {}

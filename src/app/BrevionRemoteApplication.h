@@ -24,6 +24,9 @@ public:
 
     RemoteWindow* getMainWindow() const { return mMainWindow.get(); }
 
+    // The longest the end waits for a backup left running by a closed window.
+    static constexpr int backupEndWaitMs = 6000;
+
 private:
     std::unique_ptr<RemoteWindow> mMainWindow;
     SingleInstanceLock mInstanceLock;

@@ -341,6 +341,9 @@ void MainComponent::endNestedLoopsForClose()
 {
     mCloseRequested = true;
     stopTimer();
+    // A menu's command still waiting for its paint opens nothing now.
+    mAfterPaint = nullptr;
+    mPaintBound.stopTimer();
     mWaitingWindows.clear();
     for (auto it = mBlockingWindows.rbegin(); it != mBlockingWindows.rend(); ++it)
         if (auto* window = it->getComponent())

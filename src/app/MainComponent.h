@@ -80,6 +80,8 @@ public:
     void connectThreadFinished (int requestId) override;
     // The check's outcome on the message thread (a ConnectResult).
     void connectCheckEnded (int requestId, int result);
+    // The contacting window a background check showed is the window up.
+    bool isConnectionWindowUp() const;
 
     // Pages
     void setView (int view);
@@ -166,16 +168,17 @@ private:
     void userCommand (int item);
     void viewCommand (int item);
     void helpCommand (int item);
-    void openOverPaintedPage (int windowNumber);
-    void openWindowAfterPaint();
+    // Runs a menu's command once the page is painted where the menu was.
+    void afterPagePainted (std::function<void()> command);
+    void runAfterPaint();
     void updateCommand (int item);
     void exitCommand();
 
     RemoteWindow* mOwner;
     // The page kind last applied by setView; -1 before the first.
     int mCurrentView = -1;
-    // A window chosen from a menu, waiting for the page to be painted.
-    int mWindowAfterPaint = 0;
+    // A command chosen from a menu, waiting for the page to be painted.
+    std::function<void()> mAfterPaint;
     // Opens that window if the paint is held back. A member, so a pending
     // bound ends with the component instead of outliving it.
     struct PaintBound : juce::Timer

@@ -18,13 +18,18 @@ void MainComponent::connectThreadFinished (int requestId)
         });
 }
 
+// Only the contacting window the check showed: a window the user opened
+// since (after cancelling it) is not one.
+bool MainComponent::isConnectionWindowUp() const
+{
+    const bool contacting = mShownDispatchCode == WindowNoConnection || mShownDispatchCode == WindowContacting;
+    return mTickState.mConnectionWindowShown && contacting && mDialogWindow != nullptr
+           && mShownWindow.getComponent() == mDialogWindow.get() && mDialogWindow->isCurrentlyModal (false);
+}
+
 void MainComponent::connectCheckEnded (int requestId, int result)
 {
-    // Only the contacting window this check showed: a window the user opened
-    // since (after cancelling it) stays.
-    const bool contacting = mShownDispatchCode == WindowNoConnection || mShownDispatchCode == WindowContacting;
-    if (mTickState.mConnectionWindowShown && contacting && mDialogWindow != nullptr
-        && mShownWindow.getComponent() == mDialogWindow.get() && mDialogWindow->isCurrentlyModal (false))
+    if (isConnectionWindowUp())
         mDialogWindow->exitModalState (0);
     mTickState.mConnectionWindowShown = false;
 

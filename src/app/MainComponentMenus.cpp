@@ -1,6 +1,7 @@
 #include "app/MainComponent.h"
 
 #include "app/MainMenus.h"
+#include "app/MessageLoopWake.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/lookandfeel/PageModalScope.h"
 
@@ -46,17 +47,20 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
         break;
     case MenuDevice: selectDeviceCommand (menuItemID - 1); break;
     case MenuManagers: managersCommand (menuItemID); break;
-    case MenuUser: userCommand (menuItemID); break;
+    case MenuUser: afterPagePainted ([this, menuItemID] { userCommand (menuItemID); }); break;
     case MenuView: viewCommand (menuItemID); break;
     case MenuFolders:
         if (menuItemID == FoldersImpulses || menuItemID == FoldersPresets)
-        {
-            // The folder chooser runs a nested loop: a close waits for it.
-            PageModalScope chooserLoop;
-            ControllerAccess::chooseFolder (*MainTraitement::getInstance(), menuItemID == FoldersImpulses ? 0 : 1);
-        }
+            afterPagePainted (
+                [menuItemID]
+                {
+                    // The folder chooser runs a nested loop: a close waits for it.
+                    PageModalScope chooserLoop;
+                    ControllerAccess::chooseFolder (*MainTraitement::getInstance(),
+                                                    menuItemID == FoldersImpulses ? 0 : 1);
+                });
         break;
-    case MenuHelp: helpCommand (menuItemID); break;
+    case MenuHelp: afterPagePainted ([this, menuItemID] { helpCommand (menuItemID); }); break;
     case MenuUpdate: updateCommand (menuItemID); break;
     default: break;
     }
@@ -68,7 +72,7 @@ void MainComponent::exitCommand()
     gApplicationQuitting = true;
     MainTraitement::stopLinkThreads();
     stopTimer();
-    juce::JUCEApplicationBase::quit();
+    messageloop::quitProgram();
 }
 
 void MainComponent::selectDeviceCommand (int index)
@@ -158,46 +162,46 @@ void MainComponent::helpCommand (int item)
             mLauncher->openURL (juce::URL (serverRootURL.get()));
         break;
     case HelpCheckUpdates: startConnectThread (ConnectRequestUserCheck); break;
-    case HelpAbout: openOverPaintedPage (WindowAbout); break;
-    case HelpHotkeys: openOverPaintedPage (WindowHotkeys); break;
+    case HelpAbout: openModalWindow (WindowAbout); break;
+    case HelpHotkeys: openModalWindow (WindowHotkeys); break;
     default: break;
     }
 }
 
 // The menu's window has gone by now, but the screen may keep its pixels until
-// the page is painted there: the chosen window opens after that paint, so it
-// never turns modal over a stale strip of the menu. A paint the system holds
-// back opens it after a bound; off screen it opens at once.
-void MainComponent::openOverPaintedPage (int windowNumber)
+// the page is painted there: a window the command opens comes after that
+// paint, so it never turns modal over a stale strip of the menu. A paint the
+// system holds back runs the command after a bound; off screen it runs at once.
+void MainComponent::afterPagePainted (std::function<void()> command)
 {
     auto* peer = getPeer();
-    if (peer == nullptr || ! isShowing())
+    if (peer == nullptr || ! isShowing() || mCloseRequested)
     {
-        openModalWindow (windowNumber);
+        command();
         return;
     }
-    mWindowAfterPaint = windowNumber;
+    mAfterPaint = std::move (command);
     getTopLevelComponent()->repaint();
     peer->performAnyPendingRepaintsNow();
-    mPaintBound.onEnd = [this] { openWindowAfterPaint(); };
+    mPaintBound.onEnd = [this] { runAfterPaint(); };
     mPaintBound.startTimer (500);
 }
 
-void MainComponent::openWindowAfterPaint()
+void MainComponent::runAfterPaint()
 {
     mPaintBound.stopTimer();
-    if (const int n = std::exchange (mWindowAfterPaint, 0); n != 0)
-        openModalWindow (n);
+    if (auto command = std::exchange (mAfterPaint, nullptr))
+        command();
 }
 
 void MainComponent::paintOverChildren (juce::Graphics&)
 {
-    if (mWindowAfterPaint != 0)
+    if (mAfterPaint != nullptr)
         juce::MessageManager::callAsync (
             [self = SafePointer<MainComponent> (this)]
             {
                 if (self != nullptr)
-                    self->openWindowAfterPaint();
+                    self->runAfterPaint();
             });
 }
 

@@ -52,6 +52,12 @@ public:
             o.mDialogWindow->exitModalState (result);
     }
 
+    void endConnectionWindow() override
+    {
+        if (o.isConnectionWindowUp())
+            o.mDialogWindow->exitModalState (0);
+    }
+
     void setDialogMessage (const juce::String& text) override
     {
         if (o.mDialogWindow != nullptr)

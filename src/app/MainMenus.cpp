@@ -30,8 +30,13 @@ juce::PopupMenu buildMainMenu (int index, const MainMenuState& state)
     case MenuDevice:
         for (int i = 0; i < state.devices.size(); ++i)
         {
-            const auto& device = state.devices.getReference (i);
-            menu.addItem (i + 1, getDeviceMenuText (device), true, device.serial == state.selectedSerial);
+            auto device = state.devices.getReference (i);
+            const bool selected = device.serial == state.selectedSerial;
+            // The listing keeps the type the USB enumeration gave; the linked
+            // device's identification names its model (as the title does).
+            if (selected && state.deviceType != DeviceTypeNone)
+                device.type = state.deviceType;
+            menu.addItem (i + 1, getDeviceMenuText (device), true, selected);
         }
         break;
 

@@ -273,7 +273,7 @@ private:
             fx.showContactingWindow (WindowContacting);
         }
         if (s.connectState == ConnectFinished && st.mConnectionWindowShown && fx.isDialogOpen())
-            fx.endDialog (0);
+            fx.endConnectionWindow();
     }
 
     // True when the tick ends here.

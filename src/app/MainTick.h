@@ -92,6 +92,9 @@ public:
     virtual bool isDialogStored() = 0;
     virtual bool isDialogOpen() = 0;
     virtual void endDialog (int result) = 0;
+    // Ends the contacting window the connection watch showed, if it is still
+    // the one up; any other window stays.
+    virtual void endConnectionWindow() = 0;
     virtual void setDialogMessage (const juce::String& text) = 0;
     virtual void showUpdateWindow (int kind, bool showToggle, int dispatchCode) = 0;
     virtual void showContactingWindow (int dispatchCode) = 0;

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "app/MessageLoopWake.h"
 #include "app/ShellDialogs.h"
 
 #include <functional>
@@ -15,9 +16,8 @@ class RemoteWindow : public juce::DocumentWindow, private juce::Timer
 {
 public:
     // quit ends the program (tests give their own).
-    explicit RemoteWindow (
-        std::unique_ptr<ShellDialogs> dialogs = createProgramDialogs(),
-        std::function<void()> quit = [] { juce::JUCEApplicationBase::quit(); });
+    explicit RemoteWindow (std::unique_ptr<ShellDialogs> dialogs = createProgramDialogs(),
+                           std::function<void()> quit = &messageloop::quitProgram);
     ~RemoteWindow() override;
 
     // The close button and the window manager's close request.

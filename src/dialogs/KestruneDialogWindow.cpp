@@ -128,6 +128,9 @@ std::unique_ptr<juce::TextButton> makeButton (juce::Component& parent, const juc
     auto button = std::make_unique<juce::TextButton> (text);
     button->setButtonText (text);
     button->setBounds (bounds);
+    // A focused button would take Return itself: Return belongs to each
+    // window's shortcut, whatever the framework would have focused.
+    button->setWantsKeyboardFocus (false);
     if (ownColours)
         KestruneDialogWindow::colourButton (*button);
     if (listener != nullptr)

@@ -35,9 +35,6 @@ std::unique_ptr<juce::TextButton> KestruneMessageWindow::makePartButton (const j
     button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     if (shortcutKey != 0)
         button->addShortcut (juce::KeyPress (shortcutKey));
-    button->setWantsKeyboardFocus (true);
-    if (isShowing())
-        button->grabKeyboardFocus();
     return button;
 }
 

@@ -1,15 +1,31 @@
 #include "dialogs/MigrationWindow.h"
 
-#include "base/DeviceWaits.h"
 #include "controller/ControllerAccess.h"
 #include "controller/MainTraitement.h"
 #include "dialogs/DialogLinks.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace
 {
 constexpr int presetCount = 100;
 constexpr int lastPreset = presetCount - 1;
 constexpr float longTextHeight = 15.0f;
+
+// One backup, shared by its thread and the environment that started it. A
+// window closed during the run abandons it instead of waiting: the thread
+// ends on its own (the link's waits end once the program quits or the device
+// goes) and only the count of runs still going says so.
+struct BackupRun
+{
+    std::atomic<bool> finished { false }, succeeded { false };
+};
+
+std::mutex runsLock;
+std::condition_variable runsEnded;
+int runsGoing = 0;
 
 class ProgramEnvironment : public BackupAndMigrateStep1Window::Environment
 {
@@ -31,19 +47,35 @@ public:
     // drawing and the device's absence is noticed while they come in.
     bool startBackup() override
     {
-        if (c() == nullptr || mBackup.isThreadRunning())
+        if (c() == nullptr || (mBackup != nullptr && ! mBackup->finished))
             return false;
-        mBackup.start();
+        mBackup = std::make_shared<BackupRun>();
+        {
+            const std::lock_guard<std::mutex> lock (runsLock);
+            ++runsGoing;
+        }
+        std::thread (
+            [run = mBackup]
+            {
+                auto* controller = MainTraitement::getInstance();
+                run->succeeded = controller != nullptr && controller->backupAllPresets();
+                run->finished = true;
+                const std::lock_guard<std::mutex> lock (runsLock);
+                --runsGoing;
+                runsEnded.notify_all();
+            })
+            .detach();
         return true;
     }
     // The last index only once every file is written.
     int backupIndex() override
     {
-        if (mBackup.finished && mBackup.succeeded)
+        if (backupSucceeded())
             return lastPreset;
         return c() != nullptr ? juce::jmin (c()->factoryPresetIndex(), lastPreset - 1) : -1;
     }
-    bool backupFailed() override { return mBackup.finished && ! mBackup.succeeded; }
+    bool backupFailed() override { return mBackup != nullptr && mBackup->finished && ! mBackup->succeeded; }
+    bool backupSucceeded() const { return mBackup != nullptr && mBackup->finished && mBackup->succeeded; }
     bool verifyBackup (int count, int first) override
     {
         return c() != nullptr && ControllerAccess::verifyPresetBackup (*c(), count, first);
@@ -58,27 +90,21 @@ public:
 private:
     static MainTraitement* c() { return MainTraitement::getInstance(); }
 
-    struct BackupThread : juce::Thread
-    {
-        BackupThread() : juce::Thread ("Preset backup") {}
-        // A preset in work ends within its wait once asked to stop.
-        ~BackupThread() override { stopThread (devicewaits::requestAnsweredMs + 1000); }
-        void start()
-        {
-            finished = succeeded = false;
-            startThread();
-        }
-        void run() override
-        {
-            auto* controller = MainTraitement::getInstance();
-            succeeded = controller != nullptr && controller->backupAllPresets();
-            finished = true;
-        }
-        std::atomic<bool> finished { false }, succeeded { false };
-    };
-    BackupThread mBackup;
+    std::shared_ptr<BackupRun> mBackup;
 };
 } // namespace
+
+int BackupAndMigrateStep1Window::backupsRunning()
+{
+    const std::lock_guard<std::mutex> lock (runsLock);
+    return runsGoing;
+}
+
+bool BackupAndMigrateStep1Window::waitForBackups (int timeoutMs)
+{
+    std::unique_lock<std::mutex> lock (runsLock);
+    return runsEnded.wait_for (lock, std::chrono::milliseconds (timeoutMs), [] { return runsGoing == 0; });
+}
 
 std::unique_ptr<BackupAndMigrateStep1Window::Environment> BackupAndMigrateStep1Window::programEnvironment()
 {
@@ -111,7 +137,6 @@ BackupAndMigrateStep1Window::BackupAndMigrateStep1Window (std::unique_ptr<Enviro
         const auto text = slot == &mCancelButton ? "Cancel" : slot == &mStartButton ? "Start" : "Ignore";
         const int x = slot == &mCancelButton ? 130 : slot == &mStartButton ? 380 : 255;
         *slot = dialogparts::makeButton (*mContentArea, text, { x, 270, 100, 24 }, this, false);
-        (*slot)->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
     }
     updateForStep();
 }
@@ -216,6 +241,14 @@ void BackupAndMigrateStep1Window::updateForStep()
         break;
     default: break;
     }
+    // One button answers Return: the one the window's focus order ends on
+    // (Ignore, then Start), else Cancel; never two at once.
+    auto* returnButton = mIgnoreButton->isVisible()  ? mIgnoreButton.get()
+                         : mStartButton->isVisible() ? mStartButton.get()
+                                                     : mCancelButton.get();
+    for (auto* button : { mCancelButton.get(), mStartButton.get(), mIgnoreButton.get() })
+        button->clearShortcuts();
+    returnButton->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
 }
 
 void BackupAndMigrateStep1Window::failBackup (const juce::String& line)

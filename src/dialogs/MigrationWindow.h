@@ -43,6 +43,11 @@ public:
         virtual void setFirmwareUpdateRequested() = 0;
     };
     static std::unique_ptr<Environment> programEnvironment();
+    // The program's backups still running, those of closed windows included,
+    // and a bounded wait for their end (the program's last step before the
+    // controller goes).
+    static int backupsRunning();
+    static bool waitForBackups (int timeoutMs);
 
     BackupAndMigrateStep1Window();
     explicit BackupAndMigrateStep1Window (std::unique_ptr<Environment> environment);

@@ -117,10 +117,13 @@ PresetAlertHandler& alertHandler()
     return handler;
 }
 
+int failuresReported = 0;
+
 void showReadFailure (const juce::String& path, bool waitForDismissal)
 {
     const juce::String title ("Preset");
     const auto message = "Cannot read file: " + path;
+    ++failuresReported;
 
     if (auto& handler = alertHandler())
     {
@@ -128,16 +131,20 @@ void showReadFailure (const juce::String& path, bool waitForDismissal)
         return;
     }
 
-    if (waitForDismissal && juce::MessageManager::getInstance()->isThisTheMessageThread())
-        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
-    else
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
+    // Without the program's handler nothing here may hold the caller in a
+    // nested loop (the page that asked could go during it).
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK");
 }
 } // namespace
 
 void setPresetAlertHandler (PresetAlertHandler handler)
 {
     alertHandler() = std::move (handler);
+}
+
+int presetImportFailuresReported()
+{
+    return failuresReported;
 }
 
 PresetImport::PresetImport() : mImages ((size_t) kImageSize * kImageCount + 16, 0) {}

@@ -9,11 +9,15 @@
 #include <vector>
 
 // Shows a failure of a preset import to the user. waitForDismissal asks for a
-// blocking box. Tests replace it; an empty function restores the default
+// message the user closes (the program shows it through the page's dialog
+// runner). Tests replace it; an empty function restores the default
 // (a warning alert window).
 using PresetAlertHandler =
     std::function<void (const juce::String& title, const juce::String& message, bool waitForDismissal)>;
 void setPresetAlertHandler (PresetAlertHandler handler);
+// Failures reported so far (message thread): a caller that would tell the
+// user itself says nothing when the import already did.
+int presetImportFailuresReported();
 
 // Imports an older preset file (".preset", ".ppx", binary ".brp" versions 1 to
 // 3) as the 35 Lumo-family parameters and a cabinet name. One object per import.

@@ -10,6 +10,7 @@
 #include "setup/SetupComponent.h"
 #include "ShellTestSupport.h"
 #include "support/ControllerFixture.h"
+#include "support/LocalService.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
@@ -296,6 +297,7 @@ TEST (MainMenus, NamesAndItemsFollowTheState)
     EXPECT_TRUE (rows (buildMainMenu (-1, s)).empty());
 
     // Devices: name with model suffix, the selected serial ticked (exactly).
+    s.deviceType = DeviceTypeNone; // no device identified yet
     s.devices = list ({ { DeviceTypeLumo, "A1", "Left", "" },
                         { DeviceTypeZendra, "B2", "Right", "" },
                         { DeviceTypePedalA, "C3", "Pedal", "" } });
@@ -305,6 +307,15 @@ TEST (MainMenus, NamesAndItemsFollowTheState)
                                                                              { 3, "Pedal", true, false } }));
     s.selectedSerial = "b2";
     EXPECT_FALSE (rows (buildMainMenu (MenuDevice, s))[1].ticked);
+    // A Lumo listed with the enumeration's type 1 reads as a Lumo once it has
+    // identified itself; the other entries keep their listed type.
+    s.devices = list ({ { DeviceTypeRX310, "030F6703", "030F6703", "" }, { DeviceTypeRX310, "B2", "Right", "" } });
+    s.selectedSerial = "030F6703";
+    s.deviceType = DeviceTypeNone;
+    EXPECT_EQ (rows (buildMainMenu (MenuDevice, s))[0].text, "030F6703 - RX-310");
+    s.deviceType = DeviceTypeLumo;
+    EXPECT_EQ (rows (buildMainMenu (MenuDevice, s)),
+               (std::vector<MenuRow> { { 1, "030F6703 - Lumo", true, true }, { 2, "Right - RX-310", true, false } }));
     s.devices.clear();
     EXPECT_TRUE (rows (buildMainMenu (MenuDevice, s)).empty());
 }
@@ -618,15 +629,21 @@ TEST_F (Shell, TickDrivesTheWindowTitleAndIdleText)
     EXPECT_EQ (window.getMenuBarComponent() != nullptr, true);
 }
 
-// A window chosen from the Help menu opens over a page painted where the
-// menu was: the main window paints after the menu's window has gone and
-// before the chosen window is up.
-TEST_F (Shell, HelpWindowsOpenOverAPagePaintedWhereTheMenuWas)
+// A window chosen from a menu opens over a page painted where the menu was:
+// the main window paints after the menu's window has gone and before the
+// chosen window is up, blocking windows and windows shown without blocking.
+TEST_F (Shell, MenuWindowsOpenOverAPagePaintedWhereTheMenuWas)
 {
     struct PaintProbe : juce::Component
     {
         std::function<void()> painted;
         void paint (juce::Graphics&) override { painted(); }
+    };
+    // Sees the chosen window from inside its loop too, and ends it.
+    struct Closer : juce::Timer
+    {
+        std::function<void()> act;
+        void timerCallback() override { act(); }
     };
     const auto openMenuWindow = [] (const juce::Component& window) -> juce::Component*
     {
@@ -637,9 +654,26 @@ TEST_F (Shell, HelpWindowsOpenOverAPagePaintedWhereTheMenuWas)
         return nullptr;
     };
     controller().setDeviceType (DeviceTypeLumo);
-    for (const int item : { HelpAbout, HelpHotkeys })
+    // The account checks get their answer late, so their windows stay up to be seen.
+    rx310test::LocalService service;
+    ASSERT_TRUE (service.isRunning());
+    service.put ("api/iul", "false");
+    service.put ("api/iul.delay", "3");
+    service.useAsServiceRoot();
+    const bool manual = MainComponent::getUserManualFile().existsAsFile();
+    struct Choice
     {
-        SCOPED_TRACE (item);
+        int menu, row;
+        const char* name;
+    };
+    const Choice choices[] = { { MenuHelp, HelpWebsite - (manual ? 0 : 1), "website" },
+                               { MenuHelp, HelpCheckUpdates - (manual ? 0 : 1), "check for updates" },
+                               { MenuHelp, HelpAbout - (manual ? 0 : 1), "about" },
+                               { MenuHelp, HelpHotkeys - (manual ? 0 : 1), "hotkeys" },
+                               { MenuUser, UserLogIn, "log in" } };
+    for (const auto& choice : choices)
+    {
+        SCOPED_TRACE (choice.name);
         RemoteWindow window (createProgramDialogs(), [] {});
         auto& m = *window.mMainComponent;
         m.stopTimer();
@@ -648,27 +682,37 @@ TEST_F (Shell, HelpWindowsOpenOverAPagePaintedWhereTheMenuWas)
         m.addAndMakeVisible (probe);
         probe.setBounds (m.getLocalBounds());
         juce::Component::SafePointer<juce::Component> menu;
-        bool menuShown = false, paintedBetween = false;
+        bool menuShown = false, paintedBetween = false, opened = false, menuGoneAtOpen = false;
         probe.painted = [&]
         {
             if (menuShown && menu == nullptr && ! m.isDialogOpen())
                 paintedBetween = true;
         };
+        Closer closer;
+        closer.act = [&]
+        {
+            if (! m.isDialogOpen() || opened)
+                return;
+            opened = true;
+            menuGoneAtOpen = menu == nullptr;
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        };
+        closer.startTimer (10);
 
         auto* bar = dynamic_cast<juce::MenuBarComponent*> (window.getMenuBarComponent());
         ASSERT_NE (bar, nullptr);
-        bar->showMenu (MenuHelp);
+        bar->showMenu (choice.menu);
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return (menu = openMenuWindow (window)) != nullptr; }, 5000));
         menuShown = true;
         // The item's row is highlighted from the keyboard, then chosen.
-        const int row = item - (MainComponent::getUserManualFile().existsAsFile() ? 0 : 1);
-        for (int i = 0; i < row; ++i)
+        for (int i = 0; i < choice.row; ++i)
             menu->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return m.isDialogOpen(); }, 5000));
-        EXPECT_EQ (menu, nullptr);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return opened; }, 5000));
+        EXPECT_TRUE (menuGoneAtOpen);
         EXPECT_TRUE (paintedBetween);
 
+        closer.stopTimer();
         m.removeChildComponent (&probe);
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         ASSERT_TRUE (rx310test::pumpUntil (

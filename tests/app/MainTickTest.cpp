@@ -39,6 +39,7 @@ struct RecordingEffects : MainTickEffects
     bool isDialogStored() override { return dialogStored; }
     bool isDialogOpen() override { return dialogOpen; }
     void endDialog (int r) override { log ("endDialog " + juce::String (r)); }
+    void endConnectionWindow() override { log ("endConnectionWindow"); }
     void setDialogMessage (const juce::String& t) override { log ("message " + t); }
     void showUpdateWindow (int kind, bool toggle, int code) override
     {
@@ -622,7 +623,8 @@ TEST_F (MainTick, ConnectionResultsAndWatch)
     EXPECT_TRUE (state.mConnectionWindowShown);
     s.connectState = 2;
     tick (s);
-    EXPECT_TRUE (fx.called ("endDialog 0"));
+    EXPECT_TRUE (fx.called ("endConnectionWindow"));
+    EXPECT_FALSE (fx.called ("endDialog 0"));
 }
 
 TEST_F (MainTick, SignInRequestRunsTheChainWithTheTimerStopped)

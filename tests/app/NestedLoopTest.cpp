@@ -99,7 +99,14 @@ TEST_F (Shell, ClosingDuringABlockingDialogWaitsForItsLoop)
         { "default cabinets", [] (MainComponent& m) { m.askDefaultCabinets(); } },
         { "migration", [] (MainComponent& m) { m.runMigrationWindow(); } },
         { "sign-in chain", [] (MainComponent& m) { m.openDialogChain (ChainSignIn); } },
-        { "log-out question", [] (MainComponent& m) { m.menuItemSelected (2, MenuUser); } },
+        { "log-out question",
+          [] (MainComponent& m)
+          {
+              // A menu's command runs once the page is painted.
+              m.menuItemSelected (2, MenuUser);
+              juce::Component::SafePointer<MainComponent> safe (&m);
+              rx310test::pumpUntil ([safe] { return safe == nullptr || safe->isCloseRequested(); });
+          } },
     };
     for (const auto& [name, open] : cases)
     {

@@ -8,6 +8,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "dialogs/QuestionWindows.h"
+#include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/LocalService.h"
 #include "support/SimulatedDevice.h"
@@ -306,3 +307,48 @@ TEST_F (ShellEndToEnd, FailedWriteGoesToWaitingWithoutACutEditor)
     device->setWriteFailure (false);
 }
 } // namespace
+
+// The connection watch ends the contacting window it showed, never a window
+// the user opened after cancelling it: not even a tick that comes between
+// the check's end and its posted report.
+TEST_F (ShellEndToEnd, TheConnectionWatchEndsOnlyItsOwnWindow)
+{
+    rx310test::LocalService service;
+    ASSERT_TRUE (service.isRunning());
+    service.put ("api/iul", "false");
+    service.put ("api/iul.delay", "1");
+    rx310test::ScopedSimulatedPlatform platform;
+    platform->add (std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::rx310 ("E2E00006")));
+    startController();
+    service.useAsServiceRoot();
+    RemoteWindow window;
+    auto& m = *window.mMainComponent;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return m.getCurrentPage() != nullptr && m.getCurrentPage()->getName() == "RXComponent"; }, 20000));
+    m.stopTimer(); // the test runs the ticks
+
+    m.startConnectThread (ConnectRequestUserCheck);
+    ASSERT_TRUE (m.isConnectionWindowUp());
+    m.mDialogWindow->exitModalState (0); // the user cancels the contacting window
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; }, 5000));
+    m.openModalWindow (WindowAbout);
+    juce::Component::SafePointer<juce::Component> about (m.mDialogWindow.get());
+    ASSERT_TRUE (m.isDialogOpen());
+
+    // The check ends; its report is posted but not yet run when the tick comes.
+    struct Ended : ConnectThread::Listener
+    {
+        juce::WaitableEvent event;
+        void connectThreadFinished (int) override { event.signal(); }
+    } ended;
+    onlineThreads().connect.addListener (&ended);
+    const bool checkEnded = ended.event.wait (rx310test::waitBound (10000));
+    onlineThreads().connect.removeListener (&ended);
+    ASSERT_TRUE (checkEnded);
+    ASSERT_EQ (m.takeSnapshot().connectState, ConnectFinished);
+    m.timerCallback();
+    EXPECT_TRUE (about != nullptr && about->isCurrentlyModal (false));
+    // Nor does the report, once it has run.
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! m.mTickState.mConnectionWindowShown.load(); }, 5000));
+    EXPECT_TRUE (about != nullptr && about->isCurrentlyModal (false));
+}

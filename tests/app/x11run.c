@@ -6,7 +6,7 @@
    Returns the program's exit code (124 when the window never came, 125 when
    it never ended).
    usage: x11run [--exit|--quit] TITLE TIMEOUT_SECONDS PROGRAM [ARGS...] */
-#include "support/WindowManagerAtoms.h"
+#include "support/X11Client.h"
 
 #include <signal.h>
 #include <stdio.h>
@@ -18,39 +18,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-/* Windows come and go while the tree is walked (the program re-creates its
-   window as it starts): a request about one that just went is no failure. */
-static int ignoreErrors (Display* d, XErrorEvent* e)
-{
-    (void) d;
-    (void) e;
-    return 0;
-}
-
-static Window findByName (Display* d, Window w, const char* name)
-{
-    XTextProperty title;
-    if (XGetWMName (d, w, &title) && title.value)
-    {
-        /* The program adds to its title (a device, a trailing blank): match the start. */
-        int same = title.nitems >= strlen (name) && memcmp (title.value, name, strlen (name)) == 0;
-        XFree (title.value);
-        if (same)
-            return w;
-    }
-    Window root, parent, *children = NULL;
-    unsigned int n = 0;
-    Window found = 0;
-    if (XQueryTree (d, w, &root, &parent, &children, &n))
-    {
-        for (unsigned int i = 0; i < n && ! found; ++i)
-            found = findByName (d, children[i], name);
-        if (children)
-            XFree (children);
-    }
-    return found;
-}
-
 static int ended (pid_t pid, int* status, int tenths)
 {
     while (tenths-- > 0)
@@ -60,20 +27,6 @@ static int ended (pid_t pid, int* status, int tenths)
         usleep (100000);
     }
     return 0;
-}
-
-static void sendClose (Display* d, Window w)
-{
-    XEvent e;
-    memset (&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = (long) XInternAtom (d, "WM_DELETE_WINDOW", False);
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent (d, w, False, NoEventMask, &e);
-    XFlush (d);
 }
 
 /* The menu bar lies along the top of the window; File is its first item and
@@ -112,15 +65,9 @@ int main (int argc, char** argv)
         fprintf (stderr, "usage: x11run [--exit|--quit] TITLE TIMEOUT_SECONDS PROGRAM [ARGS...]\n");
         return 2;
     }
-    Display* d = XOpenDisplay (NULL);
+    Display* d = openDisplayWithAtoms();
     if (! d)
         return 3;
-    XSetErrorHandler (ignoreErrors);
-
-    /* The connection stays open while the program runs, so the server keeps them. */
-    for (size_t i = 0; i < sizeof kWindowManagerAtoms / sizeof kWindowManagerAtoms[0]; ++i)
-        XInternAtom (d, kWindowManagerAtoms[i], False);
-    XSync (d, False);
 
     pid_t pid = fork();
     if (pid == 0)

@@ -182,3 +182,25 @@ TEST_F (MigrationOnDevice, UnplugDuringTheBackupKeepsWhatWasSavedAndAsksForNothi
     EXPECT_FALSE (c.firmwareUpdateRequested());
     EXPECT_TRUE (device->transfers().empty());
 }
+
+// A window closed while its backup waits for the device does not wait with
+// it: the run goes on by itself and ends on its own once the device goes.
+TEST_F (MigrationOnDevice, ClosingTheWindowDuringTheBackupLeavesTheRunToEndOnItsOwn)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = oldLumo (platform);
+    auto& c = controller();
+    ASSERT_TRUE (pumpUntil ([&] { return MainTraitement::isLinkUp() && c.presetNamesComplete(); }, 20000));
+
+    auto window = std::make_unique<BackupAndMigrateStep1Window>();
+    window->mStartButton->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return c.factoryPresetIndex() >= 3; }, 20000));
+    // The next preset's dump stays on the device: the run waits for it.
+    device->holdReplies (true);
+    window.reset();
+    EXPECT_EQ (BackupAndMigrateStep1Window::backupsRunning(), 1);
+
+    device->unplug();
+    EXPECT_TRUE (BackupAndMigrateStep1Window::waitForBackups (rx310test::waitBound (10000)));
+    EXPECT_EQ (BackupAndMigrateStep1Window::backupsRunning(), 0);
+}

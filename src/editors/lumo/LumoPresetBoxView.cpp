@@ -1,5 +1,7 @@
 #include "editors/lumo/LumoPresetBoxView.h"
 
+#include "presets/PresetImport.h"
+
 #include "base/DebugLog.h"
 #include "controller/MainTraitement.h"
 #include "editors/lumo/CabinetColumn.h"
@@ -7,6 +9,7 @@
 #include "editors/lumo/LumoPresetBox.h"
 #include "editors/lumo/LumoWindows.h"
 #include "presets/CurrentPreset.h"
+#include "presets/PresetImport.h"
 #include "ui/lookandfeel/PageModalScope.h"
 
 using namespace lumo;
@@ -103,10 +106,13 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
     if (! file.existsAsFile())
         return false;
     CurrentPreset preset;
+    const int reportedBefore = presetImportFailuresReported();
     if (! loadLumoPresetFile (file, preset))
     {
         gDebugLog.logMessage ("LumoComponent::comboBoxChanged() Error reading preset");
-        getLumoWindows().showMessage (page, presetReadError());
+        // One message per failure: the import may have told the user already.
+        if (presetImportFailuresReported() == reportedBefore)
+            getLumoWindows().showMessage (page, presetReadError());
         return false;
     }
     c.setDevicePresetSelected (false);

@@ -1,0 +1,22 @@
+#pragma once
+
+// What JUCE's Linux message loop does not see on its own. It sleeps until one
+// of its descriptors can be read, which misses two things a window close
+// depends on:
+// - X events an X request has already read into the client's queue (a
+//   window manager's close among them): they wait for the next byte on the
+//   connection, which on a quiet screen may never come. A timer hands them to
+//   the X handler.
+// - A quit posted while a message that ran a nested loop (a blocking dialog)
+//   was unwinding: the outer loop looks at the quit flag only after its next
+//   event. quitProgram wakes it once more.
+// Message thread only.
+namespace messageloop
+{
+void start();
+void stop();
+// Ends the program: JUCE's quit, and the loop woken to see it.
+void quitProgram();
+// How often queued X events are looked for.
+inline constexpr int xQueueCheckMs = 50;
+} // namespace messageloop

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# One close request, as a window manager sends it, ends the program within a
+# second whatever window is up; on the way, a closed menu leaves no picture. Each case starts the program in a private
+# home with the maker's service unreachable (a closed local port), brings up
+# a window as a user would, sends WM_DELETE_WINDOW once and waits, bounded, for
+# the process to end. A case runs several times: the faults it guards against
+# depend on when the request arrives.
+# usage: close_once.sh PROGRAM SIMULATED_DEVICE_PROGRAM X11CLOSE
+set -u
+app=$1
+simulated=$2
+x11close=$3
+rounds=${CLOSE_ONCE_ROUNDS:-3}
+# Long enough for a cold, busy machine to show each window. The program ends
+# well within a second of the request; the bound leaves room for a busy machine.
+bound=30
+within=3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Menu bar items and rows (main window pixels; the menu bar is the same on every page).
+file_menu=18,12
+help_menu=438,12
+help_website=470,36
+help_updates=470,58
+
+failed=0
+run() {
+  local name=$1 program=$2 device=$3
+  shift 3
+  for ((round = 1; round <= rounds; ++round)); do
+    local home attempt rc=122
+    # A menu that did not take the clicks (122: dismissed by a busy machine
+    # before its row lit up) is tried again from the start, twice at most;
+    # every other sign and the close itself get no second chance.
+    for ((attempt = 1; attempt <= 3 && rc == 122; ++attempt)); do
+      home=$work/$name-$round-$attempt
+      mkdir -p "$home/data/Kestrunex/Brevion Remote RX310" "$home/config"
+      mkdir -m 700 "$home/run"
+      # Nothing listens on port 9 here: every request to the service fails at once.
+      echo "http://127.0.0.1:9/" >"$home/data/Kestrunex/Brevion Remote RX310/RemoteLocalConfig.txt"
+      HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run \
+        RX310_SIMULATED_DEVICE=$device X11CLOSE_SHOT=$home/failed.ppm X11CLOSE_WITHIN=$within \
+        "$x11close" "Brevion" "$bound" "$@" -- "$program" >"$home/out.txt" 2>&1
+      rc=$?
+    done
+    if [ $rc -ne 0 ]; then
+      echo "$name, round $round: exit code $rc"
+      cat "$home/out.txt"
+      failed=$((failed + 1))
+      return
+    fi
+  done
+  echo "$name: ended after one close request ($rounds rounds)"
+}
+
+# An open menu.
+run menu "$app" "" grey:5,100 menu:$file_menu
+# A menu closed without a choice: the page is drawn again where it was (its
+# picture must not stay on screen until the pointer moves).
+run closed-menu "$app" "" grey:5,100 menu:$help_menu click:$help_menu nopopup grey:$help_website grey:470,90
+# A blocking window: the website link's check finds no connection.
+run blocking "$app" "" grey:5,100 menu:$help_menu pick:$help_website white:375,300
+# A non-blocking window over a device's page: the update check's "No Internet connection".
+run no-connection "$simulated" rx310 title:5A000001 menu:$help_menu pick:$help_updates white:712,300 grey:538,250
+# The migration window a Lumo with old firmware opens by itself.
+run migration "$simulated" oldlumo title:5B000001 white:100,240
+
+[ $failed -eq 0 ] || { echo "$failed case(s) failed"; exit 1; }
+echo "every case ended after one close request"
