@@ -17,6 +17,7 @@ void start();
 void stop();
 // Ends the program: JUCE's quit, and the loop woken to see it.
 void quitProgram();
-// How often queued X events are looked for.
-inline constexpr int xQueueCheckMs = 50;
+// How often queued X events are looked for: soon enough for a close or a
+// closed menu's repaint, rare enough to add little to an idle program's wakes.
+inline constexpr int xQueueCheckMs = 100;
 } // namespace messageloop

@@ -20,9 +20,9 @@ trap 'rm -rf "$work"' EXIT
 
 # Menu bar items and rows (main window pixels; the menu bar is the same on every page).
 file_menu=18,12
-help_menu=438,12
-help_website=470,36
-help_updates=470,58
+help_menu=497,12
+help_website=530,36
+help_updates=530,58
 
 failed=0
 run() {
@@ -58,7 +58,7 @@ run() {
 run menu "$app" "" grey:5,100 menu:$file_menu
 # A menu closed without a choice: the page is drawn again where it was (its
 # picture must not stay on screen until the pointer moves).
-run closed-menu "$app" "" grey:5,100 menu:$help_menu click:$help_menu nopopup grey:$help_website grey:470,90
+run closed-menu "$app" "" grey:5,100 menu:$help_menu click:$help_menu nopopup grey:$help_website grey:530,90
 # A blocking window: the website link's check finds no connection.
 run blocking "$app" "" grey:5,100 menu:$help_menu pick:$help_website white:375,300
 # A non-blocking window over a device's page: the update check's "No Internet connection".

@@ -5,6 +5,7 @@
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestEnvironment.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
 
