@@ -12,6 +12,7 @@
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/NameWindows.h"
 #include "dialogs/SavePresetComp.h"
+#include "managers/ManagerQueue.h"
 #include "model/DeviceTypes.h"
 #include "online/InternetInfosThread.h"
 #include "resources/EmbeddedResources.h"
@@ -613,4 +614,54 @@ TEST_F (ReadableText, CatalogueRowDownloadWordsAtThreeQuarters)
     const auto ink = inkBounds (with, without);
     ASSERT_TRUE (ink.has_value());
     EXPECT_GE (ink->getHeight(), leastInkHeight ("DOWNLOAD"));
+}
+
+// A manager's LCD line names the step a musician waits on. Its face is thin,
+// so its letters are measured by their cores (pixels that change by half the
+// range): at least nine pixels at 0.75, taller where the page grows.
+TEST_F (ReadableText, ManagerLcdWordsReadAndGrowWithThePage)
+{
+    using namespace managerqueue::texts;
+    const auto letters = [] (const juce::Image& with, const juce::Image& without)
+    {
+        std::optional<juce::Rectangle<int>> core;
+        forEachChangedPixel (
+            with, without, 128,
+            [&] (int x, int y, juce::Colour, juce::Colour) {
+                core = core.has_value() ? core->getUnion ({ x, y, 1, 1 }) : juce::Rectangle<int> (x, y, 1, 1);
+            });
+        return core;
+    };
+    for (int view : { ViewMemoryManager, ViewPresetManager })
+        for (int type : { DeviceTypeRX310, DeviceTypeLumo })
+            for (const char* word : { writing, erasing, moving, busy, insert })
+            {
+                std::map<float, int> heightAt;
+                for (float size : { scale, 1.0f })
+                {
+                    setGuiScale (size);
+                    controller().setDeviceType (type);
+                    auto page = createPage (view, type, size);
+                    ASSERT_NE (page, nullptr);
+                    juce::Label* lcd = nullptr;
+                    for (auto* child : page->getChildren())
+                        if (child->getName() == "Action")
+                            lcd = dynamic_cast<juce::Label*> (child);
+                    ASSERT_NE (lcd, nullptr) << view;
+                    const auto area = lcd->getBounds();
+                    lcd->setText (word, juce::dontSendNotification);
+                    const auto with = page->createComponentSnapshot (area, false, 1.0f);
+                    lcd->setText ({}, juce::dontSendNotification);
+                    const auto without = page->createComponentSnapshot (area, false, 1.0f);
+                    const auto core = letters (with, without);
+                    ASSERT_TRUE (core.has_value()) << word;
+                    // The whole word shows inside its label.
+                    EXPECT_GT (core->getX(), 0) << word;
+                    EXPECT_LT (core->getRight(), area.getWidth()) << word;
+                    heightAt[size] = core->getHeight();
+                }
+                EXPECT_GE (heightAt[scale], leastCaptionHeight) << view << " " << type << " " << word;
+                EXPECT_GT (heightAt[1.0f], heightAt[scale]) << view << " " << type << " " << word;
+            }
+    setGuiScale (scale);
 }
