@@ -665,3 +665,45 @@ TEST_F (ReadableText, ManagerLcdWordsReadAndGrowWithThePage)
             }
     setGuiScale (scale);
 }
+
+// The Lumo cabinet column's count and filter headers end before the column's
+// right border line (x 630 of the page's picture at 1.0), at every size.
+TEST_F (ReadableText, LumoCabinetHeadersEndInsideTheirColumn)
+{
+    constexpr int columnBorder = 630;
+    for (float size : guiScales)
+    {
+        setGuiScale (size);
+        controller().setDeviceType (DeviceTypeLumo);
+        auto page = createPage (ViewEditor, DeviceTypeLumo, size);
+        ASSERT_NE (page, nullptr);
+        int seen = 0;
+        std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+        {
+            if (! c.isVisible())
+                return;
+            for (auto* child : c.getChildren())
+                visit (*child);
+            auto* label = dynamic_cast<juce::Label*> (&c);
+            if (label == nullptr
+                || ! juce::StringArray { "Search label", "filter type Label", "filter location Label" }.contains (
+                    label->getName()))
+                return;
+            ++seen;
+            const auto text = label->getText();
+            const auto area = page->getLocalArea (label, label->getLocalBounds());
+            const auto with = page->createComponentSnapshot (area, false, 1.0f);
+            label->setText ({}, juce::dontSendNotification);
+            const auto without = page->createComponentSnapshot (area, false, 1.0f);
+            label->setText (text, juce::dontSendNotification);
+            const auto ink = inkBounds (with, without);
+            ASSERT_TRUE (ink.has_value()) << text;
+            EXPECT_LE (area.getX() + ink->getRight(), juce::roundToInt ((float) columnBorder * size) - 1)
+                << text << " at " << size;
+        };
+        for (auto* child : page->getChildren())
+            visit (*child);
+        EXPECT_EQ (seen, 3) << size;
+    }
+    setGuiScale (scale);
+}
