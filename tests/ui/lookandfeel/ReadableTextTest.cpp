@@ -535,6 +535,15 @@ TEST_F (ReadableText, ButtonCaptionsAfterASoundLoads)
         gParameterMirror.set (entry, value, false);
     auto page = createPage (ViewEditor, DeviceTypeRX310, scale);
     ASSERT_NE (page, nullptr);
+    // The kinds show, so the caption check below measures their words.
+    for (const char* kind : { "Guitar Select", "Bass Select", "User Select" })
+    {
+        const auto children = page->getChildren();
+        const auto found = std::find_if (children.begin(), children.end(),
+                                         [kind] (juce::Component* c) { return c->getName() == kind; });
+        ASSERT_NE (found, children.end()) << kind;
+        EXPECT_TRUE ((*found)->isVisible()) << kind;
+    }
     check ("editor after a load", *page);
 
     KestruneMessageWindow w ("Save preset", "Choose where the preset goes.", {}, juce::Justification::centred);
