@@ -199,14 +199,33 @@ juce::StringArray captionsUnderValueBoxes (const juce::String& viewName, juce::C
 // set in the program's face at the least readable height.
 constexpr float leastCaptionHeight = 9.0f;
 
-std::optional<juce::Rectangle<int>> inkBounds (const juce::Image& with, const juce::Image& without)
+// Threshold 40 takes in a glyph's soft edges; 128 only its cores.
+std::optional<juce::Rectangle<int>> inkBounds (const juce::Image& with, const juce::Image& without, int threshold = 40)
 {
     std::optional<juce::Rectangle<int>> ink;
-    forEachChangedPixel (with, without, 40,
+    forEachChangedPixel (with, without, threshold,
                          [&] (int x, int y, juce::Colour, juce::Colour) {
                              ink = ink.has_value() ? ink->getUnion ({ x, y, 1, 1 }) : juce::Rectangle<int> (x, y, 1, 1);
                          });
     return ink;
+}
+
+// Where a text's pixels lie in an area of root: the area drawn with the
+// text and without it (given back afterwards).
+std::optional<juce::Rectangle<int>> inkOf (juce::Component& root, juce::Rectangle<int> area, const Text& t,
+                                           int threshold = 40)
+{
+    const auto with = root.createComponentSnapshot (area, false, 1.0f);
+    t.set ({});
+    const auto without = root.createComponentSnapshot (area, false, 1.0f);
+    t.set (t.text);
+    return inkBounds (with, without, threshold);
+}
+
+Text labelText (juce::Label& label)
+{
+    return { &label, label.getText(),
+             [&label] (const juce::String& t) { label.setText (t, juce::dontSendNotification); } };
 }
 
 // Ink height of the text set at the least readable height, on a plain field.
@@ -341,11 +360,7 @@ juce::StringArray smallCaptions (const juce::String& viewName, juce::Component& 
         }
         if (t.text.trim().isEmpty())
             continue;
-        const auto with = view.createComponentSnapshot (area, false, 1.0f);
-        t.set ({});
-        const auto without = view.createComponentSnapshot (area, false, 1.0f);
-        t.set (t.text);
-        const auto ink = inkBounds (with, without);
+        const auto ink = inkOf (view, area, t);
         if (! ink.has_value())
             continue; // a picture button: its name is not drawn
         const auto least = leastInkHeight (t.text);
@@ -631,16 +646,6 @@ TEST_F (ReadableText, CatalogueRowDownloadWordsAtThreeQuarters)
 TEST_F (ReadableText, ManagerLcdWordsReadAndGrowWithThePage)
 {
     using namespace managerqueue::texts;
-    const auto letters = [] (const juce::Image& with, const juce::Image& without)
-    {
-        std::optional<juce::Rectangle<int>> core;
-        forEachChangedPixel (
-            with, without, 128,
-            [&] (int x, int y, juce::Colour, juce::Colour) {
-                core = core.has_value() ? core->getUnion ({ x, y, 1, 1 }) : juce::Rectangle<int> (x, y, 1, 1);
-            });
-        return core;
-    };
     for (int view : { ViewMemoryManager, ViewPresetManager })
         for (int type : { DeviceTypeRX310, DeviceTypeLumo })
             for (const char* word : { writing, erasing, moving, busy, insert })
@@ -659,10 +664,7 @@ TEST_F (ReadableText, ManagerLcdWordsReadAndGrowWithThePage)
                     ASSERT_NE (lcd, nullptr) << view;
                     const auto area = lcd->getBounds();
                     lcd->setText (word, juce::dontSendNotification);
-                    const auto with = page->createComponentSnapshot (area, false, 1.0f);
-                    lcd->setText ({}, juce::dontSendNotification);
-                    const auto without = page->createComponentSnapshot (area, false, 1.0f);
-                    const auto core = letters (with, without);
+                    const auto core = inkOf (*page, area, labelText (*lcd), 128);
                     ASSERT_TRUE (core.has_value()) << word;
                     // The whole word shows inside its label.
                     EXPECT_GT (core->getX(), 0) << word;
@@ -701,14 +703,12 @@ TEST_F (ReadableText, LumoCabinetHeadersEndInsideTheirColumn)
             ++seen;
             const auto text = label->getText();
             const auto area = page->getLocalArea (label, label->getLocalBounds());
-            const auto with = page->createComponentSnapshot (area, false, 1.0f);
-            label->setText ({}, juce::dontSendNotification);
-            const auto without = page->createComponentSnapshot (area, false, 1.0f);
-            label->setText (text, juce::dontSendNotification);
-            const auto ink = inkBounds (with, without);
+            const int border = juce::roundToInt ((float) columnBorder * size);
+            // The box ends before the line, so whatever the label shows stays inside.
+            EXPECT_LE (area.getRight(), border) << text << " at " << size;
+            const auto ink = inkOf (*page, area, labelText (*label));
             ASSERT_TRUE (ink.has_value()) << text;
-            EXPECT_LE (area.getX() + ink->getRight(), juce::roundToInt ((float) columnBorder * size) - 1)
-                << text << " at " << size;
+            EXPECT_LE (area.getX() + ink->getRight(), border - 1) << text << " at " << size;
         };
         for (auto* child : page->getChildren())
             visit (*child);
