@@ -555,7 +555,7 @@ TEST_F (ReadableText, ButtonCaptionsAfterASoundLoads)
     {
         const auto children = page->getChildren();
         const auto found = std::find_if (children.begin(), children.end(),
-                                         [kind] (juce::Component* c) { return c->getName() == kind; });
+                                         [kind] (juce::Component* child) { return child->getName() == kind; });
         ASSERT_NE (found, children.end()) << kind;
         EXPECT_TRUE ((*found)->isVisible()) << kind;
     }
