@@ -193,7 +193,10 @@ void drawButton (Graphics& g, const PictureEntry& e, const PictureFonts& f)
 
     // Small buttons are shown at a fraction of their size: their caption takes
     // the whole inside of the box, and an "off" caption stays well readable.
-    auto content = (slim ? r.reduced (2.0f, 0.0f) : r.reduced (stroke, stroke)).translated (0, s.down ? 1.0f : 0.0f);
+    // A slim tab's word is set a pixel low: its capitals sit above the line
+    // box's middle and would otherwise run into the top edge.
+    auto content = (slim ? r.reduced (2.0f, 0.0f).translated (0, 1.0f) : r.reduced (stroke, stroke))
+                       .translated (0, s.down ? 1.0f : 0.0f);
     auto textColour = s.on ? pal::accentHi : (s.off ? pal::offText : pal::text);
     const auto captionHeight = slim ? (float) e.height : juce::jmin (content.getHeight() * 0.8f, 18.0f);
 

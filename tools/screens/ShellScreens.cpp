@@ -6,10 +6,16 @@
 #include "app/PageFactory.h"
 #include "app/ShellDialogs.h"
 #include "controller/FirmwareFiles.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
+#include "devicelink/USBThreadR.h"
 #include "model/DeviceTypes.h"
 #include "online/OnlineThreads.h"
+#include "setup/BrevionUpdateComponent.h"
 #include "ui/Navigator.h"
 #include "ui/widgets/IdleComponent.h"
+
+#include <optional>
 
 namespace
 {
@@ -41,6 +47,45 @@ struct ConnectedDevice
     }
     ~ConnectedDevice() { folder.deleteRecursively(); }
 };
+
+// Link threads that hold the device open and exchange nothing: the firmware
+// page offers its update only while the link is up.
+template <typename LinkThread> struct HeldLinkThread : LinkThread
+{
+    HeldLinkThread() { this->mConnected = true; }
+    ~HeldLinkThread() override { this->stopThread (1000); }
+    void run() override
+    {
+        while (! this->threadShouldExit())
+            this->wait (20);
+    }
+};
+
+struct HeldLink
+{
+    HeldLink()
+    {
+        linkthreads::setSendFactory ([] { return std::make_unique<HeldLinkThread<USBThread>>(); });
+        linkthreads::setReceiveFactory ([] { return std::make_unique<HeldLinkThread<USBThreadR>>(); });
+        linkthreads::getSendThread (true);
+        linkthreads::getReceiveThread (true);
+    }
+    ~HeldLink()
+    {
+        linkthreads::shutdown();
+        linkthreads::setSendFactory (nullptr);
+        linkthreads::setReceiveFactory (nullptr);
+    }
+};
+
+// The firmware page as a user meets it: past its first tick with the link up.
+void tickFirmwarePage (juce::Component& view)
+{
+    if (auto* page = dynamic_cast<BrevionUpdateComponent*> (&view))
+        page->tick (0);
+    for (auto* child : view.getChildren())
+        tickFirmwarePage (*child);
+}
 
 // The update windows open once the update service has named an update: the
 // service's reply for a newer program and a newer firmware of the device.
@@ -110,6 +155,12 @@ RX310_SCREEN (shell)
         MainComponent m (nullptr);
         m.stopTimer();
         m.setView (state.view);
+        std::optional<HeldLink> link;
+        if (state.view == ViewFirmwareUpdate)
+        {
+            link.emplace();
+            tickFirmwarePage (m);
+        }
         if (state.text != nullptr && m.mIdleComponent != nullptr)
             m.mIdleComponent->setText (state.text);
         const auto title = state.type == DeviceTypeNone ? juce::String ("Brevion Remote RX310 ") : m.getWindowTitle();
@@ -161,6 +212,12 @@ RX310_SCREEN (pages)
             auto page = createPage (view, type, shot.scale());
             if (page == nullptr)
                 continue;
+            std::optional<HeldLink> link;
+            if (view == ViewFirmwareUpdate)
+            {
+                link.emplace();
+                tickFirmwarePage (*page);
+            }
             const auto family = isRXFamily (type) ? "rx" : "lumo";
             shot.save (*page, juce::String ("page-") + family + "-" + getPageClassName (view, type));
         }

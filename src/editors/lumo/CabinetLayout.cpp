@@ -17,11 +17,13 @@ constexpr Row label (const char* key, int x, int y, int w, int h, int font)
 const Row table[] = {
     // Browser: search, filters, cabinet and microphone.
     label ("Search field", 450, 175, 162, 22, 18),
-    label ("Search label", 476, 210, 162, 22, 18),
+    // The count and the filter headers end at the section's right edge (626):
+    // their labels condense a long text rather than cross the border line.
+    label ("Search label", 476, 210, 150, 22, 18),
     { "Wait Icon", Kind::box, 456, 210, 19, 19 }, // a 64-pixel frame at 0.3
     { "filter separation image", Kind::button, 444, 234, 0, 0 },
-    label ("filter type Label", 468, 235, 168, 22, 18),
-    label ("filter location Label", 548, 235, 168, 22, 18),
+    label ("filter type Label", 468, 235, 62, 22, 16),
+    label ("filter location Label", 548, 235, 78, 22, 16),
     { "Guitar", Kind::box, 450, 265, 168, 22 },
     { "Bass", Kind::box, 450, 285, 168, 22 },
     { "User", Kind::box, 450, 305, 168, 22 },

@@ -12,7 +12,7 @@ constexpr Row lumoRows[] = {
     { C::remainingTime, 626, 622, 302, 48, 22 },
     // Between the page title (to 500) and the first bank button (596), at every size.
     { C::bankLabel, 502, 82, 92, 48, 22 },
-    { C::actionLabel, 684, 230, 190, 24, 20 },
+    { C::actionLabel, 684, 227, 190, 30, 26 }, // the LCD's word, centred in it
     { C::lcd, 680, 224, 198, 36 },
     { C::deviceLabel, 960, 128, 450, 48, 30 },
     { C::emptySlots, 960, 168, 450, 48, 26 },
@@ -38,7 +38,7 @@ constexpr Row rxRows[] = {
     { C::progressBar, 570, 642, 450, 30 },
     { C::remainingTime, 1030, 632, 250, 48, 24 },
     { C::bankLabel, 590, 82, 300, 48, 30 },
-    { C::actionLabel, 684, 230, 190, 24, 20 },
+    { C::actionLabel, 684, 227, 190, 30, 26 }, // the LCD's word, centred in it
     { C::lcd, 680, 224, 198, 36 },
     { C::deviceLabel, 960, 128, 450, 48, 30 },
     { C::emptySlots, 960, 168, 450, 48, 26 },

@@ -241,7 +241,7 @@ void PresetManagerPage::resized()
     } boxes[] = {
         { mCloseButton.get(), 1400, 96, 60, 26, 0 },          { mLocalPresetsLabel.get(), 146, 128, 450, 48, 30 },
         { mSelectedFilesLabel.get(), 146, 168, 450, 48, 26 }, { mDeviceLabel.get(), 960, 128, 450, 48, 30 },
-        { mActionLabel.get(), 684, 230, 190, 24, 20 },        { mTotalProgressLabel.get(), 300, 632, 262, 48, 24 },
+        { mActionLabel.get(), 684, 227, 190, 30, 26 },        { mTotalProgressLabel.get(), 300, 632, 262, 48, 24 },
         { mProgressBar.get(), 570, 642, 450, 30, 0 },         { mLcdImage.get(), 680, 224, 198, 36, 0 },
         { mDragDropImage.get(), 723, 300, 112, 112, 0 },      { mTrashImage.get(), 729, 460, 96, 96, 0 },
     };

@@ -21,7 +21,7 @@ BrevionInfoBubbleComp::~BrevionInfoBubbleComp()
 
 void BrevionInfoBubbleComp::layOutText (const juce::AttributedString& text)
 {
-    mTextLayout.createLayoutWithBalancedLineLengths (text, (float) kWrapWidth);
+    mTextLayout.createLayoutWithBalancedLineLengths (text, (float) kWrapWidth * mScale);
 }
 
 void BrevionInfoBubbleComp::setText (const juce::AttributedString& text)
@@ -62,25 +62,31 @@ void BrevionInfoBubbleComp::show (int timeoutMs, bool removeWhenMouseClicked, bo
     repaint();
 }
 
-BrevionInfoBubbleComp::Geometry BrevionInfoBubbleComp::geometryFor (float layoutWidth, float layoutHeight)
+BrevionInfoBubbleComp::Geometry BrevionInfoBubbleComp::geometryFor (float layoutWidth, float layoutHeight, float scale)
 {
-    const int w = (int) (layoutWidth + (float) kMarginX + (float) kPictureWidth);
-    const int h = juce::jmax (kMinContentHeight, (int) (layoutHeight + (float) kMarginY));
-    return geometryFor (layoutWidth, layoutHeight, w, h);
+    const float marginX = (float) kMarginX * scale, marginY = (float) kMarginY * scale;
+    const int w = (int) (layoutWidth + marginX + (float) kPictureWidth * scale);
+    const int h = juce::jmax ((int) ((float) kMinContentHeight * scale), (int) (layoutHeight + marginY));
+    return geometryFor (layoutWidth, layoutHeight, w, h, scale);
 }
 
-BrevionInfoBubbleComp::Geometry BrevionInfoBubbleComp::geometryFor (float, float layoutHeight, int w, int h)
+BrevionInfoBubbleComp::Geometry BrevionInfoBubbleComp::geometryFor (float, float layoutHeight, int w, int h,
+                                                                    float scale)
 {
     Geometry g { w, h, {}, {} };
-    const float p = ((float) h == layoutHeight + (float) kMarginY) ? (float) kMarginY : (float) h - layoutHeight;
-    g.textArea = { (float) kTextX, p / 2.0f, (float) (w - kMarginX), (float) h - p };
-    g.imageArea = { kPictureX, kPictureY, kPictureWidth, juce::roundToInt ((float) (h - kMarginY)) };
+    const float marginX = (float) kMarginX * scale, marginY = (float) kMarginY * scale;
+    const float p = ((float) h == layoutHeight + marginY) ? marginY : (float) h - layoutHeight;
+    g.textArea = { (float) kTextX * scale, p / 2.0f, (float) w - marginX, (float) h - p };
+    g.imageArea = juce::Rectangle<float> ((float) kPictureX, (float) kPictureY, (float) kPictureWidth,
+                                          (float) h / scale - (float) kMarginY)
+                      .transformedBy (juce::AffineTransform::scale (scale))
+                      .toNearestInt();
     return g;
 }
 
 void BrevionInfoBubbleComp::getContentSize (int& width, int& height)
 {
-    const auto g = geometryFor (mTextLayout.getWidth(), mTextLayout.getHeight());
+    const auto g = geometryFor (mTextLayout.getWidth(), mTextLayout.getHeight(), mScale);
     width = g.contentWidth;
     height = g.contentHeight;
 }
@@ -91,7 +97,7 @@ void BrevionInfoBubbleComp::paintContent (juce::Graphics& g, int width, int heig
         if (line.runs.size() > 0)
             line.runs.getFirst()->colour = mTextColour;
 
-    const auto geometry = geometryFor (mTextLayout.getWidth(), mTextLayout.getHeight(), width, height);
+    const auto geometry = geometryFor (mTextLayout.getWidth(), mTextLayout.getHeight(), width, height, mScale);
     mTextLayout.draw (g, geometry.textArea);
 
     if (mImage.isValid())

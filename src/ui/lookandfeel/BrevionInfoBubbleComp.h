@@ -16,6 +16,9 @@ public:
                      bool removeWhenMouseClicked, bool deleteSelfAfterUse);
     void setText (const juce::AttributedString& text);
     void hide (bool fadeOut);
+    // The GUI size of the page that shows the bubble: its picture, margins
+    // and text width follow it. Set before the text.
+    void setScale (float scale) { mScale = scale; }
 
     void getContentSize (int& width, int& height) override;
     void paintContent (juce::Graphics& g, int width, int height) override;
@@ -28,8 +31,9 @@ public:
         juce::Rectangle<float> textArea;
         juce::Rectangle<int> imageArea;
     };
-    static Geometry geometryFor (float layoutWidth, float layoutHeight);
-    static Geometry geometryFor (float layoutWidth, float layoutHeight, int contentWidth, int contentHeight);
+    static Geometry geometryFor (float layoutWidth, float layoutHeight, float scale = 1.0f);
+    static Geometry geometryFor (float layoutWidth, float layoutHeight, int contentWidth, int contentHeight,
+                                 float scale = 1.0f);
 
     const juce::TextLayout& getTextLayout() const noexcept { return mTextLayout; }
     juce::int64 getExpiryTime() const noexcept { return mExpiryTime; }
@@ -41,6 +45,7 @@ private:
     void show (int timeoutMs, bool removeWhenMouseClicked, bool deleteSelfAfterUse);
 
     int mFadeOutMs;
+    float mScale = 1.0f;
     int mMouseClickCounter = 0;
     int mMouseWheelCounter = 0;
     juce::TextLayout mTextLayout;

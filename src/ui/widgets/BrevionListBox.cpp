@@ -368,11 +368,12 @@ void BrevionListBox::showBubbleFor (juce::Component* infoButton)
     mInfoBubble.reset();
     mInfoBubble = std::make_unique<BrevionInfoBubbleComp> (500);
     parent->addChildComponent (*mInfoBubble);
+    mInfoBubble->setScale (mColumnScale);
     mInfoBubble->mImage = item.mPicture;
 
     juce::AttributedString text;
     text.append (item.mDescription.isNotEmpty() ? item.mDescription : juce::String ("No description available"),
-                 BrevionAssets::font (BrevionAssets::Face::sans, 15.0f));
+                 BrevionAssets::font (BrevionAssets::Face::sans, 15.0f * mColumnScale));
     mInfoBubble->setAllowedPlacement (juce::BubbleComponent::right);
     mInfoBubble->showAt (infoButton, text, -1, true, false);
 }

@@ -12,6 +12,7 @@
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/NameWindows.h"
 #include "dialogs/SavePresetComp.h"
+#include "managers/ManagerQueue.h"
 #include "model/DeviceTypes.h"
 #include "online/InternetInfosThread.h"
 #include "resources/EmbeddedResources.h"
@@ -198,14 +199,33 @@ juce::StringArray captionsUnderValueBoxes (const juce::String& viewName, juce::C
 // set in the program's face at the least readable height.
 constexpr float leastCaptionHeight = 9.0f;
 
-std::optional<juce::Rectangle<int>> inkBounds (const juce::Image& with, const juce::Image& without)
+// Threshold 40 takes in a glyph's soft edges; 128 only its cores.
+std::optional<juce::Rectangle<int>> inkBounds (const juce::Image& with, const juce::Image& without, int threshold = 40)
 {
     std::optional<juce::Rectangle<int>> ink;
-    forEachChangedPixel (with, without, 40,
+    forEachChangedPixel (with, without, threshold,
                          [&] (int x, int y, juce::Colour, juce::Colour) {
                              ink = ink.has_value() ? ink->getUnion ({ x, y, 1, 1 }) : juce::Rectangle<int> (x, y, 1, 1);
                          });
     return ink;
+}
+
+// Where a text's pixels lie in an area of root: the area drawn with the
+// text and without it (given back afterwards).
+std::optional<juce::Rectangle<int>> inkOf (juce::Component& root, juce::Rectangle<int> area, const Text& t,
+                                           int threshold = 40)
+{
+    const auto with = root.createComponentSnapshot (area, false, 1.0f);
+    t.set ({});
+    const auto without = root.createComponentSnapshot (area, false, 1.0f);
+    t.set (t.text);
+    return inkBounds (with, without, threshold);
+}
+
+Text labelText (juce::Label& label)
+{
+    return { &label, label.getText(),
+             [&label] (const juce::String& t) { label.setText (t, juce::dontSendNotification); } };
 }
 
 // Ink height of the text set at the least readable height, on a plain field.
@@ -340,11 +360,7 @@ juce::StringArray smallCaptions (const juce::String& viewName, juce::Component& 
         }
         if (t.text.trim().isEmpty())
             continue;
-        const auto with = view.createComponentSnapshot (area, false, 1.0f);
-        t.set ({});
-        const auto without = view.createComponentSnapshot (area, false, 1.0f);
-        t.set (t.text);
-        const auto ink = inkBounds (with, without);
+        const auto ink = inkOf (view, area, t);
         if (! ink.has_value())
             continue; // a picture button: its name is not drawn
         const auto least = leastInkHeight (t.text);
@@ -534,6 +550,15 @@ TEST_F (ReadableText, ButtonCaptionsAfterASoundLoads)
         gParameterMirror.set (entry, value, false);
     auto page = createPage (ViewEditor, DeviceTypeRX310, scale);
     ASSERT_NE (page, nullptr);
+    // The kinds show, so the caption check below measures their words.
+    for (const char* kind : { "Guitar Select", "Bass Select", "User Select" })
+    {
+        const auto children = page->getChildren();
+        const auto found = std::find_if (children.begin(), children.end(),
+                                         [kind] (juce::Component* child) { return child->getName() == kind; });
+        ASSERT_NE (found, children.end()) << kind;
+        EXPECT_TRUE ((*found)->isVisible()) << kind;
+    }
     check ("editor after a load", *page);
 
     KestruneMessageWindow w ("Save preset", "Choose where the preset goes.", {}, juce::Justification::centred);
@@ -613,4 +638,81 @@ TEST_F (ReadableText, CatalogueRowDownloadWordsAtThreeQuarters)
     const auto ink = inkBounds (with, without);
     ASSERT_TRUE (ink.has_value());
     EXPECT_GE (ink->getHeight(), leastInkHeight ("DOWNLOAD"));
+}
+
+// A manager's LCD line names the step a musician waits on. Its face is thin,
+// so its letters are measured by their cores (pixels that change by half the
+// range): at least nine pixels at 0.75, taller where the page grows.
+TEST_F (ReadableText, ManagerLcdWordsReadAndGrowWithThePage)
+{
+    using namespace managerqueue::texts;
+    for (int view : { ViewMemoryManager, ViewPresetManager })
+        for (int type : { DeviceTypeRX310, DeviceTypeLumo })
+            for (const char* word : { writing, erasing, moving, busy, insert })
+            {
+                std::map<float, int> heightAt;
+                for (float size : { scale, 1.0f })
+                {
+                    setGuiScale (size);
+                    controller().setDeviceType (type);
+                    auto page = createPage (view, type, size);
+                    ASSERT_NE (page, nullptr);
+                    juce::Label* lcd = nullptr;
+                    for (auto* child : page->getChildren())
+                        if (child->getName() == "Action")
+                            lcd = dynamic_cast<juce::Label*> (child);
+                    ASSERT_NE (lcd, nullptr) << view;
+                    const auto area = lcd->getBounds();
+                    lcd->setText (word, juce::dontSendNotification);
+                    const auto core = inkOf (*page, area, labelText (*lcd), 128);
+                    ASSERT_TRUE (core.has_value()) << word;
+                    // The whole word shows inside its label.
+                    EXPECT_GT (core->getX(), 0) << word;
+                    EXPECT_LT (core->getRight(), area.getWidth()) << word;
+                    heightAt[size] = core->getHeight();
+                }
+                EXPECT_GE (heightAt[scale], leastCaptionHeight) << view << " " << type << " " << word;
+                EXPECT_GT (heightAt[1.0f], heightAt[scale]) << view << " " << type << " " << word;
+            }
+    setGuiScale (scale);
+}
+
+// The Lumo cabinet column's count and filter headers end before the column's
+// right border line (x 630 of the page's picture at 1.0), at every size.
+TEST_F (ReadableText, LumoCabinetHeadersEndInsideTheirColumn)
+{
+    constexpr int columnBorder = 630;
+    for (float size : guiScales)
+    {
+        setGuiScale (size);
+        controller().setDeviceType (DeviceTypeLumo);
+        auto page = createPage (ViewEditor, DeviceTypeLumo, size);
+        ASSERT_NE (page, nullptr);
+        int seen = 0;
+        std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+        {
+            if (! c.isVisible())
+                return;
+            for (auto* child : c.getChildren())
+                visit (*child);
+            auto* label = dynamic_cast<juce::Label*> (&c);
+            if (label == nullptr
+                || ! juce::StringArray { "Search label", "filter type Label", "filter location Label" }.contains (
+                    label->getName()))
+                return;
+            ++seen;
+            const auto text = label->getText();
+            const auto area = page->getLocalArea (label, label->getLocalBounds());
+            const int border = juce::roundToInt ((float) columnBorder * size);
+            // The box ends before the line, so whatever the label shows stays inside.
+            EXPECT_LE (area.getRight(), border) << text << " at " << size;
+            const auto ink = inkOf (*page, area, labelText (*label));
+            ASSERT_TRUE (ink.has_value()) << text;
+            EXPECT_LE (area.getX() + ink->getRight(), border - 1) << text << " at " << size;
+        };
+        for (auto* child : page->getChildren())
+            visit (*child);
+        EXPECT_EQ (seen, 3) << size;
+    }
+    setGuiScale (scale);
 }

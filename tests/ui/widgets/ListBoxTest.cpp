@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 BrevionListItem entry (const juce::String& name, int kind = ItemDetailed)
@@ -273,6 +275,28 @@ TEST_F (ListBoxFixture, InfoButtonsAndTheirBubble)
                                        button, juce::Time(), {}, juce::Time(), 1, false));
     EXPECT_EQ (list->getInfoBubble(), nullptr);
     EXPECT_EQ (parent.getNumChildComponents(), 1);
+}
+
+// A page at half size shows a bubble at half size, not one that covers half of it.
+TEST_F (ListBoxFixture, InfoBubbleFollowsThePagesSize)
+{
+    make (false, false, false, false, -1);
+    list->mShowInfoButtons = true;
+    fill ({ entry ("a") });
+    list->mItems.getReference (0).mDescription = "A closed back cabinet with two speakers, recorded in a warm room.";
+    std::unique_ptr<juce::Component> line (list->refreshComponentForRow (0, false, nullptr));
+    auto* button = line->getChildComponent (0);
+    std::map<float, juce::Rectangle<int>> shown;
+    for (float size : { 1.0f, 0.5f })
+    {
+        list->setColumnScale (size);
+        list->mouseEnter (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0, 0, 0, 0, 0,
+                                            button, button, juce::Time(), {}, juce::Time(), 1, false));
+        ASSERT_NE (list->getInfoBubble(), nullptr);
+        shown[size] = list->getInfoBubble()->getBounds();
+    }
+    EXPECT_LE (shown[0.5f].getWidth(), shown[1.0f].getWidth() * 6 / 10) << shown[1.0f].toString();
+    EXPECT_LE (shown[0.5f].getHeight(), shown[1.0f].getHeight() * 6 / 10) << shown[1.0f].toString();
 }
 
 TEST_F (ListBoxFixture, RowsOfEveryKindPaintWithoutReadingOutsideTheTables)
