@@ -99,6 +99,11 @@ public:
     virtual MessageAnswer showMessage (juce::Component* parent, const MessageRequest& request) = 0;
     virtual int askQuestion (juce::Component* parent, const Question& question) = 0;
 
+    // A message whose opener has gone (a page closed by a lost device): a
+    // window of its own, whole on the screen and blocking nobody, that stays
+    // up whatever page follows until the user closes it.
+    virtual void showNotice (const MessageRequest& request) = 0;
+
     // Check-internet window, form 0 "contacting" or 1 "no connection".
     // Cancel gives 0; with `finished`, polled on the message thread, the
     // window ends with 1 as soon as it answers true.

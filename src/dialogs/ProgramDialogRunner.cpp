@@ -173,6 +173,15 @@ public:
         return answer;
     }
 
+    void showNotice (const MessageRequest& request) override
+    {
+        // Nobody waits for the answer: the window deletes itself once closed.
+        auto window = makeMessageWindow (request);
+        window->showCentredOver (nullptr);
+        window->toFront (true);
+        window.release()->enterModalState (true, nullptr, true);
+    }
+
     int askQuestion (juce::Component* parent, const Question& q) override
     {
         std::unique_ptr<KestruneYesNoMessageWindow> window;
@@ -277,6 +286,8 @@ public:
         return held ([&] { return mTarget().showMessage (parent, request); },
                      [] (MessageAnswer& a) { a.result = cancelled; });
     }
+    // Holds no page: nothing runs a loop on it.
+    void showNotice (const MessageRequest& request) override { mTarget().showNotice (request); }
     int askQuestion (juce::Component* parent, const Question& question) override
     {
         return held ([&] { return mTarget().askQuestion (parent, question); }, [] (int& r) { r = cancelled; });

@@ -73,7 +73,7 @@ template <typename Page, typename State, typename Prompts, typename Effects> str
 protected:
     // The page is being deleted: the log lines of what was left, the queue
     // and the page forgotten, the end of operation it may have cleared given
-    // back (RX), and message (when there is one) told once from the message
+    // back (RX), and message (when there is one) left once from the message
     // loop.
     void leavePage (const juce::StringArray& logLines, const juce::String& title, const juce::String& message)
     {
@@ -86,7 +86,7 @@ protected:
         if (! lumo)
             managerlink::markOperationDone();
         if (message.isNotEmpty())
-            juce::MessageManager::callAsync ([w = windows, title, message] { w->tell (title, message); });
+            juce::MessageManager::callAsync ([w = windows, title, message] { w->leaveMessage (title, message); });
     }
 
     // The page's timer stopped while a window runs its modal loop, and

@@ -25,6 +25,9 @@ public:
     virtual void refuse (const juce::String& title, const juce::String& message) = 0;
     // A message that needs no answer (the end of a queue with failures).
     virtual void tell (const juce::String& title, const juce::String& message) = 0;
+    // The same message left by a page that is gone: it blocks nothing, so
+    // the page that follows comes at once and the message stays until read.
+    virtual void leaveMessage (const juce::String& title, const juce::String& message) { tell (title, message); }
 
     // The welcome window, modal without blocking; onClosed gets the state of
     // its "Don't Show again" toggle. closeWelcome takes it down unanswered.

@@ -24,13 +24,23 @@ int runAlert (const juce::String& title, const juce::String& message, int button
     return result;
 }
 
-void showMessage (const juce::String& title, const juce::String& message)
+dialogs::MessageRequest messageRequest (const juce::String& title, const juce::String& message)
 {
     dialogs::MessageRequest request;
     request.windowName = title;
     request.title = title;
     request.message = message;
-    dialogs::runner().showMessage (nullptr, request);
+    return request;
+}
+
+void showMessage (const juce::String& title, const juce::String& message)
+{
+    dialogs::runner().showMessage (nullptr, messageRequest (title, message));
+}
+
+void showNotice (const juce::String& title, const juce::String& message)
+{
+    dialogs::runner().showNotice (messageRequest (title, message));
 }
 
 WelcomeWindow::WelcomeWindow (juce::String windowName, juce::String title, juce::String message)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/DialogRunner.h"
 #include "managers/ManagerPrompts.h"
 
 #include <memory>
@@ -12,8 +13,12 @@ namespace managerwindows
 // result (set 0: "Ok"; set 1: "Yes" 0, "No" 1). It holds the page for its
 // loop; a lost device ends it with the button that does nothing.
 int runAlert (const juce::String& title, const juce::String& message, int buttonSet);
-// The program's message window with one "OK" button, run modally.
+// The program's message window with one "OK" button: what it shows, and the
+// window run modally.
+dialogs::MessageRequest messageRequest (const juce::String& title, const juce::String& message);
 void showMessage (const juce::String& title, const juce::String& message);
+// The same message without blocking, for a page that is gone.
+void showNotice (const juce::String& title, const juce::String& message);
 
 // A manager's welcome window: modal without blocking. Deleting this object,
 // or close(), takes the window down without an answer.
@@ -57,6 +62,10 @@ public:
     void tell (const juce::String& title, const juce::String& message) override
     {
         managerwindows::showMessage (title, message);
+    }
+    void leaveMessage (const juce::String& title, const juce::String& message) override
+    {
+        managerwindows::showNotice (title, message);
     }
     void showWelcome (std::function<void (bool)> onClosed) override { mWelcome.show (nullptr, std::move (onClosed)); }
     void showWelcomeOver (juce::Component* page, std::function<void (bool)> onClosed) override

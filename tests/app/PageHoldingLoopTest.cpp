@@ -2,7 +2,10 @@
 
 #include "app/MainMenus.h"
 #include "dialogs/DialogRunner.h"
+#include "dialogs/KestruneMessageWindow.h"
 #include "managers/ManagerWindows.h"
+#include "managers/memory/MemoryManagerPage.h"
+#include "managers/memory/MemoryPrompts.h"
 #include "ShellTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/PageModalScope.h"
@@ -95,3 +98,57 @@ TEST_F (Shell, EveryNestedLoopHoldsThePageAndEndsAsCancelWhenTheDeviceGoes)
     }
 }
 } // namespace
+
+// The message a manager page leaves when a lost device closes it holds no
+// page: it is a window of its own, whole on the screen, the shell follows the
+// returning device at once, and the message stays up until the user closes it.
+TEST_F (Shell, MessageLeftByAClosedPageStaysWholeWhileTheDeviceComesBack)
+{
+    auto& m = make();
+    auto& c = controller();
+    c.setNumDevices (0);
+    c.setDeviceType (DeviceTypeNone);
+    m.setView (ViewIdle);
+    m.addToDesktop (0);
+    const auto prompts = createWindowMemoryPrompts();
+
+    juce::Component::SafePointer<juce::Component> notice;
+    bool checked = false;
+    juce::MessageManager::callAsync (
+        [&]
+        {
+            // Runs once the message is up, whether or not it blocks its caller.
+            juce::MessageManager::callAsync (
+                [&]
+                {
+                    auto& modal = *juce::ModalComponentManager::getInstance();
+                    notice = dynamic_cast<KestruneMessageWindow*> (modal.getModalComponent (0));
+                    ASSERT_NE (notice, nullptr);
+                    EXPECT_EQ (notice->getParentComponent(), nullptr);
+                    EXPECT_TRUE (notice->isOnDesktop());
+                    EXPECT_TRUE (notice->isShowing());
+                    const auto* display =
+                        juce::Desktop::getInstance().getDisplays().getDisplayForRect (notice->getScreenBounds());
+                    ASSERT_NE (display, nullptr);
+                    EXPECT_TRUE (display->userArea.contains (notice->getScreenBounds()));
+                    for (auto* part : notice->getChildren())
+                        EXPECT_TRUE (notice->getLocalBounds().contains (part->getBounds())) << part->getName();
+
+                    c.setDeviceType (DeviceTypeLumo);
+                    c.setNumDevices (1);
+                    m.timerCallback();
+                    m.setView (ViewEditor);
+                    EXPECT_EQ (m.mDeferredView, -1);
+                    EXPECT_NE (pageClass(), "IdleComponent");
+                    EXPECT_NE (notice, nullptr);
+                    EXPECT_TRUE (notice != nullptr && notice->isShowing() && notice->isCurrentlyModal (false));
+                    checked = true;
+                    if (notice != nullptr)
+                        notice->exitModalState (0);
+                });
+            prompts->leaveMessage ("Warning", "These files were not written into your Brevion device:\nKick.wav");
+        });
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return checked; }));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return notice == nullptr; }));
+    m.removeFromDesktop();
+}

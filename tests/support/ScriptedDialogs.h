@@ -58,6 +58,10 @@ public:
         const auto a = next();
         return { a.result, a.dontShowAgain, a.comboSelectedId, a.text };
     }
+    void showNotice (const dialogs::MessageRequest& r) override
+    {
+        calls.add ("notice " + r.title + "|" + r.message + "|" + r.buttons.joinIntoString (","));
+    }
     int askQuestion (juce::Component*, const dialogs::Question& q) override
     {
         calls.add ("question " + q.title + "|" + q.message + "|" + q.leftButton + "," + q.rightButton

@@ -4,6 +4,7 @@
 #include "dialogs/KestruneMessageWindow.h"
 #include "Screens.h"
 
+#include "managers/ManagerWindows.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryManagerPage.h"
 #include "managers/memory/MemoryPrompts.h"
@@ -220,3 +221,8 @@ RX310_SCREEN (preset - manager)
     prompts->closeWelcome();
     pumpFor (20);
 }
+
+RX310_SCREEN_COMPONENT (manager - left - message,
+                        dialogs::makeMessageWindow (managerwindows::messageRequest (
+                            "Warning", "These files were not written into your Brevion device:\nKick 412.wav\nSnare "
+                                       "room.wav\nV30 close.wav\nGreenback edge.wav")))
