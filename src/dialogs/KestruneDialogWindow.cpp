@@ -128,9 +128,7 @@ std::unique_ptr<juce::TextButton> makeButton (juce::Component& parent, const juc
     auto button = std::make_unique<juce::TextButton> (text);
     button->setButtonText (text);
     button->setBounds (bounds);
-    // A focused button would take Return itself: Return belongs to each
-    // window's shortcut, whatever the framework would have focused.
-    button->setWantsKeyboardFocus (false);
+    leaveReturnToShortcut (*button);
     if (ownColours)
         KestruneDialogWindow::colourButton (*button);
     if (listener != nullptr)
@@ -139,9 +137,15 @@ std::unique_ptr<juce::TextButton> makeButton (juce::Component& parent, const juc
     return button;
 }
 
+void leaveReturnToShortcut (juce::Button& button)
+{
+    button.setWantsKeyboardFocus (false);
+}
+
 std::unique_ptr<juce::ToggleButton> makeDontShowAgainToggle (juce::Component& parent)
 {
     auto toggle = std::make_unique<juce::ToggleButton> ("Don't Show again");
+    leaveReturnToShortcut (*toggle);
     toggle->setColour (juce::ToggleButton::textColourId, juce::Colours::black);
     toggle->setColour (juce::ToggleButton::tickColourId, juce::Colours::black);
     toggle->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::grey);

@@ -98,6 +98,9 @@ std::unique_ptr<juce::TextEditor> makeEditor (juce::Component& parent, const juc
 std::unique_ptr<juce::TextButton> makeButton (juce::Component& parent, const juce::String& text,
                                               juce::Rectangle<int> bounds, juce::Button::Listener* listener,
                                               bool ownColours);
+// A focused button or toggle would take Return itself (a toggle flipping as
+// the window closes): Return belongs to each window's shortcut.
+void leaveReturnToShortcut (juce::Button& button);
 // The "Don't Show again" toggle, below a window's message.
 std::unique_ptr<juce::ToggleButton> makeDontShowAgainToggle (juce::Component& parent);
 } // namespace dialogparts

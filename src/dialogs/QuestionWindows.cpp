@@ -122,6 +122,7 @@ std::unique_ptr<juce::ToggleButton> makeToggle (juce::Component& parent, const j
 {
     auto toggle = std::make_unique<juce::ToggleButton> (text);
     toggle->setRadioGroupId (radioGroup);
+    dialogparts::leaveReturnToShortcut (*toggle);
     toggle->setColour (juce::ToggleButton::textColourId, juce::Colours::black);
     toggle->setColour (juce::ToggleButton::tickColourId, juce::Colours::black);
     toggle->setColour (juce::ToggleButton::tickDisabledColourId, juce::Colours::darkgrey);

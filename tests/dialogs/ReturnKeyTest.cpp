@@ -6,11 +6,11 @@
 #include "dialogs/MigrationWindow.h"
 #include "dialogs/QuestionWindows.h"
 #include "support/TestEnvironment.h"
+#include "support/XEvents.h"
 
-// Return in each family of dialog window does what the window's Return
-// shortcut does whatever control has the focus, and nothing where the window
-// gives Return no shortcut: no button takes the focus (a focused button
-// would take Return itself), and only the shortcut's button answers it.
+// Return pressed in each family of dialog window, as opened and with each
+// control focused in turn, does what the window's Return shortcut does and
+// nothing where the window gives Return no shortcut.
 struct ReturnKeyMigration : BackupAndMigrateStep1Window::Environment
 {
     int step = BackupAndMigrateStep1Window::offered;
@@ -27,24 +27,62 @@ struct ReturnKeyMigration : BackupAndMigrateStep1Window::Environment
     void setFirmwareUpdateRequested() override {}
 };
 
-// The buttons of a window that Return would click: a focused button takes
-// Return itself, the others answer it through their shortcut.
-std::vector<juce::Button*> buttonsTakingReturn (juce::Component& window)
+// Every control of a window a user can put the keyboard focus on.
+std::vector<juce::Component*> focusableParts (juce::Component& window)
 {
-    std::vector<juce::Button*> found;
+    std::vector<juce::Component*> found;
     std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
     {
         for (auto* child : c.getChildren())
         {
-            if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->isShowing() && b->isEnabled())
-                if (b->hasKeyboardFocus (false)
-                    || b->isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::returnKey)))
-                    found.push_back (b);
+            if (child->getWantsKeyboardFocus() && child->isShowing() && child->isEnabled())
+                found.push_back (child);
             visit (*child);
         }
     };
     visit (window);
     return found;
+}
+
+// Writes down every button of a window that gets clicked.
+struct ClickRecorder : juce::Button::Listener
+{
+    juce::StringArray clicked;
+    void listenTo (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* b = dynamic_cast<juce::Button*> (child))
+                b->addListener (this);
+            listenTo (*child);
+        }
+    }
+    void buttonClicked (juce::Button* b) override
+    {
+        clicked.add (b->getButtonText().isNotEmpty() ? b->getButtonText() : b->getName());
+    }
+};
+
+// Return pressed and let go on the window's own X window, as a keyboard
+// does: a button's shortcut reads the key's state, so a key press made up
+// inside the program would never reach it.
+void pressReturn (juce::ComponentPeer& peer)
+{
+    constexpr unsigned long returnKeysym = 0xff0d;
+    const auto window = (unsigned long) (juce::pointer_sized_uint) peer.getNativeHandle();
+    const auto returnDown = [] { return juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::returnKey); };
+    xevents::key (window, returnKeysym, true);
+    ASSERT_TRUE (rx310test::pumpUntil (returnDown));
+    xevents::key (window, returnKeysym, false);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! returnDown(); }));
+}
+
+// Lets everything already queued on the message thread run.
+void runQueued()
+{
+    bool reached = false;
+    juce::MessageManager::callAsync ([&reached] { reached = true; });
+    ASSERT_TRUE (rx310test::pumpUntil ([&reached] { return reached; }));
 }
 
 // A message window with these buttons.
@@ -65,7 +103,6 @@ TEST (ReturnKey, AnswersOnlyTheShortcutButtonWhateverHasTheFocus)
         std::function<std::unique_ptr<juce::Component>()> make;
         const char* returnButton; // the one button Return clicks; null: none
     };
-    auto* migration = new ReturnKeyMigration();
     const Case cases[] = {
         { "message with OK", [] { return messageWith ({ "OK" }); }, "OK" },
         { "message with two buttons",
@@ -78,6 +115,15 @@ TEST (ReturnKey, AnswersOnlyTheShortcutButtonWhateverHasTheFocus)
               return messageWith ({ "Cancel", "Keep", "Replace" });
           },
           "Replace" },
+        { "welcome with Don't Show again",
+          []
+          {
+              auto w = std::make_unique<KestruneMessageWindow> ("W", "Welcome", "Text", juce::Justification::topLeft);
+              w->addOkButton ("OK");
+              w->addDontShowAgainToggle();
+              return w;
+          },
+          "OK" },
         { "yes/no question",
           [] { return std::make_unique<KestruneYesNoMessageWindow> ("Q", "Title", "Text", "No", "Yes"); }, nullptr },
         { "check-internet", [] { return std::make_unique<CheckInternetWindow> (1); }, nullptr },
@@ -86,34 +132,53 @@ TEST (ReturnKey, AnswersOnlyTheShortcutButtonWhateverHasTheFocus)
           "< Back" },
         // The critical update's first step: Return starts it, never declines it.
         { "migration",
-          [migration]
-          {
-              return std::make_unique<BackupAndMigrateStep1Window> (
-                  std::unique_ptr<BackupAndMigrateStep1Window::Environment> (migration));
-          },
+          [] { return std::make_unique<BackupAndMigrateStep1Window> (std::make_unique<ReturnKeyMigration>()); },
           "Update" },
     };
+    ASSERT_TRUE (xevents::available());
+    // The frame's links open nothing here.
+    dialogs::setLinkOpener ([] (const juce::URL&) {});
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.family);
-        auto window = c.make();
-        if (! window->isOnDesktop())
-            window->addToDesktop (0);
-        window->setVisible (true);
-        // Entering the modal state gives the window the keyboard focus, which
-        // the framework hands to the first control that takes it.
-        window->enterModalState (true);
-        window->toFront (true);
-        const auto taking = buttonsTakingReturn (*window);
-        if (c.returnButton == nullptr)
-            EXPECT_TRUE (taking.empty()) << taking.front()->getButtonText();
-        else
+        // As opened (the framework's own focus), then each control focused in turn.
+        for (size_t focusIndex = 0;; ++focusIndex)
         {
-            ASSERT_EQ (taking.size(), 1u) << taking.size() << " buttons";
-            EXPECT_EQ (taking.front()->getButtonText(), c.returnButton);
+            ClickRecorder recorder;
+            auto window = c.make();
+            if (! window->isOnDesktop())
+                window->addToDesktop (0);
+            window->setVisible (true);
+            window->enterModalState (true);
+            window->toFront (true);
+            const auto parts = focusableParts (*window);
+            juce::String focused = "as opened";
+            if (focusIndex > 0)
+            {
+                if (focusIndex > parts.size())
+                {
+                    window->exitModalState (0);
+                    break;
+                }
+                auto* part = parts[focusIndex - 1];
+                part->grabKeyboardFocus();
+                focused = part->getName() + " " + typeid (*part).name();
+                ASSERT_TRUE (part->hasKeyboardFocus (true)) << c.family << ", " << focused;
+            }
+            SCOPED_TRACE (juce::String (c.family) + ", focus: " + focused);
+            auto* peer = window->getPeer();
+            ASSERT_NE (peer, nullptr);
+            // The window has the keyboard, as the user's window has it.
+            ASSERT_TRUE (rx310test::pumpUntil ([peer] { return peer->isFocused(); }));
+            recorder.listenTo (*window);
+            pressReturn (*peer);
+            runQueued();
+            EXPECT_EQ (recorder.clicked.joinIntoString (","), c.returnButton == nullptr ? "" : c.returnButton);
+
+            window->exitModalState (0);
+            window.reset();
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
         }
-        window->exitModalState (0);
-        ASSERT_TRUE (rx310test::pumpUntil (
-            [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
     }
+    dialogs::setLinkOpener ({});
 }

@@ -5,7 +5,7 @@
 #include "StandInPictures.h"
 #include "support/StateSteps.h"
 #include "support/TestEnvironment.h"
-#include "XEvents.h"
+#include "support/XEvents.h"
 
 
 namespace

@@ -1,4 +1,4 @@
-#include "XEvents.h"
+#include "support/XEvents.h"
 
 #include <gtest/gtest.h> // before Xlib, whose macros clash with it
 
