@@ -8,6 +8,8 @@
 #include "support/TestEnvironment.h"
 #include "support/XEvents.h"
 
+#include <optional>
+
 // Return pressed in each family of dialog window, as opened and with each
 // control focused in turn, does what the window's Return shortcut does and
 // nothing where the window gives Return no shortcut.
@@ -65,24 +67,68 @@ struct ClickRecorder : juce::Button::Listener
 
 // Return pressed and let go on the window's own X window, as a keyboard
 // does: a button's shortcut reads the key's state, so a key press made up
-// inside the program would never reach it.
-void pressReturn (juce::ComponentPeer& peer)
+// inside the program would never reach it. False when the program did not
+// see it in a focused window.
+bool pressReturn (juce::ComponentPeer& peer)
 {
     constexpr unsigned long returnKeysym = 0xff0d;
     const auto window = (unsigned long) (juce::pointer_sized_uint) peer.getNativeHandle();
     const auto returnDown = [] { return juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::returnKey); };
     xevents::key (window, returnKeysym, true);
-    ASSERT_TRUE (rx310test::pumpUntil (returnDown));
+    // The window still has the keyboard as the key goes down.
+    const bool wentDown = rx310test::pumpUntil (returnDown, 3000) && peer.isFocused();
     xevents::key (window, returnKeysym, false);
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! returnDown(); }));
+    return rx310test::pumpUntil ([&] { return ! returnDown(); }, 3000) && wentDown;
 }
 
 // Lets everything already queued on the message thread run.
-void runQueued()
+bool runQueued()
 {
     bool reached = false;
     juce::MessageManager::callAsync ([&reached] { reached = true; });
-    ASSERT_TRUE (rx310test::pumpUntil ([&reached] { return reached; }));
+    return rx310test::pumpUntil ([&reached] { return reached; });
+}
+
+// One window made and put on screen with the keyboard as the user's window has
+// it, the focus on its focusIndex-th control (0: as opened), then Return: the
+// buttons it clicked, or nothing when the window lost the display's focus on
+// the way (test programs share the display, and another may take it).
+std::optional<juce::String> returnClicksIn (const std::function<std::unique_ptr<juce::Component>()>& make,
+                                            size_t focusIndex, bool& pastLastPart, juce::String& focused)
+{
+    ClickRecorder recorder;
+    auto window = make();
+    if (! window->isOnDesktop())
+        window->addToDesktop (0);
+    window->setVisible (true);
+    window->enterModalState (true);
+    window->toFront (true);
+    const auto parts = focusableParts (*window);
+    pastLastPart = focusIndex > parts.size();
+    focused = "as opened";
+    std::optional<juce::String> clicked;
+    auto* peer = window->getPeer();
+    if (peer != nullptr && ! pastLastPart && rx310test::pumpUntil ([peer] { return peer->isFocused(); }, 3000))
+    {
+        bool partFocused = true;
+        if (focusIndex > 0)
+        {
+            auto* part = parts[focusIndex - 1];
+            part->grabKeyboardFocus();
+            focused = part->getName() + " " + typeid (*part).name();
+            partFocused = part->hasKeyboardFocus (true);
+        }
+        if (partFocused)
+        {
+            recorder.listenTo (*window);
+            if (pressReturn (*peer) && runQueued())
+                clicked = recorder.clicked.joinIntoString (",");
+        }
+    }
+    window->exitModalState (0);
+    window.reset();
+    rx310test::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
+    return clicked;
 }
 
 // A message window with these buttons.
@@ -143,41 +189,17 @@ TEST (ReturnKey, AnswersOnlyTheShortcutButtonWhateverHasTheFocus)
         // As opened (the framework's own focus), then each control focused in turn.
         for (size_t focusIndex = 0;; ++focusIndex)
         {
-            ClickRecorder recorder;
-            auto window = c.make();
-            if (! window->isOnDesktop())
-                window->addToDesktop (0);
-            window->setVisible (true);
-            window->enterModalState (true);
-            window->toFront (true);
-            const auto parts = focusableParts (*window);
-            juce::String focused = "as opened";
-            if (focusIndex > 0)
-            {
-                if (focusIndex > parts.size())
-                {
-                    window->exitModalState (0);
-                    break;
-                }
-                auto* part = parts[focusIndex - 1];
-                part->grabKeyboardFocus();
-                focused = part->getName() + " " + typeid (*part).name();
-                ASSERT_TRUE (part->hasKeyboardFocus (true)) << c.family << ", " << focused;
-            }
+            std::optional<juce::String> clicked;
+            bool pastLastPart = false;
+            juce::String focused;
+            for (int attempt = 0; attempt < 20 && ! clicked && ! pastLastPart; ++attempt)
+                clicked = returnClicksIn (c.make, focusIndex, pastLastPart, focused);
+            if (pastLastPart)
+                break;
             SCOPED_TRACE (juce::String (c.family) + ", focus: " + focused);
-            auto* peer = window->getPeer();
-            ASSERT_NE (peer, nullptr);
-            // The window has the keyboard, as the user's window has it.
-            ASSERT_TRUE (rx310test::pumpUntil ([peer] { return peer->isFocused(); }));
-            recorder.listenTo (*window);
-            pressReturn (*peer);
-            runQueued();
-            EXPECT_EQ (recorder.clicked.joinIntoString (","), c.returnButton == nullptr ? "" : c.returnButton);
-
-            window->exitModalState (0);
-            window.reset();
-            ASSERT_TRUE (rx310test::pumpUntil (
-                [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+            ASSERT_TRUE (clicked.has_value()) << "the window never kept the keyboard";
+            EXPECT_EQ (*clicked, c.returnButton == nullptr ? "" : c.returnButton);
+            ASSERT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
         }
     }
     dialogs::setLinkOpener ({});
