@@ -2,17 +2,26 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 DebugLog gDebugLog;
 
 namespace
 {
+// JUCE's current logger is a plain pointer: it is read and replaced only under this lock.
+std::recursive_mutex& loggerLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 // Lines go to the program's log only: before a logger is installed (and after
 // it is removed) they are dropped, where juce::Logger would print them on the
 // standard error stream.
 void writeToProgramLog (const juce::String& line)
 {
+    const std::lock_guard<std::recursive_mutex> lock (loggerLock());
     if (juce::Logger::getCurrentLogger() != nullptr)
         juce::Logger::writeToLog (line);
 }
@@ -37,6 +46,14 @@ void DebugLog::logMessage (const char* format, ...) const
         writeToProgramLog (escapeControlCharacters (juce::String::fromUTF8 (buffer.data(), length)));
     }
     va_end (args);
+}
+
+juce::Logger* DebugLog::installLogger (juce::Logger* logger)
+{
+    const std::lock_guard<std::recursive_mutex> lock (loggerLock());
+    auto* previous = juce::Logger::getCurrentLogger();
+    juce::Logger::setCurrentLogger (logger);
+    return previous;
 }
 
 void DebugLog::logText (const juce::String& text) const

@@ -25,6 +25,11 @@ public:
     // The text as it is written to the log.
     static juce::String escapeControlCharacters (const juce::String& text);
 
+    // Puts a logger in place of the current one (nullptr: none) and gives the
+    // one it replaced. Threads may be logging meanwhile: the swap and every
+    // line written take the same lock, so a line goes wholly to one or the other.
+    static juce::Logger* installLogger (juce::Logger* logger);
+
     double mStartTime = 0.0;
     double mStopTime = 0.0;
 };

@@ -7,6 +7,7 @@
 #include "devicelink/LinkThreads.h"
 
 #include "base/DataFileNames.h"
+#include "base/DebugLog.h"
 #include "base/SafeFile.h"
 #include "base/UntrustedXml.h"
 #include "model/LumoParameters.h"
@@ -268,7 +269,7 @@ MainTraitement::~MainTraitement()
     mLocalFilterThread.reset();
     mOnlineListeners.reset();
 
-    juce::Logger::setCurrentLogger (nullptr);
+    DebugLog::installLogger (nullptr);
     mFileLogger.reset();
 }
 
@@ -292,7 +293,7 @@ void MainTraitement::setUpLogFile()
     mFileLogger = std::make_unique<juce::FileLogger> (mLogFile, "Brevion Remote RX310", 128 * 1024);
     // Trimming rewrites the file: keep it private to the user either way.
     makeFilePrivate (mLogFile);
-    juce::Logger::setCurrentLogger (mFileLogger.get());
+    DebugLog::installLogger (mFileLogger.get());
 
     gDebugLog.logMessage ("Brevion Remote RX310 v %s", gAppVersionString.toRawUTF8());
     gDebugLog.logMessage ("Operating System name : %s (%s)", juce::SystemStats::getOperatingSystemName().toRawUTF8(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/DebugLog.h"
 #include "presets/PresetDeviceLink.h"
 #include "support/ControllerFixture.h"
 
@@ -79,8 +80,8 @@ struct RecordingPresetLink : PresetDeviceLink
 // Keeps the log lines written during a test.
 struct LogCapture : juce::Logger
 {
-    LogCapture() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
-    ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
+    LogCapture() : previous (DebugLog::installLogger (this)) {}
+    ~LogCapture() override { DebugLog::installLogger (previous); }
     void logMessage (const juce::String& message) override { lines.add (message); }
     juce::Logger* previous;
     juce::StringArray lines;

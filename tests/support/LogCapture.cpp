@@ -1,15 +1,14 @@
 #include "support/LogCapture.h"
 
+#include "base/DebugLog.h"
+
 namespace rx310test
 {
-LogCapture::LogCapture() : mPrevious (juce::Logger::getCurrentLogger())
-{
-    juce::Logger::setCurrentLogger (this);
-}
+LogCapture::LogCapture() : mPrevious (DebugLog::installLogger (this)) {}
 
 LogCapture::~LogCapture()
 {
-    juce::Logger::setCurrentLogger (mPrevious);
+    DebugLog::installLogger (mPrevious);
 }
 
 juce::StringArray LogCapture::lines() const
