@@ -80,11 +80,11 @@ struct RecordingPresetLink : PresetDeviceLink
 // Keeps the log lines written during a test.
 struct LogCapture : juce::Logger
 {
-    LogCapture() : previous (DebugLog::installLogger (this)) {}
+    LogCapture() { previous = DebugLog::installLogger (this); }
     ~LogCapture() override { DebugLog::installLogger (previous); }
     void logMessage (const juce::String& message) override { lines.add (message); }
-    juce::Logger* previous;
     juce::StringArray lines;
+    juce::Logger* previous = nullptr;
 };
 
 // A controller, the recording link in place of the device link, and a

@@ -4,7 +4,11 @@
 
 namespace rx310test
 {
-LogCapture::LogCapture() : mPrevious (DebugLog::installLogger (this)) {}
+LogCapture::LogCapture()
+{
+    // Once every member is in place: threads may write to it at once.
+    mPrevious = DebugLog::installLogger (this);
+}
 
 LogCapture::~LogCapture()
 {

@@ -19,7 +19,7 @@ public:
 private:
     void logMessage (const juce::String& message) override;
 
-    juce::Logger* mPrevious;
+    juce::Logger* mPrevious = nullptr;
     juce::CriticalSection mLock;
     juce::StringArray mLines;
 };
