@@ -127,7 +127,9 @@ TEST_F (CatalogueOnANewComputer, TheBrowsersListTheOnlineCabinetsBeforeAnyCatalo
     const auto onlineNames = [&filter]
     {
         juce::StringArray names;
-        for (const auto& e : filter.getSnapshot()->mMergedList)
+        // Held for the loop: the filter thread may drop its own reference meanwhile.
+        const auto snapshot = filter.getSnapshot();
+        for (const auto& e : snapshot->mMergedList)
             if (e.location == LocationOnline)
                 names.add (e.name);
         names.sort (false);
