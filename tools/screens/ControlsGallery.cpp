@@ -92,11 +92,11 @@ struct Gallery : juce::Component
         hbar.setRangeLimits (0, 100);
         hbar.setCurrentRange (40, 25);
 
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("rx310-gallery");
-        folder.createDirectory();
+        folder = screens::scratchFolder ("Gallery");
         folder.getChildFile ("Presets").createDirectory();
         folder.getChildFile ("LUMO_01_CLEAN_BALLADE.brp").replaceWithText ("<BRP/>");
         folder.getChildFile ("Studio cabinet.bru").replaceWithText ("0123456789");
+        screens::fixDates (folder);
         browser = std::make_unique<juce::FileBrowserComponent> (juce::FileBrowserComponent::openMode
                                                                     | juce::FileBrowserComponent::canSelectFiles,
                                                                 folder, nullptr, nullptr);

@@ -1,7 +1,8 @@
 // rx310screens <folder> [name-part]: draws every registered page, window and
 // gallery at the GUI sizes 0.5, 0.75 and 1.0 into the folder (created when
-// missing). Needs a display: run it under xvfb-run. It works in a temporary
-// home of its own, so the user's configuration is never touched.
+// missing). Needs a display: run it under xvfb-run. It works in a home of its
+// own, so the user's configuration is never touched; the home has a fixed
+// path, so that two runs draw the same pictures.
 
 #include "Screens.h"
 
@@ -13,6 +14,28 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+namespace
+{
+// Marks the home as made by this tool: only such a folder is ever removed.
+const char* const homeMark = ".rx310screens";
+
+juce::File homeFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("rx310-screens");
+}
+
+// A home left by an earlier run that stopped halfway is removed; any other
+// folder of that name is left alone.
+bool makeHome()
+{
+    const auto home = homeFolder();
+    if (home.exists() && (! home.getChildFile (homeMark).existsAsFile() || ! home.deleteRecursively()))
+        return false;
+    return home.createDirectory() && home.getChildFile (homeMark).create()
+           && home.getChildFile ("data").createDirectory() && home.getChildFile ("config").createDirectory();
+}
+} // namespace
 
 namespace screens
 {
@@ -41,6 +64,22 @@ juce::Image withWindow (juce::Component& page, juce::Component& window)
     juce::Graphics g (image);
     g.drawImageAt (over, (image.getWidth() - over.getWidth()) / 2, (image.getHeight() - over.getHeight()) / 2);
     return image;
+}
+
+juce::File scratchFolder (const juce::String& name)
+{
+    auto folder = homeFolder().getChildFile ("files").getChildFile (name);
+    folder.deleteRecursively();
+    folder.createDirectory();
+    return folder;
+}
+
+void fixDates (const juce::File& folder)
+{
+    const juce::Time date (2024, 2, 14, 10, 30);
+    folder.setLastModificationTime (date);
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+        entry.getFile().setLastModificationTime (date);
 }
 
 bool Shot::save (const juce::Image& image, const juce::String& name)
@@ -94,9 +133,13 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    const auto home = juce::File::createTempFile ("rx310-screens");
-    home.getChildFile ("data").createDirectory();
-    home.getChildFile ("config").createDirectory();
+    const auto home = homeFolder();
+    if (! makeHome())
+    {
+        std::fprintf (stderr, "cannot make a fresh %s (a folder this tool did not make is left alone)\n",
+                      home.getFullPathName().toRawUTF8());
+        return 1;
+    }
     setenv ("XDG_DATA_HOME", home.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
 

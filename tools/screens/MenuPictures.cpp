@@ -46,9 +46,9 @@ RX310_SCREEN (menu - thirty - rows)
 RX310_SCREEN (menu - combo - submenus)
 {
     ScriptedEnvironment env;
-    auto presets =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("rx310-presets", "", false);
+    const auto presets = screens::scratchFolder ("Menu presets");
     writePresetFolder (presets);
+    screens::fixDates (presets);
     shot.controller().setPresetFolder (presets);
 
     for (const float scale : { shot.scale() })

@@ -67,6 +67,12 @@ void pumpFor (int ms);
 void setMirror (int entry, int value);
 // The page with a window drawn centred over it.
 juce::Image withWindow (juce::Component& page, juce::Component& window);
+// A fresh, empty folder of that name in the tool's home: its path, shown by
+// file boxes, is the same in every run.
+juce::File scratchFolder (const juce::String& name);
+// Gives the folder, its files and sub-folders one fixed date, so that file
+// lists show the same dates in every run.
+void fixDates (const juce::File& folder);
 
 struct Registration
 {

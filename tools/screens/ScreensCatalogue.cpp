@@ -98,8 +98,9 @@ RX310_SCREEN (catalogue)
         shot.save (waiting, "catalogue-lumo-waiting");
         onlineThreads().filter.mState = 0;
     }
-    gCabinetsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("screens-cabinets");
+    gCabinetsFolder = screens::scratchFolder ("Cabinets");
     writeCabinets (gCabinetsFolder);
+    screens::fixDates (gCabinetsFolder);
     onlineThreads().internetInfos.reset();
     onlineThreads().internetInfos.applyCategoriesReply (
         "<reply><category catID=\"1\" catName=\"Guitar\" catDescription=\"Closed backs\">"

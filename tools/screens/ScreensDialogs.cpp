@@ -175,9 +175,9 @@ RX310_SCREEN (dialogs)
     }
     {
         // The save-as chooser the panel opens where no system dialog is installed.
-        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("screens-presets");
-        folder.createDirectory();
+        const auto folder = screens::scratchFolder ("Saved presets");
         folder.getChildFile ("Clean Lead.brp").replaceWithText ("<BRP/>");
+        screens::fixDates (folder);
         juce::WildcardFileFilter filter ("*.brp", "*", "preset files");
         juce::FileBrowserComponent browser (juce::FileBrowserComponent::saveMode
                                                 | juce::FileBrowserComponent::canSelectFiles,

@@ -339,9 +339,7 @@ RX310_SCREEN (lumo - user - files)
     c.setDeviceType (DeviceTypeLumo);
     c.setGuiSize (shot.scale());
     gParameterMirror.fill (10, false);
-    const auto folder =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("rx310-screens-user-files");
-    folder.deleteRecursively();
+    const auto folder = screens::scratchFolder ("Lumo user files");
     for (auto name : { "Direct.wav", "Mono.aif", "Live/Stage left.wav", "Live/Stage right.wav",
                        "Live/Club/Small room.wav", "Studio/Big room.wav", "Studio/Booth.aiff" })
     {
@@ -349,6 +347,7 @@ RX310_SCREEN (lumo - user - files)
         file.getParentDirectory().createDirectory();
         file.replaceWithText ("x");
     }
+    screens::fixDates (folder);
     c.setUserImpulsesFolder (folder);
     // An empty device: its table still names the speaker layouts the menu needs.
     LumoCabinetTable noCabinets {};

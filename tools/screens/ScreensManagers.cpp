@@ -14,19 +14,14 @@
 #include "online/account/FilterThread.h"
 #include "support/MemoryTableScenes.h"
 
+using screens::fixDates;
 using screens::pumpFor;
+using screens::scratchFolder;
 using screens::setMirror;
 using screens::withWindow;
 
 namespace
 {
-juce::File scratchFolder (const char* name)
-{
-    auto folder = juce::File::createTempFile (name);
-    folder.createDirectory();
-    return folder;
-}
-
 // The pointer over the first row's info button: its cabinet's description.
 void showFirstRowInfo (BrevionListBox& list, screens::Shot& shot, juce::Component& page, const juce::String& name)
 {
@@ -62,7 +57,7 @@ RX310_SCREEN (memory - manager)
 {
     using namespace memmgr;
     auto& c = shot.controller();
-    const auto folder = scratchFolder ("rx310-memory");
+    const auto folder = scratchFolder ("User files");
     c.setUserImpulsesFolder (folder);
     c.setShowWelcomeMemoryManager (false);
     c.setMemoryManagerWelcomeShown (true);
@@ -73,6 +68,7 @@ RX310_SCREEN (memory - manager)
         folder.getChildFile (f).getParentDirectory().createDirectory();
         folder.getChildFile (f).replaceWithText ("x");
     }
+    fixDates (folder);
 
     // The Lumo list is the local filter's pass over a merged list.
     // A drawn stand-in for a catalogue picture: a front with two speakers.
@@ -160,7 +156,7 @@ RX310_SCREEN (memory - manager)
 RX310_SCREEN (preset - manager)
 {
     auto& c = shot.controller();
-    const auto folder = scratchFolder ("rx310-presets");
+    const auto folder = scratchFolder ("Presets");
     c.setPresetFolder (folder);
     c.setShowWelcomePresetManager (false);
     c.setPresetManagerWelcomeShown (true);
@@ -174,6 +170,7 @@ RX310_SCREEN (preset - manager)
         folder.getChildFile (f).getParentDirectory().createDirectory();
         folder.getChildFile (f).replaceWithText ("<BRP/>");
     }
+    fixDates (folder);
     for (const bool lumo : { true, false })
     {
         c.setGuiSize (shot.scale());

@@ -81,9 +81,8 @@ RX310_SCREEN (rx - editor - states)
     c.setDeviceType (DeviceTypeRX310);
     c.editMicrophoneTables ([] (auto& tables) { tables[0] = {}, tables[1] = {}; });
     const auto savedFolder = gCabinetsFolder;
-    const auto folder = juce::File::createTempFile ("rx310-cabinets");
+    const auto folder = screens::scratchFolder ("RX cabinets");
     gCabinetsFolder = folder;
-    gCabinetsFolder.createDirectory();
     writePicture (gCabinetsFolder.getChildFile ("Birch 412F"), cabinetPicture (300, 300, juce::Colours::sandybrown));
     writePicture (gCabinetsFolder.getChildFile ("Birch 412B"), cabinetPicture (300, 300, juce::Colours::darkgrey));
     writePicture (gCabinetsFolder.getChildFile ("Birch 412T"), cabinetPicture (144, 136, juce::Colours::sandybrown));

@@ -64,10 +64,10 @@ RX310_SCREEN (setup)
 
 RX310_SCREEN (firmware)
 {
-    const auto folder = juce::File::createTempFile ("rx310-firmware");
-    folder.createDirectory();
+    const auto folder = screens::scratchFolder ("Firmware");
     writeFirmwareFile (folder.getChildFile ("Brevion_RX310_v3_12.bfa"), 300, 1);
     writeFirmwareFile (folder.getChildFile ("Brevion_RX310_v3_12.bfb"), 317, 2);
+    screens::fixDates (folder);
     {
         StillLink link;
         const BrevionUpdateComponent::DeviceFacts facts { DeviceTypeRX310, "0001A2B3", 3, 5, folder };

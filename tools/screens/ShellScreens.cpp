@@ -23,11 +23,10 @@ namespace
 // and a binaries folder holding a newer firmware for each family.
 struct ConnectedDevice
 {
-    juce::File folder = juce::File::createTempFile ("rx310-binaries");
+    juce::File folder = screens::scratchFolder ("Binaries");
 
     explicit ConnectedDevice (MainTraitement& c)
     {
-        folder.createDirectory();
         for (auto* name : { "Brevion_RX310_v3_12.bfa", "Brevion_RX310_v3_12.bfb" })
             folder.getChildFile (name).replaceWithText ("firmware");
         for (int type : { DeviceTypeLumo, DeviceTypeKVD })
@@ -40,6 +39,7 @@ struct ConnectedDevice
             folder.getChildFile ("Brevion_" + juce::String (type) + "_v3_2.bfu")
                 .replaceWithData (header, sizeof (header));
         }
+        screens::fixDates (folder);
         c.setSerialNumber ("0001A2B3");
         c.setFirmwareVersionMajor (2);
         c.setFirmwareVersionMinor (9);
