@@ -79,6 +79,11 @@ void rackValues (MainTraitement& c)
 
 void settle (LumoArcadeComponent& page)
 {
+    // The pass the page starts when it opens ends before its ticks: its wait
+    // icon and list would otherwise show whichever the race left.
+    for (int i = 0; i < 300 && onlineThreads().filter.mState == 1; ++i)
+        pumpFor (10);
+    pumpFor (20); // the pass's news reaches the page
     // No device here: the page's tick runs as if one were connected.
     MainTraitement::getInstance()->setDeviceLost (false);
     gApplicationQuitting = false;
