@@ -18,8 +18,8 @@ bool dragWindowUp()
     constexpr int flags = juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresMouseClicks;
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent (i); c->isVisible() && c->getPeer() != nullptr
-                                                 && (c->getPeer()->getStyleFlags() & flags) == flags)
+        if (auto* c = desktop.getComponent (i);
+            c->isVisible() && c->getPeer() != nullptr && (c->getPeer()->getStyleFlags() & flags) == flags)
             return true;
     return false;
 }
