@@ -7,6 +7,18 @@
 
 using namespace juce;
 
+namespace
+{
+// The font set smaller in half-pixel steps until the text, drawn at
+// widthScale (1: as it is, less: condensed), fits the width; never below least.
+Font shrunkToFit (Font font, const String& text, float width, float least, float widthScale = 1.0f)
+{
+    while (font.getStringWidthFloat (text) * widthScale > width && font.getHeight() - 0.5f >= least)
+        font = font.withHeight (font.getHeight() - 0.5f);
+    return font;
+}
+} // namespace
+
 BrevionLookAndFeel* BrevionLookAndFeel::getInstance()
 {
     static BrevionLookAndFeel instance;
@@ -66,11 +78,8 @@ void BrevionLookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bo
     const int textX = (int) tickSize + 5;
     // A caption a little too long for its line is set a little smaller, down
     // to a readable height, rather than squeezed beside its neighbours.
-    auto font = BrevionAssets::font (BrevionAssets::Face::sans, height);
-    const auto room = (float) (w - textX - 2);
-    while (font.getStringWidthFloat (button.getButtonText()) > room && font.getHeight() - 0.5f >= leastCaptionHeight)
-        font = font.withHeight (font.getHeight() - 0.5f);
-    g.setFont (font);
+    g.setFont (shrunkToFit (BrevionAssets::font (BrevionAssets::Face::sans, height), button.getButtonText(),
+                            (float) (w - textX - 2), leastCaptionHeight));
 
     drawTickBox (g, button, 4.0f, ((float) h - tickSize) * 0.5f, tickSize, tickSize, button.getToggleState(),
                  button.isEnabled(), isMouseOverButton, isButtonDown);
@@ -136,15 +145,14 @@ Font BrevionLookAndFeel::getTextButtonFont (TextButton&, int buttonHeight)
 void BrevionLookAndFeel::drawButtonText (Graphics& g, TextButton& button, bool, bool)
 {
     const auto text = button.getButtonText();
-    auto font = getTextButtonFont (button, button.getHeight());
+    const auto shownFont = getTextButtonFont (button, button.getHeight());
     // Clear of the rounded ends; a long caption is condensed first, then set
     // smaller, but never below a readable height: it takes a second line
     // instead where the button is tall enough.
     const auto area = button.getLocalBounds().reduced (jmin (button.getHeight() / 3, 8), 1);
-    const auto least = jmin (font.getHeight(), leastCaptionHeight);
+    const auto least = jmin (shownFont.getHeight(), leastCaptionHeight);
     constexpr float condensed = 0.72f;
-    while (font.getStringWidthFloat (text) * condensed > (float) area.getWidth() && font.getHeight() - 0.5f >= least)
-        font = font.withHeight (font.getHeight() - 0.5f);
+    const auto font = shrunkToFit (shownFont, text, (float) area.getWidth(), least, condensed);
     const auto colour =
         button.findColour (button.getToggleState() ? TextButton::textColourOnId : TextButton::textColourOffId);
     g.setColour (colour.withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
