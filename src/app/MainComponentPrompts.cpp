@@ -59,8 +59,7 @@ int MainComponent::askDefaultCabinets()
     auto window = mDialogs->createQuestionWindow (text, true);
     if (window == nullptr)
         return -1;
-    addAndMakeVisible (*window);
-    window->setCentrePosition (getLocalBounds().getCentre());
+    placeDialog (*window);
     stopTimer();
     const int result = runBlocking (*window);
     if (! mCloseRequested)

@@ -2,6 +2,7 @@
 
 #include "app/MainMenus.h"
 #include "app/RemoteWindow.h"
+#include "dialogs/QuestionWindows.h"
 #include "online/OnlineThreads.h"
 #include "ShellTestSupport.h"
 #include "support/TestEnvironment.h"
@@ -249,5 +250,39 @@ TEST_F (Shell, DialogSlotTellsWindowsApart)
     m.mDialogWindow->exitModalState (0);
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; }));
     EXPECT_TRUE (dialogs->calls.contains ("ended 0 0"));
+}
+
+// The default-cabinet question is asked over the waiting page, which is
+// smaller than the question's frame: the question is shown whole and its
+// answer is the user's (an answer of its own would start half an hour of
+// cabinet transfers nobody asked for).
+TEST_F (Shell, TheDefaultCabinetQuestionWaitsForTheUsersAnswer)
+{
+    controller().setDeviceType (DeviceTypeRX310);
+    gApplicationQuitting = false;
+    RemoteWindow window;
+    auto& m = *window.mMainComponent;
+    bool clicked = false, whole = false;
+    struct Answerer : juce::Timer
+    {
+        std::function<void()> tick;
+        void timerCallback() override { tick(); }
+    } answerer;
+    answerer.tick = [&]
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        auto* question = dynamic_cast<KestruneYesNoMessageWindow*> (modal.getModalComponent (0));
+        if (question == nullptr || ! question->isShowing())
+            return;
+        answerer.stopTimer();
+        const auto* parent = question->getParentComponent();
+        whole = parent == nullptr ? question->isOnDesktop() : parent->getLocalBounds().contains (question->getBounds());
+        clicked = true;
+        question->mRightButton->triggerClick();
+    };
+    answerer.startTimer (20);
+    EXPECT_EQ (m.askDefaultCabinets(), AnswerRight);
+    EXPECT_TRUE (clicked);
+    EXPECT_TRUE (whole);
 }
 } // namespace
