@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # One close request, as a window manager sends it, ends the program within a
 # second whatever window is up; on the way, a closed menu leaves no picture. Each case starts the program in a private
-# home with the maker's service unreachable (a closed local port), brings up
+# home (@HOME@ in a step) with the maker's service unreachable (a closed local port), brings up
 # a window as a user would, sends WM_DELETE_WINDOW once and waits, bounded, for
 # the process to end. A case runs several times: the faults it guards against
 # depend on when the request arrives.
@@ -41,7 +41,7 @@ run() {
       echo "http://127.0.0.1:9/" >"$home/data/Kestrunex/Brevion Remote RX310/RemoteLocalConfig.txt"
       HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run \
         RX310_SIMULATED_DEVICE=$device X11CLOSE_SHOT=$home/failed.ppm X11CLOSE_WITHIN=$within \
-        "$x11close" "Brevion" "$bound" "$@" -- "$program" >"$home/out.txt" 2>&1
+        "$x11close" "Brevion" "$bound" "${@//@HOME@/$home}" -- "$program" >"$home/out.txt" 2>&1
       rc=$?
     done
     if [ $rc -ne 0 ]; then
@@ -65,6 +65,13 @@ run blocking "$app" "" grey:5,100 menu:$help_menu pick:$help_website white:375,3
 run no-connection "$simulated" rx310 title:5A000001 menu:$help_menu pick:$help_updates white:712,300 grey:538,250
 # The migration window a Lumo with old firmware opens by itself.
 run migration "$simulated" oldlumo title:5B000001 white:100,240
+# A blocking question at start: an RX-310 without cabinets asks whether to load the
+# default ones (the sign: its "Load cabinets manually" button).
+run question "$simulated" emptyrx310 title:5A000001 white:100,240 colour:575,385
+# A transfer running: the migration's preset backup, from a device that answers slowly
+# (its folder is made on the backup's thread, once it runs).
+run backup "$simulated" oldlumoslow title:5B000001 white:100,240 click:500,385 \
+  "file:@HOME@/data/Kestrunex/Presets/Backup/5B000001"
 
 [ $failed -eq 0 ] || { echo "$failed case(s) failed"; exit 1; }
 echo "every case ended after one close request"

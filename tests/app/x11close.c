@@ -3,7 +3,7 @@
    its main window ONCE, as a window manager does (WM_DELETE_WINDOW). Returns
    0 when the program ended within the bound after that one request, 125 when
    it did not, 124 when the window or a step's sign never came, 122 when a
-   menu did not take a menu or pick step's clicks, or the program's own
+   menu did not take a menu or pick step's clicks, 3 when there is no X display, or the program's own
    failure code.
    usage: x11close TITLE SECONDS [STEP...] -- PROGRAM [ARGS...]
    X11CLOSE_WITHIN (seconds, default SECONDS) bounds the wait after the close.
@@ -237,7 +237,10 @@ int main (int argc, char** argv)
 
     Display* d = openDisplayWithAtoms();
     if (! d)
+    {
+        fprintf (stderr, "cannot open the X display\n");
         return 3;
+    }
 
     child = fork();
     if (child == 0)
