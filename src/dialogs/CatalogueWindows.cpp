@@ -146,6 +146,7 @@ VendoryLoginWindow::VendoryLoginWindow (AccountCheck check)
     mForgotPasswordLink->setFont (hyperlinkFont (mTextFont.withHeight (18.0f)), false, juce::Justification::topLeft);
     mForgotPasswordLink->setBounds (60, 201, 180, 26);
     mForgotPasswordLink->changeWidthToFitText();
+    dialogparts::leaveReturnToShortcut (*mForgotPasswordLink);
     mContentArea->addAndMakeVisible (*mForgotPasswordLink);
 
     mCancelButton = dialogparts::makeButton (*mContentArea, "Cancel", { 130, 270, 100, 24 }, this, true);

@@ -41,6 +41,7 @@ SignInWindow::SignInWindow (std::shared_ptr<AccountService> service)
     mForgotPasswordLink->setBounds (140, 131, 180, 26);
     mForgotPasswordLink->changeWidthToFitText();
     mForgotPasswordLink->addListener (this);
+    dialogparts::leaveReturnToShortcut (*mForgotPasswordLink);
     mContentArea->addAndMakeVisible (*mForgotPasswordLink);
 
     mRememberMeToggle = std::make_unique<juce::ToggleButton> ("SetDefaultUserButton");
@@ -49,6 +50,7 @@ SignInWindow::SignInWindow (std::shared_ptr<AccountService> service)
     mRememberMeToggle->setColour (juce::ToggleButton::textColourId, juce::Colours::black);
     mRememberMeToggle->setColour (juce::ToggleButton::tickColourId, juce::Colours::black);
     mRememberMeToggle->setBounds (140, 160, w - 280, 24);
+    dialogparts::leaveReturnToShortcut (*mRememberMeToggle);
     mContentArea->addAndMakeVisible (*mRememberMeToggle);
 
     mErrorLabel = dialogparts::makeLabel (*mContentArea, "Error label", {}, mTextFont, juce::Justification::topLeft,

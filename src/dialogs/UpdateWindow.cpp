@@ -139,6 +139,7 @@ UpdateWindow::UpdateWindow (int kind, bool showStartupToggle, std::unique_ptr<En
         mStartupCheckToggle->setSize (200, 24);
         mStartupCheckToggle->changeWidthToFitText();
         mStartupCheckToggle->setTopLeftPosition ((w + 2 - mStartupCheckToggle->getWidth()) / 2, 236);
+        dialogparts::leaveReturnToShortcut (*mStartupCheckToggle);
         mContentArea->addAndMakeVisible (*mStartupCheckToggle);
     }
 

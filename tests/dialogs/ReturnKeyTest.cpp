@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "dialogs/AccountService.h"
 #include "dialogs/CatalogueWindows.h"
 #include "dialogs/DialogRunner.h"
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/MigrationWindow.h"
+#include "dialogs/NameWindows.h"
 #include "dialogs/QuestionWindows.h"
+#include "dialogs/SignInWindow.h"
+#include "dialogs/UpdateWindow.h"
+#include "DialogTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "support/XEvents.h"
 
@@ -61,7 +66,8 @@ struct ClickRecorder : juce::Button::Listener
     }
     void buttonClicked (juce::Button* b) override
     {
-        clicked.add (b->getButtonText().isNotEmpty() ? b->getButtonText() : b->getName());
+        const auto name = b->getButtonText().isNotEmpty() ? b->getButtonText() : b->getName();
+        clicked.add (name.isNotEmpty() ? name : "(a picture button)");
     }
 };
 
@@ -180,6 +186,28 @@ TEST (ReturnKey, AnswersOnlyTheShortcutButtonWhateverHasTheFocus)
         { "migration",
           [] { return std::make_unique<BackupAndMigrateStep1Window> (std::make_unique<ReturnKeyMigration>()); },
           "Update" },
+        // Its fields are empty: the click only asks for them.
+        { "sign-in", [] { return std::make_unique<SignInWindow> (createAccountService()); }, "Sign In" },
+        { "update with its startup toggle",
+          []
+          {
+              return std::make_unique<UpdateWindow> (UpdateWindow::applicationToDownload, true,
+                                                     std::make_unique<dialogtest::FakeUpdates>());
+          },
+          nullptr },
+        { "catalogue log-in",
+          [] {
+              return std::make_unique<VendoryLoginWindow> ([] (const juce::String&, const juce::String&) { return 0; });
+          },
+          "Login" },
+        // Its OK is a picture.
+        { "replace",
+          []
+          {
+              static juce::String answer;
+              return std::make_unique<ReplaceDialogComponent> ("/tmp/Taken.brp", &answer, 1.0f);
+          },
+          "(a picture button)" },
     };
     ASSERT_TRUE (xevents::available());
     // The frame's links open nothing here.

@@ -9,44 +9,6 @@ using rx310test::pumpUntil;
 
 namespace
 {
-// The download thread, the controller and the device as the test sets them.
-struct FakeUpdates : UpdateWindow::Environment
-{
-    DownloadItem app, firmware[2];
-    bool downloading = false;
-    float progress = 0.0f;
-    int files = 1, type = 3;
-    bool backInUpdateMode = false, alert = true, updateRequested = false;
-    int alertSaves = 0, updateModeMessages = 0;
-    juce::StringArray log;
-
-    DownloadItem applicationItem() override { return app; }
-    DownloadItem firmwareItem (int index) override { return firmware[index]; }
-    void setApplicationStatus (int s) override { app.status = s; }
-    void setFirmwareStatus (int s) override { firmware[0].status = s; }
-    void startDownload (bool fw) override
-    {
-        log.add (fw ? "download firmware" : "download application");
-        downloading = true;
-    }
-    bool isDownloading() override { return downloading; }
-    float downloadProgress() override { return progress; }
-    int numFirmwareFiles() override { return files; }
-    int deviceType() override { return type; }
-    void enterUpdateMode() override { ++updateModeMessages; }
-    bool deviceBackInUpdateMode() override { return backInUpdateMode; }
-    void setFirmwareUpdateRequested() override { updateRequested = true; }
-    bool updateAlert() override { return alert; }
-    void setUpdateAlert (bool on) override
-    {
-        alert = on;
-        ++alertSaves;
-    }
-    int foundFirmwareMajor() override { return 3; }
-    int foundFirmwareMinor() override { return 7; }
-    void showFile (const juce::File& f) override { log.add ("show " + f.getFileName()); }
-};
-
 std::unique_ptr<UpdateWindow> makeUpdate (int kind, FakeUpdates*& fake, bool toggle = true)
 {
     auto env = std::make_unique<FakeUpdates>();
