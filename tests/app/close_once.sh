@@ -63,6 +63,10 @@ run closed-menu "$app" "" grey:5,100 menu:$help_menu click:$help_menu nopopup gr
 run blocking "$app" "" grey:5,100 menu:$help_menu pick:$help_website white:375,300
 # A non-blocking window over a device's page: the update check's "No Internet connection".
 run no-connection "$simulated" rx310 title:5A000001 menu:$help_menu pick:$help_updates white:712,300 grey:538,250
+# The same after its "Search the Kestrune knowledge base" link was followed (nothing
+# opens pages here: the launch fails at once, as on a desktop without a browser).
+run no-connection-link "$simulated" rx310 title:5A000001 menu:$help_menu pick:$help_updates white:712,300 \
+  grey:538,250 click:665,545
 # The migration window a Lumo with old firmware opens by itself.
 run migration "$simulated" oldlumo title:5B000001 white:100,240
 # A blocking question at start: an RX-310 without cabinets asks whether to load the
