@@ -343,6 +343,10 @@ TEST_F (VendoryPageTest, ARowDownloadOutlivesItsRowDuringTheAccountCheck)
     auto* element = dynamic_cast<CabElement*> (list->getComponentForRowNumber (2));
     ASSERT_NE (element, nullptr);
     clicked = page.getProducts()[2].name;
+    // A package sent slowly: the download still runs when the test looks
+    // (one that failed at once would hand the name back before that).
+    service.put ("kestrune_data/qrl/qrl_preview_cabinets/" + clicked + ".kscab", juce::MemoryBlock (400 * 1024, true));
+    cabinetDataURL = cabinetDataURL.get().replace ("kestrune_data/", "~slow/kestrune_data/");
 
     element->downloadButton().triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return controller().previewCabinetName() == clicked; }, 5000));
