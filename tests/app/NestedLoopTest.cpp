@@ -5,6 +5,7 @@
 #include "dialogs/QuestionWindows.h"
 #include "online/OnlineThreads.h"
 #include "ShellTestSupport.h"
+#include "support/StateSteps.h"
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/PageModalScope.h"
 
@@ -263,24 +264,23 @@ TEST_F (Shell, TheDefaultCabinetQuestionWaitsForTheUsersAnswer)
     RemoteWindow window;
     auto& m = *window.mMainComponent;
     bool clicked = false, whole = false;
-    struct Answerer : juce::Timer
-    {
-        std::function<void()> tick;
-        void timerCallback() override { tick(); }
-    } answerer;
-    answerer.tick = [&]
-    {
-        auto& modal = *juce::ModalComponentManager::getInstance();
-        auto* question = dynamic_cast<KestruneYesNoMessageWindow*> (modal.getModalComponent (0));
-        if (question == nullptr || ! question->isShowing())
-            return;
-        answerer.stopTimer();
-        const auto* parent = question->getParentComponent();
-        whole = parent == nullptr ? question->isOnDesktop() : parent->getLocalBounds().contains (question->getBounds());
-        clicked = true;
-        question->mRightButton->triggerClick();
-    };
-    answerer.startTimer (20);
+    KestruneYesNoMessageWindow* question = nullptr;
+    rx310test::StateSteps steps;
+    steps.when (
+        [&]
+        {
+            auto& modal = *juce::ModalComponentManager::getInstance();
+            question = dynamic_cast<KestruneYesNoMessageWindow*> (modal.getModalComponent (0));
+            return question != nullptr && question->isShowing();
+        },
+        [&]
+        {
+            const auto* parent = question->getParentComponent();
+            whole =
+                parent == nullptr ? question->isOnDesktop() : parent->getLocalBounds().contains (question->getBounds());
+            clicked = true;
+            question->mRightButton->triggerClick();
+        });
     EXPECT_EQ (m.askDefaultCabinets(), AnswerRight);
     EXPECT_TRUE (clicked);
     EXPECT_TRUE (whole);
