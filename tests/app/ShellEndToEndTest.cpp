@@ -43,6 +43,13 @@ juce::String idleText (MainComponent& m)
     return m.mIdleComponent != nullptr ? m.mIdleComponent->getText() : juce::String();
 }
 
+// Waits (bounded) until the window shows the page of this name.
+bool showsPage (MainComponent& m, const juce::String& name)
+{
+    return rx310test::pumpUntil ([&] { return m.getCurrentPage() != nullptr && m.getCurrentPage()->getName() == name; },
+                                 20000);
+}
+
 void writeShot (RemoteWindow& window, const juce::String& name)
 {
     const auto image = window.createComponentSnapshot (window.getLocalBounds());
@@ -76,9 +83,7 @@ TEST_F (ShellEndToEnd, PlugIdentifyUnplug)
 
             platform->add (device);
             device->replug();
-            ASSERT_TRUE (rx310test::pumpUntil (
-                [&] { return m.getCurrentPage() != nullptr && m.getCurrentPage()->getName() == "RXComponent"; },
-                20000));
+            ASSERT_TRUE (showsPage (m, "RXComponent"));
             EXPECT_TRUE (window.getName().startsWith ("Brevion RX-310 - "));
             writeShot (window, "editor-" + juce::String (juce::roundToInt (size * 100)));
 
@@ -104,8 +109,7 @@ TEST_F (ShellEndToEnd, ClosingWhileLinked)
     startController();
     RemoteWindow window;
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return MainTraitement::isLinkUp(); }, 20000));
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&] { return window.mMainComponent->getCurrentPage()->getName() == "RXComponent"; }, 20000));
+    ASSERT_TRUE (showsPage (*window.mMainComponent, "RXComponent"));
     juce::Component::SafePointer<juce::Component> cover (window.mMainComponent->getCover());
 
     window.closeMainComponent();
@@ -226,8 +230,7 @@ TEST_F (ShellEndToEnd, SlowAccountCheckShowsTheContactingWindowOnlyWhileFree)
     service.useAsServiceRoot(); // after the start, which reads the program's own
     RemoteWindow window;
     auto& m = *window.mMainComponent;
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&] { return m.getCurrentPage() != nullptr && m.getCurrentPage()->getName() == "RXComponent"; }, 20000));
+    ASSERT_TRUE (showsPage (m, "RXComponent"));
 
     const auto contacting = [&]
     {
@@ -286,8 +289,7 @@ TEST_F (ShellEndToEnd, FailedWriteGoesToWaitingWithoutACutEditor)
     startController();
     RemoteWindow window;
     auto& m = *window.mMainComponent;
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&] { return m.getCurrentPage() != nullptr && m.getCurrentPage()->getName() == "RXComponent"; }, 20000));
+    ASSERT_TRUE (showsPage (m, "RXComponent"));
 
     device->setWriteFailure (true);
     linkthreads::getSendThread()->sendParameter (2, 9);
@@ -323,8 +325,7 @@ TEST_F (ShellEndToEnd, TheConnectionWatchEndsOnlyItsOwnWindow)
     service.useAsServiceRoot();
     RemoteWindow window;
     auto& m = *window.mMainComponent;
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&] { return m.getCurrentPage() != nullptr && m.getCurrentPage()->getName() == "RXComponent"; }, 20000));
+    ASSERT_TRUE (showsPage (m, "RXComponent"));
     m.stopTimer(); // the test runs the ticks
 
     m.startConnectThread (ConnectRequestUserCheck);
