@@ -10,6 +10,7 @@
 #include "online/WebFetch.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -45,6 +46,10 @@ void InternetInfosThread::reset()
     if (isThreadRunning())
         stopThread (5000);
     {
+        const juce::ScopedLock lock (mLock);
+        mRunActive = mLoopDone = mRepeatPending = false;
+    }
+    {
         const juce::ScopedLock lock (mDataLock);
         mCatalogueCategories.clear();
         mVersionGbv = mVersionGcv = mVersionGmv = {};
@@ -64,36 +69,56 @@ void InternetInfosThread::clearProducts()
 
 void InternetInfosThread::addAction (int action)
 {
+    // A run that could not reach the service keeps its queue, and each load
+    // queues its actions again: once is enough.
     const juce::ScopedLock lock (mLock);
-    mArrayListOfActions.add (action);
+    mArrayListOfActions.addIfNotAlreadyThere (action);
+}
+
+bool InternetInfosThread::startOrRepeatLocked()
+{
+    if (mRunActive)
+    {
+        // A loop that has not yet read the queue's end works what is queued now.
+        if (mLoopDone)
+            mRepeatPending = true;
+        return true;
+    }
+    // The last run has decided to return and may still be leaving its thread:
+    // a start now would be lost.
+    if (isThreadRunning() && ! waitForThreadToExit (kLeavingWaitMs))
+    {
+        gDebugLog.logMessage ("InternetInfosThread: the last run did not end in time");
+        return false;
+    }
+    mRunActive = true;
+    mLoopDone = false;
+    startThread (juce::Thread::Priority::normal);
+    return true;
 }
 
 void InternetInfosThread::startActions()
 {
-    if (mState == ThreadRunRunning)
+    const juce::ScopedLock lock (mLock);
+    if (mState == ThreadRunRunning && ! (mRunActive && mLoopDone))
         return;
-    mState = ThreadRunRunning;
-    startThread (juce::Thread::Priority::normal);
+    if (startOrRepeatLocked())
+        mState = ThreadRunRunning;
 }
 
 void InternetInfosThread::requestCabinetInfoUpdate()
 {
-    // A run that has just called its listeners may still be leaving its
-    // thread, and a start now would be lost. Not under the lock: the run reads
-    // the action list.
-    if (mState == ThreadRunFinished && isThreadRunning())
-        waitForThreadToExit (kLeavingWaitMs);
     const juce::ScopedLock lock (mLock);
-    if (mState == ThreadRunFinished && ! isThreadRunning())
+    if (mState != ThreadRunFinished || (mRunActive && ! mLoopDone))
     {
-        mArrayListOfActions.clearQuick();
-        mArrayListOfActions.add (InternetInfosUpdateCabinetInfo);
-        startThread (juce::Thread::Priority::normal);
-    }
-    else
-    {
+        // An idle thread works it at its next start, a running loop before it ends.
         mArrayListOfActions.addIfNotAlreadyThere (InternetInfosUpdateCabinetInfo);
+        return;
     }
+    // A finished thread refreshes alone, and its state stays finished meanwhile.
+    mArrayListOfActions.clearQuick();
+    mArrayListOfActions.add (InternetInfosUpdateCabinetInfo);
+    startOrRepeatLocked();
 }
 
 juce::Array<int> InternetInfosThread::getActions() const
@@ -105,7 +130,10 @@ juce::Array<int> InternetInfosThread::getActions() const
 void InternetInfosThread::clearActions()
 {
     const juce::ScopedLock lock (mLock);
+    const bool keepRefresh = ! mRefreshWorked && mArrayListOfActions.contains (InternetInfosUpdateCabinetInfo);
     mArrayListOfActions.clearQuick();
+    if (keepRefresh)
+        mArrayListOfActions.add (InternetInfosUpdateCabinetInfo);
 }
 
 int InternetInfosThread::getNumActions() const
@@ -173,57 +201,98 @@ juce::String InternetInfosThread::getVersionGmv() const
     return mVersionGmv;
 }
 
-void InternetInfosThread::run()
+std::optional<int> InternetInfosThread::nextAction (int i)
+{
+    const juce::ScopedLock lock (mLock);
+    if (i < mArrayListOfActions.size())
+        return mArrayListOfActions[i];
+    mLoopDone = true;
+    return std::nullopt;
+}
+
+void InternetInfosThread::workActions()
 {
     mProgress = 0.0;
     if (! checkServerAccess())
     {
         mSuccess = false;
-    }
-    else
-    {
-        bool emptyVersion;
-        {
-            const juce::ScopedLock lock (mDataLock);
-            emptyVersion = mVersionGbv.isEmpty() || mVersionGcv.isEmpty() || mVersionGmv.isEmpty();
-        }
-        if (emptyVersion)
-            fetchServerVersions();
-
-        bool allWorked = true;
-        for (int i = 0; i < getNumActions(); ++i)
-        {
-            if (threadShouldExit())
-            {
-                allWorked = false;
-                break;
-            }
-            mProgress = (double) i / (double) getNumActions();
-            int action;
-            {
-                const juce::ScopedLock lock (mLock);
-                action = mArrayListOfActions[i];
-            }
-            switch (action)
-            {
-            case InternetInfosReadCategories: readCatalogueCategories(); break;
-            case InternetInfosReadProducts: readCatalogueProducts(); break;
-            case InternetInfosUpdateCabinetInfo: updateCabinetInfoCache(); break;
-            default: gDebugLog.logMessage ("Error! Unknown mArrayListOfActions index"); break;
-            }
-        }
-        mSuccess = allWorked;
-        mProgress = 1.0;
-    }
-
-    mState = ThreadRunFinished;
-
-    if (threadShouldExit())
-    {
-        clearActions();
+        const juce::ScopedLock lock (mLock);
+        mLoopDone = true;
         return;
     }
-    mListeners.callLastFirst ([] (Listener& l) { l.internetInfosThreadFinished(); });
+    bool emptyVersion;
+    {
+        const juce::ScopedLock lock (mDataLock);
+        emptyVersion = mVersionGbv.isEmpty() || mVersionGcv.isEmpty() || mVersionGmv.isEmpty();
+    }
+    if (emptyVersion)
+        fetchServerVersions();
+    {
+        // Until a refresh has been worked this session, a queued one goes
+        // first: the products read after it find their descriptions.
+        const juce::ScopedLock lock (mLock);
+        const int refresh = mArrayListOfActions.indexOf (InternetInfosUpdateCabinetInfo);
+        if (! mRefreshWorked && refresh > 0)
+            mArrayListOfActions.move (refresh, 0);
+    }
+
+    bool allWorked = true;
+    for (int i = 0;; ++i)
+    {
+        const auto action = nextAction (i);
+        if (! action.has_value())
+            break;
+        if (threadShouldExit())
+        {
+            allWorked = false;
+            break;
+        }
+        mProgress = (double) i / (double) juce::jmax (1, getNumActions());
+        switch (*action)
+        {
+        case InternetInfosReadCategories: readCatalogueCategories(); break;
+        case InternetInfosReadProducts: readCatalogueProducts(); break;
+        case InternetInfosUpdateCabinetInfo: updateCabinetInfoCache(); break;
+        default: gDebugLog.logMessage ("Error! Unknown mArrayListOfActions index"); break;
+        }
+    }
+    mSuccess = allWorked;
+    mProgress = 1.0;
+}
+
+void InternetInfosThread::run()
+{
+    for (;;)
+    {
+        workActions();
+        {
+            // A start that came once the loop had read the queue's end is
+            // worked before the end is told.
+            const juce::ScopedLock lock (mLock);
+            if (std::exchange (mRepeatPending, false) && ! threadShouldExit())
+            {
+                mLoopDone = false;
+                continue;
+            }
+            mState = ThreadRunFinished;
+        }
+        if (threadShouldExit())
+        {
+            clearActions();
+            const juce::ScopedLock lock (mLock);
+            mRunActive = false;
+            return;
+        }
+        mListeners.callLastFirst ([] (Listener& l) { l.internetInfosThreadFinished(); });
+
+        const juce::ScopedLock lock (mLock);
+        if (! std::exchange (mRepeatPending, false) || threadShouldExit())
+        {
+            mRunActive = false;
+            return;
+        }
+        mLoopDone = false;
+    }
 }
 
 bool InternetInfosThread::checkServerAccess()
@@ -565,5 +634,6 @@ bool InternetInfosThread::updateCabinetInfoCache()
         else
             gDebugLog.logMessage ("Err 629");
     }
+    mRefreshWorked = true;
     return installed;
 }

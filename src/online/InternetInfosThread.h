@@ -6,6 +6,7 @@
 #include "online/ThreadRunState.h"
 
 #include <atomic>
+#include <optional>
 
 class CxrListThread;
 
@@ -27,12 +28,19 @@ public:
 
     void reset();
     void clearProducts();
+    // Queues an action once: one already queued stays where it is.
     void addAction (int action);
+    // Starts a run of the queued actions. While the last run is still telling
+    // its end, that run works the queue once more instead of the start being lost.
     void startActions();
     void requestCabinetInfoUpdate();
 
     juce::Array<int> getActions() const;
+    // Empties the queue, except a description refresh the session has not
+    // worked yet: without it every product after it lacks its description.
     void clearActions();
+    // One description refresh has read the service's product list this session.
+    bool cabinetInfoUpdated() const { return mRefreshWorked.load(); }
 
     // Copies of the results, taken once a run has ended.
     juce::Array<CabinetInfo> getCatalogueCabinets() const;
@@ -71,12 +79,19 @@ public:
     std::atomic<int> mServerAccessResult { 0 };
     std::atomic<int> mState { ThreadRunIdle };
 
-    // How long a refresh request waits for a finished run to leave its thread.
+    // How long a start waits for a run that has decided to return to leave its thread.
     static constexpr int kLeavingWaitMs = 2000;
 
 private:
     juce::URL catalogueRequest (const char* option) const;
     int getNumActions() const;
+    // The action at position i; none once i reaches the queue's end, which
+    // the run's loop then has read.
+    std::optional<int> nextAction (int i);
+    void workActions();
+    // Under mLock: starts a run, or has the run still telling its end work the
+    // queue once more. False when no run could start.
+    bool startOrRepeatLocked();
 
     const CxrListThread* const mListing;
     mutable juce::CriticalSection mDataLock;
@@ -88,6 +103,10 @@ private:
     mutable juce::CriticalSection mLock;
     juce::Array<int> mArrayListOfActions;
     ListenerList<Listener> mListeners;
+    // Under mLock: a run has been started and has not yet decided to return;
+    // its action loop has read the queue's end; a start came after that.
+    bool mRunActive = false, mLoopDone = false, mRepeatPending = false;
+    std::atomic<bool> mRefreshWorked { false };
 
     JUCE_DECLARE_NON_COPYABLE (InternetInfosThread)
 };

@@ -6,11 +6,13 @@
 #include "support/CabinetFixtures.h"
 #include "support/ControllerFixture.h"
 #include "support/LocalService.h"
+#include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
-// The catalogue on a computer that has never held it: an account remembered
-// from the last session, an empty cabinets folder, and the controller started
-// as the program starts it. Nothing here queues a catalogue action itself.
+// The catalogue on a computer that has never held it: an empty cabinets
+// folder and the controller started as the program starts it, with an account
+// remembered from the last session or not. Beyond what a page or the store
+// entry does, nothing here queues a catalogue action itself.
 namespace
 {
 const juce::String kEmail = "anna@example.com", kPassword = "pw 1";
@@ -43,15 +45,33 @@ protected:
         }
         service.put ("api/lic", "<reply><products>" + items + "</products></reply>");
         service.put ("api/glct", "<r><category catID=\"1\" catName=\"All\"><cabsNotBought" + ids + "/></category></r>");
+        ASSERT_FALSE (cabinetsFolder().getChildFile (kProducts[0] + ".kscab").exists());
+    }
 
-        // The last session signed in and asked to be remembered.
+    // The last session signed in and asked to be remembered.
+    void rememberAccount()
+    {
         controller();
         auto* store = UserStore::getInstance();
         store->setRememberUser (true);
         ASSERT_EQ (store->saveCurrentUser (kEmail, kPassword, "", "", "", "", "", ""), StoreWritten);
         MainTraitement::deleteInstance();
         gApplicationQuitting = false;
-        ASSERT_FALSE (cabinetsFolder().getChildFile (kProducts[0] + ".kscab").exists());
+    }
+
+    // A catalogue page's load, as the editors ask for it.
+    static void loadCatalogue()
+    {
+        auto& infos = onlineThreads().internetInfos;
+        infos.addAction (InternetInfosReadProducts);
+        infos.addAction (InternetInfosReadCategories);
+        infos.startActions();
+    }
+
+    static bool catalogueRunEnded()
+    {
+        auto& infos = onlineThreads().internetInfos;
+        return infos.mState == ThreadRunFinished && ! infos.isThreadRunning();
     }
 
     void TearDown() override
@@ -99,6 +119,7 @@ protected:
 
 TEST_F (CatalogueOnANewComputer, DescriptionsArriveAndTheCatalogueListsTheProducts)
 {
+    rememberAccount();
     controller().start();
     ASSERT_TRUE (rx310test::pumpUntil (
         [] { return onlineThreads().internetInfos.mSuccess && ! onlineThreads().internetInfos.isThreadRunning(); },
@@ -116,6 +137,7 @@ TEST_F (CatalogueOnANewComputer, DescriptionsArriveAndTheCatalogueListsTheProduc
 // join them without any catalogue page ever opening.
 TEST_F (CatalogueOnANewComputer, TheBrowsersListTheOnlineCabinetsBeforeAnyCataloguePage)
 {
+    rememberAccount();
     controller();
     auto& filter = onlineThreads().filter;
     const std::vector<juce::uint8> noCabinets (217, 0), noImpulses (4 * 128 * 96, 0);
@@ -138,4 +160,66 @@ TEST_F (CatalogueOnANewComputer, TheBrowsersListTheOnlineCabinetsBeforeAnyCatalo
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return onlineNames().size() == kProducts.size(); }, 30000))
         << onlineNames().joinIntoString (", ");
     EXPECT_EQ (onlineNames(), kProducts);
+}
+
+// The usual first session of an RX-310 owner: no remembered sign-in, the
+// store entry's run (before the sign-in) refused, then the sign-in and the
+// store's load. The description refresh the start-up listing queued survives
+// the refused run and comes before the load.
+TEST_F (CatalogueOnANewComputer, TheStoreEntryBeforeTheSignInStillBringsTheDescriptions)
+{
+    service.put ("api/iul", "false");
+    auto& c = controller();
+    // After the controller's own log file is in place.
+    rx310test::LogCapture log;
+    c.start();
+    auto& infos = onlineThreads().internetInfos;
+    ASSERT_TRUE (
+        rx310test::pumpUntil ([&] { return infos.getActions().contains (InternetInfosUpdateCabinetInfo); }, 20000));
+
+    // The store entry starts a run while the service's answer is not known yet.
+    infos.startActions();
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return catalogueRunEnded() && gServerReachable.load(); }, 30000));
+    ASSERT_TRUE (rx310test::runPosted());
+    EXPECT_TRUE (log.contains ("warning 603"));
+
+    // The sign-in, then the store's load.
+    service.put ("api/iul", "true");
+    gUserLogin = kEmail;
+    gUserPassword = kPassword;
+    gEncryptedPassword = kPassword;
+    ASSERT_EQ (c.verifyPrestashopInfos (kEmail, kPassword), 3);
+    ASSERT_FALSE (infos.mSuccess);
+    loadCatalogue();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return catalogueRunEnded() && infos.mSuccess; }, 30000));
+
+    for (const auto& name : kProducts)
+        EXPECT_TRUE (cabinetsFolder().getChildFile (name + ".kscab").existsAsFile()) << name;
+    EXPECT_EQ (catalogueNames(), kProducts);
+    EXPECT_FALSE (log.contains ("Err 612 cabName = " + kProducts[0]));
+}
+
+// A remembered account whose first load at start finds no service: the
+// thread goes back to never started, the refresh stays queued, and the first
+// catalogue page's load brings the descriptions before the products.
+TEST_F (CatalogueOnANewComputer, AFailedFirstLoadStillBringsTheDescriptions)
+{
+    rememberAccount();
+    service.put ("api/iul", "");
+    auto& c = controller();
+    rx310test::LogCapture log;
+    c.start();
+    auto& infos = onlineThreads().internetInfos;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return log.contains ("warning 602") && infos.mState == ThreadRunIdle && ! infos.isThreadRunning(); },
+        30000));
+    ASSERT_TRUE (rx310test::runPosted());
+
+    service.put ("api/iul", "true");
+    loadCatalogue();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return catalogueRunEnded() && infos.mSuccess; }, 30000));
+
+    for (const auto& name : kProducts)
+        EXPECT_TRUE (cabinetsFolder().getChildFile (name + ".kscab").existsAsFile()) << name;
+    EXPECT_EQ (catalogueNames(), kProducts);
 }

@@ -258,6 +258,85 @@ TEST_F (CatalogueTest, CabinetInfoUpdateQueueRules)
     EXPECT_EQ (requestsFor ("lic").size(), 0);
 }
 
+// The description refresh the listing queues: a run that cannot reach the
+// service, the emptying after it and a reset keep it until one refresh has
+// been worked; a run works it before the products it would otherwise follow.
+// Each action is queued once.
+TEST_F (CatalogueTest, AnUnworkedRefreshIsKeptAndWorkedFirst)
+{
+    service->put ("api/lic", productsReply (product ("Fresh", "infDate=\"2024-01-01\"")));
+    auto fresh = description ("2024-01-01");
+    fresh.images = { { "Image", makePng (juce::Colours::red) } };
+    service->put ("kestrune_data/cabinets_info/Fresh.infocab", makePackage (fresh));
+    CxrListThread listing;
+    listing.mState = ThreadRunFinished;
+
+    {
+        InternetInfosThread refused (&listing);
+        refused.requestCabinetInfoUpdate();
+        accountResult = 2;
+        runActions (refused, { 2, 1 });
+        refused.clearActions();
+        EXPECT_EQ (refused.getActions(), juce::Array<int> ({ 3 }));
+        refused.reset();
+        refused.clearActions();
+        EXPECT_EQ (refused.getActions(), juce::Array<int> ({ 3 }));
+        EXPECT_FALSE (refused.cabinetInfoUpdated());
+    }
+
+    InternetInfosThread thread (&listing);
+    thread.addAction (2);
+    thread.addAction (2);
+    thread.requestCabinetInfoUpdate();
+    thread.addAction (1);
+    thread.addAction (3);
+    EXPECT_EQ (thread.getActions(), juce::Array<int> ({ 2, 3, 1 }));
+    accountResult = 0;
+    runActions (thread, {});
+    EXPECT_EQ (thread.getActions(), juce::Array<int> ({ 2, 3, 1 }));
+
+    accountResult = 3;
+    runActions (thread, {});
+    EXPECT_EQ (thread.getActions(), juce::Array<int> ({ 3, 2, 1 }));
+    EXPECT_FALSE (log.contains ("Err 612 cabName = Fresh"));
+    EXPECT_EQ (thread.getCatalogueProducts().size(), 1);
+    EXPECT_TRUE (thread.cabinetInfoUpdated());
+    thread.clearActions();
+    EXPECT_TRUE (thread.getActions().isEmpty());
+}
+
+// A start made while the last run is still calling its listeners (it has set
+// its state to finished but not left its thread) is worked, not lost.
+TEST_F (CatalogueTest, AStartWhileARunTellsItsEndIsWorked)
+{
+    struct HoldFirstEnd : InternetInfosThread::Listener
+    {
+        void internetInfosThreadFinished() override
+        {
+            if (++calls > 1)
+                return;
+            entered.signal();
+            release.wait (rx310test::waitBound (20000));
+        }
+        juce::WaitableEvent entered, release { true };
+        std::atomic<int> calls { 0 };
+    } holder;
+    InternetInfosThread thread;
+    thread.addListener (&holder);
+    thread.startActions();
+    ASSERT_TRUE (holder.entered.wait (rx310test::waitBound (20000)));
+    EXPECT_EQ (thread.mState, ThreadRunFinished);
+
+    thread.addAction (1);
+    thread.startActions();
+    holder.release.signal();
+    ASSERT_TRUE (
+        rx310test::pumpUntil ([&] { return thread.mState == ThreadRunFinished && ! thread.isThreadRunning(); }, 30000));
+    EXPECT_EQ (holder.calls.load(), 2);
+    EXPECT_EQ (requestsFor ("glct").size(), 1);
+    thread.removeListener (&holder);
+}
+
 TEST_F (CatalogueTest, CacheRefreshesOldDescriptionsOnly)
 {
     struct Case
