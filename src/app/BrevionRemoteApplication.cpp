@@ -3,6 +3,7 @@
 #include "app/MessageLoopWake.h"
 #include "app/PresetAlerts.h"
 #include "app/RemoteWindow.h"
+#include "base/DebugLog.h"
 #include "controller/MainTraitement.h"
 #include "dialogs/MigrationWindow.h"
 
@@ -43,13 +44,30 @@ void BrevionRemoteApplication::initialise (const juce::String& commandLine)
 
 void BrevionRemoteApplication::shutdown()
 {
-    // A closed migration window left its backup to end on its own, which it
-    // does within a moment once the program quits; it still uses the controller.
-    BackupAndMigrateStep1Window::waitForBackups (backupEndWaitMs);
-    MainTraitement::deleteInstance();
+    endController (backupEndWaitMs);
     mMainWindow.reset();
     mInstanceLock.release();
     messageloop::stop();
+}
+
+bool BrevionRemoteApplication::endController (int backupWaitMs)
+{
+    // Whatever asked the program to end (the window, File > Exit, an
+    // interrupt), the device is let go first: a backup left running by a
+    // closed migration window sees it and ends within a moment.
+    gApplicationQuitting = true;
+    MainTraitement::stopLinkThreads();
+    if (BackupAndMigrateStep1Window::waitForBackups (backupWaitMs))
+    {
+        MainTraitement::deleteInstance();
+        return true;
+    }
+    // A backup still inside the controller: the controller stays until the
+    // process ends rather than go from under it; its threads and saving end now.
+    gDebugLog.logMessage ("A preset backup did not end in time: the controller stays until the end");
+    if (auto* controller = MainTraitement::getInstance())
+        controller->windDown();
+    return false;
 }
 
 void BrevionRemoteApplication::anotherInstanceStarted (const juce::String&) {}

@@ -26,6 +26,10 @@ public:
 
     // The longest the end waits for a backup left running by a closed window.
     static constexpr int backupEndWaitMs = 6000;
+    // The program's end of the controller: the link let go, a running backup
+    // waited for (bounded), then the controller deleted. False when a backup
+    // still ran: the controller then only winds down and stays.
+    static bool endController (int backupWaitMs);
 
 private:
     std::unique_ptr<RemoteWindow> mMainWindow;

@@ -237,6 +237,33 @@ MainTraitement::MainTraitement() : mOnlineThreads (std::make_unique<OnlineThread
 
 MainTraitement::~MainTraitement()
 {
+    windDown();
+
+    gApplicationQuitting = true;
+    // Device link: the link threads end before the controller they read.
+    linkthreads::shutdown();
+    ControllerLinkEvents::detach (*this);
+
+    KSActionBroadcaster::getInstance()->removeActionListener (this);
+    KSActionBroadcaster::deleteInstance();
+
+    deleteUserStore();
+    // The store is gone before the filter it was made with.
+    UserStore::setSource ({}, nullptr);
+    mOnlineThreads.reset();
+    mPreviewDownloadThread.reset();
+    mLocalFilterThread.reset();
+    mOnlineListeners.reset();
+
+    DebugLog::installLogger (nullptr);
+    mFileLogger.reset();
+}
+
+void MainTraitement::windDown()
+{
+    // First of all: the online threads call the controller back and read it
+    // through the services until they have ended.
+    leaveOnlineThreads();
     stopSupervision (0);
     stopSupervision (1);
     mVendoryModeDelay.cancel();
@@ -247,30 +274,18 @@ MainTraitement::~MainTraitement()
     mLocalFilterThread->stopThread (5000);
     mOnlineThreads->filter.stopThread (5000);
     saveSignedInAccount();
+}
 
-    gApplicationQuitting = true;
-    // Device link: the link threads end before the controller they read.
-    linkthreads::shutdown();
-    ControllerLinkEvents::detach (*this);
-
-    KSActionBroadcaster::getInstance()->removeActionListener (this);
-    KSActionBroadcaster::deleteInstance();
-
-    if (mPreviewDownloadThread != nullptr && mPreviewDownloadThread->isThreadRunning())
-        mPreviewDownloadThread->stopThread (5000);
-    deleteUserStore();
-    // The store is gone before the filter it was made with.
-    UserStore::setSource ({}, nullptr);
-    mOnlineThreads.reset();
-
-    if (mPreviewDownloadThread != nullptr)
-        mPreviewDownloadThread->removeListener (mOnlineListeners.get());
-    mPreviewDownloadThread.reset();
-    mLocalFilterThread.reset();
-    mOnlineListeners.reset();
-
-    DebugLog::installLogger (nullptr);
-    mFileLogger.reset();
+void MainTraitement::leaveOnlineThreads()
+{
+    // A listener leaves once its call in progress has returned; a run that
+    // ends after this tells no one here.
+    mOnlineThreads->cxrList.removeListener (mOnlineListeners.get());
+    mOnlineThreads->internetInfos.removeListener (mOnlineListeners.get());
+    mPreviewDownloadThread->removeListener (mOnlineListeners.get());
+    mPreviewDownloadThread->signalThreadShouldExit();
+    mOnlineThreads->stopAll();
+    mPreviewDownloadThread->stopThread (5000);
 }
 
 void MainTraitement::setUpVersion()
@@ -494,7 +509,9 @@ void MainTraitement::resetDeviceData()
     // Open views go back to the device's own presets.
     mDeviceStateReset = true;
 
-    mNumComputerCabinets = 0;
+    // The computer's cabinets do not change with the device: the table keeps
+    // what the last listing found (a listing still running refills it).
+    restoreComputerCabinetTable();
     mNumUserImpulseFiles = 0;
     mUserImpulseFiles.clear();
 

@@ -85,6 +85,11 @@ public:
     static void deleteInstance();
 
     void start();
+    // What the program's end needs besides freeing: the online threads left
+    // and stopped, the ticks stopped, the settings and the account saved. The
+    // destructor starts with it; the program's end calls it alone when the
+    // controller must stay (a thread still uses it). Safe to repeat.
+    void windDown();
     // Lists the computer's cabinets (the listing's end refreshes the
     // catalogue's description files) and, when a log-in was restored, reads
     // the online catalogue once after it, so the cabinet browsers hold the
@@ -564,12 +569,19 @@ private:
     // Hears the online threads end (defined beside the controller's code).
     struct OnlineListeners;
     std::unique_ptr<OnlineListeners> mOnlineListeners;
+    // Leaves every online thread's listeners, then stops the threads (bounded).
+    void leaveOnlineThreads();
     // What the online threads' ends lead to: posted to the message thread.
     void cxrListFinished();
     void catalogueFinished();
     void previewDownloadFinished();
     void previewDownloaded (const juce::String& name);
     void computerCabinetsListed (int status);
+    void listCabinetsAgainAfterReset();
+    // The computer-cabinet table from the last finished listing (empty while
+    // none has ended), and from a list.
+    void restoreComputerCabinetTable();
+    void fillComputerCabinetTable (const juce::Array<CabinetInfo>& cabinets);
     void catalogueRead();
     void loadCatalogueOnce();
     // Set by startCabinetLists until the first catalogue read has started

@@ -5,6 +5,7 @@
 
 #include "model/CabinetInfo.h"
 #include "online/account/FilterThread.h"
+#include "online/CxrListThread.h"
 #include "online/OnlineThreads.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -132,6 +133,20 @@ void MainTraitement::refreshCabinetFilter()
 void MainTraitement::updateComputerCabinets()
 {
     const auto cabinets = onlineThreads().cxrList.getCabinets();
+    fillComputerCabinetTable (cabinets);
+    onlineThreads().filter.setComputerCabinets (cabinets);
+}
+
+void MainTraitement::restoreComputerCabinetTable()
+{
+    // A listing still running rebuilds the table when it ends.
+    const auto& list = onlineThreads().cxrList;
+    const bool listed = list.mState == ThreadRunFinished && CxrListThread::hasListed (list.mStatus);
+    fillComputerCabinetTable (listed ? list.getCabinets() : juce::Array<CabinetInfo>());
+}
+
+void MainTraitement::fillComputerCabinetTable (const juce::Array<CabinetInfo>& cabinets)
+{
     int count = 0;
     for (const auto& cabinet : cabinets)
     {
@@ -146,7 +161,6 @@ void MainTraitement::updateComputerCabinets()
         ++count;
     }
     mNumComputerCabinets = count;
-    onlineThreads().filter.setComputerCabinets (cabinets);
 }
 
 void MainTraitement::scanUserImpulseFolder()

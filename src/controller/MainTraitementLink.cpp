@@ -187,9 +187,12 @@ void MainTraitement::timerCallback (int timerId)
         return;
     }
     if (timerId == 0)
+    {
         watchLink();
-    else
-        refreshDeviceList();
+        return;
+    }
+    listCabinetsAgainAfterReset();
+    refreshDeviceList();
 }
 
 void MainTraitement::refreshDeviceList()

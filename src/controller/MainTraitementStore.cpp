@@ -35,8 +35,7 @@ constexpr int storeSimuMode = 7;
 // Time the device takes to leave or enter an arcade sound before the rest.
 constexpr int arcadeSwitchMs = 50;
 
-constexpr int listedStatus = 13, listedAgainStatus = 50;
-constexpr int threadFinished = 2;
+constexpr int threadFinished = ThreadRunFinished;
 
 constexpr int previewMicTable = 2;
 
@@ -236,6 +235,15 @@ void MainTraitement::startCabinetLists()
         onlineThreads().cxrList.startListing();
 }
 
+void MainTraitement::listCabinetsAgainAfterReset()
+{
+    // A log-out resets the listing and empties what it found; the computer's
+    // cabinets are listed again whenever the list thread shows its reset status.
+    auto& list = onlineThreads().cxrList;
+    if (list.mStatus == CxrListThread::kStatusReset && list.mState != ThreadRunRunning)
+        list.startListing();
+}
+
 // Once after start-up, behind the description files' refresh the listing
 // queued: the catalogue is then read from the files that refresh brings.
 void MainTraitement::loadCatalogueOnce()
@@ -264,19 +272,21 @@ void MainTraitement::cxrListFinished()
 
 void MainTraitement::computerCabinetsListed (int status)
 {
-    if (status != listedStatus && status != listedAgainStatus)
+    if (! CxrListThread::hasListed (status))
     {
         gDebugLog.logMessage ("Err 413 : Arg = %i", status);
         loadCatalogueOnce();
         return;
     }
     updateComputerCabinets();
-    const bool catalogueWasFinished = onlineThreads().internetInfos.mState == threadFinished;
+    // Decided on the state the listing ended in: the refresh below starts a
+    // run whose account check rewrites the service's reachability.
+    const bool checkUserCabinets = gServerReachable && onlineThreads().internetInfos.mState == threadFinished;
     // The listing has ended: the catalogue's description files are brought up
     // to date (a finished catalogue thread runs the refresh at once).
     onlineThreads().internetInfos.requestCabinetInfoUpdate();
     loadCatalogueOnce();
-    if (gServerReachable && catalogueWasFinished)
+    if (checkUserCabinets)
         startUserCabinetCheck();
     if (filterSourcesReady())
         onlineThreads().filter.startFiltering (0);
@@ -307,8 +317,7 @@ void MainTraitement::catalogueRead()
 {
     onlineThreads().internetInfos.clearActions();
     gDebugLog.logMessage ("IIS Status Arg1 = %i", onlineThreads().internetInfos.mServerAccessResult.load());
-    const int listed = onlineThreads().cxrList.mStatus;
-    if (onlineThreads().cxrList.mState == threadFinished && (listed == listedStatus || listed == listedAgainStatus))
+    if (onlineThreads().cxrList.mState == threadFinished && CxrListThread::hasListed (onlineThreads().cxrList.mStatus))
         startUserCabinetCheck();
     onlineThreads().filter.setOnlineCabinets (onlineThreads().internetInfos.getCatalogueCabinets());
     if (filterSourcesReady())

@@ -20,6 +20,9 @@ public:
 
     static constexpr int kStatusListed = 13;
     static constexpr int kStatusReset = 23;
+    // The other status the controller takes for a listing that succeeded.
+    static constexpr int kStatusListedAgain = 50;
+    static constexpr bool hasListed (int status) { return status == kStatusListed || status == kStatusListedAgain; }
 
     CxrListThread();
     ~CxrListThread() override;

@@ -14,6 +14,9 @@ struct OnlineThreads
     OnlineThreads() = default;
     ~OnlineThreads();
 
+    // Asks every thread to end, then waits for each (bounded): they end side by side.
+    void stopAll();
+
     CxrListThread cxrList;
     InternetInfosThread internetInfos { &cxrList };
     DownloadUpdateThread downloadUpdate;

@@ -37,6 +37,8 @@ run() {
       home=$work/$name-$round-$attempt
       mkdir -p "$home/data/Kestrunex/Brevion Remote RX310" "$home/config"
       mkdir -m 700 "$home/run"
+      # A case may start with cabinets on the computer (a copy of its folder).
+      [ -n "${cabinets_seed:-}" ] && cp -al "$cabinets_seed" "$home/data/Kestrunex/Cabinets"
       # Nothing listens on port 9 here: every request to the service fails at once.
       echo "http://127.0.0.1:9/" >"$home/data/Kestrunex/Brevion Remote RX310/RemoteLocalConfig.txt"
       HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run \
@@ -76,6 +78,25 @@ run question "$simulated" emptyrx310 title:5A000001 white:100,240 colour:575,385
 # (its folder is made on the backup's thread, once it runs).
 run backup "$simulated" oldlumoslow title:5B000001 white:100,240 click:500,385 \
   "file:@HOME@/data/Kestrunex/Presets/Backup/5B000001"
+
+# The start-up listing running: a cabinets folder of many description files,
+# still being unpacked when the window manager's close comes, as the window
+# shows the device or within the program's first second. The copies are hard
+# links: the listing replaces a file it rewrites, never writes into it.
+seed=$work/cabinets
+mkdir -p "$seed"
+python3 - "$seed" <<'EOF_PY'
+import os, sys, zlib
+picture = os.urandom(32768).hex().upper()
+for i in range(1000):
+    xml = ('<?xml version="1.0" encoding="UTF-8"?>\n<Cabinet Version="2" InfDate="2024-01-01" Size="5" '
+           'Instrument="0"><Image Data="%s"/><CabDsc>Cabinet %d</CabDsc></Cabinet>' % (picture, i))
+    with open(os.path.join(sys.argv[1], "Startup %04d.kscab" % i), "wb") as f:
+        f.write(zlib.compress(xml.encode()))
+EOF_PY
+for ms in 0 500 1000; do
+  cabinets_seed=$seed run "start-up-listing-$ms" "$simulated" rx310 title:5A000001 after:$ms
+done
 
 [ $failed -eq 0 ] || { echo "$failed case(s) failed"; exit 1; }
 echo "every case ended after one close request"

@@ -20,6 +20,8 @@
      white:X,Y   ... is white
      colour:X,Y  ... is neither grey nor white
      file:PATH   PATH exists
+     after:MS    lets MS milliseconds pass (the moment of the close, for a
+                 program still starting up)
      shot:PATH   writes the main window's picture to PATH (PPM), to look at */
 #include "support/X11Client.h"
 
@@ -294,6 +296,8 @@ int main (int argc, char** argv)
         }
         else if (strncmp (argv[i], "shot:", 5) == 0)
             shot (d, w, argv[i] + 5);
+        else if (strncmp (argv[i], "after:", 6) == 0)
+            usleep ((useconds_t) atoi (argv[i] + 6) * 1000);
         else if (! waitFor (d, title, &w, argv[i], seconds))
         {
             fprintf (stderr, "step %s: %s\n", argv[i], childEnded() ? "program ended" : "its sign never came");

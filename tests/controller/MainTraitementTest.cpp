@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "online/CxrListThread.h"
+#include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/TestEnvironment.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -66,6 +70,44 @@ TEST_F (Controller, ListenerRemovingItselfDoesNotDisturbEarlierOnes)
     EXPECT_EQ (c.getNumListeners(), 2);
     c.removeListener (&first);
     c.removeListener (&second);
+}
+
+// The start-up listing reads every description file of the cabinets folder;
+// here one is a pipe, so the listing waits inside it until the test lets it
+// go on, and the program closes meanwhile. The listing's end must not reach
+// a controller that is going.
+TEST_F (Controller, ClosingWhileTheStartUpListingRunsCallsNothingBack)
+{
+    auto& c = controller();
+    ASSERT_TRUE (gCabinetsFolder.createDirectory());
+    const auto pipe = gCabinetsFolder.getChildFile ("Held.kscab").getFullPathName();
+    ASSERT_EQ (mkfifo (pipe.toRawUTF8(), 0600), 0);
+    c.start();
+    // A writer opens without waiting only once the listing holds the pipe for
+    // reading; the listing then waits for data until the writer closes.
+    int writer = -1;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            writer = ::open (pipe.toRawUTF8(), O_WRONLY | O_NONBLOCK);
+            return writer >= 0;
+        },
+        10000));
+    // The pipe lets the listing go on once the controller's end asks it to stop.
+    struct LetGoWhenAskedToStop : juce::Thread::Listener
+    {
+        explicit LetGoWhenAskedToStop (int fd) : writer (fd) {}
+        void exitSignalSent() override
+        {
+            if (! askedToStop.exchange (true))
+                ::close (writer);
+        }
+        int writer;
+        std::atomic<bool> askedToStop { false };
+    } letGo (writer);
+    c.onlineThreads().cxrList.juce::Thread::addListener (&letGo);
+    MainTraitement::deleteInstance();
+    EXPECT_TRUE (letGo.askedToStop);
 }
 
 TEST_F (Controller, DeviceNamesAndTitles)

@@ -9,6 +9,7 @@
 #include "online/DownloadThread.h"
 #include "online/DownloadUpdateThread.h"
 #include "online/InternetInfosThread.h"
+#include "online/OnlineServiceConfig.h"
 #include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
@@ -28,6 +29,7 @@ class StorePreviewMode : public rx310test::ControllerFixture
 protected:
     void TearDown() override
     {
+        online::setAccountCheck ({});
         linkthreads::shutdown();
         ControllerFixture::TearDown();
     }
@@ -211,6 +213,10 @@ TEST_F (StorePreviewMode, ListingAndCatalogueCallbacksStartTheCheckAndTheFilteri
     // A listing the controller started on its own has told its end first.
     ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000));
     ASSERT_TRUE (messagesHandled());
+    // The listing's end starts a description refresh on a finished catalogue
+    // thread; its account check finds no service at once and leaves the
+    // reachability each row sets as it is.
+    online::setAccountCheck ([] (const juce::String&, const juce::String&) { return 0; });
     UpdateRunCounter counter;
     onlineThreads().downloadUpdate.addListener (&counter);
     for (const auto& row : rows)
@@ -237,6 +243,9 @@ TEST_F (StorePreviewMode, ListingAndCatalogueCallbacksStartTheCheckAndTheFilteri
         else
             for (int i = 0; auto* listener = onlineThreads().internetInfos.getListener (i); ++i)
                 listener->internetInfosThreadFinished();
+        // A catalogue run the row started has ended, told its end and logged
+        // into this row's capture, not a later one's.
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().internetInfos.isThreadRunning(); }, 20000));
         ASSERT_TRUE (messagesHandled());
 
         // A started check is running or has already told its end.
