@@ -100,7 +100,8 @@ TEST_F (ComputerCabinets, StayListedThroughLogOutDeviceResetAndDeviceChange)
     auto second = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("0C000002"));
     platform->add (first);
     c.start();
-    ASSERT_TRUE (rx310test::pumpUntil (
+    // At start too: the device is selected (a device reset) after or before the listing ends.
+    EXPECT_TRUE (rx310test::pumpUntil (
         [&] { return pageShown (c, "0C000001") && computerCabinetsShown (c) == expected; }, 20000))
         << computerCabinetsShown (c);
 
