@@ -243,14 +243,16 @@ TEST_F (StorePreviewMode, ListingAndCatalogueCallbacksStartTheCheckAndTheFilteri
         else
             for (int i = 0; auto* listener = onlineThreads().internetInfos.getListener (i); ++i)
                 listener->internetInfosThreadFinished();
-        // A catalogue run the row started has ended, told its end and logged
-        // into this row's capture, not a later one's.
+        // The listing's end is handled on the message thread; a catalogue run
+        // it started has then ended, told its end and logged into this row's
+        // capture, not a later one's.
+        ASSERT_TRUE (messagesHandled());
         ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().internetInfos.isThreadRunning(); }, 20000));
         ASSERT_TRUE (messagesHandled());
 
         // A started check is running or has already told its end.
         const bool running = onlineThreads().downloadUpdate.isThreadRunning();
-        EXPECT_EQ (running || counter.runs > runsBefore, row.checkStarts);
+        EXPECT_EQ (running || counter.runs > runsBefore, row.checkStarts) << log.lines().joinIntoString ("|");
         EXPECT_EQ (onlineThreads().filter.mState.load() != 0, row.filteringStarts);
         if (row.logLine != nullptr)
         {
