@@ -664,7 +664,7 @@ TEST_F (RXEditor, StoreDataReadyAtOnceWhenTheCatalogueFinished)
     gServerReachable = true;
     gUserLoggedIn = true;
     onlineThreads().internetInfos.mState = ThreadRunFinished;
-    onlineThreads().internetInfos.addAction (3);
+    onlineThreads().internetInfos.addAction (2);
     auto view = makeView();
     EXPECT_TRUE (view->isStoreDataReady());
     EXPECT_TRUE (onlineThreads().internetInfos.getActions().isEmpty());
