@@ -153,11 +153,12 @@ public:
         g.drawImage (pictureNamed ("loupe_png"), geometry.infoPicture.toFloat());
         g.setColour (rowNameColour (selected));
         g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (kRowNameFontHeight * s)));
-        g.drawText (product.name, 4, 0, width - 4, height, juce::Justification::topLeft, false);
+        const int textX = catalogue::scaled (kRowTextX, s), nameTop = catalogue::scaled (kRowNameTop, s);
+        g.drawText (product.name, textX, nameTop, width - textX, height - nameTop, juce::Justification::topLeft, false);
         g.setColour (rowSizeColour (selected));
         g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (kRowSizeFontHeight * s)));
-        g.drawText (product.cabSize, catalogue::scaled (4, s), 0, width - catalogue::scaled (4, s),
-                    height - catalogue::scaled (10, s), juce::Justification::bottomLeft, false);
+        g.drawText (product.cabSize, textX, 0, width - textX, height - catalogue::scaled (10, s),
+                    juce::Justification::bottomLeft, false);
     }
     void listBoxItemClicked (int row, const juce::MouseEvent& e) override
     {
