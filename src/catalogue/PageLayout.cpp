@@ -89,13 +89,14 @@ const std::vector<LayoutRow>& lumoCatalogueRows()
         { "filter location Label", K::label, 544, 235, 100, 22, 0, 0, 0, 18 },
         { "Guitar", K::plain, 444, 265, 80, 22 },
         { "Bass", K::plain, 444, 285, 80, 22 },
-        { "Brev/Comp", K::plain, 528, 265, 120, 22 },
-        { "Online", K::plain, 528, 285, 120, 22 },
+        { "Brev/Comp", K::plain, 528, 265, 117, 22 },
+        { "Online", K::plain, 528, 285, 117, 22 },
         lumo ("Online Component", K::picture, nullptr, kLumoOutputShift),
         lumo ("Vendory Button", K::picture, nullptr, kLumoOutputShift),
         { "Category List Box", K::plain, 106, 748, 504, 185 },
-        // Right under the category's title and description (three lines).
-        { "Cab List Box", K::plain, 659, 303, 413, 630 },
+        // Right under the category's title and description (three lines):
+        // ten rows of 64 pixels.
+        { "Cab List Box", K::plain, 659, 293, 413, 640 },
         { "Download", K::picture, 813, 404, 0, 0 },
         { "Back To List", K::plain, 657, 96, 66, 40 },
         { "Previous Cab", K::plain, 660, 262, 41, 93 },
@@ -117,7 +118,7 @@ const std::vector<LayoutRow>& rxCatalogueRows()
         { "Download", K::picture, 758, 404, 0, 0 },
         rx ("Vendory Button", K::picture),
         { "Category List Box", K::plain, 104, 741, 458, 186 },
-        { "Cab List Box", K::plain, 604, 298, 413, 630 },
+        { "Cab List Box", K::plain, 604, 288, 413, 640 },
         { "Back To List", K::plain, 602, 96, 66, 40 },
         { "Previous Cab", K::plain, 605, 262, 41, 93 },
         { "Next Cab", K::plain, 976, 262, 41, 93 },

@@ -24,7 +24,7 @@ const VendoryLayout& lumoLayout()
                                         lumoCatalogueRows(),
                                         { 659, 103, 413, 830 },
                                         5,
-                                        8,
+                                        10,
                                         { 673, 521 },
                                         { { { 50, 7 }, { 75, 11 }, { 100, 14 } } } };
     return layout;
@@ -33,7 +33,7 @@ const VendoryLayout& lumoLayout()
 const VendoryLayout& rxLayout()
 {
     static const VendoryLayout layout {
-        true, rxCatalogueRows(), { 603, 97, 413, 830 }, 5, 8, { 603, 514 }, { { { 76, 6 }, { 114, 9 }, { 152, 12 } } }
+        true, rxCatalogueRows(), { 603, 97, 413, 830 }, 5, 10, { 603, 514 }, { { { 76, 6 }, { 114, 9 }, { 152, 12 } } }
     };
     return layout;
 }
@@ -462,8 +462,13 @@ void VendoryPage::layoutChildren()
     }
     if (! mLayout.rx)
     {
+        // Each toggle fits its text, within its place (a longer text is set smaller).
         for (auto* toggle : { &mGuitarToggle, &mBassToggle, &mLocalToggle, &mOnlineToggle })
+        {
+            const int room = toggle->getWidth();
             toggle->changeWidthToFitText();
+            toggle->setSize (juce::jmin (toggle->getWidth(), room), toggle->getHeight());
+        }
         showClearPicture();
     }
     const auto* xs = mLayout.rx ? kRXStarX : kLumoStarX;

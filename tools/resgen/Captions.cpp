@@ -36,6 +36,9 @@ constexpr int verticalSwitchW = 31, verticalSwitchH = 57;
 constexpr int horizontalSwitchW = 58, horizontalSwitchH = 30;
 constexpr float captionHeight = 16.0f;
 constexpr float knobCaptionHeight = 15.0f;
+// The box ends this far below the ring's top: the room under the baseline
+// is for descenders, which the ring's top, a thin arc, lets through.
+constexpr float knobCaptionDrop = 2.0f;
 // A caption may spread past a narrow control into the gap beside it (the
 // knob columns are about a hundred pixels apart).
 constexpr float captionWidth = 104.0f;
@@ -124,7 +127,8 @@ juce::Rectangle<float> captionBox (Place place, float x, float y, float w, float
     // The knob columns leave about nineteen pixels between one knob's value
     // box and the next knob's ring: the caption stands at the bottom of them,
     // by its own knob.
-    case Place::overKnob: return { left, y + ringTop (w, h, textH) - knobCaptionHeight, width, knobCaptionHeight };
+    case Place::overKnob:
+        return { left, y + ringTop (w, h, textH) + knobCaptionDrop - knobCaptionHeight, width, knobCaptionHeight };
     case Place::above: return { left, y - captionHeight - 2, width, captionHeight };
     case Place::below: break;
     }

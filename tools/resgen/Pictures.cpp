@@ -638,10 +638,10 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     if (e.name == "list_bg_png")
     {
         // The catalogue list: the category's title and description above, the
-        // list box from 201 pixels down to the bottom. A heading and a well
+        // list box from 190 pixels down to the bottom. A heading and a well
         // show where the list is; the description's room (three lines) stays
         // the page's own ground.
-        constexpr float listTop = 195.0f;
+        constexpr float listTop = 185.0f;
         auto heading = Rectangle<float> (0, listTop - 32, W, 28);
         caption (g, f, "CABINETS", heading.reduced (10, 4), pal::dim, true, 15, juce::Justification::centredLeft);
         g.setColour (pal::line);
@@ -1083,10 +1083,10 @@ void drawEq (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     // above (the editors draw this picture 60 px above the first of their
     // five gain knobs); under the knob the value box would cover it.
     const float knobTops[] = { 60, 158, 256, 355, 453 };
-    constexpr float ringTop = 9, height = 15;
+    constexpr float ringTop = 9, height = 15, drop = 2; // as the knobs' own names
     for (int i = 0; i < 5; ++i)
-        caption (g, f, bass ? bassBands[i] : guitar[i], { 0, knobTops[i] + ringTop - height, 80, height }, pal::text,
-                 true, height, juce::Justification::centredBottom);
+        caption (g, f, bass ? bassBands[i] : guitar[i], { 0, knobTops[i] + ringTop + drop - height, 80, height },
+                 pal::text, true, height, juce::Justification::centredBottom);
 }
 
 void drawLed (Graphics& g, const PictureEntry& e, const PictureFonts& f)

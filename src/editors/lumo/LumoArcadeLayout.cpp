@@ -164,10 +164,14 @@ void LumoArcadeComponent::placeAll()
             hitArea (mCabinetPicture->getPosition(), mCabinetOpaqueArea, mCabinetPictureScale * mScaleFactor);
         mHitAreaPending = false;
     }
-    // Filter toggles fit their text.
+    // Filter toggles fit their text, within their places (a longer text is set smaller).
     for (auto* t : { mGuitarFilterButton.get(), mBassFilterButton.get(), mDeviceFilterButton.get(),
                      mComputerFilterButton.get(), mOnlineFilterButton.get() })
+    {
+        const int room = t->getWidth();
         t->changeWidthToFitText();
+        t->setSize (juce::jmin (t->getWidth(), room), t->getHeight());
+    }
 }
 
 void LumoArcadeComponent::placeRows()

@@ -38,7 +38,7 @@ constexpr Row rxRows[] = {
     { C::totalProgress, 300, 632, 262, 48, 24 }, // ends where the bar starts
     { C::progressBar, 570, 642, 450, 30 },
     { C::remainingTime, 1030, 632, 250, 48, 24 },
-    { C::bankLabel, 590, 82, 300, 48, 30 },
+    { C::bankLabel, 560, 82, 130, 48, 30 },    // ends before the first bank button (696)
     { C::actionLabel, 684, 227, 190, 30, 26 }, // the LCD's word, centred in it
     { C::lcd, 680, 224, 198, 36 },
     { C::deviceLabel, 960, 128, 450, 48, 30 },
