@@ -15,14 +15,17 @@ constexpr int kDownloadStripHeight = 2945;
 constexpr int kDownloadFrameHeight = kDownloadStripHeight / kDownloadFrames;
 constexpr double kRowDownloadScale = 0.35;
 // Its words, under the picture (which is drawn too small to carry them).
-constexpr int kRowDownloadCaptionHeight = 12;
-constexpr int kRowDownloadCaptionWidth = 84;
+constexpr int kRowDownloadCaptionHeight = 14;
+constexpr int kRowDownloadCaptionWidth = 92;
 // The details' download picture is drawn whole and carries its words itself.
 constexpr float kDetailsDownloadCaptionHeight = 13.0f;
 
 // Cabinet rows.
 constexpr int kRowNameFontHeight = 27;
 constexpr int kRowSizeFontHeight = 20;
+// A row's words stand clear of the list's left border and of the row above.
+constexpr int kRowTextX = 10;
+constexpr int kRowNameTop = 4;
 constexpr int kLumoInfoX = 245;
 constexpr int kLumoDownloadX = 305;
 constexpr int kLumoScrollBarShift = 25; // room for the scroll bar past this many rows

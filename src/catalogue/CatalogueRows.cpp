@@ -80,8 +80,9 @@ LumoRowGeometry lumoRowGeometry (int numRows, int rowHeight, double scale)
 {
     const int shift = numRows > kLumoRowsWithoutScrollBar ? kLumoScrollBarShift : 0;
     LumoRowGeometry g;
-    g.nameLabel = { scaled (4, scale), 0, scaled (300, scale), rowHeight };
-    g.sizeLabel = { scaled (4, scale), 0, scaled (300, scale), rowHeight - scaled (10, scale) };
+    g.nameLabel = { scaled (kRowTextX, scale), scaled (kRowNameTop, scale), scaled (300, scale),
+                    rowHeight - scaled (kRowNameTop, scale) };
+    g.sizeLabel = { scaled (kRowTextX, scale), 0, scaled (300, scale), rowHeight - scaled (10, scale) };
     g.infoButton = { scaled (kLumoInfoX - shift, scale), scaled (kRowInfoY, scale), scaled (kLoupeWidth, scale),
                      scaled (kLoupeHeight, scale) };
     g.downloadButton = { scaled (kLumoDownloadX - shift, scale), scaled (kRowDownloadY, scale),

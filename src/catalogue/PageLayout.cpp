@@ -82,17 +82,21 @@ const std::vector<LayoutRow>& lumoCatalogueRows()
         { "Search Label", K::label, 480, 210, 168, 22, 0, 0, 0, 18 },
         // 0.3 of the 64-pixel frames.
         { "Wait Icon", K::plain, 460, 210, 19, 19 },
-        { "filter separation image", K::picture, 444, 234, 0, 0 },
-        { "filter type Label", K::label, 468, 235, 168, 22, 0, 0, 0, 18 },
-        { "filter location Label", K::label, 546, 235, 168, 22, 0, 0, 0, 18 },
-        { "Guitar", K::plain, 450, 265, 168, 22 },
-        { "Bass", K::plain, 450, 285, 168, 22 },
-        { "Brev/Comp", K::plain, 528, 265, 168, 22 },
-        { "Online", K::plain, 528, 285, 168, 22 },
+        // The filters' two columns, each clear of the line between them (526)
+        // and the right one of the section's border (652).
+        { "filter separation image", K::picture, 442, 234, 0, 0 },
+        { "filter type Label", K::label, 466, 235, 60, 22, 0, 0, 0, 18 },
+        { "filter location Label", K::label, 544, 235, 100, 22, 0, 0, 0, 18 },
+        { "Guitar", K::plain, 444, 265, 80, 22 },
+        { "Bass", K::plain, 444, 285, 80, 22 },
+        { "Brev/Comp", K::plain, 528, 265, 117, 22 },
+        { "Online", K::plain, 528, 285, 117, 22 },
         lumo ("Online Component", K::picture, nullptr, kLumoOutputShift),
         lumo ("Vendory Button", K::picture, nullptr, kLumoOutputShift),
         { "Category List Box", K::plain, 106, 748, 504, 185 },
-        { "Cab List Box", K::plain, 659, 421, 413, 512 },
+        // Right under the category's title and description (three lines):
+        // ten rows of 64 pixels.
+        { "Cab List Box", K::plain, 659, 293, 413, 640 },
         { "Download", K::picture, 813, 404, 0, 0 },
         { "Back To List", K::plain, 657, 96, 66, 40 },
         { "Previous Cab", K::plain, 660, 262, 41, 93 },
@@ -100,7 +104,7 @@ const std::vector<LayoutRow>& lumoCatalogueRows()
         { "Preview Title", K::label, 724, 100, 281, 53, 0, 0, 0, 45 },
         // Under the cabinet's picture (drawn from 140 down), not over it.
         { "Studio Name", K::label, 724, 350, 281, 40, 0, 0, 0, 22 },
-        { "Preview Description", K::label, 701, 150, 324, 188, 0, 0, 0, 27 },
+        { "Preview Description", K::label, 701, 150, 324, 100, 0, 0, 0, 27 },
         { "Cab Description", K::text, 673, 560, 401, 304, 0, 0, 0, 27 },
     };
     return rows;
@@ -114,12 +118,12 @@ const std::vector<LayoutRow>& rxCatalogueRows()
         { "Download", K::picture, 758, 404, 0, 0 },
         rx ("Vendory Button", K::picture),
         { "Category List Box", K::plain, 104, 741, 458, 186 },
-        { "Cab List Box", K::plain, 604, 416, 413, 512 },
+        { "Cab List Box", K::plain, 604, 288, 413, 640 },
         { "Back To List", K::plain, 602, 96, 66, 40 },
         { "Previous Cab", K::plain, 605, 262, 41, 93 },
         { "Next Cab", K::plain, 976, 262, 41, 93 },
         { "Preview Title", K::label, 669, 100, 281, 53, 0, 0, 0, 45 },
-        { "Preview Description", K::label, 646, 150, 324, 188, 0, 0, 0, 27 },
+        { "Preview Description", K::label, 646, 150, 324, 100, 0, 0, 0, 27 },
         { "Cab Description", K::text, 618, 560, 380, 280, 0, 0, 0, 27 },
     };
     return rows;
@@ -138,7 +142,9 @@ const std::vector<LayoutRow>& lumoSoundRows()
         lumo ("Power Amp Depth", K::knob),
         lumo ("Power Amp OnOff", K::picture),
         lumo ("Power Amp Pentode Switch", K::picture),
-        lumo ("power amp cover", K::plain, "Power Amp Cover"),
+        // The store's sections start lower than the editor's: the cover leaves
+        // the section's title (84 to 100) readable.
+        { "power amp cover", K::plain, 267, 102, 151, 594 },
         lumo ("presence cover", K::plain, "Presence Cover"),
         lumo ("Power Amp Models", K::plain),
         lumo ("Arrows", K::picture, "Power Amp Arrow <"),
@@ -181,7 +187,7 @@ const std::vector<LayoutRow>& rxSoundRows()
         rxKnob ("Power Amp Depth"),
         rx ("Power Amp OnOff", K::picture),
         rx ("Power Amp Pentode Switch", K::picture),
-        rx ("power amp cover", K::plain, "amplifier cover 1"),
+        { "power amp cover", K::plain, 268, 102, 106, 594 },
         rx ("presence cover", K::plain, "amplifier cover 2"),
         rx ("Power Amp Models", K::plain),
         withFont (rx ("Cab Preview Label", K::label), kCabNameBoxFont),

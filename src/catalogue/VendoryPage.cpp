@@ -24,7 +24,7 @@ const VendoryLayout& lumoLayout()
                                         lumoCatalogueRows(),
                                         { 659, 103, 413, 830 },
                                         5,
-                                        8,
+                                        10,
                                         { 673, 521 },
                                         { { { 50, 7 }, { 75, 11 }, { 100, 14 } } } };
     return layout;
@@ -33,7 +33,7 @@ const VendoryLayout& lumoLayout()
 const VendoryLayout& rxLayout()
 {
     static const VendoryLayout layout {
-        true, rxCatalogueRows(), { 603, 97, 413, 830 }, 5, 8, { 603, 514 }, { { { 76, 6 }, { 114, 9 }, { 152, 12 } } }
+        true, rxCatalogueRows(), { 603, 97, 413, 830 }, 5, 10, { 603, 514 }, { { { 76, 6 }, { 114, 9 }, { 152, 12 } } }
     };
     return layout;
 }
@@ -153,11 +153,12 @@ public:
         g.drawImage (pictureNamed ("loupe_png"), geometry.infoPicture.toFloat());
         g.setColour (rowNameColour (selected));
         g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (kRowNameFontHeight * s)));
-        g.drawText (product.name, 4, 0, width - 4, height, juce::Justification::topLeft, false);
+        const int textX = catalogue::scaled (kRowTextX, s), nameTop = catalogue::scaled (kRowNameTop, s);
+        g.drawText (product.name, textX, nameTop, width - textX, height - nameTop, juce::Justification::topLeft, false);
         g.setColour (rowSizeColour (selected));
         g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, (float) (kRowSizeFontHeight * s)));
-        g.drawText (product.cabSize, catalogue::scaled (4, s), 0, width - catalogue::scaled (4, s),
-                    height - catalogue::scaled (10, s), juce::Justification::bottomLeft, false);
+        g.drawText (product.cabSize, textX, 0, width - textX, height - catalogue::scaled (10, s),
+                    juce::Justification::bottomLeft, false);
     }
     void listBoxItemClicked (int row, const juce::MouseEvent& e) override
     {
@@ -461,8 +462,13 @@ void VendoryPage::layoutChildren()
     }
     if (! mLayout.rx)
     {
+        // Each toggle fits its text, within its place (a longer text is set smaller).
         for (auto* toggle : { &mGuitarToggle, &mBassToggle, &mLocalToggle, &mOnlineToggle })
+        {
+            const int room = toggle->getWidth();
             toggle->changeWidthToFitText();
+            toggle->setSize (juce::jmin (toggle->getWidth(), room), toggle->getHeight());
+        }
         showClearPicture();
     }
     const auto* xs = mLayout.rx ? kRXStarX : kLumoStarX;

@@ -264,7 +264,8 @@ void SavePresetComp::resized()
     setDrawableButtonBoundsScaled (mCancelButton.get(), 12, 180, 1.0f);
     setDrawableButtonBoundsScaled (mOkButton.get(), 132, 180, 1.0f);
     setDrawableButtonBoundsScaled (mSaveTargetButton.get(), 36, 56, 1.0f);
-    setLabelBoundsScaled (mSaveLabel.get(), 20, 34, 144, 26, 18);
+    // Under the panel's title band (to 22), clear of the target button (56).
+    setLabelBoundsScaled (mSaveLabel.get(), 20, 27, 144, 24, 18);
     setBoundsScaled (mPresetComboBox.get(), 22, 86, 136, 20);
     setLabelBoundsScaled (mRenameLabel.get(), 22, 120, 136, 20, 18);
     setTextEditorBoundsScaled (mRenameEditor.get(), 18, 142, 144, 20, 18, nullptr);

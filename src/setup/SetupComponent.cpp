@@ -199,7 +199,8 @@ void SetupComponent::paint (juce::Graphics& g)
     }
     g.setColour (juce::Colours::white);
     g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBoldItalic, 36.0f * s));
-    g.drawSingleLineText ("SETUP MANAGER", truncScaled (120, s), truncScaled (120, s));
+    // Its baseline stands clear of the panels' top edge (128) at every size.
+    g.drawSingleLineText ("SETUP MANAGER", truncScaled (120, s), truncScaled (114, s));
 
     g.setColour (juce::Colour::fromRGBA (127, 127, 127, 127));
     for (auto heading : { headingAudio, headingMidi, headingSystem })

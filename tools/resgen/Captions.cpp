@@ -27,11 +27,18 @@ struct Captioned
     int parameter;
     Place place;
     int pictureW = 0, pictureH = 0;
+    // Wider than the knob columns allow, where the section and the control's
+    // cover leave room: a long name then keeps its letters' width.
+    float width = 0;
 };
 
 constexpr int verticalSwitchW = 31, verticalSwitchH = 57;
 constexpr int horizontalSwitchW = 58, horizontalSwitchH = 30;
 constexpr float captionHeight = 16.0f;
+constexpr float knobCaptionHeight = 15.0f;
+// The box ends this far below the ring's top: the room under the baseline
+// is for descenders, which the ring's top, a thin arc, lets through.
+constexpr float knobCaptionDrop = 2.0f;
 // A caption may spread past a narrow control into the gap beside it (the
 // knob columns are about a hundred pixels apart).
 constexpr float captionWidth = 104.0f;
@@ -41,11 +48,14 @@ constexpr float knobCaptionWidth = 94.0f;
 // band changes with the guitar/bass switch. The RX amplifier, cabinet and
 // microphone boxes sit on the selection screen, which the page draws over
 // the background, and show their names themselves.
+// The RX power amplifier column (266 to 376) and its covers (106 wide).
+constexpr float rxPowerAmpCaptionWidth = 100.0f;
+
 const Captioned rxControls[] = {
     { "input volume", rx::InputVol, Place::overKnob },
-    { "power amp volume", rx::PwAmpVolume, Place::overKnob },
-    { "Power Amp Presence", rx::PwAmpPresence, Place::overKnob },
-    { "Power Amp Depth", rx::PwAmpDepth, Place::overKnob },
+    { "power amp volume", rx::PwAmpVolume, Place::overKnob, 0, 0, rxPowerAmpCaptionWidth },
+    { "Power Amp Presence", rx::PwAmpPresence, Place::overKnob, 0, 0, rxPowerAmpCaptionWidth },
+    { "Power Amp Depth", rx::PwAmpDepth, Place::overKnob, 0, 0, rxPowerAmpCaptionWidth },
     { "Power Amp Pentode Switch", rx::PwAmpCharacter, Place::below, verticalSwitchW, verticalSwitchH },
     { "Distance Slider", rx::Distance, Place::overKnob },
     { "Center Slider", rx::Center, Place::overKnob },
@@ -63,17 +73,21 @@ const Captioned rxControls[] = {
     { "Comp Release", rx::CompRelease, Place::overKnob },
     { "Comp MakeUp", rx::CompMakeUp, Place::overKnob },
     { "output volume", rx::OutputVol, Place::overKnob },
-    // Over the channel strips' knobs: the page draws each strip's outline across their value boxes.
+    // Over the channel strips' knobs, above the outline the page draws around each strip.
     { "output volume L", rx::OutputVol, Place::above },
     { "output volume R", rx::OutputVol, Place::above },
     { "pan L", rx::Pan, Place::above },
     { "pan R", rx::Pan, Place::above },
 };
 
+// The Lumo's power amplifier column (267 to 418) and its presence cover
+// (140 wide) leave its knobs' names room.
+constexpr float lumoPowerAmpCaptionWidth = 136.0f;
+
 const Captioned lumoControls[] = {
-    { "power amp volume", lumoparam::PwAmpVolume, Place::overKnob },
-    { "Power Amp Presence", lumoparam::PwAmpPresence, Place::overKnob },
-    { "Power Amp Depth", lumoparam::PwAmpDepth, Place::overKnob },
+    { "power amp volume", lumoparam::PwAmpVolume, Place::overKnob, 0, 0, lumoPowerAmpCaptionWidth },
+    { "Power Amp Presence", lumoparam::PwAmpPresence, Place::overKnob, 0, 0, lumoPowerAmpCaptionWidth },
+    { "Power Amp Depth", lumoparam::PwAmpDepth, Place::overKnob, 0, 0, lumoPowerAmpCaptionWidth },
     { "Power Amp Pentode Switch", lumoparam::PwAmpCharacter, Place::below, verticalSwitchW, verticalSwitchH },
     { "Power Amp Models", lumoparam::PwAmpModel, Place::below },
     { "Distance Slider", lumoparam::Distance, Place::overKnob },
@@ -102,17 +116,19 @@ juce::Rectangle<float> ringBox (float x, float y, float w, float h, float textH)
     return { x + w * 0.5f - radius, y + area * 0.5f - radius, radius * 2.0f, radius * 2.0f };
 }
 
-juce::Rectangle<float> captionBox (Place place, float x, float y, float w, float h, float textH)
+juce::Rectangle<float> captionBox (Place place, float x, float y, float w, float h, float textH, float wide)
 {
     // Over a knob the caption keeps within the knob's cover (96 px), which
     // would otherwise cut its first and last letters.
-    const auto width = juce::jmax (w, place == Place::overKnob ? knobCaptionWidth : captionWidth);
+    const auto width = wide > 0 ? wide : juce::jmax (w, place == Place::overKnob ? knobCaptionWidth : captionWidth);
     const auto left = x + (w - width) * 0.5f;
     switch (place)
     {
-    // The knob columns leave about seventeen pixels between one knob's value
-    // box and the next knob's ring: the caption fills them.
-    case Place::overKnob: return { left, y + ringTop (w, h, textH) - captionHeight, width, captionHeight };
+    // The knob columns leave about nineteen pixels between one knob's value
+    // box and the next knob's ring: the caption stands at the bottom of them,
+    // by its own knob.
+    case Place::overKnob:
+        return { left, y + ringTop (w, h, textH) + knobCaptionDrop - knobCaptionHeight, width, knobCaptionHeight };
     case Place::above: return { left, y - captionHeight - 2, width, captionHeight };
     case Place::below: break;
     }
@@ -135,22 +151,24 @@ juce::Array<PlacedCaption> place (const Row* rows, int numRows, const Captioned*
             continue;
         const auto w = (float) (c.pictureW > 0 ? c.pictureW : row->w);
         const auto h = (float) (c.pictureH > 0 ? c.pictureH : row->h);
-        auto box = captionBox (c.place, (float) row->x, (float) row->y, w, h, (float) row->textH);
-        out.add ({ name (c.parameter), box });
+        auto box = captionBox (c.place, (float) row->x, (float) row->y, w, h, (float) row->textH, c.width);
+        out.add ({ name (c.parameter), box, false,
+                   c.place == Place::overKnob ? juce::Justification::centredBottom : juce::Justification::centred });
         if (c.place == Place::overKnob)
             out.add ({ {}, ringBox ((float) row->x, (float) row->y, w, h, (float) row->textH), true });
     }
-    // A caption spreading into the gap beside its control stops short of a
-    // meter there: the meter's lights would cover its last letters.
+    // A caption spreading into the gap beside its control moves away from a
+    // meter there (the meter's lights would cover its last letters), keeping
+    // its width, so a long name is not squeezed.
     for (auto& caption : out)
         if (caption.text.isNotEmpty())
             for (const auto& well : out)
                 if (well.text.isEmpty() && ! well.knobRing && caption.box.intersects (well.box))
                 {
                     if (well.box.getCentreX() > caption.box.getCentreX())
-                        caption.box.setRight (well.box.getX() - 2);
+                        caption.box.setX (well.box.getX() - 2 - caption.box.getWidth());
                     else
-                        caption.box.setLeft (well.box.getRight() + 2);
+                        caption.box.setX (well.box.getRight() + 2);
                 }
     return out;
 }
@@ -182,7 +200,7 @@ juce::Array<PlacedCaption> storeCaptions (const std::vector<catalogue::LayoutRow
 juce::Array<PlacedCaption> controlCaptions (const juce::String& pictureName)
 {
     // The arcade rack's level panel (placed at 881, 732): its two knobs
-    // (964, 730 and 964, 836) and mute switch (915, 803) are captioned in
+    // (973, 761 and 973, 845) and mute switch (894, 803) are captioned in
     // the room left of them; the input panel (881, 327) names its LEDs
     // (1093, 342) on their left.
     const auto captions = [] (std::initializer_list<PlacedCaption> list)
@@ -194,7 +212,7 @@ juce::Array<PlacedCaption> controlCaptions (const juce::String& pictureName)
     };
     if (pictureName == "rack_level_png")
         return captions (
-            { { "OUTPUT", { 4, 26, 76, 16 } }, { "MUTE", { 34, 53, 60, 16 } }, { "SETUP LEVEL", { 2, 136, 80, 16 } } });
+            { { "OUTPUT", { 4, 30, 76, 16 } }, { "MUTE", { 20, 53, 60, 16 } }, { "SETUP LEVEL", { 2, 136, 80, 16 } } });
     if (pictureName == "rack_input_png")
         return captions ({ { "SIGNAL", { 139, 22, 72, 16 } } });
     if (pictureName.startsWith ("backgroundrx310_vendory"))

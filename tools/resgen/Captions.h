@@ -13,6 +13,9 @@ struct PlacedCaption
     // The ring of a knob under the knob itself: what stays, dimmed, when the
     // page hides the knob under a cover.
     bool knobRing = false;
+    // A knob's caption sits low in its box, near its own ring and clear of
+    // the value box of the knob above.
+    juce::Justification justification = juce::Justification::centred;
 };
 
 // The control captions of an editor background, placed from the editor's own

@@ -638,11 +638,10 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     if (e.name == "list_bg_png")
     {
         // The catalogue list: the category's title and description above, the
-        // list box from 313 (RX) or 318 (Lumo) pixels down to the bottom. A
-        // heading and a well show where the list is; the description's room
-        // stays the page's own ground, since a short description leaves most
-        // of it free and a lighter box there reads as an empty block.
-        constexpr float listTop = 313.0f;
+        // list box from 190 pixels down to the bottom. A heading and a well
+        // show where the list is; the description's room (three lines) stays
+        // the page's own ground.
+        constexpr float listTop = 185.0f;
         auto heading = Rectangle<float> (0, listTop - 32, W, 28);
         caption (g, f, "CABINETS", heading.reduced (10, 4), pal::dim, true, 15, juce::Justification::centredLeft);
         g.setColour (pal::line);
@@ -767,7 +766,7 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
             font = font.withHeight (font.getHeight() * 0.94f);
         g.setColour (pal::text);
         g.setFont (font);
-        g.drawText (c.text, c.box, juce::Justification::centred, false);
+        g.drawText (c.text, c.box, c.justification, false);
     }
 }
 
@@ -1079,14 +1078,15 @@ void drawEq (Graphics& g, const PictureEntry& e, const PictureFonts& f)
     bool bass = e.name.startsWith ("bass");
     const char* guitar[] = { "6K", "2.5K", "1K", "400", "100" };
     const char* bassBands[] = { "4K", "1.5K", "500", "160", "40" };
-    // Each band's name sits just above its knob's ring, in the gap left by
-    // the value box of the knob above (the editors draw this picture 60 px
-    // above the first of their five gain knobs); under the knob the value
-    // box would cover it.
+    // Each band's name sits just above its knob's ring (9 px under the
+    // knob's top), at the bottom of the gap left by the value box of the knob
+    // above (the editors draw this picture 60 px above the first of their
+    // five gain knobs); under the knob the value box would cover it.
     const float knobTops[] = { 60, 158, 256, 355, 453 };
+    constexpr float ringTop = 9, height = 15, drop = 2; // as the knobs' own names
     for (int i = 0; i < 5; ++i)
-        caption (g, f, bass ? bassBands[i] : guitar[i], { 0, knobTops[i] - 8, 80, 16 }, pal::text, true,
-                 juce::jmax (15.0f, 8.0f / s));
+        caption (g, f, bass ? bassBands[i] : guitar[i], { 0, knobTops[i] + ringTop + drop - height, 80, height },
+                 pal::text, true, height, juce::Justification::centredBottom);
 }
 
 void drawLed (Graphics& g, const PictureEntry& e, const PictureFonts& f)

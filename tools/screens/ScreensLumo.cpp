@@ -432,6 +432,8 @@ RX310_SCREEN (lumo - menus)
     allOn (c);
     auto page = std::make_unique<LumoComponent>();
     page->setTopLeftPosition (0, 0);
+    // The menu opens on a settled page, as a musician's click comes after the room's fade.
+    settleRoom (*page);
     env.userArea = page->getBounds();
     if (auto* box = dynamic_cast<SubMenuComboBox*> (page->getParameterControl (38)))
     {

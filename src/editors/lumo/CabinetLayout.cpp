@@ -22,8 +22,8 @@ const Row table[] = {
     label ("Search label", 476, 210, 150, 22, 18),
     { "Wait Icon", Kind::box, 456, 210, 19, 19 }, // a 64-pixel frame at 0.3
     { "filter separation image", Kind::button, 444, 234, 0, 0 },
-    label ("filter type Label", 468, 235, 62, 22, 16),
-    label ("filter location Label", 548, 235, 78, 22, 16),
+    label ("filter type Label", 468, 235, 62, 22, 18),
+    label ("filter location Label", 534, 235, 92, 22, 18),
     { "Guitar", Kind::box, 450, 265, 168, 22 },
     { "Bass", Kind::box, 450, 285, 168, 22 },
     { "User", Kind::box, 450, 305, 168, 22 },
@@ -44,7 +44,7 @@ const Row table[] = {
     { "Cabinet icon", Kind::box, 664, 132, 20, 20 },
     label ("Cabinet name", 694, 129, 130, 40, 24),
     label ("Cabinet type", 694, 152, 130, 40, 18),
-    { "Load", Kind::box, 826, 129, 40, 40 },
+    { "Load", Kind::box, 826, 134, 66, 30 },
     { "info Button", Kind::button, 1055, 128, 0, 0 },
     { "Favorite", Kind::button, 1110, 133, 0, 0 },
     label ("User name", 638, 272, 551, 200, 32),
@@ -52,8 +52,9 @@ const Row table[] = {
     // Details over the room.
     { "Details background", Kind::box, 652, 124, 524, 405 }, // as wide as the header strip
     { "info back Button", Kind::box, 652, 124, 30, 30 },
-    label ("Preview title", 848, 120, 330, 53, 45),
-    label ("Studio name", 848, 158, 330, 53, 25),
+    // The name and the studio between the panel's top line (124) and the picture (184).
+    label ("Preview title", 848, 127, 326, 36, 32),
+    label ("Studio name", 848, 162, 326, 22, 20),
     label ("Cabinet description", 658, 200, 196, 320, 20),
     { "Details image", Kind::box, 852, 184, 326, 346 },
 };

@@ -47,11 +47,14 @@ constexpr Place kPlaces[] = {
     { "Contour Slider", Kind::bounds, 881, 504, 354, 111 },
     { "Distance Slider", Kind::bounds, 881, 618, 354, 111 },
     { "Output level Image", Kind::picture, 881, 732 },
-    { "output volume", Kind::bounds, 964, 730, 84, 84 },
-    { "Output vu meter Image", Kind::picture, 1054, 780 },
-    { "Output Vu Meter", Kind::bounds, 1054, 780, 173, 127 },
-    { "Mute", Kind::picture, 915, 803 },
-    { "setup output volume", Kind::bounds, 964, 836, 84, 84 },
+    // The level panel (881 to 1217 inside the rail, its header to 758): two
+    // knobs one above the other, the mute switch left of them and the meter
+    // right of them, each inside the panel's lines and clear of the others.
+    { "output volume", Kind::bounds, 973, 761, 74, 74 },
+    { "Output vu meter Image", Kind::bounds, 1052, 782, 160, 116 },
+    { "Output Vu Meter", Kind::bounds, 1052, 782, 160, 117 },
+    { "Mute", Kind::picture, 894, 803 },
+    { "setup output volume", Kind::bounds, 973, 845, 74, 74 },
     { "Fly case Image Component", Kind::picture, 825, 274 },
     { "Fly case empty Image Component", Kind::picture, 877, 327 },
     { "Fly case masque Image Component", Kind::picture, 877, 327 },
@@ -60,15 +63,16 @@ constexpr Place kPlaces[] = {
     { "Fly case down button", Kind::picture, 1028, 907 },
     { "Close Rack Button", Kind::picture, 1119, 14 },
     { "Search Image", Kind::picture, 973, 85 },
-    { "Search Label", Kind::label, 1064, 137, 168, 22, 18 },
+    // The search block's texts end before its right line (1229).
+    { "Search Label", Kind::label, 1044, 137, 170, 22, 18 },
     { "filter separation image", Kind::picture, 1024, 164 },
     { "filter type Label", Kind::label, 1033, 168, 168, 22, 18 },
-    { "filter location Label", Kind::label, 1116, 168, 168, 22, 18 },
+    { "filter location Label", Kind::label, 1116, 168, 100, 22, 18 },
     { "Guitar", Kind::bounds, 1033, 192, 168, 22 },
     { "Bass", Kind::bounds, 1033, 216, 168, 22 },
-    { "Brevion", Kind::bounds, 1118, 192, 168, 22 },
-    { "Computer", Kind::bounds, 1118, 216, 168, 22 },
-    { "Online", Kind::bounds, 1118, 240, 168, 22 },
+    { "Brevion", Kind::bounds, 1118, 192, 100, 22 },
+    { "Computer", Kind::bounds, 1118, 216, 100, 22 },
+    { "Online", Kind::bounds, 1118, 240, 100, 22 },
 };
 
 // Children of the information panel, in its own pixels.
@@ -126,7 +130,7 @@ void LumoArcadeComponent::placeAll()
         overlay->setFont (overlay->getFont().withHeight (33.0f * mScaleFactor));
     setBoundsScaled (mCabinetNameOverlay.get(), 260, 570, 500, 35);
     setBoundsScaled (mMicNameOverlay.get(), 200, 773, 500, 35);
-    setDrawableButtonBoundsScaled (mLoadButton.get(), 356, 910, 0.7f);
+    setDrawableButtonBoundsScaled (mLoadButton.get(), 356, 922, 1.0f);
     setVUMeterBoundsScaled (mInputVuMeter.get(), 1093, 342, 120, 29);
     mInputVuMeter->resized();
     mWaitLabel->setFont (mWaitFont);
@@ -160,10 +164,14 @@ void LumoArcadeComponent::placeAll()
             hitArea (mCabinetPicture->getPosition(), mCabinetOpaqueArea, mCabinetPictureScale * mScaleFactor);
         mHitAreaPending = false;
     }
-    // Filter toggles fit their text.
+    // Filter toggles fit their text, within their places (a longer text is set smaller).
     for (auto* t : { mGuitarFilterButton.get(), mBassFilterButton.get(), mDeviceFilterButton.get(),
                      mComputerFilterButton.get(), mOnlineFilterButton.get() })
+    {
+        const int room = t->getWidth();
         t->changeWidthToFitText();
+        t->setSize (juce::jmin (t->getWidth(), room), t->getHeight());
+    }
 }
 
 void LumoArcadeComponent::placeRows()

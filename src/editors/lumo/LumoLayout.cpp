@@ -26,7 +26,8 @@ const Row table[] = {
     { "Power Amp OnOff", Kind::button, 322, 110, 0, 0 },
     { "Power Amp Pentode Switch", Kind::button, 333, 605, 0, 0 },
     { "Power Amp Cover", Kind::box, 267, 84, 151, 612 },
-    { "Presence Cover", Kind::box, 297, 378, 96, 96 },
+    // As wide as the knob's name, which the column leaves room for.
+    { "Presence Cover", Kind::box, 274, 378, 140, 96 },
     { "Power Amp Models", Kind::box, 291, 244, 110, 22 },
     { "pwAmpMenuComponent", Kind::box, 295, 144, 101, 101 }, // 140 x 0.72
     // Both arrows are named "Arrows": these keys find no child, the page places them itself.
@@ -56,7 +57,7 @@ const Row table[] = {
     { "Online Component", Kind::button, 1318, 3, 0, 0 },
     { "Output Meter Left", Kind::meter, 1352, 363, 28, 204 },
     { "Output Meter Right", Kind::meter, 1403, 363, 28, 204 },
-    { "Mute", Kind::button, 1452, 362, 0, 0 },
+    { "Mute", Kind::button, 1445, 362, 0, 0 },
     knob ("output volume", 1376, 207),
     { "setup output volume", Kind::slider, 1348, 580, 86, 116, 72, 20, 84, 22 },
     { "Vendory Button", Kind::button, 1330, 92, 0, 0 },

@@ -67,7 +67,9 @@ void RXComponent::paint (juce::Graphics& g)
     {
         const bool shownChannel = (ch == 1) == mChannelB;
         g.setColour (shownChannel ? juce::Colour (0xFFFF0000) : juce::Colour (0xFF000000));
-        g.drawRoundedRectangle ((ch == 0 ? 128.0f : 1044.0f) * s, 728.0f * s, 728.0f * s, 80.0f * s, 31.5f * s,
+        // Round the whole strip, its knobs' value boxes too (down to 830),
+        // under the captions above the knobs (to 724).
+        g.drawRoundedRectangle ((ch == 0 ? 128.0f : 1044.0f) * s, 727.0f * s, 728.0f * s, 112.0f * s, 31.5f * s,
                                 3.0f * s);
     }
 }

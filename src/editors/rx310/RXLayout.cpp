@@ -9,9 +9,10 @@ namespace
 // The value box spans the knob; its font is the largest with which every text
 // of the knob fits whole at 0.5, 0.75 and 1.0 (the box's side borders are
 // one pixel).
+// The value box covers the ring's open bottom, clear of the next knob's name.
 constexpr Row knob (const char* key, int x, int y, int font = 18)
 {
-    return { key, Kind::knob, x, y, 68, 104, 68, 22, 68, font };
+    return { key, Kind::knob, x, y, 68, 104, 68, 22, 66, font };
 }
 constexpr Row bigKnob (const char* key, int x, int y)
 {
@@ -55,8 +56,9 @@ const Row kRows[] = {
     button ("Power Amp Pentode Switch", 306, 519),
     plain ("Power Amp Models", 394, 250, 168, 22),
     plain ("pwAmpMenuComponent", 420, 124, 119, 119),
-    plain ("amplifier cover 1", 270, 84, 96, 612),
-    plain ("amplifier cover 2", 270, 292, 96, 96),
+    // As wide as the knobs' names above them, inside the column's lines.
+    plain ("amplifier cover 1", 268, 84, 106, 612),
+    plain ("amplifier cover 2", 268, 292, 106, 96),
     states ("Power Amp OnOff", 295, 104),
     // Cabinet
     button ("Guitar Select", 396, 286),
@@ -112,7 +114,8 @@ const Row kRows[] = {
     knob ("Comp Release", 1519, 503),
     knob ("Comp MakeUp", 1519, 601),
     meter ("compressor meter", 1589, 211, 28, 210),
-    plain ("compressor cover", 1505, 84, 124, 612),
+    // From the exciter's cover on: the knobs' names stand left of the meter.
+    plain ("compressor cover", 1496, 84, 133, 612),
     states ("Comp OnOff", 1545, 104),
     // Output and store
     bigKnob ("output volume", 1686, 580),

@@ -10,7 +10,7 @@ constexpr Row lumoRows[] = {
     { C::fileProgress, 626, 544, 302, 48, 22 },
     { C::progressBar, 626, 592, 302, 26 },
     { C::remainingTime, 626, 622, 302, 48, 22 },
-    // Between the page title (to 500) and the first bank button (596), at every size.
+    // Between the page title (to 404) and the first bank button (596), at every size.
     { C::bankLabel, 502, 82, 92, 48, 22 },
     { C::actionLabel, 684, 227, 190, 30, 26 }, // the LCD's word, centred in it
     { C::lcd, 680, 224, 198, 36 },
@@ -21,8 +21,9 @@ constexpr Row lumoRows[] = {
     { C::closeButton, 1400, 96, 60, 26 },
     { C::guitar, 176, 212, 168, 22 },
     { C::bass, 176, 236, 168, 22 },
-    { C::brevion, 276, 212, 168, 22 },
-    { C::computer, 276, 236, 168, 22 },
+    // The filters end before the search field beside them.
+    { C::brevion, 276, 212, 136, 22 },
+    { C::computer, 276, 236, 136, 22 },
     { C::localList, 146, 270, 442, 366 },
     { C::fileBrowser, 146, 266, 448, 368 },
     { C::localListLabel, 146, 128, 442, 48, 30 },
@@ -37,7 +38,7 @@ constexpr Row rxRows[] = {
     { C::totalProgress, 300, 632, 262, 48, 24 }, // ends where the bar starts
     { C::progressBar, 570, 642, 450, 30 },
     { C::remainingTime, 1030, 632, 250, 48, 24 },
-    { C::bankLabel, 590, 82, 300, 48, 30 },
+    { C::bankLabel, 560, 82, 130, 48, 30 },    // ends before the first bank button (696)
     { C::actionLabel, 684, 227, 190, 30, 26 }, // the LCD's word, centred in it
     { C::lcd, 680, 224, 198, 36 },
     { C::deviceLabel, 960, 128, 450, 48, 30 },
@@ -69,12 +70,12 @@ Box localBox (bool lumo)
 
 Box searchField (bool cabinetsShown)
 {
-    return { cabinetsShown ? 376 : 282, 224, 168, 22 };
+    return { cabinetsShown ? 420 : 282, 224, 168, 22 };
 }
 
 Box clearSearchButton (bool cabinetsShown, bool empty)
 {
-    const int x = cabinetsShown ? 521 : 427;
+    const int x = cabinetsShown ? 565 : 427;
     return empty ? Box { x, 226, 19, 19 } : Box { x + 2, 228, 15, 15 };
 }
 } // namespace memlayout

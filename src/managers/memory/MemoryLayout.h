@@ -41,6 +41,9 @@ struct Row
 };
 
 inline constexpr int tableButtonStep = 140;
+// The page title's baseline start: above the computer panel's left edge, so
+// it ends well before the bank buttons' label.
+inline constexpr int titleX = 24, titleBaseline = 120;
 inline constexpr int rowHeight = 26;
 inline constexpr int verticalScrollStep = 8;
 

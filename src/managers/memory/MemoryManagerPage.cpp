@@ -721,7 +721,7 @@ void MemoryManagerPage::paint (juce::Graphics& g)
     g.drawRect (localBox, 1.0f);
     g.setColour (juce::Colours::white);
     g.setFont (BrevionAssets::font (BrevionAssets::Face::sansBoldItalic, 36 * s));
-    g.drawSingleLineText ("MEMORY MANAGER", (int) (120 * s), (int) (120 * s));
+    g.drawSingleLineText ("MEMORY MANAGER", (int) (memlayout::titleX * s), (int) (memlayout::titleBaseline * s));
 }
 
 juce::Component* MemoryManagerPage::child (memlayout::Child c) const

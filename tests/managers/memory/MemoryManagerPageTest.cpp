@@ -131,7 +131,7 @@ TEST_F (MemoryManagerPageTest, EachFamilyLaysOutItsChildrenAtTheirDesignBounds)
           { 1030, 632, 250, 48 },
           { 515, 316, 125, 24 } },
         { true, "bank label", [] (auto& p) { return p.getBankLabel(); }, { 502, 82, 92, 48 }, { 251, 41, 46, 24 } },
-        { false, "bank label", [] (auto& p) { return p.getBankLabel(); }, { 590, 82, 300, 48 }, { 295, 41, 150, 24 } },
+        { false, "bank label", [] (auto& p) { return p.getBankLabel(); }, { 560, 82, 130, 48 }, { 280, 41, 65, 24 } },
         { true, "trash", [] (auto& p) { return p.getTrash(); }, { 729, 420, 96, 96 }, { 364, 210, 48, 48 } },
         { false, "trash", [] (auto& p) { return p.getTrash(); }, { 729, 460, 96, 96 }, { 364, 230, 48, 48 } },
         { true,
@@ -147,8 +147,8 @@ TEST_F (MemoryManagerPageTest, EachFamilyLaysOutItsChildrenAtTheirDesignBounds)
         { true,
           "search field",
           [] (auto& p) { return p.getSearchField(); },
-          { 376, 224, 168, 22 },
-          { 188, 112, 84, 11 } },
+          { 420, 224, 168, 22 },
+          { 210, 112, 84, 11 } },
     };
     for (const float scale : { 1.0f, 0.5f })
     {

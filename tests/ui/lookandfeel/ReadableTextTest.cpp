@@ -12,6 +12,10 @@
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/NameWindows.h"
 #include "dialogs/SavePresetComp.h"
+#include "editors/lumo/CabinetColumn.h"
+#include "editors/lumo/CabinetFacts.h"
+#include "editors/lumo/LumoArcadeComponent.h"
+#include "editors/lumo/LumoComponent.h"
 #include "managers/ManagerQueue.h"
 #include "model/DeviceTypes.h"
 #include "online/InternetInfosThread.h"
@@ -193,10 +197,11 @@ juce::StringArray captionsUnderValueBoxes (const juce::String& viewName, juce::C
     return hidden;
 }
 
-// --- Caption height of buttons ---------------------------------------------
-// A button's caption is measured by its ink: the rows of pixels that change
-// when its text is emptied. It must stand at least as tall as the same words
-// set in the program's face at the least readable height.
+// --- Caption height -----------------------------------------------------------
+// A caption (a button's words or picture, a label) is measured by its ink:
+// the rows of pixels that change when its text is emptied. It must stand at
+// least as tall as the same words set in the program's face with capitals of
+// eight pixels of ink, and never below the least font height.
 constexpr float leastCaptionHeight = 9.0f;
 
 // Threshold 40 takes in a glyph's soft edges; 128 only its cores.
@@ -228,10 +233,10 @@ Text labelText (juce::Label& label)
              [&label] (const juce::String& t) { label.setText (t, juce::dontSendNotification); } };
 }
 
-// Ink height of the text set at the least readable height, on a plain field.
-int leastInkHeight (const juce::String& text)
+// Ink of a text drawn in the program's face at the given height, on a plain field.
+int inkHeightAt (const juce::String& text, float fontHeight)
 {
-    const auto font = BrevionAssets::font (BrevionAssets::Face::sans, leastCaptionHeight);
+    const auto font = BrevionAssets::font (BrevionAssets::Face::sans, fontHeight);
     const int w = font.getStringWidth (text) + 8, h = 32;
     juce::Image with (juce::Image::RGB, w, h, true), without (juce::Image::RGB, w, h, true);
     juce::Graphics g (with);
@@ -242,15 +247,41 @@ int leastInkHeight (const juce::String& text)
     return ink.has_value() ? ink->getHeight() : 0;
 }
 
-void collectButtons (juce::Component& c, std::vector<Text>& out)
+// A caption's capitals stand at least this many pixels of ink tall.
+constexpr int leastCapitalInk = 8;
+
+// The font height at which the program's capitals first show that much ink.
+float leastReadableFontHeight()
+{
+    static const float height = []
+    {
+        float h = 6.0f;
+        while (inkHeightAt ("H", h) < leastCapitalInk && h < 30.0f)
+            h += 0.25f;
+        return h;
+    }();
+    return height;
+}
+
+// Ink height of the text set with capitals of the least readable height:
+// a caption's own ink must stand at least as tall.
+int leastInkHeight (const juce::String& text)
+{
+    return inkHeightAt (text, juce::jmax (leastCaptionHeight, leastReadableFontHeight()));
+}
+
+// Every button (its words or its picture's) and every label a musician reads.
+void collectCaptions (juce::Component& c, std::vector<Text>& out)
 {
     if (! c.isVisible() || c.getWidth() <= 0 || c.getHeight() <= 0)
         return;
     if (auto* button = dynamic_cast<juce::Button*> (&c); button != nullptr)
         out.push_back (
             { button, button->getButtonText(), [button] (const juce::String& t) { button->setButtonText (t); } });
+    else if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->isEnabled())
+        out.push_back (labelText (*label));
     for (auto* child : c.getChildren())
-        collectButtons (*child, out);
+        collectCaptions (*child, out);
 }
 
 // A captioned button picture of the program, decoded.
@@ -331,18 +362,19 @@ int captionRows (const juce::Image& picture)
     return first < 0 ? 0 : last - first + 1;
 }
 
-// Every button caption of the view shorter than the least readable height.
+// Every caption of the view shorter than the least readable height.
 juce::StringArray smallCaptions (const juce::String& viewName, juce::Component& view)
 {
-    auto buttons = textsOf (view, collectButtons);
+    auto captions = textsOf (view, collectCaptions);
     juce::StringArray small;
-    for (auto& t : buttons)
+    for (auto& t : captions)
     {
         const auto area =
             view.getLocalArea (t.component, t.component->getLocalBounds()).getIntersection (view.getLocalBounds());
         if (area.isEmpty())
             continue;
-        if (const auto picture = shownPicture (*static_cast<juce::Button*> (t.component)); picture.isValid())
+        auto* button = dynamic_cast<juce::Button*> (t.component);
+        if (const auto picture = button != nullptr ? shownPicture (*button) : juce::Image(); picture.isValid())
         {
             for (auto& p : captionedPictures())
                 if (samePixels (p.image, picture))
@@ -371,6 +403,102 @@ juce::StringArray smallCaptions (const juce::String& viewName, juce::Component& 
     return small;
 }
 
+// --- Captions clear of controls and frame lines -------------------------------
+
+// The controls whose boxes no other caption may cross.
+void collectControls (juce::Component& c, std::vector<juce::Component*>& out)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (! child->isVisible() || child->getWidth() <= 0 || child->getHeight() <= 0)
+            continue;
+        if (dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::Slider*> (child) != nullptr
+            || dynamic_cast<juce::ComboBox*> (child) != nullptr || dynamic_cast<juce::TextEditor*> (child) != nullptr)
+            out.push_back (child);
+        else
+            collectControls (*child, out);
+    }
+}
+
+bool related (juce::Component& a, juce::Component& b)
+{
+    return &a == &b || a.isParentOf (&b) || b.isParentOf (&a);
+}
+
+// Whether a straight line of the picture runs across the area: a row (or
+// column) that differs from the rows two pixels either side of it along
+// nearly the whole area, as a frame's edge does and a glyph's stroke does not.
+bool lineAcross (const juce::Image& picture, juce::Rectangle<int> area)
+{
+    const auto differs = [&picture] (int x, int y, int dx, int dy)
+    {
+        const auto here = picture.getPixelAt (x, y);
+        return channelChange (here, picture.getPixelAt (x - dx, y - dy)) > 24
+               && channelChange (here, picture.getPixelAt (x + dx, y + dy)) > 24;
+    };
+    const auto inside = picture.getBounds().reduced (2);
+    area = area.getIntersection (inside);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        int count = 0;
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += differs (x, y, 0, 2) ? 1 : 0;
+        if (area.getWidth() >= 4 && count * 10 >= area.getWidth() * 9)
+            return true;
+    }
+    for (int x = area.getX(); x < area.getRight(); ++x)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            count += differs (x, y, 2, 0) ? 1 : 0;
+        if (area.getHeight() >= 4 && count * 10 >= area.getHeight() * 9)
+            return true;
+    }
+    return false;
+}
+
+// Every text of the view whose ink crosses another control's box, or touches
+// or crosses a line the view draws (a frame, a row's edge).
+juce::StringArray crossingCaptions (const juce::String& viewName, juce::Component& view)
+{
+    auto texts = textsOf (view, collectTexts);
+    std::vector<juce::Component*> controls;
+    collectControls (view, controls);
+    juce::StringArray crossing;
+    for (auto& t : texts)
+    {
+        if (t.text.trim().isEmpty())
+            continue;
+        const auto box = view.getLocalArea (t.component, t.component->getLocalBounds());
+        const auto area = box.expanded (4).getIntersection (view.getLocalBounds());
+        if (area.isEmpty())
+            continue;
+        const auto with = view.createComponentSnapshot (area, false, 1.0f);
+        t.set ({});
+        const auto without = view.createComponentSnapshot (area, false, 1.0f);
+        t.set (t.text);
+        const auto found = inkBounds (with, without);
+        if (! found.has_value())
+            continue;
+        const auto ink = found->translated (area.getX(), area.getY());
+        const auto line =
+            juce::String (viewName + ": \"" + t.text.substring (0, 40) + "\" (" + t.component->getName() + ")");
+        // What lies behind the text's own control: a button's own gloss is no frame.
+        t.component->setVisible (false);
+        const auto behind = view.createComponentSnapshot (area, false, 1.0f);
+        t.component->setVisible (true);
+        for (auto* control : controls)
+        {
+            const auto controlBox = view.getLocalArea (control, control->getLocalBounds());
+            if (! related (*control, *t.component) && ink.intersects (controlBox) && ! controlBox.contains (ink))
+                crossing.add (line + " crosses \"" + control->getName() + "\"");
+        }
+        if (lineAcross (behind, ink.expanded (1).translated (-area.getX(), -area.getY())))
+            crossing.add (line + " touches a line");
+    }
+    return crossing;
+}
+
 class ReadableText : public rx310test::ControllerFixture
 {
 protected:
@@ -387,6 +515,8 @@ protected:
         for (auto& line : poorTexts (name, view))
             ADD_FAILURE() << line.toStdString();
         for (auto& line : smallCaptions (name, view))
+            ADD_FAILURE() << line.toStdString();
+        for (auto& line : crossingCaptions (name, view))
             ADD_FAILURE() << line.toStdString();
     }
 };
@@ -566,6 +696,44 @@ TEST_F (ReadableText, ButtonCaptionsAfterASoundLoads)
     w.addDontShowAgainToggle();
     check ("message with three buttons", w);
     gParameterMirror.fill (-1, false);
+}
+
+// A cabinet from the computer offers its LOAD button beside its name, in the
+// editor's cabinet bar and on the arcade page.
+TEST_F (ReadableText, LoadCaptionsOfACabinetFromTheComputer)
+{
+    auto& c = controller();
+    c.setDeviceType (DeviceTypeLumo);
+    CabinetEntry computer;
+    computer.name = "Blue 2x12";
+    computer.isMakerCabinet = true;
+    computer.layoutName = "2x12";
+    computer.location = lumo::cabinet::AtComputer;
+    c.setCurrentCabinet (computer);
+    for (int view : { ViewEditor, ViewArcade })
+    {
+        auto page = createPage (view, DeviceTypeLumo, scale);
+        ASSERT_NE (page, nullptr);
+        if (auto* editor = dynamic_cast<LumoComponent*> (page.get()))
+            editor->getCabinetColumn()->refresh();
+        if (auto* arcade = dynamic_cast<LumoArcadeComponent*> (page.get()))
+            for (int i = 0; i < 4; ++i)
+                arcade->timerCallback();
+        juce::Component* load = nullptr;
+        std::function<void (juce::Component&)> find = [&] (juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+                if (child->isVisible())
+                {
+                    load = child->getName() == "Load" ? child : load;
+                    find (*child);
+                }
+        };
+        find (*page);
+        ASSERT_NE (load, nullptr) << view;
+        check (juce::String (getPageClassName (view, DeviceTypeLumo)) + " with a cabinet from the computer", *page);
+    }
+    c.setCurrentCabinet ({});
 }
 
 // A window's own button colours stay its own: written into the shared skin,
