@@ -343,7 +343,13 @@ TEST_F (ShellEndToEnd, TheConnectionWatchEndsOnlyItsOwnWindow)
         void connectThreadFinished (int) override { event.signal(); }
     } ended;
     onlineThreads().connect.addListener (&ended);
-    const bool checkEnded = ended.event.wait (rx310test::waitBound (10000));
+    // On a slow machine the check may have ended before the listener joined:
+    // its state says so then. Leaving waits for its listeners' round, so the
+    // report is posted once removeListener returns.
+    bool checkEnded = false;
+    const auto giveUp = juce::Time::getMillisecondCounter() + (juce::uint32) rx310test::waitBound (10000);
+    while (! checkEnded && juce::Time::getMillisecondCounter() < giveUp)
+        checkEnded = ended.event.wait (20) || m.takeSnapshot().connectState == ConnectFinished;
     onlineThreads().connect.removeListener (&ended);
     ASSERT_TRUE (checkEnded);
     ASSERT_EQ (m.takeSnapshot().connectState, ConnectFinished);
