@@ -89,6 +89,29 @@ protected:
         return shown();
     }
 
+    // A device preset chosen in the shown Lumo page's preset box, as the
+    // popup's device menu hands it over; the shell then shows the page the
+    // preset's kind asks for (arcade or simulation).
+    bool choosePreset (int slot, bool arcade)
+    {
+        auto* shown = main->getCurrentPage();
+        auto* box =
+            dynamic_cast<SubMenuComboBox*> (dynamic_cast<LumoArcadeComponent*> (shown) != nullptr
+                                                ? static_cast<LumoArcadeComponent*> (shown)->getParameterControl (38)
+                                            : dynamic_cast<LumoComponent*> (shown) != nullptr
+                                                ? static_cast<LumoComponent*> (shown)->getParameterControl (38)
+                                                : nullptr);
+        if (box == nullptr)
+            return false;
+        device->setPresetArcade (slot, arcade);
+        box->mChoiceFromPathList = false;
+        box->setSelectedId (slot + 1, juce::dontSendNotification);
+        dynamic_cast<juce::ComboBox::Listener*> (shown)->comboBoxChanged (box);
+        const juce::String wanted = arcade ? "LumoArcadeComponent" : "LumoComponent";
+        return rx310test::pumpUntil (
+            [&] { return main->getCurrentPage() != nullptr && main->getCurrentPage()->getName() == wanted; }, 20000);
+    }
+
     // What the shell's page choice reads, for a failure message.
     juce::String shellState()
     {
@@ -252,10 +275,7 @@ TEST_P (LumoEndToEnd, ARoundTripThroughTheArcadeKeepsTheUserImpulses)
     ASSERT_TRUE (filter.getCategoryFilter (lumo::cabinet::categoryUser));
     const int listed = filter.getSnapshot()->mFilteredList.size();
 
-    main->setView (ViewArcade);
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&] { return main->getCurrentPage() != nullptr && main->getCurrentPage()->getName() == "LumoArcadeComponent"; },
-        20000));
+    ASSERT_TRUE (choosePreset (6, true)) << shellState();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return filter.mState == 2; }, 20000));
     EXPECT_TRUE (filter.isCategoryHidden (lumo::cabinet::categoryUser));
     EXPECT_TRUE (filter.getCategoryFilter (lumo::cabinet::categoryUser));
@@ -263,8 +283,7 @@ TEST_P (LumoEndToEnd, ARoundTripThroughTheArcadeKeepsTheUserImpulses)
     EXPECT_LT (inArcade, listed);
 
     const auto arcadePass = filter.getSnapshot()->mPassNumber;
-    main->setView (ViewEditor);
-    ASSERT_NE (page(), nullptr);
+    ASSERT_TRUE (choosePreset (0, false)) << shellState();
     EXPECT_TRUE (filter.getCategoryFilter (lumo::cabinet::categoryUser));
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return passDone (arcadePass); }, 20000));
     EXPECT_EQ (filter.getSnapshot()->mFilteredList.size(), listed);
@@ -527,24 +546,9 @@ TEST_P (LumoEndToEnd, ADamagedPresetFileLeavesTheBoxShowingWhatPlays)
     for (const bool arcade : { false, true })
     {
         SCOPED_TRACE (arcade ? "arcade page" : "simulation page");
+        // An arcade preset on the device: the window shows the arcade page.
         if (arcade)
-        {
-            // An arcade preset on the device: the window shows the arcade page.
-            device->setPresetArcade (6, true);
-            auto* lumo = page();
-            ASSERT_NE (lumo, nullptr);
-            auto* presets = dynamic_cast<SubMenuComboBox*> (lumo->getParameterControl (38));
-            // A choice in the device menu, as the popup hands it over.
-            presets->mChoiceFromPathList = false;
-            presets->setSelectedId (7, juce::dontSendNotification);
-            lumo->comboBoxChanged (presets);
-            ASSERT_TRUE (rx310test::pumpUntil (
-                [&] {
-                    return main->getCurrentPage() != nullptr
-                           && main->getCurrentPage()->getName() == "LumoArcadeComponent";
-                },
-                20000));
-        }
+            ASSERT_TRUE (choosePreset (6, true)) << shellState();
         juce::Component::SafePointer<juce::Component> shown (main->getCurrentPage());
         auto* arcadePage = dynamic_cast<LumoArcadeComponent*> (shown.getComponent());
         auto* simulationPage = dynamic_cast<LumoComponent*> (shown.getComponent());
