@@ -2,6 +2,7 @@
 
 #include "controller/MainTraitement.h"
 #include "dialogs/DialogRunner.h"
+#include "dialogs/PresetFileChoice.h"
 #include "model/USBProtocol.h"
 #include "presets/CurrentPreset.h"
 #include "presets/PresetDeviceLink.h"
@@ -26,7 +27,6 @@ constexpr int rxChannelParameters = 39;
 constexpr int simulationModeA = 7, cabinetA = 8, waveA = 9;
 constexpr int cabinetNameBytes = 58, recordNameOffset = 3;
 constexpr float labelFontHeight = 18.0f;
-constexpr const char* panelFileExtension = ".brp";
 
 int mirror (int index)
 {
@@ -381,7 +381,7 @@ void SavePresetComp::saveToFile()
     if (! c->devicePresetSelected() && c->currentPresetFile().existsAsFile())
         start = c->currentPresetFile();
     else if (mPresetName.isNotEmpty())
-        start = c->currentPresetFolder().getChildFile (mPresetName + panelFileExtension);
+        start = c->currentPresetFolder().getChildFile (mPresetName + dialogs::presetFileExtension);
     else
         start = c->currentPresetFolder();
 
@@ -397,7 +397,7 @@ void SavePresetComp::saveToFile()
         return;
     }
     mChooser = std::make_unique<juce::FileChooser> ("save the preset as", start,
-                                                    juce::String ("*") + panelFileExtension, true);
+                                                    juce::String ("*") + dialogs::presetFileExtension, true);
     mChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                | juce::FileBrowserComponent::warnAboutOverwriting,
                            [done] (const juce::FileChooser& chooser) { done (chooser.getResult()); });
@@ -411,30 +411,14 @@ void SavePresetComp::fileChosen (const juce::File& chosen)
         mCancelButton->triggerClick();
         return;
     }
-    // A name typed without the extension still makes a preset file; the
-    // chooser asked about the name as typed, so a file it now meets is asked about here.
-    auto file = chosen;
-    if (! file.hasFileExtension (panelFileExtension))
+    juce::Component::SafePointer<SavePresetComp> safe (this);
+    const auto file = dialogs::presetFileToWrite (chosen, getParentComponent());
+    if (safe == nullptr)
+        return;
+    if (file == juce::File())
     {
-        file = file.getSiblingFile (file.getFileName() + panelFileExtension);
-        if (file.exists())
-        {
-            dialogs::Question question;
-            question.windowName = question.title = "Save preset";
-            question.message =
-                "A file named \"" + file.getFileName() + "\" already exists.\nDo you want to replace it?";
-            question.leftButton = "Cancel";
-            question.rightButton = "Replace";
-            juce::Component::SafePointer<SavePresetComp> safe (this);
-            const int answer = dialogs::runner().askQuestion (getParentComponent(), question);
-            if (safe == nullptr)
-                return;
-            if (answer != 1)
-            {
-                mCancelButton->triggerClick();
-                return;
-            }
-        }
+        mCancelButton->triggerClick();
+        return;
     }
     const bool saved = isLumoFamily (mDeviceType) ? saveLumoPresetFile (file, false) : saveRXPresetFile (file, false);
     if (! saved)

@@ -83,9 +83,9 @@ juce::MemoryBlock makeBruSpectrum (const std::vector<BruSpectrum>& blocks, int d
     return out;
 }
 
-CabinetHeaderBlock makeCabinetHeader (const juce::String& name)
+CabinetHeaderBlock makeCabinetHeader (const juce::String& name, int instrument)
 {
-    auto h = CabinetCipher::makeHeader (name, 4, false, 0);
+    auto h = CabinetCipher::makeHeader (name, 4, false, instrument);
     h[0] = 8;
     for (int m = 0; m < 8; ++m)
     {
@@ -123,10 +123,10 @@ juce::MemoryBlock makeDecodedPackage (const juce::String& name, int seed)
     return out;
 }
 
-juce::MemoryBlock makeCabinetQrl (const juce::String& name, int seed)
+juce::MemoryBlock makeCabinetQrl (const juce::String& name, int seed, int instrument)
 {
     CabinetCipher::Block block;
-    block.header = makeCabinetHeader (name);
+    block.header = makeCabinetHeader (name, instrument);
     for (size_t i = 0; i < block.material.size(); ++i)
         block.material[i] = (uint8_t) (i * 3 + 7);
     const auto payload = makeCabinetPayload (seed);
@@ -144,13 +144,14 @@ CabinetInfo makeCabinetInfo (const juce::String& name, const juce::File& package
     return info;
 }
 
-juce::File writeComputerCabinet (const juce::String& name, int seed)
+juce::File writeComputerCabinet (const juce::String& name, int seed, int instrument)
 {
     gCabinetsFolder.createDirectory();
     const auto qrl = gCabinetsFolder.getChildFile (name + ".qrl");
-    qrl.replaceWithData (makeCabinetQrl (name, seed).getData(), makeCabinetQrl (name, seed).getSize());
+    const auto package = makeCabinetQrl (name, seed, instrument);
+    qrl.replaceWithData (package.getData(), package.getSize());
     PackageRecipe contents;
-    contents.attributes = { { "Date", "2020-01-01" }, { "Size", "4" } };
+    contents.attributes = { { "Date", "2020-01-01" }, { "Size", "4" }, { "Instrument", juce::String (instrument) } };
     contents.description = "Test cabinet";
     const auto description = makePackage (contents);
     gCabinetsFolder.getChildFile (name + ".kscab").replaceWithData (description.getData(), description.getSize());

@@ -27,15 +27,16 @@ juce::MemoryBlock makeBruSpectrum (const std::vector<BruSpectrum>& blocks, int d
                                    int phaseScale = 1000000);
 
 // A maker cabinet's 216-byte header (kind 8, name, microphones).
-CabinetHeaderBlock makeCabinetHeader (const juce::String& name);
+CabinetHeaderBlock makeCabinetHeader (const juce::String& name, int instrument = 0);
 // The 1,148,160-byte payload: 192 blocks of 1992 samples, trailers left zero.
 juce::MemoryBlock makeCabinetPayload (int seed = 1);
 // Header followed by payload, as the builders read it.
 juce::MemoryBlock makeDecodedPackage (const juce::String& name, int seed = 1);
 // The ".qrl" package of a cabinet.
-juce::MemoryBlock makeCabinetQrl (const juce::String& name, int seed = 1);
+juce::MemoryBlock makeCabinetQrl (const juce::String& name, int seed = 1, int instrument = 0);
 // A record as the cabinet list holds it (package in memory when inMemory).
 CabinetInfo makeCabinetInfo (const juce::String& name, const juce::File& packageFile, bool inMemory, int seed = 1);
-// Writes N.qrl and its description N.kscab into the cabinets folder.
-juce::File writeComputerCabinet (const juce::String& name, int seed = 1);
+// Writes N.qrl and its description N.kscab (instrument 0 guitar, 1 bass) into
+// the cabinets folder.
+juce::File writeComputerCabinet (const juce::String& name, int seed = 1, int instrument = 0);
 } // namespace rx310test

@@ -126,6 +126,8 @@ public:
     // Actions made on the device itself, each reported as its status:
     // the edited channel (0 A, 1 B), solo (0, 1 A, 2 B) and compare (0/1).
     void chooseChannel (int channel);
+    // RX family: a preset chosen on the device, answered as {101, slot} is.
+    void choosePreset (int slot);
     void pressSolo (int value);
     void pressCompare (int value);
     int editedChannel() const;
@@ -245,6 +247,7 @@ private:
     void statusLocked (int code, int value);
     void previewAppliedLocked (int source);
     void currentPresetWriteLocked (const USBReport& r);
+    void selectPresetLocked (int slot);
     void setupValuesLocked();
     void nameReportLocked (int slot);
     void lumoParameterLocked (int index, int value);

@@ -24,18 +24,7 @@ bool SimulatedDevice::editorMessageLocked (const uint8_t* m)
         return false;
     switch (m[0])
     {
-    case MsgSelectPreset:
-        // The status first, then the new current sound of both channels.
-        if (m[1] < 128)
-        {
-            for (int p = 0; p < 2 * kChannelValues; ++p)
-                mParameters[(size_t) p] = mPresets[m[1]][(size_t) p];
-            mParameters[kPresetNumber] = m[1];
-        }
-        statusLocked (StatusCurrentPreset, m[1]);
-        if (m[1] < 128)
-            currentSoundLocked();
-        return true;
+    case MsgSelectPreset: selectPresetLocked (m[1]); return true;
     case MsgCompare:
         mParameters[kCompare] = m[1] == 0 ? 0 : 1;
         statusLocked (StatusCompare, mParameters[kCompare]);
@@ -47,6 +36,20 @@ bool SimulatedDevice::editorMessageLocked (const uint8_t* m)
         return true;
     default: return false;
     }
+}
+
+void SimulatedDevice::selectPresetLocked (int slot)
+{
+    // The status first, then the new current sound of both channels.
+    if (slot < 128)
+    {
+        for (int p = 0; p < 2 * kChannelValues; ++p)
+            mParameters[(size_t) p] = mPresets[(size_t) slot][(size_t) p];
+        mParameters[kPresetNumber] = slot;
+    }
+    statusLocked (StatusCurrentPreset, slot);
+    if (slot < 128)
+        currentSoundLocked();
 }
 
 void SimulatedDevice::previewAppliedLocked (int source)
@@ -74,6 +77,12 @@ void SimulatedDevice::chooseChannel (int channel)
     std::lock_guard<std::mutex> lock (mLock);
     mEditedChannel = channel == 0 ? 0 : 1;
     statusLocked (StatusEditChannel, channel);
+}
+
+void SimulatedDevice::choosePreset (int slot)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    selectPresetLocked (slot);
 }
 
 void SimulatedDevice::pressSolo (int value)

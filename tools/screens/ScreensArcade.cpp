@@ -180,6 +180,21 @@ RX310_SCREEN (arcade)
               MainTraitement::setSetupValue (5, 1);
               settle (page);
           } },
+        { "microphones-of-two",
+          [] (LumoArcadeComponent& page)
+          {
+              // A cabinet naming two microphones: the rows wrap over the two (last:
+              // the tables keep the two names).
+              MainTraitement::getInstance()->editMicrophoneTables (
+                  [] (auto& tables)
+                  {
+                      for (int m = 2; m < 8; ++m)
+                          tables[0][(size_t) m].name = {};
+                  });
+              gParameterMirror.set (13, 0, true);
+              page.timerCallback();
+              stepMicrophones (page, 1);
+          } },
     };
     // Previews are asked of no real server here.
     const auto dataURL = cabinetDataURL.get();

@@ -291,6 +291,17 @@ RX310_SCREEN (rx - editor - at - work)
               strip->triggerClick();
               pumpFor (20);
           } },
+        { "microphone-not-named",
+          [&] (RXComponent& v)
+          {
+              // A cabinet naming four microphones while the device plays the seventh.
+              auto table = *c.rxCabinetTable().snapshot();
+              std::fill_n (table.data() + 84 + 12 * 4, 12 * 4, (juce::uint8) 0);
+              c.writableRXCabinetTable().setShown (table);
+              gParameterMirror.set (10, 6, true);
+              v.updateMicrophoneNames (0);
+              tick (v, 0);
+          } },
         { "quick-preview-impulse",
           [&] (RXComponent& v)
           {

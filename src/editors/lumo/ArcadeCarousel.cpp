@@ -32,9 +32,10 @@ std::array<int, numRows> roomRows (int selectedId)
     return rowsAround (selectedId, numRooms);
 }
 
-std::array<int, numRows> microphoneRows (int selectedId)
+std::array<int, numRows> microphoneRows (int selectedIndex, int count)
 {
-    return rowsAround (selectedId, numMicrophoneRows);
+    const auto rows = cabinetRows (selectedIndex, count);
+    return rows.positions;
 }
 
 CabinetRows cabinetRows (int selectedPosition, int total)
@@ -74,9 +75,16 @@ int cabinetSlide (int selectedPosition, int newPosition, int total)
     return 0;
 }
 
-int microphoneSlide (int oldIndex, int newIndex, int count)
+int microphoneSlide (int oldIndex, int newIndex, int count, int stepDirection)
 {
-    return oldIndex < 0 || newIndex < 0 ? 0 : cabinetSlide (oldIndex, newIndex, count);
+    if (oldIndex < 0 || newIndex < 0 || count < 2 || oldIndex == newIndex)
+        return 0;
+    if (stepDirection == previousSlide && newIndex == modulo (oldIndex - 1, count))
+        return previousSlide;
+    if (stepDirection == nextSlide && newIndex == modulo (oldIndex + 1, count))
+        return nextSlide;
+    // Two items are each other's previous and next: only a step knows which.
+    return count == 2 ? 0 : cabinetSlide (oldIndex, newIndex, count);
 }
 
 int stepItemId (int id, bool forward)

@@ -28,7 +28,6 @@ constexpr int middleRow = 2;
 constexpr int rowPitch = 200; // unscaled pixels between two rows
 constexpr int firstRowY = -175;
 constexpr int numRooms = 8;
-constexpr int numMicrophoneRows = 8;
 
 // The arcade level knob: continuous over the device's 0..95.
 constexpr double arcadeLevelMaximum = 95.0;
@@ -42,8 +41,10 @@ constexpr const char* notInResultsText = "The current cabinet does not appear in
 // room id - 1, the rows wrap over the eight rooms.
 std::array<int, numRows> roomRows (int selectedId);
 
-// Microphone index (0..7) shown in rows 0..4 for the microphone box's selected id.
-std::array<int, numRows> microphoneRows (int selectedId);
+// Items of the microphone box (indexes, -1 none) shown in rows 0..4 around
+// the selected one, wrapping over the items the cabinet names: a row next to
+// the middle always shows the microphone a click on it chooses.
+std::array<int, numRows> microphoneRows (int selectedIndex, int count);
 
 // Cabinet positions of the combined list shown in rows 0..4; -1 leaves a row
 // empty. `messageInMiddle` when the current cabinet is not among the results.
@@ -59,9 +60,11 @@ CabinetRows cabinetRows (int selectedPosition, int total);
 // Direction a carousel slides for a step: +1 when the previous item comes in
 // from above, -1 for the next one, 0 for no slide (a jump).
 int cabinetSlide (int selectedPosition, int newPosition, int total);
-// The same for a step between the microphone box's items (-1: none was chosen).
-int microphoneSlide (int oldIndex, int newIndex, int count);
 constexpr int previousSlide = +1, nextSlide = -1;
+// The same for a change between the microphone box's items (-1: none was
+// chosen). A step's own direction (previousSlide or nextSlide, 0 for a choice
+// from the box) decides where both neighbours are one item: two microphones.
+int microphoneSlide (int oldIndex, int newIndex, int count, int stepDirection);
 
 // A box of ids 1..8 stepped back or forward, wrapping.
 int stepItemId (int id, bool forward);

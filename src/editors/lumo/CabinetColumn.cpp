@@ -414,8 +414,10 @@ void CabinetColumn::stepMicrophone (int delta)
     const int n = mMicrophoneBox.getNumItems();
     if (n == 0)
         return;
+    // At once: a refresh from the device's answer to an earlier step, landing
+    // between this step and a later notification, would put the box back.
     mMicrophoneBox.setSelectedItemIndex (stepItemIndex (mMicrophoneBox.getSelectedItemIndex(), n, delta > 0),
-                                         juce::sendNotificationAsync);
+                                         juce::sendNotificationSync);
 }
 
 void CabinetColumn::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

@@ -349,7 +349,7 @@ int stepItemIndex (int index, int count, bool forward)
     if (count <= 0)
         return -1;
     if (index < 0)
-        return 0;
+        return forward ? 0 : count - 1;
     return (index + (forward ? 1 : count - 1)) % count;
 }
 

@@ -149,7 +149,7 @@ inline CabinetMicrophones readMicrophones (std::span<const juce::uint8> record)
 // Box items for microphone names: the non-empty ones, id = index + 1.
 std::vector<std::pair<int, juce::String>> microphoneItems (const std::array<juce::String, numMicrophones>& names);
 // The item a step back or forward lands on among `count` items, wrapping;
-// from no selection (-1) a step lands on the first.
+// from no selection (-1) a step forward lands on the first, back on the last.
 int stepItemIndex (int index, int count, bool forward);
 // Microphone index for parameter 13: -1 when not received, 7 at most.
 int microphoneIndexFor (int parameter);

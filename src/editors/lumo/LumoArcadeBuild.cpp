@@ -108,12 +108,11 @@ LumoArcadeComponent::~LumoArcadeComponent()
     {
         threads->internetInfos.removeListener (this);
         threads->filter.removeListener (this);
-        // The other pages list user impulses as the user last chose.
-        if (mUserCategoryWasShown && ! gApplicationQuitting)
-        {
-            threads->filter.setCategoryFilter (lumo::cabinet::categoryUser, true);
+        // The other pages list user impulses as the user chose, which the
+        // filter kept apart from this page's hiding (and the account saves).
+        threads->filter.setCategoryHidden (lumo::cabinet::categoryUser, false);
+        if (! gApplicationQuitting)
             threads->filter.startFiltering (1);
-        }
     }
     removeKeyListener (this);
     mAnimator.removeChangeListener (this);
@@ -144,8 +143,7 @@ void LumoArcadeComponent::answerSimuMode()
 // filter thread's own control: a new request stops it first, nothing is killed.
 void LumoArcadeComponent::switchUserCategoryOff()
 {
-    mUserCategoryWasShown = onlineThreads().filter.getCategoryFilter (lumo::cabinet::categoryUser);
-    onlineThreads().filter.setCategoryFilter (lumo::cabinet::categoryUser, false);
+    onlineThreads().filter.setCategoryHidden (lumo::cabinet::categoryUser, true);
     onlineThreads().filter.startFiltering (0);
 }
 

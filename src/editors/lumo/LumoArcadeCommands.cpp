@@ -3,6 +3,7 @@
 #include "base/DebugLog.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
+#include "dialogs/PresetFileChoice.h"
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoArcadeActions.h"
 #include "editors/lumo/LumoArcadeSave.h"
@@ -66,8 +67,11 @@ void LumoArcadeComponent::stepMicrophone (bool forward)
         return;
     // At once: a refresh from the device's last answer, landing between the
     // step and a later notification, would put the box back and lose the step.
+    // The carousel slides the way of the step.
+    mMicrophoneStep = forward ? nextSlide : previousSlide;
     box.setSelectedItemIndex (cabinet::stepItemIndex (box.getSelectedItemIndex(), box.getNumItems(), forward),
                               juce::sendNotificationSync);
+    mMicrophoneStep = 0;
 }
 
 void LumoArcadeComponent::showInfoOf (int position)
@@ -258,8 +262,8 @@ void LumoArcadeComponent::comboBoxChanged (juce::ComboBox* box)
             mController != nullptr && mController->currentCabinet().location == cabinet::AtCatalogue ? 2 : 0;
         if (mController != nullptr)
             showMicrophone (mController->microphoneTables()[(size_t) table][(size_t) *mic].type);
-        if (const int slide =
-                microphoneSlide (box->indexOfItemId (oldId), box->getSelectedItemIndex(), box->getNumItems());
+        if (const int slide = microphoneSlide (box->indexOfItemId (oldId), box->getSelectedItemIndex(),
+                                               box->getNumItems(), mMicrophoneStep);
             slide != 0)
             slideMicrophoneCarousel (slide);
     }
@@ -326,6 +330,10 @@ void LumoArcadeComponent::savePreset()
         PageModalScope scope;
         chosen = getLumoWindows().chooseSaveFile (*this, initial);
     }
+    if (self == nullptr || chosen == juce::File())
+        return;
+    // As the save panel names and asks: a file the program lists and reads back.
+    chosen = dialogs::presetFileToWrite (chosen, this);
     if (self == nullptr || chosen == juce::File())
         return;
     // A file that was not written is not the current sound: the sound still

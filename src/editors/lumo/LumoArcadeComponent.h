@@ -247,7 +247,7 @@ private:
     bool mHaveShownPass = false;
     std::atomic<bool> mFilterThreadFinished { false }, mInternetInfosFinished { false };
     OnlineThreads* mListeningTo = nullptr; // the online threads this page listens to
-    bool mUserCategoryWasShown = false;    // the user's "User" filter when the page came
+    int mMicrophoneStep = 0;               // the slide of a microphone step under way, 0 none
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LumoArcadeComponent)
 };

@@ -136,18 +136,19 @@ void LumoArcadeComponent::refreshFlyCase (int content)
     {
         const auto table =
             mController != nullptr && mController->currentCabinet().location == cabinet::AtCatalogue ? 2 : 0;
-        const auto mics = microphoneRows (mMicrophoneComboBox->getSelectedId());
+        auto& box = *mMicrophoneComboBox;
+        const auto items = microphoneRows (box.getSelectedItemIndex(), box.getNumItems());
         for (int k = 0; k < numRows; ++k)
         {
-            // Row and picture both read microphone m, so a gap in the names cannot pair one
-            // microphone's name with another's picture.
-            const int m = mics[(size_t) k];
-            const auto text = mMicrophoneComboBox->indexOfItemId (m + 1) >= 0
-                                  ? mMicrophoneComboBox->getItemText (mMicrophoneComboBox->indexOfItemId (m + 1))
-                                  : juce::String();
+            // Row and picture both read the item's microphone m, so a gap in the names cannot
+            // pair one microphone's name with another's picture.
+            const int item = items[(size_t) k];
+            const int m = item >= 0 ? box.getItemId (item) - 1 : -1;
+            const bool named = juce::isPositiveAndBelow (m, cabinet::numMicrophones);
+            const auto text = named ? box.getItemText (item) : juce::String();
             static_cast<juce::Label*> (mFlyCaseMicLabels[(size_t) k])->setText (text, juce::dontSendNotification);
             const int type =
-                mController != nullptr ? mController->microphoneTables()[(size_t) table][(size_t) m].type : 0;
+                mController != nullptr && named ? mController->microphoneTables()[(size_t) table][(size_t) m].type : 0;
             static_cast<juce::ImageComponent*> (mFlyCaseMicImages[(size_t) k])
                 ->setImage (text.isEmpty() ? juce::Image() : arcadeRowMicrophonePicture (type));
             neighbour (mFlyCaseMicLabels[(size_t) k], k);

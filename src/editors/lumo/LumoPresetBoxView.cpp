@@ -101,8 +101,8 @@ bool choosePresetSlot (MainTraitement& c, int id)
 bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Component& page, bool arcadePage,
                        cabinet::CabinetColumn* column)
 {
-    if (arcadePage)
-        c.setDevicePresetSelected (false);
+    // A file that is gone or does not read changes nothing: the device plays
+    // what it played, and the box shows that.
     if (! file.existsAsFile())
         return false;
     CurrentPreset preset;
@@ -145,7 +145,9 @@ bool applyPresetBoxChoice (SubMenuComboBox& box, MainTraitement& c, juce::Compon
         c.chooseFolder (1);
         return false;
     }
-    return choosePresetFile (c, juce::File (box.mSelectedPath), page, arcadePage, column);
+    // The box left its shown choice for the file: one not loaded gets it back.
+    choosePresetFile (c, juce::File (box.mSelectedPath), page, arcadePage, column);
+    return true;
 }
 
 bool takeRefreshRequest (MainTraitement& c, const SubMenuComboBox& box)

@@ -25,14 +25,14 @@ bool choosePresetSlot (MainTraitement& c, int id);
 // up through the page's column (a cabinet only on the computer or in the
 // catalogue is loaded, the first with a notice); a file that cannot be read is
 // said in a message over page. True when loaded. The arcade page leaves the
-// arcade flag to the device's report, and forgets the device choice even when
-// the file is gone.
+// arcade flag to the device's report. A file that is gone or does not read
+// changes nothing: the device plays what it played.
 bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Component& page, bool arcadePage,
                        lumo::cabinet::CabinetColumn* column);
 
 // The box's choice on either Lumo page: a device preset, the folder chooser
 // (inside the shell's page-modal scope) or a preset file. True when the page's
-// box needs refreshing.
+// box needs refreshing: after a file, loaded or not, it shows what plays.
 bool applyPresetBoxChoice (SubMenuComboBox& box, MainTraitement& c, juce::Component& page, bool arcadePage,
                            lumo::cabinet::CabinetColumn* column);
 

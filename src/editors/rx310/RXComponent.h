@@ -100,6 +100,7 @@ public:
     // The package file of the computer cabinet chosen in "Cab Box" (none when
     // nothing is chosen or the listing changed under it).
     juce::File chosenComputerCabinet() const;
+    juce::File computerCabinetFile (int itemId) const;
     bool isStoreModeShown() const noexcept { return mStoreModeShown; }
     const juce::String& getPreviewFile (int channel) const { return mPreviewFiles[(size_t) (channel != 0)]; }
     // A file the channel previews, as a choice in quick preview leaves it.
@@ -134,6 +135,8 @@ private:
     void place (const char* key, juce::Component* component);
     void layoutRow (int row);
     void showMicrophonePicture (int type);
+    // "Mic Box" shows the device's microphone: true when the cabinet names it.
+    bool showMicrophoneChoice (int mic);
     void handleInternetInfosFinished();
     void handleCabinetListFinished();
     BrevionComboBox* comboForPicture (juce::Component* picture) const;
@@ -146,8 +149,15 @@ private:
     void refreshCompareHold();
     void refreshMikingCovers();
     void refreshChannelLabels (int channel);
-    void enterQuickPreviewFromDevice();
     bool devicePlaysPreview();
+    bool devicePlaysPreviewOn (int channel) const;
+    void followDevicePreviews();
+    void showShownChannelPreview();
+    void showChannelPreview();
+    void leavePreviewView();
+    void showPreviewList();
+    bool fillComputerList (int kind, juce::NotificationType choice);
+    bool resendSavedSource (int channel, int entry);
     void applyAmplifierPicture (int model);
     BrevionSlider* knobFor (int number) const;
     void storeEntryTick();
@@ -260,6 +270,11 @@ private:
     int mSavedListKind = 0;
     int mCabinetSource = 1;
     std::array<int, 2> mSavedSimuModes { 1, 1 }, mSavedListKinds { 0, 0 };
+    // Per channel: the last source other than a preview the device played (a
+    // preview it starts by itself gives that back), and whether the device has
+    // played the channel's preview since its switch went on.
+    std::array<int, 2> mLastSources { 1, 1 };
+    std::array<bool, 2> mPreviewPlayed { false, false };
     juce::String mPresetText;
     PresetPopupParam mPresetPopupParam;
     UserImpulsePopupParam mUserImpulsePopupParam;

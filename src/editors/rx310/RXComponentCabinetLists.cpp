@@ -116,14 +116,13 @@ void RXComponent::quickPreviewClicked (bool on)
     const int selector = c + 1;
     const bool wasOn = mQuickPreviewOn[(size_t) c];
     mQuickPreviewOn[(size_t) c] = on;
+    bool sourceSent = false;
     if (on && ! wasOn)
     {
         const float source = getParameter (SimuMode, nullptr, false, selector);
-        if (source < 4.0f)
-        {
-            mSavedSimuModes[(size_t) c] = (int) source;
-            mSavedListKinds[(size_t) c] = mCabinetListKind;
-        }
+        mSavedSimuModes[(size_t) c] = source < 4.0f ? (int) source : mLastSources[(size_t) c];
+        mSavedListKinds[(size_t) c] = mCabinetListKind;
+        mPreviewPlayed[(size_t) c] = false;
     }
     if (on)
     {
@@ -133,28 +132,12 @@ void RXComponent::quickPreviewClicked (bool on)
     }
     else if (wasOn)
     {
-        // The device took the preview's source by itself, so the mirror may
-        // still hold the source from before: it goes out whatever the mirror says.
-        // Only this channel's own preview gives a source back: a channel shown
-        // after a switch was never in preview and keeps its own.
-        const int entry = entryForSet (SimuMode, selector, mChannelB);
-        const bool inMirror = juce::isPositiveAndBelow (entry, ParameterTable::size);
-        // The page's own stores of the source do not answer for the device.
-        uint64_t ownStores = inMirror ? ParameterTable::storesOf (MainTraitement::getParameterMirrorAt (entry)) : 0;
-        if (auto* sender = MainTraitement::getUSBThread(); sender != nullptr && juce::isPositiveAndBelow (entry, 256))
-        {
-            sender->resendParameter (entry, MainTraitement::clampParameterValue (entry, mSavedSimuModes[(size_t) c]));
-            ownStores += USBThread::mirrorStoresPerResend;
-        }
         mCabinetListKind = mSavedListKinds[(size_t) c];
-        mRequestsAfterSourceEntry = entry;
-        mRequestsAfterSourceSince = juce::Time::currentTimeMillis();
-        if (inMirror)
-        {
-            mPreviewLeftAt = mRequestsAfterSourceSince;
-            mPreviewLeftEntry = entry;
-            mPreviewLeftStores = ownStores;
-        }
+        // Only while the device still plays this channel's preview does the
+        // source from before go back: a device that left it by itself (a
+        // preset chosen on it) keeps what it plays now.
+        const int entry = entryForSet (SimuMode, selector, mChannelB);
+        sourceSent = devicePlaysPreviewOn (c) && resendSavedSource (c, entry);
     }
 
     mQuickPreviewLabel->setVisible (on);
@@ -170,15 +153,21 @@ void RXComponent::quickPreviewClicked (bool on)
         fillCabinetList (mCabinetListKind, juce::dontSendNotification, 0);
         const bool cabinets = mCabinetListKind == 0 || mCabinetListKind == 1;
         mCabinetSource = cabinets ? SourceComputerCabinet : SourceImpulseFile;
-        mPreviewListKind = mSavedListKind = cabinets ? 0 : 2;
+        // A bass list stays the bass list: its own button follows, not the guitar one.
+        mPreviewListKind = cabinets ? mCabinetListKind : 2;
         showMicrophoneGroup (cabinets);
         mController->setFileToInstall (juce::File());
         mSavedListKind = mCabinetListKind;
         mCabinetPictureKind = mPreviewListKind;
-        // The list button's own command follows from the message loop.
+        // The list button's own command follows from the message loop. It is
+        // on already, so the button of the list before is let go silently:
+        // its own command would switch lists and choose (send) again.
+        mListButtons[(size_t) mPreviewListKind]->setToggleState (true, juce::dontSendNotification);
         mListButtons[(size_t) mPreviewListKind]->triggerClick();
         repaint();
     }
+    else if (! sourceSent)
+        leavePreviewView();
     else
     {
         mCabinetListKind = mSavedListKind;
@@ -195,10 +184,113 @@ void RXComponent::quickPreviewClicked (bool on)
         updateCabinetPicture();
     }
 
-    if (on || ! wasOn)
-        requestChannelState();
-    else
+    if (sourceSent)
         requestChannelStateOnceSourceSent (juce::Time::currentTimeMillis());
+    else
+        requestChannelState();
+    if (! mController->vendoryMode())
+        applySectionCovers();
+}
+
+// The source from before the channel's preview, sent whatever the mirror
+// holds (the device took the preview's source by itself). The channel is asked
+// for again once it has gone out. True when it went to the send thread.
+bool RXComponent::resendSavedSource (int channel, int entry)
+{
+    auto* sender = MainTraitement::getUSBThread();
+    if (sender == nullptr || ! juce::isPositiveAndBelow (entry, ParameterTable::size))
+        return false;
+    // The page's own stores of the source do not answer for the device.
+    const auto ownStores =
+        ParameterTable::storesOf (MainTraitement::getParameterMirrorAt (entry)) + USBThread::mirrorStoresPerResend;
+    sender->resendParameter (entry, MainTraitement::clampParameterValue (entry, mSavedSimuModes[(size_t) channel]));
+    mRequestsAfterSourceEntry = entry;
+    mRequestsAfterSourceSince = juce::Time::currentTimeMillis();
+    mPreviewLeftAt = mRequestsAfterSourceSince;
+    mPreviewLeftEntry = entry;
+    mPreviewLeftStores = ownStores;
+    return true;
+}
+
+bool RXComponent::devicePlaysPreviewOn (int channel) const
+{
+    const int source = MainTraitement::getParameterMirrorAt (channel * kChannelBOffset + SimuMode).value;
+    return source == SourceComputerCabinet || source == SourceImpulseFile;
+}
+
+// Each channel's preview flag follows the device: a channel whose preview
+// the device played and then left by itself (a preset chosen on the device)
+// is out of preview, and the shown one shows what the device plays now.
+// The last other source of each channel is what a preview the device starts
+// by itself gives back.
+void RXComponent::followDevicePreviews()
+{
+    if (mController->vendoryMode())
+        return;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto i = (size_t) ch;
+        const int source = MainTraitement::getParameterMirrorAt (ch * kChannelBOffset + SimuMode).value;
+        const bool preview = devicePlaysPreviewOn (ch);
+        if (source >= 0 && ! preview)
+            mLastSources[i] = source;
+        if (! mQuickPreviewOn[i])
+            continue;
+        if (preview)
+        {
+            mPreviewPlayed[i] = true;
+            continue;
+        }
+        if (source < 0 || ! mPreviewPlayed[i])
+            continue;
+        mQuickPreviewOn[i] = false;
+        mPreviewPlayed[i] = false;
+        if (ch == (mChannelB ? 1 : 0))
+            leavePreviewView();
+    }
+}
+
+// The shown channel's quick preview, as the device plays it, put back on the
+// page without a word to the device: its own file in its own list. A preview
+// the device started by itself gives back the channel's last other source.
+void RXComponent::showChannelPreview()
+{
+    const int c = mChannelB ? 1 : 0;
+    if (! mQuickPreviewOn[(size_t) c])
+    {
+        mQuickPreviewOn[(size_t) c] = true;
+        mSavedSimuModes[(size_t) c] = mLastSources[(size_t) c];
+        mSavedListKinds[(size_t) c] = mCabinetListKind;
+    }
+    mPreviewPlayed[(size_t) c] = true;
+    mPreviewSwitch->setToggleState (true, juce::dontSendNotification);
+    mQuickPreviewLabel->setVisible (true);
+    mPreviewSendButton->setEnabled (true);
+    for (juce::Component* control :
+         { (juce::Component*) mSaveButton.get(), (juce::Component*) mPresetTargetButton.get(),
+           (juce::Component*) mPresetComboBox.get() })
+        control->setEnabled (false);
+    mSaveButton->setTooltip ("You can't save a preset with a temporary file");
+    const bool cabinet = mPreviewFileKinds[(size_t) c] != 2;
+    mCabinetSource = cabinet ? SourceComputerCabinet : SourceImpulseFile;
+    mSavedListKind = cabinet ? mPreviewFileKinds[(size_t) c] : 2;
+    showMicrophoneGroup (cabinet);
+    if (mPositioner != nullptr)
+        mPositioner->setVisible (cabinet);
+    showPreviewList();
+}
+
+// Out of quick preview on the page only (nothing is sent): the shown
+// channel's source, list and controls as the device has them.
+void RXComponent::leavePreviewView()
+{
+    const int source = (int) shown (SimuMode);
+    mCabinetSource = source >= SourceDeviceCabinet && source <= SourceLinked ? source : SourceDeviceCabinet;
+    if (source == SourceDeviceImpulse)
+        mCabinetListKind = 2;
+    mPreviewSwitch->setToggleState (false, juce::dontSendNotification);
+    refreshView();
+    applyCabinetRule (source, true);
     if (! mController->vendoryMode())
         applySectionCovers();
 }

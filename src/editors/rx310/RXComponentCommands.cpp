@@ -33,6 +33,26 @@ void queue (std::initializer_list<uint8_t> bytes)
     if (auto* sender = MainTraitement::getUSBThread())
         sender->queueMessage (bytes);
 }
+
+// One enabled item back or forward, wrapping. Chosen at once: the device's
+// answer to an earlier step, refreshed between this step and a later
+// notification, would put the box back and lose the step.
+void stepItem (juce::ComboBox& box, bool previous)
+{
+    const int n = box.getNumItems();
+    if (n == 0)
+        return;
+    int i = box.getSelectedItemIndex();
+    for (int tries = 0; tries < n; ++tries)
+    {
+        i = previous ? (i <= 0 ? n - 1 : i - 1) : (i + 1 >= n ? 0 : i + 1);
+        if (box.isItemEnabled (box.getItemId (i)))
+        {
+            box.setSelectedItemIndex (i, juce::sendNotificationSync);
+            return;
+        }
+    }
+}
 } // namespace
 
 RXOutside& RXComponent::outside()
@@ -55,9 +75,14 @@ void RXComponent::placeSavePanel (juce::Component& panel)
 
 juce::File RXComponent::chosenComputerCabinet() const
 {
-    // The package of the listing record behind the chosen item, never a
-    // path rebuilt from the text the item shows.
-    const int index = mCabBox->getSelectedId() - 1;
+    return computerCabinetFile (mCabBox->getSelectedId());
+}
+
+juce::File RXComponent::computerCabinetFile (int itemId) const
+{
+    // The package of the listing record behind the item, never a path rebuilt
+    // from the text the item shows.
+    const int index = itemId - 1;
     if (index < 0)
         return {};
     rxslots::CabinetRecord record;
@@ -168,26 +193,10 @@ void RXComponent::stepArrow (int arrow)
     {
         // Through the microphones the cabinet has, as the wheel steps.
         if (mMicBox->isEnabled() && mMicBox->isVisible())
-            mMicBox->stepSelection (arrow == 4 ? 1.0f : -1.0f);
+            stepItem (*mMicBox, arrow == 4);
         return;
     }
-    auto& box = *mCabBox;
-    const int n = box.getNumItems();
-    if (n == 0)
-        return;
-    int i = box.getSelectedItemIndex();
-    const bool previous = arrow == 2;
-    auto step = [&] (int from)
-    { return previous ? (from <= 0 ? from + n - 1 : from - 1) : (from + 1 >= n ? 0 : from + 1); };
-    for (int tries = 0; tries < n; ++tries)
-    {
-        i = step (i);
-        if (box.isItemEnabled (box.getItemId (i)))
-        {
-            box.setSelectedItemIndex (i, juce::sendNotificationAsync);
-            return;
-        }
-    }
+    stepItem (*mCabBox, arrow == 2);
 }
 
 void RXComponent::buttonClicked (juce::Button* button)

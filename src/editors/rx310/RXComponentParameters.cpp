@@ -138,7 +138,25 @@ void RXComponent::applyChannel (int channel)
         repaint();
     }
     if (mPreviewSwitch != nullptr)
-        mPreviewSwitch->setToggleState (isTemporaryCabinet(), juce::sendNotificationSync);
+        showShownChannelPreview();
+}
+
+// Quick preview as the shown channel has it on the device, shown without a
+// word to it: a channel already in preview gets its own view back, another
+// one leaves the preview view.
+void RXComponent::showShownChannelPreview()
+{
+    const int c = mChannelB ? 1 : 0;
+    if (devicePlaysPreview())
+    {
+        showChannelPreview();
+        return;
+    }
+    // The channel's own source stays as the device has it.
+    mQuickPreviewOn[(size_t) c] = false;
+    mPreviewPlayed[(size_t) c] = false;
+    if (mPreviewSwitch->getToggleState())
+        leavePreviewView();
 }
 
 int RXComponent::shownChannelSelector() const

@@ -262,31 +262,10 @@ void RXComponent::refreshParameters()
         {
             const float v = read (Cabinet, 0, c);
             juce::ignoreUnused (v);
-            if (! mPreviewSwitch->getToggleState())
-            {
-                mPreviewSwitch->setToggleState (true, juce::dontSendNotification);
-                show (mQuickPreviewLabel.get(), true);
-            }
+            // The channel's own preview, shown as it plays: nothing is sent.
             const auto f = juce::File (mPreviewFiles[(size_t) channel]).getFileNameWithoutExtension();
-            const int kind = mPreviewFileKinds[(size_t) channel];
-            if (f.isNotEmpty() && ! mCabBox->getText().contains (f) && kind >= 0 && kind <= 2)
-            {
-                mCabinetListKind = kind;
-                mListButtons[(size_t) kind]->setToggleState (true, juce::dontSendNotification);
-                fillCabinetList (kind, juce::dontSendNotification, 0);
-                for (int i = 0; i < mCabBox->getNumItems(); ++i)
-                    if (mCabBox->getItemText (i).contains (f))
-                    {
-                        mCabBox->setSelectedItemIndex (i, juce::dontSendNotification);
-                        break;
-                    }
-                const bool mics = kind != 2;
-                show (micGroup, mics);
-                show (mPositioner.get(), mics);
-                show ({ mUserNameLabel.get(), mCovers[MikingCover2].get() }, ! mics);
-                updatePositionerCabinet();
-                updateCabinetPicture();
-            }
+            if (! mPreviewSwitch->getToggleState() || (f.isNotEmpty() && ! mCabBox->getText().contains (f)))
+                showChannelPreview();
         }
         else if (mCabinetSource == SourceDeviceCabinet)
         {
@@ -348,11 +327,10 @@ void RXComponent::refreshParameters()
     {
         const float v = read (Microphone, 0, c);
         const int m = juce::jmin ((int) v, 7);
-        const int selected = mMicBox->getSelectedId() - 1;
-        if (c && m >= 0 && selected >= 0 && selected != m)
+        // A box showing a microphone the cabinet does not name follows too.
+        if (c && m >= 0 && mMicBox->getSelectedId() - 1 != m && showMicrophoneChoice (m))
         {
             const int channel = mChannelB ? 1 : 0;
-            mMicBox->setSelectedId (m + 1, juce::dontSendNotification);
             showMicrophonePicture (mController->microphoneTables()[(size_t) channel][(size_t) m].type);
             if (mPositioner != nullptr)
             {

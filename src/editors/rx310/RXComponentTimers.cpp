@@ -98,11 +98,12 @@ void RXComponent::fastTick()
     {
         if (mPresetTargetButton->getToggleState())
             updatePresetList (juce::dontSendNotification);
+        followDevicePreviews();
         // While the source from before the preview is on its way out or not
         // yet answered, the mirror may hold the preview's source: that is not
         // the device choosing a preview by itself.
         if (devicePlaysPreview() && ! mPreviewSwitch->getToggleState())
-            enterQuickPreviewFromDevice();
+            showChannelPreview();
     }
 
     if (mController->takePresetSaved())
@@ -194,38 +195,6 @@ void RXComponent::refreshMikingCovers()
     mLinkLabel->setVisible (linked);
     if (mPositioner != nullptr)
         mPositioner->setEnabled (! linked);
-}
-
-void RXComponent::enterQuickPreviewFromDevice()
-{
-    const int c = mChannelB ? 1 : 0;
-    mQuickPreviewOn[(size_t) c] = true;
-    mPreviewSwitch->setToggleState (true, juce::dontSendNotification);
-    mQuickPreviewLabel->setVisible (true);
-    mPreviewSendButton->setEnabled (true);
-    for (juce::Component* control :
-         { (juce::Component*) mSaveButton.get(), (juce::Component*) mPresetTargetButton.get(),
-           (juce::Component*) mPresetComboBox.get() })
-        control->setEnabled (false);
-    mSaveButton->setTooltip ("You can't save a preset with a temporary file");
-    mSavedListKind = mCabinetListKind;
-    mCabinetListKind = mPreviewFileKinds[(size_t) c];
-    const bool cabinet = mCabinetListKind == 0 || mCabinetListKind == 1;
-    mCabinetSource = cabinet ? SourceComputerCabinet : SourceImpulseFile;
-    mUserNameLabel->setVisible (! cabinet);
-    mCovers[MikingCover2]->setVisible (! cabinet);
-    for (juce::Component* control : { (juce::Component*) mMicBox.get(), (juce::Component*) mMicMenuComponent.get(),
-                                      (juce::Component*) mArrows[4].get(), (juce::Component*) mArrows[5].get(),
-                                      (juce::Component*) mPositioner.get() })
-        if (control != nullptr)
-            control->setVisible (cabinet);
-    if (! cabinet)
-    {
-        mCabinetPictureKind = mCabinetListKind;
-        fillCabinetList (mCabinetListKind, juce::dontSendNotification, 0);
-    }
-    if (mCabinetListKind == 2)
-        mUserNameLabel->setText (mCabBox->getText(), juce::dontSendNotification);
 }
 
 void RXComponent::slowTick()

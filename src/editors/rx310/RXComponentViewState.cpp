@@ -93,50 +93,8 @@ void RXComponent::fillCabinetList (int kind, juce::NotificationType notification
                 mCabinetPictureKind = -1;
         }
     }
-    else
-    {
-        if (kind == 0 || kind == 1)
-        {
-            mController->updateComputerCabinets();
-            for (int i = 0; i < mController->numComputerCabinets(); ++i)
-            {
-                rxslots::CabinetRecord r;
-                if (! rxslots::copyCabinet (*mController, rxslots::Table::computerCabinets, i, r)
-                    || ! rxslots::isUsedCabinet (r) || r[63] != kind)
-                    continue;
-                const auto text = rxslots::cabinetListText (r);
-                box.addItem (text, i + 1);
-                const auto last = mController->lastCabinetListText (kind);
-                if (last == text || last.isEmpty())
-                {
-                    box.setSelectedId (i + 1, juce::sendNotification);
-                    mController->setLastCabinetListText (kind, text);
-                }
-            }
-            mCabinetPictureKind = kind;
-            updateMicrophoneNames (box.getSelectedId() - 1);
-        }
-        else if (kind == 2)
-        {
-            mCabinetPictureKind = 2;
-            box.setRootFolder (mController->userImpulsesFolder());
-            const juce::File preview (mPreviewFiles[mChannelB ? 1 : 0]);
-            if (mPreviewFiles[mChannelB ? 1 : 0].isNotEmpty() && preview.existsAsFile()
-                && preview.getFileExtension() != ".qrl")
-            {
-                box.setCurrentFile (preview);
-                box.rebuildFromFolder (juce::sendNotification);
-            }
-            else
-            {
-                box.clear (juce::sendNotification);
-                box.rebuildFromFolder (juce::dontSendNotification);
-                if (box.getNumItems() > 0)
-                    box.setSelectedItemIndex (0, juce::sendNotification);
-            }
-            return;
-        }
-    }
+    else if (! fillComputerList (kind, juce::sendNotification))
+        return;
 
     box.setTooltip ({});
     if (selection == -1)
@@ -159,6 +117,88 @@ void RXComponent::fillCabinetList (int kind, juce::NotificationType notification
                 mUserNameLabel->setText (box.getText(), juce::dontSendNotification);
         }
     }
+    repaint();
+}
+
+// The computer's cabinets or impulse files of a list kind. A choice made here
+// (the remembered cabinet, the preview file, the first file) comes with the
+// given notification: sent, it plays on the device. False when the list is
+// complete as it stands (the impulse folder).
+bool RXComponent::fillComputerList (int kind, juce::NotificationType choice)
+{
+    auto& box = *mCabBox;
+    const bool choosing = choice != juce::dontSendNotification;
+    if (kind == 0 || kind == 1)
+    {
+        mController->updateComputerCabinets();
+        for (int i = 0; i < mController->numComputerCabinets(); ++i)
+        {
+            rxslots::CabinetRecord r;
+            if (! rxslots::copyCabinet (*mController, rxslots::Table::computerCabinets, i, r)
+                || ! rxslots::isUsedCabinet (r) || r[63] != kind)
+                continue;
+            const auto text = rxslots::cabinetListText (r);
+            box.addItem (text, i + 1);
+            const auto last = mController->lastCabinetListText (kind);
+            if (choosing && (last == text || last.isEmpty()))
+            {
+                box.setSelectedId (i + 1, choice);
+                mController->setLastCabinetListText (kind, text);
+            }
+        }
+        mCabinetPictureKind = kind;
+        updateMicrophoneNames (box.getSelectedId() - 1);
+        return true;
+    }
+    if (kind != 2)
+        return true;
+    mCabinetPictureKind = 2;
+    box.setRootFolder (mController->userImpulsesFolder());
+    const juce::File preview (mPreviewFiles[mChannelB ? 1 : 0]);
+    if (mPreviewFiles[mChannelB ? 1 : 0].isNotEmpty() && preview.existsAsFile() && preview.getFileExtension() != ".qrl")
+    {
+        box.setCurrentFile (preview);
+        box.rebuildFromFolder (choice);
+    }
+    else
+    {
+        box.clear (choice);
+        box.rebuildFromFolder (juce::dontSendNotification);
+        if (choosing && box.getNumItems() > 0)
+            box.setSelectedItemIndex (0, choice);
+    }
+    return false;
+}
+
+// The shown channel's preview list as it plays: its own kind, its own file
+// chosen, nothing sent.
+void RXComponent::showPreviewList()
+{
+    const int c = mChannelB ? 1 : 0;
+    const int kind = juce::jlimit (0, 2, mPreviewFileKinds[(size_t) c]);
+    mCabinetListKind = mPreviewListKind = kind;
+    for (int i = 0; i < 3; ++i)
+        mListButtons[(size_t) i]->setToggleState (i == kind, juce::dontSendNotification);
+    auto& box = *mCabBox;
+    box.setFolderMode (kind == 2);
+    box.clear (juce::dontSendNotification);
+    fillComputerList (kind, juce::dontSendNotification);
+    const juce::File own (mPreviewFiles[(size_t) c]);
+    if (kind == 2)
+    {
+        mCabinetPictureKind = own.getFileExtension().equalsIgnoreCase (".bru") ? 2 : 4;
+        mUserNameLabel->setText (own.getFileName(), juce::dontSendNotification);
+    }
+    else
+    {
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (own != juce::File() && computerCabinetFile (box.getItemId (i)) == own)
+                box.setSelectedItemIndex (i, juce::dontSendNotification);
+        updateMicrophoneNames (box.getSelectedId() - 1);
+    }
+    box.setTooltip (box.getText());
+    updatePositionerCabinet();
+    updateCabinetPicture();
     repaint();
 }
 
@@ -278,6 +318,17 @@ void listMicrophones (juce::ComboBox& box, const juce::StringArray& names)
 }
 } // namespace
 
+bool RXComponent::showMicrophoneChoice (int mic)
+{
+    auto& box = *mMicBox;
+    box.setSelectedId (mic + 1, juce::dontSendNotification);
+    if (box.getSelectedId() != 0 || mic < 0)
+        return box.getSelectedId() != 0;
+    // Never blank while the device plays one the cabinet does not name.
+    box.setText (unnamedMicrophoneText (mic), juce::dontSendNotification);
+    return false;
+}
+
 // The box lists exactly the microphones the cabinet names: none of the
 // previous cabinet's stays behind to be chosen.
 void RXComponent::updateMicrophoneList (bool refill)
@@ -292,7 +343,7 @@ void RXComponent::updateMicrophoneList (bool refill)
         const auto names = microphoneNamesOf (mController->microphoneTables()[2]);
         if (! listsExactly (box, names))
             listMicrophones (box, names);
-        box.setSelectedId (mic + 1, juce::dontSendNotification);
+        showMicrophoneChoice (mic);
     }
     else
     {
@@ -300,9 +351,8 @@ void RXComponent::updateMicrophoneList (bool refill)
         const auto names = microphoneNamesOf (table);
         if (refill || ! listsExactly (box, names))
             listMicrophones (box, names);
-        box.setSelectedId (mic + 1, juce::dontSendNotification);
         // A microphone the cabinet does not name changes no picture.
-        if (juce::isPositiveAndBelow (mic, names.size()))
+        if (showMicrophoneChoice (mic))
         {
             showMicrophonePicture (table[(size_t) mic].type);
             if (mPositioner != nullptr)

@@ -122,6 +122,11 @@ juce::String twoDigitNumber (int n)
     return n < 10 ? "0" + juce::String (n) : juce::String (n);
 }
 
+juce::String unnamedMicrophoneText (int mic)
+{
+    return "Microphone " + juce::String (mic + 1);
+}
+
 int channelFrameAt (float x, float y, float s)
 {
     if (! (728.0f * s < y && y < 808.0f * s))

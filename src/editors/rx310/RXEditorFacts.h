@@ -114,6 +114,9 @@ int deviceValue (int r, float shown);
 // "07" for 7, "12" for 12.
 juce::String twoDigitNumber (int n);
 
+// What "Mic Box" shows for a microphone the cabinet does not name (0-based).
+juce::String unnamedMicrophoneText (int mic);
+
 // Which channel frame (0 A, 1 B) contains a point of the view; -1 for none.
 int channelFrameAt (float x, float y, float scale);
 

@@ -37,6 +37,15 @@ bool validFlagIndex (int i)
     return i >= 0 && i < 3;
 }
 
+// One user impulse: the same file (ignoring case), or a slot of the same bank
+// of the device. Two files have no bank, so a bank never stands for a file.
+bool sameUserImpulse (const CabinetEntry& a, const CabinetEntry& b)
+{
+    if (a.file != juce::File() || b.file != juce::File())
+        return a.file.getFullPathName().equalsIgnoreCase (b.file.getFullPathName());
+    return a.userBank == b.userBank;
+}
+
 // Decoded once and shared (the image cache's timer belongs to the message thread).
 juce::Image embeddedPicture (const char* data, int size)
 {
@@ -155,6 +164,8 @@ struct FilterThread::Sources
     juce::File mUserFolder;
     std::array<bool, 3> mLocationFilter { true, true, true };
     std::array<bool, 3> mCategoryFilter { true, true, true };
+    // A page's own hiding of a category, apart from the user's choice above.
+    std::array<bool, 3> mCategoryHidden { false, false, false };
     bool mFavouritesFilter = true;
     juce::String mSearchText;
     // Counts favourite changes, so a full pass built from older ones is not kept.
@@ -446,6 +457,22 @@ bool FilterThread::getCategoryFilter (int category) const
     return mSources->mCategoryFilter[(size_t) category];
 }
 
+void FilterThread::setCategoryHidden (int category, bool hidden)
+{
+    if (! validFlagIndex (category))
+        return;
+    std::lock_guard<std::mutex> lock (mSourceMutex);
+    mSources->mCategoryHidden[(size_t) category] = hidden;
+}
+
+bool FilterThread::isCategoryHidden (int category) const
+{
+    if (! validFlagIndex (category))
+        return false;
+    std::lock_guard<std::mutex> lock (mSourceMutex);
+    return mSources->mCategoryHidden[(size_t) category];
+}
+
 void FilterThread::setFavouritesFilter (bool shown)
 {
     std::lock_guard<std::mutex> lock (mSourceMutex);
@@ -473,7 +500,7 @@ juce::String FilterThread::getSearchText() const
 bool FilterThread::toggleFavourite (CabinetEntry& entry)
 {
     // The same cabinet: same name and category; a user impulse also the same
-    // file or the same bank.
+    // file, or (in the device) the same bank: a bank's favourite is its own.
     const auto removeFrom = [&entry] (juce::Array<CabinetEntry>& list)
     {
         for (int i = 0; i < list.size(); ++i)
@@ -481,12 +508,8 @@ bool FilterThread::toggleFavourite (CabinetEntry& entry)
             const auto& f = list.getReference (i);
             if (f.name != entry.name || f.category != entry.category)
                 continue;
-            if (entry.category == CabinetUser)
-            {
-                const bool sameFile = f.file.getFullPathName().equalsIgnoreCase (entry.file.getFullPathName());
-                if (! sameFile && f.userBank != entry.userBank)
-                    continue;
-            }
+            if (entry.category == CabinetUser && ! sameUserImpulse (f, entry))
+                continue;
             list.remove (i);
             return true;
         }
@@ -1018,7 +1041,7 @@ bool FilterThread::applyFilters (const PassInput& in, PassOutput& out)
     auto passes = [&] (const CabinetEntry& e)
     {
         return validFlagIndex (e.location) && s.mLocationFilter[(size_t) e.location] && validFlagIndex (e.category)
-               && s.mCategoryFilter[(size_t) e.category]
+               && s.mCategoryFilter[(size_t) e.category] && ! s.mCategoryHidden[(size_t) e.category]
                && (! searching || matchesWords (e, words, s.mLayoutNames, in.deviceType));
     };
 

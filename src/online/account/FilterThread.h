@@ -77,8 +77,13 @@ public:
     // Filters; they take effect at the next pass.
     void setLocationFilter (int location, bool shown);
     bool getLocationFilter (int location) const;
+    // The user's choice of categories: what the toggles show and the account keeps.
     void setCategoryFilter (int category, bool shown);
     bool getCategoryFilter (int category) const;
+    // A page that lists no entries of a category hides it here, whatever the
+    // user chose; the user's choice stays as it was (an account change too).
+    void setCategoryHidden (int category, bool hidden);
+    bool isCategoryHidden (int category) const;
     void setFavouritesFilter (bool shown);
     bool getFavouritesFilter() const;
     void setSearchText (const juce::String& text);

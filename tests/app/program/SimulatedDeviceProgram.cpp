@@ -2,7 +2,9 @@
 // layer would find a real one, for tests that drive the whole process through
 // the X server. RX310_SIMULATED_DEVICE names the device: "rx310" (the
 // default), "emptyrx310" (an RX-310 with no cabinet in its memory, so the
-// program offers the default cabinets), "oldlumo" (a Lumo whose firmware
+// program offers the default cabinets), "rx310fewmics" (an RX-310 playing on
+// channel A the seventh microphone of a cabinet that names four), "lumo" (a
+// Lumo of the current firmware, answering preset choices), "oldlumo" (a Lumo whose firmware
 // asks for the preset migration) or "oldlumoslow" (the same, answering
 // slowly once the presets are asked for, so their backup lasts a while).
 #include "app/BrevionRemoteApplication.h"
@@ -23,7 +25,8 @@ public:
         const char* named = std::getenv ("RX310_SIMULATED_DEVICE");
         const juce::String kind (named != nullptr ? named : "rx310");
         const bool oldLumo = kind.startsWith ("oldlumo");
-        auto config = oldLumo ? SimulatedDevice::lumo ("5B000001") : SimulatedDevice::rx310 ("5A000001");
+        const bool lumo = oldLumo || kind == "lumo";
+        auto config = lumo ? SimulatedDevice::lumo ("5B000001") : SimulatedDevice::rx310 ("5A000001");
         if (oldLumo)
         {
             config.firmwareMajor = 2;
@@ -34,6 +37,20 @@ public:
         if (kind == "emptyrx310")
             for (int slot = 0; slot < mDevice->cabinetSlots(); ++slot)
                 mDevice->setCabinetSlot (slot, {}, {});
+        if (kind == "lumo")
+            mDevice->setLumoPresetAnswers (true);
+        if (kind == "rx310fewmics")
+        {
+            auto fields = SimulatedDevice::defaultCabinetFields (0);
+            for (size_t k = 4; k < fields.micNames.size(); ++k)
+                fields.micNames[k] = {};
+            mDevice->setCabinetSlot (0, mDevice->cabinetName (0), fields);
+            // Channel A: device cabinet slot 0, microphone 7; channel B: slot 2.
+            for (auto [index, value] :
+                 { std::pair { 0, 1 }, std::pair { 7, 1 }, std::pair { 8, 0 }, std::pair { 10, 6 }, std::pair { 39, 1 },
+                   std::pair { 46, 1 }, std::pair { 47, 2 }, std::pair { 49, 1 } })
+                mDevice->setCurrentValue (index, value);
+        }
         if (kind == "oldlumoslow")
         {
             std::weak_ptr<SimulatedDevice> device = mDevice;

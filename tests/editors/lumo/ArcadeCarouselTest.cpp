@@ -1,4 +1,5 @@
 #include "editors/lumo/ArcadeCarousel.h"
+#include "editors/lumo/CabinetUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,35 @@ TEST (ArcadeCarousel, RoomAndMicrophoneRowsWrapAroundTheSelection)
     for (const auto& r : rows)
     {
         EXPECT_EQ (roomRows (r.id), r.rows) << r.id;
-        EXPECT_EQ (microphoneRows (r.id), r.rows) << r.id;
+        // Eight microphones: item i is microphone i.
+        EXPECT_EQ (microphoneRows (r.id - 1, 8), r.rows) << r.id;
+    }
+}
+
+// A cabinet naming fewer microphones: the rows wrap over the ones it names,
+// so the row above the first shows the last, which a click on it chooses.
+TEST (ArcadeCarousel, MicrophoneRowsWrapOverTheNamedOnes)
+{
+    struct Row
+    {
+        const char* what;
+        int selected, count;
+        Rows rows;
+    };
+    const Row rows[] = {
+        { "first of three", 0, 3, { 1, 2, 0, 1, 2 } },   { "last of three", 2, 3, { 0, 1, 2, 0, 1 } },
+        { "first of two", 0, 2, { 0, 1, 0, 1, 0 } },     { "the only one", 0, 1, { -1, -1, 0, -1, -1 } },
+        { "none named", -1, 0, { -1, -1, -1, -1, -1 } }, { "one the cabinet does not name", -1, 3, { 1, 2, -1, 0, 1 } },
+    };
+    for (const auto& r : rows)
+    {
+        EXPECT_EQ (microphoneRows (r.selected, r.count), r.rows) << r.what;
+        // A click on row 1 or 3 is a step back or forward: it lands on what the row shows.
+        if (r.count > 1)
+        {
+            EXPECT_EQ (lumo::cabinet::stepItemIndex (r.selected, r.count, false), r.rows[1]) << r.what;
+            EXPECT_EQ (lumo::cabinet::stepItemIndex (r.selected, r.count, true), r.rows[3]) << r.what;
+        }
     }
 }
 
@@ -70,18 +99,34 @@ TEST (ArcadeCarousel, StepsSlideOneRowAndJumpsDoNot)
     for (const auto& s : cabinetSteps)
         EXPECT_EQ (cabinetSlide (s.selected, s.next, s.total), s.slide) << s.selected << " -> " << s.next;
 
-    // Microphones slide between the box's items: past the last of three is the first.
+    // Microphones slide between the box's items: past the last of three is the
+    // first. With two, both neighbours are one item: the step's way decides.
     struct MicStep
     {
-        int from, to, count, slide;
+        int from, to, count, step, slide;
     };
     const MicStep micSteps[] = {
-        { 2, 3, 8, nextSlide }, { 7, 0, 8, nextSlide }, { 3, 2, 8, previousSlide }, { 0, 7, 8, previousSlide },
-        { 1, 3, 8, 0 },         { 4, 4, 8, 0 },         { 2, 0, 3, nextSlide },     { 0, 2, 3, previousSlide },
-        { -1, 0, 3, 0 }
+        { 2, 3, 8, 0, nextSlide },
+        { 7, 0, 8, 0, nextSlide },
+        { 3, 2, 8, 0, previousSlide },
+        { 0, 7, 8, 0, previousSlide },
+        { 1, 3, 8, 0, 0 },
+        { 4, 4, 8, 0, 0 },
+        { 2, 0, 3, 0, nextSlide },
+        { 0, 2, 3, 0, previousSlide },
+        { 2, 0, 3, nextSlide, nextSlide },
+        { 0, 2, 3, previousSlide, previousSlide },
+        { -1, 0, 3, nextSlide, 0 },
+        { 0, 1, 2, nextSlide, nextSlide },
+        { 1, 0, 2, nextSlide, nextSlide },
+        { 0, 1, 2, previousSlide, previousSlide },
+        { 1, 0, 2, previousSlide, previousSlide },
+        { 0, 1, 2, 0, 0 },
+        { 0, 0, 1, nextSlide, 0 },
     };
     for (const auto& s : micSteps)
-        EXPECT_EQ (microphoneSlide (s.from, s.to, s.count), s.slide) << s.from << " -> " << s.to << " of " << s.count;
+        EXPECT_EQ (microphoneSlide (s.from, s.to, s.count, s.step), s.slide)
+            << s.from << " -> " << s.to << " of " << s.count << " step " << s.step;
 
     EXPECT_EQ (stepItemId (1, false), 8);
     EXPECT_EQ (stepItemId (0, false), 8);

@@ -6,7 +6,11 @@
 #include "editors/lumo/LumoArcadeComponent.h"
 #include "editors/lumo/LumoArcadePictures.h"
 #include "model/CabinetInfo.h"
+#include "online/account/FilterThread.h"
+#include "online/account/UserStore.h"
 #include "online/OnlineThreads.h"
+#include "presets/CurrentPreset.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/Navigator.h"
@@ -62,6 +66,7 @@ protected:
     {
         onlineThreads().filter.setSearchText ({});
         onlineThreads().filter.setCategoryFilter (lumo::cabinet::categoryUser, true);
+        onlineThreads().filter.setCategoryHidden (lumo::cabinet::categoryUser, false);
         PageFixture::TearDown();
     }
 
@@ -263,7 +268,8 @@ TEST_F (ArcadePage, ConstructionSwitchesUserImpulsesOffAndAsksOnePassWhateverThe
         if (juce::String (state) == "running")
             onlineThreads().filter.startFiltering (0);
         auto page = makeArcade();
-        EXPECT_FALSE (onlineThreads().filter.getCategoryFilter (lumo::cabinet::categoryUser)) << state;
+        EXPECT_TRUE (onlineThreads().filter.isCategoryHidden (lumo::cabinet::categoryUser)) << state;
+        EXPECT_TRUE (onlineThreads().filter.getCategoryFilter (lumo::cabinet::categoryUser)) << state;
         ASSERT_TRUE (rx310test::pumpUntil (
             [&]
             {
@@ -287,10 +293,12 @@ TEST_F (ArcadePage, TheUserFilterComesBackAsTheUserLeftIt)
         SCOPED_TRACE (shown ? "user impulses shown" : "user impulses left out");
         onlineThreads().filter.setCategoryFilter (lumo::cabinet::categoryUser, shown);
         auto page = makeArcade();
-        EXPECT_FALSE (onlineThreads().filter.getCategoryFilter (lumo::cabinet::categoryUser));
+        EXPECT_TRUE (onlineThreads().filter.isCategoryHidden (lumo::cabinet::categoryUser));
+        EXPECT_EQ (onlineThreads().filter.getCategoryFilter (lumo::cabinet::categoryUser), shown);
         ASSERT_TRUE (rx310test::pumpUntil ([] { return onlineThreads().filter.mState == 2; }, 5000));
         const auto before = onlineThreads().filter.getSnapshot()->mPassNumber;
         page.reset();
+        EXPECT_FALSE (onlineThreads().filter.isCategoryHidden (lumo::cabinet::categoryUser));
         EXPECT_EQ (onlineThreads().filter.getCategoryFilter (lumo::cabinet::categoryUser), shown);
         if (shown)
         {
@@ -302,6 +310,53 @@ TEST_F (ArcadePage, TheUserFilterComesBackAsTheUserLeftIt)
                 5000));
         }
     }
+}
+
+// The account keeps the user's own "User" choice, not the arcade's hiding:
+// quitting or logging out with the arcade shown saves it, and the next
+// session lists user impulses as the user had it. A log-out leaves the
+// arcade's list without them.
+TEST_F (ArcadePage, TheAccountSavesTheUsersUserFilterNotTheArcades)
+{
+    deviceCabinets (3);
+    const juce::String login = "anna@example.com", password = "pass 1";
+    UserStore::setCredentialFactory ([] { return std::make_unique<InMemoryCredentialStore>(); });
+    deleteUserStore();
+    for (const char* how : { "quit", "log-out" })
+    {
+        SCOPED_TRACE (how);
+        c->setAccountForm (AccountForm { "Anna", "Berg", login, password, "07", "03", "1990", "SE" });
+        auto* store = UserStore::getInstance();
+        ASSERT_NE (store, nullptr);
+        ASSERT_EQ (store->saveUserForm (c->accountForm()), StoreWritten);
+        ASSERT_EQ (store->selectUser (login, password, false), StoreUserSelected);
+        onlineThreads().filter.setCategoryFilter (lumo::cabinet::categoryUser, true);
+        auto page = makeArcade();
+        waitForPass (0);
+        if (juce::String (how) == "quit")
+        {
+            gApplicationQuitting = true;
+            c->saveSignedInAccount();
+            page.reset();
+            gApplicationQuitting = false;
+        }
+        else
+        {
+            c->logOut();
+            EXPECT_TRUE (onlineThreads().filter.isCategoryHidden (lumo::cabinet::categoryUser));
+            page.reset();
+        }
+
+        // The next session reads the account back.
+        FilterThread next;
+        UserStore nextStore (store->getFile(), std::make_unique<InMemoryCredentialStore>(), next);
+        next.setCategoryFilter (lumo::cabinet::categoryUser, false);
+        ASSERT_EQ (nextStore.selectUser (login, password, false), StoreUserSelected);
+        EXPECT_TRUE (next.getCategoryFilter (lumo::cabinet::categoryUser));
+        deleteUserStore();
+    }
+    UserStore::setCredentialFactory ({});
+    c->setAccountForm (AccountForm());
 }
 
 TEST_F (ArcadePage, CabinetRowsAndNeighbourFavourites)
@@ -451,6 +506,61 @@ TEST_F (ArcadePage, SaveDialogOffersTheSlotAndStoresOnlyIntoOne)
     EXPECT_TRUE (windows->log.contains ("message  You can't save this preset"));
 }
 
+// "Save to computer" as the save panel does it: a name typed without ".brp"
+// gets it (so the file is listed and read back), and a file that name meets
+// is replaced only when the musician says so.
+TEST_F (ArcadePage, SaveToComputerAddsTheExtensionAndAsksBeforeReplacing)
+{
+    c->editCurrentCabinet ([&] (auto& edited) { edited.location = 0; });
+    auto page = makeArcade();
+    rx310test::ScriptedDialogs dialogs;
+    dialogs::setRunner (&dialogs);
+    struct RunnerBack
+    {
+        ~RunnerBack() { dialogs::setRunner (nullptr); }
+    } runnerBack;
+    const auto folder = mHome.getChildFile ("saved");
+    folder.createDirectory();
+    const auto typed = folder.getChildFile ("Crunch live");
+    const auto written = folder.getChildFile ("Crunch live.brp");
+    struct Row
+    {
+        const char* what;
+        juce::File chosen;
+        int answer; // to the replace question, when asked
+        bool asked, replaced;
+    };
+    const Row rows[] = {
+        { "a new name without the extension", typed, 0, false, true },
+        { "the same name, kept", typed, 0, true, false },
+        { "the same name, replaced", typed, 1, true, true },
+        { "a name with the extension: the chooser asked", written, 0, false, true },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        if (written.existsAsFile())
+            ASSERT_TRUE (written.replaceWithText ("before"));
+        c->setDevicePresetSelected (true);
+        c->setCurrentPresetFile (juce::File());
+        dialogs.calls.clear();
+        dialogs.script (r.answer);
+        arcadeWindows->answer = { lumo::ArcadeSaveAnswer::computer, 6, "Crunch live" };
+        arcadeWindows->chosenFile = r.chosen;
+        page->buttonClicked (dynamic_cast<juce::Button*> (page->getChild ("Save Button")));
+        EXPECT_EQ (dialogs.calls.joinIntoString ("|"),
+                   r.asked ? "question Save preset|A file named \"Crunch live.brp\" already exists.\nDo you want to "
+                             "replace it?|Cancel,Replace"
+                           : "");
+        dialogs.answers.clear();
+        EXPECT_FALSE (typed.exists());
+        CurrentPreset preset;
+        EXPECT_EQ (loadLumoPresetFile (written, preset), r.replaced);
+        EXPECT_EQ (c->currentPresetFile(), r.replaced ? written : juce::File());
+        EXPECT_EQ (c->devicePresetSelected(), ! r.replaced);
+    }
+}
+
 // A preset file the arcade could not write says so, and the sound stays
 // where it came from.
 TEST_F (ArcadePage, AFailedFileSaveSaysSoAndChangesNothing)
@@ -538,7 +648,8 @@ TEST_F (ArcadePage, AUserImpulseChosenBecomesCurrentAndLoadsNothing)
     banks[0] = 1;
     std::memcpy (banks.data() + lumo::cabinet::recordNameOffset, "ECHO", 4);
     onlineThreads().filter.setDeviceUserImpulses (banks.data(), 0);
-    onlineThreads().filter.setCategoryFilter (lumo::cabinet::categoryUser, true);
+    // Lifted here, so that a user impulse reaches the list at all.
+    onlineThreads().filter.setCategoryHidden (lumo::cabinet::categoryUser, false);
     waitForPass (0);
     page->timerCallback();
     mailbox().drain();
@@ -839,10 +950,10 @@ TEST_F (ArcadePage, MicrophoneRowsReadTheTableOfTheCabinetsLocation)
         c->editCurrentCabinet ([&, at = location] (auto& edited) { edited.location = at; });
         deviceSets (13, 2);
         page->timerCallback();
-        // Rows show microphones 0..4 around 2; the gap leaves its row empty.
+        // Rows show the named microphones around 2; the gap at 3 is passed over.
         EXPECT_EQ (text (*page, "Flycase Mic Label 2"), prefix + juce::String (2)) << location;
-        EXPECT_EQ (text (*page, "Flycase Mic Label 3"), "") << location;
-        EXPECT_TRUE (image (3).isNull()) << location;
+        EXPECT_EQ (text (*page, "Flycase Mic Label 3"), prefix + juce::String (4)) << location;
+        EXPECT_EQ (image (3), arcadeRowMicrophonePicture (0)) << location;
         // Types outside 0..3 are clamped: 5 shows type 3, -2 type 0.
         EXPECT_EQ (image (1), arcadeRowMicrophonePicture (3)) << location;
         EXPECT_EQ (image (2), arcadeRowMicrophonePicture (0)) << location;
@@ -852,4 +963,71 @@ TEST_F (ArcadePage, MicrophoneRowsReadTheTableOfTheCabinetsLocation)
     box->setSelectedId (6, juce::dontSendNotification);
     page->setParameter (13, 2);
     EXPECT_EQ (text (*page, "Flycase Mic Label 2"), "CAT5");
+}
+
+// A cabinet naming fewer than eight microphones: the row above the middle
+// shows the microphone a click on it chooses (above the first, the last),
+// and with two microphones each step slides the way it goes.
+TEST_F (ArcadePage, MicrophoneCarouselOfACabinetWithFewMicrophones)
+{
+    c->setDeviceLost (false);
+    const auto name = [] (int m) { return "MIC" + juce::String (m); };
+    const auto makeNamed = [&] (int count)
+    {
+        c->editMicrophoneTables (
+            [&] (auto& tables)
+            {
+                for (int m = 0; m < 8; ++m)
+                {
+                    tables[0][(size_t) m].name = m < count ? name (m) : juce::String();
+                    tables[0][(size_t) m].type = 0;
+                }
+            });
+        c->editCurrentCabinet (
+            [] (auto& edited)
+            {
+                edited.isMakerCabinet = true;
+                edited.location = lumo::cabinet::AtDevice;
+            });
+        deviceSets (13, 0);
+        auto page = makeArcade();
+        page->timerCallback();
+        page->setFlyCasePage (4, false);
+        return page;
+    };
+    const auto label = [] (LumoArcadeComponent& page, int k)
+    { return dynamic_cast<juce::Label*> (page.getChild ("Flycase Mic Label " + juce::String (k))); };
+    const auto box = [] (LumoArcadeComponent& page)
+    { return dynamic_cast<juce::ComboBox*> (page.getParameterControl (13)); };
+
+    {
+        SCOPED_TRACE ("three microphones, the first chosen");
+        auto page = makeNamed (3);
+        ASSERT_EQ (box (*page)->getText(), name (0));
+        EXPECT_EQ (label (*page, 1)->getText(), name (2));
+        EXPECT_EQ (label (*page, 3)->getText(), name (1));
+        auto* row = label (*page, 1);
+        const juce::Point<float> at (2.0f, 2.0f);
+        page->mouseUp (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f,
+                                         0.0f, 0.0f, row, row, juce::Time(), at, juce::Time(), 1, false));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return box (*page)->getText() != name (0); }, 3000));
+        EXPECT_EQ (box (*page)->getText(), name (2));
+        EXPECT_EQ (MainTraitement::getParameterMirror (13, 0).value, 2);
+    }
+    for (const bool forward : { true, false })
+    {
+        SCOPED_TRACE (forward ? "two microphones, a step forward" : "two microphones, a step back");
+        auto page = makeNamed (2);
+        page->getAnimator().cancelAllAnimations (true);
+        // The row a slide lifts off: the top one going forward, the bottom one back.
+        auto* leaving = label (*page, forward ? 0 : 4);
+        const int pitch = label (*page, 1)->getY() - label (*page, 0)->getY();
+        ASSERT_GT (pitch, 0);
+        const int before = leaving->getY();
+        page->buttonClicked (
+            dynamic_cast<juce::Button*> (page->getChild (forward ? "Fly case down button" : "Fly case up button")));
+        EXPECT_EQ (box (*page)->getText(), name (1));
+        EXPECT_EQ (leaving->getY() - before, (forward ? 4 : -4) * pitch);
+        page->getAnimator().cancelAllAnimations (true);
+    }
 }

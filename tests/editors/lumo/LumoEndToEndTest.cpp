@@ -6,6 +6,7 @@
 #include "devicelink/LinkThreads.h"
 #include "dialogs/AccountService.h"
 #include "editors/lumo/CabinetColumn.h"
+#include "editors/lumo/LumoArcadeComponent.h"
 #include "editors/lumo/LumoComponent.h"
 #include "LumoTestSupport.h"
 #include "online/OnlineThreads.h"
@@ -86,6 +87,29 @@ protected:
         const auto shown = [this] { return dynamic_cast<LumoComponent*> (main->getCurrentPage()); };
         EXPECT_TRUE (rx310test::pumpUntil ([&] { return shown() != nullptr; }, 20000));
         return shown();
+    }
+
+    // A device preset chosen in the shown Lumo page's preset box, as the
+    // popup's device menu hands it over; the shell then shows the page the
+    // preset's kind asks for (arcade or simulation).
+    bool choosePreset (int slot, bool arcade)
+    {
+        auto* shown = main->getCurrentPage();
+        auto* box =
+            dynamic_cast<SubMenuComboBox*> (dynamic_cast<LumoArcadeComponent*> (shown) != nullptr
+                                                ? static_cast<LumoArcadeComponent*> (shown)->getParameterControl (38)
+                                            : dynamic_cast<LumoComponent*> (shown) != nullptr
+                                                ? static_cast<LumoComponent*> (shown)->getParameterControl (38)
+                                                : nullptr);
+        if (box == nullptr)
+            return false;
+        device->setPresetArcade (slot, arcade);
+        box->mChoiceFromPathList = false;
+        box->setSelectedId (slot + 1, juce::dontSendNotification);
+        dynamic_cast<juce::ComboBox::Listener*> (shown)->comboBoxChanged (box);
+        const juce::String wanted = arcade ? "LumoArcadeComponent" : "LumoComponent";
+        return rx310test::pumpUntil (
+            [&] { return main->getCurrentPage() != nullptr && main->getCurrentPage()->getName() == wanted; }, 20000);
     }
 
     // What the shell's page choice reads, for a failure message.
@@ -251,18 +275,15 @@ TEST_P (LumoEndToEnd, ARoundTripThroughTheArcadeKeepsTheUserImpulses)
     ASSERT_TRUE (filter.getCategoryFilter (lumo::cabinet::categoryUser));
     const int listed = filter.getSnapshot()->mFilteredList.size();
 
-    main->setView (ViewArcade);
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&] { return main->getCurrentPage() != nullptr && main->getCurrentPage()->getName() == "LumoArcadeComponent"; },
-        20000));
+    ASSERT_TRUE (choosePreset (6, true)) << shellState();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return filter.mState == 2; }, 20000));
-    EXPECT_FALSE (filter.getCategoryFilter (lumo::cabinet::categoryUser));
+    EXPECT_TRUE (filter.isCategoryHidden (lumo::cabinet::categoryUser));
+    EXPECT_TRUE (filter.getCategoryFilter (lumo::cabinet::categoryUser));
     const int inArcade = filter.getSnapshot()->mFilteredList.size();
     EXPECT_LT (inArcade, listed);
 
     const auto arcadePass = filter.getSnapshot()->mPassNumber;
-    main->setView (ViewEditor);
-    ASSERT_NE (page(), nullptr);
+    ASSERT_TRUE (choosePreset (0, false)) << shellState();
     EXPECT_TRUE (filter.getCategoryFilter (lumo::cabinet::categoryUser));
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return passDone (arcadePass); }, 20000));
     EXPECT_EQ (filter.getSnapshot()->mFilteredList.size(), listed);
@@ -503,6 +524,103 @@ TEST_P (LumoEndToEnd, ThePresetBoxPlaysTheChosenDevicePresetOrFile)
     EXPECT_EQ (box->getText(), "Warm");
     EXPECT_FALSE (c.devicePresetSelected());
     EXPECT_EQ (c.currentPresetFile(), file);
+}
+
+// A damaged preset file chosen in the preset box, on either Lumo page: the
+// error is said, nothing reaches the device, and the box shows again what
+// the device plays.
+TEST_P (LumoEndToEnd, ADamagedPresetFileLeavesTheBoxShowingWhatPlays)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    ASSERT_NE (page(), nullptr) << shellState();
+    auto& c = controller();
+    rx310test::ScriptedDialogs dialogs;
+    dialogs::setRunner (&dialogs);
+    struct RunnerBack
+    {
+        ~RunnerBack() { dialogs::setRunner (nullptr); }
+    } runnerBack;
+    const auto folder = rx310test::makeUniqueTemporaryFolder ("lumobroken");
+    ASSERT_TRUE (folder.getChildFile ("Broken.brp").replaceWithText ("not a preset"));
+    c.setPresetFolder (folder);
+    for (const bool arcade : { false, true })
+    {
+        SCOPED_TRACE (arcade ? "arcade page" : "simulation page");
+        // An arcade preset on the device: the window shows the arcade page.
+        if (arcade)
+            ASSERT_TRUE (choosePreset (6, true)) << shellState();
+        juce::Component::SafePointer<juce::Component> shown (main->getCurrentPage());
+        auto* arcadePage = dynamic_cast<LumoArcadeComponent*> (shown.getComponent());
+        auto* simulationPage = dynamic_cast<LumoComponent*> (shown.getComponent());
+        ASSERT_TRUE (arcade ? arcadePage != nullptr : simulationPage != nullptr);
+        auto* box = dynamic_cast<SubMenuComboBox*> (arcade ? arcadePage->getParameterControl (38)
+                                                           : simulationPage->getParameterControl (38));
+        ASSERT_NE (box, nullptr);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return box->mListedFolder == folder && box->getText().startsWith (arcade ? "S07" : "S01 "); }, 20000))
+            << box->getText();
+        ASSERT_NE (shown, nullptr);
+        const auto playing = box->getText();
+        dialogs.calls.clear();
+        device->clearReceived();
+        // The file chosen in the "Computer" sub-menu, handed over as the popup's end does.
+        box->setPathList ({ folder.getChildFile ("Broken.brp").getFullPathName() }, -1);
+        box->mChoiceFromPathList = true;
+        SubMenuComboBox::popupMenuFinishedCallback (1, box);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return shown == nullptr || ! dialogs.calls.isEmpty(); }, 5000));
+        ASSERT_NE (shown, nullptr) << "the page went";
+        EXPECT_TRUE (dialogs.calls[0].contains ("This preset is invalid and cannot be loaded.")) << dialogs.calls[0];
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == playing; }, 5000)) << box->getText();
+        EXPECT_TRUE (c.devicePresetSelected());
+        for (const auto& r : device->received())
+            EXPECT_FALSE (r[0] == 2 || (r[0] == 1 && r[1] == 38)) << (int) r[0] << " " << (int) r[1];
+    }
+}
+
+// A microphone arrow's step leaves at once: the device's answer to what it
+// played before, refreshed before the message loop runs again, cannot put the
+// box back and lose the step.
+TEST_P (LumoEndToEnd, MicrophoneArrowStepsOutlastADeviceAnswerInBetween)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    auto& column = *lumo->getCabinetColumn();
+    auto* mics = dynamic_cast<juce::ComboBox*> (column.getChild ("Mic Box"));
+    ASSERT_NE (mics, nullptr);
+    constexpr int microphone = 13;
+    const auto mirror = [] { return MainTraitement::getParameterMirrorAt (microphone); };
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return mics->isVisible() && mics->getNumItems() > 2 && mics->getSelectedId() == mirror().value + 1; },
+        10000));
+    for (const char* arrow : { "Mic >", "Mic <" })
+    {
+        SCOPED_TRACE (arrow);
+        const int before = device->parameter (microphone);
+        ASSERT_EQ (mirror().value, before);
+        // A click of the arrow, as the mouse makes it: pressed and let go over it.
+        auto* button = dynamic_cast<juce::Button*> (column.getChild (arrow));
+        ASSERT_NE (button, nullptr);
+        const juce::Point<float> at (2.0f, 2.0f);
+        const juce::MouseEvent click (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                      0.0f, button, button, juce::Time(), at, juce::Time(), 1, false);
+        static_cast<juce::Component&> (*button).mouseDown (click);
+        static_cast<juce::Component&> (*button).mouseUp (click);
+        // The device's answer to what it played before, taken without the message loop.
+        const auto stores = ParameterTable::storesOf (mirror());
+        device->pushInputReport (rx310test::report ({ InParameter, microphone, before }));
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) rx310test::waitBound (5000);
+        while (ParameterTable::storesOf (mirror()) <= stores && juce::Time::getMillisecondCounter() < end)
+            juce::Thread::sleep (1);
+        ASSERT_GT (ParameterTable::storesOf (mirror()), stores);
+        column.tick();
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return device->parameter (microphone) != before; }, 5000));
+        // The device answers what it plays now, and the box shows it.
+        const int after = device->parameter (microphone);
+        device->pushInputReport (rx310test::report ({ InParameter, microphone, after }));
+        ASSERT_TRUE (
+            rx310test::pumpUntil ([&] { return mirror().value == after && mics->getSelectedId() == after + 1; }, 5000));
+    }
 }
 
 // The microphone dragged on the positioner with the mouse: both knobs follow

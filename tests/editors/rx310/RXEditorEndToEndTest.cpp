@@ -69,7 +69,8 @@ protected:
         MainComponent* main = nullptr;
     };
 
-    void start (Run& run, int type, bool channelB)
+    // prepare changes the device before the program meets it.
+    void start (Run& run, int type, bool channelB, const std::function<void (SimulatedDevice&)>& prepare = {})
     {
         auto config = SimulatedDevice::rx310 ("E2ERX" + juce::String (type));
         config.type = type;
@@ -77,6 +78,8 @@ protected:
         run.device->setCurrentSound (0, sound (0));
         run.device->setCurrentSound (1, sound (1));
         run.device->setCurrentValue (93, 7);
+        if (prepare)
+            prepare (*run.device);
         run.platform->add (run.device);
         auto& c = controller();
         c.setUpdateAlert (false);
@@ -118,6 +121,20 @@ protected:
         const juce::Point<float> at (x * s, y * s);
         view.mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, {}, 1.0f, 0.0f, 0.0f,
                                           0.0f, 0.0f, &view, &view, juce::Time(), at, juce::Time(), 1, false));
+    }
+
+    // Waits (bounded) without running the message loop, so nothing the page
+    // posted for later runs meanwhile.
+    static bool waitOffTheLoop (const std::function<bool()>& pred)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) rx310test::waitBound (5000);
+        while (! pred())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            juce::Thread::sleep (1);
+        }
+        return true;
     }
 
     static std::vector<USBReport> wire (SimulatedDevice& device)
@@ -448,6 +465,91 @@ TEST_F (RXEditorEndToEnd, PresetChoiceBringsTheDeviceSound)
     EXPECT_EQ (MainTraitement::getParameterMirrorAt (93).value, 5);
 }
 
+// An arrow's step leaves at once: the device's answer to what it played
+// before, refreshed before the message loop runs again, cannot put the box
+// back and lose the step.
+TEST_F (RXEditorEndToEnd, ArrowStepsOutlastADeviceAnswerInBetween)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    rx310test::pumpFor (300);
+    auto mirror = [] (int entry) { return MainTraitement::getParameterMirrorAt (entry); };
+    struct Row
+    {
+        const char* what;
+        int arrow, parameter;
+        const char* box;
+    };
+    const Row rows[] = {
+        { "cabinet forward", 3, rxparam::Cabinet, "Cab Box" },
+        { "cabinet back", 2, rxparam::Cabinet, "Cab Box" },
+        { "microphone forward", 5, rxparam::Microphone, "Mic Box" },
+        { "microphone back", 4, rxparam::Microphone, "Mic Box" },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        auto* box = dynamic_cast<juce::ComboBox*> (view.getRowComponent (r.box));
+        const int before = run.device->parameter (r.parameter);
+        ASSERT_EQ (mirror (r.parameter).value, before);
+        ASSERT_EQ (box->getSelectedId(), before + 1);
+        view.buttonClicked (
+            dynamic_cast<juce::Button*> (view.getRowComponent (("Arrows " + juce::String (r.arrow)).toRawUTF8())));
+        const auto stores = ParameterTable::storesOf (mirror (r.parameter));
+        run.device->pushInputReport (rx310test::report ({ InParameter, r.parameter, before }));
+        ASSERT_TRUE (waitOffTheLoop ([&] { return ParameterTable::storesOf (mirror (r.parameter)) > stores; }));
+        view.timerCallback (rxparam::kFastTimer);
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return run.device->parameter (r.parameter) != before; }, 5000));
+        // The device answers what it plays now, and the page shows it.
+        const int after = run.device->parameter (r.parameter);
+        run.device->pushInputReport (rx310test::report ({ InParameter, r.parameter, after }));
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return mirror (r.parameter).value == after && box->getSelectedId() == after + 1; }, 5000));
+        rx310test::pumpFor (100);
+    }
+}
+
+// A microphone the cabinet does not name: "Mic Box" says which one the
+// device plays, and follows every later change made on the device.
+TEST_F (RXEditorEndToEnd, MicBoxFollowsAMicrophoneTheCabinetDoesNotName)
+{
+    Run run;
+    const int slot = sound (0)[rxparam::Cabinet];
+    start (run, DeviceTypeRX310, false,
+           [slot] (SimulatedDevice& device)
+           {
+               auto fields = SimulatedDevice::defaultCabinetFields (slot);
+               for (int k = 4; k < 8; ++k)
+                   fields.micNames[(size_t) k] = {};
+               device.setCabinetSlot (slot, device.cabinetName (slot), fields);
+               device.setCurrentValue (rxparam::Microphone, 6);
+           });
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    auto* mic = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Mic Box"));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return mic->getNumItems() == 4; }, 5000)) << mic->getNumItems();
+    EXPECT_EQ (mic->getText(), "Microphone 7");
+    const auto names = SimulatedDevice::defaultCabinetFields (slot).micNames;
+    struct Row
+    {
+        int microphone;
+        juce::String shown;
+    };
+    const Row rows[] = {
+        { 1, names[1] }, { 5, "Microphone 6" }, { 2, names[2] }, { 7, "Microphone 8" }, { 0, names[0] }
+    };
+    for (const auto& r : rows)
+    {
+        run.device->turnKnob (rxparam::Microphone, r.microphone);
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return mic->getText() == r.shown; }, 5000))
+            << r.microphone << ": " << mic->getText();
+    }
+}
+
 // Quick preview of an impulse file of the computer: the device receives a
 // current impulse transfer of exactly that file and the label follows.
 TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
@@ -497,10 +599,9 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
     run.main->requestManager (ViewMemoryManager, false);
     run.main->startTimer (shellPeriod);
 
-    // Off gives the channel its source from before the preview, even when
-    // the mirror still holds that source (the device changed it by itself).
+    // Off gives the channel its source from before the preview, which the
+    // device still plays.
     const int before = sound (0)[7];
-    MainTraitement::setParameterMirror (7, before);
     button ("Preview Switch")->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.device->parameter (7) == before; }, 5000))
         << "source " << run.device->parameter (7) << ", expected " << before;
@@ -671,6 +772,235 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOffOutlastsAnAnswerFromBeforeIt)
     EXPECT_FALSE (preview->getToggleState());
     EXPECT_EQ (run.device->parameter (entry), 1);
 }
+
+// Quick preview through channel changes and the device's own changes, with
+// the real link threads: a return to a channel in preview puts back its own
+// view and sends nothing (the device keeps what it plays); a bass preview
+// stays on the bass list; a preview the device left by itself (a preset
+// chosen on it) ends on the page, its end writes nothing, and the next
+// preview gives back the preset's source.
+namespace
+{
+struct QuickPreviewRow
+{
+    const char* what;
+    bool bass;          // A previews from the bass list
+    bool previewOnB;    // B previews from the same list and ends it
+    int presetOn;       // -1: no preset; else the channel shown when the device loads one
+    bool offBeforeTick; // preview off, clicked before the page saw the preset
+};
+
+void PrintTo (const QuickPreviewRow& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class RXQuickPreview : public RXEditorEndToEnd, public ::testing::WithParamInterface<QuickPreviewRow>
+{
+};
+} // namespace
+
+TEST_P (RXQuickPreview, FollowsChannelsAndTheDevice)
+{
+    const auto& r = GetParam();
+    const int sourceA = rxparam::SimuMode, sourceB = rxparam::kChannelBOffset + rxparam::SimuMode;
+    const int presetSource = 2;
+    Run run;
+    // B plays a guitar cabinet of the device: a preview on B uses A's list.
+    start (run, DeviceTypeRX310, false,
+           [&] (SimulatedDevice& d)
+           {
+               if (r.previewOnB)
+                   d.setCurrentValue (rxparam::kChannelBOffset + rxparam::Cabinet, 2);
+           });
+    if (HasFatalFailure())
+        return;
+    auto& device = *run.device;
+    const auto oak = rx310test::writeComputerCabinet ("Oak 2x12", 1, 0);
+    const auto elm = rx310test::writeComputerCabinet ("Elm 1x12", 2, 0);
+    const auto deep = rx310test::writeComputerCabinet ("Deep 4x10", 3, 1);
+    onlineThreads().cxrList.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [] { return onlineThreads().cxrList.getNumCabinets() == 3 && ! onlineThreads().cxrList.isThreadRunning(); },
+        10000));
+    struct ListBack
+    {
+        ~ListBack() { onlineThreads().cxrList.clearCabinetList(); }
+    } listBack;
+    auto& view = *page (run);
+    rx310test::pumpFor (300);
+    auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (view.getRowComponent (key)); };
+    auto* preview = button ("Preview Switch");
+    auto* cab = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Cab Box"));
+    const auto cabinetSends = [&]
+    {
+        int n = 0;
+        for (const auto& t : device.transfers())
+            n += t.kind == 5 && t.complete ? 1 : 0;
+        return n;
+    };
+    const auto settled = [&] (int sends) { return cabinetSends() == sends && ! MainTraitement::isTransferBusy(); };
+    // The shown channel's preview of `file`, chosen in its list once the switch is on.
+    const auto previewOf = [&] (int channel, const juce::File& file)
+    {
+        const int before = cabinetSends();
+        preview->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return preview->getToggleState() && settled (before + 1); }, 15000))
+            << "switch " << preview->getToggleState() << ", sends " << cabinetSends() << " of "
+            << device.transfers().size() << ", busy " << MainTraitement::isTransferBusy() << ", box " << cab->getText()
+            << ", items " << cab->getNumItems() << ", kind " << view.getCabinetListKind() << ", source "
+            << view.getCabinetSource() << ", mirror " << MainTraitement::getParameterMirrorAt (7).value << ", device "
+            << device.parameter (7) << ", file " << view.getPreviewFile (0);
+        rx310test::pumpFor (200);
+        if (view.chosenComputerCabinet() != file)
+        {
+            for (int i = 0; i < cab->getNumItems(); ++i)
+                if (view.computerCabinetFile (cab->getItemId (i)) == file)
+                    cab->setSelectedItemIndex (i, juce::sendNotificationSync);
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return settled (before + 2); }, 15000));
+        }
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                return view.getPreviewFile (channel) == file.getFullPathName()
+                       && device.parameter (channel == 0 ? sourceA : sourceB) == 4;
+            },
+            5000))
+            << view.getPreviewFile (channel);
+        rx310test::pumpFor (200);
+    };
+    const auto showChannel = [&] (int channel)
+    {
+        clickAt (view, channel == 0 ? 200.0f : 1100.0f, 790.0f);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return view.isChannelBShown() == (channel == 1); }, 5000));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.editedChannel() == channel; }, 5000));
+    };
+    const auto sourceSent = [&]
+    {
+        for (const auto& w : wire (device))
+            if (w[0] == ReportParameter && (w[1] == sourceA || w[1] == sourceB))
+                return true;
+        return false;
+    };
+    // The device loads preset 5, whose channel A plays a user impulse.
+    const auto devicePreset = [&] (bool pumping)
+    {
+        auto preset = sound (0);
+        preset[(size_t) rxparam::SimuMode] = presetSource;
+        device.setPresetValues (5, 0, preset);
+        device.setPresetValues (5, 1, sound (1));
+        device.choosePreset (5);
+        const auto arrived = [=] { return MainTraitement::getParameterMirrorAt (7).value == presetSource; };
+        return pumping ? rx310test::pumpUntil (arrived, 5000) : waitOffTheLoop (arrived);
+    };
+
+    if (r.bass)
+    {
+        button ("Bass Select")->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::Cabinet) % 2 == 1; }, 5000));
+        rx310test::pumpFor (200);
+    }
+    const auto fileOfA = r.bass ? deep : oak;
+    previewOf (0, fileOfA);
+    if (HasFatalFailure())
+        return;
+    if (r.bass)
+    {
+        EXPECT_EQ (view.getCabinetListKind(), 1);
+        EXPECT_TRUE (button ("Bass Select")->getToggleState());
+        // The bass cabinet went out, and no guitar one after it.
+        EXPECT_EQ (cabinetSends(), 1);
+    }
+
+    if (r.offBeforeTick)
+    {
+        // The preset reaches the mirror before the page looks; off writes nothing.
+        ASSERT_TRUE (devicePreset (false));
+        device.clearReceived();
+        preview->setToggleState (false, juce::dontSendNotification);
+        view.buttonClicked (preview);
+        rx310test::pumpFor (300);
+        EXPECT_FALSE (sourceSent());
+        EXPECT_EQ (device.parameter (sourceA), presetSource);
+        EXPECT_FALSE (preview->getToggleState());
+        return;
+    }
+    if (r.presetOn == 0)
+    {
+        // The switch follows the device out of the preview; nothing is written.
+        device.clearReceived();
+        ASSERT_TRUE (devicePreset (true));
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return ! preview->getToggleState(); }, 5000));
+        rx310test::pumpFor (300);
+        EXPECT_FALSE (sourceSent());
+        EXPECT_EQ (device.parameter (sourceA), presetSource);
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return view.getCabinetListKind() == 2; }, 5000));
+    }
+    else
+    {
+        showChannel (1);
+        EXPECT_FALSE (preview->getToggleState());
+        if (r.previewOnB)
+        {
+            previewOf (1, elm);
+            preview->triggerClick();
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&] { return ! preview->getToggleState() && device.parameter (sourceB) == sound (1)[7]; }, 5000));
+            rx310test::pumpFor (300);
+        }
+        if (r.presetOn == 1)
+        {
+            ASSERT_TRUE (devicePreset (true));
+            rx310test::pumpFor (300);
+        }
+        const int transfersBefore = (int) device.transfers().size();
+        const auto cabinetBefore = device.currentCabinetImage();
+        const int playing = device.parameter (sourceA);
+        device.clearReceived();
+        showChannel (0);
+        // A later parameter of A marks the end of what the return sent.
+        const int markerValue = device.parameter (rxparam::Mute) == 0 ? 1 : 0;
+        view.setParameter (rxparam::Mute, (float) markerValue, 1);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::Mute) == markerValue; }, 5000));
+        rx310test::pumpFor (200);
+        EXPECT_FALSE (sourceSent());
+        EXPECT_EQ ((int) device.transfers().size(), transfersBefore);
+        EXPECT_EQ (device.currentCabinetImage(), cabinetBefore);
+        EXPECT_EQ (device.parameter (sourceA), playing);
+        if (r.presetOn < 0)
+        {
+            // A's own preview view: its switch, its list, its cabinet.
+            EXPECT_TRUE (preview->getToggleState());
+            EXPECT_EQ (view.getCabinetListKind(), r.bass ? 1 : 0);
+            EXPECT_TRUE (button (r.bass ? "Bass Select" : "Guitar Select")->getToggleState());
+            EXPECT_EQ (view.chosenComputerCabinet(), fileOfA) << cab->getText();
+            EXPECT_EQ (view.getPreviewFile (0), fileOfA.getFullPathName());
+            return;
+        }
+        // The device left A's preview: the page shows what it plays.
+        EXPECT_EQ (playing, presetSource);
+        EXPECT_FALSE (preview->getToggleState());
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return view.getCabinetListKind() == 2; }, 5000));
+    }
+
+    // The next preview of A ends with the preset's source back.
+    previewOf (0, oak);
+    if (HasFatalFailure())
+        return;
+    preview->triggerClick();
+    EXPECT_TRUE (rx310test::pumpUntil (
+        [&] { return ! preview->getToggleState() && device.parameter (sourceA) == presetSource; }, 5000))
+        << "source " << device.parameter (sourceA);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Rows, RXQuickPreview,
+    ::testing::Values (QuickPreviewRow { "preview on A, click B, click A", false, false, -1, false },
+                       QuickPreviewRow { "A and B previewing from one list", false, true, -1, false },
+                       QuickPreviewRow { "a bass preview, click B, click A", true, false, -1, false },
+                       QuickPreviewRow { "a preset chosen on the device while A previews", false, false, 0, false },
+                       QuickPreviewRow { "a preset chosen on the device while B is shown", false, false, 1, false },
+                       QuickPreviewRow { "a preset chosen on the device, then preview off", false, false, 0, true }));
 
 // Quick preview of a cabinet package of the computer: the file sent is the
 // package behind the chosen item, whatever the item's text reads.

@@ -206,6 +206,71 @@ TEST_F (FilterThreadTest, StoredFavouritesResolveOnceAndToggle)
     EXPECT_FALSE (snap->mMergedList[1].isFavourite);
 }
 
+// A favourite belongs to its bank (or file): starring a slot of another bank
+// with the same name adds that one and keeps the first, in what the store saves too.
+TEST_F (FilterThreadTest, FavouritesArePerBankAndFile)
+{
+    const auto banks = impulseBanks ({ { { 1, "Room" } }, { { 1, "a.wav" } }, { { 1, "Room" } }, {} });
+    for (int b = 0; b < 4; ++b)
+        ASSERT_TRUE (filter.setDeviceUserImpulses (banks.data(), b));
+    users.getChildFile ("a.wav").create();
+    filter.setUserFolder (users);
+    CabinetEntry bank0;
+    bank0.name = "Room";
+    bank0.category = CabinetUser;
+    bank0.userBank = 0;
+    filter.setStoredFavourites ({ bank0 });
+    auto snap = waiter.run (0);
+    ASSERT_EQ (snap->mFavourites.size(), 1);
+
+    const auto entryOf = [&snap] (const juce::String& name, int bank, bool file)
+    {
+        for (const auto& e : snap->mMergedList)
+            if (e.name == name && e.userBank == bank && (e.file != juce::File()) == file)
+                return e;
+        ADD_FAILURE() << name << " " << bank;
+        return CabinetEntry();
+    };
+    const auto saved = [this]
+    {
+        juce::StringArray out;
+        for (const auto& f : filter.getStoredFavourites())
+            out.add (f.name + (f.file != juce::File() ? juce::String (" file") : " bank " + juce::String (f.userBank)));
+        out.sort (true);
+        return out.joinIntoString (", ");
+    };
+    struct Row
+    {
+        const char* what;
+        const char* name;
+        int bank;
+        bool file;
+        bool removed;
+        juce::StringArray after;
+    };
+    const Row rows[] = {
+        { "another bank's slot of that name", "Room", 2, false, false, { "Room bank 0", "Room bank 2" } },
+        { "a bank slot named like a file", "a.wav", 1, false, false, { "a.wav bank 1", "Room bank 0", "Room bank 2" } },
+        { "the file named like a bank slot",
+          "a.wav",
+          -1,
+          true,
+          false,
+          { "a.wav bank 1", "a.wav file", "Room bank 0", "Room bank 2" } },
+        { "the second bank's off again", "Room", 2, false, true, { "a.wav bank 1", "a.wav file", "Room bank 0" } },
+        { "the bank slot off again", "a.wav", 1, false, true, { "a.wav file", "Room bank 0" } },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        auto e = entryOf (r.name, r.bank, r.file);
+        EXPECT_EQ (filter.toggleFavourite (e), r.removed);
+        EXPECT_EQ (saved(), r.after.joinIntoString (", "));
+        snap = waiter.run (0);
+        EXPECT_EQ (snap->mFavourites.size(), r.after.size());
+    }
+}
+
 TEST_F (FilterThreadTest, SearchTable)
 {
     const juce::StringArray layouts { " -- ", "2x12", "4x12" };
