@@ -427,50 +427,48 @@ void FilterThread::setMergedList (const juce::Array<CabinetEntry>& list, int num
 //==============================================================================
 void FilterThread::setLocationFilter (int location, bool shown)
 {
-    if (! validFlagIndex (location))
-        return;
-    std::lock_guard<std::mutex> lock (mSourceMutex);
-    mSources->mLocationFilter[(size_t) location] = shown;
+    setFlag (&Sources::mLocationFilter, location, shown);
 }
 
 bool FilterThread::getLocationFilter (int location) const
 {
-    if (! validFlagIndex (location))
-        return false;
-    std::lock_guard<std::mutex> lock (mSourceMutex);
-    return mSources->mLocationFilter[(size_t) location];
+    return flag (&Sources::mLocationFilter, location);
 }
 
 void FilterThread::setCategoryFilter (int category, bool shown)
 {
-    if (! validFlagIndex (category))
-        return;
-    std::lock_guard<std::mutex> lock (mSourceMutex);
-    mSources->mCategoryFilter[(size_t) category] = shown;
+    setFlag (&Sources::mCategoryFilter, category, shown);
 }
 
 bool FilterThread::getCategoryFilter (int category) const
 {
-    if (! validFlagIndex (category))
-        return false;
-    std::lock_guard<std::mutex> lock (mSourceMutex);
-    return mSources->mCategoryFilter[(size_t) category];
+    return flag (&Sources::mCategoryFilter, category);
 }
 
 void FilterThread::setCategoryHidden (int category, bool hidden)
 {
-    if (! validFlagIndex (category))
-        return;
-    std::lock_guard<std::mutex> lock (mSourceMutex);
-    mSources->mCategoryHidden[(size_t) category] = hidden;
+    setFlag (&Sources::mCategoryHidden, category, hidden);
 }
 
 bool FilterThread::isCategoryHidden (int category) const
 {
-    if (! validFlagIndex (category))
+    return flag (&Sources::mCategoryHidden, category);
+}
+
+void FilterThread::setFlag (FlagRow row, int index, bool value)
+{
+    if (! validFlagIndex (index))
+        return;
+    std::lock_guard<std::mutex> lock (mSourceMutex);
+    ((*mSources).*row)[(size_t) index] = value;
+}
+
+bool FilterThread::flag (FlagRow row, int index) const
+{
+    if (! validFlagIndex (index))
         return false;
     std::lock_guard<std::mutex> lock (mSourceMutex);
-    return mSources->mCategoryHidden[(size_t) category];
+    return ((*mSources).*row)[(size_t) index];
 }
 
 void FilterThread::setFavouritesFilter (bool shown)

@@ -130,6 +130,11 @@ public:
 
 private:
     struct Sources;
+    // A row of three flags (one a location or category) in the sources, read
+    // and set under the sources' lock; an index outside the row reads false.
+    using FlagRow = std::array<bool, 3> Sources::*;
+    void setFlag (FlagRow row, int index, bool value);
+    bool flag (FlagRow row, int index) const;
     struct PassInput;
     struct PassOutput;
 
