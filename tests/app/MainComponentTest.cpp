@@ -316,6 +316,15 @@ TEST (MainMenus, NamesAndItemsFollowTheState)
     s.deviceType = DeviceTypeLumo;
     EXPECT_EQ (rows (buildMainMenu (MenuDevice, s)),
                (std::vector<MenuRow> { { 1, "030F6703 - Lumo", true, true }, { 2, "Right - RX-310", true, false } }));
+    // Each device that identified itself names its own kind, selected or not.
+    s.devices = list ({ { DeviceTypeRX310, "030F6703", "030F6703", "", DeviceTypeLumo },
+                        { DeviceTypeRX310, "B2", "Right", "", DeviceTypeRX310 } });
+    s.selectedSerial = "B2";
+    s.deviceType = DeviceTypeRX310;
+    EXPECT_EQ (rows (buildMainMenu (MenuDevice, s)),
+               (std::vector<MenuRow> { { 1, "030F6703 - Lumo", true, false }, { 2, "Right - RX-310", true, true } }));
+    s.selectedSerial = "030F6703"; // its link opens again with the listed type
+    EXPECT_EQ (rows (buildMainMenu (MenuDevice, s))[0].text, "030F6703 - Lumo");
     s.devices.clear();
     EXPECT_TRUE (rows (buildMainMenu (MenuDevice, s)).empty());
 }
