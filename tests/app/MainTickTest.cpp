@@ -641,11 +641,15 @@ TEST_F (MainTick, RequestedCheckWaitsForTheIdentification)
             s.presetNamesComplete = c.identifiedAfter >= 0 && t >= c.identifiedAfter;
             runMainTick (s, st, effects);
             if (effects.calls.isEmpty())
+            {
                 EXPECT_EQ (effects.text, waiting) << t;
+            }
         }
         EXPECT_EQ (effects.calls.joinIntoString ("|"), c.shown);
         if (c.identifiedAfter < 0)
+        {
             EXPECT_GE (s.now - ended, checkWaitsForIdentificationMs) << "held up to the bound";
+        }
     }
 }
 

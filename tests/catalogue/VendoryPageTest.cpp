@@ -410,7 +410,9 @@ TEST_F (VendoryPageTest, ACatalogueRunItDidNotAskForKeepsTheUsersPlace)
             const int before = passes.count;
             action();
             if (! rx)
+            {
                 ASSERT_TRUE (rx310test::pumpUntil ([&] { return passes.count > before; }, 10000));
+            }
             page->timerTick();
         };
         ASSERT_TRUE (listsTheCatalogue (*page));
