@@ -101,6 +101,16 @@ MainTickSnapshot connected (int type, int major = 4, int minor = 0)
     return s;
 }
 
+// Effects whose firmware folder holds (or not) a newer file of that version.
+RecordingEffects withNewerFirmwareFile (bool found, int major, int minor)
+{
+    RecordingEffects effects;
+    effects.newerFirmware = found;
+    effects.newerMajor = major;
+    effects.newerMinor = minor;
+    return effects;
+}
+
 class MainTick : public ::testing::Test
 {
 protected:
@@ -477,10 +487,7 @@ TEST_F (MainTick, OffersInOrder)
         auto s = connected (DeviceTypeRX310);
         s.applicationItemStatus = c.app;
         s.firmwareItemStatus = c.firmware;
-        RecordingEffects effects;
-        effects.newerFirmware = c.newerFile;
-        effects.newerMajor = 3;
-        effects.newerMinor = 5;
+        auto effects = withNewerFirmwareFile (c.newerFile, 3, 5);
         MainTickState st;
         st.mUpdateResultsReady = true;
         runMainTick (s, st, effects);
@@ -627,10 +634,7 @@ TEST_F (MainTick, RequestedCheckWaitsForTheIdentification)
         s.presetNamesComplete = false; // a Lumo waits for its names
         s.firmwareItemStatus = c.firmwareStatus;
         s.appUpdateCheckRequested = s.firmwareCheckRequested = true;
-        RecordingEffects effects;
-        effects.newerFirmware = c.newerFile;
-        effects.newerMajor = 4;
-        effects.newerMinor = 7;
+        auto effects = withNewerFirmwareFile (c.newerFile, 4, 7);
         MainTickState st;
         st.mUpdateResultsReady = true;
         st.mUpdateCheckCounter = 1;
