@@ -160,6 +160,10 @@ std::unique_ptr<DialogRunner> createDialogRunner();
 DialogRunner& runner();
 void setRunner (DialogRunner* scripted);
 
+// Whether choosers may be the desktop's own (the default); off, JUCE's own
+// window is shown wherever the desktop has one (tests that look at it).
+void setDesktopChoosers (bool allowed);
+
 // Where the frame's links go: the shell hands its launcher over; until then
 // they open in the default browser.
 using LinkOpener = std::function<void (const juce::URL&)>;

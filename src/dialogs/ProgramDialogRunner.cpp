@@ -13,6 +13,8 @@ namespace dialogs
 {
 namespace
 {
+bool desktopChoosers = true;
+
 // Centres a window that is not one of the framed ones over the parent.
 void centreOver (juce::Component& window, juce::Component* parent)
 {
@@ -270,7 +272,7 @@ public:
         standIn.setVisible (true);
         standIn.enterModalState (false);
         // Entered after the stand-in, so JUCE's own chooser window lies above it.
-        juce::FileChooser chooser (choice.title, choice.start, choice.patterns, true);
+        juce::FileChooser chooser (choice.title, choice.start, choice.patterns, desktopChoosers);
         chooser.launchAsync (flags, [&answer] (const juce::FileChooser& done) { answer = done.getResult(); });
         while (! answer.has_value() && standIn.isCurrentlyModal (false))
             if (! juce::MessageManager::getInstance()->runDispatchLoopUntil (chooserSliceMs))
@@ -400,6 +402,11 @@ DialogRunner& runner()
 void setRunner (DialogRunner* scripted)
 {
     scriptedRunner = scripted;
+}
+
+void setDesktopChoosers (bool allowed)
+{
+    desktopChoosers = allowed;
 }
 std::unique_ptr<KestruneMessageWindow> makeMessageWindow (const MessageRequest& request)
 {

@@ -189,26 +189,30 @@ private:
 } // namespace
 
 // A close while the desktop's chooser is up ends it as cancelled, and the
-// outside chooser program with it (JUCE's own window without one); the
-// program then ends within its usual bound.
+// outside chooser program with it (zenity or kdialog where installed);
+// JUCE's own window goes the same way.
 TEST (DialogRunner, AChooserEndsWithACloseAndItsProgramWithIt)
 {
     const auto start = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    for (const auto kind : { dialogs::FileChoice::Kind::folder, dialogs::FileChoice::Kind::fileToSave })
-    {
-        CloseWhenTheChooserShows closer;
-        const auto chosen = dialogs::runner().chooseFile (
-            nullptr, { kind, "Pick nothing", start.getChildFile ("preset.brp"), "*.brp", true });
-        EXPECT_TRUE (closer.shown) << "the chooser never showed";
-        EXPECT_EQ (chosen, juce::File());
-        EXPECT_FALSE (PageModalScope::isActive());
-        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
-        EXPECT_EQ (! closer.outside.empty(), juce::FileChooser::isPlatformDialogAvailable());
-        for (const int pid : closer.outside)
+    for (const bool desktop : { true, false })
+        for (const auto kind : { dialogs::FileChoice::Kind::folder, dialogs::FileChoice::Kind::fileToSave })
         {
-            int status = 0;
-            EXPECT_TRUE (pumpUntil ([&] { return waitpid (pid, &status, WNOHANG) == pid; }, 5000))
-                << "the outside chooser " << pid << " outlived the close";
+            SCOPED_TRACE (desktop ? "the desktop's chooser where there is one" : "JUCE's own window");
+            dialogs::setDesktopChoosers (desktop);
+            CloseWhenTheChooserShows closer;
+            const auto chosen = dialogs::runner().chooseFile (
+                nullptr, { kind, "Pick nothing", start.getChildFile ("preset.brp"), "*.brp", true });
+            EXPECT_TRUE (closer.shown) << "the chooser never showed";
+            EXPECT_EQ (chosen, juce::File());
+            EXPECT_FALSE (PageModalScope::isActive());
+            EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+            EXPECT_EQ (! closer.outside.empty(), desktop && juce::FileChooser::isPlatformDialogAvailable());
+            for (const int pid : closer.outside)
+            {
+                int status = 0;
+                EXPECT_TRUE (pumpUntil ([&] { return waitpid (pid, &status, WNOHANG) == pid; }, 5000))
+                    << "the outside chooser " << pid << " outlived the close";
+            }
         }
-    }
+    dialogs::setDesktopChoosers (true);
 }
