@@ -80,6 +80,20 @@ TEST_F (Shell, SetViewBuildsTheFamilysPage)
     controller().setDeviceType (DeviceTypeRX310);
     m.setView (ViewEditor);
     EXPECT_EQ (pageClass(), "RXComponent");
+    // A device listed as an RX-310 that identified itself as a Lumo while the
+    // RX page was up (a switch the tick saw only once it was done): the same
+    // view becomes the Lumo's page; the listed type alone changes nothing.
+    controller().setSerialNumber ("L1");
+    controller().rememberIdentifiedType ("L1", DeviceTypeLumo);
+    m.setView (ViewEditor);
+    EXPECT_EQ (pageClass(), "RXComponent") << "not identified as that type yet";
+    controller().setDeviceType (DeviceTypeLumo);
+    m.setView (ViewEditor);
+    EXPECT_EQ (pageClass(), "LumoComponent");
+    controller().setDeviceType (DeviceTypeRX310);
+    m.setView (ViewEditor);
+    EXPECT_EQ (pageClass(), "LumoComponent") << "a link opening again with the listed type";
+    controller().setSerialNumber ({});
 
     // The arcade editor does not exist for the RX family: no page, no crash.
     m.setView (ViewArcade);
