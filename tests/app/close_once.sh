@@ -96,13 +96,21 @@ run backup "$simulated" oldlumoslow title:5B000001 white:100,240 click:500,385 \
   "file:@HOME@/data/Kestrunex/Presets/Backup/5B000001"
 
 # A folder chooser up (Folders, "Select user impulse directory"): the desktop's
-# own, an outside program (zenity, which tools/setup.sh test installs), and
-# JUCE's own window where the program finds no such program on its PATH.
+# own, an outside program (zenity, which tools/setup.sh test installs, or
+# kdialog, taken in a KDE session), and JUCE's own window where the program
+# finds no such program on its PATH.
+found=0
 if command -v zenity >/dev/null; then
-  run chooser-outside "$app" "" grey:5,100 menu:$folders_menu pick:$folders_impulses "window:Select the folder"
-else
-  echo "chooser-outside: zenity is not installed (tools/setup.sh test installs it): case left out"
+  found=1
+  KDE_FULL_SESSION= run chooser-zenity "$app" "" grey:5,100 menu:$folders_menu pick:$folders_impulses \
+    "window:Select the folder"
 fi
+if command -v kdialog >/dev/null; then
+  found=1
+  KDE_FULL_SESSION=true run chooser-kdialog "$app" "" grey:5,100 menu:$folders_menu pick:$folders_impulses \
+    "window:Select the folder"
+fi
+[ $found -eq 1 ] || echo "chooser-outside: neither zenity nor kdialog is installed (tools/setup.sh test installs zenity): case left out"
 mkdir -p "$work/no-choosers"
 CASE_PATH=$work/no-choosers run chooser-own "$app" "" grey:5,100 menu:$folders_menu pick:$folders_impulses \
   "window:Select the folder"
