@@ -14,11 +14,10 @@ calls='showMessageBox|runModalLoop|runDispatchLoopUntil|showModalDialog|showOkCa
 # count  file  call  (why it keeps the rule)
 allowed='
 8 src/dialogs/ProgramDialogRunner.cpp runModalLoop      the runner: PageHoldingRunner holds the page around each
+1 src/dialogs/ProgramDialogRunner.cpp runDispatchLoopUntil  the chooser of the runner: held as the others, ended with its stand-in
 1 src/app/ProgramDialogs.cpp runModalLoop               the shell blocking helper: MainComponent::runBlocking holds the page
 1 src/managers/ManagerWindows.cpp runModalLoop          ManagerWindows::runAlert: a PageModalScope around the loop
 1 src/ui/widgets/popupmenu/BrevPopupMenu.cpp runModalLoop  the synchronous menu: a PageModalScope around the loop
-1 src/controller/MainTraitementFat.cpp browseForDirectory   Folders menu: MainComponent::menuItemSelected holds a PageModalScope
-1 src/editors/lumo/LumoArcadeWindows.cpp browseForFileToSave  its one caller holds a PageModalScope (LumoArcadeCommands.cpp)
 '
 
 declare -A limit

@@ -11,6 +11,8 @@ packages=(cmake ninja-build g++ pkg-config ccache juce-modules-source libgtest-d
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev
   libxext-dev libxcomposite-dev libasound2-dev libwebkit2gtk-4.0-dev libgtk-3-dev
   libbenchmark-dev xvfb xauth fonts-dejavu-core python3 libxtst6 libxtst-dev libsecret-1-dev clang-format)
+# The tests also close the program while the desktop's own chooser (an outside program) is up.
+[ "$mode" = test ] && packages+=(zenity)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

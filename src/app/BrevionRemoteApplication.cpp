@@ -5,6 +5,7 @@
 #include "app/RemoteWindow.h"
 #include "base/DebugLog.h"
 #include "controller/MainTraitement.h"
+#include "dialogs/DialogRunner.h"
 #include "dialogs/MigrationWindow.h"
 
 BrevionRemoteApplication::BrevionRemoteApplication() = default;
@@ -36,6 +37,15 @@ void BrevionRemoteApplication::initialise (const juce::String& commandLine)
     messageloop::start();
     routePresetAlertsThroughRunner();
     MainTraitement::createInstance();
+    // Every folder the menus and pages ask for is chosen in the desktop's
+    // chooser, which a close ends.
+    MainTraitement::getInstance()->setFolderChooser (
+        [] (const juce::File& start, juce::File& chosen)
+        {
+            chosen = dialogs::runner().chooseFile (
+                nullptr, { dialogs::FileChoice::Kind::folder, "Select the folder", start, "*", false });
+            return chosen != juce::File();
+        });
     MainTraitement::getInstance()->start();
     mMainWindow.reset();
     mMainWindow = std::make_unique<RemoteWindow>();

@@ -171,7 +171,17 @@ void MainComponent::setView (int view)
             mDeferredView = view;
         return;
     }
-    if (view != mCurrentView)
+    auto* controller = MainTraitement::getInstance();
+    const int deviceType = controller != nullptr ? controller->deviceType() : DeviceTypeNone;
+    // A device that identified itself as the other family while the page was
+    // still built for the type it was listed with (a switch the tick saw only
+    // once it was done): the same view is built again for it. A listed type
+    // not yet confirmed changes no page.
+    const bool otherFamily = mCurrentPage != nullptr && mCurrentView != ViewIdle && controller != nullptr
+                             && controller->identifiedType (controller->serialNumber()) == deviceType
+                             && (isRXFamily (deviceType) || isLumoFamily (deviceType))
+                             && isRXFamily (deviceType) != isRXFamily (mPageDeviceType);
+    if (view != mCurrentView || otherFamily)
     {
         juce::MouseCursor::showWaitCursor();
         mCurrentView = view;
@@ -179,8 +189,6 @@ void MainComponent::setView (int view)
         mCurrentPage.reset();
     }
 
-    auto* controller = MainTraitement::getInstance();
-    const int deviceType = controller != nullptr ? controller->deviceType() : DeviceTypeNone;
     if (! isRXFamily (deviceType) && ! isLumoFamily (deviceType) && mCurrentView != ViewIdle)
         return;
     if (mCurrentPage != nullptr)
@@ -189,6 +197,7 @@ void MainComponent::setView (int view)
     mCurrentPage = createPage (mCurrentView, deviceType, mGUISize, *this);
     if (mCurrentPage == nullptr)
         return;
+    mPageDeviceType = deviceType;
     if (mCurrentView == ViewIdle)
         mIdleComponent = static_cast<IdleComponent*> (mCurrentPage.get());
 

@@ -194,6 +194,7 @@ private:
     std::unique_ptr<ShellLauncher> mLauncher;
     std::unique_ptr<MainTickEffects> mTickEffects;
     std::unique_ptr<juce::Component> mCurrentPage;
+    int mPageDeviceType = 0; // the device type mCurrentPage was built for
     std::unique_ptr<juce::Component> mTopComponent;
     std::unique_ptr<HoverTooltips> mTooltips;
 

@@ -182,6 +182,7 @@ MainTickSnapshot MainComponent::takeSnapshot() const
     s.deviceName = c->deviceName();
     s.userLogin = gUserLogin.get();
     s.deviceType = c->deviceType();
+    s.shownDeviceType = c->shownDeviceType();
     s.deviceMode = c->deviceMode();
     s.deviceSeen = c->deviceSeen();
     s.firmwareMajor = c->firmwareVersionMajor();

@@ -32,9 +32,12 @@ juce::PopupMenu buildMainMenu (int index, const MainMenuState& state)
         {
             auto device = state.devices.getReference (i);
             const bool selected = device.serial == state.selectedSerial;
-            // The listing keeps the type the USB enumeration gave; the linked
-            // device's identification names its model (as the title does).
-            if (selected && state.deviceType != DeviceTypeNone)
+            // The listing keeps the type the USB enumeration gave: a device
+            // that identified itself names its own model (as the title does),
+            // the selected one at least the type it was selected with.
+            if (device.identifiedType != DeviceTypeNone)
+                device.type = device.identifiedType;
+            else if (selected && state.deviceType != DeviceTypeNone)
                 device.type = state.deviceType;
             menu.addItem (i + 1, getDeviceMenuText (device), true, selected);
         }

@@ -8,12 +8,9 @@
 
 juce::String buildWindowTitle (int deviceType, const juce::String& deviceName, const juce::String& userLogin)
 {
-    juce::String title ("Brevion ");
-    const auto model = MainTraitement::getDeviceModelName (deviceType);
-    if (model.isNotEmpty())
-        title << model << " - " << deviceName;
-    else
-        title << "Remote";
+    auto title = MainTraitement::getDeviceModelName (deviceType).isNotEmpty()
+                     ? MainTraitement::getDeviceTitle (deviceType, deviceName)
+                     : juce::String ("Brevion Remote");
     if (userLogin.isNotEmpty())
         title << " - " << userLogin;
     return title;
@@ -66,7 +63,8 @@ public:
             fx.setWindowTitle (MainTickTexts::noDeviceTitle);
             return waitingForDevice();
         }
-        fx.setWindowTitle (buildWindowTitle (s.deviceType, s.deviceName, s.userLogin));
+        fx.setWindowTitle (
+            buildWindowTitle (s.shownDeviceType != 0 ? s.shownDeviceType : s.deviceType, s.deviceName, s.userLogin));
 
         if (s.serial.isEmpty() || ! s.deviceSeen)
             return waitingForDevice();
@@ -123,15 +121,32 @@ private:
     // The device gates end the tick before the update steps. A check the user
     // asked for (Help, "Check for updates") is answered all the same: its
     // connection windows, then the application's offer or "No update
-    // available.". Firmware offers and the automatic check wait for a device.
+    // available.". Firmware offers and the automatic check wait for a device;
+    // a device being identified is waited for (within a bound), so the check
+    // ends with its firmware result.
     void waitingForDevice()
     {
         connectionResult();
         connectionWatch();
         if (st.mUpdateCheckCounter != 0 && ! updatesHeldBack() && ! s.updateThreadRunning && st.mUpdateResultsReady
-            && ! fx.isDialogOpen() && ! offerApplication())
+            && ! fx.isDialogOpen() && ! offerApplication() && ! heldForIdentification())
             concludeOffers();
         waiting();
+    }
+
+    // The selected device reports and has not told all it is yet.
+    bool identifying() const
+    {
+        return s.numDevices > 0 && s.serial.isNotEmpty() && s.deviceSeen && ! identificationDone();
+    }
+
+    bool heldForIdentification()
+    {
+        if (! identifying())
+            return false;
+        if (st.mCheckHeldSince == 0)
+            st.mCheckHeldSince = s.now;
+        return s.now - st.mCheckHeldSince < checkWaitsForIdentificationMs;
     }
 
     bool identificationDone() const
@@ -184,6 +199,7 @@ private:
             fx.showUpdateWindow (UpdateNothingFound, true, WindowNoUpdate);
         st.mUpdateCheckCounter = 0;
         st.mUpdateResultsReady = false;
+        st.mCheckHeldSince = 0;
     }
 
     bool updateChecksAndOffers()

@@ -15,7 +15,8 @@ struct MainTickSnapshot
     int numDevices = 0;
     juce::String serial, deviceName, userLogin;
     int deviceType = 0;
-    int deviceMode = 0; // DeviceMode
+    int shownDeviceType = 0; // the kind the title names; 0: deviceType
+    int deviceMode = 0;      // DeviceMode
     bool deviceSeen = false;
     int firmwareMajor = 255, firmwareMinor = 255;
     juce::int64 firstReportTime = 0;
@@ -59,6 +60,9 @@ struct MainTickState
     int mConnectResult = -1; // ConnectOutcome
     std::atomic<bool> mUpdateResultsReady { false };
     int mUpdateCheckCounter = 0;
+    // When a user's check that had ended first waited for the device's
+    // identification (0: not waiting).
+    juce::int64 mCheckHeldSince = 0;
     bool mRequiredFirmwareOffered = false;
     std::atomic<bool> mConnectionWindowShown { false };
     bool mSerialWriterRequested = false;
@@ -135,6 +139,10 @@ inline const char* const migrate = "You need to update your firmware to use this
 inline const char* const checkingPresets = "Checking presets backup...";
 inline const char* const noDeviceTitle = "Brevion Remote RX310 ";
 } // namespace MainTickTexts
+
+// The longest a user's update check that has ended waits for the device's
+// identification before it concludes without the device's firmware.
+inline constexpr int checkWaitsForIdentificationMs = 20000;
 
 // The window title for a device type, device name and account e-mail.
 juce::String buildWindowTitle (int deviceType, const juce::String& deviceName, const juce::String& userLogin);

@@ -66,8 +66,19 @@ void CabElement::show (int row, const CatalogueProduct& product, const LumoRowGe
     mInfoButton.setBounds (geometry.infoButton);
     mDownloadButton->setScale ((float) (kRowDownloadScale * scale));
     mDownloadButton->setBounds (geometry.downloadButton);
+    // The animation belongs to the cabinet being fetched: an element handed
+    // to another row stops it, the element that shows that cabinet runs it.
     if (frame.has_value())
+    {
+        mDownloadButton->stopTimer();
         mDownloadButton->showFrame (*frame);
+    }
+    else
+    {
+        if (! mDownloadButton->isTimerRunning())
+            mDownloadButton->startTimer (kTimerIntervalMs);
+        mDownloadButton->updateFrame();
+    }
     mDownloadCaption.setFont (BrevionAssets::font (BrevionAssets::Face::sansBold, downloadCaptionFontHeight (scale)));
     mDownloadCaption.setBounds (downloadCaptionArea (geometry.downloadButton, scale));
     mDownloadCaption.setText (downloadCaption (mDownloadButton->getCurrentFrame()), juce::dontSendNotification);

@@ -30,7 +30,7 @@ public:
     ~CabElement() override;
 
     // Shows a row: texts, the places of the row geometry, the scale s, and the
-    // download frame (none: the button animates by itself).
+    // download frame (none: the button follows the download's progress).
     void show (int row, const CatalogueProduct& product, const LumoRowGeometry& geometry, double scale,
                std::optional<int> frame);
 

@@ -92,13 +92,13 @@ LumoRowGeometry lumoRowGeometry (int numRows, int rowHeight, double scale)
 }
 
 std::optional<int> lumoRowFrame (const juce::String& rowName, const juce::String& loadedPreviewName,
-                                 bool downloadRunning)
+                                 const juce::String& downloadingName)
 {
-    if (rowName.isEmpty() || rowName != loadedPreviewName)
+    if (rowName.isEmpty())
         return 0;
-    if (! downloadRunning)
-        return kDownloadLastFrame;
-    return std::nullopt;
+    if (rowName == downloadingName)
+        return std::nullopt;
+    return rowName == loadedPreviewName ? kDownloadLastFrame : 0;
 }
 
 StarVisibility starHover (StarPage page, double scale, bool rated, int sourceStar, juce::Point<int> pointer)

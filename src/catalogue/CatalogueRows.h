@@ -57,9 +57,11 @@ struct LumoRowGeometry
 };
 LumoRowGeometry lumoRowGeometry (int numRows, int rowHeight, double scale);
 
-// The Lumo row button's frame; nullopt leaves it animating by itself.
+// The Lumo row button's frame: nullopt animates it from the download's
+// progress (the row of the cabinet being fetched, empty when none is), the
+// last frame on the loaded preview's row, else the first.
 std::optional<int> lumoRowFrame (const juce::String& rowName, const juce::String& loadedPreviewName,
-                                 bool downloadRunning);
+                                 const juce::String& downloadingName);
 
 // Hover stars: which of the five to show (true), hide (false) or leave.
 using StarVisibility = std::array<std::optional<bool>, 5>;

@@ -67,6 +67,13 @@ juce::Array<CatalogueProduct> cabinetList (const CatalogueCategory& category,
     return list;
 }
 
+bool sameCategoryRows (const juce::Array<CatalogueCategory>& a, const juce::Array<CatalogueCategory>& b)
+{
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(),
+                       [] (const CatalogueCategory& x, const CatalogueCategory& y)
+                       { return x.catID == y.catID && x.catName == y.catName; });
+}
+
 int nextRow (int selectedRow, int numRows)
 {
     if (numRows <= 0)

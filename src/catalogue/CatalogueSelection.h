@@ -34,6 +34,10 @@ juce::Array<CatalogueProduct> cabinetList (const CatalogueCategory& category,
                                            const juce::Array<CatalogueProduct>& catalogue,
                                            const juce::Array<CabinetEntry>* filteredMakerCabinets);
 
+// Both lists name the same categories in the same order (their counts,
+// descriptions and cabinets may differ).
+bool sameCategoryRows (const juce::Array<CatalogueCategory>& a, const juce::Array<CatalogueCategory>& b);
+
 // "Next Cab" and "Previous Cab" wrap around; an empty list gives -1 (list mode).
 int nextRow (int selectedRow, int numRows);
 int previousRow (int selectedRow, int numRows);

@@ -188,7 +188,7 @@ public:
         const double s = mPage.mScale;
         const auto product = rowOrEmpty (mPage.mProducts, row);
         element->show (row, product, lumoRowGeometry (getNumRows(), mPage.mCabList.getRowHeight(), s), s,
-                       lumoRowFrame (product.name, mPage.mController.previewCabinetName(), mPage.mPort->isRunning()));
+                       lumoRowFrame (product.name, mPage.mController.previewCabinet().name, mPage.downloadingName()));
         element->setSelected (selected);
         return element;
     }
@@ -200,19 +200,15 @@ private:
         mPage.downloadPreview (mPage.mSelectedProduct);
     }
     // The account check may run a nested loop in which the list is rebuilt
-    // (its row elements deleted) or the page goes: the row is found again by
-    // its cabinet afterwards.
+    // (its row elements deleted) or the page goes. The rows are shown again
+    // afterwards: the one holding the requested cabinet animates, wherever
+    // it now stands.
     void downloadAndAnimate (int row)
     {
-        const int productId = rowOrEmpty (mPage.mProducts, row).id;
         juce::Component::SafePointer<juce::Component> page (&mPage);
         download (row);
         if (page == nullptr)
             return;
-        const int again = productId > 0 ? reselectRow (mPage.mProducts, productId) : -1;
-        if (auto* element = dynamic_cast<CabElement*> (mPage.mCabList.getComponentForRowNumber (again)))
-            if (! element->downloadButton().isTimerRunning())
-                element->downloadButton().startTimer (kTimerIntervalMs);
         mPage.mCabList.updateContent();
     }
     VendoryPage& mPage;
@@ -515,25 +511,53 @@ void VendoryPage::takeCategories()
 {
     if (! gServerReachable || ! gUserLoggedIn)
         return;
-    mCategories = onlineThreads().internetInfos.getCatalogueCategories();
+    auto categories = onlineThreads().internetInfos.getCatalogueCategories();
+    if (! sameCategoryRows (mCategories, categories))
+        mCategoryRowsChanged = true;
+    mCategories = std::move (categories);
     mCategoriesArrived = true;
 }
 
 void VendoryPage::refreshCatalogueLists()
 {
+    // A catalogue run the page did not ask for (the start-up refresh) that
+    // leaves the categories as they were leaves the user where they are:
+    // category, search, filters, list or details, title. Only new rows start
+    // the page again at its first category.
+    const int shownCategory = mCategoryList.getSelectedRow();
+    const bool keepPlace = ! std::exchange (mCategoryRowsChanged, false) && shownCategory >= 0;
     mCategoryList.updateContent();
-    mCategoryList.selectRow (0);
-    applyCategoryFilter (mCategoryList.getSelectedRow());
+    if (keepPlace)
+    {
+        selectCategory (shownCategory);
+        rebuildCabinetList (shownCategory, true);
+        mCategoryList.repaint();
+    }
+    else
+    {
+        mCategoryList.selectRow (0);
+        applyCategoryFilter (mCategoryList.getSelectedRow());
+    }
     mCabList.updateContent();
-    mTitle.setText (mSelectedCategory.catName, juce::dontSendNotification);
-    mDescription.setText (descriptionText (mSelectedCategory.catDescription), juce::dontSendNotification);
+    // The details keep their cabinet's name as the title.
+    if (mSelectedRow < 0)
+    {
+        mTitle.setText (mSelectedCategory.catName, juce::dontSendNotification);
+        mDescription.setText (descriptionText (mSelectedCategory.catDescription), juce::dontSendNotification);
+    }
 }
 
 void VendoryPage::applyCategoryFilter (int categoryRow)
 {
+    rebuildCabinetList (categoryRow, false);
+}
+
+void VendoryPage::rebuildCabinetList (int categoryRow, bool keepListPlace)
+{
     // A running filter pass reports when it ends; the list is rebuilt then.
     if (! mLayout.rx && (categoryRow < 0 || onlineThreads().filter.mState == 1))
         return;
+    const int listedId = keepListPlace ? rowOrEmpty (mProducts, mCabList.getSelectedRow()).id : 0;
     mSelectedCategory = rowOrEmpty (mCategories, categoryRow);
     // The Lumo list is what the filter passes; before its first pass that is nothing.
     const juce::Array<CabinetEntry> nothingPassed;
@@ -546,10 +570,12 @@ void VendoryPage::applyCategoryFilter (int categoryRow)
                              : filtered ? &snapshot->mFilteredMakerList
                                         : &nothingPassed);
     // While a cabinet's details are up, "Download", the picture and the stars
-    // stay on that cabinet; the list alone starts again at its top.
+    // stay on that cabinet; the list alone starts again at its top, unless
+    // the rebuild keeps the user's place: then the listed cabinet stays selected.
     const int shownRow = mSelectedRow >= 0 ? reselectRow (mProducts, mSelectedProduct.id) : -1;
+    const int listedRow = listedId > 0 ? juce::jmax (0, reselectRow (mProducts, listedId)) : 0;
     if (mSelectedRow < 0)
-        mSelectedProduct = rowOrEmpty (mProducts, 0);
+        mSelectedProduct = rowOrEmpty (mProducts, listedRow);
     else if (shownRow >= 0)
     {
         mSelectedProduct = mProducts.getReference (shownRow);
@@ -558,10 +584,18 @@ void VendoryPage::applyCategoryFilter (int categoryRow)
     if (! mLayout.rx)
     {
         mSearchLabel.setText (availableItemsText (mProducts.size()), juce::dontSendNotification);
-        mCabList.selectRow (juce::jmax (0, shownRow));
+        mCabList.selectRow (shownRow >= 0 ? shownRow : listedRow);
     }
+    else if (keepListPlace && mSelectedRow < 0)
+        mCabList.selectRow (listedRow);
     mCabList.updateContent();
     mCabList.repaint();
+}
+
+void VendoryPage::startOwnFilterPass()
+{
+    mOwnFilterPass = true;
+    onlineThreads().filter.startFiltering (1);
 }
 
 void VendoryPage::selectCategory (int categoryRow)
@@ -582,7 +616,7 @@ void VendoryPage::resetSearchFilters()
     // The emptied field shows its magnifier again.
     showClearPicture();
     onlineThreads().filter.setSearchText ({});
-    onlineThreads().filter.startFiltering (1);
+    startOwnFilterPass();
 }
 
 // A cross clears a search; a magnifier marks an empty field.
@@ -602,7 +636,7 @@ void VendoryPage::setSearchText (const juce::String& text)
     mSearchField.setText (text, juce::dontSendNotification);
     showClearPicture();
     onlineThreads().filter.setSearchText (text);
-    onlineThreads().filter.startFiltering (1);
+    startOwnFilterPass();
 }
 
 void VendoryPage::textEditorTextChanged (juce::TextEditor& editor)
@@ -688,6 +722,11 @@ void VendoryPage::refreshPreviewState()
     mCabList.repaint();
 }
 
+juce::String VendoryPage::downloadingName() const
+{
+    return mPort->isRunning() || mPreview.hasWaitingRequest() ? mPort->getRequestedName() : juce::String();
+}
+
 void VendoryPage::previewFinished (bool succeeded)
 {
     mPreview.finished (succeeded, *mPort);
@@ -723,8 +762,10 @@ void VendoryPage::timerTick()
         mCategoriesArrived = false;
         refreshCatalogueLists();
     }
+    // A pass the page started (search, toggles, a category) lists from the
+    // top; any other (a catalogue run's) keeps the listed cabinet selected.
     if (mFilterFinished.exchange (false) && onlineThreads().filter.mState != 1)
-        applyCategoryFilter (mCategoryList.getSelectedRow());
+        rebuildCabinetList (mCategoryList.getSelectedRow(), ! std::exchange (mOwnFilterPass, false));
     // The filter thread lives between passes: the spinner shows a pass running.
     if (mSearchWaitIcon != nullptr)
         mSearchWaitIcon->setVisible (onlineThreads().filter.mState == 1);
@@ -743,6 +784,16 @@ void VendoryPage::timerTick()
     mPreview.tick (*mPort);
     if (mPort->isRunning() && mPort->getProgress() < 1.0 && mSelectedRow == -1)
         mCabList.repaint();
+    // The Lumo rows show again once the loaded preview or the one coming changes.
+    if (! mLayout.rx)
+    {
+        auto rows = std::make_pair (mController.previewCabinet().name, downloadingName());
+        if (rows != mRowPreviews)
+        {
+            mRowPreviews = std::move (rows);
+            mCabList.updateContent();
+        }
+    }
 
     const bool busy = MainTraitement::isTransferBusy();
     const auto text = waitText (mPort->isRunning(), mPort->getProgress(), mPreview.hasWaitingRequest(), busy);
@@ -767,18 +818,18 @@ void VendoryPage::buttonClicked (juce::Button* button)
     {
         onlineThreads().filter.setCategoryFilter (button == &mGuitarToggle ? CabinetGuitar : CabinetBass,
                                                   button->getToggleState());
-        onlineThreads().filter.startFiltering (1);
+        startOwnFilterPass();
     }
     else if (button == &mLocalToggle)
     {
         onlineThreads().filter.setLocationFilter (LocationDevice, button->getToggleState());
         onlineThreads().filter.setLocationFilter (LocationComputer, button->getToggleState());
-        onlineThreads().filter.startFiltering (1);
+        startOwnFilterPass();
     }
     else if (button == &mOnlineToggle)
     {
         onlineThreads().filter.setLocationFilter (LocationOnline, button->getToggleState());
-        onlineThreads().filter.startFiltering (1);
+        startOwnFilterPass();
     }
     else if (button == &mVendoryButton)
     {

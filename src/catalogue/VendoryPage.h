@@ -19,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class BrevionAnimButton;
 class BrevionAnimImage;
@@ -100,6 +101,11 @@ private:
     void buttonClicked (juce::Button* button) override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
     void takeCategories();
+    // keepListPlace: the cabinet selected in the list stays selected.
+    void rebuildCabinetList (int categoryRow, bool keepListPlace);
+    void startOwnFilterPass();
+    // The cabinet whose preview is being fetched (or waits to be); empty when none.
+    juce::String downloadingName() const;
     void previewFinished (bool succeeded);
     void refreshPreviewState();
     void layoutChildren();
@@ -143,6 +149,12 @@ private:
     };
     std::unique_ptr<ThreadEars> mEars;
     bool mCategoriesArrived = false;
+    // The last categories taken name other rows than the list shows.
+    bool mCategoryRowsChanged = false;
+    bool mOwnFilterPass = false;
+    // What the Lumo rows' download pictures were last shown for: the loaded
+    // preview and the cabinet being fetched.
+    std::pair<juce::String, juce::String> mRowPreviews;
 
     // First, so that the sound controls lie below the catalogue.
     std::unique_ptr<SoundStrip> mSound;

@@ -18,7 +18,7 @@ juce::Array<ShellDevice> readDeviceList()
     juce::Array<ShellDevice> devices;
     if (auto* controller = MainTraitement::getInstance())
         for (const auto& info : controller->devices())
-            devices.add ({ info.type, info.serial, info.name, info.extraId });
+            devices.add ({ info.type, info.serial, info.name, info.extraId, controller->identifiedType (info.serial) });
     return devices;
 }
 

@@ -10,8 +10,9 @@ class MainTraitement;
 // One entry of the device list as the main window needs it.
 struct ShellDevice
 {
-    int type = 0;
+    int type = 0; // as the enumeration lists it
     juce::String serial, name, infoText;
+    int identifiedType = 0; // what the device identified itself as; 0 never
 };
 
 namespace ControllerAccess

@@ -145,6 +145,7 @@ void ControllerLinkEvents::deviceIdentified (const Identification& id)
     c.setFirmwareVersionMajor ((juce::uint8) id.firmwareMajor);
     c.setFirmwareVersionMinor ((juce::uint8) id.firmwareMinor);
     c.setDeviceType (id.type);
+    c.rememberIdentifiedType (c.serialNumber(), id.type);
     c.setDeviceIdByte2 ((juce::uint8) id.idByte2);
     c.setDeviceIdByte3 ((juce::uint8) id.idByte3);
     if (id.hasIdByte15)

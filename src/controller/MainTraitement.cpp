@@ -474,9 +474,42 @@ juce::String MainTraitement::getDeviceModelName() const
     return getDeviceModelName (mDeviceType);
 }
 
+juce::String MainTraitement::getDeviceTitle (int deviceType, const juce::String& deviceName)
+{
+    // A part not known leaves no separator behind.
+    juce::String title ("Brevion");
+    const auto model = getDeviceModelName (deviceType);
+    if (model.isNotEmpty())
+        title << " " << model;
+    if (deviceName.isNotEmpty())
+        title << (model.isNotEmpty() ? " - " : " ") << deviceName;
+    return title;
+}
+
 juce::String MainTraitement::getDeviceTitle() const
 {
-    return "Brevion " + getDeviceModelName() + " - " + mDeviceName.get();
+    return getDeviceTitle (shownDeviceType(), mDeviceName.get());
+}
+
+int MainTraitement::identifiedType (const juce::String& serial) const
+{
+    const std::lock_guard<std::mutex> lock (mIdentifiedTypesLock);
+    const auto found = mIdentifiedTypes.find (serial);
+    return found != mIdentifiedTypes.end() ? found->second : DeviceTypeNone;
+}
+
+void MainTraitement::rememberIdentifiedType (const juce::String& serial, int deviceType)
+{
+    if (serial.isEmpty() || getDeviceModelName (deviceType).isEmpty())
+        return;
+    const std::lock_guard<std::mutex> lock (mIdentifiedTypesLock);
+    mIdentifiedTypes[serial] = deviceType;
+}
+
+int MainTraitement::shownDeviceType() const
+{
+    const int identified = identifiedType (mSerialNumber.get());
+    return identified != DeviceTypeNone ? identified : mDeviceType.load();
 }
 
 void MainTraitement::setLastCabinetListText (int kind, const juce::String& text)

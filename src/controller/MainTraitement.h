@@ -5,7 +5,9 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "base/DebugLog.h"
@@ -110,7 +112,17 @@ public:
 
     juce::String getDeviceModelName() const;
     static juce::String getDeviceModelName (int deviceType);
+    // "Brevion " + model, then " - " + the unit's name when one is known.
+    static juce::String getDeviceTitle (int deviceType, const juce::String& deviceName);
     juce::String getDeviceTitle() const;
+    // The kind each device identified itself as, by serial, for the rest of
+    // the run (DeviceTypeNone for one never identified). Any thread.
+    int identifiedType (const juce::String& serial) const;
+    void rememberIdentifiedType (const juce::String& serial, int deviceType);
+    // The selected device's kind as the title and the menus name it: what it
+    // identified itself as, else the type it was selected with (the
+    // enumeration cannot tell the models apart).
+    int shownDeviceType() const;
     void resetDeviceData();
 
     // The devices found on USB (the enumeration writes them, a list at a time).
@@ -397,8 +409,9 @@ public:
     std::shared_ptr<const juce::uint8> cabinetTableOf (int deviceType, int& slots) const;
     // The ".qrl" package of a maker cabinet on the computer.
     static juce::File getQrlFile (const juce::String& name);
-    // Where chooseFolder asks the user (a native chooser unless replaced):
-    // true with the chosen folder, false when cancelled.
+    // Where chooseFolder asks the user (the shell hands the desktop's chooser
+    // over; none: nothing is chosen): true with the chosen folder, false when
+    // cancelled.
     using FolderChooser = std::function<bool (const juce::File& start, juce::File& chosen)>;
     const FolderChooser& folderChooser() const { return mFolderChooser; }
     void setFolderChooser (FolderChooser chooser) { mFolderChooser = std::move (chooser); }
@@ -616,6 +629,8 @@ private:
     bool mSavedArcadePreset = false;
     juce::String mPreviewCabinetName;
     std::function<bool (const juce::File& start, juce::File& chosen)> mFolderChooser;
+    mutable std::mutex mIdentifiedTypesLock;
+    std::map<juce::String, int> mIdentifiedTypes; // by serial, under the lock
     // The preset slot handled last by the factory reset, the backup or the check.
     std::atomic<int> mFactoryPresetIndex { 0 };
     std::atomic<int> mAsyncTask { 0 };

@@ -183,19 +183,10 @@ bool MainTraitement::chooseFolder (int which)
     if (which != 0 && which != 1)
         return false;
     const auto start = which == 1 ? mPresetFolder : mUserImpulsesFolder;
+    // The shell hands the desktop's chooser over; without one nothing is chosen.
     juce::File chosen;
-    if (mFolderChooser != nullptr)
-    {
-        if (! mFolderChooser (start, chosen))
-            return false;
-    }
-    else
-    {
-        juce::FileChooser chooser ("Select the folder", start, "*.", true);
-        if (! chooser.browseForDirectory())
-            return false;
-        chosen = chooser.getResult();
-    }
+    if (mFolderChooser == nullptr || ! mFolderChooser (start, chosen) || chosen == juce::File())
+        return false;
 
     if (which == 1)
     {

@@ -74,6 +74,21 @@ struct NameAnswer
     juce::String name; // the name typed or accepted
 };
 
+// What a chooser of the desktop asks for: a folder, or a file to save into.
+struct FileChoice
+{
+    enum class Kind
+    {
+        folder,
+        fileToSave
+    };
+    Kind kind = Kind::folder;
+    juce::String title;
+    juce::File start;
+    juce::String patterns; // the files shown, as "*.brp"
+    bool warnAboutOverwriting = false;
+};
+
 // A window that follows a device operation without blocking its caller.
 class ProgressWindow
 {
@@ -122,6 +137,12 @@ public:
     virtual NameAnswer askRename (juce::Component* parent, const NameClash& clash) = 0;
     virtual NameAnswer askReplace (juce::Component* parent, const juce::File& existingFile) = 0;
 
+    // The desktop's own chooser (an outside program such as zenity or kdialog
+    // where one is installed, JUCE's own window otherwise): the folder or file
+    // chosen, none when cancelled. A close, an Exit or a lost device ends it
+    // as cancelled, and the outside program ends with it.
+    virtual juce::File chooseFile (juce::Component* parent, const FileChoice& choice) = 0;
+
     // A progress window shown without blocking. `cancellable` adds a Cancel
     // button giving 0. onEnd runs on the message thread once the window has
     // ended, unless the returned handle was deleted first. A window asked for
@@ -138,6 +159,10 @@ std::unique_ptr<DialogRunner> createDialogRunner();
 // runner in with setRunner and takes it out again with nullptr.
 DialogRunner& runner();
 void setRunner (DialogRunner* scripted);
+
+// Whether choosers may be the desktop's own (the default); off, JUCE's own
+// window is shown wherever the desktop has one (tests that look at it).
+void setDesktopChoosers (bool allowed);
 
 // Where the frame's links go: the shell hands its launcher over; until then
 // they open in the default browser.

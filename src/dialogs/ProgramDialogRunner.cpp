@@ -7,11 +7,14 @@
 #include "ui/lookandfeel/PageModalScope.h"
 
 #include <deque>
+#include <optional>
 
 namespace dialogs
 {
 namespace
 {
+bool desktopChoosers = true;
+
 // Centres a window that is not one of the framed ones over the parent.
 void centreOver (juce::Component& window, juce::Component* parent)
 {
@@ -249,12 +252,46 @@ public:
         return answer;
     }
 
+    // JUCE's blocking chooser waits for its outside program and ends for
+    // nothing else, so a close would wait for the user to answer it. Here the
+    // chooser is launched without a loop of its own, and a modal stand-in that
+    // is never drawn holds this loop: a close, an Exit or a lost device ends
+    // it like any window, and the chooser, deleted with the call, ends its
+    // outside program.
+    juce::File chooseFile (juce::Component*, const FileChoice& choice) override
+    {
+        using Browser = juce::FileBrowserComponent;
+        const int flags = choice.kind == FileChoice::Kind::folder
+                              ? Browser::openMode | Browser::canSelectDirectories
+                              : Browser::saveMode | Browser::canSelectFiles
+                                    | (choice.warnAboutOverwriting ? Browser::warnAboutOverwriting : 0);
+        std::optional<juce::File> answer;
+        juce::Component standIn ("chooser");
+        // Visible before it goes modal: a modal component that becomes
+        // visible off the screen is dismissed at once.
+        standIn.setVisible (true);
+        standIn.enterModalState (false);
+        // Entered after the stand-in, so JUCE's own chooser window lies above it.
+        juce::FileChooser chooser (choice.title, choice.start, choice.patterns, desktopChoosers);
+        chooser.launchAsync (flags, [&answer] (const juce::FileChooser& done) { answer = done.getResult(); });
+        while (! answer.has_value() && standIn.isCurrentlyModal (false))
+            if (! juce::MessageManager::getInstance()->runDispatchLoopUntil (chooserSliceMs))
+                break; // the program quits
+        if (standIn.isCurrentlyModal (false))
+            standIn.exitModalState (0);
+        return answer.value_or (juce::File());
+    }
+
     std::unique_ptr<ProgressWindow> openProgress (juce::Component* parent, const juce::String& title,
                                                   const juce::String& message, bool cancellable,
                                                   std::function<void (int)> onEnd) override
     {
         return std::make_unique<RunnerProgress> (parent, title, message, cancellable, std::move (onEnd));
     }
+
+private:
+    // How often the chooser's loop looks whether it was answered or ended.
+    static constexpr int chooserSliceMs = 20;
 };
 //==============================================================================
 // Every blocking window holds the page that asked for it for the length of
@@ -326,6 +363,10 @@ public:
                          a = { replaceNothing, {} };
                      });
     }
+    juce::File chooseFile (juce::Component* parent, const FileChoice& choice) override
+    {
+        return held ([&] { return mTarget().chooseFile (parent, choice); }, [] (juce::File& f) { f = juce::File(); });
+    }
     std::unique_ptr<ProgressWindow> openProgress (juce::Component* parent, const juce::String& title,
                                                   const juce::String& message, bool cancellable,
                                                   std::function<void (int)> onEnd) override
@@ -361,6 +402,11 @@ DialogRunner& runner()
 void setRunner (DialogRunner* scripted)
 {
     scriptedRunner = scripted;
+}
+
+void setDesktopChoosers (bool allowed)
+{
+    desktopChoosers = allowed;
 }
 std::unique_ptr<KestruneMessageWindow> makeMessageWindow (const MessageRequest& request)
 {

@@ -190,7 +190,6 @@ SavePresetComp::SavePresetComp()
 
 SavePresetComp::~SavePresetComp()
 {
-    mChooser.reset();
     mPresetComboBox.reset();
     mSaveTargetButton.reset();
     mCancelButton.reset();
@@ -396,11 +395,8 @@ void SavePresetComp::saveToFile()
         mAskFile (start, done);
         return;
     }
-    mChooser = std::make_unique<juce::FileChooser> ("save the preset as", start,
-                                                    juce::String ("*") + dialogs::presetFileExtension, true);
-    mChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                               | juce::FileBrowserComponent::warnAboutOverwriting,
-                           [done] (const juce::FileChooser& chooser) { done (chooser.getResult()); });
+    done (dialogs::runner().chooseFile (this, { dialogs::FileChoice::Kind::fileToSave, "save the preset as", start,
+                                                juce::String ("*") + dialogs::presetFileExtension, true }));
 }
 
 void SavePresetComp::fileChosen (const juce::File& chosen)

@@ -69,5 +69,4 @@ private:
 
     int mDeviceType = 0;
     FileAsker mAskFile;
-    std::unique_ptr<juce::FileChooser> mChooser;
 };

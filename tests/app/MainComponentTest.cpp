@@ -80,6 +80,20 @@ TEST_F (Shell, SetViewBuildsTheFamilysPage)
     controller().setDeviceType (DeviceTypeRX310);
     m.setView (ViewEditor);
     EXPECT_EQ (pageClass(), "RXComponent");
+    // A device listed as an RX-310 that identified itself as a Lumo while the
+    // RX page was up (a switch the tick saw only once it was done): the same
+    // view becomes the Lumo's page; the listed type alone changes nothing.
+    controller().setSerialNumber ("L1");
+    controller().rememberIdentifiedType ("L1", DeviceTypeLumo);
+    m.setView (ViewEditor);
+    EXPECT_EQ (pageClass(), "RXComponent") << "not identified as that type yet";
+    controller().setDeviceType (DeviceTypeLumo);
+    m.setView (ViewEditor);
+    EXPECT_EQ (pageClass(), "LumoComponent");
+    controller().setDeviceType (DeviceTypeRX310);
+    m.setView (ViewEditor);
+    EXPECT_EQ (pageClass(), "LumoComponent") << "a link opening again with the listed type";
+    controller().setSerialNumber ({});
 
     // The arcade editor does not exist for the RX family: no page, no crash.
     m.setView (ViewArcade);
@@ -316,6 +330,15 @@ TEST (MainMenus, NamesAndItemsFollowTheState)
     s.deviceType = DeviceTypeLumo;
     EXPECT_EQ (rows (buildMainMenu (MenuDevice, s)),
                (std::vector<MenuRow> { { 1, "030F6703 - Lumo", true, true }, { 2, "Right - RX-310", true, false } }));
+    // Each device that identified itself names its own kind, selected or not.
+    s.devices = list ({ { DeviceTypeRX310, "030F6703", "030F6703", "", DeviceTypeLumo },
+                        { DeviceTypeRX310, "B2", "Right", "", DeviceTypeRX310 } });
+    s.selectedSerial = "B2";
+    s.deviceType = DeviceTypeRX310;
+    EXPECT_EQ (rows (buildMainMenu (MenuDevice, s)),
+               (std::vector<MenuRow> { { 1, "030F6703 - Lumo", true, false }, { 2, "Right - RX-310", true, true } }));
+    s.selectedSerial = "030F6703"; // its link opens again with the listed type
+    EXPECT_EQ (rows (buildMainMenu (MenuDevice, s))[0].text, "030F6703 - Lumo");
     s.devices.clear();
     EXPECT_TRUE (rows (buildMainMenu (MenuDevice, s)).empty());
 }

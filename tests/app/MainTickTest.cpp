@@ -2,6 +2,7 @@
 
 #include "app/MainTick.h"
 #include "controller/MainTraitement.h"
+#include "online/DownloadUpdateThread.h"
 #include "ui/Navigator.h"
 
 #include <algorithm>
@@ -98,6 +99,16 @@ MainTickSnapshot connected (int type, int major = 4, int minor = 0)
     s.lumoParameterReceived = true;
     s.presetModeKnown = true;
     return s;
+}
+
+// Effects whose firmware folder holds (or not) a newer file of that version.
+RecordingEffects withNewerFirmwareFile (bool found, int major, int minor)
+{
+    RecordingEffects effects;
+    effects.newerFirmware = found;
+    effects.newerMajor = major;
+    effects.newerMinor = minor;
+    return effects;
 }
 
 class MainTick : public ::testing::Test
@@ -476,10 +487,7 @@ TEST_F (MainTick, OffersInOrder)
         auto s = connected (DeviceTypeRX310);
         s.applicationItemStatus = c.app;
         s.firmwareItemStatus = c.firmware;
-        RecordingEffects effects;
-        effects.newerFirmware = c.newerFile;
-        effects.newerMajor = 3;
-        effects.newerMinor = 5;
+        auto effects = withNewerFirmwareFile (c.newerFile, 3, 5);
         MainTickState st;
         st.mUpdateResultsReady = true;
         runMainTick (s, st, effects);
@@ -545,8 +553,9 @@ TEST_F (MainTick, UserRequestedCheckCountsItsWindows)
 }
 
 // Help, "Check for updates" without a device, or before the device is
-// identified: the connection windows and the application's offer or "No
-// update available." come all the same; firmware waits for a device.
+// seen: the connection windows and the application's offer or "No update
+// available." come all the same; firmware waits for a device. A device being
+// identified is waited for: the check then ends with its firmware result.
 TEST_F (MainTick, RequestedCheckIsAnsweredWithoutADevice)
 {
     auto unseen = connected (DeviceTypeLumo);
@@ -574,8 +583,10 @@ TEST_F (MainTick, RequestedCheckIsAnsweredWithoutADevice)
             int counter, application, firmware;
             const char* shown;
         };
-        for (const auto& c : { Case { 1, 1, 1, "update 0 toggle 12" }, Case { 1, 3, 0, "update 1 toggle 13" },
-                               Case { 1, 0, 1, "update 5 toggle 0" }, Case { 2, 5, 0, "" }, Case { 0, 1, 0, "" } })
+        const bool held = juce::String (what) == "identifying";
+        for (const auto& c :
+             { Case { 1, 1, 1, "update 0 toggle 12" }, Case { 1, 3, 0, "update 1 toggle 13" },
+               Case { 1, 0, 1, held ? "" : "update 5 toggle 0" }, Case { 2, 5, 0, "" }, Case { 0, 1, 0, "" } })
         {
             auto s = device;
             s.applicationItemStatus = c.application;
@@ -588,9 +599,60 @@ TEST_F (MainTick, RequestedCheckIsAnsweredWithoutADevice)
             const auto shown = effects.calls.joinIntoString ("|");
             EXPECT_EQ (shown, c.shown) << c.counter << " " << c.application;
             EXPECT_EQ (effects.text, waiting);
-            // An automatic check's results wait for a device.
-            EXPECT_EQ (st.mUpdateResultsReady.load(), c.counter == 0 || juce::String (c.shown).startsWith ("update 0")
-                                                          || juce::String (c.shown).startsWith ("update 1"));
+            // An automatic check's results wait for a device, and a user's for an identification.
+            const bool offered =
+                juce::String (c.shown).startsWith ("update 0") || juce::String (c.shown).startsWith ("update 1");
+            EXPECT_EQ (st.mUpdateResultsReady.load(), c.counter == 0 || offered || held);
+            EXPECT_EQ (st.mUpdateCheckCounter, offered ? c.counter + 1 : held ? c.counter : 0);
+        }
+    }
+}
+
+// A user's check that ends while the device is being identified waits for
+// the identification and then ends with the device's firmware result; one
+// that never completes ends without it after the bound.
+TEST_F (MainTick, RequestedCheckWaitsForTheIdentification)
+{
+    struct Case
+    {
+        const char* what;
+        int firmwareStatus;
+        bool newerFile;
+        juce::int64 identifiedAfter; // ms after the check ended; -1: never
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "firmware to download", DownloadItemToFetch, false, 3000, "update 2 toggle 14" },
+        { "firmware on the computer", DownloadItemNone, true, 3000, "version 4.07|update 3 toggle 15" },
+        { "nothing for this device", DownloadItemNone, false, 3000, "update 5 toggle 0" },
+        { "never identified", DownloadItemToFetch, false, -1, "update 5 toggle 0" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto s = connected (DeviceTypeLumo);
+        s.presetNamesComplete = false; // a Lumo waits for its names
+        s.firmwareItemStatus = c.firmwareStatus;
+        s.appUpdateCheckRequested = s.firmwareCheckRequested = true;
+        auto effects = withNewerFirmwareFile (c.newerFile, 4, 7);
+        MainTickState st;
+        st.mUpdateResultsReady = true;
+        st.mUpdateCheckCounter = 1;
+        const auto ended = s.now;
+        for (juce::int64 t = 0; t <= checkWaitsForIdentificationMs + 200 && effects.calls.isEmpty(); t += 100)
+        {
+            s.now = ended + t;
+            s.presetNamesComplete = c.identifiedAfter >= 0 && t >= c.identifiedAfter;
+            runMainTick (s, st, effects);
+            if (effects.calls.isEmpty())
+            {
+                EXPECT_EQ (effects.text, waiting) << t;
+            }
+        }
+        EXPECT_EQ (effects.calls.joinIntoString ("|"), c.shown);
+        if (c.identifiedAfter < 0)
+        {
+            EXPECT_GE (s.now - ended, checkWaitsForIdentificationMs) << "held up to the bound";
         }
     }
 }
@@ -691,5 +753,20 @@ TEST (WindowTitle, ByTypeAndLogin)
     };
     for (const auto& [type, login, expected] : cases)
         EXPECT_EQ (buildWindowTitle (type, "Unit", login), expected);
+    // No unit name known: no separator left over.
+    EXPECT_EQ (buildWindowTitle (DeviceTypeLumo, "", ""), "Brevion Lumo");
+    EXPECT_EQ (buildWindowTitle (DeviceTypeRX310, "", "a@b.c"), "Brevion RX-310 - a@b.c");
+}
+
+// The title names the kind the device identified itself as, while the tick's
+// own choices follow the type in use.
+TEST_F (MainTick, TitleNamesTheIdentifiedKind)
+{
+    auto s = connected (DeviceTypeRX310);
+    s.firstReportTime = 0; // its link opens again
+    s.shownDeviceType = DeviceTypeLumo;
+    tick (s);
+    EXPECT_EQ (fx.title, "Brevion Lumo - Unit");
+    EXPECT_EQ (fx.text, waiting);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/MainComponent.h"
+#include "app/MainMenus.h"
 #include "app/MainTick.h"
 #include "app/RemoteWindow.h"
 #include "base/KSActionBroadcaster.h"
@@ -307,6 +308,73 @@ TEST_F (ShellEndToEnd, FailedWriteGoesToWaitingWithoutACutEditor)
     EXPECT_TRUE (cut.isEmpty()) << cut.joinIntoString (", ");
     EXPECT_EQ (window.getContentComponent()->getBounds().getWidth(), m.getCurrentPage()->getWidth());
     device->setWriteFailure (false);
+}
+
+// Each device keeps the kind it identified itself as (the enumeration lists
+// every one as an RX-310): in the Device menu after switching to another, and
+// in the window title while its link opens again after failed writes.
+TEST_F (ShellEndToEnd, DeviceMenuAndTitleFollowEachDevicesOwnKind)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto rx = std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::rx310 ("E2E00007"));
+    auto lumo = std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::lumo ("E2E00008"));
+    platform->add (rx);
+    platform->add (lumo);
+    startController();
+    RemoteWindow window;
+    auto& m = *window.mMainComponent;
+    const auto deviceMenu = [&]
+    {
+        juce::StringArray texts;
+        const auto menu = m.getMenuForIndex (MenuDevice, {});
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            texts.add (it.getItem().text);
+        texts.sort (false);
+        return texts.joinIntoString (",");
+    };
+    const auto choose = [&] (const juce::String& serial)
+    {
+        const auto devices = ControllerAccess::readDeviceList();
+        for (int i = 0; i < devices.size(); ++i)
+            if (devices[i].serial == serial)
+                m.menuItemSelected (i + 1, MenuDevice);
+    };
+    // A Lumo shows its editor or its arcade page, as its preset says.
+    const auto lumoShown = [&]
+    {
+        auto* page = m.getCurrentPage();
+        return page != nullptr && page->getName().startsWith ("Lumo");
+    };
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::isLinkUp(); }, 20000));
+
+    choose ("E2E00008");
+    ASSERT_TRUE (rx310test::pumpUntil (lumoShown, 20000));
+    EXPECT_TRUE (window.getName().startsWith ("Brevion Lumo - E2E00008")) << window.getName();
+    EXPECT_EQ (deviceMenu(), "E2E00007 - RX-310,E2E00008 - Lumo");
+
+    choose ("E2E00007");
+    ASSERT_TRUE (showsPage (m, "RXComponent"));
+    EXPECT_EQ (deviceMenu(), "E2E00007 - RX-310,E2E00008 - Lumo") << "the Lumo stays a Lumo";
+
+    // The Lumo alone, its writes failing: while its link opens again the title
+    // never names another model.
+    rx->unplug();
+    platform->remove (rx);
+    choose ("E2E00008");
+    ASSERT_TRUE (rx310test::pumpUntil (lumoShown, 20000));
+    lumo->setWriteFailure (true);
+    linkthreads::getSendThread()->sendParameter (2, 9);
+    juce::StringArray titles;
+    const auto seeTitle = [&]
+    {
+        titles.addIfNotAlreadyThere (window.getName());
+        return false;
+    };
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return seeTitle() || idleText (m) == MainTickTexts::waiting; }, 20000));
+    lumo->setWriteFailure (false);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return seeTitle() || lumoShown(); }, 30000));
+    for (const auto& title : titles)
+        EXPECT_TRUE (title.startsWith ("Brevion Lumo") || title.startsWith ("Brevion Remote")) << title;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One close request, as a window manager sends it, ends the program within a
-# second whatever window is up; on the way, a closed menu leaves no picture. Each case starts the program in a private
+# second whatever window is up, and nothing it started outlives it (a chooser
+# it runs as an outside program); on the way, a closed menu leaves no picture. Each case starts the program in a private
 # home (@HOME@ in a step) with the maker's service unreachable (a closed local port), brings up
 # a window as a user would, sends WM_DELETE_WINDOW once and waits, bounded, for
 # the process to end. A case runs several times: the faults it guards against
@@ -23,6 +24,8 @@ file_menu=18,12
 help_menu=497,12
 help_website=530,36
 help_updates=530,58
+folders_menu=422,12
+folders_impulses=460,36
 
 failed=0
 run() {
@@ -41,14 +44,29 @@ run() {
       [ -n "${cabinets_seed:-}" ] && cp -al "$cabinets_seed" "$home/data/Kestrunex/Cabinets"
       # Nothing listens on port 9 here: every request to the service fails at once.
       echo "http://127.0.0.1:9/" >"$home/data/Kestrunex/Brevion Remote RX310/RemoteLocalConfig.txt"
-      HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run \
+      # CASE_PATH, when set, is the program's PATH (one without the desktop's choosers).
+      PATH=${CASE_PATH:-$PATH} HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home/run \
         RX310_SIMULATED_DEVICE=$device X11CLOSE_SHOT=$home/failed.ppm X11CLOSE_WITHIN=$within \
         "$x11close" "Brevion" "$bound" "${@//@HOME@/$home}" -- "$program" >"$home/out.txt" 2>&1
       rc=$?
     done
+    # Whatever the program started runs with its home: nothing may outlive
+    # it (a process that ended, a zombie too, shows no environment). What
+    # does is reported, then stopped.
+    local left
+    left=$(grep -lzxF "HOME=$home" /proc/[0-9]*/environ 2>/dev/null | while read -r f; do
+      p=${f%/environ}
+      echo -n " ${p#/proc/}($(cat "$p/comm" 2>/dev/null))"
+      kill -9 "${p#/proc/}" 2>/dev/null
+    done)
     if [ $rc -ne 0 ]; then
-      echo "$name, round $round: exit code $rc"
+      echo "$name, round $round: exit code $rc${left:+, left running:$left}"
       cat "$home/out.txt"
+      failed=$((failed + 1))
+      return
+    fi
+    if [ -n "$left" ]; then
+      echo "$name, round $round: still running after the program ended:$left"
       failed=$((failed + 1))
       return
     fi
@@ -97,6 +115,26 @@ EOF_PY
 for ms in 0 500 1000; do
   cabinets_seed=$seed run "start-up-listing-$ms" "$simulated" rx310 title:5A000001 after:$ms
 done
+
+# A folder chooser up (Folders, "Select user impulse directory"): the desktop's
+# own, an outside program (zenity, which tools/setup.sh test installs, or
+# kdialog, taken in a KDE session), and JUCE's own window where the program
+# finds no such program on its PATH.
+found=0
+if command -v zenity >/dev/null; then
+  found=1
+  KDE_FULL_SESSION= run chooser-zenity "$app" "" grey:5,100 menu:$folders_menu pick:$folders_impulses \
+    "window:Select the folder"
+fi
+if command -v kdialog >/dev/null; then
+  found=1
+  KDE_FULL_SESSION=true run chooser-kdialog "$app" "" grey:5,100 menu:$folders_menu pick:$folders_impulses \
+    "window:Select the folder"
+fi
+[ $found -eq 1 ] || echo "chooser-outside: neither zenity nor kdialog is installed (tools/setup.sh test installs zenity): case left out"
+mkdir -p "$work/no-choosers"
+CASE_PATH=$work/no-choosers run chooser-own "$app" "" grey:5,100 menu:$folders_menu pick:$folders_impulses \
+  "window:Select the folder"
 
 [ $failed -eq 0 ] || { echo "$failed case(s) failed"; exit 1; }
 echo "every case ended after one close request"

@@ -15,6 +15,8 @@
      popup       a popup window (a menu) is mapped
      nopopup     no popup window is mapped
      title:TEXT  the main window's title contains TEXT
+     window:TEXT another window whose title starts with TEXT is mapped (a
+                 chooser the program opened, its own or an outside program's)
      grey:X,Y    the pixel at X,Y of the main window (as the screen shows
                  it) is a dark or middle grey
      white:X,Y   ... is white
@@ -161,6 +163,12 @@ static int stepHolds (Display* d, Window w, const char* step)
         return ! popupMapped (d);
     if (strncmp (step, "title:", 6) == 0)
         return titleContains (d, w, step + 6);
+    if (strncmp (step, "window:", 7) == 0)
+    {
+        const Window other = findByName (d, DefaultRootWindow (d), step + 7);
+        XWindowAttributes a;
+        return other != 0 && other != w && XGetWindowAttributes (d, other, &a) && a.map_state == IsViewable;
+    }
     if (strncmp (step, "file:", 5) == 0)
     {
         struct stat s;

@@ -47,9 +47,14 @@ TEST (CatalogueRows, DownloadFrames)
     EXPECT_EQ (downloadFrameForProgress (-1.0), 0);
     EXPECT_EQ (downloadFrameForProgress (7.0), 30);
 
-    EXPECT_EQ (lumoRowFrame ("Big Box", "Big Box", false), std::optional<int> (30));
-    EXPECT_EQ (lumoRowFrame ("Big Box", "Big Box", true), std::nullopt);
-    EXPECT_EQ (lumoRowFrame ("Other", "Big Box", false), std::optional<int> (0));
+    // Lumo rows: the loaded preview READY, the cabinet being fetched animated, any other row idle.
+    EXPECT_EQ (lumoRowFrame ("Big Box", "Big Box", {}), std::optional<int> (30));
+    EXPECT_EQ (lumoRowFrame ("Big Box", "Big Box", "Big Box"), std::nullopt);
+    EXPECT_EQ (lumoRowFrame ("Big Box", "Zed", "Big Box"), std::nullopt);
+    EXPECT_EQ (lumoRowFrame ("Zed", "Zed", "Big Box"), std::optional<int> (30)) << "still the loaded one";
+    EXPECT_EQ (lumoRowFrame ("Other", "Big Box", {}), std::optional<int> (0));
+    EXPECT_EQ (lumoRowFrame ("Other", "Big Box", "Zed"), std::optional<int> (0));
+    EXPECT_EQ (lumoRowFrame ("", "", ""), std::optional<int> (0));
 }
 
 TEST (CatalogueRows, LumoButtonsMoveForTheScrollBar)

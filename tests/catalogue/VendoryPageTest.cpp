@@ -269,15 +269,29 @@ TEST_F (VendoryPageTest, LumoListWaitsForTheFirstFilterPass)
 
 // Lumo cabinet rows are components with real buttons, placed by the row
 // rule; the magnifier shows the row's cabinet, and only the loaded preview's
-// row shows the finished download frame.
+// row shows the finished download frame: a name asked for is not loaded yet.
 TEST_F (VendoryPageTest, LumoRowsAreComponentsWithRealButtons)
 {
     LumoVendoryComponent page (controller(), 1.0f, [] { return true; });
     ASSERT_TRUE (listsTheCatalogue (page));
-    controller().setPreviewCabinetName ("Big Box");
     auto* list = dynamic_cast<juce::ListBox*> (page.sound().find ("Cab List Box"));
     ASSERT_NE (list, nullptr);
-    list->updateContent();
+    const auto frames = [&]
+    {
+        juce::StringArray shown;
+        for (int row = 0; row < 3; ++row)
+            if (auto* element = dynamic_cast<CabElement*> (list->getComponentForRowNumber (row)))
+                shown.add (element->getNameText() + " " + juce::String (element->downloadButton().getCurrentFrame()));
+        return shown.joinIntoString (",");
+    };
+    controller().setPreviewCabinetName ("Big Box");
+    page.timerTick();
+    EXPECT_EQ (frames(), "alpha 0,Big Box 0,Zed 0") << "asked for, never loaded";
+
+    controller().previewPackage() = rx310test::putPreviewPackage (service, "Big Box", 1);
+    ASSERT_TRUE (controller().loadPreviewCabinet ("Big Box"));
+    page.timerTick();
+    EXPECT_EQ (frames(), "alpha 0,Big Box 30,Zed 0");
     for (int row = 0; row < 3; ++row)
     {
         auto* element = dynamic_cast<CabElement*> (list->getComponentForRowNumber (row));
@@ -287,13 +301,173 @@ TEST_F (VendoryPageTest, LumoRowsAreComponentsWithRealButtons)
         // Three rows leave no scroll bar: the buttons sit at 245 and 305.
         EXPECT_EQ (element->infoButton().getX(), 245);
         EXPECT_EQ (element->downloadButton().getX(), 305);
-        EXPECT_EQ (element->downloadButton().getCurrentFrame(), element->getNameText() == "Big Box" ? 30 : 0);
     }
     auto* zed = dynamic_cast<CabElement*> (list->getComponentForRowNumber (2));
     zed->infoButton().triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.getSelectedRow() == 2; }, 5000));
     EXPECT_EQ (page.getSelectedProduct().name, "Zed");
     controller().setPreviewCabinetName ({});
+}
+
+// The download animation goes with the cabinet being fetched: the row that
+// showed one cabinet's download stops when another is asked for, and READY
+// stays on the loaded preview's row.
+TEST_F (VendoryPageTest, LumoRowAnimationFollowsTheCabinetBeingFetched)
+{
+    controller().previewPackage() = rx310test::putPreviewPackage (service, "Big Box", 1);
+    ASSERT_TRUE (controller().loadPreviewCabinet ("Big Box"));
+    LumoVendoryComponent page (controller(), 1.0f, [] { return true; });
+    ASSERT_TRUE (listsTheCatalogue (page));
+    auto* list = dynamic_cast<juce::ListBox*> (page.sound().find ("Cab List Box"));
+    ASSERT_NE (list, nullptr);
+    const auto element = [&] (int row) { return dynamic_cast<CabElement*> (list->getComponentForRowNumber (row)); };
+    ASSERT_NE (element (2), nullptr);
+    ASSERT_EQ (element (2)->getNameText(), "Zed");
+
+    // Packages sent slowly: each download still runs when the test looks.
+    for (auto name : { "Zed", "alpha" })
+        service.put ("kestrune_data/qrl/qrl_preview_cabinets/" + juce::String (name) + ".kscab",
+                     juce::MemoryBlock (400 * 1024, true));
+    cabinetDataURL = cabinetDataURL.get().replace ("kestrune_data/", "~slow/kestrune_data/");
+    element (2)->downloadButton().triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return element (2) != nullptr && element (2)->downloadButton().isTimerRunning();
+        },
+        5000));
+    EXPECT_FALSE (element (0)->downloadButton().isTimerRunning());
+    EXPECT_EQ (element (1)->downloadButton().getCurrentFrame(), 30) << "Big Box is still the one loaded";
+
+    // Another cabinet asked for while Zed still comes.
+    element (0)->downloadButton().triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            page.timerTick();
+            return controller().previewCabinetName() == "alpha";
+        },
+        5000));
+    page.timerTick();
+    ASSERT_EQ (element (2)->getNameText(), "Zed");
+    EXPECT_FALSE (element (2)->downloadButton().isTimerRunning()) << "Zed's row no longer animates";
+    EXPECT_EQ (element (2)->downloadButton().getCurrentFrame(), 0);
+    EXPECT_TRUE (element (0)->downloadButton().isTimerRunning());
+    EXPECT_EQ (element (1)->downloadButton().getCurrentFrame(), 30);
+
+    controller().previewDownloadThread()->signalThreadShouldExit();
+    controller().setPreviewCabinetName ({});
+}
+
+namespace
+{
+// Hears the end of each filter pass after the page (listeners are called in
+// order), so once it has, the page has its flag too.
+struct FilterPassEnds : FilterThread::Listener
+{
+    FilterPassEnds() { onlineThreads().filter.addListener (this); }
+    ~FilterPassEnds() override { onlineThreads().filter.removeListener (this); }
+    void filterThreadFinished (FilterThread*) override { ++count; }
+    std::atomic<int> count { 0 };
+};
+
+// A catalogue run the page did not ask for ends: its listener hears it (the
+// page registers its ear last).
+void catalogueRunEndsFor (VendoryPage& page)
+{
+    InternetInfosThread::Listener* last = nullptr;
+    for (int i = 0; auto* l = onlineThreads().internetInfos.getListener (i); ++i)
+        last = l;
+    ASSERT_NE (last, nullptr);
+    last->internetInfosThreadFinished();
+    page.timerTick();
+}
+} // namespace
+
+// The start-up refresh (a catalogue run the page did not ask for) that
+// answers the same categories leaves the user's category, search, filters,
+// details and title; new categories start the page again at the first, and
+// details keep their cabinet's title whatever the categories do.
+TEST_F (VendoryPageTest, ACatalogueRunItDidNotAskForKeepsTheUsersPlace)
+{
+    const juce::String sameCategories =
+        "<reply><category catID=\"1\" catName=\"Guitar\" catDescription=\"Closed backs\">"
+        "<cabsNotBought a=\"4\" b=\"99\" c=\"2\"/><cabsBought d=\"3\"/></category>"
+        "<category catID=\"2\" catName=\"Bass\"><cabsNotBought a=\"3\"/></category></reply>";
+    const juce::String moreCategories = sameCategories.replace (
+        "</reply>", "<category catID=\"7\" catName=\"Studio\"><cabsNotBought a=\"2\"/></category></reply>");
+    for (const bool rx : { false, true })
+    {
+        SCOPED_TRACE (rx ? "rx" : "lumo");
+        controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
+        onlineThreads().internetInfos.applyCategoriesReply (sameCategories);
+        auto page = makeVendoryPage (controller(), rx, 1.0f);
+        FilterPassEnds passes;
+        // Runs what starts a filter pass on the Lumo page and works its end there.
+        const auto afterPass = [&] (auto&& action)
+        {
+            const int before = passes.count;
+            action();
+            if (! rx)
+            {
+                ASSERT_TRUE (rx310test::pumpUntil ([&] { return passes.count > before; }, 10000));
+            }
+            page->timerTick();
+        };
+        ASSERT_TRUE (listsTheCatalogue (*page));
+        auto* categories = dynamic_cast<juce::ListBox*> (page->sound().find ("Category List Box"));
+        auto* title = dynamic_cast<juce::Label*> (page->sound().find ("Preview Title"));
+        auto* search = dynamic_cast<juce::TextEditor*> (page->sound().find ("Search Field"));
+        auto* bass = dynamic_cast<juce::Button*> (page->sound().find ("Bass"));
+        ASSERT_TRUE (categories != nullptr && title != nullptr);
+        ASSERT_EQ (search != nullptr && bass != nullptr, ! rx) << "the search and filters are the Lumo page's";
+
+        afterPass ([&] { categories->selectRow (1); });
+        if (! rx)
+        {
+            afterPass ([&] { page->setSearchText ("ze"); });
+            afterPass ([&] { bass->setToggleState (false, juce::sendNotificationSync); });
+            ASSERT_FALSE (onlineThreads().filter.getCategoryFilter (CabinetBass));
+        }
+        ASSERT_EQ (names (page->getProducts()), "Zed");
+        page->showCabinet (0, false);
+        ASSERT_EQ (title->getText(), "Zed");
+
+        // The same categories again, and the filter pass the controller starts after a run.
+        catalogueRunEndsFor (*page);
+        afterPass ([&] { onlineThreads().filter.startFiltering (0); });
+        EXPECT_EQ (categories->getSelectedRow(), 1);
+        EXPECT_EQ (page->getSelectedRow(), 0) << "still the details";
+        EXPECT_EQ (page->getSelectedProduct().name, "Zed");
+        EXPECT_EQ (title->getText(), "Zed");
+        if (! rx)
+        {
+            EXPECT_EQ (search->getText(), "ze");
+            EXPECT_EQ (onlineThreads().filter.getSearchText(), "ze");
+            EXPECT_FALSE (bass->getToggleState());
+            EXPECT_FALSE (onlineThreads().filter.getCategoryFilter (CabinetBass));
+        }
+
+        // New categories: the page starts again at the first, in its list.
+        onlineThreads().internetInfos.applyCategoriesReply (moreCategories);
+        afterPass ([&] { catalogueRunEndsFor (*page); });
+        EXPECT_EQ (categories->getSelectedRow(), 0);
+        EXPECT_EQ (page->getSelectedRow(), -1);
+        EXPECT_EQ (title->getText(), "Guitar");
+
+        // Details up on the first category when the categories change: the title stays the cabinet's.
+        page->showCabinet (0, false);
+        const auto shown = page->getSelectedProduct().name;
+        onlineThreads().internetInfos.applyCategoriesReply (sameCategories);
+        catalogueRunEndsFor (*page);
+        EXPECT_EQ (categories->getSelectedRow(), 0);
+        EXPECT_EQ (page->getSelectedRow(), 0);
+        EXPECT_EQ (title->getText(), shown);
+
+        onlineThreads().filter.setSearchText ({});
+        onlineThreads().filter.setCategoryFilter (CabinetBass, true);
+    }
 }
 
 // A filter pass that ends while a cabinet's details are up leaves that

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace
@@ -118,11 +119,33 @@ TEST_F (Controller, DeviceNamesAndTitles)
     for (auto [type, name] : models)
         EXPECT_EQ (MainTraitement::getDeviceModelName (type), name) << type;
 
-    c.setDeviceType (DeviceTypeFandor);
-    c.setDeviceName ("Desk");
-    EXPECT_EQ (c.getDeviceTitle(), "Brevion  - Desk");
+    // A part not known leaves no separator behind.
+    const std::tuple<int, const char*, const char*> titles[] = {
+        { DeviceTypeRX310, "Desk", "Brevion RX-310 - Desk" },
+        { DeviceTypeLumo, "", "Brevion Lumo" },
+        { DeviceTypeFandor, "Desk", "Brevion Desk" },
+        { DeviceTypeNone, "", "Brevion" },
+    };
+    for (auto [type, unit, title] : titles)
+    {
+        c.setDeviceType (type);
+        c.setDeviceName (unit);
+        EXPECT_EQ (c.getDeviceTitle(), title) << type << " " << unit;
+    }
+
+    // A device named as it identified itself, whatever type it was selected with.
+    c.setSerialNumber ("L1");
     c.setDeviceType (DeviceTypeRX310);
-    EXPECT_EQ (c.getDeviceTitle(), "Brevion RX-310 - Desk");
+    c.setDeviceName ("L1");
+    EXPECT_EQ (c.shownDeviceType(), DeviceTypeRX310);
+    c.rememberIdentifiedType ("L1", DeviceTypeLumo);
+    c.rememberIdentifiedType ("R2", DeviceTypeNone); // not a kind: nothing kept
+    EXPECT_EQ (c.identifiedType ("R2"), DeviceTypeNone);
+    EXPECT_EQ (c.shownDeviceType(), DeviceTypeLumo);
+    EXPECT_EQ (c.getDeviceTitle(), "Brevion Lumo - L1");
+    c.resetDeviceData();
+    c.setSerialNumber ("L1");
+    EXPECT_EQ (c.identifiedType ("L1"), DeviceTypeLumo) << "kept for the run";
 }
 
 TEST_F (Controller, LocalServerFileIsTrimmed)

@@ -4,6 +4,11 @@
 #include "dialogs/NameWindows.h"
 #include "dialogs/QuestionWindows.h"
 #include "support/ScriptedDialogs.h"
+#include "ui/lookandfeel/PageModalScope.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using rx310test::pumpUntil;
 
@@ -133,4 +138,81 @@ TEST (ScriptedDialogs, RecordsAndAnswersInOrder)
     EXPECT_EQ (dialogs::runner().askDeviceName (nullptr, { "Cab", {}, 58, false }).name, "Other");
     dialogs::setRunner (nullptr);
     EXPECT_EQ (scripted.calls.joinIntoString (";"), "question Erase|Sure?|No,Yes;device name Cab");
+}
+
+namespace
+{
+// The outside choosers (zenity, kdialog) this process started that still
+// run, by process id; a zombie has ended.
+std::vector<int> runningOutsideChoosers()
+{
+    std::vector<int> found;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+        const auto command = stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false);
+        const auto fields =
+            juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+        if ((command == "zenity" || command == "kdialog") && fields[1].getIntValue() == (int) getpid()
+            && fields[0] != "Z")
+            found.push_back (entry.getFile().getFileName().getIntValue());
+    }
+    return found;
+}
+
+// Does, once the desktop's chooser is up, what the window's close does to
+// the loops: every page loop and modal window ends.
+class CloseWhenTheChooserShows : private juce::Timer
+{
+public:
+    CloseWhenTheChooserShows() { startTimer (20); }
+    ~CloseWhenTheChooserShows() override { stopTimer(); }
+
+    std::vector<int> outside;
+    bool shown = false;
+
+private:
+    void timerCallback() override
+    {
+        outside = runningOutsideChoosers();
+        shown = ! outside.empty()
+                || dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()) != nullptr;
+        if (! shown && ++mTicks < 1000)
+            return;
+        stopTimer();
+        PageModalScope::cancelAll();
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    }
+    int mTicks = 0;
+};
+} // namespace
+
+// A close while the desktop's chooser is up ends it as cancelled, and the
+// outside chooser program with it (zenity or kdialog where installed);
+// JUCE's own window goes the same way.
+TEST (DialogRunner, AChooserEndsWithACloseAndItsProgramWithIt)
+{
+    const auto start = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    for (const bool desktop : { true, false })
+        for (const auto kind : { dialogs::FileChoice::Kind::folder, dialogs::FileChoice::Kind::fileToSave })
+        {
+            SCOPED_TRACE (desktop ? "the desktop's chooser where there is one" : "JUCE's own window");
+            dialogs::setDesktopChoosers (desktop);
+            CloseWhenTheChooserShows closer;
+            const auto chosen = dialogs::runner().chooseFile (
+                nullptr, { kind, "Pick nothing", start.getChildFile ("preset.brp"), "*.brp", true });
+            EXPECT_TRUE (closer.shown) << "the chooser never showed";
+            EXPECT_EQ (chosen, juce::File());
+            EXPECT_FALSE (PageModalScope::isActive());
+            EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+            EXPECT_EQ (! closer.outside.empty(), desktop && juce::FileChooser::isPlatformDialogAvailable());
+            for (const int pid : closer.outside)
+            {
+                int status = 0;
+                EXPECT_TRUE (pumpUntil ([&] { return waitpid (pid, &status, WNOHANG) == pid; }, 5000))
+                    << "the outside chooser " << pid << " outlived the close";
+            }
+        }
+    dialogs::setDesktopChoosers (true);
 }

@@ -6,6 +6,7 @@
 #include "../presets/RecordingPresetLink.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
+#include "dialogs/DialogRunner.h"
 #include "dialogs/SavePresetComp.h"
 #include "support/LinkTestSupport.h"
 #include "support/ScriptedDialogs.h"
@@ -423,8 +424,8 @@ TEST_F (SavePanel, RenameFieldTakesTheKeyboardOnOpeningAndOnOneClick)
     editor.removeFromDesktop();
 }
 
-// The chooser the panel opens (the toolkit's own, as no system dialog is
-// installed here) in the program's look: its name field offers the preset's
+// The chooser the panel opens (the toolkit's own, the desktop's put aside)
+// in the program's look: its name field offers the preset's
 // name, and a name typed there names the file.
 TEST_F (SavePanel, SaveAsChooserNamesTheFile)
 {
@@ -434,64 +435,87 @@ TEST_F (SavePanel, SaveAsChooserNamesTheFile)
     auto& c = device (3);
     c.setCurrentPresetFolder (temp.folder);
     MainTraitement::setParameterMirror (38, 2);
-    ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable());
+    // JUCE's own chooser, whatever the desktop offers: its look is the test's.
+    dialogs::setDesktopChoosers (false);
+
+    // The chooser's loop runs inside the OK click: the test looks at the
+    // window and answers it from within that loop.
+    bool answered = false;
+    const auto lookAndSave = [&] (juce::Component& box)
+    {
+        std::function<juce::FileBrowserComponent*(juce::Component&)> findBrowser = [&] (juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* b = dynamic_cast<juce::FileBrowserComponent*> (child))
+                    return b;
+                if (auto* b = findBrowser (*child))
+                    return b;
+            }
+            return static_cast<juce::FileBrowserComponent*> (nullptr);
+        };
+        auto* browser = findBrowser (box);
+        ASSERT_NE (browser, nullptr);
+        juce::TextEditor* nameField = nullptr;
+        for (auto* child : browser->getChildren())
+            if (auto* te = dynamic_cast<juce::TextEditor*> (child))
+                nameField = te;
+        ASSERT_NE (nameField, nullptr);
+        EXPECT_TRUE (nameField->isVisible());
+        // Under the list, across the browser but for its label.
+        const auto field = nameField->getBounds();
+        EXPECT_FALSE (field.isEmpty());
+        EXPECT_EQ (field.getBottom(), browser->getHeight());
+        for (auto* child : browser->getChildren())
+            if (dynamic_cast<juce::DirectoryContentsDisplayComponent*> (child) != nullptr)
+            {
+                EXPECT_LT (child->getBottom(), field.getY());
+            }
+        EXPECT_EQ (nameField->getText(), "Slot 2.brp");
+
+        nameField->setText ("My Sound", true);
+        juce::Button* save = nullptr;
+        std::function<void (juce::Component&)> findSave = [&] (juce::Component& parent)
+        {
+            for (auto* child : parent.getChildren())
+            {
+                if (auto* button = dynamic_cast<juce::TextButton*> (child);
+                    button != nullptr && button->getButtonText() == "Save")
+                    save = button;
+                findSave (*child);
+            }
+        };
+        findSave (box);
+        ASSERT_NE (save, nullptr);
+        save->triggerClick();
+        answered = true;
+    };
+    // Looks every 10 ms for the chooser; one that never shows is dismissed.
+    // Its pending looks end with the test.
+    auto whenShown = std::make_shared<std::function<void (int)>>();
+    *whenShown = [&, weak = std::weak_ptr<std::function<void (int)>> (whenShown)] (int tries)
+    {
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (
+                juce::ModalComponentManager::getInstance()->getModalComponent (0)))
+            return lookAndSave (*box);
+        if (tries < 1000)
+            return juce::Timer::callAfterDelay (10,
+                                                [weak, tries]
+                                                {
+                                                    if (auto look = weak.lock())
+                                                        (*look) (tries + 1);
+                                                });
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    };
 
     SavePresetComp panel;
     panel.setVisible (true);
     click (*panel.mSaveTargetButton);
+    (*whenShown) (0);
     click (*panel.mOkButton);
-    juce::Component* box = nullptr;
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            box = juce::ModalComponentManager::getInstance()->getModalComponent (0);
-            return dynamic_cast<juce::FileChooserDialogBox*> (box) != nullptr;
-        }));
-    std::function<juce::FileBrowserComponent*(juce::Component&)> findBrowser = [&] (juce::Component& parent)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* b = dynamic_cast<juce::FileBrowserComponent*> (child))
-                return b;
-            if (auto* b = findBrowser (*child))
-                return b;
-        }
-        return static_cast<juce::FileBrowserComponent*> (nullptr);
-    };
-    auto* browser = findBrowser (*box);
-    ASSERT_NE (browser, nullptr);
-    juce::TextEditor* nameField = nullptr;
-    for (auto* child : browser->getChildren())
-        if (auto* te = dynamic_cast<juce::TextEditor*> (child))
-            nameField = te;
-    ASSERT_NE (nameField, nullptr);
-    EXPECT_TRUE (nameField->isVisible());
-    // Under the list, across the browser but for its label.
-    const auto field = nameField->getBounds();
-    EXPECT_FALSE (field.isEmpty());
-    EXPECT_EQ (field.getBottom(), browser->getHeight());
-    for (auto* child : browser->getChildren())
-        if (dynamic_cast<juce::DirectoryContentsDisplayComponent*> (child) != nullptr)
-        {
-            EXPECT_LT (child->getBottom(), field.getY());
-        }
-    EXPECT_EQ (nameField->getText(), "Slot 2.brp");
-
-    nameField->setText ("My Sound", true);
-    juce::Button* save = nullptr;
-    std::function<void (juce::Component&)> findSave = [&] (juce::Component& parent)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* button = dynamic_cast<juce::TextButton*> (child);
-                button != nullptr && button->getButtonText() == "Save")
-                save = button;
-            findSave (*child);
-        }
-    };
-    findSave (*box);
-    ASSERT_NE (save, nullptr);
-    save->triggerClick();
+    whenShown.reset();
+    dialogs::setDesktopChoosers (true);
+    ASSERT_TRUE (answered) << "the chooser never showed";
     const auto written = temp.file ("My Sound.brp");
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! panel.isVisible(); }));
     EXPECT_TRUE (written.existsAsFile());

@@ -93,6 +93,23 @@ TEST_F (ShellWindowsFixture, FactoryResetRunsIntroductionConfirmationProgressSuc
     EXPECT_EQ (resetsStarted, 1);
 }
 
+// No unit name known: both questions name the model alone, with no separator left over.
+TEST_F (ShellWindowsFixture, ResetQuestionsWithoutAUnitName)
+{
+    auto& m = make();
+    controller().setDeviceName ({});
+    m.openModalWindow (shellwindows::resetIntroduction);
+    ASSERT_EQ (dialogTitle(), "Factory Reset");
+    EXPECT_TRUE (dialog<KestruneMessageWindow>()->mMessageLabel->getText().contains (
+        "setup parameters from your Brevion Lumo will be reset"))
+        << dialog<KestruneMessageWindow>()->mMessageLabel->getText();
+    clickAndWait (dialog<KestruneMessageWindow>()->mRightButton.get(), "confirmation");
+    EXPECT_EQ (dialog<FactoryResetConfirmationWindow>()->mMessageLabel->getText(),
+               "Please confirm that you want to reset the Brevion Lumo to its factory settings.");
+    clickAndWait (dialog<FactoryResetConfirmationWindow>()->mBackButton.get(), "Factory Reset");
+    clickAndWait (dialog<KestruneMessageWindow>()->mLeftButton.get(), "none");
+}
+
 TEST_F (ShellWindowsFixture, DecliningOrCancellingTouchesNothing)
 {
     auto& m = make();

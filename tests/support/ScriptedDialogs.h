@@ -9,8 +9,9 @@ namespace rx310test
 // A dialog runner that shows nothing: each window is recorded as one line
 // ("message <title>|<message>|<buttons>", "question ...", "internet <form>",
 // "login", "wait", "device name <file>", "rename <file>", "replace <path>",
-// "progress <title>|<message>") and answered from the script, in order.
-// An empty script answers 0 with no name.
+// "progress <title>|<message>", "chooser <title>|<start>") and answered from
+// the script, in order (a chooser's answer is the text as a path, none when
+// empty). An empty script answers 0 with no name.
 class ScriptedDialogs : public dialogs::DialogRunner
 {
 public:
@@ -92,6 +93,12 @@ public:
         calls.add ("replace " + existing.getFullPathName());
         const auto a = next();
         return { a.result, a.text };
+    }
+    juce::File chooseFile (juce::Component*, const dialogs::FileChoice& c) override
+    {
+        calls.add ("chooser " + c.title + "|" + c.start.getFullPathName());
+        const auto a = next();
+        return a.text.isNotEmpty() ? juce::File (a.text) : juce::File();
     }
     std::unique_ptr<dialogs::ProgressWindow> openProgress (juce::Component*, const juce::String& title,
                                                            const juce::String& message, bool cancellable,

@@ -38,10 +38,8 @@ lumo::ArcadeSaveAnswer LumoWindows::runArcadeSave (juce::Component& page, const 
     return answer;
 }
 
-juce::File LumoWindows::chooseSaveFile (juce::Component&, const juce::File& initial)
+juce::File LumoWindows::chooseSaveFile (juce::Component& page, const juce::File& initial)
 {
-    juce::FileChooser chooser ("save the preset as", initial, "*.brp", true);
-    if (! chooser.browseForFileToSave (true))
-        return {};
-    return chooser.getResult();
+    return dialogs::runner().chooseFile (
+        &page, { dialogs::FileChoice::Kind::fileToSave, "save the preset as", initial, "*.brp", true });
 }

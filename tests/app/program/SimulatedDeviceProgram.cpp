@@ -4,10 +4,17 @@
 // default), "emptyrx310" (an RX-310 with no cabinet in its memory, so the
 // program offers the default cabinets), "rx310fewmics" (an RX-310 playing on
 // channel A the seventh microphone of a cabinet that names four), "lumo" (a
-// Lumo of the current firmware, answering preset choices), "oldlumo" (a Lumo whose firmware
-// asks for the preset migration) or "oldlumoslow" (the same, answering
-// slowly once the presets are asked for, so their backup lasts a while).
+// Lumo of the current firmware, answering preset choices), "oldlumo" (a Lumo
+// whose firmware asks for the preset migration), "oldlumoslow" (the same,
+// answering slowly once the presets are asked for, so their backup lasts a
+// while) or "rx310+lumo" (that RX-310 and a Lumo "5C000001" plugged in
+// together). RX310_SIMULATED_CATALOGUE_RUNS, a number of seconds, starts a
+// catalogue run that often (categories and products read again), as the
+// program's own start-up refresh does, so a page sees runs it did not ask for.
 #include "app/BrevionRemoteApplication.h"
+#include "controller/MainTraitement.h"
+#include "online/CatalogueTypes.h"
+#include "online/OnlineThreads.h"
 #include "support/SimulatedDevice.h"
 
 #include <cstdlib>
@@ -63,19 +70,41 @@ public:
                 });
         }
         (*mPlatform)->add (mDevice);
+        if (kind == "rx310+lumo")
+        {
+            mSecond = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("5C000001"));
+            (*mPlatform)->add (mSecond);
+        }
         BrevionRemoteApplication::initialise (commandLine);
+        if (const char* every = std::getenv ("RX310_SIMULATED_CATALOGUE_RUNS"))
+            mCatalogueRuns.startTimer (juce::jmax (1, juce::String (every).getIntValue()) * 1000);
     }
 
     void shutdown() override
     {
+        mCatalogueRuns.stopTimer();
         BrevionRemoteApplication::shutdown();
         mDevice.reset();
         mPlatform.reset();
     }
 
 private:
+    struct CatalogueRuns : juce::Timer
+    {
+        void timerCallback() override
+        {
+            auto& infos = onlineThreads().internetInfos;
+            if (gApplicationQuitting || infos.isThreadRunning())
+                return;
+            infos.addAction (InternetInfosReadProducts);
+            infos.addAction (InternetInfosReadCategories);
+            infos.startActions();
+        }
+    };
+
     std::unique_ptr<rx310test::ScopedSimulatedPlatform> mPlatform;
-    std::shared_ptr<rx310test::SimulatedDevice> mDevice;
+    std::shared_ptr<rx310test::SimulatedDevice> mDevice, mSecond;
+    CatalogueRuns mCatalogueRuns;
 };
 
 int main (int argc, char* argv[])
