@@ -143,8 +143,8 @@ TEST_F (SavePanel, DualSaveSendsNameValuesBothCabinetsThenStore)
 }
 
 // The mailbox takes nothing (a link gone quiet): the panel says the save could
-// not go out and what the slot holds, and the slot list keeps its old name
-// where nothing reached the slot.
+// not go out and that none of it reached the slot, in a window that outlives
+// the page, and the slot list keeps its old name.
 TEST_F (SavePanel, ASaveThatCannotGoOutSaysSo)
 {
     rx310test::ScriptedDialogs windows;
@@ -157,8 +157,8 @@ TEST_F (SavePanel, ASaveThatCannotGoOutSaysSo)
         const char* listed;
     };
     const Row rows[] = {
-        { 3, 4, "Slot 05 still holds \"Slot 4\".", "Slot 4   " },
-        { 1, 4, "Slot 04 may now hold part of the new preset and part of \"Slot 4\".", "CRUNCH" },
+        { 3, 4, "None of it went out: slot 05 still holds \"Slot 4\".", "Slot 4   " },
+        { 1, 4, "None of it went out: slot 04 still holds \"Slot 4\".", "Slot 4   " },
     };
     for (const auto& row : rows)
     {
@@ -174,7 +174,7 @@ TEST_F (SavePanel, ASaveThatCannotGoOutSaysSo)
         EXPECT_FALSE (panel.isVisible());
         ASSERT_EQ (windows.calls.size(), 1);
         EXPECT_TRUE (
-            windows.calls[0].startsWith ("message Save preset|The preset \"CRUNCH\" could not be saved into slot "))
+            windows.calls[0].startsWith ("notice Save preset|The preset \"CRUNCH\" could not be saved into slot "))
             << windows.calls[0];
         EXPECT_TRUE (windows.calls[0].contains (row.slotSays)) << windows.calls[0];
         EXPECT_FALSE (c.presetSaved());

@@ -3,6 +3,7 @@
 #include "app/MainComponent.h"
 #include "app/RemoteWindow.h"
 #include "devicelink/LinkThreads.h"
+#include "dialogs/KestruneMessageWindow.h"
 #include "editors/lumo/CabinetUnit.h"
 #include "editors/lumo/LumoArcadeComponent.h"
 #include "editors/lumo/LumoWindows.h"
@@ -347,8 +348,22 @@ TEST_P (ArcadeEndToEnd, ASoundSavedIntoASlotKeepsTheTypedName)
     }
 }
 
+// The program's message window of this title that stands on the desktop, if any.
+KestruneMessageWindow* messageWindowTitled (const juce::String& title)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<KestruneMessageWindow*> (desktop.getComponent (i));
+            window != nullptr && window->isShowing() && window->mTitleLabel->getText() == title)
+            return window;
+    return nullptr;
+}
+
 // A write the bus drops during the save: the save goes out again once the
-// link is back; writes that keep failing leave the old slot and a message.
+// link is back; writes that keep failing leave the old slot and a message,
+// the program's own window, which stays up while the device is gone (the
+// page turns into "Waiting for connection...") and is there to read once the
+// device and its page are back.
 TEST_P (ArcadeEndToEnd, ASaveThatMeetsAFailedWriteCompletesOrSaysSo)
 {
     struct SaveWindows : lumotest::ScriptedWindows
@@ -375,9 +390,19 @@ TEST_P (ArcadeEndToEnd, ASaveThatMeetsAFailedWriteCompletesOrSaysSo)
         EXPECT_GT (device->opensSoFar(), opens) << "the write did not fail";
         if (keepFailing)
         {
-            EXPECT_EQ (windows->log.joinIntoString ("\n"), "message Save preset");
+            EXPECT_EQ (windows->log.joinIntoString ("\n"), "");
             EXPECT_EQ (device->presetName (12).trimEnd(), "OLD");
+            juce::Component::SafePointer<KestruneMessageWindow> notice (messageWindowTitled ("Save preset"));
+            ASSERT_NE (notice, nullptr);
+            EXPECT_TRUE (notice->mMessageLabel->getText().contains ("None of it went out: slot 13 still holds "))
+                << notice->mMessageLabel->getText();
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return main->mIdleComponent != nullptr; }, 20000));
             device->setWriteFailure (false);
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return page() != nullptr; }, 20000));
+            EXPECT_TRUE (notice != nullptr && notice->isShowing());
+            if (notice != nullptr)
+                notice->exitModalState (0);
+            rx310test::pumpUntil ([&] { return notice == nullptr; }, 5000);
         }
         else
         {

@@ -160,4 +160,12 @@ protected:
     MainTraitement* c = nullptr;
     ScriptedWindows* windows = nullptr;
 };
+
+// The program's dialog windows scripted for as long as it lives (a page opens
+// some besides its own: a notice of a write into the device).
+struct ScopedScriptedDialogs : rx310test::ScriptedDialogs
+{
+    ScopedScriptedDialogs() { dialogs::setRunner (this); }
+    ~ScopedScriptedDialogs() override { dialogs::setRunner (nullptr); }
+};
 } // namespace lumotest
