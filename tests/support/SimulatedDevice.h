@@ -187,6 +187,9 @@ public:
     // slot), before it answers or stores anything of it; 0 disarms.
     void unplugAtPresetRequest (int n);
     void unplugAtPresetWrite (int n);
+    // The next complete preset write is stored but not answered (its {4, 13}
+    // is late for ever), as a device whose last answer is lost.
+    void dropNextPresetWriteAnswer();
 
     // Block transfers (see SimulatedTransfer): every transfer so far, the
     // faults, and what the applied images left in the device.
@@ -323,6 +326,7 @@ private:
     int mUnplugAtRequest = 0, mUnplugAtWrite = 0;       // fault hooks, 0 off
     int mPresetRequests = 0, mPresetWrites = 0;         // counted while armed
     int mLastWriteSlot = -1;                            // the preset write under way
+    bool mDropWriteAnswer = false;                      // the next write answer lost
     std::vector<juce::String> mCabinets;                // RX 50, Lumo 32
     std::array<std::vector<juce::String>, 4> mImpulses; // 4 banks of 128
     SimulatedTransfer mTransfer;
