@@ -58,6 +58,11 @@ juce::String texts::factoryCabinetsMissing (const juce::StringArray& names)
     return "These factory cabinets are not on this computer: " + names.joinIntoString (", ");
 }
 
+juce::String texts::factoryCabinetsNotInstalled (const juce::StringArray& names)
+{
+    return "These factory cabinets were not installed: " + names.joinIntoString (", ");
+}
+
 juce::String texts::eraseQuestion (int n, bool cabinets)
 {
     return cabinets ? "This operation will erase " + juce::String (n)
