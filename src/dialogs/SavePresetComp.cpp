@@ -143,6 +143,10 @@ SavePresetComp::SavePresetComp()
     mPresetComboBox->setTextWhenNothingSelected ("(Choose a slot)");
     mPresetComboBox->setTextWhenNoChoicesAvailable ("(no choices)");
     addChildComponent (*mPresetComboBox);
+    // A slot chosen in the box's popup hands the keyboard to the rename field:
+    // the window, active again once the popup has gone, gives the keyboard
+    // back to what had it last, and a first click there would be lost.
+    mPresetComboBox->onChange = [this] { focusRenameField(); };
 
     juce::String offered;
     if (c != nullptr && (isLumoFamily (mDeviceType) || isRXFamily (mDeviceType)))

@@ -423,6 +423,50 @@ TEST_F (SavePanel, RenameFieldTakesTheKeyboardOnOpeningAndOnOneClick)
     editor.removeFromDesktop();
 }
 
+// A slot chosen in the slot box's popup: the box had the keyboard, and the
+// window, active again once the popup has gone, gives the keyboard back to
+// what had it last, after the click on the rename field. The field keeps the
+// keyboard and takes the keys typed.
+TEST_F (SavePanel, RenameFieldKeepsTheKeyboardAfterASlotFromThePopup)
+{
+    device (1);
+    MainTraitement::setParameterMirror (93, 3);
+    juce::Component editor;
+    editor.setSize (400, 400);
+    editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor.setVisible (true);
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    std::unique_ptr<SavePresetComp> owned;
+    SavePresetComp::openOrRaise (editor, owned).setBounds (82, 82, 180, 222);
+    auto& panel = *owned;
+    const auto at =
+        editor.getLocalPoint (panel.mRenameEditor.get(), panel.mRenameEditor->getLocalBounds().getCentre()).toFloat();
+    const auto source = juce::MouseInputSource::InputSourceType::mouse;
+    // Other test programs share the display and may take its focus at any moment: the steps run in the
+    // focused window, and again when it lost it.
+    bool kept = false;
+    for (int attempt = 0; attempt < 5 && ! kept; ++attempt)
+    {
+        peer->grabFocus();
+        if (! rx310test::pumpUntil ([peer] { return peer->isFocused(); }, 2000))
+            continue;
+        panel.mPresetComboBox->grabKeyboardFocus(); // the click that opened the popup
+        panel.mPresetComboBox->setSelectedId (9 + attempt, juce::sendNotificationSync); // the popup's answer
+        peer->handleFocusLoss(); // the window, brought to the front again, loses the keyboard for a moment
+        const auto now = juce::Time::currentTimeMillis();
+        peer->handleMouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, now);
+        peer->handleMouseEvent (source, at, juce::ModifierKeys(), 1.0f, 0.0f, now + 10);
+        peer->handleFocusGain();
+        kept = rx310test::pumpUntil ([&] { return panel.mRenameEditor->hasKeyboardFocus (false); }, 500);
+    }
+    EXPECT_TRUE (kept);
+    panel.mRenameEditor->keyPressed (juce::KeyPress ('x', 0, 'x'));
+    EXPECT_EQ (panel.mRenameEditor->getText(), "x");
+    owned.reset();
+    editor.removeFromDesktop();
+}
+
 // The chooser the panel opens (the toolkit's own, as no system dialog is
 // installed here) in the program's look: its name field offers the preset's
 // name, and a name typed there names the file.
