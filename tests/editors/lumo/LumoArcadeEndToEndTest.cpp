@@ -413,4 +413,47 @@ TEST_P (ArcadeEndToEnd, ASaveThatMeetsAFailedWriteCompletesOrSaysSo)
     }
 }
 
+// The save into a slot takes the save panel's names only: letters, digits
+// and blanks, at most 32. Another name sends nothing (no accent turned into
+// other bytes, no name cut short) and says why; one the rule takes is stored
+// in upper case.
+TEST_P (ArcadeEndToEnd, ASaveIntoASlotTakesTheSavePanelsNamesOnly)
+{
+    struct SaveWindows : lumotest::ScriptedWindows
+    {
+        juce::String name;
+        lumo::ArcadeSaveAnswer runArcadeSave (juce::Component&, const lumo::ArcadeSaveOffer&) override
+        {
+            return { lumo::ArcadeSaveAnswer::device, 13, name };
+        }
+    };
+    auto owned = std::make_unique<SaveWindows>();
+    auto* windows = owned.get();
+    setLumoWindows (std::move (owned));
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    const auto store = [] (const USBReport& r) { return r[0] == ReportCommand && r[1] == MsgSavePreset; };
+    const juce::String refused[] = { juce::CharPointer_UTF8 ("Cr\xc3\xbcnch live"), "crunch-live", "under_score",
+                                     juce::String::repeatedString ("x", 33) };
+    for (const auto& name : refused)
+    {
+        SCOPED_TRACE (name);
+        device->setPresetName (12, "OLD");
+        device->clearReceived();
+        windows->log.clear();
+        windows->name = name;
+        page()->savePreset();
+        EXPECT_EQ (windows->log.joinIntoString ("\n"), "message Save preset");
+        EXPECT_EQ (device->presetName (12).trimEnd(), "OLD");
+        for (const auto& r : device->received())
+            EXPECT_FALSE (store (r) || r[0] == ReportName) << "sent " << (int) r[0];
+    }
+    windows->log.clear();
+    windows->name = "lead " + juce::String::repeatedString ("x", 27); // 32 characters
+    page()->savePreset();
+    EXPECT_EQ (windows->log.joinIntoString ("\n"), "");
+    EXPECT_TRUE (
+        rx310test::pumpUntil ([&] { return device->presetName (12).trimEnd() == windows->name.toUpperCase(); }, 20000))
+        << device->presetName (12);
+}
+
 INSTANTIATE_TEST_SUITE_P (Models, ArcadeEndToEnd, ::testing::Values (3, 4));
