@@ -374,11 +374,17 @@ bool SavePresetComp::finishSoundLoad (const SlotSaveResult& result, const juce::
 {
     if (result.saved())
         return true;
+    dialogs::runner().showNotice (soundLoadFailedRequest (result, presetName));
+    return false;
+}
+
+dialogs::MessageRequest SavePresetComp::soundLoadFailedRequest (const SlotSaveResult& result,
+                                                                const juce::String& presetName)
+{
     dialogs::MessageRequest request;
     request.windowName = request.title = "Load preset";
     request.message = presetLoadFailureText (result, {}, presetName, {});
-    dialogs::runner().showNotice (request);
-    return false;
+    return request;
 }
 
 dialogs::MessageRequest SavePresetComp::slotSaveFailedRequest (const SlotSaveResult& result,

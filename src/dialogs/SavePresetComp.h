@@ -64,6 +64,8 @@ public:
     // complete: what the device now plays, left the same way. True when the
     // load completed (nothing is shown).
     static bool finishSoundLoad (const SlotSaveResult& result, const juce::String& presetName);
+    static dialogs::MessageRequest soundLoadFailedRequest (const SlotSaveResult& result,
+                                                           const juce::String& presetName);
     // A Lumo-family device's sound stored into a slot under a storable name
     // (upper case), ended as above; slots listed from 01.
     static bool saveLumoSlotAs (int slot, const juce::String& name);

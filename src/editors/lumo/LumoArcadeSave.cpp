@@ -36,10 +36,9 @@ std::optional<DeviceSave> arcadeDeviceSave (const ArcadeSaveAnswer& answer, int 
         return std::nullopt;
     DeviceSave save { answer.selectedId - 1, answer.name.toUpperCase(), {} };
     if (! SavePresetComp::isStorableName (save.name, deviceType))
-        save.refusal = juce::String (SavePresetComp::refusedNameText) + ": \"" + answer.name
-                       + "\".\nA preset name holds at most "
+        save.refusal = "The name \"" + answer.name + "\" cannot be stored in the device: a preset name holds at most "
                        + juce::String (SavePresetComp::maximumNameLength (deviceType))
-                       + " letters, digits and blanks. Nothing was saved.";
+                       + " letters, digits and blanks.\nNothing was saved.";
     return save;
 }
 

@@ -4,7 +4,11 @@
 // default), "emptyrx310" (an RX-310 with no cabinet in its memory, so the
 // program offers the default cabinets), "oldlumo" (a Lumo whose firmware
 // asks for the preset migration) or "oldlumoslow" (the same, answering
-// slowly once the presets are asked for, so their backup lasts a while).
+// slowly once the presets are asked for, so their backup lasts a while) or
+// "lumo" (a Lumo of today's firmware that answers preset changes).
+// RX310_SIMULATED_FAULT=storefails makes every write fail from the first
+// store of a preset into a slot on, for five seconds: the save cannot
+// complete, the device is lost for a while and comes back.
 #include "app/BrevionRemoteApplication.h"
 #include "support/SimulatedDevice.h"
 
@@ -23,7 +27,9 @@ public:
         const char* named = std::getenv ("RX310_SIMULATED_DEVICE");
         const juce::String kind (named != nullptr ? named : "rx310");
         const bool oldLumo = kind.startsWith ("oldlumo");
-        auto config = oldLumo ? SimulatedDevice::lumo ("5B000001") : SimulatedDevice::rx310 ("5A000001");
+        auto config = oldLumo          ? SimulatedDevice::lumo ("5B000001")
+                      : kind == "lumo" ? SimulatedDevice::lumo ("5C000001")
+                                       : SimulatedDevice::rx310 ("5A000001");
         if (oldLumo)
         {
             config.firmwareMajor = 2;
@@ -34,6 +40,16 @@ public:
         if (kind == "emptyrx310")
             for (int slot = 0; slot < mDevice->cabinetSlots(); ++slot)
                 mDevice->setCabinetSlot (slot, {}, {});
+        if (kind == "lumo")
+            mDevice->setLumoPresetAnswers (true);
+        if (const char* fault = std::getenv ("RX310_SIMULATED_FAULT");
+            fault != nullptr && juce::String (fault) == "storefails")
+        {
+            mDevice->failWriteOf ([] (const USBReport& r) { return r[0] == ReportCommand && r[1] == MsgSavePreset; },
+                                  true);
+            mFaultEnd.device = mDevice;
+            mFaultEnd.startTimer (100);
+        }
         if (kind == "oldlumoslow")
         {
             std::weak_ptr<SimulatedDevice> device = mDevice;
@@ -51,14 +67,36 @@ public:
 
     void shutdown() override
     {
+        mFaultEnd.stopTimer();
+        mFaultEnd.device.reset();
         BrevionRemoteApplication::shutdown();
         mDevice.reset();
         mPlatform.reset();
     }
 
 private:
+    // Ends the writes' failure five seconds after the first refused one.
+    struct FaultEnd : juce::Timer
+    {
+        std::shared_ptr<rx310test::SimulatedDevice> device;
+        juce::uint32 firstRefused = 0;
+        void timerCallback() override
+        {
+            const auto refused = device->refusedWrites();
+            if (refused.empty())
+                return;
+            if (firstRefused == 0)
+                firstRefused = refused.front();
+            if (juce::Time::getMillisecondCounter() - firstRefused < 5000)
+                return;
+            device->setWriteFailure (false);
+            stopTimer();
+        }
+    };
+
     std::unique_ptr<rx310test::ScopedSimulatedPlatform> mPlatform;
     std::shared_ptr<rx310test::SimulatedDevice> mDevice;
+    FaultEnd mFaultEnd;
 };
 
 int main (int argc, char* argv[])
