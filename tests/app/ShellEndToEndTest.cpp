@@ -360,11 +360,9 @@ TEST_F (ShellEndToEnd, TheConnectionWatchEndsOnlyItsOwnWindow)
 
 namespace
 {
-// The program's dialog windows scripted while it lives.
-struct ScopedDialogs : rx310test::ScriptedDialogs
+// The program's dialog windows scripted, and the messages they showed.
+struct ScopedDialogs : rx310test::ScopedScriptedDialogs
 {
-    ScopedDialogs() { dialogs::setRunner (this); }
-    ~ScopedDialogs() override { dialogs::setRunner (nullptr); }
     juce::StringArray notices() const
     {
         juce::StringArray out;
@@ -401,6 +399,27 @@ struct FactoryInstall
             rx310test::writeComputerCabinet (set[i]);
         }
     }
+
+    // Plugs the device into the started program and opens its window.
+    MainComponent& open()
+    {
+        platform->add (device);
+        window = std::make_unique<RemoteWindow>();
+        return *window->mMainComponent;
+    }
+
+    // The program ends as a run of the program does; the next family starts afresh.
+    void endRun()
+    {
+        window.reset();
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        gApplicationQuitting = false;
+        gCabinetsFolder.deleteRecursively();
+    }
+
+    ScopedDialogs windows;
+    std::unique_ptr<RemoteWindow> window;
 };
 
 // The family's editor, either Lumo page included (the preset playing decides).
@@ -426,6 +445,18 @@ juce::Button& closeButtonOf (juce::Component& managerPage)
     static juce::TextButton none;
     return none;
 }
+
+// The musician is on the editor, the page uncovered, the install over, and
+// one message said `said`.
+void expectEndedOnTheEditor (MainComponent& m, const ScopedDialogs& windows, const juce::String& said)
+{
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return showsEditor (m); }, 20000));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return ! m.getCover()->isVisible(); }, 5000));
+    EXPECT_EQ (MainTraitement::getInstance()->launchMode(), (int) LaunchNormal);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return windows.notices().size() > 0; }, 5000));
+    ASSERT_EQ (windows.notices().size(), 1) << windows.calls.joinIntoString ("\n");
+    EXPECT_TRUE (windows.notices()[0].contains (said)) << windows.notices()[0];
+}
 } // namespace
 
 // The factory-set install the shell runs (launch mode 1, asked for again on
@@ -439,14 +470,11 @@ TEST_F (ShellEndToEnd, AFactoryInstallWhoseLastWriteIsRefusedEndsOnTheEditor)
     {
         SCOPED_TRACE (lumo ? "Lumo" : "RX");
         auto& c = controller(); // the data folders the packages go to
-        FactoryInstall install (lumo);
-        ScopedDialogs windows;
         c.setShowWelcomeMemoryManager (false);
+        FactoryInstall install (lumo);
         startController();
         onlineThreads().cxrList.startListing();
-        install.platform->add (install.device);
-        RemoteWindow window;
-        auto& m = *window.mMainComponent;
+        auto& m = install.open();
         ASSERT_TRUE (rx310test::pumpUntil (
             [&]
             {
@@ -478,18 +506,9 @@ TEST_F (ShellEndToEnd, AFactoryInstallWhoseLastWriteIsRefusedEndsOnTheEditor)
         // A page that stays closes with one click.
         if (auto* page = m.getCurrentPage(); page != nullptr && page->getName() == managerOf (lumo))
             closeButtonOf (*page).triggerClick();
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return showsEditor (m); }, 20000));
-        EXPECT_TRUE (rx310test::pumpUntil ([&] { return ! m.getCover()->isVisible(); }, 5000));
-        EXPECT_EQ (c.launchMode(), (int) LaunchNormal);
+        expectEndedOnTheEditor (m, install.windows, last);
         EXPECT_TRUE (install.device->cabinetName (lastSlot).isEmpty());
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return windows.notices().size() > 0; }, 5000));
-        ASSERT_EQ (windows.notices().size(), 1) << windows.calls.joinIntoString ("\n");
-        EXPECT_TRUE (windows.notices()[0].contains (last)) << windows.notices()[0];
-
-        MainTraitement::deleteInstance();
-        linkthreads::shutdown();
-        gApplicationQuitting = false;
-        gCabinetsFolder.deleteRecursively();
+        install.endRun();
     }
 }
 
@@ -502,13 +521,10 @@ TEST_F (ShellEndToEnd, AFactoryInstallClosedDuringTheListingWaitEndsOnTheEditor)
     {
         SCOPED_TRACE (lumo ? "Lumo" : "RX");
         auto& c = controller(); // the data folders the packages go to
-        FactoryInstall install (lumo);
-        ScopedDialogs windows;
         c.setShowWelcomeMemoryManager (false);
+        FactoryInstall install (lumo);
         startController();
-        install.platform->add (install.device);
-        RemoteWindow window;
-        auto& m = *window.mMainComponent;
+        auto& m = install.open();
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return showsEditor (m); }, 20000));
         // A listing under way (the one at start-up on a slow disk).
         onlineThreads().cxrList.clearCabinetList();
@@ -518,18 +534,9 @@ TEST_F (ShellEndToEnd, AFactoryInstallClosedDuringTheListingWaitEndsOnTheEditor)
         ASSERT_TRUE (showsPage (m, managerOf (lumo)));
 
         closeButtonOf (*m.getCurrentPage()).triggerClick();
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return showsEditor (m); }, 20000));
-        EXPECT_TRUE (rx310test::pumpUntil ([&] { return ! m.getCover()->isVisible(); }, 5000));
-        EXPECT_EQ (c.launchMode(), (int) LaunchNormal);
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return windows.notices().size() > 0; }, 5000));
-        ASSERT_EQ (windows.notices().size(), 1) << windows.calls.joinIntoString ("\n");
-        EXPECT_TRUE (windows.notices()[0].contains ("These factory cabinets were not installed: "
-                                                    + install.missing.joinIntoString (", ")))
-            << windows.notices()[0];
+        expectEndedOnTheEditor (m, install.windows,
+                                "These factory cabinets were not installed: " + install.missing.joinIntoString (", "));
         onlineThreads().cxrList.mState = ThreadRunIdle;
-        MainTraitement::deleteInstance();
-        linkthreads::shutdown();
-        gApplicationQuitting = false;
-        gCabinetsFolder.deleteRecursively();
+        install.endRun();
     }
 }

@@ -47,6 +47,17 @@ protected:
         rx310test::pumpFor (20);
     }
 
+    // An editor page of its own on the screen, for the panel to open over.
+    struct OnScreen : juce::Component
+    {
+        OnScreen()
+        {
+            setSize (400, 400);
+            addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            setVisible (true);
+        }
+    };
+
     RecordingPresetLink link;
 };
 } // namespace
@@ -364,10 +375,7 @@ TEST_F (SavePanel, RenameFieldTakesTheKeyboardOnOpeningAndOnOneClick)
 {
     device (1);
     MainTraitement::setParameterMirror (93, 3);
-    juce::Component editor;
-    editor.setSize (400, 400);
-    editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    editor.setVisible (true);
+    OnScreen editor;
     juce::TextEditor elsewhere;
     elsewhere.setBounds (300, 300, 80, 20);
     editor.addAndMakeVisible (elsewhere);
@@ -431,10 +439,7 @@ TEST_F (SavePanel, RenameFieldKeepsTheKeyboardAfterASlotFromThePopup)
 {
     device (1);
     MainTraitement::setParameterMirror (93, 3);
-    juce::Component editor;
-    editor.setSize (400, 400);
-    editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    editor.setVisible (true);
+    OnScreen editor;
     auto* peer = editor.getPeer();
     ASSERT_NE (peer, nullptr);
     std::unique_ptr<SavePresetComp> owned;

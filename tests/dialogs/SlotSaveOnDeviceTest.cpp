@@ -19,19 +19,8 @@
 namespace
 {
 using rx310test::SimulatedDevice;
-using Match = std::function<bool (const USBReport&)>;
-
-Match reportOf (std::initializer_list<int> head)
-{
-    std::vector<int> bytes (head);
-    return [bytes] (const USBReport& r)
-    {
-        for (size_t i = 0; i < bytes.size(); ++i)
-            if (r[i] != bytes[i])
-                return false;
-        return true;
-    };
-}
+using Match = rx310test::ReportMatch;
+const auto reportOf = rx310test::reportStartingWith;
 
 class SlotSaveOnDevice : public rx310test::ControllerFixture
 {

@@ -370,4 +370,17 @@ public:
 private:
     std::shared_ptr<SimulatedHidPlatform> mPlatform;
 };
+// A report whose first bytes are these: what a fault hook such as
+// failWriteOf is armed with.
+using ReportMatch = std::function<bool (const USBReport&)>;
+inline ReportMatch reportStartingWith (std::vector<int> head)
+{
+    return [head = std::move (head)] (const USBReport& r)
+    {
+        for (size_t i = 0; i < head.size(); ++i)
+            if (r[i] != head[i])
+                return false;
+        return true;
+    };
+}
 } // namespace rx310test

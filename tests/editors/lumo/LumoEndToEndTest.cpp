@@ -554,21 +554,6 @@ TEST_P (LumoEndToEnd, DraggingTheMicrophoneSendsDistanceAndCenter)
         20000));
 }
 
-namespace
-{
-using ReportMatch = std::function<bool (const USBReport&)>;
-ReportMatch startsWith (std::vector<int> head)
-{
-    return [head] (const USBReport& r)
-    {
-        for (size_t i = 0; i < head.size(); ++i)
-            if (r[i] != head[i])
-                return false;
-        return true;
-    };
-}
-} // namespace
-
 // A preset file into the sound being edited, with one write the bus drops at
 // each of its reports: the load goes out again once the link is back, the
 // device plays the file and nothing is said. Writes that keep failing leave
@@ -611,12 +596,12 @@ TEST_P (LumoEndToEnd, APresetFileLoadThatMeetsAFailedWriteCompletesOrSaysSo)
     struct Row
     {
         const char* step;
-        ReportMatch report;
+        rx310test::ReportMatch report;
     };
     const Row rows[] = {
-        { "name", startsWith ({ ReportName, 128 }) },
-        { "cabinet name", startsWith ({ ReportCommand, MsgCabinetName }) },
-        { "values", startsWith ({ ReportPresetValues, 128 }) },
+        { "name", rx310test::reportStartingWith ({ ReportName, 128 }) },
+        { "cabinet name", rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName }) },
+        { "values", rx310test::reportStartingWith ({ ReportPresetValues, 128 }) },
     };
     for (const auto& row : rows)
     {
@@ -635,19 +620,20 @@ TEST_P (LumoEndToEnd, APresetFileLoadThatMeetsAFailedWriteCompletesOrSaysSo)
     struct Failing
     {
         const char* from;
-        ReportMatch report;
+        rx310test::ReportMatch report;
         juce::String says;
     };
     const Failing failing[] = {
-        { "values", startsWith ({ ReportPresetValues, 128 }),
+        { "values", rx310test::reportStartingWith ({ ReportPresetValues, 128 }),
           head
               + "Only part of it went out: the device may now play part of it and part of the sound it played "
                 "before. Load it again once the device answers.|OK" },
         { "the first report",
           [] (const USBReport& r)
           {
-              return startsWith ({ ReportName, 128 }) (r) || startsWith ({ ReportCommand, MsgCabinetName }) (r)
-                     || startsWith ({ ReportPresetValues, 128 }) (r);
+              return rx310test::reportStartingWith ({ ReportName, 128 }) (r)
+                     || rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName }) (r)
+                     || rx310test::reportStartingWith ({ ReportPresetValues, 128 }) (r);
           },
           head + "None of it went out: the device still plays the sound it played before.|OK" },
     };

@@ -161,11 +161,5 @@ protected:
     ScriptedWindows* windows = nullptr;
 };
 
-// The program's dialog windows scripted for as long as it lives (a page opens
-// some besides its own: a notice of a write into the device).
-struct ScopedScriptedDialogs : rx310test::ScriptedDialogs
-{
-    ScopedScriptedDialogs() { dialogs::setRunner (this); }
-    ~ScopedScriptedDialogs() override { dialogs::setRunner (nullptr); }
-};
+using rx310test::ScopedScriptedDialogs;
 } // namespace lumotest

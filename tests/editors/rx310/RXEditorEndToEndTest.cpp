@@ -110,6 +110,19 @@ protected:
     void checkSound (bool channelB);
     void storeEntryAgainstTheLocalService (bool channelB);
 
+    // A preset file of both channels' sounds, with value 3 at 33 (A) and 44 (B).
+    juce::File writeWarmLead()
+    {
+        std::vector<int> block (256, 0);
+        const auto a = sound (0), b = sound (1);
+        for (int n = 0; n < 39; ++n)
+            block[(size_t) n] = a[(size_t) n], block[(size_t) (128 + n)] = b[(size_t) n];
+        block[3] = 33;
+        block[128 + 3] = 44;
+        const auto file = dataHome().getChildFile ("Warm Lead.brp");
+        return writeRXPresetFile (file, block.data(), false) ? file : juce::File();
+    }
+
     static RXComponent* page (Run& run) { return dynamic_cast<RXComponent*> (run.main->getCurrentPage()); }
 
     // A click at a point given in design pixels.
@@ -721,14 +734,8 @@ TEST_F (RXEditorEndToEnd, PresetFileGoesToTheWorkingSlot)
     if (HasFatalFailure())
         return;
     auto& c = controller();
-    std::vector<int> block (256, 0);
-    const auto a = sound (0), b = sound (1);
-    for (int n = 0; n < 39; ++n)
-        block[(size_t) n] = a[(size_t) n], block[(size_t) (128 + n)] = b[(size_t) n];
-    block[3] = 33;
-    block[128 + 3] = 44;
-    const auto file = dataHome().getChildFile ("Warm Lead.brp");
-    ASSERT_TRUE (writeRXPresetFile (file, block.data(), false));
+    const auto file = writeWarmLead();
+    ASSERT_TRUE (file.existsAsFile());
     c.setCurrentPresetFile (file);
     auto& view = *page (run);
     rx310test::pumpFor (300);
@@ -739,29 +746,6 @@ TEST_F (RXEditorEndToEnd, PresetFileGoesToTheWorkingSlot)
         [&] { return run.device->parameter (3) == 33 && run.device->parameter (39 + 3) == 44; }, 5000));
     EXPECT_FALSE (c.devicePresetSelected());
 }
-
-
-namespace
-{
-// The program's dialog windows scripted while it lives.
-struct ScopedDialogs : rx310test::ScriptedDialogs
-{
-    ScopedDialogs() { dialogs::setRunner (this); }
-    ~ScopedDialogs() override { dialogs::setRunner (nullptr); }
-};
-
-using ReportMatch = std::function<bool (const USBReport&)>;
-ReportMatch startsWith (std::vector<int> head)
-{
-    return [head] (const USBReport& r)
-    {
-        for (size_t i = 0; i < head.size(); ++i)
-            if (r[i] != head[i])
-                return false;
-        return true;
-    };
-}
-} // namespace
 
 // The computer list's file into the sound being edited, with one write the
 // bus drops at each of its reports: the load goes out again once the link is
@@ -774,16 +758,10 @@ TEST_F (RXEditorEndToEnd, APresetFileLoadThatMeetsAFailedWriteCompletesOrSaysSo)
     start (run, DeviceTypeRX310, false);
     if (HasFatalFailure())
         return;
-    ScopedDialogs windows;
+    rx310test::ScopedScriptedDialogs windows;
     auto& c = controller();
-    std::vector<int> block (256, 0);
-    const auto a = sound (0), b = sound (1);
-    for (int n = 0; n < 39; ++n)
-        block[(size_t) n] = a[(size_t) n], block[(size_t) (128 + n)] = b[(size_t) n];
-    block[3] = 33;
-    block[128 + 3] = 44;
-    const auto file = dataHome().getChildFile ("Warm Lead.brp");
-    ASSERT_TRUE (writeRXPresetFile (file, block.data(), false));
+    const auto file = writeWarmLead();
+    ASSERT_TRUE (file.existsAsFile());
     auto& device = *run.device;
     const auto load = [&]
     {
@@ -803,14 +781,14 @@ TEST_F (RXEditorEndToEnd, APresetFileLoadThatMeetsAFailedWriteCompletesOrSaysSo)
     struct Row
     {
         const char* step;
-        ReportMatch report;
+        rx310test::ReportMatch report;
     };
     const Row rows[] = {
-        { "name", startsWith ({ ReportName, 100 }) },
-        { "cabinet name of A", startsWith ({ ReportCommand, MsgCabinetName, 100, 0 }) },
-        { "cabinet name of B", startsWith ({ ReportCommand, MsgCabinetName, 100, 1 }) },
-        { "values of A", startsWith ({ ReportPresetValues, 100, 0 }) },
-        { "values of B", startsWith ({ ReportPresetValues, 100, 1 }) },
+        { "name", rx310test::reportStartingWith ({ ReportName, 100 }) },
+        { "cabinet name of A", rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName, 100, 0 }) },
+        { "cabinet name of B", rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName, 100, 1 }) },
+        { "values of A", rx310test::reportStartingWith ({ ReportPresetValues, 100, 0 }) },
+        { "values of B", rx310test::reportStartingWith ({ ReportPresetValues, 100, 1 }) },
     };
     for (const auto& row : rows)
     {
@@ -829,19 +807,20 @@ TEST_F (RXEditorEndToEnd, APresetFileLoadThatMeetsAFailedWriteCompletesOrSaysSo)
     struct Failing
     {
         const char* from;
-        ReportMatch report;
+        rx310test::ReportMatch report;
         juce::String says;
     };
     const Failing failing[] = {
-        { "values of B", startsWith ({ ReportPresetValues, 100, 1 }),
+        { "values of B", rx310test::reportStartingWith ({ ReportPresetValues, 100, 1 }),
           head
               + "Only part of it went out: the device may now play part of it and part of the sound it played "
                 "before. Load it again once the device answers.|OK" },
         { "the first report",
           [] (const USBReport& r)
           {
-              return startsWith ({ ReportName, 100 }) (r) || startsWith ({ ReportCommand, MsgCabinetName, 100 }) (r)
-                     || startsWith ({ ReportPresetValues, 100 }) (r);
+              return rx310test::reportStartingWith ({ ReportName, 100 }) (r)
+                     || rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName, 100 }) (r)
+                     || rx310test::reportStartingWith ({ ReportPresetValues, 100 }) (r);
           },
           head + "None of it went out: the device still plays the sound it played before.|OK" },
     };

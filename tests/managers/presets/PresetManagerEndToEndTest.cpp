@@ -378,21 +378,6 @@ TEST_P (PresetManagerEndToEnd, AnUnplugMidRestoreLeavesTheSlotsNotReachedAlone)
         EXPECT_EQ (after[(size_t) slot], before[(size_t) slot]) << slot;
 }
 
-namespace
-{
-using ReportMatch = std::function<bool (const USBReport&)>;
-ReportMatch startsWith (std::vector<int> head)
-{
-    return [head] (const USBReport& r)
-    {
-        for (size_t i = 0; i < head.size(); ++i)
-            if (r[i] != head[i])
-                return false;
-        return true;
-    };
-}
-} // namespace
-
 // Files copied into slots, with one write the bus drops at each report of the
 // second file: its write goes out again once the link is back, every slot
 // ends up holding its file and nothing is said. Writes that keep failing from
@@ -414,18 +399,21 @@ TEST_P (PresetManagerEndToEnd, AFileCopyThatMeetsAFailedWriteCompletesOrSaysSo)
         dropOnList (0, false, false);
         return runQueue();
     };
-    std::vector<std::pair<const char*, ReportMatch>> steps { { "name", startsWith ({ ReportName, second }) } };
+    std::vector<std::pair<const char*, rx310test::ReportMatch>> steps { { "name", rx310test::reportStartingWith (
+                                                                                      { ReportName, second }) } };
     if (lumo())
     {
-        steps.push_back ({ "cabinet name", startsWith ({ ReportCommand, MsgCabinetName }) });
-        steps.push_back ({ "values", startsWith ({ ReportPresetValues, second }) });
+        steps.push_back ({ "cabinet name", rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName }) });
+        steps.push_back ({ "values", rx310test::reportStartingWith ({ ReportPresetValues, second }) });
     }
     else
     {
-        steps.push_back ({ "cabinet name of A", startsWith ({ ReportCommand, MsgCabinetName, second, 0 }) });
-        steps.push_back ({ "cabinet name of B", startsWith ({ ReportCommand, MsgCabinetName, second, 1 }) });
-        steps.push_back ({ "values of A", startsWith ({ ReportPresetValues, second, 0 }) });
-        steps.push_back ({ "values of B", startsWith ({ ReportPresetValues, second, 1 }) });
+        steps.push_back (
+            { "cabinet name of A", rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName, second, 0 }) });
+        steps.push_back (
+            { "cabinet name of B", rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName, second, 1 }) });
+        steps.push_back ({ "values of A", rx310test::reportStartingWith ({ ReportPresetValues, second, 0 }) });
+        steps.push_back ({ "values of B", rx310test::reportStartingWith ({ ReportPresetValues, second, 1 }) });
     }
     for (const auto& [step, report] : steps)
     {
@@ -445,7 +433,7 @@ TEST_P (PresetManagerEndToEnd, AFileCopyThatMeetsAFailedWriteCompletesOrSaysSo)
 
     // Every write refused from the second file's values on.
     prompts->shown.clear();
-    link->device().failWriteOf (startsWith ({ ReportPresetValues, second }), true);
+    link->device().failWriteOf (rx310test::reportStartingWith ({ ReportPresetValues, second }), true);
     ASSERT_TRUE (restore());
     ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 20000));
     const auto said = prompts->shown.back().message;
