@@ -301,6 +301,11 @@ void DeviceCheckSequence::timerCallback()
 
     switch (mWait)
     {
+    case waitListing:
+        // A listing that does not end leaves the cabinets it has listed.
+        if (! cabinetListingRuns() || now > mDeadline)
+            cabinetStepWithListing();
+        break;
     case waitCabinetTable:
         if (mController.memoryTableReceived (0))
             cabinetStepWithTable();
@@ -312,15 +317,14 @@ void DeviceCheckSequence::timerCallback()
         }
         break;
     case waitPresetNames:
+        // The writes do not need the names: a device that never completes
+        // them (one whose first preset has no name) gets its presets all the same.
         if (mController.presetNamesComplete())
             presetStepWithNames();
         else if (now > mDeadline)
         {
-            // The setup still goes back; the presets cannot be vouched for.
-            notePresetShortfall ("the device did not send its preset names");
-            settled();
-            setState (statePresetsDone);
-            post ("CheckSetup");
+            gDebugLog.logText ("Factory reset: the preset names did not complete; the presets are written");
+            presetStepWithNames();
         }
         break;
     case waitOperation:
@@ -371,6 +375,11 @@ void DeviceCheckSequence::handleMessage (const juce::String& message)
     }
 }
 
+bool DeviceCheckSequence::cabinetListingRuns() const
+{
+    return mController.onlineThreads().cxrList.mState.load() == ThreadRunRunning;
+}
+
 juce::StringArray DeviceCheckSequence::usedCabinetNames() const
 {
     juce::StringArray names;
@@ -402,6 +411,17 @@ static juce::StringArray factoryCabinetNames()
 void DeviceCheckSequence::cabinetStep()
 {
     mCheckProgress = 0.0;
+    // A listing under way (the one at start-up) holds part of the cabinets:
+    // the plan waits for the whole list.
+    if (cabinetListingRuns())
+        expect (waitListing, mBounds.listingMs);
+    else
+        cabinetStepWithListing();
+}
+
+void DeviceCheckSequence::cabinetStepWithListing()
+{
+    settled();
     if (mController.memoryTableReceived (0))
         cabinetStepWithTable();
     else
@@ -501,6 +521,8 @@ void DeviceCheckSequence::eraseNextForeign()
 void DeviceCheckSequence::sendFactoryCabinet (const checkplan::CabinetSend& send)
 {
     setState (stateCabinets);
+    const auto quoted = "the factory cabinet \"" + send.cabinetName + "\"";
+    auto why = quoted + " is not on this computer";
     for (const auto& cabinet : mController.onlineThreads().cxrList.getCabinets())
     {
         if (cabinet.name != send.cabinetName)
@@ -513,13 +535,18 @@ void DeviceCheckSequence::sendFactoryCabinet (const checkplan::CabinetSend& send
             expect (waitTransfer, mBounds.transferMs);
             return;
         }
+        // No transfer: the package did not read, or the link did not take it.
+        juce::MemoryBlock decoded, image;
+        why = MainTraitement::readCabinetPackage (cabinet, decoded)
+                      && MainTraitement::buildLumoCabinetSlotImage (decoded, image)
+                  ? "the device link refused to start the transfer of " + quoted
+                  : quoted + " could not be read on this computer";
         break;
     }
-    // Not on the computer or unreadable: the later cabinets take its slot, and
-    // the run ends failed once the rest is done.
-    gDebugLog.logText ("Factory reset: cabinet not sent: " + send.cabinetName);
+    // The later cabinets take its slot, and the run ends failed once the rest is done.
+    gDebugLog.logText ("Factory reset: cabinet not sent: " + send.cabinetName + " (" + why + ")");
     if (mCabinetShortfall.isEmpty())
-        mCabinetShortfall = "the factory cabinet \"" + send.cabinetName + "\" could not be read on this computer";
+        mCabinetShortfall = why;
     checkplan::moveUpAfterSkip (mCabinetSendList);
     settled();
     juce::MessageManager::callAsync ([] { KSActionBroadcaster::send ("CommandFinOperation"); });
@@ -746,14 +773,24 @@ void DeviceCheckSequence::writeFactoryPreset (int index)
     const auto& presets = mController.factoryPresets();
     const auto preset = index < presets.size() ? presets.getReference (index) : FactoryPreset();
     CurrentPreset loaded;
-    if (loadLumoPresetFromXml (preset.name, preset.xmlText, loaded))
+    if (! loadLumoPresetFromXml (preset.name, preset.xmlText, loaded))
     {
-        sendCurrentPresetToDevice (loaded, index);
-        expect (waitOperation, mBounds.operationMs);
-        return;
+        gDebugLog.logMessage ("Factory reset: preset %d not written", index);
+        notePresetShortfall ("the factory preset \"" + preset.name + "\" could not be read");
     }
-    gDebugLog.logMessage ("Factory reset: preset %d not written", index);
-    notePresetShortfall ("the factory preset \"" + preset.name + "\" could not be read");
+    else
+    {
+        const auto written = sendCurrentPresetToDevice (loaded, index);
+        if (written.saved())
+        {
+            expect (waitOperation, mBounds.operationMs);
+            return;
+        }
+        // The device answers no write that did not complete: the run goes on and says what the slot holds.
+        const auto outcome = slotWriteOutcome (written, juce::String (index + 1));
+        gDebugLog.logText ("Factory reset: preset " + juce::String (index) + " not written whole: " + outcome);
+        notePresetShortfall ("the factory preset \"" + preset.name + "\" was not written whole (" + outcome + ")");
+    }
     settled();
     juce::MessageManager::callAsync ([] { KSActionBroadcaster::send ("CommandFinOperation"); });
 }

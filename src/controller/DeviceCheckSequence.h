@@ -72,12 +72,14 @@ public:
     };
 
     // Bounds of the waits: a table or the names before a step starts, one
-    // device operation, one cabinet transfer into a slot.
+    // device operation, one cabinet transfer into a slot, the listing of the
+    // computer's cabinets under way when the run starts.
     struct Bounds
     {
         int flagWaitMs = 3000;
         int operationMs = devicewaits::deviceStepMs;
         int transferMs = devicewaits::transferMs;
+        int listingMs = 120000;
     };
 
     explicit DeviceCheckSequence (MainTraitement& controller);
@@ -103,6 +105,7 @@ private:
     enum Wait
     {
         waitNone,
+        waitListing,
         waitCabinetTable,
         waitPresetNames,
         waitOperation,
@@ -118,6 +121,7 @@ private:
     void settled();
 
     void cabinetStep();
+    void cabinetStepWithListing();
     void cabinetStepWithTable();
     void cabinetsInOrder();
     void onCabinetOperation();
@@ -142,6 +146,7 @@ private:
     void refineProgress();
 
     juce::StringArray usedCabinetNames() const;
+    bool cabinetListingRuns() const;
 
     MainTraitement& mController;
     Bounds mBounds;

@@ -248,6 +248,7 @@ void HidUSBThread::sendMessagesAndParameters()
         std::copy (m.bytes.begin(), m.bytes.begin() + m.length, mReport.begin() + 1);
         if (! sendReport())
             break;
+        noteMessageWritten (m.bytes[0]);
     }
     for (int index = 0; index < numSlots; ++index)
     {
@@ -274,7 +275,10 @@ bool HidUSBThread::sendNameStep()
     mReport[0] = ReportName;
     for (int i = 0; i < mTaken.nameLength; ++i)
         mReport[(size_t) i + 1] = (uint8_t) mTaken.name[(size_t) i];
-    return sendReport();
+    if (! sendReport())
+        return false;
+    noteNameWritten();
+    return true;
 }
 
 bool HidUSBThread::sendPresetValuesStep (bool dualChannel)
@@ -290,7 +294,10 @@ bool HidUSBThread::sendPresetValuesStep (bool dualChannel)
     {
         for (int i = 0; i < n + 2; ++i)
             mReport[(size_t) i + 1] = (uint8_t) values[(size_t) i];
-        return sendReport();
+        if (! sendReport())
+            return false;
+        notePresetValuesWritten();
+        return true;
     }
     mReport[1] = (uint8_t) values[0];
     mReport[2] = firstOfTwo ? 0 : 1;
@@ -298,6 +305,7 @@ bool HidUSBThread::sendPresetValuesStep (bool dualChannel)
         mReport[(size_t) i + 2] = (uint8_t) values[(size_t) i];
     if (! sendReport())
         return false;
+    notePresetValuesWritten();
     if (firstOfTwo)
         secondChannelFollows (generation);
     return true;
@@ -350,10 +358,11 @@ void putBigEndian32 (uint8_t* dest, int value)
 }
 } // namespace
 
-bool HidUSBThread::sendReport (const USBReport& report)
+bool HidUSBThread::sendReport (USBReport& report)
 {
     ++mReportsSent;
     const long result = mDevice->writeReport (usb::outputReportId, report.data(), 1000);
+    report.fill (0);
     if (result == 0)
     {
         if (linkthreads::reopenBackoff().failing())
@@ -682,7 +691,6 @@ bool HidUSBThread::sendFirmwareFrames()
     const int n = i < count ? frameBytes : (int) block.size() - frameBytes * i;
     if (i >= 0 && i <= count && n > 0)
     {
-        // Firmware frames keep whatever the report held after the payload.
         mReport[0] = ReportTransferData;
         std::copy (block.begin() + frameBytes * i, block.begin() + frameBytes * i + n, mReport.begin() + 1);
         if (i == count || (i + 1 == count && (int) block.size() == frameBytes * count))

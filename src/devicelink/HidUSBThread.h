@@ -51,8 +51,10 @@ private:
     bool sendSerialStep();
     bool sendCommandStep();
     bool transferStep();
+    // Writes the report and empties it: the next report built in it holds its
+    // own fields and zeros, never bytes of this one.
     bool sendReport();
-    bool sendReport (const USBReport& report);
+    bool sendReport (USBReport& report);
 
     // Block transfer (the last step of a pass).
     bool transferWatchdog();

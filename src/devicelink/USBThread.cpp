@@ -397,6 +397,15 @@ bool USBThread::waitUntilMessageTaken (int messageId, int timeoutMs) const
                                     { return mMessages[(size_t) (messageId & 0xff)].length == 0 || mFrozen.load(); });
 }
 
+bool USBThread::waitUntilPresetValuesTaken (int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock (mLock);
+    // A dual preset's second channel is pending again once the first is out.
+    return mMessagesTaken.wait_for (
+        lock, std::chrono::milliseconds (timeoutMs),
+        [&] { return (! mPresetValuesPending.load() && ! mSecondChannelPending) || mFrozen.load(); });
+}
+
 bool USBThread::waitUntilNameTaken (int timeoutMs) const
 {
     std::unique_lock<std::mutex> lock (mLock);
@@ -497,13 +506,16 @@ void USBThread::takeForPass (Taken& out)
 
 bool USBThread::takePresetValues (std::array<int, usb::presetSlots + 1>& out, bool& firstOfTwo, int& generation)
 {
-    return takeIfPending (mPresetValuesPending,
-                          [&]
-                          {
-                              out = mPresetValues;
-                              firstOfTwo = mSecondChannelPending;
-                              generation = mPresetGeneration;
-                          });
+    const bool taken = takeIfPending (mPresetValuesPending,
+                                      [&]
+                                      {
+                                          out = mPresetValues;
+                                          firstOfTwo = mSecondChannelPending;
+                                          generation = mPresetGeneration;
+                                      });
+    if (taken)
+        mMessagesTaken.notify_all();
+    return taken;
 }
 
 void USBThread::secondChannelFollows (int generation)

@@ -132,6 +132,16 @@ public:
     bool waitForPassEnd (int timeoutMs);
     // Waits up to timeoutMs until a link is up and its mailbox takes deposits.
     bool waitUntilLinked (int timeoutMs) const;
+    // The same for the preset values: both channels of a dual preset taken.
+    bool waitUntilPresetValuesTaken (int timeoutMs) const;
+
+    // What went out: the reports the send threads have written whole, by
+    // kind (a failed write counts none), so a depositor can tell which of its
+    // reports reached the device when a write fails. Counted for the process,
+    // so a thread object replaced meanwhile loses none.
+    static int namesWritten() { return sNamesWritten.load(); }
+    static int presetValuesWritten() { return sPresetValuesWritten.load(); }
+    static int messagesWritten (int messageId) { return sMessagesWritten[(size_t) (messageId & 0xff)].load(); }
 
 protected:
     static constexpr int numSlots = 256;
@@ -162,7 +172,11 @@ protected:
     void takeForPass (Taken& out);
     // Test seam: on the pass's thread, when the pass starts waiting for a group.
     virtual void waitingForGroup() {}
-    // The send thread marks each pass and each failed report.
+    // The send thread marks each pass, each failed report and each report
+    // of the mailbox written whole.
+    static void noteNameWritten() { sNamesWritten.fetch_add (1); }
+    static void notePresetValuesWritten() { sPresetValuesWritten.fetch_add (1); }
+    static void noteMessageWritten (int messageId) { sMessagesWritten[(size_t) (messageId & 0xff)].fetch_add (1); }
     void passBegins();
     void passEnded();
     void writeFailed();
@@ -217,6 +231,9 @@ private:
     int mNameReportLength = 0;
     juce::String mSerial;
 
+    // Reports written whole, by kind.
+    inline static std::atomic<int> sNamesWritten { 0 }, sPresetValuesWritten { 0 };
+    inline static std::array<std::atomic<int>, 256> sMessagesWritten {};
     // Pass and failure counts; the lock and condition only serve their waits.
     std::atomic<int> mWriteFailures { 0 };
     std::atomic<int> mPassesBegun { 0 }, mPassesEnded { 0 };

@@ -18,7 +18,6 @@
 namespace
 {
 constexpr int panelWidth = 180, panelHeight = 222;
-constexpr int rxNameLength = usb::rxPresetNameLength, lumoNameLength = usb::lumoPresetNameLength;
 constexpr int lumoSlots = 128, rxSlots = 100;
 constexpr int workingPreset = usb::presetSlots; // the name index of the sound being edited
 // Mirror entries the panel reads.
@@ -64,16 +63,6 @@ std::vector<uint8_t> cabinetNameBytesOf (MainTraitement& c, int simulationMode, 
     return bytes;
 }
 } // namespace
-
-int SavePresetComp::maximumNameLength (int deviceType)
-{
-    return isRXFamily (deviceType) ? rxNameLength : lumoNameLength;
-}
-
-bool SavePresetComp::isStorableName (const juce::String& name, int deviceType)
-{
-    return name.length() <= maximumNameLength (deviceType) && name.containsOnly (nameCharacters);
-}
 
 juce::String SavePresetComp::formatSlotNumber (int n)
 {
@@ -154,6 +143,10 @@ SavePresetComp::SavePresetComp()
     mPresetComboBox->setTextWhenNothingSelected ("(Choose a slot)");
     mPresetComboBox->setTextWhenNoChoicesAvailable ("(no choices)");
     addChildComponent (*mPresetComboBox);
+    // A slot chosen in the box's popup hands the keyboard to the rename field:
+    // the window, active again once the popup has gone, gives the keyboard
+    // back to what had it last, and a first click there would be lost.
+    mPresetComboBox->onChange = [this] { focusRenameField(); };
 
     juce::String offered;
     if (c != nullptr && (isLumoFamily (mDeviceType) || isRXFamily (mDeviceType)))
@@ -318,46 +311,80 @@ void SavePresetComp::saveToDevice()
         return;
     }
     const int slot = id - 1;
-    const auto previousListed = c->getPresetName (slot);
-    auto& link = getPresetDeviceLink();
-    // The editors show the new name at once; a save that fails says what the slot holds.
-    c->setPresetName (slot, name);
-    SlotSaveResult result;
+    // The slot as the list numbers it.
+    const auto slotLabel = formatSlotNumber (isLumoFamily (mDeviceType) ? id : slot);
     if (isLumoFamily (mDeviceType))
     {
-        result = saveLumoSlot (link, slot, name);
+        saveLumoSlotAs (slot, name);
+        setVisible (false);
+        return;
     }
-    else
+    RXSlotSave save;
+    save.slot = slot;
+    save.name = name;
+    for (int i = 0; i < rxChannelParameters; ++i)
     {
-        RXSlotSave save;
-        save.slot = slot;
-        save.name = name;
-        for (int i = 0; i < rxChannelParameters; ++i)
-        {
-            save.valuesA.push_back (mirror (i));
-            save.valuesB.push_back (mirror (rxChannelParameters + i));
-        }
-        // Taken now: a link that starts again forgets the mirror until the device reports it.
-        for (int channel = 0; channel < 2; ++channel)
-        {
-            const int base = channel * rxChannelParameters;
-            (channel == 0 ? save.cabinetA : save.cabinetB) = cabinetNameBytesOf (
-                *c, mirror (base + simulationModeA), mirror (base + cabinetA), mirror (base + waveA));
-        }
-        result = saveRXSlot (link, save);
+        save.valuesA.push_back (mirror (i));
+        save.valuesB.push_back (mirror (rxChannelParameters + i));
     }
+    // Taken now: a link that starts again forgets the mirror until the device reports it.
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const int base = channel * rxChannelParameters;
+        (channel == 0 ? save.cabinetA : save.cabinetB) =
+            cabinetNameBytesOf (*c, mirror (base + simulationModeA), mirror (base + cabinetA), mirror (base + waveA));
+    }
+    const auto previousListed = c->getPresetName (slot);
+    // The editors show the new name at once; a save that fails says what the slot holds.
+    c->setPresetName (slot, name);
+    const auto result = saveRXSlot (getPresetDeviceLink(), save);
     setVisible (false);
+    finishSlotSave (result, slot, slotLabel, name, previousListed);
+}
+
+bool SavePresetComp::saveLumoSlotAs (int slot, const juce::String& name)
+{
+    auto* c = MainTraitement::getInstance();
+    if (c == nullptr)
+        return false;
+    const auto previousListed = c->getPresetName (slot);
+    c->setPresetName (slot, name);
+    return finishSlotSave (saveLumoSlot (getPresetDeviceLink(), slot, name), slot, formatSlotNumber (slot + 1), name,
+                           previousListed);
+}
+
+bool SavePresetComp::finishSlotSave (const SlotSaveResult& result, int slot, const juce::String& slotLabel,
+                                     const juce::String& name, const juce::String& previousListed)
+{
+    auto* c = MainTraitement::getInstance();
+    if (c == nullptr)
+        return result.saved();
     if (result.saved())
     {
         c->setPresetSaved (true);
-        return;
+        return true;
     }
     if (result.slot == SlotSaveResult::Slot::untouched)
         c->setPresetName (slot, previousListed);
-    // The slot as the list numbers it.
-    const auto slotLabel = formatSlotNumber (isLumoFamily (mDeviceType) ? id : slot);
-    dialogs::runner().showMessage (getParentComponent(),
-                                   slotSaveFailedRequest (result, slotLabel, name, previousListed.trimEnd()));
+    dialogs::runner().showNotice (slotSaveFailedRequest (result, slotLabel, name, previousListed.trimEnd()));
+    return false;
+}
+
+bool SavePresetComp::finishSoundLoad (const SlotSaveResult& result, const juce::String& presetName)
+{
+    if (result.saved())
+        return true;
+    dialogs::runner().showNotice (soundLoadFailedRequest (result, presetName));
+    return false;
+}
+
+dialogs::MessageRequest SavePresetComp::soundLoadFailedRequest (const SlotSaveResult& result,
+                                                                const juce::String& presetName)
+{
+    dialogs::MessageRequest request;
+    request.windowName = request.title = "Load preset";
+    request.message = presetLoadFailureText (result, {}, presetName, {});
+    return request;
 }
 
 dialogs::MessageRequest SavePresetComp::slotSaveFailedRequest (const SlotSaveResult& result,

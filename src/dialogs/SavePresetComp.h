@@ -42,14 +42,34 @@ public:
 
     void setFileAsker (FileAsker asker) { mAskFile = std::move (asker); }
 
-    // The longest name a slot holds, and whether the device can hold this one.
-    static int maximumNameLength (int deviceType);
-    static bool isStorableName (const juce::String& name, int deviceType);
+    // The longest name a slot holds, and whether the device can hold this one
+    // (the slots' one name rule).
+    static int maximumNameLength (int deviceType) { return slotname::maximumLength (deviceType); }
+    static bool isStorableName (const juce::String& name, int deviceType)
+    {
+        return slotname::isStorable (name, deviceType);
+    }
     static juce::String formatSlotNumber (int n);
     // The window of a slot save that did not complete.
     static dialogs::MessageRequest slotSaveFailedRequest (const SlotSaveResult& result, const juce::String& slotLabel,
                                                           const juce::String& name, const juce::String& previousName);
-    static constexpr const char* nameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ 1234567890";
+    // The end of a save into a slot whose list shows the new name already: a
+    // save that did not complete puts the old name back while the slot still
+    // holds it, and leaves its message as a window of its own that outlives a
+    // page change (a device lost meanwhile), to be read once the device is
+    // back. True when saved.
+    static bool finishSlotSave (const SlotSaveResult& result, int slot, const juce::String& slotLabel,
+                                const juce::String& name, const juce::String& previousListed);
+    // A preset file loaded into the sound being edited whose write did not
+    // complete: what the device now plays, left the same way. True when the
+    // load completed (nothing is shown).
+    static bool finishSoundLoad (const SlotSaveResult& result, const juce::String& presetName);
+    static dialogs::MessageRequest soundLoadFailedRequest (const SlotSaveResult& result,
+                                                           const juce::String& presetName);
+    // A Lumo-family device's sound stored into a slot under a storable name
+    // (upper case), ended as above; slots listed from 01.
+    static bool saveLumoSlotAs (int slot, const juce::String& name);
+    static constexpr const char* nameCharacters = slotname::characters;
     static constexpr const char* refusedNameText = "This name cannot be stored in the device";
 
     std::unique_ptr<juce::TextEditor> mRenameEditor;

@@ -86,6 +86,22 @@ void readPage (ManagerTickSnapshot& s, const BrevionListBox& deviceList, const j
     s.label = actionLabel.getText();
 }
 
+void CloseCover::close (Navigator& navigator, int view)
+{
+    navigator.coverPage();
+    navigator.requestManager (view, false);
+    mClosing = true;
+}
+
+void CloseCover::tick (Navigator& navigator, int view)
+{
+    if (mClosing && navigator.isManagerRequested (view))
+    {
+        mClosing = false;
+        navigator.uncoverPage();
+    }
+}
+
 void QueueCover::show (Navigator& navigator)
 {
     if (! std::exchange (mShown, true))

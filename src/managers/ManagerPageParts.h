@@ -40,6 +40,20 @@ void clearDropRecord (BrevionListBox& list);
 void readPage (ManagerTickSnapshot& s, const BrevionListBox& deviceList, const juce::DragAndDropContainer& page,
                const juce::Label& actionLabel);
 
+// The cover the close button puts up with its request to leave the page.
+// The window normally replaces the page on its next tick; a page it keeps
+// (the request came back) lifts the cover itself, never to stay covered.
+class CloseCover
+{
+public:
+    void close (Navigator& navigator, int view);
+    // The page's tick.
+    void tick (Navigator& navigator, int view);
+
+private:
+    bool mClosing = false;
+};
+
 // The main window's input-blocking cover over a running queue, put up and
 // taken down once however often asked.
 class QueueCover

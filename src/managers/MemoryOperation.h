@@ -46,6 +46,8 @@ struct MemoryOperation
     int mState = 0;
     juce::String mName;
     juce::File mDestinationFolder;
+    // What is known of a record whose step went out only in part.
+    juce::String mOutcome;
 
     bool isFinished() const noexcept { return mState == OpDone || mState == OpFailed; }
 };

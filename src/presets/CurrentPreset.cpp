@@ -10,8 +10,6 @@
 namespace
 {
 constexpr int kCabinetNameBytes = usb::nameFieldSize;
-// How long a preset transfer waits for the send thread to take each part.
-constexpr int kMailboxWaitMs = 1000;
 
 void takeRecord (const LumoPresetRecord& record, const juce::String& name, CurrentPreset& preset)
 {
@@ -81,7 +79,7 @@ bool loadLumoPresetFromXml (const juce::String& name, const juce::String& xmlTex
     return true;
 }
 
-void sendCurrentPresetToDevice (const CurrentPreset& preset, int slot)
+SlotSaveResult sendCurrentPresetToDevice (const CurrentPreset& preset, int slot)
 {
     uint8_t message[usb::reportSize] = {};
     message[0] = MsgCabinetName;
@@ -92,14 +90,27 @@ void sendCurrentPresetToDevice (const CurrentPreset& preset, int slot)
 
     // The device takes the name, then the cabinet name, then the values; one
     // send pass would send its message before the name, so each waits its turn.
-    auto& link = getPresetDeviceLink();
-    link.sendName (slot, preset.mName, usb::lumoPresetNameLength);
-    if (! link.waitUntilNameSent (kMailboxWaitMs))
-        gDebugLog.logMessage ("Preset %s: name still waiting to be sent", preset.mName.toRawUTF8());
-    link.queueMessage (1 + kCabinetNameBytes, message);
-    if (! link.waitUntilMessageSent (MsgCabinetName, kMailboxWaitMs))
-        gDebugLog.logMessage ("Preset %s: cabinet name still waiting to be sent", preset.mName.toRawUTF8());
-    link.sendPresetValues (slot, preset.mValues);
+    const auto send = [&] (PresetDeviceLink& link)
+    {
+        link.sendName (slot, preset.mName, usb::lumoPresetNameLength);
+        if (! link.waitUntilNameSent (slotSaveMailboxWaitMs))
+        {
+            gDebugLog.logMessage ("Preset %s: name still waiting to be sent", preset.mName.toRawUTF8());
+            return false;
+        }
+        link.queueMessage (1 + kCabinetNameBytes, message);
+        if (! link.waitUntilMessageSent (MsgCabinetName, slotSaveMailboxWaitMs))
+        {
+            gDebugLog.logMessage ("Preset %s: cabinet name still waiting to be sent", preset.mName.toRawUTF8());
+            return false;
+        }
+        link.sendPresetValues (slot, preset.mValues);
+        return link.waitUntilValuesSent (slotSaveMailboxWaitMs);
+    };
+    // The device writes as the reports come: the name, the cabinet name it
+    // keeps for the values, and the values.
+    return runSlotSave (getPresetDeviceLink(), send,
+                        { 3, [] (const PresetDeviceLink::Written& w) { return w.names + w.cabinetNames + w.values; } });
 }
 
 bool saveLumoPresetFile (const juce::File& file, bool fromDevice)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/LumoParameters.h"
+#include "presets/SlotSave.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,8 +20,9 @@ struct CurrentPreset
 bool loadLumoPresetFile (const juce::File& file, CurrentPreset& preset);
 bool loadLumoPresetFromXml (const juce::String& name, const juce::String& xmlText, CurrentPreset& preset);
 
-// Puts the preset into preset slot 0..127, or 128 (the working preset).
-void sendCurrentPresetToDevice (const CurrentPreset& preset, int slot);
+// Puts the preset into preset slot 0..127, or 128 (the working preset): a
+// write that completes or says what the slot holds (SlotSave.h).
+SlotSaveResult sendCurrentPresetToDevice (const CurrentPreset& preset, int slot);
 
 // Writes the last preset dump (fromDevice) or the sound being edited as a Lumo
 // ".brp"; false when the file could not be written.

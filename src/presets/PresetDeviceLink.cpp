@@ -8,6 +8,7 @@
 #include "presets/PresetDeviceAccess.h"
 #include "presets/PresetFormat.h"
 #include "presets/RXPresetFile.h"
+#include "presets/SlotSave.h"
 
 #include <atomic>
 
@@ -64,6 +65,16 @@ public:
     {
         auto* sender = linkthreads::getSendThread (false);
         return sender != nullptr && sender->waitUntilLinked (timeoutMs);
+    }
+    bool waitUntilValuesSent (int timeoutMs) override
+    {
+        auto* sender = linkthreads::getSendThread (false);
+        return sender == nullptr || sender->waitUntilPresetValuesTaken (timeoutMs);
+    }
+    Written written() override
+    {
+        return { USBThread::namesWritten(), USBThread::presetValuesWritten(),
+                 USBThread::messagesWritten (MsgCabinetName), USBThread::messagesWritten (MsgSavePreset) };
     }
     void getLumoPresetDump (int* values, juce::String& cabinetName) override
     {
@@ -155,7 +166,7 @@ SlotSaveResult saveLumoSlot (PresetDeviceLink& link, int slot, const juce::Strin
     // The name of the working preset, then the store; no store when the name
     // did not leave on a sound link.
     return runSlotSave (link,
-                        [slot, name] (PresetDeviceLink& l, bool& slotTouched)
+                        [slot, name] (PresetDeviceLink& l)
                         {
                             const int failures = l.writeFailures();
                             l.sendName (usb::presetSlots, name, usb::lumoPresetNameLength);
@@ -169,9 +180,9 @@ SlotSaveResult saveLumoSlot (PresetDeviceLink& link, int slot, const juce::Strin
                                 || l.writeFailures() != failures)
                                 return false;
                             const uint8_t store[] = { (uint8_t) MsgSavePreset, (uint8_t) slot };
-                            // Only the store writes the slot.
-                            slotTouched = true;
                             l.queueMessage (2, store);
                             return true;
-                        });
+                        },
+                        // Only the store writes the slot, all at once.
+                        { 1, [] (const PresetDeviceLink::Written& w) { return w.stores; } });
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "presets/SlotSave.h"
-
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -31,12 +29,25 @@ public:
     virtual int writeFailures() { return 0; }
     virtual bool waitUntilWritten (int /*timeoutMs*/) { return true; }
     virtual bool waitUntilLinked (int /*timeoutMs*/) { return true; }
+    // Waits until the preset values deposited last have left the mailbox
+    // (both channels of a dual preset); false after the time-out.
+    virtual bool waitUntilValuesSent (int /*timeoutMs*/) { return true; }
+
+    // What went out: the reports of each kind the link has written whole so
+    // far (a failed write counts none). A link that cannot tell counts none.
+    struct Written
+    {
+        int names = 0, values = 0, cabinetNames = 0, stores = 0;
+    };
+    virtual Written written() { return {}; }
 
     // The last Lumo-family dump: 35 values (34 is the arcade flag) and the cabinet name.
     virtual void getLumoPresetDump (int* values, juce::String& cabinetName) = 0;
     // The last dual-channel dump as a 2 x 128 block and the two channels' cabinet names.
     virtual void getDualPresetDump (int* block, juce::String* cabinetNames) = 0;
 };
+
+struct SlotSaveResult;
 
 PresetDeviceLink& getPresetDeviceLink();
 // nullptr puts the controller's link back.

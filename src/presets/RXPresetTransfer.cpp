@@ -14,8 +14,6 @@ constexpr int kCabinetNameBytes = usb::nameFieldSize;
 // {id, slot, channel, name}
 constexpr int kCabinetNameAt = 3;
 constexpr int kCabinetMessageLength = kCabinetNameAt + kCabinetNameBytes;
-// Long enough for a send thread that drains its mailbox every millisecond.
-constexpr int kMailboxWaitMs = 1000;
 
 void fillCabinetName (uint8_t* message, const juce::String& name)
 {
@@ -36,10 +34,11 @@ juce::String getDualPresetCabinetName (const int* channelValues)
     return dualPresetCabinetName (channelValues, cabinets->data(), impulses->data());
 }
 
-bool readRXPresetFile (const juce::File& file, int slot)
+SlotLoadResult readRXPresetFile (const juce::File& file, int slot)
 {
+    SlotLoadResult result;
     if (! file.existsAsFile())
-        return false;
+        return result;
 
     auto* access = presetDeviceAccess();
     // A file written into a stored slot is the sound being edited only when
@@ -51,14 +50,14 @@ bool readRXPresetFile (const juce::File& file, int slot)
 
     juce::String text;
     if (! loadPresetText (file, text))
-        return false;
+        return result;
     auto root = parsePresetDocument (text);
     if (root == nullptr)
-        return false;
+        return result;
 
     RXPresetImage image;
     if (! readRXPresetDocument (*root, image, currentPresetContext().deviceType))
-        return false;
+        return result;
     // The file names its cabinets; the slot values go out as the device's
     // tables place those names, never as the file's zeros.
     const auto cabinets = access != nullptr ? access->rxCabinets() : nullptr;
@@ -70,31 +69,37 @@ bool readRXPresetFile (const juce::File& file, int slot)
                 gDebugLog.logMessage ("Preset %s: no slot holds the cabinet \"%s\" of channel %d",
                                       file.getFileName().toRawUTF8(), image.cabinetNames[c].toRawUTF8(), c);
     }
+    result.read = true;
 
-    uint8_t message[usb::reportSize] = {};
-    message[0] = MsgCabinetName;
-    message[1] = (uint8_t) slot;
-    message[2] = 0;
-    fillCabinetName (message, image.cabinetNames[0]);
-
-    auto& link = getPresetDeviceLink();
-    link.sendName (slot, file.getFileNameWithoutExtension(), usb::rxPresetNameLength);
-    link.queueMessage (kCabinetMessageLength, message);
-    message[2] = 1;
-    fillCabinetName (message, image.cabinetNames[1]);
-    // Both names share one mailbox slot: channel A's must be on its way before B's
-    // replaces it, and B's before the values, which a send pass takes after its messages.
-    auto waitSent = [&] (const char* channel)
+    const auto send = [&] (PresetDeviceLink& link)
     {
-        if (! link.waitUntilMessageSent (MsgCabinetName, kMailboxWaitMs))
-            gDebugLog.logMessage ("Preset %s: cabinet name of channel %s still waiting to be sent",
-                                  file.getFileName().toRawUTF8(), channel);
+        uint8_t message[usb::reportSize] = {};
+        message[0] = MsgCabinetName;
+        message[1] = (uint8_t) slot;
+        link.sendName (slot, file.getFileNameWithoutExtension(), usb::rxPresetNameLength);
+        // Both names share one mailbox slot: channel A's must be on its way before B's
+        // replaces it, and B's before the values, which a send pass takes after its messages.
+        for (int c = 0; c < 2; ++c)
+        {
+            message[2] = (uint8_t) c;
+            fillCabinetName (message, image.cabinetNames[c]);
+            link.queueMessage (kCabinetMessageLength, message);
+            if (! link.waitUntilMessageSent (MsgCabinetName, slotSaveMailboxWaitMs))
+            {
+                gDebugLog.logMessage ("Preset %s: cabinet name of channel %s still waiting to be sent",
+                                      file.getFileName().toRawUTF8(), c == 0 ? "A" : "B");
+                return false;
+            }
+        }
+        link.sendDualPresetValues (slot, image.values[0], image.values[1]);
+        return link.waitUntilValuesSent (slotSaveMailboxWaitMs);
     };
-    waitSent ("A");
-    link.queueMessage (kCabinetMessageLength, message);
-    waitSent ("B");
-    link.sendDualPresetValues (slot, image.values[0], image.values[1]);
-    return true;
+    // The device writes as the reports come: the name, both cabinet names and
+    // both channels' values.
+    result.write =
+        runSlotSave (getPresetDeviceLink(), send,
+                     { 5, [] (const PresetDeviceLink::Written& w) { return w.names + w.cabinetNames + w.values; } });
+    return result;
 }
 
 bool writeRXPresetFile (const juce::File& file, const int* block, bool fromDevice)

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "presets/SlotSave.h"
+
 #include <juce_core/juce_core.h>
 
 // Loads an RX-310 dialect file into preset slot 0..99 or 100 (the working
 // preset) of a dual-channel device; it becomes the current preset file when
 // the slot is the working preset or the stored preset the device plays.
-// False when nothing was sent (no such file, or not a preset document).
-bool readRXPresetFile (const juce::File& file, int slot);
+// Not read: nothing was sent (no such file, or not a preset document); a
+// write that did not complete says what the slot holds (SlotSave.h).
+SlotLoadResult readRXPresetFile (const juce::File& file, int slot);
 
 // Writes the document for a 2 x 128 block; the cabinet names come with the
 // device's dump (fromDevice) or from the slots the values name. False when

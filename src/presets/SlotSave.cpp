@@ -1,20 +1,37 @@
 #include "presets/SlotSave.h"
 
 #include "base/DebugLog.h"
+#include "model/DeviceTypes.h"
 #include "model/USBProtocol.h"
-#include "presets/PresetDeviceLink.h"
 
-SlotSaveResult runSlotSave (PresetDeviceLink& link, const SlotSaveSending& send, SlotSaveResult::Slot touchedMeans)
+namespace slotname
+{
+int maximumLength (int deviceType)
+{
+    return isRXFamily (deviceType) ? usb::rxPresetNameLength : usb::lumoPresetNameLength;
+}
+
+bool isStorable (const juce::String& name, int deviceType)
+{
+    return name.length() <= maximumLength (deviceType) && name.containsOnly (characters);
+}
+} // namespace slotname
+
+SlotSaveResult runSlotSave (PresetDeviceLink& link, const SlotSaveSending& send, const SlotReports& slotReports)
 {
     // The first attempt, and one after the link comes back: a device that
     // fails twice in a row is not to be trusted with a third.
     constexpr int attempts = 2;
     SlotSaveResult result;
-    bool touched = false;
+    // Every attempt sends the same preset: one that got all its slot reports
+    // out left the slot whole, whatever a later attempt got out.
+    bool someWentOut = false, allWentOut = false;
     const auto failed = [&] (SlotSaveResult::Outcome outcome)
     {
         result.outcome = outcome;
-        result.slot = touched ? touchedMeans : SlotSaveResult::Slot::untouched;
+        result.slot = allWentOut    ? SlotSaveResult::Slot::whole
+                      : someWentOut ? SlotSaveResult::Slot::mixed
+                                    : SlotSaveResult::Slot::untouched;
         return result;
     };
     for (int attempt = 0; attempt < attempts; ++attempt)
@@ -23,15 +40,19 @@ SlotSaveResult runSlotSave (PresetDeviceLink& link, const SlotSaveSending& send,
             return failed (attempt == 0 ? SlotSaveResult::Outcome::notSent : SlotSaveResult::Outcome::linkLost);
         ++result.attempts;
         const int failuresBefore = link.writeFailures();
-        const bool deposited = send (link, touched);
+        const int slotReportsBefore = slotReports.count (link.written());
+        const bool deposited = send (link);
         const bool written = link.waitUntilWritten (slotSaveMailboxWaitMs);
+        const int wentOut = slotReports.count (link.written()) - slotReportsBefore;
+        someWentOut = someWentOut || wentOut > 0;
+        allWentOut = allWentOut || wentOut >= slotReports.perAttempt;
         if (link.writeFailures() == failuresBefore)
         {
             if (deposited && written)
                 return result;
             return failed (SlotSaveResult::Outcome::notSent);
         }
-        gDebugLog.logMessage ("Preset save: a write failed, the save goes out again once the link is back");
+        gDebugLog.logMessage ("Preset write: a write failed, the preset goes out again once the link is back");
     }
     return failed (SlotSaveResult::Outcome::linkLost);
 }
@@ -40,13 +61,14 @@ namespace
 {
 // {id, slot, channel, 58 name bytes}
 constexpr int cabinetNameBytes = usb::nameFieldSize;
+// Name, both channels' values, both cabinet names and the store.
+constexpr int rxSaveSlotReports = 6;
 } // namespace
 
 SlotSaveResult saveRXSlot (PresetDeviceLink& link, const RXSlotSave& save)
 {
-    const auto send = [&save] (PresetDeviceLink& l, bool& slotTouched)
+    const auto send = [&save] (PresetDeviceLink& l)
     {
-        slotTouched = true;
         l.sendName (save.slot, save.name, usb::rxPresetNameLength);
         l.sendDualPresetValues (save.slot, save.valuesA.data(), save.valuesB.data());
         for (int channel = 0; channel < 2; ++channel)
@@ -61,34 +83,85 @@ SlotSaveResult saveRXSlot (PresetDeviceLink& link, const RXSlotSave& save)
                          message.begin() + 3);
             l.queueMessage ((int) message.size(), message.data());
         }
-        if (! l.waitUntilMessageSent (MsgCabinetName, slotSaveMailboxWaitMs))
+        if (! l.waitUntilMessageSent (MsgCabinetName, slotSaveMailboxWaitMs)
+            || ! l.waitUntilValuesSent (slotSaveMailboxWaitMs))
             return false;
         const uint8_t store[] = { (uint8_t) MsgSavePreset };
         l.queueMessage (1, store);
         return true;
     };
-    return runSlotSave (link, send, SlotSaveResult::Slot::mixed);
+    return runSlotSave (link, send, { rxSaveSlotReports, [] (const PresetDeviceLink::Written& w) {
+                                         return w.names + w.values + w.cabinetNames + w.stores;
+                                     } });
 }
 
-juce::String slotSaveFailureText (const SlotSaveResult& result, const juce::String& slotLabel, const juce::String& name,
-                                  const juce::String& previousName)
+namespace
 {
-    juce::String text = "The preset \"" + name + "\" could not be saved into slot " + slotLabel + ": ";
+struct FailureWords
+{
+    juce::String verb;   // "saved", "loaded"
+    juce::String target; // "slot 06", "the sound being edited"
+    juce::String again;  // "Save it again", "Load it again"
+};
+
+juce::String failureText (const SlotSaveResult& result, const FailureWords& words, const juce::String& slotLabel,
+                          const juce::String& name, const juce::String& previousName)
+{
+    const bool workingSound = slotLabel.isEmpty();
+    juce::String text = "The preset \"" + name + "\" could not be " + words.verb + " into " + words.target + ": ";
     text += result.outcome == SlotSaveResult::Outcome::linkLost
                 ? "the connection to the device broke and did not come back."
                 : "the device did not take it in time.";
     const auto previous = previousName.isEmpty() ? juce::String ("its previous preset") : "\"" + previousName + "\"";
+    const auto slot = "slot " + slotLabel;
     switch (result.slot)
     {
-    case SlotSaveResult::Slot::untouched: text += "\nSlot " + slotLabel + " still holds " + previous + "."; break;
-    case SlotSaveResult::Slot::wholeOrOld:
-        text += "\nSlot " + slotLabel + " holds either " + previous + " or the new preset.";
-        break;
+    case SlotSaveResult::Slot::untouched:
+        text += workingSound ? "\nNone of it went out: the device still plays the sound it played before."
+                             : "\nNone of it went out: " + slot + " still holds " + previous + ".";
+        return text;
+    case SlotSaveResult::Slot::whole:
+        text += workingSound
+                    ? "\nAll of it went out: the device should now play it, but did not confirm it."
+                    : "\nAll of it went out: " + slot + " should now hold it, but the device did not confirm it.";
+        return text;
     case SlotSaveResult::Slot::mixed:
-        text += "\nSlot " + slotLabel + " may now hold part of the new preset and part of " + previous + ".";
+        text += workingSound
+                    ? "\nOnly part of it went out: the device may now play part of it and part of the sound "
+                      "it played before."
+                    : "\nOnly part of it went out: " + slot + " may now hold part of it and part of " + previous + ".";
         break;
     }
-    if (result.slot != SlotSaveResult::Slot::untouched)
-        text += " Save it again once the device answers.";
-    return text;
+    return text + " " + words.again + " once the device answers.";
+}
+} // namespace
+
+juce::String slotSaveFailureText (const SlotSaveResult& result, const juce::String& slotLabel, const juce::String& name,
+                                  const juce::String& previousName)
+{
+    return failureText (result, { "saved", "slot " + slotLabel, "Save it again" }, slotLabel, name, previousName);
+}
+
+juce::String slotWriteOutcome (const SlotSaveResult& result, const juce::String& slotLabel)
+{
+    const auto reason = result.outcome == SlotSaveResult::Outcome::linkLost
+                            ? juce::String ("the connection broke")
+                            : juce::String ("the device did not take it");
+    switch (result.slot)
+    {
+    case SlotSaveResult::Slot::untouched:
+        return reason + " and none of it went out: slot " + slotLabel + " holds what it held";
+    case SlotSaveResult::Slot::whole:
+        return reason + " after all of it went out: slot " + slotLabel + " should hold it, unconfirmed";
+    case SlotSaveResult::Slot::mixed: break;
+    }
+    return reason + " and only part of it went out: slot " + slotLabel
+           + " may hold part of it and part of what it held";
+}
+
+juce::String presetLoadFailureText (const SlotSaveResult& result, const juce::String& slotLabel,
+                                    const juce::String& name, const juce::String& previousName)
+{
+    const auto target = slotLabel.isEmpty() ? juce::String ("the sound being edited") : "slot " + slotLabel;
+    return failureText (result, { "loaded", target, "Load it again" }, slotLabel, name, previousName);
 }

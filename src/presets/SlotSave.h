@@ -1,23 +1,35 @@
 #pragma once
 
+#include "presets/PresetDeviceLink.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-class PresetDeviceLink;
+// A write of a preset into a device slot (a save of the sound being edited, a
+// file loaded into a slot or into the sound being edited) either completes or
+// says what the slot now holds. The device answers none of its reports, and a
+// failed write ends the link and loses its mailbox: the write counts the
+// link's failed writes around its deposits and sends everything again once
+// the link is back. What reached the slot is told by the reports that went
+// out, never guessed from the deposits.
 
-// A save of the sound being edited into a device slot either completes or says
-// what the slot now holds. The device answers none of a save's messages, and a
-// failed write ends the link and loses its mailbox: the save counts the link's
-// failed writes around its deposits and sends everything again once the link
-// is back.
+// The names a device slot holds, one rule for every save into a slot:
+// letters, digits and blanks, at most 13 characters on the dual-channel
+// family and 32 on the others. The device stores names in upper case.
+namespace slotname
+{
+constexpr const char* characters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ 1234567890";
+int maximumLength (int deviceType);
+bool isStorable (const juce::String& name, int deviceType);
+} // namespace slotname
 
 // How long one deposit may wait for the mailbox; a pass takes milliseconds, a
 // busy machine may hold it up.
 constexpr int slotSaveMailboxWaitMs = 1000;
-// How long a save waits for a link that a failed write ended to come back.
+// How long a write waits for a link that a failed write ended to come back.
 constexpr int slotSaveLinkBackWaitMs = 3000;
 
 struct SlotSaveResult
@@ -28,12 +40,12 @@ struct SlotSaveResult
         notSent, // the mailbox did not take it in time, or no link took it
         linkLost // writes failed and the link did not come back in time
     };
-    // What of the save may have reached the slot, when it did not complete.
+    // What of it reached the slot, when it did not complete.
     enum class Slot
     {
-        untouched,  // nothing that writes the slot went out
-        wholeOrOld, // the device stores all at once: the new preset or the old one
-        mixed       // the device writes as the reports come: parts of both
+        untouched, // none of the reports that write the slot went out
+        whole,     // every one of them went out: the slot holds it, unconfirmed
+        mixed      // some of them went out: parts of it and parts of what the slot held
     };
     Outcome outcome = Outcome::saved;
     Slot slot = Slot::untouched;
@@ -42,15 +54,33 @@ struct SlotSaveResult
     bool saved() const { return outcome == Outcome::saved; }
 };
 
+// A file loaded into a slot: whether it held a preset (nothing was sent
+// otherwise), and how its write went.
+struct SlotLoadResult
+{
+    bool read = false;
+    SlotSaveResult write;
+
+    bool loaded() const { return read && write.saved(); }
+    // Read, and its write did not complete.
+    bool failed() const { return read && ! write.saved(); }
+};
+
 // One attempt's deposits, in order: false when a deposit could not go in (the
-// rest is then not deposited). slotTouched: raised before the first deposit
-// that writes the slot itself.
-using SlotSaveSending = std::function<bool (PresetDeviceLink&, bool& slotTouched)>;
+// rest is then not deposited).
+using SlotSaveSending = std::function<bool (PresetDeviceLink&)>;
+
+// The reports of one attempt that write the slot itself, and how many of them
+// the link has written so far.
+struct SlotReports
+{
+    int perAttempt = 1;
+    std::function<int (const PresetDeviceLink::Written&)> count;
+};
 
 // Runs the attempts: the first, and once more after a link that a failed write
-// ended is back. touchedMeans: what a touched slot holds when the save fails.
-SlotSaveResult runSlotSave (PresetDeviceLink& link, const SlotSaveSending& send,
-                            SlotSaveResult::Slot touchedMeans = SlotSaveResult::Slot::wholeOrOld);
+// ended is back.
+SlotSaveResult runSlotSave (PresetDeviceLink& link, const SlotSaveSending& send, const SlotReports& slotReports);
 
 // A dual-channel device's slot: its name, the 39 values of each channel and
 // each channel's 58 cabinet-name bytes, then the store.
@@ -63,7 +93,12 @@ struct RXSlotSave
 };
 SlotSaveResult saveRXSlot (PresetDeviceLink& link, const RXSlotSave& save);
 
-// What the save window says when a save did not complete; slotLabel as the
-// slot list shows it ("06"), previousName the slot's name before the save.
+// What the windows say when a save or a load did not complete. slotLabel: the
+// slot as its list shows it ("06"); empty for the sound being edited (a load
+// only). previousName: what the slot held before.
 juce::String slotSaveFailureText (const SlotSaveResult& result, const juce::String& slotLabel, const juce::String& name,
                                   const juce::String& previousName);
+juce::String presetLoadFailureText (const SlotSaveResult& result, const juce::String& slotLabel,
+                                    const juce::String& name, const juce::String& previousName);
+// The same in one line for a list of several writes: what reached the slot.
+juce::String slotWriteOutcome (const SlotSaveResult& result, const juce::String& slotLabel);

@@ -4,6 +4,8 @@
 #include "app/MainMenus.h"
 #include "app/MainTick.h"
 #include "app/RemoteWindow.h"
+#include "base/BrevionTables.h"
+#include "base/DeviceWaits.h"
 #include "base/KSActionBroadcaster.h"
 #include "controller/FirmwareFiles.h"
 #include "devicelink/LinkThreads.h"
@@ -11,7 +13,9 @@
 #include "dialogs/QuestionWindows.h"
 #include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
+#include "support/ImpulseFixtures.h"
 #include "support/LocalService.h"
+#include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 #include "ui/widgets/IdleComponent.h"
@@ -426,4 +430,187 @@ TEST_F (ShellEndToEnd, TheConnectionWatchEndsOnlyItsOwnWindow)
     // Nor does the report, once it has run.
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! m.mTickState.mConnectionWindowShown.load(); }, 5000));
     EXPECT_TRUE (about != nullptr && about->isCurrentlyModal (false));
+}
+
+namespace
+{
+// The program's dialog windows scripted, and the messages they showed.
+struct ScopedDialogs : rx310test::ScopedScriptedDialogs
+{
+    juce::StringArray notices() const
+    {
+        juce::StringArray out;
+        for (const auto& call : calls)
+            if (call.startsWith ("notice ") || call.startsWith ("message "))
+                out.add (call);
+        return out;
+    }
+};
+
+// A device of the family that holds its factory cabinets but the last, whose
+// package is on the computer (slot 0 used: the shell asks nothing).
+struct FactoryInstall
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    std::shared_ptr<rx310test::SimulatedDevice> device;
+    juce::StringArray set, missing;
+
+    explicit FactoryInstall (bool lumo)
+    {
+        auto config =
+            lumo ? rx310test::SimulatedDevice::lumo ("E2EFAC01") : rx310test::SimulatedDevice::rx310 ("E2EFAC02");
+        device = std::make_shared<rx310test::SimulatedDevice> (config);
+        if (lumo)
+            set = juce::StringArray (gLumoFactoryCabinetNames, kNumLumoFactoryCabinets);
+        else
+            set = juce::StringArray (gRXFactoryCabinetNames, kNumRXFactoryCabinets);
+        const int held = set.size() - 1;
+        for (int s = 0; s < device->cabinetSlots(); ++s)
+            device->setCabinetName (s, s < held ? set[s] : juce::String());
+        for (int i = held; i < set.size(); ++i)
+        {
+            missing.add (set[i]);
+            rx310test::writeComputerCabinet (set[i]);
+        }
+    }
+
+    // Plugs the device into the started program and opens its window.
+    MainComponent& open()
+    {
+        platform->add (device);
+        window = std::make_unique<RemoteWindow>();
+        return *window->mMainComponent;
+    }
+
+    // The program ends as a run of the program does; the next family starts afresh.
+    void endRun()
+    {
+        window.reset();
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        gApplicationQuitting = false;
+        gCabinetsFolder.deleteRecursively();
+    }
+
+    ScopedDialogs windows;
+    std::unique_ptr<RemoteWindow> window;
+};
+
+// The family's editor, either Lumo page included (the preset playing decides).
+bool showsEditor (MainComponent& m)
+{
+    auto* page = m.getCurrentPage();
+    const auto name = page != nullptr ? page->getName() : juce::String();
+    return name == "RXComponent" || name == "LumoComponent" || name == "LumoArcadeComponent";
+}
+const char* managerOf (bool lumo)
+{
+    return lumo ? "LumoImpulseManager" : "RXImpulseManager";
+}
+
+// The manager page's close button, as the musician finds it.
+juce::Button& closeButtonOf (juce::Component& managerPage)
+{
+    for (auto* child : managerPage.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child);
+            button != nullptr && button->getName() == "Close button")
+            return *button;
+    ADD_FAILURE() << "no close button";
+    static juce::TextButton none;
+    return none;
+}
+
+// The musician is on the editor, the page uncovered, the install over, and
+// one message said `said`.
+void expectEndedOnTheEditor (MainComponent& m, const ScopedDialogs& windows, const juce::String& said)
+{
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return showsEditor (m); }, 20000));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return ! m.getCover()->isVisible(); }, 5000));
+    EXPECT_EQ (MainTraitement::getInstance()->launchMode(), (int) LaunchNormal);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return windows.notices().size() > 0; }, 5000));
+    ASSERT_EQ (windows.notices().size(), 1) << windows.calls.joinIntoString ("\n");
+    EXPECT_TRUE (windows.notices()[0].contains (said)) << windows.notices()[0];
+}
+} // namespace
+
+// The factory-set install the shell runs (launch mode 1, asked for again on
+// every tick while the set is short) with the device refusing the write of its
+// last cabinet: the install ends with the set short and one message naming
+// what was not installed, and the musician is on the editor after at most one
+// close, the page never left covered.
+TEST_F (ShellEndToEnd, AFactoryInstallWhoseLastWriteIsRefusedEndsOnTheEditor)
+{
+    for (const bool lumo : { true, false })
+    {
+        SCOPED_TRACE (lumo ? "Lumo" : "RX");
+        auto& c = controller(); // the data folders the packages go to
+        c.setShowWelcomeMemoryManager (false);
+        FactoryInstall install (lumo);
+        startController();
+        onlineThreads().cxrList.startListing();
+        auto& m = install.open();
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                return onlineThreads().cxrList.mState.load() == ThreadRunFinished
+                       && onlineThreads().cxrList.getNumCabinets() == 1 && showsEditor (m);
+            },
+            20000));
+        // The musician answered "Load default cabinets".
+        c.setFactoryCabinetList (c.deviceType(), install.set);
+        const int lastSlot = install.set.size() - 1;
+        const auto last = install.set[lastSlot];
+        if (lumo)
+        {
+            // The device takes the cabinet's frames and never says it has stored it.
+            install.device->silenceAfterLastFrameOf (usb::BlockCabinet);
+            linkthreads::currentSendThread()->transfer().setBounds (devicewaits::transferSilenceMs, 500);
+        }
+        else
+        {
+            // The bus drops the first report of the cabinet's transfer (an RX-310
+            // stores a burst it took whole, whatever it answers).
+            install.device->failWriteOf ([lastSlot] (const USBReport& r)
+                                         { return r[0] == ReportTransferHeader && r[1] == 0 && r[8] == lastSlot; });
+        }
+        c.setLaunchMode (LaunchDefaultCabinets);
+        ASSERT_TRUE (showsPage (m, managerOf (lumo)));
+
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.launchMode() == LaunchNormal; }, 60000));
+        // A page that stays closes with one click.
+        if (auto* page = m.getCurrentPage(); page != nullptr && page->getName() == managerOf (lumo))
+            closeButtonOf (*page).triggerClick();
+        expectEndedOnTheEditor (m, install.windows, last);
+        EXPECT_TRUE (install.device->cabinetName (lastSlot).isEmpty());
+        install.endRun();
+    }
+}
+
+// The manager closed while it still waits for the computer's cabinet listing:
+// one close brings the editor, the install is over and its message says what
+// was not installed, never that the files are not on this computer.
+TEST_F (ShellEndToEnd, AFactoryInstallClosedDuringTheListingWaitEndsOnTheEditor)
+{
+    for (const bool lumo : { true, false })
+    {
+        SCOPED_TRACE (lumo ? "Lumo" : "RX");
+        auto& c = controller(); // the data folders the packages go to
+        c.setShowWelcomeMemoryManager (false);
+        FactoryInstall install (lumo);
+        startController();
+        auto& m = install.open();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return showsEditor (m); }, 20000));
+        // A listing under way (the one at start-up on a slow disk).
+        onlineThreads().cxrList.clearCabinetList();
+        onlineThreads().cxrList.mState = ThreadRunRunning;
+        c.setFactoryCabinetList (c.deviceType(), install.set);
+        c.setLaunchMode (LaunchDefaultCabinets);
+        ASSERT_TRUE (showsPage (m, managerOf (lumo)));
+
+        closeButtonOf (*m.getCurrentPage()).triggerClick();
+        expectEndedOnTheEditor (m, install.windows,
+                                "These factory cabinets were not installed: " + install.missing.joinIntoString (", "));
+        onlineThreads().cxrList.mState = ThreadRunIdle;
+        install.endRun();
+    }
 }

@@ -403,8 +403,9 @@ protected:
         return link (std::make_shared<SimulatedDevice> (std::move (config)));
     }
 
-    // Links the device and waits until its tables and preset names are in.
-    std::shared_ptr<SimulatedDevice> link (std::shared_ptr<SimulatedDevice> device)
+    // Links the device and waits until its tables and preset names are in
+    // (a device that never completes its names: its tables only).
+    std::shared_ptr<SimulatedDevice> link (std::shared_ptr<SimulatedDevice> device, bool namesComplete = true)
     {
         platform->add (device);
         controller().start();
@@ -419,8 +420,8 @@ protected:
         EXPECT_TRUE (rx310test::pumpUntil (
             [&]
             {
-                return tablesIn() == "11111" && c.presetNamesComplete() && MainTraitement::isLinkUp()
-                       && c.factoryPresetsType() == device->config().type;
+                return tablesIn() == "11111" && (c.presetNamesComplete() || ! namesComplete)
+                       && MainTraitement::isLinkUp() && c.factoryPresetsType() == device->config().type;
             },
             20000))
             << "tables " << tablesIn() << ", names complete " << c.presetNamesComplete() << ", link up "
@@ -566,7 +567,7 @@ TEST_P (DeviceSequencePlans, EndWithTheFactoryTableOrAFailedRunWithItsReason)
               end.addArray (factoryExcept ({ 28, 30, 31 }));
               return padded (end);
           }(),
-          "the factory cabinet \"" + factory[29] + "\" could not be read on this computer" },
+          "the factory cabinet \"" + factory[29] + "\" is not on this computer" },
         { "a second copy of a factory cabinet", withCopy, factoryExcept ({ 31 }), { 31 }, factory, "" },
     };
     const auto& row = rows[GetParam()];
@@ -632,13 +633,6 @@ TEST_P (DeviceResetFaults, EndTheRunFailedWithTheReason)
           "a factory cabinet could not be written into the device",
           0,
           false },
-        { "the preset names never complete",
-          factory,
-          {},
-          [] (MainTraitement& c, SimulatedDevice&) { c.setPresetNamesComplete (false); },
-          "the device did not send its preset names",
-          0,
-          true },
         { "a factory preset that does not read",
           factory,
           {},
@@ -669,7 +663,99 @@ TEST_P (DeviceResetFaults, EndTheRunFailedWithTheReason)
     endRun (device);
 }
 
-INSTANTIATE_TEST_SUITE_P (Faults, DeviceResetFaults, ::testing::Range (0, 3));
+INSTANTIATE_TEST_SUITE_P (Faults, DeviceResetFaults, ::testing::Range (0, 2));
+
+// A device whose first preset has no name never reports its names complete:
+// the reset, which needs no names to write presets, writes them all once the
+// names have had their time.
+TEST_F (DeviceSequences, ABlankDeviceGetsItsFactoryPresetsWhenTheNamesTimeOut)
+{
+    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo());
+    const auto factory = factoryNames();
+    for (int s = 0; s < 32; ++s)
+        device->setCabinetName (s, factory[s]);
+    for (int s = 0; s < 128; ++s)
+        device->setPresetName (s, {});
+    link (device, false);
+    auto& c = controller();
+    ASSERT_FALSE (c.presetNamesComplete());
+    c.checkSequence().setBounds ({ 1000, 3000, 3000 });
+
+    runReset();
+    EXPECT_EQ (c.getCheckState(), (int) DeviceCheckSequence::stateFinished) << c.getCheckFailure();
+    for (int s = 0; s < 128; ++s)
+        EXPECT_EQ (device->presetName (s), c.factoryPresets()[s].name) << s;
+    endRun (device);
+}
+
+namespace
+{
+// Hears the bus after the controller: a marker sent after a message arrives
+// once the controller has handled that message.
+struct BusMarker : juce::ActionListener
+{
+    BusMarker() { KSActionBroadcaster::getInstance()->addActionListener (this); }
+    ~BusMarker() override { KSActionBroadcaster::getInstance()->removeActionListener (this); }
+    void actionListenerCallback (const juce::String& message) override { heard = heard || message == marker; }
+    bool passed()
+    {
+        KSActionBroadcaster::send (marker);
+        return rx310test::pumpUntil ([this] { return heard; }, 5000);
+    }
+    const juce::String marker { "Test marker" };
+    bool heard = false;
+};
+} // namespace
+
+// A reset started while the computer's cabinets are still being listed (the
+// listing at start-up) plans from the whole list once the listing is over,
+// not from the part listed so far.
+TEST_F (DeviceSequences, AResetDuringTheCabinetListingWaitsForTheWholeList)
+{
+    const auto factory = factoryNames();
+    juce::StringArray first29 (factory.begin(), 29), last3 (factory.begin() + 29, 3);
+    controller();
+    putPackages (last3);
+    auto device = linkLumoHolding (padded (first29));
+    auto& cabinets = onlineThreads().cxrList;
+    // A listing under way: nothing listed yet.
+    cabinets.clearCabinetList();
+    cabinets.mState = ThreadRunRunning;
+    BusMarker bus;
+    auto& c = controller();
+    c.setCheckCabinet (true);
+    ASSERT_TRUE (bus.passed()); // the reset has taken its first look
+    cabinets.mState = ThreadRunIdle;
+    cabinets.startListing();
+
+    followReset();
+    EXPECT_EQ (c.getCheckState(), (int) DeviceCheckSequence::stateFinished) << c.getCheckFailure();
+    EXPECT_EQ (cabinetTable (*device), factory);
+    endRun (device);
+}
+
+// A transfer the device link does not take (another one still waits for the
+// device) is the link's refusal, not a package that does not read.
+TEST_F (DeviceSequences, ATransferTheLinkRefusesIsToldAsTheLinksRefusal)
+{
+    const auto factory = factoryNames();
+    controller();
+    putPackages ({ factory[31] });
+    auto device = linkLumoHolding (padded (juce::StringArray (factory.begin(), 31)));
+    auto* sender = linkthreads::currentSendThread();
+    ASSERT_NE (sender, nullptr);
+    device->setTransferAnswers (false);
+    ASSERT_NE (sender->sendMemoryBlock (usb::BlockCabinet, juce::MemoryBlock (2000, true), 0, 31, "Other"), 0);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return sender->transfer().isAwaitingReady(); }, 5000));
+
+    auto& c = controller();
+    c.setCheckCabinet (true);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.isCheckRunning(); }, 60000)) << c.getCheckState();
+    EXPECT_EQ (c.getCheckFailure(),
+               "the device link refused to start the transfer of the factory cabinet \"" + factory[31] + "\"");
+    device->setTransferAnswers (true);
+    endRun (device);
+}
 
 // A second reset in one program run: the window must not see the first run's
 // end while the second waits for the cabinet table.

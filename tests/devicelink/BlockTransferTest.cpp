@@ -123,6 +123,10 @@ TEST_F (BlockTransfer, HeaderAndFrameLayoutOfEachKind)
             const int at = h == 0 ? 9 : 3;
             EXPECT_TRUE (std::equal (block.begin() + (long) carried,
                                      block.begin() + (long) carried + c.headerCarried[h], reports[h].begin() + at));
+            // Nothing of the report before it after its own bytes.
+            EXPECT_TRUE (std::all_of (reports[h].begin() + at + c.headerCarried[h], reports[h].end(),
+                                      [] (uint8_t x) { return x == 0; }))
+                << "header report " << h;
             carried += (size_t) c.headerCarried[h];
         }
         const auto& last = reports[headers + (size_t) c.frames - 1];
@@ -130,6 +134,10 @@ TEST_F (BlockTransfer, HeaderAndFrameLayoutOfEachKind)
         EXPECT_TRUE (
             std::all_of (last.begin() + 1 + c.lastFrameBytes, last.begin() + 61, [] (uint8_t b) { return b == 0; }));
         EXPECT_EQ (reports[headers][1], block[carried]); // the first frame follows the header bytes
+        // The poll after the last frame is its code alone.
+        for (auto r = reports.begin() + (long) (headers + (size_t) c.frames); r != reports.end(); ++r)
+            if ((*r)[0] == ReportTransferPoll)
+                EXPECT_TRUE (std::all_of (r->begin() + 1, r->end(), [] (uint8_t x) { return x == 0; }));
 
         const auto records = mDevice->transfers();
         ASSERT_EQ (records.size(), 1u);

@@ -177,6 +177,37 @@ TEST_F (SendMailbox, OnePassSendsEachKindInTheFamilyOrder)
     }
 }
 
+// Each report of a pass holds its own fields and zeros after them, however
+// long the report before it was: the names request after a link start's
+// table request carries no argument of it, a name no values.
+TEST_F (SendMailbox, EveryReportHoldsItsFieldsAndZeros)
+{
+    const auto full = [] (Bytes fields)
+    {
+        fields.resize (usb::reportSize, 0);
+        return fields;
+    };
+    int a[39], b[39];
+    Bytes valuesA { ReportPresetValues, 3, 0 };
+    for (int i = 0; i < 39; ++i)
+    {
+        a[i] = 50 + i;
+        b[i] = 90 + i;
+        valuesA.push_back (a[i]);
+    }
+    PassDriver t (rx);
+    t.queueMessage ({ MsgReadMemory, 7 });
+    t.queueMessage ({ MsgRequestPresetNames });
+    t.sendDualPresetValues (3, a, b);
+    t.sendName (3, "AB", 13);
+    t.copyPresetOver (4, 5);
+    const std::vector<Bytes> expected { full ({ ReportCommand, MsgReadMemory, 7 }),
+                                        full ({ ReportCommand, MsgRequestPresetNames }), full (valuesA),
+                                        full ({ ReportName, 3, 'A', 'B' }),
+                                        full ({ ReportCommand, MsgCopyPresetOver, 4, 5 }) };
+    EXPECT_EQ (t.pass (usb::reportSize), expected);
+}
+
 TEST_F (SendMailbox, DualPresetGoesOutInTwoPasses)
 {
     int a[39], b[39];

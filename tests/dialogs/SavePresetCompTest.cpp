@@ -48,6 +48,17 @@ protected:
         rx310test::pumpFor (20);
     }
 
+    // An editor page of its own on the screen, for the panel to open over.
+    struct OnScreen : juce::Component
+    {
+        OnScreen()
+        {
+            setSize (400, 400);
+            addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            setVisible (true);
+        }
+    };
+
     RecordingPresetLink link;
 };
 } // namespace
@@ -144,8 +155,8 @@ TEST_F (SavePanel, DualSaveSendsNameValuesBothCabinetsThenStore)
 }
 
 // The mailbox takes nothing (a link gone quiet): the panel says the save could
-// not go out and what the slot holds, and the slot list keeps its old name
-// where nothing reached the slot.
+// not go out and that none of it reached the slot, in a window that outlives
+// the page, and the slot list keeps its old name.
 TEST_F (SavePanel, ASaveThatCannotGoOutSaysSo)
 {
     rx310test::ScriptedDialogs windows;
@@ -158,8 +169,8 @@ TEST_F (SavePanel, ASaveThatCannotGoOutSaysSo)
         const char* listed;
     };
     const Row rows[] = {
-        { 3, 4, "Slot 05 still holds \"Slot 4\".", "Slot 4   " },
-        { 1, 4, "Slot 04 may now hold part of the new preset and part of \"Slot 4\".", "CRUNCH" },
+        { 3, 4, "None of it went out: slot 05 still holds \"Slot 4\".", "Slot 4   " },
+        { 1, 4, "None of it went out: slot 04 still holds \"Slot 4\".", "Slot 4   " },
     };
     for (const auto& row : rows)
     {
@@ -175,7 +186,7 @@ TEST_F (SavePanel, ASaveThatCannotGoOutSaysSo)
         EXPECT_FALSE (panel.isVisible());
         ASSERT_EQ (windows.calls.size(), 1);
         EXPECT_TRUE (
-            windows.calls[0].startsWith ("message Save preset|The preset \"CRUNCH\" could not be saved into slot "))
+            windows.calls[0].startsWith ("notice Save preset|The preset \"CRUNCH\" could not be saved into slot "))
             << windows.calls[0];
         EXPECT_TRUE (windows.calls[0].contains (row.slotSays)) << windows.calls[0];
         EXPECT_FALSE (c.presetSaved());
@@ -365,10 +376,7 @@ TEST_F (SavePanel, RenameFieldTakesTheKeyboardOnOpeningAndOnOneClick)
 {
     device (1);
     MainTraitement::setParameterMirror (93, 3);
-    juce::Component editor;
-    editor.setSize (400, 400);
-    editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    editor.setVisible (true);
+    OnScreen editor;
     juce::TextEditor elsewhere;
     elsewhere.setBounds (300, 300, 80, 20);
     editor.addAndMakeVisible (elsewhere);
@@ -418,6 +426,47 @@ TEST_F (SavePanel, RenameFieldTakesTheKeyboardOnOpeningAndOnOneClick)
         }))
         << "after one click";
     // Typing replaces the offered name.
+    panel.mRenameEditor->keyPressed (juce::KeyPress ('x', 0, 'x'));
+    EXPECT_EQ (panel.mRenameEditor->getText(), "x");
+    owned.reset();
+    editor.removeFromDesktop();
+}
+
+// A slot chosen in the slot box's popup: the box had the keyboard, and the
+// window, active again once the popup has gone, gives the keyboard back to
+// what had it last, after the click on the rename field. The field keeps the
+// keyboard and takes the keys typed.
+TEST_F (SavePanel, RenameFieldKeepsTheKeyboardAfterASlotFromThePopup)
+{
+    device (1);
+    MainTraitement::setParameterMirror (93, 3);
+    OnScreen editor;
+    auto* peer = editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    std::unique_ptr<SavePresetComp> owned;
+    SavePresetComp::openOrRaise (editor, owned).setBounds (82, 82, 180, 222);
+    auto& panel = *owned;
+    const auto at =
+        editor.getLocalPoint (panel.mRenameEditor.get(), panel.mRenameEditor->getLocalBounds().getCentre()).toFloat();
+    const auto source = juce::MouseInputSource::InputSourceType::mouse;
+    // Other test programs share the display and may take its focus at any moment: the steps run in the
+    // focused window, and again when it lost it.
+    bool kept = false;
+    for (int attempt = 0; attempt < 5 && ! kept; ++attempt)
+    {
+        peer->grabFocus();
+        if (! rx310test::pumpUntil ([peer] { return peer->isFocused(); }, 2000))
+            continue;
+        panel.mPresetComboBox->grabKeyboardFocus(); // the click that opened the popup
+        panel.mPresetComboBox->setSelectedId (9 + attempt, juce::sendNotificationSync); // the popup's answer
+        peer->handleFocusLoss(); // the window, brought to the front again, loses the keyboard for a moment
+        const auto now = juce::Time::currentTimeMillis();
+        peer->handleMouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, now);
+        peer->handleMouseEvent (source, at, juce::ModifierKeys(), 1.0f, 0.0f, now + 10);
+        peer->handleFocusGain();
+        kept = rx310test::pumpUntil ([&] { return panel.mRenameEditor->hasKeyboardFocus (false); }, 500);
+    }
+    EXPECT_TRUE (kept);
     panel.mRenameEditor->keyPressed (juce::KeyPress ('x', 0, 'x'));
     EXPECT_EQ (panel.mRenameEditor->getText(), "x");
     owned.reset();

@@ -19,19 +19,8 @@
 namespace
 {
 using rx310test::SimulatedDevice;
-using Match = std::function<bool (const USBReport&)>;
-
-Match reportOf (std::initializer_list<int> head)
-{
-    std::vector<int> bytes (head);
-    return [bytes] (const USBReport& r)
-    {
-        for (size_t i = 0; i < bytes.size(); ++i)
-            if (r[i] != bytes[i])
-                return false;
-        return true;
-    };
-}
+using Match = rx310test::ReportMatch;
+const auto reportOf = rx310test::reportStartingWith;
 
 class SlotSaveOnDevice : public rx310test::ControllerFixture
 {
@@ -185,9 +174,17 @@ TEST_F (SlotSaveOnDevice, ASaveThatCannotCompleteSaysWhatTheSlotHolds)
     };
     const Case cases[] = {
         { SimulatedDevice::rx310(), 6, reportOf ({ ReportPresetValues, 6, 1 }), "OLD SIX",
-          "Slot 06 may now hold part of the new preset and part of \"OLD SIX\"." },
+          "Only part of it went out: slot 06 may now hold part of it and part of \"OLD SIX\"." },
+        // Whichever report of the save comes first is refused: nothing reached the slot.
+        { SimulatedDevice::rx310(), 6,
+          [] (const USBReport& r)
+          {
+              return reportOf ({ ReportName, 6 }) (r) || reportOf ({ ReportPresetValues, 6 }) (r)
+                     || reportOf ({ ReportCommand, MsgCabinetName, 6 }) (r);
+          },
+          "OLD SIX", "None of it went out: slot 06 still holds \"OLD SIX\"." },
         { SimulatedDevice::lumo(), 4, reportOf ({ ReportCommand, MsgSavePreset, 4 }), "OLD FOUR",
-          "Slot 05 holds either \"OLD FOUR\" or the new preset." },
+          "None of it went out: slot 05 still holds \"OLD FOUR\"." },
     };
     for (const auto& row : cases)
     {
@@ -201,13 +198,16 @@ TEST_F (SlotSaveOnDevice, ASaveThatCannotCompleteSaysWhatTheSlotHolds)
         link.device().failWriteOf (row.from, true);
         ASSERT_TRUE (save (row.slot, row.oldName, "new tone"));
         ASSERT_EQ (windows.calls.size(), 1);
-        EXPECT_TRUE (said().startsWith ("message Save preset|The preset \"NEW TONE\" could not be saved into slot "))
+        // A window of its own: the device lost meanwhile does not take it away.
+        EXPECT_TRUE (said().startsWith ("notice Save preset|The preset \"NEW TONE\" could not be saved into slot "))
             << said();
         EXPECT_TRUE (said().contains (row.slotSays)) << said();
         EXPECT_FALSE (controller().presetSaved());
-        if (isLumoFamily (row.config.type))
+        // What the window says of an untouched slot is what the device and the list hold.
+        if (juce::String (row.slotSays).contains ("still holds"))
         {
             EXPECT_EQ (link.device().presetName (row.slot).trimEnd(), row.oldName);
+            EXPECT_NE (controller().getPresetName (row.slot).trimEnd(), "NEW TONE");
         }
         link.device().setWriteFailure (false);
     }

@@ -92,7 +92,7 @@ TEST_F (RXTransfer, OneInstanceAndLongNames)
     auto file =
         writeFile ("One.brp", document ({ { "BRP_NB_INST", "1" }, { "BRP_VERSION", "4" } },
                                         { { "BRP_AMP_GAIN", "17" }, { "BRP_NOM_MESURE", longName.toRawUTF8() } }));
-    EXPECT_TRUE (readRXPresetFile (file, 9));
+    EXPECT_TRUE (readRXPresetFile (file, 9).loaded());
     ASSERT_EQ (link.sequence(), "name message wait message wait dual");
     EXPECT_EQ (link.calls[1].bytes, cabinetMessage (9, 0, longName));
     EXPECT_EQ (link.calls[3].bytes, cabinetMessage (9, 1, longName));
@@ -102,15 +102,15 @@ TEST_F (RXTransfer, OneInstanceAndLongNames)
 TEST_F (RXTransfer, NothingIsSentForWhatIsNoPreset)
 {
     const auto before = controller().currentPresetFile();
-    EXPECT_FALSE (readRXPresetFile (folder.getChildFile ("Missing.brp"), 100));
+    EXPECT_FALSE (readRXPresetFile (folder.getChildFile ("Missing.brp"), 100).read);
     EXPECT_EQ (controller().currentPresetFile(), before);
 
     auto binary = folder.getChildFile ("Old.preset");
     binary.replaceWithData ("\x01\x04\x00\xff", 4);
-    EXPECT_FALSE (readRXPresetFile (binary, 100));
+    EXPECT_FALSE (readRXPresetFile (binary, 100).read);
     EXPECT_EQ (controller().currentPresetFile(), binary); // remembered all the same
 
-    EXPECT_FALSE (readRXPresetFile (writeFile ("Bare.brp", "<BRP><BRP_VERSION value=\"4\"/></BRP>"), 100));
+    EXPECT_FALSE (readRXPresetFile (writeFile ("Bare.brp", "<BRP><BRP_VERSION value=\"4\"/></BRP>"), 100).read);
     EXPECT_TRUE (link.calls.empty());
 }
 

@@ -123,4 +123,10 @@ private:
         return a;
     }
 };
+// Scripted dialog windows that are the program's for as long as they live.
+struct ScopedScriptedDialogs : ScriptedDialogs
+{
+    ScopedScriptedDialogs() { dialogs::setRunner (this); }
+    ~ScopedScriptedDialogs() override { dialogs::setRunner (nullptr); }
+};
 } // namespace rx310test

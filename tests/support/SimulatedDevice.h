@@ -189,6 +189,9 @@ public:
     // slot), before it answers or stores anything of it; 0 disarms.
     void unplugAtPresetRequest (int n);
     void unplugAtPresetWrite (int n);
+    // The next complete preset write is stored but not answered (its {4, 13}
+    // is late for ever), as a device whose last answer is lost.
+    void dropNextPresetWriteAnswer();
 
     // Block transfers (see SimulatedTransfer): every transfer so far, the
     // faults, and what the applied images left in the device.
@@ -326,6 +329,7 @@ private:
     int mUnplugAtRequest = 0, mUnplugAtWrite = 0;       // fault hooks, 0 off
     int mPresetRequests = 0, mPresetWrites = 0;         // counted while armed
     int mLastWriteSlot = -1;                            // the preset write under way
+    bool mDropWriteAnswer = false;                      // the next write answer lost
     std::vector<juce::String> mCabinets;                // RX 50, Lumo 32
     std::array<std::vector<juce::String>, 4> mImpulses; // 4 banks of 128
     SimulatedTransfer mTransfer;
@@ -369,4 +373,17 @@ public:
 private:
     std::shared_ptr<SimulatedHidPlatform> mPlatform;
 };
+// A report whose first bytes are these: what a fault hook such as
+// failWriteOf is armed with.
+using ReportMatch = std::function<bool (const USBReport&)>;
+inline ReportMatch reportStartingWith (std::vector<int> head)
+{
+    return [head = std::move (head)] (const USBReport& r)
+    {
+        for (size_t i = 0; i < head.size(); ++i)
+            if (r[i] != head[i])
+                return false;
+        return true;
+    };
+}
 } // namespace rx310test

@@ -6,6 +6,8 @@
 #include "presets/LumoPresetRecord.h"
 #include "presets/RXPresetFile.h"
 
+#include <utility>
+
 namespace rx310test
 {
 bool SimulatedDevice::PresetRecord::operator== (const PresetRecord& other) const
@@ -108,7 +110,15 @@ void SimulatedDevice::presetWrittenLocked (int slot, int channel)
         mPresetArcade[(size_t) slot] = mPresets[(size_t) slot][34] != 0;
     if (rx() && channel != 1)
         return;
+    if (std::exchange (mDropWriteAnswer, false))
+        return;
     operationDoneLocked();
+}
+
+void SimulatedDevice::dropNextPresetWriteAnswer()
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mDropWriteAnswer = true;
 }
 
 void SimulatedDevice::unplugAtPresetRequest (int n)

@@ -172,6 +172,8 @@ RX310_SCREEN (dialogs)
         auto window =
             dialogs::makeMessageWindow (SavePresetComp::slotSaveFailedRequest (failed, "06", "NEW LEAD", "CLEAN TONE"));
         shot.save (*window, "dialog-save-preset-failed");
+        shot.save (*dialogs::makeMessageWindow (SavePresetComp::soundLoadFailedRequest (failed, "Warm Lead")),
+                   "dialog-load-preset-failed");
     }
     {
         // The save-as chooser the panel opens where no system dialog is installed.

@@ -223,3 +223,7 @@ RX310_SCREEN_COMPONENT (manager - left - message,
                         dialogs::makeMessageWindow (managerwindows::messageRequest (
                             "Warning", "These files were not written into your Brevion device:\nKick 412.wav\nSnare "
                                        "room.wav\nV30 close.wav\nGreenback edge.wav")))
+RX310_SCREEN_COMPONENT (factory - install - message,
+                        dialogs::makeMessageWindow (managerwindows::messageRequest (
+                            "Warning", "These factory cabinets are not on this computer: Wren 112\nThe transfer of "
+                                       "Delta 410.qrl failed.\nNot written: Delta 410.qrl")))

@@ -308,17 +308,15 @@ void LumoArcadeComponent::savePreset()
     const auto answer = getLumoWindows().runArcadeSave (*this, offer);
     if (self == nullptr || c->deviceLost())
         return;
-    if (const auto save = arcadeDeviceSave (answer))
+    if (const auto save = arcadeDeviceSave (answer, c->deviceType()))
     {
-        c->setPresetListChanged (true);
-        const auto previous = c->getPresetName (save->slot);
-        c->setPresetName (save->slot, save->name);
-        const auto result = saveLumoSlot (getPresetDeviceLink(), save->slot, save->name);
-        if (result.saved())
+        if (save->refusal.isNotEmpty())
+        {
+            getLumoWindows().showMessage (*this, { "Save preset", "Save preset", save->refusal });
             return;
-        if (result.slot == SlotSaveResult::Slot::untouched)
-            c->setPresetName (save->slot, previous);
-        getLumoWindows().showMessage (*this, slotSaveFailed (result, save->slot, save->name, previous.trimEnd()));
+        }
+        c->setPresetListChanged (true);
+        storeArcadeSave (*save);
         return;
     }
     if (answer.result != ArcadeSaveAnswer::computer)

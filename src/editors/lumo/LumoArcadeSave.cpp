@@ -1,5 +1,7 @@
 #include "editors/lumo/LumoArcadeSave.h"
 
+#include "dialogs/SavePresetComp.h"
+
 #include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoPresetBox.h"
 
@@ -28,11 +30,21 @@ bool arcadeSaveSlotValid (int selectedId)
     return selectedId >= 1 && selectedId <= numPresetSlots;
 }
 
-std::optional<DeviceSave> arcadeDeviceSave (const ArcadeSaveAnswer& answer)
+std::optional<DeviceSave> arcadeDeviceSave (const ArcadeSaveAnswer& answer, int deviceType)
 {
     if (answer.result != ArcadeSaveAnswer::device || ! arcadeSaveSlotValid (answer.selectedId))
         return std::nullopt;
-    return DeviceSave { answer.selectedId - 1, answer.name.toUpperCase() };
+    DeviceSave save { answer.selectedId - 1, answer.name.toUpperCase(), {} };
+    if (! SavePresetComp::isStorableName (save.name, deviceType))
+        save.refusal = "The name \"" + answer.name + "\" cannot be stored in the device: a preset name holds at most "
+                       + juce::String (SavePresetComp::maximumNameLength (deviceType))
+                       + " letters, digits and blanks.\nNothing was saved.";
+    return save;
+}
+
+bool storeArcadeSave (const DeviceSave& save)
+{
+    return save.refusal.isEmpty() && SavePresetComp::saveLumoSlotAs (save.slot, save.name);
 }
 
 juce::File arcadeSaveFile (bool fromDevice, const juce::String& typedName, const juce::File& currentPresetFile,

@@ -38,12 +38,20 @@ ArcadeSaveOffer arcadeSaveOffer (int presetParameter, int sourceParameter, const
 // OK stores only into a slot that exists.
 bool arcadeSaveSlotValid (int selectedId);
 
+// What OK stores: the slot and the name as the device stores it (upper
+// case), or, for a name the save panel would not take either, why nothing
+// is stored.
 struct DeviceSave
 {
     int slot = -1;
-    juce::String name; // upper case, as the device stores it
+    juce::String name;
+    juce::String refusal; // not empty: nothing is sent
 };
-std::optional<DeviceSave> arcadeDeviceSave (const ArcadeSaveAnswer& answer);
+std::optional<DeviceSave> arcadeDeviceSave (const ArcadeSaveAnswer& answer, int deviceType);
+
+// Stores the sound being edited into the save's slot: the save panel's slot
+// save, whose failure leaves a window that outlives a page change. True when saved.
+bool storeArcadeSave (const DeviceSave& save);
 
 // The file "Save to computer" proposes.
 juce::File arcadeSaveFile (bool fromDevice, const juce::String& typedName, const juce::File& currentPresetFile,

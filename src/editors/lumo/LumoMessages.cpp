@@ -34,14 +34,6 @@ PageMessage presetFileNotSaved (const juce::File& file)
                  + "\nCheck that the folder can be written to and that the disk is not full." };
 }
 
-PageMessage slotSaveFailed (const SlotSaveResult& result, int slot, const juce::String& name,
-                            const juce::String& previousName)
-{
-    // Numbered from 1, as the slot list shows it.
-    return { "Save preset", "Save preset",
-             slotSaveFailureText (result, juce::String (slot + 1).paddedLeft ('0', 2), name, previousName) };
-}
-
 PageMessage conversionQuestion (bool toArcade)
 {
     PageMessage m { "Preset conversion", "Preset conversion", {} };

@@ -24,8 +24,5 @@ PageMessage conversionQuestion (bool toArcade);
 PageMessage presetReadError();
 // A preset file that could not be written; nothing changed.
 PageMessage presetFileNotSaved (const juce::File& file);
-// A save into device slot `slot` (0-based) that did not complete, and what the slot now holds.
-PageMessage slotSaveFailed (const SlotSaveResult& result, int slot, const juce::String& name,
-                            const juce::String& previousName);
 PageMessage previewCabinetNotice (const juce::String& cabinetName, const juce::String& modelName, bool arcadeView);
 } // namespace lumo

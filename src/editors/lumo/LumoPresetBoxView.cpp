@@ -4,6 +4,7 @@
 
 #include "base/DebugLog.h"
 #include "controller/MainTraitement.h"
+#include "dialogs/SavePresetComp.h"
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoPresetBox.h"
@@ -118,7 +119,7 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
     c.setDevicePresetSelected (false);
     c.setCurrentPresetFile (file);
     c.setCurrentPresetFolder (file.getParentDirectory());
-    sendCurrentPresetToDevice (preset, editedPresetSlot);
+    SavePresetComp::finishSoundLoad (sendCurrentPresetToDevice (preset, editedPresetSlot), preset.mName);
     if (column != nullptr)
     {
         const auto cabinetName = preset.mCabinetName;

@@ -167,6 +167,9 @@ private:
     juce::int64 now() const;
     RXOutside& outside();
     void placeSavePanel (juce::Component& panel);
+    // A file from the preset list into the sound being edited; a write that
+    // did not complete says what the device now plays.
+    void loadPresetFile (const juce::File& file);
     // Commands.
     void applySectionCovers();
     void applyAmplifierRule();

@@ -73,6 +73,13 @@ void RXComponent::placeSavePanel (juce::Component& panel)
     setBoundsScaled (&panel, r.x, r.y, r.w, r.h);
 }
 
+void RXComponent::loadPresetFile (const juce::File& file)
+{
+    const auto result = readRXPresetFile (file, kWorkingPresetSlot);
+    if (result.read)
+        SavePresetComp::finishSoundLoad (result.write, file.getFileNameWithoutExtension());
+}
+
 juce::File RXComponent::chosenComputerCabinet() const
 {
     return computerCabinetFile (mCabBox->getSelectedId());
@@ -377,7 +384,7 @@ void RXComponent::buttonClicked (juce::Button* button)
         mController->setDevicePresetSelected (toggle);
         updatePresetList (juce::dontSendNotification);
         if (! toggle)
-            readRXPresetFile (mController->currentPresetFile(), kWorkingPresetSlot);
+            loadPresetFile (mController->currentPresetFile());
         return;
     }
     if (button == mVendoryButton.get())
@@ -480,7 +487,7 @@ void RXComponent::comboBoxChanged (juce::ComboBox* box)
         if (mController->devicePresetSelected())
             setParameter (PresetNumber, (float) (id - 1), 0);
         else
-            readRXPresetFile (mPresetComboBox->getSelectedFile(), kWorkingPresetSlot);
+            loadPresetFile (mPresetComboBox->getSelectedFile());
         mPresetText = box->getText();
     }
 }

@@ -43,8 +43,10 @@ constexpr int commandTimeoutMs = 10000;
 // busy is given up.
 constexpr int transferStallMs = 20000;
 
-// The launch plan waits this long for the listing and the filter run.
+// The launch plan waits this long for the filter run, and this long for a
+// listing of the computer's cabinets that has not finished.
 constexpr int launchWaitLimitMs = 30000;
+constexpr int launchListingWaitLimitMs = 120000;
 // The launch mode of the shell's factory-set install (write what the device lacks).
 constexpr int launchFactorySet = 1;
 

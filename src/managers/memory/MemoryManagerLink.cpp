@@ -29,6 +29,8 @@ Flags readFlags()
     f.transferBusy = MainTraitement::isTransferBusy();
     f.transferFailed = MainTraitement::hasTransferFailed();
     f.sendProgress = MainTraitement::getTransferProgress();
+    if (auto* s = sender())
+        f.writeFailures = s->writeFailures();
     return f;
 }
 

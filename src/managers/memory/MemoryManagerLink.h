@@ -11,6 +11,7 @@ struct Flags
 {
     bool operationDone = false;
     bool transferBusy = false, transferFailed = false;
+    int writeFailures = 0; // the send thread's failed writes so far
     juce::int64 tableTime[5] {};
     double receiveProgress = 0.0, sendProgress = 0.0;
 };

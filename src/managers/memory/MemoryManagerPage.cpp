@@ -228,7 +228,12 @@ MemoryManagerPage::~MemoryManagerPage()
     stopTimer();
     mLocalSource.reset(); // no thread reaches this page after this
     mUserFiles.reset();
-    mEngine->pageGone();
+    // A factory install the page leaves with its queue (a lost device): the
+    // message says what this computer lacks too, and a set that cannot be
+    // completed from here is over all the same.
+    const bool shortInstallLeft = mLaunchQueued && ! mLaunchMissing.isEmpty();
+    mEngine->pageGone (shortInstallLeft ? juce::StringArray (texts::factoryCabinetsMissing (mLaunchMissing))
+                                        : juce::StringArray());
     if (mDeviceList != nullptr)
         mDeviceList->removeKeyListener (this);
     removeKeyListener (this);
@@ -236,8 +241,7 @@ MemoryManagerPage::~MemoryManagerPage()
         mFileBrowser->removeListener (this);
     if (auto* c = MainTraitement::getInstance(); c != nullptr && ! mFamily.lumo)
         c->setFileToInstall (juce::File());
-    // A short factory-set install left before its queue ended is over all the same.
-    if (auto* c = MainTraitement::getInstance(); c != nullptr && mEndLaunchAfterQueue)
+    if (auto* c = MainTraitement::getInstance(); c != nullptr && shortInstallLeft)
         c->setLaunchMode (0);
     setLookAndFeel (nullptr);
 }
@@ -469,8 +473,8 @@ void MemoryManagerPage::buttonClicked (juce::Button* b)
 {
     if (b == mCloseButton.get())
     {
-        navigator().coverPage();
-        navigator().requestManager (ViewMemoryManager, false);
+        abandonFactoryInstall();
+        mCloseCover.close (navigator(), ViewMemoryManager);
         return;
     }
     if (b == mCabinetsButton.get())

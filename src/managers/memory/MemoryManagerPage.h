@@ -1,5 +1,6 @@
 #pragma once
 
+#include "managers/ManagerPageParts.h"
 #include "managers/memory/LocalCabinetSource.h"
 #include "managers/memory/MemoryLayout.h"
 #include "managers/memory/MemoryProgress.h"
@@ -133,8 +134,15 @@ private:
     void applySearchText();
     void updateProgress (double transferProgress, juce::int64 now);
     void startPlansOnce();
-    // The factory set falls short: the user hears once what is missing.
-    void endShortFactoryInstall (const juce::StringArray& missing);
+    // The factory set of the device type, and those of its cabinets the device lacks.
+    juce::StringArray factorySet() const;
+    juce::StringArray lackedFactoryCabinets() const;
+    // The factory-set install is over (its queue ended or gave up, or it could
+    // not start): launch mode 1 ends, so the shell stops bringing the manager
+    // back, and one message names what was not installed.
+    void endFactoryInstall (juce::StringArray lines);
+    // The page closed before the install began (a listing still under way).
+    void abandonFactoryInstall();
     void fileToInstallFirstTable();
     juce::Array<BrevionListItem> currentDeviceRows() const { return mDeviceList->mItems; }
     juce::Rectangle<int> trashArea() const;
@@ -167,9 +175,10 @@ private:
     bool mInstallPending = false;
     bool mShownTableReceived = false; // the device has sent the shown table since the link began
     bool mPlansStarted = false, mLaunchDone = false;
-    // The factory-set install cannot be completed from this computer: it ends
-    // once its queue has run, so the shell stops bringing the manager back.
-    bool mEndLaunchAfterQueue = false;
+    // The factory-set install's queue runs; the set's cabinets this computer has no file of.
+    bool mLaunchQueued = false;
+    juce::StringArray mLaunchMissing;
+    managerparts::CloseCover mCloseCover;
     juce::int64 mOpenedAt = 0, mLastSecond = 0;
     memmgr::RemainingTime mRemaining;
 

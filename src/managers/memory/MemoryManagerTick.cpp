@@ -24,11 +24,6 @@ void MemoryManagerPage::startPlansOnce()
     auto& c = *MainTraitement::getInstance();
     auto& state = queueState();
     const auto now = (juce::int64) juce::Time::getMillisecondCounter();
-    if (mEndLaunchAfterQueue && ! state.isRunning())
-    {
-        mEndLaunchAfterQueue = false;
-        c.setLaunchMode (0);
-    }
     if (! mPlansStarted)
     {
         mPlansStarted = true;
@@ -41,27 +36,20 @@ void MemoryManagerPage::startPlansOnce()
     }
     if (mLaunchDone || c.launchMode() == 0 || state.isRunning())
         return;
+    // Only a whole listing tells which cabinets this computer lacks.
+    const bool listed = onlineThreads().cxrList.mState.load() == ThreadRunFinished;
     const bool ready = mLocalSource->isReady();
-    const auto step = launchStep (
-        mOpenedAt, now, ! onlineThreads().cxrList.isThreadRunning() && onlineThreads().cxrList.getNumCabinets() > 0,
-        ready, ready, mFamily.queue);
+    const auto step = launchStep (mOpenedAt, now, listed, ready, ready, mFamily.queue);
     if (step == LaunchStep::wait)
         return;
     mLaunchDone = true;
-    const int type = c.deviceType();
-    // The set in its own order, found among the computer's cabinets whatever
-    // the local list's filters and sorting show.
-    const auto names = juce::isPositiveAndBelow (type, (int) c.factoryCabinetLists().size())
-                           ? c.factoryCabinetLists()[(size_t) type]
-                           : juce::StringArray();
+    const auto names = factorySet();
     if (step == LaunchStep::giveUp)
     {
         mEngine->log ("Memory manager: the factory cabinets were not installed, the cabinet list was not ready");
-        // Nothing listed in time: every cabinet of the set the device lacks is missing here.
         if (c.launchMode() == launchFactorySet)
-            endShortFactoryInstall (
-                planLaunch (launchFactorySet, mDeviceList->mItems, factorySetRows ({}, names), names.size(), false)
-                    .missing);
+            endFactoryInstall ({ texts::factoryCabinetsNotInstalled (lackedFactoryCabinets()),
+                                 "The list of the cabinets on this computer was not ready." });
         return;
     }
     if (shownTable() != 0)
@@ -75,23 +63,74 @@ void MemoryManagerPage::startPlansOnce()
         mEngine->prompts().tell (texts::warningTitle, plan.refusal);
         return;
     }
-    if (c.launchMode() == launchFactorySet && ! plan.missing.isEmpty())
-        endShortFactoryInstall (plan.missing);
+    if (c.launchMode() == launchFactorySet)
+    {
+        // What the queue does not write joins this in the install's one message.
+        mLaunchMissing = plan.missing;
+        if (plan.records.isEmpty())
+        {
+            endFactoryInstall ({});
+            return;
+        }
+        mLaunchQueued = true;
+        state.holdMessages = true;
+        state.heldMessages.clear();
+    }
     if (plan.records.isEmpty())
         return;
     state.dragged = launchRows;
     startQueue (state, plan.records, true, 0, c.launchMode() == 3 ? mDeviceList->mItems.size() : 0);
 }
 
-void MemoryManagerPage::endShortFactoryInstall (const juce::StringArray& missing)
+juce::StringArray MemoryManagerPage::factorySet() const
 {
-    mEndLaunchAfterQueue = true;
-    if (missing.isEmpty())
+    // The set in its own order, found among the computer's cabinets whatever
+    // the local list's filters and sorting show.
+    auto& c = *MainTraitement::getInstance();
+    const int type = c.deviceType();
+    return juce::isPositiveAndBelow (type, (int) c.factoryCabinetLists().size())
+               ? c.factoryCabinetLists()[(size_t) type]
+               : juce::StringArray();
+}
+
+juce::StringArray MemoryManagerPage::lackedFactoryCabinets() const
+{
+    // Planned without files: every cabinet of the set the device lacks.
+    const auto names = factorySet();
+    return planLaunch (launchFactorySet, mDeviceList->mItems, factorySetRows ({}, names), names.size(), false).missing;
+}
+
+void MemoryManagerPage::endFactoryInstall (juce::StringArray lines)
+{
+    auto& state = queueState();
+    if (! mLaunchMissing.isEmpty())
+        lines.insert (0, texts::factoryCabinetsMissing (mLaunchMissing));
+    lines.addArray (state.heldMessages);
+    state.heldMessages.clear();
+    state.holdMessages = false;
+    mLaunchQueued = false;
+    mLaunchMissing.clear();
+    // The shell brings the manager back while the install runs: it ends here
+    // whatever the device now holds.
+    if (auto* c = MainTraitement::getInstance(); c != nullptr && c->launchMode() == launchFactorySet)
+        c->setLaunchMode (0);
+    lines.removeEmptyStrings();
+    if (lines.isEmpty())
         return;
-    const auto text = texts::factoryCabinetsMissing (missing);
-    mEngine->log ("Memory manager: " + text);
-    // The notice does not hold up the writes of the cabinets that are here.
-    juce::MessageManager::callAsync ([w = mEngine->windows, text] { w->tell (texts::warningTitle, text); });
+    const auto text = lines.joinIntoString ("\n");
+    mEngine->log ("Memory manager: factory install ended: " + text);
+    // Left from the message loop: it holds nothing up and stays whatever page follows.
+    juce::MessageManager::callAsync ([w = mEngine->windows, text] { w->leaveMessage (texts::warningTitle, text); });
+}
+
+void MemoryManagerPage::abandonFactoryInstall()
+{
+    auto* c = MainTraitement::getInstance();
+    if (c == nullptr || c->launchMode() != launchFactorySet || mLaunchDone)
+        return;
+    mLaunchDone = true;
+    mEngine->log ("Memory manager: closed before the factory install began");
+    endFactoryInstall ({ texts::factoryCabinetsNotInstalled (lackedFactoryCabinets()) });
 }
 
 void MemoryManagerPage::updateProgress (double p, juce::int64 now)
@@ -175,6 +214,7 @@ void MemoryManagerPage::timerCallback()
     s.tableReceivedTime = linkFlags.tableTime[juce::jlimit (0, 4, table)];
     s.transferBusy = linkFlags.transferBusy;
     s.transferFailed = linkFlags.transferFailed;
+    s.writeFailures = linkFlags.writeFailures;
     s.transferProgress = mFamily.lumo ? linkFlags.receiveProgress : linkFlags.sendProgress;
     auto& list = *mDeviceList;
     managerparts::readPage (s, list, *this, *mActionLabel);
@@ -184,15 +224,23 @@ void MemoryManagerPage::timerCallback()
     s.dropRowIsPlaceholder = list.mItems[s.dropRow].mKind == ItemPlaceholder && s.dropRow >= 0;
 
     runMemoryQueueTick (s, engine->state, engine->policy, *engine);
-    if (engine->page != nullptr)
-        updateProgress (mFamily.lumo ? linkFlags.receiveProgress : linkFlags.sendProgress, now);
+    if (engine->page == nullptr)
+        return;
+    // The install's queue ended, whole or not, or gave up.
+    if (mLaunchQueued && ! engine->state.isRunning())
+        endFactoryInstall ({});
+    updateProgress (mFamily.lumo ? linkFlags.receiveProgress : linkFlags.sendProgress, now);
+    mCloseCover.tick (navigator(), ViewMemoryManager);
 }
 
-void MemoryPageEngine::pageGone()
+void MemoryPageEngine::pageGone (const juce::StringArray& before)
 {
     juce::StringArray lines;
-    const auto message = abandonMemoryQueue (state, lines);
-    leavePage (lines, texts::warningTitle, message);
+    auto message = before;
+    message.add (abandonMemoryQueue (state, lines));
+    message.addArray (state.heldMessages);
+    message.removeEmptyStrings();
+    leavePage (lines, texts::warningTitle, message.joinIntoString ("\n"));
 }
 
 // Like the common requests, nothing reaches the device once the page is gone.

@@ -12,7 +12,8 @@ struct MemoryPageEngine final
     MemoryPageEngine (MemoryManagerPage& owner, std::shared_ptr<MemoryPrompts> windows);
 
     // The page is being deleted: log what is left and tell the user once.
-    void pageGone();
+    // before: lines the page's own message puts first.
+    void pageGone (const juce::StringArray& before = {});
 
     void eraseSlot (int slot, int table) override;
     void moveSlot (int from, int to, int table) override;

@@ -53,9 +53,27 @@ juce::String texts::moveQuestion (int n, int slot, bool cabinets)
            + " to slot " + juce::String (slot + 1) + " on your Brevion device. Do you want to proceed?";
 }
 
+namespace
+{
+// A list the message window shows whole: a long one names its first few.
+juce::String cabinetList (const juce::StringArray& names)
+{
+    constexpr int named = 8;
+    if (names.size() <= named + 1)
+        return names.joinIntoString (", ");
+    return juce::StringArray (names.begin(), named).joinIntoString (", ") + " and "
+           + juce::String (names.size() - named) + " more";
+}
+} // namespace
+
 juce::String texts::factoryCabinetsMissing (const juce::StringArray& names)
 {
-    return "These factory cabinets are not on this computer: " + names.joinIntoString (", ");
+    return "These factory cabinets are not on this computer: " + cabinetList (names);
+}
+
+juce::String texts::factoryCabinetsNotInstalled (const juce::StringArray& names)
+{
+    return "These factory cabinets were not installed: " + cabinetList (names);
 }
 
 juce::String texts::eraseQuestion (int n, bool cabinets)

@@ -40,6 +40,7 @@ inline const char* const moveTitle = "Move entries";
 juce::String moveQuestion (int n, int slot, bool cabinets);
 juce::String eraseQuestion (int n, bool cabinets);
 juce::String factoryCabinetsMissing (const juce::StringArray& names);
+juce::String factoryCabinetsNotInstalled (const juce::StringArray& names);
 } // namespace texts
 
 // Letters, digits and "-" kept, every other character a blank, cut to 58.

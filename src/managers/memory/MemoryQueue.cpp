@@ -136,7 +136,11 @@ LaunchStep launchStep (juce::int64 openedAt, juce::int64 now, bool listingFinish
     const bool ready = listingFinished && (! policy.waitsForFilter || (filterFinished && filteredNonEmpty));
     if (ready)
         return LaunchStep::start;
-    return now - openedAt > launchWaitLimitMs ? LaunchStep::giveUp : LaunchStep::wait;
+    // The plan reads the listing, not the filter: once the listing is whole,
+    // a filter that shows nothing still leaves it the computer's cabinets.
+    if (listingFinished)
+        return now - openedAt > launchWaitLimitMs ? LaunchStep::start : LaunchStep::wait;
+    return now - openedAt > launchListingWaitLimitMs ? LaunchStep::giveUp : LaunchStep::wait;
 }
 } // namespace memmgr
 
@@ -145,6 +149,14 @@ namespace
 void setPeriod (MemoryQueueState& q, MemoryQueueEffects& fx, int ms)
 {
     managerqueue::setPeriod (q.tickMs, fx, ms);
+}
+
+void tell (MemoryQueueState& q, MemoryQueueEffects& fx, const juce::String& message)
+{
+    if (q.holdMessages)
+        q.heldMessages.add (message);
+    else
+        fx.prompts().tell (texts::warningTitle, message);
 }
 
 void resetQueue (MemoryQueueState& q)
@@ -165,7 +177,7 @@ void giveUp (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryQueueEffec
     auto lines = describeUnfinished (q.operations, 0);
     lines.insert (0, reason);
     fx.log ("Memory queue ended: " + lines.joinIntoString ("; "));
-    fx.prompts().tell (texts::warningTitle, lines.joinIntoString ("\n"));
+    tell (q, fx, lines.joinIntoString ("\n"));
     resetQueue (q);
     q.autoQueued = false;
     fx.requestTable (q.shownTable);
@@ -368,7 +380,7 @@ void endOfQueue (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memory
                 "These files were not written into your Brevion device:\n" + q.notWritten.joinIntoString ("\n");
             if (const auto emptied = describeEmptied (q.operations); emptied.isNotEmpty())
                 message << "\n" << emptied;
-            fx.prompts().tell (texts::warningTitle, message);
+            tell (q, fx, message);
         }
         q.notWritten.clear();
         fx.setLabel (texts::busy);
@@ -412,6 +424,8 @@ void runMemoryQueueTick (const MemoryQueueSnapshot& s, MemoryQueueState& q, cons
 {
     if (q.tickMs == 0)
         q.tickMs = idleTickMs;
+    if (! q.isRunning())
+        q.writeFailuresSeen = s.writeFailures;
 
     // A newer table: the plan's slots no longer hold.
     if (s.tableReceivedTime > q.tableSeen)
@@ -423,15 +437,20 @@ void runMemoryQueueTick (const MemoryQueueSnapshot& s, MemoryQueueState& q, cons
             const auto lines = describeUnfinished (q.operations, q.current);
             if (q.current < q.operations.size() && ! lines.isEmpty())
             {
-                // A write whose transfer no longer runs was cut (a failed
-                // write makes the link start again and read the tables).
+                // A write whose transfer no longer runs was cut; a failed
+                // write makes the link start again and read the tables.
                 const bool writeCut = q.waitingTransfer && (s.transferFailed || ! s.transferBusy);
-                const auto reason =
-                    writeCut ? "The transfer of " + q.operations[q.current].mSourceFile.getFileName() + " failed."
-                             : juce::String ("Your Brevion device sent its memory again; "
-                                             "the remaining operations were stopped.");
+                const bool writeFailed = s.writeFailures != q.writeFailuresSeen;
+                juce::String reason;
+                if (writeCut)
+                    reason = "The transfer of " + q.operations[q.current].mSourceFile.getFileName() + " failed.";
+                else if (writeFailed)
+                    reason = "A write to your Brevion device failed and the connection started again; "
+                             "the remaining operations were stopped.";
+                else
+                    reason = "Your Brevion device sent its memory again; the remaining operations were stopped.";
                 fx.log ("Memory queue reset by a new table: " + reason + " " + lines.joinIntoString ("; "));
-                fx.prompts().tell (texts::warningTitle, reason + "\n" + lines.joinIntoString ("\n"));
+                tell (q, fx, reason + "\n" + lines.joinIntoString ("\n"));
             }
             resetQueue (q);
             fx.setControlsEnabled (true);

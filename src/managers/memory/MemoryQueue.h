@@ -33,6 +33,7 @@ struct MemoryQueueSnapshot : public ManagerTickSnapshot
     juce::int64 tableReceivedTime = 0; // of the table shown
     bool transferBusy = false;         // a transfer runs on the link
     bool transferFailed = false;       // the link's watchdog ended the last transfer
+    int writeFailures = 0;             // the link's failed writes so far
     double transferProgress = 0.0;     // of the transfer under way, 0..1
     bool localDropPending = false;
     int singleSelectedRow = -1; // the one selected device row, -1 unless exactly one
@@ -57,6 +58,11 @@ struct MemoryQueueState
     bool waitingTransfer = false; // that report ends a transfer
     double lastProgress = 0.0;    // the transfer's progress when it last moved
     juce::StringArray notWritten; // files of the plan that did not reach the device
+    int writeFailuresSeen = 0;    // the link's failed writes before the queue began
+    // The factory-set install's queue keeps its messages for the one message
+    // the page shows at its end.
+    bool holdMessages = false;
+    juce::StringArray heldMessages;
     int tickMs = 0;
 
     bool isRunning() const noexcept { return ! operations.isEmpty(); }
@@ -120,8 +126,11 @@ bool confirmErase (MemoryQueueState& state, const juce::Array<BrevionListItem>& 
 juce::String dropModeText (const MemoryQueueSnapshot& s);
 
 // The launch plan starts on the first tick at which the listing (and, on the
-// Lumo page, a filter run with cabinets in its result) has finished, and is
-// given up after a bounded wait.
+// Lumo page, a filter run with cabinets in its result) has finished; after a
+// bounded wait for the filter it starts from the whole listing all the same.
+// A listing that has not finished is waited for longer (it lists every
+// package), and only then given up: what is not listed yet is not known to
+// be missing.
 enum class LaunchStep
 {
     wait,

@@ -24,7 +24,7 @@ struct PresetPageEngine final
     void keepDeviceAwake() override;
     juce::String presetName (int slot) override;
     bool writeFetchedPreset (const juce::File& file) override;
-    bool sendPresetFile (const juce::File& file, int slot) override;
+    SlotLoadResult sendPresetFile (const juce::File& file, int slot) override;
     void refreshLocalFiles() override;
     juce::Array<BrevionListItem> fileSelection() override;
     void setProgress (double value, bool visible) override;

@@ -18,8 +18,7 @@ void PresetManagerPage::buttonClicked (juce::Button* b)
 {
     if (b != mCloseButton.get())
         return;
-    navigator().coverPage();
-    navigator().requestManager (ViewPresetManager, false);
+    mCloseCover.close (navigator(), ViewPresetManager);
 }
 
 void PresetManagerPage::selectionChanged()

@@ -23,19 +23,20 @@ bool writeLumoFetched (const juce::File& file)
 {
     return saveLumoPresetFile (file, true);
 }
-bool sendLumoFile (const juce::File& file, int slot)
+SlotLoadResult sendLumoFile (const juce::File& file, int slot)
 {
+    SlotLoadResult result;
     CurrentPreset preset;
-    if (! loadLumoPresetFile (file, preset))
-        return false;
-    sendCurrentPresetToDevice (preset, slot);
-    return true;
+    result.read = loadLumoPresetFile (file, preset);
+    if (result.read)
+        result.write = sendCurrentPresetToDevice (preset, slot);
+    return result;
 }
 bool writeRXFetched (const juce::File& file)
 {
     return saveRXPresetFile (file, true);
 }
-bool sendRXFile (const juce::File& file, int slot)
+SlotLoadResult sendRXFile (const juce::File& file, int slot)
 {
     return readRXPresetFile (file, slot);
 }

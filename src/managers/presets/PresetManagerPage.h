@@ -1,5 +1,6 @@
 #pragma once
 
+#include "managers/ManagerPageParts.h"
 #include "managers/presets/PresetQueue.h"
 #include "ui/lookandfeel/ResizableEditor.h"
 #include "ui/widgets/BrevionListBox.h"
@@ -21,8 +22,8 @@ struct PresetPageFamily
     bool lumo = true;
     // Writes the preset the device just sent; false when nothing was written.
     bool (*writeFetchedPreset) (const juce::File&) = nullptr;
-    // Reads a preset file and sends it into a slot; false when nothing was sent.
-    bool (*sendPresetFile) (const juce::File&, int slot) = nullptr;
+    // Reads a preset file and sends it into a slot.
+    SlotLoadResult (*sendPresetFile) (const juce::File&, int slot) = nullptr;
 };
 
 // The preset manager page: the preset files on the computer as a tree on the
@@ -117,6 +118,7 @@ private:
     std::unique_ptr<juce::ImageComponent> mLcdImage, mDragDropImage, mTrashImage;
     std::unique_ptr<juce::Label> mLocalPresetsLabel, mSelectedFilesLabel, mActionLabel, mTotalProgressLabel;
     std::unique_ptr<juce::ImageButton> mCloseButton;
+    managerparts::CloseCover mCloseCover;
     std::unique_ptr<juce::FileBrowserComponent> mFileBrowser;
     std::unique_ptr<BrevionListBox> mDeviceList;
     double mProgress = 0.0;

@@ -29,6 +29,8 @@ void PresetManagerPage::timerCallback()
     // The engine outlives this page for as long as the tick needs it.
     auto engine = mEngine;
     runPresetQueueTick (s, engine->state, engine->policy, *engine);
+    if (engine->page != nullptr)
+        mCloseCover.tick (navigator(), ViewPresetManager);
 }
 
 void PresetPageEngine::pageGone()
@@ -83,7 +85,7 @@ bool PresetPageEngine::writeFetchedPreset (const juce::File& file)
     return family.writeFetchedPreset (file);
 }
 
-bool PresetPageEngine::sendPresetFile (const juce::File& file, int slot)
+SlotLoadResult PresetPageEngine::sendPresetFile (const juce::File& file, int slot)
 {
     return family.sendPresetFile (file, slot);
 }

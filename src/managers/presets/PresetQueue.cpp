@@ -33,21 +33,30 @@ namespace presetmgr
 juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, int from)
 {
     const char* heads[] = { "Not reset: ", "Not moved: ", "Not saved: ", "Not loaded: ", "Not copied: " };
-    juce::StringArray items[5];
+    juce::StringArray items[5], unconfirmed, partial;
     for (int i = juce::jmax (0, from); i < operations.size(); ++i)
     {
         const auto& op = operations.getReference (i);
         if (op.mState == OpDone || ! juce::isPositiveAndBelow (op.mKind, 5))
             continue;
-        if (op.mKind == OpLoadPresetFile)
-            items[op.mKind].add (op.mSourceFile.getFileName());
+        const auto slot = juce::String ((op.mKind == OpSavePresetToFile ? op.mSourceSlot : op.mDeviceSlot) + 1);
+        if (op.mKind != OpLoadPresetFile)
+            items[op.mKind].add (slot);
+        // A load in this state went out whole: only the device's answer is missing.
+        else if (op.mState == OpTransferSent)
+            unconfirmed.add (op.mSourceFile.getFileName() + " (slot " + slot + ")");
+        else if (op.mOutcome.isNotEmpty())
+            partial.add (op.mSourceFile.getFileName() + ": " + op.mOutcome + ".");
         else
-            items[op.mKind].add (juce::String ((op.mKind == OpSavePresetToFile ? op.mSourceSlot : op.mDeviceSlot) + 1));
+            items[op.mKind].add (op.mSourceFile.getFileName());
     }
     juce::StringArray lines;
     for (int k = 0; k < 5; ++k)
         if (! items[k].isEmpty())
             lines.add (heads[k] + items[k].joinIntoString (", "));
+    if (! unconfirmed.isEmpty())
+        lines.add ("Sent whole, not confirmed by the device: " + unconfirmed.joinIntoString (", "));
+    lines.addArray (partial);
     return lines;
 }
 } // namespace presetmgr
@@ -227,11 +236,21 @@ void working (const PresetQueueSnapshot& s, PresetQueueState& q, const PresetFam
             fx.deselectRow (w.mSourceSlot);
             break;
         case OpLoadPresetFile:
+        {
             store (q, w, OpTransferSent, s.now);
-            if (! fx.sendPresetFile (w.mSourceFile, w.mDeviceSlot))
+            const auto load = fx.sendPresetFile (w.mSourceFile, w.mDeviceSlot);
+            if (! load.read)
             {
                 fx.log ("Preset manager: " + w.mSourceFile.getFullPathName() + " could not be read, slot "
                         + juce::String (w.mDeviceSlot) + " left as it was");
+                complete (q, w, fx, true);
+                break;
+            }
+            if (! load.write.saved())
+            {
+                // The device will not answer a write that did not complete: the row fails now.
+                w.mOutcome = slotWriteOutcome (load.write, juce::String (w.mDeviceSlot + 1));
+                fx.log ("Preset manager: " + w.mSourceFile.getFullPathName() + ": " + w.mOutcome);
                 complete (q, w, fx, true);
                 break;
             }
@@ -239,6 +258,7 @@ void working (const PresetQueueSnapshot& s, PresetQueueState& q, const PresetFam
             if (! q.dragged.isEmpty())
                 q.dragged.remove (0);
             break;
+        }
         default: complete (q, w, fx, true); break;
         }
         return;

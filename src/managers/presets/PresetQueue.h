@@ -2,6 +2,7 @@
 
 #include "managers/ManagerQueue.h"
 #include "managers/presets/PresetPlanners.h"
+#include "presets/SlotSave.h"
 
 #include <juce_core/juce_core.h>
 
@@ -72,8 +73,9 @@ public:
     virtual juce::String presetName (int slot) = 0;
     // Writes the preset just received; false when the file could not be written.
     virtual bool writeFetchedPreset (const juce::File& file) = 0;
-    // Reads the file and sends it into the slot; false when nothing was sent.
-    virtual bool sendPresetFile (const juce::File& file, int slot) = 0;
+    // Reads the file and sends it into the slot: nothing sent when it was not
+    // read; a write that did not complete says what reached the slot.
+    virtual SlotLoadResult sendPresetFile (const juce::File& file, int slot) = 0;
     virtual void refreshLocalFiles() = 0;
     virtual juce::Array<BrevionListItem> fileSelection() = 0;
 
@@ -97,7 +99,9 @@ inline const char* const notFinishedTitle = "Preset Manager";
 } // namespace texts
 
 // One line per kind for the records from index `from` on that are not done:
-// "Not saved: 3, 4", "Not loaded: a.brp", ... (slots as the list numbers them).
+// "Not saved: 3, 4", "Not loaded: a.brp", ... (slots as the list numbers
+// them); then a load that went out whole and was not confirmed, and one line
+// for each load whose write did not complete, saying what reached its slot.
 juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, int from);
 } // namespace presetmgr
 

@@ -11,6 +11,9 @@
 // together). RX310_SIMULATED_CATALOGUE_RUNS, a number of seconds, starts a
 // catalogue run that often (categories and products read again), as the
 // program's own start-up refresh does, so a page sees runs it did not ask for.
+// RX310_SIMULATED_FAULT=storefails makes every write fail from the first
+// store of a preset into a slot on, for five seconds: the save cannot
+// complete, the device is lost for a while and comes back.
 #include "app/BrevionRemoteApplication.h"
 #include "controller/MainTraitement.h"
 #include "online/CatalogueTypes.h"
@@ -58,6 +61,14 @@ public:
                    std::pair { 46, 1 }, std::pair { 47, 2 }, std::pair { 49, 1 } })
                 mDevice->setCurrentValue (index, value);
         }
+        if (const char* fault = std::getenv ("RX310_SIMULATED_FAULT");
+            fault != nullptr && juce::String (fault) == "storefails")
+        {
+            mDevice->failWriteOf ([] (const USBReport& r) { return r[0] == ReportCommand && r[1] == MsgSavePreset; },
+                                  true);
+            mFaultEnd.device = mDevice;
+            mFaultEnd.startTimer (100);
+        }
         if (kind == "oldlumoslow")
         {
             std::weak_ptr<SimulatedDevice> device = mDevice;
@@ -83,6 +94,8 @@ public:
     void shutdown() override
     {
         mCatalogueRuns.stopTimer();
+        mFaultEnd.stopTimer();
+        mFaultEnd.device.reset();
         BrevionRemoteApplication::shutdown();
         mDevice.reset();
         mPlatform.reset();
@@ -102,9 +115,29 @@ private:
         }
     };
 
+    // Ends the writes' failure five seconds after the first refused one.
+    struct FaultEnd : juce::Timer
+    {
+        std::shared_ptr<rx310test::SimulatedDevice> device;
+        juce::uint32 firstRefused = 0;
+        void timerCallback() override
+        {
+            const auto refused = device->refusedWrites();
+            if (refused.empty())
+                return;
+            if (firstRefused == 0)
+                firstRefused = refused.front();
+            if (juce::Time::getMillisecondCounter() - firstRefused < 5000)
+                return;
+            device->setWriteFailure (false);
+            stopTimer();
+        }
+    };
+
     std::unique_ptr<rx310test::ScopedSimulatedPlatform> mPlatform;
     std::shared_ptr<rx310test::SimulatedDevice> mDevice, mSecond;
     CatalogueRuns mCatalogueRuns;
+    FaultEnd mFaultEnd;
 };
 
 int main (int argc, char* argv[])

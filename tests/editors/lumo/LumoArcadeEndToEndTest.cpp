@@ -3,6 +3,7 @@
 #include "app/MainComponent.h"
 #include "app/RemoteWindow.h"
 #include "devicelink/LinkThreads.h"
+#include "dialogs/KestruneMessageWindow.h"
 #include "editors/lumo/CabinetUnit.h"
 #include "editors/lumo/LumoArcadeComponent.h"
 #include "editors/lumo/LumoWindows.h"
@@ -347,8 +348,22 @@ TEST_P (ArcadeEndToEnd, ASoundSavedIntoASlotKeepsTheTypedName)
     }
 }
 
+// The program's message window of this title that stands on the desktop, if any.
+KestruneMessageWindow* messageWindowTitled (const juce::String& title)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<KestruneMessageWindow*> (desktop.getComponent (i));
+            window != nullptr && window->isShowing() && window->mTitleLabel->getText() == title)
+            return window;
+    return nullptr;
+}
+
 // A write the bus drops during the save: the save goes out again once the
-// link is back; writes that keep failing leave the old slot and a message.
+// link is back; writes that keep failing leave the old slot and a message,
+// the program's own window, which stays up while the device is gone (the
+// page turns into "Waiting for connection...") and is there to read once the
+// device and its page are back.
 TEST_P (ArcadeEndToEnd, ASaveThatMeetsAFailedWriteCompletesOrSaysSo)
 {
     struct SaveWindows : lumotest::ScriptedWindows
@@ -375,9 +390,19 @@ TEST_P (ArcadeEndToEnd, ASaveThatMeetsAFailedWriteCompletesOrSaysSo)
         EXPECT_GT (device->opensSoFar(), opens) << "the write did not fail";
         if (keepFailing)
         {
-            EXPECT_EQ (windows->log.joinIntoString ("\n"), "message Save preset");
+            EXPECT_EQ (windows->log.joinIntoString ("\n"), "");
             EXPECT_EQ (device->presetName (12).trimEnd(), "OLD");
+            juce::Component::SafePointer<KestruneMessageWindow> notice (messageWindowTitled ("Save preset"));
+            ASSERT_NE (notice, nullptr);
+            EXPECT_TRUE (notice->mMessageLabel->getText().contains ("None of it went out: slot 13 still holds "))
+                << notice->mMessageLabel->getText();
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return main->mIdleComponent != nullptr; }, 20000));
             device->setWriteFailure (false);
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return page() != nullptr; }, 20000));
+            EXPECT_TRUE (notice != nullptr && notice->isShowing());
+            if (notice != nullptr)
+                notice->exitModalState (0);
+            rx310test::pumpUntil ([&] { return notice == nullptr; }, 5000);
         }
         else
         {
@@ -386,6 +411,49 @@ TEST_P (ArcadeEndToEnd, ASaveThatMeetsAFailedWriteCompletesOrSaysSo)
             EXPECT_EQ (device->presetName (12).trimEnd().toStdString(), "MY SOUND");
         }
     }
+}
+
+// The save into a slot takes the save panel's names only: letters, digits
+// and blanks, at most 32. Another name sends nothing (no accent turned into
+// other bytes, no name cut short) and says why; one the rule takes is stored
+// in upper case.
+TEST_P (ArcadeEndToEnd, ASaveIntoASlotTakesTheSavePanelsNamesOnly)
+{
+    struct SaveWindows : lumotest::ScriptedWindows
+    {
+        juce::String name;
+        lumo::ArcadeSaveAnswer runArcadeSave (juce::Component&, const lumo::ArcadeSaveOffer&) override
+        {
+            return { lumo::ArcadeSaveAnswer::device, 13, name };
+        }
+    };
+    auto owned = std::make_unique<SaveWindows>();
+    auto* windows = owned.get();
+    setLumoWindows (std::move (owned));
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    const auto store = [] (const USBReport& r) { return r[0] == ReportCommand && r[1] == MsgSavePreset; };
+    const juce::String refused[] = { juce::CharPointer_UTF8 ("Cr\xc3\xbcnch live"), "crunch-live", "under_score",
+                                     juce::String::repeatedString ("x", 33) };
+    for (const auto& name : refused)
+    {
+        SCOPED_TRACE (name);
+        device->setPresetName (12, "OLD");
+        device->clearReceived();
+        windows->log.clear();
+        windows->name = name;
+        page()->savePreset();
+        EXPECT_EQ (windows->log.joinIntoString ("\n"), "message Save preset");
+        EXPECT_EQ (device->presetName (12).trimEnd(), "OLD");
+        for (const auto& r : device->received())
+            EXPECT_FALSE (store (r) || r[0] == ReportName) << "sent " << (int) r[0];
+    }
+    windows->log.clear();
+    windows->name = "lead " + juce::String::repeatedString ("x", 27); // 32 characters
+    page()->savePreset();
+    EXPECT_EQ (windows->log.joinIntoString ("\n"), "");
+    EXPECT_TRUE (
+        rx310test::pumpUntil ([&] { return device->presetName (12).trimEnd() == windows->name.toUpperCase(); }, 20000))
+        << device->presetName (12);
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, ArcadeEndToEnd, ::testing::Values (3, 4));

@@ -458,6 +458,7 @@ TEST_F (ArcadePage, SaveDialogOffersTheSlotAndStoresOnlyIntoOne)
     c->setDevicePresetSelected (true);
     setMirror (38, 128);
     setMirror (39, 5);
+    ScopedScriptedDialogs programWindows;
     auto page = makeArcade();
     auto* save = dynamic_cast<juce::Button*> (page->getChild ("Save Button"));
 
@@ -465,11 +466,16 @@ TEST_F (ArcadePage, SaveDialogOffersTheSlotAndStoresOnlyIntoOne)
     page->buttonClicked (save);
     EXPECT_EQ (arcadeWindows->offer.selectedId, 6);
     EXPECT_EQ (arcadeWindows->offer.proposedName, "SLOT 5");
-    // No link here: nothing goes out, the slot keeps its name and the page says so
-    // (what reaches a linked device is shown end to end).
+    // No link here: nothing goes out, the slot keeps its name and the save
+    // panel's window says so (what reaches a linked device is shown end to end).
     EXPECT_EQ (c->getPresetName (11), "SLOT 11");
     EXPECT_TRUE (mailbox().drain().empty());
-    EXPECT_EQ (arcadeWindows->log.joinIntoString ("\n"), "message Save preset");
+    EXPECT_EQ (arcadeWindows->log.joinIntoString ("\n"), "");
+    ASSERT_EQ (programWindows.calls.size(), 1);
+    EXPECT_TRUE (
+        programWindows.calls[0].startsWith ("notice Save preset|The preset \"MY SOUND\" could not be saved into "
+                                            "slot 12: the device did not take it in time.\nNone of it went out"))
+        << programWindows.calls[0];
 
     // No slot: nothing is written or sent.
     arcadeWindows->answer = { lumo::ArcadeSaveAnswer::device, 0, "lost" };

@@ -8,7 +8,9 @@
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoArcadeComponent.h"
 #include "editors/lumo/LumoComponent.h"
+#include "editors/lumo/LumoPresetBoxView.h"
 #include "LumoTestSupport.h"
+#include "model/USBProtocol.h"
 #include "online/OnlineThreads.h"
 #include "presets/CurrentPreset.h"
 #include "support/ControllerFixture.h"
@@ -668,6 +670,103 @@ TEST_P (LumoEndToEnd, DraggingTheMicrophoneSendsDistanceAndCenter)
                    && device->parameter (15) == MainTraitement::getParameterMirrorAt (15).value;
         },
         20000));
+}
+
+// A preset file into the sound being edited, with one write the bus drops at
+// each of its reports: the load goes out again once the link is back, the
+// device plays the file and nothing is said. Writes that keep failing leave
+// a window of the program's own that says what the device now plays.
+TEST_P (LumoEndToEnd, APresetFileLoadThatMeetsAFailedWriteCompletesOrSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    ScopedScriptedDialogs windows;
+    auto& c = controller();
+    const auto file = juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp");
+    CurrentPreset expected;
+    ASSERT_TRUE (loadLumoPresetFile (file, expected));
+    // Two sound values the file sets, away from the sound the device plays before each load.
+    const int first = 3, second = 24;
+    const auto load = [&]
+    {
+        device->setCurrentValue (first, (expected.mValues[first] + 1) % 64);
+        device->setCurrentValue (second, (expected.mValues[second] + 1) % 64);
+        // The device (back after the last row) and its page, identified again:
+        // the file's arcade sound brings the arcade page.
+        const auto shown = [&] { return main->getCurrentPage(); };
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                return MainTraitement::isLinkUp() && c.getPresetName (4).isNotEmpty() && shown() != nullptr
+                       && shown()->getName().startsWith ("Lumo");
+            },
+            20000))
+            << shellState();
+        // The preset box's choice of a file, as either page makes it.
+        const bool arcade = shown()->getName() == "LumoArcadeComponent";
+        lumo::presetbox::choosePresetFile (c, file, *shown(), arcade, nullptr);
+    };
+    const auto playsTheFile = [&]
+    {
+        return device->parameter (first) == expected.mValues[first]
+               && device->parameter (second) == expected.mValues[second];
+    };
+
+    struct Row
+    {
+        const char* step;
+        rx310test::ReportMatch report;
+    };
+    const Row rows[] = {
+        { "name", rx310test::reportStartingWith ({ ReportName, 128 }) },
+        { "cabinet name", rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName }) },
+        { "values", rx310test::reportStartingWith ({ ReportPresetValues, 128 }) },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.step);
+        windows.calls.clear();
+        const int opens = device->opensSoFar();
+        device->failWriteOf (row.report);
+        load();
+        EXPECT_GT (device->opensSoFar(), opens) << "the write did not fail";
+        EXPECT_TRUE (rx310test::pumpUntil (playsTheFile, 5000));
+        EXPECT_EQ (windows.calls.joinIntoString ("\n"), "");
+    }
+
+    const juce::String head = "notice Load preset|The preset \"lumo_kvd_golden\" could not be loaded into the sound "
+                              "being edited: the connection to the device broke and did not come back.\n";
+    struct Failing
+    {
+        const char* from;
+        rx310test::ReportMatch report;
+        juce::String says;
+    };
+    const Failing failing[] = {
+        { "values", rx310test::reportStartingWith ({ ReportPresetValues, 128 }),
+          head
+              + "Only part of it went out: the device may now play part of it and part of the sound it played "
+                "before. Load it again once the device answers.|OK" },
+        { "the first report",
+          [] (const USBReport& r)
+          {
+              return rx310test::reportStartingWith ({ ReportName, 128 }) (r)
+                     || rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName }) (r)
+                     || rx310test::reportStartingWith ({ ReportPresetValues, 128 }) (r);
+          },
+          head + "None of it went out: the device still plays the sound it played before.|OK" },
+    };
+    for (const auto& row : failing)
+    {
+        SCOPED_TRACE (row.from);
+        windows.calls.clear();
+        device->failWriteOf (row.report, true);
+        load();
+        EXPECT_EQ (windows.calls.joinIntoString ("\n"), row.says);
+        EXPECT_FALSE (playsTheFile());
+        // The device is lost ("Waiting for connection...") and comes back.
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return main->mIdleComponent != nullptr; }, 20000));
+        device->setWriteFailure (false);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));

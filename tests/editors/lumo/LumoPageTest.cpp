@@ -364,6 +364,7 @@ TEST_F (LumoPage, AMessageClosedAfterThePageIsGoneTouchesNothing)
 
 TEST_F (LumoPage, PresetFilesGoodBadAndVanished)
 {
+    ScopedScriptedDialogs dialogs;
     auto page = makePage();
     c->setDevicePresetSelected (true);
     const auto good = juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp");
@@ -389,16 +390,13 @@ TEST_F (LumoPage, PresetFilesGoodBadAndVanished)
     EXPECT_FALSE (c->devicePresetSelected());
     EXPECT_EQ (c->currentPresetFile(), good);
     EXPECT_EQ (box (*page, 38)->getText(), "lumo_kvd_golden");
-    const auto sent = mailbox().drain();
-    // The cabinet name message (name and values travel apart; end to end shows them all in order).
-    auto has = [&sent] (std::vector<int> head)
-    {
-        for (const auto& r : sent)
-            if (r.size() >= head.size() && std::equal (head.begin(), head.end(), r.begin()))
-                return true;
-        return false;
-    };
-    EXPECT_TRUE (has ({ 15 }));
+    // No link here: nothing goes out and a window says so (what reaches a
+    // linked device is shown end to end).
+    EXPECT_TRUE (mailbox().drain().empty());
+    EXPECT_EQ (dialogs.calls.joinIntoString ("\n"),
+               "notice Load preset|The preset \"lumo_kvd_golden\" could not be loaded into the sound being edited: "
+               "the device did not take it in time.\nNone of it went out: the device still plays the sound it "
+               "played before.|OK");
 
     // Arrows step the power-amp box with wrap-around; its listener sends.
     auto* amp = box (*page, 1);

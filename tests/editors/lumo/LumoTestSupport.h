@@ -160,4 +160,6 @@ protected:
     MainTraitement* c = nullptr;
     ScriptedWindows* windows = nullptr;
 };
+
+using rx310test::ScopedScriptedDialogs;
 } // namespace lumotest

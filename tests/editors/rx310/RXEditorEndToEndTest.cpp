@@ -20,6 +20,7 @@
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/LocalService.h"
+#include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 #include "ui/Navigator.h"
@@ -111,6 +112,19 @@ protected:
 
     void checkSound (bool channelB);
     void storeEntryAgainstTheLocalService (bool channelB);
+
+    // A preset file of both channels' sounds, with value 3 at 33 (A) and 44 (B).
+    juce::File writeWarmLead()
+    {
+        std::vector<int> block (256, 0);
+        const auto a = sound (0), b = sound (1);
+        for (int n = 0; n < 39; ++n)
+            block[(size_t) n] = a[(size_t) n], block[(size_t) (128 + n)] = b[(size_t) n];
+        block[3] = 33;
+        block[128 + 3] = 44;
+        const auto file = dataHome().getChildFile ("Warm Lead.brp");
+        return writeRXPresetFile (file, block.data(), false) ? file : juce::File();
+    }
 
     static RXComponent* page (Run& run) { return dynamic_cast<RXComponent*> (run.main->getCurrentPage()); }
 
@@ -1050,14 +1064,8 @@ TEST_F (RXEditorEndToEnd, PresetFileGoesToTheWorkingSlot)
     if (HasFatalFailure())
         return;
     auto& c = controller();
-    std::vector<int> block (256, 0);
-    const auto a = sound (0), b = sound (1);
-    for (int n = 0; n < 39; ++n)
-        block[(size_t) n] = a[(size_t) n], block[(size_t) (128 + n)] = b[(size_t) n];
-    block[3] = 33;
-    block[128 + 3] = 44;
-    const auto file = dataHome().getChildFile ("Warm Lead.brp");
-    ASSERT_TRUE (writeRXPresetFile (file, block.data(), false));
+    const auto file = writeWarmLead();
+    ASSERT_TRUE (file.existsAsFile());
     c.setCurrentPresetFile (file);
     auto& view = *page (run);
     rx310test::pumpFor (300);
@@ -1069,6 +1077,105 @@ TEST_F (RXEditorEndToEnd, PresetFileGoesToTheWorkingSlot)
     EXPECT_FALSE (c.devicePresetSelected());
 }
 
+// The computer list's file into the sound being edited, with one write the
+// bus drops at each of its reports: the load goes out again once the link is
+// back and the device plays the file, and nothing is said. Writes that keep
+// failing leave a window of the program's own that says what the device now
+// plays.
+TEST_F (RXEditorEndToEnd, APresetFileLoadThatMeetsAFailedWriteCompletesOrSaysSo)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    rx310test::ScopedScriptedDialogs windows;
+    auto& c = controller();
+    const auto file = writeWarmLead();
+    ASSERT_TRUE (file.existsAsFile());
+    auto& device = *run.device;
+    const auto load = [&]
+    {
+        device.setCurrentValue (3, 1), device.setCurrentValue (39 + 3, 1);
+        // The device (back after the last row) and its page, identified again.
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return MainTraitement::isLinkUp() && c.presetNamesComplete() && page (run) != nullptr; }, 20000));
+        c.setCurrentPresetFile (file);
+        c.setDevicePresetSelected (true);
+        auto* target = dynamic_cast<juce::Button*> (page (run)->getRowComponent ("Preset Target Button"));
+        target->setToggleState (true, juce::dontSendNotification);
+        // The load waits for its write, and a write that fails takes the link
+        // down, which marks the device's preset selected again: the click's
+        // own return is what shows it was handled.
+        ASSERT_TRUE (rx310test::clickAndWait (*target));
+    };
+    const auto playsTheFile = [&] { return device.parameter (3) == 33 && device.parameter (39 + 3) == 44; };
+
+    struct Row
+    {
+        const char* step;
+        rx310test::ReportMatch report;
+    };
+    const Row rows[] = {
+        { "name", rx310test::reportStartingWith ({ ReportName, 100 }) },
+        { "cabinet name of A", rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName, 100, 0 }) },
+        { "cabinet name of B", rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName, 100, 1 }) },
+        { "values of A", rx310test::reportStartingWith ({ ReportPresetValues, 100, 0 }) },
+        { "values of B", rx310test::reportStartingWith ({ ReportPresetValues, 100, 1 }) },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.step);
+        windows.calls.clear();
+        const int opens = device.opensSoFar();
+        device.failWriteOf (row.report);
+        load();
+        EXPECT_GT (device.opensSoFar(), opens) << "the write did not fail";
+        EXPECT_TRUE (rx310test::pumpUntil (playsTheFile, 5000));
+        EXPECT_EQ (windows.calls.joinIntoString ("\n"), "");
+    }
+
+    const juce::String head = "notice Load preset|The preset \"Warm Lead\" could not be loaded into the sound being "
+                              "edited: the connection to the device broke and did not come back.\n";
+    struct Failing
+    {
+        const char* from;
+        rx310test::ReportMatch report;
+        juce::String says;
+    };
+    const Failing failing[] = {
+        { "values of B", rx310test::reportStartingWith ({ ReportPresetValues, 100, 1 }),
+          head
+              + "Only part of it went out: the device may now play part of it and part of the sound it played "
+                "before. Load it again once the device answers.|OK" },
+        { "the first report",
+          [] (const USBReport& r)
+          {
+              return rx310test::reportStartingWith ({ ReportName, 100 }) (r)
+                     || rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName, 100 }) (r)
+                     || rx310test::reportStartingWith ({ ReportPresetValues, 100 }) (r);
+          },
+          head + "None of it went out: the device still plays the sound it played before.|OK" },
+    };
+    for (const auto& row : failing)
+    {
+        SCOPED_TRACE (row.from);
+        windows.calls.clear();
+        device.failWriteOf (row.report, true);
+        load();
+        // The second attempt shares the mailbox with the new link's start-up
+        // requests: on a busy machine it may not be taken in time before its
+        // write fails, and is told so. Either way the second line says what
+        // went out.
+        EXPECT_EQ (
+            windows.calls.joinIntoString ("\n").replace ("the device did not take it in time.",
+                                                         "the connection to the device broke and did not come back."),
+            row.says);
+        EXPECT_FALSE (playsTheFile());
+        // The device is lost ("Waiting for connection...") and comes back.
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.main->mIdleComponent != nullptr; }, 20000));
+        device.setWriteFailure (false);
+    }
+}
 
 // Everything ready: the device goes into store mode and the main window
 // replaces the page by the store page.

@@ -326,3 +326,19 @@ TEST (MemoryPlanners, LaterWritesMoveUpAfterAFailedOne)
     EXPECT_EQ (q[2].mDeviceSlot, 5);
     EXPECT_EQ (q[3].mDeviceSlot, 6);
 }
+
+// The factory install's message names every cabinet of a short list, and the
+// first few of a long one, so the message window shows it whole.
+TEST (MemoryPlanners, FactoryCabinetListsFitTheMessage)
+{
+    juce::StringArray fifty;
+    for (int i = 1; i <= 50; ++i)
+        fifty.add ("Cab " + juce::String (i));
+    EXPECT_EQ (texts::factoryCabinetsMissing ({ "Blue 2x12", "Gone 1x10" }),
+               "These factory cabinets are not on this computer: Blue 2x12, Gone 1x10");
+    EXPECT_EQ (texts::factoryCabinetsNotInstalled (juce::StringArray (fifty.begin(), 9)),
+               "These factory cabinets were not installed: Cab 1, Cab 2, Cab 3, Cab 4, Cab 5, Cab 6, Cab 7, Cab 8, "
+               "Cab 9");
+    EXPECT_EQ (texts::factoryCabinetsMissing (fifty), "These factory cabinets are not on this computer: Cab 1, Cab 2, "
+                                                      "Cab 3, Cab 4, Cab 5, Cab 6, Cab 7, Cab 8 and 42 more");
+}

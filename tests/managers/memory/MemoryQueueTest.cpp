@@ -321,17 +321,20 @@ TEST (MemoryQueue, NewTableMidQueueResetsAndNamesWhatWasNotDone)
 }
 
 // A table that arrives while a write is in flight: a transfer still running
-// means the device sent its memory unasked; one that stopped was cut.
+// means the device sent its memory unasked, unless a write to it failed (the
+// link then starts again and reads the tables); one that stopped was cut.
 TEST (MemoryQueue, ATableThatEndsAWriteInFlightNamesTheFailedWrite)
 {
     const struct
     {
         bool busy, failed;
+        int writeFailures;
         const char* reason;
     } cases[] = {
-        { true, false, "Your Brevion device sent its memory again" },
-        { false, false, "The transfer of A.qrl failed." },
-        { false, true, "The transfer of A.qrl failed." },
+        { true, false, 0, "Your Brevion device sent its memory again" },
+        { true, false, 1, "A write to your Brevion device failed and the connection started again" },
+        { false, false, 0, "The transfer of A.qrl failed." },
+        { false, true, 0, "The transfer of A.qrl failed." },
     };
     for (const auto& c : cases)
     {
@@ -343,6 +346,7 @@ TEST (MemoryQueue, ATableThatEndsAWriteInFlightNamesTheFailedWrite)
         rig.tick();
         ASSERT_TRUE (rig.q.waitingTransfer);
         rig.extra.transferBusy = c.busy;
+        rig.extra.writeFailures = c.writeFailures;
         rig.fx.transferFailed = c.failed;
         rig.fx.tableTime = rig.fx.now;
         rig.tick();
@@ -468,8 +472,13 @@ TEST (MemoryQueue, LaunchWaitIsBounded)
         { &rx, 10, true, false, false, LaunchStep::start },
         { &lumo, 10, true, true, false, LaunchStep::wait }, // no cabinet passed the filters yet
         { &lumo, 10, true, true, true, LaunchStep::start },
-        { &lumo, launchWaitLimitMs + 1, true, true, false, LaunchStep::giveUp },
-        { &rx, launchWaitLimitMs + 1, false, false, false, LaunchStep::giveUp },
+        // A whole listing plans without the filter once its wait is over.
+        { &lumo, launchWaitLimitMs, true, true, false, LaunchStep::wait },
+        { &lumo, launchWaitLimitMs + 1, true, true, false, LaunchStep::start },
+        // A listing still under way is waited for longer, then given up.
+        { &rx, launchWaitLimitMs + 1, false, false, false, LaunchStep::wait },
+        { &lumo, launchListingWaitLimitMs, false, true, true, LaunchStep::wait },
+        { &rx, launchListingWaitLimitMs + 1, false, false, false, LaunchStep::giveUp },
     };
     for (const auto& c : cases)
         EXPECT_EQ (launchStep (1000, 1000 + c.after, c.listing, c.filter, c.nonEmpty, *c.policy), c.step) << c.after;

@@ -378,5 +378,100 @@ TEST_P (PresetManagerEndToEnd, AnUnplugMidRestoreLeavesTheSlotsNotReachedAlone)
         EXPECT_EQ (after[(size_t) slot], before[(size_t) slot]) << slot;
 }
 
+// Files copied into slots, with one write the bus drops at each report of the
+// second file: its write goes out again once the link is back, every slot
+// ends up holding its file and nothing is said. Writes that keep failing from
+// a report of the second file on: its row fails, and the one message says
+// what reached each slot.
+TEST_P (PresetManagerEndToEnd, AFileCopyThatMeetsAFailedWriteCompletesOrSaysSo)
+{
+    constexpr int n = 3, second = 1;
+    const auto backup = presetFolder.getChildFile ("Backup");
+    ASSERT_TRUE (backup.createDirectory());
+    selectRows (40, 40 + n - 1);
+    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
+    ASSERT_TRUE (runQueue());
+    const auto files = deviceState();
+    const auto restore = [&]
+    {
+        page->useSelection ({ backup });
+        prompts->yesNo = { true };
+        dropOnList (0, false, false);
+        return runQueue();
+    };
+    std::vector<std::pair<const char*, rx310test::ReportMatch>> steps { { "name", rx310test::reportStartingWith (
+                                                                                      { ReportName, second }) } };
+    if (lumo())
+    {
+        steps.push_back ({ "cabinet name", rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName }) });
+        steps.push_back ({ "values", rx310test::reportStartingWith ({ ReportPresetValues, second }) });
+    }
+    else
+    {
+        steps.push_back (
+            { "cabinet name of A", rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName, second, 0 }) });
+        steps.push_back (
+            { "cabinet name of B", rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName, second, 1 }) });
+        steps.push_back ({ "values of A", rx310test::reportStartingWith ({ ReportPresetValues, second, 0 }) });
+        steps.push_back ({ "values of B", rx310test::reportStartingWith ({ ReportPresetValues, second, 1 }) });
+    }
+    for (const auto& [step, report] : steps)
+    {
+        SCOPED_TRACE (step);
+        prompts->shown.clear();
+        for (int slot = 0; slot < n; ++slot)
+            link->device().setPresetRecord (slot, files[(size_t) (slots() - 1 - slot)]);
+        const int opens = link->device().opensSoFar();
+        link->device().failWriteOf (report);
+        ASSERT_TRUE (restore());
+        EXPECT_GT (link->device().opensSoFar(), opens) << "the write did not fail";
+        const auto after = deviceState();
+        for (int slot = 0; slot < n; ++slot)
+            EXPECT_EQ (after[(size_t) slot], files[(size_t) (40 + slot)]) << slot;
+        EXPECT_EQ (prompts->count ("message"), 0) << (prompts->shown.empty() ? "" : prompts->shown.back().message);
+    }
+
+    // Every write refused from the second file's values on.
+    prompts->shown.clear();
+    link->device().failWriteOf (rx310test::reportStartingWith ({ ReportPresetValues, second }), true);
+    ASSERT_TRUE (restore());
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 20000));
+    const auto said = prompts->shown.back().message;
+    const auto fileName = [&] (int slot) { return files[(size_t) (40 + slot)].name + ".brp"; };
+    EXPECT_TRUE (said.contains (fileName (second)
+                                + ": the connection broke and only part of it went out: slot 2 may "
+                                  "hold part of it and part of what it held."))
+        << said;
+    EXPECT_TRUE (said.contains (fileName (second + 1)
+                                + ": the device did not take it and none of it went out: "
+                                  "slot 3 holds what it held."))
+        << said;
+    EXPECT_EQ (deviceState()[0], files[40]);
+    link->device().setWriteFailure (false);
+}
+
+// Every report of a file went out and the slot holds it; only the device's
+// last answer never came: the message says so, not that it was not loaded.
+TEST_P (PresetManagerEndToEnd, AFileCopyWhoseAnswerIsLostSaysItWentOutWhole)
+{
+    const auto backup = presetFolder.getChildFile ("Backup");
+    ASSERT_TRUE (backup.createDirectory());
+    selectRows (40, 40);
+    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
+    ASSERT_TRUE (runQueue());
+    const auto file = deviceState()[40];
+
+    link->device().dropNextPresetWriteAnswer();
+    page->useSelection ({ backup });
+    prompts->yesNo = { true };
+    dropOnList (6, false, false);
+    ASSERT_TRUE (runQueue());
+    ASSERT_EQ (prompts->count ("message"), 1);
+    EXPECT_EQ (prompts->shown.back().message,
+               "The Brevion device did not answer.\nSent whole, not confirmed by the device: " + file.name
+                   + ".brp (slot 7)");
+    EXPECT_EQ (deviceState()[6], file);
+}
+
 INSTANTIATE_TEST_SUITE_P (Families, PresetManagerEndToEnd, ::testing::Values (true, false),
                           [] (const auto& p) { return p.param ? std::string ("Lumo") : std::string ("RX"); });

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 using namespace presetmgr;
@@ -21,6 +22,8 @@ public:
     bool operationDone = false, presetReceived = false, allNamesReceived = false;
     bool answerCommands = true, answerPresets = true, answerRefresh = true, answerNames = true, answerWrites = true;
     std::set<juce::String> unreadable;
+    // Loads whose write does not complete, and how it went.
+    std::map<juce::String, SlotSaveResult> failedWrites;
     bool writesFail = false;
     juce::StringArray requests, labels, logs, written;
     std::vector<double> progress;
@@ -59,13 +62,20 @@ public:
         written.add (file.getFileName());
         return ! writesFail;
     }
-    bool sendPresetFile (const juce::File& file, int slot) override
+    SlotLoadResult sendPresetFile (const juce::File& file, int slot) override
     {
+        SlotLoadResult result;
         if (unreadable.count (file.getFileName()) > 0)
-            return false;
+            return result;
+        result.read = true;
         requests.add ("load " + file.getFileName() + ">" + juce::String (slot));
+        if (const auto failed = failedWrites.find (file.getFileName()); failed != failedWrites.end())
+        {
+            result.write = failed->second;
+            return result;
+        }
         operationDone = operationDone || answerWrites;
-        return true;
+        return result;
     }
     void refreshLocalFiles() override { ++localRefreshes; }
     juce::Array<BrevionListItem> fileSelection() override { return files; }
