@@ -156,10 +156,9 @@ private:
             if (juce::File (candidate.file).loadFileAsData (data) && data.getSize() > 0)
                 candidate.typeface = juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
             if (candidate.typeface != nullptr)
-                candidate.capHeight =
-                    FcCharSetHasChar (candidate.characters, 'H')
-                        ? -outlineOf (*candidate.typeface, 'H', nullptr).getBounds().getY()
-                        : 0.0f;
+                candidate.capHeight = FcCharSetHasChar (candidate.characters, 'H')
+                                          ? -outlineOf (*candidate.typeface, 'H', nullptr).getBounds().getY()
+                                          : 0.0f;
         }
         return candidate.typeface != nullptr;
     }

@@ -204,9 +204,8 @@ TEST_F (NamesInEveryScript, BorrowedCapitalsStandAsHighAsTheFacesOwn)
             EXPECT_TRUE (typeface->getOutlineForGlyph ((int) c, p));
             return p.getBounds().getHeight();
         };
-        for (const auto& [borrowed, own] : { std::pair<juce::juce_wchar, juce::juce_wchar> { 0x041a, 'K' },
-                                             { 0x0395, 'E' },
-                                             { 0x0141, 'L' } })
+        for (const auto& [borrowed, own] :
+             { std::pair<juce::juce_wchar, juce::juce_wchar> { 0x041a, 'K' }, { 0x0395, 'E' }, { 0x0141, 'L' } })
         {
             SCOPED_TRACE (juce::String::toHexString ((int) borrowed) + " in face " + juce::String ((int) face));
             // Ł has its stroke within the capital's height.
