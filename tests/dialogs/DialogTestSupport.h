@@ -12,6 +12,53 @@
 
 namespace dialogtest
 {
+// The component as it paints itself on white.
+inline juce::Image paintedOnWhite (juce::Component& c)
+{
+    juce::Image image (juce::Image::RGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::white);
+    c.paintEntireComponent (g, true);
+    return image;
+}
+
+// Where two pictures of one component differ: what a change drew.
+inline juce::Rectangle<int> changedArea (const juce::Image& a, const juce::Image& b)
+{
+    juce::Rectangle<int> area;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                      : area.getUnion (juce::Rectangle<int> (x, y, 1, 1));
+    return area;
+}
+
+inline bool isInk (juce::Colour c)
+{
+    return c.getPerceivedBrightness() < 0.6f;
+}
+
+// The runs of rows of area that hold ink: one for each line of text whose
+// ink stays apart from its neighbours'.
+inline std::vector<juce::Range<int>> inkBands (const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::vector<juce::Range<int>> bands;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        bool ink = false;
+        for (int x = area.getX(); x < area.getRight() && ! ink; ++x)
+            ink = isInk (image.getPixelAt (x, y));
+        if (! ink)
+            continue;
+        if (! bands.empty() && bands.back().getEnd() == y)
+            bands.back().setEnd (y + 1);
+        else
+            bands.push_back ({ y, y + 1 });
+    }
+    return bands;
+}
+
 // Runs the window's modal loop and does `action` once the loop is running;
 // a loop that is still running after timeoutMs ends with -99. The limit goes
 // with the call, so no callback of it outlives the test.
