@@ -13,6 +13,12 @@ struct PlacedCaption
     // The ring of a knob under the knob itself: what stays, dimmed, when the
     // page hides the knob under a cover.
     bool knobRing = false;
+    // The cover the page lays over the control's panel when it is off: the
+    // caption's letters keep within it, or its ends would stay bright beside
+    // the dimmed panel. Empty when none.
+    juce::Rectangle<float> cover {};
+    // Below its control, with room under it for a second line.
+    bool mayTakeTwoLines = false;
 };
 
 // The control captions of an editor background, placed from the editor's own
