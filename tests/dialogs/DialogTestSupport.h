@@ -39,24 +39,26 @@ inline bool isInk (juce::Colour c)
     return c.getPerceivedBrightness() < 0.6f;
 }
 
-// The runs of rows of area that hold ink: one for each line of text whose
-// ink stays apart from its neighbours'.
-inline std::vector<juce::Range<int>> inkBands (const juce::Image& image, juce::Rectangle<int> area)
+// The runs of rows (or columns) of area that hold ink: for rows, one for
+// each line of text whose ink stays apart from its neighbours'.
+inline std::vector<juce::Range<int>> inkRuns (const juce::Image& image, juce::Rectangle<int> area, bool rows = true)
 {
-    std::vector<juce::Range<int>> bands;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
+    std::vector<juce::Range<int>> runs;
+    const auto along = rows ? area.getVerticalRange() : area.getHorizontalRange();
+    const auto across = rows ? area.getHorizontalRange() : area.getVerticalRange();
+    for (int i = along.getStart(); i < along.getEnd(); ++i)
     {
         bool ink = false;
-        for (int x = area.getX(); x < area.getRight() && ! ink; ++x)
-            ink = isInk (image.getPixelAt (x, y));
+        for (int j = across.getStart(); j < across.getEnd() && ! ink; ++j)
+            ink = isInk (rows ? image.getPixelAt (j, i) : image.getPixelAt (i, j));
         if (! ink)
             continue;
-        if (! bands.empty() && bands.back().getEnd() == y)
-            bands.back().setEnd (y + 1);
+        if (! runs.empty() && runs.back().getEnd() == i)
+            runs.back().setEnd (i + 1);
         else
-            bands.push_back ({ y, y + 1 });
+            runs.push_back ({ i, i + 1 });
     }
-    return bands;
+    return runs;
 }
 
 // Runs the window's modal loop and does `action` once the loop is running;

@@ -231,20 +231,7 @@ struct PaintedMessage
     // The columns of ink within the rows of a band, as runs.
     std::vector<juce::Range<int>> inkColumns (juce::Range<int> rows) const
     {
-        std::vector<juce::Range<int>> runs;
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            bool ink = false;
-            for (int y = rows.getStart(); y < rows.getEnd() && ! ink; ++y)
-                ink = isInk (image.getPixelAt (x, y));
-            if (! ink)
-                continue;
-            if (! runs.empty() && runs.back().getEnd() == x)
-                runs.back().setEnd (x + 1);
-            else
-                runs.push_back ({ x, x + 1 });
-        }
-        return runs;
+        return inkRuns (image, { 0, rows.getStart(), image.getWidth(), rows.getLength() }, false);
     }
     MessageTextLabel label { "message" };
     juce::Image image;
@@ -258,14 +245,14 @@ TEST (MessageWindow, LinesStandApartAndJustifiedGapsStaySmall)
     {
         const juce::String line ("Quality gauges, jiggly grips.");
         PaintedMessage m (line + "\n" + line + "\n" + line, 400, 200, juce::Justification::topLeft);
-        EXPECT_EQ (inkBands (m.image, m.image.getBounds()).size(), 3u);
+        EXPECT_EQ (inkRuns (m.image, m.image.getBounds()).size(), 3u);
     }
     {
         // Two short words, then one too long to join them: the first line
         // stays as it is rather than opening a wide gap.
         PaintedMessage m ("Kestrune cabinet Brevionremotecontrol", 300, 200,
                           juce::Justification::horizontallyJustified);
-        const auto bands = inkBands (m.image, m.image.getBounds());
+        const auto bands = inkRuns (m.image, m.image.getBounds());
         ASSERT_GE (bands.size(), 2u);
         const auto runs = m.inkColumns (bands.front());
         int widestGap = 0;

@@ -310,7 +310,7 @@ TEST (MigrationWindow, TextsStandClearOfEachOtherAndTheButtons)
         message.setText (text, juce::dontSendNotification);
         ASSERT_FALSE (ink.isEmpty());
 
-        for (const auto& band : inkBands (with, ink))
+        for (const auto& band : inkRuns (with, ink))
             EXPECT_LT (band.getLength(), message.getFont().getHeight() * 1.4f) << "lines touch at " << band.getStart();
         auto* question = window.mMessageLabel2.get();
         if (question->isVisible() && question->getText().isNotEmpty())

@@ -147,6 +147,21 @@ void windowsOver (screens::Shot& shot, juce::Component& page)
     shot.save (withWindow (page, failed), "lumo-cabinet-failure");
 }
 
+} // namespace
+
+void screens::showDeviceCabinets (MainTraitement& c, const LumoCabinetTable& cabinets, int count)
+{
+    c.writableLumoCabinetTable().setShown (cabinets);
+    c.setLumoCabinetCount (count);
+    onlineThreads().filter.setSearchText ({});
+    onlineThreads().filter.setDeviceCabinets (cabinets.data(), count);
+    onlineThreads().filter.startFiltering (0);
+    for (int i = 0; i < 500 && onlineThreads().filter.mState != 2; ++i)
+        pumpFor (10);
+}
+
+namespace
+{
 // The Lumo page with count cabinets on the device, the filter's pass over
 // them done and the third one chosen.
 std::unique_ptr<LumoComponent> pageWithDeviceCabinets (screens::Shot& shot, int count,
@@ -169,13 +184,7 @@ std::unique_ptr<LumoComponent> pageWithDeviceCabinets (screens::Shot& shot, int 
         std::memcpy (r + recordMicNameOffset, "Mic A", 5);
         r[recordMicTypeOffset] = 200;
     }
-    c.writableLumoCabinetTable().setShown (cabinets);
-    c.setLumoCabinetCount (count);
-    onlineThreads().filter.setSearchText ({});
-    onlineThreads().filter.setDeviceCabinets (cabinets.data(), count);
-    onlineThreads().filter.startFiltering (0);
-    for (int i = 0; i < 500 && onlineThreads().filter.mState != 2; ++i)
-        pumpFor (10);
+    screens::showDeviceCabinets (c, cabinets, count);
 
     setMirror (6, 1);
     setMirror (parameterSource, 0);

@@ -9,6 +9,7 @@
 #include "ui/lookandfeel/SystemFaces.h"
 #include "ui/widgets/BrevionListBox.h"
 
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -27,10 +28,10 @@ bool samePixels (const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())
         return false;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (da.pixelStride * a.getWidth())) != 0)
+            return false;
     return true;
 }
 
@@ -48,6 +49,21 @@ juce::Image snapshot (juce::Component& c)
     juce::Graphics g (image);
     c.paintEntireComponent (g, true);
     c.setLookAndFeel (nullptr);
+    return image;
+}
+
+// One row of a manager's list: the computer's (plain) or the device's (slots).
+juce::Image listRow (const juce::String& text, bool slots)
+{
+    BrevionListBox list (slots, false, false, false, 128);
+    list.setBounds (0, 0, 420, 200);
+    BrevionListItem item;
+    item.mName = text;
+    item.mKind = ItemNameOnly;
+    list.mItems.add (item);
+    auto image = canvas (420, 26);
+    juce::Graphics g (image);
+    list.paintListBoxItem (0, g, 420, 26, false);
     return image;
 }
 
@@ -80,34 +96,8 @@ std::vector<Road> roads()
               skin().drawFileBrowserRow (g, 420, 22, {}, text + ".brp", nullptr, {}, {}, false, false, 0, list);
               return image;
           } },
-        { "list-box row",
-          [] (const juce::String& text)
-          {
-              BrevionListBox list (false, false, false, false, 128);
-              list.setBounds (0, 0, 420, 200);
-              BrevionListItem item;
-              item.mName = text;
-              item.mKind = ItemNameOnly;
-              list.mItems.add (item);
-              auto image = canvas (420, 26);
-              juce::Graphics g (image);
-              list.paintListBoxItem (0, g, 420, 26, false);
-              return image;
-          } },
-        { "device slot row",
-          [] (const juce::String& text)
-          {
-              BrevionListBox list (true, false, false, false, 128);
-              list.setBounds (0, 0, 420, 200);
-              BrevionListItem item;
-              item.mName = text;
-              item.mKind = ItemNameOnly;
-              list.mItems.add (item);
-              auto image = canvas (420, 26);
-              juce::Graphics g (image);
-              list.paintListBoxItem (0, g, 420, 26, false);
-              return image;
-          } },
+        { "list-box row", [] (const juce::String& text) { return listRow (text, false); } },
+        { "device slot row", [] (const juce::String& text) { return listRow (text, true); } },
         { "text field",
           [] (const juce::String& text)
           {
