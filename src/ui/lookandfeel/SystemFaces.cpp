@@ -56,6 +56,8 @@ public:
         for (auto& list : mLists)
             for (auto& candidate : list)
                 FcCharSetDestroy (candidate.characters);
+        if (mConfig != nullptr)
+            FcConfigDestroy (mConfig);
         clearSingletonInstance();
     }
 
@@ -97,14 +99,19 @@ private:
         if (! mListed[index])
         {
             mListed[index] = true;
-            mLists[index] = sortedFaces (bold);
+            // A configuration of our own, released with the lists: the
+            // library's shared one is never freed and reads as a leak.
+            if (mConfig == nullptr)
+                mConfig = FcInitLoadConfigAndFonts();
+            if (mConfig != nullptr)
+                mLists[index] = sortedFaces (mConfig, bold);
         }
         return mLists[index];
     }
 
     // Fontconfig's order for the style, with the faces that add no character
     // to those before them left out.
-    static std::vector<Candidate> sortedFaces (bool bold)
+    static std::vector<Candidate> sortedFaces (FcConfig* config, bool bold)
     {
         std::vector<Candidate> list;
         auto* pattern = FcPatternCreate();
@@ -115,11 +122,11 @@ private:
         FcPatternAddInteger (pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
         FcPatternAddInteger (pattern, FC_SLANT, FC_SLANT_ROMAN);
         FcPatternAddBool (pattern, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute (nullptr, pattern, FcMatchPattern);
+        FcConfigSubstitute (config, pattern, FcMatchPattern);
         FcDefaultSubstitute (pattern);
 
         FcResult result = FcResultNoMatch;
-        if (auto* set = FcFontSort (nullptr, pattern, FcTrue, nullptr, &result))
+        if (auto* set = FcFontSort (config, pattern, FcTrue, nullptr, &result))
         {
             for (int i = 0; i < set->nfont; ++i)
             {
@@ -164,6 +171,7 @@ private:
     }
 
     std::mutex mMutex;
+    FcConfig* mConfig = nullptr;                  // owned
     std::array<std::vector<Candidate>, 2> mLists; // regular, bold
     std::array<bool, 2> mListed {};
 };
