@@ -24,8 +24,10 @@ public:
     {
         mBold = getStyle().containsIgnoreCase ("bold");
         mItalic = getStyle().containsIgnoreCase ("italic");
+        // Unlocked: no other thread sees the face yet, and the cache that
+        // builds it holds its own lock, which a locked face may ask for.
         juce::Path capital;
-        if (getOutlineForGlyph ('H', capital))
+        if (CustomTypeface::getOutlineForGlyph ('H', capital))
             mCapHeight = -capital.getBounds().getY();
     }
 
