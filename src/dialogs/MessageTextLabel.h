@@ -2,23 +2,29 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The message of a dialog window. A text too long for its box is drawn
-// smaller (down to minimumHeight); one that still does not fit scrolls in a
-// read-only text box over the same area, so nothing is cut off. Tab
+// The message of a dialog window: wrapped at words, never squeezed, with
+// room between lines; a justified line is spread only while its gaps stay
+// small. A text too long for its box is drawn smaller (down to
+// minimumHeight); one that still does not fit scrolls in a read-only text
+// box over the same area, so nothing is cut off. Tab
 // characters in the texts were alignment for another platform's typeface,
 // where they took no room: they are not drawn.
 class MessageTextLabel : public juce::Label
 {
 public:
     static constexpr float minimumHeight = 12.0f;
+    // The least room between lines, as a share of the font height.
+    static constexpr float closeLeading = 0.12f;
 
     explicit MessageTextLabel (const juce::String& name);
 
     // True when the text scrolls rather than fits.
     bool isScrolling() const { return mScroller != nullptr; }
     juce::TextEditor* getScroller() const { return mScroller.get(); }
-    // The height of text laid out in width with font, as this label draws it.
-    static float textHeight (const juce::String& text, const juce::Font& font, float width);
+    // The height of text laid out in width with font, as this label draws it
+    // with that room between lines.
+    static float textHeight (const juce::String& text, const juce::Font& font, float width,
+                             float leading = closeLeading);
 
     void refit();
     // The text as drawn.
@@ -32,5 +38,6 @@ protected:
 
 private:
     juce::Font mBaseFont, mAppliedFont;
+    float mLeading = closeLeading;
     std::unique_ptr<juce::TextEditor> mScroller;
 };

@@ -3,6 +3,7 @@
 #include "controller/ControllerAccess.h"
 #include "controller/MainTraitement.h"
 #include "dialogs/DialogLinks.h"
+#include "dialogs/MessageTextLabel.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -125,10 +126,10 @@ BackupAndMigrateStep1Window::BackupAndMigrateStep1Window (std::unique_ptr<Enviro
     const int w = contentWidth;
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title Label", "Firmware update & migration", mTitleFont,
                                           juce::Justification::centred, { 0, 13, w, 23 });
-    mMessageLabel = dialogparts::makeLabel (*mContentArea, "Message Label", {}, mTextFont,
-                                            juce::Justification::horizontallyJustified, { 50, 68, 510, 200 });
-    mMessageLabel2 = dialogparts::makeLabel (*mContentArea, "Message Label 2", {}, mTextFont,
-                                             juce::Justification::centredTop, { 50, 238, 510, 80 });
+    mMessageLabel = dialogparts::makeMessageLabel (*mContentArea, "Message Label", {}, mTextFont,
+                                                   juce::Justification::horizontallyJustified, { 50, 68, 510, 200 });
+    mMessageLabel2 = dialogparts::makeMessageLabel (*mContentArea, "Message Label 2", {}, mTextFont,
+                                                    juce::Justification::centredTop, { 50, 238, 510, 80 });
     mProgressBar = std::make_unique<juce::ProgressBar> (mProgress);
     mProgressBar->setBounds (160, 210, w - 320, 20);
     mContentArea->addChildComponent (*mProgressBar);
@@ -172,7 +173,8 @@ void BackupAndMigrateStep1Window::updateForStep()
                    "your device is updated.\n\nEven though great attention has been put into it, Kestrunex can not "
                    "guarantee that it will behave exactly as intended.\nDO NOT INSTALL THIS UPDATE IF YOU MUST RELY "
                    "ON THE HARDWARE IN ANY WAY IN THE NEAR FUTURE, FOR A STUDIO OR LIVE SESSION FOR INSTANCE.");
-        mMessageLabel->setBounds (50, 60, 510, 200);
+        // Up to the question below it, which must stay clear of it.
+        mMessageLabel->setBounds (50, 48, 510, 182);
         mMessageLabel->setJustificationType (juce::Justification::horizontallyJustified);
         // The long texts need a smaller size in our typeface to fit their box.
         mMessageLabel->setFont (mTextFont.withHeight (longTextHeight));
@@ -214,6 +216,8 @@ void BackupAndMigrateStep1Window::updateForStep()
                  + " has been extended to 128 presets, each of them can be individually set as Arcade or "
                    "Simulation. The 28 additional presets have been copied from your existing preset memory and "
                    "converted to Arcade mode, to give you a quick look of this new mode.");
+        // Clear of the buttons below it.
+        mMessageLabel->setBounds (50, 50, 510, 210);
         mMessageLabel->setJustificationType (juce::Justification::horizontallyJustified);
         mMessageLabel->setFont (mTextFont.withHeight (longTextHeight));
         set (*mMessageLabel2, {});
@@ -241,6 +245,10 @@ void BackupAndMigrateStep1Window::updateForStep()
         break;
     default: break;
     }
+    // Fitted to their boxes once their texts, fonts and places are all set.
+    for (auto* label : { mMessageLabel.get(), mMessageLabel2.get() })
+        if (auto* message = dynamic_cast<MessageTextLabel*> (label))
+            message->refit();
     // One button answers Return: the one the window's focus order ends on
     // (Ignore, then Start), else Cancel; never two at once.
     auto* returnButton = mIgnoreButton->isVisible()  ? mIgnoreButton.get()

@@ -87,7 +87,7 @@ TEST_F (Configuration, GuiSizeFallsBackToSmallForUnknownValues)
     }
 }
 
-TEST_F (Configuration, FlagsReadPresenceAndValueAsThePartSays)
+TEST_F (Configuration, AdvancedIsOnWhenPresentOtherFlagsFollowTheirValueAttribute)
 {
     writeConfig (configFile(), "<Remote><Advanced value=\"0\"/><ShowConvertPreset/>"
                                "<UpdateAlert value=\"0\"/><SHOWWELCOMEVENDORYWINDOW value=\"0\"/>"

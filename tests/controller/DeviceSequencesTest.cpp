@@ -188,7 +188,7 @@ class FirmwareLookupTable : public rx310test::ControllerFixture
 {
 };
 
-TEST_F (FirmwareLookupTable, ThePartsCases)
+TEST_F (FirmwareLookupTable, FindsANewerFileForTheConnectedFamilyOnly)
 {
     auto& c = controller();
     const auto folder = dataHome().getChildFile ("bin");

@@ -12,6 +12,55 @@
 
 namespace dialogtest
 {
+// The component as it paints itself on white.
+inline juce::Image paintedOnWhite (juce::Component& c)
+{
+    juce::Image image (juce::Image::RGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::white);
+    c.paintEntireComponent (g, true);
+    return image;
+}
+
+// Where two pictures of one component differ: what a change drew.
+inline juce::Rectangle<int> changedArea (const juce::Image& a, const juce::Image& b)
+{
+    juce::Rectangle<int> area;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                      : area.getUnion (juce::Rectangle<int> (x, y, 1, 1));
+    return area;
+}
+
+inline bool isInk (juce::Colour c)
+{
+    return c.getPerceivedBrightness() < 0.6f;
+}
+
+// The runs of rows (or columns) of area that hold ink: for rows, one for
+// each line of text whose ink stays apart from its neighbours'.
+inline std::vector<juce::Range<int>> inkRuns (const juce::Image& image, juce::Rectangle<int> area, bool rows = true)
+{
+    std::vector<juce::Range<int>> runs;
+    const auto along = rows ? area.getVerticalRange() : area.getHorizontalRange();
+    const auto across = rows ? area.getHorizontalRange() : area.getVerticalRange();
+    for (int i = along.getStart(); i < along.getEnd(); ++i)
+    {
+        bool ink = false;
+        for (int j = across.getStart(); j < across.getEnd() && ! ink; ++j)
+            ink = isInk (rows ? image.getPixelAt (j, i) : image.getPixelAt (i, j));
+        if (! ink)
+            continue;
+        if (! runs.empty() && runs.back().getEnd() == i)
+            runs.back().setEnd (i + 1);
+        else
+            runs.push_back ({ i, i + 1 });
+    }
+    return runs;
+}
+
 // Runs the window's modal loop and does `action` once the loop is running;
 // a loop that is still running after timeoutMs ends with -99. The limit goes
 // with the call, so no callback of it outlives the test.

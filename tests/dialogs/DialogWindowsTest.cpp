@@ -5,6 +5,7 @@
 #include "dialogs/MessageTextLabel.h"
 #include "dialogs/NameWindows.h"
 #include "dialogs/QuestionWindows.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
 
 using namespace dialogtest;
 
@@ -209,6 +210,55 @@ TEST (MessageWindow, MessageFitsItsBoxOrScrolls)
         window.setMessageText ("Done.");
         EXPECT_FALSE (label->isScrolling());
         EXPECT_EQ (label->getFont().getHeight(), base);
+    }
+}
+
+namespace
+{
+// A message label of the program's face at 15 pixels, on white.
+struct PaintedMessage
+{
+    PaintedMessage (const juce::String& text, int w, int h, juce::Justification justification)
+    {
+        label.setFont (BrevionAssets::font (BrevionAssets::Face::sans, 15.0f));
+        label.setColour (juce::Label::textColourId, juce::Colours::black);
+        label.setJustificationType (justification);
+        label.setMinimumHorizontalScale (1.0f);
+        label.setBounds (0, 0, w, h);
+        label.setText (text, juce::dontSendNotification);
+        image = paintedOnWhite (label);
+    }
+    // The columns of ink within the rows of a band, as runs.
+    std::vector<juce::Range<int>> inkColumns (juce::Range<int> rows) const
+    {
+        return inkRuns (image, { 0, rows.getStart(), image.getWidth(), rows.getLength() }, false);
+    }
+    MessageTextLabel label { "message" };
+    juce::Image image;
+};
+} // namespace
+
+// A message reads as lines of text: no line's ink touches the next one's,
+// and a justified line is not torn into words far apart.
+TEST (MessageWindow, LinesStandApartAndJustifiedGapsStaySmall)
+{
+    {
+        const juce::String line ("Quality gauges, jiggly grips.");
+        PaintedMessage m (line + "\n" + line + "\n" + line, 400, 200, juce::Justification::topLeft);
+        EXPECT_EQ (inkRuns (m.image, m.image.getBounds()).size(), 3u);
+    }
+    {
+        // Two short words, then one too long to join them: the first line
+        // stays as it is rather than opening a wide gap.
+        PaintedMessage m ("Kestrune cabinet Brevionremotecontrol", 300, 200,
+                          juce::Justification::horizontallyJustified);
+        const auto bands = inkRuns (m.image, m.image.getBounds());
+        ASSERT_GE (bands.size(), 2u);
+        const auto runs = m.inkColumns (bands.front());
+        int widestGap = 0;
+        for (size_t i = 1; i < runs.size(); ++i)
+            widestGap = std::max (widestGap, runs[i].getStart() - runs[i - 1].getEnd());
+        EXPECT_LT (widestGap, 15);
     }
 }
 

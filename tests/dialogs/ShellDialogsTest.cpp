@@ -4,10 +4,12 @@
 #include "dialogs/AccountService.h"
 #include "dialogs/QuestionWindows.h"
 #include "dialogs/ShellWindows.h"
+#include "dialogs/UpdateWindow.h"
 #include "online/account/UserStore.h"
 #include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/LocalService.h"
+#include "support/UpdateOfferScene.h"
 
 using namespace dialogtest;
 using rx310test::pumpUntil;
@@ -166,6 +168,36 @@ TEST_F (ShellWindowsFixture, CancelTellsWhatTheDeviceHoldsNow)
             continue;
         EXPECT_EQ (dialog<KestruneMessageWindow>()->mMessageLabel->getText(), report);
         clickAndWait (dialog<KestruneMessageWindow>()->mOkButton.get(), "none");
+    }
+}
+
+// The update windows the main window opens show the version and the notes
+// of the service's offer, as the pictures of the update scene must too.
+TEST_F (ShellWindowsFixture, UpdateWindowsShowTheOfferedVersionAndNotes)
+{
+    auto& c = controller();
+    c.setSerialNumber ("S123");
+    updatescene::offerUpdates (c);
+    auto dialogs = createProgramDialogs();
+    struct Row
+    {
+        int kind;
+        const char* version;
+        const char* notes;
+    };
+    const Row rows[] = { { UpdateAppToDownload, updatescene::programVersion, updatescene::programNotes },
+                         { UpdateFirmwareToDownload, updatescene::firmwareVersion, updatescene::firmwareNotes },
+                         { UpdateFirmwareOnComputer, updatescene::firmwareVersion, updatescene::firmwareNotes } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.kind);
+        auto window = dialogs->createUpdateWindow (row.kind, true);
+        auto* update = dynamic_cast<UpdateWindow*> (window.get());
+        ASSERT_NE (update, nullptr);
+        EXPECT_TRUE (update->mMessageLabel->getText().startsWith (juce::String ("The new ") + row.version + " "))
+            << update->mMessageLabel->getText();
+        EXPECT_TRUE (update->mChangeLogEditor->isVisible());
+        EXPECT_EQ (update->mChangeLogEditor->getText(), row.notes);
     }
 }
 

@@ -286,6 +286,45 @@ TEST (MigrationWindow, StepTexts)
     EXPECT_EQ (BackupAndMigrateStep1Window::deviceName (1), "");
 }
 
+// Each step's text reads as lines apart from one another, never squeezed
+// sideways, and ends clear of the question and the buttons below it.
+TEST (MigrationWindow, TextsStandClearOfEachOtherAndTheButtons)
+{
+    for (const int step : { 0, 4, 9, 10 })
+    {
+        SCOPED_TRACE (step);
+        auto env = std::make_unique<FakeMigration>();
+        env->step = step;
+        BackupAndMigrateStep1Window window (std::move (env));
+        if (step == BackupAndMigrateStep1Window::backupFailed)
+            window.mMessageLabel2->setText ("The presets backup could not start.", juce::dontSendNotification);
+        auto& content = *window.getContentArea();
+        auto& message = *window.mMessageLabel;
+        EXPECT_EQ (message.getMinimumHorizontalScale(), 1.0f);
+
+        // What the message draws: the pixels that change when it is emptied.
+        const auto text = message.getText();
+        const auto with = paintedOnWhite (content);
+        message.setText ({}, juce::dontSendNotification);
+        const auto ink = changedArea (with, paintedOnWhite (content));
+        message.setText (text, juce::dontSendNotification);
+        ASSERT_FALSE (ink.isEmpty());
+
+        for (const auto& band : inkRuns (with, ink))
+            EXPECT_LT (band.getLength(), message.getFont().getHeight() * 1.4f) << "lines touch at " << band.getStart();
+        auto* question = window.mMessageLabel2.get();
+        if (question->isVisible() && question->getText().isNotEmpty())
+        {
+            question->setText ({}, juce::dontSendNotification);
+            const auto questionInk = changedArea (with, paintedOnWhite (content));
+            EXPECT_LT (ink.getBottom() + 2, questionInk.getY());
+        }
+        for (auto* b : { window.mCancelButton.get(), window.mStartButton.get(), window.mIgnoreButton.get() })
+            if (b->isVisible())
+                EXPECT_LT (ink.getBottom() + 2, b->getY());
+    }
+}
+
 TEST (MigrationWindow, BackupCheckThenExactlyOneRestartRequest)
 {
     auto env = std::make_unique<FakeMigration>();

@@ -135,6 +135,35 @@ juce::Rectangle<float> captionBox (Place place, float x, float y, float w, float
     return { left, y + h + 2, width, captionHeight };
 }
 
+const char* rowName (const rxlayout::Row& row)
+{
+    return row.key;
+}
+const char* rowName (const lumolayout::Row& row)
+{
+    return row.key;
+}
+const char* rowName (const catalogue::LayoutRow& row)
+{
+    return row.name;
+}
+
+// The narrowest cover of the page over the control, where the page dims the
+// panel that is off; empty when none.
+template <typename Row> juce::Rectangle<float> coverOver (juce::Point<float> control, const Row* rows, int numRows)
+{
+    juce::Rectangle<float> found;
+    for (int i = 0; i < numRows; ++i)
+    {
+        const auto& row = rows[i];
+        const auto cover = juce::Rectangle<int> (row.x, row.y, row.w, row.h).toFloat();
+        if (juce::String (rowName (row)).containsIgnoreCase ("cover") && cover.contains (control)
+            && (found.isEmpty() || cover.getWidth() < found.getWidth()))
+            found = cover;
+    }
+    return found;
+}
+
 template <typename Row, typename Find, typename Name>
 juce::Array<PlacedCaption> place (const Row* rows, int numRows, const Captioned* controls, int count, Find find,
                                   Name name)
@@ -153,7 +182,9 @@ juce::Array<PlacedCaption> place (const Row* rows, int numRows, const Captioned*
         const auto h = (float) (c.pictureH > 0 ? c.pictureH : row->h);
         auto box = captionBox (c.place, (float) row->x, (float) row->y, w, h, (float) row->textH, c.width);
         out.add ({ name (c.parameter), box, false,
-                   c.place == Place::overKnob ? juce::Justification::centredBottom : juce::Justification::centred });
+                   c.place == Place::overKnob ? juce::Justification::centredBottom : juce::Justification::centred,
+                   coverOver ({ (float) row->x + w * 0.5f, (float) row->y + h * 0.5f }, rows, numRows),
+                   c.place == Place::below });
         if (c.place == Place::overKnob)
             out.add ({ {}, ringBox ((float) row->x, (float) row->y, w, h, (float) row->textH), true });
     }

@@ -16,6 +16,12 @@ struct PlacedCaption
     // A knob's caption sits low in its box, near its own ring and clear of
     // the value box of the knob above.
     juce::Justification justification = juce::Justification::centred;
+    // The cover the page lays over the control's panel when it is off: the
+    // caption's letters keep within it, or its ends would stay bright beside
+    // the dimmed panel. Empty when none.
+    juce::Rectangle<float> cover {};
+    // Below its control, with room under it for a second line.
+    bool mayTakeTwoLines = false;
 };
 
 // The control captions of an editor background, placed from the editor's own

@@ -571,6 +571,54 @@ float designWidth (const juce::String& name, int width)
     return (float) width;
 }
 
+
+// A caption is narrowed down to this share of its width before it is made
+// smaller.
+constexpr float leastCaptionNarrowing = 0.72f;
+
+// The caption's font in room: narrowed first, then made smaller.
+juce::Font fittedCaptionFont (juce::Font font, const juce::String& text, float room)
+{
+    if (const auto w = font.getStringWidthFloat (text); w > room)
+        font = font.withHorizontalScale (juce::jmax (leastCaptionNarrowing, room / w));
+    while (font.getStringWidthFloat (text) > room && font.getHeight() > 5)
+        font = font.withHeight (font.getHeight() * 0.94f);
+    return font;
+}
+
+// A name of several words as two lines of widths as near as can be.
+juce::StringArray twoLines (const juce::String& text, const juce::Font& font)
+{
+    juce::StringArray best (text);
+    float widest = font.getStringWidthFloat (text);
+    for (int at = text.indexOfChar (' '); at > 0; at = text.indexOfChar (at + 1, ' '))
+    {
+        const juce::StringArray split { text.substring (0, at), text.substring (at + 1) };
+        const auto w = juce::jmax (font.getStringWidthFloat (split[0]), font.getStringWidthFloat (split[1]));
+        if (w < widest)
+        {
+            widest = w;
+            best = split;
+        }
+    }
+    return best;
+}
+
+// One line of a caption, centred on its control unless that puts letters
+// past the cover over the control's panel.
+void captionLine (Graphics& g, const juce::String& text, const juce::Font& font, Rectangle<float> box,
+                  Rectangle<float> cover, juce::Justification justification)
+{
+    if (! cover.isEmpty())
+    {
+        const auto half = font.getStringWidthFloat (text) * 0.5f;
+        box.translate (juce::jmax (0.0f, cover.getX() - (box.getCentreX() - half))
+                           - juce::jmax (0.0f, box.getCentreX() + half - cover.getRight()),
+                       0.0f);
+    }
+    g.drawText (text, box, justification, false);
+}
+
 void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
 {
     auto s = (float) e.width / designWidth (e.name, e.width);
@@ -757,16 +805,26 @@ void drawPanel (Graphics& g, const PictureEntry& e, const PictureFonts& f)
             g.drawRoundedRectangle (c.box, 3, 1.0f);
             continue;
         }
-        // Never below eight pixels on screen: a long name is narrowed first, then made smaller.
-        auto font = fontOf (f, true, juce::jmin (c.box.getHeight(), juce::jmax (13.0f, 8.0f / s)));
-        const auto room = c.box.getWidth() - 4;
-        if (const auto w = font.getStringWidthFloat (c.text); w > room)
-            font = font.withHorizontalScale (juce::jmax (0.72f, room / w));
-        while (font.getStringWidthFloat (c.text) > room && font.getHeight() > 5)
-            font = font.withHeight (font.getHeight() * 0.94f);
+        // Never below eight pixels on screen: a long name is narrowed first,
+        // then made smaller; below its control, a name of several words takes
+        // two lines before it must be made smaller.
+        const auto font = fontOf (f, true, juce::jmin (c.box.getHeight(), juce::jmax (13.0f, 8.0f / s)));
+        const auto room =
+            (c.cover.isEmpty() ? c.box.getWidth() : juce::jmin (c.box.getWidth(), c.cover.getWidth())) - 4;
         g.setColour (pal::text);
-        g.setFont (font);
-        g.drawText (c.text, c.box, c.justification, false);
+        juce::StringArray lines (c.text);
+        if (c.mayTakeTwoLines && font.getStringWidthFloat (c.text) * leastCaptionNarrowing > room)
+            lines = twoLines (c.text, font);
+        // Both lines in one font: the one the wider line needs.
+        auto fitted = font;
+        for (const auto& line : lines)
+            if (const auto lineFont = fittedCaptionFont (font, line, room);
+                lineFont.getStringWidthFloat ("M") < fitted.getStringWidthFloat ("M"))
+                fitted = lineFont;
+        g.setFont (fitted);
+        for (int i = 0; i < lines.size(); ++i)
+            captionLine (g, lines[i], fitted, c.box.translated (0.0f, c.box.getHeight() * (float) i), c.cover,
+                         c.justification);
     }
 }
 

@@ -43,32 +43,50 @@ RX310_SCREEN (menu - thirty - rows)
     }
 }
 
-RX310_SCREEN (menu - combo - submenus)
+namespace
+{
+// The preset combo box with its "Computer" menu open over a folder the
+// writer fills, and the sub-menu of that menu's row folderRow when >= 0.
+void comboComputerMenu (screens::Shot& shot, void (*write) (const juce::File&), int folderRow, const char* name)
 {
     ScriptedEnvironment env;
     const auto presets = screens::scratchFolder ("Menu presets");
-    writePresetFolder (presets);
+    write (presets);
     screens::fixDates (presets);
     shot.controller().setPresetFolder (presets);
 
-    for (const float scale : { shot.scale() })
+    PresetComboScene scene (presets, shot.scale());
+    auto& box = scene.box;
+    auto& view = scene.view;
+    box.showPopup();
+    auto* menuWindow = topWindow();
+    hover (env, centreOfRow (*menuWindow, 1));
+    hover (env, centreOfRow (*menuWindow, 1), 150);
+    auto* computer = menuWindow->getSubWindow();
+    if (computer != nullptr && folderRow >= 0)
     {
-        PresetComboScene scene (presets, scale);
-        auto& box = scene.box;
-        auto& view = scene.view;
-
-        box.showPopup();
-        auto* menuWindow = topWindow();
-        hover (env, centreOfRow (*menuWindow, 1));
-        hover (env, centreOfRow (*menuWindow, 1), 150);
-        auto* computer = menuWindow->getSubWindow();
-        if (computer == nullptr)
-            break;                               // no picture: the tool reports it
-        hover (env, centreOfRow (*computer, 2)); // a folder row
-        hover (env, centreOfRow (*computer, 2), 150);
-        shot.save (compose (&view, view.getBounds()), "menu-combo-submenus");
-        closeMenus();
+        hover (env, centreOfRow (*computer, folderRow));
+        hover (env, centreOfRow (*computer, folderRow), 150);
     }
+    if (computer != nullptr) // else no picture: the tool reports it
+        shot.save (compose (&view, view.getBounds()), name);
     closeMenus();
     presets.deleteRecursively();
+}
+
+// Files named in other alphabets and with typographic marks.
+void writeNamesFolder (const juce::File& presets)
+{
+    for (auto name : { "Sunday’s lead.brp", "V30 – SM57.brp", "Кабинет 1.brp", "Ελληνικά.brp", "Łódź €.brp" })
+        presets.getChildFile (juce::String::fromUTF8 (name)).replaceWithText ("x");
+}
+} // namespace
+
+RX310_SCREEN (menu - combo - submenus)
+{
+    comboComputerMenu (shot, writePresetFolder, 2, "menu-combo-submenus");
+}
+RX310_SCREEN (menu - preset - names)
+{
+    comboComputerMenu (shot, writeNamesFolder, -1, "menu-preset-names");
 }

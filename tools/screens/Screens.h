@@ -74,6 +74,10 @@ juce::File scratchFolder (const juce::String& name);
 // lists show the same dates in every run.
 void fixDates (const juce::File& folder);
 
+// Shows count cabinets of the table as the device's and waits for the
+// cabinet filter's pass over them.
+void showDeviceCabinets (MainTraitement& c, const LumoCabinetTable& cabinets, int count);
+
 struct Registration
 {
     Registration (const char* name, Writer writer) { registry().push_back ({ name, writer }); }

@@ -45,13 +45,7 @@ void deviceCabinets (MainTraitement& c, int count)
             r[recordMicTypeOffset + m] = (juce::uint8) m;
         }
     }
-    c.writableLumoCabinetTable().setShown (cabinets);
-    c.setLumoCabinetCount (count);
-    onlineThreads().filter.setSearchText ({});
-    onlineThreads().filter.setDeviceCabinets (cabinets.data(), count);
-    onlineThreads().filter.startFiltering (0);
-    for (int i = 0; i < 500 && onlineThreads().filter.mState != 2; ++i)
-        pumpFor (10);
+    screens::showDeviceCabinets (c, cabinets, count);
 }
 
 void rackValues (MainTraitement& c)

@@ -4,6 +4,8 @@
 #include "MenuDriver.h"
 #include "Screens.h"
 
+#include <functional>
+
 #include "dialogs/CatalogueWindows.h"
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/NameWindows.h"
@@ -147,6 +149,54 @@ void windowsOver (screens::Shot& shot, juce::Component& page)
 
 } // namespace
 
+void screens::showDeviceCabinets (MainTraitement& c, const LumoCabinetTable& cabinets, int count)
+{
+    c.writableLumoCabinetTable().setShown (cabinets);
+    c.setLumoCabinetCount (count);
+    onlineThreads().filter.setSearchText ({});
+    onlineThreads().filter.setDeviceCabinets (cabinets.data(), count);
+    onlineThreads().filter.startFiltering (0);
+    for (int i = 0; i < 500 && onlineThreads().filter.mState != 2; ++i)
+        pumpFor (10);
+}
+
+namespace
+{
+// The Lumo page with count cabinets on the device, the filter's pass over
+// them done and the third one chosen.
+std::unique_ptr<LumoComponent> pageWithDeviceCabinets (screens::Shot& shot, int count,
+                                                       std::function<juce::String (int)> nameOf)
+{
+    using namespace lumo::cabinet;
+    auto& c = shot.controller();
+    c.setDeviceType (DeviceTypeLumo);
+    c.setGuiSize (shot.scale());
+    gParameterMirror.fill (10, false);
+    LumoCabinetTable cabinets;
+    for (int s = 0; s < count; ++s)
+    {
+        auto* r = cabinets.data() + cabinetRecordSize * s;
+        r[0] = 1;
+        const auto name = nameOf (s);
+        for (int i = 0; i < name.length(); ++i)
+            r[recordNameOffset + i] = (juce::uint8) name[i];
+        r[recordLayoutOffset] = 3;
+        std::memcpy (r + recordMicNameOffset, "Mic A", 5);
+        r[recordMicTypeOffset] = 200;
+    }
+    screens::showDeviceCabinets (c, cabinets, count);
+
+    setMirror (6, 1);
+    setMirror (parameterSource, 0);
+    setMirror (parameterCabinetSlot, 2);
+    setMirror (parameterMicrophone, 0);
+    auto page = std::make_unique<LumoComponent>();
+    for (int i = 0; i < 3; ++i)
+        page->timerCallback();
+    return page;
+}
+} // namespace
+
 RX310_SCREEN (lumo)
 {
     auto& c = shot.controller();
@@ -224,40 +274,12 @@ RX310_SCREEN (lumo - cabinet)
 {
     using namespace lumo::cabinet;
     auto& c = shot.controller();
-    c.setDeviceType (DeviceTypeLumo);
-    c.setGuiSize (shot.scale());
-    gParameterMirror.fill (10, false);
-    LumoCabinetTable cabinets;
-    for (int s = 0; s < 4; ++s)
-    {
-        auto* r = cabinets.data() + cabinetRecordSize * s;
-        r[0] = 1;
-        const auto name = "Cab " + juce::String (s);
-        for (int i = 0; i < name.length(); ++i)
-            r[recordNameOffset + i] = (juce::uint8) name[i];
-        r[recordLayoutOffset] = 3;
-        std::memcpy (r + recordMicNameOffset, "Mic A", 5);
-        r[recordMicTypeOffset] = 200;
-    }
-    c.writableLumoCabinetTable().setShown (cabinets);
-    c.setLumoCabinetCount (4);
-    onlineThreads().filter.setSearchText ({});
-    onlineThreads().filter.setDeviceCabinets (cabinets.data(), 4);
-    onlineThreads().filter.startFiltering (0);
-    for (int i = 0; i < 500 && onlineThreads().filter.mState != 2; ++i)
-        pumpFor (10);
-
-    setMirror (6, 1);
-    setMirror (parameterSource, 0);
-    setMirror (parameterCabinetSlot, 2);
-    setMirror (parameterMicrophone, 0);
-    auto page = std::make_unique<LumoComponent>();
+    auto page = pageWithDeviceCabinets (shot, 4, [] (int s) { return "Cab " + juce::String (s); });
     auto tick = [&page]
     {
         for (int i = 0; i < 3; ++i)
             page->timerCallback();
     };
-    tick();
     savePage (shot, *page, "lumo-cabinet-device");
     auto& column = *page->getCabinetColumn();
     // The details panel opened with its info button, drawn, and closed again.
@@ -327,6 +349,17 @@ RX310_SCREEN (lumo - cabinet)
     }
     page.reset();
     onlineThreads().filter.setSearchText ({});
+    gParameterMirror.fill (-1, false);
+}
+
+// A full device of cabinets with names as long as the device keeps: the
+// count and the chosen one's name whole at every size.
+RX310_SCREEN (lumo - cabinet - long - names)
+{
+    auto page = pageWithDeviceCabinets (
+        shot, 32, [] (int s) { return "Vintage 412 " + juce::String::charToString ('A' + s % 26); });
+    savePage (shot, *page, "lumo-cabinet-long-names");
+    page.reset();
     gParameterMirror.fill (-1, false);
 }
 

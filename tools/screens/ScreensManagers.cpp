@@ -51,6 +51,26 @@ void connectFamily (MainTraitement& c, bool lumo)
     c.setDeviceType (lumo ? DeviceTypeLumo : DeviceTypeRX310);
     c.setDeviceName (lumo ? "Stage" : "Unit");
 }
+
+// The preset manager of a family once its browser has listed at least
+// files entries of the preset folder (it lists them on its own thread).
+std::unique_ptr<PresetManagerPage> listedPresetManager (screens::Shot& shot, bool lumo, int files)
+{
+    auto& c = shot.controller();
+    c.setGuiSize (shot.scale());
+    connectFamily (c, lumo);
+    std::unique_ptr<PresetManagerPage> page;
+    if (lumo)
+        page = std::make_unique<LumoPresetManager>();
+    else
+        page = std::make_unique<RXPresetManager>();
+    if (auto* tree = dynamic_cast<juce::FileTreeComponent*> (page->getFileBrowser()->getDisplayComponent()))
+        for (int i = 0; i < 200 && (tree->getRootItem() == nullptr || tree->getRootItem()->getNumSubItems() < files);
+             ++i)
+            pumpFor (10);
+    pumpFor (150);
+    return page;
+}
 } // namespace
 
 RX310_SCREEN (memory - manager)
@@ -173,19 +193,7 @@ RX310_SCREEN (preset - manager)
     fixDates (folder);
     for (const bool lumo : { true, false })
     {
-        c.setGuiSize (shot.scale());
-        connectFamily (c, lumo);
-        std::unique_ptr<PresetManagerPage> page;
-        if (lumo)
-            page = std::make_unique<LumoPresetManager>();
-        else
-            page = std::make_unique<RXPresetManager>();
-        // The browser lists the folder on its own thread.
-        if (auto* tree = dynamic_cast<juce::FileTreeComponent*> (page->getFileBrowser()->getDisplayComponent()))
-            for (int i = 0; i < 200 && (tree->getRootItem() == nullptr || tree->getRootItem()->getNumSubItems() < 5);
-                 ++i)
-                pumpFor (10);
-        pumpFor (150);
+        auto page = listedPresetManager (shot, lumo, 5);
         const auto name = juce::String (lumo ? "preset-manager-lumo" : "preset-manager-rx");
         shot.save (*page, name + "-idle");
 
@@ -217,6 +225,25 @@ RX310_SCREEN (preset - manager)
             shot.save (*w, "preset-manager-welcome");
     prompts->closeWelcome();
     pumpFor (20);
+}
+
+// Names in other alphabets and with typographic marks, on the device and in
+// the folder.
+RX310_SCREEN (preset - manager - names)
+{
+    auto& c = shot.controller();
+    const auto folder = scratchFolder ("Presets");
+    c.setPresetFolder (folder);
+    c.setShowWelcomePresetManager (false);
+    c.setPresetManagerWelcomeShown (true);
+    const char* const names[] = { "Sunday’s lead", "V30 – SM57", "Кабинет 1", "Ελληνικά", "Łódź €" };
+    for (int i = 0; i < 128; ++i)
+        c.setPresetName (i, i < 5 ? juce::String::fromUTF8 (names[i]) : "Preset " + juce::String (i + 1));
+    for (auto* name : names)
+        folder.getChildFile (juce::String::fromUTF8 (name) + ".brp").replaceWithText ("<BRP/>");
+    fixDates (folder);
+    shot.save (*listedPresetManager (shot, true, 5), "preset-manager-names");
+    folder.deleteRecursively();
 }
 
 RX310_SCREEN_COMPONENT (manager - left - message,

@@ -121,6 +121,7 @@ RX310_SCREEN (rx - editor - states)
           } },
         { "simu-off", [] { setMirror (0, 0); } },
         { "fx-off", [] { setMirror (17, 0); } },
+        { "amp-off", [] { setMirror (1, 0); } },
         { "model-3", [] { setMirror (2, 3); } },
         { "bass-cabinet", [] { setMirror (8, 1); } },
         { "own-pictures-back",

@@ -12,6 +12,7 @@
 #include "model/DeviceTypes.h"
 #include "online/OnlineThreads.h"
 #include "setup/BrevionUpdateComponent.h"
+#include "support/UpdateOfferScene.h"
 #include "ui/Navigator.h"
 #include "ui/widgets/IdleComponent.h"
 
@@ -87,22 +88,6 @@ void tickFirmwarePage (juce::Component& view)
         tickFirmwarePage (*child);
 }
 
-// The update windows open once the update service has named an update: the
-// service's reply for a newer program and a newer firmware of the device.
-void offerUpdates (MainTraitement& c)
-{
-    c.setDeviceType (DeviceTypeLumo);
-    const auto reply = juce::parseXML (
-        "<kestrune><products><RemoteV3><id>RemoteV3</id><vermaj>99</vermaj><verint>1</verint><vermin>0</vermin>"
-        "<name>Remote</name><macfileurl>app/Remote-Setup.bin</macfileurl><macfilesize>11</macfilesize>"
-        "<macfilechecksum>1;2</macfilechecksum><description>- Faster preset transfers</description></RemoteV3>"
-        "</products><firmware><LumoV3><id>LumoV3</id><vermaj>3</vermaj><vermin>2</vermin><name>Firmware</name>"
-        "<description>- New reverb rooms</description><fileurl>fw/Lumo_v3_2.bfu</fileurl><filesize>3</filesize>"
-        "<filechecksum>1;2</filechecksum></LumoV3></firmware></kestrune>");
-    onlineThreads().downloadUpdate.applyApplicationReply (reply.get());
-    onlineThreads().downloadUpdate.applyFirmwareReply (reply.get());
-}
-
 // Title bar, menu bar and content, as the window shows them.
 juce::Image windowPicture (MainComponent& m, const juce::String& title)
 {
@@ -172,7 +157,7 @@ RX310_SCREEN (shell)
 RX310_SCREEN (shell - dialogs)
 {
     const ConnectedDevice device (shot.controller());
-    offerUpdates (shot.controller());
+    updatescene::offerUpdates (shot.controller());
     auto dialogs = createProgramDialogs();
     MainComponent owner (nullptr);
     owner.stopTimer();

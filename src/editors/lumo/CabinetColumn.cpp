@@ -17,6 +17,8 @@
 #include "ui/lookandfeel/PageModalScope.h"
 #include "ui/Navigator.h"
 
+#include <cmath>
+
 namespace lumo::cabinet
 {
 namespace
@@ -31,6 +33,8 @@ bool previewDownloading()
 constexpr int sectionRight = 626;
 // Where the location filters start, right of the separator's divider.
 constexpr int locationColumn = 530;
+// Between the cabinet's name and its Load button, and that and the info button.
+constexpr int loadGap = 4;
 
 juce::Image embedded (const void* data, int size)
 {
@@ -370,7 +374,28 @@ void CabinetColumn::resized()
             toggle->setSize (juce::jmin (toggle->getWidth(), scaled (right) - toggle->getX()), toggle->getHeight());
         }
     }
+    for (auto* label : { &mSearchLabel, &mNameLabel, &mTypeLabel })
+        scaleLabelMargins (*label);
     showClearButton();
+    placeLoadButton();
+}
+
+void CabinetColumn::placeLoadButton()
+{
+    // Shown, right after the name's text and before the info button; the
+    // name then ends where the button starts.
+    const auto* load = layout::find ("Load");
+    const auto* name = layout::find ("Cabinet name");
+    const auto* info = layout::find ("info Button");
+    setBoundsScaled (&mLoadButton, load->x, load->y, load->w, load->h);
+    setLabelBoundsScaled (&mNameLabel, name->x, name->y, name->w, name->h, name->font);
+    if (! mLoadButton.isVisible())
+        return;
+    const int textEnd = mNameLabel.getX() + mNameLabel.getBorderSize().getLeft()
+                        + (int) std::ceil (mNameLabel.getFont().getStringWidthFloat (mNameLabel.getText()));
+    const int last = scaled (info->x) - scaled (loadGap) - mLoadButton.getWidth();
+    mLoadButton.setTopLeftPosition (juce::jmin (textEnd + scaled (loadGap), last), mLoadButton.getY());
+    mNameLabel.setSize (mLoadButton.getX() - mNameLabel.getX(), mNameLabel.getHeight());
 }
 
 void CabinetColumn::DetailsPanel::paint (juce::Graphics& g)
@@ -557,6 +582,7 @@ void CabinetColumn::showCurrentCabinet()
     mNameLabel.setText (e.isMakerCabinet ? e.name : userImpulseText (e), juce::dontSendNotification);
     mTypeLabel.setText (cabinetTypeText (e), juce::dontSendNotification);
     mLoadButton.setVisible (e.location == AtComputer);
+    placeLoadButton();
     if (e.location == AtComputer)
         mCabinetIcon.setImage (
             embedded (EmbeddedResources::computer2_neg_png, EmbeddedResources::computer2_neg_pngSize),

@@ -100,6 +100,7 @@ private:
     void showDetails (bool shown);
     void chooseUserFolder();
     void showClearButton();
+    void placeLoadButton();
     void stepMicrophone (int delta);
     void showCurrentCabinet();
     void updateCabinetMenu();

@@ -42,8 +42,11 @@ const Row table[] = {
     { "Mic Box", Kind::box, 450, 648, 162, 22 },
     // Room header.
     { "Cabinet icon", Kind::box, 664, 132, 20, 20 },
-    label ("Cabinet name", 694, 129, 130, 40, 24),
-    label ("Cabinet type", 694, 152, 130, 40, 18),
+    // The name and type take the strip's room up to the info button; the Load
+    // button, at its place here for a name that fills 130 pixels, follows
+    // the name's text.
+    label ("Cabinet name", 694, 129, 356, 40, 24),
+    label ("Cabinet type", 694, 152, 356, 40, 18),
     { "Load", Kind::box, 826, 134, 66, 30 },
     { "info Button", Kind::button, 1055, 128, 0, 0 },
     { "Favorite", Kind::button, 1110, 133, 0, 0 },

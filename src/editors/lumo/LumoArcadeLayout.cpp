@@ -193,9 +193,13 @@ void LumoArcadeComponent::placeRows()
         if (name->getText() == notInResultsText)
             setBoundsScaled (name, 35, y, 300, 150);
         else
-            setBoundsScaled (name, 180, y, 90, 150);
+            setBoundsScaled (name, 180, y, 118, 150); // up to the info button
+        scaleLabelMargins (*name);
         for (auto* label : { mFlyCaseCabInstrumentLabels[i], mFlyCaseCabTypeLabels[i] })
+        {
             static_cast<juce::Label*> (label)->setFont (sansFontOf (*label, 20.0f * mScaleFactor));
+            scaleLabelMargins (*static_cast<juce::Label*> (label));
+        }
         // Squeezed rather than run under the type label beside it.
         setBoundsScaled (mFlyCaseCabInstrumentLabels[i], 180, y + 20, 54, 150);
         setBoundsScaled (mFlyCaseCabTypeLabels[i], 236, y + 20, 90, 150);

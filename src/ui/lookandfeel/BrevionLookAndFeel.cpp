@@ -115,10 +115,23 @@ void BrevionLookAndFeel::drawImageButton (Graphics& g, Image* image, int imageX,
     const auto place = Rectangle<int> (imageX, imageY, imageW, imageH).toFloat();
     const auto toPlace =
         RectanglePlacement (RectanglePlacement::stretchToFit).getTransformToFit (image->getBounds().toFloat(), place);
-    if (! overlayColour.isOpaque())
+    if (! overlayColour.isOpaque() && button.isEnabled())
     {
-        g.setOpacity (button.isEnabled() ? imageOpacity : imageOpacity * disabledPictureOpacity);
+        g.setOpacity (imageOpacity);
         g.drawImageTransformed (*image, toPlace, false);
+    }
+    else if (! overlayColour.isOpaque())
+    {
+        // Half its colour: the chosen bank still shows which it is.
+        auto faded = image->createCopy();
+        faded.desaturate();
+        {
+            Graphics mix (faded);
+            mix.setOpacity (0.5f);
+            mix.drawImageAt (*image, 0, 0);
+        }
+        g.setOpacity (imageOpacity * disabledPictureOpacity);
+        g.drawImageTransformed (faded, toPlace, false);
     }
     if (! overlayColour.isTransparent())
     {

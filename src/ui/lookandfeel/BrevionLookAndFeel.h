@@ -31,10 +31,11 @@ public:
     void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool isMouseOverButton, bool isButtonDown) override;
     void changeToggleButtonWidthToFitText (juce::ToggleButton&) override;
     // A disabled picture button (a bank or QUIT button during a transfer)
-    // stays readable: dimmed, not faded out.
+    // reads as out of use, its colours gone and its light under half, yet
+    // its caption stays legible.
     void drawImageButton (juce::Graphics&, juce::Image*, int imageX, int imageY, int imageW, int imageH,
                           const juce::Colour& overlayColour, float imageOpacity, juce::ImageButton&) override;
-    static constexpr float disabledPictureOpacity = 0.6f;
+    static constexpr float disabledPictureOpacity = 0.45f;
     void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
     // Text buttons in the program's own face, like every other text.
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;

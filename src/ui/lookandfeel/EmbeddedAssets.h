@@ -23,6 +23,8 @@ enum class Face
 
 // A typeface block parsed once and kept for the run (parsing decompresses
 // the block, too slow for every paint). Null for data that is no typeface.
+// The blocks hold Latin-1; the typeface draws any other character from the
+// system's faces (ui/lookandfeel/SystemFaces.h).
 juce::Typeface::Ptr typeface (const char* data, int size);
 juce::Typeface::Ptr typeface (Face face);
 

@@ -117,6 +117,12 @@ void ResizableEditor::setLabelBoundsScaledToImage (juce::Label* target, int x, i
     setLabelBoundsScaled (target, x, y, image.getWidth(), image.getHeight(), fontHeight);
 }
 
+void ResizableEditor::scaleLabelMargins (juce::Label& target) const
+{
+    constexpr int designMargin = 5;
+    target.setBorderSize ({ 1, scaled (designMargin), 1, scaled (designMargin) });
+}
+
 void ResizableEditor::setHyperlinkBoundsScaled (juce::HyperlinkButton* target, int x, int y, int w, int h)
 {
     if (target == nullptr)

@@ -30,6 +30,9 @@ public:
     void setLabelledButtonBoundsScaled (BrevionDrawableButton* target, int x, int y, int fontHeight);
     void setLabelBoundsScaled (juce::Label* target, int x, int y, int w, int h, int fontHeight);
     void setLabelBoundsScaledToImage (juce::Label* target, int x, int y, const juce::Image& image, int fontHeight);
+    // The label's side margins (the toolkit's five pixels) at the current
+    // scale: a name in a narrow box keeps its room on a smaller page.
+    void scaleLabelMargins (juce::Label& target) const;
     void setHyperlinkBoundsScaled (juce::HyperlinkButton* target, int x, int y, int w, int h);
     void setSliderBoundsScaled (juce::Slider* target, int x, int y, int w, int h, int textBoxWidth, int textBoxHeight,
                                 int textBoxY, int fontHeight);

@@ -581,6 +581,51 @@ TEST_F (CabinetColumnPage, PanelShowsEachKindOfCurrentCabinet)
     mailbox().drain();
 }
 
+// A name as long as the device keeps, and a count of two digits, show whole
+// at every size; a Load button follows the name, before the info button.
+TEST_F (CabinetColumnPage, LongNamesAndCountsShowWholeAtEverySize)
+{
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    auto& name = dynamic_cast<juce::Label&> (*column.getChild ("Cabinet name"));
+    auto& count = dynamic_cast<juce::Label&> (*column.getChild ("Search label"));
+    const auto* load = column.getChild ("Load");
+    const auto* info = column.getChild ("info Button");
+    for (const int location : { AtDevice, AtComputer })
+    {
+        CabinetEntry e;
+        e.isMakerCabinet = true;
+        e.location = location;
+        e.name = "Vintage 412 C";
+        e.deviceIndex = location == AtDevice ? 1 : -1;
+        e.category = categoryGuitar;
+        setMirror (parameterSource, location == AtComputer ? SourceComputerCabinet : SourcePreview);
+        c->setCurrentCabinet (e);
+        column.loadCabinet (e);
+        rx310test::pumpFor (sourceSwitchPauseMs + 30);
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (location) + " at " + juce::String (scale));
+            c->setGuiSize (scale);
+            page->resized();
+            ASSERT_EQ (name.getText(), "Vintage 412 C");
+            EXPECT_TRUE (showsWhole (name));
+            count.setText ("35 available items", juce::dontSendNotification);
+            EXPECT_TRUE (showsWhole (count));
+            ASSERT_EQ (load->isVisible(), location == AtComputer);
+            if (load->isVisible())
+            {
+                const auto textEnd = (float) (name.getX() + name.getBorderSize().getLeft())
+                                     + name.getFont().getStringWidthFloat (name.getText());
+                EXPECT_GE ((float) load->getX(), textEnd);
+                EXPECT_LE (name.getRight(), load->getX());
+                EXPECT_LT (load->getRight(), info->getX());
+            }
+        }
+    }
+    mailbox().drain();
+}
+
 TEST_F (CabinetColumnPage, DetailsPanelOnlineFilterAndUserFolder)
 {
     auto page = openOnDeviceSlot (1);

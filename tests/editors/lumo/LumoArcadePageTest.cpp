@@ -404,6 +404,28 @@ TEST_F (ArcadePage, CabinetRowsAndNeighbourFavourites)
     EXPECT_EQ (onlineThreads().filter.getFavourites().size(), count);
 }
 
+// A cabinet row shows a name as long as the device keeps, and its type,
+// whole at every size.
+TEST_F (ArcadePage, RowNamesAndTypesShowWholeAtEverySize)
+{
+    deviceCabinets (4);
+    auto page = makeArcade();
+    waitForPass (0);
+    page->timerCallback();
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        c->setGuiSize (scale);
+        page->resized();
+        auto& name = dynamic_cast<juce::Label&> (*page->getChild ("Flycase Cab Label 2"));
+        auto& instrument = dynamic_cast<juce::Label&> (*page->getChild ("Flycase Cab Instrument Label 2"));
+        name.setText ("Vintage 412 C", juce::dontSendNotification);
+        instrument.setText ("Guitar", juce::dontSendNotification);
+        EXPECT_TRUE (showsWhole (name));
+        EXPECT_TRUE (showsWhole (instrument));
+    }
+}
+
 TEST_F (ArcadePage, CabinetStepsSendTheSlotAndSlideOnlyOnTheCabinetPage)
 {
     deviceCabinets (4);

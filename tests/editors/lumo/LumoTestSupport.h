@@ -21,6 +21,16 @@ namespace lumotest
 {
 using Bytes = std::vector<int>;
 
+// Whether a label draws its text whole: on one line, condensed at most as
+// far as it allows (the toolkit's 0.7 when it names none), never cut short.
+inline bool showsWhole (const juce::Label& label)
+{
+    const auto room = (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth();
+    const auto least = label.getMinimumHorizontalScale() > 0.0f ? label.getMinimumHorizontalScale()
+                                                                : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+    return label.getFont().getStringWidthFloat (label.getText()) * least < room;
+}
+
 // The program's dialogs scripted, with something done while a message is up
 // (the page deleted, say), noting whether the page's modal scope was open.
 struct ActDuringMessage : rx310test::ScriptedDialogs

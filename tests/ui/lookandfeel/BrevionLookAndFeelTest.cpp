@@ -203,6 +203,38 @@ TEST (BrevionLookAndFeel, DisabledControlsKeepOutlinesButLoseArrows)
     }
 }
 
+// A picture button out of use (a bank button during a transfer) reads as
+// such beside the others: under half its light and half its colour, its
+// caption still legible.
+TEST (BrevionLookAndFeel, DisabledPictureButtonsReadAsOutOfUse)
+{
+    BrevionLookAndFeel laf;
+    auto shown = [&] (juce::Colour colour, bool enabled)
+    {
+        juce::Image picture (juce::Image::ARGB, 8, 8, true);
+        picture.clear (picture.getBounds(), colour);
+        juce::ImageButton button;
+        button.setLookAndFeel (&laf);
+        button.setImages (false, false, false, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
+        button.setSize (8, 8);
+        button.setEnabled (enabled);
+        juce::Image out (juce::Image::RGB, 8, 8, true);
+        {
+            juce::Graphics g (out);
+            button.paintEntireComponent (g, false);
+        }
+        button.setLookAndFeel (nullptr);
+        return out.getPixelAt (4, 4);
+    };
+    const auto orange = juce::Colour (0xffe0a030);
+    EXPECT_EQ (shown (orange, true), orange);
+    const auto out = shown (orange, false);
+    EXPECT_LT (out.getPerceivedBrightness(), orange.getPerceivedBrightness() * 0.5f);
+    EXPECT_GT (out.getPerceivedBrightness(), orange.getPerceivedBrightness() * 0.35f);
+    EXPECT_LT (out.getSaturation(), orange.getSaturation() * 0.75f);
+    EXPECT_GT (out.getSaturation(), 0.1f);
+}
+
 TEST (BrevionLookAndFeel, PopupMenuItemSizes)
 {
     BrevionLookAndFeel laf;

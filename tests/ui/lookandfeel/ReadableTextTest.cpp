@@ -775,8 +775,8 @@ TEST_F (ReadableText, PlainTextsAndDisabledPicturesStayInTheProgramsLook)
         juce::Graphics g (shown);
         button.paintEntireComponent (g, false);
     }
-    // At least half the picture's light over black: well readable still.
-    EXPECT_GE (shown.getPixelAt (4, 4).getBrightness(), 0.5f);
+    // Dimmed, yet with enough of the picture's light over black to be read.
+    EXPECT_GE (shown.getPixelAt (4, 4).getBrightness(), 0.4f);
     EXPECT_LT (shown.getPixelAt (4, 4).getBrightness(), 0.9f);
     button.setLookAndFeel (nullptr);
 }
