@@ -16,7 +16,9 @@ service deciphers pwdR (RSA PKCS #1 v1.5, 64-byte blocks in hexadecimal) and
 compares login and password with <docroot>/account/users.json ({login:
 password}): iul answers "true" or "false"; clp answers "OK", "black" for a
 login listed in <docroot>/account/black.json, or "Wrong password".
-<docroot>/api/<opt>.delay holds seconds to wait before any api answer.
+<docroot>/api/<opt>.delay holds seconds to wait before any api answer;
+while <docroot>/api/<opt>.hold exists (at most 30 s) the answer waits too, so a
+test can keep a window up until it has seen it.
 
 The rating request opt=vote (login, pwdR, val 1..5, id) is answered from
 <docroot>/api/vote when that file exists; otherwise it checks the log-in as
@@ -127,6 +129,10 @@ class Handler(BaseHTTPRequestHandler):
                     time.sleep(float(open(delay).read().strip() or "0"))
                 except ValueError:
                     pass
+            hold = os.path.join(DOCROOT, "api", opt + ".hold")
+            held_until = time.monotonic() + 30
+            while os.path.isfile(hold) and time.monotonic() < held_until:
+                time.sleep(0.01)
             relative = os.path.join("api", opt)
             if opt in ("iul", "clp") and not os.path.isfile(os.path.join(DOCROOT, relative)):
                 self.send_body(200, account_answer(opt, query).encode("utf-8"))

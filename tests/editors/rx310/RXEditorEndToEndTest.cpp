@@ -1330,8 +1330,10 @@ void RXEditorEndToEnd::storeEntryAgainstTheLocalService (bool channelB)
     TestKeyPair keys;
     service.put ("account/key", keys.privateNumbers());
     service.put ("account/users.json", "{\"a+b@x.org\": \"pw\"}");
-    // The log-in check takes a moment, so the no-connection window is seen.
-    service.put ("api/iul.delay", "0.3");
+    // The log-in check is held until the no-connection window has been seen,
+    // and the catalogue's first read until the wait window has.
+    service.put ("api/iul.hold", "");
+    service.put ("api/gbv.hold", "");
     service.put ("api/gbv", "0.0.1");
     service.put ("api/gcv", "1");
     service.put ("api/gmv", "1");
@@ -1373,6 +1375,10 @@ void RXEditorEndToEnd::storeEntryAgainstTheLocalService (bool channelB)
         if (now.isNotEmpty() && seen[seen.size() - 1] != now)
         {
             seen.add (now);
+            if (now == "no connection")
+                service.remove ("api/iul.hold");
+            if (now == "wait")
+                service.remove ("api/gbv.hold");
             if (auto* login = dynamic_cast<VendoryLoginWindow*> (top))
             {
                 login->mLoginEditor->setText ("a+b@x.org");
