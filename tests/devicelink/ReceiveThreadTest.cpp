@@ -99,9 +99,12 @@ TEST_F (ReceiveThread, ReplacedOrBrokenLinkIsLeftAndOpenedAgain)
     ASSERT_TRUE (waitFor ([&] { return old->mConnected.load(); }));
 
     // Broken by the controller while still enabled: closed, then opened again.
+    // Told by the device's handles, not by watching the flag drop: the two
+    // can follow each other faster than a poll looks.
+    const int opens = device->opensSoFar();
     old->mLinkBroken = true;
-    ASSERT_TRUE (waitFor ([&] { return ! old->mConnected.load(); }));
-    ASSERT_TRUE (waitFor ([&] { return old->mConnected.load(); }));
+    ASSERT_TRUE (waitFor (
+        [&] { return device->opensSoFar() > opens && device->openHandleCount() == 1 && old->mConnected.load(); }));
 
     auto* fresh = linkthreads::getReceiveThread (true);
     EXPECT_NE (fresh, old);
