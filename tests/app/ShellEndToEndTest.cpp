@@ -574,7 +574,16 @@ TEST_F (ShellEndToEnd, AFactoryInstallWhoseLastWriteIsRefusedEndsOnTheEditor)
                                          { return r[0] == ReportTransferHeader && r[1] == 0 && r[8] == lastSlot; });
         }
         c.setLaunchMode (LaunchDefaultCabinets);
-        ASSERT_TRUE (showsPage (m, managerOf (lumo)));
+        // The manager page comes up; an RX-310's may have closed itself again
+        // (its queue's end presses its close) before a slow machine looks.
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                const auto* page = m.getCurrentPage();
+                return (page != nullptr && page->getName() == managerOf (lumo))
+                       || (! lumo && c.launchMode() == LaunchNormal);
+            },
+            20000));
 
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.launchMode() == LaunchNormal; }, 60000));
         // A page that stays closes with one click.
