@@ -608,19 +608,16 @@ TEST_P (LumoEndToEnd, MicrophoneArrowStepsOutlastADeviceAnswerInBetween)
                                       0.0f, button, button, juce::Time(), at, juce::Time(), 1, false);
         static_cast<juce::Component&> (*button).mouseDown (click);
         static_cast<juce::Component&> (*button).mouseUp (click);
-        // The step reaches the device without the message loop running.
-        const auto offTheLoop = [] (const std::function<bool()>& pred)
-        {
-            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) rx310test::waitBound (5000);
-            while (! pred() && juce::Time::getMillisecondCounter() < end)
-                juce::Thread::sleep (1);
-            return pred();
-        };
-        ASSERT_TRUE (offTheLoop ([&] { return device->parameter (microphone) != before; }));
+        // The step is handed to the link at once, before the message loop runs again.
+        ASSERT_NE (mirror().value, before);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device->parameter (microphone) != before; }, 5000));
         // The device's answer to what it played before, taken without the message loop.
         const auto stores = ParameterTable::storesOf (mirror());
         device->pushInputReport (rx310test::report ({ InParameter, microphone, before }));
-        ASSERT_TRUE (offTheLoop ([&] { return ParameterTable::storesOf (mirror()) > stores; }));
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) rx310test::waitBound (5000);
+        while (ParameterTable::storesOf (mirror()) <= stores && juce::Time::getMillisecondCounter() < end)
+            juce::Thread::sleep (1);
+        ASSERT_GT (ParameterTable::storesOf (mirror()), stores);
         column.tick();
         // The device answers what it plays now, and the box shows it.
         const int after = device->parameter (microphone);
