@@ -36,6 +36,9 @@ SlotSaveResult runSlotSave (PresetDeviceLink& link, const SlotSaveSending& send,
     };
     for (int attempt = 0; attempt < attempts; ++attempt)
     {
+        // A link that comes back may fail its first write before the deposits
+        // and drop them: a failure since the wait began is a broken link too.
+        const int failuresBeforeWait = link.writeFailures();
         if (! link.waitUntilLinked (attempt == 0 ? 0 : slotSaveLinkBackWaitMs))
             return failed (attempt == 0 ? SlotSaveResult::Outcome::notSent : SlotSaveResult::Outcome::linkLost);
         ++result.attempts;
@@ -46,12 +49,11 @@ SlotSaveResult runSlotSave (PresetDeviceLink& link, const SlotSaveSending& send,
         const int wentOut = slotReports.count (link.written()) - slotReportsBefore;
         someWentOut = someWentOut || wentOut > 0;
         allWentOut = allWentOut || wentOut >= slotReports.perAttempt;
-        if (link.writeFailures() == failuresBefore)
-        {
-            if (deposited && written)
-                return result;
+        const int failures = link.writeFailures();
+        if (failures == failuresBefore && deposited && written)
+            return result;
+        if (failures == failuresBeforeWait)
             return failed (SlotSaveResult::Outcome::notSent);
-        }
         gDebugLog.logMessage ("Preset write: a write failed, the preset goes out again once the link is back");
     }
     return failed (SlotSaveResult::Outcome::linkLost);
