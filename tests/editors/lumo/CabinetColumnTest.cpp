@@ -562,7 +562,8 @@ TEST_F (CabinetColumnPage, PanelShowsEachKindOfCurrentCabinet)
                                             : (r.location == AtDevice ? SourceBank0 + 1 : SourceUserFile));
         c->setCurrentCabinet (e);
         column.loadCabinet (e);
-        rx310test::pumpFor (sourceSwitchPauseMs + 30);
+        // A source switch finishes the load after its pause.
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! column.isLoadWaiting(); }, 5000));
         EXPECT_EQ (visible ("info Button"), r.info);
         EXPECT_EQ (visible ("User name"), r.userName);
         EXPECT_EQ (visible ("Impulse image"), r.userName);
@@ -602,7 +603,8 @@ TEST_F (CabinetColumnPage, LongNamesAndCountsShowWholeAtEverySize)
         setMirror (parameterSource, location == AtComputer ? SourceComputerCabinet : SourcePreview);
         c->setCurrentCabinet (e);
         column.loadCabinet (e);
-        rx310test::pumpFor (sourceSwitchPauseMs + 30);
+        // A source switch finishes the load after its pause.
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! column.isLoadWaiting(); }, 5000));
         for (const float scale : { 0.5f, 0.75f, 1.0f })
         {
             SCOPED_TRACE (juce::String (location) + " at " + juce::String (scale));

@@ -437,6 +437,7 @@ TEST_F (LumoPage, LoginAnswerAndFilterFlag)
 
 TEST_F (LumoPage, PresetBoxMenusFilesAndSelectDirectory)
 {
+    ScopedScriptedDialogs dialogs;
     const auto folder = dataHome().getChildFile ("Presets");
     folder.createDirectory();
     const auto golden = juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp");
@@ -461,6 +462,10 @@ TEST_F (LumoPage, PresetBoxMenusFilesAndSelectDirectory)
     EXPECT_EQ (presets->getText(), "b");
     EXPECT_EQ (presets->getTooltip(), "b");
     EXPECT_FALSE (c->devicePresetSelected());
+    // No link here: the load says so in a notice of its own.
+    EXPECT_EQ (dialogs.calls.size(), 1);
+    EXPECT_TRUE (dialogs.calls[0].startsWith ("notice Load preset|The preset \"b\" could not be loaded"))
+        << dialogs.calls[0];
 
     // "Select directory..." puts the shown text back, then asks for the folder.
     presets->mChoiceFromPathList = true;
