@@ -228,10 +228,12 @@ MemoryManagerPage::~MemoryManagerPage()
     stopTimer();
     mLocalSource.reset(); // no thread reaches this page after this
     mUserFiles.reset();
-    // A factory install the page leaves with its queue (a lost device): the
-    // message says what this computer lacks too, and a set that cannot be
-    // completed from here is over all the same.
-    const bool shortInstallLeft = mLaunchQueued && ! mLaunchMissing.isEmpty();
+    // A factory install the page leaves with its queue (a lost device, or a
+    // link that starts again): the message says what was not written and what
+    // this computer lacks, and the install is over, so a page brought back
+    // with the device never writes what the message said was not.
+    const bool installLeft = mLaunchQueued;
+    const bool shortInstallLeft = installLeft && ! mLaunchMissing.isEmpty();
     mEngine->pageGone (shortInstallLeft ? juce::StringArray (texts::factoryCabinetsMissing (mLaunchMissing))
                                         : juce::StringArray());
     if (mDeviceList != nullptr)
@@ -241,7 +243,7 @@ MemoryManagerPage::~MemoryManagerPage()
         mFileBrowser->removeListener (this);
     if (auto* c = MainTraitement::getInstance(); c != nullptr && ! mFamily.lumo)
         c->setFileToInstall (juce::File());
-    if (auto* c = MainTraitement::getInstance(); c != nullptr && shortInstallLeft)
+    if (auto* c = MainTraitement::getInstance(); c != nullptr && installLeft)
         c->setLaunchMode (0);
     setLookAndFeel (nullptr);
 }

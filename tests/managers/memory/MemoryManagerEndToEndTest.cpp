@@ -420,5 +420,30 @@ TEST_P (MemoryManagerEndToEnd, AFactorySetWithFilesMissingIsToldOnceAndEnds)
     EXPECT_FALSE (page->queueState().isRunning());
 }
 
+// The page taken away while the install's queue writes (the device went, or
+// its link started again): the message says what was not written and the
+// install is over, so the manager the device brings back writes nothing.
+TEST_P (MemoryManagerEndToEnd, AFactoryInstallWhosePageGoesMidQueueIsOver)
+{
+    page.reset();
+    auto& c = controller();
+    c.setFactoryCabinetList (c.deviceType(), { "Blue 2x12", "Green 4x12" });
+    c.setLaunchMode (1);
+    shell.requestManager (ViewMemoryManager, true);
+    makePage();
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return page->queueState().isRunning(); }, 20000));
+    page.reset();
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 5000));
+    EXPECT_TRUE (prompts->shown.back().message.startsWith ("These files were not written into your Brevion device:"))
+        << prompts->shown.back().message;
+    EXPECT_EQ (c.launchMode(), 0);
+
+    makePage();
+    for (int i = 0; i < 3; ++i)
+        page->timerCallback();
+    EXPECT_FALSE (page->queueState().isRunning());
+    c.setLaunchMode (0);
+}
+
 INSTANTIATE_TEST_SUITE_P (Families, MemoryManagerEndToEnd, ::testing::Bool(),
                           [] (const auto& p) { return p.param ? "Lumo" : "RX"; });
