@@ -62,24 +62,39 @@ TEST (SlotSave, EachAttemptEndIsToldByWhatTheLinkDid)
     const SlotSaveAttempt failsOnce { .failuresWhileSending = 1, .reportsOut = 1 };
     const Case cases[] {
         { "written at once", { { .reportsOut = 3 } }, SaveOutcome::saved, SaveSlot::untouched, 1 },
-        { "a mailbox that never takes it on a sound link", { { .deposited = false, .written = false } },
-          SaveOutcome::notSent, SaveSlot::untouched, 1 },
-        { "a write that fails once, then all goes out", { failsOnce, { .reportsOut = 3 } }, SaveOutcome::saved,
-          SaveSlot::untouched, 2 },
+        { "a mailbox that never takes it on a sound link",
+          { { .deposited = false, .written = false } },
+          SaveOutcome::notSent,
+          SaveSlot::untouched,
+          1 },
+        { "a write that fails once, then all goes out",
+          { failsOnce, { .reportsOut = 3 } },
+          SaveOutcome::saved,
+          SaveSlot::untouched,
+          2 },
         { "a link back after a failed reopen takes it all",
-          { failsOnce, { .failuresWhileWaiting = 1, .reportsOut = 3 } }, SaveOutcome::saved, SaveSlot::untouched, 2 },
+          { failsOnce, { .failuresWhileWaiting = 1, .reportsOut = 3 } },
+          SaveOutcome::saved,
+          SaveSlot::untouched,
+          2 },
         { "a link back whose first write fails drops the deposits",
-          { failsOnce, { .failuresWhileWaiting = 1, .written = false } }, SaveOutcome::linkLost, SaveSlot::mixed, 2 },
-        { "writes that keep failing", { { .failuresWhileSending = 1 }, { .failuresWhileSending = 1 } },
-          SaveOutcome::linkLost, SaveSlot::untouched, 2 },
+          { failsOnce, { .failuresWhileWaiting = 1, .written = false } },
+          SaveOutcome::linkLost,
+          SaveSlot::mixed,
+          2 },
+        { "writes that keep failing",
+          { { .failuresWhileSending = 1 }, { .failuresWhileSending = 1 } },
+          SaveOutcome::linkLost,
+          SaveSlot::untouched,
+          2 },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         SlotSaveScriptedLink link (c.script);
-        const auto result = runSlotSave (
-            link, [] (PresetDeviceLink& l) { return static_cast<SlotSaveScriptedLink&> (l).send(); },
-            { 3, [] (const PresetDeviceLink::Written& w) { return w.names; } });
+        const auto result =
+            runSlotSave (link, [] (PresetDeviceLink& l) { return static_cast<SlotSaveScriptedLink&> (l).send(); },
+                         { 3, [] (const PresetDeviceLink::Written& w) { return w.names; } });
         EXPECT_EQ (result.outcome, c.outcome);
         if (! result.saved())
         {
