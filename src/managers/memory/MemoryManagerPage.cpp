@@ -230,8 +230,8 @@ MemoryManagerPage::~MemoryManagerPage()
     mUserFiles.reset();
     // A factory install the page leaves with its queue (a lost device, or a
     // link that starts again): the message says what was not written and what
-    // this computer lacks, and the install is over, so a page brought back
-    // with the device never writes what the message said was not.
+    // this computer lacks, and the install is over, with the manager it asked
+    // for, so the device's return never writes what the message said was not.
     const bool installLeft = mLaunchQueued;
     const bool shortInstallLeft = installLeft && ! mLaunchMissing.isEmpty();
     mEngine->pageGone (shortInstallLeft ? juce::StringArray (texts::factoryCabinetsMissing (mLaunchMissing))
@@ -244,7 +244,10 @@ MemoryManagerPage::~MemoryManagerPage()
     if (auto* c = MainTraitement::getInstance(); c != nullptr && ! mFamily.lumo)
         c->setFileToInstall (juce::File());
     if (auto* c = MainTraitement::getInstance(); c != nullptr && installLeft)
+    {
         c->setLaunchMode (0);
+        navigator().requestManager (ViewMemoryManager, false);
+    }
     setLookAndFeel (nullptr);
 }
 

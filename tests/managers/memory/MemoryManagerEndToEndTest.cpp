@@ -437,6 +437,7 @@ TEST_P (MemoryManagerEndToEnd, AFactoryInstallWhosePageGoesMidQueueIsOver)
     EXPECT_TRUE (prompts->shown.back().message.startsWith ("These files were not written into your Brevion device:"))
         << prompts->shown.back().message;
     EXPECT_EQ (c.launchMode(), 0);
+    EXPECT_FALSE (shell.isManagerRequested (ViewMemoryManager));
 
     makePage();
     for (int i = 0; i < 3; ++i)
