@@ -72,6 +72,17 @@ protected:
         ASSERT_TRUE (rx310test::pumpUntil ([this] { return ! page->getLocalList()->mItems.isEmpty(); }, 5000));
     }
 
+    // The shell's factory install of this set: launch mode 1 and the manager it asks for.
+    void startFactoryInstall (const juce::StringArray& set)
+    {
+        page.reset();
+        auto& c = controller();
+        c.setFactoryCabinetList (c.deviceType(), set);
+        c.setLaunchMode (1);
+        shell.requestManager (ViewMemoryManager, true);
+        makePage();
+    }
+
     void TearDown() override
     {
         page.reset();
@@ -377,12 +388,8 @@ TEST_P (MemoryManagerEndToEnd, AFullTableRefusesAndAFileToInstallGetsTheNotice)
 
 TEST_P (MemoryManagerEndToEnd, LaunchModeOneInstallsTheFactorySetAndCloses)
 {
-    page.reset();
     auto& c = controller();
-    c.setFactoryCabinetList (c.deviceType(), { "Blue 2x12", "Green 4x12" });
-    c.setLaunchMode (1);
-    shell.requestManager (ViewMemoryManager, true);
-    makePage();
+    startFactoryInstall ({ "Blue 2x12", "Green 4x12" });
     ASSERT_TRUE (rx310test::pumpUntil ([this] { return ! shell.isManagerRequested (ViewMemoryManager); }, 60000));
     EXPECT_EQ (deviceNames (0).joinIntoString (",").upToFirstOccurrenceOf (",CABINET 1", false, false),
                "Blue 2x12,Green 4x12");
@@ -394,12 +401,8 @@ TEST_P (MemoryManagerEndToEnd, LaunchModeOneInstallsTheFactorySetAndCloses)
 // the shell does not bring the manager back (nor the message with it).
 TEST_P (MemoryManagerEndToEnd, AFactorySetWithFilesMissingIsToldOnceAndEnds)
 {
-    page.reset();
     auto& c = controller();
-    c.setFactoryCabinetList (c.deviceType(), { "Blue 2x12", "Missing Box", "Green 4x12", "Gone 1x10" });
-    c.setLaunchMode (1);
-    shell.requestManager (ViewMemoryManager, true);
-    makePage();
+    startFactoryInstall ({ "Blue 2x12", "Missing Box", "Green 4x12", "Gone 1x10" });
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.launchMode() == 0 && prompts->count ("message") > 0; }, 60000))
         << c.launchMode();
     const auto written = deviceNames (0);
@@ -425,12 +428,8 @@ TEST_P (MemoryManagerEndToEnd, AFactorySetWithFilesMissingIsToldOnceAndEnds)
 // install is over, so the manager the device brings back writes nothing.
 TEST_P (MemoryManagerEndToEnd, AFactoryInstallWhosePageGoesMidQueueIsOver)
 {
-    page.reset();
     auto& c = controller();
-    c.setFactoryCabinetList (c.deviceType(), { "Blue 2x12", "Green 4x12" });
-    c.setLaunchMode (1);
-    shell.requestManager (ViewMemoryManager, true);
-    makePage();
+    startFactoryInstall ({ "Blue 2x12", "Green 4x12" });
     ASSERT_TRUE (rx310test::pumpUntil ([this] { return page->queueState().isRunning(); }, 20000));
     page.reset();
     ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 5000));
