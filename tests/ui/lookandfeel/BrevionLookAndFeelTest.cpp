@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PictureButtonShot.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 
@@ -209,23 +210,8 @@ TEST (BrevionLookAndFeel, DisabledControlsKeepOutlinesButLoseArrows)
 TEST (BrevionLookAndFeel, DisabledPictureButtonsReadAsOutOfUse)
 {
     BrevionLookAndFeel laf;
-    auto shown = [&] (juce::Colour colour, bool enabled)
-    {
-        juce::Image picture (juce::Image::ARGB, 8, 8, true);
-        picture.clear (picture.getBounds(), colour);
-        juce::ImageButton button;
-        button.setLookAndFeel (&laf);
-        button.setImages (false, false, false, picture, 1.0f, {}, picture, 1.0f, {}, picture, 1.0f, {});
-        button.setSize (8, 8);
-        button.setEnabled (enabled);
-        juce::Image out (juce::Image::RGB, 8, 8, true);
-        {
-            juce::Graphics g (out);
-            button.paintEntireComponent (g, false);
-        }
-        button.setLookAndFeel (nullptr);
-        return out.getPixelAt (4, 4);
-    };
+    const auto shown = [&] (juce::Colour colour, bool enabled)
+    { return lookandfeeltest::pictureButtonMiddle (laf, colour, enabled); };
     const auto orange = juce::Colour (0xffe0a030);
     EXPECT_EQ (shown (orange, true), orange);
     const auto out = shown (orange, false);

@@ -19,6 +19,7 @@
 #include "managers/ManagerQueue.h"
 #include "model/DeviceTypes.h"
 #include "online/InternetInfosThread.h"
+#include "PictureButtonShot.h"
 #include "resources/EmbeddedResources.h"
 #include "support/ControllerFixture.h"
 #include "support/PictureManifest.h"
@@ -763,22 +764,10 @@ TEST_F (ReadableText, PlainTextsAndDisabledPicturesStayInTheProgramsLook)
     EXPECT_EQ (laf.getTypefaceForFont (juce::Font (15.0f, juce::Font::bold))->getName(),
                BrevionAssets::typeface (BrevionAssets::Face::sansBold)->getName());
 
-    juce::Image white (juce::Image::ARGB, 8, 8, true);
-    white.clear (white.getBounds(), juce::Colours::white);
-    juce::ImageButton button;
-    button.setLookAndFeel (&laf);
-    button.setImages (false, false, false, white, 1.0f, {}, white, 1.0f, {}, white, 1.0f, {});
-    button.setSize (8, 8);
-    button.setEnabled (false);
-    juce::Image shown (juce::Image::RGB, 8, 8, true);
-    {
-        juce::Graphics g (shown);
-        button.paintEntireComponent (g, false);
-    }
     // Dimmed, yet with enough of the picture's light over black to be read.
-    EXPECT_GE (shown.getPixelAt (4, 4).getBrightness(), 0.4f);
-    EXPECT_LT (shown.getPixelAt (4, 4).getBrightness(), 0.9f);
-    button.setLookAndFeel (nullptr);
+    const auto shown = lookandfeeltest::pictureButtonMiddle (laf, juce::Colours::white, false);
+    EXPECT_GE (shown.getBrightness(), 0.4f);
+    EXPECT_LT (shown.getBrightness(), 0.9f);
 }
 
 // A catalogue row's download words, whose picture is drawn at a third of its
