@@ -563,6 +563,9 @@ TEST_F (ArcadePage, SaveToComputerAddsTheExtensionAndAsksBeforeReplacing)
         { "the same name, kept", typed, 0, true, false },
         { "the same name, replaced", typed, 1, true, true },
         { "a name with the extension: the chooser asked", written, 0, false, true },
+        // Written with the extension the lists read, asked about as the chooser did not.
+        { "a name with the extension in capitals, kept", folder.getChildFile ("Crunch live.BRP"), 0, true, false },
+        { "a name with the extension in capitals, replaced", folder.getChildFile ("Crunch live.BRP"), 1, true, true },
     };
     for (const auto& r : rows)
     {
@@ -582,6 +585,7 @@ TEST_F (ArcadePage, SaveToComputerAddsTheExtensionAndAsksBeforeReplacing)
                            : "");
         dialogs.answers.clear();
         EXPECT_FALSE (typed.exists());
+        EXPECT_FALSE (folder.getChildFile ("Crunch live.BRP").exists());
         CurrentPreset preset;
         EXPECT_EQ (loadLumoPresetFile (written, preset), r.replaced);
         EXPECT_EQ (c->currentPresetFile(), r.replaced ? written : juce::File());
