@@ -15,6 +15,11 @@ bool isStorable (const juce::String& name, int deviceType)
 {
     return name.length() <= maximumLength (deviceType) && name.containsOnly (characters);
 }
+
+juce::String heldForm (const juce::String& name)
+{
+    return heldnames::keepHeld (name, characters);
+}
 } // namespace slotname
 
 SlotSaveResult runSlotSave (PresetDeviceLink& link, const SlotSaveSending& send, const SlotReports& slotReports)
