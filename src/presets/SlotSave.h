@@ -19,7 +19,9 @@
 
 // The names a device slot holds, one rule for every write into a slot:
 // letters, digits and blanks, at most 13 characters on the dual-channel
-// family and 32 on the others. The device stores names in upper case.
+// family and 32 on the others, and not blank: an unnamed slot shows as
+// nothing in every list, and a Lumo-family device takes an unnamed first
+// preset for names still to come. The device stores names in upper case.
 namespace slotname
 {
 constexpr const char* characters = heldnames::presetCharacters;

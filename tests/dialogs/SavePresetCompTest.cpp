@@ -223,6 +223,29 @@ TEST_F (SavePanel, RefusesWithoutASlotOrWithANameTheDeviceCannotHold)
     EXPECT_FALSE (panel.isVisible());
 }
 
+// No name is no save, on either family: the panel asks for one in its own
+// words, where it says what else it refuses.
+TEST_F (SavePanel, AnEmptyNameIsAskedForAndNothingIsSent)
+{
+    for (const int type : { 3, 1 })
+        for (const char* typed : { "", "   " })
+        {
+            SCOPED_TRACE (juce::String (type) + " \"" + typed + "\"");
+            device (type);
+            MainTraitement::setParameterMirror (isLumoFamily (type) ? 38 : 93, 2);
+            SavePresetComp panel;
+            panel.setVisible (true);
+            ASSERT_EQ (panel.mPresetComboBox->getSelectedId(), 3);
+            panel.mRenameEditor->setText (typed, false);
+            click (*panel.mOkButton);
+            EXPECT_TRUE (panel.isVisible());
+            EXPECT_EQ (panel.mOkButton->getTooltip(), "Type a name");
+            EXPECT_EQ (panel.mRenameLabel->getText(), "Type a name");
+            EXPECT_EQ (controller().getPresetName (2), "Slot 2   ");
+        }
+    EXPECT_TRUE (link.calls.empty());
+}
+
 TEST_F (SavePanel, SavesToAFileOrLeavesEverythingWhenCancelled)
 {
     TempFolder temp;

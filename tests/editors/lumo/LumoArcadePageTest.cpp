@@ -499,6 +499,19 @@ TEST_F (ArcadePage, SaveDialogOffersTheSlotAndStoresOnlyIntoOne)
                                             "slot 12: the device did not take it in time.\nNone of it went out"))
         << programWindows.calls[0];
 
+    // No name: refused in the arcade's own words; nothing is written or sent.
+    for (const char* typed : { "", "   " })
+    {
+        arcadeWindows->answer = { lumo::ArcadeSaveAnswer::device, 12, typed };
+        page->buttonClicked (save);
+        ASSERT_FALSE (windows->messages.isEmpty());
+        EXPECT_EQ (windows->messages[windows->messages.size() - 1],
+                   "A preset stored in the device needs a name: type one under \"Rename:\".\nNothing was saved.");
+        EXPECT_EQ (c->getPresetName (11), "SLOT 11");
+        EXPECT_TRUE (mailbox().drain().empty());
+        EXPECT_EQ (programWindows.calls.size(), 1);
+    }
+
     // No slot: nothing is written or sent.
     arcadeWindows->answer = { lumo::ArcadeSaveAnswer::device, 0, "lost" };
     page->buttonClicked (save);
