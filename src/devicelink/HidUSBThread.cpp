@@ -150,6 +150,9 @@ void HidUSBThread::startLink (int deviceType)
     // What the program knows of the device is forgotten at every link start.
     if (auto* events = linkthreads::events())
         events->linkStarting();
+    // A name dump of the link before completes nothing of this one.
+    if (auto* receiver = linkthreads::currentReceiveThread())
+        receiver->cancelNamesWait();
 
     if (isLumoFamily (deviceType))
     {

@@ -125,6 +125,7 @@ void HidUSBThreadR::linkOpened (int deviceType)
 {
     mLinkBroken = false;
     mIdentified = false;
+    cancelNamesWait();
     mIdentifyAsks = 0;
     mLastIdentifyAsk = juce::Time::getMillisecondCounter();
     auto* events = linkthreads::events();
@@ -164,7 +165,10 @@ void HidUSBThreadR::runLink()
         const int type = events != nullptr ? events->deviceType() : 0;
         // The family is read before every pass: an identification may change it.
         if (isLumoFamily (type))
+        {
             receivePass (true);
+            completeNamesAfterWait (juce::Time::getMillisecondCounter());
+        }
         else if (isRXFamily (type))
         {
             receivePass (false);

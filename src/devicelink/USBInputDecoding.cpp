@@ -226,11 +226,35 @@ void USBThreadR::decodePresetName (LinkEvents& e, const uint8_t* r, bool lumo)
     e.presetNameReceived (index, name);
     acknowledge();
     e.presetNamesChanged();
-    if (index == last && (! lumo || e.presetName (0).isNotEmpty()))
-    {
-        mAllNamesReceived = true;
-        e.presetNamesComplete();
-    }
+    if (index != last)
+        return;
+    if (! lumo || e.presetName (0).isNotEmpty())
+        namesComplete (e);
+    else
+        mUnnamedDumpEnd = (int64_t) juce::Time::getMillisecondCounter();
+}
+
+void USBThreadR::namesComplete (LinkEvents& e)
+{
+    mUnnamedDumpEnd = -1;
+    mAllNamesReceived = true;
+    e.presetNamesComplete();
+}
+
+void USBThreadR::completeNamesAfterWait (juce::uint32 nowMs)
+{
+    auto end = mUnnamedDumpEnd.load();
+    if (end < 0 || nowMs - (juce::uint32) end < (juce::uint32) unnamedFirstPresetWaitMs)
+        return;
+    // Taken once: a request for names meanwhile leaves it to the next dump.
+    if (! mUnnamedDumpEnd.compare_exchange_strong (end, -1))
+        return;
+    auto* events = linkthreads::events();
+    if (events == nullptr)
+        return;
+    if (events->presetName (0).isEmpty())
+        gDebugLog.logMessage ("Preset names: preset 0 has no name, the names count as complete");
+    namesComplete (*events);
 }
 
 void USBThreadR::tableStatus (LinkEvents& e, int table, bool lumo)

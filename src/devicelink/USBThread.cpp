@@ -22,7 +22,10 @@ void USBThread::queueMessage (int length, const uint8_t* bytes)
         return;
     if (bytes[0] == MsgRequestPresetNames)
         if (auto* receiver = linkthreads::getReceiveThread (false))
+        {
             receiver->mAllNamesReceived = false;
+            receiver->cancelNamesWait();
+        }
     if (mFrozen)
         return;
 

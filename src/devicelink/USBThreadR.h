@@ -43,6 +43,16 @@ public:
     // (after a preset name, a cabinet name or an identification).
     bool handleReport (const uint8_t* report, bool lumoFamily);
 
+    // A Lumo-family name dump whose preset 0 came without a name waits this
+    // long for a dump that names it, then counts as complete all the same: a
+    // device whose first preset has no name is still opened.
+    static constexpr int unnamedFirstPresetWaitMs = 2000;
+    // Completes such a dump once its wait is over (nowMs: the millisecond
+    // counter); the thread calls it after every pass.
+    void completeNamesAfterWait (juce::uint32 nowMs);
+    // Ends such a wait: a new name dump was asked for (its own end decides), or a new link began.
+    void cancelNamesWait() { mUnnamedDumpEnd = -1; }
+
     std::atomic<int> mNumParameters { usb::lumoValuesPerPreset };
     std::atomic<bool> mLinkEnabled { false };
     std::atomic<bool> mLinkBroken { false };
@@ -78,8 +88,14 @@ private:
     void decodeOperationState (const uint8_t* r, bool lumo);
     void decodeIdentification (LinkEvents& e, const uint8_t* r, bool lumo);
     void tableStatus (LinkEvents& e, int table, bool lumo);
+    void namesComplete (LinkEvents& e);
     // Logs a report that breaks a limit; it is acknowledged when the device asked for that.
     void dropReport (const char* what, int value, bool acknowledged = true);
+
+    // When a Lumo-family dump ended with preset 0 unnamed (millisecond
+    // counter), -1 when none waits. Set and taken by this thread; a request for
+    // names from another clears it.
+    std::atomic<int64_t> mUnnamedDumpEnd { -1 };
 };
 
 // Accepted values of each position of a Lumo-family preset dump: a value above

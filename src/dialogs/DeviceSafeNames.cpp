@@ -4,11 +4,6 @@ namespace devicenames
 {
 namespace
 {
-bool isAllowed (juce::juce_wchar c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == ' ';
-}
-
 int digitCount (int value)
 {
     return juce::String (value).length();
@@ -17,14 +12,7 @@ int digitCount (int value)
 
 juce::String filterNameCharacters (const juce::String& name)
 {
-    juce::String result;
-    result.preallocateBytes ((size_t) name.length() + 1);
-    for (auto p = name.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        result += isAllowed (c) ? juce::String::charToString (c) : juce::String (" ");
-    }
-    return result;
+    return heldnames::keepHeld (name, allowedCharacters);
 }
 
 bool clashes (const juce::String& candidate, const juce::StringArray& namesInUse)

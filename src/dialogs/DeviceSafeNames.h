@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/HeldNames.h"
+
 #include <juce_core/juce_core.h>
 
 // Names of user impulses in the device: at most N characters from a small
@@ -7,7 +9,7 @@
 namespace devicenames
 {
 // The characters a device name may hold (the blank included).
-inline constexpr const char* allowedCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789- ";
+inline constexpr const char* allowedCharacters = heldnames::memoryCharacters;
 // Every caller's maximum length.
 inline constexpr int maximumLength = 58;
 

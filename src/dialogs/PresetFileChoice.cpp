@@ -6,9 +6,13 @@ namespace dialogs
 {
 juce::File presetFileToWrite (const juce::File& chosen, juce::Component* over)
 {
-    if (chosen == juce::File() || chosen.hasFileExtension (presetFileExtension))
+    // Compared exactly, as the lists and readers compare it: "Lead.BRP" is
+    // written as "Lead.brp".
+    if (chosen == juce::File() || chosen.getFileExtension() == presetFileExtension)
         return chosen;
-    const auto file = chosen.getSiblingFile (chosen.getFileName() + presetFileExtension);
+    const auto file = chosen.hasFileExtension (presetFileExtension)
+                          ? chosen.withFileExtension (presetFileExtension)
+                          : chosen.getSiblingFile (chosen.getFileName() + presetFileExtension);
     if (! file.exists())
         return file;
     Question question;

@@ -8,9 +8,10 @@ namespace dialogs
 constexpr const char* presetFileExtension = ".brp";
 
 // The preset file a save chooser's answer names. A name typed without ".brp"
-// gets it, so the program lists and reads the file back; the chooser asked
-// before replacing the name as typed, so a file the added extension meets is
-// asked about here (over `over`, through the dialog runner). None (an empty
-// file) when the musician keeps the existing file.
+// gets it, and one typed with it in other letters ("Lead.BRP") has it written
+// as ".brp", so the program lists and reads the file back; the chooser asked
+// before replacing the name as typed, so a file the extension meets is asked
+// about here (over `over`, through the dialog runner). None (an empty file)
+// when the musician keeps the existing file.
 juce::File presetFileToWrite (const juce::File& chosen, juce::Component* over);
 } // namespace dialogs

@@ -303,11 +303,13 @@ void SavePresetComp::saveToDevice()
     const auto name = mRenameEditor->getText().toUpperCase();
     // A name from elsewhere (a file name, say) may hold what the
     // device cannot store; it is refused rather than sent cut or garbled.
+    // No name at all is asked for.
     if (c == nullptr || ! isStorableName (name, mDeviceType))
     {
-        mOkButton->setTooltip (refusedNameText);
+        const auto* refusal = name.trim().isEmpty() ? emptyNameText : refusedNameText;
+        mOkButton->setTooltip (refusal);
         mRenameLabel->setColour (juce::Label::textColourId, juce::Colours::red);
-        mRenameLabel->setText (refusedNameText, juce::dontSendNotification);
+        mRenameLabel->setText (refusal, juce::dontSendNotification);
         return;
     }
     const int slot = id - 1;

@@ -71,6 +71,7 @@ public:
     static bool saveLumoSlotAs (int slot, const juce::String& name);
     static constexpr const char* nameCharacters = slotname::characters;
     static constexpr const char* refusedNameText = "This name cannot be stored in the device";
+    static constexpr const char* emptyNameText = "Type a name";
 
     std::unique_ptr<juce::TextEditor> mRenameEditor;
     std::unique_ptr<juce::Label> mRenameLabel, mSaveLabel;

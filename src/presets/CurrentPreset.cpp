@@ -1,11 +1,13 @@
 #include "presets/CurrentPreset.h"
 
 #include "base/DebugLog.h"
+#include "model/HeldNames.h"
 #include "model/USBProtocol.h"
 #include "presets/LumoPresetRecord.h"
 #include "presets/PresetDeviceAccess.h"
 #include "presets/PresetDeviceLink.h"
 #include "presets/PresetImport.h"
+#include "presets/SlotSave.h"
 
 namespace
 {
@@ -81,18 +83,20 @@ bool loadLumoPresetFromXml (const juce::String& name, const juce::String& xmlTex
 
 SlotSaveResult sendCurrentPresetToDevice (const CurrentPreset& preset, int slot)
 {
+    // A file's names go out in the characters the device holds; the file keeps them.
     uint8_t message[usb::reportSize] = {};
     message[0] = MsgCabinetName;
-    const auto& name = preset.mCabinetName;
+    const auto name = heldnames::keepHeld (preset.mCabinetName, heldnames::memoryCharacters);
     const int count = juce::jmin (preset.mCabinetNameLength, name.length(), kCabinetNameBytes);
     for (int i = 0; i < count; ++i)
         message[1 + i] = (uint8_t) name[i];
+    const auto presetName = slotname::heldForm (preset.mName);
 
     // The device takes the name, then the cabinet name, then the values; one
     // send pass would send its message before the name, so each waits its turn.
     const auto send = [&] (PresetDeviceLink& link)
     {
-        link.sendName (slot, preset.mName, usb::lumoPresetNameLength);
+        link.sendName (slot, presetName, usb::lumoPresetNameLength);
         if (! link.waitUntilNameSent (slotSaveMailboxWaitMs))
         {
             gDebugLog.logMessage ("Preset %s: name still waiting to be sent", preset.mName.toRawUTF8());

@@ -1,12 +1,14 @@
 #include "presets/RXPresetTransfer.h"
 
 #include "base/DebugLog.h"
+#include "model/HeldNames.h"
 #include "model/RXParameters.h"
 #include "model/USBProtocol.h"
 #include "presets/PresetDeviceAccess.h"
 #include "presets/PresetDeviceLink.h"
 #include "presets/PresetFormat.h"
 #include "presets/RXPresetFile.h"
+#include "presets/SlotSave.h"
 
 namespace
 {
@@ -15,8 +17,10 @@ constexpr int kCabinetNameBytes = usb::nameFieldSize;
 constexpr int kCabinetNameAt = 3;
 constexpr int kCabinetMessageLength = kCabinetNameAt + kCabinetNameBytes;
 
-void fillCabinetName (uint8_t* message, const juce::String& name)
+// A file's cabinet name goes out in the characters the device holds in them.
+void fillCabinetName (uint8_t* message, const juce::String& fileName)
 {
+    const auto name = heldnames::keepHeld (fileName, heldnames::memoryCharacters);
     for (int i = 0; i < kCabinetNameBytes; ++i)
         message[kCabinetNameAt + i] = i < name.length() ? (uint8_t) name[i] : 0;
 }
@@ -76,7 +80,8 @@ SlotLoadResult readRXPresetFile (const juce::File& file, int slot)
         uint8_t message[usb::reportSize] = {};
         message[0] = MsgCabinetName;
         message[1] = (uint8_t) slot;
-        link.sendName (slot, file.getFileNameWithoutExtension(), usb::rxPresetNameLength);
+        // The file keeps its name; the slot gets it in the characters the device holds.
+        link.sendName (slot, slotname::heldForm (file.getFileNameWithoutExtension()), usb::rxPresetNameLength);
         // Both names share one mailbox slot: channel A's must be on its way before B's
         // replaces it, and B's before the values, which a send pass takes after its messages.
         for (int c = 0; c < 2; ++c)

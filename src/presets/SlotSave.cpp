@@ -13,7 +13,12 @@ int maximumLength (int deviceType)
 
 bool isStorable (const juce::String& name, int deviceType)
 {
-    return name.length() <= maximumLength (deviceType) && name.containsOnly (characters);
+    return name.trim().isNotEmpty() && name.length() <= maximumLength (deviceType) && name.containsOnly (characters);
+}
+
+juce::String heldForm (const juce::String& name)
+{
+    return heldnames::keepHeld (name, characters);
 }
 } // namespace slotname
 

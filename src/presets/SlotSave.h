@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/HeldNames.h"
 #include "presets/PresetDeviceLink.h"
 
 #include <juce_core/juce_core.h>
@@ -16,14 +17,19 @@
 // the link is back. What reached the slot is told by the reports that went
 // out, never guessed from the deposits.
 
-// The names a device slot holds, one rule for every save into a slot:
+// The names a device slot holds, one rule for every write into a slot:
 // letters, digits and blanks, at most 13 characters on the dual-channel
-// family and 32 on the others. The device stores names in upper case.
+// family and 32 on the others, and not blank: an unnamed slot shows as
+// nothing in every list, and a Lumo-family device takes an unnamed first
+// preset for names still to come. The device stores names in upper case.
 namespace slotname
 {
-constexpr const char* characters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ 1234567890";
+constexpr const char* characters = heldnames::presetCharacters;
 int maximumLength (int deviceType);
 bool isStorable (const juce::String& name, int deviceType);
+// A name from elsewhere (a file's) as it goes out: every character the
+// device does not hold becomes a blank; the link cuts it to the slot's length.
+juce::String heldForm (const juce::String& name);
 } // namespace slotname
 
 // How long one deposit may wait for the mailbox; a pass takes milliseconds, a

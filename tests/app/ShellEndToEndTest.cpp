@@ -130,29 +130,45 @@ TEST_F (ShellEndToEnd, ClosingWhileLinked)
         EXPECT_TRUE (thread == nullptr || ! thread->isThreadRunning());
 }
 
-// A Lumo is shown once its tables, names and current preset are in.
+// A Lumo is shown once its tables, names and current preset are in; one
+// whose preset 01 has no name too.
 TEST_F (ShellEndToEnd, LumoReachesItsEditor)
 {
-    rx310test::ScopedSimulatedPlatform platform;
-    platform->add (std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::lumo ("E2E00003")));
-    startController();
-    RemoteWindow window;
-    auto& m = *window.mMainComponent;
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
+    for (const bool firstNamed : { true, false })
+    {
+        SCOPED_TRACE (firstNamed ? "preset 01 named" : "preset 01 unnamed");
+        rx310test::ScopedSimulatedPlatform platform;
+        auto device = std::make_shared<rx310test::SimulatedDevice> (
+            rx310test::SimulatedDevice::lumo (firstNamed ? "E2E00003" : "E2E00013"));
+        if (! firstNamed)
+            device->setPresetName (0, {});
+        platform->add (device);
+        startController();
         {
-            auto* page = m.getCurrentPage();
-            return page != nullptr && page->getName().startsWith ("Lumo");
-        },
-        20000));
-    EXPECT_TRUE (window.getName().startsWith ("Brevion Lumo - "));
-    // The page follows the preset's mode at the next tick once the device reported it.
-    EXPECT_TRUE (rx310test::pumpUntil (
-        [&] {
-            return m.getCurrentPage()->getName()
-                   == (controller().arcadePreset() ? "LumoArcadeComponent" : "LumoComponent");
-        },
-        3000));
+            RemoteWindow window;
+            auto& m = *window.mMainComponent;
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&]
+                {
+                    auto* page = m.getCurrentPage();
+                    return page != nullptr && page->getName().startsWith ("Lumo");
+                },
+                20000));
+            EXPECT_TRUE (window.getName().startsWith ("Brevion Lumo - "));
+            EXPECT_EQ (controller().getPresetName (0).isEmpty(), ! firstNamed);
+            EXPECT_EQ (controller().getPresetName (1), "PRESET 2");
+            // The page follows the preset's mode at the next tick once the device reported it.
+            EXPECT_TRUE (rx310test::pumpUntil (
+                [&] {
+                    return m.getCurrentPage()->getName()
+                           == (controller().arcadePreset() ? "LumoArcadeComponent" : "LumoComponent");
+                },
+                3000));
+        }
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        gApplicationQuitting = false; // the next row starts the program afresh
+    }
 }
 
 // The firmware gates with the real lookup: a device at or below its family's

@@ -353,6 +353,43 @@ TEST_F (InputDecoding, PresetNamesFollowTheFamilyAndFirmwareLayout)
     }
 }
 
+// A Lumo dump whose preset 0 has no name waits for a dump that names it, then
+// counts as complete all the same; a request for names meanwhile (or a new
+// link) leaves it to the next dump.
+TEST_F (InputDecoding, AnUnnamedFirstPresetCompletesTheNamesOnceItsWaitIsOver)
+{
+    useFamily (3, 3, 20);
+    const auto wait = (juce::uint32) USBThreadR::unnamedFirstPresetWaitMs;
+    auto last = report ({ InPresetName, 127, 0 });
+    last[3] = 'Z';
+    struct Row
+    {
+        const char* what;
+        bool askedAgain, completes;
+    };
+    for (const auto& row : { Row { "the wait ends", false, true }, Row { "names asked again", true, false } })
+    {
+        SCOPED_TRACE (row.what);
+        controller().setPresetName (0, {});
+        controller().setPresetNamesComplete (false);
+        decoder.mAllNamesReceived = false;
+        const auto before = juce::Time::getMillisecondCounter();
+        decode (last);
+        const auto after = juce::Time::getMillisecondCounter();
+        decoder.completeNamesAfterWait (before + wait - 1);
+        EXPECT_FALSE (decoder.mAllNamesReceived.load());
+        if (row.askedAgain)
+            decoder.cancelNamesWait();
+        decoder.completeNamesAfterWait (after + wait);
+        EXPECT_EQ (decoder.mAllNamesReceived.load(), row.completes);
+        EXPECT_EQ (controller().presetNamesComplete(), row.completes);
+        // Once only.
+        decoder.mAllNamesReceived = false;
+        decoder.completeNamesAfterWait (after + 2 * wait);
+        EXPECT_FALSE (decoder.mAllNamesReceived.load());
+    }
+}
+
 TEST_F (InputDecoding, NamesAreLatin1TextUpToTheFirstZero)
 {
     useFamily (1);

@@ -223,6 +223,29 @@ TEST_F (SavePanel, RefusesWithoutASlotOrWithANameTheDeviceCannotHold)
     EXPECT_FALSE (panel.isVisible());
 }
 
+// No name is no save, on either family: the panel asks for one in its own
+// words, where it says what else it refuses.
+TEST_F (SavePanel, AnEmptyNameIsAskedForAndNothingIsSent)
+{
+    for (const int type : { 3, 1 })
+        for (const char* typed : { "", "   " })
+        {
+            SCOPED_TRACE (juce::String (type) + " \"" + typed + "\"");
+            device (type);
+            MainTraitement::setParameterMirror (isLumoFamily (type) ? 38 : 93, 2);
+            SavePresetComp panel;
+            panel.setVisible (true);
+            ASSERT_EQ (panel.mPresetComboBox->getSelectedId(), 3);
+            panel.mRenameEditor->setText (typed, false);
+            click (*panel.mOkButton);
+            EXPECT_TRUE (panel.isVisible());
+            EXPECT_EQ (panel.mOkButton->getTooltip(), "Type a name");
+            EXPECT_EQ (panel.mRenameLabel->getText(), "Type a name");
+            EXPECT_EQ (controller().getPresetName (2), "Slot 2   ");
+        }
+    EXPECT_TRUE (link.calls.empty());
+}
+
 TEST_F (SavePanel, SavesToAFileOrLeavesEverythingWhenCancelled)
 {
     TempFolder temp;
@@ -584,24 +607,28 @@ TEST_F (SavePanel, ANameTypedWithoutTheExtensionAsksBeforeReplacing)
     ASSERT_TRUE (existing.replaceWithText ("kept"));
     struct Row
     {
+        const char* typed;
         int answer; // 0 Cancel, 1 Replace
         bool replaced;
     };
-    for (const auto& row : { Row { 0, false }, Row { 1, true } })
+    // The extension typed in capitals is written as the lists read it.
+    for (const auto& row : { Row { "Clean", 0, false }, Row { "Clean", 1, true }, Row { "Clean.BRP", 0, false },
+                             Row { "Clean.BRP", 1, true } })
     {
-        SCOPED_TRACE (row.answer);
+        SCOPED_TRACE (juce::String (row.typed) + " " + juce::String (row.answer));
+        ASSERT_TRUE (existing.replaceWithText ("kept"));
         windows.calls.clear();
         windows.script (row.answer);
         device (3);
         SavePresetComp panel;
         panel.setVisible (true);
-        panel.setFileAsker ([&] (const juce::File&, auto done) { done (temp.file ("Clean")); });
+        panel.setFileAsker ([&] (const juce::File&, auto done) { done (temp.file (row.typed)); });
         click (*panel.mSaveTargetButton);
         click (*panel.mOkButton);
         ASSERT_EQ (windows.calls.size(), 1);
         EXPECT_TRUE (windows.calls[0].startsWith ("question Save preset|A file named \"Clean.brp\" already exists."));
         EXPECT_EQ (existing.loadFileAsString() != "kept", row.replaced);
-        EXPECT_FALSE (temp.file ("Clean").exists());
+        EXPECT_FALSE (temp.file (row.typed).exists());
         EXPECT_FALSE (panel.isVisible());
     }
     dialogs::setRunner (nullptr);

@@ -143,9 +143,11 @@ TEST_F (LumoTransfer, SendingPutsNameCabinetAndValuesIntoTheSlot)
     }
 
     link.calls.clear();
+    // A character a cabinet name in the device does not hold goes out as a blank, never as its low byte.
     preset.mCabinetName = juce::String::charToString ((juce::juce_wchar) 0x141) + "x";
     sendCurrentPresetToDevice (preset, 1);
-    EXPECT_EQ (link.calls[2].bytes[1], 0x41); // low 8 bits
+    EXPECT_EQ (link.calls[2].bytes[1], ' ');
+    EXPECT_EQ (link.calls[2].bytes[2], 'x');
 }
 
 TEST_F (LumoTransfer, SavingTheEditedSoundTakesTheMirror)

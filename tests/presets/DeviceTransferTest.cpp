@@ -142,11 +142,59 @@ TEST_F (DeviceTransfer, RXPresetFileArrivesWithBothCabinetNames)
         EXPECT_EQ (bytes (reports[1], 2, 2), (std::vector<uint8_t> { (uint8_t) slot, 0 }));
         EXPECT_EQ (bytes (reports[1], 4, 58), padded ("Ardent 412", 58));
         EXPECT_EQ (bytes (reports[2], 2, 2), (std::vector<uint8_t> { (uint8_t) slot, 1 }));
-        EXPECT_EQ (bytes (reports[2], 4, 58), padded ("My IR \"1\"", 58));
+        // Quotes are not among the characters a cabinet name in the device holds.
+        EXPECT_EQ (bytes (reports[2], 4, 58), padded ("My IR  1 ", 58));
         EXPECT_EQ (reports[3][2], 0);
         EXPECT_EQ (reports[4][2], 1);
         EXPECT_EQ (reports[3][3 + 3], 12);  // channel A, gain
         EXPECT_EQ (reports[4][3 + 5], 127); // channel B, depth
+    }
+}
+
+// A file's name reaches the device only in the characters the save panel
+// takes, every other one a blank, into the sound being edited and into a slot;
+// the cabinet names it keeps go out in those a cabinet name holds ("-" too).
+// The file keeps its name.
+TEST_F (DeviceTransfer, AFilesNamesGoOutInTheCharactersTheDeviceHolds)
+{
+    const juce::String fileName (juce::CharPointer_UTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82 1"));
+    const juce::String cabinetName (juce::CharPointer_UTF8 ("Caf\xc3\xa9-412 (\xd0\x9a)"));
+    const juce::String heldName ("        1"); // "Кабинет 1"
+    struct Row
+    {
+        bool lumo;
+        int slot;
+    };
+    for (const auto& row : { Row { true, 128 }, Row { true, 6 }, Row { false, 100 }, Row { false, 7 } })
+    {
+        SCOPED_TRACE (juce::String (row.lumo ? "Lumo " : "RX ") + juce::String (row.slot));
+        SimulatedLink link (row.lumo ? SimulatedDevice::lumo() : SimulatedDevice::rx310());
+        link.start();
+        ASSERT_TRUE (link.waitLinked());
+        TempFolder temp;
+        const auto file = temp.file (fileName + ".brp");
+        if (row.lumo)
+        {
+            file.replaceWithText (factoryText ("LUMO_12_LEAD_METAL_RIFF.brp"));
+            ASSERT_TRUE (loadLumoPresetFile (file, preset));
+            preset.mCabinetName = cabinetName;
+            sendCurrentPresetToDevice (preset, row.slot);
+        }
+        else
+        {
+            file.replaceWithText (
+                dataFile ("zendra_golden.brp").loadFileAsString().replace ("Ardent 412", cabinetName));
+            readRXPresetFile (file, row.slot);
+        }
+        const auto reports = transferReports (link.device(), row.slot, row.lumo ? 1 : 2);
+        ASSERT_EQ (reports.size(), row.lumo ? 3u : 5u);
+        const int nameLength = row.lumo ? 32 : 13;
+        EXPECT_EQ (bytes (reports[0], 2, nameLength), padded (heldName, nameLength));
+        const int cabinetAt = row.lumo ? 2 : 4;
+        EXPECT_EQ (bytes (reports[1], cabinetAt, 58), padded ("Caf -412    ", 58));
+        if (row.slot < 100)
+            EXPECT_EQ (link.device().presetName (row.slot), heldName);
+        EXPECT_TRUE (file.existsAsFile());
     }
 }
 
@@ -195,7 +243,7 @@ TEST_F (DeviceTransfer, RXPresetSavedFromTheDeviceKeepsBothChannels)
     auto saved = temp.file ("Saved.brp");
     ASSERT_TRUE (saveRXPresetFile (saved, true));
     EXPECT_EQ (receiver->mCabinetNameA.get(), "Ardent 412");
-    EXPECT_EQ (receiver->mCabinetNameB.get(), "My IR \"1\"");
+    EXPECT_EQ (receiver->mCabinetNameB.get(), "My IR  1 ");
     EXPECT_EQ (receiver->mReceivedPresetValues[0][3].load(), 12);
     EXPECT_EQ (receiver->mReceivedPresetValues[1][5].load(), 127);
     const auto text = saved.loadFileAsString();

@@ -209,6 +209,13 @@ RX310_SCREEN (arcade)
             const auto offer = lumo::arcadeSaveOffer (4, 4, names, true, {});
             auto save = dialogs::makeMessageWindow (lumo::arcadeSaveRequest (offer));
             shot.save (withWindow (*page, *save), "arcade-save-dialog");
+            // OK with a slot chosen and no name: refused in the arcade's words.
+            const auto unnamed = lumo::arcadeDeviceSave ({ lumo::ArcadeSaveAnswer::device, 5, {} }, 3);
+            dialogs::MessageRequest refusal;
+            refusal.windowName = refusal.title = "Save preset";
+            refusal.message = unnamed->refusal;
+            refusal.buttons = { "OK" };
+            shot.save (withWindow (*page, *dialogs::makeMessageWindow (refusal)), "arcade-save-noname");
             const auto question = lumo::conversionQuestion (false);
             dialogs::MessageRequest asking;
             asking.title = question.title;

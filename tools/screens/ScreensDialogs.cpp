@@ -16,6 +16,8 @@
 #include "managers/presets/PresetManagerPage.h"
 #include "managers/presets/PresetPrompts.h"
 #include "online/InternetInfosThread.h"
+#include "ui/lookandfeel/BrevionComboBox.h"
+#include "ui/lookandfeel/BrevionDrawableButton.h"
 
 namespace
 {
@@ -161,7 +163,13 @@ RX310_SCREEN (dialogs)
         c.setDevicePresetSelected (true);
         SavePresetComp panel;
         panel.resized();
-        shot.save (panel, "dialog-save-preset-" + juce::String (type == 1 ? "rx" : "lumo"));
+        const juce::String family (type == 1 ? "rx" : "lumo");
+        shot.save (panel, "dialog-save-preset-" + family);
+        // OK with a slot chosen and no name: the panel asks for one.
+        panel.mPresetComboBox->setSelectedId (3, juce::dontSendNotification);
+        panel.mRenameEditor->setText ({}, false);
+        panel.buttonClicked (panel.mOkButton.get());
+        shot.save (panel, "dialog-save-preset-" + family + "-noname");
         c.setDeviceType (3);
     }
     {

@@ -35,7 +35,9 @@ std::optional<DeviceSave> arcadeDeviceSave (const ArcadeSaveAnswer& answer, int 
     if (answer.result != ArcadeSaveAnswer::device || ! arcadeSaveSlotValid (answer.selectedId))
         return std::nullopt;
     DeviceSave save { answer.selectedId - 1, answer.name.toUpperCase(), {} };
-    if (! SavePresetComp::isStorableName (save.name, deviceType))
+    if (save.name.trim().isEmpty())
+        save.refusal = "A preset stored in the device needs a name: type one under \"Rename:\".\nNothing was saved.";
+    else if (! SavePresetComp::isStorableName (save.name, deviceType))
         save.refusal = "The name \"" + answer.name + "\" cannot be stored in the device: a preset name holds at most "
                        + juce::String (SavePresetComp::maximumNameLength (deviceType))
                        + " letters, digits and blanks.\nNothing was saved.";

@@ -4,6 +4,7 @@
 #include "devicelink/USBThreadR.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryPrompts.h"
+#include "model/HeldNames.h"
 
 namespace memmgr
 {
@@ -87,16 +88,7 @@ juce::String texts::eraseQuestion (int n, bool cabinets)
 
 juce::String getDeviceSafeName (const juce::String& name)
 {
-    juce::String out;
-    const int n = juce::jmin (name.length(), deviceNameLength);
-    out.preallocateBytes ((size_t) n);
-    for (int i = 0; i < n; ++i)
-    {
-        const auto c = name[i];
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-        out += keep ? juce::String::charToString (c) : juce::String (" ");
-    }
-    return out;
+    return heldnames::keepHeld (name.substring (0, deviceNameLength), heldnames::memoryCharacters);
 }
 
 juce::String makeUniqueName (const juce::String& name, const juce::StringArray& namesInUse, int maximumLength)

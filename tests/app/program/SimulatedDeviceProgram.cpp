@@ -4,7 +4,8 @@
 // default), "emptyrx310" (an RX-310 with no cabinet in its memory, so the
 // program offers the default cabinets), "rx310fewmics" (an RX-310 playing on
 // channel A the seventh microphone of a cabinet that names four), "lumo" (a
-// Lumo of the current firmware, answering preset choices), "oldlumo" (a Lumo
+// Lumo of the current firmware, answering preset choices), "unnamedlumo" (the
+// same Lumo with no name on its preset 01), "oldlumo" (a Lumo
 // whose firmware asks for the preset migration), "oldlumoslow" (the same,
 // answering slowly once the presets are asked for, so their backup lasts a
 // while) or "rx310+lumo" (that RX-310 and a Lumo "5C000001" plugged in
@@ -35,7 +36,7 @@ public:
         const char* named = std::getenv ("RX310_SIMULATED_DEVICE");
         const juce::String kind (named != nullptr ? named : "rx310");
         const bool oldLumo = kind.startsWith ("oldlumo");
-        const bool lumo = oldLumo || kind == "lumo";
+        const bool lumo = oldLumo || kind == "lumo" || kind == "unnamedlumo";
         auto config = lumo ? SimulatedDevice::lumo ("5B000001") : SimulatedDevice::rx310 ("5A000001");
         if (oldLumo)
         {
@@ -47,8 +48,10 @@ public:
         if (kind == "emptyrx310")
             for (int slot = 0; slot < mDevice->cabinetSlots(); ++slot)
                 mDevice->setCabinetSlot (slot, {}, {});
-        if (kind == "lumo")
+        if (kind == "lumo" || kind == "unnamedlumo")
             mDevice->setLumoPresetAnswers (true);
+        if (kind == "unnamedlumo")
+            mDevice->setPresetName (0, {});
         if (kind == "rx310fewmics")
         {
             auto fields = SimulatedDevice::defaultCabinetFields (0);

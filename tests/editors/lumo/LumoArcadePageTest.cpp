@@ -499,6 +499,19 @@ TEST_F (ArcadePage, SaveDialogOffersTheSlotAndStoresOnlyIntoOne)
                                             "slot 12: the device did not take it in time.\nNone of it went out"))
         << programWindows.calls[0];
 
+    // No name: refused in the arcade's own words; nothing is written or sent.
+    for (const char* typed : { "", "   " })
+    {
+        arcadeWindows->answer = { lumo::ArcadeSaveAnswer::device, 12, typed };
+        page->buttonClicked (save);
+        ASSERT_FALSE (windows->messages.isEmpty());
+        EXPECT_EQ (windows->messages[windows->messages.size() - 1],
+                   "A preset stored in the device needs a name: type one under \"Rename:\".\nNothing was saved.");
+        EXPECT_EQ (c->getPresetName (11), "SLOT 11");
+        EXPECT_TRUE (mailbox().drain().empty());
+        EXPECT_EQ (programWindows.calls.size(), 1);
+    }
+
     // No slot: nothing is written or sent.
     arcadeWindows->answer = { lumo::ArcadeSaveAnswer::device, 0, "lost" };
     page->buttonClicked (save);
@@ -563,6 +576,9 @@ TEST_F (ArcadePage, SaveToComputerAddsTheExtensionAndAsksBeforeReplacing)
         { "the same name, kept", typed, 0, true, false },
         { "the same name, replaced", typed, 1, true, true },
         { "a name with the extension: the chooser asked", written, 0, false, true },
+        // Written with the extension the lists read, asked about as the chooser did not.
+        { "a name with the extension in capitals, kept", folder.getChildFile ("Crunch live.BRP"), 0, true, false },
+        { "a name with the extension in capitals, replaced", folder.getChildFile ("Crunch live.BRP"), 1, true, true },
     };
     for (const auto& r : rows)
     {
@@ -582,6 +598,7 @@ TEST_F (ArcadePage, SaveToComputerAddsTheExtensionAndAsksBeforeReplacing)
                            : "");
         dialogs.answers.clear();
         EXPECT_FALSE (typed.exists());
+        EXPECT_FALSE (folder.getChildFile ("Crunch live.BRP").exists());
         CurrentPreset preset;
         EXPECT_EQ (loadLumoPresetFile (written, preset), r.replaced);
         EXPECT_EQ (c->currentPresetFile(), r.replaced ? written : juce::File());

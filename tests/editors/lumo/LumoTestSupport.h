@@ -111,11 +111,16 @@ class ScriptedWindows : public LumoWindows
 {
 public:
     juce::StringArray log;
+    juce::StringArray messages; // the texts of the messages shown, in order
     int conversionAnswer = 1, loginAnswer = 0, waitAnswer = 0, upgradeAnswer = 0;
     bool tickDontShowAgain = false, online = true;
     std::function<void()> duringQuestion; // runs inside a window, as a nested loop would
 
-    void showMessage (juce::Component&, const lumo::PageMessage& t) override { log.add ("message " + t.title); }
+    void showMessage (juce::Component&, const lumo::PageMessage& t) override
+    {
+        log.add ("message " + t.title);
+        messages.add (t.message);
+    }
     int askConversion (juce::Component&, const lumo::PageMessage& t, bool& dontShowAgain) override
     {
         log.add ("question " + t.title);

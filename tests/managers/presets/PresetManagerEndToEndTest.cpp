@@ -473,5 +473,28 @@ TEST_P (PresetManagerEndToEnd, AFileCopyWhoseAnswerIsLostSaysItWentOutWhole)
     EXPECT_EQ (deviceState()[6], file);
 }
 
+// A file whose name holds characters the device does not hold reaches the
+// slot under that name in the characters it does, the others blanks; the
+// file keeps its name.
+TEST_P (PresetManagerEndToEnd, AFileCopiedIntoASlotGoesOutInTheCharactersTheDeviceHolds)
+{
+    const auto backup = presetFolder.getChildFile ("Backup");
+    ASSERT_TRUE (backup.createDirectory());
+    selectRows (40, 40);
+    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
+    ASSERT_TRUE (runQueue());
+    const auto file = backup.getChildFile (
+        juce::String (juce::CharPointer_UTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82 1.brp")));
+    ASSERT_TRUE (backup.getChildFile (deviceState()[40].name + ".brp").moveFileTo (file));
+
+    page->useSelection ({ file });
+    prompts->yesNo = { true };
+    dropOnList (6, false, false);
+    ASSERT_TRUE (runQueue());
+    EXPECT_EQ (prompts->count ("message"), 0);
+    EXPECT_EQ (link->device().presetName (6), "        1");
+    EXPECT_TRUE (file.existsAsFile());
+}
+
 INSTANTIATE_TEST_SUITE_P (Families, PresetManagerEndToEnd, ::testing::Values (true, false),
                           [] (const auto& p) { return p.param ? std::string ("Lumo") : std::string ("RX"); });
