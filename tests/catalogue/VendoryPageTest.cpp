@@ -16,6 +16,7 @@
 #include "support/PreviewPackages.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
+#include "support/TextLines.h"
 #include "ui/lookandfeel/BrevionSlider.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/widgets/MicPositioner.h"
@@ -557,6 +558,7 @@ TEST_F (VendoryPageTest, ALongDescriptionScrollsInItsBox)
             EXPECT_TRUE (box->isReadOnly());
             EXPECT_EQ (box->getText(), longDescription());
             EXPECT_GT (box->getTextHeight(), box->getHeight()) << "longer than its box: it scrolls";
+            EXPECT_TRUE (rx310test::showsWholeLinesApart (*box));
         }
 }
 
