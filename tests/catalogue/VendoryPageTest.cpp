@@ -19,6 +19,7 @@
 #include "support/TextLines.h"
 #include "ui/lookandfeel/BrevionSlider.h"
 #include "ui/lookandfeel/GuiScale.h"
+#include "ui/widgets/DescriptionLabel.h"
 #include "ui/widgets/MicPositioner.h"
 
 using namespace catalogue;
@@ -559,6 +560,47 @@ TEST_F (VendoryPageTest, ALongDescriptionScrollsInItsBox)
             EXPECT_EQ (box->getText(), longDescription());
             EXPECT_GT (box->getTextHeight(), box->getHeight()) << "longer than its box: it scrolls";
             EXPECT_TRUE (rx310test::showsWholeLinesApart (*box));
+        }
+}
+
+// A category's description longer than its few lines: the lines shown stand
+// apart, none cut by the box's edge, and the last one marks the rest.
+TEST_F (VendoryPageTest, ALongCategoryDescriptionShowsWholeLinesAndMarksTheRest)
+{
+    const juce::String description = "Closed backs from the small studio combos of the sixties to the four by "
+                                     "twelve stacks of the arenas, each recorded in the room it was built for, "
+                                     "with every microphone of the session.";
+    onlineThreads().internetInfos.applyCategoriesReply (
+        "<reply><category catID=\"1\" catName=\"Guitar\" catDescription=\"" + description
+        + "\">"
+          "<cabsNotBought a=\"4\" b=\"99\" c=\"2\"/><cabsBought d=\"3\"/></category></reply>");
+    for (const bool rx : { true, false })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
+            controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
+            auto page = makeVendoryPage (controller(), rx, scale);
+            ASSERT_TRUE (listsTheCatalogue (*page));
+            auto* label = dynamic_cast<juce::Label*> (page->sound().find ("Preview Description"));
+            ASSERT_NE (label, nullptr);
+            ASSERT_TRUE (label->isVisible());
+            EXPECT_EQ (label->getText().trimEnd(), description);
+
+            const auto own = label->getText();
+            const auto runs = rx310test::inkRuns (
+                *label, [label] (const juce::String& t) { label->setText (t, juce::dontSendNotification); },
+                rx310test::sameLines (12));
+            label->setText (own, juce::dontSendNotification);
+            ASSERT_GE (runs.size(), 2u);
+            for (const auto& run : runs)
+            {
+                EXPECT_NEAR (run.height(), runs.front().height(), 1) << "lines touch or one is cut";
+                EXPECT_LT (run.bottom, label->getHeight());
+            }
+            auto* lines = dynamic_cast<DescriptionLabel*> (label);
+            ASSERT_NE (lines, nullptr) << "a label that says where it cuts";
+            const auto shown = lines->shownLines();
+            EXPECT_TRUE (shown[shown.size() - 1].endsWith ("...")) << shown.joinIntoString ("|");
         }
 }
 
