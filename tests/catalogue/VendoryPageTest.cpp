@@ -604,6 +604,57 @@ TEST_F (VendoryPageTest, ALongCategoryDescriptionShowsWholeLinesAndMarksTheRest)
         }
 }
 
+// A cabinet row's DOWNLOAD words stand under their picture with a blank band
+// between the two, inside the row, in both families at every size.
+TEST_F (VendoryPageTest, DownloadWordsStandApartFromTheirPicture)
+{
+    for (const bool rx : { true, false })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
+            controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
+            auto page = makeVendoryPage (controller(), rx, scale);
+            ASSERT_TRUE (listsTheCatalogue (*page));
+            auto* list = dynamic_cast<juce::ListBox*> (page->sound().find ("Cab List Box"));
+            ASSERT_NE (list, nullptr);
+            // The first row, selected, as the list draws it: RX rows are painted,
+            // Lumo rows carry their element over the painted selection.
+            juce::Image image (juce::Image::RGB, list->getVisibleRowWidth(), list->getRowHeight(), true);
+            {
+                juce::Graphics g (image);
+                list->getModel()->paintListBoxItem (0, g, image.getWidth(), image.getHeight(), true);
+                if (auto* element = list->getComponentForRowNumber (0))
+                    element->paintEntireComponent (g, false);
+            }
+            // The columns of the picture; its rows and its words' are found by their pixels.
+            const auto picture =
+                rx ? rxRowGeometry (scale).downloadPicture
+                   : lumoRowGeometry (list->getModel()->getNumRows(), image.getHeight(), scale).downloadButton;
+            const auto fill = image.getPixelAt (1, 1);
+            std::vector<rx310test::InkRun> runs;
+            bool inRun = false;
+            for (int y = 0; y < image.getHeight(); ++y)
+            {
+                bool ink = false;
+                for (int x = picture.getX(); x < picture.getRight() && ! ink; ++x)
+                {
+                    const auto p = image.getPixelAt (x, y);
+                    ink = std::max ({ std::abs (p.getRed() - fill.getRed()), std::abs (p.getGreen() - fill.getGreen()),
+                                      std::abs (p.getBlue() - fill.getBlue()) })
+                          > 24;
+                }
+                if (ink && ! inRun)
+                    runs.push_back ({ y, y + 1 });
+                else if (ink)
+                    runs.back().bottom = y + 1;
+                inRun = ink;
+            }
+            ASSERT_EQ (runs.size(), 2u) << "the picture, then its words";
+            EXPECT_GE (runs[1].top - runs[0].bottom, 2) << "blank rows between the picture and its words";
+            EXPECT_LT (runs[1].bottom, image.getHeight()) << "the words end inside the row";
+        }
+}
+
 TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
 {
     auto& c = controller();
