@@ -16,10 +16,10 @@ float widthOf (const juce::Font& font, const juce::String& text)
 
 DescriptionLabel::DescriptionLabel (const juce::String& name, const juce::String& text) : juce::Label (name, text)
 {
-    auto border = getBorderSize();
-    border.setTop (0);
-    border.setBottom (0);
-    setBorderSize (border);
+    auto edges = getBorderSize();
+    edges.setTop (0);
+    edges.setBottom (0);
+    setBorderSize (edges);
 }
 
 juce::StringArray DescriptionLabel::wrap (const juce::String& text, const juce::Font& font, float width)
@@ -92,8 +92,8 @@ juce::Rectangle<float> DescriptionLabel::textArea() const
 juce::StringArray DescriptionLabel::shownLines() const
 {
     const auto area = textArea();
-    const auto font = getFont();
-    return keepLines (wrap (getText(), font, area.getWidth()), linesThatFit (font, area.getHeight()), font,
+    const auto face = getFont();
+    return keepLines (wrap (getText(), face, area.getWidth()), linesThatFit (face, area.getHeight()), face,
                       area.getWidth());
 }
 
@@ -101,19 +101,19 @@ void DescriptionLabel::paint (juce::Graphics& g)
 {
     const auto background = findColour (backgroundColourId);
     g.fillAll (background);
-    const auto font = getFont();
+    const auto face = getFont();
     const auto area = textArea();
     const auto colour = textcontrast::textColourFor (*this, background, findColour (textColourId));
     g.setColour (colour.withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
-    g.setFont (font);
-    const auto pitch = textcontrast::leastLinePitch (font.getHeight());
+    g.setFont (face);
+    const auto pitch = textcontrast::leastLinePitch (face.getHeight());
     const juce::Justification across (getJustificationType().getOnlyHorizontalFlags()
                                       | juce::Justification::verticallyCentred);
     const auto lines = shownLines();
     for (int k = 0; k < lines.size(); ++k)
         g.drawText (lines[k],
                     juce::Rectangle<float> (area.getX(), area.getY() + textcontrast::glyphOvershoot + (float) k * pitch,
-                                            area.getWidth(), font.getHeight()),
+                                            area.getWidth(), face.getHeight()),
                     across, false);
     g.setColour (findColour (outlineColourId));
     g.drawRect (getLocalBounds());
