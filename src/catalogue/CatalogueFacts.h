@@ -14,9 +14,11 @@ constexpr int kDownloadStripWidth = 103;
 constexpr int kDownloadStripHeight = 2945;
 constexpr int kDownloadFrameHeight = kDownloadStripHeight / kDownloadFrames;
 constexpr double kRowDownloadScale = 0.35;
-// Its words, under the picture (which is drawn too small to carry them).
+// Its words, under the picture (which is drawn too small to carry them), a
+// blank band between the two.
 constexpr int kRowDownloadCaptionHeight = 14;
 constexpr int kRowDownloadCaptionWidth = 92;
+constexpr int kRowDownloadCaptionGap = 4;
 // The details' download picture is drawn whole and carries its words itself.
 constexpr float kDetailsDownloadCaptionHeight = 13.0f;
 

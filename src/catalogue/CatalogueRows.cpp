@@ -37,7 +37,7 @@ juce::Colour rowSizeColour (bool selected)
 juce::Rectangle<int> downloadCaptionArea (juce::Rectangle<int> picture, double scale)
 {
     const int width = scaled (kRowDownloadCaptionWidth, scale);
-    return { picture.getCentreX() - width / 2, picture.getBottom() + scaled (1, scale), width,
+    return { picture.getCentreX() - width / 2, picture.getBottom() + scaled (kRowDownloadCaptionGap, scale), width,
              juce::roundToInt (downloadCaptionFontHeight (scale)) + scaled (2, scale) };
 }
 

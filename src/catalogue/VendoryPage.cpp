@@ -241,7 +241,7 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     // Faces here; the layout gives the heights.
     using Face = BrevionAssets::Face;
     for (auto [label, face] :
-         { std::pair { &mTitle, Face::sansBold }, std::pair { &mDescription, Face::sansBold },
+         { std::pair { &mTitle, Face::sansBold }, std::pair { (juce::Label*) &mDescription, Face::sansBold },
            std::pair { &mWaitLabel, Face::sansBold }, std::pair { &mStudioName, Face::sans },
            std::pair { &mSearchLabel, Face::sans }, std::pair { &mFilterTypeLabel, Face::sans },
            std::pair { &mFilterLocationLabel, Face::sans }, std::pair { &mPreviewLabel, Face::sans } })
@@ -264,7 +264,7 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     mCategoryList.setModel (mCategoryModel.get());
     mCabList.setModel (mCabModel.get());
 
-    for (auto* label : { &mTitle, &mDescription, &mWaitLabel })
+    for (auto* label : { &mTitle, (juce::Label*) &mDescription, &mWaitLabel })
     {
         label->setColour (juce::Label::textColourId, juce::Colours::white);
         label->setInterceptsMouseClicks (false, false);

@@ -10,6 +10,7 @@
 #include "online/InternetInfosThread.h"
 #include "ui/lookandfeel/ResizableEditor.h"
 #include "ui/widgets/BrevionTextLabel.h"
+#include "ui/widgets/DescriptionLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -161,7 +162,9 @@ private:
     std::unique_ptr<CategoryModel> mCategoryModel;
     std::unique_ptr<CabModel> mCabModel;
     juce::ListBox mCategoryList { "Category List Box" }, mCabList { "Cab List Box" };
-    juce::Label mTitle { "Preview Title" }, mDescription { "Preview Description" }, mWaitLabel { "Wait label" };
+    juce::Label mTitle { "Preview Title" }, mWaitLabel { "Wait label" };
+    // The category's description: a box of a few lines that marks a longer text.
+    DescriptionLabel mDescription { "Preview Description" };
     // Read-only and scrolling: a description may be longer than its box.
     BrevionTextLabel mCabDescription { "Cab Description" };
     juce::TextButton mBackButton { "Back To List" };

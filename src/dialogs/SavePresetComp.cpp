@@ -260,6 +260,10 @@ void SavePresetComp::resized()
     setLabelBoundsScaled (mSaveLabel.get(), 20, 27, 144, 24, 18);
     setBoundsScaled (mPresetComboBox.get(), 22, 86, 136, 20);
     setLabelBoundsScaled (mRenameLabel.get(), 22, 120, 136, 20, 18);
+    // The name the musician types takes the field's whole height, centred,
+    // rather than a smaller font under the toolkit's top indent.
+    mRenameEditor->setIndents (mRenameEditor->getLeftIndent(), 0);
+    mRenameEditor->setJustification (juce::Justification::centredLeft);
     setTextEditorBoundsScaled (mRenameEditor.get(), 18, 142, 144, 20, 18, nullptr);
 }
 

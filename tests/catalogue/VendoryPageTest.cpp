@@ -16,8 +16,10 @@
 #include "support/PreviewPackages.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
+#include "support/TextLines.h"
 #include "ui/lookandfeel/BrevionSlider.h"
 #include "ui/lookandfeel/GuiScale.h"
+#include "ui/widgets/DescriptionLabel.h"
 #include "ui/widgets/MicPositioner.h"
 
 using namespace catalogue;
@@ -557,6 +559,99 @@ TEST_F (VendoryPageTest, ALongDescriptionScrollsInItsBox)
             EXPECT_TRUE (box->isReadOnly());
             EXPECT_EQ (box->getText(), longDescription());
             EXPECT_GT (box->getTextHeight(), box->getHeight()) << "longer than its box: it scrolls";
+            EXPECT_TRUE (rx310test::showsWholeLinesApart (*box));
+        }
+}
+
+// A category's description longer than its few lines: the lines shown stand
+// apart, none cut by the box's edge, and the last one marks the rest.
+TEST_F (VendoryPageTest, ALongCategoryDescriptionShowsWholeLinesAndMarksTheRest)
+{
+    const juce::String description = "Closed backs from the small studio combos of the sixties to the four by "
+                                     "twelve stacks of the arenas, each recorded in the room it was built for, "
+                                     "with every microphone of the session.";
+    onlineThreads().internetInfos.applyCategoriesReply (
+        "<reply><category catID=\"1\" catName=\"Guitar\" catDescription=\"" + description
+        + "\">"
+          "<cabsNotBought a=\"4\" b=\"99\" c=\"2\"/><cabsBought d=\"3\"/></category></reply>");
+    for (const bool rx : { true, false })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
+            controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
+            auto page = makeVendoryPage (controller(), rx, scale);
+            ASSERT_TRUE (listsTheCatalogue (*page));
+            auto* label = dynamic_cast<juce::Label*> (page->sound().find ("Preview Description"));
+            ASSERT_NE (label, nullptr);
+            ASSERT_TRUE (label->isVisible());
+            EXPECT_EQ (label->getText().trimEnd(), description);
+
+            const auto own = label->getText();
+            const auto runs = rx310test::inkRuns (
+                *label, [label] (const juce::String& t) { label->setText (t, juce::dontSendNotification); },
+                rx310test::sameLines (12));
+            label->setText (own, juce::dontSendNotification);
+            ASSERT_GE (runs.size(), 2u);
+            for (const auto& run : runs)
+            {
+                EXPECT_NEAR (run.height(), runs.front().height(), 1) << "lines touch or one is cut";
+                EXPECT_LT (run.bottom, label->getHeight());
+            }
+            auto* lines = dynamic_cast<DescriptionLabel*> (label);
+            ASSERT_NE (lines, nullptr) << "a label that says where it cuts";
+            const auto shown = lines->shownLines();
+            EXPECT_TRUE (shown[shown.size() - 1].endsWith ("...")) << shown.joinIntoString ("|");
+        }
+}
+
+// A cabinet row's DOWNLOAD words stand under their picture with a blank band
+// between the two, inside the row, in both families at every size.
+TEST_F (VendoryPageTest, DownloadWordsStandApartFromTheirPicture)
+{
+    for (const bool rx : { true, false })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
+            controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
+            auto page = makeVendoryPage (controller(), rx, scale);
+            ASSERT_TRUE (listsTheCatalogue (*page));
+            auto* list = dynamic_cast<juce::ListBox*> (page->sound().find ("Cab List Box"));
+            ASSERT_NE (list, nullptr);
+            // The first row, selected, as the list draws it: RX rows are painted,
+            // Lumo rows carry their element over the painted selection.
+            juce::Image image (juce::Image::RGB, list->getVisibleRowWidth(), list->getRowHeight(), true);
+            {
+                juce::Graphics g (image);
+                list->getModel()->paintListBoxItem (0, g, image.getWidth(), image.getHeight(), true);
+                if (auto* element = list->getComponentForRowNumber (0))
+                    element->paintEntireComponent (g, false);
+            }
+            // The columns of the picture; its rows and its words' are found by their pixels.
+            const auto picture =
+                rx ? rxRowGeometry (scale).downloadPicture
+                   : lumoRowGeometry (list->getModel()->getNumRows(), image.getHeight(), scale).downloadButton;
+            const auto fill = image.getPixelAt (1, 1);
+            std::vector<rx310test::InkRun> runs;
+            bool inRun = false;
+            for (int y = 0; y < image.getHeight(); ++y)
+            {
+                bool ink = false;
+                for (int x = picture.getX(); x < picture.getRight() && ! ink; ++x)
+                {
+                    const auto p = image.getPixelAt (x, y);
+                    ink = std::max ({ std::abs (p.getRed() - fill.getRed()), std::abs (p.getGreen() - fill.getGreen()),
+                                      std::abs (p.getBlue() - fill.getBlue()) })
+                          > 24;
+                }
+                if (ink && ! inRun)
+                    runs.push_back ({ y, y + 1 });
+                else if (ink)
+                    runs.back().bottom = y + 1;
+                inRun = ink;
+            }
+            ASSERT_EQ (runs.size(), 2u) << "the picture, then its words";
+            EXPECT_GE (runs[1].top - runs[0].bottom, 2) << "blank rows between the picture and its words";
+            EXPECT_LT (runs[1].bottom, image.getHeight()) << "the words end inside the row";
         }
 }
 

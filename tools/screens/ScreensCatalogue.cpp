@@ -1,6 +1,6 @@
-// The online catalogue pages of both families, in list mode and in details
-// mode (a long description) with a loaded two-microphone preview and three
-// hovered stars. Drawn from a catalogue
+// The online catalogue pages of both families, in list mode (a short and a
+// long category description) and in details mode (a long description) with a
+// loaded two-microphone preview and three hovered stars. Drawn from a catalogue
 // reply given directly and small cabinet packages written here; the device
 // values are set in the mirror (no device).
 
@@ -105,7 +105,11 @@ RX310_SCREEN (catalogue)
     onlineThreads().internetInfos.applyCategoriesReply (
         "<reply><category catID=\"1\" catName=\"Guitar\" catDescription=\"Closed backs\">"
         "<cabsNotBought a=\"4\" b=\"99\" c=\"2\"/><cabsBought d=\"3\"/></category>"
-        "<category catID=\"2\" catName=\"Bass\"><cabsNotBought a=\"3\"/></category></reply>");
+        // Bass's description is longer than the list's few lines of it.
+        "<category catID=\"2\" catName=\"Bass\" catDescription=\"Bass cabinets from the small practice combos "
+        "of the sixties to the eight by ten fridges of the arenas, each recorded in the room it was built for, "
+        "with every microphone of the session and a direct line beside them.\"><cabsNotBought a=\"3\"/>"
+        "</category></reply>");
     onlineThreads().internetInfos.applyProductsReply (
         "<reply><products><cab id=\"4\" name=\"Big Box\" cabSize=\"4x12\"/>"
         "<cab id=\"2\" name=\"alpha\" cabSize=\"1x12\"/>"
@@ -134,6 +138,22 @@ RX310_SCREEN (catalogue)
         }
         const auto base = juce::String ("catalogue-") + (rx ? "rx" : "lumo");
         shot.save (*page, base + "-list");
+        if (auto* categories = dynamic_cast<juce::ListBox*> (page->sound().find ("Category List Box")))
+        {
+            // The long description's category, then back to the first.
+            for (const int row : { 1, 0 })
+            {
+                categories->selectRow (row);
+                for (int i = 0; i < 500 && (onlineThreads().filter.mState == 1 || page->getProducts().isEmpty()); ++i)
+                {
+                    page->timerTick();
+                    pumpFor (10);
+                }
+                page->timerTick();
+                if (row == 1)
+                    shot.save (*page, base + "-list-long");
+            }
+        }
         page->showCabinet (1, false);
         page->timerTick();
         for (int k = 0; k < 3; ++k)

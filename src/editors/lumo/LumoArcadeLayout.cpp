@@ -47,14 +47,16 @@ constexpr Place kPlaces[] = {
     { "Contour Slider", Kind::bounds, 881, 504, 354, 111 },
     { "Distance Slider", Kind::bounds, 881, 618, 354, 111 },
     { "Output level Image", Kind::picture, 881, 732 },
-    // The level panel (881 to 1217 inside the rail, its header to 758): two
-    // knobs one above the other, the mute switch left of them and the meter
-    // right of them, each inside the panel's lines and clear of the others.
-    { "output volume", Kind::bounds, 973, 761, 74, 74 },
+    // The level panel (881 to 1217 inside the rail, its header to 758, its
+    // picture to 926): two knobs one above the other, the mute switch left of
+    // them and the meter right of them, each inside the panel's lines and
+    // clear of the others. The knobs keep their picture's 84 x 84, so their
+    // rings are drawn whole; the two fill the 168 pixels under the header.
+    { "output volume", Kind::bounds, 968, 758, 84, 84 },
     { "Output vu meter Image", Kind::bounds, 1052, 782, 160, 116 },
     { "Output Vu Meter", Kind::bounds, 1052, 782, 160, 117 },
     { "Mute", Kind::picture, 894, 803 },
-    { "setup output volume", Kind::bounds, 973, 845, 74, 74 },
+    { "setup output volume", Kind::bounds, 968, 842, 84, 84 },
     { "Fly case Image Component", Kind::picture, 825, 274 },
     { "Fly case empty Image Component", Kind::picture, 877, 327 },
     { "Fly case masque Image Component", Kind::picture, 877, 327 },

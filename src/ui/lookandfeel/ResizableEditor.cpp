@@ -5,6 +5,7 @@
 #include "ui/lookandfeel/BrevionVUMeter.h"
 #include "ui/lookandfeel/TextContrast.h"
 
+#include <cmath>
 #include <optional>
 
 int ResizableEditor::scaleValue (int value, float scale) noexcept
@@ -157,6 +158,20 @@ void ResizableEditor::setSliderBoundsScaled (juce::Slider* target, int x, int y,
     }
 }
 
+float ResizableEditor::wholeLineSpacing (const juce::TextEditor& box, float fontHeight)
+{
+    if (fontHeight <= 0.0f)
+        return 1.0f;
+    // Line k fills [k p, k p + font) of the room under the top indent, its
+    // glyphs reaching a little past that: with p = (room + overshoot) / n the
+    // box shows n whole lines and the next one's glyphs start at its edge.
+    const auto room = (float) (box.getHeight() - box.getBorder().getTopAndBottom() - box.getTopIndent())
+                      + textcontrast::glyphOvershoot;
+    const auto least = textcontrast::leastLinePitch (fontHeight);
+    const int lines = (int) std::floor (room / least);
+    return (lines < 1 ? least : room / (float) lines) / fontHeight;
+}
+
 void ResizableEditor::setTextEditorBoundsScaled (juce::TextEditor* target, int x, int y, int w, int h, int fontHeight,
                                                  const juce::Image* scrollBarImage)
 {
@@ -168,6 +183,8 @@ void ResizableEditor::setTextEditorBoundsScaled (juce::TextEditor* target, int x
     if (! target->isMultiLine())
         font.setHeight (juce::jmin (font.getHeight(),
                                     textcontrast::fittedFontHeight (target->getHeight() - target->getTopIndent())));
+    else
+        target->setLineSpacing (wholeLineSpacing (*target, font.getHeight()));
     target->applyFontToAllText (font);
     if (scrollBarImage != nullptr)
         target->setScrollBarThickness (scaled (scrollBarImage->getWidth()));

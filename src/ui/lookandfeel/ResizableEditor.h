@@ -36,8 +36,11 @@ public:
     void setHyperlinkBoundsScaled (juce::HyperlinkButton* target, int x, int y, int w, int h);
     void setSliderBoundsScaled (juce::Slider* target, int x, int y, int w, int h, int textBoxWidth, int textBoxHeight,
                                 int textBoxY, int fontHeight);
+    // A multi-line box shows whole lines, at least the least line pitch
+    // apart (wholeLineSpacing): its bottom edge cuts none.
     void setTextEditorBoundsScaled (juce::TextEditor* target, int x, int y, int w, int h, int fontHeight,
                                     const juce::Image* scrollBarImage);
+    static float wholeLineSpacing (const juce::TextEditor& box, float fontHeight);
     void setVUMeterBoundsScaled (BrevionVUMeter* target, int x, int y, int w, int h);
 
     // The multi-state image button and the microphone positioner live with

@@ -122,4 +122,9 @@ float fittedFontHeight (int boxHeight)
     // A font's height is its ascent plus descent; keep a pixel free above and below.
     return juce::jmax (1.0f, (float) boxHeight * 0.8f - 1.0f);
 }
+
+float leastLinePitch (float fontHeight)
+{
+    return juce::jmax (fontHeight * 1.2f, fontHeight + 2.0f * glyphOvershoot + 1.0f);
+}
 } // namespace textcontrast

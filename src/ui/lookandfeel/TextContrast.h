@@ -35,4 +35,13 @@ inline const juce::Colour pictureSurface { 0xff23262c };
 
 // Height of a font that fits whole, ascent to descent, in a one-line box.
 float fittedFontHeight (int boxHeight);
+
+// Pixels by which the program's glyphs reach past their font's ascent above
+// and its descent below.
+constexpr float glyphOvershoot = 1.0f;
+
+// The least distance from one line of a text of several lines to the next: a
+// fifth of the font's height more than the font, and never less than leaves a
+// blank pixel row between one line's glyphs and the next line's.
+float leastLinePitch (float fontHeight);
 } // namespace textcontrast

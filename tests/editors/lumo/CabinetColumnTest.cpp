@@ -9,6 +9,7 @@
 #include "support/ImpulseFixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
+#include "support/TextLines.h"
 
 using namespace lumotest;
 using namespace lumo::cabinet;
@@ -948,6 +949,13 @@ TEST_F (CabinetColumnPage, TheDetailsShowTheirPictureAndALongDescriptionScrolls)
     ASSERT_NE (view, nullptr);
     EXPECT_TRUE (view->getVerticalScrollBar().isVisible());
     EXPECT_EQ (view->getViewPositionY(), 0);
+    // At every size its lines stand apart and the box's edge cuts none.
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        c->setGuiSize (scale);
+        page->resized();
+        EXPECT_TRUE (rx310test::showsWholeLinesApart (*description)) << scale;
+    }
     const int selected = column.getSelectedIndex();
     juce::MouseWheelDetails wheel {};
     wheel.deltaY = -0.5f;

@@ -13,7 +13,9 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/lookandfeel/GuiScale.h"
 #include "ui/Navigator.h"
+#include "ui/widgets/BackgroundSlider.h"
 
 #include <cstring>
 
@@ -681,6 +683,37 @@ TEST_F (ArcadePage, MetersTubesNeedleAndMuteScreen)
     EXPECT_TRUE (dynamic_cast<juce::Button*> (page->getParameterControl (36))->getToggleState());
     for (int v = 0; v < 4; ++v)
         MainTraitement::setSetupValue (v, 0);
+}
+
+// The LEVEL panel's two knobs draw their whole rings inside their own bounds
+// at every size, and stand inside the panel, under its header (which ends at
+// y 758 of the page's design), clear of the mute switch and the meter.
+TEST_F (ArcadePage, LevelKnobsShowWholeRingsInsideTheirPanel)
+{
+    constexpr int headerBottomAtOne = 758;
+    const float before = currentGuiScale();
+    auto page = makeArcade();
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        setGuiScale (scale);
+        page->resized();
+        const auto panel = page->getChild ("Output level Image")->getBounds();
+        const int headerBottom = juce::roundToInt ((float) headerBottomAtOne * scale);
+        for (const char* name : { "output volume", "setup output volume" })
+        {
+            auto* knob = dynamic_cast<BackgroundSlider*> (page->getChild (name));
+            ASSERT_NE (knob, nullptr) << name;
+            const auto ring = knob->getKnobArea (scale);
+            EXPECT_TRUE (knob->getLocalBounds().contains (ring)) << name << " draws " << ring.toString();
+            const auto bounds = knob->getBounds();
+            EXPECT_TRUE (panel.contains (bounds)) << name;
+            EXPECT_GE (bounds.getY(), headerBottom) << name;
+            for (const char* other : { "Mute", "Output vu meter Image" })
+                EXPECT_FALSE (bounds.intersects (page->getChild (other)->getBounds())) << name << " " << other;
+        }
+    }
+    setGuiScale (before);
 }
 
 TEST_F (ArcadePage, AUserImpulseChosenBecomesCurrentAndLoadsNothing)

@@ -281,6 +281,12 @@ void collectCaptions (juce::Component& c, std::vector<Text>& out)
             { button, button->getButtonText(), [button] (const juce::String& t) { button->setButtonText (t); } });
     else if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->isEnabled())
         out.push_back (labelText (*label));
+    else if (auto* field = dynamic_cast<juce::TextEditor*> (&c); field != nullptr && field->isEnabled())
+    {
+        // What a musician types reads as well as any caption.
+        out.push_back ({ field, field->getText(), [field] (const juce::String& t) { field->setText (t, false); } });
+        return;
+    }
     for (auto* child : c.getChildren())
         collectCaptions (*child, out);
 }
@@ -608,6 +614,12 @@ TEST_F (ReadableText, EveryWindowAtThreeQuarters)
         c.setDevicePresetSelected (true);
         SavePresetComp panel;
         panel.resized();
+        // A name typed into the rename field, descenders and all.
+        int fields = 0;
+        for (auto* child : panel.getChildren())
+            if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && field->isVisible())
+                field->setText ("Gypsy Lead", false), ++fields;
+        EXPECT_EQ (fields, 1) << type;
         check ("save panel " + juce::String (type), panel);
     }
     {

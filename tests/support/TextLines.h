@@ -1,0 +1,36 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+namespace rx310test
+{
+// A run of pixel rows [top, bottom) in which a text shows.
+struct InkRun
+{
+    int top = 0, bottom = 0;
+    int height() const { return bottom - top; }
+};
+
+// The runs of rows in which a component's text shows, over its width less
+// `rightMargin` (a scroll bar): the component drawn with `sample` set and with
+// no text, `set` giving each; the caller gives its own text back. Lines that
+// stand apart give one run each; a line cut by the edge gives a shorter one.
+std::vector<InkRun> inkRuns (juce::Component& component, const std::function<void (const juce::String&)>& set,
+                             const juce::String& sample, int rightMargin = 0);
+
+// The same for a text box, whose own text is given back; its scroll bar is
+// left out.
+std::vector<InkRun> inkRunsOfBox (juce::TextEditor& box, const juce::String& sample);
+
+// Lines of the same letters, capitals and descenders in each: their runs are
+// all alike unless lines touch (runs merge) or the edge cuts one.
+juce::String sameLines (int count);
+
+// Whether a text box filled with many such lines shows more than one, each
+// whole and apart from the next: its runs differ by a pixel at most.
+testing::AssertionResult showsWholeLinesApart (juce::TextEditor& box);
+} // namespace rx310test
