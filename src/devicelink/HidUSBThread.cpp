@@ -509,8 +509,11 @@ bool HidUSBThread::sendTransferHeader()
     for (int offset = first; offset < mHeaderBytes;)
     {
         const int n = juce::jmin (usb::furtherHeaderReportBytes, mHeaderBytes - offset);
+        // Every header report names its transfer's kind; the report was
+        // emptied after the one before it.
         r[0] = ReportTransferHeader;
         r[1] = (uint8_t) mHeaderFrame;
+        r[2] = (uint8_t) kind;
         std::copy (block.begin() + offset, block.begin() + offset + n, r.begin() + 3);
         offset += n;
         if (offset >= mHeaderBytes)

@@ -187,8 +187,9 @@ void HidUSBThreadR::askIdentificationAgain()
     if (now - mLastIdentifyAsk < (juce::uint32) identifySpacingMs)
         return;
     auto* sender = linkthreads::currentSendThread();
-    // A transfer to a device in its update mode is not interrupted.
-    if (sender == nullptr || sender->transfer().isBusy())
+    // A transfer to a device in its update mode is not interrupted, nor is a
+    // firmware update between its two parts (the device awaits the second).
+    if (sender == nullptr || sender->transfer().isBusy() || sender->transfer().isFirmwareUpdateUnderway())
         return;
     mLastIdentifyAsk = now;
     ++mIdentifyAsks;

@@ -1,6 +1,7 @@
 #include "devicelink/TransferState.h"
 
 #include "base/DeviceWaits.h"
+#include "model/USBProtocol.h"
 
 #include <atomic>
 #include <chrono>
@@ -46,6 +47,7 @@ int TransferState::begin (int kind, std::shared_ptr<const std::vector<uint8_t>>&
     mDrainedMs = 0;
     mGeneration = ++lastGeneration;
     mEnd = Outcome::End::running;
+    mEndedMs = 0;
     mAllSent = false;
     mLastFrameAnswered = false;
     return mGeneration;
@@ -53,8 +55,10 @@ int TransferState::begin (int kind, std::shared_ptr<const std::vector<uint8_t>>&
 
 void TransferState::endLocked (Outcome::End end)
 {
-    if (mEnd == Outcome::End::running)
-        mEnd = end;
+    if (mEnd != Outcome::End::running)
+        return;
+    mEnd = end;
+    mEndedMs = now();
 }
 
 void TransferState::resume()
@@ -252,6 +256,16 @@ bool TransferState::hasFailed() const
 float TransferState::progress() const
 {
     return locked (mProgress);
+}
+
+bool TransferState::isFirmwareUpdateUnderway() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    if (! usb::isFirmwarePart (mKind))
+        return false;
+    if (mEnd == Outcome::End::running)
+        return true;
+    return mKind == usb::BlockFirmwarePart1 && mEnd == Outcome::End::delivered && now() - mEndedMs < updatePauseBoundMs;
 }
 
 bool TransferState::isStartPending() const

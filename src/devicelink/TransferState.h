@@ -109,6 +109,13 @@ public:
     bool waitUntilIdle (int timeoutMs) const;
     bool hasFailed() const;
     float progress() const;
+    // A two-part firmware is on its way: from the first part's start until the
+    // second part has ended, the first part ended without reaching the device,
+    // or the second part has not started within updatePauseBoundMs of the
+    // first part's end. The device may sit between the parts with no transfer busy.
+    bool isFirmwareUpdateUnderway() const;
+    // Far longer than the pause a firmware page makes between the parts.
+    static constexpr int updatePauseBoundMs = 10000;
     bool isStartPending() const;
     bool isAwaitingReady() const;
     bool isReady() const;
@@ -151,6 +158,8 @@ private:
     bool mAllSent = false;
     bool mLastFrameAnswered = false;
     int mKind = 0, mSize = 0, mHeaderA = 0, mHeaderB = 0;
+    // When the running transfer ended (0: it runs, or none ended yet).
+    juce::int64 mEndedMs = 0;
     bool mStart = false;
     bool mAwaitingReady = false;
     bool mReady = false;

@@ -110,8 +110,7 @@ TEST_F (BlockTransfer, HeaderAndFrameLayoutOfEachKind)
 
         const auto reports = transferReports (*mDevice);
         const auto headers = c.headerCarried.size();
-        ASSERT_GE (reports.size(), headers + (size_t) c.frames);
-        EXPECT_EQ (reports[0][2], c.kind);
+        ASSERT_GE (reports.size(), headers);
         EXPECT_EQ ((int) reports[0][3] << 24 | reports[0][4] << 16 | reports[0][5] << 8 | reports[0][6], c.size);
         EXPECT_EQ (reports[0][7], 1);
         EXPECT_EQ (reports[0][8], 7);
@@ -120,6 +119,7 @@ TEST_F (BlockTransfer, HeaderAndFrameLayoutOfEachKind)
         {
             EXPECT_EQ (reports[h][0], ReportTransferHeader);
             EXPECT_EQ (reports[h][1], h);
+            EXPECT_EQ (reports[h][2], c.kind) << "header report " << h; // every one names the kind
             const int at = h == 0 ? 9 : 3;
             EXPECT_TRUE (std::equal (block.begin() + (long) carried,
                                      block.begin() + (long) carried + c.headerCarried[h], reports[h].begin() + at));
@@ -129,6 +129,7 @@ TEST_F (BlockTransfer, HeaderAndFrameLayoutOfEachKind)
                 << "header report " << h;
             carried += (size_t) c.headerCarried[h];
         }
+        ASSERT_GE (reports.size(), headers + (size_t) c.frames);
         const auto& last = reports[headers + (size_t) c.frames - 1];
         EXPECT_EQ (last[0], ReportTransferData);
         EXPECT_TRUE (
@@ -141,8 +142,89 @@ TEST_F (BlockTransfer, HeaderAndFrameLayoutOfEachKind)
 
         const auto records = mDevice->transfers();
         ASSERT_EQ (records.size(), 1u);
+        EXPECT_TRUE (records[0].complete) << records[0].error; // the device took the header (not the pattern image)
         EXPECT_EQ (records[0].image, block);
         EXPECT_EQ (records[0].frames, c.frames);
+    }
+}
+
+// The simulated device takes a header only as the layout has it, as a unit
+// may: a report out of it refuses the transfer, which then stores nothing
+// and answers nothing, and the next transfer is taken as usual.
+TEST (SimulatedDeviceHeaders, AHeaderReportOutOfItsLayoutRefusesTheTransfer)
+{
+    struct Case
+    {
+        const char* what;
+        bool rx;
+        int kind, size, report, byte, value; // header report `report` gets `value` at `byte`
+        const char* error;                   // empty: taken
+    };
+    const Case cases[] = {
+        { "kind 5 as laid out", true, 5, 71976, -1, 0, 0, "" },
+        { "kind 5, byte 2 left 0", true, 5, 71976, 1, 2, 0, "header report 1: byte 2 is 0, not the kind 5" },
+        { "kind 5, third report names kind 6", false, 5, 12184, 3, 2, 6,
+          "header report 3: byte 2 is 6, not the kind 5" },
+        { "kind 6, byte 2 left 0", false, 6, 2787, 1, 2, 0, "header report 1: byte 2 is 0, not the kind 6" },
+        { "kind 5, a number skipped", false, 5, 12184, 2, 1, 3, "header report 2: byte 1 is 3" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SimulatedTransfer device (c.rx);
+        const auto block = pattern (c.size);
+        const int headerBytes = usb::blockHeaderSize (c.kind);
+        std::vector<USBReport> replies;
+        // The header as the layout has it, one report changed.
+        for (int t = 0, carried = 0; carried < headerBytes; ++t)
+        {
+            USBReport r {};
+            r[0] = ReportTransferHeader;
+            r[1] = (uint8_t) t;
+            r[2] = (uint8_t) c.kind;
+            const int at = t == 0 ? 9 : 3;
+            if (t == 0)
+            {
+                for (int k = 0; k < 4; ++k)
+                    r[(size_t) (3 + k)] = (uint8_t) (c.size >> (24 - 8 * k));
+                r[7] = 6; // the current sound
+            }
+            const int n = juce::jmin (usb::reportSize - at, headerBytes - carried);
+            std::copy (block.begin() + carried, block.begin() + carried + n, r.begin() + at);
+            carried += n;
+            if (t == c.report)
+                r[(size_t) c.byte] = (uint8_t) c.value;
+            device.onReport (r, replies);
+        }
+        USBReport frame {};
+        frame[0] = ReportTransferData;
+        std::copy (block.begin() + headerBytes, block.begin() + headerBytes + 60, frame.begin() + 1);
+        device.onReport (frame, replies);
+
+        ASSERT_EQ (device.records().size(), 1u);
+        const auto& record = device.records()[0];
+        EXPECT_EQ (record.error, c.error);
+        if (*c.error == 0)
+        {
+            EXPECT_EQ (std::vector<uint8_t> (record.image.begin(), record.image.begin() + headerBytes + 60),
+                       std::vector<uint8_t> (block.begin(), block.begin() + headerBytes + 60));
+            EXPECT_FALSE (replies.empty());
+            continue;
+        }
+        EXPECT_TRUE (replies.empty()); // not even a ready
+        EXPECT_EQ (record.frames, 0);
+        EXPECT_TRUE (device.applied().empty());
+
+        // The next transfer starts from its own first header.
+        USBReport header {};
+        header[0] = ReportTransferHeader;
+        header[2] = usb::BlockFirmwareFile;
+        header[6] = 19;
+        device.onReport (header, replies);
+        ASSERT_EQ (device.records().size(), 2u);
+        EXPECT_EQ (device.records()[1].error, "");
+        ASSERT_EQ (replies.size(), 1u);
+        EXPECT_EQ (replies[0][1], StatusTransferReady);
     }
 }
 
@@ -488,6 +570,7 @@ TEST_F (BlockTransfer, UploadsReachTheDeviceThroughTheRunningLink)
         }
         for (const auto& r : device.transfers())
             EXPECT_EQ (r.error, "");
+        EXPECT_EQ (device.refusedReports().joinIntoString ("; "), "");
     }
     onlineThreads().cxrList.clearCabinetList();
 }

@@ -126,3 +126,68 @@ TEST (TransferOutcome, WaitForIdleEndsWithTheTransfer)
         EXPECT_FALSE (t.isBusy());
     }
 }
+
+// A two-part firmware is under way from the first part's start until the
+// second part ends; between them only while the second part may still come.
+TEST (TransferOutcome, AFirmwareUpdateSpansBothPartsAndThePauseBetween)
+{
+    const auto part = [] (TransferState& t, int kind)
+    {
+        auto block = someBlock();
+        t.begin (kind, block, 0, 0, "part");
+        headerAnswered (t);
+    };
+    const auto delivered = [] (TransferState& t)
+    {
+        lastFrameAnswered (t);
+        t.endStatus (false);
+        t.operationDone();
+    };
+    const int bound = TransferState::updatePauseBoundMs;
+    struct Row
+    {
+        const char* what;
+        std::function<void (TransferState&, juce::int64&)> events;
+        bool underway;
+    };
+    const Row rows[] = {
+        { "part one running", [&] (TransferState& t, juce::int64&) { part (t, 1); }, true },
+        { "part one delivered, pausing",
+          [&] (TransferState& t, juce::int64& now)
+          {
+              part (t, 1), delivered (t);
+              now += bound - 1;
+          },
+          true },
+        { "part one delivered, no part two within the bound",
+          [&] (TransferState& t, juce::int64& now)
+          {
+              part (t, 1), delivered (t);
+              now += bound;
+          },
+          false },
+        { "part one failed", [&] (TransferState& t, juce::int64&) { part (t, 1), t.fail(); }, false },
+        { "part one cut by a link restart", [&] (TransferState& t, juce::int64&) { part (t, 1), t.reset(); }, false },
+        { "part two running",
+          [&] (TransferState& t, juce::int64& now)
+          {
+              part (t, 1), delivered (t);
+              now += bound + 5000;
+              part (t, 2);
+          },
+          true },
+        { "part two delivered",
+          [&] (TransferState& t, juce::int64&) { part (t, 1), delivered (t), part (t, 2), delivered (t); }, false },
+        { "a cabinet", [&] (TransferState& t, juce::int64&) { part (t, 5); }, false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        TransferState t;
+        juce::int64 now = 1000000;
+        t.setClock ([&now] { return now; });
+        EXPECT_FALSE (t.isFirmwareUpdateUnderway());
+        row.events (t, now);
+        EXPECT_EQ (t.isFirmwareUpdateUnderway(), row.underway);
+    }
+}

@@ -10,6 +10,8 @@
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
+
 using Phase = BrevionUpdateComponent::Phase;
 using rx310test::SimulatedDevice;
 
@@ -625,4 +627,48 @@ TEST_F (FirmwareOnDevice, ThePartChangeLeadsTheSecondPartEvenMidPass)
     EXPECT_EQ (wire.secondHeaders, 1);
     EXPECT_LT (wire.lastFirstPartFrame, wire.partChange);
     EXPECT_LT (wire.partChange, wire.secondHeader);
+}
+
+// An RX-310 started in its program mode does not identify itself, and the
+// receive side asks it again every few seconds. Between the parts no transfer
+// is busy, yet the device waits for the second part: the update, from the
+// first part's header to the second part's end, goes out without an ask in it.
+TEST_F (FirmwareOnDevice, ADeviceThatHasNotIdentifiedIsNotAskedDuringTheUpdate)
+{
+    writeFirmware (true);
+    auto config = SimulatedDevice::rx310();
+    config.mode = DeviceModeUpdate;
+    config.identifiesInUpdateMode = false;
+    rx310test::SimulatedLink link (config);
+    // Every answer a little late: part one lasts longer than the spacing of the
+    // asks, so an ask is due as soon as that part ends.
+    link.device().setReplyDelay (40);
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    selectDevice (config);
+    BrevionUpdateComponent page;
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.isButtonShown(); }, 3000));
+    page.clickUpdate();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ended (page); }, 60000)) << page.getText();
+    EXPECT_EQ (page.getPhase(), Phase::done) << page.getText();
+
+    const auto isAsk = [] (const USBReport& r) { return r[0] == ReportCommand && r[1] == MsgLinkStart; };
+    const auto received = link.device().received();
+    const auto firstHeader = std::find_if (received.begin(), received.end(),
+                                           [] (const USBReport& r)
+                                           { return r[0] == ReportTransferHeader && r[1] == usb::BlockFirmwarePart1; });
+    const auto lastPoll = std::find_if (received.rbegin(), received.rend(),
+                                        [] (const USBReport& r) { return r[0] == ReportTransferPoll; });
+    ASSERT_NE (firstHeader, received.end());
+    ASSERT_NE (lastPoll, received.rend());
+    ASSERT_LT (firstHeader, lastPoll.base());
+    EXPECT_EQ (std::count_if (firstHeader, lastPoll.base(), isAsk), 0);
+    EXPECT_EQ (readWire (received).secondHeaders, 1);
+
+    // The ask that fell due meanwhile goes once the update is over.
+    const auto updateEnd = (size_t) std::distance (received.begin(), lastPoll.base());
+    EXPECT_TRUE (link.device().waitForReports (
+        [&] (const std::vector<USBReport>& now)
+        { return std::any_of (now.begin() + (long) juce::jmin (updateEnd, now.size()), now.end(), isAsk); },
+        10000));
 }

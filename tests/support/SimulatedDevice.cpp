@@ -931,7 +931,8 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
     {
     case MsgLinkStart:
         mLinked = true;
-        identificationLocked();
+        if (mConfig.mode != DeviceModeUpdate || mConfig.identifiesInUpdateMode)
+            identificationLocked();
         break;
     case MsgRequestPresetNames: namesLocked(); break;
     case MsgCabinetName:
@@ -1040,8 +1041,54 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
     }
 }
 
+juce::StringArray SimulatedDevice::refusedReports() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mRefusedReports;
+}
+
+// The bytes a unit reads before it acts: a parameter index outside its code's
+// range, the acknowledgement's own index, a preset slot, channel or the zero
+// beside a Lumo slot, a name's index and an RX cabinet name's channel.
+bool SimulatedDevice::layoutAcceptedLocked (const USBReport& r)
+{
+    juce::String why;
+    switch (r[0])
+    {
+    case ReportParameter:
+        if (r[1] >= usb::firstCommandParameter && r[1] <= usb::lastCommandParameter)
+            why = "parameter report for index " + juce::String ((int) r[1]);
+        break;
+    case ReportParameter126:
+        if (r[1] != usb::ownReportParameter)
+            why = "parameter-126 report with byte 1 " + juce::String ((int) r[1]);
+        break;
+    case ReportPresetValues:
+        if (r[1] > (rx() ? usb::presetSlots - 1 : usb::currentPresetIndex))
+            why = "preset values for slot " + juce::String ((int) r[1]);
+        else if (r[2] > (rx() ? 1 : 0))
+            why = "preset values with byte 2 " + juce::String ((int) r[2]);
+        break;
+    case ReportName:
+        if (r[1] > usb::currentPresetIndex)
+            why = "name report for index " + juce::String ((int) r[1]);
+        break;
+    case ReportCommand:
+        if (r[1] == MsgCabinetName && rx() && r[3] > 1)
+            why = "cabinet name for channel " + juce::String ((int) r[3]);
+        break;
+    default: break;
+    }
+    if (why.isEmpty())
+        return true;
+    mRefusedReports.add (why);
+    return false;
+}
+
 void SimulatedDevice::respondLocked (const USBReport& r)
 {
+    if (! layoutAcceptedLocked (r))
+        return;
     switch (r[0])
     {
     case ReportParameter:
@@ -1225,6 +1272,12 @@ void SimulatedDevice::corruptTransferFrame (int n)
 {
     std::lock_guard<std::mutex> lock (mLock);
     mTransfer.corruptFrame (n);
+}
+
+void SimulatedDevice::corruptTransferHeader (int n)
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    mTransfer.corruptHeader (n);
 }
 
 void SimulatedDevice::setTransferAnswers (bool answering)

@@ -45,6 +45,8 @@ public:
         bool restartsOnSerialWrite = false;         // as a real device: the new serial is a new device
         int idByte2 = 0, idByte3 = 0, idByte15 = 0; // identification bytes kept by the host
         bool restartsAfterFirmware = false;         // in update mode: restart in normal mode after a whole firmware
+        bool identifiesInUpdateMode = true;         // false: {1} goes unanswered in update mode (an RX-310
+                                                    // started in its program mode)
     };
 
     explicit SimulatedDevice (Config config);
@@ -137,6 +139,10 @@ public:
     void setLevels (const std::vector<int>& values);
     void sendSetupReport();
 
+    // Reports the device refused because a byte the protocol fixes was out
+    // of its layout (transfers record their own refusals), oldest first.
+    juce::StringArray refusedReports() const;
+
     // State.
     juce::String presetName (int slot) const;
     void setPresetName (int slot, const juce::String& name);
@@ -198,6 +204,9 @@ public:
     std::vector<SimulatedTransfer::Record> transfers() const;
     void abortBurstAfterFrame (int n);
     void corruptTransferFrame (int n);
+    // Byte 2 of the n-th header report from now (0: the next) arrives
+    // changed: the device refuses that transfer (no ready, nothing stored).
+    void corruptTransferHeader (int n);
     void setTransferAnswers (bool answering);
     // The device takes the last frame of the next transfer of this kind and
     // answers nothing more for it: no ready, no end status.
@@ -231,6 +240,8 @@ private:
     bool rx() const { return isRXFamily (mConfig.type); }
     int nameLength() const;
     void respondLocked (const USBReport& r);
+    // False (and the report noted as refused) when a fixed byte is out of its layout.
+    bool layoutAcceptedLocked (const USBReport& r);
     void replyLocked (const USBReport& report);
     bool handleUsableLocked (int handle) const;
     bool pluggedLocked() const;
@@ -305,6 +316,7 @@ private:
     std::function<bool (const USBReport&)> mFailMatch;
     bool mFailAfterMatch = false;
     std::vector<juce::uint32> mRefusedWrites;
+    juce::StringArray mRefusedReports;
     bool mSilent = false;
     int mReplyDelayMs = 0;
     bool mRepliesHeld = false;

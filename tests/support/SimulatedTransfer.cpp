@@ -9,6 +9,14 @@ int headerBytesOf (int kind)
     return kind == 4 ? 19 : kind == 5 ? 216 : kind == 6 ? 95 : 0;
 }
 
+// Header reports of a transfer: the first carries 55 block bytes (kind 4 its
+// 19), each further one 61.
+int headerReportsOf (int kind)
+{
+    const int bytes = headerBytesOf (kind);
+    return bytes <= 55 ? 1 : 1 + (bytes - 55 + 60) / 61;
+}
+
 // A block trailer: A, the byte sum, and B, the sum of A after each byte, both
 // 16 bits, stored high byte first.
 bool trailerMatches (const std::vector<uint8_t>& image, size_t start, size_t length)
@@ -109,77 +117,107 @@ void SimulatedTransfer::finish (std::vector<USBReport>& replies)
     mCurrent = -1;
 }
 
+void SimulatedTransfer::refuse (const juce::String& why)
+{
+    auto& rec = mRecords[(size_t) mCurrent];
+    rec.error = why;
+    // The rest of its header is ignored; nothing of it is stored or answered.
+    mRefusedHeaders = headerReportsOf (rec.kind) - rec.headerReports;
+    mInHeader = false;
+    mCurrent = -1;
+}
+
+void SimulatedTransfer::onHeader (const USBReport& report, std::vector<USBReport>& replies)
+{
+    auto r = report;
+    if (mHeaderReportsSeen++ == mCorruptHeader)
+    {
+        r[2] ^= 0x5A;
+        mCorruptHeader = -1;
+    }
+
+    // A further header report: byte 1 its number, byte 2 the transfer's kind.
+    if (mInHeader && mCurrent >= 0 && r[1] != 0)
+    {
+        auto& rec = mRecords[(size_t) mCurrent];
+        ++rec.headerReports;
+        const auto which = "header report " + juce::String (mNextHeaderFrame) + ": ";
+        if (r[1] != mNextHeaderFrame)
+            return refuse (which + "byte 1 is " + juce::String ((int) r[1]));
+        if (r[2] != rec.kind)
+            return refuse (which + "byte 2 is " + juce::String ((int) r[2]) + ", not the kind "
+                           + juce::String (rec.kind));
+        const int n = juce::jmin (61, mHeaderBytes - mHeaderFilled);
+        std::copy (r.begin() + 3, r.begin() + 3 + n, rec.image.begin() + mHeaderFilled);
+        mHeaderFilled += n;
+        ++mNextHeaderFrame;
+    }
+    else if (mRefusedHeaders > 0 && r[1] != 0)
+    {
+        --mRefusedHeaders;
+        return;
+    }
+    else if (r[1] == 0 && r[2] >= 4 && r[2] <= 6)
+    {
+        Record rec;
+        rec.kind = r[2];
+        rec.size = (int) (((uint32_t) r[3] << 24) | ((uint32_t) r[4] << 16) | ((uint32_t) r[5] << 8) | r[6]);
+        rec.headerA = r[7];
+        rec.headerB = r[8];
+        rec.headerReports = 1;
+        mRefusedHeaders = 0;
+        mHeaderBytes = headerBytesOf (rec.kind);
+        mRecords.push_back (rec);
+        mCurrent = (int) mRecords.size() - 1;
+        if (rec.size < mHeaderBytes || rec.size > (1 << 22))
+            return refuse ("bad size");
+        auto& added = mRecords.back();
+        added.image.assign ((size_t) rec.size, 0);
+        mHeaderFilled = juce::jmin (mHeaderBytes, rec.kind == 4 ? 19 : 55);
+        std::copy (r.begin() + 9, r.begin() + 9 + mHeaderFilled, added.image.begin());
+        mNextHeaderFrame = 1;
+        mInHeader = true;
+        mDataDone = false;
+    }
+    else if (mRX && (r[1] == 1 || r[1] == 2))
+    {
+        // A firmware part: kind, size, then the model's fields and the name.
+        Record rec;
+        rec.kind = r[1];
+        rec.size = (int) (((uint32_t) r[2] << 24) | ((uint32_t) r[3] << 16) | ((uint32_t) r[4] << 8) | r[5]);
+        rec.headerReports = 1;
+        rec.image.assign ((size_t) juce::jlimit (0, 1 << 22, rec.size), 0);
+        mRecords.push_back (rec);
+        mCurrent = (int) mRecords.size() - 1;
+        mRefusedHeaders = 0;
+        mHeaderBytes = 0;
+        mHeaderFilled = 0;
+        mInHeader = false;
+        mDataDone = rec.size == 0;
+        reply (replies, StatusTransferReady);
+        return;
+    }
+    else
+    {
+        Record rec;
+        rec.error = "unexpected header report " + juce::String ((int) r[1]);
+        mRecords.push_back (rec);
+        mCurrent = -1;
+        mInHeader = false;
+        return;
+    }
+    if (mCurrent >= 0 && mHeaderFilled >= mHeaderBytes)
+    {
+        mInHeader = false;
+        mDataDone = mHeaderBytes >= mRecords[(size_t) mCurrent].size;
+        reply (replies, StatusTransferReady);
+    }
+}
+
 void SimulatedTransfer::onReport (const USBReport& r, std::vector<USBReport>& replies)
 {
     if (r[0] == ReportTransferHeader)
-    {
-        if (mInHeader && mCurrent >= 0 && r[1] == mNextHeaderFrame)
-        {
-            auto& rec = mRecords[(size_t) mCurrent];
-            const int n = juce::jmin (61, mHeaderBytes - mHeaderFilled);
-            std::copy (r.begin() + 3, r.begin() + 3 + n, rec.image.begin() + mHeaderFilled);
-            mHeaderFilled += n;
-            ++mNextHeaderFrame;
-            ++rec.headerReports;
-        }
-        else if (r[1] == 0 && r[2] >= 4 && r[2] <= 6)
-        {
-            Record rec;
-            rec.kind = r[2];
-            rec.size = (int) (((uint32_t) r[3] << 24) | ((uint32_t) r[4] << 16) | ((uint32_t) r[5] << 8) | r[6]);
-            rec.headerA = r[7];
-            rec.headerB = r[8];
-            rec.headerReports = 1;
-            mHeaderBytes = headerBytesOf (rec.kind);
-            if (rec.size < mHeaderBytes || rec.size > (1 << 22))
-            {
-                rec.error = "bad size";
-                mRecords.push_back (rec);
-                mCurrent = -1;
-                return;
-            }
-            rec.image.assign ((size_t) rec.size, 0);
-            mHeaderFilled = juce::jmin (mHeaderBytes, rec.kind == 4 ? 19 : 55);
-            std::copy (r.begin() + 9, r.begin() + 9 + mHeaderFilled, rec.image.begin());
-            mRecords.push_back (rec);
-            mCurrent = (int) mRecords.size() - 1;
-            mNextHeaderFrame = 1;
-            mInHeader = true;
-            mDataDone = false;
-        }
-        else if (r[1] == 1 || r[1] == 2)
-        {
-            // A firmware part: kind, size, then the model's fields and the name.
-            Record rec;
-            rec.kind = r[1];
-            rec.size = (int) (((uint32_t) r[2] << 24) | ((uint32_t) r[3] << 16) | ((uint32_t) r[4] << 8) | r[5]);
-            rec.headerReports = 1;
-            rec.image.assign ((size_t) juce::jlimit (0, 1 << 22, rec.size), 0);
-            mRecords.push_back (rec);
-            mCurrent = (int) mRecords.size() - 1;
-            mHeaderBytes = 0;
-            mHeaderFilled = 0;
-            mInHeader = false;
-            mDataDone = rec.size == 0;
-            reply (replies, StatusTransferReady);
-            return;
-        }
-        else
-        {
-            Record rec;
-            rec.error = "unexpected header report " + juce::String ((int) r[1]);
-            mRecords.push_back (rec);
-            mCurrent = -1;
-            return;
-        }
-        if (mCurrent >= 0 && mHeaderFilled >= mHeaderBytes)
-        {
-            mInHeader = false;
-            mDataDone = mHeaderBytes >= mRecords[(size_t) mCurrent].size;
-            reply (replies, StatusTransferReady);
-        }
-        return;
-    }
+        return onHeader (r, replies);
 
     if (mCurrent < 0)
         return;

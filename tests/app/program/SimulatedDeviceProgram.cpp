@@ -15,12 +15,18 @@
 // RX310_SIMULATED_FAULT=storefails makes every write fail from the first
 // store of a preset into a slot on, for five seconds: the save cannot
 // complete, the device is lost for a while and comes back.
+// RX310_SIMULATED_CABINETS, names separated by commas, puts those computer
+// cabinets (as the tests' fixtures make them) into the data folder before the
+// program starts. RX310_SIMULATED_TRANSFERS=1 prints, on standard output, each
+// block transfer the device has taken whole or refused, and each report it refused.
 #include "app/BrevionRemoteApplication.h"
 #include "controller/MainTraitement.h"
 #include "online/CatalogueTypes.h"
 #include "online/OnlineThreads.h"
+#include "support/ImpulseFixtures.h"
 #include "support/SimulatedDevice.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -84,6 +90,14 @@ public:
                 });
         }
         (*mPlatform)->add (mDevice);
+        if (const char* cabinets = std::getenv ("RX310_SIMULATED_CABINETS"))
+            writeComputerCabinets (juce::StringArray::fromTokens (cabinets, ",", ""));
+        if (const char* transfers = std::getenv ("RX310_SIMULATED_TRANSFERS");
+            transfers != nullptr && juce::String (transfers) == "1")
+        {
+            mTransferReport.device = mDevice;
+            mTransferReport.startTimer (200);
+        }
         if (kind == "rx310+lumo")
         {
             mSecond = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("5C000001"));
@@ -99,6 +113,10 @@ public:
         mCatalogueRuns.stopTimer();
         mFaultEnd.stopTimer();
         mFaultEnd.device.reset();
+        if (mTransferReport.device != nullptr)
+            mTransferReport.timerCallback();
+        mTransferReport.stopTimer();
+        mTransferReport.device.reset();
         BrevionRemoteApplication::shutdown();
         mDevice.reset();
         mPlatform.reset();
@@ -137,10 +155,47 @@ private:
         }
     };
 
+    // Where the program will look for them: the data folder's cabinets.
+    static void writeComputerCabinets (const juce::StringArray& names)
+    {
+        const char* xdg = std::getenv ("XDG_DATA_HOME");
+        const auto data =
+            xdg != nullptr && *xdg == '/'
+                ? juce::File (juce::String::fromUTF8 (xdg))
+                : juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share");
+        gCabinetsFolder = data.getChildFile ("Kestrunex").getChildFile ("Cabinets");
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].trim().isNotEmpty())
+                rx310test::writeComputerCabinet (names[i].trim(), i + 1, i % 2);
+    }
+
+    // What the device made of each transfer, printed once it is known.
+    struct TransferReport : juce::Timer
+    {
+        std::shared_ptr<rx310test::SimulatedDevice> device;
+        size_t told = 0;
+        int refusalsTold = 0;
+        void timerCallback() override
+        {
+            const auto records = device->transfers();
+            while (told < records.size() && (records[told].complete || records[told].error.isNotEmpty()))
+            {
+                const auto& r = records[told++];
+                std::printf ("simulated device: transfer kind %d A %d B %d size %d, %s\n", r.kind, r.headerA, r.headerB,
+                             r.size, r.error.isEmpty() ? "taken whole" : ("not taken: " + r.error).toRawUTF8());
+            }
+            const auto refused = device->refusedReports();
+            for (; refusalsTold < refused.size(); ++refusalsTold)
+                std::printf ("simulated device: report refused: %s\n", refused[refusalsTold].toRawUTF8());
+            std::fflush (stdout);
+        }
+    };
+
     std::unique_ptr<rx310test::ScopedSimulatedPlatform> mPlatform;
     std::shared_ptr<rx310test::SimulatedDevice> mDevice, mSecond;
     CatalogueRuns mCatalogueRuns;
     FaultEnd mFaultEnd;
+    TransferReport mTransferReport;
 };
 
 int main (int argc, char* argv[])

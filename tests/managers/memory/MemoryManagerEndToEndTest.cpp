@@ -346,6 +346,34 @@ TEST_P (MemoryManagerEndToEnd, TheRXPageGivesTheEndOfOperationBackWhenItCloses)
     rx310test::expectRXChannelChangeGoesOn();
 }
 
+// A replace erases the slot before its upload; a device that refuses the
+// upload's header (no ready, nothing stored) leaves the slot empty, and the
+// page says which entry it erased and did not replace.
+TEST_P (MemoryManagerEndToEnd, AReplaceWhoseUploadTheDeviceRefusesNamesTheErasedEntry)
+{
+    juce::File source;
+    for (const auto& item : page->getLocalList()->mItems)
+        if (item.mName == "Green 4x12")
+            source = item.mFile;
+    ASSERT_TRUE (source.existsAsFile());
+    linkthreads::currentSendThread()->transfer().setReadyBound (3000);
+    // The upload's first further header report arrives naming another kind.
+    link->device().corruptTransferHeader (1);
+
+    selectLocal ("Green 4x12");
+    prompts->yesNo = { true };
+    dropOnList (0, false, false);
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 40000));
+
+    const auto message = prompts->shown.back().message;
+    EXPECT_TRUE (message.startsWith ("The transfer of " + source.getFileName() + " failed.")) << message;
+    EXPECT_TRUE (message.endsWith ("Erased and not replaced: 1 (CABINET 1)")) << message;
+    ASSERT_FALSE (link->device().transfers().empty());
+    EXPECT_TRUE (link->device().transfers().back().error.startsWith ("header report 1: byte 2")) << message;
+    EXPECT_EQ (deviceNames (0).joinIntoString (","), "CABINET 2,CABINET 3,CABINET 4,CABINET 5");
+    EXPECT_TRUE (rx310test::pumpUntil ([this] { return listNames() == deviceNames (0); }, 10000));
+}
+
 TEST_P (MemoryManagerEndToEnd, UnplugDuringACabinetTransfer)
 {
     const auto before = deviceNames (0);
