@@ -130,6 +130,7 @@ void RXComponent::handleInternetInfosFinished()
 
 void RXComponent::handleCabinetListFinished()
 {
+    mPreviewListShown = {};
     updatePositionerCabinet();
     updateCabinetPicture();
 }

@@ -116,6 +116,8 @@ public:
     int getCabinetListKind() const noexcept { return mCabinetListKind; }
     int getCabinetPictureKind() const noexcept { return mCabinetPictureKind; }
     int getCabinetSource() const noexcept { return mCabinetSource; }
+    // How often the computer's cabinets or impulse files were listed in "Cab Box".
+    int getComputerListFills() const noexcept { return mComputerListFills; }
     bool isStoreDataReady() const noexcept { return mStoreDataReady; }
     bool hasCopy() const noexcept { return mCopyBufferFull; }
     MicPositioner* getPositioner() const noexcept { return mPositioner.get(); }
@@ -156,6 +158,7 @@ private:
     void showChannelPreview();
     void leavePreviewView();
     void showPreviewList();
+    juce::String previewListKey() const;
     bool fillComputerList (int kind, juce::NotificationType choice);
     bool resendSavedSource (int channel, int entry);
     void applyAmplifierPicture (int model);
@@ -296,6 +299,11 @@ private:
     uint64_t mPreviewLeftStores = 0;
     std::array<juce::String, 2> mPreviewFiles;
     std::array<int, 2> mPreviewFileKinds { 0, 0 };
+    // The preview list last shown (channel, kind, file; empty once the lists
+    // may have changed): a file the list does not hold is listed again only
+    // when something changed, not on every tick.
+    juce::String mPreviewListShown;
+    int mComputerListFills = 0;
     std::unique_ptr<BrevionDrawableButton> mPreviewSwitch, mPreviewSendButton, mVendoryButton;
     bool mStoreDataReady = false;
     bool mStoreModeShown = false;

@@ -159,6 +159,64 @@ protected:
                 out.push_back (r);
         return out;
     }
+
+    // The parameters the device received, as {entry, value}, in order.
+    static std::vector<std::pair<int, int>> parametersOnWire (SimulatedDevice& device)
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& r : wire (device))
+            if (r[0] == ReportParameter)
+                out.emplace_back (r[1], r[2]);
+        return out;
+    }
+
+    static int cabinetTransfers (SimulatedDevice& device)
+    {
+        int n = 0;
+        for (const auto& t : device.transfers())
+            n += t.kind == 5 || t.kind == 6 ? 1 : 0;
+        return n;
+    }
+
+    // The computer's cabinets as the program lists them: three guitar
+    // cabinets and a bass one, until the object goes.
+    struct ComputerCabinets
+    {
+        juce::File elm, oak, studio, bass;
+        ~ComputerCabinets() { onlineThreads().cxrList.clearCabinetList(); }
+    };
+    static void listComputerCabinets (ComputerCabinets& cabinets)
+    {
+        cabinets.elm = rx310test::writeComputerCabinet ("Elm 1x12", 1, 0);
+        cabinets.oak = rx310test::writeComputerCabinet ("Oak 2x12", 2, 0);
+        cabinets.studio = rx310test::writeComputerCabinet ("Studio 1x12", 3, 0);
+        cabinets.bass = rx310test::writeComputerCabinet ("Bass 8x10", 4, 1);
+        onlineThreads().cxrList.startListing();
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [] { return onlineThreads().cxrList.getNumCabinets() == 4 && ! onlineThreads().cxrList.isThreadRunning(); },
+            10000));
+    }
+
+    // A later parameter of channel A marks the end of what the page sent
+    // before it: the device has it once everything before it has gone out.
+    static void markEnd (RXComponent& view, SimulatedDevice& device)
+    {
+        const int value = device.parameter (rxparam::Mute) == 0 ? 1 : 0;
+        view.setParameter (rxparam::Mute, (float) value, 1);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::Mute) == value; }, 5000));
+    }
+
+    static juce::Component* findChild (juce::Component& parent, const juce::String& name)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->getName() == name)
+                return child;
+            if (auto* found = findChild (*child, name))
+                return found;
+        }
+        return nullptr;
+    }
 };
 
 struct KnobRow
@@ -1436,3 +1494,103 @@ TEST_F (RXEditorEndToEnd, StoreEntryFromChannelBAgainstTheLocalService)
 {
     storeEntryAgainstTheLocalService (true);
 }
+
+// A page built while the shown channel plays a preview (a page change, a
+// start while the device previews) with the computer's cabinets listed: it
+// shows the preview as a return to the channel does, sends nothing, and its
+// switch ends the preview for good, giving the channel a source of its own.
+namespace
+{
+struct BuiltDuringPreviewRow
+{
+    const char* what;
+    int source;       // what A plays when the page is built
+    bool bassPreview; // the page before chose a bass cabinet of the computer
+};
+
+void PrintTo (const BuiltDuringPreviewRow& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class RXPageBuiltDuringPreview : public RXEditorEndToEnd, public ::testing::WithParamInterface<BuiltDuringPreviewRow>
+{
+};
+} // namespace
+
+TEST_P (RXPageBuiltDuringPreview, ShowsItAndSendsNothing)
+{
+    const auto& r = GetParam();
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& device = *run.device;
+    ComputerCabinets cabinets;
+    listComputerCabinets (cabinets);
+    if (HasFatalFailure())
+        return;
+    auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (page (run)->getRowComponent (key)); };
+    rx310test::pumpFor (300);
+    if (r.bassPreview)
+    {
+        button ("Bass Select")->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::Cabinet) % 2 == 1; }, 5000));
+        button ("Preview Switch")->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return cabinetTransfers (device) == 1 && ! MainTraitement::isTransferBusy(); }, 15000));
+        ASSERT_EQ (page (run)->getPreviewFile (0), cabinets.bass.getFullPathName());
+    }
+    else
+        device.turnKnob (rxparam::SimuMode, r.source);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            return MainTraitement::getParameterMirrorAt (rxparam::SimuMode).value == r.source
+                   && button ("Preview Switch")->getToggleState();
+        },
+        5000));
+
+    const int transfersBefore = cabinetTransfers (device);
+    device.clearReceived();
+    run.main->setView (ViewIdle);
+    run.main->setView (ViewEditor);
+    auto& view = *page (run);
+    auto* preview = button ("Preview Switch");
+    markEnd (view, device);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE (preview->getToggleState());
+    EXPECT_EQ (view.getCabinetListKind() == 2, r.source == rxparam::SourceImpulseFile);
+    EXPECT_TRUE (view.getPreviewFile (0).isEmpty());
+    EXPECT_EQ (cabinetTransfers (device), transfersBefore);
+    EXPECT_EQ (device.parameter (rxparam::SimuMode), r.source);
+    for (const auto& [entry, value] : parametersOnWire (device))
+        EXPECT_EQ (entry, rxparam::Mute) << "entry " << entry << " = " << value;
+
+    // The switch ends the preview: A plays a device cabinet again, for good.
+    preview->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            const auto m = MainTraitement::getParameterMirrorAt (rxparam::SimuMode);
+            return ! preview->getToggleState() && device.parameter (rxparam::SimuMode) == rxparam::SourceDeviceCabinet
+                   && m.value == rxparam::SourceDeviceCabinet;
+        },
+        5000))
+        << "switch " << preview->getToggleState() << ", source " << device.parameter (rxparam::SimuMode);
+    markEnd (view, device);
+    if (HasFatalFailure())
+        return;
+    view.timerCallback (rxparam::kFastTimer);
+    EXPECT_FALSE (preview->getToggleState());
+    EXPECT_EQ (cabinetTransfers (device), transfersBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, RXPageBuiltDuringPreview,
+                          ::testing::Values (BuiltDuringPreviewRow { "the device previews a cabinet",
+                                                                     rxparam::SourceComputerCabinet, false },
+                                             BuiltDuringPreviewRow { "the device previews an impulse file",
+                                                                     rxparam::SourceImpulseFile, false },
+                                             BuiltDuringPreviewRow { "a page change during a bass preview",
+                                                                     rxparam::SourceComputerCabinet, true }));
