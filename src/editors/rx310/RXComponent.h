@@ -304,6 +304,16 @@ private:
     // when something changed, not on every tick.
     juce::String mPreviewListShown;
     int mComputerListFills = 0;
+    // What "Cab Box" lists, so a choice is read as what the box names.
+    enum class Listing
+    {
+        nothing,
+        deviceCabinets,
+        deviceImpulses,
+        computerCabinets,
+        impulseFiles
+    };
+    Listing mCabBoxListing = Listing::nothing;
     std::unique_ptr<BrevionDrawableButton> mPreviewSwitch, mPreviewSendButton, mVendoryButton;
     bool mStoreDataReady = false;
     bool mStoreModeShown = false;

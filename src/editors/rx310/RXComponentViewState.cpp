@@ -63,6 +63,9 @@ void RXComponent::fillCabinetList (int kind, juce::NotificationType notification
     box.clear (notification);
     if (! computerPath)
     {
+        mCabBoxListing = kind == 0 || kind == 1 ? Listing::deviceCabinets
+                         : kind == 2            ? Listing::deviceImpulses
+                                                : Listing::nothing;
         if (kind == 0 || kind == 1)
         {
             for (int s = 0; s < kCabinetSlots; ++s)
@@ -129,6 +132,9 @@ bool RXComponent::fillComputerList (int kind, juce::NotificationType choice)
     auto& box = *mCabBox;
     const bool choosing = choice != juce::dontSendNotification;
     ++mComputerListFills;
+    mCabBoxListing = kind == 0 || kind == 1 ? Listing::computerCabinets
+                     : kind == 2            ? Listing::impulseFiles
+                                            : Listing::nothing;
     if (kind == 0 || kind == 1)
     {
         mController->updateComputerCabinets();

@@ -1594,3 +1594,118 @@ INSTANTIATE_TEST_SUITE_P (Rows, RXPageBuiltDuringPreview,
                                                                      rxparam::SourceImpulseFile, false },
                                              BuiltDuringPreviewRow { "a page change during a bass preview",
                                                                      rxparam::SourceComputerCabinet, true }));
+
+// The microphone and the speaker side go out with the previewed cabinet only
+// when "Cab Box" names one of the computer's cabinets: not while it lists
+// device slots (the preview's source reported late, after the switch went
+// off), nor while it lists impulse files.
+namespace
+{
+struct NamedCabinetRow
+{
+    const char* what;
+    bool impulsePreview; // previewing an impulse file; else the preview ended and its source comes late
+};
+
+void PrintTo (const NamedCabinetRow& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class RXPreviewResend : public RXEditorEndToEnd, public ::testing::WithParamInterface<NamedCabinetRow>
+{
+};
+} // namespace
+
+TEST_P (RXPreviewResend, TakesOnlyTheCabinetTheBoxNames)
+{
+    const auto& r = GetParam();
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& device = *run.device;
+    ComputerCabinets cabinets;
+    listComputerCabinets (cabinets);
+    if (HasFatalFailure())
+        return;
+    auto& c = controller();
+    auto folder = dataHome().getChildFile ("impulses-named");
+    folder.createDirectory();
+    ASSERT_TRUE (rx310test::writeAudioFile (folder.getChildFile ("Room.wav"),
+                                            rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
+    c.setUserImpulsesFolder (folder);
+    auto& view = *page (run);
+    auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (view.getRowComponent (key)); };
+    auto* preview = button ("Preview Switch");
+    auto* cab = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Cab Box"));
+    rx310test::pumpFor (300);
+    preview->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return cabinetTransfers (device) == 1 && ! MainTraitement::isTransferBusy(); }, 15000));
+    if (r.impulsePreview)
+    {
+        button ("User Select")->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                return cabinetTransfers (device) == 2 && ! MainTraitement::isTransferBusy()
+                       && device.parameter (rxparam::SimuMode) == rxparam::SourceImpulseFile;
+            },
+            15000))
+            << cabinetTransfers (device) << " busy " << MainTraitement::isTransferBusy() << " p7 "
+            << device.parameter (7) << " box " << cab->getText() << " items " << cab->getNumItems() << " kind "
+            << view.getCabinetListKind() << " file " << view.getPreviewFile (0);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            { return MainTraitement::getParameterMirrorAt (rxparam::SimuMode).value == rxparam::SourceImpulseFile; },
+            5000));
+    }
+    else
+    {
+        // The device's report of the preview's source, made before the old
+        // source reached it, arrives after the switch went off; the answers
+        // after it wait meanwhile.
+        const auto mirror = [] { return MainTraitement::getParameterMirrorAt (rxparam::SimuMode); };
+        const auto late = rx310test::report ({ InParameter, rxparam::SimuMode, rxparam::SourceComputerCabinet });
+        device.holdReplies (true);
+        device.pushInputReport (late);
+        const auto clickStores = ParameterTable::storesOf (mirror());
+        preview->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                return ! preview->getToggleState() && device.parameter (rxparam::SimuMode) == 1
+                       && ParameterTable::storesOf (mirror()) >= clickStores + 2;
+            },
+            5000));
+        ASSERT_TRUE (device.releaseHeldRepliesThrough (late));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return mirror().value == rxparam::SourceComputerCabinet; }, 5000));
+        view.timerCallback (rxparam::kFastTimer);
+        ASSERT_GT (cab->getSelectedId(), 0);
+        ASSERT_FALSE (preview->getToggleState());
+    }
+    ASSERT_TRUE (view.isTemporaryCabinet());
+    const int transfersBefore = cabinetTransfers (device);
+
+    auto* side = button ("FrontBack Switch");
+    const int sideBefore = device.parameter (rxparam::FrontBack);
+    side->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::FrontBack) != sideBefore; }, 5000));
+    EXPECT_FALSE (MainTraitement::isTransferBusy());
+    if (! r.impulsePreview)
+    {
+        auto* mic = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Mic Box"));
+        const int micBefore = device.parameter (rxparam::Microphone);
+        mic->setSelectedItemIndex (micBefore == 0 ? 1 : 0, juce::sendNotificationSync);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::Microphone) != micBefore; }, 5000));
+        EXPECT_FALSE (MainTraitement::isTransferBusy());
+    }
+    markEnd (view, device);
+    EXPECT_EQ (cabinetTransfers (device), transfersBefore);
+    device.holdReplies (false);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, RXPreviewResend,
+                          ::testing::Values (NamedCabinetRow { "the preview's source reported after it ended", false },
+                                             NamedCabinetRow { "an impulse file previewing", true }));
