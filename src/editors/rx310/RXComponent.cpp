@@ -25,6 +25,21 @@ RXComponent::RXComponent() : juce::Component ("RXComponent"), MultiFrameTimer (s
     mController = MainTraitement::getInstance();
     jassert (mController != nullptr);
     mStoreModeShown = mController->vendoryMode();
+    // Leaving the store has just put channel A's source back: until the device
+    // answers after it, the store's source it may still report is from before.
+    if (const auto back = mController->takeStoreSourceReturn(); back.entry >= 0)
+    {
+        mPreviewLeftAt = back.at;
+        mPreviewLeftEntry = back.entry;
+        mPreviewLeftStores = back.ownStores;
+        auto* sender = MainTraitement::getUSBThread();
+        if (sender != nullptr && sender->isParameterPending (back.entry))
+        {
+            // The requests below may go out first: asked again once it has.
+            mRequestsAfterSourceEntry = back.entry;
+            mRequestsAfterSourceSince = back.at;
+        }
+    }
     mScaleFactor = currentGuiScale();
     BrevionLookAndFeel::getInstance()->mScaleFactor = mScaleFactor;
 

@@ -166,6 +166,7 @@ private:
     void storeEntryTick();
     void enterStore();
     void finishStoreEntry();
+    int sourceBeforeStore() const;
     void endStoreWindows();
     juce::int64 now() const;
     RXOutside& outside();

@@ -1495,6 +1495,146 @@ TEST_F (RXEditorEndToEnd, StoreEntryFromChannelBAgainstTheLocalService)
     storeEntryAgainstTheLocalService (true);
 }
 
+// A store visit with the computer's cabinets listed: the entry writes channel
+// A's store source and no cabinet slot; leaving puts A's source from before
+// the visit back (from before its preview, when A previewed), and the page
+// built after it shows that source and sends nothing. An answer from the
+// store's time that arrives after the page is built changes nothing on it.
+namespace
+{
+struct StoreVisitRow
+{
+    const char* what;
+    bool previewBefore; // A previews a computer cabinet when the store is entered
+    bool lateAnswer;    // the device's report of the store's source arrives after the page is back
+};
+
+void PrintTo (const StoreVisitRow& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class RXStoreVisit : public RXEditorEndToEnd, public ::testing::WithParamInterface<StoreVisitRow>
+{
+};
+} // namespace
+
+TEST_P (RXStoreVisit, LeavingGivesChannelAItsSourceBack)
+{
+    const auto& r = GetParam();
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& device = *run.device;
+    ComputerCabinets cabinets;
+    listComputerCabinets (cabinets);
+    if (HasFatalFailure())
+        return;
+    const int source = sound (0)[rxparam::SimuMode], slot = sound (0)[rxparam::Cabinet];
+    ASSERT_EQ (source, rxparam::SourceDeviceCabinet);
+    auto* view = page (run);
+    auto button = [&] (RXComponent& v, const char* key)
+    { return dynamic_cast<juce::Button*> (v.getRowComponent (key)); };
+    rx310test::pumpFor (300);
+    if (r.previewBefore)
+    {
+        button (*view, "Preview Switch")->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                return cabinetTransfers (device) == 1 && ! MainTraitement::isTransferBusy()
+                       && device.parameter (rxparam::SimuMode) == rxparam::SourceComputerCabinet;
+            },
+            15000));
+    }
+
+    view->setOutside (std::make_unique<rxtest::GrantedOutside> ("3.0.0"));
+    gServerReachable = true;
+    gUserLoggedIn = true;
+    onlineThreads().internetInfos.mSuccess = true;
+    struct Back
+    {
+        ~Back()
+        {
+            gServerReachable = false;
+            gUserLoggedIn = false;
+            onlineThreads().internetInfos.mSuccess = false;
+        }
+    } back;
+    device.clearReceived();
+    button (*view, "Vendory Button")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page (run) == nullptr; }, 5000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return device.parameter (rxparam::SimuMode) == rxparam::kSourceStorePreview; }, 5000));
+    juce::Component* leave = nullptr;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            if (auto* store = run.main->getCurrentPage())
+                leave = findChild (*store, "Vendory Button");
+            return leave != nullptr;
+        },
+        5000));
+    for (const auto& [entry, value] : parametersOnWire (device))
+        EXPECT_EQ (entry, rxparam::SimuMode) << "entry " << entry << " = " << value << " written on the way in";
+
+    const auto lateAnswer = rx310test::report ({ InParameter, rxparam::SimuMode, rxparam::kSourceStorePreview });
+    if (r.lateAnswer)
+    {
+        device.holdReplies (true);
+        device.pushInputReport (lateAnswer);
+    }
+    const int transfersBefore = cabinetTransfers (device);
+    device.clearReceived();
+    dynamic_cast<juce::Button*> (leave)->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return page (run) != nullptr && device.parameter (rxparam::SimuMode) == source; }, 5000))
+        << "source " << device.parameter (rxparam::SimuMode);
+    view = page (run);
+    auto* preview = button (*view, "Preview Switch");
+    const auto mirror = [] { return MainTraitement::getParameterMirrorAt (rxparam::SimuMode); };
+    if (r.lateAnswer)
+    {
+        ASSERT_TRUE (device.releaseHeldRepliesThrough (lateAnswer));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return mirror().value == rxparam::kSourceStorePreview; }, 5000));
+        view->timerCallback (rxparam::kFastTimer);
+        view->timerCallback (rxparam::kFastTimer);
+        EXPECT_FALSE (preview->getToggleState());
+        const auto lateStores = ParameterTable::storesOf (mirror());
+        device.holdReplies (false);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return ParameterTable::storesOf (mirror()) > lateStores && mirror().value == source; }, 10000));
+        view->timerCallback (rxparam::kFastTimer);
+    }
+    markEnd (*view, device);
+    if (HasFatalFailure())
+        return;
+
+    // The page shows the device cabinet A plays again, and sent nothing.
+    EXPECT_FALSE (preview->getToggleState());
+    EXPECT_EQ (view->getCabinetSource(), source);
+    EXPECT_EQ (view->getCabinetListKind(), 0);
+    EXPECT_TRUE (button (*view, "Guitar Select")->getToggleState());
+    auto* cab = dynamic_cast<juce::ComboBox*> (view->getRowComponent ("Cab Box"));
+    EXPECT_EQ (cab->getSelectedId(), slot + 1) << cab->getText();
+    EXPECT_TRUE (view->getPreviewFile (0).isEmpty());
+    EXPECT_EQ (cabinetTransfers (device), transfersBefore);
+    EXPECT_EQ (device.parameter (rxparam::SimuMode), source);
+    EXPECT_EQ (device.parameter (rxparam::Cabinet), slot);
+    for (const auto& [entry, value] : parametersOnWire (device))
+        if (entry != rxparam::Mute)
+        {
+            EXPECT_EQ (entry, rxparam::SimuMode) << "entry " << entry << " = " << value;
+            EXPECT_EQ (value, source) << "entry " << entry;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, RXStoreVisit,
+                          ::testing::Values (StoreVisitRow { "a device cabinet on A", false, false },
+                                             StoreVisitRow { "a computer cabinet previewed on A", true, false },
+                                             StoreVisitRow { "the store's source reported late", false, true }));
+
 // A page built while the shown channel plays a preview (a page change, a
 // start while the device previews) with the computer's cabinets listed: it
 // shows the preview as a return to the channel does, sends nothing, and its
