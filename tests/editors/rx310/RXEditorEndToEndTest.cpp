@@ -199,10 +199,14 @@ protected:
 
     // A later parameter of channel A marks the end of what the page sent
     // before it: the device has it once everything before it has gone out.
-    static void markEnd (RXComponent& view, SimulatedDevice& device)
+    // Sent whatever the mirror holds (an answer in flight may have put the
+    // value there already).
+    static void markEnd (SimulatedDevice& device)
     {
         const int value = device.parameter (rxparam::Mute) == 0 ? 1 : 0;
-        view.setParameter (rxparam::Mute, (float) value, 1);
+        auto* sender = MainTraitement::getUSBThread();
+        ASSERT_NE (sender, nullptr);
+        sender->resendParameter (rxparam::Mute, value);
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::Mute) == value; }, 5000));
     }
 
@@ -1607,7 +1611,7 @@ TEST_P (RXStoreVisit, LeavingGivesChannelAItsSourceBack)
             [&] { return ParameterTable::storesOf (mirror()) > lateStores && mirror().value == source; }, 10000));
         view->timerCallback (rxparam::kFastTimer);
     }
-    markEnd (*view, device);
+    markEnd (device);
     if (HasFatalFailure())
         return;
 
@@ -1697,7 +1701,7 @@ TEST_P (RXPageBuiltDuringPreview, ShowsItAndSendsNothing)
     run.main->setView (ViewEditor);
     auto& view = *page (run);
     auto* preview = button ("Preview Switch");
-    markEnd (view, device);
+    markEnd (device);
     if (HasFatalFailure())
         return;
     EXPECT_TRUE (preview->getToggleState());
@@ -1719,7 +1723,7 @@ TEST_P (RXPageBuiltDuringPreview, ShowsItAndSendsNothing)
         },
         5000))
         << "switch " << preview->getToggleState() << ", source " << device.parameter (rxparam::SimuMode);
-    markEnd (view, device);
+    markEnd (device);
     if (HasFatalFailure())
         return;
     view.timerCallback (rxparam::kFastTimer);
@@ -1841,7 +1845,7 @@ TEST_P (RXPreviewResend, TakesOnlyTheCabinetTheBoxNames)
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::Microphone) != micBefore; }, 5000));
         EXPECT_FALSE (MainTraitement::isTransferBusy());
     }
-    markEnd (view, device);
+    markEnd (device);
     EXPECT_EQ (cabinetTransfers (device), transfersBefore);
     device.holdReplies (false);
 }
