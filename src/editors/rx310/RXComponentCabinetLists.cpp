@@ -94,6 +94,10 @@ void RXComponent::listButtonClicked (int kind)
     mCovers[MikingCover3]->setVisible (! off && (int) getParameter (MikingCover, nullptr, false, 0) == 1);
 
     fillCabinetList (mCabinetListKind, juce::sendNotification, selection);
+    // The list chosen stands for the preview until its choice has gone out:
+    // the tick does not put back the list of the file the device still plays.
+    if (mQuickPreviewOn[(size_t) c])
+        mPreviewListShown = previewListKey();
     if (juce::isPositiveAndBelow (mCabinetListKind, 3))
         mListButtons[(size_t) mCabinetListKind]->setToggleState (true, juce::dontSendNotification);
     updatePositionerCabinet();
