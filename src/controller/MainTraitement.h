@@ -316,6 +316,7 @@ public:
     struct StoreSourceReturn
     {
         int entry = -1; // none
+        int source = -1;
         juce::int64 at = 0;
         uint64_t ownStores = 0; // the mirror's store count once this side's stores are in
     };

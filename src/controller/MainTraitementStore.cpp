@@ -157,8 +157,9 @@ void MainTraitement::returnStoreSource()
         return;
     const int entry = rx::entryOf (rx::SimuMode, 0);
     const auto ownStores = ParameterTable::storesOf (getParameterMirrorAt (entry)) + USBThread::mirrorStoresPerResend;
-    out->resendParameter (entry, clampParameterValue (entry, source));
-    mStoreSourceReturn = { entry, juce::Time::currentTimeMillis(), ownStores };
+    const int value = clampParameterValue (entry, source);
+    out->resendParameter (entry, value);
+    mStoreSourceReturn = { entry, value, juce::Time::currentTimeMillis(), ownStores };
 }
 
 void MainTraitement::restoreStoreCabinet()

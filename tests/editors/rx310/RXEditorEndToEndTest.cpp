@@ -1503,14 +1503,22 @@ TEST_F (RXEditorEndToEnd, StoreEntryFromChannelBAgainstTheLocalService)
 // A's store source and no cabinet slot; leaving puts A's source from before
 // the visit back (from before its preview, when A previewed), and the page
 // built after it shows that source and sends nothing. An answer from the
-// store's time that arrives after the page is built changes nothing on it.
+// store's time that arrives before or after the page is built is taken as
+// what it is: a report made before A's source went back.
 namespace
 {
+enum class LateAnswer
+{
+    none,
+    afterThePage, // the device's report of the store's source arrives once the page is back
+    beforeThePage // ... after the source went back, before the page is built
+};
+
 struct StoreVisitRow
 {
     const char* what;
     bool previewBefore; // A previews a computer cabinet when the store is entered
-    bool lateAnswer;    // the device's report of the store's source arrives after the page is back
+    LateAnswer late;
 };
 
 void PrintTo (const StoreVisitRow& row, std::ostream* out)
@@ -1548,7 +1556,9 @@ TEST_P (RXStoreVisit, LeavingGivesChannelAItsSourceBack)
             [&]
             {
                 return cabinetTransfers (device) == 1 && ! MainTraitement::isTransferBusy()
-                       && device.parameter (rxparam::SimuMode) == rxparam::SourceComputerCabinet;
+                       && device.parameter (rxparam::SimuMode) == rxparam::SourceComputerCabinet
+                       && MainTraitement::getParameterMirrorAt (rxparam::SimuMode).value
+                              == rxparam::SourceComputerCabinet;
             },
             15000));
     }
@@ -1584,24 +1594,36 @@ TEST_P (RXStoreVisit, LeavingGivesChannelAItsSourceBack)
         EXPECT_EQ (entry, rxparam::SimuMode) << "entry " << entry << " = " << value << " written on the way in";
 
     const auto lateAnswer = rx310test::report ({ InParameter, rxparam::SimuMode, rxparam::kSourceStorePreview });
-    if (r.lateAnswer)
+    const auto mirror = [] { return MainTraitement::getParameterMirrorAt (rxparam::SimuMode); };
+    if (r.late != LateAnswer::none)
     {
         device.holdReplies (true);
         device.pushInputReport (lateAnswer);
     }
     const int transfersBefore = cabinetTransfers (device);
     device.clearReceived();
+    const int shellPeriod = run.main->getTimerInterval();
+    if (r.late == LateAnswer::beforeThePage)
+        run.main->stopTimer(); // the shell builds the page once the answer is in
     dynamic_cast<juce::Button*> (leave)->triggerClick();
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&] { return page (run) != nullptr && device.parameter (rxparam::SimuMode) == source; }, 5000))
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::SimuMode) == source; }, 5000))
         << "source " << device.parameter (rxparam::SimuMode);
-    view = page (run);
-    auto* preview = button (*view, "Preview Switch");
-    const auto mirror = [] { return MainTraitement::getParameterMirrorAt (rxparam::SimuMode); };
-    if (r.lateAnswer)
+    if (r.late == LateAnswer::beforeThePage)
     {
         ASSERT_TRUE (device.releaseHeldRepliesThrough (lateAnswer));
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return mirror().value == rxparam::kSourceStorePreview; }, 5000));
+        run.main->startTimer (shellPeriod);
+    }
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page (run) != nullptr; }, 5000));
+    view = page (run);
+    auto* preview = button (*view, "Preview Switch");
+    if (r.late != LateAnswer::none)
+    {
+        if (r.late == LateAnswer::afterThePage)
+        {
+            ASSERT_TRUE (device.releaseHeldRepliesThrough (lateAnswer));
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return mirror().value == rxparam::kSourceStorePreview; }, 5000));
+        }
         view->timerCallback (rxparam::kFastTimer);
         view->timerCallback (rxparam::kFastTimer);
         EXPECT_FALSE (preview->getToggleState());
@@ -1635,9 +1657,13 @@ TEST_P (RXStoreVisit, LeavingGivesChannelAItsSourceBack)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, RXStoreVisit,
-                          ::testing::Values (StoreVisitRow { "a device cabinet on A", false, false },
-                                             StoreVisitRow { "a computer cabinet previewed on A", true, false },
-                                             StoreVisitRow { "the store's source reported late", false, true }));
+                          ::testing::Values (StoreVisitRow { "a device cabinet on A", false, LateAnswer::none },
+                                             StoreVisitRow { "a computer cabinet previewed on A", true,
+                                                             LateAnswer::none },
+                                             StoreVisitRow { "the store's source reported once the page is back", false,
+                                                             LateAnswer::afterThePage },
+                                             StoreVisitRow { "the store's source reported before the page is back",
+                                                             false, LateAnswer::beforeThePage }));
 
 // A page built while the shown channel plays a preview (a page change, a
 // start while the device previews) with the computer's cabinets listed: it
