@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "base/DebugLog.h"
@@ -304,6 +305,22 @@ public:
     void setVendoryModeFlag (bool on) { mVendoryMode = on; }
     bool vendoryActive() const { return mVendoryActive.load(); }
     void setVendoryActive (bool active) { mVendoryActive = active; }
+    // The RX family's store preview plays on channel A's source: the source A
+    // had before it is kept here, for leaving the store to put back (the
+    // editor page is gone while the store page is up). -1: none.
+    int storeSource() const { return mStoreSource; }
+    void setStoreSource (int source) { mStoreSource = source; }
+    // Channel A's source put back on leaving the store, for the editor page
+    // built next: until the device has answered after it, a store or preview
+    // source in the mirror is an answer from before (as after quick preview).
+    struct StoreSourceReturn
+    {
+        int entry = -1; // none
+        int source = -1;
+        juce::int64 at = 0;
+        uint64_t ownStores = 0; // the mirror's store count once this side's stores are in
+    };
+    StoreSourceReturn takeStoreSourceReturn() { return std::exchange (mStoreSourceReturn, {}); }
     // The Lumo views' current cabinet; an edit changes fields of it in place.
     const CabinetEntry& currentCabinet() const { return mCurrentCabinet; }
     void setCurrentCabinet (const CabinetEntry& entry) { mCurrentCabinet = entry; }
@@ -602,6 +619,7 @@ private:
     bool mFirstCatalogueLoadPending = false;
     std::atomic<bool> mFirstCatalogueLoadRunning { false };
     void restoreStoreCabinet();
+    void returnStoreSource();
     void finishVendoryMode (bool on, int generation);
     // Runs f on the message thread if this controller still exists then.
     void postToMessageThread (std::function<void (MainTraitement&)> f);
@@ -627,6 +645,9 @@ private:
     // Store preview: the Lumo-family sound saved on entering it (message thread).
     std::array<float, 35> mSavedStoreParameters;
     bool mSavedArcadePreset = false;
+    // Store preview of the RX family (message thread).
+    int mStoreSource = -1;
+    StoreSourceReturn mStoreSourceReturn;
     juce::String mPreviewCabinetName;
     std::function<bool (const juce::File& start, juce::File& chosen)> mFolderChooser;
     mutable std::mutex mIdentifiedTypesLock;

@@ -3,6 +3,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
+#include "model/RXParameters.h"
 #include "model/USBProtocol.h"
 #include "online/account/FilterThread.h"
 #include "online/CabinetPackage.h"
@@ -89,7 +90,15 @@ void MainTraitement::setVendoryMode (bool on)
     mVendoryActive = on;
     const int generation = ++mVendoryGeneration;
     if (! isLumoFamily (mDeviceType))
-        return sendVendoryModeFlag (on);
+    {
+        if (on || ! isRXFamily (mDeviceType))
+            return sendVendoryModeFlag (on);
+        // One pass: out of store mode, then channel A's source from before it.
+        USBThread::DepositGroup together (linkthreads::currentSendThread());
+        sendVendoryModeFlag (false);
+        returnStoreSource();
+        return;
+    }
 
     if (on)
     {
@@ -135,6 +144,22 @@ void MainTraitement::finishVendoryMode (bool on, int generation)
     // Not in the group: it may wait for the link's last transfer.
     if (! on)
         restoreStoreCabinet();
+}
+
+// The RX family has no store sound of its own to restore: the editor's entry
+// set channel A's source to the store's, and only this gives it back. Sent
+// whatever the mirror holds; a device that restores itself hears it again.
+void MainTraitement::returnStoreSource()
+{
+    const int source = std::exchange (mStoreSource, -1);
+    auto* out = linkthreads::currentSendThread();
+    if (source < 0 || out == nullptr)
+        return;
+    const int entry = rx::entryOf (rx::SimuMode, 0);
+    const auto ownStores = ParameterTable::storesOf (getParameterMirrorAt (entry)) + USBThread::mirrorStoresPerResend;
+    const int value = clampParameterValue (entry, source);
+    out->resendParameter (entry, value);
+    mStoreSourceReturn = { entry, value, juce::Time::currentTimeMillis(), ownStores };
 }
 
 void MainTraitement::restoreStoreCabinet()

@@ -46,17 +46,21 @@ std::vector<uint8_t> cabinetNameBytesOf (MainTraitement& c, int simulationMode, 
     // Snapshots of the tables, kept while they are read.
     const auto cabinets = c.rxCabinetTable().snapshot();
     const auto impulses = c.userImpulseTable().snapshot();
+    // A slot not reported (-1) has no name: never slot 0's.
+    const int slot = simulationMode == 1 ? cabinet : wave;
+    if (slot < 0)
+        return bytes;
     if (simulationMode == 1)
     {
         table = cabinets->data();
         size = cabinets->bytes.size();
-        offset = (size_t) juce::jmax (0, cabinet) * MemoryTables::cabinetRecordSize;
+        offset = (size_t) slot * MemoryTables::cabinetRecordSize;
     }
     else
     {
         table = impulses->data();
         size = impulses->bytes.size();
-        offset = (size_t) juce::jmax (0, wave) * MemoryTables::userImpulseRecordSize;
+        offset = (size_t) slot * MemoryTables::userImpulseRecordSize;
     }
     if (offset + recordNameOffset + cabinetNameBytes <= size)
         std::copy_n (table + offset + recordNameOffset, cabinetNameBytes, bytes.begin());
@@ -333,6 +337,14 @@ void SavePresetComp::saveToDevice()
         save.valuesA.push_back (mirror (i));
         save.valuesB.push_back (mirror (rxChannelParameters + i));
     }
+    if (! save.isReported())
+    {
+        // Until the device has reported its sound (after the link starts) a
+        // slot save would store guesses: the panel stays for another try.
+        dialogs::runner().showMessage (getParentComponent(),
+                                       notReportedRequest (slotLabel, name, c->getPresetName (slot).trimEnd()));
+        return;
+    }
     // Taken now: a link that starts again forgets the mirror until the device reports it.
     for (int channel = 0; channel < 2; ++channel)
     {
@@ -390,6 +402,15 @@ dialogs::MessageRequest SavePresetComp::soundLoadFailedRequest (const SlotSaveRe
     dialogs::MessageRequest request;
     request.windowName = request.title = "Load preset";
     request.message = presetLoadFailureText (result, {}, presetName, {});
+    return request;
+}
+
+dialogs::MessageRequest SavePresetComp::notReportedRequest (const juce::String& slotLabel, const juce::String& name,
+                                                            const juce::String& previousName)
+{
+    dialogs::MessageRequest request;
+    request.windowName = request.title = "Save preset";
+    request.message = slotSaveNotReportedText (slotLabel, name, previousName);
     return request;
 }
 

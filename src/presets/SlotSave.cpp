@@ -4,6 +4,8 @@
 #include "model/DeviceTypes.h"
 #include "model/USBProtocol.h"
 
+#include <algorithm>
+
 namespace slotname
 {
 int maximumLength (int deviceType)
@@ -72,8 +74,20 @@ constexpr int cabinetNameBytes = usb::nameFieldSize;
 constexpr int rxSaveSlotReports = 6;
 } // namespace
 
+bool RXSlotSave::isReported() const
+{
+    const auto reported = [] (const std::vector<int>& values)
+    {
+        return values.size() == (size_t) usb::rxValuesPerPreset
+               && std::all_of (values.begin(), values.end(), [] (int v) { return v >= 0; });
+    };
+    return reported (valuesA) && reported (valuesB);
+}
+
 SlotSaveResult saveRXSlot (PresetDeviceLink& link, const RXSlotSave& save)
 {
+    if (! save.isReported())
+        return { SlotSaveResult::Outcome::notSent, SlotSaveResult::Slot::untouched, 0 };
     const auto send = [&save] (PresetDeviceLink& l)
     {
         l.sendName (save.slot, save.name, usb::rxPresetNameLength);
@@ -147,6 +161,16 @@ juce::String slotSaveFailureText (const SlotSaveResult& result, const juce::Stri
                                   const juce::String& previousName)
 {
     return failureText (result, { "saved", "slot " + slotLabel, "Save it again" }, slotLabel, name, previousName);
+}
+
+juce::String slotSaveNotReportedText (const juce::String& slotLabel, const juce::String& name,
+                                      const juce::String& previousName)
+{
+    const auto previous = previousName.isEmpty() ? juce::String ("its previous preset") : "\"" + previousName + "\"";
+    return "The preset \"" + name + "\" cannot be saved into slot " + slotLabel
+           + " yet: the device has not reported all of the sound being edited."
+             "\nNothing was sent: slot "
+           + slotLabel + " still holds " + previous + ". Save it again in a moment.";
 }
 
 juce::String slotWriteOutcome (const SlotSaveResult& result, const juce::String& slotLabel)

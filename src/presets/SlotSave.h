@@ -96,7 +96,12 @@ struct RXSlotSave
     juce::String name;
     std::vector<int> valuesA, valuesB;
     std::vector<uint8_t> cabinetA, cabinetB;
+
+    // Both channels hold only values the device reported (the mirror holds -1
+    // for one it has not reported since the link started).
+    bool isReported() const;
 };
+// A save whose sound is not all reported sends nothing (notSent, untouched).
 SlotSaveResult saveRXSlot (PresetDeviceLink& link, const RXSlotSave& save);
 
 // What the windows say when a save or a load did not complete. slotLabel: the
@@ -106,5 +111,9 @@ juce::String slotSaveFailureText (const SlotSaveResult& result, const juce::Stri
                                   const juce::String& previousName);
 juce::String presetLoadFailureText (const SlotSaveResult& result, const juce::String& slotLabel,
                                     const juce::String& name, const juce::String& previousName);
+// What the save panel says when the device has not reported all of the sound
+// being edited yet: nothing was sent.
+juce::String slotSaveNotReportedText (const juce::String& slotLabel, const juce::String& name,
+                                      const juce::String& previousName);
 // The same in one line for a list of several writes: what reached the slot.
 juce::String slotWriteOutcome (const SlotSaveResult& result, const juce::String& slotLabel);

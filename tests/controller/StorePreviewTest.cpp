@@ -116,6 +116,42 @@ TEST_F (StorePreviewMode, RXFamilyAndNothingSavedSendOnlyTheFlag)
     EXPECT_EQ (trace (link.device()), juce::StringArray ("m25,0"));
 }
 
+// The RX family's store plays on channel A's source: leaving puts back the
+// source the editor kept at the entry, in the pass that ends the store mode,
+// and once only; with none kept, only the flag goes out.
+TEST_F (StorePreviewMode, RXLeavingPutsChannelASourceBack)
+{
+    auto& c = controller();
+    SimulatedLink link (SimulatedDevice::rx310());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    c.setDeviceType (DeviceTypeRX310);
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (77).value != -1; }, 3000));
+    struct Row
+    {
+        int kept;
+        juce::StringArray sent;
+    };
+    for (const auto& r : { Row { 2, { "m25,0", "p7=2" } }, Row { -1, { "m25,0" } } })
+    {
+        SCOPED_TRACE (r.kept);
+        c.setStoreSource (r.kept);
+        MainTraitement::setParameterMirror (7, 4);
+        link.device().clearReceived();
+        c.setVendoryMode (false);
+        ASSERT_TRUE (waitFor (link.device(), "m25,0"));
+        if (r.kept >= 0)
+            ASSERT_TRUE (waitFor (link.device(), "p7=" + juce::String (r.kept)));
+        EXPECT_EQ (trace (link.device()), r.sent) << trace (link.device()).joinIntoString (" ");
+        if (r.kept >= 0)
+        {
+            EXPECT_EQ (link.device().parameter (7), r.kept);
+        }
+        EXPECT_EQ (c.storeSource(), -1);
+        EXPECT_EQ (c.takeStoreSourceReturn().entry, r.kept >= 0 ? 7 : -1);
+    }
+}
+
 // The preview download: only the cabinet still shown is loaded; the one the
 // editor showed before the store mode comes back on leaving, without a new request.
 TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)

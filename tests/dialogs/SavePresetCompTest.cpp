@@ -39,6 +39,9 @@ protected:
         c.setDevicePresetSelected (true);
         for (int i = 0; i < 129; ++i)
             c.setPresetName (i, "Slot " + juce::String (i) + "   ");
+        // The device has reported the sound being edited.
+        for (int i = 0; i < 2 * usb::rxValuesPerPreset; ++i)
+            MainTraitement::setParameterMirror (i, 0);
         return c;
     }
 

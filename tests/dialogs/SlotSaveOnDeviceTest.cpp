@@ -2,6 +2,7 @@
 
 #include "dialogs/DialogRunner.h"
 #include "dialogs/SavePresetComp.h"
+#include "model/RXParameters.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
 #include "support/ScriptedDialogs.h"
@@ -210,5 +211,91 @@ TEST_F (SlotSaveOnDevice, ASaveThatCannotCompleteSaysWhatTheSlotHolds)
             EXPECT_NE (controller().getPresetName (row.slot).trimEnd(), "NEW TONE");
         }
         link.device().setWriteFailure (false);
+    }
+}
+
+// Until the device has reported the whole sound being edited (a link holds -1
+// for a value from its start until the device's answer), a save into a slot
+// sends nothing, says so, and the panel stays for another try; once the
+// device has reported it, the save stores what it reported, with the names
+// of the cabinet and impulse slots the channels play.
+TEST_F (SlotSaveOnDevice, RXSaveWaitsForTheDevicesReport)
+{
+    constexpr int slot = 6;
+    struct Case
+    {
+        const char* what;
+        int entry;
+    };
+    const Case cases[] = {
+        { "the cabinet slot of A", rx::entryOf (rx::Cabinet, 0) },
+        { "the impulse slot of B", rx::entryOf (rx::Wave, 1) },
+        { "the output level of B", rx::entryOf (rx::OutputVol, 1) },
+    };
+    const auto isSaveReport = [] (const USBReport& r)
+    {
+        return reportOf ({ ReportName, slot }) (r) || reportOf ({ ReportPresetValues, slot }) (r)
+               || reportOf ({ ReportCommand, MsgCabinetName, slot }) (r)
+               || reportOf ({ ReportCommand, MsgSavePreset }) (r);
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE (row.what);
+        windows.calls.clear();
+        rx310test::SimulatedLink link (SimulatedDevice::rx310());
+        auto& device = link.device();
+        device.setPresetName (slot, "OLD SIX");
+        // Channel A on cabinet slot 2, B on user impulse 3.
+        std::vector<int> a (39), b (39);
+        for (int i = 0; i < 39; ++i)
+            a[(size_t) i] = (i * 7 + 3) % 50, b[(size_t) i] = (i * 5 + 11) % 50;
+        a[7] = 1, a[8] = 2, b[7] = 2, b[9] = 3;
+        device.setCurrentSound (0, a);
+        device.setCurrentSound (1, b);
+        device.setCabinetName (2, "Greenback");
+        device.setImpulseName (0, 3, "MyIR");
+        ASSERT_TRUE (linkUp (link));
+        auto& c = controller();
+        auto cabinets = *c.rxCabinetTable().snapshot();
+        auto impulses = *c.userImpulseTable().snapshot();
+        std::memcpy (cabinets.data() + 2 * MemoryTables::cabinetRecordSize + 3, "Greenback", 9);
+        std::memcpy (impulses.data() + 3 * MemoryTables::userImpulseRecordSize + 3, "MyIR", 4);
+        c.writableRXCabinetTable().setShown (cabinets);
+        c.writableUserImpulseTable().setShown (impulses);
+        std::array<int, 78> reported {};
+        for (int i = 0; i < 78; ++i)
+            reported[(size_t) i] = MainTraitement::getParameterMirrorAt (i).value;
+
+        // As from a link's start until the device answers.
+        gParameterMirror.set (row.entry, -1, false);
+        device.clearReceived();
+        c.setPresetName (slot, "OLD SIX");
+        c.setDevicePresetSelected (true);
+        panel = std::make_unique<SavePresetComp>();
+        panel->setVisible (true);
+        panel->mPresetComboBox->setSelectedId (slot + 1, juce::dontSendNotification);
+        panel->mRenameEditor->setText ("crunch", false);
+        panel->mOkButton->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return windows.calls.size() == 1; }, 5000));
+        EXPECT_EQ (said(), "message Save preset|The preset \"CRUNCH\" cannot be saved into slot 06 yet: the device has "
+                           "not reported all of the sound being edited.\nNothing was sent: slot 06 still holds \"OLD "
+                           "SIX\". Save it again in a moment.|OK");
+        EXPECT_TRUE (panel->isVisible());
+        EXPECT_EQ (c.getPresetName (slot), "OLD SIX");
+        for (const auto& r : device.received())
+            EXPECT_FALSE (isSaveReport (r)) << (int) r[0] << " " << (int) r[1] << " " << (int) r[2];
+
+        // The device reports it; the same click saves.
+        device.turnKnob (row.entry, reported[(size_t) row.entry]);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return MainTraitement::getParameterMirrorAt (row.entry).value == reported[(size_t) row.entry]; }));
+        panel->mOkButton->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! panel->isVisible(); }, 30000));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.presetRecord (slot).name.trimEnd() == "CRUNCH"; }));
+        const auto held = device.presetRecord (slot);
+        EXPECT_EQ (held.values, reported);
+        EXPECT_EQ (held.cabinetNames[0], "Greenback");
+        EXPECT_EQ (held.cabinetNames[1], "MyIR");
+        EXPECT_EQ (windows.calls.size(), 1);
     }
 }

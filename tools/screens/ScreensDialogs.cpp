@@ -182,6 +182,9 @@ RX310_SCREEN (dialogs)
         shot.save (*window, "dialog-save-preset-failed");
         shot.save (*dialogs::makeMessageWindow (SavePresetComp::soundLoadFailedRequest (failed, "Warm Lead")),
                    "dialog-load-preset-failed");
+        // A slot save before the device has reported the sound being edited.
+        shot.save (*dialogs::makeMessageWindow (SavePresetComp::notReportedRequest ("06", "NEW LEAD", "CLEAN TONE")),
+                   "dialog-save-preset-not-reported");
     }
     {
         // The save-as chooser the panel opens where no system dialog is installed.

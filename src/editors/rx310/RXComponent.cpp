@@ -25,6 +25,32 @@ RXComponent::RXComponent() : juce::Component ("RXComponent"), MultiFrameTimer (s
     mController = MainTraitement::getInstance();
     jassert (mController != nullptr);
     mStoreModeShown = mController->vendoryMode();
+    // Leaving the store has just put channel A's source back: until the device
+    // answers after it, the store's source it may still report is from before.
+    if (const auto back = mController->takeStoreSourceReturn(); back.entry >= 0)
+    {
+        auto* sender = MainTraitement::getUSBThread();
+        const bool pending = sender != nullptr && sender->isParameterPending (back.entry);
+        mPreviewLeftAt = back.at;
+        mPreviewLeftEntry = back.entry;
+        mPreviewLeftStores = back.ownStores;
+        const auto mirror = MainTraitement::getParameterMirrorAt (back.entry);
+        const bool stale = mirror.value == rxparam::SourceComputerCabinet || mirror.value == rxparam::SourceImpulseFile;
+        if (stale && juce::Time::currentTimeMillis() - back.at < rxparam::kPreviewAnswerWaitMs)
+        {
+            // Such an answer came in already: the page is built on the source
+            // sent, which the mirror holds again until the device answers.
+            MainTraitement::setParameterMirror (back.entry, back.source);
+            mPreviewLeftStores =
+                ParameterTable::storesOf (MainTraitement::getParameterMirrorAt (back.entry)) + (pending ? 1 : 0);
+        }
+        if (pending)
+        {
+            // The requests below may go out first: asked again once it has.
+            mRequestsAfterSourceEntry = back.entry;
+            mRequestsAfterSourceSince = back.at;
+        }
+    }
     mScaleFactor = currentGuiScale();
     BrevionLookAndFeel::getInstance()->mScaleFactor = mScaleFactor;
 
@@ -130,6 +156,7 @@ void RXComponent::handleInternetInfosFinished()
 
 void RXComponent::handleCabinetListFinished()
 {
+    mPreviewListShown = {};
     updatePositionerCabinet();
     updateCabinetPicture();
 }

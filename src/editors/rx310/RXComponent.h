@@ -116,6 +116,8 @@ public:
     int getCabinetListKind() const noexcept { return mCabinetListKind; }
     int getCabinetPictureKind() const noexcept { return mCabinetPictureKind; }
     int getCabinetSource() const noexcept { return mCabinetSource; }
+    // How often the computer's cabinets or impulse files were listed in "Cab Box".
+    int getComputerListFills() const noexcept { return mComputerListFills; }
     bool isStoreDataReady() const noexcept { return mStoreDataReady; }
     bool hasCopy() const noexcept { return mCopyBufferFull; }
     MicPositioner* getPositioner() const noexcept { return mPositioner.get(); }
@@ -156,6 +158,7 @@ private:
     void showChannelPreview();
     void leavePreviewView();
     void showPreviewList();
+    juce::String previewListKey() const;
     bool fillComputerList (int kind, juce::NotificationType choice);
     bool resendSavedSource (int channel, int entry);
     void applyAmplifierPicture (int model);
@@ -163,6 +166,7 @@ private:
     void storeEntryTick();
     void enterStore();
     void finishStoreEntry();
+    int sourceBeforeStore() const;
     void endStoreWindows();
     juce::int64 now() const;
     RXOutside& outside();
@@ -296,6 +300,21 @@ private:
     uint64_t mPreviewLeftStores = 0;
     std::array<juce::String, 2> mPreviewFiles;
     std::array<int, 2> mPreviewFileKinds { 0, 0 };
+    // The preview list last shown (channel, kind, file; empty once the lists
+    // may have changed): a file the list does not hold is listed again only
+    // when something changed, not on every tick.
+    juce::String mPreviewListShown;
+    int mComputerListFills = 0;
+    // What "Cab Box" lists, so a choice is read as what the box names.
+    enum class Listing
+    {
+        nothing,
+        deviceCabinets,
+        deviceImpulses,
+        computerCabinets,
+        impulseFiles
+    };
+    Listing mCabBoxListing = Listing::nothing;
     std::unique_ptr<BrevionDrawableButton> mPreviewSwitch, mPreviewSendButton, mVendoryButton;
     bool mStoreDataReady = false;
     bool mStoreModeShown = false;

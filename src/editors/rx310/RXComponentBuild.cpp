@@ -603,6 +603,10 @@ void RXComponent::closingSetUp()
     const bool preview = (int) shown (SimuMode) >= 4;
     mPreviewSwitch->setToggleState (preview, juce::dontSendNotification);
     mPreviewSendButton->setEnabled (preview);
+    // Built while the device previews (a start, a page change): shown as a
+    // return to the channel shows it, nothing sent; the switch ends it.
+    if (devicePlaysPreview())
+        showChannelPreview();
 
     updateBackground();
     mPositioner->repaint();

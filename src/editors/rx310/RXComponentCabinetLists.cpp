@@ -94,6 +94,10 @@ void RXComponent::listButtonClicked (int kind)
     mCovers[MikingCover3]->setVisible (! off && (int) getParameter (MikingCover, nullptr, false, 0) == 1);
 
     fillCabinetList (mCabinetListKind, juce::sendNotification, selection);
+    // The list chosen stands for the preview until its choice has gone out:
+    // the tick does not put back the list of the file the device still plays.
+    if (mQuickPreviewOn[(size_t) c])
+        mPreviewListShown = previewListKey();
     if (juce::isPositiveAndBelow (mCabinetListKind, 3))
         mListButtons[(size_t) mCabinetListKind]->setToggleState (true, juce::dontSendNotification);
     updatePositionerCabinet();
@@ -150,7 +154,8 @@ void RXComponent::quickPreviewClicked (bool on)
 
     if (on)
     {
-        fillCabinetList (mCabinetListKind, juce::dontSendNotification, 0);
+        // The list's remembered or first cabinet plays at once.
+        fillCabinetList (mCabinetListKind, juce::sendNotification, 0);
         const bool cabinets = mCabinetListKind == 0 || mCabinetListKind == 1;
         mCabinetSource = cabinets ? SourceComputerCabinet : SourceImpulseFile;
         // A bass list stays the bass list: its own button follows, not the guitar one.
@@ -263,6 +268,14 @@ void RXComponent::showChannelPreview()
         mSavedListKinds[(size_t) c] = mCabinetListKind;
     }
     mPreviewPlayed[(size_t) c] = true;
+    // A page built during the preview does not know its file: the list of
+    // the kind the device plays, nothing chosen.
+    if (mPreviewFiles[(size_t) c].isEmpty())
+    {
+        const bool impulse = (int) shown (SimuMode) == SourceImpulseFile;
+        if (impulse != (mPreviewFileKinds[(size_t) c] == 2))
+            mPreviewFileKinds[(size_t) c] = impulse ? 2 : 0;
+    }
     mPreviewSwitch->setToggleState (true, juce::dontSendNotification);
     mQuickPreviewLabel->setVisible (true);
     mPreviewSendButton->setEnabled (true);

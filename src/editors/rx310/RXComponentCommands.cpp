@@ -82,7 +82,15 @@ void RXComponent::loadPresetFile (const juce::File& file)
 
 juce::File RXComponent::chosenComputerCabinet() const
 {
-    return computerCabinetFile (mCabBox->getSelectedId());
+    // Only a box of the computer's cabinets names one: the same ids in a list
+    // of device slots or impulse files are other things.
+    const int id = mCabBox->getSelectedId();
+    rxslots::CabinetRecord record;
+    if (mCabBoxListing != Listing::computerCabinets || id <= 0
+        || ! rxslots::copyCabinet (*mController, rxslots::Table::computerCabinets, id - 1, record)
+        || rxslots::cabinetListText (record) != mCabBox->getText())
+        return {};
+    return computerCabinetFile (id);
 }
 
 juce::File RXComponent::computerCabinetFile (int itemId) const
@@ -422,12 +430,8 @@ void RXComponent::buttonClicked (juce::Button* button)
     {
         if (mStoreModeShown)
             outside().refreshPreviewCabinet();
-        else if (isTemporaryCabinet())
-        {
-            if (mCabBox->getSelectedId() == 0)
-                return;
-            sendPreviewCabinet (chosenComputerCabinet());
-        }
+        else if (const auto cabinet = chosenComputerCabinet(); isTemporaryCabinet() && cabinet != juce::File())
+            sendPreviewCabinet (cabinet);
         if (mPositioner != nullptr)
             mPositioner->setFrontBack (toggle ? 0 : 1);
     }
@@ -469,8 +473,8 @@ void RXComponent::comboBoxChanged (juce::ComboBox* box)
         updatePositionerCabinet();
         if (mStoreModeShown)
             outside().refreshPreviewCabinet();
-        else if (isTemporaryCabinet())
-            sendPreviewCabinet (chosenComputerCabinet());
+        else if (const auto cabinet = chosenComputerCabinet(); isTemporaryCabinet() && cabinet != juce::File())
+            sendPreviewCabinet (cabinet);
         return;
     }
     if (box == mCabBox.get())

@@ -262,9 +262,12 @@ void RXComponent::refreshParameters()
         {
             const float v = read (Cabinet, 0, c);
             juce::ignoreUnused (v);
-            // The channel's own preview, shown as it plays: nothing is sent.
+            // The channel's own preview, shown as it plays: nothing is sent. A
+            // file the list does not hold (gone, or a name longer than a list
+            // text) is looked for again only once something changed.
             const auto f = juce::File (mPreviewFiles[(size_t) channel]).getFileNameWithoutExtension();
-            if (! mPreviewSwitch->getToggleState() || (f.isNotEmpty() && ! mCabBox->getText().contains (f)))
+            if (! mPreviewSwitch->getToggleState()
+                || (f.isNotEmpty() && ! mCabBox->getText().contains (f) && mPreviewListShown != previewListKey()))
                 showChannelPreview();
         }
         else if (mCabinetSource == SourceDeviceCabinet)

@@ -233,6 +233,7 @@ void RXComponent::enterStore()
 void RXComponent::finishStoreEntry()
 {
     mStoreEntryDue = 0;
+    mController->setStoreSource (sourceBeforeStore());
     outside().setVendoryMode (true);
     mSavedListKind = mCabinetListKind;
     mCabinetListKind = kListStorePreview;
@@ -244,6 +245,19 @@ void RXComponent::finishStoreEntry()
     resized();
     repaint();
     mVendoryButton->repaint();
+}
+
+// Channel A's source for leaving the store to put back. A preview source is
+// no source of A's own: the one from before the preview, or, while the store
+// was never left (its source still plays), the one kept at that entry.
+int RXComponent::sourceBeforeStore() const
+{
+    const int source = MainTraitement::getParameterMirrorAt (SimuMode).value;
+    if (source != SourceComputerCabinet && source != SourceImpulseFile)
+        return source;
+    if (source == kSourceStorePreview && mController->storeSource() >= 0)
+        return mController->storeSource();
+    return mQuickPreviewOn[0] ? mSavedSimuModes[0] : mLastSources[0];
 }
 
 void RXComponent::storeEntryTick()

@@ -74,8 +74,12 @@ void RXComponent::fastTick()
         navigator().uncoverPage();
     }
 
-    if (mController->takeFoldersChanged() && isTemporaryCabinet())
-        fillCabinetList (mCabinetListKind, juce::sendNotification, 0);
+    if (mController->takeFoldersChanged())
+    {
+        mPreviewListShown = {};
+        if (isTemporaryCabinet())
+            fillCabinetList (mCabinetListKind, juce::sendNotification, 0);
+    }
 
     if (const float scale = currentGuiScale(); scale != mScaleFactor)
     {
@@ -288,7 +292,9 @@ void RXComponent::getChannelNames (juce::String& cabinetText, juce::String& micr
     {
         // The cover stays until the transfer ends (the fast tick lifts it): a
         // source of 4 or 5 is already reported while a newer file is on its way.
-        cabinetText = juce::File (mPreviewFiles[(size_t) channel]).getFileNameWithoutExtension() + " Preview";
+        // A page built during the preview does not know the file.
+        cabinetText =
+            (juce::File (mPreviewFiles[(size_t) channel]).getFileNameWithoutExtension() + " Preview").trimStart();
         microphoneText = source == SourceComputerCabinet ? microphone() : juce::String();
     }
     else

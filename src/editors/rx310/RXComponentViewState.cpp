@@ -63,6 +63,9 @@ void RXComponent::fillCabinetList (int kind, juce::NotificationType notification
     box.clear (notification);
     if (! computerPath)
     {
+        mCabBoxListing = kind == 0 || kind == 1 ? Listing::deviceCabinets
+                         : kind == 2            ? Listing::deviceImpulses
+                                                : Listing::nothing;
         if (kind == 0 || kind == 1)
         {
             for (int s = 0; s < kCabinetSlots; ++s)
@@ -93,7 +96,7 @@ void RXComponent::fillCabinetList (int kind, juce::NotificationType notification
                 mCabinetPictureKind = -1;
         }
     }
-    else if (! fillComputerList (kind, juce::sendNotification))
+    else if (! fillComputerList (kind, notification))
         return;
 
     box.setTooltip ({});
@@ -128,6 +131,10 @@ bool RXComponent::fillComputerList (int kind, juce::NotificationType choice)
 {
     auto& box = *mCabBox;
     const bool choosing = choice != juce::dontSendNotification;
+    ++mComputerListFills;
+    mCabBoxListing = kind == 0 || kind == 1 ? Listing::computerCabinets
+                     : kind == 2            ? Listing::impulseFiles
+                                            : Listing::nothing;
     if (kind == 0 || kind == 1)
     {
         mController->updateComputerCabinets();
@@ -199,7 +206,14 @@ void RXComponent::showPreviewList()
     box.setTooltip (box.getText());
     updatePositionerCabinet();
     updateCabinetPicture();
+    mPreviewListShown = previewListKey();
     repaint();
+}
+
+juce::String RXComponent::previewListKey() const
+{
+    const auto c = (size_t) (mChannelB ? 1 : 0);
+    return juce::String ((int) c) + "|" + juce::String (mPreviewFileKinds[c]) + "|" + mPreviewFiles[c];
 }
 
 void RXComponent::updatePositionerCabinet()

@@ -401,3 +401,27 @@ TEST_F (RXCommands, PreviewCoverStaysUntilTheTransferEnds)
     mailbox().transfer().reset();
     folder.deleteRecursively();
 }
+
+// A list button while a preview plays: the list chosen stays and its first
+// file goes out, even when a tick comes before the choice is handled (the
+// device still plays the preview from before, which that list lacks).
+TEST_F (RXCommands, AListButtonDuringAPreviewIsNotUndoneByTheTick)
+{
+    const auto folder = dataHome().getChildFile ("impulses-list");
+    folder.createDirectory();
+    const auto wav = folder.getChildFile ("Room.wav");
+    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
+    c->setUserImpulsesFolder (folder);
+    setMirror (SimuMode, SourceComputerCabinet);
+    rx310test::TestNavigator shell;
+    auto v = view();
+    v->setNavigator (shell);
+    v->setPreviewFile (0, "/nowhere/Elm 1x12.qrl", 0);
+    ASSERT_TRUE (static_cast<juce::Button*> (child (*v, "Preview Switch"))->getToggleState());
+    v->buttonClicked (static_cast<juce::Button*> (child (*v, "User Select")));
+    tick (*v);
+    ASSERT_TRUE (rx310test::runPosted());
+    EXPECT_EQ (v->getPreviewFile (0), wav.getFullPathName());
+    EXPECT_EQ (v->getCabinetListKind(), 2);
+    EXPECT_TRUE (box (*v, "Cab Box").getText().startsWith ("Room")) << box (*v, "Cab Box").getText();
+}

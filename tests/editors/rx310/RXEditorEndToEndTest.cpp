@@ -159,6 +159,68 @@ protected:
                 out.push_back (r);
         return out;
     }
+
+    // The parameters the device received, as {entry, value}, in order.
+    static std::vector<std::pair<int, int>> parametersOnWire (SimulatedDevice& device)
+    {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& r : wire (device))
+            if (r[0] == ReportParameter)
+                out.emplace_back (r[1], r[2]);
+        return out;
+    }
+
+    static int cabinetTransfers (SimulatedDevice& device)
+    {
+        int n = 0;
+        for (const auto& t : device.transfers())
+            n += t.kind == 5 || t.kind == 6 ? 1 : 0;
+        return n;
+    }
+
+    // The computer's cabinets as the program lists them: three guitar
+    // cabinets and a bass one, until the object goes.
+    struct ComputerCabinets
+    {
+        juce::File elm, oak, studio, bass;
+        ~ComputerCabinets() { onlineThreads().cxrList.clearCabinetList(); }
+    };
+    static void listComputerCabinets (ComputerCabinets& cabinets)
+    {
+        cabinets.elm = rx310test::writeComputerCabinet ("Elm 1x12", 1, 0);
+        cabinets.oak = rx310test::writeComputerCabinet ("Oak 2x12", 2, 0);
+        cabinets.studio = rx310test::writeComputerCabinet ("Studio 1x12", 3, 0);
+        cabinets.bass = rx310test::writeComputerCabinet ("Bass 8x10", 4, 1);
+        onlineThreads().cxrList.startListing();
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [] { return onlineThreads().cxrList.getNumCabinets() == 4 && ! onlineThreads().cxrList.isThreadRunning(); },
+            10000));
+    }
+
+    // A later parameter of channel A marks the end of what the page sent
+    // before it: the device has it once everything before it has gone out.
+    // Sent whatever the mirror holds (an answer in flight may have put the
+    // value there already).
+    static void markEnd (SimulatedDevice& device)
+    {
+        const int value = device.parameter (rxparam::Mute) == 0 ? 1 : 0;
+        auto* sender = MainTraitement::getUSBThread();
+        ASSERT_NE (sender, nullptr);
+        sender->resendParameter (rxparam::Mute, value);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::Mute) == value; }, 5000));
+    }
+
+    static juce::Component* findChild (juce::Component& parent, const juce::String& name)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (child->getName() == name)
+                return child;
+            if (auto* found = findChild (*child, name))
+                return found;
+        }
+        return nullptr;
+    }
 };
 
 struct KnobRow
@@ -1436,3 +1498,384 @@ TEST_F (RXEditorEndToEnd, StoreEntryFromChannelBAgainstTheLocalService)
 {
     storeEntryAgainstTheLocalService (true);
 }
+
+// A store visit with the computer's cabinets listed: the entry writes channel
+// A's store source and no cabinet slot; leaving puts A's source from before
+// the visit back (from before its preview, when A previewed), and the page
+// built after it shows that source and sends nothing. An answer from the
+// store's time that arrives before or after the page is built is taken as
+// what it is: a report made before A's source went back.
+namespace
+{
+enum class LateAnswer
+{
+    none,
+    afterThePage, // the device's report of the store's source arrives once the page is back
+    beforeThePage // ... after the source went back, before the page is built
+};
+
+struct StoreVisitRow
+{
+    const char* what;
+    bool previewBefore; // A previews a computer cabinet when the store is entered
+    LateAnswer late;
+};
+
+void PrintTo (const StoreVisitRow& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class RXStoreVisit : public RXEditorEndToEnd, public ::testing::WithParamInterface<StoreVisitRow>
+{
+};
+} // namespace
+
+TEST_P (RXStoreVisit, LeavingGivesChannelAItsSourceBack)
+{
+    const auto& r = GetParam();
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& device = *run.device;
+    ComputerCabinets cabinets;
+    listComputerCabinets (cabinets);
+    if (HasFatalFailure())
+        return;
+    const int source = sound (0)[rxparam::SimuMode], slot = sound (0)[rxparam::Cabinet];
+    ASSERT_EQ (source, rxparam::SourceDeviceCabinet);
+    auto* view = page (run);
+    auto button = [&] (RXComponent& v, const char* key)
+    { return dynamic_cast<juce::Button*> (v.getRowComponent (key)); };
+    rx310test::pumpFor (300);
+    if (r.previewBefore)
+    {
+        button (*view, "Preview Switch")->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                return cabinetTransfers (device) == 1 && ! MainTraitement::isTransferBusy()
+                       && device.parameter (rxparam::SimuMode) == rxparam::SourceComputerCabinet
+                       && MainTraitement::getParameterMirrorAt (rxparam::SimuMode).value
+                              == rxparam::SourceComputerCabinet;
+            },
+            15000));
+    }
+
+    view->setOutside (std::make_unique<rxtest::GrantedOutside> ("3.0.0"));
+    gServerReachable = true;
+    gUserLoggedIn = true;
+    onlineThreads().internetInfos.mSuccess = true;
+    struct Back
+    {
+        ~Back()
+        {
+            gServerReachable = false;
+            gUserLoggedIn = false;
+            onlineThreads().internetInfos.mSuccess = false;
+        }
+    } back;
+    device.clearReceived();
+    button (*view, "Vendory Button")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page (run) == nullptr; }, 5000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return device.parameter (rxparam::SimuMode) == rxparam::kSourceStorePreview; }, 5000));
+    juce::Component* leave = nullptr;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            if (auto* store = run.main->getCurrentPage())
+                leave = findChild (*store, "Vendory Button");
+            return leave != nullptr;
+        },
+        5000));
+    for (const auto& [entry, value] : parametersOnWire (device))
+        EXPECT_EQ (entry, rxparam::SimuMode) << "entry " << entry << " = " << value << " written on the way in";
+
+    const auto lateAnswer = rx310test::report ({ InParameter, rxparam::SimuMode, rxparam::kSourceStorePreview });
+    const auto mirror = [] { return MainTraitement::getParameterMirrorAt (rxparam::SimuMode); };
+    if (r.late != LateAnswer::none)
+    {
+        device.holdReplies (true);
+        device.pushInputReport (lateAnswer);
+    }
+    const int transfersBefore = cabinetTransfers (device);
+    device.clearReceived();
+    const int shellPeriod = run.main->getTimerInterval();
+    if (r.late == LateAnswer::beforeThePage)
+        run.main->stopTimer(); // the shell builds the page once the answer is in
+    dynamic_cast<juce::Button*> (leave)->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::SimuMode) == source; }, 5000))
+        << "source " << device.parameter (rxparam::SimuMode);
+    if (r.late == LateAnswer::beforeThePage)
+    {
+        ASSERT_TRUE (device.releaseHeldRepliesThrough (lateAnswer));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return mirror().value == rxparam::kSourceStorePreview; }, 5000));
+        run.main->startTimer (shellPeriod);
+    }
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page (run) != nullptr; }, 5000));
+    view = page (run);
+    auto* preview = button (*view, "Preview Switch");
+    if (r.late != LateAnswer::none)
+    {
+        if (r.late == LateAnswer::afterThePage)
+        {
+            ASSERT_TRUE (device.releaseHeldRepliesThrough (lateAnswer));
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return mirror().value == rxparam::kSourceStorePreview; }, 5000));
+        }
+        view->timerCallback (rxparam::kFastTimer);
+        view->timerCallback (rxparam::kFastTimer);
+        EXPECT_FALSE (preview->getToggleState());
+        const auto lateStores = ParameterTable::storesOf (mirror());
+        device.holdReplies (false);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return ParameterTable::storesOf (mirror()) > lateStores && mirror().value == source; }, 10000));
+        view->timerCallback (rxparam::kFastTimer);
+    }
+    markEnd (device);
+    if (HasFatalFailure())
+        return;
+
+    // The page shows the device cabinet A plays again, and sent nothing.
+    EXPECT_FALSE (preview->getToggleState());
+    EXPECT_EQ (view->getCabinetSource(), source);
+    EXPECT_EQ (view->getCabinetListKind(), 0);
+    EXPECT_TRUE (button (*view, "Guitar Select")->getToggleState());
+    auto* cab = dynamic_cast<juce::ComboBox*> (view->getRowComponent ("Cab Box"));
+    EXPECT_EQ (cab->getSelectedId(), slot + 1) << cab->getText();
+    EXPECT_TRUE (view->getPreviewFile (0).isEmpty());
+    EXPECT_EQ (cabinetTransfers (device), transfersBefore);
+    EXPECT_EQ (device.parameter (rxparam::SimuMode), source);
+    EXPECT_EQ (device.parameter (rxparam::Cabinet), slot);
+    for (const auto& [entry, value] : parametersOnWire (device))
+        if (entry != rxparam::Mute)
+        {
+            EXPECT_EQ (entry, rxparam::SimuMode) << "entry " << entry << " = " << value;
+            EXPECT_EQ (value, source) << "entry " << entry;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, RXStoreVisit,
+                          ::testing::Values (StoreVisitRow { "a device cabinet on A", false, LateAnswer::none },
+                                             StoreVisitRow { "a computer cabinet previewed on A", true,
+                                                             LateAnswer::none },
+                                             StoreVisitRow { "the store's source reported once the page is back", false,
+                                                             LateAnswer::afterThePage },
+                                             StoreVisitRow { "the store's source reported before the page is back",
+                                                             false, LateAnswer::beforeThePage }));
+
+// A page built while the shown channel plays a preview (a page change, a
+// start while the device previews) with the computer's cabinets listed: it
+// shows the preview as a return to the channel does, sends nothing, and its
+// switch ends the preview for good, giving the channel a source of its own.
+namespace
+{
+struct BuiltDuringPreviewRow
+{
+    const char* what;
+    int source;       // what A plays when the page is built
+    bool bassPreview; // the page before chose a bass cabinet of the computer
+};
+
+void PrintTo (const BuiltDuringPreviewRow& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class RXPageBuiltDuringPreview : public RXEditorEndToEnd, public ::testing::WithParamInterface<BuiltDuringPreviewRow>
+{
+};
+} // namespace
+
+TEST_P (RXPageBuiltDuringPreview, ShowsItAndSendsNothing)
+{
+    const auto& r = GetParam();
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& device = *run.device;
+    ComputerCabinets cabinets;
+    listComputerCabinets (cabinets);
+    if (HasFatalFailure())
+        return;
+    auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (page (run)->getRowComponent (key)); };
+    rx310test::pumpFor (300);
+    if (r.bassPreview)
+    {
+        button ("Bass Select")->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::Cabinet) % 2 == 1; }, 5000));
+        button ("Preview Switch")->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return cabinetTransfers (device) == 1 && ! MainTraitement::isTransferBusy(); }, 15000));
+        ASSERT_EQ (page (run)->getPreviewFile (0), cabinets.bass.getFullPathName());
+    }
+    else
+        device.turnKnob (rxparam::SimuMode, r.source);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            return MainTraitement::getParameterMirrorAt (rxparam::SimuMode).value == r.source
+                   && button ("Preview Switch")->getToggleState();
+        },
+        5000));
+
+    const int transfersBefore = cabinetTransfers (device);
+    device.clearReceived();
+    run.main->setView (ViewIdle);
+    run.main->setView (ViewEditor);
+    auto& view = *page (run);
+    auto* preview = button ("Preview Switch");
+    markEnd (device);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE (preview->getToggleState());
+    EXPECT_EQ (view.getCabinetListKind() == 2, r.source == rxparam::SourceImpulseFile);
+    EXPECT_TRUE (view.getPreviewFile (0).isEmpty());
+    EXPECT_EQ (cabinetTransfers (device), transfersBefore);
+    EXPECT_EQ (device.parameter (rxparam::SimuMode), r.source);
+    for (const auto& [entry, value] : parametersOnWire (device))
+        EXPECT_EQ (entry, rxparam::Mute) << "entry " << entry << " = " << value;
+
+    // The switch ends the preview: A plays a device cabinet again, for good.
+    preview->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            const auto m = MainTraitement::getParameterMirrorAt (rxparam::SimuMode);
+            return ! preview->getToggleState() && device.parameter (rxparam::SimuMode) == rxparam::SourceDeviceCabinet
+                   && m.value == rxparam::SourceDeviceCabinet;
+        },
+        5000))
+        << "switch " << preview->getToggleState() << ", source " << device.parameter (rxparam::SimuMode);
+    markEnd (device);
+    if (HasFatalFailure())
+        return;
+    view.timerCallback (rxparam::kFastTimer);
+    EXPECT_FALSE (preview->getToggleState());
+    EXPECT_EQ (cabinetTransfers (device), transfersBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, RXPageBuiltDuringPreview,
+                          ::testing::Values (BuiltDuringPreviewRow { "the device previews a cabinet",
+                                                                     rxparam::SourceComputerCabinet, false },
+                                             BuiltDuringPreviewRow { "the device previews an impulse file",
+                                                                     rxparam::SourceImpulseFile, false },
+                                             BuiltDuringPreviewRow { "a page change during a bass preview",
+                                                                     rxparam::SourceComputerCabinet, true }));
+
+// The microphone and the speaker side go out with the previewed cabinet only
+// when "Cab Box" names one of the computer's cabinets: not while it lists
+// device slots (the preview's source reported late, after the switch went
+// off), nor while it lists impulse files.
+namespace
+{
+struct NamedCabinetRow
+{
+    const char* what;
+    bool impulsePreview; // previewing an impulse file; else the preview ended and its source comes late
+};
+
+void PrintTo (const NamedCabinetRow& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class RXPreviewResend : public RXEditorEndToEnd, public ::testing::WithParamInterface<NamedCabinetRow>
+{
+};
+} // namespace
+
+TEST_P (RXPreviewResend, TakesOnlyTheCabinetTheBoxNames)
+{
+    const auto& r = GetParam();
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& device = *run.device;
+    ComputerCabinets cabinets;
+    listComputerCabinets (cabinets);
+    if (HasFatalFailure())
+        return;
+    auto& c = controller();
+    auto folder = dataHome().getChildFile ("impulses-named");
+    folder.createDirectory();
+    ASSERT_TRUE (rx310test::writeAudioFile (folder.getChildFile ("Room.wav"),
+                                            rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
+    c.setUserImpulsesFolder (folder);
+    auto& view = *page (run);
+    auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (view.getRowComponent (key)); };
+    auto* preview = button ("Preview Switch");
+    auto* cab = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Cab Box"));
+    rx310test::pumpFor (300);
+    preview->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return cabinetTransfers (device) == 1 && ! MainTraitement::isTransferBusy(); }, 15000));
+    if (r.impulsePreview)
+    {
+        button ("User Select")->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                return cabinetTransfers (device) == 2 && ! MainTraitement::isTransferBusy()
+                       && device.parameter (rxparam::SimuMode) == rxparam::SourceImpulseFile;
+            },
+            15000))
+            << cabinetTransfers (device) << " busy " << MainTraitement::isTransferBusy() << " p7 "
+            << device.parameter (7) << " box " << cab->getText() << " items " << cab->getNumItems() << " kind "
+            << view.getCabinetListKind() << " file " << view.getPreviewFile (0);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            { return MainTraitement::getParameterMirrorAt (rxparam::SimuMode).value == rxparam::SourceImpulseFile; },
+            5000));
+    }
+    else
+    {
+        // The device's report of the preview's source, made before the old
+        // source reached it, arrives after the switch went off; the answers
+        // after it wait meanwhile.
+        const auto mirror = [] { return MainTraitement::getParameterMirrorAt (rxparam::SimuMode); };
+        const auto late = rx310test::report ({ InParameter, rxparam::SimuMode, rxparam::SourceComputerCabinet });
+        device.holdReplies (true);
+        device.pushInputReport (late);
+        const auto clickStores = ParameterTable::storesOf (mirror());
+        preview->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                return ! preview->getToggleState() && device.parameter (rxparam::SimuMode) == 1
+                       && ParameterTable::storesOf (mirror()) >= clickStores + 2;
+            },
+            5000));
+        ASSERT_TRUE (device.releaseHeldRepliesThrough (late));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return mirror().value == rxparam::SourceComputerCabinet; }, 5000));
+        view.timerCallback (rxparam::kFastTimer);
+        ASSERT_GT (cab->getSelectedId(), 0);
+        ASSERT_FALSE (preview->getToggleState());
+    }
+    ASSERT_TRUE (view.isTemporaryCabinet());
+    const int transfersBefore = cabinetTransfers (device);
+
+    auto* side = button ("FrontBack Switch");
+    const int sideBefore = device.parameter (rxparam::FrontBack);
+    side->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::FrontBack) != sideBefore; }, 5000));
+    EXPECT_FALSE (MainTraitement::isTransferBusy());
+    if (! r.impulsePreview)
+    {
+        auto* mic = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Mic Box"));
+        const int micBefore = device.parameter (rxparam::Microphone);
+        mic->setSelectedItemIndex (micBefore == 0 ? 1 : 0, juce::sendNotificationSync);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::Microphone) != micBefore; }, 5000));
+        EXPECT_FALSE (MainTraitement::isTransferBusy());
+    }
+    markEnd (device);
+    EXPECT_EQ (cabinetTransfers (device), transfersBefore);
+    device.holdReplies (false);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, RXPreviewResend,
+                          ::testing::Values (NamedCabinetRow { "the preview's source reported after it ended", false },
+                                             NamedCabinetRow { "an impulse file previewing", true }));

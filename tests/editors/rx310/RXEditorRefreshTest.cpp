@@ -447,3 +447,41 @@ TEST_F (RXRefresh, StorePreviewShowsTheMicrophonesOnceACabinetIsDownloaded)
         c->setPreviewCabinet ({});
     }
 }
+
+// While the shown channel's preview file is not in "Cab Box" (a name longer
+// than a list text holds, a file gone from its folder), the computer's list
+// is made again once something changed (here the folders), not on every tick.
+TEST_F (RXRefresh, APreviewFileTheListLacksIsLookedForOnceAChange)
+{
+    struct Row
+    {
+        const char* what;
+        int source, kind;
+        juce::String file;
+    };
+    const auto longName = juce::String::repeatedString ("Long Cabinet ", 5) + "4x12";
+    ASSERT_GT (longName.length(), kSlotNameLength);
+    const Row rows[] = {
+        { "a name longer than a list text", SourceComputerCabinet, 0, "/nowhere/" + longName + ".qrl" },
+        { "a file gone from its folder", SourceImpulseFile, 2, dataHome().getChildFile ("Gone.wav").getFullPathName() },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        setMirror (SimuMode, r.source);
+        auto v = view();
+        v->setPreviewFile (0, r.file, r.kind);
+        ticks (*v, 1);
+        auto fills = v->getComputerListFills();
+        ticks (*v, 5);
+        EXPECT_EQ (v->getComputerListFills(), fills);
+        c->setFoldersChanged (true);
+        ticks (*v, 1);
+        EXPECT_GT (v->getComputerListFills(), fills);
+        fills = v->getComputerListFills();
+        ticks (*v, 5);
+        EXPECT_EQ (v->getComputerListFills(), fills);
+        EXPECT_TRUE (static_cast<juce::Button*> (child (*v, "Preview Switch"))->getToggleState());
+        EXPECT_EQ (v->getCabinetListKind(), r.kind);
+    }
+}

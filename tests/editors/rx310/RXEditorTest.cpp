@@ -515,7 +515,14 @@ TEST_F (RXEditor, VisibilityFollowsTheSound)
         {
             EXPECT_EQ (static_cast<juce::Button*> (child (*view, "Save Button"))->getTooltip(),
                        "You can't save a preset with a temporary file");
+            // Built during a preview, the page shows it as a return to the
+            // channel does (the preset bar locked); the view refresh itself
+            // leaves "Save" enabled with the tooltip.
+            EXPECT_FALSE (child (*view, "Save Button")->isEnabled());
+            view->refreshView();
             EXPECT_TRUE (child (*view, "Save Button")->isEnabled());
+            EXPECT_EQ (static_cast<juce::Button*> (child (*view, "Save Button"))->getTooltip(),
+                       "You can't save a preset with a temporary file");
         }
         for (auto [name, visible] : r.shown)
         {
