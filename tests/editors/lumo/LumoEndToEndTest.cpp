@@ -528,6 +528,58 @@ TEST_P (LumoEndToEnd, ThePresetBoxPlaysTheChosenDevicePresetOrFile)
     EXPECT_EQ (c.currentPresetFile(), file);
 }
 
+// Rows of the preset box chosen with the keys act as their own kind, whatever
+// the mouse chose before: a file after a device preset goes into the edit
+// buffer (the device is not switched to a stored slot), and a device preset
+// after a file is played (no file goes into the edit buffer).
+TEST_P (LumoEndToEnd, APresetBoxRowChosenWithTheKeysActsAsItsOwnKind)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    auto& c = controller();
+    menuscene::ScriptedEnvironment env;
+    auto* box = dynamic_cast<SubMenuComboBox*> (lumo->getParameterControl (38));
+    ASSERT_NE (box, nullptr);
+    const auto file =
+        lumotest::writeSimulationPreset (rx310test::makeUniqueTemporaryFolder ("lumokeys"), "Warm", "Nowhere 1x8", 0);
+    c.setPresetFolder (file.getParentDirectory());
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->mListedFolder == file.getParentDirectory(); }, 20000));
+    const auto sent = [this] (std::function<bool (const USBReport&)> match)
+    {
+        for (const auto& r : device->received())
+            if (match (r))
+                return true;
+        return false;
+    };
+    const auto intoEditBuffer = [] (const USBReport& r) { return r[0] == 2 && r[1] == 128; };
+    const auto storedSlotChosen = [] (const USBReport& r) { return r[0] == 1 && r[1] == 38 && r[2] < 128; };
+
+    ASSERT_TRUE (lumotest::chooseInPopup (env, *box, { 0, 6 })); // a device preset with the mouse
+    ASSERT_TRUE (waitSent ({ 1, 38, 6 }));
+    device->clearReceived();
+    ASSERT_TRUE (lumotest::chooseInPopupWithKeys (*box, 1, 1)); // Select directory..., Warm
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return sent (intoEditBuffer); }, 20000));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == "Warm"; }, 20000)) << box->getText();
+    EXPECT_FALSE (sent (storedSlotChosen));
+    EXPECT_EQ (c.currentPresetFile(), file);
+    EXPECT_FALSE (c.devicePresetSelected());
+
+    ASSERT_TRUE (lumotest::chooseInPopup (env, *box, { 1, 2 })); // the file with the mouse
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return sent (intoEditBuffer); }, 20000));
+    device->clearReceived();
+    const auto& deviceMenu = *box->getMenu().items[0]->subMenu;
+    int row = 0;
+    while (row < deviceMenu.items.size() && deviceMenu.items[row]->itemId != 5)
+        ++row;
+    ASSERT_LT (row, deviceMenu.items.size());
+    ASSERT_TRUE (lumotest::chooseInPopupWithKeys (*box, 0, row)); // S05
+    EXPECT_TRUE (waitSent ({ 1, 38, 4 }));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return box->getText().startsWith ("S05 "); }, 20000)) << box->getText();
+    EXPECT_TRUE (c.devicePresetSelected());
+    EXPECT_FALSE (sent (intoEditBuffer));
+}
+
 // A damaged preset file chosen in the preset box, on either Lumo page: the
 // error is said, nothing reaches the device, and the box shows again what
 // the device plays.

@@ -205,20 +205,37 @@ TEST_F (SubMenuComboBoxTest, FileChosenInAFolderSubMenuReachesTheBoxAsAPath)
     EXPECT_EQ (box->getSelectedId(), 2);
 }
 
-TEST_F (SubMenuComboBoxTest, ReturnKeyResolvesWithThePreviousHandOff)
+// A row chosen with the Return key is the row the box takes, whatever the
+// mouse chose before: a file after a device preset, a device preset after a file.
+TEST_F (SubMenuComboBoxTest, ReturnKeyChoosesTheHighlightedRowLikeTheMouse)
 {
     const auto a = make ("a.brp");
     buildMenu();
-    box->mChoiceFromPathList = true;
-    box->setPathList ({ "/elsewhere/one.brp" }, -1);
-    auto* computer = openSubMenu (1);
-    ASSERT_NE (computer, nullptr);
-    computer->keyPressed (menutest::key (juce::KeyPress::downKey));
-    computer->keyPressed (menutest::key (juce::KeyPress::downKey)); // a (id 1)
-    computer->keyPressed (menutest::key (juce::KeyPress::returnKey));
-    rx310test::pumpUntil ([this]
-                          { return ! box->isPopupActive() && BrevPopupMenu::Window::getOpenWindows().isEmpty(); });
-    EXPECT_EQ (box->mSelectedPath, "/elsewhere/one.brp");
+    const auto chooseWithKeys = [this] (int topRow, int downs)
+    {
+        auto* sub = openSubMenu (topRow);
+        ASSERT_NE (sub, nullptr);
+        for (int i = 0; i < downs; ++i)
+            sub->keyPressed (menutest::key (juce::KeyPress::downKey));
+        sub->keyPressed (menutest::key (juce::KeyPress::returnKey));
+        rx310test::pumpUntil ([this]
+                              { return ! box->isPopupActive() && BrevPopupMenu::Window::getOpenWindows().isEmpty(); });
+    };
+
+    auto* device = openSubMenu (0);
+    ASSERT_NE (device, nullptr);
+    chooseRow (*device, 0); // Preset 1 with the mouse
+    ASSERT_FALSE (box->mChoiceFromPathList);
+    chooseWithKeys (1, 2); // Select directory..., a
+    EXPECT_TRUE (box->mChoiceFromPathList);
+    EXPECT_EQ (box->mPaths, (juce::Array<juce::String> { a.getFullPathName() }));
+    EXPECT_EQ (box->mSelectedPath, a.getFullPathName());
+    EXPECT_EQ ((int) box->getSelectedIdAsValue().getValue(), -1);
+
+    chooseWithKeys (0, 2); // Preset 2
+    EXPECT_FALSE (box->mChoiceFromPathList);
+    EXPECT_EQ (box->getSelectedId(), 2);
+    EXPECT_EQ (box->mSelectedPath, a.getFullPathName());
 }
 
 TEST_F (SubMenuComboBoxTest, ShownRowsKeepTheFilesTheyWereBuiltFrom)
