@@ -13,6 +13,7 @@ public:
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void showPopup() override;
 
     virtual int getItemIdForSelectedPath();

@@ -238,6 +238,33 @@ TEST_F (SubMenuComboBoxTest, ReturnKeyChoosesTheHighlightedRowLikeTheMouse)
     EXPECT_EQ (box->mSelectedPath, a.getFullPathName());
 }
 
+// The box's own arrow keys choose one of its items: its listener sees an item,
+// not the path the last menu choice left.
+TEST_F (SubMenuComboBoxTest, ArrowKeysOnTheBoxChooseAnItem)
+{
+    struct Heard : juce::ComboBox::Listener
+    {
+        void comboBoxChanged (juce::ComboBox* changed) override
+        {
+            auto& b = *static_cast<SubMenuComboBox*> (changed);
+            choices.push_back ({ b.mChoiceFromPathList, b.getSelectedId() });
+        }
+        std::vector<std::pair<bool, int>> choices;
+    } heard;
+    box->addListener (&heard);
+    box->setPathList ({ "/p/a.brp" }, 0);
+    for (const int arrow : { juce::KeyPress::downKey, juce::KeyPress::rightKey, juce::KeyPress::upKey })
+    {
+        box->mChoiceFromPathList = true; // a file was chosen last
+        box->keyPressed (juce::KeyPress (arrow));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! heard.choices.empty(); }, 2000)) << arrow;
+        EXPECT_EQ (heard.choices.back(), std::make_pair (false, box->getSelectedId())) << arrow;
+        EXPECT_GT (box->getSelectedId(), 0);
+        heard.choices.clear();
+    }
+    box->removeListener (&heard);
+}
+
 TEST_F (SubMenuComboBoxTest, ShownRowsKeepTheFilesTheyWereBuiltFrom)
 {
     const auto first = make ("first.brp");
