@@ -645,7 +645,7 @@ TEST_F (ShellEndToEnd, AFactoryResetWhosePresetWriteFailsSaysWhatItDidNotReset)
         {
             auto* page = m.getCurrentPage();
             return page != nullptr && page->getName().startsWith ("Lumo") && c.presetNamesComplete()
-                   && c.memoryTableReceived (0);
+                   && c.memoryTableReceived (0) && c.factoryPresetsType() == DeviceTypeLumo;
         },
         20000));
     // Every write fails from the values of preset 06 on, until the test lets them through.
@@ -685,6 +685,9 @@ TEST_F (ShellEndToEnd, AFactoryResetWhosePresetWriteFailsSaysWhatItDidNotReset)
     EXPECT_EQ (message(), said);
     EXPECT_EQ (progress->mTitleLabel->getText(), "Factory Reset Stopped");
     EXPECT_EQ (progress->mOkButton->getButtonText(), "Close");
+    // Over the page built again for the device, not hidden under it.
+    const auto* over = m.getComponentAt (progress->getBounds().getCentre());
+    EXPECT_TRUE (over == progress || progress->isParentOf (over)) << (over != nullptr ? over->getName() : "none");
     progress->mOkButton->triggerClick();
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; }, 5000));
 }
