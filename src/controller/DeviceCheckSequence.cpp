@@ -346,10 +346,10 @@ void DeviceCheckSequence::timerCallback()
     const auto now = nowMs();
     if (MainTraitement::isLinkUp())
         mLastLinkUp = now;
-    // The supervision tolerates short drops; a longer one is a lost device.
+    // The supervision tolerates short drops; a longer one ends the run.
     if (mController.deviceLost() || gApplicationQuitting || now - mLastLinkUp > linkDropToleratedMs)
     {
-        fail ("the device was disconnected");
+        fail (connectionBroke);
         return;
     }
 
@@ -847,12 +847,12 @@ void DeviceCheckSequence::writeFactoryPreset (int index)
             return;
         }
         // The write waited for the link to come back, in vain: the rest
-        // cannot go out either, and the link's restart is no unplugged device.
+        // cannot go out either.
         if (written.outcome == SlotSaveResult::Outcome::linkLost)
         {
             gDebugLog.logText ("Factory reset: preset " + juce::String (index)
                                + " not written whole: " + slotWriteOutcome (written, presetNumber (index)));
-            fail ("the connection to the device broke");
+            fail (connectionBroke);
             return;
         }
         // The device answers no write that did not complete: the run goes on and says what the slot holds.

@@ -104,6 +104,9 @@ public:
     juce::String getStopReport() const;
     static juce::String stopReportFor (const juce::String& why, int stateReached, bool cabinetsRestored,
                                        int presetSlot);
+    // Why a run ends whose link went down and stayed down: an unplugged device
+    // and a link restarting after failed writes look the same from here.
+    static constexpr const char* connectionBroke = "the connection to the device broke";
 
     void setBounds (Bounds bounds) { mBounds = bounds; }
 

@@ -692,10 +692,10 @@ TEST_P (DeviceResetFaults, EndTheRunFailedWithTheReason)
           {},
           [] (MainTraitement&, SimulatedDevice& d)
           { d.failWriteOf ([] (const USBReport& r) { return r[0] == ReportPresetValues && r[1] == 5; }, true); },
-          "the connection to the device broke",
+          DeviceCheckSequence::connectionBroke,
           6,
           false,
-          DeviceCheckSequence::stopReportFor ("the connection to the device broke", DeviceCheckSequence::statePresets,
+          DeviceCheckSequence::stopReportFor (DeviceCheckSequence::connectionBroke, DeviceCheckSequence::statePresets,
                                               true, 5) },
     };
     const auto& row = rows[GetParam()];
@@ -990,7 +990,7 @@ TEST_F (DeviceSequences, ASilentDeviceOrAnUnplugEndsTheResetWithAMessage)
             device->setSilent (true);
         ASSERT_TRUE (
             rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::stateFailed; }, 8000));
-        EXPECT_EQ (c.getCheckFailure(), unplug ? "the device was disconnected" : "the device did not answer");
+        EXPECT_EQ (c.getCheckFailure(), unplug ? DeviceCheckSequence::connectionBroke : "the device did not answer");
         EXPECT_FALSE (c.isCheckRunning());
         // Nothing more follows.
         const auto count = device->received().size();

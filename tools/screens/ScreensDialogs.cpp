@@ -115,7 +115,7 @@ RX310_SCREEN (dialogs)
         FactoryResetProgressWindow progress ([] { return false; }, [] { return 0.4; });
         shot.save (progress, "dialog-factory-reset-progress");
         // A run stopped on the way by a preset write: the window says what the device holds.
-        const auto report = DeviceCheckSequence::stopReportFor ("the connection to the device broke",
+        const auto report = DeviceCheckSequence::stopReportFor (DeviceCheckSequence::connectionBroke,
                                                                 DeviceCheckSequence::statePresets, true, 5);
         FactoryResetProgressWindow stopped ([] { return false; }, [] { return 0.6; }, [report] { return report; });
         for (int i = 0; i < 300 && ! stopped.hasStopped(); ++i)
