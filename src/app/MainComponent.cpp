@@ -220,6 +220,11 @@ void MainComponent::setView (int view)
     mTopComponent->setBounds (0, 0, getWidth(), getHeight());
     if (mUpdateSerialComponent != nullptr)
         mUpdateSerialComponent->toFront (false);
+    // A window shown without blocking (the factory reset's progress) stays
+    // over the page that replaced the one it opened on: it is what the user
+    // answers, and it holds the input meanwhile.
+    if (mDialogWindow != nullptr && mDialogWindow->getParentComponent() == this)
+        mDialogWindow->toFront (false);
 
     // The new page is painted now: the controller's next tick may wait for the
     // link threads, and until a paint the resized window would show the old

@@ -485,8 +485,12 @@ private:
         case CheckPresetsRunning: fx.setDialogMessage ("Preset Processing..."); break;
         case CheckSetupRunning: fx.setDialogMessage ("Setup Checking..."); break;
         case CheckFinished: fx.endDialog (1); break;
-        // Stopped early: the window stays with the reason until the user closes it.
-        case CheckFailed: fx.setDialogMessage ("Factory reset stopped: " + s.checkFailure + "."); break;
+        // Stopped early: the window stays with the reason until the user closes it;
+        // one stopped on the way shows its own report of what the device holds.
+        case CheckFailed:
+            if (! s.checkStopReported)
+                fx.setDialogMessage ("Factory reset stopped: " + s.checkFailure + ".");
+            break;
         default: break;
         }
     }

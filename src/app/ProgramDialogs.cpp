@@ -59,7 +59,8 @@ public:
         case resetIntroduction:
             return makeResetIntroductionWindow (controller != nullptr ? controller->getDeviceTitle() : juce::String());
         case resetConfirmation: return std::make_unique<FactoryResetConfirmationWindow>();
-        case resetProgress: return std::make_unique<FactoryResetProgressWindow> (&deviceGone, mHooks.resetProgress);
+        case resetProgress:
+            return std::make_unique<FactoryResetProgressWindow> (&deviceGone, mHooks.resetProgress, mHooks.stopReport);
         case resetSucceeded: return makeResetSucceededWindow();
         case resetCancelled:
             return makeResetCancelledWindow (mHooks.cancelReport ? mHooks.cancelReport() : juce::String());
@@ -210,6 +211,12 @@ std::unique_ptr<ShellDialogs> createProgramDialogs (std::shared_ptr<AccountServi
         {
             auto* c = MainTraitement::getInstance();
             return c != nullptr ? c->checkSequence().getCancelReport() : juce::String();
+        };
+    if (! hooks.stopReport)
+        hooks.stopReport = []
+        {
+            auto* c = MainTraitement::getInstance();
+            return c != nullptr ? c->checkSequence().getStopReport() : juce::String();
         };
     return std::make_unique<ProgramDialogs> (std::move (account), std::move (hooks));
 }

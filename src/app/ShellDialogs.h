@@ -72,6 +72,8 @@ struct ProgramDialogHooks
     std::function<void()> stopFactoryReset;
     // After a cancel: what the device holds now (empty: the run was not running).
     std::function<juce::String()> cancelReport;
+    // A run that stopped on the way: what the device holds (empty: none).
+    std::function<juce::String()> stopReport;
 };
 class AccountService;
 // The program's dialog windows; a null account service means the program's.

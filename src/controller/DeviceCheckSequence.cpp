@@ -170,37 +170,90 @@ juce::String DeviceCheckSequence::getCancelReport() const
     return mCancelReport;
 }
 
-juce::String DeviceCheckSequence::cancelReportFor (int stateReached, bool cabinetsRestored)
+namespace
 {
+// Where a run that ended early was, and what the device holds from it.
+struct PhaseReport
+{
+    juce::String during, holds;
+};
+
+juce::String presetNumber (int slot)
+{
+    return juce::String (slot + 1).paddedLeft ('0', 2);
+}
+
+PhaseReport phaseReport (int stateReached, bool cabinetsRestored, int presetSlot)
+{
+    using S = DeviceCheckSequence;
     const juce::String cabinets =
         cabinetsRestored ? "the factory cabinets are back" : "not every factory cabinet is back";
-    juce::String held;
     switch (stateReached)
     {
-    case stateNeverRun:
-    case stateCabinets:
-        held = "while the cabinets were being restored: the device may lack some of its factory cabinets, and its "
-               "user impulses, presets and setup are as they were.";
-        break;
-    case stateCabinetsDone:
-    case stateUserImpulses:
-        held = "while the user impulses were being erased: " + cabinets
-               + ", some user impulses may remain, and the presets and setup are as they were.";
-        break;
-    case stateUserImpulsesDone:
-    case statePresets:
-        held = "while the presets were being written: " + cabinets
-               + " and the user impulses are erased; only some presets are factory presets again, and the setup "
-                 "is as it was.";
-        break;
-    case statePresetsDone:
-        held = "while the setup was being reset: " + cabinets
-               + ", the user impulses are erased and the factory presets are back; some setup values may be as "
-                 "they were.";
-        break;
+    case S::stateNeverRun:
+    case S::stateCabinets:
+        return { "while the cabinets were being restored",
+                 "the device may lack some of its factory cabinets, and its user impulses, presets and setup are as "
+                 "they were" };
+    case S::stateCabinetsDone:
+    case S::stateUserImpulses:
+        return { "while the user impulses were being erased",
+                 cabinets + ", some user impulses may remain, and the presets and setup are as they were" };
+    case S::stateUserImpulsesDone:
+    case S::statePresets:
+    {
+        if (! juce::isPositiveAndBelow (presetSlot, checkplan::presetSlots))
+            return { "while the presets were being written",
+                     cabinets
+                         + " and the user impulses are erased; only some presets are factory presets again, and the "
+                           "setup is as it was" };
+        const auto last = presetNumber (checkplan::presetSlots - 1);
+        const auto notReset = presetSlot == checkplan::presetSlots - 1
+                                  ? "preset " + last
+                                  : "presets " + presetNumber (presetSlot) + " to " + last;
+        juce::String reset;
+        if (presetSlot == 1)
+            reset = "preset 01 is a factory preset again, and ";
+        else if (presetSlot > 1)
+            reset = "presets 01 to " + presetNumber (presetSlot - 1) + " are factory presets again, and ";
+        return { "while preset " + presetNumber (presetSlot) + " was being written",
+                 cabinets + " and the user impulses are erased; " + reset + notReset
+                     + " and the setup were not reset" };
+    }
+    case S::statePresetsDone:
+        return { "while the setup was being reset",
+                 cabinets
+                     + ", the user impulses are erased and the factory presets are back; some setup values may be as "
+                       "they were" };
     default: return {};
     }
-    return "The factory reset was cancelled " + held + " Run the factory reset again to finish it.";
+}
+} // namespace
+
+juce::String DeviceCheckSequence::cancelReportFor (int stateReached, bool cabinetsRestored)
+{
+    const auto phase = phaseReport (stateReached, cabinetsRestored, -1);
+    if (phase.during.isEmpty())
+        return {};
+    return "The factory reset was cancelled " + phase.during + ": " + phase.holds
+           + ". Run the factory reset again to finish it.";
+}
+
+juce::String DeviceCheckSequence::stopReportFor (const juce::String& why, int stateReached, bool cabinetsRestored,
+                                                 int presetSlot)
+{
+    const auto phase = phaseReport (stateReached, cabinetsRestored, presetSlot);
+    if (phase.during.isEmpty())
+        return {};
+    return "The factory reset did not finish: " + why + " " + phase.during + ". "
+           + phase.holds.substring (0, 1).toUpperCase() + phase.holds.substring (1)
+           + ". Run the factory reset again to finish it.";
+}
+
+juce::String DeviceCheckSequence::getStopReport() const
+{
+    const juce::ScopedLock lock (mFailureLock);
+    return mStopReport;
 }
 
 void DeviceCheckSequence::setState (int state)
@@ -231,6 +284,7 @@ void DeviceCheckSequence::setCheckCabinet (bool start)
         const juce::ScopedLock lock (mFailureLock);
         mFailure = {};
         mCancelReport = {};
+        mStopReport = {};
     }
     // A fresh run: nothing of the last one's phase may be taken for this one's
     // (a finished phase would close the progress window at once).
@@ -250,11 +304,17 @@ void DeviceCheckSequence::setCheckCabinet (bool start)
     post ("CheckCabinet");
 }
 
-void DeviceCheckSequence::fail (const juce::String& why)
+void DeviceCheckSequence::fail (const juce::String& why, bool onTheWay)
 {
     {
+        // A run stopped on the way leaves the device half reset: the report
+        // says what it holds. The preset being written counts as not reset.
+        const bool writingPresets = mCheckState == statePresets && (mPresetStep == 1 || mPresetStep == 3);
         const juce::ScopedLock lock (mFailureLock);
         mFailure = why;
+        mStopReport = onTheWay ? stopReportFor (why, mCheckState, mCabinetShortfall.isEmpty(),
+                                                writingPresets ? mController.factoryPresetIndex() : -1)
+                               : juce::String();
     }
     gDebugLog.logText ("Factory reset stopped: " + why);
     mWait = waitNone;
@@ -286,10 +346,10 @@ void DeviceCheckSequence::timerCallback()
     const auto now = nowMs();
     if (MainTraitement::isLinkUp())
         mLastLinkUp = now;
-    // The supervision tolerates short drops; a longer one is a lost device.
+    // The supervision tolerates short drops; a longer one ends the run.
     if (mController.deviceLost() || gApplicationQuitting || now - mLastLinkUp > linkDropToleratedMs)
     {
-        fail ("the device was disconnected");
+        fail (connectionBroke);
         return;
     }
 
@@ -786,6 +846,15 @@ void DeviceCheckSequence::writeFactoryPreset (int index)
             expect (waitOperation, mBounds.operationMs);
             return;
         }
+        // The write waited for the link to come back, in vain: the rest
+        // cannot go out either.
+        if (written.outcome == SlotSaveResult::Outcome::linkLost)
+        {
+            gDebugLog.logText ("Factory reset: preset " + juce::String (index)
+                               + " not written whole: " + slotWriteOutcome (written, presetNumber (index)));
+            fail (connectionBroke);
+            return;
+        }
         // The device answers no write that did not complete: the run goes on and says what the slot holds.
         const auto outcome = slotWriteOutcome (written, juce::String (index + 1));
         gDebugLog.logText ("Factory reset: preset " + juce::String (index) + " not written whole: " + outcome);
@@ -882,7 +951,7 @@ void DeviceCheckSequence::sendSetupDefaults (int from)
         reasons.add (mCabinetShortfall);
         reasons.add (mPresetShortfall);
         reasons.removeEmptyStrings();
-        fail (reasons.joinIntoString ("; "));
+        fail (reasons.joinIntoString ("; "), false);
         return;
     }
     setState (stateFinished);

@@ -98,6 +98,15 @@ public:
     // reached); empty when the last run was not cancelled while running.
     juce::String getCancelReport() const;
     static juce::String cancelReportFor (int stateReached, bool cabinetsRestored);
+    // What the device holds after a run that stopped on the way (why: what
+    // stopped it; presetSlot: the preset being written, -1 none), and that
+    // running it again finishes it; empty for a run that did all its steps.
+    juce::String getStopReport() const;
+    static juce::String stopReportFor (const juce::String& why, int stateReached, bool cabinetsRestored,
+                                       int presetSlot);
+    // Why a run ends whose link went down and stayed down: an unplugged device
+    // and a link restarting after failed writes look the same from here.
+    static constexpr const char* connectionBroke = "the connection to the device broke";
 
     void setBounds (Bounds bounds) { mBounds = bounds; }
 
@@ -116,7 +125,8 @@ private:
     void timerCallback() override;
     void setState (int state);
     void post (const juce::String& text);
-    void fail (const juce::String& why);
+    // onTheWay: steps were left undone (the run leaves a stop report).
+    void fail (const juce::String& why, bool onTheWay = true);
     void expect (Wait wait, int boundMs);
     void settled();
 
@@ -181,5 +191,5 @@ private:
     // The cabinet transfer the run waits for (its identity on the send thread).
     int mTransfer = 0;
     juce::CriticalSection mFailureLock;
-    juce::String mFailure, mCancelReport;
+    juce::String mFailure, mCancelReport, mStopReport;
 };

@@ -1,6 +1,7 @@
 #include "dialogs/DialogRunner.h"
 
 #include "dialogs/CatalogueWindows.h"
+#include "dialogs/ChooserProcess.h"
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/NameWindows.h"
 #include "dialogs/QuestionWindows.h"
@@ -266,19 +267,28 @@ public:
                               : Browser::saveMode | Browser::canSelectFiles
                                     | (choice.warnAboutOverwriting ? Browser::warnAboutOverwriting : 0);
         std::optional<juce::File> answer;
-        juce::Component standIn ("chooser");
-        // Visible before it goes modal: a modal component that becomes
-        // visible off the screen is dismissed at once.
-        standIn.setVisible (true);
-        standIn.enterModalState (false);
-        // Entered after the stand-in, so JUCE's own chooser window lies above it.
-        juce::FileChooser chooser (choice.title, choice.start, choice.patterns, desktopChoosers);
-        chooser.launchAsync (flags, [&answer] (const juce::FileChooser& done) { answer = done.getResult(); });
-        while (! answer.has_value() && standIn.isCurrentlyModal (false))
-            if (! juce::MessageManager::getInstance()->runDispatchLoopUntil (chooserSliceMs))
-                break; // the program quits
-        if (standIn.isCurrentlyModal (false))
-            standIn.exitModalState (0);
+        int outsideProgram = 0;
+        {
+            juce::Component standIn ("chooser");
+            // Visible before it goes modal: a modal component that becomes
+            // visible off the screen is dismissed at once.
+            standIn.setVisible (true);
+            standIn.enterModalState (false);
+            // Entered after the stand-in, so JUCE's own chooser window lies above it.
+            juce::FileChooser chooser (choice.title, choice.start, choice.patterns, desktopChoosers);
+            const auto before = chooserprocess::list();
+            chooser.launchAsync (flags, [&answer] (const juce::FileChooser& done) { answer = done.getResult(); });
+            outsideProgram = chooserprocess::startedSince (before);
+            while (! answer.has_value() && standIn.isCurrentlyModal (false))
+                if (! juce::MessageManager::getInstance()->runDispatchLoopUntil (chooserSliceMs))
+                    break; // the program quits
+            if (standIn.isCurrentlyModal (false))
+                standIn.exitModalState (0);
+        }
+        // An answered chooser's program was waited for; one killed with the
+        // chooser above was not.
+        if (! answer.has_value())
+            chooserprocess::reap (outsideProgram, chooserReapMs);
         return answer.value_or (juce::File());
     }
 
@@ -292,6 +302,8 @@ public:
 private:
     // How often the chooser's loop looks whether it was answered or ended.
     static constexpr int chooserSliceMs = 20;
+    // How long a killed chooser program may take to end before it is looked at later.
+    static constexpr int chooserReapMs = 2000;
 };
 //==============================================================================
 // Every blocking window holds the page that asked for it for the length of

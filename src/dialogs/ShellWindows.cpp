@@ -107,11 +107,13 @@ std::unique_ptr<KestruneMessageWindow> makeHotkeysWindow (int deviceType)
 
 //==============================================================================
 FactoryResetProgressWindow::FactoryResetProgressWindow (std::function<bool()> deviceGone,
-                                                        std::function<double()> progress)
+                                                        std::function<double()> progress,
+                                                        std::function<juce::String()> stopReport)
     : KestruneMessageWindow ("Factory Reset", "Running Factory Reset. Please wait", "Processing...",
                              juce::Justification::centred),
       mDeviceGone (std::move (deviceGone)),
-      mReadProgress (std::move (progress))
+      mReadProgress (std::move (progress)),
+      mStopReport (std::move (stopReport))
 {
     addProgressBar (mProgress);
     // Cancel stays usable: a reset that never reports its end must not trap the user.
@@ -127,19 +129,34 @@ FactoryResetProgressWindow::~FactoryResetProgressWindow()
     stopTimer();
 }
 
+void FactoryResetProgressWindow::showEnded (const juce::String& title, const juce::String& message)
+{
+    setTitleText (title);
+    setMessageText (message);
+    setWaitCursor (false);
+    addOkButton ("Close");
+    if (mProgressBar != nullptr)
+        mProgressBar->setVisible (false);
+}
+
 void FactoryResetProgressWindow::timerCallback()
 {
     if (mReadProgress)
         mProgress = juce::jlimit (0.0, 1.0, mReadProgress());
+    // The report says more than a lost device: it wins, also after the device left.
+    if (const auto report = mStopReport ? mStopReport() : juce::String(); report.isNotEmpty())
+    {
+        mStopped = true;
+        stopTimer();
+        showEnded (stoppedTitle, report);
+        // As the cancelled reset's window lays out its report.
+        mMessageLabel->setJustificationType (juce::Justification::horizontallyJustified);
+        mMessageLabel->setBounds (80, 90, contentWidth - 160, 180);
+        return;
+    }
     if (! mDeviceLost && mDeviceGone && mDeviceGone())
     {
         mDeviceLost = true;
-        stopTimer();
-        setTitleText ("Factory Reset");
-        setMessageText (lostDeviceText);
-        setWaitCursor (false);
-        addOkButton ("Close");
-        if (mProgressBar != nullptr)
-            mProgressBar->setVisible (false);
+        showEnded ("Factory Reset", lostDeviceText);
     }
 }

@@ -32,24 +32,31 @@ juce::String hotkeysText (int deviceType);
 } // namespace shellwindows
 
 // The running factory reset. Its Cancel gives 0; the main window's tick ends
-// it with 1 when the device is done. When the device leaves, the window says
-// so and its button becomes "Close" (result 0).
+// it with 1 when the device is done. When the device leaves, or the run stops
+// on the way, the window says so and its button becomes "Close" (result 0).
 class FactoryResetProgressWindow : public KestruneMessageWindow, private juce::Timer
 {
 public:
-    // deviceGone is polled every 100 ms on the message thread; progress, when
-    // set, gives the bar's value.
-    FactoryResetProgressWindow (std::function<bool()> deviceGone, std::function<double()> progress);
+    // deviceGone and stopReport are polled every 100 ms on the message thread;
+    // progress, when set, gives the bar's value; stopReport, when set, gives
+    // what the device holds after a run that stopped on the way (empty: none).
+    FactoryResetProgressWindow (std::function<bool()> deviceGone, std::function<double()> progress,
+                                std::function<juce::String()> stopReport = {});
     ~FactoryResetProgressWindow() override;
 
     bool hasLostDevice() const { return mDeviceLost; }
+    bool hasStopped() const { return mStopped; }
     static constexpr const char* lostDeviceText =
         "The device was disconnected. The factory reset did not finish: connect the device and run it again.";
+    static constexpr const char* stoppedTitle = "Factory Reset Stopped";
 
 private:
     void timerCallback() override;
+    // The run is over: the bar and the wait go, "Close" ends the window.
+    void showEnded (const juce::String& title, const juce::String& message);
     std::function<bool()> mDeviceGone;
     std::function<double()> mReadProgress;
+    std::function<juce::String()> mStopReport;
     double mProgress = 0.0;
-    bool mDeviceLost = false;
+    bool mDeviceLost = false, mStopped = false;
 };

@@ -10,6 +10,7 @@
 #include "controller/FirmwareFiles.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
+#include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/QuestionWindows.h"
 #include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
@@ -638,4 +639,71 @@ TEST_F (ShellEndToEnd, AFactoryInstallClosedDuringTheListingWaitEndsOnTheEditor)
         onlineThreads().cxrList.mState = ThreadRunIdle;
         install.endRun();
     }
+}
+
+// A factory reset whose preset write fails on the way, the link restarting:
+// the progress window ends by saying that the reset did not finish, where it
+// stopped, what the device holds and that a second run finishes it, not that
+// the device was disconnected; the device back, the window keeps that report.
+TEST_F (ShellEndToEnd, AFactoryResetWhosePresetWriteFailsSaysWhatItDidNotReset)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::lumo ("E2ERESET"));
+    device->setLumoPresetAnswers (true);
+    for (int slot = 0; slot < 32; ++slot)
+        device->setCabinetName (slot, gLumoFactoryCabinetNames[(size_t) slot]);
+    platform->add (device);
+    auto& c = startController();
+    RemoteWindow window;
+    auto& m = *window.mMainComponent;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            auto* page = m.getCurrentPage();
+            return page != nullptr && page->getName().startsWith ("Lumo") && c.presetNamesComplete()
+                   && c.memoryTableReceived (0) && c.factoryPresetsType() == DeviceTypeLumo;
+        },
+        20000));
+    // Every write fails from the values of preset 06 on, until the test lets them through.
+    device->failWriteOf ([] (const USBReport& r) { return r[0] == ReportPresetValues && r[1] == 5; }, true);
+
+    // Confirmed as the musician confirms it.
+    m.openModalWindow (WindowFactoryResetConfirm);
+    auto* confirmation = dynamic_cast<FactoryResetConfirmationWindow*> (m.mDialogWindow.get());
+    ASSERT_NE (confirmation, nullptr);
+    confirmation->mYesToggle->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return confirmation->mOkButton->isEnabled(); }, 5000));
+    confirmation->mOkButton->triggerClick();
+    const auto message = [&]
+    {
+        auto* w = dynamic_cast<KestruneMessageWindow*> (m.mDialogWindow.get());
+        return w != nullptr ? w->mMessageLabel->getText() : juce::String();
+    };
+    const juce::String said = "The factory reset did not finish: the connection to the device broke while preset 06 "
+                              "was being written. The factory cabinets are back and the user impulses are erased; "
+                              "presets 01 to 05 are factory presets again, and presets 06 to 128 and the setup were "
+                              "not reset. Run the factory reset again to finish it.";
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return message() == said; }, 60000)) << message();
+    EXPECT_EQ (c.getCheckState(), (int) CheckFailed);
+
+    device->setWriteFailure (false);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            auto* page = m.getCurrentPage();
+            return MainTraitement::isLinkUp() && ! c.deviceLost() && c.presetNamesComplete() && page != nullptr
+                   && page->getName().startsWith ("Lumo");
+        },
+        20000));
+    m.timerCallback(); // a tick with the device back
+    auto* progress = dynamic_cast<KestruneMessageWindow*> (m.mDialogWindow.get());
+    ASSERT_NE (progress, nullptr);
+    EXPECT_EQ (message(), said);
+    EXPECT_EQ (progress->mTitleLabel->getText(), "Factory Reset Stopped");
+    EXPECT_EQ (progress->mOkButton->getButtonText(), "Close");
+    // Over the page built again for the device, not hidden under it.
+    const auto* over = m.getComponentAt (progress->getBounds().getCentre());
+    EXPECT_TRUE (over == progress || progress->isParentOf (over)) << (over != nullptr ? over->getName() : "none");
+    progress->mOkButton->triggerClick();
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; }, 5000));
 }

@@ -182,6 +182,44 @@ TEST (CheckCancel, TheReportSaysWhatTheDeviceHolds)
     EXPECT_EQ (S::cancelReportFor (S::stateFailed, true), "");
 }
 
+// What a run stopped on the way tells the user: why and where it stopped,
+// what the device holds, and that a second run finishes it.
+TEST (CheckStop, TheReportSaysWhatTheDeviceHoldsAndWhatWasNotReset)
+{
+    using S = DeviceCheckSequence;
+    struct Row
+    {
+        int state, presetSlot;
+        const char* says;
+    };
+    const Row rows[] = {
+        { S::stateCabinets, -1,
+          "did not finish: the device did not answer while the cabinets were being restored. The device may lack "
+          "some" },
+        { S::stateUserImpulses, -1,
+          "answer while the user impulses were being erased. The factory cabinets are back, some user impulses may" },
+        { S::statePresets, 5,
+          "answer while preset 06 was being written. The factory cabinets are back and the user impulses are erased; "
+          "presets 01 to 05 are factory presets again, and presets 06 to 128 and the setup were not reset." },
+        { S::statePresets, 0, "erased; presets 01 to 128 and the setup were not reset." },
+        { S::statePresets, 1, "erased; preset 01 is a factory preset again, and presets 02 to 128 and the setup" },
+        { S::statePresets, 127, "presets 01 to 127 are factory presets again, and preset 128 and the setup were not" },
+        { S::statePresets, -1, "while the presets were being written. The factory cabinets are back and the user" },
+        { S::statePresetsDone, -1, "while the setup was being reset. The factory cabinets are back, the user" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.says);
+        const auto text = S::stopReportFor ("the device did not answer", row.state, true, row.presetSlot);
+        EXPECT_TRUE (text.startsWith ("The factory reset did not finish: the device did not answer while ")) << text;
+        EXPECT_TRUE (text.contains (row.says)) << text;
+        EXPECT_TRUE (text.endsWith (". Run the factory reset again to finish it.")) << text;
+    }
+    EXPECT_TRUE (S::stopReportFor ("the device did not answer", S::statePresets, false, 5)
+                     .contains ("answer while preset 06 was being written. Not every factory cabinet is back and"));
+    EXPECT_EQ (S::stopReportFor ("the device did not answer", S::stateFinished, true, -1), "");
+}
+
 // --- Firmware lookup --------------------------------------------------------
 
 class FirmwareLookupTable : public rx310test::ControllerFixture
@@ -619,6 +657,7 @@ TEST_P (DeviceResetFaults, EndTheRunFailedWithTheReason)
         juce::String failure;
         int presetsWritten;
         bool setupBack;
+        juce::String stopReport; // empty: the run did all its steps
     };
     const juce::String damaged = "Damaged";
     const Row rows[] = {
@@ -632,7 +671,9 @@ TEST_P (DeviceResetFaults, EndTheRunFailedWithTheReason)
           },
           "a factory cabinet could not be written into the device",
           0,
-          false },
+          false,
+          DeviceCheckSequence::stopReportFor ("a factory cabinet could not be written into the device",
+                                              DeviceCheckSequence::stateCabinets, true, -1) },
         { "a factory preset that does not read",
           factory,
           {},
@@ -641,7 +682,21 @@ TEST_P (DeviceResetFaults, EndTheRunFailedWithTheReason)
           },
           "the factory preset \"" + damaged + "\" could not be read",
           127,
-          true },
+          true,
+          {} },
+        // The writes fail from preset 06's values on (its name went out before),
+        // until the run has ended: the link that the failure restarts cannot come
+        // back while the write waits.
+        { "a preset write breaks the link",
+          factory,
+          {},
+          [] (MainTraitement&, SimulatedDevice& d)
+          { d.failWriteOf ([] (const USBReport& r) { return r[0] == ReportPresetValues && r[1] == 5; }, true); },
+          DeviceCheckSequence::connectionBroke,
+          6,
+          false,
+          DeviceCheckSequence::stopReportFor (DeviceCheckSequence::connectionBroke, DeviceCheckSequence::statePresets,
+                                              true, 5) },
     };
     const auto& row = rows[GetParam()];
     SCOPED_TRACE (row.what);
@@ -654,7 +709,9 @@ TEST_P (DeviceResetFaults, EndTheRunFailedWithTheReason)
     c.setCheckCabinet (true);
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.isCheckRunning(); }, 30000)) << c.getCheckState();
     EXPECT_EQ (c.getCheckState(), (int) DeviceCheckSequence::stateFailed);
+    device->setWriteFailure (false);
     EXPECT_EQ (c.getCheckFailure(), row.failure);
+    EXPECT_EQ (c.checkSequence().getStopReport(), row.stopReport);
     int written = 0;
     for (int s = 0; s < 128; ++s)
         written += device->presetName (s) == c.factoryPresets()[s].name ? 1 : 0;
@@ -663,7 +720,7 @@ TEST_P (DeviceResetFaults, EndTheRunFailedWithTheReason)
     endRun (device);
 }
 
-INSTANTIATE_TEST_SUITE_P (Faults, DeviceResetFaults, ::testing::Range (0, 2));
+INSTANTIATE_TEST_SUITE_P (Faults, DeviceResetFaults, ::testing::Range (0, 3));
 
 // A device whose first preset has no name never reports its names complete:
 // the reset, which needs no names to write presets, writes them all once the
@@ -933,7 +990,7 @@ TEST_F (DeviceSequences, ASilentDeviceOrAnUnplugEndsTheResetWithAMessage)
             device->setSilent (true);
         ASSERT_TRUE (
             rx310test::pumpUntil ([&] { return c.getCheckState() == DeviceCheckSequence::stateFailed; }, 8000));
-        EXPECT_EQ (c.getCheckFailure(), unplug ? "the device was disconnected" : "the device did not answer");
+        EXPECT_EQ (c.getCheckFailure(), unplug ? DeviceCheckSequence::connectionBroke : "the device did not answer");
         EXPECT_FALSE (c.isCheckRunning());
         // Nothing more follows.
         const auto count = device->received().size();

@@ -6,7 +6,6 @@
 #include "support/ScriptedDialogs.h"
 #include "ui/lookandfeel/PageModalScope.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -161,12 +160,22 @@ std::vector<int> runningOutsideChoosers()
     return found;
 }
 
+// Whether the process is still in the table as a child of this one (running,
+// or ended and never waited for: a defunct entry).
+bool isChildOfThisProcess (int pid)
+{
+    const auto stat = juce::File ("/proc/" + juce::String (pid) + "/stat").loadFileAsString();
+    const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+    return stat.isNotEmpty() && fields[1].getIntValue() == (int) getpid();
+}
+
 // Does, once the desktop's chooser is up, what the window's close does to
-// the loops: every page loop and modal window ends.
+// the loops (every page loop and modal window ends), or what the shell does
+// when the device goes (every page loop ends).
 class CloseWhenTheChooserShows : private juce::Timer
 {
 public:
-    CloseWhenTheChooserShows() { startTimer (20); }
+    explicit CloseWhenTheChooserShows (bool deviceGone = false) : mDeviceGone (deviceGone) { startTimer (20); }
     ~CloseWhenTheChooserShows() override { stopTimer(); }
 
     std::vector<int> outside;
@@ -182,37 +191,39 @@ private:
             return;
         stopTimer();
         PageModalScope::cancelAll();
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        if (! mDeviceGone)
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     }
+    bool mDeviceGone;
     int mTicks = 0;
 };
 } // namespace
 
-// A close while the desktop's chooser is up ends it as cancelled, and the
-// outside chooser program with it (zenity or kdialog where installed);
-// JUCE's own window goes the same way.
+// A close or a lost device while the desktop's chooser is up ends it as
+// cancelled, and the outside chooser program with it (zenity or kdialog where
+// installed), waited for so that it leaves no defunct entry in the process
+// table; JUCE's own window goes the same way.
 TEST (DialogRunner, AChooserEndsWithACloseAndItsProgramWithIt)
 {
     const auto start = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    for (const bool desktop : { true, false })
-        for (const auto kind : { dialogs::FileChoice::Kind::folder, dialogs::FileChoice::Kind::fileToSave })
-        {
-            SCOPED_TRACE (desktop ? "the desktop's chooser where there is one" : "JUCE's own window");
-            dialogs::setDesktopChoosers (desktop);
-            CloseWhenTheChooserShows closer;
-            const auto chosen = dialogs::runner().chooseFile (
-                nullptr, { kind, "Pick nothing", start.getChildFile ("preset.brp"), "*.brp", true });
-            EXPECT_TRUE (closer.shown) << "the chooser never showed";
-            EXPECT_EQ (chosen, juce::File());
-            EXPECT_FALSE (PageModalScope::isActive());
-            EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
-            EXPECT_EQ (! closer.outside.empty(), desktop && juce::FileChooser::isPlatformDialogAvailable());
-            for (const int pid : closer.outside)
+    for (const bool deviceGone : { false, true })
+        for (const bool desktop : { true, false })
+            for (const auto kind : { dialogs::FileChoice::Kind::folder, dialogs::FileChoice::Kind::fileToSave })
             {
-                int status = 0;
-                EXPECT_TRUE (pumpUntil ([&] { return waitpid (pid, &status, WNOHANG) == pid; }, 5000))
-                    << "the outside chooser " << pid << " outlived the close";
+                SCOPED_TRACE (deviceGone ? "the device goes" : "the window closes");
+                SCOPED_TRACE (desktop ? "the desktop's chooser where there is one" : "JUCE's own window");
+                dialogs::setDesktopChoosers (desktop);
+                CloseWhenTheChooserShows closer (deviceGone);
+                const auto chosen = dialogs::runner().chooseFile (
+                    nullptr, { kind, "Pick nothing", start.getChildFile ("preset.brp"), "*.brp", true });
+                EXPECT_TRUE (closer.shown) << "the chooser never showed";
+                EXPECT_EQ (chosen, juce::File());
+                EXPECT_FALSE (PageModalScope::isActive());
+                EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+                EXPECT_EQ (! closer.outside.empty(), desktop && juce::FileChooser::isPlatformDialogAvailable());
+                for (const int pid : closer.outside)
+                    EXPECT_TRUE (pumpUntil ([&] { return ! isChildOfThisProcess (pid); }, 5000))
+                        << "the outside chooser " << pid << " is still in the process table";
             }
-        }
     dialogs::setDesktopChoosers (true);
 }

@@ -30,6 +30,7 @@ protected:
         hooks.resetProgress = [this] { return progress; };
         hooks.stopFactoryReset = [this] { ++resetsStopped; };
         hooks.cancelReport = [this] { return cancelReport; };
+        hooks.stopReport = [this] { return stopReport; };
         main = std::make_unique<MainComponent> (nullptr, createProgramDialogs ({}, hooks), createSystemLauncher());
         main->stopTimer();
         main->setSize (800, 600);
@@ -67,7 +68,7 @@ protected:
     std::unique_ptr<MainComponent> main;
     int resetsStarted = 0, resetsStopped = 0;
     double progress = 0.0;
-    juce::String cancelReport;
+    juce::String cancelReport, stopReport;
 };
 } // namespace
 
@@ -147,6 +148,36 @@ TEST_F (ShellWindowsFixture, ProgressEndsWithAMessageWhenTheDeviceLeaves)
     EXPECT_EQ (progressWindow->mMessageLabel->getText(), FactoryResetProgressWindow::lostDeviceText);
     EXPECT_EQ (progressWindow->mOkButton->getButtonText(), "Close");
     clickAndWait (progressWindow->mOkButton.get(), "none"); // result 0: no success window
+}
+
+// A run stopped on the way: the window says what the device holds, also
+// when the device left first, and Close ends it with nothing after it.
+TEST_F (ShellWindowsFixture, ProgressShowsTheReportOfARunStoppedOnTheWay)
+{
+    auto& m = make();
+    for (const bool deviceLeftFirst : { false, true })
+    {
+        SCOPED_TRACE (deviceLeftFirst ? "the device left first" : "the device stayed");
+        controller().setSerialNumber ("S123");
+        stopReport = {};
+        const int stoppedBefore = resetsStopped;
+        m.openModalWindow (shellwindows::resetProgress);
+        auto* progressWindow = dialog<FactoryResetProgressWindow>();
+        ASSERT_NE (progressWindow, nullptr);
+        if (deviceLeftFirst)
+        {
+            controller().setSerialNumber (juce::String());
+            ASSERT_TRUE (pumpUntil ([&] { return progressWindow->hasLostDevice(); }, 2000));
+        }
+        stopReport = "The factory reset did not finish.";
+        EXPECT_TRUE (pumpUntil ([&] { return progressWindow->hasStopped(); }, 2000));
+        EXPECT_EQ (progressWindow->mMessageLabel->getText(), stopReport);
+        EXPECT_EQ (progressWindow->mTitleLabel->getText(), FactoryResetProgressWindow::stoppedTitle);
+        EXPECT_EQ (progressWindow->mOkButton->getButtonText(), "Close");
+        EXPECT_FALSE (progressWindow->mProgressBar->isVisible());
+        clickAndWait (progressWindow->mOkButton.get(), "none");
+        EXPECT_EQ (resetsStopped, stoppedBefore + 1);
+    }
 }
 
 // Cancel stops the run and then says what the device holds; a run that had

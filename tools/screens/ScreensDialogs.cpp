@@ -4,6 +4,7 @@
 
 #include "Screens.h"
 
+#include "controller/DeviceCheckSequence.h"
 #include "dialogs/CatalogueWindows.h"
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/MigrationWindow.h"
@@ -115,6 +116,13 @@ RX310_SCREEN (dialogs)
         shot.save (*intro, "dialog-factory-reset-introduction");
         FactoryResetProgressWindow progress ([] { return false; }, [] { return 0.4; });
         shot.save (progress, "dialog-factory-reset-progress");
+        // A run stopped on the way by a preset write: the window says what the device holds.
+        const auto report = DeviceCheckSequence::stopReportFor (DeviceCheckSequence::connectionBroke,
+                                                                DeviceCheckSequence::statePresets, true, 5);
+        FactoryResetProgressWindow stopped ([] { return false; }, [] { return 0.6; }, [report] { return report; });
+        for (int i = 0; i < 300 && ! stopped.hasStopped(); ++i)
+            screens::pumpFor (10);
+        shot.save (stopped, "dialog-factory-reset-stopped");
         shot.save (*shellwindows::makeResetSucceededWindow(), "dialog-factory-reset-succeeded");
         shot.save (*shellwindows::makeAboutWindow (2026), "dialog-about");
         shot.save (*shellwindows::makeHotkeysWindow (1), "dialog-hotkeys");

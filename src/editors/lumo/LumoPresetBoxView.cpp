@@ -57,18 +57,17 @@ void fillPresetComboBox (MainTraitement& c, SubMenuComboBox& comboBox, std::uniq
     root.setOwnerComboBox (box);
     box->setMenu (root);
     box->setFolderMenu (folderMenu.get());
-    if (! box->mHasPathList)
+    // A file the box does not hold as its choice (the first fill, a save into a
+    // file): the wheel steps through the preset files beside it, from it.
+    if (current.existsAsFile() && (! box->mHasPathList || juce::File (box->mSelectedPath) != current))
     {
-        if (current.existsAsFile())
-        {
-            juce::Array<juce::String> paths;
-            for (const auto& f : current.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.brp"))
-                paths.add (f.getFullPathName());
-            box->setPathList (paths, paths.indexOf (current.getFullPathName()));
-        }
-        else if (folderMenu->mFiles != nullptr)
-            box->setPathList (*folderMenu->mFiles, folderMenu->mTickedIndex);
+        juce::Array<juce::String> paths;
+        for (const auto& f : current.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.brp"))
+            paths.add (f.getFullPathName());
+        box->setPathList (paths, paths.indexOf (current.getFullPathName()));
     }
+    else if (! box->mHasPathList && folderMenu->mFiles != nullptr)
+        box->setPathList (*folderMenu->mFiles, folderMenu->mTickedIndex);
     if (state.fromDevice)
     {
         box->selectItemId (rows.selectedId, juce::dontSendNotification);
@@ -78,6 +77,8 @@ void fillPresetComboBox (MainTraitement& c, SubMenuComboBox& comboBox, std::uniq
     {
         const auto text =
             c.currentPresetFile().existsAsFile() ? c.currentPresetFile().getFileNameWithoutExtension() : juce::String();
+        // No device item is shown: the wheel must not go on from the one shown before.
+        box->showPathChoice();
         box->setText (text, juce::dontSendNotification);
         box->setTooltip (text);
     }
@@ -158,6 +159,9 @@ bool takeRefreshRequest (MainTraitement& c, const SubMenuComboBox& box)
     const bool names = c.takePresetNamesChanged();
     const bool parameters = c.takeParametersChanged();
     bool refresh = (names || parameters) && c.devicePresetSelected();
+    // A save shows what was saved (a file, or a slot's new name).
+    if (c.takePresetSaved())
+        refresh = true;
     if (box.mListedFolder != c.presetFolder())
         refresh = true;
     // Always taken, so a request is never left for a later tick.

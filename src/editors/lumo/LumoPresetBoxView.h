@@ -38,6 +38,6 @@ bool applyPresetBoxChoice (SubMenuComboBox& box, MainTraitement& c, juce::Compon
 
 // The tick's look at the controller: true when the box must be filled again
 // (new names or values while a device preset is shown, another preset folder,
-// a changed list); takes the flags it answers.
+// a changed list, a save); takes the flags it answers.
 bool takeRefreshRequest (MainTraitement& c, const SubMenuComboBox& box);
 } // namespace lumo::presetbox

@@ -116,6 +116,17 @@ void SubMenuComboBox::popupMenuFinishedCallback (int result, SubMenuComboBox* bo
     box->setSelectedId (result, juce::sendNotificationAsync);
 }
 
+bool SubMenuComboBox::keyPressed (const juce::KeyPress& key)
+{
+    // The base class's arrow keys step to one of the box's items: the choice
+    // is that item, whatever list the last menu choice came from.
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey
+        || code == juce::KeyPress::rightKey)
+        mChoiceFromPathList = false;
+    return juce::ComboBox::keyPressed (key);
+}
+
 void SubMenuComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     if (e.eventComponent != this)

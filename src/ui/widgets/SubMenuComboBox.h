@@ -13,6 +13,7 @@ public:
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void showPopup() override;
 
     virtual int getItemIdForSelectedPath();
@@ -22,6 +23,9 @@ public:
     void setExtraItem (int itemId, const juce::String& text);
     void setPathList (const juce::Array<juce::String>& paths, int selectedIndex);
     void selectItemId (int itemId, juce::NotificationType notification);
+    // The box shows a path rather than one of its items: the wheel steps
+    // through the paths from the selected one.
+    void showPathChoice() { mItemIndex = -1; }
     bool selectPathForItemId (int itemId);
 
     static void popupMenuFinishedCallback (int result, SubMenuComboBox* box);

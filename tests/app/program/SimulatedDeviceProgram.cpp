@@ -15,6 +15,8 @@
 // RX310_SIMULATED_FAULT=storefails makes every write fail from the first
 // store of a preset into a slot on, for five seconds: the save cannot
 // complete, the device is lost for a while and comes back.
+// RX310_SIMULATED_FAULT=presetwritefails does the same from the first write of
+// the values of preset 06 into its slot on (a factory reset's sixth preset).
 // RX310_SIMULATED_CABINETS, names separated by commas, puts those computer
 // cabinets (as the tests' fixtures make them) into the data folder before the
 // program starts. RX310_SIMULATED_TRANSFERS=1 prints, on standard output, each
@@ -70,11 +72,15 @@ public:
                    std::pair { 46, 1 }, std::pair { 47, 2 }, std::pair { 49, 1 } })
                 mDevice->setCurrentValue (index, value);
         }
-        if (const char* fault = std::getenv ("RX310_SIMULATED_FAULT");
-            fault != nullptr && juce::String (fault) == "storefails")
-        {
+        const char* faultNamed = std::getenv ("RX310_SIMULATED_FAULT");
+        const juce::String fault (faultNamed != nullptr ? faultNamed : "");
+        if (fault == "storefails")
             mDevice->failWriteOf ([] (const USBReport& r) { return r[0] == ReportCommand && r[1] == MsgSavePreset; },
                                   true);
+        else if (fault == "presetwritefails")
+            mDevice->failWriteOf ([] (const USBReport& r) { return r[0] == ReportPresetValues && r[1] == 5; }, true);
+        if (fault == "storefails" || fault == "presetwritefails")
+        {
             mFaultEnd.device = mDevice;
             mFaultEnd.startTimer (100);
         }

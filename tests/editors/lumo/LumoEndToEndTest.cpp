@@ -5,6 +5,7 @@
 #include "app/ShellDialogs.h"
 #include "devicelink/LinkThreads.h"
 #include "dialogs/AccountService.h"
+#include "dialogs/SavePresetComp.h"
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoArcadeComponent.h"
 #include "editors/lumo/LumoComponent.h"
@@ -526,6 +527,124 @@ TEST_P (LumoEndToEnd, ThePresetBoxPlaysTheChosenDevicePresetOrFile)
     EXPECT_EQ (box->getText(), "Warm");
     EXPECT_FALSE (c.devicePresetSelected());
     EXPECT_EQ (c.currentPresetFile(), file);
+}
+
+// Rows of the preset box chosen with the keys act as their own kind, whatever
+// the mouse chose before: a file after a device preset goes into the edit
+// buffer (the device is not switched to a stored slot), and a device preset
+// after a file is played (no file goes into the edit buffer).
+TEST_P (LumoEndToEnd, APresetBoxRowChosenWithTheKeysActsAsItsOwnKind)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    auto& c = controller();
+    menuscene::ScriptedEnvironment env;
+    auto* box = dynamic_cast<SubMenuComboBox*> (lumo->getParameterControl (38));
+    ASSERT_NE (box, nullptr);
+    const auto file =
+        lumotest::writeSimulationPreset (rx310test::makeUniqueTemporaryFolder ("lumokeys"), "Warm", "Nowhere 1x8", 0);
+    c.setPresetFolder (file.getParentDirectory());
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->mListedFolder == file.getParentDirectory(); }, 20000));
+    const auto sent = [this] (std::function<bool (const USBReport&)> match)
+    {
+        for (const auto& r : device->received())
+            if (match (r))
+                return true;
+        return false;
+    };
+    const auto intoEditBuffer = [] (const USBReport& r) { return r[0] == 2 && r[1] == 128; };
+    const auto storedSlotChosen = [] (const USBReport& r) { return r[0] == 1 && r[1] == 38 && r[2] < 128; };
+
+    ASSERT_TRUE (lumotest::chooseInPopup (env, *box, { 0, 6 })); // a device preset with the mouse
+    ASSERT_TRUE (waitSent ({ 1, 38, 6 }));
+    device->clearReceived();
+    ASSERT_TRUE (lumotest::chooseInPopupWithKeys (*box, 1, 1)); // Select directory..., Warm
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return sent (intoEditBuffer); }, 20000));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == "Warm"; }, 20000)) << box->getText();
+    EXPECT_FALSE (sent (storedSlotChosen));
+    EXPECT_EQ (c.currentPresetFile(), file);
+    EXPECT_FALSE (c.devicePresetSelected());
+
+    ASSERT_TRUE (lumotest::chooseInPopup (env, *box, { 1, 2 })); // the file with the mouse
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return sent (intoEditBuffer); }, 20000));
+    device->clearReceived();
+    const auto& deviceMenu = *box->getMenu().items[0]->subMenu;
+    int row = 0;
+    while (row < deviceMenu.items.size() && deviceMenu.items[row]->itemId != 5)
+        ++row;
+    ASSERT_LT (row, deviceMenu.items.size());
+    ASSERT_TRUE (lumotest::chooseInPopupWithKeys (*box, 0, row)); // S05
+    EXPECT_TRUE (waitSent ({ 1, 38, 4 }));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return box->getText().startsWith ("S05 "); }, 20000)) << box->getText();
+    EXPECT_TRUE (c.devicePresetSelected());
+    EXPECT_FALSE (sent (intoEditBuffer));
+}
+
+// After the sound is saved to a file the box shows the file, and a wheel step
+// over the box goes from it to its neighbour in its folder; the device is not
+// switched to the stored slot after the one shown before the save.
+TEST_P (LumoEndToEnd, AWheelStepAfterASaveToFileStartsFromTheFile)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    auto& c = controller();
+    menuscene::ScriptedEnvironment env;
+    auto* box = dynamic_cast<SubMenuComboBox*> (lumo->getParameterControl (38));
+    ASSERT_NE (box, nullptr);
+    const auto folder = rx310test::makeUniqueTemporaryFolder ("lumowheel");
+    lumotest::writeSimulationPreset (folder, "Warm", "Nowhere 1x8", 0);
+    c.setPresetFolder (folder);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->mListedFolder == folder; }, 20000));
+    ASSERT_TRUE (lumotest::chooseInPopup (env, *box, { 0, 6 }));
+    ASSERT_TRUE (waitSent ({ 1, 38, 6 }));
+    // The device's answer taken by the page (its source slot comes after the preset).
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [] {
+            return MainTraitement::getParameterMirrorAt (39).value == 6
+                   && ! MainTraitement::getParameterMirrorAt (38).changed;
+        },
+        20000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->getText().startsWith ("S07 "); }, 20000)) << box->getText();
+
+    // The save panel's file save, its chooser answered with a file of the folder.
+    auto* saveButton = dynamic_cast<juce::Button*> (lumo->getChild ("Save Button"));
+    ASSERT_NE (saveButton, nullptr);
+    lumo->buttonClicked (saveButton);
+    SavePresetComp* panel = nullptr;
+    for (auto* child : lumo->getChildren())
+        if (auto* p = dynamic_cast<SavePresetComp*> (child))
+            panel = p;
+    ASSERT_NE (panel, nullptr);
+    const auto saved = folder.getChildFile ("Saved.brp");
+    panel->setFileAsker ([saved] (const juce::File&, auto done) { done (saved); });
+    panel->mSaveTargetButton->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! panel->mRenameEditor->isVisible(); }, 5000));
+    panel->mOkButton->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return saved.existsAsFile() && ! panel->isVisible(); }, 5000));
+    ASSERT_EQ (c.currentPresetFile(), saved);
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == "Saved"; }, 5000)) << box->getText();
+
+    // One step toward the other file of the folder, whichever side it lies.
+    device->clearReceived();
+    const bool savedFirst = box->mPaths.indexOf (saved.getFullPathName()) == 0;
+    box->mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f,
+                                           0.0f, 0.0f, box, box, juce::Time(), {}, juce::Time(), 0, false),
+                         { 0.0f, savedFirst ? -1.0f : 1.0f, false, false, false });
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == "Warm"; }, 20000)) << box->getText();
+    EXPECT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            for (const auto& r : device->received())
+                if (r[0] == 2 && r[1] == 128)
+                    return true;
+            return false;
+        },
+        20000));
+    for (const auto& r : device->received())
+        EXPECT_FALSE (r[0] == 1 && r[1] == 38 && r[2] < 128) << "stored slot " << (int) r[2] << " chosen";
+    EXPECT_EQ (c.currentPresetFile(), folder.getChildFile ("Warm.brp"));
 }
 
 // A damaged preset file chosen in the preset box, on either Lumo page: the

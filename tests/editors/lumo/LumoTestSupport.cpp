@@ -43,6 +43,26 @@ bool chooseInPopup (menuscene::ScriptedEnvironment& env, juce::ComboBox& box, st
     return rx310test::pumpUntil ([] { return Window::getOpenWindows().isEmpty(); }, 5000);
 }
 
+bool chooseInPopupWithKeys (juce::ComboBox& box, int topRow, int downs)
+{
+    using Window = juce::BrevPopupMenu::Window;
+    const auto press = [] (Window& window, int code) { window.keyPressed (juce::KeyPress (code)); };
+    box.showPopup();
+    auto* top = menuscene::topWindow();
+    if (top == nullptr)
+        return false;
+    for (int i = 0; i <= topRow; ++i)
+        press (*top, juce::KeyPress::downKey);
+    press (*top, juce::KeyPress::rightKey);
+    auto* sub = top->getSubWindow();
+    if (sub == nullptr)
+        return false;
+    for (int i = 0; i < downs; ++i)
+        press (*sub, juce::KeyPress::downKey);
+    press (*sub, juce::KeyPress::returnKey);
+    return rx310test::pumpUntil ([] { return Window::getOpenWindows().isEmpty(); }, 5000);
+}
+
 juce::File writeSimulationPreset (const juce::File& folder, const juce::String& name, const juce::String& cabinet,
                                   int source)
 {

@@ -75,6 +75,9 @@ inline bool waitSent (const rx310test::SimulatedDevice& device, const Bytes& rep
 // through `rows` (each one's sub-menu opened), and a click on the last.
 // False when a window or row is missing.
 bool chooseInPopup (menuscene::ScriptedEnvironment& env, juce::ComboBox& box, std::vector<int> rows);
+// The same with the keys alone: Down to top row `topRow`, Right into its
+// sub-menu (its first row lit), Down `downs` times, then Return.
+bool chooseInPopupWithKeys (juce::ComboBox& box, int topRow, int downs);
 
 // A simulation preset file made from the golden one, naming `cabinet` with
 // cabinet source `source`, written into folder as name + ".brp".

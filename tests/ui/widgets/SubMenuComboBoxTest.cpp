@@ -205,20 +205,64 @@ TEST_F (SubMenuComboBoxTest, FileChosenInAFolderSubMenuReachesTheBoxAsAPath)
     EXPECT_EQ (box->getSelectedId(), 2);
 }
 
-TEST_F (SubMenuComboBoxTest, ReturnKeyResolvesWithThePreviousHandOff)
+// A row chosen with the Return key is the row the box takes, whatever the
+// mouse chose before: a file after a device preset, a device preset after a file.
+TEST_F (SubMenuComboBoxTest, ReturnKeyChoosesTheHighlightedRowLikeTheMouse)
 {
     const auto a = make ("a.brp");
     buildMenu();
-    box->mChoiceFromPathList = true;
-    box->setPathList ({ "/elsewhere/one.brp" }, -1);
-    auto* computer = openSubMenu (1);
-    ASSERT_NE (computer, nullptr);
-    computer->keyPressed (menutest::key (juce::KeyPress::downKey));
-    computer->keyPressed (menutest::key (juce::KeyPress::downKey)); // a (id 1)
-    computer->keyPressed (menutest::key (juce::KeyPress::returnKey));
-    rx310test::pumpUntil ([this]
-                          { return ! box->isPopupActive() && BrevPopupMenu::Window::getOpenWindows().isEmpty(); });
-    EXPECT_EQ (box->mSelectedPath, "/elsewhere/one.brp");
+    const auto chooseWithKeys = [this] (int topRow, int downs)
+    {
+        auto* sub = openSubMenu (topRow);
+        ASSERT_NE (sub, nullptr);
+        for (int i = 0; i < downs; ++i)
+            sub->keyPressed (menutest::key (juce::KeyPress::downKey));
+        sub->keyPressed (menutest::key (juce::KeyPress::returnKey));
+        rx310test::pumpUntil ([this]
+                              { return ! box->isPopupActive() && BrevPopupMenu::Window::getOpenWindows().isEmpty(); });
+    };
+
+    auto* device = openSubMenu (0);
+    ASSERT_NE (device, nullptr);
+    chooseRow (*device, 0); // Preset 1 with the mouse
+    ASSERT_FALSE (box->mChoiceFromPathList);
+    chooseWithKeys (1, 2); // Select directory..., a
+    EXPECT_TRUE (box->mChoiceFromPathList);
+    EXPECT_EQ (box->mPaths, (juce::Array<juce::String> { a.getFullPathName() }));
+    EXPECT_EQ (box->mSelectedPath, a.getFullPathName());
+    EXPECT_EQ ((int) box->getSelectedIdAsValue().getValue(), -1);
+
+    chooseWithKeys (0, 2); // Preset 2
+    EXPECT_FALSE (box->mChoiceFromPathList);
+    EXPECT_EQ (box->getSelectedId(), 2);
+    EXPECT_EQ (box->mSelectedPath, a.getFullPathName());
+}
+
+// The box's own arrow keys choose one of its items: its listener sees an item,
+// not the path the last menu choice left.
+TEST_F (SubMenuComboBoxTest, ArrowKeysOnTheBoxChooseAnItem)
+{
+    struct Heard : juce::ComboBox::Listener
+    {
+        void comboBoxChanged (juce::ComboBox* changed) override
+        {
+            auto& b = *static_cast<SubMenuComboBox*> (changed);
+            choices.push_back ({ b.mChoiceFromPathList, b.getSelectedId() });
+        }
+        std::vector<std::pair<bool, int>> choices;
+    } heard;
+    box->addListener (&heard);
+    box->setPathList ({ "/p/a.brp" }, 0);
+    for (const int arrow : { juce::KeyPress::downKey, juce::KeyPress::rightKey, juce::KeyPress::upKey })
+    {
+        box->mChoiceFromPathList = true; // a file was chosen last
+        box->keyPressed (juce::KeyPress (arrow));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! heard.choices.empty(); }, 2000)) << arrow;
+        EXPECT_EQ (heard.choices.back(), std::make_pair (false, box->getSelectedId())) << arrow;
+        EXPECT_GT (box->getSelectedId(), 0);
+        heard.choices.clear();
+    }
+    box->removeListener (&heard);
 }
 
 TEST_F (SubMenuComboBoxTest, ShownRowsKeepTheFilesTheyWereBuiltFrom)

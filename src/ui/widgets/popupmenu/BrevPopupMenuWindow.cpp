@@ -553,15 +553,20 @@ void BrevPopupMenu::Window::checkRelease (Point<int> local, uint32 now, bool was
     lastFocusedTime = now;
 }
 
+bool BrevPopupMenu::Window::highlightedRowTriggers() const
+{
+    const auto* row = highlightedRow.getComponent();
+    if (row == nullptr)
+        return false;
+    const auto& item = row->item;
+    return item.active && ! item.isSeparator && item.subMenu == nullptr
+           && (item.customComp == nullptr || item.customComp->triggeredAutomatically);
+}
+
 void BrevPopupMenu::Window::triggerHighlightedRow()
 {
-    auto* row = highlightedRow.getComponent();
-    if (row == nullptr)
-        return;
-    const auto& item = row->item;
-    if (item.active && ! item.isSeparator && item.subMenu == nullptr
-        && (item.customComp == nullptr || item.customComp->triggeredAutomatically))
-        dismissMenu (&item);
+    if (highlightedRowTriggers())
+        dismissMenu (&highlightedRow->item);
 }
 
 void BrevPopupMenu::Window::dismissMenu (const Item* item)
@@ -703,6 +708,10 @@ bool BrevPopupMenu::Window::keyPressed (const KeyPress& key)
     }
     else if (code == KeyPress::returnKey)
     {
+        // A row chosen by key tells the combo box its list as a release does,
+        // or the box would take the row for one of the list chosen before.
+        if (highlightedRowTriggers())
+            handFileListToComboBox();
         triggerHighlightedRow();
     }
     else if (code == KeyPress::escapeKey)

@@ -88,6 +88,7 @@ private:
     void updatePointerOver (Point<int> global);
     bool isInMyChain (const Component* component) const;
     bool isSubWindowVisible() const;
+    bool highlightedRowTriggers() const;
     void triggerHighlightedRow();
     void closeWindow (const Item* item, bool makeInvisible);
     void stepHighlight (int delta);
