@@ -278,10 +278,12 @@ public:
             juce::FileChooser chooser (choice.title, choice.start, choice.patterns, desktopChoosers);
             const auto before = chooserprocess::list();
             chooser.launchAsync (flags, [&answer] (const juce::FileChooser& done) { answer = done.getResult(); });
-            outsideProgram = chooserprocess::startedSince (before);
             while (! answer.has_value() && standIn.isCurrentlyModal (false))
                 if (! juce::MessageManager::getInstance()->runDispatchLoopUntil (chooserSliceMs))
                     break; // the program quits
+            // Looked for only now: right after the launch its program may not
+            // have replaced the forked copy of this one yet, and has its name.
+            outsideProgram = chooserprocess::startedSince (before);
             if (standIn.isCurrentlyModal (false))
                 standIn.exitModalState (0);
         }
