@@ -1,6 +1,7 @@
 #include "editors/lumo/CabinetUnit.h"
 
 #include "base/BrevionTables.h"
+#include "model/HeldNames.h"
 #include "online/OnlineText.h"
 
 namespace lumo::cabinet
@@ -440,7 +441,8 @@ ClearButtonLook clearButtonLook (const juce::String& searchText)
 
 juce::String deviceImpulseName (const juce::File& file)
 {
-    return file.getFileNameWithoutExtension().substring (0, deviceNameLength);
+    return heldnames::keepHeld (file.getFileNameWithoutExtension().substring (0, deviceNameLength),
+                                heldnames::memoryCharacters);
 }
 
 bool impulseNameInUse (const juce::String& name, const juce::StringArray& bankNames)

@@ -195,7 +195,7 @@ struct ClearButtonLook
 ClearButtonLook clearButtonLook (const juce::String& searchText);
 
 // The name a device will store for an impulse file: the file name without its
-// extension, cut to the device's length.
+// extension in the characters the device holds, cut to the device's length.
 juce::String deviceImpulseName (const juce::File& file);
 bool impulseNameInUse (const juce::String& name, const juce::StringArray& bankNames);
 } // namespace lumo::cabinet

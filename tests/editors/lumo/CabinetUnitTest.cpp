@@ -410,6 +410,8 @@ TEST (CabinetImpulseName, ClashIsTestedOnTheNameTheDeviceStores)
     EXPECT_TRUE (impulseNameInUse (deviceImpulseName (longFile), { "a", stored }));
     EXPECT_TRUE (impulseNameInUse (stored + "XY", { stored }));
     EXPECT_FALSE (impulseNameInUse ("Room", { "room" }));
+    // A character the device does not hold would reach it as a stray byte.
+    EXPECT_EQ (deviceImpulseName (juce::File (juce::String::fromUTF8 ("/u/Комната-2 (DI).wav"))), "       -2  DI ");
 }
 
 TEST (CabinetMenu, ShapesFromOneSnapshot)
