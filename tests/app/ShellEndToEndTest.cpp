@@ -13,6 +13,7 @@
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/QuestionWindows.h"
 #include "online/OnlineThreads.h"
+#include "ShellTestSupport.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/LocalService.h"
@@ -683,27 +684,49 @@ TEST_F (ShellEndToEnd, AFactoryResetWhosePresetWriteFailsSaysWhatItDidNotReset)
                               "was being written. The factory cabinets are back and the user impulses are erased; "
                               "presets 01 to 05 are factory presets again, and presets 06 to 128 and the setup were "
                               "not reset. Run the factory reset again to finish it.";
-    EXPECT_TRUE (rx310test::pumpUntil ([&] { return message() == said; }, 60000)) << message();
+    // The waiting page shows while the link starts again: the window over it
+    // stays whole at every look.
+    int looksOverWaiting = 0, cutOverWaiting = 0;
+    const auto lookOverWaiting = [&]
+    {
+        auto* window = m.mDialogWindow.get();
+        if (window == nullptr || dynamic_cast<IdleComponent*> (m.getCurrentPage()) == nullptr)
+            return;
+        ++looksOverWaiting;
+        cutOverWaiting += shelltest::isSeenWholeOver (*window, m) ? 0 : 1;
+    };
+    EXPECT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            lookOverWaiting();
+            return message() == said;
+        },
+        60000))
+        << message();
     EXPECT_EQ (c.getCheckState(), (int) CheckFailed);
 
     device->setWriteFailure (false);
     ASSERT_TRUE (rx310test::pumpUntil (
         [&]
         {
+            lookOverWaiting();
             auto* page = m.getCurrentPage();
             return MainTraitement::isLinkUp() && ! c.deviceLost() && c.presetNamesComplete() && page != nullptr
                    && page->getName().startsWith ("Lumo");
         },
         20000));
+    EXPECT_GT (looksOverWaiting, 0);
+    EXPECT_EQ (cutOverWaiting, 0) << "of " << looksOverWaiting;
     m.timerCallback(); // a tick with the device back
     auto* progress = dynamic_cast<KestruneMessageWindow*> (m.mDialogWindow.get());
     ASSERT_NE (progress, nullptr);
     EXPECT_EQ (message(), said);
     EXPECT_EQ (progress->mTitleLabel->getText(), "Factory Reset Stopped");
     EXPECT_EQ (progress->mOkButton->getButtonText(), "Close");
-    // Over the page built again for the device, not hidden under it.
-    const auto* over = m.getComponentAt (progress->getBounds().getCentre());
-    EXPECT_TRUE (over == progress || progress->isParentOf (over)) << (over != nullptr ? over->getName() : "none");
+    // Whole over the page built again for the device, neither hidden under it
+    // nor cut by the waiting page shown while the link started again.
+    EXPECT_TRUE (shelltest::isSeenWholeOver (*progress, m))
+        << progress->getScreenBounds().toString() << " over " << m.getScreenBounds().toString();
     progress->mOkButton->triggerClick();
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; }, 5000));
 }
