@@ -216,7 +216,7 @@ std::unique_ptr<ShellDialogs> createProgramDialogs (std::shared_ptr<AccountServi
         hooks.stopReport = []
         {
             auto* c = MainTraitement::getInstance();
-            return c != nullptr ? c->checkSequence().getStopReport() : juce::String();
+            return c != nullptr ? c->checkSequence().getEndReport() : juce::String();
         };
     return std::make_unique<ProgramDialogs> (std::move (account), std::move (hooks));
 }

@@ -256,6 +256,14 @@ juce::String DeviceCheckSequence::getStopReport() const
     return mStopReport;
 }
 
+juce::String DeviceCheckSequence::getEndReport() const
+{
+    const juce::ScopedLock lock (mFailureLock);
+    if (mStopReport.isNotEmpty() || mFailure.isEmpty())
+        return mStopReport;
+    return "Factory reset stopped: " + mFailure + ".";
+}
+
 void DeviceCheckSequence::setState (int state)
 {
     mCheckState = state;

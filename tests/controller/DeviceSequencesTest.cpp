@@ -712,6 +712,9 @@ TEST_P (DeviceResetFaults, EndTheRunFailedWithTheReason)
     device->setWriteFailure (false);
     EXPECT_EQ (c.getCheckFailure(), row.failure);
     EXPECT_EQ (c.checkSequence().getStopReport(), row.stopReport);
+    // What the progress window says: the report, or why a run that did all its steps fell short.
+    EXPECT_EQ (c.checkSequence().getEndReport(),
+               row.stopReport.isNotEmpty() ? row.stopReport : "Factory reset stopped: " + row.failure + ".");
     int written = 0;
     for (int s = 0; s < 128; ++s)
         written += device->presetName (s) == c.factoryPresets()[s].name ? 1 : 0;
@@ -844,6 +847,7 @@ TEST_F (DeviceSequences, CancellingARunningResetLeavesTheReportOfItsPhase)
     c.setCheckCabinet (false);
     EXPECT_EQ (c.checkSequence().getCancelReport(),
                DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::statePresets, true));
+    EXPECT_EQ (c.checkSequence().getEndReport(), "") << "the cancel's own window says it";
     c.setCheckCabinet (false);
     EXPECT_EQ (c.checkSequence().getCancelReport(),
                DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::statePresets, true));
