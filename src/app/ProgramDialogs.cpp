@@ -97,7 +97,9 @@ public:
 
     void setMessageText (juce::Component& window, const juce::String& text) override
     {
-        if (auto* message = dynamic_cast<KestruneMessageWindow*> (&window))
+        if (auto* progress = dynamic_cast<FactoryResetProgressWindow*> (&window))
+            progress->showPhase (text);
+        else if (auto* message = dynamic_cast<KestruneMessageWindow*> (&window))
             message->setMessageText (text);
     }
 
