@@ -141,24 +141,66 @@ void MainComponent::resized()
     // The cover keeps the whole page unclickable at every GUI size.
     if (mTopComponent != nullptr)
         mTopComponent->setBounds (getLocalBounds());
-    if (mDialogWindow != nullptr && mDialogWindow->getParentComponent() == this)
-        mDialogWindow->setCentrePosition (getLocalBounds().getCentre());
+    // The page changed under a window still open (a smaller one: the waiting
+    // page while the link starts again): the user must see all of it.
+    keepDialogWhole();
+}
+
+bool MainComponent::outgrows (const juce::Component& window) const
+{
+    return isShowing() && (window.getWidth() > getWidth() || window.getHeight() > getHeight());
+}
+
+void MainComponent::putOverOnDesktop (juce::Component& window)
+{
+    window.addToDesktop (0);
+    window.setCentrePosition (getScreenBounds().getCentre());
+    window.setVisible (true);
+    window.toFront (true);
 }
 
 void MainComponent::placeDialog (juce::Component& window)
 {
     // A window larger than the page goes on the desktop over it before it
     // turns modal: moving it there later would end its modal state.
-    if (isShowing() && (window.getWidth() > getWidth() || window.getHeight() > getHeight()))
+    if (outgrows (window))
     {
-        window.addToDesktop (0);
-        window.setCentrePosition (getScreenBounds().getCentre());
-        window.setVisible (true);
-        window.toFront (true);
+        putOverOnDesktop (window);
         return;
     }
     addAndMakeVisible (window);
     window.setCentrePosition (getLocalBounds().getCentre());
+}
+
+void MainComponent::keepDialogWhole()
+{
+    auto* window = mDialogWindow.get();
+    if (window == nullptr)
+        return;
+    if (window->isOnDesktop())
+    {
+        if (isShowing())
+            window->setCentrePosition (getScreenBounds().getCentre());
+        return;
+    }
+    if (window->getParentComponent() != this)
+        return;
+    if (! outgrows (*window))
+    {
+        window->setCentrePosition (getLocalBounds().getCentre());
+        return;
+    }
+    // Only a window shown without blocking sees its page change: a blocking
+    // one holds the page until its loop returns.
+    if (mShownWindow.getComponent() != window || ! window->isCurrentlyModal (false))
+        return;
+    // Leaving this component ends the window's modal state: it ends as still
+    // open, which the dispatcher passes over, and is taken up again on the
+    // desktop with the same dispatch code.
+    window->exitModalState (modalResultStillOpen);
+    putOverOnDesktop (*window);
+    mModalCallback = new EditorModalComponentManager (this, mShownDispatchCode, window);
+    window->enterModalState (true, mModalCallback, false);
 }
 
 //==============================================================================

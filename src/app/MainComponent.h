@@ -160,6 +160,12 @@ private:
     bool* managerRequest (int view);
     // Centres a dialog over this component, in it when it fits.
     void placeDialog (juce::Component& window);
+    // The window is larger than this component on the screen.
+    bool outgrows (const juce::Component& window) const;
+    void putOverOnDesktop (juce::Component& window);
+    // The stored window stays centred over this component, in it while it
+    // fits, moved whole over it on the desktop once the page is smaller.
+    void keepDialogWhole();
     // Every nested loop of the shell's dialogs runs here.
     int runBlocking (juce::Component& window);
     void showNextWaitingWindow();

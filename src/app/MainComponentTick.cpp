@@ -2,7 +2,6 @@
 
 #include "app/PageFactory.h"
 #include "base/BrevionTables.h"
-#include "controller/DeviceCheckSequence.h"
 #include "setup/UpdateSerialComponent.h"
 #include "ui/lookandfeel/PageModalScope.h"
 #include "ui/widgets/IdleComponent.h"
@@ -203,8 +202,6 @@ MainTickSnapshot MainComponent::takeSnapshot() const
     s.vendoryActive = c->vendoryActive();
     s.migrationStep = c->migrationStep();
     s.checkState = ControllerAccess::readCheckState (*c);
-    s.checkFailure = c->getCheckFailure();
-    s.checkStopReported = c->checkSequence().getStopReport().isNotEmpty();
     s.signInRequested = c->signInRequested();
     s.updateAlert = c->updateAlert();
     s.appUpdateCheckRequested = c->appUpdateCheckRequested();

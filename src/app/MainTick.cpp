@@ -485,12 +485,8 @@ private:
         case CheckPresetsRunning: fx.setDialogMessage ("Preset Processing..."); break;
         case CheckSetupRunning: fx.setDialogMessage ("Setup Checking..."); break;
         case CheckFinished: fx.endDialog (1); break;
-        // Stopped early: the window stays with the reason until the user closes it;
-        // one stopped on the way shows its own report of what the device holds.
-        case CheckFailed:
-            if (! s.checkStopReported)
-                fx.setDialogMessage ("Factory reset stopped: " + s.checkFailure + ".");
-            break;
+        // Ended early (CheckFailed): the window shows that the run is over and
+        // why until the user closes it.
         default: break;
         }
     }

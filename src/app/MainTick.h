@@ -30,10 +30,8 @@ struct MainTickSnapshot
     bool cabinetSlot0Empty = false;
     bool firmwareUpdateRequested = false;
     bool vendoryActive = false;
-    int migrationStep = 0;          // MigrationStep
-    int checkState = 0;             // CheckState
-    juce::String checkFailure;      // why a factory reset ended early
-    bool checkStopReported = false; // it stopped on the way: its window says what the device holds
+    int migrationStep = 0; // MigrationStep
+    int checkState = 0;    // CheckState
     bool signInRequested = false;
     bool updateAlert = false;
     bool appUpdateCheckRequested = false;

@@ -97,7 +97,9 @@ public:
 
     void setMessageText (juce::Component& window, const juce::String& text) override
     {
-        if (auto* message = dynamic_cast<KestruneMessageWindow*> (&window))
+        if (auto* progress = dynamic_cast<FactoryResetProgressWindow*> (&window))
+            progress->showPhase (text);
+        else if (auto* message = dynamic_cast<KestruneMessageWindow*> (&window))
             message->setMessageText (text);
     }
 
@@ -216,7 +218,7 @@ std::unique_ptr<ShellDialogs> createProgramDialogs (std::shared_ptr<AccountServi
         hooks.stopReport = []
         {
             auto* c = MainTraitement::getInstance();
-            return c != nullptr ? c->checkSequence().getStopReport() : juce::String();
+            return c != nullptr ? c->checkSequence().getEndReport() : juce::String();
         };
     return std::make_unique<ProgramDialogs> (std::move (account), std::move (hooks));
 }

@@ -72,7 +72,8 @@ struct ProgramDialogHooks
     std::function<void()> stopFactoryReset;
     // After a cancel: what the device holds now (empty: the run was not running).
     std::function<juce::String()> cancelReport;
-    // A run that stopped on the way: what the device holds (empty: none).
+    // A run that ended without finishing: what the window says of it (a run
+    // stopped on the way says what the device holds); empty: none.
     std::function<juce::String()> stopReport;
 };
 class AccountService;

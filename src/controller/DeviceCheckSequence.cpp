@@ -256,6 +256,14 @@ juce::String DeviceCheckSequence::getStopReport() const
     return mStopReport;
 }
 
+juce::String DeviceCheckSequence::getEndReport() const
+{
+    const juce::ScopedLock lock (mFailureLock);
+    if (mStopReport.isNotEmpty() || mFailure.isEmpty())
+        return mStopReport;
+    return "Factory reset stopped: " + mFailure + ".";
+}
+
 void DeviceCheckSequence::setState (int state)
 {
     mCheckState = state;
@@ -820,6 +828,12 @@ void DeviceCheckSequence::presetStep()
 void DeviceCheckSequence::presetStepWithNames()
 {
     settled();
+    // The link's watch loads the list of the device's type on its next pass
+    // after the identification: a run that comes first loads it itself, or it
+    // would write another model's presets, or none and erase the rest.
+    const int type = mController.deviceType();
+    if (mController.factoryPresetsType() != type)
+        mController.loadFactoryPresetList (type);
     mPresetStep = 1;
     writeFactoryPreset (0);
 }

@@ -104,6 +104,10 @@ public:
     juce::String getStopReport() const;
     static juce::String stopReportFor (const juce::String& why, int stateReached, bool cabinetsRestored,
                                        int presetSlot);
+    // What the progress window says of a run that ended without finishing:
+    // the stop report, or why a run that did all its steps fell short; empty
+    // while it runs, after a cancel and after a run that finished.
+    juce::String getEndReport() const;
     // Why a run ends whose link went down and stayed down: an unplugged device
     // and a link restarting after failed writes look the same from here.
     static constexpr const char* connectionBroke = "the connection to the device broke";

@@ -139,6 +139,12 @@ void FactoryResetProgressWindow::showEnded (const juce::String& title, const juc
         mProgressBar->setVisible (false);
 }
 
+void FactoryResetProgressWindow::showPhase (const juce::String& text)
+{
+    if (! mStopped && ! mDeviceLost)
+        setMessageText (text);
+}
+
 void FactoryResetProgressWindow::timerCallback()
 {
     if (mReadProgress)

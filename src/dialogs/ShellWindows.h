@@ -46,6 +46,10 @@ public:
 
     bool hasLostDevice() const { return mDeviceLost; }
     bool hasStopped() const { return mStopped; }
+    // The phase the run is in, from the main window's tick. Once the window
+    // says how the run ended it keeps that: a tick may have looked at the run
+    // before its end (across a question it asked meanwhile).
+    void showPhase (const juce::String& text);
     static constexpr const char* lostDeviceText =
         "The device was disconnected. The factory reset did not finish: connect the device and run it again.";
     static constexpr const char* stoppedTitle = "Factory Reset Stopped";

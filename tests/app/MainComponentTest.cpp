@@ -6,6 +6,7 @@
 #include "app/PageFactory.h"
 #include "app/RemoteWindow.h"
 #include "controller/FirmwareFiles.h"
+#include "dialogs/KestruneMessageWindow.h"
 #include "online/OnlineThreads.h"
 #include "setup/SetupComponent.h"
 #include "ShellTestSupport.h"
@@ -619,6 +620,51 @@ TEST_F (Shell, ClosingWithANonBlockingWindowOpen)
     bool flushed = false;
     juce::MessageManager::callAsync ([&flushed] { flushed = true; });
     EXPECT_TRUE (rx310test::pumpUntil ([&flushed] { return flushed; }));
+}
+
+// A window shown without blocking stays up while the page under it changes
+// (the factory reset's progress while the device's link starts again): over
+// the smaller waiting page it is still whole and over the page, still the
+// window the user answers, and its one end still reaches the shell.
+TEST_F (Shell, AWindowShownWithoutBlockingStaysWholeOverASmallerPage)
+{
+    auto& c = controller();
+    c.setDeviceType (DeviceTypeLumo);
+    c.setSerialNumber ("S1");
+    for (const float size : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (size);
+        c.setGuiSize (size);
+        int stops = 0;
+        ProgramDialogHooks hooks;
+        hooks.startFactoryReset = [] {};
+        hooks.resetProgress = [] { return 0.3; };
+        hooks.stopFactoryReset = [&stops] { ++stops; };
+        hooks.cancelReport = [] { return juce::String(); };
+        hooks.stopReport = [] { return juce::String(); };
+        RemoteWindow window (createProgramDialogs ({}, hooks), [] {});
+        auto& m = *window.mMainComponent;
+        m.stopTimer();
+        m.setView (ViewEditor);
+        ASSERT_NE (m.getCurrentPage(), nullptr);
+        ASSERT_EQ (m.getCurrentPage()->getName(), "LumoComponent");
+        m.openModalWindow (WindowFactoryResetRunning);
+        auto* progress = dynamic_cast<KestruneMessageWindow*> (m.mDialogWindow.get());
+        ASSERT_NE (progress, nullptr);
+
+        m.setView (ViewIdle);
+        ASSERT_EQ (m.getHeight(), IdleComponent::designHeight);
+        ASSERT_GT (progress->getHeight(), m.getHeight());
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return isSeenWholeOver (*progress, m); }, 5000))
+            << progress->getScreenBounds().toString() << " over " << m.getScreenBounds().toString();
+        EXPECT_EQ (m.mDialogWindow.get(), progress);
+        EXPECT_TRUE (m.isDialogOpen());
+        EXPECT_EQ (stops, 0);
+
+        progress->mOkButton->triggerClick(); // "Cancel"
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; }, 5000));
+        EXPECT_EQ (stops, 1);
+    }
 }
 
 TEST_F (Shell, HearsTheUpdateThreadWhileItLives)

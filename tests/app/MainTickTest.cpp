@@ -705,24 +705,21 @@ TEST_F (MainTick, SignInRequestRunsTheChainWithTheTimerStopped)
 
 TEST_F (MainTick, CheckSequenceProgressInTheResetWindow)
 {
-    const std::tuple<int, bool, const char*> cases[] = {
-        { 1, false, "message Kestrune Cabinet Processing..." },
-        { 2, false, nullptr },
-        { 3, false, "message User Cabinet Erasing..." },
-        { 5, false, "message Preset Processing..." },
-        { 7, false, "message Setup Checking..." },
-        { 8, false, "endDialog 1" },
-        { 9, false, "message Factory reset stopped: the device did not answer." },
-        // Stopped on the way: the window shows its own report of what the device holds.
-        { 9, true, nullptr },
+    const std::tuple<int, const char*> cases[] = {
+        { 1, "message Kestrune Cabinet Processing..." },
+        { 2, nullptr },
+        { 3, "message User Cabinet Erasing..." },
+        { 5, "message Preset Processing..." },
+        { 7, "message Setup Checking..." },
+        { 8, "endDialog 1" },
+        // Ended early: the window itself shows that the run is over and why.
+        { 9, nullptr },
     };
-    for (const auto& [checkState, stopReported, expected] : cases)
+    for (const auto& [checkState, expected] : cases)
     {
         SCOPED_TRACE (checkState);
         auto s = connected (DeviceTypeLumo);
         s.checkState = checkState;
-        s.checkFailure = "the device did not answer";
-        s.checkStopReported = stopReported;
         RecordingEffects effects;
         effects.dialogStored = true;
         MainTickState st;

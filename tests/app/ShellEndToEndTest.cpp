@@ -7,12 +7,14 @@
 #include "base/BrevionTables.h"
 #include "base/DeviceWaits.h"
 #include "base/KSActionBroadcaster.h"
+#include "controller/DeviceCheckSequence.h"
 #include "controller/FirmwareFiles.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/QuestionWindows.h"
 #include "online/OnlineThreads.h"
+#include "ShellTestSupport.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/LocalService.h"
@@ -641,6 +643,62 @@ TEST_F (ShellEndToEnd, AFactoryInstallClosedDuringTheListingWaitEndsOnTheEditor)
     }
 }
 
+// A factory reset that does all its steps and falls short (a factory cabinet
+// that is not on this computer): the progress window says that the run is
+// over and why, with Close, no bar and no wait cursor; Close ends it.
+TEST_F (ShellEndToEnd, AFactoryResetThatFallsShortSaysThatItIsOver)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::lumo ("E2ESHORT"));
+    device->setLumoPresetAnswers (true);
+    const juce::String lacking = gLumoFactoryCabinetNames[31];
+    for (int slot = 0; slot < 31; ++slot)
+        device->setCabinetName (slot, gLumoFactoryCabinetNames[(size_t) slot]);
+    device->setCabinetName (31, {});
+    platform->add (device);
+    auto& c = startController();
+    RemoteWindow window;
+    auto& m = *window.mMainComponent;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            auto* page = m.getCurrentPage();
+            return page != nullptr && page->getName().startsWith ("Lumo") && c.presetNamesComplete()
+                   && c.memoryTableReceived (0) && c.factoryPresetsType() == DeviceTypeLumo;
+        },
+        20000));
+
+    m.openModalWindow (WindowFactoryResetConfirm);
+    auto* confirmation = dynamic_cast<FactoryResetConfirmationWindow*> (m.mDialogWindow.get());
+    ASSERT_NE (confirmation, nullptr);
+    confirmation->mYesToggle->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return confirmation->mOkButton->isEnabled(); }, 5000));
+    confirmation->mOkButton->triggerClick();
+    KestruneMessageWindow* progress = nullptr;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return (progress = dynamic_cast<KestruneMessageWindow*> (m.mDialogWindow.get())) != nullptr; }, 5000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.isCheckRunning(); }, 120000));
+    ASSERT_EQ (c.getCheckState(), (int) CheckFailed);
+    ASSERT_EQ (c.checkSequence().getStopReport(), "") << "a run that did all its steps";
+
+    const juce::String said = "Factory reset stopped: the factory cabinet \"" + lacking + "\" is not on this computer.";
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return progress->mOkButton->getButtonText() == "Close"; }, 5000));
+    EXPECT_EQ (progress->mMessageLabel->getText(), said);
+    EXPECT_EQ (progress->mTitleLabel->getText(), "Factory Reset Stopped");
+    EXPECT_TRUE (progress->mProgressBar == nullptr || ! progress->mProgressBar->isVisible());
+    for (auto* part : { (juce::Component*) progress, (juce::Component*) progress->mMessageLabel.get(),
+                        (juce::Component*) progress->mOkButton.get() })
+        EXPECT_FALSE (part->getMouseCursor() == juce::MouseCursor::WaitCursor) << part->getName();
+    // The next ticks leave it so.
+    m.timerCallback();
+    EXPECT_EQ (progress->mMessageLabel->getText(), said);
+    EXPECT_EQ (progress->mTitleLabel->getText(), "Factory Reset Stopped");
+
+    // Ended with nothing after it (a window that followed would be in the slot at once).
+    progress->mOkButton->triggerClick();
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; }, 5000));
+}
+
 // A factory reset whose preset write fails on the way, the link restarting:
 // the progress window ends by saying that the reset did not finish, where it
 // stopped, what the device holds and that a second run finishes it, not that
@@ -683,27 +741,49 @@ TEST_F (ShellEndToEnd, AFactoryResetWhosePresetWriteFailsSaysWhatItDidNotReset)
                               "was being written. The factory cabinets are back and the user impulses are erased; "
                               "presets 01 to 05 are factory presets again, and presets 06 to 128 and the setup were "
                               "not reset. Run the factory reset again to finish it.";
-    EXPECT_TRUE (rx310test::pumpUntil ([&] { return message() == said; }, 60000)) << message();
+    // The waiting page shows while the link starts again: the window over it
+    // stays whole at every look.
+    int looksOverWaiting = 0, cutOverWaiting = 0;
+    const auto lookOverWaiting = [&]
+    {
+        auto* window = m.mDialogWindow.get();
+        if (window == nullptr || dynamic_cast<IdleComponent*> (m.getCurrentPage()) == nullptr)
+            return;
+        ++looksOverWaiting;
+        cutOverWaiting += shelltest::isSeenWholeOver (*window, m) ? 0 : 1;
+    };
+    EXPECT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            lookOverWaiting();
+            return message() == said;
+        },
+        60000))
+        << message();
     EXPECT_EQ (c.getCheckState(), (int) CheckFailed);
 
     device->setWriteFailure (false);
     ASSERT_TRUE (rx310test::pumpUntil (
         [&]
         {
+            lookOverWaiting();
             auto* page = m.getCurrentPage();
             return MainTraitement::isLinkUp() && ! c.deviceLost() && c.presetNamesComplete() && page != nullptr
                    && page->getName().startsWith ("Lumo");
         },
         20000));
+    EXPECT_GT (looksOverWaiting, 0);
+    EXPECT_EQ (cutOverWaiting, 0) << "of " << looksOverWaiting;
     m.timerCallback(); // a tick with the device back
     auto* progress = dynamic_cast<KestruneMessageWindow*> (m.mDialogWindow.get());
     ASSERT_NE (progress, nullptr);
     EXPECT_EQ (message(), said);
     EXPECT_EQ (progress->mTitleLabel->getText(), "Factory Reset Stopped");
     EXPECT_EQ (progress->mOkButton->getButtonText(), "Close");
-    // Over the page built again for the device, not hidden under it.
-    const auto* over = m.getComponentAt (progress->getBounds().getCentre());
-    EXPECT_TRUE (over == progress || progress->isParentOf (over)) << (over != nullptr ? over->getName() : "none");
+    // Whole over the page built again for the device, neither hidden under it
+    // nor cut by the waiting page shown while the link started again.
+    EXPECT_TRUE (shelltest::isSeenWholeOver (*progress, m))
+        << progress->getScreenBounds().toString() << " over " << m.getScreenBounds().toString();
     progress->mOkButton->triggerClick();
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; }, 5000));
 }

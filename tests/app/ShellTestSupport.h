@@ -78,6 +78,34 @@ struct RecordingDialogs : ShellDialogs
     QuestionText lastQuestion;
 };
 
+// A window over the main window as the user sees it: showing, not cut by a
+// parent, and in front of the page (in the main component, or on the desktop
+// over the main window).
+inline bool isSeenWholeOver (juce::Component& window, MainComponent& m)
+{
+    if (! window.isShowing())
+        return false;
+    auto area = window.getScreenBounds();
+    for (auto* p = window.getParentComponent(); p != nullptr; p = p->getParentComponent())
+        area = area.getIntersection (p->getScreenBounds());
+    if (area != window.getScreenBounds())
+        return false;
+    if (! window.isOnDesktop())
+    {
+        const auto* over = m.getComponentAt (m.getLocalPoint (nullptr, area.getCentre()));
+        return over == &window || window.isParentOf (over);
+    }
+    // The desktop's components run from back to front.
+    auto& desktop = juce::Desktop::getInstance();
+    int windowPlace = -1, mainPlace = -1;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        windowPlace = desktop.getComponent (i) == &window ? i : windowPlace;
+        mainPlace = desktop.getComponent (i) == m.getTopLevelComponent() ? i : mainPlace;
+    }
+    return mainPlace >= 0 && windowPlace > mainPlace;
+}
+
 struct RecordingLauncher : ShellLauncher
 {
     juce::StringArray opened;

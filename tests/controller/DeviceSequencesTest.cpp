@@ -530,6 +530,16 @@ protected:
     rx310test::ScopedSimulatedPlatform platform;
 };
 
+// A Lumo-family preset slot as the device holds it: its name and 35 values.
+using DeviceRecord = std::pair<juce::String, std::vector<int>>;
+DeviceRecord recordOf (const SimulatedDevice& device, int slot)
+{
+    std::vector<int> values;
+    for (int i = 0; i < 35; ++i)
+        values.push_back (device.presetValue (slot, i));
+    return { device.presetName (slot), values };
+}
+
 juce::StringArray cabinetTable (const SimulatedDevice& device)
 {
     juce::StringArray names;
@@ -712,6 +722,9 @@ TEST_P (DeviceResetFaults, EndTheRunFailedWithTheReason)
     device->setWriteFailure (false);
     EXPECT_EQ (c.getCheckFailure(), row.failure);
     EXPECT_EQ (c.checkSequence().getStopReport(), row.stopReport);
+    // What the progress window says: the report, or why a run that did all its steps fell short.
+    EXPECT_EQ (c.checkSequence().getEndReport(),
+               row.stopReport.isNotEmpty() ? row.stopReport : "Factory reset stopped: " + row.failure + ".");
     int written = 0;
     for (int s = 0; s < 128; ++s)
         written += device->presetName (s) == c.factoryPresets()[s].name ? 1 : 0;
@@ -743,6 +756,54 @@ TEST_F (DeviceSequences, ABlankDeviceGetsItsFactoryPresetsWhenTheNamesTimeOut)
     for (int s = 0; s < 128; ++s)
         EXPECT_EQ (device->presetName (s), c.factoryPresets()[s].name) << s;
     endRun (device);
+}
+
+// A reset whose preset step comes before the list of the device's factory
+// presets is in (the watch of the link loads it on its next pass after the
+// identification; until then the list is the listed type's, which has none,
+// or another model's after a change of device) writes the device's own
+// factory presets all the same, every slot as a reset with the list in does.
+TEST_F (DeviceSequences, AResetBeforeTheFactoryPresetListIsInWritesTheDevicesOwn)
+{
+    struct Row
+    {
+        const char* what;
+        int type, listed;
+    };
+    const Row rows[] = { { "a Lumo, the list of the type it was listed with", DeviceTypeLumo, DeviceTypeRX310 },
+                         { "a K.V.D., a Lumo's list", DeviceTypeKVD, DeviceTypeLumo } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        auto device =
+            std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("0006666" + juce::String (row.type), row.type));
+        const auto factory = factoryNames();
+        for (int s = 0; s < 32; ++s)
+            device->setCabinetName (s, factory[s]);
+        link (device);
+        auto& c = controller();
+        // What a reset with the list in leaves in every slot.
+        ASSERT_EQ (runReset().back(), (int) DeviceCheckSequence::stateFinished) << c.getCheckFailure();
+        std::vector<DeviceRecord> expected;
+        for (int s = 0; s < 128; ++s)
+        {
+            expected.push_back (recordOf (*device, s));
+            device->setPresetName (s, "OLD " + juce::String (s));
+        }
+
+        // Right after the watch's pass, which loaded the list again: the next
+        // one is a whole period away, and the run meets the presets at once.
+        c.loadFactoryPresetList (row.listed);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.factoryPresetsType() == row.type; }, 5000));
+        c.loadFactoryPresetList (row.listed);
+        const auto states = runReset();
+        EXPECT_EQ (states.back(), (int) DeviceCheckSequence::stateFinished) << c.getCheckFailure();
+        int same = 0;
+        for (int s = 0; s < 128; ++s)
+            same += recordOf (*device, s) == expected[(size_t) s] ? 1 : 0;
+        EXPECT_EQ (same, 128);
+        endRun (device);
+    }
 }
 
 namespace
@@ -844,6 +905,7 @@ TEST_F (DeviceSequences, CancellingARunningResetLeavesTheReportOfItsPhase)
     c.setCheckCabinet (false);
     EXPECT_EQ (c.checkSequence().getCancelReport(),
                DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::statePresets, true));
+    EXPECT_EQ (c.checkSequence().getEndReport(), "") << "the cancel's own window says it";
     c.setCheckCabinet (false);
     EXPECT_EQ (c.checkSequence().getCancelReport(),
                DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::statePresets, true));

@@ -147,6 +147,8 @@ TEST_F (ShellWindowsFixture, ProgressEndsWithAMessageWhenTheDeviceLeaves)
     EXPECT_TRUE (pumpUntil ([&] { return progressWindow->hasLostDevice(); }, 2000));
     EXPECT_EQ (progressWindow->mMessageLabel->getText(), FactoryResetProgressWindow::lostDeviceText);
     EXPECT_EQ (progressWindow->mOkButton->getButtonText(), "Close");
+    createProgramDialogs()->setMessageText (*progressWindow, "Preset Processing...");
+    EXPECT_EQ (progressWindow->mMessageLabel->getText(), FactoryResetProgressWindow::lostDeviceText);
     clickAndWait (progressWindow->mOkButton.get(), "none"); // result 0: no success window
 }
 
@@ -171,6 +173,10 @@ TEST_F (ShellWindowsFixture, ProgressShowsTheReportOfARunStoppedOnTheWay)
         }
         stopReport = "The factory reset did not finish.";
         EXPECT_TRUE (pumpUntil ([&] { return progressWindow->hasStopped(); }, 2000));
+        EXPECT_EQ (progressWindow->mMessageLabel->getText(), stopReport);
+        // A tick that looked at the run before its end (a question it asked
+        // ran in between) writes the phase it saw: the end stays said.
+        createProgramDialogs()->setMessageText (*progressWindow, "Preset Processing...");
         EXPECT_EQ (progressWindow->mMessageLabel->getText(), stopReport);
         EXPECT_EQ (progressWindow->mTitleLabel->getText(), FactoryResetProgressWindow::stoppedTitle);
         EXPECT_EQ (progressWindow->mOkButton->getButtonText(), "Close");

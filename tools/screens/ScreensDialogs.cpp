@@ -123,6 +123,16 @@ RX310_SCREEN (dialogs)
         for (int i = 0; i < 300 && ! stopped.hasStopped(); ++i)
             screens::pumpFor (10);
         shot.save (stopped, "dialog-factory-reset-stopped");
+        // A run that did all its steps and fell short: the window says it is over, and why.
+        FactoryResetProgressWindow fellShort (
+            [] { return false; }, [] { return 0.99; },
+            [] {
+                return juce::String (
+                    "Factory reset stopped: the factory cabinet \"Yarrow 212\" is not on this computer.");
+            });
+        for (int i = 0; i < 300 && ! fellShort.hasStopped(); ++i)
+            screens::pumpFor (10);
+        shot.save (fellShort, "dialog-factory-reset-fell-short");
         shot.save (*shellwindows::makeResetSucceededWindow(), "dialog-factory-reset-succeeded");
         shot.save (*shellwindows::makeAboutWindow (2026), "dialog-about");
         shot.save (*shellwindows::makeHotkeysWindow (1), "dialog-hotkeys");

@@ -153,6 +153,52 @@ RX310_SCREEN (shell)
     }
 }
 
+// The factory reset's progress window opened over the editor, then the
+// waiting page under it while the device's link starts again: what the user
+// sees, the main window on the desktop and the window over it wherever the
+// shell has put it (in the page, or on the desktop when larger than it).
+RX310_SCREEN (shell - reset - over - waiting)
+{
+    auto& c = shot.controller();
+    const ConnectedDevice device (c);
+    c.setDeviceType (DeviceTypeLumo);
+    c.setDeviceName ("Stage");
+    ProgramDialogHooks hooks;
+    hooks.startFactoryReset = [] {};
+    hooks.resetProgress = [] { return 0.0; }; // a bar that moves would draw differently each run
+    hooks.stopFactoryReset = [] {};
+    hooks.cancelReport = [] { return juce::String(); };
+    hooks.stopReport = [] { return juce::String(); };
+    MainComponent m (nullptr, createProgramDialogs ({}, hooks));
+    m.stopTimer();
+    m.setView (ViewEditor);
+    m.setTopLeftPosition (200, 150);
+    m.addToDesktop (0);
+    m.setVisible (true);
+    m.openModalWindow (WindowFactoryResetRunning);
+    m.setView (ViewIdle);
+    m.mIdleComponent->setText ("Waiting for connection...");
+    auto* window = m.mDialogWindow.get();
+    if (window == nullptr)
+        return;
+
+    const auto main = windowPicture (m, m.getWindowTitle());
+    const int barsHeight = main.getHeight() - m.getHeight();
+    // Where the window's top left is in the main window's picture.
+    const auto at = window->getScreenPosition() - m.getScreenPosition() + juce::Point<int> (0, barsHeight);
+    const auto all = main.getBounds().getUnion (window->getBounds().withPosition (at));
+    juce::Image shotImage (juce::Image::ARGB, all.getWidth(), all.getHeight(), true);
+    {
+        juce::Graphics g (shotImage);
+        g.fillAll (juce::Colour (0xff20242a)); // the desktop
+        g.drawImageAt (main, -all.getX(), -all.getY());
+        if (window->isOnDesktop())
+            g.drawImageAt (window->createComponentSnapshot (window->getLocalBounds()), at.x - all.getX(),
+                           at.y - all.getY());
+    }
+    shot.save (shotImage, "shell-reset-over-waiting");
+}
+
 // The windows the main window opens, as the program builds them.
 RX310_SCREEN (shell - dialogs)
 {
