@@ -5,7 +5,7 @@
 // program offers the default cabinets), "rx310fewmics" (an RX-310 playing on
 // channel A the seventh microphone of a cabinet that names four), "lumo" (a
 // Lumo of the current firmware, answering preset choices), "unnamedlumo" (the
-// same Lumo with no name on its preset 01), "oldlumo" (a Lumo
+// same Lumo with no name on its preset 01, which it plays), "oldlumo" (a Lumo
 // whose firmware asks for the preset migration), "oldlumoslow" (the same,
 // answering slowly once the presets are asked for, so their backup lasts a
 // while) or "rx310+lumo" (that RX-310 and a Lumo "5C000001" plugged in
