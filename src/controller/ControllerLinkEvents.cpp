@@ -203,7 +203,7 @@ void ControllerLinkEvents::presetNamesChanged()
 
 void ControllerLinkEvents::presetNamesComplete()
 {
-    mController.setPresetNamesComplete (true);
+    mController.presetNamesCompleted();
 }
 
 void ControllerLinkEvents::arcadeFlagReceived (int slot, bool on)

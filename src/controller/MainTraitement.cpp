@@ -748,32 +748,51 @@ void MainTraitement::setParameterMirror (int index, int value)
         return;
 
     const int v = clampParameterValue (index, value);
-    auto* self = getInstance();
-
-    if (self != nullptr && isLumoFamily (self->mDeviceType) && self->mDevicePresetSelected)
-    {
-        constexpr int storedPresets = lumoparam::currentSoundSlot;
-        if (index == lumoparam::SetupPresetSource && juce::isPositiveAndBelow (v, storedPresets)
-            && self->getPresetName (v).isNotEmpty()
-            && gParameterMirror.get (lumoparam::SetupPreset).value == lumoparam::currentSoundSlot)
-        {
-            self->mPresetListChanged = true;
-            self->mPresetModeKnown = true;
-            self->mParametersChanged = true;
-            const bool arcade = gParameterMirror.get (lumoparam::ArcadeMode).value != 0;
-            self->mEditorArcadeMode = arcade;
-            self->mArcadePreset = arcade;
-        }
-        else if (index == lumoparam::SetupPreset && juce::isPositiveAndBelow (v, storedPresets)
-                 && self->getPresetName (v).isNotEmpty())
-        {
-            self->mPresetListChanged = true;
-            self->mPresetModeKnown = true;
-            self->mArcadePreset = self->mPresetArcade[(size_t) v].load() != 0;
-        }
-    }
-
+    if (auto* self = getInstance())
+        self->presetRules (index, v);
     gParameterMirror.set (index, v, true);
+}
+
+bool MainTraitement::presetNameKnown (int slot) const
+{
+    // A slot without a name is known as such once the whole dump is in: a
+    // device playing one is opened all the same.
+    return getPresetName (slot).isNotEmpty() || mPresetNamesComplete;
+}
+
+void MainTraitement::presetRules (int index, int v)
+{
+    if (! isLumoFamily (mDeviceType) || ! mDevicePresetSelected)
+        return;
+    constexpr int storedPresets = lumoparam::currentSoundSlot;
+    if (index == lumoparam::SetupPresetSource && juce::isPositiveAndBelow (v, storedPresets) && presetNameKnown (v)
+        && gParameterMirror.get (lumoparam::SetupPreset).value == lumoparam::currentSoundSlot)
+    {
+        mPresetListChanged = true;
+        mPresetModeKnown = true;
+        mParametersChanged = true;
+        const bool arcade = gParameterMirror.get (lumoparam::ArcadeMode).value != 0;
+        mEditorArcadeMode = arcade;
+        mArcadePreset = arcade;
+    }
+    else if (index == lumoparam::SetupPreset && juce::isPositiveAndBelow (v, storedPresets) && presetNameKnown (v))
+    {
+        mPresetListChanged = true;
+        mPresetModeKnown = true;
+        mArcadePreset = mPresetArcade[(size_t) v].load() != 0;
+    }
+}
+
+void MainTraitement::presetNamesCompleted()
+{
+    mPresetNamesComplete = true;
+    // A current preset without a name came before it counted as known: take it
+    // now. A named one was taken when it came.
+    const int preset = gParameterMirror.get (lumoparam::SetupPreset).value;
+    const bool edited = preset == lumoparam::currentSoundSlot;
+    const int slot = edited ? gParameterMirror.get (lumoparam::SetupPresetSource).value : preset;
+    if (juce::isPositiveAndBelow (slot, lumoparam::currentSoundSlot) && getPresetName (slot).isEmpty())
+        presetRules (edited ? lumoparam::SetupPresetSource : lumoparam::SetupPreset, slot);
 }
 
 void MainTraitement::setStoredPresetValue (int index, int value)

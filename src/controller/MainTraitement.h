@@ -353,6 +353,9 @@ public:
     static void clearParameterChanged (int index, const ParameterValue& seen);
     static int clampParameterValue (int index, int value);
     static void setParameterMirror (int index, int value);
+    // The device's name dump is in (receive thread): from now on a preset
+    // without a name counts as known, the current one included.
+    void presetNamesCompleted();
     static void setStoredPresetValue (int index, int value);
     static int getSetupValue (int index);
     static void setSetupValue (int index, int value);
@@ -573,6 +576,11 @@ private:
 
     MainTraitement();
     ~MainTraitement() override;
+
+    // The Lumo family's rules for the current preset and its source: once
+    // the preset's name is known, the page of its mode may open.
+    void presetRules (int index, int v);
+    bool presetNameKnown (int slot) const;
 
     std::unique_ptr<OnlineThreads> mOnlineThreads;
     bool mUseLocalServer = false;

@@ -73,6 +73,23 @@ juce::String SavePresetComp::formatSlotNumber (int n)
     return (n < 10 ? "0" : "") + juce::String (n);
 }
 
+juce::String SavePresetComp::refusalOf (const juce::String& name, int deviceType)
+{
+    if (name.trim().isEmpty())
+        return emptyNameText;
+    if (! name.containsOnly (nameCharacters))
+        return nameCharactersText;
+    if (name.length() > maximumNameLength (deviceType))
+        return nameTooLongText;
+    return {};
+}
+
+juce::String SavePresetComp::nameRuleText (int deviceType)
+{
+    return "This name cannot be stored in the device: a preset name holds at most "
+           + juce::String (maximumNameLength (deviceType)) + " letters, digits and blanks.";
+}
+
 SavePresetComp& SavePresetComp::openOrRaise (juce::Component& owner, std::unique_ptr<SavePresetComp>& panel)
 {
     if (panel != nullptr && panel->isVisible())
@@ -312,10 +329,13 @@ void SavePresetComp::saveToDevice()
     // A name from elsewhere (a file name, say) may hold what the
     // device cannot store; it is refused rather than sent cut or garbled.
     // No name at all is asked for.
-    if (c == nullptr || ! isStorableName (name, mDeviceType))
+    if (c == nullptr)
+        return;
+    if (const auto refusal = refusalOf (name, mDeviceType); refusal.isNotEmpty())
     {
-        const auto* refusal = name.trim().isEmpty() ? emptyNameText : refusedNameText;
-        mOkButton->setTooltip (refusal);
+        const auto details = refusal == emptyNameText ? refusal : nameRuleText (mDeviceType);
+        mOkButton->setTooltip (details);
+        mRenameLabel->setTooltip (details);
         mRenameLabel->setColour (juce::Label::textColourId, juce::Colours::red);
         mRenameLabel->setText (refusal, juce::dontSendNotification);
         return;

@@ -74,8 +74,14 @@ public:
     // (upper case), ended as above; slots listed from 01.
     static bool saveLumoSlotAs (int slot, const juce::String& name);
     static constexpr const char* nameCharacters = slotname::characters;
-    static constexpr const char* refusedNameText = "This name cannot be stored in the device";
+    // Refusals short enough for the rename label at every size; the label's
+    // and the OK button's tooltips say the whole rule (nameRuleText).
     static constexpr const char* emptyNameText = "Type a name";
+    static constexpr const char* nameTooLongText = "Name too long";
+    static constexpr const char* nameCharactersText = "A-Z, 0-9, blanks";
+    // The label's refusal of a name, empty when the device can hold it.
+    static juce::String refusalOf (const juce::String& name, int deviceType);
+    static juce::String nameRuleText (int deviceType);
 
     std::unique_ptr<juce::TextEditor> mRenameEditor;
     std::unique_ptr<juce::Label> mRenameLabel, mSaveLabel;

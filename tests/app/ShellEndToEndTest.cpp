@@ -13,6 +13,7 @@
 #include "devicelink/USBThread.h"
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/QuestionWindows.h"
+#include "model/LumoParameters.h"
 #include "online/OnlineThreads.h"
 #include "ShellTestSupport.h"
 #include "support/ControllerFixture.h"
@@ -134,39 +135,60 @@ TEST_F (ShellEndToEnd, ClosingWhileLinked)
 }
 
 // A Lumo is shown once its tables, names and current preset are in; one
-// whose preset 01 has no name too.
+// whose preset 01 has no name too, also while it plays that preset or its
+// edited sound.
 TEST_F (ShellEndToEnd, LumoReachesItsEditor)
 {
-    for (const bool firstNamed : { true, false })
+    struct Row
     {
-        SCOPED_TRACE (firstNamed ? "preset 01 named" : "preset 01 unnamed");
+        const char* what;
+        const char* serial;
+        bool firstNamed;
+        int preset, source; // -1: the device's own (preset 07)
+        bool arcade;        // the current sound's; no stored preset is an arcade one
+    };
+    const Row rows[] = {
+        { "preset 01 named", "E2E00003", true, -1, -1, false },
+        { "preset 01 unnamed", "E2E00013", false, -1, -1, false },
+        { "preset 01 unnamed and playing", "E2E00023", false, 0, 0, false },
+        { "preset 01 unnamed, its sound edited into an arcade one", "E2E00033", false, lumoparam::currentSoundSlot, 0,
+          true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
         rx310test::ScopedSimulatedPlatform platform;
-        auto device = std::make_shared<rx310test::SimulatedDevice> (
-            rx310test::SimulatedDevice::lumo (firstNamed ? "E2E00003" : "E2E00013"));
-        if (! firstNamed)
+        auto device = std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::lumo (row.serial));
+        if (! row.firstNamed)
             device->setPresetName (0, {});
+        if (row.preset >= 0)
+        {
+            device->setCurrentValue (lumoparam::SetupPreset, row.preset);
+            device->setCurrentValue (lumoparam::SetupPresetSource, row.source);
+        }
+        device->setCurrentValue (lumoparam::ArcadeMode, row.arcade ? 1 : 0);
         platform->add (device);
         startController();
         {
             RemoteWindow window;
             auto& m = *window.mMainComponent;
-            ASSERT_TRUE (rx310test::pumpUntil (
+            const bool shown = rx310test::pumpUntil (
                 [&]
                 {
                     auto* page = m.getCurrentPage();
                     return page != nullptr && page->getName().startsWith ("Lumo");
                 },
-                20000));
-            EXPECT_TRUE (window.getName().startsWith ("Brevion Lumo - "));
-            EXPECT_EQ (controller().getPresetName (0).isEmpty(), ! firstNamed);
-            EXPECT_EQ (controller().getPresetName (1), "PRESET 2");
-            // The page follows the preset's mode at the next tick once the device reported it.
-            EXPECT_TRUE (rx310test::pumpUntil (
-                [&] {
-                    return m.getCurrentPage()->getName()
-                           == (controller().arcadePreset() ? "LumoArcadeComponent" : "LumoComponent");
-                },
-                3000));
+                20000);
+            EXPECT_TRUE (shown);
+            if (shown)
+            {
+                EXPECT_TRUE (window.getName().startsWith ("Brevion Lumo - "));
+                EXPECT_EQ (controller().getPresetName (0).isEmpty(), ! row.firstNamed);
+                EXPECT_EQ (controller().getPresetName (1), "PRESET 2");
+                // The page follows the preset's mode at the next tick once the device reported it.
+                const juce::String page = row.arcade ? "LumoArcadeComponent" : "LumoComponent";
+                EXPECT_TRUE (rx310test::pumpUntil ([&] { return m.getCurrentPage()->getName() == page; }, 3000));
+            }
         }
         MainTraitement::deleteInstance();
         linkthreads::shutdown();

@@ -209,12 +209,21 @@ TEST_F (SavePanel, RefusesWithoutASlotOrWithANameTheDeviceCannotHold)
     EXPECT_TRUE (panel.isVisible());
 
     panel.mPresetComboBox->setSelectedId (3, juce::dontSendNotification);
-    for (const char* name : { "My_Preset(2)", "fourteen chars" })
+    const std::pair<const char*, const char*> refused[] = {
+        { "My_Preset(2)", "A-Z, 0-9, blanks" },
+        { "fourteen chars", "Name too long" },
+        { "fourteen_chars", "A-Z, 0-9, blanks" }, // what to mend first
+    };
+    const juce::String rule ("This name cannot be stored in the device: a preset name holds at most 13 letters, "
+                             "digits and blanks.");
+    for (const auto& [name, says] : refused)
     {
         panel.mRenameEditor->setText (name, false); // as a file name would arrive
         click (*panel.mOkButton);
         EXPECT_TRUE (panel.isVisible()) << name;
-        EXPECT_EQ (panel.mOkButton->getTooltip(), SavePresetComp::refusedNameText);
+        EXPECT_EQ (panel.mRenameLabel->getText(), says) << name;
+        EXPECT_EQ (panel.mOkButton->getTooltip(), rule) << name;
+        EXPECT_EQ (panel.mRenameLabel->getTooltip(), rule) << name;
     }
     EXPECT_TRUE (link.calls.empty());
 
@@ -247,6 +256,31 @@ TEST_F (SavePanel, AnEmptyNameIsAskedForAndNothingIsSent)
             EXPECT_EQ (controller().getPresetName (2), "Slot 2   ");
         }
     EXPECT_TRUE (link.calls.empty());
+}
+
+// Each refusal reads whole in the rename label at every size: its text, in
+// the label's font, narrowed no further than the toolkit narrows a line
+// (0.7), fits the label's 136 design pixels less its 5-pixel margins.
+TEST_F (SavePanel, RefusalsFitTheRenameLabelAtEverySize)
+{
+    for (const int type : { 1, 3 })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+            for (const char* name : { "", "Lead_2 (live)", "a name much too long for any slot of either family" })
+            {
+                SCOPED_TRACE (juce::String (type) + " " + juce::String (scale) + " \"" + name + "\"");
+                device (type).setGuiSize (scale);
+                MainTraitement::setParameterMirror (isLumoFamily (type) ? 38 : 93, 2);
+                SavePresetComp panel;
+                panel.setVisible (true);
+                panel.resized();
+                panel.mRenameEditor->setText (name, false);
+                click (*panel.mOkButton);
+                const auto& label = *panel.mRenameLabel;
+                ASSERT_NE (label.getText(), "RENAME :");
+                const float room = 136.0f * scale - 2 * 5.0f;
+                EXPECT_LE (label.getFont().getStringWidthFloat (label.getText()) * 0.7f, room) << label.getText();
+                EXPECT_NEAR (label.getFont().getHeight(), 18.0f * scale, 0.01f);
+            }
 }
 
 TEST_F (SavePanel, SavesToAFileOrLeavesEverythingWhenCancelled)

@@ -188,6 +188,14 @@ RX310_SCREEN (dialogs)
         panel.mRenameEditor->setText ({}, false);
         panel.buttonClicked (panel.mOkButton.get());
         shot.save (panel, "dialog-save-preset-" + family + "-noname");
+        // Names kept from a file's name: characters no slot holds, too long a name.
+        for (const auto& [name, scene] : { std::pair { "Lead_2 (live)", "-refused" },
+                                           std::pair { "Clean lead for the big room and hall", "-toolong" } })
+        {
+            panel.mRenameEditor->setText (name, false);
+            panel.buttonClicked (panel.mOkButton.get());
+            shot.save (panel, "dialog-save-preset-" + family + scene);
+        }
         c.setDeviceType (3);
     }
     {

@@ -270,6 +270,15 @@ RX310_SCREEN (rx - editor - at - work)
               tick (v, 0);
               tick (v, 1);
           } },
+        { "quick-preview-cabinet-later",
+          [&] (RXComponent& v)
+          {
+              // Seconds on: the caption the label holds stays whole.
+              v.setPreviewFile (0, "/tmp/Studio 1x12.qrl", 0);
+              gParameterMirror.set (7, 4, true);
+              tick (v, 0);
+              tick (v, 1, 12);
+          } },
         { "save-panel",
           [&] (RXComponent& v)
           {

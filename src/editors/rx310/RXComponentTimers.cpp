@@ -20,6 +20,17 @@ void setTextIfDifferent (juce::Label* label, const juce::String& text)
     if (label != nullptr && label->getText() != text)
         label->setText (text, juce::dontSendNotification);
 }
+
+// Whether the label draws the text whole on one line: narrowed no further
+// than the label allows, it fits inside the label's margins.
+bool labelHoldsWhole (const juce::Label& label, const juce::String& text)
+{
+    const auto room = label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth();
+    const float narrowest = label.getMinimumHorizontalScale() > 0.0f
+                                ? label.getMinimumHorizontalScale()
+                                : juce::Font::getDefaultMinimumHorizontalScaleFactor();
+    return label.getFont().getStringWidthFloat (text.trim()) * narrowest < (float) room;
+}
 } // namespace
 
 void RXComponent::setTimeSource (TimeSource source)
@@ -254,8 +265,10 @@ void RXComponent::refreshChannelLabels (int channel)
     else
     {
         getChannelNames (cabinetText, microphoneText, channel);
-        if (cabinetText.length() >= kLabelScrollFrom)
-            cabinetText = scrolledName (cabinetText, cabLabel->getText());
+        // A name the label holds whole stays still; a wider one moves until its end shows.
+        const auto fits = [cabLabel] (const juce::String& text) { return labelHoldsWhole (*cabLabel, text); };
+        if (! fits (cabinetText))
+            cabinetText = scrolledName (cabinetText, cabLabel->getText(), fits);
     }
     setTextIfDifferent (cabLabel, cabinetText);
     setTextIfDifferent (micLabel, microphoneText);

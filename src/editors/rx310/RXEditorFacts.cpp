@@ -139,11 +139,13 @@ int channelFrameAt (float x, float y, float s)
 }
 } // namespace rxparam
 
-juce::String rxparam::scrolledName (const juce::String& name, const juce::String& current)
+juce::String rxparam::scrolledName (const juce::String& name, const juce::String& current,
+                                    const std::function<bool (const juce::String&)>& fits)
 {
     const int n = name.length();
     const int i = current.isEmpty() ? 0 : name.indexOf (current);
-    const int start = (i >= 0 && n - (i + 1) > 1) ? i + 1 : 0;
+    const bool endShown = i > 0 && fits (current);
+    const int start = (i >= 0 && ! endShown && n - (i + 1) > 1) ? i + 1 : 0;
     return name.substring (start);
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 // The RX-310 and Zendra editor's names for the model's parameter numbers, with
 // its device messages, bounds and conversions. Numbers below kChannelParameters
@@ -141,16 +142,16 @@ constexpr int kPreviewAnswerWaitMs = 5000;
 // asks the device for its compare hold; the blink that follows lasts this long.
 constexpr int kLongPressMs = 1000, kLongPressEndMs = 2000;
 constexpr juce::int64 kCompareBlinkMs = 1800;
-// Names longer than this scroll in the channel labels.
-constexpr int kLabelScrollFrom = 13;
 // Setup values: levels, clip flags and the two compressor levels.
 constexpr int kLevelEntries[4] = { 0, 2, 4, 6 };
 constexpr int kClipEntries[4] = { 8, 9, 10, 11 };
 constexpr int kCompLevelA = 12, kCompLevelB = 13;
 
-// The part of a long name a label shows next, given what it shows now: one
-// character further on each call, back to the whole name once two remain.
-juce::String scrolledName (const juce::String& name, const juce::String& current);
+// The part of a name too wide for its label that the label shows next, given
+// what it shows now: one character further on each call until the rest of the
+// name fits (fits), then the whole name again. Never fewer than two characters.
+juce::String scrolledName (const juce::String& name, const juce::String& current,
+                           const std::function<bool (const juce::String&)>& fits);
 } // namespace rxparam
 
 namespace rxparam

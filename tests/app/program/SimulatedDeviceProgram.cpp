@@ -5,13 +5,17 @@
 // program offers the default cabinets), "rx310fewmics" (an RX-310 playing on
 // channel A the seventh microphone of a cabinet that names four), "lumo" (a
 // Lumo of the current firmware, answering preset choices), "unnamedlumo" (the
-// same Lumo with no name on its preset 01), "oldlumo" (a Lumo
+// same Lumo with no name on its preset 01, which it plays), "oldlumo" (a Lumo
 // whose firmware asks for the preset migration), "oldlumoslow" (the same,
 // answering slowly once the presets are asked for, so their backup lasts a
 // while) or "rx310+lumo" (that RX-310 and a Lumo "5C000001" plugged in
 // together). RX310_SIMULATED_CATALOGUE_RUNS, a number of seconds, starts a
 // catalogue run that often (categories and products read again), as the
 // program's own start-up refresh does, so a page sees runs it did not ask for.
+// Every device starts as a unit does: each channel on a named cabinet slot of
+// its memory with a microphone that slot names, the rest at the device's own
+// defaults; its stored presets likewise, each on other slots, and quiet
+// levels without clipping.
 // RX310_SIMULATED_FAULT=storefails makes every write fail from the first
 // store of a preset into a slot on, for five seconds: the save cannot
 // complete, the device is lost for a while and comes back.
@@ -23,6 +27,9 @@
 // block transfer the device has taken whole or refused, and each report it refused.
 #include "app/BrevionRemoteApplication.h"
 #include "controller/MainTraitement.h"
+#include "model/DeviceTypes.h"
+#include "model/LumoParameters.h"
+#include "model/RXParameters.h"
 #include "online/CatalogueTypes.h"
 #include "online/OnlineThreads.h"
 #include "support/ImpulseFixtures.h"
@@ -31,9 +38,87 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // Long enough for a whole backup to last many seconds.
 constexpr int backupReplyDelayMs = 150;
+
+namespace
+{
+// Slots of the device's memory that hold a cabinet until told otherwise
+// (SimulatedDevice names the first five), and the microphones each names.
+constexpr int namedCabinetSlots = 5, namedMicrophones = 8;
+constexpr int numPresets = 128;
+
+// One channel's sound: the device's defaults on a cabinet slot and a microphone.
+std::vector<int> rxChannelSound (int cabinet, int microphone)
+{
+    std::vector<int> values;
+    for (int p = 0; p < rx::numChannelParameters; ++p)
+        values.push_back (rx::parameterFacts[(size_t) p].rawDefault);
+    values[rx::SimuOnOff] = 1;
+    values[rx::PwAmpOnOff] = 1;
+    values[rx::SimuMode] = rx::SimulationCabinet;
+    values[rx::Cabinet] = cabinet;
+    values[rx::Microphone] = microphone;
+    return values;
+}
+
+std::vector<int> lumoSound (int cabinet, int microphone)
+{
+    std::vector<int> values;
+    for (int p = 0; p < lumoparam::numPresetParameters; ++p)
+        values.push_back (lumoparam::parameterFacts[(size_t) p].presetDefault);
+    values[lumoparam::PwAmpOnOff] = 1;
+    values[lumoparam::SimuOnOff] = 1;
+    values[lumoparam::SimuMode] = 0; // a maker cabinet in a device slot
+    values[lumoparam::Cabinet] = cabinet;
+    values[lumoparam::Microphone] = microphone;
+    values[lumoparam::ArcadeMode] = 0;
+    return values;
+}
+
+// Preset n: slot n of the named ones with its microphone n (channel B two
+// slots and one microphone on).
+std::vector<int> presetSound (bool rxFamily, int n, int channel)
+{
+    const int cabinet = n % namedCabinetSlots, microphone = n % namedMicrophones;
+    if (rxFamily)
+        return rxChannelSound ((cabinet + 2 * channel) % namedCabinetSlots, (microphone + channel) % namedMicrophones);
+    return lumoSound (cabinet, microphone);
+}
+
+// The current sound is preset 0, unchanged.
+void giveStartSound (rx310test::SimulatedDevice& device)
+{
+    const bool rxFamily = isRXFamily (device.config().type);
+    const int channels = rxFamily ? rx::numChannels : 1;
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        for (int n = 0; n < numPresets; ++n)
+            device.setPresetValues (n, channel, presetSound (rxFamily, n, channel));
+        device.setCurrentSound (channel, presetSound (rxFamily, 0, channel));
+    }
+    if (rxFamily)
+    {
+        for (const auto entry : { rx::CurrentPreset, rx::CurrentPresetSource, rx::CurrentPresetModified, rx::Compare })
+            device.setCurrentValue (entry, 0);
+        // Levels in dB below full scale; no clip, no compression.
+        const std::vector<int> levels { 18, 18, 20, 20, 24, 24, 26, 26, 0, 0, 0, 0, 0, 0 };
+        device.setLevels (levels);
+        return;
+    }
+    device.setCurrentValue (lumoparam::SetupLevel, 95); // 0 dB
+    device.setCurrentValue (lumoparam::SetupMute, 0);
+    for (const auto entry : { lumoparam::SetupPreset, lumoparam::SetupPresetSource, lumoparam::SetupFlagModifPreset })
+        device.setCurrentValue (entry, 0);
+    // Input and output levels (of 255), no clip, no silence.
+    for (const auto& [index, value] :
+         { std::pair { 0, 110 }, std::pair { 1, 90 }, std::pair { 2, 0 }, std::pair { 3, 0 }, std::pair { 5, 0 } })
+        device.setSetupValue (index, value);
+}
+} // namespace
 
 class SimulatedDeviceProgram : public BrevionRemoteApplication
 {
@@ -53,6 +138,7 @@ public:
         }
         mPlatform = std::make_unique<rx310test::ScopedSimulatedPlatform>();
         mDevice = std::make_shared<SimulatedDevice> (config);
+        giveStartSound (*mDevice);
         if (kind == "emptyrx310")
             for (int slot = 0; slot < mDevice->cabinetSlots(); ++slot)
                 mDevice->setCabinetSlot (slot, {}, {});
@@ -107,6 +193,7 @@ public:
         if (kind == "rx310+lumo")
         {
             mSecond = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("5C000001"));
+            giveStartSound (*mSecond);
             (*mPlatform)->add (mSecond);
         }
         BrevionRemoteApplication::initialise (commandLine);

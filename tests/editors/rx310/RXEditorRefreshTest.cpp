@@ -4,6 +4,7 @@
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/BrevionSlider.h"
 #include "ui/lookandfeel/BrevionVUMeter.h"
+#include "ui/lookandfeel/GuiScale.h"
 #include "ui/widgets/BrevionImagesButton.h"
 
 // The refresh timers and the parameter refresh, ticked by hand with an
@@ -175,23 +176,93 @@ TEST_F (RXRefresh, BassSlotTurnsBassOn)
     EXPECT_EQ (static_cast<juce::ComboBox*> (child (*v, "Cab Box"))->getSelectedId(), 2);
 }
 
-TEST (RXNameScrolling, MovesOneCharacterUntilTwoRemain)
+// A label that holds n characters: the name moves one character a call until
+// its rest fits, then starts over; never down to fewer than two characters.
+TEST (RXNameScrolling, MovesOneCharacterUntilItsEndFits)
 {
     const juce::String name ("ABCDEFGHIJKLMNOPQRST"); // 20 characters
-    juce::String shown;
-    std::vector<juce::String> seen;
-    for (int i = 0; i < 20; ++i)
-        seen.push_back (shown = scrolledName (name, shown));
-    EXPECT_EQ (seen[0], name.substring (1));
-    EXPECT_EQ (seen[1], name.substring (2));
-    EXPECT_EQ (seen[17], "ST");
-    EXPECT_EQ (seen[18], name);
-    EXPECT_EQ (scrolledName (name, "other"), name);
+    struct Row
+    {
+        int holds;
+        std::vector<const char*> frames; // from an empty label on
+    };
+    const Row rows[] = {
+        { 17, { "BCDEFGHIJKLMNOPQRST", "CDEFGHIJKLMNOPQRST", "DEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST" } },
+        { 19, { "BCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST", "BCDEFGHIJKLMNOPQRST" } },
+        { 1, { "BCDEFGHIJKLMNOPQRST" } }, // a label too small for anything
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.holds);
+        const auto fits = [&row] (const juce::String& text) { return text.length() <= row.holds; };
+        juce::String shown;
+        std::vector<juce::String> seen;
+        for (int i = 0; i < 20; ++i)
+            seen.push_back (shown = scrolledName (name, shown, fits));
+        for (size_t i = 0; i < row.frames.size(); ++i)
+            EXPECT_EQ (seen[i], row.frames[i]) << i;
+        if (row.holds == 1)
+        {
+            EXPECT_EQ (seen[17], "ST");
+            EXPECT_EQ (seen[18], name);
+        }
+        EXPECT_EQ (scrolledName (name, "other", fits), name);
+    }
+}
+
+// The channel labels at every size: a preview's caption the label can hold
+// reads whole and stays still; a name wider than the label moves only while
+// its end is out of sight, so no frame leaves the label mostly empty (as
+// "review" or "iew" of "Studio 1x12 Preview" did). Measured with the label's
+// font against the label's 178 design pixels less its 5-pixel margins, the
+// program's face narrowed to 0.7 at most.
+TEST_F (RXRefresh, ChannelNamesReadWholeAtEverySize)
+{
+    const juce::String preview ("Studio 1x12 Preview"),
+        longName ("Vintage Greenback 4x12 Closed Back Room Mix"); // wider than the label at every size
+    setCabinetSlot (2, longName, 1, 0);
+    setMirror (SimuMode, 4);
+    setMirror (39 + Cabinet, 2);
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        setGuiScale (scale);
+        auto v = view();
+        v->setPreviewFile (0, "/nowhere/Studio 1x12.qrl", 0);
+        auto* a = static_cast<juce::Label*> (child (*v, "Cab Label A"));
+        auto* b = static_cast<juce::Label*> (child (*v, "Cab Label B"));
+        ASSERT_NEAR (a->getFont().getHeight(), 20.0f * scale, 0.01f);
+        const float room = 178.0f * scale - 2 * 5.0f;
+        // A line is drawn without its outer blanks.
+        const auto fits = [&] (const juce::String& text)
+        { return a->getFont().getStringWidthFloat (text.trim()) * 0.7f < room; };
+        ASSERT_TRUE (fits (preview));
+        ASSERT_FALSE (fits (longName));
+        bool endShown = false, wholeShown = false;
+        for (int tick = 0; tick < longName.length() + 5; ++tick)
+        {
+            ticks (*v, 1, 1);
+            EXPECT_EQ (a->getText(), preview) << tick;
+            const auto shown = b->getText();
+            const int from = longName.length() - shown.length();
+            ASSERT_TRUE (from >= 0 && longName.substring (from) == shown) << shown;
+            // Moved on from the character before only because that did not fit.
+            if (from > 0)
+            {
+                EXPECT_FALSE (fits (longName.substring (from - 1))) << shown;
+            }
+            endShown = endShown || fits (shown);
+            wholeShown = wholeShown || from == 0;
+        }
+        EXPECT_TRUE (endShown);
+        EXPECT_TRUE (wholeShown);
+    }
+    setGuiScale (1.0f);
 }
 
 TEST_F (RXRefresh, ChannelLabels)
 {
-    setCabinetSlot (2, "ABCDEFGHIJKLMNOPQRST", 1, 0);
+    setCabinetSlot (2, "ABCDEFGHIJKLMNOPQRSTUVWXYZ ABCDEFGHIJKLMNOP", 1, 0);
     setMirror (Cabinet, 2);
     setMirror (39 + Cabinet, 7); // empty slot
     setMirror (39 + Microphone, 9);
@@ -416,7 +487,7 @@ TEST_F (RXRefresh, DeviceTemporaryCabinetShowsQuickPreview)
     EXPECT_EQ (v->getCabinetSource(), 4);
     ticks (*v, 1, 1);
     EXPECT_TRUE (child (*v, "Preview Send Button")->isEnabled());
-    EXPECT_EQ (static_cast<juce::Label*> (child (*v, "Cab Label A"))->getText(), "ak 212 Preview");
+    EXPECT_EQ (static_cast<juce::Label*> (child (*v, "Cab Label A"))->getText(), "Oak 212 Preview");
 }
 
 // In store mode the device's source 4 is the store preview: the microphone
