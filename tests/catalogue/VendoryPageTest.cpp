@@ -96,6 +96,10 @@ protected:
         ControllerFixture::TearDown();
     }
 
+    // The check on a page of each family at each size, once it lists the
+    // catalogue; the first fatal failure ends the run.
+    void onEachListedPage (const std::function<void (VendoryPage& page, bool rx, float scale)>& check);
+
     juce::File folder;
     rx310test::LocalService service;
 };
@@ -118,6 +122,21 @@ bool listsTheCatalogue (VendoryPage& page)
             return page.getProducts().size() == 3;
         },
         10000);
+}
+
+void VendoryPageTest::onEachListedPage (const std::function<void (VendoryPage& page, bool rx, float scale)>& check)
+{
+    for (const bool rx : { true, false })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
+            controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
+            auto page = makeVendoryPage (controller(), rx, scale);
+            ASSERT_TRUE (listsTheCatalogue (*page));
+            check (*page, rx, scale);
+            if (HasFatalFailure())
+                return;
+        }
 }
 
 juce::String names (const juce::Array<CatalogueProduct>& list)
@@ -538,29 +557,19 @@ TEST_F (VendoryPageTest, ARowDownloadOutlivesItsRowDuringTheAccountCheck)
 // pages and at every scale.
 TEST_F (VendoryPageTest, ALongDescriptionScrollsInItsBox)
 {
-    for (const bool rx : { true, false })
-        for (const float scale : { 0.5f, 0.75f, 1.0f })
+    onEachListedPage (
+        [&] (VendoryPage& page, bool, float)
         {
-            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
-            controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
-            auto page = makeVendoryPage (controller(), rx, scale);
-            ASSERT_TRUE (rx310test::pumpUntil (
-                [&]
-                {
-                    page->timerTick();
-                    return page->getProducts().size() == 3;
-                },
-                10000));
-            page->showCabinet (2, false);
-            ASSERT_EQ (page->getSelectedProduct().name, "Zed");
-            auto* box = dynamic_cast<juce::TextEditor*> (page->sound().find ("Cab Description"));
+            page.showCabinet (2, false);
+            ASSERT_EQ (page.getSelectedProduct().name, "Zed");
+            auto* box = dynamic_cast<juce::TextEditor*> (page.sound().find ("Cab Description"));
             ASSERT_NE (box, nullptr);
             EXPECT_TRUE (box->isVisible());
             EXPECT_TRUE (box->isReadOnly());
             EXPECT_EQ (box->getText(), longDescription());
             EXPECT_GT (box->getTextHeight(), box->getHeight()) << "longer than its box: it scrolls";
             EXPECT_TRUE (rx310test::showsWholeLinesApart (*box));
-        }
+        });
 }
 
 // A category's description longer than its few lines: the lines shown stand
@@ -574,14 +583,10 @@ TEST_F (VendoryPageTest, ALongCategoryDescriptionShowsWholeLinesAndMarksTheRest)
         "<reply><category catID=\"1\" catName=\"Guitar\" catDescription=\"" + description
         + "\">"
           "<cabsNotBought a=\"4\" b=\"99\" c=\"2\"/><cabsBought d=\"3\"/></category></reply>");
-    for (const bool rx : { true, false })
-        for (const float scale : { 0.5f, 0.75f, 1.0f })
+    onEachListedPage (
+        [&] (VendoryPage& page, bool, float)
         {
-            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
-            controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
-            auto page = makeVendoryPage (controller(), rx, scale);
-            ASSERT_TRUE (listsTheCatalogue (*page));
-            auto* label = dynamic_cast<juce::Label*> (page->sound().find ("Preview Description"));
+            auto* label = dynamic_cast<juce::Label*> (page.sound().find ("Preview Description"));
             ASSERT_NE (label, nullptr);
             ASSERT_TRUE (label->isVisible());
             EXPECT_EQ (label->getText().trimEnd(), description);
@@ -601,21 +606,17 @@ TEST_F (VendoryPageTest, ALongCategoryDescriptionShowsWholeLinesAndMarksTheRest)
             ASSERT_NE (lines, nullptr) << "a label that says where it cuts";
             const auto shown = lines->shownLines();
             EXPECT_TRUE (shown[shown.size() - 1].endsWith ("...")) << shown.joinIntoString ("|");
-        }
+        });
 }
 
 // A cabinet row's DOWNLOAD words stand under their picture with a blank band
 // between the two, inside the row, in both families at every size.
 TEST_F (VendoryPageTest, DownloadWordsStandApartFromTheirPicture)
 {
-    for (const bool rx : { true, false })
-        for (const float scale : { 0.5f, 0.75f, 1.0f })
+    onEachListedPage (
+        [&] (VendoryPage& page, bool rx, float scale)
         {
-            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
-            controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
-            auto page = makeVendoryPage (controller(), rx, scale);
-            ASSERT_TRUE (listsTheCatalogue (*page));
-            auto* list = dynamic_cast<juce::ListBox*> (page->sound().find ("Cab List Box"));
+            auto* list = dynamic_cast<juce::ListBox*> (page.sound().find ("Cab List Box"));
             ASSERT_NE (list, nullptr);
             // The first row, selected, as the list draws it: RX rows are painted,
             // Lumo rows carry their element over the painted selection.
@@ -652,7 +653,7 @@ TEST_F (VendoryPageTest, DownloadWordsStandApartFromTheirPicture)
             ASSERT_EQ (runs.size(), 2u) << "the picture, then its words";
             EXPECT_GE (runs[1].top - runs[0].bottom, 2) << "blank rows between the picture and its words";
             EXPECT_LT (runs[1].bottom, image.getHeight()) << "the words end inside the row";
-        }
+        });
 }
 
 TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)

@@ -52,8 +52,8 @@ protected:
     }
 
     // Opens the panel on the slot (named as the device listed it), types the
-    // name and clicks OK; true once the panel has closed.
-    bool save (int slot, const juce::String& oldName, const char* name)
+    // name and clicks OK.
+    void clickSave (int slot, const juce::String& oldName, const char* name)
     {
         auto& c = controller();
         c.setPresetName (slot, oldName);
@@ -63,7 +63,49 @@ protected:
         panel->mPresetComboBox->setSelectedId (slot + 1, juce::dontSendNotification);
         panel->mRenameEditor->setText (name, false);
         panel->mOkButton->triggerClick();
+    }
+
+    // The same; true once the panel has closed.
+    bool save (int slot, const juce::String& oldName, const char* name)
+    {
+        clickSave (slot, oldName, name);
         return rx310test::pumpUntil ([&] { return ! panel->isVisible(); }, 30000);
+    }
+
+    // The RX-310's sound being edited: channel A on cabinet slot 2 ("Greenback"),
+    // B on user impulse 3 ("MyIR") with the given source; the slot is "OLD SIX".
+    static void prepareRXSound (SimulatedDevice& device, int slot, int sourceOfB)
+    {
+        device.setPresetName (slot, "OLD SIX");
+        std::vector<int> a (39), b (39);
+        for (int i = 0; i < 39; ++i)
+            a[(size_t) i] = (i * 7 + 3) % 50, b[(size_t) i] = (i * 5 + 11) % 50;
+        a[7] = 1, a[8] = 2, b[7] = sourceOfB, b[9] = 3;
+        device.setCurrentSound (0, a);
+        device.setCurrentSound (1, b);
+        device.setCabinetName (2, "Greenback");
+        device.setImpulseName (0, 3, "MyIR");
+    }
+
+    // The program's tables name the cabinet and impulse slots the channels play.
+    void showSlotNamesOfTheSound()
+    {
+        auto& c = controller();
+        auto cabinets = *c.rxCabinetTable().snapshot();
+        auto impulses = *c.userImpulseTable().snapshot();
+        std::memcpy (cabinets.data() + 2 * MemoryTables::cabinetRecordSize + 3, "Greenback", 9);
+        std::memcpy (impulses.data() + 3 * MemoryTables::userImpulseRecordSize + 3, "MyIR", 4);
+        c.writableRXCabinetTable().setShown (cabinets);
+        c.writableUserImpulseTable().setShown (impulses);
+    }
+
+    // The sound as the program holds it, both channels.
+    static std::array<int, 78> heldSound()
+    {
+        std::array<int, 78> held {};
+        for (int i = 0; i < 78; ++i)
+            held[(size_t) i] = MainTraitement::getParameterMirrorAt (i).value;
+        return held;
     }
 
     juce::String said() const { return windows.calls.joinIntoString ("\n"); }
@@ -96,31 +138,13 @@ TEST_F (SlotSaveOnDevice, RXSlotTakesTheWholePresetAfterOneFailedWriteAtAnyStep)
         windows.calls.clear();
         rx310test::SimulatedLink link (SimulatedDevice::rx310());
         auto& device = link.device();
-        device.setPresetName (slot, "OLD SIX");
-        // The sound being edited: channel A on cabinet slot 2, B on user impulse 3.
-        std::vector<int> a (39), b (39);
-        for (int i = 0; i < 39; ++i)
-            a[(size_t) i] = (i * 7 + 3) % 50, b[(size_t) i] = (i * 5 + 11) % 50;
-        a[7] = 1, a[8] = 2, b[7] = 0, b[9] = 3;
-        device.setCurrentSound (0, a);
-        device.setCurrentSound (1, b);
-        device.setCabinetName (2, "Greenback");
-        device.setImpulseName (0, 3, "MyIR");
+        prepareRXSound (device, slot, 0); // B's source off
         ASSERT_TRUE (linkUp (link));
         device.failWriteOf (row.report);
+        showSlotNamesOfTheSound();
 
-        auto& c = controller();
-        auto cabinets = *c.rxCabinetTable().snapshot();
-        auto impulses = *c.userImpulseTable().snapshot();
-        std::memcpy (cabinets.data() + 2 * MemoryTables::cabinetRecordSize + 3, "Greenback", 9);
-        std::memcpy (impulses.data() + 3 * MemoryTables::userImpulseRecordSize + 3, "MyIR", 4);
-        c.writableRXCabinetTable().setShown (cabinets);
-        c.writableUserImpulseTable().setShown (impulses);
-
-        // The sound as the program holds it (each value inside its range).
-        std::array<int, 78> edited {};
-        for (int i = 0; i < 78; ++i)
-            edited[(size_t) i] = MainTraitement::getParameterMirrorAt (i).value;
+        // Each value inside its range.
+        const auto edited = heldSound();
         ASSERT_NE (edited, device.presetRecord (slot).values);
         const int opens = device.opensSoFar();
         ASSERT_TRUE (save (slot, "OLD SIX", "crunch"));
@@ -244,44 +268,21 @@ TEST_F (SlotSaveOnDevice, RXSaveWaitsForTheDevicesReport)
         windows.calls.clear();
         rx310test::SimulatedLink link (SimulatedDevice::rx310());
         auto& device = link.device();
-        device.setPresetName (slot, "OLD SIX");
-        // Channel A on cabinet slot 2, B on user impulse 3.
-        std::vector<int> a (39), b (39);
-        for (int i = 0; i < 39; ++i)
-            a[(size_t) i] = (i * 7 + 3) % 50, b[(size_t) i] = (i * 5 + 11) % 50;
-        a[7] = 1, a[8] = 2, b[7] = 2, b[9] = 3;
-        device.setCurrentSound (0, a);
-        device.setCurrentSound (1, b);
-        device.setCabinetName (2, "Greenback");
-        device.setImpulseName (0, 3, "MyIR");
+        prepareRXSound (device, slot, rx::SimulationUserImpulse);
         ASSERT_TRUE (linkUp (link));
-        auto& c = controller();
-        auto cabinets = *c.rxCabinetTable().snapshot();
-        auto impulses = *c.userImpulseTable().snapshot();
-        std::memcpy (cabinets.data() + 2 * MemoryTables::cabinetRecordSize + 3, "Greenback", 9);
-        std::memcpy (impulses.data() + 3 * MemoryTables::userImpulseRecordSize + 3, "MyIR", 4);
-        c.writableRXCabinetTable().setShown (cabinets);
-        c.writableUserImpulseTable().setShown (impulses);
-        std::array<int, 78> reported {};
-        for (int i = 0; i < 78; ++i)
-            reported[(size_t) i] = MainTraitement::getParameterMirrorAt (i).value;
+        showSlotNamesOfTheSound();
+        const auto reported = heldSound();
 
         // As from a link's start until the device answers.
         gParameterMirror.set (row.entry, -1, false);
         device.clearReceived();
-        c.setPresetName (slot, "OLD SIX");
-        c.setDevicePresetSelected (true);
-        panel = std::make_unique<SavePresetComp>();
-        panel->setVisible (true);
-        panel->mPresetComboBox->setSelectedId (slot + 1, juce::dontSendNotification);
-        panel->mRenameEditor->setText ("crunch", false);
-        panel->mOkButton->triggerClick();
+        clickSave (slot, "OLD SIX", "crunch");
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return windows.calls.size() == 1; }, 5000));
         EXPECT_EQ (said(), "message Save preset|The preset \"CRUNCH\" cannot be saved into slot 06 yet: the device has "
                            "not reported all of the sound being edited.\nNothing was sent: slot 06 still holds \"OLD "
                            "SIX\". Save it again in a moment.|OK");
         EXPECT_TRUE (panel->isVisible());
-        EXPECT_EQ (c.getPresetName (slot), "OLD SIX");
+        EXPECT_EQ (controller().getPresetName (slot), "OLD SIX");
         for (const auto& r : device.received())
             EXPECT_FALSE (isSaveReport (r)) << (int) r[0] << " " << (int) r[1] << " " << (int) r[2];
 

@@ -438,6 +438,25 @@ protected:
         c.setFirmwareVersionMinor (1);
     }
 
+    // Starts the link; once it is up, the device is the program's device.
+    bool linkAndSelect (rx310test::SimulatedLink& link, const SimulatedDevice::Config& config)
+    {
+        link.start();
+        if (! link.waitLinked())
+            return false;
+        selectDevice (config);
+        return true;
+    }
+
+    // Clicks the page's update button once it is shown; false if it never is.
+    static bool clickUpdateOnceOffered (BrevionUpdateComponent& page)
+    {
+        if (! rx310test::pumpUntil ([&] { return page.isButtonShown(); }, 3000))
+            return false;
+        page.clickUpdate();
+        return true;
+    }
+
     static bool ended (const BrevionUpdateComponent& page)
     {
         return page.getPhase() == Phase::done || page.getPhase() == Phase::failed;
@@ -534,9 +553,7 @@ TEST_F (FirmwareOnDevice, EveryEndOfTheUpdate)
         config.mode = DeviceModeUpdate;
         config.restartsAfterFirmware = row.restartsAfterFirmware;
         rx310test::SimulatedLink link (config);
-        link.start();
-        ASSERT_TRUE (link.waitLinked());
-        selectDevice (config);
+        ASSERT_TRUE (linkAndSelect (link, config));
         // A device that stays silent is given up on within seconds here.
         linkthreads::currentSendThread()->transfer().setBounds (3000, 2000);
         BrevionUpdateComponent page;
@@ -599,12 +616,9 @@ TEST_F (FirmwareOnDevice, ThePartChangeLeadsTheSecondPartEvenMidPass)
     auto config = SimulatedDevice::rx310();
     config.mode = DeviceModeUpdate;
     rx310test::SimulatedLink link (config);
-    link.start();
-    ASSERT_TRUE (link.waitLinked());
-    selectDevice (config);
+    ASSERT_TRUE (linkAndSelect (link, config));
     BrevionUpdateComponent page;
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.isButtonShown(); }, 3000));
-    page.clickUpdate();
+    ASSERT_TRUE (clickUpdateOnceOffered (page));
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.getPhase() == Phase::pausingBetweenParts; }, 30000))
         << page.getText();
 
@@ -643,12 +657,9 @@ TEST_F (FirmwareOnDevice, ADeviceThatHasNotIdentifiedIsNotAskedDuringTheUpdate)
     // Every answer a little late: part one lasts longer than the spacing of the
     // asks, so an ask is due as soon as that part ends.
     link.device().setReplyDelay (40);
-    link.start();
-    ASSERT_TRUE (link.waitLinked());
-    selectDevice (config);
+    ASSERT_TRUE (linkAndSelect (link, config));
     BrevionUpdateComponent page;
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.isButtonShown(); }, 3000));
-    page.clickUpdate();
+    ASSERT_TRUE (clickUpdateOnceOffered (page));
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return ended (page); }, 60000)) << page.getText();
     EXPECT_EQ (page.getPhase(), Phase::done) << page.getText();
 

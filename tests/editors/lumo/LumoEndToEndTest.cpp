@@ -145,6 +145,47 @@ protected:
                + " devices " + juce::String (c.numDevices()) + " type " + juce::String (c.deviceType());
     }
 
+    // Starts on the simulation page and takes its preset box.
+    void startAtThePresetBox (LumoComponent*& lumo, SubMenuComboBox*& box)
+    {
+        ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+        lumo = page();
+        ASSERT_NE (lumo, nullptr) << shellState();
+        box = dynamic_cast<SubMenuComboBox*> (lumo->getParameterControl (lumoparam::SetupPreset));
+        ASSERT_NE (box, nullptr);
+    }
+
+    // Makes the folder the preset folder; true once the box lists it.
+    bool listPresetFolder (SubMenuComboBox& box, const juce::File& folder)
+    {
+        controller().setPresetFolder (folder);
+        return rx310test::pumpUntil ([&] { return box.mListedFolder == folder; }, 20000);
+    }
+
+    bool sentAny (const std::function<bool (const USBReport&)>& match) const
+    {
+        for (const auto& r : device->received())
+            if (match (r))
+                return true;
+        return false;
+    }
+
+    // A preset's values went into the sound being played (a file loaded).
+    bool sentIntoTheCurrentSound() const
+    {
+        return sentAny ([] (const USBReport& r)
+                        { return r[0] == ReportPresetValues && r[1] == lumoparam::currentSoundSlot; });
+    }
+
+    // The device was switched to one of its stored slots.
+    bool sentAStoredSlotChoice() const
+    {
+        return sentAny (
+            [] (const USBReport& r) {
+                return r[0] == ReportParameter && r[1] == lumoparam::SetupPreset && r[2] < lumoparam::currentSoundSlot;
+            });
+    }
+
     std::vector<std::vector<int>> sentParameters() { return lumotest::sentParameters (*device); }
     bool waitSent (std::vector<int> report) { return lumotest::waitSent (*device, report); }
 
@@ -218,15 +259,7 @@ TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
     device->clearReceived();
     lumo->choosePresetFile (juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp"));
     EXPECT_EQ (dynamic_cast<juce::ComboBox*> (lumo->getParameterControl (38))->getText(), "lumo_kvd_golden");
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            for (const auto& r : device->received())
-                if (r[0] == 2 && r[1] == 128)
-                    return true;
-            return false;
-        },
-        20000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return sentIntoTheCurrentSound(); }, 20000));
     {
         std::vector<int> order;
         for (const auto& r : device->received())
@@ -481,13 +514,11 @@ TEST_P (LumoEndToEnd, TheStoreButtonEntersTheStoreMode)
 // "Computer" sub-menu goes into the edit buffer and the box shows its name.
 TEST_P (LumoEndToEnd, ThePresetBoxPlaysTheChosenDevicePresetOrFile)
 {
-    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
-    auto* lumo = page();
-    ASSERT_NE (lumo, nullptr) << shellState();
+    LumoComponent* lumo = nullptr;
+    SubMenuComboBox* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE (startAtThePresetBox (lumo, box));
     auto& c = controller();
     menuscene::ScriptedEnvironment env;
-    auto* box = dynamic_cast<SubMenuComboBox*> (lumo->getParameterControl (38));
-    ASSERT_NE (box, nullptr);
     auto* volume = dynamic_cast<juce::Slider*> (lumo->getParameterControl (24));
 
     std::vector<int> other { 1, 5,  12, 64, 32, 1,  1,  0, 0, 0,  0, 0, 0, 2, 64, 32, 0, 1,
@@ -505,22 +536,13 @@ TEST_P (LumoEndToEnd, ThePresetBoxPlaysTheChosenDevicePresetOrFile)
     // A file of the preset folder, with a cabinet the lists do not hold.
     const auto file = lumotest::writeSimulationPreset (rx310test::makeUniqueTemporaryFolder ("lumopresets"), "Warm",
                                                        "Nowhere 1x8", 0);
-    c.setPresetFolder (file.getParentDirectory());
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->mListedFolder == file.getParentDirectory(); }, 20000));
+    ASSERT_TRUE (listPresetFolder (*box, file.getParentDirectory()));
     CurrentPreset preset;
     ASSERT_TRUE (loadLumoPresetFile (file, preset));
     const int fileVolume = preset.mValues[24];
     device->clearReceived();
     ASSERT_TRUE (lumotest::chooseInPopup (env, *box, { 1, 2 })); // Select directory..., separator, Warm
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            for (const auto& r : device->received())
-                if (r[0] == 2 && r[1] == 128)
-                    return true;
-            return false;
-        },
-        20000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return sentIntoTheCurrentSound(); }, 20000));
     EXPECT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (38).value == 128; }, 20000));
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return volume->getValue() == fileVolume - 95.0; }, 20000))
         << volume->getValue();
@@ -535,39 +557,27 @@ TEST_P (LumoEndToEnd, ThePresetBoxPlaysTheChosenDevicePresetOrFile)
 // after a file is played (no file goes into the edit buffer).
 TEST_P (LumoEndToEnd, APresetBoxRowChosenWithTheKeysActsAsItsOwnKind)
 {
-    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
-    auto* lumo = page();
-    ASSERT_NE (lumo, nullptr) << shellState();
+    LumoComponent* lumo = nullptr;
+    SubMenuComboBox* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE (startAtThePresetBox (lumo, box));
     auto& c = controller();
     menuscene::ScriptedEnvironment env;
-    auto* box = dynamic_cast<SubMenuComboBox*> (lumo->getParameterControl (38));
-    ASSERT_NE (box, nullptr);
     const auto file =
         lumotest::writeSimulationPreset (rx310test::makeUniqueTemporaryFolder ("lumokeys"), "Warm", "Nowhere 1x8", 0);
-    c.setPresetFolder (file.getParentDirectory());
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->mListedFolder == file.getParentDirectory(); }, 20000));
-    const auto sent = [this] (std::function<bool (const USBReport&)> match)
-    {
-        for (const auto& r : device->received())
-            if (match (r))
-                return true;
-        return false;
-    };
-    const auto intoEditBuffer = [] (const USBReport& r) { return r[0] == 2 && r[1] == 128; };
-    const auto storedSlotChosen = [] (const USBReport& r) { return r[0] == 1 && r[1] == 38 && r[2] < 128; };
+    ASSERT_TRUE (listPresetFolder (*box, file.getParentDirectory()));
 
     ASSERT_TRUE (lumotest::chooseInPopup (env, *box, { 0, 6 })); // a device preset with the mouse
     ASSERT_TRUE (waitSent ({ 1, 38, 6 }));
     device->clearReceived();
     ASSERT_TRUE (lumotest::chooseInPopupWithKeys (*box, 1, 1)); // Select directory..., Warm
-    EXPECT_TRUE (rx310test::pumpUntil ([&] { return sent (intoEditBuffer); }, 20000));
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return sentIntoTheCurrentSound(); }, 20000));
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == "Warm"; }, 20000)) << box->getText();
-    EXPECT_FALSE (sent (storedSlotChosen));
+    EXPECT_FALSE (sentAStoredSlotChoice());
     EXPECT_EQ (c.currentPresetFile(), file);
     EXPECT_FALSE (c.devicePresetSelected());
 
     ASSERT_TRUE (lumotest::chooseInPopup (env, *box, { 1, 2 })); // the file with the mouse
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return sent (intoEditBuffer); }, 20000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return sentIntoTheCurrentSound(); }, 20000));
     device->clearReceived();
     const auto& deviceMenu = *box->getMenu().items[0]->subMenu;
     int row = 0;
@@ -578,7 +588,7 @@ TEST_P (LumoEndToEnd, APresetBoxRowChosenWithTheKeysActsAsItsOwnKind)
     EXPECT_TRUE (waitSent ({ 1, 38, 4 }));
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return box->getText().startsWith ("S05 "); }, 20000)) << box->getText();
     EXPECT_TRUE (c.devicePresetSelected());
-    EXPECT_FALSE (sent (intoEditBuffer));
+    EXPECT_FALSE (sentIntoTheCurrentSound());
 }
 
 // After the sound is saved to a file the box shows the file, and a wheel step
@@ -586,17 +596,14 @@ TEST_P (LumoEndToEnd, APresetBoxRowChosenWithTheKeysActsAsItsOwnKind)
 // switched to the stored slot after the one shown before the save.
 TEST_P (LumoEndToEnd, AWheelStepAfterASaveToFileStartsFromTheFile)
 {
-    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
-    auto* lumo = page();
-    ASSERT_NE (lumo, nullptr) << shellState();
+    LumoComponent* lumo = nullptr;
+    SubMenuComboBox* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE (startAtThePresetBox (lumo, box));
     auto& c = controller();
     menuscene::ScriptedEnvironment env;
-    auto* box = dynamic_cast<SubMenuComboBox*> (lumo->getParameterControl (38));
-    ASSERT_NE (box, nullptr);
     const auto folder = rx310test::makeUniqueTemporaryFolder ("lumowheel");
     lumotest::writeSimulationPreset (folder, "Warm", "Nowhere 1x8", 0);
-    c.setPresetFolder (folder);
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->mListedFolder == folder; }, 20000));
+    ASSERT_TRUE (listPresetFolder (*box, folder));
     ASSERT_TRUE (lumotest::chooseInPopup (env, *box, { 0, 6 }));
     ASSERT_TRUE (waitSent ({ 1, 38, 6 }));
     // The device's answer taken by the page (its source slot comes after the preset).
@@ -633,17 +640,8 @@ TEST_P (LumoEndToEnd, AWheelStepAfterASaveToFileStartsFromTheFile)
                                            0.0f, 0.0f, box, box, juce::Time(), {}, juce::Time(), 0, false),
                          { 0.0f, savedFirst ? -1.0f : 1.0f, false, false, false });
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == "Warm"; }, 20000)) << box->getText();
-    EXPECT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            for (const auto& r : device->received())
-                if (r[0] == 2 && r[1] == 128)
-                    return true;
-            return false;
-        },
-        20000));
-    for (const auto& r : device->received())
-        EXPECT_FALSE (r[0] == 1 && r[1] == 38 && r[2] < 128) << "stored slot " << (int) r[2] << " chosen";
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return sentIntoTheCurrentSound(); }, 20000));
+    EXPECT_FALSE (sentAStoredSlotChoice());
     EXPECT_EQ (c.currentPresetFile(), folder.getChildFile ("Warm.brp"));
 }
 

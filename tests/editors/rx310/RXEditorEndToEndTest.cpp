@@ -197,6 +197,20 @@ protected:
             10000));
     }
 
+    // An RX-310 showing channel A, with the computer's cabinets listed.
+    void startWithComputerCabinets (Run& run, ComputerCabinets& cabinets)
+    {
+        start (run, DeviceTypeRX310, false);
+        if (HasFatalFailure())
+            return;
+        listComputerCabinets (cabinets);
+    }
+
+    static juce::Button* button (RXComponent& view, const char* key)
+    {
+        return dynamic_cast<juce::Button*> (view.getRowComponent (key));
+    }
+
     // A later parameter of channel A marks the end of what the page sent
     // before it: the device has it once everything before it has gone out.
     // Sent whatever the mirror holds (an answer in flight may have put the
@@ -221,6 +235,21 @@ protected:
         }
         return nullptr;
     }
+};
+
+// Rows of a table of cases print as what they say.
+template <typename Row>
+requires requires (const Row& row)
+{
+    row.what;
+}
+void PrintTo (const Row& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+template <typename Row> class RXEditorRows : public RXEditorEndToEnd, public ::testing::WithParamInterface<Row>
+{
 };
 
 struct KnobRow
@@ -642,11 +671,10 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
     c.setUserImpulsesFolder (folder);
     auto& view = *page (run);
     rx310test::pumpFor (300);
-    auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (view.getRowComponent (key)); };
-    button ("Preview Switch")->triggerClick();
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return button ("Preview Switch")->getToggleState(); }, 3000));
+    button (view, "Preview Switch")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return button (view, "Preview Switch")->getToggleState(); }, 3000));
     rx310test::pumpFor (100);
-    button ("User Select")->triggerClick();
+    button (view, "User Select")->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil (
         [&]
         {
@@ -669,7 +697,7 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
     const int shellPeriod = run.main->getTimerInterval();
     run.main->stopTimer();
     run.main->requestManager (ViewMemoryManager, false);
-    button ("Preview Send Button")->triggerClick();
+    button (view, "Preview Send Button")->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.main->isManagerRequested (ViewMemoryManager); }, 3000));
     EXPECT_EQ (c.fileToInstall(), wav);
     run.main->requestManager (ViewMemoryManager, false);
@@ -678,7 +706,7 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
     // Off gives the channel its source from before the preview, which the
     // device still plays.
     const int before = sound (0)[7];
-    button ("Preview Switch")->triggerClick();
+    button (view, "Preview Switch")->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.device->parameter (7) == before; }, 5000))
         << "source " << run.device->parameter (7) << ", expected " << before;
 }
@@ -866,14 +894,7 @@ struct QuickPreviewRow
     bool offBeforeTick; // preview off, clicked before the page saw the preset
 };
 
-void PrintTo (const QuickPreviewRow& row, std::ostream* out)
-{
-    *out << row.what;
-}
-
-class RXQuickPreview : public RXEditorEndToEnd, public ::testing::WithParamInterface<QuickPreviewRow>
-{
-};
+using RXQuickPreview = RXEditorRows<QuickPreviewRow>;
 } // namespace
 
 TEST_P (RXQuickPreview, FollowsChannelsAndTheDevice)
@@ -905,8 +926,7 @@ TEST_P (RXQuickPreview, FollowsChannelsAndTheDevice)
     } listBack;
     auto& view = *page (run);
     rx310test::pumpFor (300);
-    auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (view.getRowComponent (key)); };
-    auto* preview = button ("Preview Switch");
+    auto* preview = button (view, "Preview Switch");
     auto* cab = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Cab Box"));
     const auto cabinetSends = [&]
     {
@@ -972,7 +992,7 @@ TEST_P (RXQuickPreview, FollowsChannelsAndTheDevice)
 
     if (r.bass)
     {
-        button ("Bass Select")->triggerClick();
+        button (view, "Bass Select")->triggerClick();
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::Cabinet) % 2 == 1; }, 5000));
         rx310test::pumpFor (200);
     }
@@ -983,7 +1003,7 @@ TEST_P (RXQuickPreview, FollowsChannelsAndTheDevice)
     if (r.bass)
     {
         EXPECT_EQ (view.getCabinetListKind(), 1);
-        EXPECT_TRUE (button ("Bass Select")->getToggleState());
+        EXPECT_TRUE (button (view, "Bass Select")->getToggleState());
         // The bass cabinet went out, and no guitar one after it.
         EXPECT_EQ (cabinetSends(), 1);
     }
@@ -1048,7 +1068,7 @@ TEST_P (RXQuickPreview, FollowsChannelsAndTheDevice)
             // A's own preview view: its switch, its list, its cabinet.
             EXPECT_TRUE (preview->getToggleState());
             EXPECT_EQ (view.getCabinetListKind(), r.bass ? 1 : 0);
-            EXPECT_TRUE (button (r.bass ? "Bass Select" : "Guitar Select")->getToggleState());
+            EXPECT_TRUE (button (view, r.bass ? "Bass Select" : "Guitar Select")->getToggleState());
             EXPECT_EQ (view.chosenComputerCabinet(), fileOfA) << cab->getText();
             EXPECT_EQ (view.getPreviewFile (0), fileOfA.getFullPathName());
             return;
@@ -1093,8 +1113,7 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfACabinetPackage)
         10000));
     auto& view = *page (run);
     rx310test::pumpFor (300);
-    auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (view.getRowComponent (key)); };
-    button ("Preview Switch")->triggerClick();
+    button (view, "Preview Switch")->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil (
         [&]
         {
@@ -1521,33 +1540,19 @@ struct StoreVisitRow
     LateAnswer late;
 };
 
-void PrintTo (const StoreVisitRow& row, std::ostream* out)
-{
-    *out << row.what;
-}
-
-class RXStoreVisit : public RXEditorEndToEnd, public ::testing::WithParamInterface<StoreVisitRow>
-{
-};
+using RXStoreVisit = RXEditorRows<StoreVisitRow>;
 } // namespace
 
 TEST_P (RXStoreVisit, LeavingGivesChannelAItsSourceBack)
 {
     const auto& r = GetParam();
     Run run;
-    start (run, DeviceTypeRX310, false);
-    if (HasFatalFailure())
-        return;
-    auto& device = *run.device;
     ComputerCabinets cabinets;
-    listComputerCabinets (cabinets);
-    if (HasFatalFailure())
-        return;
+    ASSERT_NO_FATAL_FAILURE (startWithComputerCabinets (run, cabinets));
+    auto& device = *run.device;
     const int source = sound (0)[rxparam::SimuMode], slot = sound (0)[rxparam::Cabinet];
     ASSERT_EQ (source, rxparam::SourceDeviceCabinet);
     auto* view = page (run);
-    auto button = [&] (RXComponent& v, const char* key)
-    { return dynamic_cast<juce::Button*> (v.getRowComponent (key)); };
     rx310test::pumpFor (300);
     if (r.previewBefore)
     {
@@ -1678,35 +1683,22 @@ struct BuiltDuringPreviewRow
     bool bassPreview; // the page before chose a bass cabinet of the computer
 };
 
-void PrintTo (const BuiltDuringPreviewRow& row, std::ostream* out)
-{
-    *out << row.what;
-}
-
-class RXPageBuiltDuringPreview : public RXEditorEndToEnd, public ::testing::WithParamInterface<BuiltDuringPreviewRow>
-{
-};
+using RXPageBuiltDuringPreview = RXEditorRows<BuiltDuringPreviewRow>;
 } // namespace
 
 TEST_P (RXPageBuiltDuringPreview, ShowsItAndSendsNothing)
 {
     const auto& r = GetParam();
     Run run;
-    start (run, DeviceTypeRX310, false);
-    if (HasFatalFailure())
-        return;
-    auto& device = *run.device;
     ComputerCabinets cabinets;
-    listComputerCabinets (cabinets);
-    if (HasFatalFailure())
-        return;
-    auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (page (run)->getRowComponent (key)); };
+    ASSERT_NO_FATAL_FAILURE (startWithComputerCabinets (run, cabinets));
+    auto& device = *run.device;
     rx310test::pumpFor (300);
     if (r.bassPreview)
     {
-        button ("Bass Select")->triggerClick();
+        button (*page (run), "Bass Select")->triggerClick();
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::Cabinet) % 2 == 1; }, 5000));
-        button ("Preview Switch")->triggerClick();
+        button (*page (run), "Preview Switch")->triggerClick();
         ASSERT_TRUE (rx310test::pumpUntil (
             [&] { return cabinetTransfers (device) == 1 && ! MainTraitement::isTransferBusy(); }, 15000));
         ASSERT_EQ (page (run)->getPreviewFile (0), cabinets.bass.getFullPathName());
@@ -1717,7 +1709,7 @@ TEST_P (RXPageBuiltDuringPreview, ShowsItAndSendsNothing)
         [&]
         {
             return MainTraitement::getParameterMirrorAt (rxparam::SimuMode).value == r.source
-                   && button ("Preview Switch")->getToggleState();
+                   && button (*page (run), "Preview Switch")->getToggleState();
         },
         5000));
 
@@ -1726,7 +1718,7 @@ TEST_P (RXPageBuiltDuringPreview, ShowsItAndSendsNothing)
     run.main->setView (ViewIdle);
     run.main->setView (ViewEditor);
     auto& view = *page (run);
-    auto* preview = button ("Preview Switch");
+    auto* preview = button (*page (run), "Preview Switch");
     markEnd (device);
     if (HasFatalFailure())
         return;
@@ -1777,28 +1769,16 @@ struct NamedCabinetRow
     bool impulsePreview; // previewing an impulse file; else the preview ended and its source comes late
 };
 
-void PrintTo (const NamedCabinetRow& row, std::ostream* out)
-{
-    *out << row.what;
-}
-
-class RXPreviewResend : public RXEditorEndToEnd, public ::testing::WithParamInterface<NamedCabinetRow>
-{
-};
+using RXPreviewResend = RXEditorRows<NamedCabinetRow>;
 } // namespace
 
 TEST_P (RXPreviewResend, TakesOnlyTheCabinetTheBoxNames)
 {
     const auto& r = GetParam();
     Run run;
-    start (run, DeviceTypeRX310, false);
-    if (HasFatalFailure())
-        return;
-    auto& device = *run.device;
     ComputerCabinets cabinets;
-    listComputerCabinets (cabinets);
-    if (HasFatalFailure())
-        return;
+    ASSERT_NO_FATAL_FAILURE (startWithComputerCabinets (run, cabinets));
+    auto& device = *run.device;
     auto& c = controller();
     auto folder = dataHome().getChildFile ("impulses-named");
     folder.createDirectory();
@@ -1806,8 +1786,7 @@ TEST_P (RXPreviewResend, TakesOnlyTheCabinetTheBoxNames)
                                             rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
     c.setUserImpulsesFolder (folder);
     auto& view = *page (run);
-    auto button = [&] (const char* key) { return dynamic_cast<juce::Button*> (view.getRowComponent (key)); };
-    auto* preview = button ("Preview Switch");
+    auto* preview = button (view, "Preview Switch");
     auto* cab = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Cab Box"));
     rx310test::pumpFor (300);
     preview->triggerClick();
@@ -1815,7 +1794,7 @@ TEST_P (RXPreviewResend, TakesOnlyTheCabinetTheBoxNames)
         [&] { return cabinetTransfers (device) == 1 && ! MainTraitement::isTransferBusy(); }, 15000));
     if (r.impulsePreview)
     {
-        button ("User Select")->triggerClick();
+        button (view, "User Select")->triggerClick();
         ASSERT_TRUE (rx310test::pumpUntil (
             [&]
             {
@@ -1858,7 +1837,7 @@ TEST_P (RXPreviewResend, TakesOnlyTheCabinetTheBoxNames)
     ASSERT_TRUE (view.isTemporaryCabinet());
     const int transfersBefore = cabinetTransfers (device);
 
-    auto* side = button ("FrontBack Switch");
+    auto* side = button (view, "FrontBack Switch");
     const int sideBefore = device.parameter (rxparam::FrontBack);
     side->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::FrontBack) != sideBefore; }, 5000));
