@@ -135,10 +135,10 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
 bool applyPresetBoxChoice (SubMenuComboBox& box, MainTraitement& c, juce::Component& page, bool arcadePage,
                            cabinet::CabinetColumn* column)
 {
-    const int id = box.getSelectedIdAsValue().getValue();
-    if (! box.mChoiceFromPathList)
-        return choosePresetSlot (c, id);
-    if (id == selectDirectoryItemId)
+    const auto choice = box.takeChoice();
+    if (! choice.fromPathList)
+        return choosePresetSlot (c, choice.itemId);
+    if (choice.itemId == selectDirectoryItemId)
     {
         // The box has no item for this id: put the shown text back first.
         box.setText (box.getTooltip(), juce::dontSendNotification);
@@ -148,7 +148,7 @@ bool applyPresetBoxChoice (SubMenuComboBox& box, MainTraitement& c, juce::Compon
         return false;
     }
     // The box left its shown choice for the file: one not loaded gets it back.
-    choosePresetFile (c, juce::File (box.mSelectedPath), page, arcadePage, column);
+    choosePresetFile (c, juce::File (choice.path), page, arcadePage, column);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "controller/MainTraitement.h"
 #include "ui/widgets/popupmenu/BrevPopupMenuWindow.h"
 
+#include <utility>
+
 SubMenuComboBox::SubMenuComboBox (const juce::String& name) : juce::ComboBox (name) {}
 
 SubMenuComboBox::~SubMenuComboBox()
@@ -113,7 +115,24 @@ void SubMenuComboBox::popupMenuFinishedCallback (int result, SubMenuComboBox* bo
         result = box->getItemIdForSelectedPath();
     }
     box->mItemIndex = box->indexOfItemId (result);
-    box->setSelectedId (result, juce::sendNotificationAsync);
+    box->choose ([box, result] { box->setSelectedId (result, juce::sendNotificationAsync); });
+}
+
+template <typename Change> void SubMenuComboBox::choose (Change&& change)
+{
+    const auto selection = [this] { return std::make_pair ((int) getSelectedIdAsValue().getValue(), getText()); };
+    const auto before = selection();
+    change();
+    const auto after = selection();
+    if (after != before)
+        mPendingChoice = Choice { after.first, mChoiceFromPathList, mSelectedPath };
+}
+
+SubMenuComboBox::Choice SubMenuComboBox::takeChoice()
+{
+    if (auto choice = std::exchange (mPendingChoice, std::nullopt))
+        return *choice;
+    return { (int) getSelectedIdAsValue().getValue(), mChoiceFromPathList, mSelectedPath };
 }
 
 bool SubMenuComboBox::keyPressed (const juce::KeyPress& key)
@@ -124,7 +143,9 @@ bool SubMenuComboBox::keyPressed (const juce::KeyPress& key)
     if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey
         || code == juce::KeyPress::rightKey)
         mChoiceFromPathList = false;
-    return juce::ComboBox::keyPressed (key);
+    bool used = false;
+    choose ([&] { used = juce::ComboBox::keyPressed (key); });
+    return used;
 }
 
 void SubMenuComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -141,7 +162,7 @@ void SubMenuComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
             mItemIndex = mItemIndex + 1 >= numItems ? 0 : mItemIndex + 1;
         else
             mItemIndex = mItemIndex <= 0 ? numItems - 1 : mItemIndex - 1;
-        setSelectedItemIndex (mItemIndex, juce::sendNotificationAsync);
+        choose ([this] { setSelectedItemIndex (mItemIndex, juce::sendNotificationAsync); });
         return;
     }
 
@@ -154,5 +175,5 @@ void SubMenuComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 
     mSelectedPath = mPaths[mPathIndex];
     mChoiceFromPathList = true;
-    setSelectedItemIndex (-1, juce::sendNotificationAsync);
+    choose ([this] { setSelectedItemIndex (-1, juce::sendNotificationAsync); });
 }

@@ -2,6 +2,8 @@
 
 #include "ui/widgets/popupmenu/BrevPopupMenu.h"
 
+#include <optional>
+
 // A combo box whose popup is a program menu with sub-menus, some of which list
 // files: a choice there selects a file path instead of a box item. The box's
 // own items map ids to label texts and are what the wheel steps through.
@@ -28,6 +30,18 @@ public:
     void showPathChoice() { mItemIndex = -1; }
     bool selectPathForItemId (int itemId);
 
+    // A choice as it stood when the musician made it.
+    struct Choice
+    {
+        int itemId = 0;
+        bool fromPathList = false;
+        juce::String path;
+    };
+    // What the change notification stands for, taken once: the choice made
+    // with the menu, the wheel or the keys, even when a refresh of the box
+    // came before the notification; otherwise the box as it stands.
+    Choice takeChoice();
+
     static void popupMenuFinishedCallback (int result, SubMenuComboBox* box);
     // The row height the popup asks for: the box's height kept within 12..24.
     static int popupRowHeightFor (int boxHeight);
@@ -53,6 +67,11 @@ public:
 
 private:
     void dismissOpenMenus();
+    // Runs a change of the selection and keeps the choice it makes for the
+    // notification that follows (none follows when nothing changed).
+    template <typename Change> void choose (Change&& change);
+
+    std::optional<Choice> mPendingChoice;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SubMenuComboBox)
 };

@@ -265,6 +265,88 @@ TEST_F (SubMenuComboBoxTest, ArrowKeysOnTheBoxChooseAnItem)
     box->removeListener (&heard);
 }
 
+// The page refreshes its box on the device's reports: one that lands between a
+// choice and its notification must not turn the choice into another (a device
+// preset into the file shown, a file into the one before).
+TEST_F (SubMenuComboBoxTest, AChoiceReachesTheListenerAsMadeThoughTheBoxWasRefilledMeanwhile)
+{
+    struct Heard : juce::ComboBox::Listener
+    {
+        void comboBoxChanged (juce::ComboBox* changed) override
+        {
+            choices.push_back (static_cast<SubMenuComboBox*> (changed)->takeChoice());
+        }
+        std::vector<SubMenuComboBox::Choice> choices;
+    } heard;
+    box->addListener (&heard);
+    const juce::Array<juce::String> paths { "/p/a.brp", "/p/b.brp" };
+    const auto wheel = [this] (float deltaY)
+    { box->mouseWheelMove (menutest::mouseEventOn (*box), menutest::wheel (deltaY)); };
+    struct Row
+    {
+        const char* what;
+        bool shownIsFile; // what the box shows before the choice
+        std::function<void()> choose;
+        SubMenuComboBox::Choice expected;
+    };
+    const Row rows[] = {
+        { "a device preset from the menu",
+          true,
+          [this]
+          {
+              box->mChoiceFromPathList = false;
+              SubMenuComboBox::popupMenuFinishedCallback (2, box.get());
+          },
+          { 2, false, "/p/a.brp" } },
+        { "a file from the menu",
+          false,
+          [this, &paths]
+          {
+              box->mChoiceFromPathList = true;
+              box->setPathList (paths, -1);
+              SubMenuComboBox::popupMenuFinishedCallback (2, box.get());
+          },
+          { -1, true, "/p/b.brp" } },
+        { "the wheel over device presets", false, [&] { wheel (-1.0f); }, { 2, false, "/p/a.brp" } },
+        { "the wheel over files", true, [&] { wheel (-1.0f); }, { 0, true, "/p/b.brp" } },
+        { "an arrow key",
+          true,
+          [this] { box->keyPressed (juce::KeyPress (juce::KeyPress::downKey)); },
+          { 1, false, "/p/a.brp" } },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        box->setPathList (paths, 0);
+        if (row.shownIsFile)
+        {
+            box->showPathChoice();
+            box->setText ("a", juce::dontSendNotification);
+        }
+        else
+            box->selectItemId (1, juce::dontSendNotification);
+        rx310test::pumpFor (10);
+        heard.choices.clear();
+
+        row.choose();
+        // The refresh: the device still plays the file a, as the page last read.
+        box->clear (juce::dontSendNotification);
+        box->addItem ("Preset 1", 1);
+        box->addItem ("Preset 2", 2);
+        box->setPathList ({ "/p/c.brp", "/p/a.brp" }, 1);
+        box->showPathChoice();
+        box->setText ("a", juce::dontSendNotification);
+
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! heard.choices.empty(); }, 2000));
+        const auto& got = heard.choices.front();
+        EXPECT_EQ (got.itemId, row.expected.itemId);
+        EXPECT_EQ (got.fromPathList, row.expected.fromPathList);
+        if (got.fromPathList)
+            EXPECT_EQ (got.path, row.expected.path);
+    }
+    box->removeListener (&heard);
+}
+
 TEST_F (SubMenuComboBoxTest, ShownRowsKeepTheFilesTheyWereBuiltFrom)
 {
     const auto first = make ("first.brp");
