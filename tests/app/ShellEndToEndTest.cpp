@@ -768,11 +768,11 @@ TEST_F (ShellEndToEnd, AFactoryResetWhosePresetWriteFailsSaysWhatItDidNotReset)
     int looksOverWaiting = 0, cutOverWaiting = 0;
     const auto lookOverWaiting = [&]
     {
-        auto* window = m.mDialogWindow.get();
-        if (window == nullptr || dynamic_cast<IdleComponent*> (m.getCurrentPage()) == nullptr)
+        auto* shown = m.mDialogWindow.get();
+        if (shown == nullptr || dynamic_cast<IdleComponent*> (m.getCurrentPage()) == nullptr)
             return;
         ++looksOverWaiting;
-        cutOverWaiting += shelltest::isSeenWholeOver (*window, m) ? 0 : 1;
+        cutOverWaiting += shelltest::isSeenWholeOver (*shown, m) ? 0 : 1;
     };
     EXPECT_TRUE (rx310test::pumpUntil (
         [&]
