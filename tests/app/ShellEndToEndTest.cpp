@@ -47,6 +47,31 @@ protected:
     }
 };
 
+// Waits (bounded) until a Lumo's page shows with all a factory reset reads
+// first: its preset names, its cabinet table and the factory presets of its type.
+bool readyForAFactoryReset (MainTraitement& c, MainComponent& m)
+{
+    return rx310test::pumpUntil (
+        [&]
+        {
+            auto* page = m.getCurrentPage();
+            return page != nullptr && page->getName().startsWith ("Lumo") && c.presetNamesComplete()
+                   && c.memoryTableReceived (0) && c.factoryPresetsType() == DeviceTypeLumo;
+        },
+        20000);
+}
+
+// Starts a factory reset as the musician confirms it.
+void confirmFactoryReset (MainComponent& m)
+{
+    m.openModalWindow (WindowFactoryResetConfirm);
+    auto* confirmation = dynamic_cast<FactoryResetConfirmationWindow*> (m.mDialogWindow.get());
+    ASSERT_NE (confirmation, nullptr);
+    confirmation->mYesToggle->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return confirmation->mOkButton->isEnabled(); }, 5000));
+    confirmation->mOkButton->triggerClick();
+}
+
 juce::String idleText (MainComponent& m)
 {
     return m.mIdleComponent != nullptr ? m.mIdleComponent->getText() : juce::String();
@@ -681,21 +706,9 @@ TEST_F (ShellEndToEnd, AFactoryResetThatFallsShortSaysThatItIsOver)
     auto& c = startController();
     RemoteWindow window;
     auto& m = *window.mMainComponent;
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            auto* page = m.getCurrentPage();
-            return page != nullptr && page->getName().startsWith ("Lumo") && c.presetNamesComplete()
-                   && c.memoryTableReceived (0) && c.factoryPresetsType() == DeviceTypeLumo;
-        },
-        20000));
+    ASSERT_TRUE (readyForAFactoryReset (c, m));
 
-    m.openModalWindow (WindowFactoryResetConfirm);
-    auto* confirmation = dynamic_cast<FactoryResetConfirmationWindow*> (m.mDialogWindow.get());
-    ASSERT_NE (confirmation, nullptr);
-    confirmation->mYesToggle->triggerClick();
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return confirmation->mOkButton->isEnabled(); }, 5000));
-    confirmation->mOkButton->triggerClick();
+    ASSERT_NO_FATAL_FAILURE (confirmFactoryReset (m));
     KestruneMessageWindow* progress = nullptr;
     ASSERT_TRUE (rx310test::pumpUntil (
         [&] { return (progress = dynamic_cast<KestruneMessageWindow*> (m.mDialogWindow.get())) != nullptr; }, 5000));
@@ -736,24 +749,11 @@ TEST_F (ShellEndToEnd, AFactoryResetWhosePresetWriteFailsSaysWhatItDidNotReset)
     auto& c = startController();
     RemoteWindow window;
     auto& m = *window.mMainComponent;
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            auto* page = m.getCurrentPage();
-            return page != nullptr && page->getName().startsWith ("Lumo") && c.presetNamesComplete()
-                   && c.memoryTableReceived (0) && c.factoryPresetsType() == DeviceTypeLumo;
-        },
-        20000));
+    ASSERT_TRUE (readyForAFactoryReset (c, m));
     // Every write fails from the values of preset 06 on, until the test lets them through.
     device->failWriteOf ([] (const USBReport& r) { return r[0] == ReportPresetValues && r[1] == 5; }, true);
 
-    // Confirmed as the musician confirms it.
-    m.openModalWindow (WindowFactoryResetConfirm);
-    auto* confirmation = dynamic_cast<FactoryResetConfirmationWindow*> (m.mDialogWindow.get());
-    ASSERT_NE (confirmation, nullptr);
-    confirmation->mYesToggle->triggerClick();
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return confirmation->mOkButton->isEnabled(); }, 5000));
-    confirmation->mOkButton->triggerClick();
+    ASSERT_NO_FATAL_FAILURE (confirmFactoryReset (m));
     const auto message = [&]
     {
         auto* w = dynamic_cast<KestruneMessageWindow*> (m.mDialogWindow.get());
