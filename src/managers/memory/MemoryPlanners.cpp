@@ -2,6 +2,7 @@
 
 #include "base/BrevionTables.h"
 #include "devicelink/USBThreadR.h"
+#include "dialogs/DeviceSafeNames.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryPrompts.h"
 #include "model/HeldNames.h"
@@ -93,26 +94,8 @@ juce::String getDeviceSafeName (const juce::String& name)
 
 juce::String makeUniqueName (const juce::String& name, const juce::StringArray& namesInUse, int maximumLength)
 {
-    auto result = getDeviceSafeName (name).substring (0, maximumLength);
-    for (const auto& used : namesInUse)
-    {
-        if (result.trimEnd() != used)
-            continue;
-        auto stem = result.length() < maximumLength ? result + "  " : result;
-        stem = stem.substring (0, maximumLength - 1);
-        // One more number than there are names is always free.
-        for (int k = 1; k <= namesInUse.size() + 1; ++k)
-        {
-            const juce::String number (k);
-            const auto candidate = stem.substring (0, maximumLength - number.length()) + number;
-            if (! namesInUse.contains (candidate.trimEnd()))
-            {
-                result = candidate;
-                break;
-            }
-        }
-    }
-    return result;
+    // The rename windows number a clash the same way: one rule for both.
+    return devicenames::makeUniqueDeviceName (name.substring (0, deviceNameLength), maximumLength, namesInUse);
 }
 
 DeviceListContents buildCabinetList (const uint8_t* table, int slots)
