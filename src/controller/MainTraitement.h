@@ -628,7 +628,7 @@ private:
     std::atomic<bool> mFirstCatalogueLoadRunning { false };
     void restoreStoreCabinet();
     void returnStoreSource();
-    void finishVendoryMode (bool on, int generation);
+    void finishVendoryMode (bool on, int generation, int looks = 0);
     // Runs f on the message thread if this controller still exists then.
     void postToMessageThread (std::function<void (MainTraitement&)> f);
     int mVendoryGeneration = 0;

@@ -35,6 +35,9 @@ constexpr int savedParameters = 35;
 constexpr int storeSimuMode = 7;
 // Time the device takes to leave or enter an arcade sound before the rest.
 constexpr int arcadeSwitchMs = 50;
+// How often the rest waits that long again for a send thread that has not
+// taken the first step yet (a transfer under way), before it goes anyway.
+constexpr int firstStepLooks = 40;
 
 constexpr int threadFinished = ThreadRunFinished;
 
@@ -118,10 +121,19 @@ void MainTraitement::setVendoryMode (bool on)
     mVendoryModeDelay.start (arcadeSwitchMs, [this, on, generation] { finishVendoryMode (on, generation); });
 }
 
-void MainTraitement::finishVendoryMode (bool on, int generation)
+void MainTraitement::finishVendoryMode (bool on, int generation, int looks)
 {
     if (generation != mVendoryGeneration || gApplicationQuitting)
         return;
+    // The first step goes out in a pass of its own: taken with the rest, a
+    // pass would send the store flag and the values before the arcade switch.
+    if (auto* out = linkthreads::currentSendThread();
+        out != nullptr && ! out->messagesAndParametersTaken() && looks < firstStepLooks)
+    {
+        mVendoryModeDelay.start (arcadeSwitchMs,
+                                 [this, on, generation, looks] { finishVendoryMode (on, generation, looks + 1); });
+        return;
+    }
     {
         // One pass: the flag, then the values.
         USBThread::DepositGroup together (linkthreads::currentSendThread());

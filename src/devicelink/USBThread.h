@@ -134,6 +134,13 @@ public:
     bool waitUntilLinked (int timeoutMs) const;
     // The same for the preset values: both channels of a dual preset taken.
     bool waitUntilPresetValuesTaken (int timeoutMs) const;
+    // No message or parameter waits for a send pass: what was deposited
+    // before has been taken, and a deposit from now on goes in a later pass.
+    bool messagesAndParametersTaken() const
+    {
+        return ! mMessagesPending.load (std::memory_order_acquire)
+               && ! mParametersPending.load (std::memory_order_acquire);
+    }
 
     // What went out: the reports the send threads have written whole, by
     // kind (a failed write counts none), so a depositor can tell which of its

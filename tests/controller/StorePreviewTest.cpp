@@ -19,6 +19,9 @@
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
+#include <condition_variable>
+#include <mutex>
+
 using rx310test::SimulatedDevice;
 using rx310test::SimulatedLink;
 
@@ -89,6 +92,65 @@ TEST_F (StorePreviewMode, ALumoArcadeSoundIsSavedChangedAndRestored)
         << trace (link.device()).joinIntoString (" ");
     for (int i : { 6, 7, 17, 25, 34 })
         EXPECT_EQ (MainTraitement::getParameterMirrorAt (i).value, values[i]) << i;
+}
+
+// A send thread late to take the first step (held inside a write, as during
+// a transfer or on a busy machine) still sends the arcade switch in a pass of
+// its own, before the store's flag and values.
+TEST_F (StorePreviewMode, ALateSendThreadStillSwitchesTheArcadeSoundFirst)
+{
+    auto& c = controller();
+    SimulatedLink link (SimulatedDevice::lumo());
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    c.setDeviceType (DeviceTypeLumo);
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (49).value != -1; }, 3000));
+    rx310test::pumpFor (100);
+    // An arcade sound whose values all differ from the store's.
+    for (const auto& [index, value] : { std::pair { 3, 50 }, { 6, 0 }, { 7, 2 }, { 17, 1 }, { 25, 1 }, { 34, 1 } })
+        MainTraitement::setParameterMirror (index, value);
+    c.setArcadePreset (true);
+
+    std::mutex lock;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<bool> held { false };
+    const auto letGo = [&]
+    {
+        {
+            std::lock_guard<std::mutex> l (lock);
+            release = true;
+        }
+        released.notify_all();
+    };
+    link.device().setReportObserver (
+        [&] (const USBReport& r)
+        {
+            if (r[0] != ReportParameter || r[1] != 3 || r[2] != 51)
+                return;
+            std::unique_lock<std::mutex> l (lock);
+            held = true;
+            released.wait_for (l, std::chrono::seconds (10), [&] { return release; });
+        });
+    struct LetGo
+    {
+        std::function<void()> f;
+        ~LetGo() { f(); }
+    } letGoAtEnd { letGo };
+    link.device().clearReceived();
+    linkthreads::currentSendThread()->sendParameter (3, 51);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return held.load(); }, 5000));
+
+    c.setVendoryMode (true);
+    // The store mode's delay runs its course a few times over while the send
+    // thread is held.
+    rx310test::pumpFor (300);
+    letGo();
+    ASSERT_TRUE (waitFor (link.device(), "m25,1"));
+    EXPECT_EQ (trace (link.device()),
+               juce::StringArray ({ "p3=51", "m28", "p34=0", "m25,1", "p6=1", "p7=7", "p17=0", "p25=0" }))
+        << trace (link.device()).joinIntoString (" ");
+    link.device().setReportObserver ({});
 }
 
 TEST_F (StorePreviewMode, RXFamilyAndNothingSavedSendOnlyTheFlag)
