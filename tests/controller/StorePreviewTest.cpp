@@ -52,6 +52,17 @@ protected:
         return out;
     }
 
+    // The Lumo linked and its own report of its sound in: a test's sound set
+    // after this is not overwritten by the device's.
+    void startLumo (SimulatedLink& link)
+    {
+        link.start();
+        ASSERT_TRUE (link.waitLinked());
+        controller().setDeviceType (DeviceTypeLumo);
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (49).value != -1; }, 3000));
+        rx310test::pumpFor (100);
+    }
+
     static bool waitFor (const SimulatedDevice& device, const juce::String& last)
     {
         return rx310test::pumpUntil ([&] { return trace (device).contains (last); }, 3000);
@@ -63,12 +74,7 @@ TEST_F (StorePreviewMode, ALumoArcadeSoundIsSavedChangedAndRestored)
 {
     auto& c = controller();
     SimulatedLink link (SimulatedDevice::lumo());
-    link.start();
-    ASSERT_TRUE (link.waitLinked());
-    c.setDeviceType (DeviceTypeLumo);
-    // The device's own report of its sound comes first; then the test's sound.
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (49).value != -1; }, 3000));
-    rx310test::pumpFor (100);
+    ASSERT_NO_FATAL_FAILURE (startLumo (link));
     // The sound playing: an arcade preset with its own values.
     const int values[] = { 1, 3,  10, 50, 50, 1,  0,  2, 4, 1,  1, 1, 1, 5, 20, 30, 0, 1,
                            0, 20, 20, 20, 20, 20, 60, 1, 3, 50, 0, 0, 0, 0, 0,  0,  1 };
@@ -101,11 +107,7 @@ TEST_F (StorePreviewMode, ALateSendThreadStillSwitchesTheArcadeSoundFirst)
 {
     auto& c = controller();
     SimulatedLink link (SimulatedDevice::lumo());
-    link.start();
-    ASSERT_TRUE (link.waitLinked());
-    c.setDeviceType (DeviceTypeLumo);
-    ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::getParameterMirrorAt (49).value != -1; }, 3000));
-    rx310test::pumpFor (100);
+    ASSERT_NO_FATAL_FAILURE (startLumo (link));
     // An arcade sound whose values all differ from the store's.
     for (const auto& [index, value] : { std::pair { 3, 50 }, { 6, 0 }, { 7, 2 }, { 17, 1 }, { 25, 1 }, { 34, 1 } })
         MainTraitement::setParameterMirror (index, value);
