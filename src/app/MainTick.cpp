@@ -321,7 +321,9 @@ private:
 
     void defaultCabinetCheck()
     {
-        if (! s.cabinetCheckPending || fx.getCabinetMemoryState() == CabinetMemoryBusy)
+        // An RX-310 may be identified before its cabinet table is in: slot 0
+        // reads empty until then, which is not what the device holds.
+        if (! s.cabinetCheckPending || ! s.memoryTableReceived[0] || fx.getCabinetMemoryState() == CabinetMemoryBusy)
             return;
         fx.clearCabinetCheckPending();
         if (! s.cabinetSlot0Empty)

@@ -332,11 +332,20 @@ TEST_F (MainTick, DefaultCabinetQuestion)
     EXPECT_TRUE (yes.called ("checkFactoryCabinets"));
     EXPECT_EQ (yes.view, ViewMemoryManager);
 
-    // Manually: the memory manager.
+    // An RX-310 identified before its cabinet table came in (a slow link):
+    // the slot that reads empty is not yet the device's; the check waits.
     state.mShowMemoryManager = false;
-    RecordingEffects no;
     auto rx = connected (DeviceTypeRX310);
     rx.cabinetCheckPending = rx.cabinetSlot0Empty = true;
+    rx.memoryTableReceived[0] = false;
+    RecordingEffects early;
+    runMainTick (rx, state, early);
+    EXPECT_FALSE (early.called ("clearCabinetCheckPending"));
+    EXPECT_FALSE (early.called ("askDefaultCabinets"));
+
+    // Manually: the memory manager.
+    rx.memoryTableReceived[0] = true;
+    RecordingEffects no;
     runMainTick (rx, state, no);
     EXPECT_TRUE (no.called ("askDefaultCabinets"));
     EXPECT_FALSE (no.called ("fill RX"));
