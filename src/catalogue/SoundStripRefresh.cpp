@@ -130,7 +130,8 @@ void SoundStrip::updateMicrophoneNames()
 void SoundStrip::refreshPresetText()
 {
     // Only the names the text can use are read (each read takes a lock).
-    const int preset = MainTraitement::getParameterMirrorAt (mRX ? rx::CurrentPreset : lumoparam::SetupPreset).value;
+    const int preset =
+        MainTraitement::getParameterMirrorAt (mRX ? (int) rx::CurrentPreset : (int) lumoparam::SetupPreset).value;
     const int source = MainTraitement::getParameterMirrorAt (rx::CurrentPresetSource).value;
     if (mPresetNames.size() != kLumoPresetValues)
     {

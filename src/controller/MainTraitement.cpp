@@ -205,7 +205,10 @@ MainTraitement::MainTraitement() : mOnlineThreads (std::make_unique<OnlineThread
     createFolderOrLog (mFolders.commonFiles, "Erreur d'ecriture du dossier Common Files!");
 
     mFolders.qrlCabinets = mFolders.kestrune.getChildFile (gQrlCabinetsFolderName);
-    gCabinetsFolder = mFolders.kestrune.getChildFile (gCabinetsFolderName);
+    // The online threads read it unlocked: a controller made again with the
+    // same folders leaves it untouched.
+    if (const auto cabinets = mFolders.kestrune.getChildFile (gCabinetsFolderName); cabinets != gCabinetsFolder)
+        gCabinetsFolder = cabinets;
     mFolders.userStoreFile = mFolders.licenses.getChildFile (gUserStoreFileName);
     mFolders.configFile = mFolders.appData.getChildFile (gConfigFileName);
 

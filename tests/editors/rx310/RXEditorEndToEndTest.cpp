@@ -837,8 +837,8 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOffOutlastsAnAnswerFromBeforeIt)
         return;
     auto& view = *page (run);
     auto* preview = dynamic_cast<juce::Button*> (view.getRowComponent ("Preview Switch"));
-    const int entry = rxparam::SimuMode;
-    auto mirror = [entry] { return MainTraitement::getParameterMirrorAt (entry); };
+    constexpr int entry = rxparam::SimuMode;
+    auto mirror = [] { return MainTraitement::getParameterMirrorAt (entry); };
     run.device->turnKnob (entry, 1);
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return mirror().value == 1; }, 5000));
     preview->triggerClick();

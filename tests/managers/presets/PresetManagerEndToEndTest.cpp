@@ -260,7 +260,7 @@ TEST_P (PresetManagerEndToEnd, BackedUpFilesNameTheirOwnCabinetsAndRestoreKeepsT
     dropOnList (restoredFrom, false, false);
     ASSERT_TRUE (runQueue());
     const auto after = deviceState();
-    const int cabinetIndex = lumo() ? lumoparam::Cabinet : rx::Cabinet;
+    const int cabinetIndex = lumo() ? (int) lumoparam::Cabinet : (int) rx::Cabinet;
     for (int slot = 0; slot < n; ++slot)
     {
         const auto& restored = after[(size_t) (restoredFrom + slot)];

@@ -124,7 +124,7 @@ TEST (PresetDropPlanner, SavesAndResetsCarryOnlyTheirFields)
 TEST (MemoryOperationQueue, ReadsPastTheEndGiveAnEmptyRecordAndSetAppends)
 {
     MemoryOperationQueue q;
-    q.add ({ OpMovePreset, 3, 4, {}, 0, OpPending, {}, {} });
+    q.add ({ OpMovePreset, 3, 4, {}, 0, OpPending, {}, {}, {} });
     EXPECT_EQ (q[1].mKind, 0);
     EXPECT_EQ (q[1].mState, 0);
     EXPECT_EQ (q[-1].mState, 0);
