@@ -8,7 +8,8 @@
 // same Lumo with no name on its preset 01, which it plays), "oldlumo" (a Lumo
 // whose firmware asks for the preset migration), "oldlumoslow" (the same,
 // answering slowly once the presets are asked for, so their backup lasts a
-// while) or "rx310+lumo" (that RX-310 and a Lumo "5C000001" plugged in
+// while), "rx310slowtables" (an RX-310 whose memory tables come in seconds
+// after it has identified itself, as over a slow link) or "rx310+lumo" (that RX-310 and a Lumo "5C000001" plugged in
 // together). RX310_SIMULATED_CATALOGUE_RUNS, a number of seconds, starts a
 // catalogue run that often (categories and products read again), as the
 // program's own start-up refresh does, so a page sees runs it did not ask for.
@@ -35,6 +36,7 @@
 #include "support/ImpulseFixtures.h"
 #include "support/SimulatedDevice.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -43,6 +45,8 @@
 
 // Long enough for a whole backup to last many seconds.
 constexpr int backupReplyDelayMs = 150;
+// Past the two seconds after which an RX-310 counts as identified.
+constexpr int slowTablesDelayMs = 4000;
 
 namespace
 {
@@ -169,6 +173,31 @@ public:
         {
             mFaultEnd.device = mDevice;
             mFaultEnd.startTimer (100);
+        }
+        if (kind == "rx310slowtables")
+        {
+            // The rest of the first table's answer, and every answer after it,
+            // waits a while once the first table is asked for.
+            std::weak_ptr<SimulatedDevice> device = mDevice;
+            auto asked = std::make_shared<std::atomic<bool>> (false);
+            mDevice->setReportObserver (
+                [device, asked] (const USBReport& report)
+                {
+                    if (report[0] != ReportCommand || report[1] != MsgReadMemory || asked->exchange (true))
+                        return;
+                    if (auto d = device.lock())
+                        d->holdReplies (true);
+                    juce::MessageManager::callAsync (
+                        [device]
+                        {
+                            juce::Timer::callAfterDelay (slowTablesDelayMs,
+                                                         [device]
+                                                         {
+                                                             if (auto d = device.lock())
+                                                                 d->holdReplies (false);
+                                                         });
+                        });
+                });
         }
         if (kind == "oldlumoslow")
         {
