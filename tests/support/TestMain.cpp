@@ -142,9 +142,11 @@ private:
 
 int testLimitSeconds()
 {
-    // Far past the longest test of the slowest build on a busy 2-core machine.
-    const char* limit = std::getenv ("RX310_TEST_LIMIT_S");
-    return limit != nullptr ? std::atoi (limit) : 600;
+    // Inside ctest's own limit, which ends the process without a word: the
+    // watch's report and its minute of grace come first.
+    const char* asked = std::getenv ("RX310_TEST_LIMIT_S");
+    const int limit = asked != nullptr ? std::atoi (asked) : 0;
+    return limit > 0 ? limit : RX310_TEST_TIMEOUT_S - 90;
 }
 } // namespace
 
