@@ -9,10 +9,11 @@
 // whose firmware asks for the preset migration), "oldlumoslow" (the same,
 // answering slowly once the presets are asked for, so their backup lasts a
 // while), "rx310slowtables" (an RX-310 whose memory tables come in seconds
-// after it has identified itself, as over a slow link) or "rx310+lumo" (that RX-310 and a Lumo "5C000001" plugged in
-// together). RX310_SIMULATED_CATALOGUE_RUNS, a number of seconds, starts a
-// catalogue run that often (categories and products read again), as the
-// program's own start-up refresh does, so a page sees runs it did not ask for.
+// after it has identified itself, as over a slow link) or "rx310+lumo" (that
+// RX-310 and a Lumo "5C000001" plugged in together).
+// RX310_SIMULATED_CATALOGUE_RUNS, a number of seconds, starts a catalogue run
+// that often (categories and products read again), as the program's own
+// start-up refresh does, so a page sees runs it did not ask for.
 // Every device starts as a unit does: each channel on a named cabinet slot of
 // its memory with a microphone that slot names, the rest at the device's own
 // defaults; its stored presets likewise, each on other slots, and quiet
