@@ -46,6 +46,11 @@ int ControllerLinkEvents::deviceType() const
     return mController.deviceType();
 }
 
+int ControllerLinkEvents::deviceDataGeneration() const
+{
+    return mController.deviceDataGeneration();
+}
+
 bool ControllerLinkEvents::selectedDevice (juce::String& serial, int& type) const
 {
     serial = mController.serialNumber();

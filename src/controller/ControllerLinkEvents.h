@@ -17,6 +17,7 @@ public:
     static void detach (MainTraitement& controller);
 
     int deviceType() const override;
+    int deviceDataGeneration() const override;
     bool selectedDevice (juce::String& serial, int& type) const override;
     void firmwareVersion (int& major, int& minor) const override;
     juce::String presetName (int index) const override;

@@ -41,6 +41,9 @@ struct DeviceIdentity
     std::atomic<int> mDeviceType { DeviceTypeNone };
     Guarded<juce::String> mSerialNumber, mDeviceName, mDeviceExtraId;
     std::atomic<bool> mDeviceSeen { false };
+    // Counts the resets of the device's data (another device chosen, a link
+    // lost): what a link reads belongs to the data of the count it started in.
+    std::atomic<int> mDeviceDataGeneration { 0 };
     std::atomic<int> mLaunchMode { 0 };
     int mLaunchValue = 0;
     std::atomic<juce::int64> mLinkUpTime { 0 };

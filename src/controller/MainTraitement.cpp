@@ -537,6 +537,8 @@ void MainTraitement::setFactoryCabinetList (int deviceType, const juce::StringAr
 
 void MainTraitement::resetDeviceData()
 {
+    // First: from now on the running link's reports no longer reach the data.
+    ++mDeviceDataGeneration;
     mVendoryMode = false;
     mCabinetCheckPending = true;
     mFoldersChanged = false;

@@ -151,6 +151,7 @@ public:
     juce::uint8 deviceIdByte15() const { return mDeviceIdByte15.load(); }
     void setDeviceIdByte15 (juce::uint8 value) { mDeviceIdByte15 = value; }
     int deviceType() const { return mDeviceType.load(); }
+    int deviceDataGeneration() const { return mDeviceDataGeneration.load(); }
     void setDeviceType (int type) { mDeviceType = type; }
     juce::String serialNumber() const { return mSerialNumber.get(); }
     void setSerialNumber (const juce::String& serial) { mSerialNumber = serial; }

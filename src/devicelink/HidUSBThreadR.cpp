@@ -129,6 +129,7 @@ void HidUSBThreadR::linkOpened (int deviceType)
     mIdentifyAsks = 0;
     mLastIdentifyAsk = juce::Time::getMillisecondCounter();
     auto* events = linkthreads::events();
+    mDataGeneration = events != nullptr ? events->deviceDataGeneration() : 0;
     if (isLumoFamily (deviceType))
         mNumParameters = usb::lumoValuesPerPreset;
     else if (isRXFamily (deviceType))
@@ -213,6 +214,16 @@ void HidUSBThreadR::receivePass (bool lumoFamily)
         if (result == HidDevice::ReadResult::report)
         {
             mLastEventTime = juce::Time::getMillisecondCounter();
+            // Another device chosen or the link given up while this link still
+            // reads: its reports (the end of a table read, say) would land in
+            // the data just reset for the next device. Only an identification
+            // makes them this device's data again.
+            if (const int generation = events->deviceDataGeneration(); generation != mDataGeneration)
+            {
+                if (mReport[0] != InIdentification)
+                    continue;
+                mDataGeneration = generation;
+            }
             const auto now = juce::Time::currentTimeMillis();
             if (mFirstReportTime == 0)
                 mFirstReportTime = now;

@@ -50,5 +50,7 @@ private:
     juce::uint32 mLastEventTime = 0;
     juce::uint32 mLastIdentifyAsk = 0;
     int mIdentifyAsks = 0;
+    // The device data's reset count the link's reports belong to.
+    int mDataGeneration = 0;
     USBReport mReport {};
 };

@@ -18,6 +18,9 @@ public:
     // Queries.
     // The device type the link speaks to (its family decides the decoding); 0 when none.
     virtual int deviceType() const = 0;
+    // Goes up each time the device's data is reset: a link that started
+    // before speaks of data that is gone.
+    virtual int deviceDataGeneration() const { return 0; }
     // The device chosen to link with; false when none is (no serial or no type).
     virtual bool selectedDevice (juce::String& serial, int& type) const = 0;
     virtual void firmwareVersion (int& major, int& minor) const = 0;

@@ -124,3 +124,29 @@ TEST_F (ReceiveThread, WithoutASelectedDeviceNothingIsOpened)
     EXPECT_FALSE (receiver->mConnected.load());
     EXPECT_EQ (device->openHandleCount(), 0);
 }
+
+// Another device chosen while the link still reads: what arrives after the
+// device's data was reset (the end of a table read, a turned knob) is not the
+// next device's and is left; the link's identification makes its reports
+// count again.
+TEST_F (ReceiveThread, ReportsAfterTheDeviceDataWasResetWaitForAnIdentification)
+{
+    auto device = plug (SimulatedDevice::lumo());
+    auto* receiver = startReceiving (*device);
+    ASSERT_TRUE (waitFor ([&] { return receiver->mConnected.load(); }));
+    auto& c = controller();
+    c.resetDeviceData();
+    c.setDeviceType (DeviceTypeLumo); // the next device, as its selection sets it
+
+    device->pushInputReport (rx310test::report ({ InStatus, StatusFatDone, MemoryTables::cabinetTable }));
+    device->turnKnob (3, 77);
+    const auto& config = device->config();
+    device->pushInputReport (rx310test::report (
+        { InIdentification, DeviceModeNormal, 0, 0, config.firmwareMajor, config.firmwareMinor, DeviceTypeLumo }));
+    ASSERT_TRUE (waitFor ([&] { return c.deviceSeen(); }));
+    EXPECT_FALSE (c.memoryTableReceived (MemoryTables::cabinetTable));
+    EXPECT_NE (MainTraitement::getParameterMirrorAt (3).value, 77);
+
+    device->pushInputReport (rx310test::report ({ InStatus, StatusFatDone, MemoryTables::cabinetTable }));
+    EXPECT_TRUE (waitFor ([&] { return c.memoryTableReceived (MemoryTables::cabinetTable); }));
+}
