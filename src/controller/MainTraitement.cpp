@@ -540,6 +540,8 @@ void MainTraitement::resetDeviceData()
     // First: from now on the running link's reports no longer reach the data.
     ++mDeviceDataGeneration;
     mVendoryMode = false;
+    // What was kept for the device's channels' previews belongs to it.
+    mChannelPreviews = {};
     mCabinetCheckPending = true;
     mFoldersChanged = false;
     mUpdateCheckRequested = false;

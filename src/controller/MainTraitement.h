@@ -322,6 +322,10 @@ public:
         uint64_t ownStores = 0; // the mirror's store count once this side's stores are in
     };
     StoreSourceReturn takeStoreSourceReturn() { return std::exchange (mStoreSourceReturn, {}); }
+    // The RX editor's quick preview of a channel (0 A, 1 B), kept here for
+    // the page built next (see ChannelPreview).
+    ChannelPreview& channelPreview (int channel) { return mChannelPreviews[(size_t) (channel != 0)]; }
+    const ChannelPreview& channelPreview (int channel) const { return mChannelPreviews[(size_t) (channel != 0)]; }
     // The Lumo views' current cabinet; an edit changes fields of it in place.
     const CabinetEntry& currentCabinet() const { return mCurrentCabinet; }
     void setCurrentCabinet (const CabinetEntry& entry) { mCurrentCabinet = entry; }
