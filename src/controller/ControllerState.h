@@ -44,6 +44,8 @@ struct DeviceIdentity
     // Counts the resets of the device's data (another device chosen, a link
     // lost): what a link reads belongs to the data of the count it started in.
     std::atomic<int> mDeviceDataGeneration { 0 };
+    // Counts the links started (the send thread, at each start).
+    std::atomic<int> mLinkStarts { 0 };
     std::atomic<int> mLaunchMode { 0 };
     int mLaunchValue = 0;
     std::atomic<juce::int64> mLinkUpTime { 0 };
