@@ -126,6 +126,18 @@ protected:
         return writeRXPresetFile (file, block.data(), false) ? file : juce::File();
     }
 
+    // The user's impulse folder holds one file, "Room.wav", which is returned
+    // (none when it could not be written).
+    juce::File useImpulseFolder (const char* name)
+    {
+        auto folder = dataHome().getChildFile (name);
+        folder.createDirectory();
+        const auto wav = folder.getChildFile ("Room.wav");
+        controller().setUserImpulsesFolder (folder);
+        return rx310test::writeAudioFile (wav, rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24) ? wav
+                                                                                                         : juce::File();
+    }
+
     static RXComponent* page (Run& run) { return dynamic_cast<RXComponent*> (run.main->getCurrentPage()); }
 
     // A click at a point given in design pixels.
@@ -664,11 +676,8 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
     if (HasFatalFailure())
         return;
     auto& c = controller();
-    auto folder = dataHome().getChildFile ("impulses-e2e");
-    folder.createDirectory();
-    const auto wav = folder.getChildFile ("Room.wav");
-    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
-    c.setUserImpulsesFolder (folder);
+    const auto wav = useImpulseFolder ("impulses-e2e");
+    ASSERT_TRUE (wav.existsAsFile());
     auto& view = *page (run);
     rx310test::pumpFor (300);
     button (view, "Preview Switch")->triggerClick();
@@ -1718,11 +1727,8 @@ TEST_P (RXPageBuiltDuringPreview, ShowsItSendsNothingAndGivesTheSourceBack)
         return;
     ASSERT_NO_FATAL_FAILURE (listComputerCabinets (cabinets));
     auto& c = controller();
-    auto folder = dataHome().getChildFile ("impulses-built");
-    folder.createDirectory();
-    const auto wav = folder.getChildFile ("Room.wav");
-    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
-    c.setUserImpulsesFolder (folder);
+    const auto wav = useImpulseFolder ("impulses-built");
+    ASSERT_TRUE (wav.existsAsFile());
     auto& device = *run.device;
     rx310test::pumpFor (300);
     ASSERT_EQ (page (run)->getCabinetListKind() == 2, r.sourceBefore == rxparam::SourceDeviceImpulse);
@@ -1900,12 +1906,7 @@ TEST_P (RXPreviewResend, TakesOnlyTheCabinetTheBoxNames)
     ComputerCabinets cabinets;
     ASSERT_NO_FATAL_FAILURE (startWithComputerCabinets (run, cabinets));
     auto& device = *run.device;
-    auto& c = controller();
-    auto folder = dataHome().getChildFile ("impulses-named");
-    folder.createDirectory();
-    ASSERT_TRUE (rx310test::writeAudioFile (folder.getChildFile ("Room.wav"),
-                                            rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
-    c.setUserImpulsesFolder (folder);
+    ASSERT_TRUE (useImpulseFolder ("impulses-named").existsAsFile());
     auto& view = *page (run);
     auto* preview = button (view, "Preview Switch");
     auto* cab = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Cab Box"));
