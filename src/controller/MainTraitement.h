@@ -322,6 +322,15 @@ public:
         uint64_t ownStores = 0; // the mirror's store count once this side's stores are in
     };
     StoreSourceReturn takeStoreSourceReturn() { return std::exchange (mStoreSourceReturn, {}); }
+    // The RX editor's quick preview of a channel (0 A, 1 B), kept here for
+    // the page built next (see ChannelPreview).
+    ChannelPreview& channelPreview (int channel) { return mChannelPreviews[(size_t) (channel != 0)]; }
+    const ChannelPreview& channelPreview (int channel) const { return mChannelPreviews[(size_t) (channel != 0)]; }
+    // The store mode's second step waits for the send thread (see setVendoryMode).
+    bool storeStepWaiting() const { return mVendoryModeDelay.isWaiting(); }
+    // A link starts (the send thread): a step meant for one link does not
+    // go to the next.
+    void noteLinkStart() { ++mLinkStarts; }
     // The Lumo views' current cabinet; an edit changes fields of it in place.
     const CabinetEntry& currentCabinet() const { return mCurrentCabinet; }
     void setCurrentCabinet (const CabinetEntry& entry) { mCurrentCabinet = entry; }
@@ -629,7 +638,14 @@ private:
     std::atomic<bool> mFirstCatalogueLoadRunning { false };
     void restoreStoreCabinet();
     void returnStoreSource();
-    void finishVendoryMode (bool on, int generation, int looks = 0);
+    // What the store mode's second step belongs to: the call that started
+    // it, the device's data and the link it was meant for.
+    struct StoreStep
+    {
+        bool on = false;
+        int generation = 0, deviceData = 0, links = 0;
+    };
+    void finishVendoryMode (StoreStep step, int looks = 0);
     // Runs f on the message thread if this controller still exists then.
     void postToMessageThread (std::function<void (MainTraitement&)> f);
     int mVendoryGeneration = 0;

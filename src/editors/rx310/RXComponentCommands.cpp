@@ -187,8 +187,8 @@ bool RXComponent::sendPreviewCabinet (const juce::File& file)
         mPreviewCoverShown = false;
         return false;
     }
-    mPreviewFiles[(size_t) c] = file.getFullPathName();
-    mPreviewFileKinds[(size_t) c] = mCabinetListKind;
+    kept (c).file = file.getFullPathName();
+    kept (c).fileKind = mCabinetListKind;
     return true;
 }
 
@@ -376,7 +376,7 @@ void RXComponent::buttonClicked (juce::Button* button)
 
     if (propertyOf (button, "mQuickPreviewSendButton", -1) == 1)
     {
-        mController->setFileToInstall (juce::File (mPreviewFiles[(size_t) c]));
+        mController->setFileToInstall (juce::File (kept (c).file));
         navigator().requestManager (ViewMemoryManager, true);
         return;
     }
