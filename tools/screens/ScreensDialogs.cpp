@@ -24,6 +24,7 @@ namespace
 {
 struct StillUpdates : UpdateWindow::Environment
 {
+    int type = 3;
     DownloadItem applicationItem() override
     {
         DownloadItem item;
@@ -45,7 +46,7 @@ struct StillUpdates : UpdateWindow::Environment
     bool isDownloading() override { return false; }
     float downloadProgress() override { return 0; }
     int numFirmwareFiles() override { return 1; }
-    int deviceType() override { return 3; }
+    int deviceType() override { return type; }
     void enterUpdateMode() override {}
     bool deviceBackInUpdateMode() override { return false; }
     void setFirmwareUpdateRequested() override {}
@@ -160,6 +161,14 @@ RX310_SCREEN (dialogs)
     {
         UpdateWindow w (kind, kind != 4, std::make_unique<StillUpdates>());
         shot.save (w, "dialog-update-" + juce::String (kind));
+    }
+    {
+        // Install on an RX-310: the instructions to restart it holding PROGRAM.
+        auto env = std::make_unique<StillUpdates>();
+        env->type = DeviceTypeRX310;
+        UpdateWindow w (UpdateWindow::firmwareOnComputer, true, std::move (env));
+        w.buttonClicked (w.mDownloadButton.get());
+        shot.save (w, "dialog-update-restart");
     }
     for (int step : { 0, 4, 9, 10 })
     {
