@@ -32,8 +32,8 @@ protected:
         auto& c = controller();
         c.setUpdateAlert (false); // no update check: it would ask the web service
         c.binariesFolder().createDirectory();
-        for (const auto& [name, size] : { std::pair { "Brevion_RX310_v3_30.bfa", 4000 },
-                                          std::pair { "Brevion_RX310_v3_30.bfb", 2500 } })
+        for (const auto& [name, size] :
+             { std::pair { "Brevion_RX310_v3_30.bfa", 4000 }, std::pair { "Brevion_RX310_v3_30.bfb", 2500 } })
         {
             juce::MemoryBlock data ((size_t) size);
             for (int i = 0; i < size; ++i)
