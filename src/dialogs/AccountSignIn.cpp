@@ -6,8 +6,7 @@
 
 AccountSignIn::AccountSignIn (std::shared_ptr<AccountService> service) : mService (std::move (service)) {}
 
-juce::String AccountSignIn::missingFieldText (const juce::String& email, const juce::String& password,
-                                              bool& emailFirst)
+juce::String AccountSignIn::missingFieldText (const juce::String& email, const juce::String& password, bool& emailFirst)
 {
     emailFirst = email.isEmpty();
     if (email.isEmpty() && password.isEmpty())

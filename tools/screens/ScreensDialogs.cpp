@@ -240,6 +240,22 @@ RX310_SCREEN (dialogs)
     {
         VendoryLoginWindow login ([] (const juce::String&, const juce::String&) { return 0; });
         shot.save (login, "dialog-catalogue-login");
+        login.mPasswordEditor->setText ("secret", false);
+        login.mErrorLabel->setText (VendoryLoginWindow::refusedText, juce::dontSendNotification);
+        shot.save (login, "dialog-catalogue-login-refused");
+        // Nobody signed in: the window signs the account typed in, with the sign-in's texts.
+        const auto signedIn = gUserLogin.get();
+        gUserLogin = juce::String();
+        for (const auto& [text, scene] :
+             { std::pair { "Please enter your email address and your password", "-empty" },
+               std::pair { "Internet connection error! Please contact support at https://support.kestrune.example/",
+                           "-no-connection" } })
+        {
+            VendoryLoginWindow nobody ([] (const juce::String&, const juce::String&) { return 0; });
+            nobody.mErrorLabel->setText (text, juce::dontSendNotification);
+            shot.save (nobody, juce::String ("dialog-catalogue-login-nobody") + scene);
+        }
+        gUserLogin = signedIn;
         InternetInfosThread thread;
         thread.mState = ThreadRunFinished;
         VendoryWaitWindow wait (thread);
