@@ -6,16 +6,22 @@
 
 AccountSignIn::AccountSignIn (std::shared_ptr<AccountService> service) : mService (std::move (service)) {}
 
-juce::String AccountSignIn::missingFieldText (const juce::String& email, const juce::String& password, bool& emailFirst)
+bool AccountSignIn::askForMissingField (const juce::String& email, const juce::String& password, juce::Label& error,
+                                        juce::TextEditor& emailField, juce::TextEditor& passwordField)
 {
-    emailFirst = email.isEmpty();
+    juce::String text;
     if (email.isEmpty() && password.isEmpty())
-        return "Please enter your email address and your password";
-    if (email.isEmpty())
-        return "Please enter your email address";
-    if (password.isEmpty())
-        return "Please enter your password";
-    return {};
+        text = "Please enter your email address and your password";
+    else if (email.isEmpty())
+        text = "Please enter your email address";
+    else if (password.isEmpty())
+        text = "Please enter your password";
+    else
+        return false;
+    error.setVisible (true);
+    error.setText (text, juce::dontSendNotification);
+    (email.isEmpty() ? emailField : passwordField).grabKeyboardFocus();
+    return true;
 }
 
 bool AccountSignIn::start (juce::Component& owner, const juce::String& email, const juce::String& password,

@@ -36,9 +36,10 @@ public:
 
     explicit AccountSignIn (std::shared_ptr<AccountService> service);
 
-    // What an empty field is told (nothing is asked then); empty when both
-    // are filled. emailFirst: the e-mail field is the one to fill first.
-    static juce::String missingFieldText (const juce::String& email, const juce::String& password, bool& emailFirst);
+    // An empty field is told in the error label, and the field to fill takes
+    // the focus; nothing is asked then. False when both are filled.
+    static bool askForMissingField (const juce::String& email, const juce::String& password, juce::Label& error,
+                                    juce::TextEditor& emailField, juce::TextEditor& passwordField);
 
     // False while an attempt runs. remember is read when an account signs in.
     bool start (juce::Component& owner, const juce::String& email, const juce::String& password,

@@ -241,13 +241,8 @@ void VendoryLoginWindow::showError (const juce::String& text)
 // Nobody is signed in: the window signs the typed account in first.
 void VendoryLoginWindow::signIn (const juce::String& email, const juce::String& password)
 {
-    bool emailFirst = false;
-    if (const auto missing = AccountSignIn::missingFieldText (email, password, emailFirst); missing.isNotEmpty())
-    {
-        showError (missing);
-        (emailFirst ? mLoginEditor : mPasswordEditor)->grabKeyboardFocus();
+    if (AccountSignIn::askForMissingField (email, password, *mErrorLabel, *mLoginEditor, *mPasswordEditor))
         return;
-    }
     mErrorLabel->setText ({}, juce::dontSendNotification);
     setWaitCursor (true);
     mLoginButton->setEnabled (false);

@@ -110,13 +110,8 @@ void SignInWindow::buttonClicked (juce::Button* button)
 
     const auto email = mLoginEditor->getText().trim();
     const auto password = mPasswordEditor->getText();
-    bool emailFirst = false;
-    if (const auto missing = AccountSignIn::missingFieldText (email, password, emailFirst); missing.isNotEmpty())
-    {
-        showError (missing);
-        (emailFirst ? mLoginEditor : mPasswordEditor)->grabKeyboardFocus();
+    if (AccountSignIn::askForMissingField (email, password, *mErrorLabel, *mLoginEditor, *mPasswordEditor))
         return;
-    }
 
     mErrorLabel->setText ({}, juce::dontSendNotification);
     setBusy (true);

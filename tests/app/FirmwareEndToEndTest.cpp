@@ -8,6 +8,7 @@
 #include "model/USBProtocol.h"
 #include "setup/BrevionUpdateComponent.h"
 #include "support/ControllerFixture.h"
+#include "support/MessageWindows.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 #include "ui/widgets/IdleComponent.h"
@@ -65,17 +66,6 @@ protected:
             return nullptr;
         return firmwarePage (m);
     }
-
-    // The program's message window of this title on the desktop, if any.
-    static KestruneMessageWindow* messageWindowTitled (const juce::String& title)
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* window = dynamic_cast<KestruneMessageWindow*> (desktop.getComponent (i));
-                window != nullptr && window->isShowing() && window->mTitleLabel->getText() == title)
-                return window;
-        return nullptr;
-    }
 };
 } // namespace
 
@@ -110,7 +100,7 @@ TEST_F (FirmwareEndToEnd, AnUnplugDuringPartTwoIsToldUntilRead)
         30000));
     device->setReportObserver (nullptr);
     ASSERT_TRUE (armed->load());
-    juce::Component::SafePointer<KestruneMessageWindow> notice (messageWindowTitled ("Firmware update"));
+    juce::Component::SafePointer<KestruneMessageWindow> notice (rx310test::messageWindowTitled ("Firmware update"));
     ASSERT_NE (notice, nullptr);
     EXPECT_TRUE (notice->mMessageLabel->getText().startsWith (
         "Firmware update failed: the connection to the Brevion was lost during the transfer.\n"))
@@ -132,5 +122,5 @@ TEST_F (FirmwareEndToEnd, AnUnplugDuringPartTwoIsToldUntilRead)
         << page->getText();
     EXPECT_FALSE (page->isUnfinishedNoteShown());
     EXPECT_FALSE (BrevionUpdateComponent::DeviceFacts::fromController().lastUpdateUnfinished);
-    EXPECT_EQ (messageWindowTitled ("Firmware update"), nullptr);
+    EXPECT_EQ (rx310test::messageWindowTitled ("Firmware update"), nullptr);
 }
