@@ -148,7 +148,7 @@ BrevionUpdateComponent::~BrevionUpdateComponent()
     stopTimer();
     // Taken away mid-transfer: the device left before the page saw the end.
     const bool transferring = mPhase != Phase::offering && mPhase != Phase::done && mPhase != Phase::failed;
-    if (! transferring || gApplicationQuitting.load())
+    if (! transferring)
         return;
     if (deviceTookItAll (mLink.outcome (mTransfer)))
         forgetUnfinished();
@@ -297,8 +297,11 @@ void BrevionUpdateComponent::fail (const juce::String& why)
         leaveUnfinished (why);
 }
 
+// A program closing (its link stopped under the transfer) leaves no window behind.
 void BrevionUpdateComponent::leaveUnfinished (const juce::String& why)
 {
+    if (gApplicationQuitting.load())
+        return;
     if (auto* c = MainTraitement::getInstance())
         c->setUnfinishedFirmwareSerial (mSearched.serial);
     dialogs::runner().showNotice (unfinishedRequest (why));

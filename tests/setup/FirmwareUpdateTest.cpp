@@ -332,7 +332,7 @@ TEST_F (FirmwareFolder, FailuresAreReportedAndNothingHalfSent)
 
 // The page taken away while its transfer runs (the device left before the
 // page saw the end): the failure is left all the same, unless the device
-// had taken the last part whole.
+// had taken the last part whole or the program is closing.
 TEST_F (FirmwareFolder, APageTakenAwayMidTransferLeavesTheFailure)
 {
     rx310test::ScopedScriptedDialogs windows;
@@ -344,6 +344,7 @@ TEST_F (FirmwareFolder, APageTakenAwayMidTransferLeavesTheFailure)
     };
     const Row rows[] = {
         { "in part one", [] (RecordingLink&, BrevionUpdateComponent&) {}, 1 },
+        { "the program closing", [] (RecordingLink&, BrevionUpdateComponent&) { gApplicationQuitting = true; }, 0 },
         { "between the parts",
           [] (RecordingLink& link, BrevionUpdateComponent& page)
           {
@@ -375,6 +376,7 @@ TEST_F (FirmwareFolder, APageTakenAwayMidTransferLeavesTheFailure)
             row.act (link, page);
             ASSERT_NE (page.getPhase(), Phase::failed);
         }
+        gApplicationQuitting = false;
         ASSERT_EQ (windows.calls.size(), row.notices);
         if (row.notices > 0)
             EXPECT_TRUE (windows.calls[0].startsWith (
