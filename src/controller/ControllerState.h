@@ -59,6 +59,8 @@ struct ShellRequests
     std::atomic<bool> mUpdateCheckRequested { false };
     std::atomic<bool> mAppUpdateCheckRequested { false };
     std::atomic<bool> mFirmwareUpdateRequested { false };
+    // The serial of the device whose last firmware update did not finish.
+    Guarded<juce::String> mUnfinishedFirmwareSerial;
     std::atomic<bool> mSignInRequested { false };
     std::atomic<int> mMigrationStep { 0 };
     Guarded<juce::String> mDeviceInfoText;

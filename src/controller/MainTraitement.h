@@ -267,6 +267,9 @@ public:
     bool firmwareUpdateRequested() const { return mFirmwareUpdateRequested.load(); }
     void setFirmwareUpdateRequested (bool on) { mFirmwareUpdateRequested = on; }
     bool takeFirmwareUpdateRequested() { return mFirmwareUpdateRequested.exchange (false); }
+    // Kept for the run: the device's page says so when the device is back.
+    juce::String unfinishedFirmwareSerial() const { return mUnfinishedFirmwareSerial.get(); }
+    void setUnfinishedFirmwareSerial (const juce::String& serial) { mUnfinishedFirmwareSerial = serial; }
     bool signInRequested() const { return mSignInRequested.load(); }
     void setSignInRequested (bool on) { mSignInRequested = on; }
     int migrationStep() const { return mMigrationStep.load(); }

@@ -24,6 +24,7 @@ namespace
 {
 struct StillUpdates : UpdateWindow::Environment
 {
+    int type = 3;
     DownloadItem applicationItem() override
     {
         DownloadItem item;
@@ -45,7 +46,7 @@ struct StillUpdates : UpdateWindow::Environment
     bool isDownloading() override { return false; }
     float downloadProgress() override { return 0; }
     int numFirmwareFiles() override { return 1; }
-    int deviceType() override { return 3; }
+    int deviceType() override { return type; }
     void enterUpdateMode() override {}
     bool deviceBackInUpdateMode() override { return false; }
     void setFirmwareUpdateRequested() override {}
@@ -161,6 +162,14 @@ RX310_SCREEN (dialogs)
         UpdateWindow w (kind, kind != 4, std::make_unique<StillUpdates>());
         shot.save (w, "dialog-update-" + juce::String (kind));
     }
+    {
+        // Install on an RX-310: the instructions to restart it holding PROGRAM.
+        auto env = std::make_unique<StillUpdates>();
+        env->type = DeviceTypeRX310;
+        UpdateWindow w (UpdateWindow::firmwareOnComputer, true, std::move (env));
+        w.buttonClicked (w.mDownloadButton.get());
+        shot.save (w, "dialog-update-restart");
+    }
     for (int step : { 0, 4, 9, 10 })
     {
         // The failure as a user meets it: Update pressed, the backup refused.
@@ -231,6 +240,22 @@ RX310_SCREEN (dialogs)
     {
         VendoryLoginWindow login ([] (const juce::String&, const juce::String&) { return 0; });
         shot.save (login, "dialog-catalogue-login");
+        login.mPasswordEditor->setText ("secret", false);
+        login.mErrorLabel->setText (VendoryLoginWindow::refusedText, juce::dontSendNotification);
+        shot.save (login, "dialog-catalogue-login-refused");
+        // Nobody signed in: the window signs the account typed in, with the sign-in's texts.
+        const auto signedIn = gUserLogin.get();
+        gUserLogin = juce::String();
+        for (const auto& [text, scene] :
+             { std::pair { "Please enter your email address and your password", "-empty" },
+               std::pair { "Internet connection error! Please contact support at https://support.kestrune.example/",
+                           "-no-connection" } })
+        {
+            VendoryLoginWindow nobody ([] (const juce::String&, const juce::String&) { return 0; });
+            nobody.mErrorLabel->setText (text, juce::dontSendNotification);
+            shot.save (nobody, juce::String ("dialog-catalogue-login-nobody") + scene);
+        }
+        gUserLogin = signedIn;
         InternetInfosThread thread;
         thread.mState = ThreadRunFinished;
         VendoryWaitWindow wait (thread);

@@ -3,11 +3,13 @@
 
 #include "Screens.h"
 
+#include "dialogs/KestruneMessageWindow.h"
 #include "setup/BrevionUpdateComponent.h"
 #include "setup/FirmwareLink.h"
 #include "setup/SetupComponent.h"
 #include "setup/SetupRows.h"
 #include "setup/UpdateSerialComponent.h"
+#include "support/ScriptedDialogs.h"
 
 namespace
 {
@@ -86,6 +88,34 @@ RX310_SCREEN (firmware)
         page.tick (1150);
         shot.save (page, "firmware-done");
     }
+    {
+        // The device lost during the second part: the page's failure, the
+        // window it leaves (recorded here, drawn below), and the page once
+        // the device is back.
+        rx310test::ScopedScriptedDialogs windows;
+        StillLink link;
+        auto facts = BrevionUpdateComponent::DeviceFacts { DeviceTypeRX310, "0001A2B3", 3, 5, folder };
+        BrevionUpdateComponent page (
+            link, [&facts] { return facts; }, false);
+        page.tick (0);
+        page.clickUpdate();
+        link.progress = 1.0;
+        link.last.lastFrameAnswered = true;
+        page.tick (50);
+        page.tick (1050);
+        link.progress = 0.3;
+        link.last = { FirmwareLink::Outcome::End::aborted, false };
+        page.tick (1100);
+        shot.save (page, "firmware-failed");
+        facts.lastUpdateUnfinished = true;
+        BrevionUpdateComponent back (
+            link, [&facts] { return facts; }, false);
+        back.tick (0);
+        shot.save (back, "firmware-unfinished");
+    }
+    shot.save (*dialogs::makeMessageWindow (BrevionUpdateComponent::unfinishedRequest (
+                   "the connection to the Brevion was lost during the transfer")),
+               "firmware-unfinished-window");
     folder.deleteRecursively();
 }
 

@@ -27,6 +27,10 @@
 // cabinets (as the tests' fixtures make them) into the data folder before the
 // program starts. RX310_SIMULATED_TRANSFERS=1 prints, on standard output, each
 // block transfer the device has taken whole or refused, and each report it refused.
+// RX310_SIMULATED_FAULT=firmwarecut unplugs the device at the tenth data frame
+// of a firmware's second part and plugs it back four seconds later, still in
+// its update mode. The signal USR1 restarts the device as its user does by
+// holding PROGRAM: it comes back in its update mode.
 #include "app/BrevionRemoteApplication.h"
 #include "controller/MainTraitement.h"
 #include "model/DeviceTypes.h"
@@ -38,6 +42,7 @@
 #include "support/SimulatedDevice.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -48,6 +53,13 @@
 constexpr int backupReplyDelayMs = 150;
 // Past the two seconds after which an RX-310 counts as identified.
 constexpr int slowTablesDelayMs = 4000;
+// The firmware cut: the frame of the second part that does not arrive, and
+// how long the device stays away.
+constexpr int firmwareCutFrame = 10;
+constexpr juce::uint32 firmwareCutAwayMs = 4000;
+
+// Set by the signal, taken on the message thread.
+std::atomic<bool> programButtonPressed { false };
 
 namespace
 {
@@ -175,6 +187,25 @@ public:
             mFaultEnd.device = mDevice;
             mFaultEnd.startTimer (100);
         }
+        if (fault == "firmwarecut")
+        {
+            std::weak_ptr<SimulatedDevice> device = mDevice;
+            auto armed = std::make_shared<std::atomic<bool>> (false);
+            mDevice->setReportObserver (
+                [device, armed] (const USBReport& report)
+                {
+                    if (report[0] != ReportTransferHeader || report[1] != usb::BlockFirmwarePart2
+                        || armed->exchange (true))
+                        return;
+                    if (auto d = device.lock())
+                        d->unplugAtTransferFrame (firmwareCutFrame);
+                });
+            mFirmwareCut.device = mDevice;
+            mFirmwareCut.startTimer (100);
+        }
+        std::signal (SIGUSR1, [] (int) { programButtonPressed = true; });
+        mProgramButton.device = mDevice;
+        mProgramButton.startTimer (100);
         if (kind == "rx310slowtables")
         {
             // The rest of the first table's answer, and every answer after it,
@@ -233,6 +264,10 @@ public:
 
     void shutdown() override
     {
+        mProgramButton.stopTimer();
+        mProgramButton.device.reset();
+        mFirmwareCut.stopTimer();
+        mFirmwareCut.device.reset();
         mCatalogueRuns.stopTimer();
         mFaultEnd.stopTimer();
         mFaultEnd.device.reset();
@@ -278,6 +313,37 @@ private:
         }
     };
 
+    // Plugs the device back a while after the firmware cut took it away.
+    struct FirmwareCut : juce::Timer
+    {
+        std::shared_ptr<rx310test::SimulatedDevice> device;
+        juce::uint32 gone = 0;
+        void timerCallback() override
+        {
+            if (gone == 0)
+            {
+                if (! device->isPlugged())
+                    gone = juce::Time::getMillisecondCounter();
+                return;
+            }
+            if (juce::Time::getMillisecondCounter() - gone < firmwareCutAwayMs)
+                return;
+            device->replug();
+            stopTimer();
+        }
+    };
+
+    // The user's restart with PROGRAM held, asked for by the signal.
+    struct ProgramButton : juce::Timer
+    {
+        std::shared_ptr<rx310test::SimulatedDevice> device;
+        void timerCallback() override
+        {
+            if (programButtonPressed.exchange (false))
+                device->restart (DeviceModeUpdate);
+        }
+    };
+
     // Where the program will look for them: the data folder's cabinets.
     static void writeComputerCabinets (const juce::StringArray& names)
     {
@@ -318,6 +384,8 @@ private:
     std::shared_ptr<rx310test::SimulatedDevice> mDevice, mSecond;
     CatalogueRuns mCatalogueRuns;
     FaultEnd mFaultEnd;
+    FirmwareCut mFirmwareCut;
+    ProgramButton mProgramButton;
     TransferReport mTransferReport;
 };
 

@@ -14,6 +14,7 @@
 #include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
+#include "support/MessageWindows.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 #include "ui/Navigator.h"
@@ -348,17 +349,6 @@ TEST_P (ArcadeEndToEnd, ASoundSavedIntoASlotKeepsTheTypedName)
     }
 }
 
-// The program's message window of this title that stands on the desktop, if any.
-KestruneMessageWindow* messageWindowTitled (const juce::String& title)
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = dynamic_cast<KestruneMessageWindow*> (desktop.getComponent (i));
-            window != nullptr && window->isShowing() && window->mTitleLabel->getText() == title)
-            return window;
-    return nullptr;
-}
-
 // A write the bus drops during the save: the save goes out again once the
 // link is back; writes that keep failing leave the old slot and a message,
 // the program's own window, which stays up while the device is gone (the
@@ -392,7 +382,7 @@ TEST_P (ArcadeEndToEnd, ASaveThatMeetsAFailedWriteCompletesOrSaysSo)
         {
             EXPECT_EQ (windows->log.joinIntoString ("\n"), "");
             EXPECT_EQ (device->presetName (12).trimEnd(), "OLD");
-            juce::Component::SafePointer<KestruneMessageWindow> notice (messageWindowTitled ("Save preset"));
+            juce::Component::SafePointer<KestruneMessageWindow> notice (rx310test::messageWindowTitled ("Save preset"));
             ASSERT_NE (notice, nullptr);
             EXPECT_TRUE (notice->mMessageLabel->getText().contains ("None of it went out: slot 13 still holds "))
                 << notice->mMessageLabel->getText();
