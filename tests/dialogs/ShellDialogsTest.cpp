@@ -186,6 +186,37 @@ TEST_F (ShellWindowsFixture, ProgressShowsTheReportOfARunStoppedOnTheWay)
     }
 }
 
+// Cancel pressed when the run has just ended, before the window looked at it
+// again: the window shows the end (the report, or the device gone) instead of
+// closing on it; Close then ends it with nothing after it.
+TEST_F (ShellWindowsFixture, ACancelRightAfterTheRunEndedShowsTheEnd)
+{
+    auto& m = make();
+    for (const bool deviceLeft : { false, true })
+    {
+        SCOPED_TRACE (deviceLeft ? "the device left" : "the run stopped");
+        controller().setSerialNumber ("S123");
+        stopReport = {};
+        m.openModalWindow (shellwindows::resetProgress);
+        auto* progressWindow = dialog<FactoryResetProgressWindow>();
+        ASSERT_NE (progressWindow, nullptr);
+        // The run ends, and the click comes before the window's next look.
+        if (deviceLeft)
+            controller().setSerialNumber (juce::String());
+        else
+            stopReport = "The factory reset did not finish.";
+        progressWindow->buttonClicked (progressWindow->mOkButton.get());
+        ASSERT_EQ (dialog<FactoryResetProgressWindow>(), progressWindow);
+        EXPECT_EQ (progressWindow->mMessageLabel->getText(),
+                   deviceLeft ? juce::String (FactoryResetProgressWindow::lostDeviceText) : stopReport);
+        EXPECT_EQ (progressWindow->mOkButton->getButtonText(), "Close");
+        EXPECT_TRUE (deviceLeft ? progressWindow->hasLostDevice() : progressWindow->hasStopped());
+        const int stoppedBefore = resetsStopped;
+        clickAndWait (progressWindow->mOkButton.get(), "none");
+        EXPECT_EQ (resetsStopped, stoppedBefore + 1);
+    }
+}
+
 // Cancel stops the run and then says what the device holds; a run that had
 // already ended has nothing to add.
 TEST_F (ShellWindowsFixture, CancelTellsWhatTheDeviceHoldsNow)
