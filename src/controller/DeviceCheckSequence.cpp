@@ -64,16 +64,15 @@ std::optional<std::pair<int, int>> orderRepair (const juce::StringArray& used, c
     return std::nullopt;
 }
 
-juce::String quotedNames (const juce::StringArray& names)
+juce::String quotedNames (const juce::StringArray& names, int shown)
 {
-    constexpr int named = 8;
     juce::StringArray quoted;
-    for (int i = 0; i < names.size() && i < named; ++i)
+    for (int i = 0; i < names.size() && i < shown; ++i)
         quoted.add ("\"" + names[i] + "\"");
-    if (names.size() > named + 1)
-        return quoted.joinIntoString (", ") + " and " + juce::String (names.size() - named) + " more";
-    if (names.size() == named + 1)
-        quoted.add ("\"" + names[named] + "\"");
+    if (names.size() > shown + 1)
+        return quoted.joinIntoString (", ") + " and " + juce::String (names.size() - shown) + " more";
+    if (names.size() == shown + 1)
+        quoted.add ("\"" + names[shown] + "\"");
     if (quoted.size() < 2)
         return quoted.joinIntoString ({});
     const auto last = quoted[quoted.size() - 1];
@@ -300,7 +299,7 @@ juce::String DeviceCheckSequence::stopReportFor (const juce::String& why, int st
     auto text = "The factory reset did not finish: " + why + " " + phase.during + ". "
                 + phase.holds.substring (0, 1).toUpperCase() + phase.holds.substring (1) + ". ";
     if (! shortfalls.isEmpty())
-        text << "Before that it fell short: " << sentences (shortfalls) << " ";
+        text << "It also fell short: " << sentences (shortfalls) << " ";
     return text + runAgain;
 }
 
@@ -316,17 +315,20 @@ namespace
 {
 juce::String notStartedReasons (const juce::StringArray& missing, const juce::StringArray& unreadable)
 {
+    // Both lists share the room the window has for names.
+    const int shown = missing.isEmpty() || unreadable.isEmpty() ? 8 : 4;
     juce::StringArray reasons;
     if (missing.size() >= checkplan::cabinetSlots)
         reasons.add ("none of the " + juce::String (checkplan::cabinetSlots) + " factory cabinets is on this computer");
     else if (missing.size() == 1)
         reasons.add ("the factory cabinet " + checkplan::quotedNames (missing) + " is not on this computer");
     else if (! missing.isEmpty())
-        reasons.add ("the factory cabinets " + checkplan::quotedNames (missing) + " are not on this computer");
+        reasons.add ("the factory cabinets " + checkplan::quotedNames (missing, shown) + " are not on this computer");
     if (unreadable.size() == 1)
         reasons.add ("the factory cabinet " + checkplan::quotedNames (unreadable) + " does not read on this computer");
     else if (! unreadable.isEmpty())
-        reasons.add ("the factory cabinets " + checkplan::quotedNames (unreadable) + " do not read on this computer");
+        reasons.add ("the factory cabinets " + checkplan::quotedNames (unreadable, shown)
+                     + " do not read on this computer");
     return reasons.joinIntoString ("; ");
 }
 } // namespace
@@ -338,8 +340,8 @@ juce::String DeviceCheckSequence::notStartedReportFor (const juce::StringArray& 
         return {};
     return "The factory reset did not start: " + notStartedReasons (missing, unreadable)
            + ". Nothing was erased: the device holds what it held.\n\n"
-             "The factory cabinets come with the Kestrune cabinet installation, from your Kestrune account while "
-             "signed in. Install them on this computer, then run the factory reset again.";
+             "Install the factory cabinets with the Kestrune cabinet installation, from your Kestrune account "
+             "while signed in, then run the factory reset again.";
 }
 
 juce::String DeviceCheckSequence::getStopReport() const

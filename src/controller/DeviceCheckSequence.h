@@ -51,9 +51,9 @@ std::optional<std::pair<int, int>> orderRepair (const juce::StringArray& used, c
 // when it holds the factory cabinets in order.
 juce::StringArray tableShortfall (const juce::StringArray& used, const juce::StringArray& factory,
                                   const juce::StringArray& alreadyNamed = {});
-// Names in quotes for a message: "A", "B" and "C"; a long list names its
-// first few and counts the rest, so the window shows it whole.
-juce::String quotedNames (const juce::StringArray& names);
+// Names in quotes for a message: "A", "B" and "C"; a list longer than
+// shown names its first few and counts the rest, so the window shows it whole.
+juce::String quotedNames (const juce::StringArray& names, int shown = 8);
 } // namespace checkplan
 
 // The factory reset of a Lumo-family device: cabinets, user impulses, presets,

@@ -261,7 +261,7 @@ TEST (CheckStop, TheReportSaysWhatTheDeviceHoldsAndWhatWasNotReset)
         S::stopReportFor ("the device did not answer", S::statePresetsDone, false, -1,
                           { "the device lacks the factory cabinet \"A\"", "the factory preset \"P\" could not "
                                                                           "be read" })
-            .endsWith ("some setup values may be as they were. Before that it fell short: the device lacks "
+            .endsWith ("some setup values may be as they were. It also fell short: the device lacks "
                        "the factory cabinet \"A\"; the factory preset \"P\" could not be read. Run the factory "
                        "reset again to finish it."));
     // A run that did all its steps and fell short says each shortfall and the way out.
@@ -293,6 +293,12 @@ TEST (CheckStart, TheReportNamesTheCabinetsThatAreNotAtHand)
           "did not start: the factory cabinets \"Blue\" and \"Green\" are not on this computer; the factory cabinet "
           "\"Red\" does not read on this computer. " },
         { "two that do not read", {}, { "Red", "Black" }, "the factory cabinets \"Red\" and \"Black\" do not read on" },
+        // Both lists share the window's room for names.
+        { "six missing, six that do not read",
+          { "A", "B", "C", "D", "E", "F" },
+          { "M", "N", "O", "P", "Q", "R" },
+          "the factory cabinets \"A\", \"B\", \"C\", \"D\" and 2 more are not on this computer; the factory cabinets "
+          "\"M\", \"N\", \"O\", \"P\" and 2 more do not read on this computer. " },
     };
     for (const auto& row : rows)
     {
