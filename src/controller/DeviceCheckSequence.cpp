@@ -745,8 +745,9 @@ bool DeviceCheckSequence::factoryCabinetsAtHand()
     }
     if (missing.isEmpty() && unreadable.isEmpty())
         return true;
-    gDebugLog.logText ("Factory reset: not started, factory cabinets not on this computer: "
-                       + missing.joinIntoString (", ") + "; not readable: " + unreadable.joinIntoString (", "));
+    gDebugLog.logText ("Factory reset: not started: " + notStartedReasons (missing, unreadable) + " ("
+                       + missing.joinIntoString (", ") + (unreadable.isEmpty() ? "" : "; unreadable: ")
+                       + unreadable.joinIntoString (", ") + ")");
     mCabinetEraseList.clear();
     mCabinetSendList.clear();
     end (notStartedReasons (missing, unreadable), notStartedReportFor (missing, unreadable));
