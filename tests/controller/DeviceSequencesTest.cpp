@@ -51,6 +51,15 @@ juce::StringArray foreignNames (int count)
     return names;
 }
 
+// The factory cabinets of the given places, in that order.
+juce::StringArray factoryAt (std::initializer_list<int> places)
+{
+    juce::StringArray names;
+    for (int f : places)
+        names.add (gLumoFactoryCabinetNames[(size_t) f]);
+    return names;
+}
+
 // The factory table with the given slots holding foreign cabinets instead.
 juce::StringArray factoryWithForeign (std::initializer_list<int> foreignSlots)
 {
@@ -189,6 +198,17 @@ TEST (CheckPlan, NamesInAMessageAreQuotedAndALongListIsCounted)
                "\"Cab 1\", \"Cab 2\", \"Cab 3\", \"Cab 4\", \"Cab 5\", \"Cab 6\", \"Cab 7\", \"Cab 8\" and 2 more");
 }
 
+namespace
+{
+// A report's opening, a part of what follows and its last words.
+void expectReport (const juce::String& text, const char* opening, const char* says, const char* ending)
+{
+    EXPECT_TRUE (text.startsWith (opening)) << text;
+    EXPECT_TRUE (text.contains (says)) << text;
+    EXPECT_TRUE (text.endsWith (ending)) << text;
+}
+} // namespace
+
 // What a cancel tells the user, by the phase the run had reached.
 TEST (CheckCancel, TheReportSaysWhatTheDeviceHolds)
 {
@@ -210,10 +230,8 @@ TEST (CheckCancel, TheReportSaysWhatTheDeviceHolds)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.says);
-        const auto text = S::cancelReportFor (row.state, row.cabinetsBack);
-        EXPECT_TRUE (text.startsWith ("The factory reset was cancelled ")) << text;
-        EXPECT_TRUE (text.contains (row.says)) << text;
-        EXPECT_TRUE (text.endsWith ("Run the factory reset again to finish it.")) << text;
+        expectReport (S::cancelReportFor (row.state, row.cabinetsBack), "The factory reset was cancelled ", row.says,
+                      "Run the factory reset again to finish it.");
     }
     EXPECT_EQ (S::cancelReportFor (S::stateFinished, true), "");
     EXPECT_EQ (S::cancelReportFor (S::stateFailed, true), "");
@@ -247,10 +265,9 @@ TEST (CheckStop, TheReportSaysWhatTheDeviceHoldsAndWhatWasNotReset)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.says);
-        const auto text = S::stopReportFor ("the device did not answer", row.state, true, row.presetSlot);
-        EXPECT_TRUE (text.startsWith ("The factory reset did not finish: the device did not answer while ")) << text;
-        EXPECT_TRUE (text.contains (row.says)) << text;
-        EXPECT_TRUE (text.endsWith (". Run the factory reset again to finish it.")) << text;
+        expectReport (S::stopReportFor ("the device did not answer", row.state, true, row.presetSlot),
+                      "The factory reset did not finish: the device did not answer while ", row.says,
+                      ". Run the factory reset again to finish it.");
     }
     EXPECT_TRUE (S::stopReportFor ("the device did not answer", S::statePresets, false, 5)
                      .contains ("answer while preset 06 was being written. Not every factory cabinet is back and"));
@@ -304,12 +321,10 @@ TEST (CheckStart, TheReportNamesTheCabinetsThatAreNotAtHand)
     {
         SCOPED_TRACE (row.what);
         const auto text = S::notStartedReportFor (row.missing, row.unreadable);
-        EXPECT_TRUE (text.startsWith ("The factory reset did not start: ")) << text;
-        EXPECT_TRUE (text.contains (row.says)) << text;
+        expectReport (text, "The factory reset did not start: ", row.says, "then run the factory reset again.");
         EXPECT_TRUE (text.contains ("Nothing was erased: the device holds what it held.")) << text;
         EXPECT_TRUE (text.contains ("Kestrune cabinet installation")) << text;
         EXPECT_TRUE (text.contains ("signed in")) << text;
-        EXPECT_TRUE (text.endsWith ("then run the factory reset again.")) << text;
     }
     EXPECT_EQ (S::notStartedReportFor ({}, {}), "");
 }
@@ -664,13 +679,6 @@ class DeviceSequencePlans : public DeviceSequences, public ::testing::WithParamI
 TEST_P (DeviceSequencePlans, EndWithTheFactoryTableOrAFailedRunWithItsReason)
 {
     const auto factory = factoryNames();
-    auto factoryExcept = [&] (std::initializer_list<int> left)
-    {
-        juce::StringArray names;
-        for (int f : left)
-            names.add (factory[f]);
-        return names;
-    };
     // 31 factory cabinets with a second copy of one in the middle, the last missing.
     juce::StringArray withCopy (factory.begin(), 31);
     withCopy.insert (10, factory[3]);
@@ -694,11 +702,11 @@ TEST_P (DeviceSequencePlans, EndWithTheFactoryTableOrAFailedRunWithItsReason)
           factory, "" },
         { "32 used, 5 foreign",
           factoryWithForeign ({ 2, 9, 17, 25, 31 }),
-          factoryExcept ({ 2, 9, 17, 25, 31 }),
+          factoryAt ({ 2, 9, 17, 25, 31 }),
           { 27, 28, 29, 30, 31 },
           factory,
           "" },
-        { "a second copy of a factory cabinet", withCopy, factoryExcept ({ 31 }), { 31 }, factory, "" },
+        { "a second copy of a factory cabinet", withCopy, factoryAt ({ 31 }), { 31 }, factory, "" },
     };
     const auto& row = rows[GetParam()];
     SCOPED_TRACE (row.what);
@@ -759,13 +767,6 @@ std::vector<juce::String> changesSent (SimulatedDevice& device)
 TEST_F (DeviceSequences, AResetWithoutTheFactoryCabinetsAtHandErasesNothing)
 {
     const auto factory = factoryNames();
-    auto factoryOnly = [&] (std::initializer_list<int> kept)
-    {
-        juce::StringArray names;
-        for (int f : kept)
-            names.add (factory[f]);
-        return names;
-    };
     struct Row
     {
         const char* what;
@@ -775,13 +776,13 @@ TEST_F (DeviceSequences, AResetWithoutTheFactoryCabinetsAtHandErasesNothing)
         { "32 foreign cabinets, none of the factory's on this computer", foreignNames (32), {}, {}, factory, {} },
         { "28 factory cabinets, the package of 29 missing",
           padded (juce::StringArray (factory.begin(), 28)),
-          factoryOnly ({ 28, 30, 31 }),
+          factoryAt ({ 28, 30, 31 }),
           {},
           { factory[29] },
           {} },
         { "5 foreign cabinets, one package that does not read and one missing",
           factoryWithForeign ({ 2, 9, 17, 25, 31 }),
-          factoryOnly ({ 2, 9, 17, 25 }),
+          factoryAt ({ 2, 9, 17, 25 }),
           { factory[9] },
           { factory[31] },
           { factory[9] } },

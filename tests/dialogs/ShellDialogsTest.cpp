@@ -56,6 +56,15 @@ protected:
         return main->mDialogWindow == nullptr ? "none" : "other";
     }
 
+    // The progress window of a run under way on a device that is there.
+    FactoryResetProgressWindow* openProgress (MainComponent& m)
+    {
+        controller().setSerialNumber ("S123");
+        stopReport = {};
+        m.openModalWindow (shellwindows::resetProgress);
+        return dialog<FactoryResetProgressWindow>();
+    }
+
     // Clicks and waits for the next window (or none) to be in place.
     void clickAndWait (juce::Button* button, const juce::String& nextTitle)
     {
@@ -160,11 +169,8 @@ TEST_F (ShellWindowsFixture, ProgressShowsTheReportOfARunStoppedOnTheWay)
     for (const bool deviceLeftFirst : { false, true })
     {
         SCOPED_TRACE (deviceLeftFirst ? "the device left first" : "the device stayed");
-        controller().setSerialNumber ("S123");
-        stopReport = {};
         const int stoppedBefore = resetsStopped;
-        m.openModalWindow (shellwindows::resetProgress);
-        auto* progressWindow = dialog<FactoryResetProgressWindow>();
+        auto* progressWindow = openProgress (m);
         ASSERT_NE (progressWindow, nullptr);
         if (deviceLeftFirst)
         {
@@ -195,10 +201,7 @@ TEST_F (ShellWindowsFixture, ACancelRightAfterTheRunEndedShowsTheEnd)
     for (const bool deviceLeft : { false, true })
     {
         SCOPED_TRACE (deviceLeft ? "the device left" : "the run stopped");
-        controller().setSerialNumber ("S123");
-        stopReport = {};
-        m.openModalWindow (shellwindows::resetProgress);
-        auto* progressWindow = dialog<FactoryResetProgressWindow>();
+        auto* progressWindow = openProgress (m);
         ASSERT_NE (progressWindow, nullptr);
         // The run ends, and the click comes before the window's next look.
         if (deviceLeft)
