@@ -202,6 +202,7 @@ MainTickSnapshot MainComponent::takeSnapshot() const
     s.vendoryActive = c->vendoryActive();
     s.migrationStep = c->migrationStep();
     s.checkState = ControllerAccess::readCheckState (*c);
+    s.checkRunning = c->isCheckRunning();
     s.signInRequested = c->signInRequested();
     s.updateAlert = c->updateAlert();
     s.appUpdateCheckRequested = c->appUpdateCheckRequested();

@@ -4,6 +4,7 @@
 
 #include "Screens.h"
 
+#include "base/BrevionTables.h"
 #include "controller/DeviceCheckSequence.h"
 #include "dialogs/CatalogueWindows.h"
 #include "dialogs/KestruneMessageWindow.h"
@@ -124,16 +125,41 @@ RX310_SCREEN (dialogs)
         for (int i = 0; i < 300 && ! stopped.hasStopped(); ++i)
             screens::pumpFor (10);
         shot.save (stopped, "dialog-factory-reset-stopped");
-        // A run that did all its steps and fell short: the window says it is over, and why.
-        FactoryResetProgressWindow fellShort (
-            [] { return false; }, [] { return 0.99; },
-            [] {
-                return juce::String (
-                    "Factory reset stopped: the factory cabinet \"Yarrow 212\" is not on this computer.");
-            });
+        // A run that did all its steps and fell short: the window says it is over, and each shortfall.
+        const auto shortfall = DeviceCheckSequence::shortfallReportFor (
+            { "the factory cabinet \"Yarrow 212\" does not read on this computer",
+              "the factory presets \"Clean Room\" and \"Hot Stack\" could not be read" });
+        FactoryResetProgressWindow fellShort ([] { return false; }, [] { return 0.99; },
+                                              [shortfall] { return shortfall; });
         for (int i = 0; i < 300 && ! fellShort.hasStopped(); ++i)
             screens::pumpFor (10);
         shot.save (fellShort, "dialog-factory-reset-fell-short");
+        // Stopped on the way after falling short before: the stop, then each shortfall.
+        const auto stoppedAfterShortfall = DeviceCheckSequence::stopReportFor (
+            "the device did not take the setup values", DeviceCheckSequence::statePresetsDone, true, -1,
+            { "the factory preset \"Clean Room\" could not be read" });
+        FactoryResetProgressWindow stoppedShort ([] { return false; }, [] { return 0.99; },
+                                                 [stoppedAfterShortfall] { return stoppedAfterShortfall; });
+        for (int i = 0; i < 300 && ! stoppedShort.hasStopped(); ++i)
+            screens::pumpFor (10);
+        shot.save (stoppedShort, "dialog-factory-reset-stopped-short");
+        // Not started: factory cabinets missing or not readable on this computer, nothing erased.
+        juce::StringArray factory;
+        for (const auto& name : gLumoFactoryCabinetNames)
+            factory.add (name);
+        const std::pair<const char*, juce::String> notStarted[] = {
+            { "dialog-factory-reset-not-started", DeviceCheckSequence::notStartedReportFor (factory, {}) },
+            { "dialog-factory-reset-not-started-some",
+              DeviceCheckSequence::notStartedReportFor (juce::StringArray (factory.begin() + 10, 12),
+                                                        { factory[3], factory[5] }) },
+        };
+        for (const auto& [name, text] : notStarted)
+        {
+            FactoryResetProgressWindow window ([] { return false; }, [] { return 0.0; }, [text] { return text; });
+            for (int i = 0; i < 300 && ! window.hasStopped(); ++i)
+                screens::pumpFor (10);
+            shot.save (window, name);
+        }
         shot.save (*shellwindows::makeResetSucceededWindow(), "dialog-factory-reset-succeeded");
         shot.save (*shellwindows::makeAboutWindow (2026), "dialog-about");
         shot.save (*shellwindows::makeHotkeysWindow (1), "dialog-hotkeys");
