@@ -17,12 +17,10 @@ constexpr int kCabinetNameBytes = usb::nameFieldSize;
 constexpr int kCabinetNameAt = 3;
 constexpr int kCabinetMessageLength = kCabinetNameAt + kCabinetNameBytes;
 
-// A file's cabinet name goes out in the characters the device holds in them.
+// A file's cabinet name points at an entry of the device: it goes out as the device holds it.
 void fillCabinetName (uint8_t* message, const juce::String& fileName)
 {
-    const auto name = heldnames::keepHeld (fileName, heldnames::memoryCharacters);
-    for (int i = 0; i < kCabinetNameBytes; ++i)
-        message[kCabinetNameAt + i] = i < name.length() ? (uint8_t) name[i] : 0;
+    heldnames::putEntryName (fileName, message + kCabinetNameAt, kCabinetNameBytes);
 }
 } // namespace
 
