@@ -441,12 +441,16 @@ ClearButtonLook clearButtonLook (const juce::String& searchText)
 
 juce::String deviceImpulseName (const juce::File& file)
 {
-    return heldnames::keepHeld (file.getFileNameWithoutExtension().substring (0, deviceNameLength),
-                                heldnames::memoryCharacters);
+    return heldnames::uploadName (file.getFileNameWithoutExtension().substring (0, deviceNameLength));
 }
 
 bool impulseNameInUse (const juce::String& name, const juce::StringArray& bankNames)
 {
     return bankNames.contains (name.substring (0, deviceNameLength));
+}
+
+bool impulseNameAsked (const juce::String& name, const juce::StringArray& bankNames)
+{
+    return name.trim().isEmpty() || impulseNameInUse (name, bankNames);
 }
 } // namespace lumo::cabinet
