@@ -23,6 +23,7 @@ PresetFamilyPolicy rxPresetPolicy()
     p.fileItemKind = ItemDetailed;
     p.refreshAfterSaves = true;
     p.keepsDeviceAwake = true;
+    p.presetNameLength = usb::rxPresetNameLength;
     p.afterSendPauseMs = rxAfterSendPauseMs;
     p.beforeCompletePauseMs = rxBeforeCompletePauseMs;
     return p;
@@ -238,6 +239,15 @@ void working (const PresetQueueSnapshot& s, PresetQueueState& q, const PresetFam
         case OpLoadPresetFile:
         {
             store (q, w, OpTransferSent, s.now);
+            // The file's name names the slot: one the device would hold as blanks only is refused.
+            if (! slotname::hasHeldForm (w.mSourceFile.getFileNameWithoutExtension()))
+            {
+                w.mOutcome = slotname::ruleText (policy.presetNameLength) + " Nothing was sent: slot "
+                             + juce::String (w.mDeviceSlot + 1) + " holds what it held";
+                fx.log ("Preset manager: " + w.mSourceFile.getFullPathName() + ": no name the slot can hold");
+                complete (q, w, fx, true);
+                break;
+            }
             const auto load = fx.sendPresetFile (w.mSourceFile, w.mDeviceSlot);
             if (! load.read)
             {

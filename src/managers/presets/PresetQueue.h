@@ -2,6 +2,7 @@
 
 #include "managers/ManagerQueue.h"
 #include "managers/presets/PresetPlanners.h"
+#include "model/USBProtocol.h"
 #include "presets/SlotSave.h"
 
 #include <juce_core/juce_core.h>
@@ -17,6 +18,7 @@ struct PresetFamilyPolicy
     bool keepsDeviceAwake = false;   // every working tick tells the supervision the device is busy
     int afterSendPauseMs = 0;        // after a preset file is sent, before its report counts
     int beforeCompletePauseMs = 0;   // after that report, before the record completes
+    int presetNameLength = usb::lumoPresetNameLength;
 };
 
 PresetFamilyPolicy lumoPresetPolicy();

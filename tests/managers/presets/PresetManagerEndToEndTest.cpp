@@ -496,5 +496,41 @@ TEST_P (PresetManagerEndToEnd, AFileCopiedIntoASlotGoesOutInTheCharactersTheDevi
     EXPECT_TRUE (file.existsAsFile());
 }
 
+// A file whose name would reach the slot as blanks only names nothing: it is
+// refused in the save panel's words and nothing of it goes out; the file
+// after it goes into its slot.
+TEST_P (PresetManagerEndToEnd, AFileWhoseNameTheDeviceCannotHoldIsRefused)
+{
+    const auto backup = presetFolder.getChildFile ("Backup");
+    ASSERT_TRUE (backup.createDirectory());
+    selectRows (40, 40);
+    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
+    ASSERT_TRUE (runQueue());
+    const auto fetched = backup.getChildFile (deviceState()[40].name + ".brp");
+    const auto unnamed =
+        backup.getChildFile (juce::String::fromUTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82.brp"));
+    const auto named = backup.getChildFile ("Lead 2.brp");
+    ASSERT_TRUE (fetched.copyFileTo (unnamed));
+    ASSERT_TRUE (fetched.moveFileTo (named));
+    const auto before = deviceState();
+
+    link->device().clearReceived();
+    page->useSelection ({ unnamed, named });
+    prompts->yesNo = { true };
+    dropOnList (6, false, false);
+    ASSERT_TRUE (runQueue());
+    ASSERT_EQ (prompts->count ("message"), 1);
+    EXPECT_EQ (prompts->shown.back().message,
+               "Some presets could not be transferred.\n" + unnamed.getFileName()
+                   + ": This name cannot be stored in the device: a preset name holds at most "
+                   + juce::String (lumo() ? 32 : 13)
+                   + " letters, digits and blanks. Nothing was sent: slot 7 holds what it held.");
+    EXPECT_EQ (deviceState()[6], before[6]);
+    for (const auto& r : link->device().received())
+        EXPECT_FALSE (r[0] == ReportName && r[1] == 6) << "a name went out for slot 7";
+    EXPECT_EQ (link->device().presetName (7), "LEAD 2");
+    EXPECT_TRUE (unnamed.existsAsFile());
+}
+
 INSTANTIATE_TEST_SUITE_P (Families, PresetManagerEndToEnd, ::testing::Values (true, false),
                           [] (const auto& p) { return p.param ? std::string ("Lumo") : std::string ("RX"); });
