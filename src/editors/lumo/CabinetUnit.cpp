@@ -317,7 +317,7 @@ LoadPlan planLoad (const CabinetEntry& entry, const MirrorSlots& mirror,
         plan.pauseAfterSource = true;
         plan.action = LoadAction::SendUserImpulse;
         plan.file = entry.file;
-        plan.name = entry.file.getFileNameWithoutExtension();
+        plan.name = deviceImpulseName (entry.file);
         plan.refresh = true;
         return plan;
     }

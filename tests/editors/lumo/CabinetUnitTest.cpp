@@ -275,6 +275,8 @@ TEST (CabinetLoad, KindByLocationGivesSourceReportsAndUploads)
     const auto file = planLoad (userFile ("/u/Room.wav"), at0, qrl);
     EXPECT_EQ (file.name, "Room");
     EXPECT_EQ (file.file.getFullPathName(), "/u/Room.wav");
+    // The previewed impulse's name as an upload names it, never raw UTF-8.
+    EXPECT_EQ (planLoad (userFile (juce::String::fromUTF8 ("/u/Caf\xc3\xa9_Room.wav")), at0, qrl).name, "Caf _Room");
 }
 
 TEST (CabinetMicrophones, SlotRecordTypesNamesAndBox)

@@ -496,6 +496,29 @@ TEST_P (LumoEndToEnd, AnImpulseFileIsStoredUnderItsOwnName)
     EXPECT_EQ (device->impulseName (2, 0), "V30_SM57");
 }
 
+// A quick preview names the impulse in its image as an upload would: a
+// character outside printable ASCII is a blank, never UTF-8 bytes.
+TEST_P (LumoEndToEnd, AQuickPreviewNamesTheImpulseAsAnUploadDoes)
+{
+    using namespace lumo::cabinet;
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    const auto wav = controller().userImpulsesFolder().getChildFile (juce::String::fromUTF8 ("Caf\xc3\xa9_Room.wav"));
+    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+    CabinetEntry file;
+    file.file = wav;
+    file.name = wav.getFileName();
+    file.location = AtComputer;
+    file.category = categoryUser;
+    controller().setCurrentCabinet (file);
+    lumo->getCabinetColumn()->loadCabinet (file);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! device->currentImpulseImage().empty(); }, 20000));
+    const auto image = device->currentImpulseImage();
+    const std::string name ((const char*) image.data() + 2);
+    EXPECT_EQ (name, "Caf _Room");
+}
+
 // The device switches to an arcade preset while the conversion question is
 // open: the page stays until the question ends; the device then goes, which
 // ends the question as Cancel.

@@ -1980,3 +1980,28 @@ TEST_P (RXPreviewResend, TakesOnlyTheCabinetTheBoxNames)
 INSTANTIATE_TEST_SUITE_P (Rows, RXPreviewResend,
                           ::testing::Values (NamedCabinetRow { "the preview's source reported after it ended", false },
                                              NamedCabinetRow { "an impulse file previewing", true }));
+
+// A quick preview names the impulse in its image as an upload would: a
+// character outside printable ASCII is a blank, never its UTF-8 bytes.
+TEST_F (RXEditorEndToEnd, AQuickPreviewNamesTheImpulseAsAnUploadDoes)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto folder = dataHome().getChildFile ("impulses-names");
+    folder.createDirectory();
+    const auto wav = folder.getChildFile (juce::String::fromUTF8 ("Caf\xc3\xa9_Room.wav"));
+    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
+    controller().setUserImpulsesFolder (folder);
+    auto& view = *page (run);
+    rx310test::pumpFor (300);
+    button (view, "Preview Switch")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return button (view, "Preview Switch")->getToggleState(); }, 3000));
+    rx310test::pumpFor (100);
+    button (view, "User Select")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! run.device->currentImpulseImage().empty(); }, 15000));
+    EXPECT_EQ (view.getPreviewFile (0), wav.getFullPathName());
+    const auto image = run.device->currentImpulseImage();
+    EXPECT_EQ (std::string ((const char*) image.data() + 2), "Caf _Room");
+}
