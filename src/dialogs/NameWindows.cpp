@@ -51,11 +51,12 @@ RenameWindow::RenameWindow (const juce::String& fileName, juce::String* resultNa
 {
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", "Name error!", mTitleFont,
                                           juce::Justification::centred, { 0, 23, contentWidth, 23 });
-    const juce::String reason = nothingHeld ? "Your Brevion cannot store any character of this name."
-                                            : "A Brevion user impulse has already this name.";
-    mMessageLabel = dialogparts::makeLabel (
-        *mContentArea, "label 1", reason + "\nTo proceed, the file \"" + fileName + "\" needs to be renamed.",
-        mTextFont, juce::Justification::centred, { 50, 60, contentWidth - 100, 60 });
+    const auto message =
+        nothingHeld ? "Your Brevion cannot store any character of\n\"" + fileName + "\". To proceed, type a new name."
+                    : "A Brevion user impulse has already this name.\nTo proceed, the file \"" + fileName
+                          + "\" needs to be renamed.";
+    mMessageLabel = dialogparts::makeLabel (*mContentArea, "label 1", message, mTextFont, juce::Justification::centred,
+                                            { 50, 60, contentWidth - 100, 60 });
     mMessageLabel->setMinimumHorizontalScale (1.0f);
 
     mNameEditor = std::make_unique<juce::TextEditor> ("target editor");

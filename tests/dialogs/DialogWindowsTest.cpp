@@ -384,8 +384,7 @@ TEST (RenameWindow, ANameOfNothingTheDeviceKeepsIsAskedForFromAnEmptyField)
     juce::String name;
     RenameWindow window (room, &name, { "Hall" }, 58, true);
     EXPECT_EQ (window.mMessageLabel->getText(),
-               "Your Brevion cannot store any character of this name.\nTo proceed, the file \"" + room
-                   + "\" needs to be renamed.");
+               "Your Brevion cannot store any character of\n\"" + room + "\". To proceed, type a new name.");
     EXPECT_EQ (window.mNameEditor->getText(), "");
     EXPECT_EQ (window.mConfirmLabel->getText(), "Invalid name.");
     EXPECT_FALSE (window.mYesButton->isEnabled());
