@@ -60,6 +60,12 @@ juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, in
     lines.addArray (partial);
     return lines;
 }
+
+juce::String refusedNameOutcome (int presetNameLength, int deviceSlot)
+{
+    return slotname::ruleText (presetNameLength) + " Nothing was sent: slot " + juce::String (deviceSlot + 1)
+           + " holds what it held";
+}
 } // namespace presetmgr
 
 namespace
@@ -242,8 +248,7 @@ void working (const PresetQueueSnapshot& s, PresetQueueState& q, const PresetFam
             // The file's name names the slot: one the device would hold as blanks only is refused.
             if (! slotname::hasHeldForm (w.mSourceFile.getFileNameWithoutExtension()))
             {
-                w.mOutcome = slotname::ruleText (policy.presetNameLength) + " Nothing was sent: slot "
-                             + juce::String (w.mDeviceSlot + 1) + " holds what it held";
+                w.mOutcome = refusedNameOutcome (policy.presetNameLength, w.mDeviceSlot);
                 fx.log ("Preset manager: " + w.mSourceFile.getFullPathName() + ": no name the slot can hold");
                 complete (q, w, fx, true);
                 break;
