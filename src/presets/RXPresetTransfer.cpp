@@ -78,7 +78,7 @@ SlotLoadResult readRXPresetFile (const juce::File& file, int slot)
         uint8_t message[usb::reportSize] = {};
         message[0] = MsgCabinetName;
         message[1] = (uint8_t) slot;
-        // The file keeps its name; the slot gets it in the characters the device holds.
+        // The file keeps its name; the slot gets it in the save panel's characters.
         link.sendName (slot, slotname::heldForm (file.getFileNameWithoutExtension()), usb::rxPresetNameLength);
         // Both names share one mailbox slot: channel A's must be on its way before B's
         // replaces it, and B's before the values, which a send pass takes after its messages.

@@ -473,9 +473,8 @@ TEST_P (PresetManagerEndToEnd, AFileCopyWhoseAnswerIsLostSaysItWentOutWhole)
     EXPECT_EQ (deviceState()[6], file);
 }
 
-// A file whose name holds characters the device does not hold reaches the
-// slot under that name in the characters it does, the others blanks; the
-// file keeps its name.
+// A file's name is a new name for the slot: it reaches the slot in the save
+// panel's characters, the others blanks; the file keeps its name.
 TEST_P (PresetManagerEndToEnd, AFileCopiedIntoASlotGoesOutInTheCharactersTheDeviceHolds)
 {
     const auto backup = presetFolder.getChildFile ("Backup");
