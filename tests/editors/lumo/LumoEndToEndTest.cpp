@@ -190,6 +190,21 @@ protected:
     }
 
     std::vector<std::vector<int>> sentParameters() { return lumotest::sentParameters (*device); }
+
+    // An impulse file written into the user folder, as the column lists it;
+    // the current cabinet from now on.
+    CabinetEntry currentImpulseFile (const juce::String& fileName)
+    {
+        const auto wav = controller().userImpulsesFolder().getChildFile (fileName);
+        EXPECT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+        CabinetEntry entry;
+        entry.file = wav;
+        entry.name = wav.getFileName();
+        entry.location = lumo::cabinet::AtComputer;
+        entry.category = lumo::cabinet::categoryUser;
+        controller().setCurrentCabinet (entry);
+        return entry;
+    }
     bool waitSent (std::vector<int> report) { return lumotest::waitSent (*device, report); }
 
     // The main window's dialogs when a test gives its own (the plain ones otherwise).
@@ -390,14 +405,7 @@ TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
     ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
 
     // A user impulse file: source 5 and the impulse as the current one (header 5, 0).
-    const auto wav = controller().userImpulsesFolder().getChildFile ("Plate.wav");
-    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
-    CabinetEntry file;
-    file.file = wav;
-    file.name = "Plate.wav";
-    file.location = AtComputer;
-    file.category = categoryUser;
-    controller().setCurrentCabinet (file);
+    const auto file = currentImpulseFile ("Plate.wav");
     device->clearReceived();
     column.loadCabinet (file);
     ASSERT_TRUE (waitSent ({ 1, 7, 5 }));
@@ -461,14 +469,7 @@ TEST_P (LumoEndToEnd, AnImpulseFileIsStoredUnderItsOwnName)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.file);
-        const auto wav = controller().userImpulsesFolder().getChildFile (row.file + ".wav");
-        ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
-        CabinetEntry file;
-        file.file = wav;
-        file.name = wav.getFileName();
-        file.location = AtComputer;
-        file.category = categoryUser;
-        controller().setCurrentCabinet (file);
+        currentImpulseFile (row.file + ".wav");
         dialogs.calls.clear();
         dialogs.answers.clear();
         dialogs.progressWindows.clear();
@@ -504,15 +505,7 @@ TEST_P (LumoEndToEnd, AQuickPreviewNamesTheImpulseAsAnUploadDoes)
     ASSERT_NO_FATAL_FAILURE (start (GetParam()));
     auto* lumo = page();
     ASSERT_NE (lumo, nullptr) << shellState();
-    const auto wav = controller().userImpulsesFolder().getChildFile (juce::String::fromUTF8 ("Caf\xc3\xa9_Room.wav"));
-    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
-    CabinetEntry file;
-    file.file = wav;
-    file.name = wav.getFileName();
-    file.location = AtComputer;
-    file.category = categoryUser;
-    controller().setCurrentCabinet (file);
-    lumo->getCabinetColumn()->loadCabinet (file);
+    lumo->getCabinetColumn()->loadCabinet (currentImpulseFile (juce::String::fromUTF8 ("Caf\xc3\xa9_Room.wav")));
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! device->currentImpulseImage().empty(); }, 20000));
     const auto image = device->currentImpulseImage();
     const std::string name ((const char*) image.data() + 2);

@@ -104,6 +104,15 @@ protected:
         list->mDropped = true;
     }
 
+    // Device rows first..last saved as files into the folder, made first.
+    bool backUp (int first, int last, const juce::File& folder)
+    {
+        if (! folder.createDirectory())
+            return false;
+        selectRows (first, last);
+        return page->dropDeviceRowsOnTree (folder) && runQueue();
+    }
+
     bool runQueue (int timeoutMs = 60000)
     {
         rx310test::pumpUntil ([this] { return page->queueState().isRunning(); }, 2000);
@@ -170,10 +179,7 @@ TEST_P (PresetManagerEndToEnd, BackUpResetAndRestoreEveryPresetByteForByte)
 
     // Back up: every row dragged onto a folder of the tree.
     const auto backup = presetFolder.getChildFile ("Backup");
-    ASSERT_TRUE (backup.createDirectory());
-    selectRows (0, slots() - 1);
-    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
-    ASSERT_TRUE (runQueue());
+    ASSERT_TRUE (backUp (0, slots() - 1, backup));
     const auto files = filesIn (backup);
     ASSERT_EQ (files.size(), slots());
     for (int slot = 0; slot < slots(); ++slot)
@@ -241,10 +247,7 @@ TEST_P (PresetManagerEndToEnd, BackedUpFilesNameTheirOwnCabinetsAndRestoreKeepsT
     const auto before = deviceState();
 
     const auto backup = presetFolder.getChildFile ("Backup");
-    ASSERT_TRUE (backup.createDirectory());
-    selectRows (0, n - 1);
-    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
-    ASSERT_TRUE (runQueue());
+    ASSERT_TRUE (backUp (0, n - 1, backup));
     for (int slot = 0; slot < n; ++slot)
     {
         const auto file = backup.getChildFile (before[(size_t) slot].name + ".brp");
@@ -354,10 +357,7 @@ TEST_P (PresetManagerEndToEnd, AnUnplugMidRestoreLeavesTheSlotsNotReachedAlone)
 {
     // Files of slots 40..49 written by a first backup.
     const auto backup = presetFolder.getChildFile ("Backup");
-    ASSERT_TRUE (backup.createDirectory());
-    selectRows (40, 49);
-    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
-    ASSERT_TRUE (runQueue());
+    ASSERT_TRUE (backUp (40, 49, backup));
     const auto before = deviceState();
 
     constexpr int n = 4;
@@ -387,10 +387,7 @@ TEST_P (PresetManagerEndToEnd, AFileCopyThatMeetsAFailedWriteCompletesOrSaysSo)
 {
     constexpr int n = 3, second = 1;
     const auto backup = presetFolder.getChildFile ("Backup");
-    ASSERT_TRUE (backup.createDirectory());
-    selectRows (40, 40 + n - 1);
-    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
-    ASSERT_TRUE (runQueue());
+    ASSERT_TRUE (backUp (40, 40 + n - 1, backup));
     const auto files = deviceState();
     const auto restore = [&]
     {
@@ -455,10 +452,7 @@ TEST_P (PresetManagerEndToEnd, AFileCopyThatMeetsAFailedWriteCompletesOrSaysSo)
 TEST_P (PresetManagerEndToEnd, AFileCopyWhoseAnswerIsLostSaysItWentOutWhole)
 {
     const auto backup = presetFolder.getChildFile ("Backup");
-    ASSERT_TRUE (backup.createDirectory());
-    selectRows (40, 40);
-    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
-    ASSERT_TRUE (runQueue());
+    ASSERT_TRUE (backUp (40, 40, backup));
     const auto file = deviceState()[40];
 
     link->device().dropNextPresetWriteAnswer();
@@ -478,10 +472,7 @@ TEST_P (PresetManagerEndToEnd, AFileCopyWhoseAnswerIsLostSaysItWentOutWhole)
 TEST_P (PresetManagerEndToEnd, AFileCopiedIntoASlotGoesOutInTheCharactersTheDeviceHolds)
 {
     const auto backup = presetFolder.getChildFile ("Backup");
-    ASSERT_TRUE (backup.createDirectory());
-    selectRows (40, 40);
-    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
-    ASSERT_TRUE (runQueue());
+    ASSERT_TRUE (backUp (40, 40, backup));
     const auto file = backup.getChildFile (
         juce::String (juce::CharPointer_UTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82 1.brp")));
     ASSERT_TRUE (backup.getChildFile (deviceState()[40].name + ".brp").moveFileTo (file));
@@ -501,10 +492,7 @@ TEST_P (PresetManagerEndToEnd, AFileCopiedIntoASlotGoesOutInTheCharactersTheDevi
 TEST_P (PresetManagerEndToEnd, AFileWhoseNameTheDeviceCannotHoldIsRefused)
 {
     const auto backup = presetFolder.getChildFile ("Backup");
-    ASSERT_TRUE (backup.createDirectory());
-    selectRows (40, 40);
-    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
-    ASSERT_TRUE (runQueue());
+    ASSERT_TRUE (backUp (40, 40, backup));
     const auto fetched = backup.getChildFile (deviceState()[40].name + ".brp");
     const auto unnamed =
         backup.getChildFile (juce::String::fromUTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82.brp"));
