@@ -3,6 +3,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
+#include "model/HeldNames.h"
 #include "model/RXParameters.h"
 #include "model/USBProtocol.h"
 #include "online/account/FilterThread.h"
@@ -203,8 +204,8 @@ void MainTraitement::restoreStoreCabinet()
         if (cabinet.isMakerCabinet)
             sendLumoCurrentCabinet (getQrlFile (cabinet.name), mirror (lumoMicrophone), mirror (lumoFrontBack));
         else
-            sendLumoUserImpulse (6, cabinet.file.getFullPathName(), 5, 0, cabinet.file.getFileNameWithoutExtension(),
-                                 false);
+            sendLumoUserImpulse (6, cabinet.file.getFullPathName(), 5, 0,
+                                 heldnames::uploadName (cabinet.file.getFileNameWithoutExtension()), false);
     }
 }
 

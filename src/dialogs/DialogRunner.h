@@ -59,13 +59,14 @@ struct Question
     bool longButtons = false;
 };
 
-// A device name that is already in use.
+// A device name that is already in use, or one the device cannot hold.
 struct NameClash
 {
     juce::String fileName;        // without extension
     juce::StringArray namesInUse; // as the device lists them
     int maximumLength = 58;
     bool forAllButtons = false; // the rename dialog's "for all" answers
+    bool nothingHeld = false;   // no character of the file's name would reach the device
 };
 
 struct NameAnswer

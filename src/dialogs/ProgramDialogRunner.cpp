@@ -224,7 +224,7 @@ public:
     NameAnswer askDeviceName (juce::Component* parent, const NameClash& clash) override
     {
         NameAnswer answer;
-        RenameWindow window (clash.fileName, &answer.name, clash.namesInUse, clash.maximumLength);
+        RenameWindow window (clash.fileName, &answer.name, clash.namesInUse, clash.maximumLength, clash.nothingHeld);
         window.hideSocialButtons();
         window.hideHelpBar();
         window.showCentredOver (parent);

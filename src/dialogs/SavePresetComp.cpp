@@ -86,8 +86,7 @@ juce::String SavePresetComp::refusalOf (const juce::String& name, int deviceType
 
 juce::String SavePresetComp::nameRuleText (int deviceType)
 {
-    return "This name cannot be stored in the device: a preset name holds at most "
-           + juce::String (maximumNameLength (deviceType)) + " letters, digits and blanks.";
+    return slotname::ruleText (maximumNameLength (deviceType));
 }
 
 SavePresetComp& SavePresetComp::openOrRaise (juce::Component& owner, std::unique_ptr<SavePresetComp>& panel)

@@ -17,12 +17,10 @@ constexpr int kCabinetNameBytes = usb::nameFieldSize;
 constexpr int kCabinetNameAt = 3;
 constexpr int kCabinetMessageLength = kCabinetNameAt + kCabinetNameBytes;
 
-// A file's cabinet name goes out in the characters the device holds in them.
+// A file's cabinet name points at an entry of the device: it goes out as the device holds it.
 void fillCabinetName (uint8_t* message, const juce::String& fileName)
 {
-    const auto name = heldnames::keepHeld (fileName, heldnames::memoryCharacters);
-    for (int i = 0; i < kCabinetNameBytes; ++i)
-        message[kCabinetNameAt + i] = i < name.length() ? (uint8_t) name[i] : 0;
+    heldnames::putEntryName (fileName, message + kCabinetNameAt, kCabinetNameBytes);
 }
 } // namespace
 
@@ -80,7 +78,7 @@ SlotLoadResult readRXPresetFile (const juce::File& file, int slot)
         uint8_t message[usb::reportSize] = {};
         message[0] = MsgCabinetName;
         message[1] = (uint8_t) slot;
-        // The file keeps its name; the slot gets it in the characters the device holds.
+        // The file keeps its name; the slot gets it in the save panel's characters.
         link.sendName (slot, slotname::heldForm (file.getFileNameWithoutExtension()), usb::rxPresetNameLength);
         // Both names share one mailbox slot: channel A's must be on its way before B's
         // replaces it, and B's before the values, which a send pass takes after its messages.

@@ -13,6 +13,7 @@
 #include "online/OnlineServiceConfig.h"
 #include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
+#include "support/ImpulseFixtures.h"
 #include "support/LinkTestSupport.h"
 #include "support/LocalService.h"
 #include "support/LogCapture.h"
@@ -425,6 +426,34 @@ TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)
     // After the store mode, a download for another cabinet is dropped.
     download ("Big Box");
     EXPECT_EQ (c.previewCabinetName(), "Box #2");
+}
+
+// Leaving the store plays the user's impulse file again, named in its image
+// as an upload names it: never the file name's UTF-8 bytes.
+TEST_F (StorePreviewMode, LeavingTheStorePlaysTheImpulseFileUnderItsUploadName)
+{
+    auto& c = controller();
+    SimulatedLink link (SimulatedDevice::lumo());
+    ASSERT_NO_FATAL_FAILURE (startLumo (link));
+    const auto wav = rx310test::makeUniqueTemporaryFolder ("store-impulse")
+                         .getChildFile (juce::String::fromUTF8 ("Caf\xc3\xa9_Room.wav"));
+    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+    c.editCurrentCabinet (
+        [&] (auto& edited)
+        {
+            edited.file = wav;
+            edited.name = wav.getFileName();
+            edited.isMakerCabinet = false;
+            edited.location = LocationComputer;
+        });
+    c.setVendoryActive (true);
+    const auto transfersBefore = link.device().transfers().size();
+    c.setVendoryMode (false);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! link.device().currentImpulseImage().empty(); }, 5000));
+    EXPECT_GT (link.device().transfers().size(), transfersBefore);
+    const auto image = link.device().currentImpulseImage();
+    EXPECT_EQ (std::string ((const char*) image.data() + 2), "Caf _Room");
+    wav.getParentDirectory().deleteRecursively();
 }
 
 namespace

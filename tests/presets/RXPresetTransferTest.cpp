@@ -74,8 +74,7 @@ TEST_F (RXTransfer, LoadingSendsNameBothCabinetsAndValuesToTheSlot)
         EXPECT_EQ (link.calls[0].count, 13);
         EXPECT_EQ (link.calls[1].bytes, cabinetMessage (slot, 0, "Ardent 412"));
         EXPECT_EQ (link.calls[2].index, 15);
-        // Quotes are not among the characters a cabinet name in the device holds.
-        EXPECT_EQ (link.calls[3].bytes, cabinetMessage (slot, 1, "My IR  1 "));
+        EXPECT_EQ (link.calls[3].bytes, cabinetMessage (slot, 1, "My IR \"1\""));
         EXPECT_EQ (link.calls[4].index, 15);
         EXPECT_EQ (link.calls[5].index, slot);
         EXPECT_EQ (link.calls[5].values[3], 12);

@@ -8,7 +8,7 @@ namespace rx310test
 {
 // A dialog runner that shows nothing: each window is recorded as one line
 // ("message <title>|<message>|<buttons>", "question ...", "internet <form>",
-// "login", "wait", "device name <file>", "rename <file>", "replace <path>",
+// "login", "wait", "device name <file>[|nothing held]", "rename <file>", "replace <path>",
 // "progress <title>|<message>", "chooser <title>|<start>") and answered from
 // the script, in order (a chooser's answer is the text as a path, none when
 // empty). An empty script answers 0 with no name.
@@ -78,7 +78,7 @@ public:
     int runCatalogueWait (juce::Component*) override { return calls.add ("wait"), next().result; }
     dialogs::NameAnswer askDeviceName (juce::Component*, const dialogs::NameClash& c) override
     {
-        calls.add ("device name " + c.fileName);
+        calls.add ("device name " + c.fileName + (c.nothingHeld ? "|nothing held" : ""));
         const auto a = next();
         return { a.result, a.text };
     }

@@ -7,6 +7,7 @@
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXShow.h"
 #include "editors/rx310/RXSlotAccess.h"
+#include "model/HeldNames.h"
 #include "ui/Navigator.h"
 
 using namespace rxparam;
@@ -375,8 +376,8 @@ void RXComponent::cabinetChosen()
         if (mCabinetListKind == 2)
         {
             const auto file = box.getSelectedFile();
-            const bool sent = mController->sendRXUserImpulse (6, file.getFullPathName(), 5, 0,
-                                                              file.getFileNameWithoutExtension(), true);
+            const bool sent = mController->sendRXUserImpulse (
+                6, file.getFullPathName(), 5, 0, heldnames::uploadName (file.getFileNameWithoutExtension()), true);
             if (sent)
             {
                 kept (c).file = file.getFullPathName();

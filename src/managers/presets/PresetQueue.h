@@ -2,6 +2,7 @@
 
 #include "managers/ManagerQueue.h"
 #include "managers/presets/PresetPlanners.h"
+#include "model/USBProtocol.h"
 #include "presets/SlotSave.h"
 
 #include <juce_core/juce_core.h>
@@ -17,6 +18,7 @@ struct PresetFamilyPolicy
     bool keepsDeviceAwake = false;   // every working tick tells the supervision the device is busy
     int afterSendPauseMs = 0;        // after a preset file is sent, before its report counts
     int beforeCompletePauseMs = 0;   // after that report, before the record completes
+    int presetNameLength = usb::lumoPresetNameLength;
 };
 
 PresetFamilyPolicy lumoPresetPolicy();
@@ -103,6 +105,9 @@ inline const char* const notFinishedTitle = "Preset Manager";
 // them); then a load that went out whole and was not confirmed, and one line
 // for each load whose write did not complete, saying what reached its slot.
 juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, int from);
+// What a file whose name the slot would hold as blanks only came to, in the
+// save panel's words (deviceSlot from 0).
+juce::String refusedNameOutcome (int presetNameLength, int deviceSlot);
 } // namespace presetmgr
 
 // One tick of the page's timer: the welcome window, new names, a drop on the

@@ -26,7 +26,8 @@
 // RX310_SIMULATED_CABINETS, names separated by commas, puts those computer
 // cabinets (as the tests' fixtures make them) into the data folder before the
 // program starts. RX310_SIMULATED_TRANSFERS=1 prints, on standard output, each
-// block transfer the device has taken whole or refused, and each report it refused.
+// block transfer the device has taken whole or refused (a cabinet's or
+// impulse's with the name its image carries), and each report it refused.
 // RX310_SIMULATED_FAULT=firmwarecut unplugs the device at the tenth data frame
 // of a firmware's second part and plugs it back four seconds later, still in
 // its update mode. The signal USR1 restarts the device as its user does by
@@ -364,14 +365,29 @@ private:
         std::shared_ptr<rx310test::SimulatedDevice> device;
         size_t told = 0;
         int refusalsTold = 0;
+        // A cabinet's or impulse's name as its image carries it, byte for
+        // byte: a byte outside printable ASCII as \xNN.
+        static juce::String imageName (const rx310test::SimulatedTransfer::Record& r)
+        {
+            constexpr size_t nameAt = 2, nameBytes = 58;
+            if ((r.kind != 5 && r.kind != 6) || r.image.size() < nameAt + nameBytes)
+                return {};
+            juce::String name;
+            for (size_t i = nameAt; i < nameAt + nameBytes && r.image[i] != 0; ++i)
+                name += r.image[i] >= 0x20 && r.image[i] < 0x7F
+                            ? juce::String::charToString ((juce::juce_wchar) r.image[i])
+                            : "\\x" + juce::String::toHexString ((int) r.image[i]);
+            return " name \"" + name + "\"";
+        }
         void timerCallback() override
         {
             const auto records = device->transfers();
             while (told < records.size() && (records[told].complete || records[told].error.isNotEmpty()))
             {
                 const auto& r = records[told++];
-                std::printf ("simulated device: transfer kind %d A %d B %d size %d, %s\n", r.kind, r.headerA, r.headerB,
-                             r.size, r.error.isEmpty() ? "taken whole" : ("not taken: " + r.error).toRawUTF8());
+                std::printf ("simulated device: transfer kind %d A %d B %d size %d%s, %s\n", r.kind, r.headerA,
+                             r.headerB, r.size, imageName (r).toRawUTF8(),
+                             r.error.isEmpty() ? "taken whole" : ("not taken: " + r.error).toRawUTF8());
             }
             const auto refused = device->refusedReports();
             for (; refusalsTold < refused.size(); ++refusalsTold)

@@ -126,13 +126,13 @@ protected:
         return writeRXPresetFile (file, block.data(), false) ? file : juce::File();
     }
 
-    // The user's impulse folder holds one file, "Room.wav", which is returned
-    // (none when it could not be written).
-    juce::File useImpulseFolder (const char* name)
+    // The user's impulse folder holds one file, "Room.wav" unless named,
+    // which is returned (none when it could not be written).
+    juce::File useImpulseFolder (const char* name, const juce::String& fileName = "Room.wav")
     {
         auto folder = dataHome().getChildFile (name);
         folder.createDirectory();
-        const auto wav = folder.getChildFile ("Room.wav");
+        const auto wav = folder.getChildFile (fileName);
         controller().setUserImpulsesFolder (folder);
         return rx310test::writeAudioFile (wav, rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24) ? wav
                                                                                                          : juce::File();
@@ -221,6 +221,17 @@ protected:
     static juce::Button* button (RXComponent& view, const char* key)
     {
         return dynamic_cast<juce::Button*> (view.getRowComponent (key));
+    }
+
+    // Quick preview on, then the user list: the device plays the list's first
+    // impulse file.
+    static void previewFirstImpulseFile (RXComponent& view)
+    {
+        rx310test::pumpFor (300);
+        button (view, "Preview Switch")->triggerClick();
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return button (view, "Preview Switch")->getToggleState(); }, 3000));
+        rx310test::pumpFor (100);
+        button (view, "User Select")->triggerClick();
     }
 
     // A later parameter of channel A marks the end of what the page sent
@@ -679,11 +690,8 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
     const auto wav = useImpulseFolder ("impulses-e2e");
     ASSERT_TRUE (wav.existsAsFile());
     auto& view = *page (run);
-    rx310test::pumpFor (300);
-    button (view, "Preview Switch")->triggerClick();
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return button (view, "Preview Switch")->getToggleState(); }, 3000));
-    rx310test::pumpFor (100);
-    button (view, "User Select")->triggerClick();
+    previewFirstImpulseFile (view);
+    ASSERT_FALSE (HasFailure());
     ASSERT_TRUE (rx310test::pumpUntil (
         [&]
         {
@@ -1980,3 +1988,22 @@ TEST_P (RXPreviewResend, TakesOnlyTheCabinetTheBoxNames)
 INSTANTIATE_TEST_SUITE_P (Rows, RXPreviewResend,
                           ::testing::Values (NamedCabinetRow { "the preview's source reported after it ended", false },
                                              NamedCabinetRow { "an impulse file previewing", true }));
+
+// A quick preview names the impulse in its image as an upload would: a
+// character outside printable ASCII is a blank, never its UTF-8 bytes.
+TEST_F (RXEditorEndToEnd, AQuickPreviewNamesTheImpulseAsAnUploadDoes)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    const auto wav = useImpulseFolder ("impulses-names", juce::String::fromUTF8 ("Caf\xc3\xa9_Room.wav"));
+    ASSERT_TRUE (wav.existsAsFile());
+    auto& view = *page (run);
+    previewFirstImpulseFile (view);
+    ASSERT_FALSE (HasFailure());
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! run.device->currentImpulseImage().empty(); }, 15000));
+    EXPECT_EQ (view.getPreviewFile (0), wav.getFullPathName());
+    const auto image = run.device->currentImpulseImage();
+    EXPECT_EQ (std::string ((const char*) image.data() + 2), "Caf _Room");
+}
