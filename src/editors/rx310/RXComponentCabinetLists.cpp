@@ -4,6 +4,8 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
+#include "dialogs/DialogRunner.h"
+#include "dialogs/UnreadableFiles.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXShow.h"
 #include "editors/rx310/RXSlotAccess.h"
@@ -347,8 +349,9 @@ void RXComponent::cabinetChosen()
         if (mCabinetListKind == 2)
         {
             const auto file = box.getSelectedFile();
+            bool unreadable = false;
             const bool sent = mController->sendRXUserImpulse (6, file.getFullPathName(), 5, 0,
-                                                              file.getFileNameWithoutExtension(), true);
+                                                              file.getFileNameWithoutExtension(), true, &unreadable);
             if (sent)
             {
                 mPreviewFiles[(size_t) c] = file.getFullPathName();
@@ -362,6 +365,9 @@ void RXComponent::cabinetChosen()
                                       file.getFullPathName().toRawUTF8());
                 navigator().uncoverPage();
                 mPreviewCoverShown = false;
+                showImpulseFilePlaying();
+                if (unreadable && file.existsAsFile())
+                    dialogs::runner().showNotice (dialogs::unreadableImpulseNotice (file));
             }
         }
         else
@@ -397,6 +403,19 @@ void RXComponent::cabinetChosen()
     mNewSlot = v;
     mNewSlotKind = mCabinetListKind;
     mNewSlotDue = now() + kNewSlotWaitMs;
+}
+
+// The impulse list back on the file the shown channel's preview plays, or on
+// none when the device plays none of this list's: nothing is sent.
+void RXComponent::showImpulseFilePlaying()
+{
+    const auto c = (size_t) (mChannelB ? 1 : 0);
+    const juce::File playing (mPreviewFiles[c]);
+    const bool listed = mPreviewFileKinds[c] == 2 && mPreviewFiles[c].isNotEmpty() && playing.existsAsFile();
+    mCabBox->setCurrentFile (listed ? playing : juce::File());
+    mCabBox->rebuildFromFolder (juce::dontSendNotification);
+    if (! listed)
+        mCabBox->setSelectedId (0, juce::dontSendNotification);
 }
 
 void RXComponent::finishNewSlot()
