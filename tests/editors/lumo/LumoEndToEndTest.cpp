@@ -645,6 +645,45 @@ TEST_P (LumoEndToEnd, AWheelStepAfterASaveToFileStartsFromTheFile)
     EXPECT_EQ (c.currentPresetFile(), folder.getChildFile ("Warm.brp"));
 }
 
+// Quick wheel steps over the preset files, before the page has taken the
+// first: each moves one file, and the device plays the file the box stops at.
+TEST_P (LumoEndToEnd, QuickWheelStepsOverPresetFilesEachMoveOneFile)
+{
+    LumoComponent* lumo = nullptr;
+    SubMenuComboBox* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE (startAtThePresetBox (lumo, box));
+    auto& c = controller();
+    const auto folder = rx310test::makeUniqueTemporaryFolder ("lumosteps");
+    for (const char* name : { "One", "Two", "Three", "Four" })
+        lumotest::writeSimulationPreset (folder, name, "Nowhere 1x8", 0);
+    // The box steps through the files in the folder's own order.
+    const auto files = folder.findChildFiles (juce::File::findFiles, false, "*.brp");
+    ASSERT_EQ (files.size(), 4);
+    ASSERT_TRUE (listPresetFolder (*box, folder));
+    c.setCurrentPresetFile (files[0]);
+    c.setDevicePresetSelected (false);
+    c.setPresetListChanged (true);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return box->getText() == files[0].getFileNameWithoutExtension() && box->mPathIndex == 0; }, 20000))
+        << box->getText();
+    device->clearReceived();
+
+    for (int step = 0; step < 3; ++step)
+        box->mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f,
+                                               0.0f, 0.0f, 0.0f, box, box, juce::Time(), {}, juce::Time(), 0, false),
+                             { 0.0f, -1.0f, false, false, false });
+    EXPECT_EQ (box->getText(), files[3].getFileNameWithoutExtension());
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.currentPresetFile() == files[3]; }, 20000))
+        << c.currentPresetFile().getFileName();
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == files[3].getFileNameWithoutExtension(); }, 5000))
+        << box->getText();
+    // The steps came before the page took any: only the last file went out.
+    int loads = 0;
+    for (const auto& r : device->received())
+        loads += r[0] == ReportPresetValues && r[1] == lumoparam::currentSoundSlot ? 1 : 0;
+    EXPECT_EQ (loads, 1);
+}
+
 // A damaged preset file chosen in the preset box, on either Lumo page: the
 // error is said, nothing reaches the device, and the box shows again what
 // the device plays.
