@@ -927,4 +927,44 @@ TEST_P (LumoEndToEnd, APresetFileLoadThatMeetsAFailedWriteCompletesOrSaysSo)
     }
 }
 
+// A preset file whose values never reached the device (every write refused
+// from its first report on): the message says nothing went out, and the page
+// acts on what the device plays, not on the file: the current file, its
+// folder and the arcade flag stay as they were.
+TEST_P (LumoEndToEnd, AFileLoadWhoseValuesDidNotGoOutLeavesThePageWithWhatPlays)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    ScopedScriptedDialogs windows;
+    auto& c = controller();
+    // An arcade preset file, chosen while a simulation preset of the device plays.
+    const auto file = juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp");
+    CurrentPreset preset;
+    ASSERT_TRUE (loadLumoPresetFile (file, preset));
+    ASSERT_TRUE (preset.mIsArcade);
+    const auto earlier = rx310test::makeUniqueTemporaryFolder ("lumoearlier").getChildFile ("Earlier.brp");
+    c.setCurrentPresetFile (earlier);
+    c.setCurrentPresetFolder (earlier.getParentDirectory());
+    c.setDevicePresetSelected (true);
+    c.setArcadePreset (false);
+    device->failWriteOf (
+        [] (const USBReport& r)
+        {
+            return rx310test::reportStartingWith ({ ReportName, 128 }) (r)
+                   || rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName }) (r)
+                   || rx310test::reportStartingWith ({ ReportPresetValues, 128 }) (r);
+        },
+        true);
+    EXPECT_FALSE (lumo::presetbox::choosePresetFile (c, file, *lumo, false, lumo->getCabinetColumn()));
+    EXPECT_TRUE (windows.calls.joinIntoString ("\n").contains ("None of it went out")) << windows.calls[0];
+    EXPECT_EQ (c.currentPresetFile(), earlier);
+    EXPECT_EQ (c.currentPresetFolder(), earlier.getParentDirectory());
+    EXPECT_TRUE (c.devicePresetSelected());
+    EXPECT_FALSE (c.arcadePreset());
+    // The device is lost ("Waiting for connection...") and comes back.
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return main->mIdleComponent != nullptr; }, 20000));
+    device->setWriteFailure (false);
+}
+
 INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));
