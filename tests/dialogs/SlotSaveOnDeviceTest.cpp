@@ -119,6 +119,19 @@ protected:
 
     juce::String said() const { return windows.calls.joinIntoString ("\n"); }
 
+    // "crunch" saved into slot 6 ("OLD SIX") while the device has not reported
+    // what the save needs: the panel says so and stays.
+    void clickSaveBeforeTheDeviceHasReported()
+    {
+        clickSave (6, "OLD SIX", "crunch");
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return windows.calls.size() == 1; }, 5000));
+        EXPECT_EQ (said(), "message Save preset|The preset \"CRUNCH\" cannot be saved into slot 06 yet: the device "
+                           "has not reported all of the sound being edited.\nNothing was sent: slot 06 still holds "
+                           "\"OLD SIX\". Save it again in a moment.|OK");
+        EXPECT_TRUE (panel->isVisible());
+        EXPECT_EQ (controller().getPresetName (6), "OLD SIX");
+    }
+
     rx310test::ScriptedDialogs windows;
     std::unique_ptr<SavePresetComp> panel;
 };
@@ -285,13 +298,7 @@ TEST_F (SlotSaveOnDevice, RXSaveWaitsForTheDevicesReport)
         // As from a link's start until the device answers.
         gParameterMirror.set (row.entry, -1, false);
         device.clearReceived();
-        clickSave (slot, "OLD SIX", "crunch");
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return windows.calls.size() == 1; }, 5000));
-        EXPECT_EQ (said(), "message Save preset|The preset \"CRUNCH\" cannot be saved into slot 06 yet: the device has "
-                           "not reported all of the sound being edited.\nNothing was sent: slot 06 still holds \"OLD "
-                           "SIX\". Save it again in a moment.|OK");
-        EXPECT_TRUE (panel->isVisible());
-        EXPECT_EQ (controller().getPresetName (slot), "OLD SIX");
+        ASSERT_NO_FATAL_FAILURE (clickSaveBeforeTheDeviceHasReported());
         for (const auto& r : device.received())
             EXPECT_FALSE (isSaveReport (r)) << (int) r[0] << " " << (int) r[1] << " " << (int) r[2];
 
@@ -335,13 +342,7 @@ TEST_F (SlotSaveOnDevice, RXSaveWaitsForTheTablesItsChannelsName)
     c.setMemoryTableReceived (MemoryTables::firstUserImpulseTable, false);
     device.clearReceived();
 
-    clickSave (slot, "OLD SIX", "crunch");
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return windows.calls.size() == 1; }, 5000));
-    EXPECT_EQ (said(), "message Save preset|The preset \"CRUNCH\" cannot be saved into slot 06 yet: the device has "
-                       "not reported all of the sound being edited.\nNothing was sent: slot 06 still holds \"OLD "
-                       "SIX\". Save it again in a moment.|OK");
-    EXPECT_TRUE (panel->isVisible());
-    EXPECT_EQ (c.getPresetName (slot), "OLD SIX");
+    ASSERT_NO_FATAL_FAILURE (clickSaveBeforeTheDeviceHasReported());
 
     ASSERT_TRUE (receiveTables());
     panel->mOkButton->triggerClick();

@@ -130,6 +130,13 @@ protected:
 
     static RXComponent* page (Run& run) { return dynamic_cast<RXComponent*> (run.main->getCurrentPage()); }
 
+    juce::File newDataFolder (const char* name)
+    {
+        const auto folder = dataHome().getChildFile (name);
+        EXPECT_TRUE (folder.createDirectory());
+        return folder;
+    }
+
     // A click at a point given in design pixels.
     static void clickAt (RXComponent& view, float x, float y)
     {
@@ -1272,8 +1279,7 @@ TEST_F (RXEditorEndToEnd, APresetFileThatCannotBeReadIsSaidAndTheBoxShowsWhatPla
     rx310test::ScopedScriptedDialogs windows;
     auto& c = controller();
     auto& device = *run.device;
-    const auto folder = dataHome().getChildFile ("rx-presets");
-    ASSERT_TRUE (folder.createDirectory());
+    const auto folder = newDataFolder ("rx-presets");
     const auto warm = folder.getChildFile ("Warm Lead.brp");
     ASSERT_TRUE (writeWarmLead().moveFileTo (warm));
     const auto good = warm.loadFileAsString();
@@ -1335,8 +1341,7 @@ TEST_F (RXEditorEndToEnd, AnImpulseFileThatCannotBeReadIsSaidAndTheListShowsWhat
     rx310test::ScopedScriptedDialogs windows;
     auto& c = controller();
     auto& device = *run.device;
-    const auto folder = dataHome().getChildFile ("rx-impulses");
-    ASSERT_TRUE (folder.createDirectory());
+    const auto folder = newDataFolder ("rx-impulses");
     const auto room = folder.getChildFile ("Room.wav");
     ASSERT_TRUE (rx310test::writeAudioFile (room, rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
     c.setUserImpulsesFolder (folder);

@@ -83,6 +83,16 @@ protected:
     BrevPopupMenu folderMenu;
     std::unique_ptr<SubMenuComboBox> box;
 };
+
+// The choices a box's change notifications stand for, in order.
+struct HeardChoices : juce::ComboBox::Listener
+{
+    void comboBoxChanged (juce::ComboBox* changed) override
+    {
+        choices.push_back (static_cast<SubMenuComboBox*> (changed)->takeChoice());
+    }
+    std::vector<SubMenuComboBox::Choice> choices;
+};
 } // namespace
 
 TEST_F (SubMenuComboBoxTest, RowHeightFollowsTheBoxWithinLimits)
@@ -270,14 +280,7 @@ TEST_F (SubMenuComboBoxTest, ArrowKeysOnTheBoxChooseAnItem)
 // preset into the file shown, a file into the one before).
 TEST_F (SubMenuComboBoxTest, AChoiceReachesTheListenerAsMadeThoughTheBoxWasRefilledMeanwhile)
 {
-    struct Heard : juce::ComboBox::Listener
-    {
-        void comboBoxChanged (juce::ComboBox* changed) override
-        {
-            choices.push_back (static_cast<SubMenuComboBox*> (changed)->takeChoice());
-        }
-        std::vector<SubMenuComboBox::Choice> choices;
-    } heard;
+    HeardChoices heard;
     box->addListener (&heard);
     const juce::Array<juce::String> paths { "/p/a.brp", "/p/b.brp" };
     const auto wheel = [this] (float deltaY)
@@ -388,14 +391,7 @@ TEST_F (SubMenuComboBoxTest, EveryPressShowsTheFolderAsItIsNow)
 // first: each moves one file, and the one choice heard is the last file.
 TEST_F (SubMenuComboBoxTest, QuickWheelStepsOverFilesEachMoveOneFile)
 {
-    struct Heard : juce::ComboBox::Listener
-    {
-        void comboBoxChanged (juce::ComboBox* changed) override
-        {
-            choices.push_back (static_cast<SubMenuComboBox*> (changed)->takeChoice());
-        }
-        std::vector<SubMenuComboBox::Choice> choices;
-    } heard;
+    HeardChoices heard;
     box->addListener (&heard);
     box->setPathList ({ "/p/a.brp", "/p/b.brp", "/p/c.brp", "/p/d.brp" }, 0);
     box->showPathChoice();
