@@ -132,6 +132,19 @@ protected:
         EXPECT_EQ (controller().getPresetName (6), "OLD SIX");
     }
 
+    // The same click once the device has reported it: slot 6 holds the sound
+    // as reported, with the names of the slots its channels play.
+    void clickAgainAndFindTheSound (SimulatedDevice& device, const std::array<int, 78>& reported)
+    {
+        panel->mOkButton->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! panel->isVisible(); }, 30000));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.presetRecord (6).name.trimEnd() == "CRUNCH"; }));
+        const auto held = device.presetRecord (6);
+        EXPECT_EQ (held.values, reported);
+        EXPECT_EQ (held.cabinetNames[0], "Greenback");
+        EXPECT_EQ (held.cabinetNames[1], "MyIR");
+    }
+
     rx310test::ScriptedDialogs windows;
     std::unique_ptr<SavePresetComp> panel;
 };
@@ -306,13 +319,7 @@ TEST_F (SlotSaveOnDevice, RXSaveWaitsForTheDevicesReport)
         device.turnKnob (row.entry, reported[(size_t) row.entry]);
         ASSERT_TRUE (rx310test::pumpUntil (
             [&] { return MainTraitement::getParameterMirrorAt (row.entry).value == reported[(size_t) row.entry]; }));
-        panel->mOkButton->triggerClick();
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! panel->isVisible(); }, 30000));
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.presetRecord (slot).name.trimEnd() == "CRUNCH"; }));
-        const auto held = device.presetRecord (slot);
-        EXPECT_EQ (held.values, reported);
-        EXPECT_EQ (held.cabinetNames[0], "Greenback");
-        EXPECT_EQ (held.cabinetNames[1], "MyIR");
+        ASSERT_NO_FATAL_FAILURE (clickAgainAndFindTheSound (device, reported));
         EXPECT_EQ (windows.calls.size(), 1);
     }
 }
@@ -345,13 +352,7 @@ TEST_F (SlotSaveOnDevice, RXSaveWaitsForTheTablesItsChannelsName)
     ASSERT_NO_FATAL_FAILURE (clickSaveBeforeTheDeviceHasReported());
 
     ASSERT_TRUE (receiveTables());
-    panel->mOkButton->triggerClick();
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! panel->isVisible(); }, 30000));
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.presetRecord (slot).name.trimEnd() == "CRUNCH"; }));
-    const auto held = device.presetRecord (slot);
-    EXPECT_EQ (held.values, reported);
-    EXPECT_EQ (held.cabinetNames[0], "Greenback");
-    EXPECT_EQ (held.cabinetNames[1], "MyIR");
+    ASSERT_NO_FATAL_FAILURE (clickAgainAndFindTheSound (device, reported));
     // Only the one save reached the slot: the first click sent nothing.
     int names = 0;
     for (const auto& r : device.received())

@@ -130,8 +130,10 @@ protected:
 
     static RXComponent* page (Run& run) { return dynamic_cast<RXComponent*> (run.main->getCurrentPage()); }
 
-    juce::File newDataFolder (const char* name)
+    // An RX-310 showing channel A, and a fresh folder of the data home.
+    juce::File startWithAFolder (Run& run, const char* name)
     {
+        start (run, DeviceTypeRX310, false);
         const auto folder = dataHome().getChildFile (name);
         EXPECT_TRUE (folder.createDirectory());
         return folder;
@@ -1273,13 +1275,12 @@ TEST_F (RXEditorEndToEnd, APresetFileLoadThatMeetsAFailedWriteCompletesOrSaysSo)
 TEST_F (RXEditorEndToEnd, APresetFileThatCannotBeReadIsSaidAndTheBoxShowsWhatPlays)
 {
     Run run;
-    start (run, DeviceTypeRX310, false);
+    rx310test::ScopedScriptedDialogs windows;
+    const auto folder = startWithAFolder (run, "rx-presets");
     if (HasFatalFailure())
         return;
-    rx310test::ScopedScriptedDialogs windows;
     auto& c = controller();
     auto& device = *run.device;
-    const auto folder = newDataFolder ("rx-presets");
     const auto warm = folder.getChildFile ("Warm Lead.brp");
     ASSERT_TRUE (writeWarmLead().moveFileTo (warm));
     const auto good = warm.loadFileAsString();
@@ -1335,13 +1336,12 @@ TEST_F (RXEditorEndToEnd, APresetFileThatCannotBeReadIsSaidAndTheBoxShowsWhatPla
 TEST_F (RXEditorEndToEnd, AnImpulseFileThatCannotBeReadIsSaidAndTheListShowsWhatPlays)
 {
     Run run;
-    start (run, DeviceTypeRX310, false);
+    rx310test::ScopedScriptedDialogs windows;
+    const auto folder = startWithAFolder (run, "rx-impulses");
     if (HasFatalFailure())
         return;
-    rx310test::ScopedScriptedDialogs windows;
     auto& c = controller();
     auto& device = *run.device;
-    const auto folder = newDataFolder ("rx-impulses");
     const auto room = folder.getChildFile ("Room.wav");
     ASSERT_TRUE (rx310test::writeAudioFile (room, rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
     c.setUserImpulsesFolder (folder);
