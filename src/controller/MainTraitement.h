@@ -471,17 +471,18 @@ public:
     void impulseFromSpectrum (const float* magnitudes, const float* phases, float* block);
 
     // User impulse import. The send operations return whether a transfer
-    // started; an unreadable or silent file sends nothing.
+    // started; an unreadable or silent file sends nothing, and says so through
+    // unreadable when given (false: the file read, the link did not take it).
     static bool readAudioFileImpulse (const juce::File& file, float* block, int sampleRate);
     int readUserImpulseFile (const juce::File& file, float* block, int blockIndex, bool to48k);
     bool buildUserImpulseImage (bool rxFamily, const juce::String& path, const juce::String& name,
                                 juce::MemoryBlock& image);
     bool sendRXUserImpulse (int kind, const juce::String& path, int headerA, int headerB, const juce::String& name,
-                            bool asCurrent);
+                            bool asCurrent, bool* unreadable = nullptr);
     bool sendLumoUserImpulse (int kind, const juce::String& path, int headerA, int headerB, const juce::String& name,
                               bool asCurrent);
     bool sendUserImpulse (bool rxFamily, int kind, const juce::String& path, int headerA, int headerB,
-                          const juce::String& name, bool asCurrent);
+                          const juce::String& name, bool asCurrent, bool* unreadable = nullptr);
 
     // Cabinet and image uploads
     static bool readCabinetPackage (const CabinetInfo& cabinet, juce::MemoryBlock& decoded);

@@ -15,6 +15,14 @@ class KestruneMessageWindow;
 
 namespace dialogs
 {
+struct MessageAnswer
+{
+    int result = 0;
+    bool dontShowAgain = false;
+    int comboSelectedId = 0;
+    juce::String editorText;
+};
+
 // A message window: a notice, a confirmation, a three-way choice or a small form.
 struct MessageRequest
 {
@@ -38,19 +46,14 @@ struct MessageRequest
     // With a combo box and three buttons: the right button is enabled only
     // while this answers true for the selected id.
     std::function<bool (int comboSelectedId)> rightEnabledFor;
+    // Looks at an answer before the window closes with it: a text it returns
+    // takes the message's place and the window stays for another answer.
+    std::function<juce::String (const MessageAnswer&)> refusalOf;
 };
 
 // The message window a request describes, built but not shown (the runner
 // shows it; the screens tool draws it).
 std::unique_ptr<KestruneMessageWindow> makeMessageWindow (const MessageRequest& request);
-
-struct MessageAnswer
-{
-    int result = 0;
-    bool dontShowAgain = false;
-    int comboSelectedId = 0;
-    juce::String editorText;
-};
 
 // A two-button question: left gives 0, right 1.
 struct Question

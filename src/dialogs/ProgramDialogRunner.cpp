@@ -166,15 +166,23 @@ public:
         auto built = makeMessageWindow (request);
         auto& window = *built;
         window.showCentredOver (parent);
-        MessageAnswer answer;
-        answer.result = window.runModalLoop();
-        if (window.mDontShowAgainToggle != nullptr)
-            answer.dontShowAgain = window.mDontShowAgainToggle->getToggleState();
-        if (window.mComboBox != nullptr)
-            answer.comboSelectedId = window.mComboBox->getSelectedId();
-        if (window.mTextEditor != nullptr)
-            answer.editorText = window.mTextEditor->getText();
-        return answer;
+        for (;;)
+        {
+            MessageAnswer answer;
+            answer.result = window.runModalLoop();
+            if (window.mDontShowAgainToggle != nullptr)
+                answer.dontShowAgain = window.mDontShowAgainToggle->getToggleState();
+            if (window.mComboBox != nullptr)
+                answer.comboSelectedId = window.mComboBox->getSelectedId();
+            if (window.mTextEditor != nullptr)
+                answer.editorText = window.mTextEditor->getText();
+            const auto refusal = request.refusalOf ? request.refusalOf (answer) : juce::String();
+            if (refusal.isEmpty())
+                return answer;
+            // Refused: the window stays, saying why, with what was chosen and typed.
+            window.setMessageText (refusal);
+            window.setVisible (true);
+        }
     }
 
     void showNotice (const MessageRequest& request) override

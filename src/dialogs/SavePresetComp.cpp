@@ -66,6 +66,19 @@ std::vector<uint8_t> cabinetNameBytesOf (MainTraitement& c, int simulationMode, 
         std::copy_n (table + offset + recordNameOffset, cabinetNameBytes, bytes.begin());
     return bytes;
 }
+
+// The device has reported the table each channel's cabinet name comes from
+// (as cabinetNameBytesOf picks it): until then it holds no names.
+bool slotNamesReported (const MainTraitement& c)
+{
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const int mode = mirror (channel * rxChannelParameters + simulationModeA);
+        if (! c.memoryTableReceived (mode == 1 ? MemoryTables::cabinetTable : MemoryTables::firstUserImpulseTable))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 juce::String SavePresetComp::formatSlotNumber (int n)
@@ -356,10 +369,11 @@ void SavePresetComp::saveToDevice()
         save.valuesA.push_back (mirror (i));
         save.valuesB.push_back (mirror (rxChannelParameters + i));
     }
-    if (! save.isReported())
+    if (! save.isReported() || ! slotNamesReported (*c))
     {
-        // Until the device has reported its sound (after the link starts) a
-        // slot save would store guesses: the panel stays for another try.
+        // Until the device has reported its sound and the tables its cabinet
+        // names come from (after the link starts) a slot save would store
+        // guesses: the panel stays for another try.
         dialogs::runner().showMessage (getParentComponent(),
                                        notReportedRequest (slotLabel, name, c->getPresetName (slot).trimEnd()));
         return;

@@ -43,23 +43,23 @@ SlotLoadResult readRXPresetFile (const juce::File& file, int slot)
         return result;
 
     auto* access = presetDeviceAccess();
+    juce::String text;
+    std::unique_ptr<juce::XmlElement> root;
+    RXPresetImage image;
+    if (! loadPresetText (file, text) || (root = parsePresetDocument (text)) == nullptr
+        || ! readRXPresetDocument (*root, image, currentPresetContext().deviceType))
+    {
+        gDebugLog.logMessage ("Preset %s is not a preset document: nothing sent", file.getFileName().toRawUTF8());
+        return result;
+    }
     // A file written into a stored slot is the sound being edited only when
-    // that slot is the one the device plays.
+    // that slot is the one the device plays; a file that did not read is
+    // never what it plays.
     const bool becomesCurrent =
         slot == usb::rxCurrentSoundCode || (access != nullptr && access->parameterValue (rx::CurrentPreset, 0) == slot);
     if (access != nullptr && becomesCurrent)
         access->setCurrentPresetFile (file);
 
-    juce::String text;
-    if (! loadPresetText (file, text))
-        return result;
-    auto root = parsePresetDocument (text);
-    if (root == nullptr)
-        return result;
-
-    RXPresetImage image;
-    if (! readRXPresetDocument (*root, image, currentPresetContext().deviceType))
-        return result;
     // The file names its cabinets; the slot values go out as the device's
     // tables place those names, never as the file's zeros.
     const auto cabinets = access != nullptr ? access->rxCabinets() : nullptr;

@@ -39,9 +39,12 @@ protected:
         c.setDevicePresetSelected (true);
         for (int i = 0; i < 129; ++i)
             c.setPresetName (i, "Slot " + juce::String (i) + "   ");
-        // The device has reported the sound being edited.
+        // The device has reported the sound being edited and the tables
+        // its cabinet names come from.
         for (int i = 0; i < 2 * usb::rxValuesPerPreset; ++i)
             MainTraitement::setParameterMirror (i, 0);
+        c.setMemoryTableReceived (MemoryTables::cabinetTable, true);
+        c.setMemoryTableReceived (MemoryTables::firstUserImpulseTable, true);
         return c;
     }
 

@@ -53,11 +53,23 @@ public:
     };
     std::vector<Progress*> progressWindows; // not owned: the caller owns each
 
+    // A refused answer is recorded as "refused <text>" and the next one taken,
+    // as the window stays for it; with the script used up the window is
+    // closed (0).
     dialogs::MessageAnswer showMessage (juce::Component*, const dialogs::MessageRequest& r) override
     {
         calls.add ("message " + r.title + "|" + r.message + "|" + r.buttons.joinIntoString (","));
-        const auto a = next();
-        return { a.result, a.dontShowAgain, a.comboSelectedId, a.text };
+        for (;;)
+        {
+            const auto a = next();
+            const dialogs::MessageAnswer answer { a.result, a.dontShowAgain, a.comboSelectedId, a.text };
+            const auto refusal = r.refusalOf ? r.refusalOf (answer) : juce::String();
+            if (refusal.isEmpty())
+                return answer;
+            calls.add ("refused " + refusal);
+            if (answers.empty())
+                return {};
+        }
     }
     void showNotice (const dialogs::MessageRequest& r) override
     {

@@ -206,16 +206,29 @@ RX310_SCREEN (arcade)
             std::array<juce::String, 128> names;
             for (int i = 0; i < 128; ++i)
                 names[(size_t) i] = c.getPresetName (i);
-            const auto offer = lumo::arcadeSaveOffer (4, 4, names, true, {});
-            auto save = dialogs::makeMessageWindow (lumo::arcadeSaveRequest (offer));
+            auto offer = lumo::arcadeSaveOffer (4, 4, names, true, {});
+            offer.deviceType = 3;
+            const auto request = lumo::arcadeSaveRequest (offer);
+            auto save = dialogs::makeMessageWindow (request);
             shot.save (withWindow (*page, *save), "arcade-save-dialog");
-            // OK with a slot chosen and no name: refused in the arcade's words.
-            const auto unnamed = lumo::arcadeDeviceSave ({ lumo::ArcadeSaveAnswer::device, 5, {} }, 3);
+            // OK with a slot chosen and no name, or a name the device cannot
+            // hold: refused in the window, which stays with what was typed.
+            for (const auto& [typed, scene] :
+                 { std::pair { "", "arcade-save-noname" },
+                   std::pair { "Clean lead for the big room and hall", "arcade-save-toolong" } })
+            {
+                save->mTextEditor->setText (typed, false);
+                save->setMessageText (request.refusalOf (
+                    { lumo::ArcadeSaveAnswer::device, false, save->mComboBox->getSelectedId(), typed }));
+                shot.save (withWindow (*page, *save), scene);
+            }
+            // A refusal said after the window has closed (a window that returned it).
             dialogs::MessageRequest refusal;
             refusal.windowName = refusal.title = "Save preset";
-            refusal.message = unnamed->refusal;
+            refusal.message =
+                lumo::arcadeSaveRefusalMessage (lumo::arcadeSaveRefusal ({ lumo::ArcadeSaveAnswer::device, 5, {} }, 3));
             refusal.buttons = { "OK" };
-            shot.save (withWindow (*page, *dialogs::makeMessageWindow (refusal)), "arcade-save-noname");
+            shot.save (withWindow (*page, *dialogs::makeMessageWindow (refusal)), "arcade-save-noname-message");
             const auto question = lumo::conversionQuestion (false);
             dialogs::MessageRequest asking;
             asking.title = question.title;

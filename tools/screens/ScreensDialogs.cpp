@@ -14,6 +14,7 @@
 #include "dialogs/SavePresetComp.h"
 #include "dialogs/ShellWindows.h"
 #include "dialogs/SignInWindow.h"
+#include "dialogs/UnreadableFiles.h"
 #include "dialogs/UpdateWindow.h"
 #include "managers/presets/PresetManagerPage.h"
 #include "managers/presets/PresetPrompts.h"
@@ -243,6 +244,10 @@ RX310_SCREEN (dialogs)
         shot.save (*window, "dialog-save-preset-failed");
         shot.save (*dialogs::makeMessageWindow (SavePresetComp::soundLoadFailedRequest (failed, "Warm Lead")),
                    "dialog-load-preset-failed");
+        // Files of a page's lists that cannot be read.
+        shot.save (*dialogs::makeMessageWindow (dialogs::unreadablePresetNotice()), "dialog-preset-unreadable");
+        shot.save (*dialogs::makeMessageWindow (dialogs::unreadableImpulseNotice (juce::File ("/x/NotWav.wav"))),
+                   "dialog-impulse-unreadable");
         // A slot save before the device has reported the sound being edited.
         shot.save (*dialogs::makeMessageWindow (SavePresetComp::notReportedRequest ("06", "NEW LEAD", "CLEAN TONE")),
                    "dialog-save-preset-not-reported");

@@ -186,6 +186,7 @@ private:
     void requestChannelState();
     void requestChannelStateOnceSourceSent (juce::int64 now);
     void cabinetChosen();
+    void showImpulseFilePlaying();
     void finishNewSlot();
     bool previewTransferOver() const;
     void showMicrophoneGroup (bool microphones);

@@ -4,6 +4,8 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
+#include "dialogs/DialogRunner.h"
+#include "dialogs/UnreadableFiles.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXShow.h"
 #include "editors/rx310/RXSlotAccess.h"
@@ -376,8 +378,10 @@ void RXComponent::cabinetChosen()
         if (mCabinetListKind == 2)
         {
             const auto file = box.getSelectedFile();
-            const bool sent = mController->sendRXUserImpulse (
-                6, file.getFullPathName(), 5, 0, heldnames::uploadName (file.getFileNameWithoutExtension()), true);
+            bool unreadable = false;
+            const bool sent = mController->sendRXUserImpulse (6, file.getFullPathName(), 5, 0,
+                                                              heldnames::uploadName (file.getFileNameWithoutExtension()),
+                                                              true, &unreadable);
             if (sent)
             {
                 kept (c).file = file.getFullPathName();
@@ -391,6 +395,9 @@ void RXComponent::cabinetChosen()
                                       file.getFullPathName().toRawUTF8());
                 navigator().uncoverPage();
                 mPreviewCoverShown = false;
+                showImpulseFilePlaying();
+                if (unreadable && file.existsAsFile())
+                    dialogs::runner().showNotice (dialogs::unreadableImpulseNotice (file));
             }
         }
         else
@@ -426,6 +433,19 @@ void RXComponent::cabinetChosen()
     mNewSlot = v;
     mNewSlotKind = mCabinetListKind;
     mNewSlotDue = now() + kNewSlotWaitMs;
+}
+
+// The impulse list back on the file the shown channel's preview plays, or on
+// none when the device plays none of this list's: nothing is sent.
+void RXComponent::showImpulseFilePlaying()
+{
+    const auto& k = kept (mChannelB ? 1 : 0);
+    const juce::File playing (k.file);
+    const bool listed = k.fileKind == 2 && k.file.isNotEmpty() && playing.existsAsFile();
+    mCabBox->setCurrentFile (listed ? playing : juce::File());
+    mCabBox->rebuildFromFolder (juce::dontSendNotification);
+    if (! listed)
+        mCabBox->setSelectedId (0, juce::dontSendNotification);
 }
 
 void RXComponent::finishNewSlot()

@@ -5,6 +5,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "dialogs/SavePresetComp.h"
+#include "dialogs/UnreadableFiles.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXLayout.h"
 #include "editors/rx310/RXOutside.h"
@@ -77,7 +78,14 @@ void RXComponent::loadPresetFile (const juce::File& file)
 {
     const auto result = readRXPresetFile (file, kWorkingPresetSlot);
     if (result.read)
+    {
         SavePresetComp::finishSoundLoad (result.write, file.getFileNameWithoutExtension());
+        return;
+    }
+    // Nothing went out: the box shows again what the device plays.
+    updatePresetList (juce::dontSendNotification);
+    if (file.existsAsFile())
+        dialogs::runner().showNotice (dialogs::unreadablePresetNotice());
 }
 
 juce::File RXComponent::chosenComputerCabinet() const

@@ -737,6 +737,45 @@ TEST_P (LumoEndToEnd, AWheelStepAfterASaveToFileStartsFromTheFile)
     EXPECT_EQ (c.currentPresetFile(), folder.getChildFile ("Warm.brp"));
 }
 
+// Quick wheel steps over the preset files, before the page has taken the
+// first: each moves one file, and the device plays the file the box stops at.
+TEST_P (LumoEndToEnd, QuickWheelStepsOverPresetFilesEachMoveOneFile)
+{
+    LumoComponent* lumo = nullptr;
+    SubMenuComboBox* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE (startAtThePresetBox (lumo, box));
+    auto& c = controller();
+    const auto folder = rx310test::makeUniqueTemporaryFolder ("lumosteps");
+    for (const char* name : { "One", "Two", "Three", "Four" })
+        lumotest::writeSimulationPreset (folder, name, "Nowhere 1x8", 0);
+    // The box steps through the files in the folder's own order.
+    const auto files = folder.findChildFiles (juce::File::findFiles, false, "*.brp");
+    ASSERT_EQ (files.size(), 4);
+    ASSERT_TRUE (listPresetFolder (*box, folder));
+    c.setCurrentPresetFile (files[0]);
+    c.setDevicePresetSelected (false);
+    c.setPresetListChanged (true);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return box->getText() == files[0].getFileNameWithoutExtension() && box->mPathIndex == 0; }, 20000))
+        << box->getText();
+    device->clearReceived();
+
+    for (int step = 0; step < 3; ++step)
+        box->mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f,
+                                               0.0f, 0.0f, 0.0f, box, box, juce::Time(), {}, juce::Time(), 0, false),
+                             { 0.0f, -1.0f, false, false, false });
+    EXPECT_EQ (box->getText(), files[3].getFileNameWithoutExtension());
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.currentPresetFile() == files[3]; }, 20000))
+        << c.currentPresetFile().getFileName();
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == files[3].getFileNameWithoutExtension(); }, 5000))
+        << box->getText();
+    // The steps came before the page took any: only the last file went out.
+    int loads = 0;
+    for (const auto& r : device->received())
+        loads += r[0] == ReportPresetValues && r[1] == lumoparam::currentSoundSlot ? 1 : 0;
+    EXPECT_EQ (loads, 1);
+}
+
 // A damaged preset file chosen in the preset box, on either Lumo page: the
 // error is said, nothing reaches the device, and the box shows again what
 // the device plays.
@@ -978,6 +1017,46 @@ TEST_P (LumoEndToEnd, APresetFileLoadThatMeetsAFailedWriteCompletesOrSaysSo)
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return main->mIdleComponent != nullptr; }, 20000));
         device->setWriteFailure (false);
     }
+}
+
+// A preset file whose values never reached the device (every write refused
+// from its first report on): the message says nothing went out, and the page
+// acts on what the device plays, not on the file: the current file, its
+// folder and the arcade flag stay as they were.
+TEST_P (LumoEndToEnd, AFileLoadWhoseValuesDidNotGoOutLeavesThePageWithWhatPlays)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    ScopedScriptedDialogs windows;
+    auto& c = controller();
+    // An arcade preset file, chosen while a simulation preset of the device plays.
+    const auto file = juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp");
+    CurrentPreset preset;
+    ASSERT_TRUE (loadLumoPresetFile (file, preset));
+    ASSERT_TRUE (preset.mIsArcade);
+    const auto earlier = rx310test::makeUniqueTemporaryFolder ("lumoearlier").getChildFile ("Earlier.brp");
+    c.setCurrentPresetFile (earlier);
+    c.setCurrentPresetFolder (earlier.getParentDirectory());
+    c.setDevicePresetSelected (true);
+    c.setArcadePreset (false);
+    device->failWriteOf (
+        [] (const USBReport& r)
+        {
+            return rx310test::reportStartingWith ({ ReportName, 128 }) (r)
+                   || rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName }) (r)
+                   || rx310test::reportStartingWith ({ ReportPresetValues, 128 }) (r);
+        },
+        true);
+    EXPECT_FALSE (lumo::presetbox::choosePresetFile (c, file, *lumo, false, lumo->getCabinetColumn()));
+    EXPECT_TRUE (windows.calls.joinIntoString ("\n").contains ("None of it went out")) << windows.calls[0];
+    EXPECT_EQ (c.currentPresetFile(), earlier);
+    EXPECT_EQ (c.currentPresetFolder(), earlier.getParentDirectory());
+    EXPECT_TRUE (c.devicePresetSelected());
+    EXPECT_FALSE (c.arcadePreset());
+    // The device is lost ("Waiting for connection...") and comes back.
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return main->mIdleComponent != nullptr; }, 20000));
+    device->setWriteFailure (false);
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));

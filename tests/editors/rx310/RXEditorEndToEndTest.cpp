@@ -15,6 +15,7 @@
 #include "online/CabinetPackage.h"
 #include "online/OnlineThreads.h"
 #include "online/ServiceKeyPair.h"
+#include "presets/PresetFormat.h"
 #include "presets/RXPresetTransfer.h"
 #include "support/CabinetFixtures.h"
 #include "support/ControllerFixture.h"
@@ -23,6 +24,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
+#include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/Navigator.h"
 
 // The editor page in the program with its real link threads, against a
@@ -139,6 +141,15 @@ protected:
     }
 
     static RXComponent* page (Run& run) { return dynamic_cast<RXComponent*> (run.main->getCurrentPage()); }
+
+    // An RX-310 showing channel A, and a fresh folder of the data home.
+    juce::File startWithAFolder (Run& run, const char* name)
+    {
+        start (run, DeviceTypeRX310, false);
+        const auto folder = dataHome().getChildFile (name);
+        EXPECT_TRUE (folder.createDirectory());
+        return folder;
+    }
 
     // A click at a point given in design pixels.
     static void clickAt (RXComponent& view, float x, float y)
@@ -1272,6 +1283,127 @@ TEST_F (RXEditorEndToEnd, APresetFileLoadThatMeetsAFailedWriteCompletesOrSaysSo)
         // The device is lost ("Waiting for connection...") and comes back.
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.main->mIdleComponent != nullptr; }, 20000));
         device.setWriteFailure (false);
+    }
+}
+
+// Files of the computer list that hold no preset: a piece of a good one, noise,
+// one far larger than any preset. Choosing one says so in the words of every
+// page, sends nothing, and the box shows again the file the device plays.
+TEST_F (RXEditorEndToEnd, APresetFileThatCannotBeReadIsSaidAndTheBoxShowsWhatPlays)
+{
+    Run run;
+    rx310test::ScopedScriptedDialogs windows;
+    const auto folder = startWithAFolder (run, "rx-presets");
+    if (HasFatalFailure())
+        return;
+    auto& c = controller();
+    auto& device = *run.device;
+    const auto warm = folder.getChildFile ("Warm Lead.brp");
+    ASSERT_TRUE (writeWarmLead().moveFileTo (warm));
+    const auto good = warm.loadFileAsString();
+    std::vector<uint8_t> noise (4096);
+    juce::Random random (66);
+    for (auto& b : noise)
+        b = (uint8_t) random.nextInt (256);
+    const auto trunc = folder.getChildFile ("Trunc.brp"), noisy = folder.getChildFile ("Random.brp"),
+               huge = folder.getChildFile ("Huge.brp");
+    ASSERT_TRUE (trunc.replaceWithText (good.substring (0, 700), false, false, nullptr));
+    ASSERT_TRUE (noisy.replaceWithData (noise.data(), noise.size()));
+    // A whole preset, then blanks: only its size makes it none.
+    ASSERT_TRUE (huge.replaceWithText (good + juce::String::repeatedString (" ", (int) maxPresetFileBytes), false,
+                                       false, nullptr));
+    c.setPresetFolder (folder);
+    c.setCurrentPresetFile (warm);
+
+    // The computer list, which plays its file.
+    auto& view = *page (run);
+    auto* target = button (view, "Preset Target Button");
+    ASSERT_TRUE (target->getToggleState());
+    target->triggerClick();
+    const auto playsWarm = [&] { return device.parameter (3) == 33 && device.parameter (39 + 3) == 44; };
+    ASSERT_TRUE (rx310test::pumpUntil (playsWarm, 5000));
+    auto* box = dynamic_cast<BrevionComboBox*> (view.getRowComponent ("Preset Combo Box"));
+    ASSERT_NE (box, nullptr);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == "Warm Lead"; }, 5000)) << box->getText();
+
+    for (const auto& file : { trunc, noisy, huge })
+    {
+        SCOPED_TRACE (file.getFileName());
+        windows.calls.clear();
+        device.clearReceived();
+        // Chosen in the box, as its menu hands a file over.
+        box->setCurrentFile (file);
+        box->rebuildFromFolder (juce::sendNotificationSync);
+        EXPECT_EQ (windows.calls.joinIntoString ("\n"), "notice Error|This preset is invalid and cannot be loaded.|OK");
+        EXPECT_EQ (box->getText(), "Warm Lead");
+        EXPECT_EQ (c.currentPresetFile(), warm);
+        // Everything the page sent before this has reached the device.
+        markEnd (device);
+        for (const auto& r : device.received())
+            EXPECT_FALSE (r[0] == ReportName || r[0] == ReportPresetValues
+                          || (r[0] == ReportCommand && r[1] == MsgCabinetName))
+                << (int) r[0] << " " << (int) r[1];
+        EXPECT_TRUE (playsWarm());
+    }
+}
+
+// Impulse files of the quick preview's list that are no sound file: an empty
+// one and a text. Choosing one says it cannot be read as a sound file, sends
+// nothing, and the list shows again the impulse the device plays.
+TEST_F (RXEditorEndToEnd, AnImpulseFileThatCannotBeReadIsSaidAndTheListShowsWhatPlays)
+{
+    Run run;
+    rx310test::ScopedScriptedDialogs windows;
+    const auto folder = startWithAFolder (run, "rx-impulses");
+    if (HasFatalFailure())
+        return;
+    auto& c = controller();
+    auto& device = *run.device;
+    const auto room = folder.getChildFile ("Room.wav");
+    ASSERT_TRUE (rx310test::writeAudioFile (room, rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
+    c.setUserImpulsesFolder (folder);
+    auto& view = *page (run);
+
+    // The list's first file plays.
+    const auto impulsesTaken = [&]
+    {
+        int n = 0;
+        for (const auto& t : device.transfers())
+            n += t.kind == 6 && t.complete && t.error.isEmpty() ? 1 : 0;
+        return n;
+    };
+    button (view, "Preview Switch")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return button (view, "Preview Switch")->getToggleState(); }, 3000));
+    button (view, "User Select")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return impulsesTaken() == 1; }, 15000));
+    auto* box = dynamic_cast<BrevionComboBox*> (view.getRowComponent ("Cab Box"));
+    auto* name = dynamic_cast<juce::Label*> (view.getRowComponent ("UserName"));
+    ASSERT_TRUE (box != nullptr && name != nullptr);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == "Room" && name->getText() == "Room.wav"; }, 5000))
+        << box->getText() << " / " << name->getText();
+
+    const auto transfersBefore = device.transfers().size();
+    const auto empty = folder.getChildFile ("Empty.wav"), text = folder.getChildFile ("NotWav.wav");
+    ASSERT_TRUE (empty.create());
+    ASSERT_TRUE (text.replaceWithText ("this is not a sound file at all"));
+    for (const auto& file : { empty, text })
+    {
+        SCOPED_TRACE (file.getFileName());
+        windows.calls.clear();
+        // Chosen in the list, as its menu hands a file over.
+        box->setCurrentFile (file);
+        box->rebuildFromFolder (juce::sendNotificationSync);
+        EXPECT_EQ (windows.calls.joinIntoString ("\n"),
+                   "notice Error|\"" + file.getFileName()
+                       + "\" cannot be read as a sound file.\nNothing was sent: the device plays what it played "
+                         "before.|OK");
+        EXPECT_EQ (box->getText(), "Room");
+        EXPECT_EQ (name->getText(), "Room.wav");
+        EXPECT_EQ (view.getPreviewFile (0), room.getFullPathName());
+        // Everything the page sent before this has reached the device.
+        markEnd (device);
+        EXPECT_EQ (device.transfers().size(), transfersBefore);
+        EXPECT_EQ (device.parameter (7), 5);
     }
 }
 
