@@ -24,6 +24,9 @@ public:
     void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height,
                         bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver,
                         bool isMouseDown) override;
+    // A thumb as long as the bar is thick: a box of three lines at the
+    // smallest size still shows that its text goes on.
+    int getMinimumScrollbarThumbSize (juce::ScrollBar&) override;
 
     // Buttons and text fields
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
