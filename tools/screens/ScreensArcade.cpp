@@ -127,6 +127,19 @@ RX310_SCREEN (arcade)
                       child->setVisible (true);
           } },
         { "rooms", [] (LumoArcadeComponent& page) { page.setFlyCasePage (1, false); } },
+        // The longest room names under CHANGE ROOM.
+        { "room-basement",
+          [] (LumoArcadeComponent& page)
+          {
+              gParameterMirror.set (26, 2, true);
+              settle (page);
+          } },
+        { "room-cathedral",
+          [] (LumoArcadeComponent& page)
+          {
+              gParameterMirror.set (26, 7, true);
+              settle (page);
+          } },
         { "cabinets", [] (LumoArcadeComponent& page) { page.setFlyCasePage (2, false); } },
         { "information",
           [] (LumoArcadeComponent& page)

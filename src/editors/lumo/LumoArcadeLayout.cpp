@@ -31,7 +31,8 @@ constexpr Place kPlaces[] = {
     { "Save Button", Kind::picture, 98, 249 },
     { "Vendory Button", Kind::picture, 10, 38 },
     { "Change Room Button", Kind::picture, 530, 0 },
-    { "Reverb type label", Kind::label, 569, 46, 96, 22, 22 },
+    // As wide as CHANGE ROOM above it: "Cathedral" reads whole at every size.
+    { "Reverb type label", Kind::label, 530, 46, 177, 22, 22 },
     { "cab zone button", Kind::bounds, 334, 316, 351, 466 },
     { "Silence Label", Kind::label, 260, 570, 500, 35, 33 },
     { "Wait label", Kind::label, 360, 316, 300, 466, 40 },

@@ -1,6 +1,7 @@
 #include "LumoTestSupport.h"
 
 #include "app/PageFactory.h"
+#include "base/BrevionTables.h"
 #include "editors/lumo/CabinetFacts.h"
 #include "editors/lumo/CabinetUnit.h"
 #include "editors/lumo/LumoArcadeComponent.h"
@@ -425,6 +426,26 @@ TEST_F (ArcadePage, RowNamesAndTypesShowWholeAtEverySize)
         instrument.setText ("Guitar", juce::dontSendNotification);
         EXPECT_TRUE (showsWhole (name));
         EXPECT_TRUE (showsWhole (instrument));
+    }
+}
+
+// The room's name under CHANGE ROOM reads whole at every size, the longest
+// of the eight names too, without being narrowed.
+TEST_F (ArcadePage, TheRoomNameShowsWholeAtEverySize)
+{
+    auto page = makeArcade();
+    auto& room = dynamic_cast<juce::Label&> (*page->getChild ("Reverb type label"));
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        c->setGuiSize (scale);
+        page->resized();
+        const auto shown = room.getBorderSize().subtractedFrom (room.getLocalBounds());
+        for (const auto& name : gReverbRoomNames)
+        {
+            room.setText (name, juce::dontSendNotification);
+            EXPECT_LE (room.getFont().getStringWidthFloat (name), (float) shown.getWidth()) << name;
+        }
     }
 }
 
