@@ -56,7 +56,7 @@ constexpr Place kPlaces[] = {
     { "output volume", Kind::bounds, 968, 758, 84, 84 },
     { "Output vu meter Image", Kind::bounds, 1052, 782, 160, 116 },
     { "Output Vu Meter", Kind::bounds, 1052, 782, 160, 117 },
-    { "Mute", Kind::picture, 894, 803 },
+    { "Mute", Kind::picture, 894, 809 },
     { "setup output volume", Kind::bounds, 968, 842, 84, 84 },
     { "Fly case Image Component", Kind::picture, 825, 274 },
     { "Fly case empty Image Component", Kind::picture, 877, 327 },

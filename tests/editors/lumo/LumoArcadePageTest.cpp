@@ -19,6 +19,10 @@
 #include "ui/widgets/BackgroundSlider.h"
 
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 using namespace lumotest;
 
@@ -733,6 +737,72 @@ TEST_F (ArcadePage, LevelKnobsShowWholeRingsInsideTheirPanel)
             for (const char* other : { "Mute", "Output vu meter Image" })
                 EXPECT_FALSE (bounds.intersects (page->getChild (other)->getBounds())) << name << " " << other;
         }
+    }
+    setGuiScale (before);
+}
+
+// The LEVEL panel's captions each stand nearer their own control than any
+// other caption, at every size: OUTPUT ends closer to its knob's ring than it
+// stands above MUTE (so the two never read as one label), MUTE sits closer to
+// its switch than to OUTPUT, and SETUP LEVEL closer to its ring than to the
+// switch. Measured on the panel's own picture (the captions' bright ink, by
+// lines) and on the knobs as they draw themselves.
+TEST_F (ArcadePage, LevelCaptionsStandByTheirOwnControls)
+{
+    constexpr int headerBottomAtOne = 758;
+    const float before = currentGuiScale();
+    auto page = makeArcade();
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        setGuiScale (scale);
+        page->resized();
+        auto* panel = page->getChild ("Output level Image");
+        auto* output = page->getChild ("output volume");
+        auto* setup = page->getChild ("setup output volume");
+        const auto mute = page->getChild ("Mute")->getBounds();
+        const auto picture = panel->createComponentSnapshot (panel->getLocalBounds(), false, 1.0f);
+        const int top = juce::roundToInt ((float) headerBottomAtOne * scale) - panel->getY();
+        const int right = output->getBounds().getCentreX() - panel->getX();
+
+        // Lines of bright letters left of the knobs' centres, top to bottom, in page pixels.
+        std::vector<juce::Rectangle<int>> lines;
+        bool inLine = false;
+        for (int y = juce::jmax (0, top); y < picture.getHeight(); ++y)
+        {
+            std::optional<juce::Rectangle<int>> row;
+            for (int x = 0; x < juce::jmin (right, picture.getWidth()); ++x)
+                if (picture.getPixelAt (x, y).getBrightness() > 0.6f)
+                    row = row.has_value() ? row->getUnion ({ x, y, 1, 1 }) : juce::Rectangle<int> (x, y, 1, 1);
+            if (row.has_value() && inLine)
+                lines.back() = lines.back().getUnion (*row);
+            else if (row.has_value())
+                lines.push_back (*row);
+            inLine = row.has_value();
+        }
+        ASSERT_EQ (lines.size(), 3u) << "OUTPUT, MUTE and SETUP LEVEL";
+        for (auto& line : lines)
+            line.translate (panel->getX(), panel->getY());
+        const auto& [outputLine, muteLine, setupLine] = std::tie (lines[0], lines[1], lines[2]);
+
+        // How far a line's right end stands from a knob's ring, on the line's rows.
+        const auto gapToRing = [] (juce::Component* knob, juce::Rectangle<int> line)
+        {
+            const auto drawn = knob->createComponentSnapshot (knob->getLocalBounds(), false, 1.0f);
+            int gap = std::numeric_limits<int>::max();
+            for (int y = line.getY(); y < line.getBottom(); ++y)
+                for (int x = 0; x < drawn.getWidth(); ++x)
+                    if (drawn.getPixelAt (x, y - knob->getY()).getAlpha() > 128)
+                    {
+                        gap = juce::jmin (gap, knob->getX() + x - line.getRight());
+                        break;
+                    }
+            return gap;
+        };
+        const int outputAboveMute = muteLine.getY() - outputLine.getBottom();
+        EXPECT_LT (gapToRing (output, outputLine), outputAboveMute);
+        EXPECT_LT (mute.getY() - muteLine.getBottom(), outputAboveMute);
+        EXPECT_LT (gapToRing (setup, setupLine), setupLine.getY() - mute.getBottom());
     }
     setGuiScale (before);
 }
