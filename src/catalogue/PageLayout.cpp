@@ -184,7 +184,7 @@ const std::vector<LayoutRow>& rxSoundRows()
         rxKnob ("input volume"),
         rx ("Preset Target Button", K::picture),
         rx ("Save Button", K::picture),
-        rx ("Preset Combo Box", K::plain),
+        rx ("Preset Combo Box", K::box),
         rxKnob ("power amp volume"),
         rxKnob ("Power Amp Presence"),
         rxKnob ("Power Amp Depth"),

@@ -1184,7 +1184,15 @@ TEST_F (VendoryPageTest, PagesPlaceEveryRowOfTheirTables)
                             child = c;
                     ASSERT_NE (child, nullptr) << row.name;
                     EXPECT_EQ (child->getX(), ResizableEditor::scaleValue (row.x, scale)) << row.name;
-                    EXPECT_EQ (child->getY(), ResizableEditor::scaleValue (row.y, scale)) << row.name;
+                    // A box kept readable grows about its centre.
+                    if (row.kind == RowKind::box)
+                        EXPECT_NEAR (child->getBounds().getCentreY(),
+                                     ResizableEditor::scaleValue (row.y, scale)
+                                         + ResizableEditor::scaleValue (row.h, scale) / 2,
+                                     1)
+                            << row.name;
+                    else
+                        EXPECT_EQ (child->getY(), ResizableEditor::scaleValue (row.y, scale)) << row.name;
                     // Pictures take their picture's size, toggles their text's width.
                     if (row.kind != RowKind::picture && dynamic_cast<juce::ToggleButton*> (child) == nullptr)
                     {
