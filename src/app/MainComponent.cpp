@@ -8,6 +8,7 @@
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/lookandfeel/PageModalScope.h"
+#include "ui/lookandfeel/ScreenPlacement.h"
 #include "ui/lookandfeel/TextContrast.h"
 #include "ui/widgets/HoverTooltips.h"
 #include "ui/widgets/IdleComponent.h"
@@ -157,7 +158,7 @@ bool MainComponent::outgrows (const juce::Component& window) const
 void MainComponent::putOverOnDesktop (juce::Component& window)
 {
     window.addToDesktop (0);
-    window.setCentrePosition (getScreenBounds().getCentre());
+    screenplacement::placeOver (window, this);
     window.setVisible (true);
     window.toFront (true);
 }
@@ -183,7 +184,7 @@ void MainComponent::keepDialogWhole()
     if (window->isOnDesktop())
     {
         if (isShowing())
-            window->setCentrePosition (getScreenBounds().getCentre());
+            screenplacement::placeOver (*window, this);
         return;
     }
     if (window->getParentComponent() != this)

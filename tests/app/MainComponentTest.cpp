@@ -708,6 +708,32 @@ TEST_F (Shell, AWindowShownWithoutBlockingStaysWholeOverASmallerPage)
     }
 }
 
+// A window larger than the page it opens over (About over the setup page at
+// 0.5, the main window at its place near the screen's top left corner) stands
+// whole on the screen, over the main window: not past the screen's edges.
+TEST_F (Shell, AWindowOverASmallPageStaysOnTheScreenOverTheWindow)
+{
+    auto& c = controller();
+    c.setDeviceType (DeviceTypeLumo);
+    c.setGuiSize (0.5f);
+    RemoteWindow window (createProgramDialogs(), [] {});
+    auto& m = *window.mMainComponent;
+    m.stopTimer();
+    m.setView (ViewSetupManager);
+    m.openModalWindow (WindowAbout);
+    auto* about = dynamic_cast<KestruneMessageWindow*> (m.mDialogWindow.get());
+    ASSERT_NE (about, nullptr);
+    ASSERT_GT (about->getHeight(), m.getHeight()) << "larger than the page";
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return about->isShowing(); }, 5000));
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (m.getScreenBounds());
+    ASSERT_NE (display, nullptr);
+    EXPECT_TRUE (display->userArea.contains (about->getScreenBounds()))
+        << about->getScreenBounds().toString() << " on " << display->userArea.toString();
+    EXPECT_TRUE (about->getScreenBounds().contains (m.getScreenBounds().getCentre()));
+    about->mOkButton->triggerClick();
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; }, 5000));
+}
+
 TEST_F (Shell, HearsTheUpdateThreadWhileItLives)
 {
     const auto listening = [] (const DownloadUpdateThread::Listener* who)

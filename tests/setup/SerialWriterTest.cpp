@@ -133,7 +133,9 @@ TEST (SerialWriter, EveryTextReadsWholeInItsBox)
     }
     for (auto* child : w->getChildren())
         if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText().trim().isNotEmpty())
+        {
             EXPECT_LE (label->getFont().getStringWidthFloat (label->getText()), roomOf (*label)) << label->getText();
+        }
 }
 
 TEST (SerialWriter, SendChecksAgainAndConfirmsOnlyFromTheDevice)
