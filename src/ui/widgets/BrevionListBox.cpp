@@ -137,7 +137,7 @@ void BrevionListBox::paintSlotRow (juce::Graphics& g, const BrevionListItem& ite
         g.setColour (juce::Colours::black);
         // The number takes the room up to its line: three digits read whole
         // ("100" is no "10"), narrowed a little rather than cut where it must.
-        g.drawFittedText (juce::String (row + 1), 2, 0, line - 4, h, juce::Justification::centredRight, 1, 0.8f);
+        g.drawFittedText (juce::String (row + 1), 2, 0, line - 5, h, juce::Justification::centredRight, 1, 0.8f);
 
         if (item.mKind == ItemWithMode || item.mKind == ItemNameOnly)
         {
