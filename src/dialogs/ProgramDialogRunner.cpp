@@ -6,6 +6,7 @@
 #include "dialogs/NameWindows.h"
 #include "dialogs/QuestionWindows.h"
 #include "ui/lookandfeel/PageModalScope.h"
+#include "ui/lookandfeel/ScreenPlacement.h"
 
 #include <deque>
 #include <optional>
@@ -19,10 +20,7 @@ bool desktopChoosers = true;
 // Centres a window that is not one of the framed ones over the parent.
 void centreOver (juce::Component& window, juce::Component* parent)
 {
-    if (parent != nullptr && parent->isShowing())
-        window.setCentrePosition (parent->getScreenBounds().getCentre());
-    else
-        window.centreWithSize (window.getWidth(), window.getHeight());
+    screenplacement::placeOver (window, parent);
     window.setVisible (true);
 }
 

@@ -291,7 +291,8 @@ void SavePresetComp::resized()
     setDrawableButtonBoundsScaled (mSaveTargetButton.get(), 36, 56, 1.0f);
     // Under the panel's title band (to 22), clear of the target button (56).
     setLabelBoundsScaled (mSaveLabel.get(), 20, 27, 144, 24, 18);
-    setBoundsScaled (mPresetComboBox.get(), 22, 86, 136, 20);
+    // As wide as the name field under it: at 0.5 "(Choose a slot)" needs all of it.
+    setBoxBoundsScaled (mPresetComboBox.get(), 18, 86, 144, 20);
     setLabelBoundsScaled (mRenameLabel.get(), 22, 120, 136, 20, 18);
     // The name the musician types takes the field's whole height, centred,
     // rather than a smaller font under the toolkit's top indent.

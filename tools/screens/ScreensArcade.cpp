@@ -127,6 +127,19 @@ RX310_SCREEN (arcade)
                       child->setVisible (true);
           } },
         { "rooms", [] (LumoArcadeComponent& page) { page.setFlyCasePage (1, false); } },
+        // The longest room names under CHANGE ROOM.
+        { "room-basement",
+          [] (LumoArcadeComponent& page)
+          {
+              gParameterMirror.set (26, 2, true);
+              settle (page);
+          } },
+        { "room-cathedral",
+          [] (LumoArcadeComponent& page)
+          {
+              gParameterMirror.set (26, 7, true);
+              settle (page);
+          } },
         { "cabinets", [] (LumoArcadeComponent& page) { page.setFlyCasePage (2, false); } },
         { "information",
           [] (LumoArcadeComponent& page)
@@ -193,6 +206,7 @@ RX310_SCREEN (arcade)
     // Previews are asked of no real server here.
     const auto dataURL = cabinetDataURL.get();
     cabinetDataURL = juce::String ("http://127.0.0.1:9/kestrune_data/qrl/");
+    const int rackRoom = gParameterMirror.get (26).value;
     for (const auto& s : states)
     {
         auto page = std::make_unique<LumoArcadeComponent>();
@@ -242,6 +256,7 @@ RX310_SCREEN (arcade)
             MainTraitement::setSetupValue (v, 0);
         c.setCurrentCabinet (CabinetEntry());
         setMirror (36, 0);
+        setMirror (26, rackRoom);
         page.reset();
         if (auto* preview = c.previewDownloadThread())
             for (int i = 0; i < 300 && preview->isThreadRunning(); ++i)

@@ -197,6 +197,11 @@ RX310_SCREEN (preset - manager)
         auto page = listedPresetManager (shot, lumo, 5);
         const auto name = juce::String (lumo ? "preset-manager-lumo" : "preset-manager-rx");
         shot.save (*page, name + "-idle");
+        // Past slot 99: the numbers of three digits.
+        auto* slots = page->getDeviceList();
+        slots->scrollToEnsureRowIsOnscreen (103);
+        shot.save (*page, name + "-past-99");
+        slots->getViewport()->setViewPosition (0, 0);
 
         auto& q = page->queueState();
         q.operations =

@@ -125,4 +125,14 @@ RX310_SCREEN (serial - writer)
     UpdateSerialComponent window (
         0, [facts] { return facts; }, [] (const juce::String&) {}, [] { return (juce::int64) 1000; });
     shot.save (window, "serial-writer");
+    // By hand: a serial begun (every box asks for its field), then one whose
+    // month and index are the longest texts of their boxes.
+    window.manualButton().setToggleState (true, juce::sendNotificationSync);
+    for (const auto& [serial, name] :
+         { std::pair { "011E9FF", "serial-writer-manual-begun" }, std::pair { "011E9FFF", "serial-writer-manual" } })
+    {
+        window.serialEditor().setText (serial, false);
+        window.textEditorTextChanged (window.serialEditor());
+        shot.save (window, name);
+    }
 }
