@@ -21,13 +21,14 @@ class WindowMemoryPrompts final : public WindowPrompts<MemoryPrompts>
 public:
     WindowMemoryPrompts() : WindowPrompts (welcomeTitle, welcomeTitle, welcomeMessage) {}
 
-    RenameAnswer askRename (const juce::String& fileName, const juce::StringArray& inUse, bool forAll) override
+    RenameAnswer askRename (const juce::String& fileName, const juce::StringArray& inUse, RenameCase why) override
     {
         dialogs::NameClash clash;
         clash.fileName = fileName;
         clash.namesInUse = inUse;
         clash.maximumLength = memmgr::deviceNameLength;
-        clash.forAllButtons = forAll;
+        clash.forAllButtons = why == RenameCase::inUseForAll;
+        clash.nothingHeld = why == RenameCase::nothingHeld;
         const auto answer = dialogs::runner().askRename (nullptr, clash);
         return checkedRenameAnswer (answer.result, answer.name, inUse);
     }

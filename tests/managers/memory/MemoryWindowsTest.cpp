@@ -34,27 +34,36 @@ protected:
 
 // The rename dialog's own answers (yes is 0 with or without the for-all
 // buttons); a yes that still carries a name in use, or none, writes nothing.
+// A name the device would hold as blanks is asked without the for-all buttons.
 TEST_F (MemoryWindowsTest, RenameAndMessagesGoThroughTheProgramDialogs)
 {
     const auto prompts = createWindowMemoryPrompts();
+    using Case = MemoryPrompts::RenameCase;
     const struct
     {
-        bool forAll;
+        Case why;
         int result;
         const char* typed;
         int expected;
         const char* name;
+        const char* call;
     } cases[] = {
-        { false, 0, "Kick B", 0, "Kick B" }, { false, 2, "", 2, "" },
-        { false, 0, "Kick", 2, "Kick" },     { false, 0, "   ", 2, "" },
-        { true, 1, "Kick/2", 1, "Kick 2" },  { true, 3, "", 3, "" },
+        { Case::inUse, 0, "Kick B", 0, "Kick B", "rename Kick" },
+        { Case::inUse, 2, "", 2, "", "rename Kick" },
+        { Case::inUse, 0, "Kick", 2, "Kick", "rename Kick" },
+        { Case::inUse, 0, "   ", 2, "", "rename Kick" },
+        { Case::inUseForAll, 1, "Kick/2", 1, "Kick 2", "rename Kick|for all" },
+        { Case::inUseForAll, 3, "", 3, "", "rename Kick|for all" },
+        { Case::nothingHeld, 0, "Room 1 ", 0, "Room 1", "rename Kick|nothing held" },
+        { Case::nothingHeld, 0, "", 2, "", "rename Kick|nothing held" },
+        { Case::nothingHeld, 2, "", 2, "", "rename Kick|nothing held" },
     };
     for (const auto& c : cases)
     {
         dialogs.calls.clear();
         dialogs.script (c.result, c.typed);
-        const auto answer = prompts->askRename ("Kick", { "Kick", "Snare" }, c.forAll);
-        EXPECT_EQ (dialogs.calls.joinIntoString (";"), c.forAll ? "rename Kick|for all" : "rename Kick") << c.typed;
+        const auto answer = prompts->askRename ("Kick", { "Kick", "Snare" }, c.why);
+        EXPECT_EQ (dialogs.calls.joinIntoString (";"), c.call) << c.typed;
         EXPECT_EQ (answer.result, c.expected) << c.typed;
         EXPECT_EQ (answer.newName, c.name) << c.typed;
     }
