@@ -29,7 +29,9 @@ public:
         clash.maximumLength = memmgr::deviceNameLength;
         clash.forAllButtons = why == RenameCase::inUseForAll;
         clash.nothingHeld = why == RenameCase::nothingHeld;
-        const auto answer = dialogs::runner().askRename (nullptr, clash);
+        // Over the program's window, as its other windows are, not off at
+        // the middle of a large screen.
+        const auto answer = dialogs::runner().askRename (juce::TopLevelWindow::getActiveTopLevelWindow(), clash);
         return checkedRenameAnswer (answer.result, answer.name, inUse);
     }
 };

@@ -1,5 +1,6 @@
 #include "dialogs/DialogRunner.h"
 #include "dialogs/KestruneMessageWindow.h"
+#include "dialogs/NameWindows.h"
 #include "managers/memory/MemoryManagerPage.h"
 #include "managers/memory/MemoryPrompts.h"
 #include "support/ControllerFixture.h"
@@ -71,6 +72,38 @@ TEST_F (MemoryWindowsTest, RenameAndMessagesGoThroughTheProgramDialogs)
     dialogs.calls.clear();
     prompts->tell ("Warning", "Kick.wav was not written.");
     EXPECT_EQ (dialogs.calls.joinIntoString (";"), "message Warning|Kick.wav was not written.|OK");
+}
+
+// The rename dialog comes up over the program's window, as the managers'
+// questions do, not at the middle of the screen.
+TEST_F (MemoryWindowsTest, TheRenameDialogComesUpOverTheProgramsWindow)
+{
+    const auto runner = dialogs::createDialogRunner();
+    dialogs::setRunner (runner.get());
+    juce::DocumentWindow program ("Program", juce::Colours::black, 0);
+    program.setBounds (40, 60, 700, 420);
+    program.setVisible (true);
+    program.toFront (true);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return juce::TopLevelWindow::getActiveTopLevelWindow() == &program; }));
+
+    juce::Rectangle<int> shownAt;
+    int looks = 0;
+    std::function<void()> whenUp = [&]
+    {
+        if (auto* dialog = dynamic_cast<RenameDialogComponent*> (juce::Component::getCurrentlyModalComponent()))
+        {
+            shownAt = dialog->getScreenBounds();
+            dialog->mNoButton->triggerClick();
+        }
+        else if (++looks < 500)
+            juce::Timer::callAfterDelay (10, whenUp);
+    };
+    whenUp();
+    const auto answer = createWindowMemoryPrompts()->askRename (juce::String::fromUTF8 ("Комната"), { "Room" },
+                                                                MemoryPrompts::RenameCase::nothingHeld);
+    dialogs::setRunner (&dialogs);
+    EXPECT_EQ (answer.result, 2);
+    EXPECT_EQ (shownAt.getCentre().toString(), program.getScreenBounds().getCentre().toString());
 }
 
 // The welcome window is the program's message window, modal without a loop:
