@@ -4,17 +4,20 @@
 #include "controller/MainTraitement.h"
 
 RemoteWindow::RemoteWindow (std::unique_ptr<ShellDialogs> dialogs, std::function<void()> quit)
-    : juce::DocumentWindow ("Brevion Remote RX310", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true),
+    : juce::DocumentWindow ("Brevion Remote RX310", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false),
       mQuit (std::move (quit))
 {
+    // The system's window is made once, with its final title bar: changing
+    // the bar later makes a new one, and a close sent to the first is lost.
+    setUsingNativeTitleBar (true);
     auto content = std::make_unique<MainComponent> (this, std::move (dialogs));
     mMainComponent = content.get();
     setContentOwned (content.release(), true);
     setMenuBar (mMainComponent, 0);
     setTopLeftPosition (10, 30);
     setResizable (false, false);
+    addToDesktop();
     setVisible (true);
-    setUsingNativeTitleBar (true);
     // The window leaves the desktop only when it goes, and lets go first.
     if (auto* controller = MainTraitement::getInstance())
         controller->followFramesOf (this);
