@@ -104,6 +104,9 @@ public:
     juce::String getStopReport() const;
     static juce::String stopReportFor (const juce::String& why, int stateReached, bool cabinetsRestored,
                                        int presetSlot);
+    // What the device holds when the run under way stops where it is now (the
+    // program closing) and that running it again finishes it; empty while none runs.
+    juce::String getStopNowReport() const;
     // What the progress window says of a run that ended without finishing:
     // the stop report, or why a run that did all its steps fell short; empty
     // while it runs, after a cancel and after a run that finished.

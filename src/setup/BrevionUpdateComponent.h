@@ -5,6 +5,7 @@
 #include "base/FrameTimer.h"
 #include "controller/FirmwareFiles.h"
 #include "setup/FirmwareLink.h"
+#include "ui/DeviceWrite.h"
 
 #include <functional>
 #include <memory>
@@ -14,7 +15,10 @@
 // update mode. The files are read and checked when the update starts and
 // held by the page until the device has taken them; the outcome shown is the
 // device's own end of the transfer this page started, or a failure.
-class BrevionUpdateComponent : public juce::Component, private FrameTimer, private juce::Button::Listener
+class BrevionUpdateComponent : public juce::Component,
+                               public DeviceWritingPage,
+                               private FrameTimer,
+                               private juce::Button::Listener
 {
 public:
     // What the page reads of the controller, copied at each search and tick.
@@ -50,6 +54,9 @@ public:
     bool isButtonShown() const { return mUpdateButton->isVisible(); }
     bool isProgressShown() const { return mProgressBar->isVisible(); }
     const FirmwareFiles::Version& offered() const { return mOffer; }
+
+    // From the click until the device has taken every part.
+    DeviceWrite runningWrite() const override;
 
     // One tick (the timer runs it every 50 ms); now in ms.
     void tick (juce::int64 now);

@@ -3,6 +3,7 @@
 #include "managers/ManagerQueue.h"
 #include "managers/presets/PresetPlanners.h"
 #include "presets/SlotSave.h"
+#include "ui/DeviceWrite.h"
 
 #include <juce_core/juce_core.h>
 
@@ -103,6 +104,10 @@ inline const char* const notFinishedTitle = "Preset Manager";
 // them); then a load that went out whole and was not confirmed, and one line
 // for each load whose write did not complete, saying what reached its slot.
 juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, int from);
+// The step of a queue that writes into the device and what its records not
+// done yet leave, for a close of the program to name; nothing while the rest
+// of the queue only saves presets into files.
+DeviceWrite describeRunningWrite (const PresetQueueState& state);
 } // namespace presetmgr
 
 // One tick of the page's timer: the welcome window, new names, a drop on the
