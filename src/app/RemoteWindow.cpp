@@ -50,7 +50,31 @@ void RemoteWindow::resized()
 
 void RemoteWindow::closeButtonPressed()
 {
-    closeWhenLoopsEnd (mQuit);
+    if (mMainComponent == nullptr)
+        return closeWhenLoopsEnd (mQuit);
+    mMainComponent->askToClose (
+        [self = juce::Component::SafePointer<RemoteWindow> (this)]
+        {
+            if (self != nullptr)
+                self->closeWhenLoopsEnd (self->mQuit);
+        });
+}
+
+void RemoteWindow::exitProgram()
+{
+    // Without its main component the window has let the device go already.
+    if (mMainComponent == nullptr)
+    {
+        if (mQuit)
+            mQuit();
+        return;
+    }
+    mMainComponent->askToClose (
+        [self = juce::Component::SafePointer<RemoteWindow> (this)]
+        {
+            if (self != nullptr && self->mMainComponent != nullptr)
+                self->mMainComponent->quitLeavingThisComponent (self->mQuit);
+        });
 }
 
 void RemoteWindow::closeWhenLoopsEnd (std::function<void()> afterClose)

@@ -306,6 +306,9 @@ public:
     void setVendoryModeFlag (bool on) { mVendoryMode = on; }
     bool vendoryActive() const { return mVendoryActive.load(); }
     void setVendoryActive (bool active) { mVendoryActive = active; }
+    // The rest of an entry into the store or a leave is still to go out (the
+    // Lumo family's, after its arcade switch).
+    bool storeStepWaiting() const { return mVendoryModeDelay.isWaiting(); }
     // The RX family's store preview plays on channel A's source: the source A
     // had before it is kept here, for leaving the store to put back (the
     // editor page is gone while the store page is up). -1: none.
@@ -529,6 +532,9 @@ public:
     static bool isLinkUp();
     // At quit: the link threads end their link and stop (a bounded wait).
     static void stopLinkThreads();
+    // Waits up to timeoutMs until what was handed to the link before the call
+    // has been written; false on time-out, a failed write or no link.
+    static bool waitUntilSent (int timeoutMs);
 
     // The link's state for the views, read (and cleared where a view starts a
     // new wait) here rather than on a link thread. Without a link thread each
