@@ -145,6 +145,8 @@ public:
     void askToClose (std::function<void()> close);
     // The writes into the device under way: the page's and the factory reset's.
     std::vector<DeviceWrite> runningWrites() const;
+    // The question askToClose asks about those writes.
+    static QuestionText closeQuestionText (const std::vector<DeviceWrite>& writes);
     // The end of File > Exit: the program quits, this component left in the
     // window (it goes after the controller).
     void quitLeavingThisComponent (const std::function<void()>& quit);

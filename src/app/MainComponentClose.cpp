@@ -42,22 +42,25 @@ void MainComponent::askToClose (std::function<void()> close)
     showCloseQuestion (writes);
 }
 
-void MainComponent::showCloseQuestion (const std::vector<DeviceWrite>& writes)
+QuestionText MainComponent::closeQuestionText (const std::vector<DeviceWrite>& writes)
 {
-    juce::StringArray lines;
+    juce::StringArray paragraphs;
     for (const auto& write : writes)
-    {
-        lines.add (write.what);
-        if (write.leaves.isNotEmpty())
-            lines.add (juce::String (closeNowHeading) + "\n" + write.leaves);
-    }
-    lines.add (keepOpenHint);
+        paragraphs.add (write.leaves.isEmpty() ? write.what
+                                               : write.what + "\n" + closeNowHeading + "\n" + write.leaves);
+    paragraphs.add (keepOpenHint);
     QuestionText text;
     text.windowTitle = closeWindowTitle;
     text.title = closeTitle;
-    text.message = lines.joinIntoString ("\n\n");
+    text.message = paragraphs.joinIntoString ("\n\n");
     text.leftButton = keepOpenButton;
     text.rightButton = closeAnywayButton;
+    return text;
+}
+
+void MainComponent::showCloseQuestion (const std::vector<DeviceWrite>& writes)
+{
+    const auto text = closeQuestionText (writes);
     mCloseQuestion = mDialogs->createQuestionWindow (text, true);
     if (mCloseQuestion == nullptr)
         return leaveStoreThenClose();

@@ -191,8 +191,7 @@ TEST_F (CloseDuringWrite, AReplaceAsksAndKeepOpenLetsItFinish)
     EXPECT_TRUE (pumpUntil ([] { return closeQuestion() == nullptr; }, 5000));
     device->holdTransferEnd (false);
     ASSERT_TRUE (pumpUntil (
-        [&]
-        { return ! page->queueState().isRunning() && page->getDeviceList()->mItems[9].mName == "Blue 2x12"; },
+        [&] { return ! page->queueState().isRunning() && page->getDeviceList()->mItems[9].mName == "Blue 2x12"; },
         30000));
     EXPECT_EQ (device->cabinetName (9), "Blue 2x12");
     EXPECT_FALSE (quit);
@@ -224,11 +223,15 @@ TEST_F (CloseDuringWrite, ACopyAsksAndCloseAnywayCloses)
     platform->add (device);
     auto& c = startController();
     auto& m = open();
-    ASSERT_TRUE (pumpUntil ([&] { return c.presetNamesComplete() && m.getCurrentPage() != nullptr
-                                         && m.getCurrentPage()->getName().startsWith ("Lumo"); },
-                            20000));
-    auto* page = showManager<PresetManagerPage> (m, ManagersPreset, [] (PresetManagerPage& p)
-                                                 { return p.getDeviceList()->mItems.size() >= 10; });
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            return c.presetNamesComplete() && m.getCurrentPage() != nullptr
+                   && m.getCurrentPage()->getName().startsWith ("Lumo");
+        },
+        20000));
+    auto* page = showManager<PresetManagerPage> (
+        m, ManagersPreset, [] (PresetManagerPage& p) { return p.getDeviceList()->mItems.size() >= 10; });
     ASSERT_NE (page, nullptr);
 
     // Presets 2 to 5 copied over presets 7 to 10 (the last first).
