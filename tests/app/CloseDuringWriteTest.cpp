@@ -20,6 +20,8 @@
 #include "support/TestEnvironment.h"
 #include "ui/lookandfeel/BrevionAlertWindow.h"
 
+#include <atomic>
+
 // Closing the program while it writes into the device, or while the store's
 // sound plays: the program's own window, controller and link threads against
 // a simulated device, closed as the user closes it.
@@ -50,14 +52,7 @@ protected:
         return *window->mMainComponent;
     }
 
-    // The program ends as a run of it does; the next one starts afresh.
-    void endRun()
-    {
-        window.reset();
-        MainTraitement::deleteInstance();
-        linkthreads::shutdown();
-        gApplicationQuitting = false;
-    }
+    void endRun() { shelltest::endProgramRun (window); }
 
     void TearDown() override
     {
@@ -87,6 +82,33 @@ KestruneYesNoMessageWindow* awaitCloseQuestion (const bool& quit)
     KestruneYesNoMessageWindow* question = nullptr;
     pumpUntil ([&] { return (question = closeQuestion()) != nullptr || quit; }, 5000);
     return quit ? nullptr : question;
+}
+
+// From the first report that matches on (its own answer already sent), the
+// device keeps every answer back until the test lets them go.
+void holdRepliesFrom (const std::shared_ptr<SimulatedDevice>& device, std::function<bool (const USBReport&)> match)
+{
+    std::weak_ptr<SimulatedDevice> weak = device;
+    device->setReportObserver (
+        [weak, match = std::move (match)] (const USBReport& r)
+        {
+            if (match (r))
+                if (auto d = weak.lock())
+                    d->holdReplies (true);
+        });
+}
+
+// A Lumo's page shown with everything a manager or the factory reset reads first.
+bool showsLumoReady (MainTraitement& c, MainComponent& m)
+{
+    return pumpUntil (
+        [&]
+        {
+            auto* page = m.getCurrentPage();
+            return page != nullptr && page->getName().startsWith ("Lumo") && c.presetNamesComplete()
+                   && c.memoryTableReceived (0) && c.factoryPresetsType() == DeviceTypeLumo;
+        },
+        20000);
 }
 
 // Answers "Yes" to the managers' questions from whatever loop runs them.
@@ -211,25 +233,13 @@ TEST_F (CloseDuringWrite, ACopyAsksAndCloseAnywayCloses)
     auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("E2ECLOS2"));
     device->setLumoPresetAnswers (true);
     // The device keeps its answers back from the second copy on.
-    int copies = 0;
-    std::weak_ptr<SimulatedDevice> weak = device;
-    device->setReportObserver (
-        [weak, &copies] (const USBReport& r)
-        {
-            if (r[0] == ReportCommand && r[1] == MsgCopyPresetOver && ++copies == 2)
-                if (auto d = weak.lock())
-                    d->holdReplies (true);
-        });
+    auto copies = std::make_shared<std::atomic<int>> (0);
+    holdRepliesFrom (device, [copies] (const USBReport& r)
+                     { return r[0] == ReportCommand && r[1] == MsgCopyPresetOver && ++*copies == 2; });
     platform->add (device);
     auto& c = startController();
     auto& m = open();
-    ASSERT_TRUE (pumpUntil (
-        [&]
-        {
-            return c.presetNamesComplete() && m.getCurrentPage() != nullptr
-                   && m.getCurrentPage()->getName().startsWith ("Lumo");
-        },
-        20000));
+    ASSERT_TRUE (showsLumoReady (c, m));
     auto* page = showManager<PresetManagerPage> (
         m, ManagersPreset, [] (PresetManagerPage& p) { return p.getDeviceList()->mItems.size() >= 10; });
     ASSERT_NE (page, nullptr);
@@ -280,25 +290,11 @@ TEST_F (CloseDuringWrite, ExitDuringAFactoryResetAsksWhatTheDeviceHolds)
         device->setCabinetName (slot, gLumoFactoryCabinetNames[(size_t) slot]);
     // From the write of preset 06 on (its own answer already sent), the
     // device answers nothing until the test lets it: the run waits at preset 07.
-    std::weak_ptr<SimulatedDevice> weak = device;
-    device->setReportObserver (
-        [weak] (const USBReport& r)
-        {
-            if (r[0] == ReportPresetValues && r[1] == 5)
-                if (auto d = weak.lock())
-                    d->holdReplies (true);
-        });
+    holdRepliesFrom (device, [] (const USBReport& r) { return r[0] == ReportPresetValues && r[1] == 5; });
     platform->add (device);
     auto& c = startController();
     auto& m = open();
-    ASSERT_TRUE (pumpUntil (
-        [&]
-        {
-            auto* page = m.getCurrentPage();
-            return page != nullptr && page->getName().startsWith ("Lumo") && c.presetNamesComplete()
-                   && c.memoryTableReceived (0) && c.factoryPresetsType() == DeviceTypeLumo;
-        },
-        20000));
+    ASSERT_TRUE (showsLumoReady (c, m));
     m.openModalWindow (WindowFactoryResetConfirm);
     auto* confirmation = dynamic_cast<FactoryResetConfirmationWindow*> (m.mDialogWindow.get());
     ASSERT_NE (confirmation, nullptr);
