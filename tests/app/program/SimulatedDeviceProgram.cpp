@@ -23,10 +23,18 @@
 // complete, the device is lost for a while and comes back.
 // RX310_SIMULATED_FAULT=presetwritefails does the same from the first write of
 // the values of preset 06 into its slot on (a factory reset's sixth preset).
+// RX310_SIMULATED_FAULT=slowmemory makes the device take three seconds to
+// store each transfer into its memory: its end comes that much after the last
+// frame, as a real unit's does for a cabinet.
 // RX310_SIMULATED_CABINETS, names separated by commas, puts those computer
 // cabinets (as the tests' fixtures make them) into the data folder before the
 // program starts. RX310_SIMULATED_TRANSFERS=1 prints, on standard output, each
 // block transfer the device has taken whole or refused, and each report it refused.
+// RX310_SIMULATED_KEEP, a file, keeps the device's current sound between runs
+// (as a unit keeps it while the program is closed): written when the program
+// ends, read back at the next start.
+// RX310_SIMULATED_REPORTS=1 prints each parameter and command report the device
+// takes ("simulated device: received {4, 25, 0}"), as it takes it.
 #include "app/BrevionRemoteApplication.h"
 #include "controller/MainTraitement.h"
 #include "model/DeviceTypes.h"
@@ -40,6 +48,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -48,6 +57,11 @@
 constexpr int backupReplyDelayMs = 150;
 // Past the two seconds after which an RX-310 counts as identified.
 constexpr int slowTablesDelayMs = 4000;
+// The current values a device keeps between runs: both RX channels and the
+// Lumo's sound and setup.
+constexpr int keptValues = 100;
+// How long a "slowmemory" device takes to store a transfer.
+constexpr juce::uint32 slowMemoryMs = 3000;
 
 namespace
 {
@@ -175,13 +189,19 @@ public:
             mFaultEnd.device = mDevice;
             mFaultEnd.startTimer (100);
         }
+        if (fault == "slowmemory")
+        {
+            mDevice->holdTransferEnd (true);
+            mSlowMemory.device = mDevice;
+            mSlowMemory.startTimer (100);
+        }
         if (kind == "rx310slowtables")
         {
             // The rest of the first table's answer, and every answer after it,
             // waits a while once the first table is asked for.
             std::weak_ptr<SimulatedDevice> device = mDevice;
             auto asked = std::make_shared<std::atomic<bool>> (false);
-            mDevice->setReportObserver (
+            observe (
                 [device, asked] (const USBReport& report)
                 {
                     if (report[0] != ReportCommand || report[1] != MsgReadMemory || asked->exchange (true))
@@ -203,7 +223,7 @@ public:
         if (kind == "oldlumoslow")
         {
             std::weak_ptr<SimulatedDevice> device = mDevice;
-            mDevice->setReportObserver (
+            observe (
                 [device] (const USBReport& report)
                 {
                     if (report[0] == MsgRequestPreset)
@@ -211,6 +231,23 @@ public:
                             d->setReplyDelay (backupReplyDelayMs);
                 });
         }
+        if (const char* kept = std::getenv ("RX310_SIMULATED_KEEP"); kept != nullptr && *kept == '/')
+        {
+            mKeptSound = juce::File (juce::String::fromUTF8 (kept));
+            const auto values = juce::StringArray::fromTokens (mKeptSound.loadFileAsString(), " ", "");
+            for (int i = 0; i < keptValues && i < values.size(); ++i)
+                mDevice->setCurrentValue (i, values[i].getIntValue());
+        }
+        if (const char* reports = std::getenv ("RX310_SIMULATED_REPORTS");
+            reports != nullptr && juce::String (reports) == "1")
+            observe (&printReport);
+        if (! mObservers.empty())
+            mDevice->setReportObserver (
+                [observers = mObservers] (const USBReport& report)
+                {
+                    for (const auto& observer : observers)
+                        observer (report);
+                });
         (*mPlatform)->add (mDevice);
         if (const char* cabinets = std::getenv ("RX310_SIMULATED_CABINETS"))
             writeComputerCabinets (juce::StringArray::fromTokens (cabinets, ",", ""));
@@ -236,16 +273,42 @@ public:
         mCatalogueRuns.stopTimer();
         mFaultEnd.stopTimer();
         mFaultEnd.device.reset();
+        mSlowMemory.stopTimer();
+        mSlowMemory.device.reset();
         if (mTransferReport.device != nullptr)
             mTransferReport.timerCallback();
         mTransferReport.stopTimer();
         mTransferReport.device.reset();
         BrevionRemoteApplication::shutdown();
+        if (mKeptSound != juce::File())
+        {
+            juce::StringArray values;
+            for (int i = 0; i < keptValues; ++i)
+                values.add (juce::String (mDevice->parameter (i)));
+            mKeptSound.replaceWithText (values.joinIntoString (" "));
+        }
         mDevice.reset();
         mPlatform.reset();
     }
 
 private:
+    void observe (std::function<void (const USBReport&)> observer) { mObservers.push_back (std::move (observer)); }
+
+    // A parameter or command report as its bytes up to the last one that is not zero.
+    static void printReport (const USBReport& report)
+    {
+        if (report[0] != ReportParameter && report[0] != ReportCommand && report[0] != ReportParameter126)
+            return;
+        size_t length = report.size();
+        while (length > 3 && report[length - 1] == 0)
+            --length;
+        juce::StringArray bytes;
+        for (size_t i = 0; i < length; ++i)
+            bytes.add (juce::String (report[i]));
+        std::printf ("simulated device: received {%s}\n", bytes.joinIntoString (", ").toRawUTF8());
+        std::fflush (stdout);
+    }
+
     struct CatalogueRuns : juce::Timer
     {
         void timerCallback() override
@@ -275,6 +338,29 @@ private:
                 return;
             device->setWriteFailure (false);
             stopTimer();
+        }
+    };
+
+    // Lets the end of each transfer the device took go slowMemoryMs after it.
+    struct SlowMemory : juce::Timer
+    {
+        std::shared_ptr<rx310test::SimulatedDevice> device;
+        size_t stored = 0;
+        juce::uint32 completeAt = 0;
+        void timerCallback() override
+        {
+            size_t complete = 0;
+            for (const auto& record : device->transfers())
+                complete += record.complete ? 1 : 0;
+            const auto now = juce::Time::getMillisecondCounter();
+            if (complete > stored && completeAt == 0)
+                completeAt = now;
+            if (completeAt == 0 || now - completeAt < slowMemoryMs)
+                return;
+            stored = complete;
+            completeAt = 0;
+            device->holdTransferEnd (false);
+            device->holdTransferEnd (true);
         }
     };
 
@@ -316,8 +402,11 @@ private:
 
     std::unique_ptr<rx310test::ScopedSimulatedPlatform> mPlatform;
     std::shared_ptr<rx310test::SimulatedDevice> mDevice, mSecond;
+    std::vector<std::function<void (const USBReport&)>> mObservers;
+    juce::File mKeptSound;
     CatalogueRuns mCatalogueRuns;
     FaultEnd mFaultEnd;
+    SlowMemory mSlowMemory;
     TransferReport mTransferReport;
 };
 
