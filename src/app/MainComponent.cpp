@@ -8,6 +8,8 @@
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/lookandfeel/PageModalScope.h"
+#include "ui/lookandfeel/ScreenPlacement.h"
+#include "ui/lookandfeel/TextContrast.h"
 #include "ui/widgets/HoverTooltips.h"
 #include "ui/widgets/IdleComponent.h"
 
@@ -135,7 +137,9 @@ MainComponent::~MainComponent()
 
 void MainComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xffc4c5ca));
+    // Beside a page narrower than the menu bar, the dark of the pages.
+    const bool margins = mCurrentPage != nullptr && mCurrentPage->getWidth() < getWidth();
+    g.fillAll (margins ? textcontrast::pictureSurface : juce::Colour (0xffc4c5ca));
 }
 
 void MainComponent::resized()
@@ -156,7 +160,7 @@ bool MainComponent::outgrows (const juce::Component& window) const
 void MainComponent::putOverOnDesktop (juce::Component& window)
 {
     window.addToDesktop (0);
-    window.setCentrePosition (getScreenBounds().getCentre());
+    screenplacement::placeOver (window, this);
     window.setVisible (true);
     window.toFront (true);
 }
@@ -201,7 +205,7 @@ void MainComponent::keepWhole (juce::Component& window, const std::function<void
     if (window.isOnDesktop())
     {
         if (isShowing())
-            window.setCentrePosition (getScreenBounds().getCentre());
+            screenplacement::placeOver (window, this);
         return;
     }
     if (window.getParentComponent() != this)
@@ -259,10 +263,9 @@ void MainComponent::setView (int view)
         mIdleComponent = static_cast<IdleComponent*> (mCurrentPage.get());
 
     addAndMakeVisible (*mCurrentPage);
-    mCurrentPage->setTopLeftPosition (0, 0);
     mCurrentPage->setWantsKeyboardFocus (true);
     mCurrentPage->grabKeyboardFocus();
-    setSize (mCurrentPage->getWidth(), mCurrentPage->getHeight());
+    followPageSize();
 
     // One cover for the whole run: it goes over the new page, hidden, so a
     // page change made while it was shown leaves the new page clickable.

@@ -67,7 +67,9 @@ public:
     // The 100 ms state machine (MainComponentTick.cpp)
     void timerCallback() override;
     MainTickSnapshot takeSnapshot() const;
-    // The main component takes the page's size (the window follows).
+    // The main component takes the page's size (the window follows), and at
+    // least the width its menu bar's names need: a narrower page stands in
+    // the middle.
     void followPageSize();
 
     // Hotkeys (MainComponentKeys.cpp), heard as the window's key listener.
@@ -179,6 +181,10 @@ private:
 
     bool isDeviceGone() const;
     bool* managerRequest (int view);
+    // The menu bar's width, measured again only when its names change.
+    int menuBarWidth();
+    juce::String mMeasuredMenuNames;
+    int mMenuBarWidth = 0;
     // Centres a dialog over this component, in it when it fits.
     void placeDialog (juce::Component& window);
     // The window is larger than this component on the screen.

@@ -157,9 +157,29 @@ private:
 
 void MainComponent::followPageSize()
 {
-    if (auto* page = mCurrentPage.get())
-        if (page->getWidth() != getWidth() || page->getHeight() != getHeight())
-            setSize (page->getWidth(), page->getHeight());
+    auto* page = mCurrentPage.get();
+    if (page == nullptr)
+        return;
+    const int width = juce::jmax (page->getWidth(), menuBarWidth());
+    if (width != getWidth() || page->getHeight() != getHeight())
+        setSize (width, page->getHeight());
+    page->setTopLeftPosition ((getWidth() - page->getWidth()) / 2, 0);
+}
+
+int MainComponent::menuBarWidth()
+{
+    const auto names = getMenuBarNames();
+    if (const auto key = names.joinIntoString ("|"); key != mMeasuredMenuNames)
+    {
+        // Measured as the window's own bar lays its names out.
+        juce::MenuBarComponent bar (this);
+        bar.setSize (1, bar.getLookAndFeel().getDefaultMenuBarHeight());
+        mMenuBarWidth = 0;
+        for (int i = 0; i < names.size(); ++i)
+            mMenuBarWidth += bar.getLookAndFeel().getMenuBarItemWidth (bar, i, names[i]);
+        mMeasuredMenuNames = key;
+    }
+    return mMenuBarWidth;
 }
 
 bool MainComponent::isDeviceGone() const
@@ -202,6 +222,7 @@ MainTickSnapshot MainComponent::takeSnapshot() const
     s.vendoryActive = c->vendoryActive();
     s.migrationStep = c->migrationStep();
     s.checkState = ControllerAccess::readCheckState (*c);
+    s.checkRunning = c->isCheckRunning();
     s.signInRequested = c->signInRequested();
     s.updateAlert = c->updateAlert();
     s.appUpdateCheckRequested = c->appUpdateCheckRequested();

@@ -325,6 +325,10 @@ private:
         // reads empty until then, which is not what the device holds.
         if (! s.cabinetCheckPending || ! s.memoryTableReceived[0] || fx.getCabinetMemoryState() == CabinetMemoryBusy)
             return;
+        // A factory reset empties the cabinet slots on its way and refills
+        // them itself: the question waits until it and its window are over.
+        if (s.checkRunning || (st.mOpenWindowNumber == WindowFactoryResetRunning && fx.isDialogStored()))
+            return;
         fx.clearCabinetCheckPending();
         if (! s.cabinetSlot0Empty)
             return;

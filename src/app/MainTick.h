@@ -30,8 +30,9 @@ struct MainTickSnapshot
     bool cabinetSlot0Empty = false;
     bool firmwareUpdateRequested = false;
     bool vendoryActive = false;
-    int migrationStep = 0; // MigrationStep
-    int checkState = 0;    // CheckState
+    int migrationStep = 0;     // MigrationStep
+    int checkState = 0;        // CheckState
+    bool checkRunning = false; // a factory reset runs
     bool signInRequested = false;
     bool updateAlert = false;
     bool appUpdateCheckRequested = false;

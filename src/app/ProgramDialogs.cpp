@@ -91,7 +91,7 @@ public:
         const bool signIn = dynamic_cast<SignInWindow*> (&window) != nullptr;
         const int result = window.runModalLoop();
         if (signIn && (result == SignInWindow::signedInFromStore || result == SignInWindow::signedIn))
-            publishSignIn();
+            AccountSignIn::publish (*mAccount);
         return result;
     }
 
@@ -169,17 +169,6 @@ public:
     }
 
 private:
-    // After a sign-in: the process-wide log-in follows the account form.
-    void publishSignIn()
-    {
-        auto* controller = MainTraitement::getInstance();
-        if (controller == nullptr)
-            return;
-        gUserLogin = controller->accountForm().Email;
-        gUserPassword = controller->accountForm().Password;
-        gEncryptedPassword = mAccount->encryptPassword (controller->accountForm().Password);
-    }
-
     std::shared_ptr<AccountService> mAccount;
     ProgramDialogHooks mHooks;
     BackgroundCall mCheckCall;

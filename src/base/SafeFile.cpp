@@ -69,3 +69,20 @@ void makeFilePrivate (const juce::File& file)
 {
     ::chmod (file.getFullPathName().toRawUTF8(), 0600);
 }
+
+bool loadFileUpTo (const juce::File& file, juce::int64 maxBytes, juce::MemoryBlock& data)
+{
+    data.reset();
+    if (! file.existsAsFile())
+        return false;
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return false;
+    // One byte past the limit tells a file at the limit from a larger one,
+    // even one that grows while it is read.
+    in.readIntoMemoryBlock (data, (ssize_t) maxBytes + 1);
+    if ((juce::int64) data.getSize() <= maxBytes)
+        return true;
+    data.reset();
+    return false;
+}

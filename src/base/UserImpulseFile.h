@@ -12,6 +12,10 @@
 // blocks turned back into samples.
 namespace UserImpulseFile
 {
+// The largest file taken for one: its data are a few blocks of a few
+// kilobytes; a file far larger is none.
+constexpr juce::int64 maxFileBytes = 1 << 20;
+
 using SpectrumRebuild = std::function<void (const float* magnitudes, const float* phases, float* block)>;
 
 // Fills block (1792 samples) with block blockIndex of the file's bytes: 0 when

@@ -101,10 +101,13 @@ const std::vector<LayoutRow>& lumoCatalogueRows()
         { "Back To List", K::plain, 657, 96, 66, 40 },
         { "Previous Cab", K::plain, 660, 262, 41, 93 },
         { "Next Cab", K::plain, 1031, 262, 41, 93 },
-        { "Preview Title", K::label, 724, 100, 281, 53, 0, 0, 0, 45 },
+        // Its letters stand clear under the panel's top line (103).
+        { "Preview Title", K::label, 724, 106, 281, 53, 0, 0, 0, 45 },
         // Under the cabinet's picture (drawn from 140 down), not over it.
         { "Studio Name", K::label, 724, 350, 281, 40, 0, 0, 0, 22 },
-        { "Preview Description", K::label, 701, 150, 324, 100, 0, 0, 0, 27 },
+        // The category's description scrolls in a box of three lines, under
+        // the title's descenders and above the list's caption (263).
+        { "Preview Description", K::text, 701, 155, 324, 104, 0, 0, 0, 27 },
         { "Cab Description", K::text, 673, 560, 401, 304, 0, 0, 0, 27 },
     };
     return rows;
@@ -123,7 +126,7 @@ const std::vector<LayoutRow>& rxCatalogueRows()
         { "Previous Cab", K::plain, 605, 262, 41, 93 },
         { "Next Cab", K::plain, 976, 262, 41, 93 },
         { "Preview Title", K::label, 669, 100, 281, 53, 0, 0, 0, 45 },
-        { "Preview Description", K::label, 646, 150, 324, 100, 0, 0, 0, 27 },
+        { "Preview Description", K::text, 646, 150, 324, 104, 0, 0, 0, 27 },
         { "Cab Description", K::text, 618, 560, 380, 280, 0, 0, 0, 27 },
     };
     return rows;
@@ -181,7 +184,7 @@ const std::vector<LayoutRow>& rxSoundRows()
         rxKnob ("input volume"),
         rx ("Preset Target Button", K::picture),
         rx ("Save Button", K::picture),
-        rx ("Preset Combo Box", K::plain),
+        rx ("Preset Combo Box", K::box),
         rxKnob ("power amp volume"),
         rxKnob ("Power Amp Presence"),
         rxKnob ("Power Amp Depth"),

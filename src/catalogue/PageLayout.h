@@ -14,6 +14,7 @@ namespace catalogue
 enum class RowKind
 {
     plain,   // x, y, w, h
+    box,     // a one-line box kept readable at the small size
     knob,    // bounds; text box textW x textH at textY, font height
     label,   // bounds and font height
     text,    // a text editor: bounds and font height

@@ -57,6 +57,7 @@ void placeRows (juce::Component& page, const std::vector<LayoutRow>& rows, Resiz
         case RowKind::positioner:
             editor.setMicPositionerBoundsScaled (static_cast<MicPositioner*> (c), row.x, row.y, row.w, row.h);
             break;
+        case RowKind::box: editor.setBoxBoundsScaled (c, row.x, row.y, row.w, row.h); break;
         case RowKind::plain: editor.setBoundsScaled (c, row.x, row.y, row.w, row.h); break;
         }
     }

@@ -241,10 +241,10 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     // Faces here; the layout gives the heights.
     using Face = BrevionAssets::Face;
     for (auto [label, face] :
-         { std::pair { &mTitle, Face::sansBold }, std::pair { (juce::Label*) &mDescription, Face::sansBold },
-           std::pair { &mWaitLabel, Face::sansBold }, std::pair { &mStudioName, Face::sans },
-           std::pair { &mSearchLabel, Face::sans }, std::pair { &mFilterTypeLabel, Face::sans },
-           std::pair { &mFilterLocationLabel, Face::sans }, std::pair { &mPreviewLabel, Face::sans } })
+         { std::pair { &mTitle, Face::sansBold }, std::pair { &mWaitLabel, Face::sansBold },
+           std::pair { &mStudioName, Face::sans }, std::pair { &mSearchLabel, Face::sans },
+           std::pair { &mFilterTypeLabel, Face::sans }, std::pair { &mFilterLocationLabel, Face::sans },
+           std::pair { &mPreviewLabel, Face::sans } })
         label->setFont (BrevionAssets::font (face, 18.0f));
     mSearchField.setFont (BrevionAssets::font (Face::sans, 18.0f));
     mCategoryModel = std::make_unique<CategoryModel> (*this);
@@ -264,26 +264,30 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     mCategoryList.setModel (mCategoryModel.get());
     mCabList.setModel (mCabModel.get());
 
-    for (auto* label : { &mTitle, (juce::Label*) &mDescription, &mWaitLabel })
+    for (auto* label : { &mTitle, &mWaitLabel })
     {
         label->setColour (juce::Label::textColourId, juce::Colours::white);
         label->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (label);
     }
     mTitle.setJustificationType (juce::Justification::centred);
-    mDescription.setJustificationType (juce::Justification::centredTop);
-    mDescription.setMinimumHorizontalScale (1.0f);
-    mDescription.setColour (juce::Label::textColourId, kDescriptionGrey);
     mWaitLabel.setColour (juce::Label::textColourId, juce::Colours::whitesmoke);
     mWaitLabel.setJustificationType (juce::Justification::centred);
     mWaitLabel.setVisible (false);
     mWaitLabelGlow.setGlowProperties (3.0f, juce::Colours::black);
     mWaitLabel.setComponentEffect (&mWaitLabelGlow);
-    mCabDescription.setFont (BrevionAssets::font (Face::sansBold, 18.0f));
-    mCabDescription.setColour (juce::TextEditor::textColourId, kDescriptionGrey);
-    mCabDescription.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentWhite);
-    mCabDescription.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentWhite);
-    addChildComponent (mCabDescription);
+    for (auto* box : { &mDescription, &mCabDescription })
+    {
+        box->setFont (BrevionAssets::font (Face::sansBold, 18.0f));
+        box->setColour (juce::TextEditor::textColourId, kDescriptionGrey);
+        box->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentWhite);
+        box->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentWhite);
+        addChildComponent (box);
+    }
+    // Three whole lines in its box: no indent above the first.
+    mDescription.setIndents (mDescription.getLeftIndent(), 0);
+    mDescription.setJustification (juce::Justification::centredTop);
+    mDescription.setVisible (true);
     mStudioName.setColour (juce::Label::textColourId, juce::Colours::white);
     mStudioName.setJustificationType (juce::Justification::centred);
     mStudioName.setInterceptsMouseClicks (false, false);
@@ -541,9 +545,17 @@ void VendoryPage::refreshCatalogueLists()
     mCabList.updateContent();
     // The details keep their cabinet's name as the title.
     if (mSelectedRow < 0)
+        showCategoryText();
+}
+
+void VendoryPage::showCategoryText()
+{
+    mTitle.setText (mSelectedCategory.catName, juce::dontSendNotification);
+    // A text box that was given the same text keeps the place it was scrolled to.
+    if (const auto text = descriptionText (mSelectedCategory.catDescription); text != mDescription.getText())
     {
-        mTitle.setText (mSelectedCategory.catName, juce::dontSendNotification);
-        mDescription.setText (descriptionText (mSelectedCategory.catDescription), juce::dontSendNotification);
+        mDescription.setText (text, false);
+        mDescription.moveCaretToTop (false);
     }
 }
 
@@ -653,8 +665,7 @@ void VendoryPage::showCabinet (int row, bool reselect)
     const bool details = row >= 0;
     if (! details)
     {
-        mTitle.setText (mSelectedCategory.catName, juce::dontSendNotification);
-        mDescription.setText (descriptionText (mSelectedCategory.catDescription), juce::dontSendNotification);
+        showCategoryText();
         mPanelBackground = picture ("list_bg_png");
         const int again = reselect ? reselectRow (mProducts, mSelectedProduct.id) : -1;
         if (! reselect)

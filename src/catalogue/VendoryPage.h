@@ -10,7 +10,6 @@
 #include "online/InternetInfosThread.h"
 #include "ui/lookandfeel/ResizableEditor.h"
 #include "ui/widgets/BrevionTextLabel.h"
-#include "ui/widgets/DescriptionLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -112,6 +111,8 @@ private:
     void layoutChildren();
     void setSizeFromBackground();
     void showClearPicture();
+    // List mode's title and description: the selected category's.
+    void showCategoryText();
     int starIndexOf (const juce::Component* c) const;
     juce::Image picture (const char* name) const;
 
@@ -163,10 +164,8 @@ private:
     std::unique_ptr<CabModel> mCabModel;
     juce::ListBox mCategoryList { "Category List Box" }, mCabList { "Cab List Box" };
     juce::Label mTitle { "Preview Title" }, mWaitLabel { "Wait label" };
-    // The category's description: a box of a few lines that marks a longer text.
-    DescriptionLabel mDescription { "Preview Description" };
     // Read-only and scrolling: a description may be longer than its box.
-    BrevionTextLabel mCabDescription { "Cab Description" };
+    BrevionTextLabel mDescription { "Preview Description" }, mCabDescription { "Cab Description" };
     juce::TextButton mBackButton { "Back To List" };
     // Arrows: the panel picture has none of its own.
     juce::ArrowButton mPreviousButton { "Previous Cab", 0.5f, juce::Colours::white.withAlpha (0.7f) },

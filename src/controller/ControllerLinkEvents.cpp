@@ -96,6 +96,7 @@ void ControllerLinkEvents::sendThreadCreated()
 
 void ControllerLinkEvents::linkStarting()
 {
+    mController.noteLinkStart();
     mController.setPresetNamesComplete (false);
     mController.clearPresetNames();
     for (int i = 0; i < ParameterTable::size; ++i)

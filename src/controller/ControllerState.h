@@ -44,6 +44,8 @@ struct DeviceIdentity
     // Counts the resets of the device's data (another device chosen, a link
     // lost): what a link reads belongs to the data of the count it started in.
     std::atomic<int> mDeviceDataGeneration { 0 };
+    // Counts the links started (the send thread, at each start).
+    std::atomic<int> mLinkStarts { 0 };
     std::atomic<int> mLaunchMode { 0 };
     int mLaunchValue = 0;
     std::atomic<juce::int64> mLinkUpTime { 0 };
@@ -57,6 +59,8 @@ struct ShellRequests
     std::atomic<bool> mUpdateCheckRequested { false };
     std::atomic<bool> mAppUpdateCheckRequested { false };
     std::atomic<bool> mFirmwareUpdateRequested { false };
+    // The serial of the device whose last firmware update did not finish.
+    Guarded<juce::String> mUnfinishedFirmwareSerial;
     std::atomic<bool> mSignInRequested { false };
     std::atomic<int> mMigrationStep { 0 };
     Guarded<juce::String> mDeviceInfoText;
@@ -134,6 +138,19 @@ struct LocalLists
     FactoryCabinetLists mFactoryCabinetLists;
 };
 
+// The RX editor's quick preview of one channel: what the channel had before
+// it and the computer's file it plays. Kept with the device, not the page, so
+// a page built while the preview plays shows it and gives that back.
+struct ChannelPreview
+{
+    bool on = false;        // the editor last knew the channel in quick preview
+    int sourceBefore = 1;   // the channel's source when its preview began
+    int listKindBefore = 0; // the list the editor showed then
+    int lastSource = 1;     // the last source other than a preview the device played
+    juce::String file;      // the previewed file (full path), empty: none
+    int fileKind = 0;       // its list: 0 guitar, 1 bass, 2 impulse files
+};
+
 // The store preview (online catalogue with the device playing a preview).
 // Writer: the message thread.
 struct StorePreview
@@ -144,4 +161,6 @@ struct StorePreview
     CabinetEntry mCurrentCabinet, mStoreSelectedCabinet;
     // The catalogue cabinet being previewed.
     CabinetInfo mPreviewCabinet;
+    // The quick preview of each channel (0 A, 1 B).
+    std::array<ChannelPreview, 2> mChannelPreviews;
 };

@@ -9,6 +9,7 @@
 #include "model/USBProtocol.h"
 #include "online/OnlineThreads.h"
 #include "presets/CurrentPreset.h"
+#include "presets/SlotSave.h"
 
 // ---------------------------------------------------------------------------
 // Planning
@@ -63,19 +64,57 @@ std::optional<std::pair<int, int>> orderRepair (const juce::StringArray& used, c
     return std::nullopt;
 }
 
-juce::String tableShortfall (const juce::StringArray& used, const juce::StringArray& factory)
+juce::String quotedNames (const juce::StringArray& names, int shown)
 {
-    for (int p = 0; p < factory.size(); ++p)
+    juce::StringArray quoted;
+    for (int i = 0; i < names.size() && i < shown; ++i)
+        quoted.add ("\"" + names[i] + "\"");
+    if (names.size() > shown + 1)
+        return quoted.joinIntoString (", ") + " and " + juce::String (names.size() - shown) + " more";
+    if (names.size() == shown + 1)
+        quoted.add ("\"" + names[shown] + "\"");
+    if (quoted.size() < 2)
+        return quoted.joinIntoString ({});
+    const auto last = quoted[quoted.size() - 1];
+    quoted.remove (quoted.size() - 1);
+    return quoted.joinIntoString (", ") + " and " + last;
+}
+
+juce::StringArray tableShortfall (const juce::StringArray& used, const juce::StringArray& factory,
+                                  const juce::StringArray& alreadyNamed)
+{
+    // Out of place: out of factory order among the factory cabinets the device
+    // holds, so one it lacks does not count every later one as misplaced.
+    juce::StringArray lacking, present, held, misplaced;
+    for (const auto& name : factory)
     {
-        if (p < used.size() && used[p] == factory[p])
-            continue;
-        const auto quoted = "\"" + factory[p] + "\"";
-        return used.contains (factory[p]) ? "the factory cabinet " + quoted + " is not in its place"
-                                          : "the device lacks the factory cabinet " + quoted;
+        if (used.contains (name))
+            present.add (name);
+        else if (! alreadyNamed.contains (name))
+            lacking.add (name);
     }
-    if (used.size() > factory.size())
-        return "the device holds a cabinet that is not a factory cabinet";
-    return {};
+    for (const auto& name : used)
+        if (factory.contains (name))
+            held.addIfNotAlreadyThere (name);
+    for (int i = 0; i < present.size(); ++i)
+        if (held[i] != present[i])
+            misplaced.add (present[i]);
+    juce::StringArray lines;
+    if (lacking.size() == 1)
+        lines.add ("the device lacks the factory cabinet " + quotedNames (lacking));
+    else if (! lacking.isEmpty())
+        lines.add ("the device lacks the factory cabinets " + quotedNames (lacking));
+    if (misplaced.size() == 1)
+        lines.add ("the factory cabinet " + quotedNames (misplaced) + " is not in its place");
+    else if (! misplaced.isEmpty())
+        lines.add ("the factory cabinets " + quotedNames (misplaced) + " are not in their places");
+    // Foreign cabinets and second copies alike.
+    const int extra = foreignSlots (used, factory).size();
+    if (extra == 1)
+        lines.add ("the device holds a cabinet besides the factory cabinets");
+    else if (extra > 1)
+        lines.add ("the device holds " + juce::String (extra) + " cabinets besides the factory cabinets");
+    return lines;
 }
 } // namespace checkplan
 
@@ -146,6 +185,8 @@ constexpr int memoryAreaCabinets = 0;
 constexpr int pollMs = 10;
 constexpr int refinementPeriodMs = 500;
 constexpr int linkDropToleratedMs = 2000;
+// A preset write that did not go out, and the one after the link took deposits again.
+constexpr int presetWriteTries = 2;
 } // namespace
 
 DeviceCheckSequence::DeviceCheckSequence (MainTraitement& controller) : mController (controller)
@@ -239,15 +280,68 @@ juce::String DeviceCheckSequence::cancelReportFor (int stateReached, bool cabine
            + ". Run the factory reset again to finish it.";
 }
 
+namespace
+{
+constexpr const char* runAgain = "Run the factory reset again to finish it.";
+
+juce::String sentences (const juce::StringArray& shortfalls)
+{
+    return shortfalls.joinIntoString ("; ") + ".";
+}
+} // namespace
+
 juce::String DeviceCheckSequence::stopReportFor (const juce::String& why, int stateReached, bool cabinetsRestored,
-                                                 int presetSlot)
+                                                 int presetSlot, const juce::StringArray& shortfalls)
 {
     const auto phase = phaseReport (stateReached, cabinetsRestored, presetSlot);
     if (phase.during.isEmpty())
         return {};
-    return "The factory reset did not finish: " + why + " " + phase.during + ". "
-           + phase.holds.substring (0, 1).toUpperCase() + phase.holds.substring (1)
-           + ". Run the factory reset again to finish it.";
+    auto text = "The factory reset did not finish: " + why + " " + phase.during + ". "
+                + phase.holds.substring (0, 1).toUpperCase() + phase.holds.substring (1) + ". ";
+    if (! shortfalls.isEmpty())
+        text << "It also fell short: " << sentences (shortfalls) << " ";
+    return text + runAgain;
+}
+
+juce::String DeviceCheckSequence::shortfallReportFor (const juce::StringArray& shortfalls)
+{
+    if (shortfalls.isEmpty())
+        return {};
+    return "The factory reset did all its steps, but the device is not wholly reset: " + sentences (shortfalls) + " "
+           + runAgain;
+}
+
+namespace
+{
+juce::String notStartedReasons (const juce::StringArray& missing, const juce::StringArray& unreadable)
+{
+    // Both lists share the room the window has for names.
+    const int shown = missing.isEmpty() || unreadable.isEmpty() ? 8 : 4;
+    juce::StringArray reasons;
+    if (missing.size() >= checkplan::cabinetSlots)
+        reasons.add ("none of the " + juce::String (checkplan::cabinetSlots) + " factory cabinets is on this computer");
+    else if (missing.size() == 1)
+        reasons.add ("the factory cabinet " + checkplan::quotedNames (missing) + " is not on this computer");
+    else if (! missing.isEmpty())
+        reasons.add ("the factory cabinets " + checkplan::quotedNames (missing, shown) + " are not on this computer");
+    if (unreadable.size() == 1)
+        reasons.add ("the factory cabinet " + checkplan::quotedNames (unreadable) + " does not read on this computer");
+    else if (! unreadable.isEmpty())
+        reasons.add ("the factory cabinets " + checkplan::quotedNames (unreadable, shown)
+                     + " do not read on this computer");
+    return reasons.joinIntoString ("; ");
+}
+} // namespace
+
+juce::String DeviceCheckSequence::notStartedReportFor (const juce::StringArray& missing,
+                                                       const juce::StringArray& unreadable)
+{
+    if (missing.isEmpty() && unreadable.isEmpty())
+        return {};
+    return "The factory reset did not start: " + notStartedReasons (missing, unreadable)
+           + ". Nothing was erased: the device holds what it held.\n\n"
+             "Install the factory cabinets with the Kestrune cabinet installation, from your Kestrune account "
+             "while signed in, then run the factory reset again.";
 }
 
 juce::String DeviceCheckSequence::getStopReport() const
@@ -262,7 +356,7 @@ juce::String DeviceCheckSequence::getStopNowReport() const
         return {};
     const bool writingPreset = mCheckState == statePresets && (mPresetStep == 1 || mPresetStep == 3);
     const auto holds =
-        phaseReport (mCheckState, mCabinetShortfall.isEmpty(), writingPreset ? mController.factoryPresetIndex() : -1)
+        phaseReport (mCheckState, mCabinetShortfalls.isEmpty(), writingPreset ? mController.factoryPresetIndex() : -1)
             .holds;
     if (holds.isEmpty())
         return {};
@@ -272,9 +366,7 @@ juce::String DeviceCheckSequence::getStopNowReport() const
 juce::String DeviceCheckSequence::getEndReport() const
 {
     const juce::ScopedLock lock (mFailureLock);
-    if (mStopReport.isNotEmpty() || mFailure.isEmpty())
-        return mStopReport;
-    return "Factory reset stopped: " + mFailure + ".";
+    return mEndReport;
 }
 
 void DeviceCheckSequence::setState (int state)
@@ -297,7 +389,7 @@ void DeviceCheckSequence::setCheckCabinet (bool start)
         if (wasRunning)
         {
             const juce::ScopedLock lock (mFailureLock);
-            mCancelReport = cancelReportFor (mCheckState, mCabinetShortfall.isEmpty());
+            mCancelReport = cancelReportFor (mCheckState, mCabinetShortfalls.isEmpty());
         }
         return;
     }
@@ -306,6 +398,7 @@ void DeviceCheckSequence::setCheckCabinet (bool start)
         mFailure = {};
         mCancelReport = {};
         mStopReport = {};
+        mEndReport = {};
     }
     // A fresh run: nothing of the last one's phase may be taken for this one's
     // (a finished phase would close the progress window at once).
@@ -317,25 +410,47 @@ void DeviceCheckSequence::setCheckCabinet (bool start)
     mCabinetSendList.clear();
     mUserEraseList.clear();
     mMovesLeft = checkplan::cabinetSlots;
-    mCabinetShortfall = {};
-    mPresetShortfall = {};
+    mCabinetShortfalls.clear();
+    mCabinetsNotSent.clear();
+    mUnreadablePresets.clear();
+    mPresetAttempts = 0;
     mTransfer = 0;
     mLastLinkUp = nowMs();
     startTimer (pollMs);
     post ("CheckCabinet");
 }
 
+juce::StringArray DeviceCheckSequence::shortfalls() const
+{
+    auto all = mCabinetShortfalls;
+    if (mUnreadablePresets.size() == 1)
+        all.add ("the factory preset " + checkplan::quotedNames (mUnreadablePresets) + " could not be read");
+    else if (! mUnreadablePresets.isEmpty())
+        all.add ("the factory presets " + checkplan::quotedNames (mUnreadablePresets) + " could not be read");
+    return all;
+}
+
 void DeviceCheckSequence::fail (const juce::String& why, bool onTheWay)
 {
+    // A run stopped on the way leaves the device half reset: the report
+    // says what it holds. The preset being written counts as not reset.
+    const bool writingPresets = mCheckState == statePresets && (mPresetStep == 1 || mPresetStep == 3);
+    const auto stop = onTheWay ? stopReportFor (why, mCheckState, mCabinetShortfalls.isEmpty(),
+                                                writingPresets ? mController.factoryPresetIndex() : -1, shortfalls())
+                               : juce::String();
     {
-        // A run stopped on the way leaves the device half reset: the report
-        // says what it holds. The preset being written counts as not reset.
-        const bool writingPresets = mCheckState == statePresets && (mPresetStep == 1 || mPresetStep == 3);
+        const juce::ScopedLock lock (mFailureLock);
+        mStopReport = stop;
+    }
+    end (why, onTheWay ? stop : shortfallReportFor (shortfalls()));
+}
+
+void DeviceCheckSequence::end (const juce::String& why, const juce::String& report)
+{
+    {
         const juce::ScopedLock lock (mFailureLock);
         mFailure = why;
-        mStopReport = onTheWay ? stopReportFor (why, mCheckState, mCabinetShortfall.isEmpty(),
-                                                writingPresets ? mController.factoryPresetIndex() : -1)
-                               : juce::String();
+        mEndReport = report;
     }
     gDebugLog.logText ("Factory reset stopped: " + why);
     mWait = waitNone;
@@ -393,7 +508,7 @@ void DeviceCheckSequence::timerCallback()
         else if (now > mDeadline)
         {
             // The rest of the reset goes on; the cabinets cannot be vouched for.
-            mCabinetShortfall = "the device did not send its cabinet table";
+            mCabinetShortfalls.add ("the device did not send its cabinet table");
             cabinetsInOrder();
         }
         break;
@@ -420,6 +535,13 @@ void DeviceCheckSequence::timerCallback()
     case waitSetupPause:
         if (now >= mDeadline)
             sendSetupDefaults (mSetupIndex);
+        break;
+    case waitLinkForPreset:
+        // A link down for long ends the run above; one that takes deposits gets the write again.
+        if (auto* out = sender(); out != nullptr && out->waitUntilLinked (0))
+            writeFactoryPreset (mController.factoryPresetIndex());
+        else if (now > mDeadline)
+            fail (connectionBroke);
         break;
     case waitNone: break;
     }
@@ -536,6 +658,8 @@ void DeviceCheckSequence::cabinetStepWithTable()
         mCabinetEraseList = checkplan::foreignSlots (used, factory);
         mEraseTotal = mCabinetEraseList.size();
         mCabinetSendList = checkplan::missingCabinets (used, factory, mEraseTotal);
+        if (! factoryCabinetsAtHand())
+            return;
         if (mEraseTotal > 0)
         {
             setState (stateCabinets);
@@ -599,35 +723,73 @@ void DeviceCheckSequence::eraseNextForeign()
     expect (waitOperation, mBounds.operationMs);
 }
 
+namespace
+{
+// The computer's cabinet a send takes: the first listed under that name.
+std::optional<CabinetInfo> computerCabinet (const juce::Array<CabinetInfo>& listed, const juce::String& name)
+{
+    for (const auto& cabinet : listed)
+        if (cabinet.name == name)
+            return cabinet;
+    return std::nullopt;
+}
+
+bool packageReads (const CabinetInfo& cabinet)
+{
+    juce::MemoryBlock decoded, image;
+    return MainTraitement::readCabinetPackage (cabinet, decoded)
+           && MainTraitement::buildLumoCabinetSlotImage (decoded, image);
+}
+} // namespace
+
+// The erasures come first and cannot be undone: a cabinet the run could not
+// send afterwards would leave the device emptier than it was.
+bool DeviceCheckSequence::factoryCabinetsAtHand()
+{
+    const auto listed = mController.onlineThreads().cxrList.getCabinets();
+    juce::StringArray missing, unreadable;
+    for (const auto& send : mCabinetSendList)
+    {
+        const auto cabinet = computerCabinet (listed, send.cabinetName);
+        if (! cabinet)
+            missing.add (send.cabinetName);
+        else if (! packageReads (*cabinet))
+            unreadable.add (send.cabinetName);
+    }
+    if (missing.isEmpty() && unreadable.isEmpty())
+        return true;
+    gDebugLog.logText ("Factory reset: not started: " + notStartedReasons (missing, unreadable) + " ("
+                       + missing.joinIntoString (", ") + (unreadable.isEmpty() ? "" : "; unreadable: ")
+                       + unreadable.joinIntoString (", ") + ")");
+    mCabinetEraseList.clear();
+    mCabinetSendList.clear();
+    end (notStartedReasons (missing, unreadable), notStartedReportFor (missing, unreadable));
+    return false;
+}
+
 void DeviceCheckSequence::sendFactoryCabinet (const checkplan::CabinetSend& send)
 {
     setState (stateCabinets);
     const auto quoted = "the factory cabinet \"" + send.cabinetName + "\"";
     auto why = quoted + " is not on this computer";
-    for (const auto& cabinet : mController.onlineThreads().cxrList.getCabinets())
+    if (const auto cabinet = computerCabinet (mController.onlineThreads().cxrList.getCabinets(), send.cabinetName))
     {
-        if (cabinet.name != send.cabinetName)
-            continue;
         MainTraitement::clearOperationDone();
         mTransfer =
-            mController.sendLumoCabinetToSlot (cabinet.packageFile, memoryAreaCabinets, send.slot, cabinet.name);
+            mController.sendLumoCabinetToSlot (cabinet->packageFile, memoryAreaCabinets, send.slot, cabinet->name);
         if (mTransfer != 0)
         {
             expect (waitTransfer, mBounds.transferMs);
             return;
         }
         // No transfer: the package did not read, or the link did not take it.
-        juce::MemoryBlock decoded, image;
-        why = MainTraitement::readCabinetPackage (cabinet, decoded)
-                      && MainTraitement::buildLumoCabinetSlotImage (decoded, image)
-                  ? "the device link refused to start the transfer of " + quoted
-                  : quoted + " could not be read on this computer";
-        break;
+        why = packageReads (*cabinet) ? "the device link refused to start the transfer of " + quoted
+                                      : quoted + " does not read on this computer";
     }
     // The later cabinets take its slot, and the run ends failed once the rest is done.
     gDebugLog.logText ("Factory reset: cabinet not sent: " + send.cabinetName + " (" + why + ")");
-    if (mCabinetShortfall.isEmpty())
-        mCabinetShortfall = why;
+    mCabinetShortfalls.add (why);
+    mCabinetsNotSent.add (send.cabinetName);
     checkplan::moveUpAfterSkip (mCabinetSendList);
     settled();
     juce::MessageManager::callAsync ([] { KSActionBroadcaster::send ("CommandFinOperation"); });
@@ -709,9 +871,8 @@ void DeviceCheckSequence::onCabinetTable()
 // reason the run will end failed. The rest of the reset goes on either way.
 void DeviceCheckSequence::checkCabinetTable (bool afterWork)
 {
-    const auto why = checkplan::tableShortfall (usedCabinetNames(), factoryCabinetNames());
-    if (mCabinetShortfall.isEmpty())
-        mCabinetShortfall = why;
+    mCabinetShortfalls.addArray (
+        checkplan::tableShortfall (usedCabinetNames(), factoryCabinetNames(), mCabinetsNotSent));
     // After device work the progress keeps the layout it started with.
     if (afterWork)
     {
@@ -824,12 +985,6 @@ bool DeviceCheckSequence::transferEndedWithoutDelivery() const
 
 // --- Presets ----------------------------------------------------------------
 
-void DeviceCheckSequence::notePresetShortfall (const juce::String& why)
-{
-    if (mPresetShortfall.isEmpty())
-        mPresetShortfall = why;
-}
-
 void DeviceCheckSequence::presetStep()
 {
     if (mController.presetNamesComplete())
@@ -863,32 +1018,37 @@ void DeviceCheckSequence::writeFactoryPreset (int index)
     if (! loadLumoPresetFromXml (preset.name, preset.xmlText, loaded))
     {
         gDebugLog.logMessage ("Factory reset: preset %d not written", index);
-        notePresetShortfall ("the factory preset \"" + preset.name + "\" could not be read");
+        mUnreadablePresets.add (preset.name);
+        settled();
+        juce::MessageManager::callAsync ([] { KSActionBroadcaster::send ("CommandFinOperation"); });
+        return;
     }
-    else
+    const auto written = sendCurrentPresetToDevice (loaded, index);
+    if (written.saved())
     {
-        const auto written = sendCurrentPresetToDevice (loaded, index);
-        if (written.saved())
-        {
-            expect (waitOperation, mBounds.operationMs);
-            return;
-        }
-        // The write waited for the link to come back, in vain: the rest
-        // cannot go out either.
-        if (written.outcome == SlotSaveResult::Outcome::linkLost)
-        {
-            gDebugLog.logText ("Factory reset: preset " + juce::String (index)
-                               + " not written whole: " + slotWriteOutcome (written, presetNumber (index)));
-            fail (connectionBroke);
-            return;
-        }
-        // The device answers no write that did not complete: the run goes on and says what the slot holds.
-        const auto outcome = slotWriteOutcome (written, juce::String (index + 1));
-        gDebugLog.logText ("Factory reset: preset " + juce::String (index) + " not written whole: " + outcome);
-        notePresetShortfall ("the factory preset \"" + preset.name + "\" was not written whole (" + outcome + ")");
+        mPresetAttempts = 0;
+        expect (waitOperation, mBounds.operationMs);
+        return;
     }
-    settled();
-    juce::MessageManager::callAsync ([] { KSActionBroadcaster::send ("CommandFinOperation"); });
+    const auto outcome = slotWriteOutcome (written, presetNumber (index));
+    gDebugLog.logText ("Factory reset: preset " + presetNumber (index) + " not written whole: " + outcome);
+    // The write waited for the link to come back, in vain: the rest
+    // cannot go out either.
+    if (written.outcome == SlotSaveResult::Outcome::linkLost)
+    {
+        fail (connectionBroke);
+        return;
+    }
+    // No link, or a mailbox that did not take it: the preset goes out again
+    // once the link takes deposits (the timer's watch ends a link that stays
+    // down); a second miss stops the run, which never counts a preset that
+    // did not go out as written.
+    if (++mPresetAttempts < presetWriteTries)
+    {
+        expect (waitLinkForPreset, mBounds.operationMs);
+        return;
+    }
+    fail ("the device link did not take a write");
 }
 
 void DeviceCheckSequence::onPresetOperation()
@@ -953,32 +1113,46 @@ void DeviceCheckSequence::setupStep()
 }
 
 // Sends the setup defaults from item `from` on (K.V.D. list, then the Lumo
-// list), pausing through the timer where the device needs time.
+// list), pausing through the timer where the device needs time. Each part
+// before a pause is seen out before the run goes on: a failed write ends the
+// link with its mailbox, and the device answers none of these values.
 void DeviceCheckSequence::sendSetupDefaults (int from)
 {
     settled();
     const bool kvd = mController.deviceType() == DeviceTypeKVD;
     const int kvdCount = kvd ? (int) std::size (kvdSetupDefaults) : 0;
     const int total = kvdCount + (int) std::size (lumoSetupDefaults);
-    for (int k = from; k < total; ++k)
+    if (from < total)
     {
-        const auto& item = k < kvdCount ? kvdSetupDefaults[k] : lumoSetupDefaults[k - kvdCount];
-        if (auto* out = sender())
-            out->sendParameter (item.index, item.value);
-        if (item.pauseAfterMs > 0)
+        auto* out = sender();
+        const bool linked = out != nullptr && out->waitUntilLinked (0);
+        const int failuresBefore = linked ? out->writeFailures() : 0;
+        int pauseMs = 0;
+        for (int k = from; k < total && pauseMs == 0; ++k)
         {
+            const auto& item = k < kvdCount ? kvdSetupDefaults[k] : lumoSetupDefaults[k - kvdCount];
+            // Whatever the mirror says: a value an earlier run left undelivered
+            // would read there as the device's.
+            if (linked)
+                out->resendParameter (item.index, item.value);
+            pauseMs = item.pauseAfterMs;
             mSetupIndex = k + 1;
-            expect (waitSetupPause, item.pauseAfterMs);
+        }
+        if (! linked || ! out->waitForPassEnd (slotSaveMailboxWaitMs) || out->writeFailures() != failuresBefore)
+        {
+            fail ("the device did not take the setup values");
+            return;
+        }
+        if (pauseMs > 0)
+        {
+            expect (waitSetupPause, pauseMs);
             return;
         }
     }
-    if (mCabinetShortfall.isNotEmpty() || mPresetShortfall.isNotEmpty())
+    const auto fellShort = shortfalls();
+    if (! fellShort.isEmpty())
     {
-        juce::StringArray reasons;
-        reasons.add (mCabinetShortfall);
-        reasons.add (mPresetShortfall);
-        reasons.removeEmptyStrings();
-        fail (reasons.joinIntoString ("; "), false);
+        fail (fellShort.joinIntoString ("; "), false);
         return;
     }
     setState (stateFinished);

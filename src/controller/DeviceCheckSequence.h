@@ -45,9 +45,15 @@ void moveUpAfterSkip (juce::Array<CabinetSend>& remaining);
 // The first move {from, to} that brings a factory cabinet to its place, or none
 // when the packed slots are in factory order as far as they go.
 std::optional<std::pair<int, int>> orderRepair (const juce::StringArray& used, const juce::StringArray& factory);
-// Why a table read back is not the factory's (the first cabinet missing or out
-// of place, or a cabinet too many); empty when it holds the factory cabinets in order.
-juce::String tableShortfall (const juce::StringArray& used, const juce::StringArray& factory);
+// Why a table read back is not the factory's, one line per kind of fault
+// naming every cabinet: those the device lacks (but the ones in alreadyNamed,
+// told by the run already), those out of place, and cabinets too many; empty
+// when it holds the factory cabinets in order.
+juce::StringArray tableShortfall (const juce::StringArray& used, const juce::StringArray& factory,
+                                  const juce::StringArray& alreadyNamed = {});
+// Names in quotes for a message: "A", "B" and "C"; a list longer than
+// shown names its first few and counts the rest, so the window shows it whole.
+juce::String quotedNames (const juce::StringArray& names, int shown = 8);
 } // namespace checkplan
 
 // The factory reset of a Lumo-family device: cabinets, user impulses, presets,
@@ -102,14 +108,23 @@ public:
     // stopped it; presetSlot: the preset being written, -1 none), and that
     // running it again finishes it; empty for a run that did all its steps.
     juce::String getStopReport() const;
-    static juce::String stopReportFor (const juce::String& why, int stateReached, bool cabinetsRestored,
-                                       int presetSlot);
+    // shortfalls: what fell short before it stopped, each named.
+    static juce::String stopReportFor (const juce::String& why, int stateReached, bool cabinetsRestored, int presetSlot,
+                                       const juce::StringArray& shortfalls = {});
+    // A run that did all its steps and fell short: every shortfall, and that
+    // running it again finishes it.
+    static juce::String shortfallReportFor (const juce::StringArray& shortfalls);
+    // A run that did not start because factory cabinets it would have to send
+    // are not on this computer or do not read there: which, that nothing was
+    // erased, and where to get them.
+    static juce::String notStartedReportFor (const juce::StringArray& missing, const juce::StringArray& unreadable);
     // What the device holds when the run under way stops where it is now (the
     // program closing) and that running it again finishes it; empty while none runs.
     juce::String getStopNowReport() const;
     // What the progress window says of a run that ended without finishing:
-    // the stop report, or why a run that did all its steps fell short; empty
-    // while it runs, after a cancel and after a run that finished.
+    // the stop report, why a run that did all its steps fell short, or why
+    // it did not start; empty while it runs, after a cancel and after a run
+    // that finished.
     juce::String getEndReport() const;
     // Why a run ends whose link went down and stayed down: an unplugged device
     // and a link restarting after failed writes look the same from here.
@@ -126,7 +141,8 @@ private:
         waitPresetNames,
         waitOperation,
         waitTransfer,
-        waitSetupPause
+        waitSetupPause,
+        waitLinkForPreset
     };
 
     void timerCallback() override;
@@ -134,6 +150,8 @@ private:
     void post (const juce::String& text);
     // onTheWay: steps were left undone (the run leaves a stop report).
     void fail (const juce::String& why, bool onTheWay = true);
+    void end (const juce::String& why, const juce::String& report);
+    juce::StringArray shortfalls() const;
     void expect (Wait wait, int boundMs);
     void settled();
 
@@ -143,6 +161,9 @@ private:
     void cabinetsInOrder();
     void onCabinetOperation();
     void onCabinetTable();
+    // False, and the run ends before its first erase, when a cabinet the plan
+    // sends is not on this computer or does not read there.
+    bool factoryCabinetsAtHand();
     void sendFactoryCabinet (const checkplan::CabinetSend& send);
     void sendNextCabinetOrContinue();
     void eraseNextForeign();
@@ -154,7 +175,6 @@ private:
     void eraseLastUserSlot();
     bool transferEndedWithoutDelivery() const;
     void presetStep();
-    void notePresetShortfall (const juce::String& why);
     void presetStepWithNames();
     void onPresetOperation();
     void writeFactoryPreset (int index);
@@ -189,14 +209,19 @@ private:
     // Moves left to the order repair of this run: a device that answers a
     // move without making it must not keep the run going round.
     int mMovesLeft = 0;
-    // Why the cabinets are not the factory's after their part; the run goes on
-    // with the rest and then ends failed with it.
-    juce::String mCabinetShortfall;
-    // The same for the presets (names that never came, a factory preset that
-    // does not read): the setup still goes back, then the run ends failed.
-    juce::String mPresetShortfall;
+    // Why the cabinets are not the factory's after their part, each named; the
+    // run goes on with the rest and then ends failed with them.
+    juce::StringArray mCabinetShortfalls;
+    // The factory cabinets whose send did not happen (named in the list above).
+    juce::StringArray mCabinetsNotSent;
+    // The factory presets that do not read: the setup still goes back, then
+    // the run ends failed naming them.
+    juce::StringArray mUnreadablePresets;
+    // Writes of the current preset that did not go out: one more once the link
+    // takes deposits again, then the run stops.
+    int mPresetAttempts = 0;
     // The cabinet transfer the run waits for (its identity on the send thread).
     int mTransfer = 0;
     juce::CriticalSection mFailureLock;
-    juce::String mFailure, mCancelReport, mStopReport;
+    juce::String mFailure, mCancelReport, mStopReport, mEndReport;
 };

@@ -188,7 +188,6 @@ MainTraitement::MainTraitement() : mOnlineThreads (std::make_unique<OnlineThread
 
     static std::atomic<int> instances { 0 };
     mInstanceId = ++instances;
-    mSavedStoreParameters.fill (-1.0f);
     mCheckSequence = std::make_unique<DeviceCheckSequence> (*this);
     KSActionBroadcaster::getInstance()->addActionListener (this);
 
@@ -540,6 +539,14 @@ void MainTraitement::resetDeviceData()
     // First: from now on the running link's reports no longer reach the data.
     ++mDeviceDataGeneration;
     mVendoryMode = false;
+    // What was kept for the device's store visit and its channels' previews
+    // belongs to it: another device never gets it back.
+    mVendoryActive = false;
+    mStoreSource = -1;
+    mStoreSourceReturn = {};
+    mSavedStoreParameters.fill (-1.0f);
+    mSavedArcadePreset = false;
+    mChannelPreviews = {};
     mCabinetCheckPending = true;
     mFoldersChanged = false;
     mUpdateCheckRequested = false;

@@ -267,6 +267,9 @@ public:
     bool firmwareUpdateRequested() const { return mFirmwareUpdateRequested.load(); }
     void setFirmwareUpdateRequested (bool on) { mFirmwareUpdateRequested = on; }
     bool takeFirmwareUpdateRequested() { return mFirmwareUpdateRequested.exchange (false); }
+    // Kept for the run: the device's page says so when the device is back.
+    juce::String unfinishedFirmwareSerial() const { return mUnfinishedFirmwareSerial.get(); }
+    void setUnfinishedFirmwareSerial (const juce::String& serial) { mUnfinishedFirmwareSerial = serial; }
     bool signInRequested() const { return mSignInRequested.load(); }
     void setSignInRequested (bool on) { mSignInRequested = on; }
     int migrationStep() const { return mMigrationStep.load(); }
@@ -306,9 +309,6 @@ public:
     void setVendoryModeFlag (bool on) { mVendoryMode = on; }
     bool vendoryActive() const { return mVendoryActive.load(); }
     void setVendoryActive (bool active) { mVendoryActive = active; }
-    // The rest of an entry into the store or a leave is still to go out (the
-    // Lumo family's, after its arcade switch).
-    bool storeStepWaiting() const { return mVendoryModeDelay.isWaiting(); }
     // The RX family's store preview plays on channel A's source: the source A
     // had before it is kept here, for leaving the store to put back (the
     // editor page is gone while the store page is up). -1: none.
@@ -325,6 +325,15 @@ public:
         uint64_t ownStores = 0; // the mirror's store count once this side's stores are in
     };
     StoreSourceReturn takeStoreSourceReturn() { return std::exchange (mStoreSourceReturn, {}); }
+    // The RX editor's quick preview of a channel (0 A, 1 B), kept here for
+    // the page built next (see ChannelPreview).
+    ChannelPreview& channelPreview (int channel) { return mChannelPreviews[(size_t) (channel != 0)]; }
+    const ChannelPreview& channelPreview (int channel) const { return mChannelPreviews[(size_t) (channel != 0)]; }
+    // The store mode's second step waits for the send thread (see setVendoryMode).
+    bool storeStepWaiting() const { return mVendoryModeDelay.isWaiting(); }
+    // A link starts (the send thread): a step meant for one link does not
+    // go to the next.
+    void noteLinkStart() { ++mLinkStarts; }
     // The Lumo views' current cabinet; an edit changes fields of it in place.
     const CabinetEntry& currentCabinet() const { return mCurrentCabinet; }
     void setCurrentCabinet (const CabinetEntry& entry) { mCurrentCabinet = entry; }
@@ -462,17 +471,18 @@ public:
     void impulseFromSpectrum (const float* magnitudes, const float* phases, float* block);
 
     // User impulse import. The send operations return whether a transfer
-    // started; an unreadable or silent file sends nothing.
+    // started; an unreadable or silent file sends nothing, and says so through
+    // unreadable when given (false: the file read, the link did not take it).
     static bool readAudioFileImpulse (const juce::File& file, float* block, int sampleRate);
     int readUserImpulseFile (const juce::File& file, float* block, int blockIndex, bool to48k);
     bool buildUserImpulseImage (bool rxFamily, const juce::String& path, const juce::String& name,
                                 juce::MemoryBlock& image);
     bool sendRXUserImpulse (int kind, const juce::String& path, int headerA, int headerB, const juce::String& name,
-                            bool asCurrent);
+                            bool asCurrent, bool* unreadable = nullptr);
     bool sendLumoUserImpulse (int kind, const juce::String& path, int headerA, int headerB, const juce::String& name,
                               bool asCurrent);
     bool sendUserImpulse (bool rxFamily, int kind, const juce::String& path, int headerA, int headerB,
-                          const juce::String& name, bool asCurrent);
+                          const juce::String& name, bool asCurrent, bool* unreadable = nullptr);
 
     // Cabinet and image uploads
     static bool readCabinetPackage (const CabinetInfo& cabinet, juce::MemoryBlock& decoded);
@@ -635,7 +645,14 @@ private:
     std::atomic<bool> mFirstCatalogueLoadRunning { false };
     void restoreStoreCabinet();
     void returnStoreSource();
-    void finishVendoryMode (bool on, int generation, int looks = 0);
+    // What the store mode's second step belongs to: the call that started
+    // it, the device's data and the link it was meant for.
+    struct StoreStep
+    {
+        bool on = false;
+        int generation = 0, deviceData = 0, links = 0;
+    };
+    void finishVendoryMode (StoreStep step, int looks = 0);
     // Runs f on the message thread if this controller still exists then.
     void postToMessageThread (std::function<void (MainTraitement&)> f);
     int mVendoryGeneration = 0;

@@ -4,6 +4,7 @@
 #include "controller/MainTraitement.h"
 
 #include "base/Resampler.h"
+#include "base/SafeFile.h"
 #include "base/UserImpulseFile.h"
 #include "controller/DeviceImages.h"
 #include "devicelink/USBThread.h"
@@ -205,8 +206,11 @@ void rebuildFromSpectrum (SpectrumInterpolator& workspace, FFTReal<float>& fft, 
 int MainTraitement::readUserImpulseFile (const juce::File& file, float* block, int blockIndex, bool to48k)
 {
     juce::MemoryBlock data;
-    if (! file.existsAsFile() || ! file.loadFileAsData (data))
+    if (! loadFileUpTo (file, UserImpulseFile::maxFileBytes, data))
+    {
+        gDebugLog.logMessage ("User impulse file unreadable or too large: %s", file.getFullPathName().toRawUTF8());
         return 1;
+    }
     const int result = UserImpulseFile::readBlock (
         static_cast<const juce::uint8*> (data.getData()), data.getSize(), blockIndex, block,
         [this] (const float* m, const float* p, float* out) { impulseFromSpectrum (m, p, out); });
@@ -268,19 +272,22 @@ bool MainTraitement::buildUserImpulseImage (bool rxFamily, const juce::String& p
 }
 
 bool MainTraitement::sendUserImpulse (bool rxFamily, int kind, const juce::String& path, int headerA, int headerB,
-                                      const juce::String& name, bool asCurrent)
+                                      const juce::String& name, bool asCurrent, bool* unreadable)
 {
     juce::MemoryBlock image;
-    if (! buildUserImpulseImage (rxFamily, path, name, image))
+    const bool read = buildUserImpulseImage (rxFamily, path, name, image);
+    if (unreadable != nullptr)
+        *unreadable = ! read;
+    if (! read)
         return false;
     return getUSBThread (false)->sendMemoryBlock (kind, image, headerA,
                                                   asCurrent ? usb::headerCurrentRXImpulse : headerB, name);
 }
 
 bool MainTraitement::sendRXUserImpulse (int kind, const juce::String& path, int headerA, int headerB,
-                                        const juce::String& name, bool asCurrent)
+                                        const juce::String& name, bool asCurrent, bool* unreadable)
 {
-    return sendUserImpulse (true, kind, path, headerA, headerB, name, asCurrent);
+    return sendUserImpulse (true, kind, path, headerA, headerB, name, asCurrent, unreadable);
 }
 
 bool MainTraitement::sendLumoUserImpulse (int kind, const juce::String& path, int headerA, int headerB,

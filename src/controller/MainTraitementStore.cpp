@@ -3,6 +3,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
+#include "model/HeldNames.h"
 #include "model/RXParameters.h"
 #include "model/USBProtocol.h"
 #include "online/account/FilterThread.h"
@@ -118,20 +119,25 @@ void MainTraitement::setVendoryMode (bool on)
 
     // The rest goes out once the device has left or entered the arcade sound;
     // a newer call in between takes over.
-    mVendoryModeDelay.start (arcadeSwitchMs, [this, on, generation] { finishVendoryMode (on, generation); });
+    const StoreStep step { on, generation, mDeviceDataGeneration.load(), mLinkStarts.load() };
+    mVendoryModeDelay.start (arcadeSwitchMs, [this, step] { finishVendoryMode (step); });
 }
 
-void MainTraitement::finishVendoryMode (bool on, int generation, int looks)
+void MainTraitement::finishVendoryMode (StoreStep step, int looks)
 {
-    if (generation != mVendoryGeneration || gApplicationQuitting)
+    if (step.generation != mVendoryGeneration || gApplicationQuitting)
         return;
+    // Meant for one device over one link: another device (or the same one
+    // linked again) never gets its values.
+    if (step.deviceData != mDeviceDataGeneration.load() || step.links != mLinkStarts.load())
+        return;
+    const bool on = step.on;
     // The first step goes out in a pass of its own: taken with the rest, a
     // pass would send the store flag and the values before the arcade switch.
     if (auto* out = linkthreads::currentSendThread();
         out != nullptr && ! out->messagesAndParametersTaken() && looks < firstStepLooks)
     {
-        mVendoryModeDelay.start (arcadeSwitchMs,
-                                 [this, on, generation, looks] { finishVendoryMode (on, generation, looks + 1); });
+        mVendoryModeDelay.start (arcadeSwitchMs, [this, step, looks] { finishVendoryMode (step, looks + 1); });
         return;
     }
     {
@@ -198,8 +204,8 @@ void MainTraitement::restoreStoreCabinet()
         if (cabinet.isMakerCabinet)
             sendLumoCurrentCabinet (getQrlFile (cabinet.name), mirror (lumoMicrophone), mirror (lumoFrontBack));
         else
-            sendLumoUserImpulse (6, cabinet.file.getFullPathName(), 5, 0, cabinet.file.getFileNameWithoutExtension(),
-                                 false);
+            sendLumoUserImpulse (6, cabinet.file.getFullPathName(), 5, 0,
+                                 heldnames::uploadName (cabinet.file.getFileNameWithoutExtension()), false);
     }
 }
 

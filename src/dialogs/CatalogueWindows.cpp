@@ -100,7 +100,15 @@ void VendoryWaitWindow::buttonClicked (juce::Button* button)
 VendoryLoginWindow::VendoryLoginWindow() : VendoryLoginWindow (&online::checkAccount) {}
 
 VendoryLoginWindow::VendoryLoginWindow (AccountCheck check)
-    : KestruneDialogWindow ("Welcome To La Vendory"), mCheck (std::move (check))
+    : VendoryLoginWindow (std::move (check), createAccountService())
+{
+}
+
+VendoryLoginWindow::VendoryLoginWindow (AccountCheck check, std::shared_ptr<AccountService> service)
+    : KestruneDialogWindow ("Welcome To La Vendory"),
+      mCheck (std::move (check)),
+      mService (std::move (service)),
+      mSignIn (mService)
 {
     const int w = contentWidth;
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", "Welcome To La Vendory", mTitleFont,
@@ -136,15 +144,18 @@ VendoryLoginWindow::VendoryLoginWindow (AccountCheck check)
                                              juce::Justification::topLeft, { 60, 147, 90, 24 });
     mPasswordLabel->setMinimumHorizontalScale (0.8f);
     mPasswordEditor = makeEditor ("Password Text Editor", { 150, 145, 220, 24 }, (juce::juce_wchar) 0x25cf);
-    mErrorLabel = dialogparts::makeLabel (*mContentArea, "Error label", {}, mTextFont, juce::Justification::topLeft,
-                                          { 150, 175, 180, 50 }, juce::Colours::red);
+    // Two lines under the fields, clear of the link: the sign-in's longer
+    // texts read whole there, and a longer reply scrolls.
+    mErrorLabel = dialogparts::makeMessageLabel (*mContentArea, "Error label", {}, mTextFont,
+                                                 juce::Justification::topLeft, { 150, 175, 400, 50 });
+    mErrorLabel->setColour (juce::Label::textColourId, juce::Colours::red);
 
     mForgotPasswordLink = std::make_unique<juce::HyperlinkButton> (
         "I forgot my password", juce::URL (serverRootURL.get() + "index.php?controller=KsPassword"));
     mForgotPasswordLink->setTooltip ({});
     mForgotPasswordLink->setColour (juce::HyperlinkButton::textColourId, juce::Colours::black);
     mForgotPasswordLink->setFont (hyperlinkFont (mTextFont.withHeight (18.0f)), false, juce::Justification::topLeft);
-    mForgotPasswordLink->setBounds (60, 201, 180, 26);
+    mForgotPasswordLink->setBounds (60, 230, 180, 26);
     mForgotPasswordLink->changeWidthToFitText();
     dialogparts::leaveReturnToShortcut (*mForgotPasswordLink);
     mContentArea->addAndMakeVisible (*mForgotPasswordLink);
@@ -175,6 +186,8 @@ void VendoryLoginWindow::buttonClicked (juce::Button* button)
         return;
     if (button == mCancelButton.get())
     {
+        // A sign-in still running is left to end; its answer signs nobody in.
+        mSignIn.abandon();
         exitModalState (0);
         return;
     }
@@ -183,17 +196,15 @@ void VendoryLoginWindow::buttonClicked (juce::Button* button)
         KestruneDialogWindow::buttonClicked (button);
         return;
     }
-    if (mCall.isBusy())
+    if (isBusy())
         return;
 
     const auto email = mLoginEditor->getText().trim();
     const auto password = mPasswordEditor->getText();
+    if (gUserLogin.get().isEmpty())
+        return signIn (email, password);
     if (email != gUserLogin.get())
-    {
-        mErrorLabel->setVisible (true);
-        mErrorLabel->setText ("Wrong login or password!", juce::dontSendNotification);
-        return;
-    }
+        return showError (refusedText);
     setWaitCursor (true);
     mLoginButton->setEnabled (false);
     auto check = mCheck;
@@ -218,8 +229,50 @@ void VendoryLoginWindow::checkDone (int result, const juce::String& password)
         exitModalState (1);
         return;
     }
+    showError (refusedText);
+}
+
+void VendoryLoginWindow::showError (const juce::String& text)
+{
     mErrorLabel->setVisible (true);
-    mErrorLabel->setText ("Wrong login or password!", juce::dontSendNotification);
+    mErrorLabel->setText (text, juce::dontSendNotification);
+}
+
+// Nobody is signed in: the window signs the typed account in first.
+void VendoryLoginWindow::signIn (const juce::String& email, const juce::String& password)
+{
+    if (AccountSignIn::askForMissingField (email, password, *mErrorLabel, *mLoginEditor, *mPasswordEditor))
+        return;
+    mErrorLabel->setText ({}, juce::dontSendNotification);
+    setWaitCursor (true);
+    mLoginButton->setEnabled (false);
+    if (! mSignIn.start (
+            *this, email, password, [] { return true; },
+            [this] (const AccountSignIn::Outcome& outcome) { signInDone (outcome); }))
+    {
+        setWaitCursor (false);
+        mLoginButton->setEnabled (true);
+    }
+}
+
+void VendoryLoginWindow::signInDone (const AccountSignIn::Outcome& outcome)
+{
+    setWaitCursor (false);
+    mLoginButton->setEnabled (true);
+    if (outcome.result == AccountSignIn::signedIn || outcome.result == AccountSignIn::signedInFromStore)
+    {
+        AccountSignIn::publish (*mService);
+        // Signed in now: the e-mail is the account's, as for a window opened signed in.
+        mLoginEditor->setReadOnly (true);
+        mLoginEditor->setWantsKeyboardFocus (false);
+        if (outcome.check == 3)
+        {
+            gUserLoggedIn = true;
+            exitModalState (1);
+            return;
+        }
+    }
+    showError (outcome.error.isNotEmpty() ? outcome.error : juce::String (refusedText));
 }
 
 void VendoryLoginWindow::textEditorReturnKeyPressed (juce::TextEditor&)

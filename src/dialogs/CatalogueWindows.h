@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dialogs/AccountSignIn.h"
 #include "dialogs/BackgroundCall.h"
 #include "dialogs/KestruneDialogWindow.h"
 
@@ -32,7 +33,10 @@ private:
 };
 
 // Asks the signed-in account's password before the catalogue: 1 logged in,
-// 0 Cancel. The check runs off the message thread.
+// 0 Cancel. With nobody signed in, the e-mail and password typed sign the
+// user in as the sign-in window does (remembered, as its "Remember me"
+// comes ticked), and 1 follows once the service accepted the log-in. The
+// requests run off the message thread.
 class VendoryLoginWindow : public KestruneDialogWindow
 {
 public:
@@ -41,11 +45,15 @@ public:
 
     VendoryLoginWindow();
     explicit VendoryLoginWindow (AccountCheck check);
+    VendoryLoginWindow (AccountCheck check, std::shared_ptr<AccountService> service);
     ~VendoryLoginWindow() override;
 
     void buttonClicked (juce::Button* button) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
+    bool isBusy() const { return mCall.isBusy() || mSignIn.isBusy(); }
+
+    static constexpr const char* refusedText = "Wrong login or password!";
 
     std::unique_ptr<juce::Label> mTitleLabel, mDescriptionLabel, mLoginLabel, mPasswordLabel, mErrorLabel;
     std::unique_ptr<juce::TextButton> mCancelButton, mLoginButton;
@@ -55,6 +63,11 @@ public:
 
 private:
     void checkDone (int result, const juce::String& password);
+    void signIn (const juce::String& email, const juce::String& password);
+    void signInDone (const AccountSignIn::Outcome& outcome);
+    void showError (const juce::String& text);
     AccountCheck mCheck;
     BackgroundCall mCall;
+    std::shared_ptr<AccountService> mService;
+    AccountSignIn mSignIn;
 };

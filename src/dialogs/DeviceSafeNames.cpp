@@ -66,7 +66,8 @@ juce::String backupPresetFileName (int index, const juce::String& presetName)
 
 NewNameCheck checkNewName (const juce::String& typed, const juce::StringArray& namesInUse)
 {
-    if (typed.isEmpty())
+    // Blanks alone would name the entry with nothing to read.
+    if (typed.trim().isEmpty())
         return NewNameCheck::invalid;
     if (clashes (typed, namesInUse))
         return NewNameCheck::inUse;

@@ -15,6 +15,14 @@ class KestruneMessageWindow;
 
 namespace dialogs
 {
+struct MessageAnswer
+{
+    int result = 0;
+    bool dontShowAgain = false;
+    int comboSelectedId = 0;
+    juce::String editorText;
+};
+
 // A message window: a notice, a confirmation, a three-way choice or a small form.
 struct MessageRequest
 {
@@ -38,19 +46,14 @@ struct MessageRequest
     // With a combo box and three buttons: the right button is enabled only
     // while this answers true for the selected id.
     std::function<bool (int comboSelectedId)> rightEnabledFor;
+    // Looks at an answer before the window closes with it: a text it returns
+    // takes the message's place and the window stays for another answer.
+    std::function<juce::String (const MessageAnswer&)> refusalOf;
 };
 
 // The message window a request describes, built but not shown (the runner
 // shows it; the screens tool draws it).
 std::unique_ptr<KestruneMessageWindow> makeMessageWindow (const MessageRequest& request);
-
-struct MessageAnswer
-{
-    int result = 0;
-    bool dontShowAgain = false;
-    int comboSelectedId = 0;
-    juce::String editorText;
-};
 
 // A two-button question: left gives 0, right 1.
 struct Question
@@ -59,13 +62,14 @@ struct Question
     bool longButtons = false;
 };
 
-// A device name that is already in use.
+// A device name that is already in use, or one the device cannot hold.
 struct NameClash
 {
     juce::String fileName;        // without extension
     juce::StringArray namesInUse; // as the device lists them
     int maximumLength = 58;
     bool forAllButtons = false; // the rename dialog's "for all" answers
+    bool nothingHeld = false;   // no character of the file's name would reach the device
 };
 
 struct NameAnswer

@@ -8,6 +8,7 @@
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
+#include "ui/lookandfeel/ScreenPlacement.h"
 
 #include <functional>
 #include <mutex>
@@ -306,10 +307,7 @@ void KestruneDialogWindow::showCentredOver (juce::Component* parent)
         parent = juce::TopLevelWindow::getActiveTopLevelWindow();
     if (parent != nullptr && parent->isShowing())
     {
-        const auto centre = parent->getScreenBounds().getCentre();
-        auto bounds = getBounds().withCentre (centre);
-        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (centre))
-            bounds = bounds.constrainedWithin (display->userArea.reduced (12));
+        const auto bounds = screenplacement::centredOnScreen ({ getWidth(), getHeight() }, parent->getScreenBounds());
         if (isOnDesktop())
             setBounds (bounds);
         else if (auto* owner = getParentComponent())
@@ -339,11 +337,8 @@ void KestruneDialogWindow::parentHierarchyChanged()
             auto* owner = self->getParentComponent();
             if (owner == nullptr || (owner->getWidth() >= self->getWidth() && owner->getHeight() >= self->getHeight()))
                 return;
-            const auto centre = owner->getScreenBounds().getCentre();
             self->addToDesktop (0);
-            self->setCentrePosition (centre);
-            if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (centre))
-                self->setBounds (self->getBounds().constrainedWithin (display->userArea.reduced (12)));
+            screenplacement::placeOver (*self, owner);
             self->setVisible (true);
             self->toFront (self->isCurrentlyModal (false));
         });

@@ -42,7 +42,7 @@ void paintGreyBackground (juce::Graphics& g, float scale)
 
 //==============================================================================
 RenameWindow::RenameWindow (const juce::String& fileName, juce::String* resultName, const juce::StringArray& namesInUse,
-                            int maximumLength)
+                            int maximumLength, bool nothingHeld)
     : KestruneDialogWindow ("Rename Window"),
       mMaximumLength (maximumLength),
       mFileName (fileName),
@@ -51,10 +51,12 @@ RenameWindow::RenameWindow (const juce::String& fileName, juce::String* resultNa
 {
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", "Name error!", mTitleFont,
                                           juce::Justification::centred, { 0, 23, contentWidth, 23 });
-    mMessageLabel = dialogparts::makeLabel (
-        *mContentArea, "label 1",
-        "A Brevion user impulse has already this name.\nTo proceed, the file \"" + fileName + "\" needs to be renamed.",
-        mTextFont, juce::Justification::centred, { 50, 60, contentWidth - 100, 60 });
+    const auto message =
+        nothingHeld ? "Your Brevion cannot store any character of\n\"" + fileName + "\". To proceed, type a new name."
+                    : "A Brevion user impulse has already this name.\nTo proceed, the file \"" + fileName
+                          + "\" needs to be renamed.";
+    mMessageLabel = dialogparts::makeLabel (*mContentArea, "label 1", message, mTextFont, juce::Justification::centred,
+                                            { 50, 60, contentWidth - 100, 60 });
     mMessageLabel->setMinimumHorizontalScale (1.0f);
 
     mNameEditor = std::make_unique<juce::TextEditor> ("target editor");
@@ -63,18 +65,20 @@ RenameWindow::RenameWindow (const juce::String& fileName, juce::String* resultNa
     dialogparts::lightEditor (*mNameEditor);
     mNameEditor->setInputRestrictions (mMaximumLength, devicenames::allowedCharacters);
     mNameEditor->setBounds (200, 130, contentWidth - 400, 20);
-    mNameEditor->setText (makeUniqueName (fileName), false);
+    // A suggestion of blanks only is no suggestion: the field starts empty.
+    const auto suggestion = makeUniqueName (fileName);
+    mNameEditor->setText (suggestion.trim().isEmpty() ? juce::String() : suggestion, false);
     mNameEditor->addListener (this);
     mContentArea->addAndMakeVisible (*mNameEditor);
 
-    mConfirmLabel = dialogparts::makeLabel (*mContentArea, "confirm label",
-                                            devicenames::checkText (devicenames::NewNameCheck::acceptable), mTextFont,
-                                            juce::Justification::centred, { 50, 170, contentWidth - 100, 40 });
+    mConfirmLabel = dialogparts::makeLabel (*mContentArea, "confirm label", {}, mTextFont, juce::Justification::centred,
+                                            { 50, 170, contentWidth - 100, 40 });
     mConfirmLabel->setMinimumHorizontalScale (1.0f);
     mNoButton = dialogparts::makeButton (*mContentArea, "No", { 130, 270, 100, 24 }, this, false);
     mNoButton->addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
     mYesButton = dialogparts::makeButton (*mContentArea, "Yes", { 380, 270, 100, 24 }, this, false);
     mYesButton->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+    showCheck();
 }
 
 RenameWindow::~RenameWindow()
@@ -112,6 +116,11 @@ void RenameWindow::textEditorReturnKeyPressed (juce::TextEditor&)
 }
 
 void RenameWindow::textEditorTextChanged (juce::TextEditor&)
+{
+    showCheck();
+}
+
+void RenameWindow::showCheck()
 {
     const auto check = devicenames::checkNewName (mNameEditor->getText(), mNamesInUse);
     mConfirmLabel->setText (devicenames::checkText (check), juce::dontSendNotification);

@@ -9,8 +9,10 @@
 class RenameWindow : public KestruneDialogWindow
 {
 public:
+    // nothingHeld: the file's name has no character the device would keep,
+    // rather than a name already in use.
     RenameWindow (const juce::String& fileName, juce::String* resultName, const juce::StringArray& namesInUse,
-                  int maximumLength);
+                  int maximumLength, bool nothingHeld = false);
     ~RenameWindow() override;
 
     juce::String makeUniqueName (const juce::String& name) const;
@@ -23,6 +25,8 @@ public:
     std::unique_ptr<juce::TextEditor> mNameEditor;
 
 private:
+    void showCheck();
+
     int mMaximumLength;
     juce::String mFileName;
     juce::String* mResultName;

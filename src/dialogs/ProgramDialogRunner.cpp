@@ -6,6 +6,7 @@
 #include "dialogs/NameWindows.h"
 #include "dialogs/QuestionWindows.h"
 #include "ui/lookandfeel/PageModalScope.h"
+#include "ui/lookandfeel/ScreenPlacement.h"
 
 #include <deque>
 #include <optional>
@@ -19,10 +20,7 @@ bool desktopChoosers = true;
 // Centres a window that is not one of the framed ones over the parent.
 void centreOver (juce::Component& window, juce::Component* parent)
 {
-    if (parent != nullptr && parent->isShowing())
-        window.setCentrePosition (parent->getScreenBounds().getCentre());
-    else
-        window.centreWithSize (window.getWidth(), window.getHeight());
+    screenplacement::placeOver (window, parent);
     window.setVisible (true);
 }
 
@@ -166,15 +164,23 @@ public:
         auto built = makeMessageWindow (request);
         auto& window = *built;
         window.showCentredOver (parent);
-        MessageAnswer answer;
-        answer.result = window.runModalLoop();
-        if (window.mDontShowAgainToggle != nullptr)
-            answer.dontShowAgain = window.mDontShowAgainToggle->getToggleState();
-        if (window.mComboBox != nullptr)
-            answer.comboSelectedId = window.mComboBox->getSelectedId();
-        if (window.mTextEditor != nullptr)
-            answer.editorText = window.mTextEditor->getText();
-        return answer;
+        for (;;)
+        {
+            MessageAnswer answer;
+            answer.result = window.runModalLoop();
+            if (window.mDontShowAgainToggle != nullptr)
+                answer.dontShowAgain = window.mDontShowAgainToggle->getToggleState();
+            if (window.mComboBox != nullptr)
+                answer.comboSelectedId = window.mComboBox->getSelectedId();
+            if (window.mTextEditor != nullptr)
+                answer.editorText = window.mTextEditor->getText();
+            const auto refusal = request.refusalOf ? request.refusalOf (answer) : juce::String();
+            if (refusal.isEmpty())
+                return answer;
+            // Refused: the window stays, saying why, with what was chosen and typed.
+            window.setMessageText (refusal);
+            window.setVisible (true);
+        }
     }
 
     void showNotice (const MessageRequest& request) override
@@ -224,7 +230,7 @@ public:
     NameAnswer askDeviceName (juce::Component* parent, const NameClash& clash) override
     {
         NameAnswer answer;
-        RenameWindow window (clash.fileName, &answer.name, clash.namesInUse, clash.maximumLength);
+        RenameWindow window (clash.fileName, &answer.name, clash.namesInUse, clash.maximumLength, clash.nothingHeld);
         window.hideSocialButtons();
         window.hideHelpBar();
         window.showCentredOver (parent);

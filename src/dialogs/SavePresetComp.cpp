@@ -66,6 +66,19 @@ std::vector<uint8_t> cabinetNameBytesOf (MainTraitement& c, int simulationMode, 
         std::copy_n (table + offset + recordNameOffset, cabinetNameBytes, bytes.begin());
     return bytes;
 }
+
+// The device has reported the table each channel's cabinet name comes from
+// (as cabinetNameBytesOf picks it): until then it holds no names.
+bool slotNamesReported (const MainTraitement& c)
+{
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const int mode = mirror (channel * rxChannelParameters + simulationModeA);
+        if (! c.memoryTableReceived (mode == 1 ? MemoryTables::cabinetTable : MemoryTables::firstUserImpulseTable))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 juce::String SavePresetComp::formatSlotNumber (int n)
@@ -86,8 +99,7 @@ juce::String SavePresetComp::refusalOf (const juce::String& name, int deviceType
 
 juce::String SavePresetComp::nameRuleText (int deviceType)
 {
-    return "This name cannot be stored in the device: a preset name holds at most "
-           + juce::String (maximumNameLength (deviceType)) + " letters, digits and blanks.";
+    return slotname::ruleText (maximumNameLength (deviceType));
 }
 
 SavePresetComp& SavePresetComp::openOrRaise (juce::Component& owner, std::unique_ptr<SavePresetComp>& panel)
@@ -279,7 +291,8 @@ void SavePresetComp::resized()
     setDrawableButtonBoundsScaled (mSaveTargetButton.get(), 36, 56, 1.0f);
     // Under the panel's title band (to 22), clear of the target button (56).
     setLabelBoundsScaled (mSaveLabel.get(), 20, 27, 144, 24, 18);
-    setBoundsScaled (mPresetComboBox.get(), 22, 86, 136, 20);
+    // As wide as the name field under it: at 0.5 "(Choose a slot)" needs all of it.
+    setBoxBoundsScaled (mPresetComboBox.get(), 18, 86, 144, 20);
     setLabelBoundsScaled (mRenameLabel.get(), 22, 120, 136, 20, 18);
     // The name the musician types takes the field's whole height, centred,
     // rather than a smaller font under the toolkit's top indent.
@@ -357,10 +370,11 @@ void SavePresetComp::saveToDevice()
         save.valuesA.push_back (mirror (i));
         save.valuesB.push_back (mirror (rxChannelParameters + i));
     }
-    if (! save.isReported())
+    if (! save.isReported() || ! slotNamesReported (*c))
     {
-        // Until the device has reported its sound (after the link starts) a
-        // slot save would store guesses: the panel stays for another try.
+        // Until the device has reported its sound and the tables its cabinet
+        // names come from (after the link starts) a slot save would store
+        // guesses: the panel stays for another try.
         dialogs::runner().showMessage (getParentComponent(),
                                        notReportedRequest (slotLabel, name, c->getPresetName (slot).trimEnd()));
         return;

@@ -134,7 +134,8 @@ void FactoryResetProgressWindow::showEnded (const juce::String& title, const juc
     setTitleText (title);
     setMessageText (message);
     setWaitCursor (false);
-    addOkButton ("Close");
+    // The same button: this may run inside its own click.
+    mOkButton->setButtonText ("Close");
     if (mProgressBar != nullptr)
         mProgressBar->setVisible (false);
 }
@@ -149,6 +150,13 @@ void FactoryResetProgressWindow::timerCallback()
 {
     if (mReadProgress)
         mProgress = juce::jlimit (0.0, 1.0, mReadProgress());
+    lookAtTheRun();
+}
+
+bool FactoryResetProgressWindow::lookAtTheRun()
+{
+    if (mStopped)
+        return false;
     // The report says more than a lost device: it wins, also after the device left.
     if (const auto report = mStopReport ? mStopReport() : juce::String(); report.isNotEmpty())
     {
@@ -158,11 +166,20 @@ void FactoryResetProgressWindow::timerCallback()
         // As the cancelled reset's window lays out its report.
         mMessageLabel->setJustificationType (juce::Justification::horizontallyJustified);
         mMessageLabel->setBounds (80, 90, contentWidth - 160, 180);
-        return;
+        return true;
     }
     if (! mDeviceLost && mDeviceGone && mDeviceGone())
     {
         mDeviceLost = true;
         showEnded ("Factory Reset", lostDeviceText);
+        return true;
     }
+    return false;
+}
+
+void FactoryResetProgressWindow::buttonClicked (juce::Button* button)
+{
+    if (button == mOkButton.get() && lookAtTheRun())
+        return;
+    KestruneMessageWindow::buttonClicked (button);
 }

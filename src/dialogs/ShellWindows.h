@@ -33,7 +33,9 @@ juce::String hotkeysText (int deviceType);
 
 // The running factory reset. Its Cancel gives 0; the main window's tick ends
 // it with 1 when the device is done. When the device leaves, or the run stops
-// on the way, the window says so and its button becomes "Close" (result 0).
+// on the way, the window says so and its button becomes "Close" (result 0);
+// a Cancel pressed after that happened and before the window's next look
+// shows it too, rather than close on it unsaid.
 class FactoryResetProgressWindow : public KestruneMessageWindow, private juce::Timer
 {
 public:
@@ -54,8 +56,12 @@ public:
         "The device was disconnected. The factory reset did not finish: connect the device and run it again.";
     static constexpr const char* stoppedTitle = "Factory Reset Stopped";
 
+    void buttonClicked (juce::Button* button) override;
+
 private:
     void timerCallback() override;
+    // Shows the run's end once there is one; true when the window says it now.
+    bool lookAtTheRun();
     // The run is over: the bar and the wait go, "Close" ends the window.
     void showEnded (const juce::String& title, const juce::String& message);
     std::function<bool()> mDeviceGone;

@@ -1,19 +1,12 @@
 #include "dialogs/SignInWindow.h"
 
 #include "controller/MainTraitement.h"
-#include "dialogs/DialogLinks.h"
-#include "online/account/UserStore.h"
 #include "ui/lookandfeel/BrevionHyperlink.h"
-
-namespace
-{
-constexpr int storeSelected = 8;
-} // namespace
 
 SignInWindow::SignInWindow() : SignInWindow (createAccountService()) {}
 
 SignInWindow::SignInWindow (std::shared_ptr<AccountService> service)
-    : KestruneDialogWindow ("Sign In"), mService (std::move (service))
+    : KestruneDialogWindow ("Sign In"), mSignIn (std::move (service))
 {
     const int w = contentWidth;
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", "Sign In", mTitleFont, juce::Justification::centred,
@@ -102,7 +95,7 @@ void SignInWindow::buttonClicked (juce::Button* button)
     if (button == mCancelButton.get())
     {
         // A request still running is left to end; its answer is dropped.
-        mCall.abandon();
+        mSignIn.abandon();
         exitModalState (cancelled);
         return;
     }
@@ -112,144 +105,30 @@ void SignInWindow::buttonClicked (juce::Button* button)
             KestruneDialogWindow::buttonClicked (button);
         return;
     }
-    if (mCall.isBusy())
+    if (mSignIn.isBusy())
         return;
 
-    mEmail = mLoginEditor->getText().trim();
-    mPassword = mPasswordEditor->getText();
-    if (mEmail.isEmpty() && mPassword.isEmpty())
-    {
-        showError ("Please enter your email address and your password");
-        mLoginEditor->grabKeyboardFocus();
+    const auto email = mLoginEditor->getText().trim();
+    const auto password = mPasswordEditor->getText();
+    if (AccountSignIn::askForMissingField (email, password, *mErrorLabel, *mLoginEditor, *mPasswordEditor))
         return;
-    }
-    if (mEmail.isEmpty())
-    {
-        showError ("Please enter your email address");
-        mLoginEditor->grabKeyboardFocus();
-        return;
-    }
-    if (mPassword.isEmpty())
-    {
-        showError ("Please enter your password");
-        mPasswordEditor->grabKeyboardFocus();
-        return;
-    }
 
     mErrorLabel->setText ({}, juce::dontSendNotification);
-    mEnciphered = mService->encryptPassword (mPassword);
-
     setBusy (true);
-    auto service = mService;
-    const auto email = mEmail, password = mPassword;
-    mCall.start (
-        *this, [service, email, password] { return juce::var (service->checkLogin (email, password)); },
-        [this] (const juce::var& check) { checkAnswered ((int) check); });
-}
-
-void SignInWindow::checkAnswered (int check)
-{
-    // An answer that comes after the window ended (cancelled) signs nobody in.
-    if (! isCurrentlyModal (false))
-        return;
-    if (check == 0 || check == 1)
-    {
-        setBusy (false);
-        if (mService->selectUser (mEmail, mPassword) == storeSelected)
-        {
-            takeTypedAccount();
-            copyAccount();
-            exitModalState (signedInFromStore);
-        }
-        else
-            exitModalState (noStoredForm);
-        return;
-    }
-
-    auto service = mService;
-    const auto email = mEmail, enciphered = mEnciphered;
-    // The first request's thread is ending; start() lets it finish first.
-    if (! mCall.start (
-            *this, [service, email, enciphered] { return juce::var (service->requestSignIn (email, enciphered)); },
-            [this] (const juce::var& reply) { signInAnswered (reply.toString()); }))
+    juce::Component::SafePointer<juce::ToggleButton> remember (mRememberMeToggle.get());
+    if (! mSignIn.start (
+            *this, email, password, [remember] { return remember != nullptr && remember->getToggleState(); },
+            [this] (const AccountSignIn::Outcome& outcome) { answered (outcome); }))
         setBusy (false);
 }
 
-void SignInWindow::signInAnswered (const juce::String& reply)
+void SignInWindow::answered (const AccountSignIn::Outcome& outcome)
 {
-    if (! isCurrentlyModal (false))
-        return;
     setBusy (false);
-    if (reply.isEmpty())
-    {
-        showError (juce::String ("Internet connection error! Please contact support at ") + dialoglinks::supportSite);
-        return;
-    }
-    if (reply == "OK")
-    {
-        takeTypedAccount();
-        // The service vouched for the password: the store selects by e-mail.
-        if (mService->selectSignedInUser (mEmail, mPassword) == storeSelected)
-            copyAccount();
-        else
-        {
-            mService->clearCurrentUser();
-            if (auto* controller = MainTraitement::getInstance())
-                controller->setAccountUserId (juce::String()); // no form yet: no number
-        }
-        exitModalState (signedIn);
-        return;
-    }
-    if (reply == "black")
-    {
-        exitModalState (refused);
-        return;
-    }
-    // Shown as it came, but never more than a short message.
-    showError (reply.substring (0, AccountService::maxShownReply));
-}
-
-// Only a sign-in that worked changes the account: a refused or cancelled one
-// leaves the form and the remember choice as they were.
-void SignInWindow::takeTypedAccount()
-{
-    mService->setRememberUser (mRememberMeToggle->getToggleState());
-    if (auto* controller = MainTraitement::getInstance())
-    {
-        controller->editAccountForm (
-            [&] (auto& edited)
-            {
-                edited.Email = mEmail;
-                edited.Password = mPassword;
-            });
-    }
-}
-
-void SignInWindow::copyAccount()
-{
-    UserInfos user;
-    int id = 0;
-    if (! mService->getCurrentUser (user, id))
-    {
-        if (auto* controller = MainTraitement::getInstance())
-            controller->setAccountUserId (juce::String());
-        return;
-    }
-    if (auto* controller = MainTraitement::getInstance())
-    {
-        controller->editAccountForm (
-            [&] (auto& form)
-            {
-                form.Email = user.Email;
-                form.FirstName = user.FirstName;
-                form.LastName = user.LastName;
-                form.Country = user.Country;
-                form.BirthDay = user.BirthDay;
-                form.BirthMonth = user.BirthMonth;
-                form.BirthYear = user.BirthYear;
-            });
-        controller->setAccountUserId (juce::String (id));
-    }
+    if (outcome.result != AccountSignIn::none)
+        exitModalState (outcome.result);
+    else if (outcome.error.isNotEmpty())
+        showError (outcome.error);
 }
 
 void SignInWindow::textEditorReturnKeyPressed (juce::TextEditor&)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/AccountService.h"
-#include "dialogs/BackgroundCall.h"
+#include "dialogs/AccountSignIn.h"
 #include "dialogs/KestruneDialogWindow.h"
 
 // Signs the user in to the service. Results: 10 signed in from the user store
@@ -14,10 +14,10 @@ public:
     enum Result
     {
         cancelled = 0,
-        signedInFromStore = 10,
-        signedIn = 11,
-        noStoredForm = 21,
-        refused = 23
+        signedInFromStore = AccountSignIn::signedInFromStore,
+        signedIn = AccountSignIn::signedIn,
+        noStoredForm = AccountSignIn::noStoredForm,
+        refused = AccountSignIn::refused
     };
 
     SignInWindow();
@@ -26,7 +26,7 @@ public:
 
     void buttonClicked (juce::Button* button) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
-    bool isBusy() const { return mCall.isBusy(); }
+    bool isBusy() const { return mSignIn.isBusy(); }
 
     std::unique_ptr<juce::Label> mTitleLabel, mLoginLabel, mPasswordLabel, mErrorLabel;
     std::unique_ptr<juce::TextEditor> mLoginEditor, mPasswordEditor;
@@ -41,14 +41,9 @@ public:
     std::unique_ptr<juce::TextButton> mCancelButton;
 
 private:
-    void checkAnswered (int check);
-    void signInAnswered (const juce::String& reply);
-    void takeTypedAccount();
-    void copyAccount();
+    void answered (const AccountSignIn::Outcome& outcome);
     void showError (const juce::String& text);
     void setBusy (bool busy);
 
-    std::shared_ptr<AccountService> mService;
-    BackgroundCall mCall;
-    juce::String mEmail, mPassword, mEnciphered;
+    AccountSignIn mSignIn;
 };

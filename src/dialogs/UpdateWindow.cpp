@@ -14,6 +14,9 @@ namespace
 {
 constexpr int timerMs = 50;
 constexpr int deviceSettleMs = 1000;
+// The restart instructions: two lines of text, then the picture above Later.
+const juce::Rectangle<int> restartTextArea { 30, 52, 550, 46 };
+constexpr int restartGap = 6, restartLaterTop = 280;
 
 bool sendsUpdateModeItself (int deviceType)
 {
@@ -234,15 +237,22 @@ void UpdateWindow::storeToggle()
         mEnv->setUpdateAlert (mStartupCheckToggle->getToggleState());
 }
 
+// The instruction keeps two whole lines under the title; the picture takes
+// the room left between them and the button, at its own proportions.
 void UpdateWindow::showRestartInstructions()
 {
-    mRebootImage->setVisible (true);
-    mChangeLogEditor->setVisible (false);
+    mMessageLabel->setBounds (restartTextArea);
     mMessageLabel->setText ("To proceed, please restart your Device while keeping the button \"PROGRAM\" pushed.",
                             juce::dontSendNotification);
+    const auto picture = mRebootImage->getImage();
+    const int top = restartTextArea.getBottom() + restartGap, height = restartLaterTop - restartGap - top;
+    const int width = picture.isValid() ? picture.getWidth() * height / picture.getHeight() : 0;
+    mRebootImage->setBounds ((contentWidth + 2 - width) / 2, top, width, height);
+    mRebootImage->setVisible (true);
+    mChangeLogEditor->setVisible (false);
     mDownloadButton->setVisible (false);
     mProgressBar->setVisible (false);
-    mLaterButton->setBounds (255, 280, 100, 24);
+    mLaterButton->setBounds (255, restartLaterTop, 100, 24);
 }
 
 void UpdateWindow::showDownloadError (const juce::String& text)

@@ -4,16 +4,14 @@
 #include "dialogs/KestruneMessageWindow.h"
 #include "ui/lookandfeel/BrevionAlertWindow.h"
 #include "ui/lookandfeel/PageModalScope.h"
+#include "ui/lookandfeel/ScreenPlacement.h"
 
 namespace managerwindows
 {
 int runAlert (const juce::String& title, const juce::String& message, int buttonSet)
 {
     BrevionAlertWindow window (title, message, buttonSet);
-    if (auto* top = juce::TopLevelWindow::getActiveTopLevelWindow())
-        window.setCentrePosition (top->getScreenBounds().getCentre());
-    else
-        window.centreWithSize (window.getWidth(), window.getHeight());
+    screenplacement::placeOver (window, juce::TopLevelWindow::getActiveTopLevelWindow());
     window.setVisible (true);
     // The manager's page stays until the loop returns. A lost device answers
     // the button that does nothing ("Ok", "No", "Cancel"), never "Yes" (0).

@@ -2,18 +2,31 @@
 
 #include <juce_core/juce_core.h>
 
-// The characters the device holds in the names it stores, one set per kind of
-// name, and the one way a name from elsewhere (a file's name, a cabinet name a
-// file keeps) is brought into a set before it goes out: a character the set
-// lacks would reach the device as the low byte of its code, a stray byte.
+#include <cstdint>
+
+// How a name reaches the device, which keeps each byte of a name and is read
+// back one character per byte. A name that points at an entry the device
+// holds goes out as the device reported it; a new name the program gives is
+// brought into its own set first, so no stray byte names a new entry.
 namespace heldnames
 {
 // Preset names: letters, digits and blanks; the device shows them in upper case.
 inline constexpr const char* presetCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ 1234567890";
-// Names of the cabinets and user impulses in its memory: "-" as well, which
-// the names the memory managers gave them keep.
+// The names the memory managers give the cabinets and user impulses they
+// store: "-" as well.
 inline constexpr const char* memoryCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789- ";
 
 // The same length: every character outside the set becomes a blank.
 juce::String keepHeld (const juce::String& name, const char* characters);
+
+// A name that points at an entry in the device (a cabinet or impulse a
+// preset names), as the device holds it: every character up to 255 is its
+// own byte; one above, which no name in the device can hold, becomes a blank.
+juce::String entryName (const juce::String& name);
+// The entry name's bytes into a field of `size` bytes, zeros after its end.
+void putEntryName (const juce::String& name, std::uint8_t* field, int size);
+
+// The name an upload takes from its file's name: printable ASCII as it
+// stands, every other character a blank (the same length).
+juce::String uploadName (const juce::String& fileName);
 } // namespace heldnames

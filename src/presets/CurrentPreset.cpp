@@ -83,13 +83,12 @@ bool loadLumoPresetFromXml (const juce::String& name, const juce::String& xmlTex
 
 SlotSaveResult sendCurrentPresetToDevice (const CurrentPreset& preset, int slot)
 {
-    // A file's names go out in the characters the device holds; the file keeps them.
+    // The cabinet name points at an entry of the device: it goes out as the
+    // device holds it. The preset's name is a new one, in the save panel's set.
     uint8_t message[usb::reportSize] = {};
     message[0] = MsgCabinetName;
-    const auto name = heldnames::keepHeld (preset.mCabinetName, heldnames::memoryCharacters);
-    const int count = juce::jmin (preset.mCabinetNameLength, name.length(), kCabinetNameBytes);
-    for (int i = 0; i < count; ++i)
-        message[1 + i] = (uint8_t) name[i];
+    heldnames::putEntryName (preset.mCabinetName, message + 1,
+                             juce::jlimit (0, kCabinetNameBytes, preset.mCabinetNameLength));
     const auto presetName = slotname::heldForm (preset.mName);
 
     // The device takes the name, then the cabinet name, then the values; one

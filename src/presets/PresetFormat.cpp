@@ -176,8 +176,13 @@ juce::String presetTextFromBytes (const void* data, size_t size)
 bool loadPresetText (const juce::File& file, juce::String& text)
 {
     juce::MemoryBlock bytes;
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+    if (! loadFileUpTo (file, maxPresetFileBytes, bytes))
+    {
+        if (file.existsAsFile())
+            gDebugLog.logMessage ("Preset %s not read: unreadable, or larger than any preset",
+                                  file.getFileName().toRawUTF8());
         return false;
+    }
     text = presetTextFromBytes (bytes.getData(), bytes.getSize());
     return true;
 }

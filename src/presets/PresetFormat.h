@@ -63,7 +63,11 @@ bool writePresetDocument (const juce::XmlElement& root, const juce::File& target
 // The text of preset file bytes up to the first zero byte: UTF-8, or 8-bit
 // characters when they are not valid UTF-8.
 juce::String presetTextFromBytes (const void* data, size_t size);
-// The same from a file; false when it cannot be read.
+// The largest file taken for a preset: documents are a few kilobytes, and a
+// file far larger is none, which would only hold its reader and its memory.
+constexpr juce::int64 maxPresetFileBytes = 1 << 20;
+// The same from a file; false when it cannot be read or is larger than that
+// (nothing past the limit is read).
 bool loadPresetText (const juce::File& file, juce::String& text);
 
 // A 58-byte name field read as 8-bit text up to its first zero byte.

@@ -17,12 +17,10 @@ constexpr int kCabinetNameBytes = usb::nameFieldSize;
 constexpr int kCabinetNameAt = 3;
 constexpr int kCabinetMessageLength = kCabinetNameAt + kCabinetNameBytes;
 
-// A file's cabinet name goes out in the characters the device holds in them.
+// A file's cabinet name points at an entry of the device: it goes out as the device holds it.
 void fillCabinetName (uint8_t* message, const juce::String& fileName)
 {
-    const auto name = heldnames::keepHeld (fileName, heldnames::memoryCharacters);
-    for (int i = 0; i < kCabinetNameBytes; ++i)
-        message[kCabinetNameAt + i] = i < name.length() ? (uint8_t) name[i] : 0;
+    heldnames::putEntryName (fileName, message + kCabinetNameAt, kCabinetNameBytes);
 }
 } // namespace
 
@@ -45,23 +43,23 @@ SlotLoadResult readRXPresetFile (const juce::File& file, int slot)
         return result;
 
     auto* access = presetDeviceAccess();
+    juce::String text;
+    std::unique_ptr<juce::XmlElement> root;
+    RXPresetImage image;
+    if (! loadPresetText (file, text) || (root = parsePresetDocument (text)) == nullptr
+        || ! readRXPresetDocument (*root, image, currentPresetContext().deviceType))
+    {
+        gDebugLog.logMessage ("Preset %s is not a preset document: nothing sent", file.getFileName().toRawUTF8());
+        return result;
+    }
     // A file written into a stored slot is the sound being edited only when
-    // that slot is the one the device plays.
+    // that slot is the one the device plays; a file that did not read is
+    // never what it plays.
     const bool becomesCurrent =
         slot == usb::rxCurrentSoundCode || (access != nullptr && access->parameterValue (rx::CurrentPreset, 0) == slot);
     if (access != nullptr && becomesCurrent)
         access->setCurrentPresetFile (file);
 
-    juce::String text;
-    if (! loadPresetText (file, text))
-        return result;
-    auto root = parsePresetDocument (text);
-    if (root == nullptr)
-        return result;
-
-    RXPresetImage image;
-    if (! readRXPresetDocument (*root, image, currentPresetContext().deviceType))
-        return result;
     // The file names its cabinets; the slot values go out as the device's
     // tables place those names, never as the file's zeros.
     const auto cabinets = access != nullptr ? access->rxCabinets() : nullptr;
@@ -80,7 +78,7 @@ SlotLoadResult readRXPresetFile (const juce::File& file, int slot)
         uint8_t message[usb::reportSize] = {};
         message[0] = MsgCabinetName;
         message[1] = (uint8_t) slot;
-        // The file keeps its name; the slot gets it in the characters the device holds.
+        // The file keeps its name; the slot gets it in the save panel's characters.
         link.sendName (slot, slotname::heldForm (file.getFileNameWithoutExtension()), usb::rxPresetNameLength);
         // Both names share one mailbox slot: channel A's must be on its way before B's
         // replaces it, and B's before the values, which a send pass takes after its messages.

@@ -22,6 +22,17 @@ juce::String heldForm (const juce::String& name)
 {
     return heldnames::keepHeld (name, characters);
 }
+
+bool hasHeldForm (const juce::String& name)
+{
+    return heldForm (name).trim().isNotEmpty();
+}
+
+juce::String ruleText (int maximumLength)
+{
+    return "This name cannot be stored in the device: a preset name holds at most " + juce::String (maximumLength)
+           + " letters, digits and blanks.";
+}
 } // namespace slotname
 
 SlotSaveResult runSlotSave (PresetDeviceLink& link, const SlotSaveSending& send, const SlotReports& slotReports)

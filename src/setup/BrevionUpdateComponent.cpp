@@ -17,6 +17,7 @@ const char* const warningText =
     "\t\t\t\t\t\tPlease use it only if requested.\t\t\t\t\t\tIf in doubt, just restart your Brevion normally.";
 const char* const finalMessage = "Firmware updated. Please restart your Brevion";
 const char* const nothingFound = "No new firmware found";
+const char* const connectionLost = "the connection to the Brevion was lost during the transfer";
 
 // The tab runs of the warning would show as wide gaps: each run shows as one space.
 juce::String shownWarning()
@@ -53,6 +54,7 @@ BrevionUpdateComponent::DeviceFacts BrevionUpdateComponent::DeviceFacts::fromCon
         f.firmwareMajor = c->firmwareVersionMajor();
         f.firmwareMinor = c->firmwareVersionMinor();
         f.binariesFolder = c->binariesFolder();
+        f.lastUpdateUnfinished = f.serial.isNotEmpty() && c->unfinishedFirmwareSerial() == f.serial;
     }
     return f;
 }
@@ -60,6 +62,15 @@ BrevionUpdateComponent::DeviceFacts BrevionUpdateComponent::DeviceFacts::fromCon
 juce::String BrevionUpdateComponent::versionText (int major, int minor)
 {
     return juce::String ((float) major + (float) minor / 100.0f, 2);
+}
+
+dialogs::MessageRequest BrevionUpdateComponent::unfinishedRequest (const juce::String& why)
+{
+    dialogs::MessageRequest request;
+    request.windowName = request.title = "Firmware update";
+    request.message = "Firmware update failed: " + why + ".\n"
+                      + "The update did not finish: install the firmware again once the Brevion is connected.";
+    return request;
 }
 
 static bool takeUpdateRequest()
@@ -106,6 +117,10 @@ BrevionUpdateComponent::BrevionUpdateComponent (FirmwareLink& link, std::functio
     mWarningTitleLabel = label ("WARNING!", juce::Justification::centredTop);
     // Centred lines: justified ones opened gaps of several spaces in the short lines.
     mWarningTextLabel = label (shownWarning(), juce::Justification::centredTop);
+    // Above the serial line, in a colour of its own: it is about the device, not the file.
+    mNoteLabel = label (unfinishedNote, juce::Justification::centredTop);
+    mNoteLabel->setColour (juce::Label::textColourId, juce::Colour (0xffffc04d));
+    mNoteLabel->setVisible (false);
 
     mLink.resetProgress();
     mProgressBar = std::make_unique<juce::ProgressBar> (mProgress);
@@ -131,6 +146,14 @@ BrevionUpdateComponent::BrevionUpdateComponent (FirmwareLink& link, std::functio
 BrevionUpdateComponent::~BrevionUpdateComponent()
 {
     stopTimer();
+    // Taken away mid-transfer: the device left before the page saw the end.
+    const bool transferring = mPhase != Phase::offering && mPhase != Phase::done && mPhase != Phase::failed;
+    if (! transferring)
+        return;
+    if (deviceTookItAll (mLink.outcome (mTransfer)))
+        forgetUnfinished();
+    else
+        leaveUnfinished (connectionLost);
 }
 
 void BrevionUpdateComponent::resized()
@@ -139,6 +162,8 @@ void BrevionUpdateComponent::resized()
     mUpdateLabel->setFont (mUpdateLabel->getFont().withHeight (24.0f));
     mWarningTitleLabel->setFont (mUpdateLabel->getFont().withHeight (21.0f));
     mWarningTextLabel->setFont (mUpdateLabel->getFont().withHeight (21.0f));
+    mNoteLabel->setFont (mUpdateLabel->getFont().withHeight (21.0f));
+    mNoteLabel->setBounds (90, 50, w - 180, 30);
     mUpdateLabel->setBounds (93, 90, w - 186, 126);
     mWarningTitleLabel->setBounds (90, 189, w - 180, 30);
     // Five lines: the last word must not give way to an ellipsis.
@@ -193,6 +218,7 @@ void BrevionUpdateComponent::searchFirmwareFiles()
     mTicksSinceSearch = 0;
     mSearchStart = wallClockNs();
     mSearchedStamp = stampOf (mSearched.binariesFolder);
+    mNoteLabel->setVisible (mSearched.lastUpdateUnfinished && mPhase == Phase::offering);
     mOffer = {};
     const int type = mSearched.deviceType;
     if (! isRXFamily (type) && ! isLumoFamily (type))
@@ -250,6 +276,7 @@ void BrevionUpdateComponent::clickUpdate()
     mUpdateButton->setVisible (false);
     mWarningTitleLabel->setVisible (false);
     mWarningTextLabel->setVisible (false);
+    mNoteLabel->setVisible (false);
     mProgressBar->setVisible (true);
 }
 
@@ -275,9 +302,38 @@ void BrevionUpdateComponent::fail (const juce::String& why)
     mUpdateButton->setVisible (false);
     mWarningTitleLabel->setVisible (false);
     mWarningTextLabel->setVisible (false);
+    mNoteLabel->setVisible (false);
     mUpdateLabel->setJustificationType (juce::Justification::centred);
     mUpdateLabel->setText ("Firmware update failed: " + why + ".", juce::dontSendNotification);
     stopTimer();
+    // Something went to the device: what it holds now is not the new firmware whole.
+    if (mUpdateStarted)
+        leaveUnfinished (why);
+}
+
+// A program closing (its link stopped under the transfer) leaves no window behind.
+void BrevionUpdateComponent::leaveUnfinished (const juce::String& why)
+{
+    if (gApplicationQuitting.load())
+        return;
+    if (auto* c = MainTraitement::getInstance())
+        c->setUnfinishedFirmwareSerial (mSearched.serial);
+    dialogs::runner().showNotice (unfinishedRequest (why));
+}
+
+void BrevionUpdateComponent::forgetUnfinished()
+{
+    if (auto* c = MainTraitement::getInstance(); c != nullptr && c->unfinishedFirmwareSerial() == mSearched.serial)
+        c->setUnfinishedFirmwareSerial ({});
+}
+
+// The device took the last part whole: it ended the transfer, or an RX-family
+// device took the last frame of its second part and restarted.
+bool BrevionUpdateComponent::deviceTookItAll (const FirmwareLink::Outcome& outcome) const
+{
+    const bool rx = isRXFamily (mSearched.deviceType);
+    const bool lastPart = ! rx || mPhase == Phase::sendingSecond;
+    return lastPart && (outcome.end == FirmwareLink::Outcome::End::delivered || (rx && outcome.lastFrameAnswered));
 }
 
 void BrevionUpdateComponent::finish()
@@ -290,6 +346,7 @@ void BrevionUpdateComponent::finish()
     mUpdateLabel->setText (finalMessage, juce::dontSendNotification);
     if (auto* c = MainTraitement::getInstance())
         c->setFirmwareUpdateRequested (false);
+    forgetUnfinished();
     stopTimer();
 }
 
@@ -339,9 +396,8 @@ void BrevionUpdateComponent::followTransfer (juce::int64 now)
         return finish();
     // An RX-family device may restart as soon as it has taken the last frame
     // of its firmware instead of reporting the end.
-    const bool restartedWhenDone = rx && lastPart && outcome.lastFrameAnswered;
     if (! mLink.linkUp() || outcome.end == End::aborted)
-        return restartedWhenDone ? finish() : fail ("the connection to the Brevion was lost during the transfer");
+        return deviceTookItAll (outcome) ? finish() : fail (connectionLost);
     if (outcome.end == End::failed)
         return fail ("the device did not complete the transfer");
     mLink.noteActivity();

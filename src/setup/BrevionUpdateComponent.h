@@ -4,6 +4,7 @@
 
 #include "base/FrameTimer.h"
 #include "controller/FirmwareFiles.h"
+#include "dialogs/DialogRunner.h"
 #include "setup/FirmwareLink.h"
 #include "ui/DeviceWrite.h"
 
@@ -14,7 +15,10 @@
 // connected model found in the binaries folder and sends it to a device in
 // update mode. The files are read and checked when the update starts and
 // held by the page until the device has taken them; the outcome shown is the
-// device's own end of the transfer this page started, or a failure.
+// device's own end of the transfer this page started, or a failure. An update
+// that ended without the device taking it whole leaves a window of its own,
+// which outlives the page (a device lost takes the page away), and the page
+// shown for that device later says that its last update did not finish.
 class BrevionUpdateComponent : public juce::Component,
                                public DeviceWritingPage,
                                private FrameTimer,
@@ -28,6 +32,7 @@ public:
         juce::String serial;
         int firmwareMajor = 255, firmwareMinor = 255;
         juce::File binariesFolder;
+        bool lastUpdateUnfinished = false;
         static DeviceFacts fromController();
     };
 
@@ -53,6 +58,7 @@ public:
     juce::String getText() const { return mUpdateLabel->getText(); }
     bool isButtonShown() const { return mUpdateButton->isVisible(); }
     bool isProgressShown() const { return mProgressBar->isVisible(); }
+    bool isUnfinishedNoteShown() const { return mNoteLabel->isVisible(); }
     const FirmwareFiles::Version& offered() const { return mOffer; }
 
     // From the click until the device has taken every part.
@@ -69,6 +75,9 @@ public:
     static constexpr int searchEveryTicks = 20;
 
     static juce::String versionText (int major, int minor);
+    static constexpr const char* unfinishedNote = "The last firmware update did not finish.";
+    // The window an update that did not finish leaves behind.
+    static dialogs::MessageRequest unfinishedRequest (const juce::String& why);
 
 private:
     void timerCallback() override;
@@ -79,6 +88,9 @@ private:
     void showOffer();
     void fail (const juce::String& why);
     void finish();
+    bool deviceTookItAll (const FirmwareLink::Outcome& outcome) const;
+    void leaveUnfinished (const juce::String& why);
+    void forgetUnfinished();
     bool readWhole (const juce::File& file, juce::MemoryBlock& data, int minimumBytes) const;
 
     FirmwareLink& mLink;
@@ -110,7 +122,7 @@ private:
 
     juce::Image mBackgroundImage;
     std::unique_ptr<juce::ProgressBar> mProgressBar;
-    std::unique_ptr<juce::Label> mUpdateLabel, mWarningTitleLabel, mWarningTextLabel;
+    std::unique_ptr<juce::Label> mUpdateLabel, mWarningTitleLabel, mWarningTextLabel, mNoteLabel;
     std::unique_ptr<juce::ImageButton> mUpdateButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrevionUpdateComponent)

@@ -184,13 +184,16 @@ void UpdateSerialComponent::resized()
     mRdBManuel->setBounds (350, 8, 72, 24);
     mLblProduct->setBounds (24, 56, 75, 24);
     mLblDay->setBounds (24, 88, 75, 24);
-    mLblSerial->setBounds (56, 192, 88, 24);
+    mLblSerial->setBounds (56, 192, 104, 24);
     mLblIndex->setBounds (24, 128, 75, 24);
-    mCBDevice->setBounds (225, 56, 150, 24);
-    mCBMonth->setBounds (296, 91, 94, 24);
-    mCBYear->setBounds (401, 91, 86, 24);
-    mCBDay->setBounds (224, 91, 64, 24);
-    mCBIndex->setBounds (224, 128, 64, 24);
+    // The boxes start right of their captions, each wide enough for its
+    // longest item ("septembre") and its "nothing chosen" text beside the arrow.
+    constexpr int boxesX = 120, gap = 6;
+    mCBDevice->setBounds (boxesX, 56, 150, 24);
+    mCBDay->setBounds (boxesX, 91, 80, 24);
+    mCBMonth->setBounds (mCBDay->getRight() + gap, 91, 116, 24);
+    mCBYear->setBounds (mCBMonth->getRight() + gap, 91, 96, 24);
+    mCBIndex->setBounds (boxesX, 128, 92, 24);
     mLblInfo->setBounds (125, 224, 250, 24);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "app/MainMenus.h"
 #include "app/PageFactory.h"
@@ -180,6 +181,46 @@ TEST_F (Shell, CoverFollowsThePageAfterAGuiSizeChange)
     EXPECT_EQ (m.getCover()->getBounds(), m.getLocalBounds());
     EXPECT_EQ (m.getComponentAt (m.getWidth() - 5, m.getHeight() - 5), m.getCover());
     m.uncoverPage();
+}
+
+// The window is never narrower than its menu bar's names, over the smallest
+// page too (a setup page at 0.5, 492 pixels): drawn as wide as it likes, the
+// bar's last letters end inside the window, the advanced mode's "Update"
+// included; a narrower page stands whole in the middle.
+TEST_F (Shell, TheMenuBarReadsWholeOverEveryPage)
+{
+    controller().setGuiSize (0.5f);
+    auto& m = make();
+    int narrowest = std::numeric_limits<int>::max();
+    for (const bool advanced : { false, true })
+        for (const int type : { DeviceTypeRX310, DeviceTypeLumo })
+            for (int view = ViewIdle; view <= ViewStore; ++view)
+            {
+                SCOPED_TRACE (juce::String (advanced ? "advanced " : "") + juce::String (type) + " view "
+                              + juce::String (view));
+                controller().setAdvancedMode (advanced);
+                controller().setDeviceType (type);
+                m.setView (view);
+                if (m.getCurrentPage() == nullptr)
+                    continue;
+                narrowest = juce::jmin (narrowest, m.getCurrentPage()->getWidth());
+                juce::MenuBarComponent bar (&m);
+                bar.setSize (4000, bar.getLookAndFeel().getDefaultMenuBarHeight());
+                const auto drawn = bar.createComponentSnapshot (bar.getLocalBounds(), false, 1.0f);
+                const auto background = drawn.getPixelAt (drawn.getWidth() - 1, drawn.getHeight() / 2);
+                int lastInk = -1;
+                for (int x = 0; x < drawn.getWidth(); ++x)
+                    for (int y = 0; y < drawn.getHeight(); ++y)
+                        if (const auto p = drawn.getPixelAt (x, y);
+                            std::abs (p.getBrightness() - background.getBrightness()) > 0.2f)
+                            lastInk = x;
+                ASSERT_GT (lastInk, 0);
+                EXPECT_LT (lastInk, m.getWidth());
+                EXPECT_TRUE (m.getLocalBounds().contains (m.getCurrentPage()->getBounds()));
+                EXPECT_EQ (m.getCurrentPage()->getBounds().getCentreX(), m.getLocalBounds().getCentreX());
+            }
+    EXPECT_LE (narrowest, 500) << "the smallest page is narrower than the bar";
+    controller().setAdvancedMode (false);
 }
 
 // Each page that reaches the window gets this one as its navigator; the setup
@@ -665,6 +706,32 @@ TEST_F (Shell, AWindowShownWithoutBlockingStaysWholeOverASmallerPage)
         EXPECT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; }, 5000));
         EXPECT_EQ (stops, 1);
     }
+}
+
+// A window larger than the page it opens over (About over the setup page at
+// 0.5, the main window at its place near the screen's top left corner) stands
+// whole on the screen, over the main window: not past the screen's edges.
+TEST_F (Shell, AWindowOverASmallPageStaysOnTheScreenOverTheWindow)
+{
+    auto& c = controller();
+    c.setDeviceType (DeviceTypeLumo);
+    c.setGuiSize (0.5f);
+    RemoteWindow window (createProgramDialogs(), [] {});
+    auto& m = *window.mMainComponent;
+    m.stopTimer();
+    m.setView (ViewSetupManager);
+    m.openModalWindow (WindowAbout);
+    auto* about = dynamic_cast<KestruneMessageWindow*> (m.mDialogWindow.get());
+    ASSERT_NE (about, nullptr);
+    ASSERT_GT (about->getHeight(), m.getHeight()) << "larger than the page";
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return about->isShowing(); }, 5000));
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (m.getScreenBounds());
+    ASSERT_NE (display, nullptr);
+    EXPECT_TRUE (display->userArea.contains (about->getScreenBounds()))
+        << about->getScreenBounds().toString() << " on " << display->userArea.toString();
+    EXPECT_TRUE (about->getScreenBounds().contains (m.getScreenBounds().getCentre()));
+    about->mOkButton->triggerClick();
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; }, 5000));
 }
 
 TEST_F (Shell, HearsTheUpdateThreadWhileItLives)

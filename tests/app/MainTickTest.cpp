@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/MainTick.h"
+#include "app/ShellCodes.h"
 #include "controller/MainTraitement.h"
 #include "online/DownloadUpdateThread.h"
 #include "ui/Navigator.h"
@@ -357,6 +358,36 @@ TEST_F (MainTick, DefaultCabinetQuestion)
     old.firmwareState = 1;
     runMainTick (rx, state, old);
     EXPECT_FALSE (old.called ("askDefaultCabinets"));
+}
+
+// A factory reset empties the cabinet slots on its way: the question waits
+// while it runs and while its window says how it ended, and comes after.
+TEST_F (MainTick, DefaultCabinetQuestionWaitsForTheFactoryReset)
+{
+    auto s = connected (DeviceTypeLumo);
+    s.cabinetCheckPending = s.cabinetSlot0Empty = true;
+    s.checkState = CheckPresetsRunning;
+    s.checkRunning = true;
+    state.mOpenWindowNumber = WindowFactoryResetRunning;
+    fx.dialogStored = fx.dialogOpen = true;
+    tick (s);
+    EXPECT_FALSE (fx.called ("askDefaultCabinets"));
+    EXPECT_FALSE (fx.called ("clearCabinetCheckPending"));
+
+    // Over: its window still says how.
+    s.checkState = CheckFailed;
+    s.checkRunning = false;
+    RecordingEffects ended;
+    ended.dialogStored = ended.dialogOpen = true;
+    runMainTick (s, state, ended);
+    EXPECT_FALSE (ended.called ("askDefaultCabinets"));
+    EXPECT_FALSE (ended.called ("clearCabinetCheckPending"));
+
+    // Closed: the device still has no cabinet, the question comes.
+    RecordingEffects closed;
+    runMainTick (s, state, closed);
+    EXPECT_TRUE (closed.called ("clearCabinetCheckPending"));
+    EXPECT_TRUE (closed.called ("askDefaultCabinets"));
 }
 
 TEST_F (MainTick, PendingInstallationIsCheckedWhileLaunchModeIsOne)

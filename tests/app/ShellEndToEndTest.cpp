@@ -687,23 +687,22 @@ TEST_F (ShellEndToEnd, AFactoryInstallClosedDuringTheListingWaitEndsOnTheEditor)
     }
 }
 
-// A factory reset that does all its steps and falls short (a factory cabinet
-// that is not on this computer): the progress window says that the run is
-// over and why, with Close, no bar and no wait cursor; Close ends it.
+// A factory reset that does all its steps and falls short (a factory preset
+// that does not read): the progress window says that the run is over and
+// why, with Close, no bar and no wait cursor; Close ends it.
 TEST_F (ShellEndToEnd, AFactoryResetThatFallsShortSaysThatItIsOver)
 {
     rx310test::ScopedSimulatedPlatform platform;
     auto device = std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::lumo ("E2ESHORT"));
     device->setLumoPresetAnswers (true);
-    const juce::String lacking = gLumoFactoryCabinetNames[31];
-    for (int slot = 0; slot < 31; ++slot)
+    for (int slot = 0; slot < 32; ++slot)
         device->setCabinetName (slot, gLumoFactoryCabinetNames[(size_t) slot]);
-    device->setCabinetName (31, {});
     platform->add (device);
     auto& c = startController();
     RemoteWindow window;
     auto& m = *window.mMainComponent;
     ASSERT_TRUE (readyForAFactoryReset (c, m));
+    c.replaceFactoryPreset (5, { "Damaged", "<preset", 5 });
 
     ASSERT_NO_FATAL_FAILURE (confirmFactoryReset (m));
     KestruneMessageWindow* progress = nullptr;
@@ -713,7 +712,7 @@ TEST_F (ShellEndToEnd, AFactoryResetThatFallsShortSaysThatItIsOver)
     ASSERT_EQ (c.getCheckState(), (int) CheckFailed);
     ASSERT_EQ (c.checkSequence().getStopReport(), "") << "a run that did all its steps";
 
-    const juce::String said = "Factory reset stopped: the factory cabinet \"" + lacking + "\" is not on this computer.";
+    const auto said = DeviceCheckSequence::shortfallReportFor ({ "the factory preset \"Damaged\" could not be read" });
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return progress->mOkButton->getButtonText() == "Close"; }, 5000));
     EXPECT_EQ (progress->mMessageLabel->getText(), said);
     EXPECT_EQ (progress->mTitleLabel->getText(), "Factory Reset Stopped");
@@ -727,6 +726,67 @@ TEST_F (ShellEndToEnd, AFactoryResetThatFallsShortSaysThatItIsOver)
     EXPECT_EQ (progress->mTitleLabel->getText(), "Factory Reset Stopped");
 
     // Ended with nothing after it (a window that followed would be in the slot at once).
+    progress->mOkButton->triggerClick();
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; }, 5000));
+}
+
+// A Lumo holding 32 cabinets that are not the factory's, on a computer
+// without the factory cabinet files: the reset erases nothing, the window
+// says which cabinets are missing and where they come from, and the device
+// keeps its cabinets; no cabinet question comes up over the window.
+TEST_F (ShellEndToEnd, AFactoryResetWithoutTheFactoryCabinetsErasesNothing)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = std::make_shared<rx310test::SimulatedDevice> (rx310test::SimulatedDevice::lumo ("E2ENOCAB"));
+    device->setLumoPresetAnswers (true);
+    juce::StringArray held;
+    for (int slot = 0; slot < 32; ++slot)
+    {
+        held.add ("Own " + juce::String (slot));
+        device->setCabinetName (slot, held[slot]);
+    }
+    platform->add (device);
+    auto& c = startController();
+    RemoteWindow window;
+    auto& m = *window.mMainComponent;
+    ASSERT_TRUE (readyForAFactoryReset (c, m));
+    device->clearReceived();
+
+    ASSERT_NO_FATAL_FAILURE (confirmFactoryReset (m));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.getCheckState() == (int) CheckFailed; }, 60000));
+    KestruneMessageWindow* progress = nullptr;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            progress = dynamic_cast<KestruneMessageWindow*> (m.mDialogWindow.get());
+            return progress != nullptr && progress->mOkButton->getButtonText() == "Close";
+        },
+        5000));
+    const auto said = DeviceCheckSequence::notStartedReportFor (
+        juce::StringArray (gLumoFactoryCabinetNames, kNumLumoFactoryCabinets), {});
+    EXPECT_EQ (progress->mTitleLabel->getText(), "Factory Reset Stopped");
+    EXPECT_EQ (progress->mMessageLabel->getText(), said);
+    EXPECT_TRUE (said.contains ("none of the 32 factory cabinets is on this computer")) << said;
+
+    // Nothing that changes the device went out: a request sent after the end arrives alone.
+    linkthreads::currentSendThread()->queueMessage ({ MsgRequestPresetNames });
+    ASSERT_TRUE (device->waitForReports (
+        [] (const std::vector<USBReport>& reports)
+        {
+            return std::any_of (reports.begin(), reports.end(),
+                                [] (const USBReport& r)
+                                { return r[0] == ReportCommand && r[1] == MsgRequestPresetNames; });
+        }));
+    for (const auto& r : device->received())
+    {
+        EXPECT_FALSE (r[0] == ReportCommand && (r[1] == MsgEraseSlot || r[1] == MsgMoveSlot || r[1] == MsgErasePreset))
+            << (int) r[1] << " " << (int) r[2];
+        EXPECT_FALSE (r[0] == ReportPresetValues || r[0] == ReportName) << (int) r[0] << " " << (int) r[1];
+    }
+    EXPECT_TRUE (device->transfers().empty());
+    for (int slot = 0; slot < 32; ++slot)
+        EXPECT_EQ (device->cabinetName (slot), held[slot]) << slot;
+
     progress->mOkButton->triggerClick();
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return m.mDialogWindow == nullptr; }, 5000));
 }

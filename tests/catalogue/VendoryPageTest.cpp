@@ -17,9 +17,9 @@
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 #include "support/TextLines.h"
+#include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/BrevionSlider.h"
 #include "ui/lookandfeel/GuiScale.h"
-#include "ui/widgets/DescriptionLabel.h"
 #include "ui/widgets/MicPositioner.h"
 
 using namespace catalogue;
@@ -572,13 +572,15 @@ TEST_F (VendoryPageTest, ALongDescriptionScrollsInItsBox)
         });
 }
 
-// A category's description longer than its few lines: the lines shown stand
-// apart, none cut by the box's edge, and the last one marks the rest.
-TEST_F (VendoryPageTest, ALongCategoryDescriptionShowsWholeLinesAndMarksTheRest)
+// A category's description longer than its box is read whole: it scrolls, its
+// bar shows that it goes on, and the lines shown stand apart, none cut.
+TEST_F (VendoryPageTest, ALongCategoryDescriptionScrollsWholeInItsBox)
 {
     const juce::String description = "Closed backs from the small studio combos of the sixties to the four by "
                                      "twelve stacks of the arenas, each recorded in the room it was built for, "
                                      "with every microphone of the session.";
+    // The program's own skin, whose bars are as wide as its arrows.
+    juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
     onlineThreads().internetInfos.applyCategoriesReply (
         "<reply><category catID=\"1\" catName=\"Guitar\" catDescription=\"" + description
         + "\">"
@@ -586,26 +588,83 @@ TEST_F (VendoryPageTest, ALongCategoryDescriptionShowsWholeLinesAndMarksTheRest)
     onEachListedPage (
         [&] (VendoryPage& page, bool, float)
         {
-            auto* label = dynamic_cast<juce::Label*> (page.sound().find ("Preview Description"));
-            ASSERT_NE (label, nullptr);
-            ASSERT_TRUE (label->isVisible());
-            EXPECT_EQ (label->getText().trimEnd(), description);
+            auto* box = dynamic_cast<juce::TextEditor*> (page.sound().find ("Preview Description"));
+            ASSERT_NE (box, nullptr) << "a box that scrolls";
+            ASSERT_TRUE (box->isVisible());
+            EXPECT_TRUE (box->isReadOnly());
+            EXPECT_EQ (box->getText().trimEnd(), description);
+            EXPECT_GT (box->getTextHeight(), box->getHeight()) << "longer than its box: it scrolls";
+            EXPECT_TRUE (rx310test::showsWholeLinesApart (*box));
 
-            const auto own = label->getText();
-            const auto runs = rx310test::inkRuns (
-                *label, [label] (const juce::String& t) { label->setText (t, juce::dontSendNotification); },
-                rx310test::sameLines (12));
-            label->setText (own, juce::dontSendNotification);
-            ASSERT_GE (runs.size(), 2u);
-            for (const auto& run : runs)
+            // The bar paints a thumb: its pixels change with the place scrolled to.
+            auto* view = dynamic_cast<juce::Viewport*> (box->getChildComponent (0));
+            ASSERT_NE (view, nullptr);
+            ASSERT_TRUE (view->isVerticalScrollBarShown());
+            auto& bar = view->getVerticalScrollBar();
+            const auto top = bar.createComponentSnapshot (bar.getLocalBounds());
+            view->setViewPosition (0, box->getTextHeight());
+            const auto end = bar.createComponentSnapshot (bar.getLocalBounds());
+            view->setViewPosition (0, 0);
+            int changed = 0;
+            for (int y = 0; y < top.getHeight(); ++y)
+                changed += top.getPixelAt (top.getWidth() / 2, y) != end.getPixelAt (end.getWidth() / 2, y) ? 1 : 0;
+            EXPECT_GT (changed, 0) << "a bar without a thumb";
+        });
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+// The title of the list stands clear under its panel's top line, in both
+// families at every size: no line of the page runs through or touches its
+// letters.
+TEST_F (VendoryPageTest, TheTitleStandsClearOfItsPanelsTopLine)
+{
+    onEachListedPage (
+        [&] (VendoryPage& page, bool, float)
+        {
+            auto* title = dynamic_cast<juce::Label*> (page.sound().find ("Preview Title"));
+            ASSERT_NE (title, nullptr);
+            ASSERT_TRUE (title->getText().isNotEmpty());
+            const auto area = title->getBounds().expanded (0, 12).getIntersection (page.getLocalBounds());
+            const auto own = title->getText();
+            const auto with = page.createComponentSnapshot (area, false, 1.0f);
+            title->setText ({}, juce::dontSendNotification);
+            const auto without = page.createComponentSnapshot (area, false, 1.0f);
+            title->setText (own, juce::dontSendNotification);
+
+            const auto change = [] (juce::Colour a, juce::Colour b)
             {
-                EXPECT_NEAR (run.height(), runs.front().height(), 1) << "lines touch or one is cut";
-                EXPECT_LT (run.bottom, label->getHeight());
+                return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                   std::abs (a.getBlue() - b.getBlue()) });
+            };
+            int inkTop = -1, inkBottom = -1;
+            for (int y = 0; y < with.getHeight(); ++y)
+                for (int x = 0; x < with.getWidth(); ++x)
+                    if (change (with.getPixelAt (x, y), without.getPixelAt (x, y)) > 40)
+                    {
+                        inkTop = inkTop < 0 ? y : inkTop;
+                        inkBottom = y;
+                        break;
+                    }
+            ASSERT_GE (inkTop, 0);
+            // A line: a row that differs from the rows two above and two below
+            // along nearly the whole width, as a frame's edge does.
+            for (int y = 2; y < without.getHeight() - 2; ++y)
+            {
+                int along = 0;
+                for (int x = 0; x < without.getWidth(); ++x)
+                {
+                    const auto here = without.getPixelAt (x, y);
+                    along += change (here, without.getPixelAt (x, y - 2)) > 24
+                                     && change (here, without.getPixelAt (x, y + 2)) > 24
+                                 ? 1
+                                 : 0;
+                }
+                if (along * 10 >= without.getWidth() * 9)
+                {
+                    EXPECT_TRUE (y < inkTop - 1 || y > inkBottom + 1)
+                        << "a line at row " << y << " of the letters' " << inkTop << " to " << inkBottom;
+                }
             }
-            auto* lines = dynamic_cast<DescriptionLabel*> (label);
-            ASSERT_NE (lines, nullptr) << "a label that says where it cuts";
-            const auto shown = lines->shownLines();
-            EXPECT_TRUE (shown[shown.size() - 1].endsWith ("...")) << shown.joinIntoString ("|");
         });
 }
 
@@ -1125,7 +1184,15 @@ TEST_F (VendoryPageTest, PagesPlaceEveryRowOfTheirTables)
                             child = c;
                     ASSERT_NE (child, nullptr) << row.name;
                     EXPECT_EQ (child->getX(), ResizableEditor::scaleValue (row.x, scale)) << row.name;
-                    EXPECT_EQ (child->getY(), ResizableEditor::scaleValue (row.y, scale)) << row.name;
+                    // A box kept readable grows about its centre.
+                    if (row.kind == RowKind::box)
+                        EXPECT_NEAR (child->getBounds().getCentreY(),
+                                     ResizableEditor::scaleValue (row.y, scale)
+                                         + ResizableEditor::scaleValue (row.h, scale) / 2,
+                                     1)
+                            << row.name;
+                    else
+                        EXPECT_EQ (child->getY(), ResizableEditor::scaleValue (row.y, scale)) << row.name;
                     // Pictures take their picture's size, toggles their text's width.
                     if (row.kind != RowKind::picture && dynamic_cast<juce::ToggleButton*> (child) == nullptr)
                     {

@@ -51,6 +51,15 @@ juce::StringArray foreignNames (int count)
     return names;
 }
 
+// The factory cabinets of the given places, in that order.
+juce::StringArray factoryAt (std::initializer_list<int> places)
+{
+    juce::StringArray names;
+    for (int f : places)
+        names.add (gLumoFactoryCabinetNames[(size_t) f]);
+    return names;
+}
+
 // The factory table with the given slots holding foreign cabinets instead.
 juce::StringArray factoryWithForeign (std::initializer_list<int> foreignSlots)
 {
@@ -133,24 +142,72 @@ TEST (CheckPlan, OnlyTheFactoryTableInOrderIsASuccess)
     swapped.set (7, factory[3]);
     auto withoutTen = factory;
     withoutTen.remove (10);
+    // 31 factory cabinets, 10 and 12 missing, a foreign one and a second copy of 3.
+    auto mixed = factory;
+    mixed.set (10, "Foreign");
+    mixed.set (12, factory[3]);
+    mixed.remove (31);
+    const auto quoted = [] (const juce::String& name) { return "\"" + name + "\""; };
+    // A long list names its first 8, then counts the rest.
+    juce::StringArray first8;
+    for (int i = 0; i < 8; ++i)
+        first8.add (quoted (factory[i]));
     struct Row
     {
         const char* what;
-        juce::StringArray used;
-        juce::String why;
+        juce::StringArray used, alreadyNamed, why;
     };
     const Row rows[] = {
-        { "factory order", factory, "" },
-        { "empty table", {}, "the device lacks the factory cabinet \"" + factory[0] + "\"" },
-        { "one missing", withoutTen, "the device lacks the factory cabinet \"" + factory[10] + "\"" },
-        { "two swapped", swapped, "the factory cabinet \"" + factory[3] + "\" is not in its place" },
+        { "factory order", factory, {}, {} },
+        { "empty table",
+          {},
+          {},
+          { "the device lacks the factory cabinets " + first8.joinIntoString (", ") + " and 24 more" } },
+        { "one missing", withoutTen, {}, { "the device lacks the factory cabinet " + quoted (factory[10]) } },
+        { "one missing, told already", withoutTen, { factory[10] }, {} },
+        { "two swapped",
+          swapped,
+          {},
+          { "the factory cabinets " + quoted (factory[3]) + " and " + quoted (factory[7])
+            + " are not in their places" } },
+        { "three missing, a foreign one and a copy",
+          mixed,
+          { factory[31] },
+          { "the device lacks the factory cabinets " + quoted (factory[10]) + " and " + quoted (factory[12]),
+            "the device holds 2 cabinets besides the factory cabinets" } },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
-        EXPECT_EQ (checkplan::tableShortfall (row.used, factory), row.why);
+        EXPECT_EQ (checkplan::tableShortfall (row.used, factory, row.alreadyNamed).joinIntoString ("|"),
+                   row.why.joinIntoString ("|"));
     }
 }
+
+TEST (CheckPlan, NamesInAMessageAreQuotedAndALongListIsCounted)
+{
+    juce::StringArray ten;
+    for (int i = 1; i <= 10; ++i)
+        ten.add ("Cab " + juce::String (i));
+    EXPECT_EQ (checkplan::quotedNames ({}), "");
+    EXPECT_EQ (checkplan::quotedNames ({ "Cab 1" }), "\"Cab 1\"");
+    EXPECT_EQ (checkplan::quotedNames ({ "Cab 1", "Cab 2", "Cab 3" }), "\"Cab 1\", \"Cab 2\" and \"Cab 3\"");
+    EXPECT_EQ (checkplan::quotedNames (juce::StringArray (ten.begin(), 9)),
+               "\"Cab 1\", \"Cab 2\", \"Cab 3\", \"Cab 4\", \"Cab 5\", \"Cab 6\", \"Cab 7\", \"Cab 8\" and \"Cab 9\"");
+    EXPECT_EQ (checkplan::quotedNames (ten),
+               "\"Cab 1\", \"Cab 2\", \"Cab 3\", \"Cab 4\", \"Cab 5\", \"Cab 6\", \"Cab 7\", \"Cab 8\" and 2 more");
+}
+
+namespace
+{
+// A report's opening, a part of what follows and its last words.
+void expectReport (const juce::String& text, const char* opening, const char* says, const char* ending)
+{
+    EXPECT_TRUE (text.startsWith (opening)) << text;
+    EXPECT_TRUE (text.contains (says)) << text;
+    EXPECT_TRUE (text.endsWith (ending)) << text;
+}
+} // namespace
 
 // What a cancel tells the user, by the phase the run had reached.
 TEST (CheckCancel, TheReportSaysWhatTheDeviceHolds)
@@ -173,10 +230,8 @@ TEST (CheckCancel, TheReportSaysWhatTheDeviceHolds)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.says);
-        const auto text = S::cancelReportFor (row.state, row.cabinetsBack);
-        EXPECT_TRUE (text.startsWith ("The factory reset was cancelled ")) << text;
-        EXPECT_TRUE (text.contains (row.says)) << text;
-        EXPECT_TRUE (text.endsWith ("Run the factory reset again to finish it.")) << text;
+        expectReport (S::cancelReportFor (row.state, row.cabinetsBack), "The factory reset was cancelled ", row.says,
+                      "Run the factory reset again to finish it.");
     }
     EXPECT_EQ (S::cancelReportFor (S::stateFinished, true), "");
     EXPECT_EQ (S::cancelReportFor (S::stateFailed, true), "");
@@ -210,14 +265,68 @@ TEST (CheckStop, TheReportSaysWhatTheDeviceHoldsAndWhatWasNotReset)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.says);
-        const auto text = S::stopReportFor ("the device did not answer", row.state, true, row.presetSlot);
-        EXPECT_TRUE (text.startsWith ("The factory reset did not finish: the device did not answer while ")) << text;
-        EXPECT_TRUE (text.contains (row.says)) << text;
-        EXPECT_TRUE (text.endsWith (". Run the factory reset again to finish it.")) << text;
+        expectReport (S::stopReportFor ("the device did not answer", row.state, true, row.presetSlot),
+                      "The factory reset did not finish: the device did not answer while ", row.says,
+                      ". Run the factory reset again to finish it.");
     }
     EXPECT_TRUE (S::stopReportFor ("the device did not answer", S::statePresets, false, 5)
                      .contains ("answer while preset 06 was being written. Not every factory cabinet is back and"));
     EXPECT_EQ (S::stopReportFor ("the device did not answer", S::stateFinished, true, -1), "");
+
+    // What fell short before the stop is named, each, before the way out.
+    EXPECT_TRUE (
+        S::stopReportFor ("the device did not answer", S::statePresetsDone, false, -1,
+                          { "the device lacks the factory cabinet \"A\"", "the factory preset \"P\" could not "
+                                                                          "be read" })
+            .endsWith ("some setup values may be as they were. It also fell short: the device lacks "
+                       "the factory cabinet \"A\"; the factory preset \"P\" could not be read. Run the factory "
+                       "reset again to finish it."));
+    // A run that did all its steps and fell short says each shortfall and the way out.
+    EXPECT_EQ (S::shortfallReportFor ({ "the device lacks the factory cabinet \"A\"", "the factory preset \"P\" could "
+                                                                                      "not be read" }),
+               "The factory reset did all its steps, but the device is not wholly reset: the device lacks the factory "
+               "cabinet \"A\"; the factory preset \"P\" could not be read. Run the factory reset again to finish it.");
+    EXPECT_EQ (S::shortfallReportFor ({}), "");
+}
+
+// A run that cannot send the factory cabinets it would need does not start:
+// the report names them, says that nothing was erased and where they come from.
+TEST (CheckStart, TheReportNamesTheCabinetsThatAreNotAtHand)
+{
+    using S = DeviceCheckSequence;
+    const auto factory = factoryNames();
+    struct Row
+    {
+        const char* what;
+        juce::StringArray missing, unreadable;
+        const char* says;
+    };
+    const Row rows[] = {
+        { "every one missing", factory, {}, "did not start: none of the 32 factory cabinets is on this computer. " },
+        { "one missing", { "Blue" }, {}, "did not start: the factory cabinet \"Blue\" is not on this computer. " },
+        { "two missing, one that does not read",
+          { "Blue", "Green" },
+          { "Red" },
+          "did not start: the factory cabinets \"Blue\" and \"Green\" are not on this computer; the factory cabinet "
+          "\"Red\" does not read on this computer. " },
+        { "two that do not read", {}, { "Red", "Black" }, "the factory cabinets \"Red\" and \"Black\" do not read on" },
+        // Both lists share the window's room for names.
+        { "six missing, six that do not read",
+          { "A", "B", "C", "D", "E", "F" },
+          { "M", "N", "O", "P", "Q", "R" },
+          "the factory cabinets \"A\", \"B\", \"C\", \"D\" and 2 more are not on this computer; the factory cabinets "
+          "\"M\", \"N\", \"O\", \"P\" and 2 more do not read on this computer. " },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        const auto text = S::notStartedReportFor (row.missing, row.unreadable);
+        expectReport (text, "The factory reset did not start: ", row.says, "then run the factory reset again.");
+        EXPECT_TRUE (text.contains ("Nothing was erased: the device holds what it held.")) << text;
+        EXPECT_TRUE (text.contains ("Kestrune cabinet installation")) << text;
+        EXPECT_TRUE (text.contains ("signed in")) << text;
+    }
+    EXPECT_EQ (S::notStartedReportFor ({}, {}), "");
 }
 
 // --- Firmware lookup --------------------------------------------------------
@@ -570,14 +679,6 @@ class DeviceSequencePlans : public DeviceSequences, public ::testing::WithParamI
 TEST_P (DeviceSequencePlans, EndWithTheFactoryTableOrAFailedRunWithItsReason)
 {
     const auto factory = factoryNames();
-    auto factoryExcept = [&] (std::initializer_list<int> left)
-    {
-        juce::StringArray names;
-        for (int f : left)
-            names.add (factory[f]);
-        return names;
-    };
-    juce::StringArray first28 (factory.begin(), 28);
     // 31 factory cabinets with a second copy of one in the middle, the last missing.
     juce::StringArray withCopy (factory.begin(), 31);
     withCopy.insert (10, factory[3]);
@@ -601,22 +702,11 @@ TEST_P (DeviceSequencePlans, EndWithTheFactoryTableOrAFailedRunWithItsReason)
           factory, "" },
         { "32 used, 5 foreign",
           factoryWithForeign ({ 2, 9, 17, 25, 31 }),
-          factoryExcept ({ 2, 9, 17, 25, 31 }),
+          factoryAt ({ 2, 9, 17, 25, 31 }),
           { 27, 28, 29, 30, 31 },
           factory,
           "" },
-        { "the package of 29 missing",
-          padded (first28),
-          factoryExcept ({ 28, 30, 31 }),
-          { 28, 29, 30 },
-          [&]
-          {
-              auto end = first28;
-              end.addArray (factoryExcept ({ 28, 30, 31 }));
-              return padded (end);
-          }(),
-          "the factory cabinet \"" + factory[29] + "\" is not on this computer" },
-        { "a second copy of a factory cabinet", withCopy, factoryExcept ({ 31 }), { 31 }, factory, "" },
+        { "a second copy of a factory cabinet", withCopy, factoryAt ({ 31 }), { 31 }, factory, "" },
     };
     const auto& row = rows[GetParam()];
     SCOPED_TRACE (row.what);
@@ -644,7 +734,96 @@ TEST_P (DeviceSequencePlans, EndWithTheFactoryTableOrAFailedRunWithItsReason)
     endRun (device);
 }
 
-INSTANTIATE_TEST_SUITE_P (Plans, DeviceSequencePlans, ::testing::Range (0, 4));
+INSTANTIATE_TEST_SUITE_P (Plans, DeviceSequencePlans, ::testing::Range (0, 3));
+
+namespace
+{
+// What a reset sent that changes the device: erasures, moves, preset resets,
+// preset names and values, transfers. Waits first for a report sent after the
+// run's end, so nothing the run deposited is still on its way.
+std::vector<juce::String> changesSent (SimulatedDevice& device)
+{
+    auto* out = linkthreads::currentSendThread();
+    EXPECT_NE (out, nullptr);
+    if (out != nullptr)
+        out->queueMessage ({ MsgRequestPresetNames });
+    EXPECT_TRUE (device.waitForReports ([] (const std::vector<USBReport>& reports)
+                                        { return ! commands (reports, { MsgRequestPresetNames }).empty(); }));
+    std::vector<juce::String> changes;
+    for (const auto& c : commands (device.received(), { MsgEraseSlot, MsgMoveSlot, MsgErasePreset }))
+        changes.push_back ("command " + juce::String (c[0]) + " " + juce::String (c[1]));
+    for (const auto& r : device.received())
+        if (r[0] == ReportPresetValues || r[0] == ReportName)
+            changes.push_back ("preset report " + juce::String (r[0]) + " " + juce::String (r[1]));
+    for (const auto& t : device.transfers())
+        changes.push_back ("transfer into " + juce::String (t.headerB));
+    return changes;
+}
+} // namespace
+
+// A reset that would have to send factory cabinets this computer lacks, or
+// whose packages do not read, stops before its first erase: the device keeps
+// its cabinets, user impulses and presets, and the report names the cabinets.
+TEST_F (DeviceSequences, AResetWithoutTheFactoryCabinetsAtHandErasesNothing)
+{
+    const auto factory = factoryNames();
+    struct Row
+    {
+        const char* what;
+        juce::StringArray slots, packages, damaged, missing, unreadable;
+    };
+    const Row rows[] = {
+        { "32 foreign cabinets, none of the factory's on this computer", foreignNames (32), {}, {}, factory, {} },
+        { "28 factory cabinets, the package of 29 missing",
+          padded (juce::StringArray (factory.begin(), 28)),
+          factoryAt ({ 28, 30, 31 }),
+          {},
+          { factory[29] },
+          {} },
+        { "5 foreign cabinets, one package that does not read and one missing",
+          factoryWithForeign ({ 2, 9, 17, 25, 31 }),
+          factoryAt ({ 2, 9, 17, 25 }),
+          { factory[9] },
+          { factory[31] },
+          { factory[9] } },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        controller();
+        putPackages (row.packages);
+        // Cut short: listed (its header reads), but its data do not.
+        for (const auto& name : row.damaged)
+        {
+            const auto qrl = gCabinetsFolder.getChildFile (name + ".qrl");
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (qrl.loadFileAsData (bytes));
+            ASSERT_TRUE (qrl.replaceWithData (bytes.getData(), bytes.getSize() / 2));
+        }
+        auto device = linkLumoHolding (row.slots);
+        const auto impulse = device->impulseName (0, 0);
+        ASSERT_TRUE (impulse.isNotEmpty());
+        std::vector<juce::String> presetNames;
+        for (int s = 0; s < 128; ++s)
+            presetNames.push_back (device->presetName (s));
+        device->clearReceived();
+
+        auto& c = controller();
+        runReset();
+        EXPECT_EQ (c.getCheckState(), (int) DeviceCheckSequence::stateFailed);
+        const auto report = DeviceCheckSequence::notStartedReportFor (row.missing, row.unreadable);
+        EXPECT_EQ (c.checkSequence().getEndReport(), report);
+        EXPECT_EQ (c.checkSequence().getStopReport(), "") << "nothing was left half done";
+        EXPECT_TRUE (report.contains ("Nothing was erased")) << report;
+
+        EXPECT_EQ (changesSent (*device), std::vector<juce::String>());
+        EXPECT_EQ (cabinetTable (*device), row.slots);
+        EXPECT_EQ (device->impulseName (0, 0), impulse);
+        for (int s = 0; s < 128; ++s)
+            EXPECT_EQ (device->presetName (s), presetNames[(size_t) s]) << s;
+        endRun (device);
+    }
+}
 
 namespace
 {
@@ -707,6 +886,33 @@ TEST_P (DeviceResetFaults, EndTheRunFailedWithTheReason)
           false,
           DeviceCheckSequence::stopReportFor (DeviceCheckSequence::connectionBroke, DeviceCheckSequence::statePresets,
                                               true, 5) },
+        // Every shortfall is named, not only the first.
+        { "no cabinet table and two factory presets that do not read",
+          factory,
+          {},
+          [&] (MainTraitement& c, SimulatedDevice&)
+          {
+              c.setMemoryTableReceived (0, false);
+              c.checkSequence().setBounds ({ 1000 });
+              c.replaceFactoryPreset (5, { damaged, "<preset", 5 });
+              c.replaceFactoryPreset (9, { damaged + " 2", "<preset", 9 });
+          },
+          "the device did not send its cabinet table; the factory presets \"" + damaged + "\" and \"" + damaged
+              + " 2\" could not be read",
+          126,
+          true,
+          {} },
+        // The device answers no setup value: only the link can tell that one did not go out.
+        { "a setup value the link does not get out",
+          factory,
+          {},
+          [] (MainTraitement&, SimulatedDevice& d)
+          { d.failWriteOf ([] (const USBReport& r) { return r[0] == ReportParameter && r[1] == 35; }); },
+          "the device did not take the setup values",
+          128,
+          false,
+          DeviceCheckSequence::stopReportFor ("the device did not take the setup values",
+                                              DeviceCheckSequence::statePresetsDone, true, -1) },
     };
     const auto& row = rows[GetParam()];
     SCOPED_TRACE (row.what);
@@ -723,8 +929,10 @@ TEST_P (DeviceResetFaults, EndTheRunFailedWithTheReason)
     EXPECT_EQ (c.getCheckFailure(), row.failure);
     EXPECT_EQ (c.checkSequence().getStopReport(), row.stopReport);
     // What the progress window says: the report, or why a run that did all its steps fell short.
+    auto shortfalls = juce::StringArray::fromTokens (row.failure, ";", "\"");
+    shortfalls.trim();
     EXPECT_EQ (c.checkSequence().getEndReport(),
-               row.stopReport.isNotEmpty() ? row.stopReport : "Factory reset stopped: " + row.failure + ".");
+               row.stopReport.isNotEmpty() ? row.stopReport : DeviceCheckSequence::shortfallReportFor (shortfalls));
     int written = 0;
     for (int s = 0; s < 128; ++s)
         written += device->presetName (s) == c.factoryPresets()[s].name ? 1 : 0;
@@ -733,7 +941,69 @@ TEST_P (DeviceResetFaults, EndTheRunFailedWithTheReason)
     endRun (device);
 }
 
-INSTANTIATE_TEST_SUITE_P (Faults, DeviceResetFaults, ::testing::Range (0, 3));
+INSTANTIATE_TEST_SUITE_P (Faults, DeviceResetFaults, ::testing::Range (0, 5));
+
+// A preset write that finds no link (it broke after the device took the
+// preset before) goes out once the link is back; a link that stays down stops
+// the run there. A preset that did not go out is never counted as written.
+TEST_F (DeviceSequences, APresetWriteThatFindsNoLinkWaitsForItOrStopsTheRun)
+{
+    for (const bool linkComesBack : { true, false })
+    {
+        SCOPED_TRACE (linkComesBack ? "the link comes back" : "the link stays down");
+        auto device = linkLumoHolding (factoryNames());
+        auto& c = controller();
+        // The answer to preset 06 is lost on the way: the run waits for it
+        // while the link goes down.
+        auto* simulated = device.get();
+        device->setReportObserver (
+            [simulated] (const USBReport& r)
+            {
+                if (r[0] == ReportPresetValues && r[1] == 4)
+                    simulated->dropNextPresetWriteAnswer();
+            });
+        c.setCheckCabinet (true);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                for (const auto& r : device->received())
+                    if (r[0] == ReportPresetValues && r[1] == 5)
+                        return true;
+                return false;
+            },
+            30000));
+        device->setReportObserver (nullptr);
+        device->setWriteFailure (true);
+        linkthreads::currentSendThread()->queueMessage ({ MsgRefreshLists });
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isLinkUp(); }, 5000));
+        // The answer as it came in just before the link broke.
+        KSActionBroadcaster::send ("CommandFinOperation");
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.factoryPresetIndex() >= 6; }, 5000));
+        if (linkComesBack)
+            device->setWriteFailure (false);
+
+        followReset();
+        device->setWriteFailure (false);
+        int written = 0;
+        for (int s = 0; s < 128; ++s)
+            written += device->presetName (s) == c.factoryPresets()[s].name ? 1 : 0;
+        if (linkComesBack)
+        {
+            EXPECT_EQ (c.getCheckState(), (int) DeviceCheckSequence::stateFinished) << c.getCheckFailure();
+            EXPECT_EQ (c.checkSequence().getEndReport(), "");
+            EXPECT_EQ (written, 128);
+        }
+        else
+        {
+            EXPECT_EQ (c.getCheckFailure(), DeviceCheckSequence::connectionBroke);
+            EXPECT_EQ (c.checkSequence().getEndReport(),
+                       DeviceCheckSequence::stopReportFor (DeviceCheckSequence::connectionBroke,
+                                                           DeviceCheckSequence::statePresets, true, 6));
+            EXPECT_EQ (written, 6);
+        }
+        endRun (device);
+    }
+}
 
 // A device whose first preset has no name never reports its names complete:
 // the reset, which needs no names to write presets, writes them all once the
@@ -1038,7 +1308,7 @@ TEST_F (DeviceSequences, ASilentDeviceOrAnUnplugEndsTheResetWithAMessage)
     for (bool unplug : { false, true })
     {
         SCOPED_TRACE (unplug ? "unplugged" : "silent");
-        auto device = plugAndLink (SimulatedDevice::lumo());
+        auto device = linkLumoHolding (factoryNames());
         auto& c = controller();
         c.checkSequence().setBounds ({ 3000, unplug ? 8000 : 1500, 3000 });
         c.setCheckCabinet (true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/UserImpulseFile.h"
 #include "controller/DeviceImages.h"
 #include "controller/MainTraitement.h"
 #include "support/ControllerFixture.h"
@@ -216,6 +217,26 @@ TEST_F (ImpulseImport, BruFilesWithSamplesAndWithSpectrumBlocks)
     EXPECT_EQ (imageOf (c, false, samples).size(), 2787u);
 }
 
+// A user impulse file is a few kilobytes: one up to the limit reads as any
+// other (its data first, then anything), one byte more and it is none.
+TEST_F (ImpulseImport, ABruFileLargerThanAnyIsNotRead)
+{
+    auto& c = controller();
+    const auto bytes = makeBruSamples (decayingTone (N, 0.02, 0.002), 33);
+    for (const auto& [size, read] :
+         { std::pair { UserImpulseFile::maxFileBytes, true }, { UserImpulseFile::maxFileBytes + 1, false } })
+    {
+        SCOPED_TRACE (size);
+        juce::MemoryBlock padded (bytes);
+        padded.setSize ((size_t) size, true);
+        const auto file = write ("padded.bru", padded);
+        ASSERT_EQ (file.getSize(), size);
+        std::vector<float> block (N, 0.0f);
+        EXPECT_EQ (c.readUserImpulseFile (file, block.data(), 0, false) == 0, read);
+        EXPECT_EQ (imageOf (c, true, file).empty(), ! read);
+    }
+}
+
 TEST_F (ImpulseImport, ImageScalingNameAndSums)
 {
     auto& c = controller();
@@ -297,7 +318,9 @@ TEST_F (ImpulseImport, RefusedFilesSendNothing)
     {
         SCOPED_TRACE (f.getFileName());
         EXPECT_TRUE (imageOf (c, true, f).empty());
-        EXPECT_FALSE (c.sendRXUserImpulse (6, f.getFullPathName(), 1, 0, "x", false));
+        bool unreadable = false;
+        EXPECT_FALSE (c.sendRXUserImpulse (6, f.getFullPathName(), 1, 0, "x", false, &unreadable));
+        EXPECT_TRUE (unreadable);
     }
     EXPECT_FALSE (c.sendLumoUserImpulse (6, "relative/path.wav", 1, 0, "x", false));
 

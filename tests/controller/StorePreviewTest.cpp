@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "controller/ControllerAccess.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
@@ -12,6 +13,7 @@
 #include "online/OnlineServiceConfig.h"
 #include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
+#include "support/ImpulseFixtures.h"
 #include "support/LinkTestSupport.h"
 #include "support/LocalService.h"
 #include "support/LogCapture.h"
@@ -27,6 +29,52 @@ using rx310test::SimulatedLink;
 
 namespace
 {
+// Holds the link's send thread inside the write of one report, as a transfer
+// or a busy machine does, until let go (at the latest when this goes).
+class HeldWrite
+{
+public:
+    HeldWrite (SimulatedDevice& device, std::function<bool (const USBReport&)> match)
+        : mDevice (device), mState (std::make_shared<State>())
+    {
+        // The observer keeps the state: a write let go may still be leaving it.
+        device.setReportObserver (
+            [state = mState, match = std::move (match)] (const USBReport& r)
+            {
+                if (! match (r))
+                    return;
+                std::unique_lock<std::mutex> l (state->lock);
+                state->held = true;
+                state->released.wait_for (l, std::chrono::seconds (10), [&] { return state->letGo; });
+            });
+    }
+    ~HeldWrite()
+    {
+        letGo();
+        mDevice.setReportObserver ({});
+    }
+    bool held() const { return mState->held; }
+    void letGo()
+    {
+        {
+            std::lock_guard<std::mutex> l (mState->lock);
+            mState->letGo = true;
+        }
+        mState->released.notify_all();
+    }
+
+private:
+    struct State
+    {
+        std::mutex lock;
+        std::condition_variable released;
+        bool letGo = false;
+        std::atomic<bool> held { false };
+    };
+    SimulatedDevice& mDevice;
+    std::shared_ptr<State> mState;
+};
+
 class StorePreviewMode : public rx310test::ControllerFixture
 {
 protected:
@@ -66,6 +114,58 @@ protected:
     static bool waitFor (const SimulatedDevice& device, const juce::String& last)
     {
         return rx310test::pumpUntil ([&] { return trace (device).contains (last); }, 3000);
+    }
+
+    // The sound a device reports at its link start is in (the RX family's
+    // channel B, the Lumo family's last value).
+    static bool soundIn (const SimulatedDevice& device)
+    {
+        return MainTraitement::getParameterMirrorAt (isRXFamily (device.config().type) ? 77 : 49).value != -1;
+    }
+
+    // New link threads with the link enabled, as the supervision makes them,
+    // up and with the device's sound in. The message loop does not run
+    // meanwhile: nothing the controller posted for later runs before.
+    static ::testing::AssertionResult linkAnew (SimulatedDevice& device)
+    {
+        const int starts = rx310test::countLinkStarts (device.received());
+        linkthreads::getReceiveThread (true);
+        linkthreads::getSendThread (true);
+        linkthreads::enableLink (true);
+        if (! device.waitForReports ([&] (auto& r) { return rx310test::countLinkStarts (r) > starts; }))
+            return ::testing::AssertionFailure() << "no link start";
+        if (! rx310test::waitFor ([&] { return soundIn (device); }))
+            return ::testing::AssertionFailure() << "no sound";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The user chooses another device, as the device menu does.
+    static ::testing::AssertionResult choose (MainTraitement& c, SimulatedDevice& device)
+    {
+        const auto& config = device.config();
+        ControllerAccess::selectDevice (c, { config.type, config.serial, config.product, {}, 0 });
+        return linkAnew (device);
+    }
+
+    // The device has everything sent before a later parameter (3 on either
+    // family) once that one is in; the parameter is left out of the trace.
+    static juce::StringArray traceToEnd (SimulatedDevice& device)
+    {
+        const int value = device.parameter (3) == 40 ? 41 : 40;
+        linkthreads::currentSendThread()->resendParameter (3, value);
+        const auto marker = "p3=" + juce::String (value);
+        EXPECT_TRUE (waitFor (device, marker));
+        auto out = trace (device);
+        out.removeString (marker);
+        return out;
+    }
+
+    // A sound whose store values all differ from the store mode's, playing an arcade preset.
+    static void arcadeSound (MainTraitement& c)
+    {
+        for (const auto& [index, value] : { std::pair { 3, 50 }, { 6, 0 }, { 7, 2 }, { 17, 1 }, { 25, 1 }, { 34, 1 } })
+            MainTraitement::setParameterMirror (index, value);
+        c.setArcadePreset (true);
     }
 };
 } // namespace
@@ -108,51 +208,22 @@ TEST_F (StorePreviewMode, ALateSendThreadStillSwitchesTheArcadeSoundFirst)
     auto& c = controller();
     SimulatedLink link (SimulatedDevice::lumo());
     ASSERT_NO_FATAL_FAILURE (startLumo (link));
-    // An arcade sound whose values all differ from the store's.
-    for (const auto& [index, value] : { std::pair { 3, 50 }, { 6, 0 }, { 7, 2 }, { 17, 1 }, { 25, 1 }, { 34, 1 } })
-        MainTraitement::setParameterMirror (index, value);
-    c.setArcadePreset (true);
-
-    std::mutex lock;
-    std::condition_variable released;
-    bool release = false;
-    std::atomic<bool> held { false };
-    const auto letGo = [&]
-    {
-        {
-            std::lock_guard<std::mutex> l (lock);
-            release = true;
-        }
-        released.notify_all();
-    };
-    link.device().setReportObserver (
-        [&] (const USBReport& r)
-        {
-            if (r[0] != ReportParameter || r[1] != 3 || r[2] != 51)
-                return;
-            std::unique_lock<std::mutex> l (lock);
-            held = true;
-            released.wait_for (l, std::chrono::seconds (10), [&] { return release; });
-        });
-    struct LetGo
-    {
-        std::function<void()> f;
-        ~LetGo() { f(); }
-    } letGoAtEnd { letGo };
+    arcadeSound (c);
+    HeldWrite hold (link.device(),
+                    [] (const USBReport& r) { return r[0] == ReportParameter && r[1] == 3 && r[2] == 51; });
     link.device().clearReceived();
     linkthreads::currentSendThread()->sendParameter (3, 51);
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return held.load(); }, 5000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return hold.held(); }, 5000));
 
     c.setVendoryMode (true);
     // The store mode's delay runs its course a few times over while the send
     // thread is held.
     rx310test::pumpFor (300);
-    letGo();
+    hold.letGo();
     ASSERT_TRUE (waitFor (link.device(), "m25,1"));
     EXPECT_EQ (trace (link.device()),
                juce::StringArray ({ "p3=51", "m28", "p34=0", "m25,1", "p6=1", "p7=7", "p17=0", "p25=0" }))
         << trace (link.device()).joinIntoString (" ");
-    link.device().setReportObserver ({});
 }
 
 TEST_F (StorePreviewMode, RXFamilyAndNothingSavedSendOnlyTheFlag)
@@ -216,6 +287,93 @@ TEST_F (StorePreviewMode, RXLeavingPutsChannelASourceBack)
     }
 }
 
+// What a store entry kept (the Lumo's sound, the RX-310's channel A source,
+// the store page itself) belongs to the device it came from: once another
+// device is chosen, leaving the store gives that one the flag only.
+TEST_F (StorePreviewMode, KeptValuesStayWithTheirDevice)
+{
+    auto& c = controller();
+    struct Row
+    {
+        const char* what;
+        SimulatedDevice::Config first, second;
+    };
+    const Row rows[] = {
+        { "a Lumo, then another Lumo", SimulatedDevice::lumo ("0C000001"), SimulatedDevice::lumo ("0C000002") },
+        { "an RX-310, then another", SimulatedDevice::rx310 ("E0000001"), SimulatedDevice::rx310 ("E0000002") },
+        { "a Lumo, then an RX-310", SimulatedDevice::lumo ("0C000003"), SimulatedDevice::rx310 ("E0000003") },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        rx310test::ScopedSimulatedPlatform platform;
+        struct LinkEnd
+        {
+            ~LinkEnd() { linkthreads::shutdown(); }
+        } linkEnd;
+        auto first = std::make_shared<SimulatedDevice> (r.first);
+        auto second = std::make_shared<SimulatedDevice> (r.second);
+        platform->add (first);
+        platform->add (second);
+        ASSERT_TRUE (choose (c, *first));
+        const bool lumo = isLumoFamily (r.first.type);
+        if (lumo)
+            arcadeSound (c);
+        else
+            c.setStoreSource (2);
+        c.setVendoryMode (true);
+        // The Lumo's last store value ends its entry.
+        ASSERT_TRUE (waitFor (*first, lumo ? "p25=0" : "m25,1")) << trace (*first).joinIntoString (" ");
+        ASSERT_TRUE (c.vendoryActive());
+
+        ASSERT_TRUE (choose (c, *second));
+        EXPECT_FALSE (c.vendoryActive());
+        EXPECT_EQ (c.storeSource(), -1);
+        second->clearReceived();
+        c.setVendoryMode (false);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.storeStepWaiting(); }, 5000));
+        const auto sent = traceToEnd (*second);
+        EXPECT_EQ (sent, juce::StringArray ("m25,0")) << sent.joinIntoString (" ");
+    }
+}
+
+// The store entry's second step waits while the send thread is busy: a
+// device chosen meanwhile, or the same Lumo linked again, gets none of it.
+TEST_F (StorePreviewMode, AWaitingSecondStepGoesToNoOtherLink)
+{
+    auto& c = controller();
+    for (const bool otherDevice : { true, false })
+    {
+        SCOPED_TRACE (otherDevice ? "an RX-310 chosen" : "the Lumo linked again");
+        rx310test::ScopedSimulatedPlatform platform;
+        struct LinkEnd
+        {
+            ~LinkEnd() { linkthreads::shutdown(); }
+        } linkEnd;
+        auto lumo = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("0C000011"));
+        auto rx = std::make_shared<SimulatedDevice> (SimulatedDevice::rx310 ("E0000011"));
+        platform->add (lumo);
+        platform->add (rx);
+        ASSERT_TRUE (choose (c, *lumo));
+        arcadeSound (c);
+        HeldWrite hold (*lumo, [] (const USBReport& r) { return r[0] == ReportParameter && r[1] == 3 && r[2] == 51; });
+        linkthreads::currentSendThread()->sendParameter (3, 51);
+        ASSERT_TRUE (rx310test::waitFor ([&] { return hold.held(); }));
+        c.setVendoryMode (true);
+        ASSERT_TRUE (c.storeStepWaiting());
+
+        // The new link is up before the message loop runs again.
+        auto& next = otherDevice ? *rx : *lumo;
+        next.clearReceived();
+        ASSERT_TRUE (otherDevice ? choose (c, *rx) : linkAnew (*lumo));
+        hold.letGo();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.storeStepWaiting(); }, 5000));
+        const auto sent = traceToEnd (next);
+        for (const char* step : { "m25,1", "p6=1", "p7=7", "p17=0", "p25=0" })
+            EXPECT_FALSE (sent.contains (step)) << sent.joinIntoString (" ");
+    }
+}
+
 // The preview download: only the cabinet still shown is loaded; the one the
 // editor showed before the store mode comes back on leaving, without a new request.
 TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)
@@ -268,6 +426,34 @@ TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)
     // After the store mode, a download for another cabinet is dropped.
     download ("Big Box");
     EXPECT_EQ (c.previewCabinetName(), "Box #2");
+}
+
+// Leaving the store plays the user's impulse file again, named in its image
+// as an upload names it: never the file name's UTF-8 bytes.
+TEST_F (StorePreviewMode, LeavingTheStorePlaysTheImpulseFileUnderItsUploadName)
+{
+    auto& c = controller();
+    SimulatedLink link (SimulatedDevice::lumo());
+    ASSERT_NO_FATAL_FAILURE (startLumo (link));
+    const auto wav = rx310test::makeUniqueTemporaryFolder ("store-impulse")
+                         .getChildFile (juce::String::fromUTF8 ("Caf\xc3\xa9_Room.wav"));
+    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+    c.editCurrentCabinet (
+        [&] (auto& edited)
+        {
+            edited.file = wav;
+            edited.name = wav.getFileName();
+            edited.isMakerCabinet = false;
+            edited.location = LocationComputer;
+        });
+    c.setVendoryActive (true);
+    const auto transfersBefore = link.device().transfers().size();
+    c.setVendoryMode (false);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! link.device().currentImpulseImage().empty(); }, 5000));
+    EXPECT_GT (link.device().transfers().size(), transfersBefore);
+    const auto image = link.device().currentImpulseImage();
+    EXPECT_EQ (std::string ((const char*) image.data() + 2), "Caf _Room");
+    wav.getParentDirectory().deleteRecursively();
 }
 
 namespace

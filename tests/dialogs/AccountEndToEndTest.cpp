@@ -4,14 +4,17 @@
 #include "dialogs/AccountService.h"
 #include "dialogs/CatalogueWindows.h"
 #include "dialogs/SignInWindow.h"
+#include "online/account/AccountSettings.h"
 #include "online/account/CredentialStore.h"
 #include "online/account/FilterThread.h"
 #include "online/account/TestKeyrings.h"
 #include "online/account/UserStore.h"
 #include "online/OnlineServiceConfig.h"
 #include "online/OnlineThreads.h"
+#include "online/ServiceKeyPair.h"
 #include "support/ControllerFixture.h"
 #include "support/LocalService.h"
+#include "support/StateSteps.h"
 
 using namespace dialogtest;
 
@@ -289,4 +292,69 @@ TEST_F (AccountEndToEnd, LogOutLeavesNothingOfTheAccountToTheNext)
     ASSERT_EQ (signIn ("pw 1"), SignInWindow::signedIn);
     EXPECT_TRUE (hasFavourite());
     EXPECT_EQ (onlineThreads().filter.getSearchText(), "2x12");
+}
+
+// Nobody signed in, the store's own log-in window against the service that
+// checks the password itself: the e-mail typed is what each request carries
+// (the password only enciphered), a wrong password signs nobody in, and the
+// right one signs the account in as the sign-in window does: the account
+// texts follow, and the store selects and remembers the account.
+TEST_F (AccountEndToEnd, TheStoresLogInSignsInTheAccountTyped)
+{
+    TestKeyPair keys;
+    service.remove ("api/iul");
+    service.remove ("api/clp");
+    service.put ("account/key", keys.privateNumbers());
+    service.put ("account/users.json", "{\"" + kEmail + "\": \"pw 1\"}");
+    account::setEnvelopePublicKey (keys.publicPem());
+    deleteUserStore();
+    gUserLogin = juce::String();
+    gUserPassword = juce::String();
+    gEncryptedPassword = juce::String();
+    gUserLoggedIn = false;
+
+    for (const juce::String password : { "pw 2", "pw 1" })
+    {
+        SCOPED_TRACE (password);
+        service.clearRequests();
+        VendoryLoginWindow window;
+        ASSERT_FALSE (window.mLoginEditor->isReadOnly());
+        window.mLoginEditor->setText (" " + kEmail, false);
+        window.mPasswordEditor->setText (password, false);
+        rx310test::StateSteps steps;
+        steps.when ([&] { return ! window.isBusy() && window.mErrorLabel->getText().isNotEmpty(); },
+                    [&] { window.exitModalState (-1); });
+        const bool right = password == "pw 1";
+        EXPECT_EQ (runModalWith (
+                       window, [&] { window.mLoginButton->triggerClick(); }, 20000),
+                   right ? 1 : -1);
+
+        juce::StringArray asked;
+        for (const auto& request : service.requests())
+        {
+            const auto query = request["query"];
+            asked.add (query["opt"].toString());
+            EXPECT_EQ (query["login"].toString(), kEmail);
+            EXPECT_TRUE (query["pwdR"].toString().isNotEmpty());
+            EXPECT_FALSE (query["pwdR"].toString().contains (password));
+        }
+        EXPECT_EQ (asked, juce::StringArray ({ "iul", "clp" }));
+        EXPECT_EQ (window.mErrorLabel->getText(), right ? "" : "Wrong password"); // the service's own word
+        EXPECT_EQ (gUserLogin.get(), right ? kEmail : juce::String());
+        EXPECT_EQ (gUserPassword.get(), right ? password : juce::String());
+        EXPECT_EQ (gEncryptedPassword.get().isNotEmpty(), right);
+        EXPECT_EQ (gUserLoggedIn.load(), right);
+        EXPECT_EQ (UserStore::getInstance()->getCurrentUserEmail(), right ? kEmail : juce::String());
+        EXPECT_EQ (keyringPassword (kEmail), right ? "pw 1" : "<none>");
+    }
+
+    // The next start finds the account remembered.
+    quitAndStart();
+    ASSERT_TRUE (controller().loadStoredLogin());
+    EXPECT_EQ (controller().accountForm().Email, kEmail);
+    account::setEnvelopePublicKey ({});
+    gUserLogin = juce::String();
+    gUserPassword = juce::String();
+    gEncryptedPassword = juce::String();
+    gUserLoggedIn = false;
 }

@@ -4,6 +4,7 @@
 #include "dialogs/CatalogueWindows.h"
 #include "online/InternetInfosThread.h"
 #include "support/ControllerFixture.h"
+#include "support/StateSteps.h"
 
 #include <atomic>
 
@@ -150,4 +151,67 @@ TEST_F (CatalogueLogin, RefusalsKeepTheWindowOpen)
         EXPECT_EQ (requests.load(), row.requestsMade) << row.email;
         EXPECT_TRUE (gUserPassword.get().isEmpty());
     }
+}
+
+// Nobody signed in: the e-mail and password typed sign in as the sign-in
+// window does, and the window ends with 1 once the service accepted the
+// log-in; otherwise it stays, saying why, and a sign-in that did not log in
+// leaves the window the signed-in account's (its e-mail fixed).
+TEST_F (CatalogueLogin, NobodySignedInSignsInAsTheSignInWindowDoes)
+{
+    struct Row
+    {
+        const char *what, *email, *password;
+        int check, selected;
+        const char* reply;
+        int result; // -1: the window stays
+        const char* error;
+        bool signedIn;
+        int checks;
+    };
+    const Row rows[] = {
+        { "accepted", " me@example.org ", "pw", 3, 8, "OK", 1, "", true, 1 },
+        { "accepted, first time here", "me@example.org", "pw", 3, 0, "OK", 1, "", true, 1 },
+        { "no e-mail", "", "pw", 3, 8, "OK", -1, "Please enter your email address", false, 0 },
+        { "no password", "me@example.org", "", 3, 8, "OK", -1, "Please enter your password", false, 0 },
+        { "wrong password", "me@example.org", "pw", 2, 0, "Wrong password", -1, "Wrong password", false, 1 },
+        { "account refused", "me@example.org", "pw", 3, 0, "black", -1, VendoryLoginWindow::refusedText, false, 1 },
+        { "no reply, nothing stored", "me@example.org", "pw", 0, 0, "", -1, VendoryLoginWindow::refusedText, false, 1 },
+        { "no reply, a stored form", "me@example.org", "pw", 0, 8, "", -1, VendoryLoginWindow::refusedText, true, 1 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        gUserLogin = juce::String();
+        gUserPassword = juce::String();
+        gEncryptedPassword = juce::String();
+        gUserLoggedIn = false;
+        controller().setAccountForm (AccountForm());
+        auto account = std::make_shared<ScriptedAccount>();
+        account->check = row.check;
+        account->selected = row.selected;
+        account->reply = row.reply;
+        account->stored.Email = "me@example.org";
+        VendoryLoginWindow window (check (3), account);
+        EXPECT_FALSE (window.mLoginEditor->isReadOnly());
+        window.mLoginEditor->setText (row.email, false);
+        window.mPasswordEditor->setText (row.password, false);
+        rx310test::StateSteps steps;
+        steps.when ([&] { return ! window.isBusy() && window.mErrorLabel->getText().isNotEmpty(); },
+                    [&] { window.exitModalState (-1); });
+        EXPECT_EQ (runModalWith (window, [&] { window.mLoginButton->triggerClick(); }), row.result);
+        EXPECT_EQ (window.mErrorLabel->getText(), row.result == 1 ? "" : row.error);
+        EXPECT_EQ (account->checks.load(), row.checks);
+        EXPECT_EQ (requests.load(), 0); // the signed-in account's check is not the one asked
+        EXPECT_EQ (gUserLogin.get(), row.signedIn ? "me@example.org" : "");
+        EXPECT_EQ (gUserPassword.get(), row.signedIn ? "pw" : "");
+        EXPECT_EQ (gEncryptedPassword.get(), row.signedIn ? "enc:pw" : "");
+        EXPECT_EQ (gUserLoggedIn.load(), row.result == 1);
+        EXPECT_EQ (window.mLoginEditor->isReadOnly(), row.signedIn);
+        // Remembered as the sign-in window's ticked "Remember me" does.
+        EXPECT_EQ (account->calls.contains ("remember"), row.signedIn);
+    }
+    gUserLogin = juce::String();
+    gUserPassword = juce::String();
+    gEncryptedPassword = juce::String();
 }

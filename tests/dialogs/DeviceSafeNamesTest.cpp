@@ -97,11 +97,12 @@ TEST (DeviceSafeNames, CheckTable)
     const Row rows[] = {
         { "", NewNameCheck::invalid },      { "Marsh", NewNameCheck::inUse },
         { "Marsh  ", NewNameCheck::inUse }, { "marsh", NewNameCheck::acceptable },
-        { "   ", NewNameCheck::inUse },     { "New one", NewNameCheck::acceptable },
+        { "   ", NewNameCheck::invalid },   { "New one", NewNameCheck::acceptable },
     };
     for (const auto& row : rows)
         EXPECT_EQ (checkNewName (row.typed, used), row.expected) << "'" << row.typed << "'";
-    EXPECT_EQ (checkNewName ("   ", { "Marsh" }), NewNameCheck::acceptable);
+    // Blanks alone name nothing, in use or not.
+    EXPECT_EQ (checkNewName ("   ", { "Marsh" }), NewNameCheck::invalid);
     EXPECT_EQ (checkText (NewNameCheck::invalid), "Invalid name.");
     EXPECT_EQ (checkText (NewNameCheck::inUse), "This name is already in use.");
     EXPECT_EQ (checkText (NewNameCheck::acceptable), "Do you want to rename this file ?");

@@ -60,6 +60,54 @@ TEST (DialogRunner, MessageFormAnswersWithItsParts)
     EXPECT_EQ (answer.editorText, "Lead 2");
 }
 
+// A form whose answer is refused stays on the screen, the same window, saying
+// why in place of its message and keeping what was chosen and typed; the
+// answer it takes then ends it.
+TEST (DialogRunner, AFormThatRefusesAnAnswerStaysOpenSayingWhy)
+{
+    auto runner = dialogs::createDialogRunner();
+    dialogs::MessageRequest request;
+    request.title = "Save Preset";
+    request.message = "Select preset slot to replace :";
+    request.buttons = { "Cancel", "Save to computer", "OK" };
+    request.comboItems = { "01 ONE", "02 TWO" };
+    request.comboSelectedId = 2;
+    request.textEditor = true;
+    request.refusalOf = [] (const dialogs::MessageAnswer& a)
+    { return a.result == 1 && a.editorText.isEmpty() ? juce::String ("Type a name") : juce::String(); };
+    juce::Component::SafePointer<KestruneMessageWindow> first;
+    juce::String kept;
+    bool stayed = false;
+    // Once the window is back for another answer: still shown, saying why.
+    std::function<void (int)> again = [&] (int tries)
+    {
+        auto* shown = dynamic_cast<KestruneMessageWindow*> (juce::Component::getCurrentlyModalComponent());
+        if (shown == nullptr || shown->mMessageLabel->getText() != "Type a name")
+        {
+            if (tries < 500)
+                juce::Timer::callAfterDelay (10, [&again, tries] { again (tries + 1); });
+            return;
+        }
+        stayed = shown == first.getComponent() && shown->isShowing();
+        kept = juce::String (shown->mComboBox->getSelectedId()) + "|" + shown->mTextEditor->getText();
+        shown->mTextEditor->setText ("Lead", false);
+        shown->mRightButton->triggerClick();
+    };
+    whenShown<KestruneMessageWindow> (
+        [&] (KestruneMessageWindow& w)
+        {
+            first = &w;
+            w.mRightButton->triggerClick();
+            again (0);
+        });
+    const auto answer = runner->showMessage (nullptr, request);
+    EXPECT_TRUE (stayed);
+    EXPECT_EQ (kept, "2|");
+    EXPECT_EQ (answer.result, 1);
+    EXPECT_EQ (answer.comboSelectedId, 2);
+    EXPECT_EQ (answer.editorText, "Lead");
+}
+
 TEST (DialogRunner, QuestionNamesAndInternet)
 {
     auto runner = dialogs::createDialogRunner();

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "dialogs/AccountService.h"
 #include "dialogs/DialogRunner.h"
 #include "dialogs/UpdateWindow.h"
+#include "online/account/UserStore.h"
 #include "support/StateSteps.h"
 #include "support/TestEnvironment.h"
 
+#include <atomic>
 #include <functional>
 
 namespace dialogtest
@@ -135,4 +138,41 @@ struct FakeUpdates : UpdateWindow::Environment
     void showFile (const juce::File& f) override { log.add ("show " + f.getFileName()); }
 };
 
+// The service and the store as a test scripts them.
+struct ScriptedAccount : AccountService
+{
+    std::atomic<int> check { 3 };
+    juce::String reply = "OK";
+    int selected = 0; // what selectUser answers
+    UserInfos stored;
+    juce::StringArray calls;
+    std::atomic<int> checks { 0 }, signIns { 0 };
+
+    int checkLogin (const juce::String& email, const juce::String& password) override
+    {
+        ++checks;
+        juce::ignoreUnused (email, password);
+        return check;
+    }
+    juce::String requestSignIn (const juce::String& email, const juce::String& enciphered) override
+    {
+        ++signIns;
+        juce::ignoreUnused (email, enciphered);
+        return reply;
+    }
+    void setRememberUser (bool remember) override { calls.add (remember ? "remember" : "forget"); }
+    int selectUser (const juce::String& email, const juce::String&) override
+    {
+        calls.add ("select " + email);
+        return selected;
+    }
+    bool getCurrentUser (UserInfos& user, int& id) override
+    {
+        user = stored;
+        id = 42;
+        return selected == 8;
+    }
+    void clearCurrentUser() override { calls.add ("clear"); }
+    juce::String encryptPassword (const juce::String& p) override { return "enc:" + p; }
+};
 } // namespace dialogtest

@@ -376,6 +376,36 @@ TEST (RenameWindow, ProposalCheckAndAnswer)
     EXPECT_TRUE (untouched.isEmpty());
 }
 
+// A file whose name has no character the device would keep: the window says
+// so, offers no name of blanks and takes none until one is typed.
+TEST (RenameWindow, ANameOfNothingTheDeviceKeepsIsAskedForFromAnEmptyField)
+{
+    const auto room = juce::String::fromUTF8 ("\xd0\x9a\xd0\xbe\xd0\xbc\xd0\xbd\xd0\xb0\xd1\x82\xd0\xb0");
+    juce::String name;
+    RenameWindow window (room, &name, { "Hall" }, 58, true);
+    EXPECT_EQ (window.mMessageLabel->getText(),
+               "Your Brevion cannot store any character of\n\"" + room + "\". To proceed, type a new name.");
+    EXPECT_EQ (window.mNameEditor->getText(), "");
+    EXPECT_EQ (window.mConfirmLabel->getText(), "Invalid name.");
+    EXPECT_FALSE (window.mYesButton->isEnabled());
+    const auto typed = [&] (const char* text, bool yes)
+    {
+        window.mNameEditor->setText (text, true);
+        return rx310test::pumpUntil ([&] { return window.mYesButton->isEnabled() == yes; }, 3000);
+    };
+    EXPECT_TRUE (typed ("Room", true));
+    EXPECT_TRUE (typed ("    ", false));
+    EXPECT_EQ (window.mConfirmLabel->getText(), "Invalid name.");
+    ASSERT_TRUE (typed ("Room", true));
+    EXPECT_EQ (runModalWith (window, [&] { window.mYesButton->triggerClick(); }), 1);
+    EXPECT_EQ (name, "Room");
+
+    // The clash window never starts on blanks either.
+    RenameWindow clash (room, &name, { "Hall" }, 58);
+    EXPECT_EQ (clash.mNameEditor->getText(), "");
+    EXPECT_FALSE (clash.mYesButton->isEnabled());
+}
+
 TEST (RenameDialog, ScaledSizesAndButtonPlaces)
 {
     struct Row

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "../presets/PresetTestSupport.h"
 #include "../presets/RecordingPresetLink.h"
@@ -10,9 +11,11 @@
 #include "dialogs/SavePresetComp.h"
 #include "support/LinkTestSupport.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TextLines.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
+#include "ui/lookandfeel/TextContrast.h"
 
 using namespace presettest;
 
@@ -39,9 +42,12 @@ protected:
         c.setDevicePresetSelected (true);
         for (int i = 0; i < 129; ++i)
             c.setPresetName (i, "Slot " + juce::String (i) + "   ");
-        // The device has reported the sound being edited.
+        // The device has reported the sound being edited and the tables
+        // its cabinet names come from.
         for (int i = 0; i < 2 * usb::rxValuesPerPreset; ++i)
             MainTraitement::setParameterMirror (i, 0);
+        c.setMemoryTableReceived (MemoryTables::cabinetTable, true);
+        c.setMemoryTableReceived (MemoryTables::firstUserImpulseTable, true);
         return c;
     }
 
@@ -281,6 +287,56 @@ TEST_F (SavePanel, RefusalsFitTheRenameLabelAtEverySize)
                 EXPECT_LE (label.getFont().getStringWidthFloat (label.getText()) * 0.7f, room) << label.getText();
                 EXPECT_NEAR (label.getFont().getHeight(), 18.0f * scale, 0.01f);
             }
+}
+
+// The slot list reads at every size: a slot's name stands at least seven
+// pixels of ink tall (its capitals as tall as the captions of the page at
+// 0.5), and "(Choose a slot)", fainter than a name, reads whole and still
+// contrasts 3:1 at its letters' cores, as every text of the pages must.
+TEST_F (SavePanel, TheSlotListReadsAtEverySize)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
+    for (const int type : { 1, 3 })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (type) + " " + juce::String (scale));
+            device (type).setGuiSize (scale);
+            MainTraitement::setParameterMirror (isLumoFamily (type) ? 38 : 93, 2);
+            SavePresetComp panel;
+            panel.setVisible (true);
+            panel.resized();
+            auto& box = *panel.mPresetComboBox;
+            ASSERT_TRUE (box.isVisible());
+            box.setSelectedId (0, juce::dontSendNotification);
+            box.setTextWhenNothingSelected ({});
+            const auto runs = rx310test::inkRuns (
+                box, [&box] (const juce::String& t) { box.setText (t, juce::dontSendNotification); }, "05 PRESET",
+                box.getHeight());
+            ASSERT_EQ (runs.size(), 1u);
+            EXPECT_GE (runs.front().height(), 7);
+
+            // The hint reads whole, narrowed no further than the toolkit narrows a line.
+            const auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0));
+            ASSERT_NE (label, nullptr);
+            EXPECT_LE (label->getFont().getStringWidthFloat ("(Choose a slot)")
+                           * juce::Font::getDefaultMinimumHorizontalScaleFactor(),
+                       (float) label->getBorderSize().subtractedFrom (label->getBounds()).getWidth());
+
+            // The hint's letters, their cores against the box behind them.
+            box.setText ({}, juce::dontSendNotification);
+            const auto empty = box.createComponentSnapshot (box.getLocalBounds(), false, 1.0f);
+            box.setTextWhenNothingSelected ("(Choose a slot)");
+            const auto hint = box.createComponentSnapshot (box.getLocalBounds(), false, 1.0f);
+            std::vector<float> ratios;
+            for (int y = 0; y < hint.getHeight(); ++y)
+                for (int x = 0; x < hint.getWidth() - hint.getHeight(); ++x)
+                    if (const auto a = hint.getPixelAt (x, y), b = empty.getPixelAt (x, y); a != b)
+                        ratios.push_back (textcontrast::contrastRatio (a.withAlpha (1.0f), b.withAlpha (1.0f)));
+            ASSERT_FALSE (ratios.empty());
+            std::sort (ratios.begin(), ratios.end());
+            EXPECT_GE (ratios[ratios.size() * 9 / 10], 3.0f);
+        }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 TEST_F (SavePanel, SavesToAFileOrLeavesEverythingWhenCancelled)

@@ -56,6 +56,15 @@ protected:
         return main->mDialogWindow == nullptr ? "none" : "other";
     }
 
+    // The progress window of a run under way on a device that is there.
+    FactoryResetProgressWindow* openProgress (MainComponent& m)
+    {
+        controller().setSerialNumber ("S123");
+        stopReport = {};
+        m.openModalWindow (shellwindows::resetProgress);
+        return dialog<FactoryResetProgressWindow>();
+    }
+
     // Clicks and waits for the next window (or none) to be in place.
     void clickAndWait (juce::Button* button, const juce::String& nextTitle)
     {
@@ -160,11 +169,8 @@ TEST_F (ShellWindowsFixture, ProgressShowsTheReportOfARunStoppedOnTheWay)
     for (const bool deviceLeftFirst : { false, true })
     {
         SCOPED_TRACE (deviceLeftFirst ? "the device left first" : "the device stayed");
-        controller().setSerialNumber ("S123");
-        stopReport = {};
         const int stoppedBefore = resetsStopped;
-        m.openModalWindow (shellwindows::resetProgress);
-        auto* progressWindow = dialog<FactoryResetProgressWindow>();
+        auto* progressWindow = openProgress (m);
         ASSERT_NE (progressWindow, nullptr);
         if (deviceLeftFirst)
         {
@@ -181,6 +187,34 @@ TEST_F (ShellWindowsFixture, ProgressShowsTheReportOfARunStoppedOnTheWay)
         EXPECT_EQ (progressWindow->mTitleLabel->getText(), FactoryResetProgressWindow::stoppedTitle);
         EXPECT_EQ (progressWindow->mOkButton->getButtonText(), "Close");
         EXPECT_FALSE (progressWindow->mProgressBar->isVisible());
+        clickAndWait (progressWindow->mOkButton.get(), "none");
+        EXPECT_EQ (resetsStopped, stoppedBefore + 1);
+    }
+}
+
+// Cancel pressed when the run has just ended, before the window looked at it
+// again: the window shows the end (the report, or the device gone) instead of
+// closing on it; Close then ends it with nothing after it.
+TEST_F (ShellWindowsFixture, ACancelRightAfterTheRunEndedShowsTheEnd)
+{
+    auto& m = make();
+    for (const bool deviceLeft : { false, true })
+    {
+        SCOPED_TRACE (deviceLeft ? "the device left" : "the run stopped");
+        auto* progressWindow = openProgress (m);
+        ASSERT_NE (progressWindow, nullptr);
+        // The run ends, and the click comes before the window's next look.
+        if (deviceLeft)
+            controller().setSerialNumber (juce::String());
+        else
+            stopReport = "The factory reset did not finish.";
+        progressWindow->buttonClicked (progressWindow->mOkButton.get());
+        ASSERT_EQ (dialog<FactoryResetProgressWindow>(), progressWindow);
+        EXPECT_EQ (progressWindow->mMessageLabel->getText(),
+                   deviceLeft ? juce::String (FactoryResetProgressWindow::lostDeviceText) : stopReport);
+        EXPECT_EQ (progressWindow->mOkButton->getButtonText(), "Close");
+        EXPECT_TRUE (deviceLeft ? progressWindow->hasLostDevice() : progressWindow->hasStopped());
+        const int stoppedBefore = resetsStopped;
         clickAndWait (progressWindow->mOkButton.get(), "none");
         EXPECT_EQ (resetsStopped, stoppedBefore + 1);
     }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "devicelink/USBThread.h"
 #include "dialogs/DialogRunner.h"
 #include "dialogs/SavePresetComp.h"
+#include "model/MemoryTables.h"
 #include "model/RXParameters.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
@@ -87,17 +89,24 @@ protected:
         device.setImpulseName (0, 3, "MyIR");
     }
 
-    // The program's tables name the cabinet and impulse slots the channels play.
-    void showSlotNamesOfTheSound()
+    // The device's memory tables, asked for as the program asks: they name the
+    // cabinet and impulse slots the channels play. True once both are in.
+    bool receiveTables()
     {
+        auto* sender = MainTraitement::getUSBThread();
+        if (sender == nullptr)
+            return false;
+        sender->queueMessage ({ (uint8_t) MsgReadMemory, everyTable });
         auto& c = controller();
-        auto cabinets = *c.rxCabinetTable().snapshot();
-        auto impulses = *c.userImpulseTable().snapshot();
-        std::memcpy (cabinets.data() + 2 * MemoryTables::cabinetRecordSize + 3, "Greenback", 9);
-        std::memcpy (impulses.data() + 3 * MemoryTables::userImpulseRecordSize + 3, "MyIR", 4);
-        c.writableRXCabinetTable().setShown (cabinets);
-        c.writableUserImpulseTable().setShown (impulses);
+        return rx310test::pumpUntil (
+            [&]
+            {
+                return c.memoryTableReceived (MemoryTables::cabinetTable)
+                       && c.memoryTableReceived (MemoryTables::firstUserImpulseTable);
+            },
+            10000);
     }
+    static constexpr uint8_t everyTable = 7;
 
     // The sound as the program holds it, both channels.
     static std::array<int, 78> heldSound()
@@ -109,6 +118,32 @@ protected:
     }
 
     juce::String said() const { return windows.calls.joinIntoString ("\n"); }
+
+    // "crunch" saved into slot 6 ("OLD SIX") while the device has not reported
+    // what the save needs: the panel says so and stays.
+    void clickSaveBeforeTheDeviceHasReported()
+    {
+        clickSave (6, "OLD SIX", "crunch");
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return windows.calls.size() == 1; }, 5000));
+        EXPECT_EQ (said(), "message Save preset|The preset \"CRUNCH\" cannot be saved into slot 06 yet: the device "
+                           "has not reported all of the sound being edited.\nNothing was sent: slot 06 still holds "
+                           "\"OLD SIX\". Save it again in a moment.|OK");
+        EXPECT_TRUE (panel->isVisible());
+        EXPECT_EQ (controller().getPresetName (6), "OLD SIX");
+    }
+
+    // The same click once the device has reported it: slot 6 holds the sound
+    // as reported, with the names of the slots its channels play.
+    void clickAgainAndFindTheSound (SimulatedDevice& device, const std::array<int, 78>& reported)
+    {
+        panel->mOkButton->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! panel->isVisible(); }, 30000));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.presetRecord (6).name.trimEnd() == "CRUNCH"; }));
+        const auto held = device.presetRecord (6);
+        EXPECT_EQ (held.values, reported);
+        EXPECT_EQ (held.cabinetNames[0], "Greenback");
+        EXPECT_EQ (held.cabinetNames[1], "MyIR");
+    }
 
     rx310test::ScriptedDialogs windows;
     std::unique_ptr<SavePresetComp> panel;
@@ -140,8 +175,8 @@ TEST_F (SlotSaveOnDevice, RXSlotTakesTheWholePresetAfterOneFailedWriteAtAnyStep)
         auto& device = link.device();
         prepareRXSound (device, slot, 0); // B's source off
         ASSERT_TRUE (linkUp (link));
+        ASSERT_TRUE (receiveTables());
         device.failWriteOf (row.report);
-        showSlotNamesOfTheSound();
 
         // Each value inside its range.
         const auto edited = heldSound();
@@ -270,19 +305,13 @@ TEST_F (SlotSaveOnDevice, RXSaveWaitsForTheDevicesReport)
         auto& device = link.device();
         prepareRXSound (device, slot, rx::SimulationUserImpulse);
         ASSERT_TRUE (linkUp (link));
-        showSlotNamesOfTheSound();
+        ASSERT_TRUE (receiveTables());
         const auto reported = heldSound();
 
         // As from a link's start until the device answers.
         gParameterMirror.set (row.entry, -1, false);
         device.clearReceived();
-        clickSave (slot, "OLD SIX", "crunch");
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return windows.calls.size() == 1; }, 5000));
-        EXPECT_EQ (said(), "message Save preset|The preset \"CRUNCH\" cannot be saved into slot 06 yet: the device has "
-                           "not reported all of the sound being edited.\nNothing was sent: slot 06 still holds \"OLD "
-                           "SIX\". Save it again in a moment.|OK");
-        EXPECT_TRUE (panel->isVisible());
-        EXPECT_EQ (controller().getPresetName (slot), "OLD SIX");
+        ASSERT_NO_FATAL_FAILURE (clickSaveBeforeTheDeviceHasReported());
         for (const auto& r : device.received())
             EXPECT_FALSE (isSaveReport (r)) << (int) r[0] << " " << (int) r[1] << " " << (int) r[2];
 
@@ -290,13 +319,44 @@ TEST_F (SlotSaveOnDevice, RXSaveWaitsForTheDevicesReport)
         device.turnKnob (row.entry, reported[(size_t) row.entry]);
         ASSERT_TRUE (rx310test::pumpUntil (
             [&] { return MainTraitement::getParameterMirrorAt (row.entry).value == reported[(size_t) row.entry]; }));
-        panel->mOkButton->triggerClick();
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! panel->isVisible(); }, 30000));
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.presetRecord (slot).name.trimEnd() == "CRUNCH"; }));
-        const auto held = device.presetRecord (slot);
-        EXPECT_EQ (held.values, reported);
-        EXPECT_EQ (held.cabinetNames[0], "Greenback");
-        EXPECT_EQ (held.cabinetNames[1], "MyIR");
+        ASSERT_NO_FATAL_FAILURE (clickAgainAndFindTheSound (device, reported));
         EXPECT_EQ (windows.calls.size(), 1);
     }
+}
+
+// A save before the device has sent its memory tables: the sound is reported,
+// the names of the cabinet and impulse slots the channels play are not (the
+// tables hold no names yet). Nothing is sent, the panel says so and stays;
+// once the tables are in, the same click stores both names.
+TEST_F (SlotSaveOnDevice, RXSaveWaitsForTheTablesItsChannelsName)
+{
+    constexpr int slot = 6;
+    rx310test::SimulatedLink link (SimulatedDevice::rx310());
+    auto& device = link.device();
+    prepareRXSound (device, slot, rx::SimulationUserImpulse);
+    ASSERT_TRUE (linkUp (link));
+    auto& c = controller();
+    const auto reported = heldSound();
+    // The device asks for its tables before it reports its sound; a link that
+    // starts again empties them. Here the sound is in and the tables as the
+    // program holds them until they come: no names, not received.
+    RXCabinetTable noCabinets;
+    UserImpulseTable erased;
+    erased.bytes.fill (MemoryTables::stateErased);
+    c.writableRXCabinetTable().setShown (noCabinets);
+    c.writableUserImpulseTable().setShown (erased);
+    c.setMemoryTableReceived (MemoryTables::cabinetTable, false);
+    c.setMemoryTableReceived (MemoryTables::firstUserImpulseTable, false);
+    device.clearReceived();
+
+    ASSERT_NO_FATAL_FAILURE (clickSaveBeforeTheDeviceHasReported());
+
+    ASSERT_TRUE (receiveTables());
+    ASSERT_NO_FATAL_FAILURE (clickAgainAndFindTheSound (device, reported));
+    // Only the one save reached the slot: the first click sent nothing.
+    int names = 0;
+    for (const auto& r : device.received())
+        names += reportOf ({ ReportName, slot }) (r) ? 1 : 0;
+    EXPECT_EQ (names, 1);
+    EXPECT_EQ (windows.calls.size(), 1);
 }

@@ -180,6 +180,78 @@ TEST (UpdateWindow, InstallHandsTheFirmwareToTheDeviceByType)
     }
 }
 
+namespace
+{
+// What the label draws on its own shows whole inside the content area:
+// every pixel of its text is there (nothing lies over it), and the text
+// takes the lines it takes with all the room it could want (none is cut or
+// squeezed to fit).
+void expectReadsWhole (juce::Component& content, juce::Label& label)
+{
+    const auto alone = paintedOnWhite (label);
+    const auto seen = paintedOnWhite (content);
+    const auto at = content.getLocalPoint (&label, juce::Point<int>());
+    int ink = 0, covered = 0;
+    for (int y = 0; y < alone.getHeight(); ++y)
+        for (int x = 0; x < alone.getWidth(); ++x)
+            if (isInk (alone.getPixelAt (x, y)))
+            {
+                ++ink;
+                covered += seen.getPixelAt (at.x + x, at.y + y) != alone.getPixelAt (x, y) ? 1 : 0;
+            }
+    EXPECT_GT (ink, 0);
+    EXPECT_EQ (covered, 0) << "of " << ink << " pixels of \"" << label.getText() << "\"";
+
+    // The same label with room below it draws the same, and nothing more.
+    juce::Label roomy;
+    roomy.setFont (label.getFont());
+    roomy.setJustificationType (label.getJustificationType());
+    roomy.setBorderSize (label.getBorderSize());
+    roomy.setMinimumHorizontalScale (label.getMinimumHorizontalScale());
+    roomy.setColour (juce::Label::textColourId, label.findColour (juce::Label::textColourId));
+    roomy.setText (label.getText(), juce::dontSendNotification);
+    roomy.setSize (label.getWidth(), label.getHeight() * 4);
+    content.addChildComponent (roomy);
+    const auto free = paintedOnWhite (roomy);
+    content.removeChildComponent (&roomy);
+    int differing = 0, below = 0;
+    for (int y = 0; y < free.getHeight(); ++y)
+        for (int x = 0; x < free.getWidth(); ++x)
+        {
+            if (y < alone.getHeight())
+                differing += free.getPixelAt (x, y) != alone.getPixelAt (x, y) ? 1 : 0;
+            else
+                below += isInk (free.getPixelAt (x, y)) ? 1 : 0;
+        }
+    EXPECT_EQ (differing + below, 0) << "\"" << label.getText() << "\" is cut or squeezed";
+}
+} // namespace
+
+// The instruction to restart with PROGRAM held reads whole above its
+// picture, whether the firmware was on the computer or just downloaded.
+TEST (UpdateWindow, TheRestartInstructionReadsWholeAboveItsPicture)
+{
+    for (const int kind : { (int) UpdateWindow::firmwareOnComputer, (int) UpdateWindow::firmwareToDownload })
+    {
+        SCOPED_TRACE (kind);
+        FakeUpdates* fake = nullptr;
+        auto window = makeUpdate (kind, fake);
+        fake->type = DeviceTypeRX310;
+        window->setVisible (true);
+        window->mDownloadButton->triggerClick();
+        fake->firmware[0].status = DownloadItemReady;
+        ASSERT_TRUE (pumpUntil ([&] { return window->mRebootImage->isVisible(); }, 5000));
+        EXPECT_TRUE (window->mMessageLabel->getText().contains ("keeping the button \"PROGRAM\" pushed."));
+        expectReadsWhole (*window->getContentArea(), *window->mMessageLabel);
+        // The picture is still there, whole, above the button.
+        const auto picture = window->mRebootImage->getBounds();
+        EXPECT_GT (picture.getWidth(), 300);
+        EXPECT_TRUE (window->getContentArea()->getLocalBounds().contains (picture));
+        EXPECT_LE (picture.getBottom(), window->mLaterButton->getY());
+        window->setVisible (false);
+    }
+}
+
 TEST (UpdateWindow, DownloadedFirmwareAsksFirstAndCancelDeclines)
 {
     for (const int answer : { 1, 0 })

@@ -143,11 +143,14 @@ TEST_F (LumoTransfer, SendingPutsNameCabinetAndValuesIntoTheSlot)
     }
 
     link.calls.clear();
-    // A character a cabinet name in the device does not hold goes out as a blank, never as its low byte.
-    preset.mCabinetName = juce::String::charToString ((juce::juce_wchar) 0x141) + "x";
+    // A character no name in the device can hold goes out as a blank, never as
+    // its low byte; one it can, as its byte.
+    preset.mCabinetName =
+        juce::String::charToString ((juce::juce_wchar) 0x141) + "_" + juce::String::charToString (0xE9);
     sendCurrentPresetToDevice (preset, 1);
     EXPECT_EQ (link.calls[2].bytes[1], ' ');
-    EXPECT_EQ (link.calls[2].bytes[2], 'x');
+    EXPECT_EQ (link.calls[2].bytes[2], '_');
+    EXPECT_EQ (link.calls[2].bytes[3], 0xE9);
 }
 
 TEST_F (LumoTransfer, SavingTheEditedSoundTakesTheMirror)

@@ -142,8 +142,7 @@ TEST_F (DeviceTransfer, RXPresetFileArrivesWithBothCabinetNames)
         EXPECT_EQ (bytes (reports[1], 2, 2), (std::vector<uint8_t> { (uint8_t) slot, 0 }));
         EXPECT_EQ (bytes (reports[1], 4, 58), padded ("Ardent 412", 58));
         EXPECT_EQ (bytes (reports[2], 2, 2), (std::vector<uint8_t> { (uint8_t) slot, 1 }));
-        // Quotes are not among the characters a cabinet name in the device holds.
-        EXPECT_EQ (bytes (reports[2], 4, 58), padded ("My IR  1 ", 58));
+        EXPECT_EQ (bytes (reports[2], 4, 58), padded ("My IR \"1\"", 58));
         EXPECT_EQ (reports[3][2], 0);
         EXPECT_EQ (reports[4][2], 1);
         EXPECT_EQ (reports[3][3 + 3], 12);  // channel A, gain
@@ -151,11 +150,12 @@ TEST_F (DeviceTransfer, RXPresetFileArrivesWithBothCabinetNames)
     }
 }
 
-// A file's name reaches the device only in the characters the save panel
-// takes, every other one a blank, into the sound being edited and into a slot;
-// the cabinet names it keeps go out in those a cabinet name holds ("-" too).
-// The file keeps its name.
-TEST_F (DeviceTransfer, AFilesNamesGoOutInTheCharactersTheDeviceHolds)
+// A file's name is a new name for the slot: it reaches the device only in the
+// characters the save panel takes, every other one a blank, into the sound
+// being edited and into a slot. The cabinet name it keeps points at an entry
+// of the device: each character as its byte, one above 255 a blank. The file
+// keeps its name.
+TEST_F (DeviceTransfer, AFilesNameGoesOutInTheSavePanelsCharactersItsCabinetAsItsBytes)
 {
     const juce::String fileName (juce::CharPointer_UTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82 1"));
     const juce::String cabinetName (juce::CharPointer_UTF8 ("Caf\xc3\xa9-412 (\xd0\x9a)"));
@@ -191,10 +191,77 @@ TEST_F (DeviceTransfer, AFilesNamesGoOutInTheCharactersTheDeviceHolds)
         const int nameLength = row.lumo ? 32 : 13;
         EXPECT_EQ (bytes (reports[0], 2, nameLength), padded (heldName, nameLength));
         const int cabinetAt = row.lumo ? 2 : 4;
-        EXPECT_EQ (bytes (reports[1], cabinetAt, 58), padded ("Caf -412    ", 58));
+        EXPECT_EQ (bytes (reports[1], cabinetAt, 58), padded (juce::String::fromUTF8 ("Caf\xc3\xa9-412 ( )"), 58));
         if (row.slot < 100)
             EXPECT_EQ (link.device().presetName (row.slot), heldName);
         EXPECT_TRUE (file.existsAsFile());
+    }
+}
+
+// The cabinet or impulse a preset file names goes out exactly as the device
+// holds it, whoever named it (an upload by its file name, a catalogue
+// package by its own name): the preset then names that entry byte for byte.
+TEST_F (DeviceTransfer, ACabinetNameGoesOutAsTheDeviceHoldsTheEntry)
+{
+    const auto latin1 = juce::String::fromUTF8 ("Caf\xc3\xa9 4x12");
+    struct Row
+    {
+        bool lumo;
+        int slot;
+        juce::String cabinet, impulse; // entries the device holds
+    };
+    const Row rows[] = {
+        { true, 6, "Ardent's 412", "V30_SM57_2in" },
+        { true, 128, latin1, "V30_SM57_2in" },
+        { false, 7, "Ardent's 412", "V30_SM57_2in" },
+        { false, 100, latin1, "Room \"B\" (2)" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.lumo ? "Lumo " : "RX ") + juce::String (row.slot));
+        SimulatedLink link (row.lumo ? SimulatedDevice::lumo() : SimulatedDevice::rx310());
+        auto& device = link.device();
+        device.setCabinetName (2, row.cabinet);
+        device.setImpulseName (0, 3, row.impulse);
+        link.start();
+        ASSERT_TRUE (link.waitLinked());
+        TempFolder temp;
+        const auto file = temp.file ("Stack.brp");
+        if (row.lumo)
+        {
+            // The Lumo's preset names one entry: the cabinet in slot 6, the impulse in the edit buffer.
+            file.replaceWithText (factoryText ("LUMO_12_LEAD_METAL_RIFF.brp"));
+            ASSERT_TRUE (loadLumoPresetFile (file, preset));
+            preset.mCabinetName = row.slot == 6 ? row.cabinet : row.impulse;
+            sendCurrentPresetToDevice (preset, row.slot);
+        }
+        else
+        {
+            const auto xml = [] (const juce::String& s) { return s.replace ("'", "&apos;").replace ("\"", "&quot;"); };
+            file.replaceWithText (dataFile ("zendra_golden.brp")
+                                      .loadFileAsString()
+                                      .replace ("Ardent 412", xml (row.cabinet))
+                                      .replace ("My IR &quot;1&quot;", xml (row.impulse)));
+            readRXPresetFile (file, row.slot);
+        }
+        const auto reports = transferReports (device, row.slot, row.lumo ? 1 : 2);
+        ASSERT_EQ (reports.size(), row.lumo ? 3u : 5u);
+        const int cabinetAt = row.lumo ? 2 : 4;
+        if (row.lumo)
+            EXPECT_EQ (bytes (reports[1], cabinetAt, 58), padded (preset.mCabinetName, 58));
+        else
+        {
+            EXPECT_EQ (bytes (reports[1], cabinetAt, 58), padded (row.cabinet, 58));
+            EXPECT_EQ (bytes (reports[2], cabinetAt, 58), padded (row.impulse, 58));
+        }
+        // The stored preset names the entries the device holds.
+        if (row.lumo && row.slot == 6)
+            EXPECT_EQ (device.presetRecord (row.slot).cabinetNames[0], device.cabinetName (2));
+        if (! row.lumo)
+        {
+            EXPECT_EQ (device.presetRecord (row.slot).cabinetNames[0], device.cabinetName (2));
+            EXPECT_EQ (device.presetRecord (row.slot).cabinetNames[1], device.impulseName (0, 3));
+        }
     }
 }
 
@@ -243,7 +310,7 @@ TEST_F (DeviceTransfer, RXPresetSavedFromTheDeviceKeepsBothChannels)
     auto saved = temp.file ("Saved.brp");
     ASSERT_TRUE (saveRXPresetFile (saved, true));
     EXPECT_EQ (receiver->mCabinetNameA.get(), "Ardent 412");
-    EXPECT_EQ (receiver->mCabinetNameB.get(), "My IR  1 ");
+    EXPECT_EQ (receiver->mCabinetNameB.get(), "My IR \"1\"");
     EXPECT_EQ (receiver->mReceivedPresetValues[0][3].load(), 12);
     EXPECT_EQ (receiver->mReceivedPresetValues[1][5].load(), 127);
     const auto text = saved.loadFileAsString();

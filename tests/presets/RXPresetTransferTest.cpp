@@ -74,8 +74,7 @@ TEST_F (RXTransfer, LoadingSendsNameBothCabinetsAndValuesToTheSlot)
         EXPECT_EQ (link.calls[0].count, 13);
         EXPECT_EQ (link.calls[1].bytes, cabinetMessage (slot, 0, "Ardent 412"));
         EXPECT_EQ (link.calls[2].index, 15);
-        // Quotes are not among the characters a cabinet name in the device holds.
-        EXPECT_EQ (link.calls[3].bytes, cabinetMessage (slot, 1, "My IR  1 "));
+        EXPECT_EQ (link.calls[3].bytes, cabinetMessage (slot, 1, "My IR \"1\""));
         EXPECT_EQ (link.calls[4].index, 15);
         EXPECT_EQ (link.calls[5].index, slot);
         EXPECT_EQ (link.calls[5].values[3], 12);
@@ -109,10 +108,32 @@ TEST_F (RXTransfer, NothingIsSentForWhatIsNoPreset)
     auto binary = folder.getChildFile ("Old.preset");
     binary.replaceWithData ("\x01\x04\x00\xff", 4);
     EXPECT_FALSE (readRXPresetFile (binary, 100).read);
-    EXPECT_EQ (controller().currentPresetFile(), binary); // remembered all the same
+    // A file that did not read is not what the device plays.
+    EXPECT_EQ (controller().currentPresetFile(), before);
 
     EXPECT_FALSE (readRXPresetFile (writeFile ("Bare.brp", "<BRP><BRP_VERSION value=\"4\"/></BRP>"), 100).read);
     EXPECT_TRUE (link.calls.empty());
+}
+
+// A preset document is a few kilobytes: a file up to the limit is read as
+// any other, one byte more and it is no preset (nothing of the rest is read).
+TEST_F (RXTransfer, AFileLargerThanAnyPresetIsNotRead)
+{
+    const auto good = dataFile ("zendra_golden.brp").loadFileAsString();
+    for (const auto& [size, read] : { std::pair { maxPresetFileBytes, true }, { maxPresetFileBytes + 1, false } })
+    {
+        SCOPED_TRACE (size);
+        link.calls.clear();
+        auto file = folder.getChildFile ("Padded.brp");
+        // The document, then blanks after its end up to the size.
+        ASSERT_TRUE (file.replaceWithText (good + juce::String::repeatedString (" ", (int) size - good.length()), false,
+                                           false, nullptr));
+        ASSERT_EQ (file.getSize(), size);
+        juce::String text;
+        EXPECT_EQ (loadPresetText (file, text), read);
+        EXPECT_EQ (readRXPresetFile (file, 100).read, read);
+        EXPECT_EQ (link.calls.empty(), ! read);
+    }
 }
 
 TEST_F (RXTransfer, SavingTheEditedSoundTakesMirrorAndSlotNames)

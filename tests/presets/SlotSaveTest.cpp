@@ -105,35 +105,37 @@ TEST (SlotSave, EachAttemptEndIsToldByWhatTheLinkDid)
 }
 
 // The one rule for the names a slot holds: what the save panels take, and
-// what a file's name becomes on its way to the device. Cabinet names keep
-// the memory's "-" under the same replacement.
+// what a file's name becomes on its way to the device; a form of blanks only
+// names no slot.
 TEST (SlotName, StorableNamesAndTheFormAFilesNameTakes)
 {
-    const juce::String cyrillic (juce::CharPointer_UTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82 1"));
+    const juce::String cyrillic (juce::CharPointer_UTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82"));
     struct Row
     {
         juce::String name;
         int deviceType;
         bool storable;
         const char* held;
-        const char* heldAsCabinet;
+        bool hasHeldForm;
     };
     const Row rows[] = {
-        { "Lead 2", 1, true, "Lead 2", "Lead 2" },
-        { "Thirteen char", 1, true, "Thirteen char", "Thirteen char" },
-        { "Fourteen chars", 1, false, "Fourteen chars", "Fourteen chars" },
-        { "Fourteen chars", 3, true, "Fourteen chars", "Fourteen chars" },
-        { "", 3, false, "", "" },
-        { "   ", 1, false, "   ", "   " },
-        { "Lead-2.brp", 3, false, "Lead 2 brp", "Lead-2 brp" },
-        { cyrillic, 3, false, "        1", "        1" },
+        { "Lead 2", 1, true, "Lead 2", true },
+        { "Thirteen char", 1, true, "Thirteen char", true },
+        { "Fourteen chars", 1, false, "Fourteen chars", true },
+        { "Fourteen chars", 3, true, "Fourteen chars", true },
+        { "", 3, false, "", false },
+        { "   ", 1, false, "   ", false },
+        { "Lead-2.brp", 3, false, "Lead 2 brp", true },
+        { cyrillic + " 1", 3, false, "        1", true },
+        { cyrillic, 3, false, "       ", false },
+        { "_-_", 3, false, "   ", false },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name + " on type " + juce::String (row.deviceType));
         EXPECT_EQ (slotname::isStorable (row.name, row.deviceType), row.storable);
         EXPECT_EQ (slotname::heldForm (row.name), row.held);
-        EXPECT_EQ (heldnames::keepHeld (row.name, heldnames::memoryCharacters), row.heldAsCabinet);
+        EXPECT_EQ (slotname::hasHeldForm (row.name), row.hasHeldForm);
     }
 }
 } // namespace

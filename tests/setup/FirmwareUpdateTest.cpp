@@ -7,6 +7,7 @@
 #include "setup/BrevionUpdateComponent.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
+#include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
@@ -235,9 +236,11 @@ TEST_F (FirmwareFolder, TwoPartUpdateWaitsForTheDevice)
 }
 
 // Anything but the device's end of the transfer the page started fails the
-// update, and nothing more is sent.
+// update, and nothing more is sent. Once something went to the device the
+// failure also leaves a window of its own, which no page change takes away.
 TEST_F (FirmwareFolder, FailuresAreReportedAndNothingHalfSent)
 {
+    rx310test::ScopedScriptedDialogs windows;
     using End = RecordingLink::End;
     const juce::String lost = "Firmware update failed: the connection to the Brevion was lost during the transfer.";
     struct Row
@@ -316,14 +319,77 @@ TEST_F (FirmwareFolder, FailuresAreReportedAndNothingHalfSent)
         SCOPED_TRACE (row.what);
         writePair ("Brevion_RX310_v3_12");
         RecordingLink link;
-        BrevionUpdateComponent page (
-            link, [&] { return facts (DeviceTypeRX310); }, false);
-        page.tick (0);
-        row.act (link, page);
-        EXPECT_EQ (page.getPhase(), Phase::failed);
-        EXPECT_EQ (link.calls.size(), row.transfers);
-        EXPECT_EQ (page.getText(), row.text);
-        EXPECT_FALSE (page.isProgressShown());
+        windows.calls.clear();
+        {
+            BrevionUpdateComponent page (
+                link, [&] { return facts (DeviceTypeRX310); }, false);
+            page.tick (0);
+            row.act (link, page);
+            EXPECT_EQ (page.getPhase(), Phase::failed);
+            EXPECT_EQ (link.calls.size(), row.transfers);
+            EXPECT_EQ (page.getText(), row.text);
+            EXPECT_FALSE (page.isProgressShown());
+        }
+        const bool sent = link.started > 0;
+        EXPECT_EQ (windows.calls,
+                   sent ? juce::StringArray ("notice Firmware update|" + row.text
+                                             + "\nThe update did not finish: install the firmware again once the "
+                                               "Brevion is connected.|OK")
+                        : juce::StringArray());
+    }
+}
+
+// The page taken away while its transfer runs (the device left before the
+// page saw the end): the failure is left all the same, unless the device
+// had taken the last part whole or the program is closing.
+TEST_F (FirmwareFolder, APageTakenAwayMidTransferLeavesTheFailure)
+{
+    rx310test::ScopedScriptedDialogs windows;
+    struct Row
+    {
+        const char* what;
+        std::function<void (RecordingLink&, BrevionUpdateComponent&)> act;
+        int notices;
+    };
+    const Row rows[] = {
+        { "in part one", [] (RecordingLink&, BrevionUpdateComponent&) {}, 1 },
+        { "the program closing", [] (RecordingLink&, BrevionUpdateComponent&) { gApplicationQuitting = true; }, 0 },
+        { "between the parts",
+          [] (RecordingLink& link, BrevionUpdateComponent& page)
+          {
+              link.last.lastFrameAnswered = true;
+              page.tick (100);
+          },
+          1 },
+        { "part two's last frame taken",
+          [] (RecordingLink& link, BrevionUpdateComponent& page)
+          {
+              link.last.lastFrameAnswered = true;
+              page.tick (100);
+              page.tick (1200);
+              link.last.lastFrameAnswered = true;
+          },
+          0 },
+    };
+    writePair ("Brevion_RX310_v3_12");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        windows.calls.clear();
+        RecordingLink link;
+        {
+            BrevionUpdateComponent page (
+                link, [&] { return facts (DeviceTypeRX310); }, false);
+            page.tick (0);
+            page.clickUpdate();
+            row.act (link, page);
+            ASSERT_NE (page.getPhase(), Phase::failed);
+        }
+        gApplicationQuitting = false;
+        ASSERT_EQ (windows.calls.size(), row.notices);
+        if (row.notices > 0)
+            EXPECT_TRUE (windows.calls[0].startsWith (
+                "notice Firmware update|Firmware update failed: the connection to the Brevion was lost"));
     }
 }
 
@@ -554,9 +620,12 @@ TEST_F (FirmwareOnDevice, EveryEndOfTheUpdate)
         { "Lumo silent after the last frame", false, false, silentAfterLastFrameOf (usb::BlockFirmwareFile),
           Phase::failed, incomplete, 0 },
     };
+    rx310test::ScopedScriptedDialogs windows;
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
+        windows.calls.clear();
+        controller().setUnfinishedFirmwareSerial ({});
         writeFirmware (row.rx);
         auto config = row.rx ? SimulatedDevice::rx310() : SimulatedDevice::lumo ("00054321", DeviceTypeLumo);
         config.mode = DeviceModeUpdate;
@@ -575,6 +644,9 @@ TEST_F (FirmwareOnDevice, EveryEndOfTheUpdate)
         EXPECT_EQ (page.getText(), row.text);
         EXPECT_FALSE (page.isProgressShown());
         EXPECT_FALSE (page.isButtonShown());
+        EXPECT_EQ (windows.calls.size(), row.phase == Phase::failed ? 1 : 0);
+        EXPECT_EQ (controller().unfinishedFirmwareSerial(),
+                   row.phase == Phase::failed ? config.serial : juce::String());
         link.device().setReportObserver (nullptr);
 
         const auto transfers = link.device().transfers();

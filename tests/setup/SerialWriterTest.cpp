@@ -107,6 +107,37 @@ TEST (SerialWriter, ManualEntryDecodesAndChecks)
     }
 }
 
+// Every text of the window reads whole in its box, measured in the font it
+// is drawn in: the item texts and what each box shows when nothing is chosen,
+// and the captions.
+TEST (SerialWriter, EveryTextReadsWholeInItsBox)
+{
+    Scripted s;
+    auto w = s.make();
+    const auto roomOf = [] (juce::Label& label)
+    { return (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth(); };
+    for (int which = 0; which < 5; ++which)
+    {
+        auto& box = w->box (which);
+        juce::Label* label = nullptr;
+        for (auto* child : box.getChildren())
+            label = label != nullptr ? label : dynamic_cast<juce::Label*> (child);
+        ASSERT_NE (label, nullptr);
+        juce::String widest = box.getTextWhenNothingSelected();
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (const auto text = box.getItemText (i);
+                label->getFont().getStringWidthFloat (text) > label->getFont().getStringWidthFloat (widest))
+                widest = text;
+        EXPECT_LE (label->getFont().getStringWidthFloat (widest), roomOf (*label))
+            << "\"" << widest << "\" in a box " << box.getWidth() << " wide";
+    }
+    for (auto* child : w->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText().trim().isNotEmpty())
+        {
+            EXPECT_LE (label->getFont().getStringWidthFloat (label->getText()), roomOf (*label)) << label->getText();
+        }
+}
+
 TEST (SerialWriter, SendChecksAgainAndConfirmsOnlyFromTheDevice)
 {
     Scripted s;

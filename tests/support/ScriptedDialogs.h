@@ -8,7 +8,7 @@ namespace rx310test
 {
 // A dialog runner that shows nothing: each window is recorded as one line
 // ("message <title>|<message>|<buttons>", "question ...", "internet <form>",
-// "login", "wait", "device name <file>", "rename <file>", "replace <path>",
+// "login", "wait", "device name <file>[|nothing held]", "rename <file>", "replace <path>",
 // "progress <title>|<message>", "chooser <title>|<start>") and answered from
 // the script, in order (a chooser's answer is the text as a path, none when
 // empty). An empty script answers 0 with no name.
@@ -53,11 +53,23 @@ public:
     };
     std::vector<Progress*> progressWindows; // not owned: the caller owns each
 
+    // A refused answer is recorded as "refused <text>" and the next one taken,
+    // as the window stays for it; with the script used up the window is
+    // closed (0).
     dialogs::MessageAnswer showMessage (juce::Component*, const dialogs::MessageRequest& r) override
     {
         calls.add ("message " + r.title + "|" + r.message + "|" + r.buttons.joinIntoString (","));
-        const auto a = next();
-        return { a.result, a.dontShowAgain, a.comboSelectedId, a.text };
+        for (;;)
+        {
+            const auto a = next();
+            const dialogs::MessageAnswer answer { a.result, a.dontShowAgain, a.comboSelectedId, a.text };
+            const auto refusal = r.refusalOf ? r.refusalOf (answer) : juce::String();
+            if (refusal.isEmpty())
+                return answer;
+            calls.add ("refused " + refusal);
+            if (answers.empty())
+                return {};
+        }
     }
     void showNotice (const dialogs::MessageRequest& r) override
     {
@@ -78,7 +90,7 @@ public:
     int runCatalogueWait (juce::Component*) override { return calls.add ("wait"), next().result; }
     dialogs::NameAnswer askDeviceName (juce::Component*, const dialogs::NameClash& c) override
     {
-        calls.add ("device name " + c.fileName);
+        calls.add ("device name " + c.fileName + (c.nothingHeld ? "|nothing held" : ""));
         const auto a = next();
         return { a.result, a.text };
     }

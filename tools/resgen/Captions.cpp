@@ -231,9 +231,12 @@ juce::Array<PlacedCaption> storeCaptions (const std::vector<catalogue::LayoutRow
 juce::Array<PlacedCaption> controlCaptions (const juce::String& pictureName)
 {
     // The arcade rack's level panel (placed at 881, 732): its two knobs
-    // (973, 761 and 973, 845) and mute switch (894, 803) are captioned in
-    // the room left of them; the input panel (881, 327) names its LEDs
-    // (1093, 342) on their left.
+    // (rings about 39 pixels round 1010, 800 and 1010, 884) and mute switch
+    // (894, 809, 74 x 62) are captioned in the room left of the knobs. Each
+    // knob's name ends a few pixels from its ring; MUTE stands over its
+    // switch, well apart from OUTPUT, so that the two never read as one
+    // label. The input panel (881, 327) names its LEDs (1093, 342) on their
+    // left.
     const auto captions = [] (std::initializer_list<PlacedCaption> list)
     {
         juce::Array<PlacedCaption> out;
@@ -242,8 +245,9 @@ juce::Array<PlacedCaption> controlCaptions (const juce::String& pictureName)
         return out;
     };
     if (pictureName == "rack_level_png")
-        return captions (
-            { { "OUTPUT", { 4, 30, 76, 16 } }, { "MUTE", { 20, 53, 60, 16 } }, { "SETUP LEVEL", { 2, 136, 80, 16 } } });
+        return captions ({ { "OUTPUT", { 4, 28, 90, 16 }, false, juce::Justification::centredRight },
+                           { "MUTE", { 13, 59, 74, 16 } },
+                           { "SETUP LEVEL", { 0, 147, 86, 16 }, false, juce::Justification::centredRight } });
     if (pictureName == "rack_input_png")
         return captions ({ { "SIGNAL", { 139, 22, 72, 16 } } });
     if (pictureName.startsWith ("backgroundrx310_vendory"))

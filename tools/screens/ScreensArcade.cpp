@@ -127,6 +127,19 @@ RX310_SCREEN (arcade)
                       child->setVisible (true);
           } },
         { "rooms", [] (LumoArcadeComponent& page) { page.setFlyCasePage (1, false); } },
+        // The longest room names under CHANGE ROOM.
+        { "room-basement",
+          [] (LumoArcadeComponent& page)
+          {
+              gParameterMirror.set (26, 2, true);
+              settle (page);
+          } },
+        { "room-cathedral",
+          [] (LumoArcadeComponent& page)
+          {
+              gParameterMirror.set (26, 7, true);
+              settle (page);
+          } },
         { "cabinets", [] (LumoArcadeComponent& page) { page.setFlyCasePage (2, false); } },
         { "information",
           [] (LumoArcadeComponent& page)
@@ -193,6 +206,7 @@ RX310_SCREEN (arcade)
     // Previews are asked of no real server here.
     const auto dataURL = cabinetDataURL.get();
     cabinetDataURL = juce::String ("http://127.0.0.1:9/kestrune_data/qrl/");
+    const int rackRoom = gParameterMirror.get (26).value;
     for (const auto& s : states)
     {
         auto page = std::make_unique<LumoArcadeComponent>();
@@ -206,16 +220,29 @@ RX310_SCREEN (arcade)
             std::array<juce::String, 128> names;
             for (int i = 0; i < 128; ++i)
                 names[(size_t) i] = c.getPresetName (i);
-            const auto offer = lumo::arcadeSaveOffer (4, 4, names, true, {});
-            auto save = dialogs::makeMessageWindow (lumo::arcadeSaveRequest (offer));
+            auto offer = lumo::arcadeSaveOffer (4, 4, names, true, {});
+            offer.deviceType = 3;
+            const auto request = lumo::arcadeSaveRequest (offer);
+            auto save = dialogs::makeMessageWindow (request);
             shot.save (withWindow (*page, *save), "arcade-save-dialog");
-            // OK with a slot chosen and no name: refused in the arcade's words.
-            const auto unnamed = lumo::arcadeDeviceSave ({ lumo::ArcadeSaveAnswer::device, 5, {} }, 3);
+            // OK with a slot chosen and no name, or a name the device cannot
+            // hold: refused in the window, which stays with what was typed.
+            for (const auto& [typed, scene] :
+                 { std::pair { "", "arcade-save-noname" },
+                   std::pair { "Clean lead for the big room and hall", "arcade-save-toolong" } })
+            {
+                save->mTextEditor->setText (typed, false);
+                save->setMessageText (request.refusalOf (
+                    { lumo::ArcadeSaveAnswer::device, false, save->mComboBox->getSelectedId(), typed }));
+                shot.save (withWindow (*page, *save), scene);
+            }
+            // A refusal said after the window has closed (a window that returned it).
             dialogs::MessageRequest refusal;
             refusal.windowName = refusal.title = "Save preset";
-            refusal.message = unnamed->refusal;
+            refusal.message =
+                lumo::arcadeSaveRefusalMessage (lumo::arcadeSaveRefusal ({ lumo::ArcadeSaveAnswer::device, 5, {} }, 3));
             refusal.buttons = { "OK" };
-            shot.save (withWindow (*page, *dialogs::makeMessageWindow (refusal)), "arcade-save-noname");
+            shot.save (withWindow (*page, *dialogs::makeMessageWindow (refusal)), "arcade-save-noname-message");
             const auto question = lumo::conversionQuestion (false);
             dialogs::MessageRequest asking;
             asking.title = question.title;
@@ -229,6 +256,7 @@ RX310_SCREEN (arcade)
             MainTraitement::setSetupValue (v, 0);
         c.setCurrentCabinet (CabinetEntry());
         setMirror (36, 0);
+        setMirror (26, rackRoom);
         page.reset();
         if (auto* preview = c.previewDownloadThread())
             for (int i = 0; i < 300 && preview->isThreadRunning(); ++i)

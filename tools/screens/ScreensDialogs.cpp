@@ -5,7 +5,7 @@
 #include "Screens.h"
 
 #include "app/MainComponent.h"
-
+#include "base/BrevionTables.h"
 #include "controller/DeviceCheckSequence.h"
 #include "dialogs/CatalogueWindows.h"
 #include "dialogs/KestruneMessageWindow.h"
@@ -15,6 +15,7 @@
 #include "dialogs/SavePresetComp.h"
 #include "dialogs/ShellWindows.h"
 #include "dialogs/SignInWindow.h"
+#include "dialogs/UnreadableFiles.h"
 #include "dialogs/UpdateWindow.h"
 #include "managers/presets/PresetManagerPage.h"
 #include "managers/presets/PresetPrompts.h"
@@ -27,6 +28,7 @@ namespace
 {
 struct StillUpdates : UpdateWindow::Environment
 {
+    int type = 3;
     DownloadItem applicationItem() override
     {
         DownloadItem item;
@@ -48,7 +50,7 @@ struct StillUpdates : UpdateWindow::Environment
     bool isDownloading() override { return false; }
     float downloadProgress() override { return 0; }
     int numFirmwareFiles() override { return 1; }
-    int deviceType() override { return 3; }
+    int deviceType() override { return type; }
     void enterUpdateMode() override {}
     bool deviceBackInUpdateMode() override { return false; }
     void setFirmwareUpdateRequested() override {}
@@ -126,16 +128,41 @@ RX310_SCREEN (dialogs)
         for (int i = 0; i < 300 && ! stopped.hasStopped(); ++i)
             screens::pumpFor (10);
         shot.save (stopped, "dialog-factory-reset-stopped");
-        // A run that did all its steps and fell short: the window says it is over, and why.
-        FactoryResetProgressWindow fellShort (
-            [] { return false; }, [] { return 0.99; },
-            [] {
-                return juce::String (
-                    "Factory reset stopped: the factory cabinet \"Yarrow 212\" is not on this computer.");
-            });
+        // A run that did all its steps and fell short: the window says it is over, and each shortfall.
+        const auto shortfall = DeviceCheckSequence::shortfallReportFor (
+            { "the factory cabinet \"Yarrow 212\" does not read on this computer",
+              "the factory presets \"Clean Room\" and \"Hot Stack\" could not be read" });
+        FactoryResetProgressWindow fellShort ([] { return false; }, [] { return 0.99; },
+                                              [shortfall] { return shortfall; });
         for (int i = 0; i < 300 && ! fellShort.hasStopped(); ++i)
             screens::pumpFor (10);
         shot.save (fellShort, "dialog-factory-reset-fell-short");
+        // Stopped on the way after falling short before: the stop, then each shortfall.
+        const auto stoppedAfterShortfall = DeviceCheckSequence::stopReportFor (
+            "the device did not take the setup values", DeviceCheckSequence::statePresetsDone, true, -1,
+            { "the factory preset \"Clean Room\" could not be read" });
+        FactoryResetProgressWindow stoppedShort ([] { return false; }, [] { return 0.99; },
+                                                 [stoppedAfterShortfall] { return stoppedAfterShortfall; });
+        for (int i = 0; i < 300 && ! stoppedShort.hasStopped(); ++i)
+            screens::pumpFor (10);
+        shot.save (stoppedShort, "dialog-factory-reset-stopped-short");
+        // Not started: factory cabinets missing or not readable on this computer, nothing erased.
+        juce::StringArray factory;
+        for (const auto& name : gLumoFactoryCabinetNames)
+            factory.add (name);
+        const std::pair<const char*, juce::String> notStarted[] = {
+            { "dialog-factory-reset-not-started", DeviceCheckSequence::notStartedReportFor (factory, {}) },
+            { "dialog-factory-reset-not-started-some",
+              DeviceCheckSequence::notStartedReportFor (juce::StringArray (factory.begin() + 10, 12),
+                                                        { factory[3], factory[5] }) },
+        };
+        for (const auto& [name, text] : notStarted)
+        {
+            FactoryResetProgressWindow window ([] { return false; }, [] { return 0.0; }, [text] { return text; });
+            for (int i = 0; i < 300 && ! window.hasStopped(); ++i)
+                screens::pumpFor (10);
+            shot.save (window, name);
+        }
         shot.save (*shellwindows::makeResetSucceededWindow(), "dialog-factory-reset-succeeded");
         shot.save (*shellwindows::makeAboutWindow (2026), "dialog-about");
         shot.save (*shellwindows::makeHotkeysWindow (1), "dialog-hotkeys");
@@ -163,6 +190,14 @@ RX310_SCREEN (dialogs)
     {
         UpdateWindow w (kind, kind != 4, std::make_unique<StillUpdates>());
         shot.save (w, "dialog-update-" + juce::String (kind));
+    }
+    {
+        // Install on an RX-310: the instructions to restart it holding PROGRAM.
+        auto env = std::make_unique<StillUpdates>();
+        env->type = DeviceTypeRX310;
+        UpdateWindow w (UpdateWindow::firmwareOnComputer, true, std::move (env));
+        w.buttonClicked (w.mDownloadButton.get());
+        shot.save (w, "dialog-update-restart");
     }
     for (int step : { 0, 4, 9, 10 })
     {
@@ -211,6 +246,10 @@ RX310_SCREEN (dialogs)
         shot.save (*window, "dialog-save-preset-failed");
         shot.save (*dialogs::makeMessageWindow (SavePresetComp::soundLoadFailedRequest (failed, "Warm Lead")),
                    "dialog-load-preset-failed");
+        // Files of a page's lists that cannot be read.
+        shot.save (*dialogs::makeMessageWindow (dialogs::unreadablePresetNotice()), "dialog-preset-unreadable");
+        shot.save (*dialogs::makeMessageWindow (dialogs::unreadableImpulseNotice (juce::File ("/x/NotWav.wav"))),
+                   "dialog-impulse-unreadable");
         // A slot save before the device has reported the sound being edited.
         shot.save (*dialogs::makeMessageWindow (SavePresetComp::notReportedRequest ("06", "NEW LEAD", "CLEAN TONE")),
                    "dialog-save-preset-not-reported");
@@ -234,6 +273,22 @@ RX310_SCREEN (dialogs)
     {
         VendoryLoginWindow login ([] (const juce::String&, const juce::String&) { return 0; });
         shot.save (login, "dialog-catalogue-login");
+        login.mPasswordEditor->setText ("secret", false);
+        login.mErrorLabel->setText (VendoryLoginWindow::refusedText, juce::dontSendNotification);
+        shot.save (login, "dialog-catalogue-login-refused");
+        // Nobody signed in: the window signs the account typed in, with the sign-in's texts.
+        const auto signedIn = gUserLogin.get();
+        gUserLogin = juce::String();
+        for (const auto& [text, scene] :
+             { std::pair { "Please enter your email address and your password", "-empty" },
+               std::pair { "Internet connection error! Please contact support at https://support.kestrune.example/",
+                           "-no-connection" } })
+        {
+            VendoryLoginWindow nobody ([] (const juce::String&, const juce::String&) { return 0; });
+            nobody.mErrorLabel->setText (text, juce::dontSendNotification);
+            shot.save (nobody, juce::String ("dialog-catalogue-login-nobody") + scene);
+        }
+        gUserLogin = signedIn;
         InternetInfosThread thread;
         thread.mState = ThreadRunFinished;
         VendoryWaitWindow wait (thread);

@@ -124,6 +124,12 @@ void windowsOver (screens::Shot& shot, juce::Component& page)
     rename.hideSocialButtons();
     rename.hideHelpBar();
     shot.save (withWindow (page, rename), "lumo-cabinet-rename");
+    // A file name with no character the device keeps.
+    RenameWindow unheld (juce::String::fromUTF8 ("\xd0\x9a\xd0\xbe\xd0\xbc\xd0\xbd\xd0\xb0\xd1\x82\xd0\xb0"), &name,
+                         { "Room" }, 58, true);
+    unheld.hideSocialButtons();
+    unheld.hideHelpBar();
+    shot.save (withWindow (page, unheld), "lumo-cabinet-rename-unheld");
 
     double progress = 0.4;
     const lumo::cabinet::TransferJob job { 0, 4, {}, "Blue 2x12", false, "Lumo" };

@@ -14,6 +14,7 @@
 #include "managers/presets/PresetManagerPage.h"
 #include "managers/presets/PresetPlanners.h"
 #include "managers/presets/PresetPrompts.h"
+#include "managers/presets/PresetQueue.h"
 #include "online/account/FilterThread.h"
 #include "support/MemoryTableScenes.h"
 
@@ -217,6 +218,11 @@ RX310_SCREEN (preset - manager)
         auto page = listedPresetManager (shot, lumo, 5);
         const auto name = juce::String (lumo ? "preset-manager-lumo" : "preset-manager-rx");
         shot.save (*page, name + "-idle");
+        // Past slot 99: the numbers of three digits.
+        auto* slots = page->getDeviceList();
+        slots->scrollToEnsureRowIsOnscreen (103);
+        shot.save (*page, name + "-past-99");
+        slots->getViewport()->setViewPosition (0, 0);
 
         auto& q = page->queueState();
         q.operations =
@@ -275,3 +281,22 @@ RX310_SCREEN_COMPONENT (factory - install - message,
                         dialogs::makeMessageWindow (managerwindows::messageRequest (
                             "Warning", "These factory cabinets are not on this computer: Wren 112\nThe transfer of "
                                        "Delta 410.qrl failed.\nNot written: Delta 410.qrl")))
+
+// A file copied into a slot whose name the slot would hold as blanks only.
+RX310_SCREEN (preset - manager - name - refused)
+{
+    MemoryOperation op;
+    op.mKind = OpLoadPresetFile;
+    op.mState = OpFailed;
+    op.mDeviceSlot = 6;
+    op.mSourceFile = screens::scratchFolder ("refused").getChildFile (
+        juce::String::fromUTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82.brp"));
+    op.mOutcome = presetmgr::refusedNameOutcome (usb::lumoPresetNameLength, op.mDeviceSlot);
+    MemoryOperationQueue queue;
+    queue.add (op);
+    auto lines = presetmgr::describeUnfinished (queue, 0);
+    lines.insert (0, "Some presets could not be transferred.");
+    auto window = dialogs::makeMessageWindow (
+        managerwindows::messageRequest (presetmgr::texts::notFinishedTitle, lines.joinIntoString ("\n")));
+    shot.save (*window, "preset-manager-name-refused");
+}

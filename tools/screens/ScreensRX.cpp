@@ -163,6 +163,8 @@ RX310_SCREEN (rx - editor - states)
         rx310test::setRXCabinetSlot (c, 2, "Birch 412", 6, 0);
         rx310test::setRXImpulseSlot (c, 0, "Hall IR");
         rx310test::setRXImpulseSlot (c, 1, "Plate IR");
+        c.channelPreview (0) = {};
+        c.channelPreview (1) = {};
         state.setUp();
         if (juce::String (state.name) == "unreported")
             c.writableRXCabinetTable().setShown (RXCabinetTable {});
@@ -212,6 +214,8 @@ RX310_SCREEN (rx - editor - at - work)
     {
         const char* name;
         std::function<void (RXComponent&)> act;
+        // What holds before the page is built (a page built during a preview).
+        std::function<void()> before = {};
     };
     juce::int64 now = 100000;
     int held = -1;
@@ -320,6 +324,22 @@ RX310_SCREEN (rx - editor - at - work)
               tick (v, 0);
               tick (v, 1);
           } },
+        { "quick-preview-bass-page-built-during",
+          [&] (RXComponent& v)
+          {
+              tick (v, 0);
+              tick (v, 1);
+          },
+          [&]
+          {
+              // Back from another page while A previews a bass cabinet of the computer.
+              auto& kept = c.channelPreview (0);
+              kept.on = true;
+              kept.sourceBefore = kept.lastSource = 2;
+              kept.file = "/tmp/Deep 410.qrl";
+              kept.fileKind = 1;
+              gParameterMirror.set (7, 4, true);
+          } },
     };
     const float s = shot.scale();
     for (const auto& state : states)
@@ -331,6 +351,10 @@ RX310_SCREEN (rx - editor - at - work)
         baseSound (c);
         rx310test::setRXCabinetSlot (c, 0, "Alder 212", 5, 0);
         rx310test::setRXImpulseSlot (c, 0, "Hall IR");
+        c.channelPreview (0) = {};
+        c.channelPreview (1) = {};
+        if (state.before)
+            state.before();
         auto view = std::make_unique<RXComponent>();
         view->stopTimer (0);
         view->stopTimer (1);

@@ -3,11 +3,13 @@
 
 #include "Screens.h"
 
+#include "dialogs/KestruneMessageWindow.h"
 #include "setup/BrevionUpdateComponent.h"
 #include "setup/FirmwareLink.h"
 #include "setup/SetupComponent.h"
 #include "setup/SetupRows.h"
 #include "setup/UpdateSerialComponent.h"
+#include "support/ScriptedDialogs.h"
 
 namespace
 {
@@ -86,6 +88,34 @@ RX310_SCREEN (firmware)
         page.tick (1150);
         shot.save (page, "firmware-done");
     }
+    {
+        // The device lost during the second part: the page's failure, the
+        // window it leaves (recorded here, drawn below), and the page once
+        // the device is back.
+        rx310test::ScopedScriptedDialogs windows;
+        StillLink link;
+        auto facts = BrevionUpdateComponent::DeviceFacts { DeviceTypeRX310, "0001A2B3", 3, 5, folder };
+        BrevionUpdateComponent page (
+            link, [&facts] { return facts; }, false);
+        page.tick (0);
+        page.clickUpdate();
+        link.progress = 1.0;
+        link.last.lastFrameAnswered = true;
+        page.tick (50);
+        page.tick (1050);
+        link.progress = 0.3;
+        link.last = { FirmwareLink::Outcome::End::aborted, false };
+        page.tick (1100);
+        shot.save (page, "firmware-failed");
+        facts.lastUpdateUnfinished = true;
+        BrevionUpdateComponent back (
+            link, [&facts] { return facts; }, false);
+        back.tick (0);
+        shot.save (back, "firmware-unfinished");
+    }
+    shot.save (*dialogs::makeMessageWindow (BrevionUpdateComponent::unfinishedRequest (
+                   "the connection to the Brevion was lost during the transfer")),
+               "firmware-unfinished-window");
     folder.deleteRecursively();
 }
 
@@ -95,4 +125,14 @@ RX310_SCREEN (serial - writer)
     UpdateSerialComponent window (
         0, [facts] { return facts; }, [] (const juce::String&) {}, [] { return (juce::int64) 1000; });
     shot.save (window, "serial-writer");
+    // By hand: a serial begun (every box asks for its field), then one whose
+    // month and index are the longest texts of their boxes.
+    window.manualButton().setToggleState (true, juce::sendNotificationSync);
+    for (const auto& [serial, name] :
+         { std::pair { "011E9FF", "serial-writer-manual-begun" }, std::pair { "011E9FFF", "serial-writer-manual" } })
+    {
+        window.serialEditor().setText (serial, false);
+        window.textEditorTextChanged (window.serialEditor());
+        shot.save (window, name);
+    }
 }

@@ -129,6 +129,8 @@ RX310_SCREEN (shell)
         { "lumo-arcade", DeviceTypeLumo, ViewArcade, nullptr, "Stage" },
         { "zendra-memory", DeviceTypeZendra, ViewMemoryManager, nullptr, "Box" },
         { "firmware-update", DeviceTypeKVD, ViewFirmwareUpdate, nullptr, "Bass" },
+        // The narrowest page: the window keeps its menu bar's width.
+        { "lumo-setup", DeviceTypeLumo, ViewSetupManager, nullptr, "Stage" },
     };
     auto& c = shot.controller();
     const ConnectedDevice device (c);

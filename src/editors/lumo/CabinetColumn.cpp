@@ -1089,11 +1089,13 @@ void CabinetColumn::nameImpulse (const CabinetEntry& entry, int bank, int slot, 
 {
     auto name = deviceImpulseName (entry.file);
     juce::Component::SafePointer<CabinetColumn> safe (this);
-    // Asked again until the name is free; No ends the transfer.
-    while (impulseNameInUse (name, names))
+    // Asked again until the name is free and readable; No ends the transfer.
+    while (impulseNameAsked (name, names))
     {
         dialogs::NameClash clash;
-        clash.fileName = name;
+        clash.nothingHeld = name.trim().isEmpty();
+        // Blanks would name nothing in the question: the file's own name does.
+        clash.fileName = clash.nothingHeld ? entry.file.getFileNameWithoutExtension() : name;
         clash.namesInUse = names;
         clash.maximumLength = deviceNameLength;
         const auto answer = dialogs::runner().askDeviceName (this, clash);

@@ -158,7 +158,7 @@ ImpulseTransferStart planImpulseTransfer (const juce::File& file, const juce::St
 {
     ImpulseTransferStart s;
     s.name = deviceImpulseName (file);
-    s.renameAsked = impulseNameInUse (s.name, bankNames);
+    s.renameAsked = impulseNameAsked (s.name, bankNames);
     if (bankNames.size() >= slotsPerBank)
         s.kind = ImpulseTransferStart::Kind::BankFull;
     else

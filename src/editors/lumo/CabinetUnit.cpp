@@ -317,7 +317,7 @@ LoadPlan planLoad (const CabinetEntry& entry, const MirrorSlots& mirror,
         plan.pauseAfterSource = true;
         plan.action = LoadAction::SendUserImpulse;
         plan.file = entry.file;
-        plan.name = entry.file.getFileNameWithoutExtension();
+        plan.name = deviceImpulseName (entry.file);
         plan.refresh = true;
         return plan;
     }
@@ -441,12 +441,16 @@ ClearButtonLook clearButtonLook (const juce::String& searchText)
 
 juce::String deviceImpulseName (const juce::File& file)
 {
-    return heldnames::keepHeld (file.getFileNameWithoutExtension().substring (0, deviceNameLength),
-                                heldnames::memoryCharacters);
+    return heldnames::uploadName (file.getFileNameWithoutExtension().substring (0, deviceNameLength));
 }
 
 bool impulseNameInUse (const juce::String& name, const juce::StringArray& bankNames)
 {
     return bankNames.contains (name.substring (0, deviceNameLength));
+}
+
+bool impulseNameAsked (const juce::String& name, const juce::StringArray& bankNames)
+{
+    return name.trim().isEmpty() || impulseNameInUse (name, bankNames);
 }
 } // namespace lumo::cabinet

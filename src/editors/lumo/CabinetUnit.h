@@ -195,7 +195,10 @@ struct ClearButtonLook
 ClearButtonLook clearButtonLook (const juce::String& searchText);
 
 // The name a device will store for an impulse file: the file name without its
-// extension in the characters the device holds, cut to the device's length.
+// extension as an upload names it, cut to the device's length.
 juce::String deviceImpulseName (const juce::File& file);
 bool impulseNameInUse (const juce::String& name, const juce::StringArray& bankNames);
+// A new name is asked for when the one the device would store is in use in
+// the bank, or is blanks only (nothing to read it by).
+bool impulseNameAsked (const juce::String& name, const juce::StringArray& bankNames);
 } // namespace lumo::cabinet

@@ -301,18 +301,22 @@ void LumoArcadeComponent::savePreset()
     std::array<juce::String, numPresetSlots> names;
     for (int i = 0; i < numPresetSlots; ++i)
         names[(size_t) i] = c->getPresetName (i);
-    const auto offer = arcadeSaveOffer (MainTraitement::getParameterMirror (SetupPreset, 0).value,
-                                        MainTraitement::getParameterMirror (SetupPresetSource, 0).value, names,
-                                        c->devicePresetSelected(), c->currentPresetFile());
+    auto offer = arcadeSaveOffer (MainTraitement::getParameterMirror (SetupPreset, 0).value,
+                                  MainTraitement::getParameterMirror (SetupPresetSource, 0).value, names,
+                                  c->devicePresetSelected(), c->currentPresetFile());
+    offer.deviceType = c->deviceType();
     juce::Component::SafePointer<LumoArcadeComponent> self (this);
     const auto answer = getLumoWindows().runArcadeSave (*this, offer);
     if (self == nullptr || c->deviceLost())
         return;
     if (const auto save = arcadeDeviceSave (answer, c->deviceType()))
     {
+        // The program's window keeps a refused answer; one that came back
+        // all the same is said once the window has closed.
         if (save->refusal.isNotEmpty())
         {
-            getLumoWindows().showMessage (*this, { "Save preset", "Save preset", save->refusal });
+            getLumoWindows().showMessage (*this,
+                                          { "Save preset", "Save preset", arcadeSaveRefusalMessage (save->refusal) });
             return;
         }
         c->setPresetListChanged (true);

@@ -31,7 +31,8 @@ constexpr Place kPlaces[] = {
     { "Save Button", Kind::picture, 98, 249 },
     { "Vendory Button", Kind::picture, 10, 38 },
     { "Change Room Button", Kind::picture, 530, 0 },
-    { "Reverb type label", Kind::label, 569, 46, 96, 22, 22 },
+    // As wide as CHANGE ROOM above it: "Cathedral" reads whole at every size.
+    { "Reverb type label", Kind::label, 530, 46, 177, 22, 22 },
     { "cab zone button", Kind::bounds, 334, 316, 351, 466 },
     { "Silence Label", Kind::label, 260, 570, 500, 35, 33 },
     { "Wait label", Kind::label, 360, 316, 300, 466, 40 },
@@ -55,7 +56,7 @@ constexpr Place kPlaces[] = {
     { "output volume", Kind::bounds, 968, 758, 84, 84 },
     { "Output vu meter Image", Kind::bounds, 1052, 782, 160, 116 },
     { "Output Vu Meter", Kind::bounds, 1052, 782, 160, 117 },
-    { "Mute", Kind::picture, 894, 803 },
+    { "Mute", Kind::picture, 894, 809 },
     { "setup output volume", Kind::bounds, 968, 842, 84, 84 },
     { "Fly case Image Component", Kind::picture, 825, 274 },
     { "Fly case empty Image Component", Kind::picture, 877, 327 },

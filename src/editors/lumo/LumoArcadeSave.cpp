@@ -36,12 +36,21 @@ std::optional<DeviceSave> arcadeDeviceSave (const ArcadeSaveAnswer& answer, int 
         return std::nullopt;
     DeviceSave save { answer.selectedId - 1, answer.name.toUpperCase(), {} };
     if (save.name.trim().isEmpty())
-        save.refusal = "A preset stored in the device needs a name: type one under \"Rename:\".\nNothing was saved.";
+        save.refusal = "A preset stored in the device needs a name: type one under \"Rename:\".";
     else if (! SavePresetComp::isStorableName (save.name, deviceType))
-        save.refusal = "The name \"" + answer.name + "\" cannot be stored in the device: a preset name holds at most "
-                       + juce::String (SavePresetComp::maximumNameLength (deviceType))
-                       + " letters, digits and blanks.\nNothing was saved.";
+        save.refusal = SavePresetComp::nameRuleText (deviceType); // the typed name stands beside it
     return save;
+}
+
+juce::String arcadeSaveRefusal (const ArcadeSaveAnswer& answer, int deviceType)
+{
+    const auto save = arcadeDeviceSave (answer, deviceType);
+    return save ? save->refusal : juce::String();
+}
+
+juce::String arcadeSaveRefusalMessage (const juce::String& refusal)
+{
+    return refusal + "\nNothing was saved.";
 }
 
 bool storeArcadeSave (const DeviceSave& save)

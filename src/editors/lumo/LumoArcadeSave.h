@@ -14,6 +14,7 @@ struct ArcadeSaveOffer
     juce::StringArray slotTexts; // item id n = index + 1
     int selectedId = 0;          // 0: no slot preselected
     juce::String proposedName;
+    int deviceType = 0; // whose name rule OK keeps to
 };
 
 struct ArcadeSaveAnswer
@@ -48,6 +49,11 @@ struct DeviceSave
     juce::String refusal; // not empty: nothing is sent
 };
 std::optional<DeviceSave> arcadeDeviceSave (const ArcadeSaveAnswer& answer, int deviceType);
+// The refusal of an answer as the save window shows it, which stays open for
+// another (empty: the answer stands), and as a message once the window has
+// closed.
+juce::String arcadeSaveRefusal (const ArcadeSaveAnswer& answer, int deviceType);
+juce::String arcadeSaveRefusalMessage (const juce::String& refusal);
 
 // Stores the sound being edited into the save's slot: the save panel's slot
 // save, whose failure leaves a window that outlives a page change. True when saved.

@@ -20,11 +20,17 @@ dialogs::MessageRequest lumo::arcadeSaveRequest (const ArcadeSaveOffer& offer)
     request.editorText = offer.proposedName;
     request.extraLabel = "Rename:";
     request.hideHelpBar = true;
-    request.messageBounds = { 50, 60, KestruneDialogWindow::contentWidth - 100, 100 };
+    // Between the title and the slot box, room for a refusal of three lines.
+    request.messageBounds = { 50, 50, KestruneDialogWindow::contentWidth - 100, 78 };
     request.comboBounds = { 205, 130, 200, 20 };
     request.labelBounds = { 205, 170, 200, 20 };
     request.editorBounds = { 205, 200, 200, 20 };
     request.rightEnabledFor = [] (int id) { return arcadeSaveSlotValid (id); };
+    // A name the device cannot hold is refused in the window, which stays
+    // with the slot and the name for another try, as the save panel does.
+    request.refusalOf = [deviceType = offer.deviceType] (const dialogs::MessageAnswer& a) {
+        return arcadeSaveRefusal ({ a.result, a.comboSelectedId, a.editorText }, deviceType);
+    };
     return request;
 }
 

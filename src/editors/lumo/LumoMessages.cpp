@@ -1,5 +1,7 @@
 #include "editors/lumo/LumoMessages.h"
 
+#include "dialogs/UnreadableFiles.h"
+
 namespace lumo
 {
 std::optional<PageMessage> saveRefusal (int cabinetLocation, const juce::String& modelName, bool arcadeView)
@@ -54,7 +56,9 @@ PageMessage conversionQuestion (bool toArcade)
 
 PageMessage presetReadError()
 {
-    return { "Error", "Error", "This preset is invalid and cannot be loaded." };
+    // The words every page uses for a preset file it cannot read.
+    const auto notice = dialogs::unreadablePresetNotice();
+    return { notice.windowName, notice.title, notice.message };
 }
 
 PageMessage previewCabinetNotice (const juce::String& cabinetName, const juce::String& modelName, bool arcadeView)

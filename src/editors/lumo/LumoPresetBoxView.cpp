@@ -117,10 +117,25 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
             getLumoWindows().showMessage (page, presetReadError());
         return false;
     }
+    const bool selectedBefore = c.devicePresetSelected();
+    const auto fileBefore = c.currentPresetFile();
+    const auto folderBefore = c.currentPresetFolder();
+    // Set before the write: the device's answers to it are those of a file.
     c.setDevicePresetSelected (false);
     c.setCurrentPresetFile (file);
     c.setCurrentPresetFolder (file.getParentDirectory());
-    SavePresetComp::finishSoundLoad (sendCurrentPresetToDevice (preset, editedPresetSlot), preset.mName);
+    const auto write = sendCurrentPresetToDevice (preset, editedPresetSlot);
+    SavePresetComp::finishSoundLoad (write, preset.mName);
+    // The values go last: unless they went out the device plays what it
+    // played, and the page stays with that.
+    if (! write.saved() && write.slot != SlotSaveResult::Slot::whole)
+    {
+        c.setCurrentPresetFile (fileBefore);
+        c.setCurrentPresetFolder (folderBefore);
+        if (selectedBefore)
+            c.setDevicePresetSelected (true);
+        return false;
+    }
     if (column != nullptr)
     {
         const auto cabinetName = preset.mCabinetName;

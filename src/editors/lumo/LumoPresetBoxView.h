@@ -25,8 +25,9 @@ bool choosePresetSlot (MainTraitement& c, int id);
 // up through the page's column (a cabinet only on the computer or in the
 // catalogue is loaded, the first with a notice); a file that cannot be read is
 // said in a message over page. True when loaded. The arcade page leaves the
-// arcade flag to the device's report. A file that is gone or does not read
-// changes nothing: the device plays what it played.
+// arcade flag to the device's report. A file that is gone or does not read,
+// or whose values did not reach the device, changes nothing on the page: the
+// device plays what it played.
 bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Component& page, bool arcadePage,
                        lumo::cabinet::CabinetColumn* column);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/FrameTimer.h"
+#include "controller/ControllerState.h"
 #include "online/CxrListThread.h"
 #include "online/InternetInfosThread.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
@@ -102,12 +103,12 @@ public:
     juce::File chosenComputerCabinet() const;
     juce::File computerCabinetFile (int itemId) const;
     bool isStoreModeShown() const noexcept { return mStoreModeShown; }
-    const juce::String& getPreviewFile (int channel) const { return mPreviewFiles[(size_t) (channel != 0)]; }
+    const juce::String& getPreviewFile (int channel) const { return kept (channel).file; }
     // A file the channel previews, as a choice in quick preview leaves it.
     void setPreviewFile (int channel, const juce::String& path, int kind)
     {
-        mPreviewFiles[(size_t) (channel != 0)] = path;
-        mPreviewFileKinds[(size_t) (channel != 0)] = kind;
+        kept (channel).file = path;
+        kept (channel).fileKind = kind;
     }
     juce::int64 getCompareBlinkStart() const noexcept { return mCompareBlinkStart; }
 
@@ -185,6 +186,7 @@ private:
     void requestChannelState();
     void requestChannelStateOnceSourceSent (juce::int64 now);
     void cabinetChosen();
+    void showImpulseFilePlaying();
     void finishNewSlot();
     bool previewTransferOver() const;
     void showMicrophoneGroup (bool microphones);
@@ -276,12 +278,12 @@ private:
     int mPreviewListKind = 0;
     int mSavedListKind = 0;
     int mCabinetSource = 1;
-    std::array<int, 2> mSavedSimuModes { 1, 1 }, mSavedListKinds { 0, 0 };
-    // Per channel: the last source other than a preview the device played (a
-    // preview it starts by itself gives that back), and whether the device has
-    // played the channel's preview since its switch went on.
-    std::array<int, 2> mLastSources { 1, 1 };
+    // Per channel: whether the device has played the channel's preview since
+    // its switch went on. What the channel had before it, and its file, are
+    // kept with the controller (a page built during the preview shows it).
     std::array<bool, 2> mPreviewPlayed { false, false };
+    ChannelPreview& kept (int channel) const;
+    void setQuickPreviewOn (int channel, bool on);
     juce::String mPresetText;
     PresetPopupParam mPresetPopupParam;
     UserImpulsePopupParam mUserImpulsePopupParam;
@@ -298,8 +300,6 @@ private:
     juce::int64 mPreviewLeftAt = 0;
     int mPreviewLeftEntry = -1;
     uint64_t mPreviewLeftStores = 0;
-    std::array<juce::String, 2> mPreviewFiles;
-    std::array<int, 2> mPreviewFileKinds { 0, 0 };
     // The preview list last shown (channel, kind, file; empty once the lists
     // may have changed): a file the list does not hold is listed again only
     // when something changed, not on every tick.

@@ -4,9 +4,12 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
+#include "dialogs/DialogRunner.h"
+#include "dialogs/UnreadableFiles.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXShow.h"
 #include "editors/rx310/RXSlotAccess.h"
+#include "model/HeldNames.h"
 #include "ui/Navigator.h"
 
 using namespace rxparam;
@@ -38,7 +41,7 @@ void RXComponent::listButtonClicked (int kind)
         mCabBox->clear (juce::sendNotificationAsync);
         mCabinetSource = kind == 2 ? SourceImpulseFile : SourceComputerCabinet;
         showMicrophoneGroup (kind != 2);
-        mPreviewFileKinds[(size_t) c] = kind;
+        kept (c).fileKind = kind;
     }
     else
     {
@@ -118,25 +121,26 @@ void RXComponent::quickPreviewClicked (bool on)
 {
     const int c = mChannelB ? 1 : 0;
     const int selector = c + 1;
+    auto& k = kept (c);
     const bool wasOn = mQuickPreviewOn[(size_t) c];
-    mQuickPreviewOn[(size_t) c] = on;
+    setQuickPreviewOn (c, on);
     bool sourceSent = false;
     if (on && ! wasOn)
     {
         const float source = getParameter (SimuMode, nullptr, false, selector);
-        mSavedSimuModes[(size_t) c] = source < 4.0f ? (int) source : mLastSources[(size_t) c];
-        mSavedListKinds[(size_t) c] = mCabinetListKind;
+        k.sourceBefore = source < 4.0f ? (int) source : k.lastSource;
+        k.listKindBefore = mCabinetListKind;
         mPreviewPlayed[(size_t) c] = false;
     }
     if (on)
     {
         mController->updateComputerCabinets();
-        if (mPreviewFiles[(size_t) c].isNotEmpty() && mPreviewFileKinds[(size_t) c] != mCabinetListKind)
-            mCabinetListKind = mPreviewFileKinds[(size_t) c];
+        if (k.file.isNotEmpty() && k.fileKind != mCabinetListKind)
+            mCabinetListKind = k.fileKind;
     }
     else if (wasOn)
     {
-        mCabinetListKind = mSavedListKinds[(size_t) c];
+        mCabinetListKind = k.listKindBefore;
         // Only while the device still plays this channel's preview does the
         // source from before go back: a device that left it by itself (a
         // preset chosen on it) keeps what it plays now.
@@ -175,8 +179,14 @@ void RXComponent::quickPreviewClicked (bool on)
         leavePreviewView();
     else
     {
-        mCabinetListKind = mSavedListKind;
-        const bool impulses = mCabinetListKind == 2;
+        // The page shows what went back: a user impulse of the device or a
+        // device cabinet in their own list; any other source, the preview's.
+        const bool impulses =
+            k.sourceBefore == SourceDeviceImpulse || (k.sourceBefore != SourceDeviceCabinet && mSavedListKind == 2);
+        mCabinetListKind = impulses ? 2 : mSavedListKind == 1 ? 1 : 0;
+        if (const int kind = rxslots::instrumentOfSlot (*mController, (int) shown (Cabinet));
+            k.sourceBefore == SourceDeviceCabinet && (kind == 0 || kind == 1))
+            mCabinetListKind = kind;
         mCabinetSource = impulses ? SourceDeviceImpulse : SourceDeviceCabinet;
         if (mPositioner != nullptr)
             mPositioner->setVisible (! impulses);
@@ -208,13 +218,24 @@ bool RXComponent::resendSavedSource (int channel, int entry)
     // The page's own stores of the source do not answer for the device.
     const auto ownStores =
         ParameterTable::storesOf (MainTraitement::getParameterMirrorAt (entry)) + USBThread::mirrorStoresPerResend;
-    sender->resendParameter (entry, MainTraitement::clampParameterValue (entry, mSavedSimuModes[(size_t) channel]));
+    sender->resendParameter (entry, MainTraitement::clampParameterValue (entry, kept (channel).sourceBefore));
     mRequestsAfterSourceEntry = entry;
     mRequestsAfterSourceSince = juce::Time::currentTimeMillis();
     mPreviewLeftAt = mRequestsAfterSourceSince;
     mPreviewLeftEntry = entry;
     mPreviewLeftStores = ownStores;
     return true;
+}
+
+ChannelPreview& RXComponent::kept (int channel) const
+{
+    return mController->channelPreview (channel);
+}
+
+void RXComponent::setQuickPreviewOn (int channel, bool on)
+{
+    mQuickPreviewOn[(size_t) (channel != 0)] = on;
+    kept (channel).on = on;
 }
 
 bool RXComponent::devicePlaysPreviewOn (int channel) const
@@ -238,7 +259,12 @@ void RXComponent::followDevicePreviews()
         const int source = MainTraitement::getParameterMirrorAt (ch * kChannelBOffset + SimuMode).value;
         const bool preview = devicePlaysPreviewOn (ch);
         if (source >= 0 && ! preview)
-            mLastSources[i] = source;
+        {
+            kept (ch).lastSource = source;
+            // A preview kept from an earlier page that the device has left.
+            if (! mQuickPreviewOn[i])
+                kept (ch).on = false;
+        }
         if (! mQuickPreviewOn[i])
             continue;
         if (preview)
@@ -248,7 +274,7 @@ void RXComponent::followDevicePreviews()
         }
         if (source < 0 || ! mPreviewPlayed[i])
             continue;
-        mQuickPreviewOn[i] = false;
+        setQuickPreviewOn (ch, false);
         mPreviewPlayed[i] = false;
         if (ch == (mChannelB ? 1 : 0))
             leavePreviewView();
@@ -257,24 +283,29 @@ void RXComponent::followDevicePreviews()
 
 // The shown channel's quick preview, as the device plays it, put back on the
 // page without a word to the device: its own file in its own list. A preview
-// the device started by itself gives back the channel's last other source.
+// the device started by itself gives back the channel's last other source;
+// one begun on an earlier page, what the channel had then.
 void RXComponent::showChannelPreview()
 {
     const int c = mChannelB ? 1 : 0;
+    auto& k = kept (c);
     if (! mQuickPreviewOn[(size_t) c])
     {
-        mQuickPreviewOn[(size_t) c] = true;
-        mSavedSimuModes[(size_t) c] = mLastSources[(size_t) c];
-        mSavedListKinds[(size_t) c] = mCabinetListKind;
+        if (! k.on)
+        {
+            k.sourceBefore = k.lastSource;
+            k.listKindBefore = mCabinetListKind;
+        }
+        setQuickPreviewOn (c, true);
     }
     mPreviewPlayed[(size_t) c] = true;
-    // A page built during the preview does not know its file: the list of
-    // the kind the device plays, nothing chosen.
-    if (mPreviewFiles[(size_t) c].isEmpty())
+    // A preview the device started by itself has no file: the list of the
+    // kind the device plays, nothing chosen.
+    if (k.file.isEmpty())
     {
         const bool impulse = (int) shown (SimuMode) == SourceImpulseFile;
-        if (impulse != (mPreviewFileKinds[(size_t) c] == 2))
-            mPreviewFileKinds[(size_t) c] = impulse ? 2 : 0;
+        if (impulse != (k.fileKind == 2))
+            k.fileKind = impulse ? 2 : 0;
     }
     mPreviewSwitch->setToggleState (true, juce::dontSendNotification);
     mQuickPreviewLabel->setVisible (true);
@@ -284,9 +315,9 @@ void RXComponent::showChannelPreview()
            (juce::Component*) mPresetComboBox.get() })
         control->setEnabled (false);
     mSaveButton->setTooltip ("You can't save a preset with a temporary file");
-    const bool cabinet = mPreviewFileKinds[(size_t) c] != 2;
+    const bool cabinet = k.fileKind != 2;
     mCabinetSource = cabinet ? SourceComputerCabinet : SourceImpulseFile;
-    mSavedListKind = cabinet ? mPreviewFileKinds[(size_t) c] : 2;
+    mSavedListKind = cabinet ? k.fileKind : 2;
     showMicrophoneGroup (cabinet);
     if (mPositioner != nullptr)
         mPositioner->setVisible (cabinet);
@@ -347,12 +378,14 @@ void RXComponent::cabinetChosen()
         if (mCabinetListKind == 2)
         {
             const auto file = box.getSelectedFile();
-            const bool sent = mController->sendRXUserImpulse (6, file.getFullPathName(), 5, 0,
-                                                              file.getFileNameWithoutExtension(), true);
+            bool unreadable = false;
+            const bool sent = mController->sendRXUserImpulse (
+                6, file.getFullPathName(), 5, 0, heldnames::uploadName (file.getFileNameWithoutExtension()), true,
+                &unreadable);
             if (sent)
             {
-                mPreviewFiles[(size_t) c] = file.getFullPathName();
-                mPreviewFileKinds[(size_t) c] = 2;
+                kept (c).file = file.getFullPathName();
+                kept (c).fileKind = 2;
                 mCabinetPictureKind = file.getFileExtension().equalsIgnoreCase (".bru") ? 2 : 4;
                 mUserNameLabel->setText (file.getFileName(), juce::dontSendNotification);
             }
@@ -362,6 +395,9 @@ void RXComponent::cabinetChosen()
                                       file.getFullPathName().toRawUTF8());
                 navigator().uncoverPage();
                 mPreviewCoverShown = false;
+                showImpulseFilePlaying();
+                if (unreadable && file.existsAsFile())
+                    dialogs::runner().showNotice (dialogs::unreadableImpulseNotice (file));
             }
         }
         else
@@ -397,6 +433,19 @@ void RXComponent::cabinetChosen()
     mNewSlot = v;
     mNewSlotKind = mCabinetListKind;
     mNewSlotDue = now() + kNewSlotWaitMs;
+}
+
+// The impulse list back on the file the shown channel's preview plays, or on
+// none when the device plays none of this list's: nothing is sent.
+void RXComponent::showImpulseFilePlaying()
+{
+    const auto& k = kept (mChannelB ? 1 : 0);
+    const juce::File playing (k.file);
+    const bool listed = k.fileKind == 2 && k.file.isNotEmpty() && playing.existsAsFile();
+    mCabBox->setCurrentFile (listed ? playing : juce::File());
+    mCabBox->rebuildFromFolder (juce::dontSendNotification);
+    if (! listed)
+        mCabBox->setSelectedId (0, juce::dontSendNotification);
 }
 
 void RXComponent::finishNewSlot()

@@ -5,6 +5,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "dialogs/SavePresetComp.h"
+#include "dialogs/UnreadableFiles.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXLayout.h"
 #include "editors/rx310/RXOutside.h"
@@ -77,7 +78,14 @@ void RXComponent::loadPresetFile (const juce::File& file)
 {
     const auto result = readRXPresetFile (file, kWorkingPresetSlot);
     if (result.read)
+    {
         SavePresetComp::finishSoundLoad (result.write, file.getFileNameWithoutExtension());
+        return;
+    }
+    // Nothing went out: the box shows again what the device plays.
+    updatePresetList (juce::dontSendNotification);
+    if (file.existsAsFile())
+        dialogs::runner().showNotice (dialogs::unreadablePresetNotice());
 }
 
 juce::File RXComponent::chosenComputerCabinet() const
@@ -187,8 +195,8 @@ bool RXComponent::sendPreviewCabinet (const juce::File& file)
         mPreviewCoverShown = false;
         return false;
     }
-    mPreviewFiles[(size_t) c] = file.getFullPathName();
-    mPreviewFileKinds[(size_t) c] = mCabinetListKind;
+    kept (c).file = file.getFullPathName();
+    kept (c).fileKind = mCabinetListKind;
     return true;
 }
 
@@ -376,7 +384,7 @@ void RXComponent::buttonClicked (juce::Button* button)
 
     if (propertyOf (button, "mQuickPreviewSendButton", -1) == 1)
     {
-        mController->setFileToInstall (juce::File (mPreviewFiles[(size_t) c]));
+        mController->setFileToInstall (juce::File (kept (c).file));
         navigator().requestManager (ViewMemoryManager, true);
         return;
     }

@@ -153,7 +153,7 @@ void RXComponent::showShownChannelPreview()
         return;
     }
     // The channel's own source stays as the device has it.
-    mQuickPreviewOn[(size_t) c] = false;
+    setQuickPreviewOn (c, false);
     mPreviewPlayed[(size_t) c] = false;
     if (mPreviewSwitch->getToggleState())
         leavePreviewView();

@@ -265,7 +265,7 @@ void RXComponent::refreshParameters()
             // The channel's own preview, shown as it plays: nothing is sent. A
             // file the list does not hold (gone, or a name longer than a list
             // text) is looked for again only once something changed.
-            const auto f = juce::File (mPreviewFiles[(size_t) channel]).getFileNameWithoutExtension();
+            const auto f = juce::File (kept (channel).file).getFileNameWithoutExtension();
             if (! mPreviewSwitch->getToggleState()
                 || (f.isNotEmpty() && ! mCabBox->getText().contains (f) && mPreviewListShown != previewListKey()))
                 showChannelPreview();

@@ -234,6 +234,8 @@ void RXComponent::finishStoreEntry()
 {
     mStoreEntryDue = 0;
     mController->setStoreSource (sourceBeforeStore());
+    // Leaving gives A the source from before its preview: the preview is over.
+    kept (0).on = false;
     outside().setVendoryMode (true);
     mSavedListKind = mCabinetListKind;
     mCabinetListKind = kListStorePreview;
@@ -257,7 +259,7 @@ int RXComponent::sourceBeforeStore() const
         return source;
     if (source == kSourceStorePreview && mController->storeSource() >= 0)
         return mController->storeSource();
-    return mQuickPreviewOn[0] ? mSavedSimuModes[0] : mLastSources[0];
+    return mQuickPreviewOn[0] ? kept (0).sourceBefore : kept (0).lastSource;
 }
 
 void RXComponent::storeEntryTick()

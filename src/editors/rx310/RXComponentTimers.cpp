@@ -306,8 +306,7 @@ void RXComponent::getChannelNames (juce::String& cabinetText, juce::String& micr
         // The cover stays until the transfer ends (the fast tick lifts it): a
         // source of 4 or 5 is already reported while a newer file is on its way.
         // A page built during the preview does not know the file.
-        cabinetText =
-            (juce::File (mPreviewFiles[(size_t) channel]).getFileNameWithoutExtension() + " Preview").trimStart();
+        cabinetText = (juce::File (kept (channel).file).getFileNameWithoutExtension() + " Preview").trimStart();
         microphoneText = source == SourceComputerCabinet ? microphone() : juce::String();
     }
     else

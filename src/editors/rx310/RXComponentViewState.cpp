@@ -161,8 +161,9 @@ bool RXComponent::fillComputerList (int kind, juce::NotificationType choice)
         return true;
     mCabinetPictureKind = 2;
     box.setRootFolder (mController->userImpulsesFolder());
-    const juce::File preview (mPreviewFiles[mChannelB ? 1 : 0]);
-    if (mPreviewFiles[mChannelB ? 1 : 0].isNotEmpty() && preview.existsAsFile() && preview.getFileExtension() != ".qrl")
+    const auto& file = kept (mChannelB ? 1 : 0).file;
+    const juce::File preview (file);
+    if (file.isNotEmpty() && preview.existsAsFile() && preview.getFileExtension() != ".qrl")
     {
         box.setCurrentFile (preview);
         box.rebuildFromFolder (choice);
@@ -182,7 +183,7 @@ bool RXComponent::fillComputerList (int kind, juce::NotificationType choice)
 void RXComponent::showPreviewList()
 {
     const int c = mChannelB ? 1 : 0;
-    const int kind = juce::jlimit (0, 2, mPreviewFileKinds[(size_t) c]);
+    const int kind = juce::jlimit (0, 2, kept (c).fileKind);
     mCabinetListKind = mPreviewListKind = kind;
     for (int i = 0; i < 3; ++i)
         mListButtons[(size_t) i]->setToggleState (i == kind, juce::dontSendNotification);
@@ -190,7 +191,7 @@ void RXComponent::showPreviewList()
     box.setFolderMode (kind == 2);
     box.clear (juce::dontSendNotification);
     fillComputerList (kind, juce::dontSendNotification);
-    const juce::File own (mPreviewFiles[(size_t) c]);
+    const juce::File own (kept (c).file);
     if (kind == 2)
     {
         mCabinetPictureKind = own.getFileExtension().equalsIgnoreCase (".bru") ? 2 : 4;
@@ -212,8 +213,8 @@ void RXComponent::showPreviewList()
 
 juce::String RXComponent::previewListKey() const
 {
-    const auto c = (size_t) (mChannelB ? 1 : 0);
-    return juce::String ((int) c) + "|" + juce::String (mPreviewFileKinds[c]) + "|" + mPreviewFiles[c];
+    const int c = mChannelB ? 1 : 0;
+    return juce::String (c) + "|" + juce::String (kept (c).fileKind) + "|" + kept (c).file;
 }
 
 void RXComponent::updatePositionerCabinet()

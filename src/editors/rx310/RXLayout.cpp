@@ -42,7 +42,7 @@ constexpr Row meter (const char* key, int x, int y, int w, int h)
 const Row kRows[] = {
     // Input and presets
     bigKnob ("input volume", 130, 580),
-    plain ("Preset Combo Box", 104, 222, 136, 20),
+    { "Preset Combo Box", Kind::box, 104, 222, 136, 20 },
     button ("Compare", 118, 104),
     button ("Preset Target Button", 118, 184),
     button ("Save Button", 120, 260),

@@ -16,6 +16,7 @@ enum class Kind
     meter,
     positioner,
     toPicture, // position; size of the component's picture
+    box,       // a one-line box that keeps its text readable (ResizableEditor::setBoxBoundsScaled)
     plain
 };
 

@@ -23,6 +23,7 @@ PresetFamilyPolicy rxPresetPolicy()
     p.fileItemKind = ItemDetailed;
     p.refreshAfterSaves = true;
     p.keepsDeviceAwake = true;
+    p.presetNameLength = usb::rxPresetNameLength;
     p.afterSendPauseMs = rxAfterSendPauseMs;
     p.beforeCompletePauseMs = rxBeforeCompletePauseMs;
     return p;
@@ -58,6 +59,12 @@ juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, in
         lines.add ("Sent whole, not confirmed by the device: " + unconfirmed.joinIntoString (", "));
     lines.addArray (partial);
     return lines;
+}
+
+juce::String refusedNameOutcome (int presetNameLength, int deviceSlot)
+{
+    return slotname::ruleText (presetNameLength) + " Nothing was sent: slot " + juce::String (deviceSlot + 1)
+           + " holds what it held";
 }
 
 DeviceWrite describeRunningWrite (const PresetQueueState& state)
@@ -262,6 +269,14 @@ void working (const PresetQueueSnapshot& s, PresetQueueState& q, const PresetFam
         case OpLoadPresetFile:
         {
             store (q, w, OpTransferSent, s.now);
+            // The file's name names the slot: one the device would hold as blanks only is refused.
+            if (! slotname::hasHeldForm (w.mSourceFile.getFileNameWithoutExtension()))
+            {
+                w.mOutcome = refusedNameOutcome (policy.presetNameLength, w.mDeviceSlot);
+                fx.log ("Preset manager: " + w.mSourceFile.getFullPathName() + ": no name the slot can hold");
+                complete (q, w, fx, true);
+                break;
+            }
             const auto load = fx.sendPresetFile (w.mSourceFile, w.mDeviceSlot);
             if (! load.read)
             {

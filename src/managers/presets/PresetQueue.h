@@ -2,6 +2,7 @@
 
 #include "managers/ManagerQueue.h"
 #include "managers/presets/PresetPlanners.h"
+#include "model/USBProtocol.h"
 #include "presets/SlotSave.h"
 #include "ui/DeviceWrite.h"
 
@@ -18,6 +19,7 @@ struct PresetFamilyPolicy
     bool keepsDeviceAwake = false;   // every working tick tells the supervision the device is busy
     int afterSendPauseMs = 0;        // after a preset file is sent, before its report counts
     int beforeCompletePauseMs = 0;   // after that report, before the record completes
+    int presetNameLength = usb::lumoPresetNameLength;
 };
 
 PresetFamilyPolicy lumoPresetPolicy();
@@ -104,6 +106,9 @@ inline const char* const notFinishedTitle = "Preset Manager";
 // them); then a load that went out whole and was not confirmed, and one line
 // for each load whose write did not complete, saying what reached its slot.
 juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, int from);
+// What a file whose name the slot would hold as blanks only came to, in the
+// save panel's words (deviceSlot from 0).
+juce::String refusedNameOutcome (int presetNameLength, int deviceSlot);
 // The step of a queue that writes into the device and what its records not
 // done yet leave, for a close of the program to name; nothing while the rest
 // of the queue only saves presets into files.

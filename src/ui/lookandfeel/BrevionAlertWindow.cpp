@@ -41,14 +41,16 @@ BrevionAlertWindow::BrevionAlertWindow (const juce::String& name, const juce::St
     static const ButtonSpec ok { "Ok", 1, kReturn, "button_ok_png", "button_ok_pressed_png", { 220, 150, 54, 24 } };
     static const ButtonSpec yes1 { "Yes", 0, kReturn, "btnyes_up_png", "btnyes_down_png", { 350, 150, 54, 24 } };
     static const ButtonSpec no1 { "No", 1, kEscape, "btnno_up_png", "btnno_down_png", { 120, 150, 54, 24 } };
+    // Four buttons in one row, as far from the right edge as "Yes" is from
+    // the left one (38) and evenly apart: "Cancel" beside the edge read as
+    // cut off.
     static const ButtonSpec yes2 { "Yes", 0, kReturn, "btnyes_up_png", "btnyes_down_png", { 38, 150, 54, 24 } };
     static const ButtonSpec yesAll2 {
-        "Yes for all", 1, 0, "button_yes_for_all_png", "button_yes_for_all_pressed_png", { 158, 150, 112, 24 }
+        "Yes for all", 1, 0, "button_yes_for_all_png", "button_yes_for_all_pressed_png", { 123, 150, 112, 24 }
     };
-    static const ButtonSpec no2 { "No", 2, 0, "btnno_up_png", "btnno_down_png", { 330, 150, 54, 24 } };
-    // Centred in the room right of "No".
+    static const ButtonSpec no2 { "No", 2, 0, "btnno_up_png", "btnno_down_png", { 265, 150, 54, 24 } };
     static const ButtonSpec cancel2 {
-        "Cancel", 3, kEscape, "button_cancel_png", "button_cancel_pressed_png", { 386, 150, 112, 24 }
+        "Cancel", 3, kEscape, "button_cancel_png", "button_cancel_pressed_png", { 350, 150, 112, 24 }
     };
 
     if (buttonSet == 0)

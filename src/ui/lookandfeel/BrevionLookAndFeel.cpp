@@ -233,6 +233,21 @@ Font BrevionLookAndFeel::getComboBoxFont (ComboBox& box)
     return BrevionAssets::font (BrevionAssets::Face::sans, fits);
 }
 
+void BrevionLookAndFeel::drawComboBoxTextWhenNothingSelected (Graphics& g, ComboBox& box, Label& label)
+{
+    const auto surface = box.findColour (ComboBox::backgroundColourId);
+    const auto faint = box.findColour (ComboBox::textColourId).withMultipliedAlpha (0.7f);
+    g.setColour (textcontrast::textColourFor (box, surface, faint));
+    const auto font = label.getFont();
+    g.setFont (font);
+    const auto area = label.getBorderSize().subtractedFrom (label.getBounds());
+    // Narrowed as far as the toolkit narrows a line rather than cut: a small
+    // box's hint reads whole.
+    g.drawFittedText (box.getTextWhenNothingSelected(), area, label.getJustificationType(),
+                      jmax (1, (int) ((float) area.getHeight() / font.getHeight())),
+                      Font::getDefaultMinimumHorizontalScaleFactor());
+}
+
 Label* BrevionLookAndFeel::createComboBoxTextBox (ComboBox&)
 {
     auto* label = new Label (String(), String());

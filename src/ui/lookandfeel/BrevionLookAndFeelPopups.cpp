@@ -132,6 +132,11 @@ void BrevionLookAndFeel::drawScrollbarButton (Graphics& g, ScrollBar&, int width
         g.drawImage (picture, 0, 0, width, height, 0, 0, picture.getWidth(), picture.getHeight());
 }
 
+int BrevionLookAndFeel::getMinimumScrollbarThumbSize (ScrollBar& bar)
+{
+    return jmin (bar.getWidth(), bar.getHeight());
+}
+
 void BrevionLookAndFeel::drawScrollbar (Graphics& g, ScrollBar& bar, int x, int y, int width, int height,
                                         bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool, bool)
 {

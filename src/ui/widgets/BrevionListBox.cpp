@@ -132,9 +132,12 @@ void BrevionListBox::paintSlotRow (juce::Graphics& g, const BrevionListItem& ite
     }
     else
     {
-        g.drawVerticalLine ((int) (h / 0.6), 0.0f, (float) h);
+        const int line = (int) (h / 0.6);
+        g.drawVerticalLine (line, 0.0f, (float) h);
         g.setColour (juce::Colours::black);
-        g.drawText (juce::String (row + 1), 3, 0, (int) (h * 1.2), h, juce::Justification::centredRight, true);
+        // The number takes the room up to its line: three digits read whole
+        // ("100" is no "10"), narrowed a little rather than cut where it must.
+        g.drawFittedText (juce::String (row + 1), 2, 0, line - 5, h, juce::Justification::centredRight, 1, 0.8f);
 
         if (item.mKind == ItemWithMode || item.mKind == ItemNameOnly)
         {

@@ -79,9 +79,23 @@ void SubMenuComboBox::mouseDown (const juce::MouseEvent& e)
 {
     if (mFolderMenu != nullptr)
         if (auto* controller = MainTraitement::getInstance())
-            mFolderMenu->addItemsFromFolder (controller->presetFolder(), juce::File (mSelectedPath), mHasExtraItem,
-                                             juce::File(), mExtraItemText, mExtraItemId);
+            refillFolderMenu (controller->presetFolder());
     juce::ComboBox::mouseDown (e);
+}
+
+void SubMenuComboBox::refillFolderMenu (const juce::File& folder)
+{
+    // The popup shows copies of the folder menu, known by the file list they
+    // share with it; each takes the fresh listing, so files added or removed
+    // since the last fill show at this press.
+    const auto listed = mFolderMenu->mFiles;
+    const juce::File current (mItemIndex == -1 ? mSelectedPath : juce::String());
+    mFolderMenu->addItemsFromFolder (folder, current, mHasExtraItem, juce::File(), mExtraItemText, mExtraItemId);
+    if (listed == nullptr)
+        return;
+    for (auto* item : mMenu.items)
+        if (item->subMenu != nullptr && item->subMenu->mFiles == listed)
+            item->subMenu = std::make_unique<juce::BrevPopupMenu> (*mFolderMenu);
 }
 
 void SubMenuComboBox::showPopup()
@@ -175,5 +189,11 @@ void SubMenuComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 
     mSelectedPath = mPaths[mPathIndex];
     mChoiceFromPathList = true;
-    choose ([this] { setSelectedItemIndex (-1, juce::sendNotificationAsync); });
+    // Every step is a choice of its own, though no item of the box stands for
+    // a file: the box shows the file stepped to, and the notification, one
+    // for quick steps, carries the last of them.
+    const auto name = juce::File (mSelectedPath).getFileNameWithoutExtension();
+    setText ({}, juce::dontSendNotification);
+    setText (name, juce::sendNotificationAsync);
+    mPendingChoice = Choice { 0, true, mSelectedPath };
 }

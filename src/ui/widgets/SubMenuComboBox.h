@@ -67,6 +67,8 @@ public:
 
 private:
     void dismissOpenMenus();
+    // Lists the folder into the folder menu and into the popup's copies of it.
+    void refillFolderMenu (const juce::File& folder);
     // Runs a change of the selection and keeps the choice it makes for the
     // notification that follows (none follows when nothing changed).
     template <typename Change> void choose (Change&& change);

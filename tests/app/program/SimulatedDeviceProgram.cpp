@@ -29,7 +29,12 @@
 // RX310_SIMULATED_CABINETS, names separated by commas, puts those computer
 // cabinets (as the tests' fixtures make them) into the data folder before the
 // program starts. RX310_SIMULATED_TRANSFERS=1 prints, on standard output, each
-// block transfer the device has taken whole or refused, and each report it refused.
+// block transfer the device has taken whole or refused (a cabinet's or
+// impulse's with the name its image carries), and each report it refused.
+// RX310_SIMULATED_FAULT=firmwarecut unplugs the device at the tenth data frame
+// of a firmware's second part and plugs it back four seconds later, still in
+// its update mode. The signal USR1 restarts the device as its user does by
+// holding PROGRAM: it comes back in its update mode.
 // RX310_SIMULATED_KEEP, a file, keeps the device's current sound between runs
 // (as a unit keeps it while the program is closed): written when the program
 // ends, read back at the next start.
@@ -46,6 +51,7 @@
 #include "support/SimulatedDevice.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -57,11 +63,18 @@
 constexpr int backupReplyDelayMs = 150;
 // Past the two seconds after which an RX-310 counts as identified.
 constexpr int slowTablesDelayMs = 4000;
+// The firmware cut: the frame of the second part that does not arrive, and
+// how long the device stays away.
+constexpr int firmwareCutFrame = 10;
+constexpr juce::uint32 firmwareCutAwayMs = 4000;
 // The current values a device keeps between runs: both RX channels and the
 // Lumo's sound and setup.
 constexpr int keptValues = 100;
 // How long a "slowmemory" device takes to store a transfer.
 constexpr juce::uint32 slowMemoryMs = 3000;
+
+// Set by the signal, taken on the message thread.
+std::atomic<bool> programButtonPressed { false };
 
 namespace
 {
@@ -195,6 +208,25 @@ public:
             mSlowMemory.device = mDevice;
             mSlowMemory.startTimer (100);
         }
+        if (fault == "firmwarecut")
+        {
+            std::weak_ptr<SimulatedDevice> device = mDevice;
+            auto armed = std::make_shared<std::atomic<bool>> (false);
+            observe (
+                [device, armed] (const USBReport& report)
+                {
+                    if (report[0] != ReportTransferHeader || report[1] != usb::BlockFirmwarePart2
+                        || armed->exchange (true))
+                        return;
+                    if (auto d = device.lock())
+                        d->unplugAtTransferFrame (firmwareCutFrame);
+                });
+            mFirmwareCut.device = mDevice;
+            mFirmwareCut.startTimer (100);
+        }
+        std::signal (SIGUSR1, [] (int) { programButtonPressed = true; });
+        mProgramButton.device = mDevice;
+        mProgramButton.startTimer (100);
         if (kind == "rx310slowtables")
         {
             // The rest of the first table's answer, and every answer after it,
@@ -270,6 +302,10 @@ public:
 
     void shutdown() override
     {
+        mProgramButton.stopTimer();
+        mProgramButton.device.reset();
+        mFirmwareCut.stopTimer();
+        mFirmwareCut.device.reset();
         mCatalogueRuns.stopTimer();
         mFaultEnd.stopTimer();
         mFaultEnd.device.reset();
@@ -364,6 +400,37 @@ private:
         }
     };
 
+    // Plugs the device back a while after the firmware cut took it away.
+    struct FirmwareCut : juce::Timer
+    {
+        std::shared_ptr<rx310test::SimulatedDevice> device;
+        juce::uint32 gone = 0;
+        void timerCallback() override
+        {
+            if (gone == 0)
+            {
+                if (! device->isPlugged())
+                    gone = juce::Time::getMillisecondCounter();
+                return;
+            }
+            if (juce::Time::getMillisecondCounter() - gone < firmwareCutAwayMs)
+                return;
+            device->replug();
+            stopTimer();
+        }
+    };
+
+    // The user's restart with PROGRAM held, asked for by the signal.
+    struct ProgramButton : juce::Timer
+    {
+        std::shared_ptr<rx310test::SimulatedDevice> device;
+        void timerCallback() override
+        {
+            if (programButtonPressed.exchange (false))
+                device->restart (DeviceModeUpdate);
+        }
+    };
+
     // Where the program will look for them: the data folder's cabinets.
     static void writeComputerCabinets (const juce::StringArray& names)
     {
@@ -384,14 +451,29 @@ private:
         std::shared_ptr<rx310test::SimulatedDevice> device;
         size_t told = 0;
         int refusalsTold = 0;
+        // A cabinet's or impulse's name as its image carries it, byte for
+        // byte: a byte outside printable ASCII as \xNN.
+        static juce::String imageName (const rx310test::SimulatedTransfer::Record& r)
+        {
+            constexpr size_t nameAt = 2, nameBytes = 58;
+            if ((r.kind != 5 && r.kind != 6) || r.image.size() < nameAt + nameBytes)
+                return {};
+            juce::String name;
+            for (size_t i = nameAt; i < nameAt + nameBytes && r.image[i] != 0; ++i)
+                name += r.image[i] >= 0x20 && r.image[i] < 0x7F
+                            ? juce::String::charToString ((juce::juce_wchar) r.image[i])
+                            : "\\x" + juce::String::toHexString ((int) r.image[i]);
+            return " name \"" + name + "\"";
+        }
         void timerCallback() override
         {
             const auto records = device->transfers();
             while (told < records.size() && (records[told].complete || records[told].error.isNotEmpty()))
             {
                 const auto& r = records[told++];
-                std::printf ("simulated device: transfer kind %d A %d B %d size %d, %s\n", r.kind, r.headerA, r.headerB,
-                             r.size, r.error.isEmpty() ? "taken whole" : ("not taken: " + r.error).toRawUTF8());
+                std::printf ("simulated device: transfer kind %d A %d B %d size %d%s, %s\n", r.kind, r.headerA,
+                             r.headerB, r.size, imageName (r).toRawUTF8(),
+                             r.error.isEmpty() ? "taken whole" : ("not taken: " + r.error).toRawUTF8());
             }
             const auto refused = device->refusedReports();
             for (; refusalsTold < refused.size(); ++refusalsTold)
@@ -407,6 +489,8 @@ private:
     CatalogueRuns mCatalogueRuns;
     FaultEnd mFaultEnd;
     SlowMemory mSlowMemory;
+    FirmwareCut mFirmwareCut;
+    ProgramButton mProgramButton;
     TransferReport mTransferReport;
 };
 

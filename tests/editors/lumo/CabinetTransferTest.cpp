@@ -280,6 +280,25 @@ TEST (CabinetTransferStarts, SlotChoiceQuestionsAndNames)
     const auto stored = juce::String::repeatedString ("x", 58);
     EXPECT_TRUE (planImpulseTransfer (juce::File ("/u/" + stored + "ab.wav"), { stored }).renameAsked);
 
+    // The clash is tested on the name the device will store, as it holds the
+    // bank's names; a name of blanks only is asked for as a clash is.
+    struct NameRow
+    {
+        const char* file;
+        juce::StringArray bank;
+        bool asked;
+    };
+    const NameRow names[] = {
+        { "/u/V30_SM57.wav", { "V30_SM57" }, true },
+        { "/u/V30_SM57.wav", { "V30 SM57" }, false },
+        { "/u/V30_SM57_2in.wav", { "V30_SM57" }, false },
+        { "/u/\xd0\x9a\xd0\xbe\xd0\xbc.wav", {}, true },
+    };
+    for (const auto& row : names)
+        EXPECT_EQ (planImpulseTransfer (juce::File (juce::String::fromUTF8 (row.file)), row.bank).renameAsked,
+                   row.asked)
+            << row.file;
+
     struct Row
     {
         int id, names, slots, slot;

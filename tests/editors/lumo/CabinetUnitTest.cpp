@@ -275,6 +275,8 @@ TEST (CabinetLoad, KindByLocationGivesSourceReportsAndUploads)
     const auto file = planLoad (userFile ("/u/Room.wav"), at0, qrl);
     EXPECT_EQ (file.name, "Room");
     EXPECT_EQ (file.file.getFullPathName(), "/u/Room.wav");
+    // The previewed impulse's name as an upload names it, never raw UTF-8.
+    EXPECT_EQ (planLoad (userFile (juce::String::fromUTF8 ("/u/Caf\xc3\xa9_Room.wav")), at0, qrl).name, "Caf _Room");
 }
 
 TEST (CabinetMicrophones, SlotRecordTypesNamesAndBox)
@@ -410,8 +412,15 @@ TEST (CabinetImpulseName, ClashIsTestedOnTheNameTheDeviceStores)
     EXPECT_TRUE (impulseNameInUse (deviceImpulseName (longFile), { "a", stored }));
     EXPECT_TRUE (impulseNameInUse (stored + "XY", { stored }));
     EXPECT_FALSE (impulseNameInUse ("Room", { "room" }));
-    // A character the device does not hold would reach it as a stray byte.
-    EXPECT_EQ (deviceImpulseName (juce::File (juce::String::fromUTF8 ("/u/Комната-2 (DI).wav"))), "       -2  DI ");
+
+    // The file's name as it stands, but for characters outside printable
+    // ASCII, which the device would read back as other characters.
+    for (const auto& [path, held] : std::initializer_list<std::pair<const char*, const char*>> {
+             { "/u/V30_SM57.wav", "V30_SM57" },
+             { "/u/Ardent's (1).wav", "Ardent's (1)" },
+             { "/u/\xd0\x9a\xd0\xbe\xd0\xbc-2 (DI).wav", "   -2 (DI)" },
+             { "/u/Caf\xc3\xa9\t1.wav", "Caf  1" } })
+        EXPECT_EQ (deviceImpulseName (juce::File (juce::String::fromUTF8 (path))), juce::String (held)) << path;
 }
 
 TEST (CabinetMenu, ShapesFromOneSnapshot)

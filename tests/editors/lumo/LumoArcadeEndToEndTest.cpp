@@ -14,6 +14,8 @@
 #include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
+#include "support/MessageWindows.h"
+#include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 #include "ui/Navigator.h"
@@ -348,15 +350,42 @@ TEST_P (ArcadeEndToEnd, ASoundSavedIntoASlotKeepsTheTypedName)
     }
 }
 
-// The program's message window of this title that stands on the desktop, if any.
-KestruneMessageWindow* messageWindowTitled (const juce::String& title)
+// OK in the save window with no name, then with one the device cannot hold:
+// the window stays open each time, saying why, with the slot and the name as
+// they were; the name typed next is stored. Nothing goes out meanwhile.
+TEST_P (ArcadeEndToEnd, ASaveWindowThatRefusesANameStaysOpenForAnother)
 {
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* window = dynamic_cast<KestruneMessageWindow*> (desktop.getComponent (i));
-            window != nullptr && window->isShowing() && window->mTitleLabel->getText() == title)
-            return window;
-    return nullptr;
+    auto owned = std::make_unique<lumotest::ScriptedWindows>();
+    auto* windows = owned.get();
+    setLumoWindows (std::move (owned));
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    rx310test::ScopedScriptedDialogs dialogs;
+    const auto ok = [] (const char* name) {
+        return rx310test::ScriptedDialogs::Answer { lumo::ArcadeSaveAnswer::device, name, false, 13 };
+    };
+    dialogs.script (ok (""));
+    dialogs.script (ok ("a name far too long for any slot of it"));
+    dialogs.script (ok ("my sound"));
+    device->setPresetName (12, "OLD");
+    device->clearReceived();
+    page()->savePreset();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return device->presetName (12) != "OLD"; }, 20000));
+    EXPECT_EQ (device->presetName (12).trimEnd().toStdString(), "MY SOUND");
+    ASSERT_GE (dialogs.calls.size(), 3);
+    EXPECT_TRUE (dialogs.calls[0].startsWith ("message Save Preset|Select preset slot to replace :|"))
+        << dialogs.calls[0];
+    EXPECT_EQ (dialogs.calls[1], "refused A preset stored in the device needs a name: type one under \"Rename:\".");
+    EXPECT_EQ (dialogs.calls[2], "refused This name cannot be stored in the device: a preset name holds at most 32 "
+                                 "letters, digits and blanks.");
+    // One window, kept open: no other window, and no refusal said after it.
+    for (int i = 3; i < dialogs.calls.size(); ++i)
+        EXPECT_FALSE (dialogs.calls[i].startsWith ("message")) << dialogs.calls[i];
+    EXPECT_TRUE (windows->messages.isEmpty()) << windows->messages.joinIntoString ("\n");
+    // The refused answers sent nothing: one name went to the slot.
+    int names = 0;
+    for (const auto& r : device->received())
+        names += r[0] == ReportName && r[1] == lumoparam::currentSoundSlot ? 1 : 0;
+    EXPECT_EQ (names, 1);
 }
 
 // A write the bus drops during the save: the save goes out again once the
@@ -392,7 +421,7 @@ TEST_P (ArcadeEndToEnd, ASaveThatMeetsAFailedWriteCompletesOrSaysSo)
         {
             EXPECT_EQ (windows->log.joinIntoString ("\n"), "");
             EXPECT_EQ (device->presetName (12).trimEnd(), "OLD");
-            juce::Component::SafePointer<KestruneMessageWindow> notice (messageWindowTitled ("Save preset"));
+            juce::Component::SafePointer<KestruneMessageWindow> notice (rx310test::messageWindowTitled ("Save preset"));
             ASSERT_NE (notice, nullptr);
             EXPECT_TRUE (notice->mMessageLabel->getText().contains ("None of it went out: slot 13 still holds "))
                 << notice->mMessageLabel->getText();

@@ -1,6 +1,7 @@
 #include "LumoTestSupport.h"
 
 #include "app/PageFactory.h"
+#include "base/BrevionTables.h"
 #include "editors/lumo/CabinetFacts.h"
 #include "editors/lumo/CabinetUnit.h"
 #include "editors/lumo/LumoArcadeComponent.h"
@@ -18,6 +19,10 @@
 #include "ui/widgets/BackgroundSlider.h"
 
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 using namespace lumotest;
 
@@ -428,6 +433,26 @@ TEST_F (ArcadePage, RowNamesAndTypesShowWholeAtEverySize)
     }
 }
 
+// The room's name under CHANGE ROOM reads whole at every size, the longest
+// of the eight names too, without being narrowed.
+TEST_F (ArcadePage, TheRoomNameShowsWholeAtEverySize)
+{
+    auto page = makeArcade();
+    auto& room = dynamic_cast<juce::Label&> (*page->getChild ("Reverb type label"));
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        c->setGuiSize (scale);
+        page->resized();
+        const auto shown = room.getBorderSize().subtractedFrom (room.getLocalBounds());
+        for (const auto& name : gReverbRoomNames)
+        {
+            room.setText (name, juce::dontSendNotification);
+            EXPECT_LE (room.getFont().getStringWidthFloat (name), (float) shown.getWidth()) << name;
+        }
+    }
+}
+
 TEST_F (ArcadePage, CabinetStepsSendTheSlotAndSlideOnlyOnTheCabinetPage)
 {
     deviceCabinets (4);
@@ -685,35 +710,114 @@ TEST_F (ArcadePage, MetersTubesNeedleAndMuteScreen)
         MainTraitement::setSetupValue (v, 0);
 }
 
+namespace
+{
+// The LEVEL panel's header ends here on the page's design (scale 1.0).
+constexpr int levelHeaderBottomAtOne = 758;
+
+// The page laid out at each size in turn; the size it had is given back after.
+void atEverySize (LumoArcadeComponent& page, const std::function<void (float)>& check)
+{
+    const float before = currentGuiScale();
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        setGuiScale (scale);
+        page.resized();
+        check (scale);
+    }
+    setGuiScale (before);
+}
+
+} // namespace
+
 // The LEVEL panel's two knobs draw their whole rings inside their own bounds
 // at every size, and stand inside the panel, under its header (which ends at
 // y 758 of the page's design), clear of the mute switch and the meter.
 TEST_F (ArcadePage, LevelKnobsShowWholeRingsInsideTheirPanel)
 {
-    constexpr int headerBottomAtOne = 758;
-    const float before = currentGuiScale();
     auto page = makeArcade();
-    for (const float scale : { 0.5f, 0.75f, 1.0f })
-    {
-        SCOPED_TRACE (scale);
-        setGuiScale (scale);
-        page->resized();
-        const auto panel = page->getChild ("Output level Image")->getBounds();
-        const int headerBottom = juce::roundToInt ((float) headerBottomAtOne * scale);
-        for (const char* name : { "output volume", "setup output volume" })
+    atEverySize (*page,
+                 [&] (float scale)
+                 {
+                     const auto panel = page->getChild ("Output level Image")->getBounds();
+                     const int headerBottom = juce::roundToInt ((float) levelHeaderBottomAtOne * scale);
+                     for (const char* name : { "output volume", "setup output volume" })
+                     {
+                         auto* knob = dynamic_cast<BackgroundSlider*> (page->getChild (name));
+                         ASSERT_NE (knob, nullptr) << name;
+                         const auto ring = knob->getKnobArea (scale);
+                         EXPECT_TRUE (knob->getLocalBounds().contains (ring)) << name << " draws " << ring.toString();
+                         const auto bounds = knob->getBounds();
+                         EXPECT_TRUE (panel.contains (bounds)) << name;
+                         EXPECT_GE (bounds.getY(), headerBottom) << name;
+                         for (const char* other : { "Mute", "Output vu meter Image" })
+                             EXPECT_FALSE (bounds.intersects (page->getChild (other)->getBounds()))
+                                 << name << " " << other;
+                     }
+                 });
+}
+
+// The LEVEL panel's captions each stand nearer their own control than any
+// other caption, at every size: OUTPUT ends closer to its knob's ring than it
+// stands above MUTE (so the two never read as one label), MUTE sits closer to
+// its switch than to OUTPUT, and SETUP LEVEL closer to its ring than to the
+// switch. Measured on the panel's own picture (the captions' bright ink, by
+// lines) and on the knobs as they draw themselves.
+TEST_F (ArcadePage, LevelCaptionsStandByTheirOwnControls)
+{
+    auto page = makeArcade();
+    atEverySize (
+        *page,
+        [&] (float scale)
         {
-            auto* knob = dynamic_cast<BackgroundSlider*> (page->getChild (name));
-            ASSERT_NE (knob, nullptr) << name;
-            const auto ring = knob->getKnobArea (scale);
-            EXPECT_TRUE (knob->getLocalBounds().contains (ring)) << name << " draws " << ring.toString();
-            const auto bounds = knob->getBounds();
-            EXPECT_TRUE (panel.contains (bounds)) << name;
-            EXPECT_GE (bounds.getY(), headerBottom) << name;
-            for (const char* other : { "Mute", "Output vu meter Image" })
-                EXPECT_FALSE (bounds.intersects (page->getChild (other)->getBounds())) << name << " " << other;
-        }
-    }
-    setGuiScale (before);
+            auto* panel = page->getChild ("Output level Image");
+            auto* output = page->getChild ("output volume");
+            auto* setup = page->getChild ("setup output volume");
+            const auto mute = page->getChild ("Mute")->getBounds();
+            const auto picture = panel->createComponentSnapshot (panel->getLocalBounds(), false, 1.0f);
+            const int top = juce::roundToInt ((float) levelHeaderBottomAtOne * scale) - panel->getY();
+            const int right = output->getBounds().getCentreX() - panel->getX();
+
+            // Lines of bright letters left of the knobs' centres, top to bottom, in page pixels.
+            std::vector<juce::Rectangle<int>> lines;
+            bool inLine = false;
+            for (int y = juce::jmax (0, top); y < picture.getHeight(); ++y)
+            {
+                std::optional<juce::Rectangle<int>> row;
+                for (int x = 0; x < juce::jmin (right, picture.getWidth()); ++x)
+                    if (picture.getPixelAt (x, y).getBrightness() > 0.6f)
+                        row = row.has_value() ? row->getUnion ({ x, y, 1, 1 }) : juce::Rectangle<int> (x, y, 1, 1);
+                if (row.has_value() && inLine)
+                    lines.back() = lines.back().getUnion (*row);
+                else if (row.has_value())
+                    lines.push_back (*row);
+                inLine = row.has_value();
+            }
+            ASSERT_EQ (lines.size(), 3u) << "OUTPUT, MUTE and SETUP LEVEL";
+            for (auto& line : lines)
+                line.translate (panel->getX(), panel->getY());
+            const auto& [outputLine, muteLine, setupLine] = std::tie (lines[0], lines[1], lines[2]);
+
+            // How far a line's right end stands from a knob's ring, on the line's rows.
+            const auto gapToRing = [] (juce::Component* knob, juce::Rectangle<int> line)
+            {
+                const auto drawn = knob->createComponentSnapshot (knob->getLocalBounds(), false, 1.0f);
+                int gap = std::numeric_limits<int>::max();
+                for (int y = line.getY(); y < line.getBottom(); ++y)
+                    for (int x = 0; x < drawn.getWidth(); ++x)
+                        if (drawn.getPixelAt (x, y - knob->getY()).getAlpha() > 128)
+                        {
+                            gap = juce::jmin (gap, knob->getX() + x - line.getRight());
+                            break;
+                        }
+                return gap;
+            };
+            const int outputAboveMute = muteLine.getY() - outputLine.getBottom();
+            EXPECT_LT (gapToRing (output, outputLine), outputAboveMute);
+            EXPECT_LT (mute.getY() - muteLine.getBottom(), outputAboveMute);
+            EXPECT_LT (gapToRing (setup, setupLine), setupLine.getY() - mute.getBottom());
+        });
 }
 
 TEST_F (ArcadePage, AUserImpulseChosenBecomesCurrentAndLoadsNothing)

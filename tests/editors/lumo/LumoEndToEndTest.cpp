@@ -54,10 +54,13 @@ protected:
         ControllerFixture::TearDown();
     }
 
-    void start (int type)
+    // prepare: what the device holds besides the fixture's sound, before it is plugged in.
+    void start (int type, const std::function<void (SimulatedDevice&)>& prepare = {})
     {
         device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("E2ELUMO" + juce::String (type), type));
         device->setLumoPresetAnswers (true);
+        if (prepare)
+            prepare (*device);
         std::vector<int> sound { 1, 5,  12, 64, 32, 1,  1,  0, 0, 0,  0, 0, 0, 2, 64, 32, 0, 1,
                                  0, 20, 22, 18, 20, 24, 80, 1, 3, 64, 0, 0, 0, 0, 0,  0,  0 };
         device->setCurrentSound (0, sound);
@@ -187,6 +190,21 @@ protected:
     }
 
     std::vector<std::vector<int>> sentParameters() { return lumotest::sentParameters (*device); }
+
+    // An impulse file written into the user folder, as the column lists it;
+    // the current cabinet from now on.
+    CabinetEntry currentImpulseFile (const juce::String& fileName)
+    {
+        const auto wav = controller().userImpulsesFolder().getChildFile (fileName);
+        EXPECT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+        CabinetEntry entry;
+        entry.file = wav;
+        entry.name = wav.getFileName();
+        entry.location = lumo::cabinet::AtComputer;
+        entry.category = lumo::cabinet::categoryUser;
+        controller().setCurrentCabinet (entry);
+        return entry;
+    }
     bool waitSent (std::vector<int> report) { return lumotest::waitSent (*device, report); }
 
     // The main window's dialogs when a test gives its own (the plain ones otherwise).
@@ -387,14 +405,7 @@ TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
     ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
 
     // A user impulse file: source 5 and the impulse as the current one (header 5, 0).
-    const auto wav = controller().userImpulsesFolder().getChildFile ("Plate.wav");
-    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
-    CabinetEntry file;
-    file.file = wav;
-    file.name = "Plate.wav";
-    file.location = AtComputer;
-    file.category = categoryUser;
-    controller().setCurrentCabinet (file);
+    const auto file = currentImpulseFile ("Plate.wav");
     device->clearReceived();
     column.loadCabinet (file);
     ASSERT_TRUE (waitSent ({ 1, 7, 5 }));
@@ -418,6 +429,87 @@ TEST_P (LumoEndToEnd, ComputerCabinetAndImpulseFileGoIntoTheDevice)
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return device->parameter (11) == slot; }, 20000));
     EXPECT_EQ (controller().currentCabinet().location, AtDevice);
     EXPECT_EQ (controller().currentCabinet().userBank, 2);
+}
+
+// Load stores an impulse file under its own file name, as the device will
+// hold it; a name is asked for only when the bank holds that name already
+// ("V30_SM57.wav" against a stored "V30_SM57") or when nothing of the file's
+// name would reach the device.
+TEST_P (LumoEndToEnd, AnImpulseFileIsStoredUnderItsOwnName)
+{
+    using namespace lumo::cabinet;
+    ASSERT_NO_FATAL_FAILURE (start (GetParam(), [] (SimulatedDevice& d) { d.setImpulseName (2, 0, "V30_SM57"); }));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    rx310test::ScopedScriptedDialogs dialogs;
+    auto& column = *lumo->getCabinetColumn();
+    const auto bankListed = [&] (int count)
+    {
+        return rx310test::pumpUntil (
+            [&]
+            {
+                const auto s = column.getSnapshot();
+                return s != nullptr && s->mState == 2 && s->mUserBankLists[2].size() == count;
+            },
+            20000);
+    };
+    ASSERT_TRUE (bankListed (1));
+
+    struct Row
+    {
+        juce::String file, answer, asked, stored;
+    };
+    const auto room = juce::String::fromUTF8 ("\xd0\x9a\xd0\xbe\xd0\xbc\xd0\xbd\xd0\xb0\xd1\x82\xd0\xb0");
+    const Row rows[] = {
+        { "V30_SM57_2in", {}, {}, "V30_SM57_2in" },
+        { "V30_SM57", "V30-SM57 b", "device name V30_SM57", "V30-SM57 b" },
+        { room, "Room", "device name " + room + "|nothing held", "Room" },
+    };
+    int stored = 1;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.file);
+        currentImpulseFile (row.file + ".wav");
+        dialogs.calls.clear();
+        dialogs.answers.clear();
+        dialogs.progressWindows.clear();
+        dialogs.script ({ 1, {}, false, 3 }); // bank 2
+        if (row.answer.isNotEmpty())
+            dialogs.script (1, row.answer);
+        column.startTransfer();
+        ASSERT_TRUE (column.isTransferBusy()) << dialogs.calls.joinIntoString ("\n");
+        EXPECT_EQ (dialogs.calls[1], row.asked.isEmpty()
+                                         ? juce::String ("progress User Impulse transfer|Transferring " + row.stored
+                                                         + " user impulse into your Brevion "
+                                                         + controller().getDeviceModelName() + " ...")
+                                         : row.asked);
+        const int slot = column.getTransferJob().slot;
+        EXPECT_EQ (slot, stored);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! column.isTransferBusy(); }, 30000));
+        ASSERT_EQ (dialogs.progressWindows.size(), 1u);
+        EXPECT_EQ (dialogs.progressWindows[0]->title, "Transfer succeeded!");
+        // The device holds the name byte for byte.
+        EXPECT_EQ (device->impulseName (2, slot), row.stored);
+        dialogs.progressWindows[0]->close (0);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! column.hasTransferWindow(); }, 10000));
+        ASSERT_TRUE (bankListed (++stored));
+    }
+    EXPECT_EQ (device->impulseName (2, 0), "V30_SM57");
+}
+
+// A quick preview names the impulse in its image as an upload would: a
+// character outside printable ASCII is a blank, never UTF-8 bytes.
+TEST_P (LumoEndToEnd, AQuickPreviewNamesTheImpulseAsAnUploadDoes)
+{
+    using namespace lumo::cabinet;
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    lumo->getCabinetColumn()->loadCabinet (currentImpulseFile (juce::String::fromUTF8 ("Caf\xc3\xa9_Room.wav")));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! device->currentImpulseImage().empty(); }, 20000));
+    const auto image = device->currentImpulseImage();
+    const std::string name ((const char*) image.data() + 2);
+    EXPECT_EQ (name, "Caf _Room");
 }
 
 // The device switches to an arcade preset while the conversion question is
@@ -643,6 +735,45 @@ TEST_P (LumoEndToEnd, AWheelStepAfterASaveToFileStartsFromTheFile)
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return sentIntoTheCurrentSound(); }, 20000));
     EXPECT_FALSE (sentAStoredSlotChoice());
     EXPECT_EQ (c.currentPresetFile(), folder.getChildFile ("Warm.brp"));
+}
+
+// Quick wheel steps over the preset files, before the page has taken the
+// first: each moves one file, and the device plays the file the box stops at.
+TEST_P (LumoEndToEnd, QuickWheelStepsOverPresetFilesEachMoveOneFile)
+{
+    LumoComponent* lumo = nullptr;
+    SubMenuComboBox* box = nullptr;
+    ASSERT_NO_FATAL_FAILURE (startAtThePresetBox (lumo, box));
+    auto& c = controller();
+    const auto folder = rx310test::makeUniqueTemporaryFolder ("lumosteps");
+    for (const char* name : { "One", "Two", "Three", "Four" })
+        lumotest::writeSimulationPreset (folder, name, "Nowhere 1x8", 0);
+    // The box steps through the files in the folder's own order.
+    const auto files = folder.findChildFiles (juce::File::findFiles, false, "*.brp");
+    ASSERT_EQ (files.size(), 4);
+    ASSERT_TRUE (listPresetFolder (*box, folder));
+    c.setCurrentPresetFile (files[0]);
+    c.setDevicePresetSelected (false);
+    c.setPresetListChanged (true);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return box->getText() == files[0].getFileNameWithoutExtension() && box->mPathIndex == 0; }, 20000))
+        << box->getText();
+    device->clearReceived();
+
+    for (int step = 0; step < 3; ++step)
+        box->mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f,
+                                               0.0f, 0.0f, 0.0f, box, box, juce::Time(), {}, juce::Time(), 0, false),
+                             { 0.0f, -1.0f, false, false, false });
+    EXPECT_EQ (box->getText(), files[3].getFileNameWithoutExtension());
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.currentPresetFile() == files[3]; }, 20000))
+        << c.currentPresetFile().getFileName();
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == files[3].getFileNameWithoutExtension(); }, 5000))
+        << box->getText();
+    // The steps came before the page took any: only the last file went out.
+    int loads = 0;
+    for (const auto& r : device->received())
+        loads += r[0] == ReportPresetValues && r[1] == lumoparam::currentSoundSlot ? 1 : 0;
+    EXPECT_EQ (loads, 1);
 }
 
 // A damaged preset file chosen in the preset box, on either Lumo page: the
@@ -886,6 +1017,46 @@ TEST_P (LumoEndToEnd, APresetFileLoadThatMeetsAFailedWriteCompletesOrSaysSo)
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return main->mIdleComponent != nullptr; }, 20000));
         device->setWriteFailure (false);
     }
+}
+
+// A preset file whose values never reached the device (every write refused
+// from its first report on): the message says nothing went out, and the page
+// acts on what the device plays, not on the file: the current file, its
+// folder and the arcade flag stay as they were.
+TEST_P (LumoEndToEnd, AFileLoadWhoseValuesDidNotGoOutLeavesThePageWithWhatPlays)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    ScopedScriptedDialogs windows;
+    auto& c = controller();
+    // An arcade preset file, chosen while a simulation preset of the device plays.
+    const auto file = juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp");
+    CurrentPreset preset;
+    ASSERT_TRUE (loadLumoPresetFile (file, preset));
+    ASSERT_TRUE (preset.mIsArcade);
+    const auto earlier = rx310test::makeUniqueTemporaryFolder ("lumoearlier").getChildFile ("Earlier.brp");
+    c.setCurrentPresetFile (earlier);
+    c.setCurrentPresetFolder (earlier.getParentDirectory());
+    c.setDevicePresetSelected (true);
+    c.setArcadePreset (false);
+    device->failWriteOf (
+        [] (const USBReport& r)
+        {
+            return rx310test::reportStartingWith ({ ReportName, 128 }) (r)
+                   || rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName }) (r)
+                   || rx310test::reportStartingWith ({ ReportPresetValues, 128 }) (r);
+        },
+        true);
+    EXPECT_FALSE (lumo::presetbox::choosePresetFile (c, file, *lumo, false, lumo->getCabinetColumn()));
+    EXPECT_TRUE (windows.calls.joinIntoString ("\n").contains ("None of it went out")) << windows.calls[0];
+    EXPECT_EQ (c.currentPresetFile(), earlier);
+    EXPECT_EQ (c.currentPresetFolder(), earlier.getParentDirectory());
+    EXPECT_TRUE (c.devicePresetSelected());
+    EXPECT_FALSE (c.arcadePreset());
+    // The device is lost ("Waiting for connection...") and comes back.
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return main->mIdleComponent != nullptr; }, 20000));
+    device->setWriteFailure (false);
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));

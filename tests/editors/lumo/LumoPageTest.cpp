@@ -386,12 +386,14 @@ TEST_F (LumoPage, PresetFilesGoodBadAndVanished)
     EXPECT_TRUE (windows->log.isEmpty());
     EXPECT_TRUE (mailbox().drain().empty());
 
+    // No link here: nothing goes out, a window says so, and the page stays
+    // with what the device plays (a file that reaches a linked device is
+    // shown end to end).
+    const auto shown = box (*page, 38)->getText();
     page->choosePresetFile (good);
-    EXPECT_FALSE (c->devicePresetSelected());
-    EXPECT_EQ (c->currentPresetFile(), good);
-    EXPECT_EQ (box (*page, 38)->getText(), "lumo_kvd_golden");
-    // No link here: nothing goes out and a window says so (what reaches a
-    // linked device is shown end to end).
+    EXPECT_TRUE (c->devicePresetSelected());
+    EXPECT_NE (c->currentPresetFile(), good);
+    EXPECT_EQ (box (*page, 38)->getText(), shown);
     EXPECT_TRUE (mailbox().drain().empty());
     EXPECT_EQ (dialogs.calls.joinIntoString ("\n"),
                "notice Load preset|The preset \"lumo_kvd_golden\" could not be loaded into the sound being edited: "
@@ -459,10 +461,11 @@ TEST_F (LumoPage, PresetBoxMenusFilesAndSelectDirectory)
     presets->mSelectedPath = folder.getChildFile ("b.brp").getFullPathName();
     presets->getSelectedIdAsValue().setValue (-1);
     page->comboBoxChanged (presets);
-    EXPECT_EQ (presets->getText(), "b");
-    EXPECT_EQ (presets->getTooltip(), "b");
-    EXPECT_FALSE (c->devicePresetSelected());
-    // No link here: the load says so in a notice of its own.
+    // No link here: the load says so in a notice of its own, and the box
+    // shows again the device preset that plays.
+    EXPECT_EQ (presets->getText(), "S03 ");
+    EXPECT_EQ (presets->getTooltip(), "S03");
+    EXPECT_TRUE (c->devicePresetSelected());
     EXPECT_EQ (dialogs.calls.size(), 1);
     EXPECT_TRUE (dialogs.calls[0].startsWith ("notice Load preset|The preset \"b\" could not be loaded"))
         << dialogs.calls[0];
@@ -471,7 +474,7 @@ TEST_F (LumoPage, PresetBoxMenusFilesAndSelectDirectory)
     presets->mChoiceFromPathList = true;
     presets->getSelectedIdAsValue().setValue (5000);
     page->comboBoxChanged (presets);
-    EXPECT_EQ (presets->getText(), "b");
+    EXPECT_EQ (presets->getText(), "S03");
     EXPECT_TRUE (chooserAsked);
 }
 

@@ -15,6 +15,7 @@
 #include "online/CabinetPackage.h"
 #include "online/OnlineThreads.h"
 #include "online/ServiceKeyPair.h"
+#include "presets/PresetFormat.h"
 #include "presets/RXPresetTransfer.h"
 #include "support/CabinetFixtures.h"
 #include "support/ControllerFixture.h"
@@ -23,6 +24,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
+#include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/Navigator.h"
 
 // The editor page in the program with its real link threads, against a
@@ -126,7 +128,28 @@ protected:
         return writeRXPresetFile (file, block.data(), false) ? file : juce::File();
     }
 
+    // The user's impulse folder holds one file, "Room.wav" unless named,
+    // which is returned (none when it could not be written).
+    juce::File useImpulseFolder (const char* name, const juce::String& fileName = "Room.wav")
+    {
+        auto folder = dataHome().getChildFile (name);
+        folder.createDirectory();
+        const auto wav = folder.getChildFile (fileName);
+        controller().setUserImpulsesFolder (folder);
+        return rx310test::writeAudioFile (wav, rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24) ? wav
+                                                                                                         : juce::File();
+    }
+
     static RXComponent* page (Run& run) { return dynamic_cast<RXComponent*> (run.main->getCurrentPage()); }
+
+    // An RX-310 showing channel A, and a fresh folder of the data home.
+    juce::File startWithAFolder (Run& run, const char* name)
+    {
+        start (run, DeviceTypeRX310, false);
+        const auto folder = dataHome().getChildFile (name);
+        EXPECT_TRUE (folder.createDirectory());
+        return folder;
+    }
 
     // A click at a point given in design pixels.
     static void clickAt (RXComponent& view, float x, float y)
@@ -209,6 +232,17 @@ protected:
     static juce::Button* button (RXComponent& view, const char* key)
     {
         return dynamic_cast<juce::Button*> (view.getRowComponent (key));
+    }
+
+    // Quick preview on, then the user list: the device plays the list's first
+    // impulse file.
+    static void previewFirstImpulseFile (RXComponent& view)
+    {
+        rx310test::pumpFor (300);
+        button (view, "Preview Switch")->triggerClick();
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return button (view, "Preview Switch")->getToggleState(); }, 3000));
+        rx310test::pumpFor (100);
+        button (view, "User Select")->triggerClick();
     }
 
     // A later parameter of channel A marks the end of what the page sent
@@ -664,17 +698,11 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOfAnImpulseFile)
     if (HasFatalFailure())
         return;
     auto& c = controller();
-    auto folder = dataHome().getChildFile ("impulses-e2e");
-    folder.createDirectory();
-    const auto wav = folder.getChildFile ("Room.wav");
-    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
-    c.setUserImpulsesFolder (folder);
+    const auto wav = useImpulseFolder ("impulses-e2e");
+    ASSERT_TRUE (wav.existsAsFile());
     auto& view = *page (run);
-    rx310test::pumpFor (300);
-    button (view, "Preview Switch")->triggerClick();
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return button (view, "Preview Switch")->getToggleState(); }, 3000));
-    rx310test::pumpFor (100);
-    button (view, "User Select")->triggerClick();
+    previewFirstImpulseFile (view);
+    ASSERT_FALSE (HasFailure());
     ASSERT_TRUE (rx310test::pumpUntil (
         [&]
         {
@@ -1258,6 +1286,127 @@ TEST_F (RXEditorEndToEnd, APresetFileLoadThatMeetsAFailedWriteCompletesOrSaysSo)
     }
 }
 
+// Files of the computer list that hold no preset: a piece of a good one, noise,
+// one far larger than any preset. Choosing one says so in the words of every
+// page, sends nothing, and the box shows again the file the device plays.
+TEST_F (RXEditorEndToEnd, APresetFileThatCannotBeReadIsSaidAndTheBoxShowsWhatPlays)
+{
+    Run run;
+    rx310test::ScopedScriptedDialogs windows;
+    const auto folder = startWithAFolder (run, "rx-presets");
+    if (HasFatalFailure())
+        return;
+    auto& c = controller();
+    auto& device = *run.device;
+    const auto warm = folder.getChildFile ("Warm Lead.brp");
+    ASSERT_TRUE (writeWarmLead().moveFileTo (warm));
+    const auto good = warm.loadFileAsString();
+    std::vector<uint8_t> noise (4096);
+    juce::Random random (66);
+    for (auto& b : noise)
+        b = (uint8_t) random.nextInt (256);
+    const auto trunc = folder.getChildFile ("Trunc.brp"), noisy = folder.getChildFile ("Random.brp"),
+               huge = folder.getChildFile ("Huge.brp");
+    ASSERT_TRUE (trunc.replaceWithText (good.substring (0, 700), false, false, nullptr));
+    ASSERT_TRUE (noisy.replaceWithData (noise.data(), noise.size()));
+    // A whole preset, then blanks: only its size makes it none.
+    ASSERT_TRUE (huge.replaceWithText (good + juce::String::repeatedString (" ", (int) maxPresetFileBytes), false,
+                                       false, nullptr));
+    c.setPresetFolder (folder);
+    c.setCurrentPresetFile (warm);
+
+    // The computer list, which plays its file.
+    auto& view = *page (run);
+    auto* target = button (view, "Preset Target Button");
+    ASSERT_TRUE (target->getToggleState());
+    target->triggerClick();
+    const auto playsWarm = [&] { return device.parameter (3) == 33 && device.parameter (39 + 3) == 44; };
+    ASSERT_TRUE (rx310test::pumpUntil (playsWarm, 5000));
+    auto* box = dynamic_cast<BrevionComboBox*> (view.getRowComponent ("Preset Combo Box"));
+    ASSERT_NE (box, nullptr);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == "Warm Lead"; }, 5000)) << box->getText();
+
+    for (const auto& file : { trunc, noisy, huge })
+    {
+        SCOPED_TRACE (file.getFileName());
+        windows.calls.clear();
+        device.clearReceived();
+        // Chosen in the box, as its menu hands a file over.
+        box->setCurrentFile (file);
+        box->rebuildFromFolder (juce::sendNotificationSync);
+        EXPECT_EQ (windows.calls.joinIntoString ("\n"), "notice Error|This preset is invalid and cannot be loaded.|OK");
+        EXPECT_EQ (box->getText(), "Warm Lead");
+        EXPECT_EQ (c.currentPresetFile(), warm);
+        // Everything the page sent before this has reached the device.
+        markEnd (device);
+        for (const auto& r : device.received())
+            EXPECT_FALSE (r[0] == ReportName || r[0] == ReportPresetValues
+                          || (r[0] == ReportCommand && r[1] == MsgCabinetName))
+                << (int) r[0] << " " << (int) r[1];
+        EXPECT_TRUE (playsWarm());
+    }
+}
+
+// Impulse files of the quick preview's list that are no sound file: an empty
+// one and a text. Choosing one says it cannot be read as a sound file, sends
+// nothing, and the list shows again the impulse the device plays.
+TEST_F (RXEditorEndToEnd, AnImpulseFileThatCannotBeReadIsSaidAndTheListShowsWhatPlays)
+{
+    Run run;
+    rx310test::ScopedScriptedDialogs windows;
+    const auto folder = startWithAFolder (run, "rx-impulses");
+    if (HasFatalFailure())
+        return;
+    auto& c = controller();
+    auto& device = *run.device;
+    const auto room = folder.getChildFile ("Room.wav");
+    ASSERT_TRUE (rx310test::writeAudioFile (room, rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
+    c.setUserImpulsesFolder (folder);
+    auto& view = *page (run);
+
+    // The list's first file plays.
+    const auto impulsesTaken = [&]
+    {
+        int n = 0;
+        for (const auto& t : device.transfers())
+            n += t.kind == 6 && t.complete && t.error.isEmpty() ? 1 : 0;
+        return n;
+    };
+    button (view, "Preview Switch")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return button (view, "Preview Switch")->getToggleState(); }, 3000));
+    button (view, "User Select")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return impulsesTaken() == 1; }, 15000));
+    auto* box = dynamic_cast<BrevionComboBox*> (view.getRowComponent ("Cab Box"));
+    auto* name = dynamic_cast<juce::Label*> (view.getRowComponent ("UserName"));
+    ASSERT_TRUE (box != nullptr && name != nullptr);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == "Room" && name->getText() == "Room.wav"; }, 5000))
+        << box->getText() << " / " << name->getText();
+
+    const auto transfersBefore = device.transfers().size();
+    const auto empty = folder.getChildFile ("Empty.wav"), text = folder.getChildFile ("NotWav.wav");
+    ASSERT_TRUE (empty.create());
+    ASSERT_TRUE (text.replaceWithText ("this is not a sound file at all"));
+    for (const auto& file : { empty, text })
+    {
+        SCOPED_TRACE (file.getFileName());
+        windows.calls.clear();
+        // Chosen in the list, as its menu hands a file over.
+        box->setCurrentFile (file);
+        box->rebuildFromFolder (juce::sendNotificationSync);
+        EXPECT_EQ (windows.calls.joinIntoString ("\n"),
+                   "notice Error|\"" + file.getFileName()
+                       + "\" cannot be read as a sound file.\nNothing was sent: the device plays what it played "
+                         "before.|OK");
+        EXPECT_EQ (box->getText(), "Room");
+        EXPECT_EQ (name->getText(), "Room.wav");
+        EXPECT_EQ (view.getPreviewFile (0), room.getFullPathName());
+        // Everything the page sent before this has reached the device.
+        markEnd (device);
+        EXPECT_EQ (device.transfers().size(), transfersBefore);
+        EXPECT_EQ (device.parameter (7), 5);
+    }
+}
+
 // Everything ready: the device goes into store mode and the main window
 // replaces the page by the store page.
 TEST_F (RXEditorEndToEnd, StoreEntryReachesTheStorePage)
@@ -1267,6 +1416,7 @@ TEST_F (RXEditorEndToEnd, StoreEntryReachesTheStorePage)
     if (HasFatalFailure())
         return;
     auto* view = page (run);
+    const auto previewFile = view->getPreviewFile (0);
     view->setOutside (std::make_unique<rxtest::GrantedOutside> ("3.0.0"));
     gServerReachable = true;
     gUserLoggedIn = true;
@@ -1568,6 +1718,7 @@ TEST_P (RXStoreVisit, LeavingGivesChannelAItsSourceBack)
             15000));
     }
 
+    const auto previewFile = view->getPreviewFile (0);
     view->setOutside (std::make_unique<rxtest::GrantedOutside> ("3.0.0"));
     gServerReachable = true;
     gUserLoggedIn = true;
@@ -1649,7 +1800,9 @@ TEST_P (RXStoreVisit, LeavingGivesChannelAItsSourceBack)
     EXPECT_TRUE (button (*view, "Guitar Select")->getToggleState());
     auto* cab = dynamic_cast<juce::ComboBox*> (view->getRowComponent ("Cab Box"));
     EXPECT_EQ (cab->getSelectedId(), slot + 1) << cab->getText();
-    EXPECT_TRUE (view->getPreviewFile (0).isEmpty());
+    // A file previewed before stays the channel's last preview.
+    EXPECT_EQ (view->getPreviewFile (0), previewFile);
+    EXPECT_EQ (previewFile.isNotEmpty(), r.previewBefore);
     EXPECT_EQ (cabinetTransfers (device), transfersBefore);
     EXPECT_EQ (device.parameter (rxparam::SimuMode), source);
     EXPECT_EQ (device.parameter (rxparam::Cabinet), slot);
@@ -1672,72 +1825,162 @@ INSTANTIATE_TEST_SUITE_P (Rows, RXStoreVisit,
 
 // A page built while the shown channel plays a preview (a page change, a
 // start while the device previews) with the computer's cabinets listed: it
-// shows the preview as a return to the channel does, sends nothing, and its
-// switch ends the preview for good, giving the channel a source of its own.
+// shows the preview in its own list, sends nothing, offers its file to the
+// memory manager, and its switch ends the preview for good, giving the
+// channel back what it had before: a device cabinet, or its own user impulse.
 namespace
 {
+enum class PreviewStart
+{
+    deviceCabinet, // the device previews by itself (no file known)
+    deviceImpulseFile,
+    bassCabinet, // the page before previewed from a list
+    guitarCabinet,
+    impulseFile
+};
+
 struct BuiltDuringPreviewRow
 {
     const char* what;
-    int source;       // what A plays when the page is built
-    bool bassPreview; // the page before chose a bass cabinet of the computer
+    int sourceBefore; // A's own source: a device cabinet, or the device's user impulse 3
+    PreviewStart start;
 };
 
 using RXPageBuiltDuringPreview = RXEditorRows<BuiltDuringPreviewRow>;
 } // namespace
 
-TEST_P (RXPageBuiltDuringPreview, ShowsItAndSendsNothing)
+TEST_P (RXPageBuiltDuringPreview, ShowsItSendsNothingAndGivesTheSourceBack)
 {
     const auto& r = GetParam();
+    constexpr int userImpulse = 2;
     Run run;
     ComputerCabinets cabinets;
-    ASSERT_NO_FATAL_FAILURE (startWithComputerCabinets (run, cabinets));
+    start (run, DeviceTypeRX310, false,
+           [&] (SimulatedDevice& d)
+           {
+               d.setImpulseName (0, 1, "USER IR 2");
+               d.setImpulseName (0, 2, "USER IR 3");
+               d.setCurrentValue (rxparam::Wave, userImpulse);
+               d.setCurrentValue (rxparam::SimuMode, r.sourceBefore);
+           });
+    if (HasFatalFailure())
+        return;
+    ASSERT_NO_FATAL_FAILURE (listComputerCabinets (cabinets));
+    auto& c = controller();
+    const auto wav = useImpulseFolder ("impulses-built");
+    ASSERT_TRUE (wav.existsAsFile());
     auto& device = *run.device;
     rx310test::pumpFor (300);
-    if (r.bassPreview)
+    ASSERT_EQ (page (run)->getCabinetListKind() == 2, r.sourceBefore == rxparam::SourceDeviceImpulse);
+
+    const bool impulse = r.start == PreviewStart::deviceImpulseFile || r.start == PreviewStart::impulseFile;
+    const int previewSource = impulse ? rxparam::SourceImpulseFile : rxparam::SourceComputerCabinet;
+    const auto sent = [&] (int kind)
     {
+        for (const auto& t : device.transfers())
+            if (t.kind == kind && t.complete && t.error.isEmpty())
+                return true;
+        return false;
+    };
+    const auto previewPlays = [&]
+    {
+        return ! MainTraitement::isTransferBusy() && device.parameter (rxparam::SimuMode) == previewSource
+               && MainTraitement::getParameterMirrorAt (rxparam::SimuMode).value == previewSource;
+    };
+    switch (r.start)
+    {
+    case PreviewStart::deviceCabinet:
+    case PreviewStart::deviceImpulseFile: device.turnKnob (rxparam::SimuMode, previewSource); break;
+    case PreviewStart::bassCabinet:
         button (*page (run), "Bass Select")->triggerClick();
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::Cabinet) % 2 == 1; }, 5000));
         button (*page (run), "Preview Switch")->triggerClick();
-        ASSERT_TRUE (rx310test::pumpUntil (
-            [&] { return cabinetTransfers (device) == 1 && ! MainTraitement::isTransferBusy(); }, 15000));
-        ASSERT_EQ (page (run)->getPreviewFile (0), cabinets.bass.getFullPathName());
+        break;
+    case PreviewStart::guitarCabinet:
+        // The user list previews the folder's first file; the guitar list follows.
+        button (*page (run), "Preview Switch")->triggerClick();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return sent (6) && ! MainTraitement::isTransferBusy(); }, 15000));
+        button (*page (run), "Guitar Select")->triggerClick();
+        break;
+    case PreviewStart::impulseFile: button (*page (run), "Preview Switch")->triggerClick(); break;
     }
-    else
-        device.turnKnob (rxparam::SimuMode, r.source);
     ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            return MainTraitement::getParameterMirrorAt (rxparam::SimuMode).value == r.source
-                   && button (*page (run), "Preview Switch")->getToggleState();
-        },
-        5000));
+        [&] { return previewPlays() && button (*page (run), "Preview Switch")->getToggleState(); }, 15000))
+        << "source " << device.parameter (rxparam::SimuMode) << ", file " << page (run)->getPreviewFile (0);
+    const auto file = page (run)->getPreviewFile (0);
+    const int wave = device.parameter (rxparam::Wave), slot = device.parameter (rxparam::Cabinet);
+    ASSERT_EQ (wave, userImpulse);
+    int listKind = 0;
+    juce::File expectedFile;
+    switch (r.start)
+    {
+    case PreviewStart::deviceCabinet: break;
+    case PreviewStart::deviceImpulseFile: listKind = 2; break;
+    case PreviewStart::bassCabinet:
+        listKind = 1;
+        expectedFile = cabinets.bass;
+        break;
+    case PreviewStart::guitarCabinet: expectedFile = page (run)->chosenComputerCabinet(); break;
+    case PreviewStart::impulseFile:
+        listKind = 2;
+        expectedFile = wav;
+        break;
+    }
+    ASSERT_EQ (juce::File (file), expectedFile);
 
     const int transfersBefore = cabinetTransfers (device);
     device.clearReceived();
     run.main->setView (ViewIdle);
     run.main->setView (ViewEditor);
     auto& view = *page (run);
-    auto* preview = button (*page (run), "Preview Switch");
+    auto* preview = button (view, "Preview Switch");
     markEnd (device);
     if (HasFatalFailure())
         return;
+    // The preview as it plays, in its own list with its own file.
     EXPECT_TRUE (preview->getToggleState());
-    EXPECT_EQ (view.getCabinetListKind() == 2, r.source == rxparam::SourceImpulseFile);
-    EXPECT_TRUE (view.getPreviewFile (0).isEmpty());
+    EXPECT_EQ (view.getCabinetListKind(), listKind);
+    EXPECT_TRUE (button (view, listKind == 1   ? "Bass Select"
+                               : listKind == 2 ? "User Select"
+                                               : "Guitar Select")
+                     ->getToggleState());
+    EXPECT_EQ (view.getPreviewFile (0), file);
+    auto* cab = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Cab Box"));
+    if (listKind == 2)
+    {
+        EXPECT_EQ (dynamic_cast<juce::Label*> (view.getRowComponent ("UserName"))->getText(),
+                   expectedFile.getFileName());
+    }
+    else
+    {
+        EXPECT_EQ (view.chosenComputerCabinet(), expectedFile) << cab->getText();
+    }
     EXPECT_EQ (cabinetTransfers (device), transfersBefore);
-    EXPECT_EQ (device.parameter (rxparam::SimuMode), r.source);
+    EXPECT_EQ (device.parameter (rxparam::SimuMode), previewSource);
     for (const auto& [entry, value] : parametersOnWire (device))
         EXPECT_EQ (entry, rxparam::Mute) << "entry " << entry << " = " << value;
 
-    // The switch ends the preview: A plays a device cabinet again, for good.
+    // "Preview Send" offers the preview's file. The shell's tick would open
+    // the memory manager at once: it is held while the hand-over is checked.
+    const int shellPeriod = run.main->getTimerInterval();
+    run.main->stopTimer();
+    run.main->requestManager (ViewMemoryManager, false);
+    EXPECT_TRUE (button (view, "Preview Send Button")->isEnabled());
+    button (view, "Preview Send Button")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.main->isManagerRequested (ViewMemoryManager); }, 3000));
+    EXPECT_EQ (c.fileToInstall(), expectedFile);
+    run.main->requestManager (ViewMemoryManager, false);
+    c.setFileToInstall ({});
+    run.main->startTimer (shellPeriod);
+
+    // The switch ends the preview: A plays what it had before, for good.
     preview->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil (
         [&]
         {
             const auto m = MainTraitement::getParameterMirrorAt (rxparam::SimuMode);
-            return ! preview->getToggleState() && device.parameter (rxparam::SimuMode) == rxparam::SourceDeviceCabinet
-                   && m.value == rxparam::SourceDeviceCabinet;
+            return ! preview->getToggleState() && device.parameter (rxparam::SimuMode) == r.sourceBefore
+                   && m.value == r.sourceBefore;
         },
         5000))
         << "switch " << preview->getToggleState() << ", source " << device.parameter (rxparam::SimuMode);
@@ -1747,15 +1990,39 @@ TEST_P (RXPageBuiltDuringPreview, ShowsItAndSendsNothing)
     view.timerCallback (rxparam::kFastTimer);
     EXPECT_FALSE (preview->getToggleState());
     EXPECT_EQ (cabinetTransfers (device), transfersBefore);
+    EXPECT_EQ (device.parameter (rxparam::Wave), wave);
+    EXPECT_EQ (device.parameter (rxparam::Cabinet), slot);
+    if (r.sourceBefore == rxparam::SourceDeviceImpulse)
+    {
+        // Its own impulse in the user list; the list's button keeps it.
+        EXPECT_EQ (view.getCabinetListKind(), 2);
+        EXPECT_EQ (cab->getSelectedId(), wave + 201) << cab->getText();
+        button (view, "User Select")->triggerClick();
+        markEnd (device);
+        EXPECT_EQ (device.parameter (rxparam::Wave), wave);
+        EXPECT_EQ (device.parameter (rxparam::SimuMode), r.sourceBefore);
+        EXPECT_EQ (cab->getSelectedId(), wave + 201) << cab->getText();
+    }
+    else
+    {
+        EXPECT_NE (view.getCabinetListKind(), 2);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P (Rows, RXPageBuiltDuringPreview,
-                          ::testing::Values (BuiltDuringPreviewRow { "the device previews a cabinet",
-                                                                     rxparam::SourceComputerCabinet, false },
-                                             BuiltDuringPreviewRow { "the device previews an impulse file",
-                                                                     rxparam::SourceImpulseFile, false },
-                                             BuiltDuringPreviewRow { "a page change during a bass preview",
-                                                                     rxparam::SourceComputerCabinet, true }));
+INSTANTIATE_TEST_SUITE_P (
+    Rows, RXPageBuiltDuringPreview,
+    ::testing::Values (BuiltDuringPreviewRow { "the device previews a cabinet", rxparam::SourceDeviceCabinet,
+                                               PreviewStart::deviceCabinet },
+                       BuiltDuringPreviewRow { "the device previews an impulse file", rxparam::SourceDeviceCabinet,
+                                               PreviewStart::deviceImpulseFile },
+                       BuiltDuringPreviewRow { "a page change during a bass preview", rxparam::SourceDeviceCabinet,
+                                               PreviewStart::bassCabinet },
+                       BuiltDuringPreviewRow { "a user impulse's channel, a page change during an impulse file preview",
+                                               rxparam::SourceDeviceImpulse, PreviewStart::impulseFile },
+                       BuiltDuringPreviewRow { "a user impulse's channel, a page change during a cabinet preview",
+                                               rxparam::SourceDeviceImpulse, PreviewStart::guitarCabinet },
+                       BuiltDuringPreviewRow { "a user impulse's channel, the device previews a cabinet",
+                                               rxparam::SourceDeviceImpulse, PreviewStart::deviceCabinet }));
 
 // The microphone and the speaker side go out with the previewed cabinet only
 // when "Cab Box" names one of the computer's cabinets: not while it lists
@@ -1779,12 +2046,7 @@ TEST_P (RXPreviewResend, TakesOnlyTheCabinetTheBoxNames)
     ComputerCabinets cabinets;
     ASSERT_NO_FATAL_FAILURE (startWithComputerCabinets (run, cabinets));
     auto& device = *run.device;
-    auto& c = controller();
-    auto folder = dataHome().getChildFile ("impulses-named");
-    folder.createDirectory();
-    ASSERT_TRUE (rx310test::writeAudioFile (folder.getChildFile ("Room.wav"),
-                                            rx310test::decayingTone (2048, 0.05, 0.995), 48000.0, 24));
-    c.setUserImpulsesFolder (folder);
+    ASSERT_TRUE (useImpulseFolder ("impulses-named").existsAsFile());
     auto& view = *page (run);
     auto* preview = button (view, "Preview Switch");
     auto* cab = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Cab Box"));
@@ -1858,3 +2120,22 @@ TEST_P (RXPreviewResend, TakesOnlyTheCabinetTheBoxNames)
 INSTANTIATE_TEST_SUITE_P (Rows, RXPreviewResend,
                           ::testing::Values (NamedCabinetRow { "the preview's source reported after it ended", false },
                                              NamedCabinetRow { "an impulse file previewing", true }));
+
+// A quick preview names the impulse in its image as an upload would: a
+// character outside printable ASCII is a blank, never its UTF-8 bytes.
+TEST_F (RXEditorEndToEnd, AQuickPreviewNamesTheImpulseAsAnUploadDoes)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    const auto wav = useImpulseFolder ("impulses-names", juce::String::fromUTF8 ("Caf\xc3\xa9_Room.wav"));
+    ASSERT_TRUE (wav.existsAsFile());
+    auto& view = *page (run);
+    previewFirstImpulseFile (view);
+    ASSERT_FALSE (HasFailure());
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! run.device->currentImpulseImage().empty(); }, 15000));
+    EXPECT_EQ (view.getPreviewFile (0), wav.getFullPathName());
+    const auto image = run.device->currentImpulseImage();
+    EXPECT_EQ (std::string ((const char*) image.data() + 2), "Caf _Room");
+}

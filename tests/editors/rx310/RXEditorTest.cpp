@@ -5,6 +5,8 @@
 #include "online/OnlineThreads.h"
 #include "support/TestEnvironment.h"
 #include "support/TestNavigator.h"
+#include "support/TextLines.h"
+#include "ui/lookandfeel/BrevionLookAndFeel.h"
 
 #include <thread>
 
@@ -551,7 +553,13 @@ TEST_F (RXEditor, EveryControlAtTheThreeScales)
             auto* comp = view->getRowComponent (row.key);
             ASSERT_NE (comp, nullptr) << row.key;
             EXPECT_EQ (comp->getX(), juce::roundToInt (row.x * s)) << row.key;
-            EXPECT_EQ (comp->getY(), juce::roundToInt (row.y * s)) << row.key;
+            // A box kept readable grows about its centre.
+            if (row.kind == rxlayout::Kind::box)
+                EXPECT_NEAR (comp->getBounds().getCentreY(),
+                             juce::roundToInt (row.y * s) + juce::roundToInt (row.h * s) / 2, 1)
+                    << row.key;
+            else
+                EXPECT_EQ (comp->getY(), juce::roundToInt (row.y * s)) << row.key;
             if (row.w > 0)
                 EXPECT_EQ (comp->getWidth(), juce::roundToInt (row.w * s)) << row.key;
             else
@@ -568,6 +576,31 @@ TEST_F (RXEditor, EveryControlAtTheThreeScales)
             EXPECT_EQ (bounds ("EQ Gain 1"), juce::Rectangle<int> (982, 156, 51, 78));
         }
     }
+}
+
+// The preset box's text reads at every size: a preset's name stands at
+// least seven pixels of ink tall (its capitals as tall as the page's own
+// captions at 0.5), in the box, clear of the controls above and below it.
+TEST_F (RXEditor, ThePresetBoxReadsAtEverySize)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
+    for (float s : { 1.0f, 0.75f, 0.5f })
+    {
+        SCOPED_TRACE (s);
+        c->setGuiSize (s);
+        auto view = makeView();
+        view->resized();
+        auto* box = dynamic_cast<juce::ComboBox*> (view->getRowComponent ("Preset Combo Box"));
+        ASSERT_NE (box, nullptr);
+        const auto runs = rx310test::inkRuns (
+            *box, [box] (const juce::String& t) { box->setText (t, juce::dontSendNotification); }, "05 PRESET",
+            box->getHeight());
+        ASSERT_EQ (runs.size(), 1u);
+        EXPECT_GE (runs.front().height(), 7);
+        for (auto* other : { "Preset Target Button", "Save Button" })
+            EXPECT_FALSE (box->getBounds().intersects (view->getRowComponent (other)->getBounds())) << other;
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 // Every text a knob can show fits its value box whole (no squeeze, no

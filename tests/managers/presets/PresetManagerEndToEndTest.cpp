@@ -104,6 +104,15 @@ protected:
         list->mDropped = true;
     }
 
+    // Device rows first..last saved as files into the folder, made first.
+    bool backUp (int first, int last, const juce::File& folder)
+    {
+        if (! folder.createDirectory())
+            return false;
+        selectRows (first, last);
+        return page->dropDeviceRowsOnTree (folder) && runQueue();
+    }
+
     bool runQueue (int timeoutMs = 60000)
     {
         rx310test::pumpUntil ([this] { return page->queueState().isRunning(); }, 2000);
@@ -170,10 +179,7 @@ TEST_P (PresetManagerEndToEnd, BackUpResetAndRestoreEveryPresetByteForByte)
 
     // Back up: every row dragged onto a folder of the tree.
     const auto backup = presetFolder.getChildFile ("Backup");
-    ASSERT_TRUE (backup.createDirectory());
-    selectRows (0, slots() - 1);
-    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
-    ASSERT_TRUE (runQueue());
+    ASSERT_TRUE (backUp (0, slots() - 1, backup));
     const auto files = filesIn (backup);
     ASSERT_EQ (files.size(), slots());
     for (int slot = 0; slot < slots(); ++slot)
@@ -241,10 +247,7 @@ TEST_P (PresetManagerEndToEnd, BackedUpFilesNameTheirOwnCabinetsAndRestoreKeepsT
     const auto before = deviceState();
 
     const auto backup = presetFolder.getChildFile ("Backup");
-    ASSERT_TRUE (backup.createDirectory());
-    selectRows (0, n - 1);
-    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
-    ASSERT_TRUE (runQueue());
+    ASSERT_TRUE (backUp (0, n - 1, backup));
     for (int slot = 0; slot < n; ++slot)
     {
         const auto file = backup.getChildFile (before[(size_t) slot].name + ".brp");
@@ -354,10 +357,7 @@ TEST_P (PresetManagerEndToEnd, AnUnplugMidRestoreLeavesTheSlotsNotReachedAlone)
 {
     // Files of slots 40..49 written by a first backup.
     const auto backup = presetFolder.getChildFile ("Backup");
-    ASSERT_TRUE (backup.createDirectory());
-    selectRows (40, 49);
-    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
-    ASSERT_TRUE (runQueue());
+    ASSERT_TRUE (backUp (40, 49, backup));
     const auto before = deviceState();
 
     constexpr int n = 4;
@@ -387,10 +387,7 @@ TEST_P (PresetManagerEndToEnd, AFileCopyThatMeetsAFailedWriteCompletesOrSaysSo)
 {
     constexpr int n = 3, second = 1;
     const auto backup = presetFolder.getChildFile ("Backup");
-    ASSERT_TRUE (backup.createDirectory());
-    selectRows (40, 40 + n - 1);
-    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
-    ASSERT_TRUE (runQueue());
+    ASSERT_TRUE (backUp (40, 40 + n - 1, backup));
     const auto files = deviceState();
     const auto restore = [&]
     {
@@ -455,10 +452,7 @@ TEST_P (PresetManagerEndToEnd, AFileCopyThatMeetsAFailedWriteCompletesOrSaysSo)
 TEST_P (PresetManagerEndToEnd, AFileCopyWhoseAnswerIsLostSaysItWentOutWhole)
 {
     const auto backup = presetFolder.getChildFile ("Backup");
-    ASSERT_TRUE (backup.createDirectory());
-    selectRows (40, 40);
-    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
-    ASSERT_TRUE (runQueue());
+    ASSERT_TRUE (backUp (40, 40, backup));
     const auto file = deviceState()[40];
 
     link->device().dropNextPresetWriteAnswer();
@@ -473,16 +467,12 @@ TEST_P (PresetManagerEndToEnd, AFileCopyWhoseAnswerIsLostSaysItWentOutWhole)
     EXPECT_EQ (deviceState()[6], file);
 }
 
-// A file whose name holds characters the device does not hold reaches the
-// slot under that name in the characters it does, the others blanks; the
-// file keeps its name.
+// A file's name is a new name for the slot: it reaches the slot in the save
+// panel's characters, the others blanks; the file keeps its name.
 TEST_P (PresetManagerEndToEnd, AFileCopiedIntoASlotGoesOutInTheCharactersTheDeviceHolds)
 {
     const auto backup = presetFolder.getChildFile ("Backup");
-    ASSERT_TRUE (backup.createDirectory());
-    selectRows (40, 40);
-    ASSERT_TRUE (page->dropDeviceRowsOnTree (backup));
-    ASSERT_TRUE (runQueue());
+    ASSERT_TRUE (backUp (40, 40, backup));
     const auto file = backup.getChildFile (
         juce::String (juce::CharPointer_UTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82 1.brp")));
     ASSERT_TRUE (backup.getChildFile (deviceState()[40].name + ".brp").moveFileTo (file));
@@ -494,6 +484,39 @@ TEST_P (PresetManagerEndToEnd, AFileCopiedIntoASlotGoesOutInTheCharactersTheDevi
     EXPECT_EQ (prompts->count ("message"), 0);
     EXPECT_EQ (link->device().presetName (6), "        1");
     EXPECT_TRUE (file.existsAsFile());
+}
+
+// A file whose name would reach the slot as blanks only names nothing: it is
+// refused in the save panel's words and nothing of it goes out; the file
+// after it goes into its slot.
+TEST_P (PresetManagerEndToEnd, AFileWhoseNameTheDeviceCannotHoldIsRefused)
+{
+    const auto backup = presetFolder.getChildFile ("Backup");
+    ASSERT_TRUE (backUp (40, 40, backup));
+    const auto fetched = backup.getChildFile (deviceState()[40].name + ".brp");
+    const auto unnamed =
+        backup.getChildFile (juce::String::fromUTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82.brp"));
+    const auto named = backup.getChildFile ("Lead 2.brp");
+    ASSERT_TRUE (fetched.copyFileTo (unnamed));
+    ASSERT_TRUE (fetched.moveFileTo (named));
+    const auto before = deviceState();
+
+    link->device().clearReceived();
+    page->useSelection ({ unnamed, named });
+    prompts->yesNo = { true };
+    dropOnList (6, false, false);
+    ASSERT_TRUE (runQueue());
+    ASSERT_EQ (prompts->count ("message"), 1);
+    EXPECT_EQ (prompts->shown.back().message,
+               "Some presets could not be transferred.\n" + unnamed.getFileName()
+                   + ": This name cannot be stored in the device: a preset name holds at most "
+                   + juce::String (lumo() ? 32 : 13)
+                   + " letters, digits and blanks. Nothing was sent: slot 7 holds what it held.");
+    EXPECT_EQ (deviceState()[6], before[6]);
+    for (const auto& r : link->device().received())
+        EXPECT_FALSE (r[0] == ReportName && r[1] == 6) << "a name went out for slot 7";
+    EXPECT_EQ (link->device().presetName (7), "LEAD 2");
+    EXPECT_TRUE (unnamed.existsAsFile());
 }
 
 INSTANTIATE_TEST_SUITE_P (Families, PresetManagerEndToEnd, ::testing::Values (true, false),

@@ -308,3 +308,57 @@ TEST_F (ListBoxFixture, RowsOfEveryKindPaintWithoutReadingOutsideTheTables)
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ (pixelOfRow (row, 5, 0), juce::Colours::darkgrey) << row; // the line across the top
 }
+
+// A numbered list's slot numbers read whole, up to 128, at the row heights of
+// every size: left of the column's line, and a digit more reads as a digit's
+// width more ink ("100" is no "10" cut short, "128" no "12").
+TEST_F (ListBoxFixture, SlotNumbersReadWholeLeftOfTheirLine)
+{
+    make (true, true, true, false, 128);
+    list->mItems.clear();
+    for (int i = 0; i < 128; ++i)
+        list->mItems.add (entry ("Preset " + juce::String (i + 1), ItemNameOnly));
+    list->updateContent();
+    struct Ink
+    {
+        int left = -1, right = -1, line = -1;
+        int width() const { return right - left + 1; }
+    };
+    for (const int h : { 13, 19, 26 })
+    {
+        // Where the number of a slot shows, and the column's line right of it.
+        const auto inkOf = [this, h] (int slot)
+        {
+            juce::Image image (juce::Image::RGB, 420, h, true);
+            {
+                juce::Graphics g (image);
+                list->paintListBoxItem (slot - 1, g, 420, h, false);
+            }
+            const auto dark = [&image] (int x, int y) { return image.getPixelAt (x, y).getBrightness() < 0.6f; };
+            Ink ink;
+            // The line: the first column dark over the whole row under its top edge.
+            for (int x = 0; x < image.getWidth() && ink.line < 0; ++x)
+            {
+                bool whole = true;
+                for (int y = 1; y < h - 1 && whole; ++y)
+                    whole = dark (x, y);
+                ink.line = whole ? x : -1;
+            }
+            for (int x = 0; x < ink.line; ++x)
+                for (int y = 1; y < h - 1; ++y)
+                    if (dark (x, y))
+                    {
+                        ink.left = ink.left < 0 ? x : ink.left;
+                        ink.right = x;
+                    }
+            return ink;
+        };
+        for (const auto& [shorter, longer] : { std::pair { 1, 10 }, std::pair { 10, 100 }, std::pair { 12, 128 } })
+        {
+            const auto a = inkOf (shorter), b = inkOf (longer);
+            ASSERT_GT (b.line, 0) << h;
+            EXPECT_GE (b.width(), a.width() + h / 4) << longer << " against " << shorter << ", rows " << h << " high";
+            EXPECT_LT (b.right, b.line - 1) << longer << ", rows " << h << " high";
+        }
+    }
+}

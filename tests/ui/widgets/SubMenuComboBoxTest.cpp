@@ -83,6 +83,16 @@ protected:
     BrevPopupMenu folderMenu;
     std::unique_ptr<SubMenuComboBox> box;
 };
+
+// The choices a box's change notifications stand for, in order.
+struct HeardChoices : juce::ComboBox::Listener
+{
+    void comboBoxChanged (juce::ComboBox* changed) override
+    {
+        choices.push_back (static_cast<SubMenuComboBox*> (changed)->takeChoice());
+    }
+    std::vector<SubMenuComboBox::Choice> choices;
+};
 } // namespace
 
 TEST_F (SubMenuComboBoxTest, RowHeightFollowsTheBoxWithinLimits)
@@ -270,14 +280,7 @@ TEST_F (SubMenuComboBoxTest, ArrowKeysOnTheBoxChooseAnItem)
 // preset into the file shown, a file into the one before).
 TEST_F (SubMenuComboBoxTest, AChoiceReachesTheListenerAsMadeThoughTheBoxWasRefilledMeanwhile)
 {
-    struct Heard : juce::ComboBox::Listener
-    {
-        void comboBoxChanged (juce::ComboBox* changed) override
-        {
-            choices.push_back (static_cast<SubMenuComboBox*> (changed)->takeChoice());
-        }
-        std::vector<SubMenuComboBox::Choice> choices;
-    } heard;
+    HeardChoices heard;
     box->addListener (&heard);
     const juce::Array<juce::String> paths { "/p/a.brp", "/p/b.brp" };
     const auto wheel = [this] (float deltaY)
@@ -347,22 +350,65 @@ TEST_F (SubMenuComboBoxTest, AChoiceReachesTheListenerAsMadeThoughTheBoxWasRefil
     box->removeListener (&heard);
 }
 
-TEST_F (SubMenuComboBoxTest, ShownRowsKeepTheFilesTheyWereBuiltFrom)
+// Files copied into the folder or taken out of it while the box is shown are
+// in its "Computer" rows at the next press; each row gives the file it shows.
+TEST_F (SubMenuComboBoxTest, EveryPressShowsTheFolderAsItIsNow)
 {
     const auto first = make ("first.brp");
     buildMenu();
 
-    // The folder changes; the next press refills the folder menu, not the rows the box holds.
     first.deleteFile();
-    make ("another.brp");
-    make ("second.brp");
+    const auto another = make ("another.brp");
+    const auto second = make ("second.brp");
     box->mouseDown (menutest::mouseEventOn (*box, juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ (folderMenu.mFiles->size(), 2);
 
     auto* computer = openSubMenu (1);
     ASSERT_NE (computer, nullptr);
-    chooseRow (*computer, 2); // the row "first"
-    EXPECT_EQ (box->mSelectedPath, first.getFullPathName());
+    juce::StringArray shown;
+    int secondRow = -1;
+    for (int i = 0; i < computer->getRows().size(); ++i)
+    {
+        const auto& item = computer->getRows()[i]->item;
+        if (item.isSeparator)
+            continue;
+        shown.add (item.text);
+        if (item.text == "second")
+            secondRow = i;
+    }
+    // The folder's own order after the first row.
+    ASSERT_EQ (shown.size(), 3);
+    EXPECT_EQ (shown[0], "Select directory...");
+    shown.remove (0);
+    shown.sort (false);
+    EXPECT_EQ (shown.joinIntoString ("|"), "another|second");
+    ASSERT_GE (secondRow, 0);
+    chooseRow (*computer, secondRow);
+    EXPECT_EQ (box->mSelectedPath, second.getFullPathName());
+}
+
+// Quick wheel steps over files, before the box has told its listener of the
+// first: each moves one file, and the one choice heard is the last file.
+TEST_F (SubMenuComboBoxTest, QuickWheelStepsOverFilesEachMoveOneFile)
+{
+    HeardChoices heard;
+    box->addListener (&heard);
+    box->setPathList ({ "/p/a.brp", "/p/b.brp", "/p/c.brp", "/p/d.brp" }, 0);
+    box->showPathChoice();
+    box->setText ("a", juce::dontSendNotification);
+    for (int step = 0; step < 3; ++step)
+        box->mouseWheelMove (menutest::mouseEventOn (*box), menutest::wheel (-1.0f));
+    EXPECT_EQ (box->getText(), "d");
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! heard.choices.empty(); }, 2000));
+    // A later wheel step is the proof that no other notification was on its way.
+    box->mouseWheelMove (menutest::mouseEventOn (*box), menutest::wheel (1.0f));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return heard.choices.size() >= 2; }, 2000));
+    ASSERT_EQ (heard.choices.size(), 2u);
+    EXPECT_TRUE (heard.choices[0].fromPathList);
+    EXPECT_EQ (heard.choices[0].path, "/p/d.brp");
+    EXPECT_EQ (heard.choices[1].path, "/p/c.brp");
+    EXPECT_EQ (box->getText(), "c");
+    box->removeListener (&heard);
 }
 
 TEST_F (SubMenuComboBoxTest, EveryPressRefillsAndAnEmptyMenuDoesNotBlockTheBox)

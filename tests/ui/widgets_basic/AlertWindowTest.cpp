@@ -7,6 +7,8 @@
 #include "support/TestEnvironment.h"
 #include "support/XEvents.h"
 
+#include <vector>
+
 
 namespace
 {
@@ -75,9 +77,9 @@ TEST_F (AlertWindow, ButtonSetsLayoutAndShortcuts)
         { 1, { { "Yes", 0, { 350, 150, 54, 24 }, 13 }, { "No", 1, { 120, 150, 54, 24 }, 27 } } },
         { 2,
           { { "Yes", 0, { 38, 150, 54, 24 }, 13 },
-            { "Yes for all", 1, { 158, 150, 112, 24 }, 0 },
-            { "No", 2, { 330, 150, 54, 24 }, 0 },
-            { "Cancel", 3, { 386, 150, 112, 24 }, 27 } } },
+            { "Yes for all", 1, { 123, 150, 112, 24 }, 0 },
+            { "No", 2, { 265, 150, 54, 24 }, 0 },
+            { "Cancel", 3, { 350, 150, 112, 24 }, 27 } } },
     };
     for (const auto& r : rows)
     {
@@ -122,6 +124,28 @@ TEST_F (AlertWindow, SizesAndFontsPerScale)
         EXPECT_FALSE (window.getMessageLabel()->isEditable());
         EXPECT_EQ (window.getMessageLabel()->getJustificationType(), juce::Justification::centred);
     }
+}
+
+// Each set's row of buttons keeps clear of the window's edges, at every size,
+// with room between its buttons.
+TEST_F (AlertWindow, ButtonRowsKeepTheirMarginsAtEverySize)
+{
+    const std::pair<int, std::vector<const char*>> sets[] = { { 0, { "Ok" } },
+                                                              { 1, { "No", "Yes" } },
+                                                              { 2, { "Yes", "Yes for all", "No", "Cancel" } } };
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+        for (const auto& [set, names] : sets)
+        {
+            SCOPED_TRACE (juce::String (scale) + " set " + juce::String (set));
+            BrevionAlertWindow window ("Question", "Go on?", set, scale);
+            std::vector<juce::Rectangle<int>> row;
+            for (auto* name : names)
+                row.push_back (window.findButton (name)->getBounds());
+            EXPECT_GE (row.front().getX(), window.getWidth() / 20);
+            EXPECT_GE (window.getWidth() - row.back().getRight(), window.getWidth() / 20);
+            for (size_t i = 1; i < row.size(); ++i)
+                EXPECT_GE (row[i].getX() - row[i - 1].getRight(), window.getWidth() / 25) << names[i];
+        }
 }
 
 TEST_F (AlertWindow, ClicksEndTheLoopWithTheCommand)

@@ -1,0 +1,27 @@
+#include "dialogs/UnreadableFiles.h"
+
+namespace dialogs
+{
+namespace
+{
+MessageRequest errorNotice (const juce::String& message)
+{
+    MessageRequest request;
+    request.windowName = request.title = "Error";
+    request.message = message;
+    return request;
+}
+} // namespace
+
+MessageRequest unreadablePresetNotice()
+{
+    return errorNotice ("This preset is invalid and cannot be loaded.");
+}
+
+MessageRequest unreadableImpulseNotice (const juce::File& file)
+{
+    return errorNotice ("\"" + file.getFileName()
+                        + "\" cannot be read as a sound file.\nNothing was sent: the device plays what it played "
+                          "before.");
+}
+} // namespace dialogs

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "dialogs/DialogRunner.h"
+
+// What the pages say of a file chosen in one of their lists that cannot be
+// read: nothing of it went to the device, which plays what it played.
+namespace dialogs
+{
+MessageRequest unreadablePresetNotice();
+MessageRequest unreadableImpulseNotice (const juce::File& file);
+} // namespace dialogs

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "app/MainComponent.h"
+#include "app/RemoteWindow.h"
+#include "controller/MainTraitement.h"
+#include "devicelink/LinkThreads.h"
+#include "dialogs/KestruneMessageWindow.h"
+#include "model/USBProtocol.h"
+#include "setup/BrevionUpdateComponent.h"
+#include "support/ControllerFixture.h"
+#include "support/MessageWindows.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
+#include "ui/widgets/IdleComponent.h"
+
+#include <atomic>
+
+using rx310test::pumpUntil;
+using rx310test::SimulatedDevice;
+
+namespace
+{
+// The program's controller with its timers and a window of the program, on
+// a simulated RX-310 that is in its update mode, with a firmware pair in the
+// binaries folder.
+class FirmwareEndToEnd : public rx310test::ControllerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        platform = std::make_unique<rx310test::ScopedSimulatedPlatform>();
+        auto& c = controller();
+        c.setUpdateAlert (false); // no update check: it would ask the web service
+        c.binariesFolder().createDirectory();
+        for (const auto& [name, size] :
+             { std::pair { "Brevion_RX310_v3_30.bfa", 4000 }, std::pair { "Brevion_RX310_v3_30.bfb", 2500 } })
+        {
+            juce::MemoryBlock data ((size_t) size);
+            for (int i = 0; i < size; ++i)
+                data[(size_t) i] = (char) (i * 7 + size);
+            c.binariesFolder().getChildFile (name).replaceWithData (data.getData(), data.getSize());
+        }
+        c.start();
+    }
+
+    void TearDown() override
+    {
+        MainTraitement::deleteInstance();
+        linkthreads::shutdown();
+        platform.reset();
+        ControllerFixture::TearDown();
+    }
+
+    std::unique_ptr<rx310test::ScopedSimulatedPlatform> platform;
+
+    static BrevionUpdateComponent* firmwarePage (MainComponent& m)
+    {
+        return dynamic_cast<BrevionUpdateComponent*> (m.getCurrentPage());
+    }
+
+    // Waits (bounded) for the firmware page with its offer.
+    static BrevionUpdateComponent* offeredPage (MainComponent& m)
+    {
+        if (! pumpUntil ([&] { return firmwarePage (m) != nullptr && firmwarePage (m)->isButtonShown(); }, 20000))
+            return nullptr;
+        return firmwarePage (m);
+    }
+};
+} // namespace
+
+// The device leaves in the middle of the firmware's second part: the failure
+// stays up in a window of its own over "Waiting for connection..." and after
+// the replug, when the page says that the last update did not finish; an
+// update that then completes leaves nothing of it.
+TEST_F (FirmwareEndToEnd, AnUnplugDuringPartTwoIsToldUntilRead)
+{
+    auto config = SimulatedDevice::rx310 ("FWE00001");
+    config.mode = DeviceModeUpdate;
+    auto device = std::make_shared<SimulatedDevice> (config);
+    RemoteWindow window;
+    auto& m = *window.mMainComponent;
+    (**platform).add (device);
+    device->replug();
+
+    auto* page = offeredPage (m);
+    ASSERT_NE (page, nullptr);
+    EXPECT_FALSE (page->isUnfinishedNoteShown());
+    auto armed = std::make_shared<std::atomic<bool>> (false);
+    device->setReportObserver (
+        [d = device.get(), armed] (const USBReport& r)
+        {
+            if (r[0] == ReportTransferHeader && r[1] == usb::BlockFirmwarePart2 && ! armed->exchange (true))
+                d->unplugAtTransferFrame (10);
+        });
+    page->clickUpdate();
+
+    ASSERT_TRUE (pumpUntil (
+        [&] { return m.mIdleComponent != nullptr && m.mIdleComponent->getText() == "Waiting for connection..."; },
+        30000));
+    device->setReportObserver (nullptr);
+    ASSERT_TRUE (armed->load());
+    juce::Component::SafePointer<KestruneMessageWindow> notice (rx310test::messageWindowTitled ("Firmware update"));
+    ASSERT_NE (notice, nullptr);
+    EXPECT_TRUE (notice->mMessageLabel->getText().startsWith (
+        "Firmware update failed: the connection to the Brevion was lost during the transfer.\n"))
+        << notice->mMessageLabel->getText();
+
+    // Back, still in its update mode: a new page, and the window still up.
+    device->replug();
+    ASSERT_TRUE (pumpUntil ([&] { return firmwarePage (m) != nullptr && firmwarePage (m)->isButtonShown(); }, 20000));
+    page = firmwarePage (m);
+    EXPECT_TRUE (page->isUnfinishedNoteShown());
+    EXPECT_TRUE (notice != nullptr && notice->isShowing());
+    if (notice != nullptr)
+        notice->exitModalState (0);
+    ASSERT_TRUE (pumpUntil ([&] { return notice == nullptr; }, 5000));
+
+    // Installed again, whole this time.
+    page->clickUpdate();
+    ASSERT_TRUE (pumpUntil ([&] { return page->getPhase() == BrevionUpdateComponent::Phase::done; }, 30000))
+        << page->getText();
+    EXPECT_FALSE (page->isUnfinishedNoteShown());
+    EXPECT_FALSE (BrevionUpdateComponent::DeviceFacts::fromController().lastUpdateUnfinished);
+    EXPECT_EQ (rx310test::messageWindowTitled ("Firmware update"), nullptr);
+}
