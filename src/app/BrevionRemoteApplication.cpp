@@ -82,6 +82,13 @@ bool BrevionRemoteApplication::endController (int backupWaitMs)
 
 void BrevionRemoteApplication::anotherInstanceStarted (const juce::String&) {}
 
+void BrevionRemoteApplication::systemRequestedQuit()
+{
+    if (mMainWindow == nullptr)
+        return quit();
+    mMainWindow->exitProgram();
+}
+
 void BrevionRemoteApplication::applyLaunchArgument (const juce::String& commandLine)
 {
     auto* controller = MainTraitement::getInstance();

@@ -18,6 +18,8 @@ public:
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted (const juce::String& commandLine) override;
+    // The desktop's quit ends the program as File > Exit does, question included.
+    void systemRequestedQuit() override;
 
     // Applies the launch argument "mode#serial#type#value" to the controller.
     static void applyLaunchArgument (const juce::String& commandLine);

@@ -123,6 +123,8 @@ MainComponent::~MainComponent()
         controller->removeListener (this);
     removeKeyListener (this);
 
+    mStoreLeave.stopTimer();
+    mCloseQuestion.reset();
     mWaitingWindows.clear();
     mDialogWindow.reset();
     mSetAsideWindows.clear();
@@ -178,33 +180,46 @@ void MainComponent::placeDialog (juce::Component& window)
 
 void MainComponent::keepDialogWhole()
 {
-    auto* window = mDialogWindow.get();
-    if (window == nullptr)
-        return;
-    if (window->isOnDesktop())
+    if (auto* window = mDialogWindow.get())
+    {
+        // Only a window shown without blocking sees its page change: a
+        // blocking one holds the page until its loop returns. Leaving this
+        // component ends the window's modal state: it ends as still open,
+        // which the dispatcher passes over, and is taken up again on the
+        // desktop with the same dispatch code.
+        const bool shown = mShownWindow.getComponent() == window && window->isCurrentlyModal (false);
+        keepWhole (*window, shown ? std::function<void()> (
+                                [this, window]
+                                {
+                                    mModalCallback = new EditorModalComponentManager (this, mShownDispatchCode, window);
+                                    window->enterModalState (true, mModalCallback, false);
+                                })
+                                  : nullptr);
+    }
+    if (auto* question = mCloseQuestion.get())
+        keepWhole (*question, [this] { enterCloseQuestion(); });
+}
+
+void MainComponent::keepWhole (juce::Component& window, const std::function<void()>& retake)
+{
+    if (window.isOnDesktop())
     {
         if (isShowing())
-            screenplacement::placeOver (*window, this);
+            screenplacement::placeOver (window, this);
         return;
     }
-    if (window->getParentComponent() != this)
+    if (window.getParentComponent() != this)
         return;
-    if (! outgrows (*window))
+    if (! outgrows (window))
     {
-        window->setCentrePosition (getLocalBounds().getCentre());
+        window.setCentrePosition (getLocalBounds().getCentre());
         return;
     }
-    // Only a window shown without blocking sees its page change: a blocking
-    // one holds the page until its loop returns.
-    if (mShownWindow.getComponent() != window || ! window->isCurrentlyModal (false))
+    if (retake == nullptr)
         return;
-    // Leaving this component ends the window's modal state: it ends as still
-    // open, which the dispatcher passes over, and is taken up again on the
-    // desktop with the same dispatch code.
-    window->exitModalState (modalResultStillOpen);
-    putOverOnDesktop (*window);
-    mModalCallback = new EditorModalComponentManager (this, mShownDispatchCode, window);
-    window->enterModalState (true, mModalCallback, false);
+    window.exitModalState (modalResultStillOpen);
+    putOverOnDesktop (window);
+    retake();
 }
 
 //==============================================================================
@@ -270,6 +285,8 @@ void MainComponent::setView (int view)
     // answers, and it holds the input meanwhile.
     if (mDialogWindow != nullptr && mDialogWindow->getParentComponent() == this)
         mDialogWindow->toFront (false);
+    if (mCloseQuestion != nullptr && mCloseQuestion->getParentComponent() == this)
+        mCloseQuestion->toFront (false);
 
     // The new page is painted now: the controller's next tick may wait for the
     // link threads, and until a paint the resized window would show the old
@@ -400,6 +417,9 @@ void MainComponent::endNestedLoopsForClose()
 {
     mCloseRequested = true;
     stopTimer();
+    // A close that did not come through askToClose (an interrupt) ends its question too.
+    mStoreLeave.stopTimer();
+    mCloseQuestion.reset();
     // A menu's command still waiting for its paint opens nothing now.
     mAfterPaint = nullptr;
     mPaintBound.stopTimer();

@@ -11,9 +11,12 @@
 #include "dialogs/BackgroundCall.h"
 #include "online/account/ConnectThread.h"
 #include "online/DownloadUpdateThread.h"
+#include "ui/DeviceWrite.h"
 #include "ui/Navigator.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class RemoteWindow;
 class IdleComponent;
@@ -135,6 +138,24 @@ public:
     void endNestedLoopsForClose();
     bool isCloseRequested() const { return mCloseRequested; }
 
+    // A close the user asked for (the window manager, File > Exit, the
+    // desktop's quit; MainComponentClose.cpp). While a write into the device
+    // runs, the user is asked first: "Close anyway" goes on, the other answer
+    // keeps the program open and the write going. Then the store is left as
+    // a page change leaves it, within storeLeaveBoundMs, and close runs. A
+    // request while one is under way changes nothing.
+    void askToClose (std::function<void()> close);
+    // The writes into the device under way: the page's and the factory reset's.
+    std::vector<DeviceWrite> runningWrites() const;
+    // The question askToClose asks about those writes.
+    static QuestionText closeQuestionText (const std::vector<DeviceWrite>& writes);
+    // The end of File > Exit: the program quits, this component left in the
+    // window (it goes after the controller).
+    void quitLeavingThisComponent (const std::function<void()>& quit);
+    // The question's answers: its left button keeps the program open.
+    static constexpr int closeAnywayResult = 1;
+    static constexpr int storeLeaveBoundMs = 1500;
+
     // Where the user manual is looked for.
     static juce::File getUserManualFile();
 
@@ -185,6 +206,15 @@ private:
     void runAfterPaint();
     void updateCommand (int item);
     void exitCommand();
+    void showCloseQuestion (const std::vector<DeviceWrite>& writes);
+    void enterCloseQuestion();
+    void closeQuestionEnded (int result, juce::Component* question);
+    void leaveStoreThenClose();
+    void storeLeaveTick();
+    void closeNow();
+    // The window stays whole over this component as the page's size changes;
+    // retake enters its modal state again once it has moved to the desktop.
+    void keepWhole (juce::Component& window, const std::function<void()>& retake);
 
     RemoteWindow* mOwner;
     // The page kind last applied by setView; -1 before the first.
@@ -221,6 +251,19 @@ private:
     // The blocking dialogs running, innermost last.
     std::vector<juce::Component::SafePointer<juce::Component>> mBlockingWindows;
     bool mCloseRequested = false;
+    // The close asked for, from the request until it runs or the user keeps
+    // the program open; the question while it is up.
+    std::function<void()> mCloseRequest;
+    std::unique_ptr<juce::Component> mCloseQuestion;
+    // Looks for the store's leave to have gone out; a member, so it ends with
+    // the component.
+    struct StoreLeaveWatch : juce::Timer
+    {
+        std::function<void()> onTick;
+        void timerCallback() override { onTick(); }
+    } mStoreLeave;
+    juce::uint32 mStoreLeaveStart = 0;
+    static constexpr int storeLeaveCheckMs = 10;
     // The window last shown without blocking and its dispatch code.
     juce::Component::SafePointer<juce::Component> mShownWindow;
     int mShownDispatchCode = WindowNone;

@@ -2,6 +2,7 @@
 
 #include "app/MainMenus.h"
 #include "app/MessageLoopWake.h"
+#include "app/RemoteWindow.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/lookandfeel/PageModalScope.h"
 
@@ -68,11 +69,19 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
 
 void MainComponent::exitCommand()
 {
+    if (mOwner != nullptr)
+        return mOwner->exitProgram();
+    askToClose ([this] { quitLeavingThisComponent (&messageloop::quitProgram); });
+}
+
+void MainComponent::quitLeavingThisComponent (const std::function<void()>& quit)
+{
     // The link threads end here, each within its bound.
     gApplicationQuitting = true;
     MainTraitement::stopLinkThreads();
     stopTimer();
-    messageloop::quitProgram();
+    if (quit)
+        quit();
 }
 
 void MainComponent::selectDeviceCommand (int index)

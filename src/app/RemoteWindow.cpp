@@ -4,17 +4,20 @@
 #include "controller/MainTraitement.h"
 
 RemoteWindow::RemoteWindow (std::unique_ptr<ShellDialogs> dialogs, std::function<void()> quit)
-    : juce::DocumentWindow ("Brevion Remote RX310", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true),
+    : juce::DocumentWindow ("Brevion Remote RX310", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false),
       mQuit (std::move (quit))
 {
+    // The system's window is made once, with its final title bar: changing
+    // the bar later makes a new one, and a close sent to the first is lost.
+    setUsingNativeTitleBar (true);
     auto content = std::make_unique<MainComponent> (this, std::move (dialogs));
     mMainComponent = content.get();
     setContentOwned (content.release(), true);
     setMenuBar (mMainComponent, 0);
     setTopLeftPosition (10, 30);
     setResizable (false, false);
+    addToDesktop();
     setVisible (true);
-    setUsingNativeTitleBar (true);
     // The window leaves the desktop only when it goes, and lets go first.
     if (auto* controller = MainTraitement::getInstance())
         controller->followFramesOf (this);
@@ -47,7 +50,31 @@ void RemoteWindow::resized()
 
 void RemoteWindow::closeButtonPressed()
 {
-    closeWhenLoopsEnd (mQuit);
+    if (mMainComponent == nullptr)
+        return closeWhenLoopsEnd (mQuit);
+    mMainComponent->askToClose (
+        [self = juce::Component::SafePointer<RemoteWindow> (this)]
+        {
+            if (self != nullptr)
+                self->closeWhenLoopsEnd (self->mQuit);
+        });
+}
+
+void RemoteWindow::exitProgram()
+{
+    // Without its main component the window has let the device go already.
+    if (mMainComponent == nullptr)
+    {
+        if (mQuit)
+            mQuit();
+        return;
+    }
+    mMainComponent->askToClose (
+        [self = juce::Component::SafePointer<RemoteWindow> (this)]
+        {
+            if (self != nullptr && self->mMainComponent != nullptr)
+                self->mMainComponent->quitLeavingThisComponent (self->mQuit);
+        });
 }
 
 void RemoteWindow::closeWhenLoopsEnd (std::function<void()> afterClose)

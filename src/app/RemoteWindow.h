@@ -20,8 +20,12 @@ public:
                            std::function<void()> quit = &messageloop::quitProgram);
     ~RemoteWindow() override;
 
-    // The close button and the window manager's close request.
+    // The close button and the window manager's close request: asks first
+    // while a write into the device runs (MainComponent::askToClose).
     void closeButtonPressed() override;
+    // File > Exit and the desktop's quit: the same question, then the program
+    // quits with the main component left in the window, for after the controller.
+    void exitProgram();
     // The close road up to quitting: menu bar gone, quit flag set, main
     // component and its page deleted.
     void closeMainComponent();

@@ -350,6 +350,19 @@ juce::String DeviceCheckSequence::getStopReport() const
     return mStopReport;
 }
 
+juce::String DeviceCheckSequence::getStopNowReport() const
+{
+    if (! mCheckRunning)
+        return {};
+    const bool writingPreset = mCheckState == statePresets && (mPresetStep == 1 || mPresetStep == 3);
+    const auto holds =
+        phaseReport (mCheckState, mCabinetShortfalls.isEmpty(), writingPreset ? mController.factoryPresetIndex() : -1)
+            .holds;
+    if (holds.isEmpty())
+        return {};
+    return holds.substring (0, 1).toUpperCase() + holds.substring (1) + ". Run the factory reset again to finish it.";
+}
+
 juce::String DeviceCheckSequence::getEndReport() const
 {
     const juce::ScopedLock lock (mFailureLock);

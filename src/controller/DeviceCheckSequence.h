@@ -118,6 +118,9 @@ public:
     // are not on this computer or do not read there: which, that nothing was
     // erased, and where to get them.
     static juce::String notStartedReportFor (const juce::StringArray& missing, const juce::StringArray& unreadable);
+    // What the device holds when the run under way stops where it is now (the
+    // program closing) and that running it again finishes it; empty while none runs.
+    juce::String getStopNowReport() const;
     // What the progress window says of a run that ended without finishing:
     // the stop report, why a run that did all its steps fell short, or why
     // it did not start; empty while it runs, after a cancel and after a run

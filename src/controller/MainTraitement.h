@@ -542,6 +542,9 @@ public:
     static bool isLinkUp();
     // At quit: the link threads end their link and stop (a bounded wait).
     static void stopLinkThreads();
+    // Waits up to timeoutMs until what was handed to the link before the call
+    // has been written; false on time-out, a failed write or no link.
+    static bool waitUntilSent (int timeoutMs);
 
     // The link's state for the views, read (and cleared where a view starts a
     // new wait) here rather than on a link thread. Without a link thread each

@@ -60,6 +60,12 @@ void MainTraitement::stopLinkThreads()
     linkthreads::stopLinks (linkReleaseTimeoutMs);
 }
 
+bool MainTraitement::waitUntilSent (int timeoutMs)
+{
+    auto* sender = linkthreads::currentSendThread();
+    return sender != nullptr && sender->waitForPassEnd (timeoutMs);
+}
+
 // Only the current objects are read: a view asking never creates a link thread.
 float MainTraitement::getTransferProgress()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/DebugLog.h"
+#include "controller/MainTraitement.h"
 #include "managers/ManagerLink.h"
 #include "managers/ManagerPageParts.h"
 #include "managers/ManagerQueue.h"
@@ -85,8 +86,15 @@ protected:
         page = nullptr;
         if (! lumo)
             managerlink::markOperationDone();
+        // A page the program's end took away leaves nothing: the close has
+        // said what closing would leave, and no window may open on the way out.
         if (message.isNotEmpty())
-            juce::MessageManager::callAsync ([w = windows, title, message] { w->leaveMessage (title, message); });
+            juce::MessageManager::callAsync (
+                [w = windows, title, message]
+                {
+                    if (! gApplicationQuitting)
+                        w->leaveMessage (title, message);
+                });
     }
 
     // The page's timer stopped while a window runs its modal loop, and

@@ -280,6 +280,20 @@ void BrevionUpdateComponent::clickUpdate()
     mProgressBar->setVisible (true);
 }
 
+DeviceWrite BrevionUpdateComponent::runningWrite() const
+{
+    if (mPhase != Phase::sendingFirst && mPhase != Phase::pausingBetweenParts && mPhase != Phase::sendingSecond)
+        return {};
+    juce::String what =
+        "The firmware update is sending firmware " + versionText (mOffer.major, mOffer.minor) + " to the device";
+    if (isRXFamily (mSearched.deviceType))
+        what << (mPhase == Phase::sendingSecond ? " (part 2 of 2)." : " (part 1 of 2).");
+    else
+        what << ".";
+    return { what, "The device stays in update mode with part of the firmware: start the program again and run the "
+                   "update once more to finish it." };
+}
+
 void BrevionUpdateComponent::fail (const juce::String& why)
 {
     gDebugLog.logText ("Firmware update failed: " + why);

@@ -6,6 +6,7 @@
 #include "controller/FirmwareFiles.h"
 #include "dialogs/DialogRunner.h"
 #include "setup/FirmwareLink.h"
+#include "ui/DeviceWrite.h"
 
 #include <functional>
 #include <memory>
@@ -18,7 +19,10 @@
 // that ended without the device taking it whole leaves a window of its own,
 // which outlives the page (a device lost takes the page away), and the page
 // shown for that device later says that its last update did not finish.
-class BrevionUpdateComponent : public juce::Component, private FrameTimer, private juce::Button::Listener
+class BrevionUpdateComponent : public juce::Component,
+                               public DeviceWritingPage,
+                               private FrameTimer,
+                               private juce::Button::Listener
 {
 public:
     // What the page reads of the controller, copied at each search and tick.
@@ -56,6 +60,9 @@ public:
     bool isProgressShown() const { return mProgressBar->isVisible(); }
     bool isUnfinishedNoteShown() const { return mNoteLabel->isVisible(); }
     const FirmwareFiles::Version& offered() const { return mOffer; }
+
+    // From the click until the device has taken every part.
+    DeviceWrite runningWrite() const override;
 
     // One tick (the timer runs it every 50 ms); now in ms.
     void tick (juce::int64 now);

@@ -64,6 +64,24 @@ TEST_F (Application, MainWindowShowsWaitingAtStart)
     EXPECT_EQ (window.mMainComponent->getWidth(), window.getContentComponent()->getWidth());
 }
 
+// The system's window is made once, with its final title bar: a window made
+// and then replaced at start loses a close sent to the first one.
+TEST_F (Application, MainWindowIsMadeOnceWithItsTitleBar)
+{
+    controller();
+    int before = 0;
+    {
+        juce::Component probe;
+        probe.addToDesktop (0);
+        before = (int) probe.getPeer()->getUniqueID();
+    }
+    RemoteWindow window;
+    ASSERT_NE (window.getPeer(), nullptr);
+    EXPECT_TRUE (window.isUsingNativeTitleBar());
+    // Peers are numbered by two as they are made: the window's is the next one.
+    EXPECT_EQ ((int) window.getPeer()->getUniqueID(), before + 2);
+}
+
 // The program's end with a migration window's preset backup still running,
 // the window already gone. The controller the backup uses must outlive it.
 class ProgramEnd : public rx310test::ControllerFixture

@@ -551,10 +551,7 @@ struct FactoryInstall
     // The program ends as a run of the program does; the next family starts afresh.
     void endRun()
     {
-        window.reset();
-        MainTraitement::deleteInstance();
-        linkthreads::shutdown();
-        gApplicationQuitting = false;
+        shelltest::endProgramRun (window);
         gCabinetsFolder.deleteRecursively();
     }
 

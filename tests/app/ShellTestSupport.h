@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/MainComponent.h"
+#include "app/RemoteWindow.h"
+#include "devicelink/LinkThreads.h"
 #include "setup/SetupComponent.h"
 #include "support/ControllerFixture.h"
 #include "ui/Navigator.h"
@@ -104,6 +106,16 @@ inline bool isSeenWholeOver (juce::Component& window, MainComponent& m)
         mainPlace = desktop.getComponent (i) == m.getTopLevelComponent() ? i : mainPlace;
     }
     return mainPlace >= 0 && windowPlace > mainPlace;
+}
+
+// The program ends as a run of it does: its window, then the controller and
+// the link threads; the next run starts afresh.
+inline void endProgramRun (std::unique_ptr<RemoteWindow>& window)
+{
+    window.reset();
+    MainTraitement::deleteInstance();
+    linkthreads::shutdown();
+    gApplicationQuitting = false;
 }
 
 struct RecordingLauncher : ShellLauncher

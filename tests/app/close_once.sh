@@ -74,6 +74,8 @@ run() {
   echo "$name: ended after one close request ($rounds rounds)"
 }
 
+# The close sent the instant the window appears, before anything is drawn in it.
+run at-once "$app" ""
 # An open menu.
 run menu "$app" "" grey:5,100 menu:$file_menu
 # A menu closed without a choice: the page is drawn again where it was (its

@@ -190,7 +190,7 @@ static int waitFor (Display* d, const char* title, Window* w, const char* step, 
     {
         if (childEnded())
             return 0;
-        /* The program may re-create its window while it starts. */
+        /* Looked for again at every step: the window may have gone meanwhile. */
         if (! (*w = findByName (d, DefaultRootWindow (d), title)))
         {
             usleep (20000);

@@ -98,9 +98,8 @@ int main (int argc, char** argv)
         return 124;
     }
 
-    /* The window may be re-created once while it starts (title bar change),
-       and a busy machine may still be building it: act, and act again while
-       the window stays. */
+    /* A busy machine may still be building the window: act, and act again
+       while the window stays. */
     int done = 0;
     if (strcmp (road, "quit") == 0)
     {

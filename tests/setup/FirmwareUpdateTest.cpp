@@ -192,10 +192,16 @@ TEST_F (FirmwareFolder, TwoPartUpdateWaitsForTheDevice)
         link, [&] { return facts (DeviceTypeRX310); }, false);
     page.tick (0);
     EXPECT_TRUE (page.isButtonShown());
+    EXPECT_FALSE (page.runningWrite().isRunning());
     page.clickUpdate();
     EXPECT_EQ (page.getPhase(), Phase::sendingFirst);
     EXPECT_TRUE (page.isProgressShown());
     EXPECT_FALSE (page.isButtonShown());
+    // A close from the click on names the part and what it leaves.
+    const auto firstPart = page.runningWrite();
+    EXPECT_EQ (firstPart.what, "The firmware update is sending firmware 3.12 to the device (part 1 of 2).");
+    EXPECT_EQ (firstPart.leaves, "The device stays in update mode with part of the firmware: start the program again "
+                                 "and run the update once more to finish it.");
 
     // Files changed on disk after the click change nothing that is sent.
     first.withFileExtension ("bfb").deleteFile();
@@ -206,6 +212,7 @@ TEST_F (FirmwareFolder, TwoPartUpdateWaitsForTheDevice)
     link.last.lastFrameAnswered = true;
     page.tick (200);
     EXPECT_EQ (page.getPhase(), Phase::pausingBetweenParts);
+    EXPECT_EQ (page.runningWrite().what, firstPart.what);
     page.tick (1199);
     EXPECT_EQ (link.calls, juce::StringArray ("transfer 1 Brevion_RX310_v3_12"));
     page.tick (1200);
@@ -220,9 +227,11 @@ TEST_F (FirmwareFolder, TwoPartUpdateWaitsForTheDevice)
     link.last.lastFrameAnswered = true;
     page.tick (1300);
     EXPECT_EQ (page.getPhase(), Phase::sendingSecond);
+    EXPECT_EQ (page.runningWrite().what, "The firmware update is sending firmware 3.12 to the device (part 2 of 2).");
     link.last.end = RecordingLink::End::delivered;
     page.tick (1350);
     EXPECT_EQ (page.getPhase(), Phase::done);
+    EXPECT_FALSE (page.runningWrite().isRunning());
     EXPECT_EQ (page.getText(), "Firmware updated. Please restart your Brevion");
 }
 

@@ -8,8 +8,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-/* Windows come and go while the tree is walked (the program re-creates its
-   window as it starts): a request about one that just went is no failure. */
+/* Windows come and go while the tree is walked (menus, choosers, a program
+   ending): a request about one that just went is no failure. */
 static int ignoreErrors (Display* d, XErrorEvent* e)
 {
     (void) d;

@@ -4,6 +4,7 @@
 
 #include "Screens.h"
 
+#include "app/MainComponent.h"
 #include "base/BrevionTables.h"
 #include "controller/DeviceCheckSequence.h"
 #include "dialogs/CatalogueWindows.h"
@@ -18,6 +19,7 @@
 #include "dialogs/UpdateWindow.h"
 #include "managers/presets/PresetManagerPage.h"
 #include "managers/presets/PresetPrompts.h"
+#include "managers/presets/PresetQueue.h"
 #include "online/InternetInfosThread.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
@@ -301,4 +303,45 @@ RX310_SCREEN (dialogs)
         prompts->closeWelcome();
     }
     gUserLogin = juce::String();
+}
+
+// The question a close asks while the device is written: one kind of write
+// each, and the longest a close can meet (the factory reset over a running
+// preset manager).
+RX310_SCREEN (close - question)
+{
+    MemoryOperationQueue copies;
+    for (const auto& [from, to] : { std::pair { 4, 9 }, std::pair { 3, 8 }, std::pair { 2, 7 }, std::pair { 1, 6 } })
+    {
+        MemoryOperation op;
+        op.mKind = OpCopyPreset;
+        op.mSourceSlot = from;
+        op.mDeviceSlot = to;
+        op.mState = copies.isEmpty() ? OpDone : OpPending;
+        copies.add (op);
+    }
+    PresetQueueState presets;
+    presets.operations = copies;
+    presets.current = 1;
+    const DeviceWrite copy = presetmgr::describeRunningWrite (presets);
+    const DeviceWrite firmware { "The firmware update is sending firmware 3.12 to the device (part 1 of 2).",
+                                 "The device stays in update mode with part of the firmware: start the program again "
+                                 "and run the update once more to finish it." };
+    const DeviceWrite reset { "The factory reset is writing to the device.",
+                              "The factory cabinets are back and the user impulses are erased; presets 01 to 06 are "
+                              "factory presets again, and presets 07 to 128 and the setup were not reset. Run the "
+                              "factory reset again to finish it." };
+    const std::pair<const char*, std::vector<DeviceWrite>> scenes[] = {
+        { "copy", { copy } },
+        { "firmware", { firmware } },
+        { "reset", { reset } },
+        { "reset-and-copy", { copy, reset } },
+    };
+    for (const auto& [name, writes] : scenes)
+    {
+        const auto text = MainComponent::closeQuestionText (writes);
+        KestruneYesNoMessageWindowLongButtons w (text.windowTitle, text.title, text.message, text.leftButton,
+                                                 text.rightButton);
+        shot.save (w, "dialog-close-question-" + juce::String (name));
+    }
 }

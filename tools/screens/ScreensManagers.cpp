@@ -5,6 +5,9 @@
 #include "dialogs/NameWindows.h"
 #include "Screens.h"
 
+#include "app/MainComponent.h"
+#include "dialogs/QuestionWindows.h"
+
 #include "managers/ManagerWindows.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryManagerPage.h"
@@ -170,7 +173,25 @@ RX310_SCREEN (memory - manager)
         page->getActionLabel()->setText ("WRITING...", juce::dontSendNotification);
         page->getRemainingTimeLabel()->setText ("Remaining time : 0min 7s", juce::dontSendNotification);
         shot.save (*page, name + "-user-queue");
+        // A close while a replacement writes the cabinet table: the question over the page.
+        page->showTable (0);
+        MemoryOperation erased;
+        erased.mKind = OpEraseSlot;
+        erased.mState = OpDone;
+        erased.mDeviceSlot = erased.mSourceSlot = 9;
+        erased.mName = "KS Cabinet 10";
+        MemoryOperation replace = op;
+        replace.mKind = OpReplaceSlot;
+        replace.mDeviceSlot = 9;
+        replace.mSourceFile = folder.getChildFile ("Blue 2x12.qrl");
+        q.operations = { erased, replace };
+        q.current = 1;
+        const auto text = MainComponent::closeQuestionText ({ page->runningWrite() });
+        KestruneYesNoMessageWindowLongButtons question (text.windowTitle, text.title, text.message, text.leftButton,
+                                                        text.rightButton);
+        shot.save (screens::withWindow (*page, question), name + "-close-question");
         q.operations.clear();
+        q.current = 0;
     }
     folder.deleteRecursively();
 

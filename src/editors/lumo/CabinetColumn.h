@@ -71,6 +71,7 @@ public:
     bool areDetailsShown() const noexcept { return mDetailsShown; }
     int getSimuMode() const noexcept { return mSimuMode; }
     bool isTransferBusy() const noexcept { return mTransfer.isBusy(); }
+    DeviceWrite runningWrite() const { return mTransfer.runningWrite(); }
     const TransferJob& getTransferJob() const noexcept { return mTransfer.job(); }
     bool hasTransferWindow() const;
     juce::Component* getChild (const juce::String& name) const;

@@ -27,6 +27,18 @@ juce::String CabinetTransfer::failureMessage (const TransferJob& job)
            + " could not be transferred into your Brevion " + job.model + ".";
 }
 
+DeviceWrite CabinetTransfer::runningWrite() const
+{
+    if (mPhase != TransferPhase::Erasing && mPhase != TransferPhase::Writing)
+        return {};
+    const juce::String kind = mJob.area == 0 ? " cabinet" : " user impulse";
+    const juce::String place = mJob.area == 0 ? "of the cabinets" : "of user bank " + juce::String (mJob.area);
+    return { "The " + mJob.name + kind + " is being transferred into your Brevion " + mJob.model + ".",
+             mJob.eraseFirst ? "Slot " + juce::String (mJob.slot + 1) + " " + place
+                                   + " is left empty: what it held is erased, the" + kind + " is not stored."
+                             : "The" + kind + " is not stored." };
+}
+
 void CabinetTransfer::enter (TransferPhase phase, double nowMs)
 {
     mPhase = phase;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/lumo/CabinetUnit.h"
+#include "ui/DeviceWrite.h"
 
 // Storing a computer cabinet or a user impulse file in the device: the start
 // (which slot, which question) and the phases the page's tick moves through on
@@ -71,6 +72,9 @@ public:
     void tick (const TransferInputs& in, TransferEffects& fx);
 
     bool isBusy() const { return mPhase != TransferPhase::Idle; }
+    // The write under way, for a close of the program to name; nothing once
+    // the device has stored it (the lists are only read back then).
+    DeviceWrite runningWrite() const;
     TransferPhase phase() const { return mPhase; }
     const TransferJob& job() const { return mJob; }
 

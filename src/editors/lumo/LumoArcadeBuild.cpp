@@ -556,3 +556,8 @@ juce::Component* LumoArcadeComponent::getChild (const juce::String& name) const
     };
     return find (*this);
 }
+
+DeviceWrite LumoArcadeComponent::runningWrite() const
+{
+    return mCabinetColumn != nullptr ? mCabinetColumn->runningWrite() : DeviceWrite {};
+}

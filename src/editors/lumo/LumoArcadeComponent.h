@@ -4,6 +4,7 @@
 #include "editors/lumo/ArcadeCarousel.h"
 #include "online/account/FilterThread.h"
 #include "online/InternetInfosThread.h"
+#include "ui/DeviceWrite.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
@@ -46,13 +47,16 @@ class LumoArcadeComponent : public juce::Component,
                             public FilterThread::Listener,
                             public InternetInfosThread::Listener,
                             public juce::KeyListener,
-                            public juce::ChangeListener
+                            public juce::ChangeListener,
+                            public DeviceWritingPage
 {
 public:
     LumoArcadeComponent();
     ~LumoArcadeComponent() override;
     // The cabinet column reaches the window through the page's navigator.
     void setNavigator (Navigator& navigator) override;
+    // A transfer of the cabinet column.
+    DeviceWrite runningWrite() const override;
 
     // The page is opaque: until a room picture covers it (the room may not be
     // known yet) its own area must be painted.

@@ -4,6 +4,7 @@
 #include "editors/lumo/LumoPageActions.h"
 #include "online/account/FilterThread.h"
 #include "online/InternetInfosThread.h"
+#include "ui/DeviceWrite.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/lookandfeel/BrevionDrawableButton.h"
 #include "ui/lookandfeel/BrevionHideComponent.h"
@@ -39,7 +40,8 @@ class LumoComponent : public juce::Component,
                       public MicPositioner::Listener,
                       public InternetInfosThread::Listener,
                       public FilterThread::Listener,
-                      public juce::KeyListener
+                      public juce::KeyListener,
+                      public DeviceWritingPage
 {
 public:
     LumoComponent();
@@ -80,6 +82,8 @@ public:
     bool hasFilterResult() const noexcept { return mFilterThreadFinished; }
     MicPositioner* getPositioner() const noexcept { return mMicPositioner.get(); }
     lumo::cabinet::CabinetColumn* getCabinetColumn() const noexcept { return mCabinetColumn.get(); }
+    // A transfer of the cabinet column.
+    DeviceWrite runningWrite() const override;
 
 private:
     void createChildren();

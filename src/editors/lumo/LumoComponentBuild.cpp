@@ -423,3 +423,8 @@ void LumoComponent::HeaderComponent::paint (juce::Graphics& g)
 {
     g.drawImage (mImage, 0, 0, getWidth(), getHeight(), 0, 0, mImage.getWidth(), mImage.getHeight());
 }
+
+DeviceWrite LumoComponent::runningWrite() const
+{
+    return mCabinetColumn != nullptr ? mCabinetColumn->runningWrite() : DeviceWrite {};
+}

@@ -379,9 +379,9 @@ void RXComponent::cabinetChosen()
         {
             const auto file = box.getSelectedFile();
             bool unreadable = false;
-            const bool sent = mController->sendRXUserImpulse (6, file.getFullPathName(), 5, 0,
-                                                              heldnames::uploadName (file.getFileNameWithoutExtension()),
-                                                              true, &unreadable);
+            const bool sent = mController->sendRXUserImpulse (
+                6, file.getFullPathName(), 5, 0, heldnames::uploadName (file.getFileNameWithoutExtension()), true,
+                &unreadable);
             if (sent)
             {
                 kept (c).file = file.getFullPathName();

@@ -255,6 +255,10 @@ MemoryQueueState& MemoryManagerPage::queueState()
 {
     return mEngine->state;
 }
+DeviceWrite MemoryManagerPage::runningWrite() const
+{
+    return memmgr::describeRunningWrite (mEngine->state);
+}
 int MemoryManagerPage::shownTable() const
 {
     return mEngine->state.shownTable;

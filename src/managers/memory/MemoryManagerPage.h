@@ -36,7 +36,8 @@ class MemoryManagerPage : public juce::Component,
                           public juce::TextEditor::Listener,
                           public juce::FileBrowserListener,
                           public BrevionListBox::Listener,
-                          public ResizableEditor
+                          public ResizableEditor,
+                          public DeviceWritingPage
 {
 public:
     static constexpr int designWidth = 1554, designHeight = 700;
@@ -90,6 +91,7 @@ public:
     };
 
     MemoryQueueState& queueState();
+    DeviceWrite runningWrite() const override;
     BrevionListBox* getDeviceList() const noexcept { return mDeviceList.get(); }
     BrevionListBox* getLocalList() const noexcept { return mLocalList.get(); }
     juce::FileBrowserComponent* getFileBrowser() const noexcept { return mFileBrowser.get(); }

@@ -63,24 +63,60 @@ juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, in
 
 juce::String describeEmptied (const MemoryOperationQueue& operations)
 {
-    // A replacement's erasures come first, in the order of its writes: the
-    // k-th write not done leaves the slot of the k-th erasure done empty.
-    juce::StringArray erasedNames, emptied;
-    int write = 0;
-    for (const auto& op : operations)
-    {
-        if (op.mKind == OpEraseSlot && op.mState == OpDone && op.mName.isNotEmpty())
-            erasedNames.add (juce::String (op.mSourceSlot + 1) + " (" + op.mName + ")");
-        else if (op.mKind == OpReplaceSlot)
-        {
-            if (op.mState != OpDone && write < erasedNames.size())
-                emptied.add (erasedNames[write]);
-            ++write;
-        }
-    }
+    juce::StringArray emptied;
+    for (int i = 0; i < operations.size(); ++i)
+        if (const auto& op = operations.getReference (i); op.mKind == OpReplaceSlot && op.mState != OpDone)
+            if (const auto entry = replacedEntry (operations, i); entry.isNotEmpty())
+                emptied.add (entry);
     if (emptied.isEmpty())
         return {};
     return "Erased and not replaced: " + emptied.joinIntoString (", ");
+}
+
+juce::String replacedEntry (const MemoryOperationQueue& operations, int index)
+{
+    // A replacement's erasures come first, in the order of its writes: the
+    // k-th write takes the slot of the k-th erasure done.
+    int write = 0;
+    for (int i = 0; i < index; ++i)
+        write += operations.getReference (i).mKind == OpReplaceSlot ? 1 : 0;
+    for (const auto& op : operations)
+        if (op.mKind == OpEraseSlot && op.mState == OpDone && op.mName.isNotEmpty() && write-- == 0)
+            return juce::String (op.mSourceSlot + 1) + " (" + op.mName + ")";
+    return {};
+}
+
+DeviceWrite describeRunningWrite (const MemoryQueueState& state)
+{
+    const auto& ops = state.operations;
+    if (! juce::isPositiveAndBelow (state.current, ops.size()))
+        return {};
+    const auto& op = ops.getReference (state.current);
+    const juce::String entry = state.shownTable == 0 ? "cabinet " : "user impulse ";
+    const auto file = op.mSourceFile.getFileName();
+    juce::String step;
+    switch (op.mKind)
+    {
+    case OpEraseSlot:
+        step = "erasing " + entry
+               + (op.mName.isNotEmpty() ? juce::String (op.mSourceSlot + 1) + " (" + op.mName + ")"
+                                        : juce::String (op.mDeviceSlot + 1));
+        break;
+    case OpMoveSlot:
+        step = "moving " + entry + juce::String (op.mSourceSlot + 1) + " to place " + juce::String (op.mDeviceSlot + 1);
+        break;
+    case OpReplaceSlot:
+    {
+        const auto replaced = replacedEntry (ops, state.current);
+        step = "replacing " + entry + (replaced.isNotEmpty() ? replaced : juce::String (op.mDeviceSlot + 1)) + " with "
+               + file;
+        break;
+    }
+    default: step = "writing " + file + " into " + entry + juce::String (op.mDeviceSlot + 1); break;
+    }
+    return { "The Memory Manager is " + step + " (step " + juce::String (state.current + 1) + " of "
+                 + juce::String (ops.size()) + ").",
+             describeUnfinished (ops, 0).joinIntoString ("\n") };
 }
 
 void startQueue (MemoryQueueState& state, const MemoryOperationQueue& records, bool autoQueued, int freedFrom,

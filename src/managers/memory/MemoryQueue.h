@@ -2,6 +2,7 @@
 
 #include "managers/ManagerQueue.h"
 #include "managers/memory/MemoryPlanners.h"
+#include "ui/DeviceWrite.h"
 
 #include <juce_core/juce_core.h>
 
@@ -112,6 +113,13 @@ juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, in
 // ("Erased and not replaced: 3 (Room A)"), empty when there are none: they
 // may have lived only in the device.
 juce::String describeEmptied (const MemoryOperationQueue& operations);
+// The entry the replacement at `index` takes the place of, "3 (Room A)";
+// empty when the queue erased none for it.
+juce::String replacedEntry (const MemoryOperationQueue& operations, int index);
+// The step of a queue that writes into the device and what its records not
+// done yet leave, for a close of the program to name; nothing once every
+// record has had its turn (the queue then only reads the table back).
+DeviceWrite describeRunningWrite (const MemoryQueueState& state);
 
 // A plan becomes the queue: the worker takes up its first record on the next tick.
 void startQueue (MemoryQueueState& state, const MemoryOperationQueue& records, bool autoQueued, int freedFrom = 0,

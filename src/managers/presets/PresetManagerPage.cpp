@@ -172,6 +172,10 @@ PresetQueueState& PresetManagerPage::queueState()
 {
     return mEngine->state;
 }
+DeviceWrite PresetManagerPage::runningWrite() const
+{
+    return presetmgr::describeRunningWrite (queueState());
+}
 
 juce::FileTreeComponent* PresetManagerPage::tree() const
 {

@@ -40,7 +40,8 @@ class PresetManagerPage : public juce::Component,
                           public juce::DragAndDropTarget,
                           public juce::KeyListener,
                           public ResizableEditor,
-                          public juce::FileBrowserListener
+                          public juce::FileBrowserListener,
+                          public DeviceWritingPage
 {
 public:
     static constexpr int designWidth = 1554, designHeight = 700;
@@ -90,6 +91,7 @@ public:
 
     const PresetQueueState& queueState() const;
     PresetQueueState& queueState();
+    DeviceWrite runningWrite() const override;
     BrevionListBox* getDeviceList() const noexcept { return mDeviceList.get(); }
     juce::FileBrowserComponent* getFileBrowser() const noexcept { return mFileBrowser.get(); }
     juce::Label* getActionLabel() const noexcept { return mActionLabel.get(); }

@@ -66,6 +66,30 @@ juce::String refusedNameOutcome (int presetNameLength, int deviceSlot)
     return slotname::ruleText (presetNameLength) + " Nothing was sent: slot " + juce::String (deviceSlot + 1)
            + " holds what it held";
 }
+
+DeviceWrite describeRunningWrite (const PresetQueueState& state)
+{
+    const auto& ops = state.operations;
+    bool writes = false;
+    for (int i = juce::jmax (0, state.current); i < ops.size(); ++i)
+        writes = writes || ops.getReference (i).mKind != OpSavePresetToFile;
+    if (! writes)
+        return {};
+    const auto& op = ops.getReference (state.current);
+    const juce::String to (op.mDeviceSlot + 1), from (op.mSourceSlot + 1);
+    juce::String step;
+    switch (op.mKind)
+    {
+    case OpErasePreset: step = "resetting preset " + to; break;
+    case OpMovePreset: step = "moving preset " + from + " to place " + to; break;
+    case OpSavePresetToFile: step = "saving preset " + from + " into a file"; break;
+    case OpLoadPresetFile: step = "writing " + op.mSourceFile.getFileName() + " into preset " + to; break;
+    default: step = "copying preset " + from + " over preset " + to; break;
+    }
+    return { "The Preset Manager is " + step + " (step " + juce::String (state.current + 1) + " of "
+                 + juce::String (ops.size()) + ").",
+             describeUnfinished (ops, 0).joinIntoString ("\n") };
+}
 } // namespace presetmgr
 
 namespace

@@ -4,6 +4,7 @@
 #include "managers/presets/PresetPlanners.h"
 #include "model/USBProtocol.h"
 #include "presets/SlotSave.h"
+#include "ui/DeviceWrite.h"
 
 #include <juce_core/juce_core.h>
 
@@ -108,6 +109,10 @@ juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, in
 // What a file whose name the slot would hold as blanks only came to, in the
 // save panel's words (deviceSlot from 0).
 juce::String refusedNameOutcome (int presetNameLength, int deviceSlot);
+// The step of a queue that writes into the device and what its records not
+// done yet leave, for a close of the program to name; nothing while the rest
+// of the queue only saves presets into files.
+DeviceWrite describeRunningWrite (const PresetQueueState& state);
 } // namespace presetmgr
 
 // One tick of the page's timer: the welcome window, new names, a drop on the

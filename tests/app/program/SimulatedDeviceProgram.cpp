@@ -23,6 +23,9 @@
 // complete, the device is lost for a while and comes back.
 // RX310_SIMULATED_FAULT=presetwritefails does the same from the first write of
 // the values of preset 06 into its slot on (a factory reset's sixth preset).
+// RX310_SIMULATED_FAULT=slowmemory makes the device take three seconds to
+// store each transfer into its memory: its end comes that much after the last
+// frame, as a real unit's does for a cabinet.
 // RX310_SIMULATED_CABINETS, names separated by commas, puts those computer
 // cabinets (as the tests' fixtures make them) into the data folder before the
 // program starts. RX310_SIMULATED_TRANSFERS=1 prints, on standard output, each
@@ -32,6 +35,11 @@
 // of a firmware's second part and plugs it back four seconds later, still in
 // its update mode. The signal USR1 restarts the device as its user does by
 // holding PROGRAM: it comes back in its update mode.
+// RX310_SIMULATED_KEEP, a file, keeps the device's current sound between runs
+// (as a unit keeps it while the program is closed): written when the program
+// ends, read back at the next start.
+// RX310_SIMULATED_REPORTS=1 prints each parameter and command report the device
+// takes ("simulated device: received {4, 25, 0}"), as it takes it.
 #include "app/BrevionRemoteApplication.h"
 #include "controller/MainTraitement.h"
 #include "model/DeviceTypes.h"
@@ -46,6 +54,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -58,6 +67,11 @@ constexpr int slowTablesDelayMs = 4000;
 // how long the device stays away.
 constexpr int firmwareCutFrame = 10;
 constexpr juce::uint32 firmwareCutAwayMs = 4000;
+// The current values a device keeps between runs: both RX channels and the
+// Lumo's sound and setup.
+constexpr int keptValues = 100;
+// How long a "slowmemory" device takes to store a transfer.
+constexpr juce::uint32 slowMemoryMs = 3000;
 
 // Set by the signal, taken on the message thread.
 std::atomic<bool> programButtonPressed { false };
@@ -188,11 +202,17 @@ public:
             mFaultEnd.device = mDevice;
             mFaultEnd.startTimer (100);
         }
+        if (fault == "slowmemory")
+        {
+            mDevice->holdTransferEnd (true);
+            mSlowMemory.device = mDevice;
+            mSlowMemory.startTimer (100);
+        }
         if (fault == "firmwarecut")
         {
             std::weak_ptr<SimulatedDevice> device = mDevice;
             auto armed = std::make_shared<std::atomic<bool>> (false);
-            mDevice->setReportObserver (
+            observe (
                 [device, armed] (const USBReport& report)
                 {
                     if (report[0] != ReportTransferHeader || report[1] != usb::BlockFirmwarePart2
@@ -213,7 +233,7 @@ public:
             // waits a while once the first table is asked for.
             std::weak_ptr<SimulatedDevice> device = mDevice;
             auto asked = std::make_shared<std::atomic<bool>> (false);
-            mDevice->setReportObserver (
+            observe (
                 [device, asked] (const USBReport& report)
                 {
                     if (report[0] != ReportCommand || report[1] != MsgReadMemory || asked->exchange (true))
@@ -235,7 +255,7 @@ public:
         if (kind == "oldlumoslow")
         {
             std::weak_ptr<SimulatedDevice> device = mDevice;
-            mDevice->setReportObserver (
+            observe (
                 [device] (const USBReport& report)
                 {
                     if (report[0] == MsgRequestPreset)
@@ -243,6 +263,23 @@ public:
                             d->setReplyDelay (backupReplyDelayMs);
                 });
         }
+        if (const char* kept = std::getenv ("RX310_SIMULATED_KEEP"); kept != nullptr && *kept == '/')
+        {
+            mKeptSound = juce::File (juce::String::fromUTF8 (kept));
+            const auto values = juce::StringArray::fromTokens (mKeptSound.loadFileAsString(), " ", "");
+            for (int i = 0; i < keptValues && i < values.size(); ++i)
+                mDevice->setCurrentValue (i, values[i].getIntValue());
+        }
+        if (const char* reports = std::getenv ("RX310_SIMULATED_REPORTS");
+            reports != nullptr && juce::String (reports) == "1")
+            observe (&printReport);
+        if (! mObservers.empty())
+            mDevice->setReportObserver (
+                [observers = mObservers] (const USBReport& report)
+                {
+                    for (const auto& observer : observers)
+                        observer (report);
+                });
         (*mPlatform)->add (mDevice);
         if (const char* cabinets = std::getenv ("RX310_SIMULATED_CABINETS"))
             writeComputerCabinets (juce::StringArray::fromTokens (cabinets, ",", ""));
@@ -272,16 +309,42 @@ public:
         mCatalogueRuns.stopTimer();
         mFaultEnd.stopTimer();
         mFaultEnd.device.reset();
+        mSlowMemory.stopTimer();
+        mSlowMemory.device.reset();
         if (mTransferReport.device != nullptr)
             mTransferReport.timerCallback();
         mTransferReport.stopTimer();
         mTransferReport.device.reset();
         BrevionRemoteApplication::shutdown();
+        if (mKeptSound != juce::File())
+        {
+            juce::StringArray values;
+            for (int i = 0; i < keptValues; ++i)
+                values.add (juce::String (mDevice->parameter (i)));
+            mKeptSound.replaceWithText (values.joinIntoString (" "));
+        }
         mDevice.reset();
         mPlatform.reset();
     }
 
 private:
+    void observe (std::function<void (const USBReport&)> observer) { mObservers.push_back (std::move (observer)); }
+
+    // A parameter or command report as its bytes up to the last one that is not zero.
+    static void printReport (const USBReport& report)
+    {
+        if (report[0] != ReportParameter && report[0] != ReportCommand && report[0] != ReportParameter126)
+            return;
+        size_t length = report.size();
+        while (length > 3 && report[length - 1] == 0)
+            --length;
+        juce::StringArray bytes;
+        for (size_t i = 0; i < length; ++i)
+            bytes.add (juce::String (report[i]));
+        std::printf ("simulated device: received {%s}\n", bytes.joinIntoString (", ").toRawUTF8());
+        std::fflush (stdout);
+    }
+
     struct CatalogueRuns : juce::Timer
     {
         void timerCallback() override
@@ -311,6 +374,29 @@ private:
                 return;
             device->setWriteFailure (false);
             stopTimer();
+        }
+    };
+
+    // Lets the end of each transfer the device took go slowMemoryMs after it.
+    struct SlowMemory : juce::Timer
+    {
+        std::shared_ptr<rx310test::SimulatedDevice> device;
+        size_t stored = 0;
+        juce::uint32 completeAt = 0;
+        void timerCallback() override
+        {
+            size_t complete = 0;
+            for (const auto& record : device->transfers())
+                complete += record.complete ? 1 : 0;
+            const auto now = juce::Time::getMillisecondCounter();
+            if (complete > stored && completeAt == 0)
+                completeAt = now;
+            if (completeAt == 0 || now - completeAt < slowMemoryMs)
+                return;
+            stored = complete;
+            completeAt = 0;
+            device->holdTransferEnd (false);
+            device->holdTransferEnd (true);
         }
     };
 
@@ -398,8 +484,11 @@ private:
 
     std::unique_ptr<rx310test::ScopedSimulatedPlatform> mPlatform;
     std::shared_ptr<rx310test::SimulatedDevice> mDevice, mSecond;
+    std::vector<std::function<void (const USBReport&)>> mObservers;
+    juce::File mKeptSound;
     CatalogueRuns mCatalogueRuns;
     FaultEnd mFaultEnd;
+    SlowMemory mSlowMemory;
     FirmwareCut mFirmwareCut;
     ProgramButton mProgramButton;
     TransferReport mTransferReport;

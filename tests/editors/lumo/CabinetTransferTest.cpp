@@ -131,6 +131,30 @@ TEST (CabinetTransferPhases, WriteAndEraseThenWriteEndWithTheSlotAndSource)
     }
 }
 
+// A close of the program while a transfer runs names it and what it leaves
+// (a replacement's slot left empty); once the device has stored it, the
+// transfer writes nothing any more.
+TEST (CabinetTransferPhases, TheTransferUnderWayIsNamedForAClose)
+{
+    for (const bool replace : { false, true })
+    {
+        SCOPED_TRACE (replace ? "replace" : "free slot");
+        RecordingEffects fx;
+        CabinetTransfer t;
+        double now = 0;
+        EXPECT_FALSE (t.runningWrite().isRunning());
+        ASSERT_TRUE (t.start (job (2, 3, replace), now, fx));
+        const auto write = t.runningWrite();
+        EXPECT_EQ (write.what, "The Box user impulse is being transferred into your Brevion Lumo.");
+        EXPECT_EQ (write.leaves, replace ? "Slot 4 of user bank 2 is left empty: what it held is erased, the user "
+                                           "impulse is not stored."
+                                         : "The user impulse is not stored.");
+        answer (t, fx, replace ? 2 : 1, now);
+        EXPECT_TRUE (t.isBusy()); // the lists are read back
+        EXPECT_FALSE (t.runningWrite().isRunning());
+    }
+}
+
 TEST (CabinetTransferPhases, OperationDoneIsClearedBeforeEveryCommand)
 {
     RecordingEffects fx;

@@ -255,6 +255,68 @@ TEST (MemoryQueue, AFailedReplacementNamesTheEntriesItErased)
     }
 }
 
+// A close of the program names the step under way and what the records not
+// done leave, a replacement's erased entry included; a queue whose records
+// have all had their turn writes nothing any more.
+TEST (MemoryQueue, TheWriteUnderWayIsNamedForAClose)
+{
+    const auto op =
+        [] (int kind, int slot, int state, const juce::String& file = {}, int source = 0, const juce::String& name = {})
+    {
+        MemoryOperation o;
+        o.mKind = kind;
+        o.mDeviceSlot = slot;
+        o.mSourceSlot = source;
+        o.mState = state;
+        o.mSourceFile = juce::File ("/computer/" + file);
+        o.mName = name;
+        return o;
+    };
+    struct Case
+    {
+        const char* what;
+        int table, current;
+        MemoryOperationQueue ops;
+        const char *step, *leaves;
+    };
+    const Case cases[] = {
+        { "erase", 0, 0, { op (OpEraseSlot, 4, OpEraseSent) }, "erasing cabinet 5 (step 1 of 1)", "Not erased: 5" },
+        { "move",
+          0,
+          0,
+          { op (OpMoveSlot, 6, OpPending, {}, 2) },
+          "moving cabinet 3 to place 7 (step 1 of 1)",
+          "Not moved: 3" },
+        { "write",
+          0,
+          0,
+          { op (OpWriteSlot, 5, OpTransferSent, "Blue.qrl") },
+          "writing Blue.qrl into cabinet 6 (step 1 of 1)",
+          "Not written: Blue.qrl" },
+        { "the second of two replacements",
+          1,
+          3,
+          { op (OpEraseSlot, 1, OpDone, {}, 1, "Room B"), op (OpEraseSlot, 1, OpDone, {}, 2, "Room C"),
+            op (OpReplaceSlot, 1, OpDone, "New1.wav"), op (OpReplaceSlot, 2, OpTransferSent, "New2.wav") },
+          "replacing user impulse 3 (Room C) with New2.wav (step 4 of 4)",
+          "Not written: New2.wav\nErased and not replaced: 3 (Room C)" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        MemoryQueueState state;
+        state.shownTable = c.table;
+        state.operations = c.ops;
+        state.current = c.current;
+        const auto write = describeRunningWrite (state);
+        EXPECT_EQ (write.what, "The Memory Manager is " + juce::String (c.step) + ".");
+        EXPECT_EQ (write.leaves, c.leaves);
+
+        state.current = state.operations.size(); // the table is read back
+        EXPECT_FALSE (describeRunningWrite (state).isRunning());
+    }
+}
+
 TEST (MemoryQueue, UnansweredStepsEndTheQueueWithOneMessage)
 {
     struct Case

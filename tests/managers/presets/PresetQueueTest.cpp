@@ -437,6 +437,61 @@ TEST (PresetQueue, DropModeLabelAndWelcome)
     EXPECT_EQ (run.fx.welcomes, 1);
 }
 
+// A close of the program names the step under way and the presets not done;
+// saving presets into files writes nothing into the device.
+TEST (PresetQueue, TheWriteUnderWayIsNamedForAClose)
+{
+    const auto op = [] (int kind, int from, int to, int state = OpPending)
+    {
+        MemoryOperation o;
+        o.mKind = kind;
+        o.mSourceSlot = from;
+        o.mDeviceSlot = to;
+        o.mState = state;
+        o.mSourceFile = juce::File ("/presets/Crunch.brp");
+        return o;
+    };
+    struct Case
+    {
+        const char* what;
+        MemoryOperationQueue ops;
+        const char *step, *leaves;
+    };
+    const Case cases[] = {
+        { "copies",
+          { op (OpCopyPreset, 4, 9, OpDone), op (OpCopyPreset, 3, 8, OpCommandSent), op (OpCopyPreset, 2, 7) },
+          "copying preset 4 over preset 9 (step 2 of 3)",
+          "Not copied: 9, 8" },
+        { "a reset",
+          { op (OpErasePreset, 0, 4, OpDone), op (OpErasePreset, 0, 5, OpEraseSent) },
+          "resetting preset 6 (step 2 of 2)",
+          "Not reset: 6" },
+        { "a move",
+          { op (OpMovePreset, 0, 2, OpDone), op (OpMovePreset, 1, 3, OpCommandSent) },
+          "moving preset 2 to place 4 (step 2 of 2)",
+          "Not moved: 4" },
+        { "a file",
+          { op (OpLoadPresetFile, 0, 6, OpDone), op (OpLoadPresetFile, 0, 7) },
+          "writing Crunch.brp into preset 8 (step 2 of 2)",
+          "Not loaded: Crunch.brp" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        PresetQueueState state;
+        state.operations = c.ops;
+        state.current = 1;
+        const auto write = presetmgr::describeRunningWrite (state);
+        EXPECT_EQ (write.what, "The Preset Manager is " + juce::String (c.step) + ".");
+        EXPECT_EQ (write.leaves, c.leaves);
+        state.current = state.operations.size() + 1; // the names are read back
+        EXPECT_FALSE (presetmgr::describeRunningWrite (state).isRunning());
+    }
+    PresetQueueState saves;
+    saves.operations = { op (OpSavePresetToFile, 3, 0, OpTransferSent), op (OpSavePresetToFile, 4, 0) };
+    EXPECT_FALSE (presetmgr::describeRunningWrite (saves).isRunning());
+}
+
 TEST (PresetQueue, AnAbandonedQueueLogsEachRecordNotDone)
 {
     QueueRun run (lumoPresetPolicy());

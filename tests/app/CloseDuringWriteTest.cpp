@@ -1,0 +1,461 @@
+#include <gtest/gtest.h>
+
+#include "app/MainComponent.h"
+#include "app/MainMenus.h"
+#include "app/RemoteWindow.h"
+#include "base/BrevionTables.h"
+#include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
+#include "dialogs/QuestionWindows.h"
+#include "managers/memory/MemoryManagerPage.h"
+#include "managers/presets/PresetManagerPage.h"
+#include "model/LumoParameters.h"
+#include "model/RXParameters.h"
+#include "model/USBProtocol.h"
+#include "online/OnlineThreads.h"
+#include "ShellTestSupport.h"
+#include "support/ControllerFixture.h"
+#include "support/ImpulseFixtures.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestEnvironment.h"
+#include "ui/lookandfeel/BrevionAlertWindow.h"
+
+#include <atomic>
+
+// Closing the program while it writes into the device, or while the store's
+// sound plays: the program's own window, controller and link threads against
+// a simulated device, closed as the user closes it.
+namespace
+{
+using rx310test::pumpUntil;
+using rx310test::SimulatedDevice;
+
+class CloseDuringWrite : public rx310test::ControllerFixture
+{
+protected:
+    // The program's controller with its timers, without automatic update checks.
+    MainTraitement& startController()
+    {
+        auto& c = controller();
+        c.setUpdateAlert (false);
+        c.setShowWelcomeMemoryManager (false);
+        c.setShowWelcomePresetManager (false);
+        c.start();
+        return c;
+    }
+
+    // The program's window with its own dialogs; its quit is recorded.
+    MainComponent& open()
+    {
+        quit = false;
+        window = std::make_unique<RemoteWindow> (createProgramDialogs(), [this] { quit = true; });
+        return *window->mMainComponent;
+    }
+
+    void endRun() { shelltest::endProgramRun (window); }
+
+    void TearDown() override
+    {
+        endRun();
+        ControllerFixture::TearDown();
+    }
+
+    void closeByWindowManager() { window->getPeer()->handleUserClosingWindow(); }
+
+    std::unique_ptr<RemoteWindow> window;
+    bool quit = false;
+};
+
+// The question a close asks while it is up.
+KestruneYesNoMessageWindow* closeQuestion()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    for (int k = 0; k < modal.getNumModalComponents(); ++k)
+        if (auto* question = dynamic_cast<KestruneYesNoMessageWindow*> (modal.getModalComponent (k)))
+            return question;
+    return nullptr;
+}
+
+// Waits for the question a close asks, or for the program to have quit without one.
+KestruneYesNoMessageWindow* awaitCloseQuestion (const bool& quit)
+{
+    KestruneYesNoMessageWindow* question = nullptr;
+    pumpUntil ([&] { return (question = closeQuestion()) != nullptr || quit; }, 5000);
+    return quit ? nullptr : question;
+}
+
+// From the first report that matches on (its own answer already sent), the
+// device keeps every answer back until the test lets them go.
+void holdRepliesFrom (const std::shared_ptr<SimulatedDevice>& device, std::function<bool (const USBReport&)> match)
+{
+    std::weak_ptr<SimulatedDevice> weak = device;
+    device->setReportObserver (
+        [weak, match = std::move (match)] (const USBReport& r)
+        {
+            if (match (r))
+                if (auto d = weak.lock())
+                    d->holdReplies (true);
+        });
+}
+
+// A Lumo's page shown with everything a manager or the factory reset reads first.
+bool showsLumoReady (MainTraitement& c, MainComponent& m)
+{
+    return pumpUntil (
+        [&]
+        {
+            auto* page = m.getCurrentPage();
+            return page != nullptr && page->getName().startsWith ("Lumo") && c.presetNamesComplete()
+                   && c.memoryTableReceived (0) && c.factoryPresetsType() == DeviceTypeLumo;
+        },
+        20000);
+}
+
+// Answers "Yes" to the managers' questions from whatever loop runs them.
+struct AnswerManagerQuestions : private juce::Timer
+{
+    AnswerManagerQuestions() { startTimer (20); }
+    ~AnswerManagerQuestions() override { stopTimer(); }
+    void timerCallback() override
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int k = 0; k < modal.getNumModalComponents(); ++k)
+            if (auto* alert = dynamic_cast<BrevionAlertWindow*> (modal.getModalComponent (k)))
+                alert->exitModalState (0);
+    }
+};
+
+template <typename Page> Page* showManager (MainComponent& m, int item, std::function<bool (Page&)> ready)
+{
+    m.menuItemSelected (item, MenuManagers);
+    Page* page = nullptr;
+    pumpUntil (
+        [&]
+        {
+            page = dynamic_cast<Page*> (m.getCurrentPage());
+            return page != nullptr && ready (*page);
+        },
+        20000);
+    return page;
+}
+
+void dropOnDeviceList (BrevionListBox& list, int row, bool fromSelf)
+{
+    list.mTargetRow = row;
+    list.mMovedWithin = fromSelf;
+    list.mInsertMode = false;
+    list.mDropped = true;
+}
+
+bool showsPage (MainComponent& m, const juce::String& name)
+{
+    return pumpUntil ([&] { return m.getCurrentPage() != nullptr && m.getCurrentPage()->getName() == name; }, 20000);
+}
+} // namespace
+
+// A close in the middle of a memory manager's replace asks first, naming the
+// entry the replace has erased. "Keep open" lets the upload finish; once
+// nothing is written any more a close asks nothing and quits.
+TEST_F (CloseDuringWrite, AReplaceAsksAndKeepOpenLetsItFinish)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::rx310 ("E2ECLOS1"));
+    for (int slot = 0; slot < 10; ++slot)
+        device->setCabinetName (slot, "KS Cabinet " + juce::String (slot + 1));
+    platform->add (device);
+    controller(); // the data folders the package goes to
+    rx310test::writeComputerCabinet ("Blue 2x12");
+    startController();
+    onlineThreads().cxrList.startListing();
+    auto& m = open();
+    ASSERT_TRUE (showsPage (m, "RXComponent"));
+    auto* page = showManager<MemoryManagerPage> (m, ManagersMemory,
+                                                 [] (MemoryManagerPage& p)
+                                                 {
+                                                     const auto& rows = p.getDeviceList()->mItems;
+                                                     const auto& local = p.getLocalList()->mItems;
+                                                     return rows.size() >= 10 && rows[9].mName == "KS Cabinet 10"
+                                                            && local.size() == 1 && local[0].mName == "Blue 2x12";
+                                                 });
+    ASSERT_NE (page, nullptr);
+
+    // "Blue 2x12" dropped onto the tenth entry; the device keeps the end of
+    // the upload back, as while it writes its memory.
+    AnswerManagerQuestions yes;
+    device->holdTransferEnd (true);
+    page->getLocalList()->selectRow (0, false, false);
+    dropOnDeviceList (*page->getDeviceList(), 9, false);
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            const auto& q = page->queueState();
+            const auto& op = q.operations[q.current];
+            return op.mKind == OpReplaceSlot && op.mState == OpTransferSent;
+        },
+        20000));
+
+    closeByWindowManager();
+    auto* question = awaitCloseQuestion (quit);
+    ASSERT_NE (question, nullptr) << "closed without asking";
+    const auto message = question->mMessageLabel->getText();
+    EXPECT_TRUE (message.contains ("replacing cabinet 10 (KS Cabinet 10) with Blue 2x12.qrl")) << message;
+    EXPECT_TRUE (message.contains ("If you close now:\nNot written: Blue 2x12.qrl\nErased and not replaced: 10 (KS "
+                                   "Cabinet 10)"))
+        << message;
+    EXPECT_EQ (question->mLeftButton->getButtonText(), "Keep open");
+    EXPECT_EQ (question->mRightButton->getButtonText(), "Close anyway");
+    EXPECT_TRUE (shelltest::isSeenWholeOver (*question, m));
+    // A second request while it is up changes nothing.
+    closeByWindowManager();
+    EXPECT_EQ (closeQuestion(), question);
+
+    question->mLeftButton->triggerClick();
+    EXPECT_TRUE (pumpUntil ([] { return closeQuestion() == nullptr; }, 5000));
+    device->holdTransferEnd (false);
+    ASSERT_TRUE (pumpUntil (
+        [&] { return ! page->queueState().isRunning() && page->getDeviceList()->mItems[9].mName == "Blue 2x12"; },
+        30000));
+    EXPECT_EQ (device->cabinetName (9), "Blue 2x12");
+    EXPECT_FALSE (quit);
+    ASSERT_NE (window->mMainComponent, nullptr);
+
+    closeByWindowManager();
+    EXPECT_TRUE (pumpUntil ([&] { return quit; }, 5000));
+    EXPECT_EQ (closeQuestion(), nullptr);
+    EXPECT_EQ (window->mMainComponent, nullptr);
+}
+
+// A close during a preset manager's copy names the presets not copied yet;
+// "Close anyway" closes as a close always did.
+TEST_F (CloseDuringWrite, ACopyAsksAndCloseAnywayCloses)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("E2ECLOS2"));
+    device->setLumoPresetAnswers (true);
+    // The device keeps its answers back from the second copy on.
+    auto copies = std::make_shared<std::atomic<int>> (0);
+    holdRepliesFrom (device, [copies] (const USBReport& r)
+                     { return r[0] == ReportCommand && r[1] == MsgCopyPresetOver && ++*copies == 2; });
+    platform->add (device);
+    auto& c = startController();
+    auto& m = open();
+    ASSERT_TRUE (showsLumoReady (c, m));
+    auto* page = showManager<PresetManagerPage> (
+        m, ManagersPreset, [] (PresetManagerPage& p) { return p.getDeviceList()->mItems.size() >= 10; });
+    ASSERT_NE (page, nullptr);
+
+    // Presets 2 to 5 copied over presets 7 to 10 (the last first).
+    AnswerManagerQuestions yes;
+    auto* list = page->getDeviceList();
+    list->deselectAllRows();
+    for (int row = 1; row <= 4; ++row)
+        list->selectRow (row, false, false);
+    dropOnDeviceList (*list, 6, true);
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            const auto& q = page->queueState();
+            return q.current == 1 && q.operations[1].mState == OpCommandSent;
+        },
+        20000));
+
+    closeByWindowManager();
+    auto* question = awaitCloseQuestion (quit);
+    ASSERT_NE (question, nullptr) << "closed without asking";
+    const auto message = question->mMessageLabel->getText();
+    EXPECT_TRUE (message.contains ("The Preset Manager is copying preset 4 over preset 9 (step 2 of 4).")) << message;
+    EXPECT_TRUE (message.contains ("If you close now:\nNot copied: 9, 8, 7")) << message;
+
+    question->mRightButton->triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return quit; }, 10000));
+    EXPECT_TRUE (gApplicationQuitting);
+    EXPECT_EQ (window->mMainComponent, nullptr);
+    // Nothing opens on the way out: by the time a message posted now runs,
+    // the page's own end has run too.
+    bool passed = false;
+    juce::MessageManager::callAsync ([&passed] { passed = true; });
+    ASSERT_TRUE (pumpUntil ([&] { return passed; }, 5000));
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    device->holdReplies (false);
+}
+
+// File > Exit during a factory reset asks what the device holds if it stops
+// there; "Keep open" lets the reset go on, "Close anyway" quits by the Exit road.
+TEST_F (CloseDuringWrite, ExitDuringAFactoryResetAsksWhatTheDeviceHolds)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("E2ECLOS3"));
+    device->setLumoPresetAnswers (true);
+    for (int slot = 0; slot < 32; ++slot)
+        device->setCabinetName (slot, gLumoFactoryCabinetNames[(size_t) slot]);
+    // From the write of preset 06 on (its own answer already sent), the
+    // device answers nothing until the test lets it: the run waits at preset 07.
+    holdRepliesFrom (device, [] (const USBReport& r) { return r[0] == ReportPresetValues && r[1] == 5; });
+    platform->add (device);
+    auto& c = startController();
+    auto& m = open();
+    ASSERT_TRUE (showsLumoReady (c, m));
+    m.openModalWindow (WindowFactoryResetConfirm);
+    auto* confirmation = dynamic_cast<FactoryResetConfirmationWindow*> (m.mDialogWindow.get());
+    ASSERT_NE (confirmation, nullptr);
+    confirmation->mYesToggle->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return confirmation->mOkButton->isEnabled(); }, 5000));
+    confirmation->mOkButton->triggerClick();
+    // The reset runs on the message thread: waited for with the loop running.
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            const auto reports = device->received();
+            return std::any_of (reports.begin(), reports.end(),
+                                [] (const USBReport& r) { return r[0] == ReportPresetValues && r[1] == 6; });
+        },
+        60000));
+
+    m.menuItemSelected (FileExit, MenuFile);
+    auto* question = awaitCloseQuestion (quit);
+    ASSERT_NE (question, nullptr) << "quit without asking";
+    const auto message = question->mMessageLabel->getText();
+    EXPECT_TRUE (message.startsWith ("The factory reset is writing to the device.")) << message;
+    EXPECT_TRUE (message.contains ("If you close now:\nThe factory cabinets are back and the user impulses are "
+                                   "erased; presets 01 to 06 are factory presets again, and presets 07 to 128 and "
+                                   "the setup were not reset. Run the factory reset again to finish it."))
+        << message;
+    question->mLeftButton->triggerClick();
+    device->holdReplies (false);
+    ASSERT_TRUE (pumpUntil ([&] { return c.factoryPresetIndex() > 7; }, 20000));
+    EXPECT_TRUE (c.isCheckRunning());
+    EXPECT_FALSE (quit);
+
+    m.menuItemSelected (FileExit, MenuFile);
+    question = awaitCloseQuestion (quit);
+    ASSERT_NE (question, nullptr);
+    question->mRightButton->triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return quit; }, 10000));
+    // The Exit road: the link let go, the main component left for after the controller.
+    EXPECT_TRUE (gApplicationQuitting);
+    EXPECT_NE (window->mMainComponent, nullptr);
+}
+
+namespace
+{
+// The store's entry as the editors leave it: the RX-310's channel A on the
+// store's source (the source it had kept), the Lumo in its store sound.
+struct StoreCase
+{
+    const char* what;
+    bool lumo, byExit;
+};
+
+int channelASource()
+{
+    return rx::entryOf (rx::SimuMode, 0);
+}
+
+bool receivedStoreModeOff (const SimulatedDevice& device)
+{
+    for (const auto& r : device.received())
+        if (r[0] == ReportCommand && r[1] == MsgStoreMode && r[2] == 0)
+            return true;
+    return false;
+}
+} // namespace
+
+// Closing while the store page is shown leaves the store as a page change
+// does before the link is let go: the RX-310's channel A gets its source back,
+// the Lumo its saved sound, and both are told the store is off.
+TEST_F (CloseDuringWrite, ClosingOnTheStorePageLeavesTheStoreFirst)
+{
+    constexpr int rxStoreSource = 4; // the store preview's source
+    const StoreCase cases[] = {
+        { "RX-310, the window manager's close", false, false },
+        { "Lumo, the window manager's close", true, false },
+        { "RX-310, File > Exit", false, true },
+        { "Lumo, File > Exit", true, true },
+    };
+    int run = 0;
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE (row.what);
+        rx310test::ScopedSimulatedPlatform platform;
+        const auto serial = "E2ESTOR" + juce::String (++run);
+        auto device = std::make_shared<SimulatedDevice> (row.lumo ? SimulatedDevice::lumo (serial)
+                                                                  : SimulatedDevice::rx310 (serial));
+        if (row.lumo)
+        {
+            device->setLumoPresetAnswers (true);
+            device->setCurrentValue (lumoparam::SimuMode, 0);
+            device->setCurrentValue (lumoparam::ReverbOnOff, 1);
+            device->setCurrentValue (lumoparam::EQOnOff, 1);
+        }
+        else
+            device->setCurrentValue (channelASource(), rx::SimulationCabinet);
+        platform->add (device);
+        auto& c = startController();
+        auto& m = open();
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                auto* page = m.getCurrentPage();
+                return page != nullptr && page->getName() == (row.lumo ? "LumoComponent" : "RXComponent")
+                       && (! row.lumo || c.presetNamesComplete());
+            },
+            20000));
+
+        if (row.lumo)
+        {
+            c.setVendoryMode (true);
+            ASSERT_TRUE (pumpUntil ([&] { return device->parameter (lumoparam::SimuMode) == 7; }, 10000));
+        }
+        else
+        {
+            c.setStoreSource (rx::SimulationCabinet);
+            c.setVendoryMode (true);
+            linkthreads::currentSendThread()->sendParameter (channelASource(), rxStoreSource);
+            ASSERT_TRUE (pumpUntil ([&] { return device->parameter (channelASource()) == rxStoreSource; }, 10000));
+        }
+        ASSERT_TRUE (showsPage (m, row.lumo ? "LumoVendoryComponent" : "RXVendoryComponent"));
+        device->clearReceived();
+
+        if (row.byExit)
+            m.menuItemSelected (FileExit, MenuFile);
+        else
+            closeByWindowManager();
+        ASSERT_TRUE (pumpUntil ([&] { return quit; }, 10000));
+        EXPECT_FALSE (MainTraitement::isLinkUp());
+        EXPECT_TRUE (receivedStoreModeOff (*device));
+        if (row.lumo)
+        {
+            EXPECT_EQ (device->parameter (lumoparam::SimuMode), 0);
+            EXPECT_EQ (device->parameter (lumoparam::ReverbOnOff), 1);
+            EXPECT_EQ (device->parameter (lumoparam::EQOnOff), 1);
+        }
+        else
+            EXPECT_EQ (device->parameter (channelASource()), rx::SimulationCabinet);
+        endRun();
+    }
+}
+
+// A device that has stopped answering does not hold the close: the store's
+// leave waits for nothing the device says.
+TEST_F (CloseDuringWrite, ADeviceThatAnswersNothingDoesNotHoldTheStoresLeave)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("E2ESTOR9"));
+    device->setLumoPresetAnswers (true);
+    platform->add (device);
+    auto& c = startController();
+    auto& m = open();
+    ASSERT_TRUE (showsPage (m, "LumoComponent"));
+    ASSERT_TRUE (pumpUntil ([&] { return c.presetNamesComplete(); }, 20000));
+    c.setVendoryMode (true);
+    ASSERT_TRUE (pumpUntil ([&] { return device->parameter (lumoparam::SimuMode) == 7; }, 10000));
+    ASSERT_TRUE (showsPage (m, "LumoVendoryComponent"));
+    device->setSilent (true);
+
+    const auto start = juce::Time::getMillisecondCounter();
+    m.menuItemSelected (FileExit, MenuFile);
+    ASSERT_TRUE (pumpUntil ([&] { return quit; }, 10000));
+    RecordProperty ("closeMs", (int) (juce::Time::getMillisecondCounter() - start));
+    EXPECT_TRUE (receivedStoreModeOff (*device));
+    EXPECT_FALSE (MainTraitement::isLinkUp());
+}
