@@ -27,7 +27,7 @@ class YesPrompts : public MemoryPrompts
 public:
     bool askYesNo (const juce::String&, const juce::String&) override { return true; }
     void refuse (const juce::String&, const juce::String&) override {}
-    RenameAnswer askRename (const juce::String&, const juce::StringArray&, bool) override { return {}; }
+    RenameAnswer askRename (const juce::String&, const juce::StringArray&, RenameCase) override { return {}; }
     void tell (const juce::String&, const juce::String&) override {}
     void showWelcome (std::function<void (bool)>) override {}
     void closeWelcome() override {}

@@ -28,6 +28,18 @@ void setUpNameEditor (juce::TextEditor& editor)
     editor.setPopupMenuEnabled (true);
 }
 
+juce::String unheldMessage (const juce::String& fileName)
+{
+    return "Your Brevion cannot store any character of\n\"" + fileName + "\". To proceed, type a new name.";
+}
+
+// A proposal of blanks only is no proposal: the field starts empty, as it
+// does for a name of which the device keeps nothing.
+juce::String proposalOrNothing (const juce::String& proposal)
+{
+    return proposal.trim().isEmpty() ? juce::String() : proposal;
+}
+
 void paintGreyBackground (juce::Graphics& g, float scale)
 {
     g.fillAll (juce::Colours::white);
@@ -51,10 +63,9 @@ RenameWindow::RenameWindow (const juce::String& fileName, juce::String* resultNa
 {
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", "Name error!", mTitleFont,
                                           juce::Justification::centred, { 0, 23, contentWidth, 23 });
-    const auto message =
-        nothingHeld ? "Your Brevion cannot store any character of\n\"" + fileName + "\". To proceed, type a new name."
-                    : "A Brevion user impulse has already this name.\nTo proceed, the file \"" + fileName
-                          + "\" needs to be renamed.";
+    const auto message = nothingHeld ? unheldMessage (fileName)
+                                     : "A Brevion user impulse has already this name.\nTo proceed, the file \""
+                                           + fileName + "\" needs to be renamed.";
     mMessageLabel = dialogparts::makeLabel (*mContentArea, "label 1", message, mTextFont, juce::Justification::centred,
                                             { 50, 60, contentWidth - 100, 60 });
     mMessageLabel->setMinimumHorizontalScale (1.0f);
@@ -65,9 +76,7 @@ RenameWindow::RenameWindow (const juce::String& fileName, juce::String* resultNa
     dialogparts::lightEditor (*mNameEditor);
     mNameEditor->setInputRestrictions (mMaximumLength, devicenames::allowedCharacters);
     mNameEditor->setBounds (200, 130, contentWidth - 400, 20);
-    // A suggestion of blanks only is no suggestion: the field starts empty.
-    const auto suggestion = makeUniqueName (fileName);
-    mNameEditor->setText (suggestion.trim().isEmpty() ? juce::String() : suggestion, false);
+    mNameEditor->setText (nothingHeld ? juce::String() : proposalOrNothing (makeUniqueName (fileName)), false);
     mNameEditor->addListener (this);
     mContentArea->addAndMakeVisible (*mNameEditor);
 
@@ -137,7 +146,7 @@ float RenameDialogComponent::currentScale()
 
 RenameDialogComponent::RenameDialogComponent (const juce::String& fileName, juce::String* resultName,
                                               const juce::StringArray& namesInUse, int maximumLength,
-                                              bool forAllButtons, float scale)
+                                              bool forAllButtons, float scale, bool nothingHeld)
     : juce::TopLevelWindow ("Update Window", true),
       mMaximumLength (maximumLength),
       mFileName (fileName),
@@ -179,14 +188,18 @@ RenameDialogComponent::RenameDialogComponent (const juce::String& fileName, juce
     mConfirmLabel->setEditable (false, false, false);
     addAndMakeVisible (*mConfirmLabel);
 
-    mMessageLabel->setText ("To proceed, the file \"" + fileName + "\" needs to be renamed.",
+    // One paragraph: the label fits it to its box, which a line break stops.
+    mMessageLabel->setText (nothingHeld ? unheldMessage (fileName).replace ("\n", " ")
+                                        : "To proceed, the file \"" + fileName + "\" needs to be renamed.",
                             juce::dontSendNotification);
     mNameEditor->addListener (this);
 
     mScaleFactor = scale;
     setSize ((int) (designWidth * scale), (int) (designHeight * scale));
     mNameEditor->setInputRestrictions (mMaximumLength, devicenames::allowedCharacters);
-    mNameEditor->setText (makeUniqueName (fileName), false);
+    mNameEditor->setText (nothingHeld ? juce::String() : proposalOrNothing (makeUniqueName (fileName)), false);
+    // Yes waits for a name the device can hold.
+    textEditorTextChanged (*mNameEditor);
 }
 
 RenameDialogComponent::~RenameDialogComponent()

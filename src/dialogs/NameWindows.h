@@ -48,8 +48,10 @@ public:
         noForAll = 3
     };
 
+    // nothingHeld as for RenameWindow: the field starts empty.
     RenameDialogComponent (const juce::String& fileName, juce::String* resultName, const juce::StringArray& namesInUse,
-                           int maximumLength, bool forAllButtons, float scale = currentScale());
+                           int maximumLength, bool forAllButtons, float scale = currentScale(),
+                           bool nothingHeld = false);
     ~RenameDialogComponent() override;
 
     juce::String makeUniqueName (const juce::String& name) const;

@@ -242,7 +242,7 @@ public:
     {
         NameAnswer answer;
         RenameDialogComponent window (clash.fileName, &answer.name, clash.namesInUse, clash.maximumLength,
-                                      clash.forAllButtons);
+                                      clash.forAllButtons, RenameDialogComponent::currentScale(), clash.nothingHeld);
         centreOver (window, parent);
         answer.result = window.runModalLoop();
         window.setVisible (false);

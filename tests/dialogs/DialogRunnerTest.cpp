@@ -122,6 +122,17 @@ TEST (DialogRunner, QuestionNamesAndInternet)
 
     whenShown<RenameDialogComponent> ([] (RenameDialogComponent& w) { w.mNoForAllButton->triggerClick(); });
     EXPECT_EQ (runner->askRename (nullptr, { "Cab", { "Cab" }, 58, true }).result, 3);
+    // A name the device would hold as blanks: the dialog asks from an empty field.
+    juce::String field;
+    whenShown<RenameDialogComponent> (
+        [&field] (RenameDialogComponent& w)
+        {
+            field =
+                w.mNameEditor->getText() + "|" + w.mMessageLabel->getText().upToFirstOccurrenceOf ("\"", false, false);
+            w.mNoButton->triggerClick();
+        });
+    EXPECT_EQ (runner->askRename (nullptr, { "Cab", {}, 58, false, true }).result, 2);
+    EXPECT_EQ (field, "|Your Brevion cannot store any character of ");
 
     // The watched condition ends the window with 1 on its own.
     bool loaded = false;

@@ -458,6 +458,29 @@ TEST (RenameDialog, AnswersWithAndWithoutForAll)
     EXPECT_TRUE (dialog.mNoForAllButton->isEnabled());
 }
 
+// The managers' dialog for a file name of nothing the device keeps: the same
+// question as the rename window's, no proposal of blanks, and no answer until
+// a name is typed.
+TEST (RenameDialog, ANameOfNothingTheDeviceKeepsIsAskedForFromAnEmptyField)
+{
+    const auto room = juce::String::fromUTF8 ("Комната");
+    juce::String name;
+    RenameDialogComponent dialog (room, &name, { "Hall" }, 58, false, 1.0f, true);
+    EXPECT_EQ (dialog.mMessageLabel->getText(),
+               "Your Brevion cannot store any character of \"" + room + "\". To proceed, type a new name.");
+    EXPECT_EQ (dialog.mNameEditor->getText(), "");
+    EXPECT_EQ (dialog.mConfirmLabel->getText(), "Invalid name.");
+    EXPECT_FALSE (dialog.mYesButton->isEnabled());
+    EXPECT_TRUE (dialog.mNoButton->isEnabled());
+    for (const auto& [typed, yes] : { std::pair { "Hall", false }, { "   ", false }, { "Den 2", true } })
+    {
+        dialog.mNameEditor->setText (typed, true);
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return dialog.mYesButton->isEnabled() == yes; }, 3000)) << typed;
+    }
+    EXPECT_EQ (runModalWith (dialog, [&] { dialog.mYesButton->triggerClick(); }), RenameDialogComponent::yes);
+    EXPECT_EQ (name, "Den 2");
+}
+
 TEST (ReplaceDialog, StemProposals)
 {
     auto folder = juce::File::createTempFile ("replace");

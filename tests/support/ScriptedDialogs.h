@@ -8,7 +8,7 @@ namespace rx310test
 {
 // A dialog runner that shows nothing: each window is recorded as one line
 // ("message <title>|<message>|<buttons>", "question ...", "internet <form>",
-// "login", "wait", "device name <file>[|nothing held]", "rename <file>", "replace <path>",
+// "login", "wait", "device name <file>[|nothing held]", "rename <file>[|for all][|nothing held]", "replace <path>",
 // "progress <title>|<message>", "chooser <title>|<start>") and answered from
 // the script, in order (a chooser's answer is the text as a path, none when
 // empty). An empty script answers 0 with no name.
@@ -96,7 +96,8 @@ public:
     }
     dialogs::NameAnswer askRename (juce::Component*, const dialogs::NameClash& c) override
     {
-        calls.add ("rename " + c.fileName + (c.forAllButtons ? "|for all" : ""));
+        calls.add ("rename " + c.fileName + (c.forAllButtons ? "|for all" : "")
+                   + (c.nothingHeld ? "|nothing held" : ""));
         const auto a = next();
         return { a.result, a.text };
     }

@@ -2,6 +2,7 @@
 // running, and the preset manager's welcome window.
 
 #include "dialogs/KestruneMessageWindow.h"
+#include "dialogs/NameWindows.h"
 #include "Screens.h"
 
 #include "app/MainComponent.h"
@@ -149,6 +150,13 @@ RX310_SCREEN (memory - manager)
                 if (root->getSubItem (i)->getUniqueName().endsWith ("Rooms"))
                     root->getSubItem (i)->setOpen (true);
             pumpFor (100);
+        }
+        // A dropped file of whose name the device keeps no character.
+        {
+            juce::String typed;
+            RenameDialogComponent unheld (juce::String::fromUTF8 ("Комната"), &typed, { "Room", "Hall" },
+                                          deviceNameLength, false, shot.scale(), true);
+            shot.save (withWindow (*page, unheld), name + "-rename-unheld");
         }
         auto& q = page->queueState();
         MemoryOperation op;

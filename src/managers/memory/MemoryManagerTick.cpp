@@ -329,10 +329,10 @@ MemoryPageEngine::PausingPrompts::PausingPrompts (MemoryPageEngine& e)
 }
 
 MemoryPrompts::RenameAnswer MemoryPageEngine::PausingPrompts::askRename (const juce::String& f,
-                                                                         const juce::StringArray& inUse, bool forAll)
+                                                                         const juce::StringArray& inUse, RenameCase why)
 {
     if (! pageShown())
         return {};
-    const auto answer = paused ([&] { return target().askRename (f, inUse, forAll); });
+    const auto answer = paused ([&] { return target().askRename (f, inUse, why); });
     return pageShown() ? answer : RenameAnswer {};
 }

@@ -34,7 +34,7 @@ struct MemoryPageEngine final
     {
     public:
         explicit PausingPrompts (MemoryPageEngine& e);
-        RenameAnswer askRename (const juce::String& fileName, const juce::StringArray& inUse, bool forAll) override;
+        RenameAnswer askRename (const juce::String& fileName, const juce::StringArray& inUse, RenameCase why) override;
     };
 
     MemoryFamilyPolicy policy;

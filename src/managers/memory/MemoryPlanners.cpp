@@ -78,6 +78,11 @@ juce::String texts::factoryCabinetsNotInstalled (const juce::StringArray& names)
     return "These factory cabinets were not installed: " + cabinetList (names);
 }
 
+juce::String texts::notWritten (const juce::StringArray& fileNames)
+{
+    return "These files were not written into your Brevion device:\n" + fileNames.joinIntoString ("\n");
+}
+
 juce::String texts::eraseQuestion (int n, bool cabinets)
 {
     return cabinets ? "This operation will erase " + juce::String (n)
@@ -96,6 +101,19 @@ juce::String makeUniqueName (const juce::String& name, const juce::StringArray& 
 {
     // The rename windows number a clash the same way: one rule for both.
     return devicenames::makeUniqueDeviceName (name.substring (0, deviceNameLength), maximumLength, namesInUse);
+}
+
+bool holdsNothing (const juce::String& safeName)
+{
+    return safeName.trim().isEmpty();
+}
+
+juce::String askNameOfUnheld (const juce::File& file, const juce::StringArray& namesInUse, MemoryPrompts& prompts)
+{
+    // Blanks would name nothing in the question: the file's own name does.
+    const auto answer =
+        prompts.askRename (file.getFileNameWithoutExtension(), namesInUse, MemoryPrompts::RenameCase::nothingHeld);
+    return answer.result == 0 ? answer.newName : juce::String();
 }
 
 DeviceListContents buildCabinetList (const uint8_t* table, int slots)
@@ -316,7 +334,17 @@ MemoryDropPlan planMemoryDrop (const MemoryDrop& drop, const juce::Array<Brevion
     {
         const auto base = item.mFile.getFileNameWithoutExtension();
         auto target = getDeviceSafeName (base);
-        if (cabinets && inUse.contains (target))
+        if (! cabinets && holdsNothing (target))
+        {
+            // Asked before anything of the plan is erased.
+            target = askNameOfUnheld (item.mFile, inUse, prompts);
+            if (target.isEmpty())
+            {
+                plan.notWritten.add (item.mFile.getFileName());
+                continue;
+            }
+        }
+        else if (cabinets && inUse.contains (target))
         {
             prompts.refuse (texts::warningTitle, texts::cabinetInDevice);
             plan = {};
@@ -334,7 +362,7 @@ MemoryDropPlan planMemoryDrop (const MemoryDrop& drop, const juce::Array<Brevion
             }
             else if (! skipAll)
             {
-                const auto answer = prompts.askRename (base, inUse, true);
+                const auto answer = prompts.askRename (base, inUse, MemoryPrompts::RenameCase::inUseForAll);
                 outcome = answer.result;
                 if (outcome == 0 || outcome == 1)
                     target = answer.newName;

@@ -41,6 +41,8 @@ juce::String moveQuestion (int n, int slot, bool cabinets);
 juce::String eraseQuestion (int n, bool cabinets);
 juce::String factoryCabinetsMissing (const juce::StringArray& names);
 juce::String factoryCabinetsNotInstalled (const juce::StringArray& names);
+// The files of a plan that did not reach the device, one per line.
+juce::String notWritten (const juce::StringArray& fileNames);
 } // namespace texts
 
 // Letters, digits and "-" kept, every other character a blank, cut to 58.
@@ -48,6 +50,13 @@ juce::String getDeviceSafeName (const juce::String& name);
 
 // The rename dialog's proposal: the safe name, numbered until it is not in use.
 juce::String makeUniqueName (const juce::String& name, const juce::StringArray& namesInUse, int maximumLength = 58);
+
+// A safe name of blanks alone would store a user impulse with nothing to
+// read: the user names the file in the rename dialog instead. The name typed,
+// or empty when they gave none (the file is then not written). A cabinet
+// keeps the name its package carries.
+bool holdsNothing (const juce::String& safeName);
+juce::String askNameOfUnheld (const juce::File& file, const juce::StringArray& namesInUse, MemoryPrompts& prompts);
 
 // The rows of one device table. firstFree is the placeholder's slot, -1 when
 // the table is full or ends early.
@@ -106,6 +115,9 @@ struct MemoryDropPlan
     // The device rows the plan overwrites: their names are free for the
     // name check of its writes.
     int freedFrom = 0, freedCount = 0;
+    // Files left out because the user gave no name for one the device would
+    // hold as blanks.
+    juce::StringArray notWritten;
 };
 
 // A drop on the device list. items: the device list's selected rows for a

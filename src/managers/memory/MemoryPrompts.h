@@ -3,21 +3,28 @@
 #include "managers/ManagerPrompts.h"
 
 // Every window the memory managers open: those of every manager page and the
-// rename dialog for a name in use.
+// rename dialog for a name in use or one the device would hold as blanks.
 class MemoryPrompts : public ManagerPrompts
 {
 public:
-    // The rename dialog for fileName, whose name is in use: 0 yes, 1 yes for
-    // all, 2 no, 3 no for all (the for-all answers only with those buttons).
-    // Both yes answers carry a free device-safe name. Anything else: the
-    // dialog was dismissed.
+    // Why the rename dialog asks: fileName's name is in use (with or without
+    // the for-all buttons), or the device keeps no character of it.
+    enum class RenameCase
+    {
+        inUse,
+        inUseForAll,
+        nothingHeld
+    };
+    // The rename dialog's answer: 0 yes, 1 yes for all, 2 no, 3 no for all
+    // (the for-all answers only with those buttons). Both yes answers carry a
+    // free device-safe name. Anything else: the dialog was dismissed.
     struct RenameAnswer
     {
         int result = -1;
         juce::String newName;
     };
     virtual RenameAnswer askRename (const juce::String& fileName, const juce::StringArray& namesInUse,
-                                    bool withForAllButtons) = 0;
+                                    RenameCase why) = 0;
 };
 
 // A rename dialog's answer as the managers take it: the typed name made

@@ -279,14 +279,19 @@ bool startTransfer (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOpe
 
 // The name a write goes under, after the clash check against the device's
 // names (the plan's overwritten rows left out). False: do not write it.
-bool checkNameInDevice (MemoryQueueState& q, juce::String& name, MemoryQueueEffects& fx)
+bool checkNameInDevice (MemoryQueueState& q, const juce::File& source, juce::String& name, MemoryQueueEffects& fx)
 {
     const auto inUse = namesInUse (fx.deviceRows(), q.freedFrom, q.freedCount);
+    if (q.shownTable != 0 && holdsNothing (name))
+    {
+        name = askNameOfUnheld (source, inUse, fx.prompts());
+        return name.isNotEmpty();
+    }
     if (! inUse.contains (name))
         return true;
     if (q.shownTable != 0)
     {
-        const auto answer = fx.prompts().askRename (name, inUse, false);
+        const auto answer = fx.prompts().askRename (name, inUse, MemoryPrompts::RenameCase::inUse);
         // The dialog's yes is 0 with or without its for-all buttons.
         if (answer.result != 0 || answer.newName.isEmpty())
             return false;
@@ -386,7 +391,7 @@ void workCurrent (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memor
         {
             auto name =
                 w.mName.isNotEmpty() ? w.mName : getDeviceSafeName (w.mSourceFile.getFileNameWithoutExtension());
-            if (w.mKind == OpWriteSlot && ! checkNameInDevice (q, name, fx))
+            if (w.mKind == OpWriteSlot && ! checkNameInDevice (q, w.mSourceFile, name, fx))
             {
                 fx.prompts().refuse (texts::warningTitle, texts::transferAborted);
                 complete (s, q, w, fx, true);
@@ -412,8 +417,7 @@ void endOfQueue (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memory
     {
         if (! q.notWritten.isEmpty())
         {
-            auto message =
-                "These files were not written into your Brevion device:\n" + q.notWritten.joinIntoString ("\n");
+            auto message = texts::notWritten (q.notWritten);
             if (const auto emptied = describeEmptied (q.operations); emptied.isNotEmpty())
                 message << "\n" << emptied;
             tell (q, fx, message);
@@ -514,6 +518,12 @@ void runMemoryQueueTick (const MemoryQueueSnapshot& s, MemoryQueueState& q, cons
             auto plan =
                 planMemoryDrop ({ s.dropRow, s.dropFromSelf, s.insertMode }, items, fx.deviceRows(), fx.numEmptySlots(),
                                 policy.capacity (q.shownTable), q.shownTable == 0, fx.prompts());
+            // Said before the rest goes out: no record of the queue holds them.
+            if (! plan.notWritten.isEmpty())
+            {
+                fx.log ("Memory write not done, no name given: " + plan.notWritten.joinIntoString (", "));
+                tell (q, fx, texts::notWritten (plan.notWritten));
+            }
             if (! plan.records.isEmpty())
             {
                 q.dragged = plan.dragged;
@@ -560,7 +570,7 @@ juce::String abandonMemoryQueue (const MemoryQueueState& state, juce::StringArra
     }
     if (lines.isEmpty())
         return {};
-    auto message = "These files were not written into your Brevion device:\n" + lines.joinIntoString ("\n");
+    auto message = texts::notWritten (lines);
     if (const auto emptied = describeEmptied (state.operations); emptied.isNotEmpty())
         message << "\n" << emptied;
     return message;

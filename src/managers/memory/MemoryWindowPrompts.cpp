@@ -21,14 +21,17 @@ class WindowMemoryPrompts final : public WindowPrompts<MemoryPrompts>
 public:
     WindowMemoryPrompts() : WindowPrompts (welcomeTitle, welcomeTitle, welcomeMessage) {}
 
-    RenameAnswer askRename (const juce::String& fileName, const juce::StringArray& inUse, bool forAll) override
+    RenameAnswer askRename (const juce::String& fileName, const juce::StringArray& inUse, RenameCase why) override
     {
         dialogs::NameClash clash;
         clash.fileName = fileName;
         clash.namesInUse = inUse;
         clash.maximumLength = memmgr::deviceNameLength;
-        clash.forAllButtons = forAll;
-        const auto answer = dialogs::runner().askRename (nullptr, clash);
+        clash.forAllButtons = why == RenameCase::inUseForAll;
+        clash.nothingHeld = why == RenameCase::nothingHeld;
+        // Over the program's window, as its other windows are, not off at
+        // the middle of a large screen.
+        const auto answer = dialogs::runner().askRename (juce::TopLevelWindow::getActiveTopLevelWindow(), clash);
         return checkedRenameAnswer (answer.result, answer.name, inUse);
     }
 };

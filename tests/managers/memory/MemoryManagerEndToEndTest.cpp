@@ -301,6 +301,88 @@ TEST_P (MemoryManagerEndToEnd, ANameInUseIsRenamedThroughTheProgramDialog)
     dialogs::setRunner (nullptr);
 }
 
+// A file whose name holds no character the device keeps, so that all of it
+// would go out as blanks: the rename window asks for a name, and the impulse
+// is stored under the name typed; "No" writes and erases nothing and names
+// the file as not written.
+TEST_P (MemoryManagerEndToEnd, AFileNameOfNothingTheDeviceKeepsIsStoredUnderTheNameTyped)
+{
+    const auto room = userFolder.getChildFile (juce::String::fromUTF8 ("Комната.wav"));
+    ASSERT_TRUE (rx310test::writeAudioFile (room, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+    page->showTable (1);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return listNames() == deviceNames (1); }, 5000));
+
+    // Inserted before the first entry, under the name typed.
+    auto expected = deviceNames (1);
+    expected.insert (0, "Room-2 b");
+    prompts->rename = { { 0, "Room-2 b" } };
+    page->useSelection ({ room });
+    dropOnList (0, false, true);
+    ASSERT_TRUE (runQueue());
+    ASSERT_EQ (prompts->shown.size(), 1u);
+    EXPECT_EQ (prompts->shown[0].kind, "rename unheld");
+    EXPECT_EQ (prompts->shown[0].title, room.getFileNameWithoutExtension());
+    EXPECT_EQ (deviceNames (1).joinIntoString (","), expected.joinIntoString (","));
+
+    // Dropped onto that entry to replace it, and no name given: the entry
+    // stays, nothing is sent, and the message names the file.
+    const auto transfers = link->device().transfers().size();
+    prompts->shown.clear();
+    prompts->yesNo = { true };
+    prompts->rename = { { 2, {} } };
+    page->useSelection ({ room });
+    dropOnList (0, false, false);
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 10000));
+    ASSERT_EQ (prompts->shown.size(), 3u);
+    EXPECT_EQ (prompts->shown[1].kind, "rename unheld");
+    EXPECT_EQ (prompts->shown[2].message,
+               "These files were not written into your Brevion device:\n" + room.getFileName());
+    readTable (1);
+    EXPECT_FALSE (page->queueState().isRunning());
+    EXPECT_EQ (link->device().transfers().size(), transfers);
+    EXPECT_EQ (deviceNames (1).joinIntoString (","), expected.joinIntoString (","));
+}
+
+// The same name in a file another view hands over for installing: asked when
+// its write comes up; "No" aborts that write and names the file.
+TEST_P (MemoryManagerEndToEnd, AFileToInstallNamedInNothingTheDeviceKeepsIsAskedFor)
+{
+    const auto room = userFolder.getChildFile (juce::String::fromUTF8 ("Комната.wav"));
+    ASSERT_TRUE (rx310test::writeAudioFile (room, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+    for (const bool named : { true, false })
+    {
+        SCOPED_TRACE (named);
+        page.reset();
+        auto expected = deviceNames (1);
+        const auto transfers = link->device().transfers().size();
+        prompts->shown.clear();
+        prompts->rename = { { named ? 0 : 2, named ? "Den" : "" } };
+        controller().setFileToInstall (room);
+        if (lumo())
+            page = std::make_unique<LumoImpulseManager> (prompts);
+        else
+            page = std::make_unique<RXImpulseManager> (prompts);
+        ASSERT_TRUE (rx310test::pumpUntil ([this] { return ! prompts->shown.empty(); }, 10000));
+        EXPECT_EQ (prompts->shown[0].kind, "rename unheld");
+        EXPECT_EQ (prompts->shown[0].title, room.getFileNameWithoutExtension());
+        if (named)
+        {
+            ASSERT_TRUE (runQueue());
+            expected.add ("Den");
+            EXPECT_EQ (prompts->shown.size(), 1u);
+        }
+        else
+        {
+            ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 10000));
+            EXPECT_EQ (prompts->shown.back().message,
+                       "These files were not written into your Brevion device:\n" + room.getFileName());
+            readTable (1);
+            EXPECT_EQ (link->device().transfers().size(), transfers);
+        }
+        EXPECT_EQ (deviceNames (1).joinIntoString (","), expected.joinIntoString (","));
+    }
+}
+
 // The page is deleted while the rename dialog of a queued write is open (a
 // file handed over for installing whose name is in use): the file announced
 // as not written is not written, whatever the late answer.

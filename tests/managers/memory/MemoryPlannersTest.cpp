@@ -275,11 +275,13 @@ TEST (MemoryDropPlanner, NameClashes)
     struct Case
     {
         const char* what;
-        juce::StringArray dropped;
+        std::vector<const char*> dropped; // UTF-8
         bool cabinets;
         std::vector<Answer> answers;
         const char* expected; // "" for discarded
         int dialogs;
+        int unheldDialogs = 0; // names the device would hold as blanks
+        const char* notWritten = "";
     } cases[] = {
         { "cabinet clash after the safe filter", { "Big_Box.qrl" }, true, {}, "", 0 },
         { "rename one", { "Kick.wav", "Hat.wav" }, false, { { 0, "Kick2" } }, "write:3=Kick2 write:4=Hat", 1 },
@@ -294,16 +296,48 @@ TEST (MemoryDropPlanner, NameClashes)
           { { 0, "K" }, { 2, "" } },
           "write:3=K write:4=Tom 1",
           2 },
+        // Nothing of the name held: always asked, whatever was answered for
+        // the clashes; no name leaves the file out and says so.
+        { "nothing held, named",
+          { "Комната.wav", "Hat.wav" },
+          false,
+          { { 0, "Den" } },
+          "write:3=Den write:4=Hat",
+          0,
+          1 },
+        { "nothing held, no name",
+          { "Комната.wav", "Hat.wav" },
+          false,
+          { { 2, "" } },
+          "write:3=Hat",
+          0,
+          1,
+          "Комната.wav" },
+        { "nothing held after skip all",
+          { "Kick.wav", "Комната.wav", "Snare.wav" },
+          false,
+          { { 3, "" }, { 0, "Den" } },
+          "write:3=Den",
+          1,
+          1 },
+        { "blanks only after the safe filter", { "(  ).wav" }, false, { { 2, "" } }, "", 0, 1, "(  ).wav" },
+        // A cabinet goes in under the name its package carries: nothing to ask.
+        { "a cabinet of nothing held", { "Кабинет.qrl" }, true, {}, "write:3=       ", 0, 0 },
     };
     for (const auto& c : cases)
     {
         rx310test::ScriptedMemoryPrompts prompts;
         prompts.rename.assign (c.answers.begin(), c.answers.end());
-        auto plan = planMemoryDrop ({ 3, false, true }, files (c.dropped), device, 10, 128, c.cabinets, prompts);
+        juce::StringArray dropped;
+        for (const auto* name : c.dropped)
+            dropped.add (juce::String::fromUTF8 (name));
+        auto plan = planMemoryDrop ({ 3, false, true }, files (dropped), device, 10, 128, c.cabinets, prompts);
         EXPECT_EQ (describe (plan.records), c.expected) << c.what;
         EXPECT_EQ (plan.discarded, juce::String (c.expected).isEmpty()) << c.what;
         EXPECT_EQ (prompts.count ("rename all"), c.dialogs) << c.what;
-        if (c.cabinets)
+        EXPECT_EQ (prompts.count ("rename unheld"), c.unheldDialogs) << c.what;
+        EXPECT_EQ (plan.notWritten.joinIntoString (","), juce::String::fromUTF8 (c.notWritten)) << c.what;
+        if (c.cabinets && plan.discarded)
         {
             EXPECT_EQ (prompts.shown.back().message, texts::cabinetInDevice);
         }

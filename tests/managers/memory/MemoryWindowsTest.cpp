@@ -1,5 +1,6 @@
 #include "dialogs/DialogRunner.h"
 #include "dialogs/KestruneMessageWindow.h"
+#include "dialogs/NameWindows.h"
 #include "managers/memory/MemoryManagerPage.h"
 #include "managers/memory/MemoryPrompts.h"
 #include "support/ControllerFixture.h"
@@ -34,27 +35,36 @@ protected:
 
 // The rename dialog's own answers (yes is 0 with or without the for-all
 // buttons); a yes that still carries a name in use, or none, writes nothing.
+// A name the device would hold as blanks is asked without the for-all buttons.
 TEST_F (MemoryWindowsTest, RenameAndMessagesGoThroughTheProgramDialogs)
 {
     const auto prompts = createWindowMemoryPrompts();
+    using Case = MemoryPrompts::RenameCase;
     const struct
     {
-        bool forAll;
+        Case why;
         int result;
         const char* typed;
         int expected;
         const char* name;
+        const char* call;
     } cases[] = {
-        { false, 0, "Kick B", 0, "Kick B" }, { false, 2, "", 2, "" },
-        { false, 0, "Kick", 2, "Kick" },     { false, 0, "   ", 2, "" },
-        { true, 1, "Kick/2", 1, "Kick 2" },  { true, 3, "", 3, "" },
+        { Case::inUse, 0, "Kick B", 0, "Kick B", "rename Kick" },
+        { Case::inUse, 2, "", 2, "", "rename Kick" },
+        { Case::inUse, 0, "Kick", 2, "Kick", "rename Kick" },
+        { Case::inUse, 0, "   ", 2, "", "rename Kick" },
+        { Case::inUseForAll, 1, "Kick/2", 1, "Kick 2", "rename Kick|for all" },
+        { Case::inUseForAll, 3, "", 3, "", "rename Kick|for all" },
+        { Case::nothingHeld, 0, "Room 1 ", 0, "Room 1", "rename Kick|nothing held" },
+        { Case::nothingHeld, 0, "", 2, "", "rename Kick|nothing held" },
+        { Case::nothingHeld, 2, "", 2, "", "rename Kick|nothing held" },
     };
     for (const auto& c : cases)
     {
         dialogs.calls.clear();
         dialogs.script (c.result, c.typed);
-        const auto answer = prompts->askRename ("Kick", { "Kick", "Snare" }, c.forAll);
-        EXPECT_EQ (dialogs.calls.joinIntoString (";"), c.forAll ? "rename Kick|for all" : "rename Kick") << c.typed;
+        const auto answer = prompts->askRename ("Kick", { "Kick", "Snare" }, c.why);
+        EXPECT_EQ (dialogs.calls.joinIntoString (";"), c.call) << c.typed;
         EXPECT_EQ (answer.result, c.expected) << c.typed;
         EXPECT_EQ (answer.newName, c.name) << c.typed;
     }
@@ -62,6 +72,38 @@ TEST_F (MemoryWindowsTest, RenameAndMessagesGoThroughTheProgramDialogs)
     dialogs.calls.clear();
     prompts->tell ("Warning", "Kick.wav was not written.");
     EXPECT_EQ (dialogs.calls.joinIntoString (";"), "message Warning|Kick.wav was not written.|OK");
+}
+
+// The rename dialog comes up over the program's window, as the managers'
+// questions do, not at the middle of the screen.
+TEST_F (MemoryWindowsTest, TheRenameDialogComesUpOverTheProgramsWindow)
+{
+    const auto runner = dialogs::createDialogRunner();
+    dialogs::setRunner (runner.get());
+    juce::DocumentWindow program ("Program", juce::Colours::black, 0);
+    program.setBounds (40, 60, 700, 420);
+    program.setVisible (true);
+    program.toFront (true);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return juce::TopLevelWindow::getActiveTopLevelWindow() == &program; }));
+
+    juce::Rectangle<int> shownAt;
+    int looks = 0;
+    std::function<void()> whenUp = [&]
+    {
+        if (auto* dialog = dynamic_cast<RenameDialogComponent*> (juce::Component::getCurrentlyModalComponent()))
+        {
+            shownAt = dialog->getScreenBounds();
+            dialog->mNoButton->triggerClick();
+        }
+        else if (++looks < 500)
+            juce::Timer::callAfterDelay (10, whenUp);
+    };
+    whenUp();
+    const auto answer = createWindowMemoryPrompts()->askRename (juce::String::fromUTF8 ("Комната"), { "Room" },
+                                                                MemoryPrompts::RenameCase::nothingHeld);
+    dialogs::setRunner (&dialogs);
+    EXPECT_EQ (answer.result, 2);
+    EXPECT_EQ (shownAt.getCentre().toString(), program.getScreenBounds().getCentre().toString());
 }
 
 // The welcome window is the program's message window, modal without a loop:

@@ -8,7 +8,8 @@
 namespace rx310test
 {
 // The memory managers' windows scripted, with the rename dialog ("rename",
-// or "rename all" with its for-all buttons). whileShown runs inside every
+// "rename all" with its for-all buttons, "rename unheld" for a name the
+// device would hold as blanks). whileShown runs inside every
 // window that waits for the user, as the program's modal loop runs whatever
 // happens meanwhile (a lost device deleting the page).
 class ScriptedMemoryPrompts : public ScriptedManagerPrompts<MemoryPrompts>
@@ -32,9 +33,10 @@ public:
         Base::tell (title, message);
         opened();
     }
-    RenameAnswer askRename (const juce::String& fileName, const juce::StringArray& inUse, bool forAll) override
+    RenameAnswer askRename (const juce::String& fileName, const juce::StringArray& inUse, RenameCase why) override
     {
-        shown.push_back ({ forAll ? "rename all" : "rename", fileName, inUse.joinIntoString ("|") });
+        const char* const kinds[] = { "rename", "rename all", "rename unheld" };
+        shown.push_back ({ kinds[(int) why], fileName, inUse.joinIntoString ("|") });
         auto answer = next (rename);
         opened();
         return answer;
