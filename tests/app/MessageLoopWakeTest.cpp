@@ -79,7 +79,10 @@ TEST (MessageLoopWake, PageIsPaintedAgainWhereADragImageWasDropped)
         ~Stop() { messageloop::stop(); }
     } stopWake;
     Page page;
-    page.setBounds (200, 200, 500, 300);
+    // Low on the right, where no program window stands: other test programs
+    // share the display, and a window of theirs over the page would take the
+    // exposure this test waits for.
+    page.setBounds (1380, 860, 500, 300);
     page.addToDesktop (0);
     page.setVisible (true);
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! page.paintedAfter.isEmpty(); }, 5000));
