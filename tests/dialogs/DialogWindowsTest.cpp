@@ -472,10 +472,11 @@ TEST (RenameDialog, ANameOfNothingTheDeviceKeepsIsAskedForFromAnEmptyField)
     EXPECT_EQ (dialog.mConfirmLabel->getText(), "Invalid name.");
     EXPECT_FALSE (dialog.mYesButton->isEnabled());
     EXPECT_TRUE (dialog.mNoButton->isEnabled());
-    for (const auto& [typed, yes] : { std::pair { "Hall", false }, { "   ", false }, { "Den 2", true } })
+    for (const auto& row : { std::pair { "Hall", false }, { "   ", false }, { "Den 2", true } })
     {
-        dialog.mNameEditor->setText (typed, true);
-        EXPECT_TRUE (rx310test::pumpUntil ([&] { return dialog.mYesButton->isEnabled() == yes; }, 3000)) << typed;
+        dialog.mNameEditor->setText (row.first, true);
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return dialog.mYesButton->isEnabled() == row.second; }, 3000))
+            << row.first;
     }
     EXPECT_EQ (runModalWith (dialog, [&] { dialog.mYesButton->triggerClick(); }), RenameDialogComponent::yes);
     EXPECT_EQ (name, "Den 2");
