@@ -383,6 +383,8 @@ TEST_F (CloseDuringWrite, ClosingOnTheStorePageLeavesTheStoreFirst)
         if (row.lumo)
         {
             device->setLumoPresetAnswers (true);
+            // A simulation sound: the editor, not the arcade page, is where the store is entered.
+            device->setCurrentValue (lumoparam::ArcadeMode, 0);
             device->setCurrentValue (lumoparam::SimuMode, 0);
             device->setCurrentValue (lumoparam::ReverbOnOff, 1);
             device->setCurrentValue (lumoparam::EQOnOff, 1);
@@ -442,6 +444,7 @@ TEST_F (CloseDuringWrite, ADeviceThatAnswersNothingDoesNotHoldTheStoresLeave)
     rx310test::ScopedSimulatedPlatform platform;
     auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("E2ESTOR9"));
     device->setLumoPresetAnswers (true);
+    device->setCurrentValue (lumoparam::ArcadeMode, 0);
     platform->add (device);
     auto& c = startController();
     auto& m = open();
