@@ -288,6 +288,12 @@ juce::String sentences (const juce::StringArray& shortfalls)
 {
     return shortfalls.joinIntoString ("; ") + ".";
 }
+
+// What the device holds, as a sentence of its own.
+juce::String holdsSentence (const juce::String& holds)
+{
+    return holds.substring (0, 1).toUpperCase() + holds.substring (1) + ".";
+}
 } // namespace
 
 juce::String DeviceCheckSequence::stopReportFor (const juce::String& why, int stateReached, bool cabinetsRestored,
@@ -296,8 +302,8 @@ juce::String DeviceCheckSequence::stopReportFor (const juce::String& why, int st
     const auto phase = phaseReport (stateReached, cabinetsRestored, presetSlot);
     if (phase.during.isEmpty())
         return {};
-    auto text = "The factory reset did not finish: " + why + " " + phase.during + ". "
-                + phase.holds.substring (0, 1).toUpperCase() + phase.holds.substring (1) + ". ";
+    auto text =
+        "The factory reset did not finish: " + why + " " + phase.during + ". " + holdsSentence (phase.holds) + " ";
     if (! shortfalls.isEmpty())
         text << "It also fell short: " << sentences (shortfalls) << " ";
     return text + runAgain;
@@ -354,13 +360,10 @@ juce::String DeviceCheckSequence::getStopNowReport() const
 {
     if (! mCheckRunning)
         return {};
-    const bool writingPreset = mCheckState == statePresets && (mPresetStep == 1 || mPresetStep == 3);
-    const auto holds =
-        phaseReport (mCheckState, mCabinetShortfalls.isEmpty(), writingPreset ? mController.factoryPresetIndex() : -1)
-            .holds;
+    const auto holds = phaseReport (mCheckState, mCabinetShortfalls.isEmpty(), presetBeingWritten()).holds;
     if (holds.isEmpty())
         return {};
-    return holds.substring (0, 1).toUpperCase() + holds.substring (1) + ". Run the factory reset again to finish it.";
+    return holdsSentence (holds) + " " + runAgain;
 }
 
 juce::String DeviceCheckSequence::getEndReport() const
@@ -420,6 +423,13 @@ void DeviceCheckSequence::setCheckCabinet (bool start)
     post ("CheckCabinet");
 }
 
+// The preset a write is under way for, which counts as not reset; -1 none.
+int DeviceCheckSequence::presetBeingWritten() const
+{
+    const bool writing = mCheckState == statePresets && (mPresetStep == 1 || mPresetStep == 3);
+    return writing ? mController.factoryPresetIndex() : -1;
+}
+
 juce::StringArray DeviceCheckSequence::shortfalls() const
 {
     auto all = mCabinetShortfalls;
@@ -433,11 +443,10 @@ juce::StringArray DeviceCheckSequence::shortfalls() const
 void DeviceCheckSequence::fail (const juce::String& why, bool onTheWay)
 {
     // A run stopped on the way leaves the device half reset: the report
-    // says what it holds. The preset being written counts as not reset.
-    const bool writingPresets = mCheckState == statePresets && (mPresetStep == 1 || mPresetStep == 3);
-    const auto stop = onTheWay ? stopReportFor (why, mCheckState, mCabinetShortfalls.isEmpty(),
-                                                writingPresets ? mController.factoryPresetIndex() : -1, shortfalls())
-                               : juce::String();
+    // says what it holds.
+    const auto stop =
+        onTheWay ? stopReportFor (why, mCheckState, mCabinetShortfalls.isEmpty(), presetBeingWritten(), shortfalls())
+                 : juce::String();
     {
         const juce::ScopedLock lock (mFailureLock);
         mStopReport = stop;

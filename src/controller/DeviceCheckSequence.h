@@ -152,6 +152,7 @@ private:
     void fail (const juce::String& why, bool onTheWay = true);
     void end (const juce::String& why, const juce::String& report);
     juce::StringArray shortfalls() const;
+    int presetBeingWritten() const;
     void expect (Wait wait, int boundMs);
     void settled();
 
