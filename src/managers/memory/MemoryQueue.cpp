@@ -2,6 +2,7 @@
 
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryPrompts.h"
+#include "model/HeldNames.h"
 
 using namespace memmgr;
 
@@ -71,6 +72,14 @@ juce::String describeEmptied (const MemoryOperationQueue& operations)
     if (emptied.isEmpty())
         return {};
     return "Erased and not replaced: " + emptied.joinIntoString (", ");
+}
+
+juce::String notWrittenMessage (const juce::StringArray& fileNames, const MemoryOperationQueue& operations)
+{
+    auto message = texts::notWritten (fileNames);
+    if (const auto emptied = describeEmptied (operations); emptied.isNotEmpty())
+        message << "\n" << emptied;
+    return message;
 }
 
 juce::String replacedEntry (const MemoryOperationQueue& operations, int index)
@@ -282,7 +291,7 @@ bool startTransfer (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOpe
 bool checkNameInDevice (MemoryQueueState& q, const juce::File& source, juce::String& name, MemoryQueueEffects& fx)
 {
     const auto inUse = namesInUse (fx.deviceRows(), q.freedFrom, q.freedCount);
-    if (q.shownTable != 0 && holdsNothing (name))
+    if (q.shownTable != 0 && heldnames::namesNothing (name))
     {
         name = askNameOfUnheld (source, inUse, fx.prompts());
         return name.isNotEmpty();
@@ -417,10 +426,7 @@ void endOfQueue (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memory
     {
         if (! q.notWritten.isEmpty())
         {
-            auto message = texts::notWritten (q.notWritten);
-            if (const auto emptied = describeEmptied (q.operations); emptied.isNotEmpty())
-                message << "\n" << emptied;
-            tell (q, fx, message);
+            tell (q, fx, notWrittenMessage (q.notWritten, q.operations));
         }
         q.notWritten.clear();
         fx.setLabel (texts::busy);
@@ -570,8 +576,5 @@ juce::String abandonMemoryQueue (const MemoryQueueState& state, juce::StringArra
     }
     if (lines.isEmpty())
         return {};
-    auto message = texts::notWritten (lines);
-    if (const auto emptied = describeEmptied (state.operations); emptied.isNotEmpty())
-        message << "\n" << emptied;
-    return message;
+    return notWrittenMessage (lines, state.operations);
 }

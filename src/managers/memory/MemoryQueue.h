@@ -113,6 +113,8 @@ juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, in
 // ("Erased and not replaced: 3 (Room A)"), empty when there are none: they
 // may have lived only in the device.
 juce::String describeEmptied (const MemoryOperationQueue& operations);
+// The files not written, one per line, then the entries that left empty.
+juce::String notWrittenMessage (const juce::StringArray& fileNames, const MemoryOperationQueue& operations);
 // The entry the replacement at `index` takes the place of, "3 (Room A)";
 // empty when the queue erased none for it.
 juce::String replacedEntry (const MemoryOperationQueue& operations, int index);
