@@ -1,5 +1,7 @@
 #include "dialogs/DeviceSafeNames.h"
 
+#include "model/HeldNames.h"
+
 namespace devicenames
 {
 namespace
@@ -66,8 +68,7 @@ juce::String backupPresetFileName (int index, const juce::String& presetName)
 
 NewNameCheck checkNewName (const juce::String& typed, const juce::StringArray& namesInUse)
 {
-    // Blanks alone would name the entry with nothing to read.
-    if (typed.trim().isEmpty())
+    if (heldnames::namesNothing (typed))
         return NewNameCheck::invalid;
     if (clashes (typed, namesInUse))
         return NewNameCheck::inUse;

@@ -1,6 +1,7 @@
 #include "dialogs/NameWindows.h"
 
 #include "controller/MainTraitement.h"
+#include "model/HeldNames.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 
@@ -37,7 +38,7 @@ juce::String unheldMessage (const juce::String& fileName)
 // does for a name of which the device keeps nothing.
 juce::String proposalOrNothing (const juce::String& proposal)
 {
-    return proposal.trim().isEmpty() ? juce::String() : proposal;
+    return heldnames::namesNothing (proposal) ? juce::String() : proposal;
 }
 
 void paintGreyBackground (juce::Graphics& g, float scale)

@@ -41,4 +41,9 @@ juce::String uploadName (const juce::String& fileName)
 {
     return replaceOthers (fileName, [] (juce::juce_wchar c) { return c >= 0x20 && c < 0x7F; });
 }
+
+bool namesNothing (const juce::String& name)
+{
+    return name.trim().isEmpty();
+}
 } // namespace heldnames

@@ -29,4 +29,8 @@ void putEntryName (const juce::String& name, std::uint8_t* field, int size);
 // The name an upload takes from its file's name: printable ASCII as it
 // stands, every other character a blank (the same length).
 juce::String uploadName (const juce::String& fileName);
+
+// A name of blanks alone: held by the device, it would name an entry with
+// nothing to read it by, so the user is asked for another.
+bool namesNothing (const juce::String& name);
 } // namespace heldnames

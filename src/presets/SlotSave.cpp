@@ -2,6 +2,7 @@
 
 #include "base/DebugLog.h"
 #include "model/DeviceTypes.h"
+#include "model/HeldNames.h"
 #include "model/USBProtocol.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ juce::String heldForm (const juce::String& name)
 
 bool hasHeldForm (const juce::String& name)
 {
-    return heldForm (name).trim().isNotEmpty();
+    return ! heldnames::namesNothing (heldForm (name));
 }
 
 juce::String ruleText (int maximumLength)

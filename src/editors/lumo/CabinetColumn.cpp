@@ -11,6 +11,7 @@
 #include "editors/lumo/LumoPictureTables.h"
 #include "editors/lumo/LumoWindows.h"
 #include "editors/rx310/RXPictureTables.h"
+#include "model/HeldNames.h"
 #include "online/DownloadThread.h"
 #include "online/OnlineThreads.h"
 #include "resources/EmbeddedResources.h"
@@ -1093,7 +1094,7 @@ void CabinetColumn::nameImpulse (const CabinetEntry& entry, int bank, int slot, 
     while (impulseNameAsked (name, names))
     {
         dialogs::NameClash clash;
-        clash.nothingHeld = name.trim().isEmpty();
+        clash.nothingHeld = heldnames::namesNothing (name);
         // Blanks would name nothing in the question: the file's own name does.
         clash.fileName = clash.nothingHeld ? entry.file.getFileNameWithoutExtension() : name;
         clash.namesInUse = names;

@@ -451,6 +451,6 @@ bool impulseNameInUse (const juce::String& name, const juce::StringArray& bankNa
 
 bool impulseNameAsked (const juce::String& name, const juce::StringArray& bankNames)
 {
-    return name.trim().isEmpty() || impulseNameInUse (name, bankNames);
+    return heldnames::namesNothing (name) || impulseNameInUse (name, bankNames);
 }
 } // namespace lumo::cabinet

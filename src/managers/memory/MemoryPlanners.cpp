@@ -103,11 +103,6 @@ juce::String makeUniqueName (const juce::String& name, const juce::StringArray& 
     return devicenames::makeUniqueDeviceName (name.substring (0, deviceNameLength), maximumLength, namesInUse);
 }
 
-bool holdsNothing (const juce::String& safeName)
-{
-    return safeName.trim().isEmpty();
-}
-
 juce::String askNameOfUnheld (const juce::File& file, const juce::StringArray& namesInUse, MemoryPrompts& prompts)
 {
     // Blanks would name nothing in the question: the file's own name does.
@@ -334,7 +329,7 @@ MemoryDropPlan planMemoryDrop (const MemoryDrop& drop, const juce::Array<Brevion
     {
         const auto base = item.mFile.getFileNameWithoutExtension();
         auto target = getDeviceSafeName (base);
-        if (! cabinets && holdsNothing (target))
+        if (! cabinets && heldnames::namesNothing (target))
         {
             // Asked before anything of the plan is erased.
             target = askNameOfUnheld (item.mFile, inUse, prompts);

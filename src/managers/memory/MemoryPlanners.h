@@ -52,10 +52,9 @@ juce::String getDeviceSafeName (const juce::String& name);
 juce::String makeUniqueName (const juce::String& name, const juce::StringArray& namesInUse, int maximumLength = 58);
 
 // A safe name of blanks alone would store a user impulse with nothing to
-// read: the user names the file in the rename dialog instead. The name typed,
-// or empty when they gave none (the file is then not written). A cabinet
-// keeps the name its package carries.
-bool holdsNothing (const juce::String& safeName);
+// read (heldnames::namesNothing): the user names the file in the rename
+// dialog instead. The name typed, or empty when they gave none (the file is
+// then not written). A cabinet keeps the name its package carries.
 juce::String askNameOfUnheld (const juce::File& file, const juce::StringArray& namesInUse, MemoryPrompts& prompts);
 
 // The rows of one device table. firstFree is the placeholder's slot, -1 when
