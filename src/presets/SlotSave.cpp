@@ -24,15 +24,24 @@ juce::String heldForm (const juce::String& name)
     return heldnames::keepHeld (name, characters);
 }
 
-bool hasHeldForm (const juce::String& name)
+bool hasHeldForm (const juce::String& name, int maximumLength)
 {
-    return ! heldnames::namesNothing (heldForm (name));
+    return ! heldnames::namesNothing (heldForm (name.substring (0, maximumLength)));
 }
 
 juce::String ruleText (int maximumLength)
 {
     return "This name cannot be stored in the device: a preset name holds at most " + juce::String (maximumLength)
            + " letters, digits and blanks.";
+}
+
+juce::String unheldNameText (const juce::String& name, int maximumLength)
+{
+    // A name the slot cuts may hold letters past the cut: say which part counts.
+    const auto part = name.length() > maximumLength ? "its first " + juce::String (maximumLength) + " characters hold"
+                                                    : juce::String ("it holds");
+    return "This name cannot be stored in the device: a preset name keeps only Latin letters, digits and blanks, and "
+           + part + " no Latin letter or digit.";
 }
 } // namespace slotname
 

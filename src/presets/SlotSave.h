@@ -30,10 +30,13 @@ bool isStorable (const juce::String& name, int deviceType);
 // A name from elsewhere (a file's) as it goes out: every character the
 // device does not hold becomes a blank; the link cuts it to the slot's length.
 juce::String heldForm (const juce::String& name);
-// False when that form is blanks only: such a name is refused, never sent.
-bool hasHeldForm (const juce::String& name);
+// False when that form, cut to the slot's length, is blanks only: such a name
+// is refused, never sent.
+bool hasHeldForm (const juce::String& name, int maximumLength);
 // The save panel's whole rule, for a name refused.
 juce::String ruleText (int maximumLength);
+// Why a file's name without a held form is refused, and what to do.
+juce::String unheldNameText (const juce::String& name, int maximumLength);
 } // namespace slotname
 
 // How long one deposit may wait for the mailbox; a pass takes milliseconds, a

@@ -110,6 +110,15 @@ TEST (SlotSave, EachAttemptEndIsToldByWhatTheLinkDid)
 TEST (SlotName, StorableNamesAndTheFormAFilesNameTakes)
 {
     const juce::String cyrillic (juce::CharPointer_UTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82"));
+    // 17 characters, its digit the 17th; 33, its digit the 33rd.
+    const auto clean =
+        juce::String::fromUTF8 ("\xd0\xa7\xd0\xb8\xd1\x81\xd1\x82\xd1\x8b\xd0\xb9\x20\xd0\xbf\xd0\xb5\xd1\x80"
+                                "\xd0\xb5\xd0\xb3\xd1\x80\xd1\x83\xd0\xb7\x20\x32");
+    const auto warm = juce::String::fromUTF8 ("\xd0\xa2\xd1\x91\xd0\xbf\xd0\xbb\xd1\x8b\xd0\xb9\x20\xd1\x87\xd0\xb8\xd1"
+                                              "\x81\xd1\x82\xd1\x8b\xd0\xb9\x20\xd0\xbf\xd0"
+                                              "\xb5\xd1\x80\xd0\xb5\xd0\xb3\xd1\x80\xd1\x83\xd0\xb7\x20\xd0\xb4\xd0\xbb"
+                                              "\xd1\x8f\x20\xd1\x81\xd0\xbe\xd0\xbb\xd0\xbe"
+                                              "\x20\x32");
     struct Row
     {
         juce::String name;
@@ -121,7 +130,6 @@ TEST (SlotName, StorableNamesAndTheFormAFilesNameTakes)
     const Row rows[] = {
         { "Lead 2", 1, true, "Lead 2", true },
         { "Thirteen char", 1, true, "Thirteen char", true },
-        { "Fourteen chars", 1, false, "Fourteen chars", true },
         { "Fourteen chars", 3, true, "Fourteen chars", true },
         { "", 3, false, "", false },
         { "   ", 1, false, "   ", false },
@@ -129,13 +137,18 @@ TEST (SlotName, StorableNamesAndTheFormAFilesNameTakes)
         { cyrillic + " 1", 3, false, "        1", true },
         { cyrillic, 3, false, "       ", false },
         { "_-_", 3, false, "   ", false },
+        // The slot keeps only its length: a digit past it is no name.
+        { clean, 1, false, "                2", false },
+        { clean, 3, false, "                2", true },
+        { warm, 3, false, "                                2", false },
+        { "Fourteen chars", 1, false, "Fourteen chars", true },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name + " on type " + juce::String (row.deviceType));
         EXPECT_EQ (slotname::isStorable (row.name, row.deviceType), row.storable);
         EXPECT_EQ (slotname::heldForm (row.name), row.held);
-        EXPECT_EQ (slotname::hasHeldForm (row.name), row.hasHeldForm);
+        EXPECT_EQ (slotname::hasHeldForm (row.name, slotname::maximumLength (row.deviceType)), row.hasHeldForm);
     }
 }
 } // namespace
