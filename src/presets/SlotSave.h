@@ -107,8 +107,12 @@ struct RXSlotSave
     // Both channels hold only values the device reported (the mirror holds -1
     // for one it has not reported since the link started).
     bool isReported() const;
+    // The channels that play a file of the computer for a preview, which no
+    // slot keeps: "A", "B", "A and B", or empty.
+    juce::String previewChannels() const;
 };
-// A save whose sound is not all reported sends nothing (notSent, untouched).
+// A save whose sound is not all reported, or that plays a preview, sends
+// nothing (notSent, untouched).
 SlotSaveResult saveRXSlot (PresetDeviceLink& link, const RXSlotSave& save);
 
 // What the windows say when a save or a load did not complete. slotLabel: the
@@ -122,5 +126,8 @@ juce::String presetLoadFailureText (const SlotSaveResult& result, const juce::St
 // being edited yet: nothing was sent.
 juce::String slotSaveNotReportedText (const juce::String& slotLabel, const juce::String& name,
                                       const juce::String& previousName);
+// The same for a sound whose channels (previewChannels) play a preview.
+juce::String slotSavePreviewText (const juce::String& channels, const juce::String& slotLabel, const juce::String& name,
+                                  const juce::String& previousName);
 // The same in one line for a list of several writes: what reached the slot.
 juce::String slotWriteOutcome (const SlotSaveResult& result, const juce::String& slotLabel);
