@@ -702,22 +702,19 @@ TEST_F (VendoryPageTest, TheTitleStandsClearOfItsPanelsTopLine)
 // and every child lies whole inside its page, at every size.
 TEST_F (VendoryPageTest, PagesFitAWideScreenWithEveryChildInside)
 {
-    for (const bool rx : { true, false })
-        for (const float scale : { 0.5f, 0.75f, 1.0f })
+    onEachListedPage (
+        [&] (VendoryPage& page, bool, float scale)
         {
-            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
-            controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
-            auto page = makeVendoryPage (controller(), rx, scale);
-            EXPECT_LE (page->getWidth(), juce::roundToInt (1900 * scale));
-            for (const bool details : { false, true })
+            EXPECT_LE (page.getWidth(), juce::roundToInt (1900 * scale));
+            for (const int row : { -1, 0 })
             {
-                page->showCabinet (details ? 0 : -1, false);
-                for (auto* child : page->getChildren())
+                page.showCabinet (row, false);
+                for (auto* child : page.getChildren())
                     if (! child->getBounds().isEmpty())
-                        EXPECT_TRUE (page->getLocalBounds().contains (child->getBounds()))
+                        EXPECT_TRUE (page.getLocalBounds().contains (child->getBounds()))
                             << child->getName() << " at " << child->getBounds().toString();
             }
-        }
+        });
 }
 
 // A cabinet's details: its name stands between the panel's top line and its
