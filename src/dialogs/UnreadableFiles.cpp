@@ -13,9 +13,10 @@ MessageRequest errorNotice (const juce::String& message)
 }
 } // namespace
 
-MessageRequest unreadablePresetNotice()
+MessageRequest unreadablePresetNotice (const juce::File& file)
 {
-    return errorNotice ("This preset is invalid and cannot be loaded.");
+    return errorNotice ("This preset is invalid and cannot be loaded.\n\"" + file.getFileName()
+                        + "\" was not read: the device plays what it played before.");
 }
 
 MessageRequest unreadableImpulseNotice (const juce::File& file)

@@ -6,6 +6,6 @@
 // read: nothing of it went to the device, which plays what it played.
 namespace dialogs
 {
-MessageRequest unreadablePresetNotice();
+MessageRequest unreadablePresetNotice (const juce::File& file);
 MessageRequest unreadableImpulseNotice (const juce::File& file);
 } // namespace dialogs

@@ -247,7 +247,8 @@ RX310_SCREEN (dialogs)
         shot.save (*dialogs::makeMessageWindow (SavePresetComp::soundLoadFailedRequest (failed, "Warm Lead")),
                    "dialog-load-preset-failed");
         // Files of a page's lists that cannot be read.
-        shot.save (*dialogs::makeMessageWindow (dialogs::unreadablePresetNotice()), "dialog-preset-unreadable");
+        shot.save (*dialogs::makeMessageWindow (dialogs::unreadablePresetNotice (juce::File ("/x/Warm Lead.brp"))),
+                   "dialog-preset-unreadable");
         shot.save (*dialogs::makeMessageWindow (dialogs::unreadableImpulseNotice (juce::File ("/x/NotWav.wav"))),
                    "dialog-impulse-unreadable");
         // A slot save before the device has reported the sound being edited.

@@ -820,6 +820,7 @@ TEST_P (LumoEndToEnd, ADamagedPresetFileLeavesTheBoxShowingWhatPlays)
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return shown == nullptr || ! dialogs.calls.isEmpty(); }, 5000));
         ASSERT_NE (shown, nullptr) << "the page went";
         EXPECT_TRUE (dialogs.calls[0].contains ("This preset is invalid and cannot be loaded.")) << dialogs.calls[0];
+        EXPECT_TRUE (dialogs.calls[0].contains ("\"Broken.brp\" was not read")) << dialogs.calls[0];
         EXPECT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == playing; }, 5000)) << box->getText();
         EXPECT_TRUE (c.devicePresetSelected());
         for (const auto& r : device->received())
