@@ -1098,11 +1098,11 @@ void CabinetColumn::nameImpulse (const CabinetEntry& entry, int bank, int slot, 
         // Blanks would name nothing in the question: the file's own name does.
         clash.fileName = clash.nothingHeld ? entry.file.getFileNameWithoutExtension() : name;
         clash.namesInUse = names;
-        clash.maximumLength = deviceNameLength;
+        clash.maximumLength = givenNameLength;
         const auto answer = dialogs::runner().askDeviceName (this, clash);
         if (safe == nullptr || answer.result != 1)
             return;
-        name = answer.name.trim().substring (0, deviceNameLength);
+        name = heldImpulseName (answer.name.trim());
         if (name.isEmpty())
             name = deviceImpulseName (entry.file);
     }

@@ -498,18 +498,33 @@ TEST_P (LumoEndToEnd, AnImpulseFileIsStoredUnderItsOwnName)
 }
 
 // A quick preview names the impulse in its image as an upload would: a
-// character outside printable ASCII is a blank, never UTF-8 bytes.
+// character outside printable ASCII is a blank, never UTF-8 bytes, and none
+// is left at the end; a name the device would keep nothing of is not sent as
+// blanks but as a plain name.
 TEST_P (LumoEndToEnd, AQuickPreviewNamesTheImpulseAsAnUploadDoes)
 {
     using namespace lumo::cabinet;
     ASSERT_NO_FATAL_FAILURE (start (GetParam()));
     auto* lumo = page();
     ASSERT_NE (lumo, nullptr) << shellState();
-    lumo->getCabinetColumn()->loadCabinet (currentImpulseFile (juce::String::fromUTF8 ("Caf\xc3\xa9_Room.wav")));
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! device->currentImpulseImage().empty(); }, 20000));
-    const auto image = device->currentImpulseImage();
-    const std::string name ((const char*) image.data() + 2);
-    EXPECT_EQ (name, "Caf _Room");
+    const struct
+    {
+        const char* file;
+        std::string held;
+    } rows[] = {
+        { "Caf\xc3\xa9_Room.wav", "Caf _Room" },
+        { "Room\xc3\xa9.wav", "Room" },
+        { "\xd0\x9a\xd0\xbe\xd0\xbc\xd0\xbd\xd0\xb0\xd1\x82\xd0\xb0.wav", "User impulse" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.held);
+        const auto before = device->currentImpulseImage();
+        lumo->getCabinetColumn()->loadCabinet (currentImpulseFile (juce::String::fromUTF8 (row.file)));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device->currentImpulseImage() != before; }, 20000));
+        const auto image = device->currentImpulseImage();
+        EXPECT_EQ (std::string ((const char*) image.data() + 2), row.held);
+    }
 }
 
 // The device switches to an arcade preset while the conversion question is
