@@ -6,6 +6,7 @@
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "dialogs/DialogRunner.h"
+#include "dialogs/UnreadableFiles.h"
 #include "editors/lumo/CabinetLayout.h"
 #include "editors/lumo/LumoArcadePictures.h"
 #include "editors/lumo/LumoPictureTables.h"
@@ -778,18 +779,19 @@ void CabinetColumn::updateCabinetMenu()
 }
 
 //==============================================================================
-void CabinetColumn::selectCabinetAt (int position)
+bool CabinetColumn::selectCabinetAt (int position)
 {
     if (mController == nullptr)
-        return;
+        return false;
     const CombinedList list (mSnapshot);
     const auto p = list.wrap (position);
     if (p < 0)
-        return;
+        return false;
+    const auto before = played();
     mSelectedIndex = p;
     const auto entry = list.entryAt (p);
     mController->setCurrentCabinet (entry);
-    loadCabinet (entry);
+    return load (entry, before);
 }
 
 int CabinetColumn::usePresetCabinet (int presetSource, const juce::String& name)
@@ -797,11 +799,12 @@ int CabinetColumn::usePresetCabinet (int presetSource, const juce::String& name)
     const auto entry = presetCabinetEntry (mSnapshot.get(), presetSource, name);
     if (mController == nullptr || ! entry)
         return -1;
+    const auto before = played();
     mController->setCurrentCabinet (*entry);
     if (const int at = CombinedList (mSnapshot).locateByName (entry->name); at >= 0)
         mSelectedIndex = at;
-    if (entry->location == AtComputer || entry->location == AtCatalogue)
-        loadCabinet (*entry);
+    if ((entry->location == AtComputer || entry->location == AtCatalogue) && ! load (*entry, before))
+        return -1;
     showCurrentCabinet();
     updateCabinetMenu();
     return entry->location;
@@ -809,26 +812,44 @@ int CabinetColumn::usePresetCabinet (int presetSource, const juce::String& name)
 
 void CabinetColumn::loadCabinet (const CabinetEntry& entry)
 {
+    load (entry, played());
+}
+
+CabinetColumn::Played CabinetColumn::played() const
+{
+    return { mController != nullptr ? mController->currentCabinet() : CabinetEntry(), mSelectedIndex };
+}
+
+bool CabinetColumn::load (const CabinetEntry& entry, const Played& before)
+{
     MirrorSlots mirror;
     mirror.source = MainTraitement::getParameterMirror (parameterSource, 0).value;
     mirror.cabinetSlot = MainTraitement::getParameterMirror (parameterCabinetSlot, 0).value;
     for (int b = 0; b < numBanks; ++b)
         mirror.bankSlots[(size_t) b] = MainTraitement::getParameterMirror (parameterFirstBankSlot + b, 0).value;
     const auto plan = planLoad (entry, mirror, qrlFileFor);
-    follow (plan, entry);
+    return follow (plan, entry, before);
 }
 
-void CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry)
+bool CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry, const Played& before)
 {
     // The later choice wins: an impulse still waiting for its source loads nothing.
     mSourceSwitchDelay.cancel();
     if (plan.action == LoadAction::Nothing)
-        return;
+        return true;
     // A preview that cannot be fetched sends nothing, its source included.
     if (plan.action == LoadAction::LoadPreview && previewAddress (entry).isEmpty())
     {
         gDebugLog.logText ("Cabinet preview refused for its name");
-        return;
+        return true;
+    }
+    // What plays from the computer is read before anything goes out: a file
+    // that does not read sends nothing, its source included.
+    LumoUpload upload;
+    if (isUpload (plan.action) && ! buildUpload (plan, upload))
+    {
+        refuseLoad (plan, before);
+        return false;
     }
     if (plan.source >= 0)
         mSimuMode = plan.source;
@@ -837,16 +858,48 @@ void CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry)
     if (plan.action == LoadAction::LoadPreview)
     {
         startPreview (entry);
-        finishLoad (plan);
-        return;
+        finishLoad (plan, upload);
+        return true;
     }
     if (! plan.pauseAfterSource)
     {
-        finishLoad (plan);
-        return;
+        finishLoad (plan, upload);
+        return true;
     }
     // The device switches source before the slot value or the upload arrives.
-    mSourceSwitchDelay.start (sourceSwitchPauseMs, [this, plan] { finishLoad (plan); });
+    mSourceSwitchDelay.start (sourceSwitchPauseMs, [this, plan, upload] { finishLoad (plan, upload); });
+    return true;
+}
+
+bool CabinetColumn::isUpload (LoadAction action)
+{
+    return action == LoadAction::SendCurrentCabinet || action == LoadAction::SendUserImpulse;
+}
+
+bool CabinetColumn::buildUpload (const LoadPlan& plan, LumoUpload& upload)
+{
+    if (mController == nullptr)
+        return false;
+    if (plan.action == LoadAction::SendCurrentCabinet)
+        return mController->buildLumoCabinetUpload (
+            plan.file, MainTraitement::getParameterMirror (parameterMicrophone, 0).value,
+            MainTraitement::getParameterMirror (parameterFrontBack, 0).value, upload);
+    return mController->buildLumoImpulseUpload (plan.file, plan.name, upload);
+}
+
+// Nothing of the choice went out: the column shows again what the device
+// plays, and says why when the file is there but does not read.
+void CabinetColumn::refuseLoad (const LoadPlan& plan, const Played& before)
+{
+    const bool cabinet = plan.action == LoadAction::SendCurrentCabinet;
+    gDebugLog.logText ((cabinet ? "Cabinet not read: " : "Impulse not read: ") + plan.file.getFullPathName());
+    mController->setCurrentCabinet (before.cabinet);
+    mSelectedIndex = before.index;
+    showCurrentCabinet();
+    updateCabinetMenu();
+    if (plan.file.existsAsFile())
+        dialogs::runner().showNotice (cabinet ? dialogs::unreadableCabinetNotice (plan.file)
+                                              : dialogs::unreadableImpulseNotice (plan.file));
 }
 
 juce::String CabinetColumn::previewAddress (const CabinetEntry& entry) const
@@ -901,32 +954,23 @@ void CabinetColumn::previewDownloadEnded()
     }
 }
 
-void CabinetColumn::finishLoad (const LoadPlan& plan)
+void CabinetColumn::finishLoad (const LoadPlan& plan, const LumoUpload& upload)
 {
     if (mController == nullptr)
         return;
     for (const auto& r : plan.reports)
         MainTraitement::sendLumoParameter (r.parameter, r.value);
-    if (plan.action == LoadAction::SendCurrentCabinet)
+    if (isUpload (plan.action))
     {
         navigator().coverPage();
-        const bool started = mController->sendLumoCurrentCabinet (
-            plan.file, MainTraitement::getParameterMirror (parameterMicrophone, 0).value,
-            MainTraitement::getParameterMirror (parameterFrontBack, 0).value);
-        if (started)
+        if (! mController->sendLumoUpload (upload))
+            gDebugLog.logText ((upload.cabinet ? "Cabinet not sent: " : "Impulse not sent: ")
+                               + plan.file.getFullPathName());
+        else if (upload.cabinet)
         {
             mWaitLabel.setText (loadingCabinetText, juce::dontSendNotification);
             mWaitLabel.setVisible (true);
         }
-        else
-            gDebugLog.logText ("Cabinet not sent: " + plan.file.getFullPathName());
-        navigator().uncoverPage();
-    }
-    else if (plan.action == LoadAction::SendUserImpulse)
-    {
-        navigator().coverPage();
-        if (! mController->sendLumoUserImpulse (6, plan.file.getFullPathName(), 5, 0, plan.name, false))
-            gDebugLog.logText ("Impulse not sent: " + plan.file.getFullPathName());
         navigator().uncoverPage();
     }
     if (plan.refresh)

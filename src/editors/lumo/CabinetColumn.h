@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class MainTraitement;
+struct LumoUpload;
 
 namespace lumo::cabinet
 {
@@ -44,7 +45,10 @@ public:
     void tick();
     // Current cabinet, panel and menu from the newest snapshot.
     void refresh();
-    void selectCabinetAt (int position);
+    // False when the entry's file could not be read: nothing went out and
+    // the column shows again what plays.
+    bool selectCabinetAt (int position);
+    // What plays until then is the current cabinet when called.
     void loadCabinet (const CabinetEntry& entry);
     // A load still waits for the device to switch its source.
     bool isLoadWaiting() const { return mSourceSwitchDelay.isWaiting(); }
@@ -57,7 +61,8 @@ public:
     // A loaded preset file's cabinet (source and name as the file gives them)
     // made current and, when the device does not hold it, loaded: a computer
     // cabinet sent, a catalogue one as a preview. The location it was found
-    // at, or -1 when the lists do not hold it and nothing changed.
+    // at, or -1 when the lists do not hold it or its file does not read, and
+    // nothing changed.
     int usePresetCabinet (int presetSource, const juce::String& name);
     // The filter pass the column works from, for a page that shows the same list.
     std::shared_ptr<const FilterSnapshot> getSnapshot() const { return mSnapshot; }
@@ -108,10 +113,22 @@ private:
     void updateMicrophoneBox();
     void showDescription();
     void showMicrophoneType (int index);
-    void follow (const LoadPlan& plan, const CabinetEntry& entry);
+    // What the device played before a choice, shown again when the choice
+    // sends nothing.
+    struct Played
+    {
+        CabinetEntry cabinet;
+        int index = -1;
+    };
+    Played played() const;
+    bool load (const CabinetEntry& entry, const Played& before);
+    bool follow (const LoadPlan& plan, const CabinetEntry& entry, const Played& before);
+    static bool isUpload (LoadAction action);
+    bool buildUpload (const LoadPlan& plan, LumoUpload& upload);
+    void refuseLoad (const LoadPlan& plan, const Played& before);
     void startPreview (const CabinetEntry& entry);
     void previewDownloadEnded();
-    void finishLoad (const LoadPlan& plan);
+    void finishLoad (const LoadPlan& plan, const LumoUpload& upload);
     void askReplace (const CabinetEntry& entry);
     void askBank (const CabinetEntry& entry);
     void chooseImpulseSlot (const CabinetEntry& entry, int bank);

@@ -1074,4 +1074,141 @@ TEST_P (LumoEndToEnd, AFileLoadWhoseValuesDidNotGoOutLeavesThePageWithWhatPlays)
     device->setWriteFailure (false);
 }
 
+namespace
+{
+// The ticked entries of a menu and its sub-menus: the sub-menus leading to
+// the ticked item, and the item.
+juce::StringArray tickedEntries (const juce::PopupMenu& menu)
+{
+    juce::StringArray ticked;
+    for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
+        if (const auto& item = items.getItem(); item.isTicked)
+            ticked.add (item.text + " " + juce::String (item.itemID));
+    return ticked;
+}
+
+// Every report the page queued before this has reached the device.
+void markEnd (SimulatedDevice& device)
+{
+    const int value = device.parameter (lumoparam::SetupMute) == 0 ? 1 : 0;
+    auto* sender = MainTraitement::getUSBThread();
+    ASSERT_NE (sender, nullptr);
+    sender->resendParameter (lumoparam::SetupMute, value);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (lumoparam::SetupMute) == value; }, 5000));
+}
+} // namespace
+
+// Files of the cabinet box that cannot be read: impulse files empty, cut
+// short or of random bytes after their header, and a computer cabinet whose
+// package was cut short after it was listed. Choosing one says so and sends
+// nothing, its source included; the box, its menu's tick, the panel and the
+// microphone positioner stay on the cabinet that plays.
+TEST_P (LumoEndToEnd, AFileOfTheCabinetBoxThatCannotBeReadIsSaidAndNothingGoesOut)
+{
+    using namespace lumo::cabinet;
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    rx310test::ScopedScriptedDialogs windows;
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000));
+    const auto package = rx310test::writeComputerCabinet ("Cut 4x12");
+    struct ListBack
+    {
+        ~ListBack() { onlineThreads().cxrList.clearCabinetList(); }
+    } listBack;
+    onlineThreads().cxrList.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [] { return onlineThreads().cxrList.getNumCabinets() == 1 && ! onlineThreads().cxrList.isThreadRunning(); },
+        10000));
+
+    const auto folder = controller().userImpulsesFolder();
+    const auto empty = folder.getChildFile ("Empty.wav"), cut = folder.getChildFile ("Cut.wav"),
+               noise = folder.getChildFile ("Noise.wav");
+    ASSERT_TRUE (empty.create());
+    ASSERT_TRUE (rx310test::writeAudioFile (cut, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+    {
+        juce::MemoryBlock head;
+        ASSERT_TRUE (cut.loadFileAsData (head));
+        head.setSize (30);
+        ASSERT_TRUE (cut.replaceWithData (head.getData(), head.getSize()));
+    }
+    {
+        juce::MemoryOutputStream bytes;
+        bytes.write ("RIFF", 4);
+        bytes.writeInt (4004);
+        bytes.write ("WAVE", 4);
+        juce::Random random (69);
+        for (int i = 0; i < 4000; ++i)
+            bytes.writeByte ((char) random.nextInt (256));
+        ASSERT_TRUE (noise.replaceWithData (bytes.getData(), bytes.getDataSize()));
+    }
+    onlineThreads().filter.startFiltering (0);
+
+    auto& column = *lumo->getCabinetColumn();
+    auto* box = dynamic_cast<juce::ComboBox*> (column.getChild ("Cab Box"));
+    ASSERT_NE (box, nullptr);
+    const auto fileId = [&] (const juce::File& f)
+    { return CombinedList (column.getSnapshot()).itemIdForPath (f.getFullPathName()); };
+    const auto cabinetId = [&]
+    {
+        const CombinedList list (column.getSnapshot());
+        for (int p = 0; p < list.numFiltered(); ++p)
+            if (const auto e = list.entryAt (p); e.isMakerCabinet && e.location == AtComputer && e.name == "Cut 4x12")
+                return CombinedList::idForPosition (p);
+        return 0;
+    };
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return fileId (empty) > 0 && fileId (cut) > 0 && fileId (noise) > 0 && cabinetId() > 0; }, 20000));
+    // The package is cut short once it is listed.
+    {
+        juce::MemoryBlock data;
+        ASSERT_TRUE (package.loadFileAsData (data));
+        data.setSize (data.getSize() / 2);
+        ASSERT_TRUE (package.replaceWithData (data.getData(), data.getSize()));
+    }
+
+    // A cabinet of the device plays.
+    const auto playing = controller().currentCabinet();
+    ASSERT_TRUE (playing.isMakerCabinet && playing.location == AtDevice) << playing.name;
+    const auto shown = box->getText();
+    const auto ticked = tickedEntries (*box->getRootMenu());
+    ASSERT_FALSE (ticked.isEmpty());
+    auto* roomImage = lumo->getChild ("Room Image");
+    ASSERT_NE (roomImage, nullptr);
+    ASSERT_FALSE (roomImage->isVisible());
+
+    const juce::String played = ".\nNothing was sent: the device plays what it played before.|OK";
+    const struct
+    {
+        int id;
+        juce::String says;
+    } rows[] = {
+        { fileId (empty), "notice Error|\"Empty.wav\" cannot be read as a sound file" + played },
+        { fileId (cut), "notice Error|\"Cut.wav\" cannot be read as a sound file" + played },
+        { fileId (noise), "notice Error|\"Noise.wav\" cannot be read as a sound file" + played },
+        { cabinetId(), "notice Error|\"Cut 4x12.qrl\" cannot be read as a cabinet" + played },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.says);
+        windows.calls.clear();
+        device->clearReceived();
+        const auto transfers = device->transfers().size();
+        // Chosen in the box, as its menu hands an item over.
+        box->setSelectedId (row.id, juce::sendNotificationSync);
+        EXPECT_EQ (windows.calls.joinIntoString ("\n"), row.says);
+        EXPECT_FALSE (column.isLoadWaiting());
+        EXPECT_EQ (box->getText(), shown);
+        EXPECT_EQ (tickedEntries (*box->getRootMenu()), ticked);
+        EXPECT_EQ (controller().currentCabinet().name, playing.name);
+        EXPECT_EQ (controller().currentCabinet().location, AtDevice);
+        EXPECT_EQ (column.getSimuMode(), SourceDeviceSlot);
+        EXPECT_FALSE (roomImage->isVisible());
+        ASSERT_NO_FATAL_FAILURE (markEnd (*device));
+        EXPECT_EQ (sentParameters(), (std::vector<std::vector<int>> {
+                                         { 1, lumoparam::SetupMute, device->parameter (lumoparam::SetupMute) } }));
+        EXPECT_EQ (device->transfers().size(), transfers);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));
