@@ -1,7 +1,9 @@
 // One pass of the cabinet filter over 500 computer cabinets, 5,000 user
 // impulse files in a folder tree, a full RX cabinet table (50 slots) and
 // four full user-impulse banks: a full pass (build and filter) and a filter
-// pass with a search text. Goal: under 50 ms a pass.
+// pass with a search text. Goal: under 50 ms a pass. Also the check of the
+// user folder a cabinet box makes as it opens, which runs on the message
+// thread: goal under 20 ms.
 // Run: xvfb-run -a build/bench_filter
 
 #include <benchmark/benchmark.h>
@@ -122,6 +124,27 @@ void FullPass (benchmark::State& state)
 {
     filterPass (state, 0, "");
 }
+
+// The check a cabinet box makes when it opens: the user folder listed again
+// and compared with the last full pass's files (the same files: no pass).
+void UserFilesCheck (benchmark::State& state)
+{
+    static const Sources sources;
+    FilterThread filter;
+    Waiter waiter;
+    filter.addListener (&waiter);
+    sources.load (filter);
+    filter.startFiltering (0);
+    waiter.done.wait (30000);
+    const auto snapshot = filter.getSnapshot();
+    for (auto _ : state)
+        if (userFilesChanged (*snapshot, sources.folder))
+        {
+            state.SkipWithError ("the folder reads as changed");
+            break;
+        }
+    filter.removeListener (&waiter);
+}
 void FilterOnlyPassWithSearch (benchmark::State& state)
 {
     filterPass (state, 1, "2x12 bass ribbon");
@@ -130,3 +153,4 @@ void FilterOnlyPassWithSearch (benchmark::State& state)
 
 BENCHMARK (FullPass)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);
 BENCHMARK (FilterOnlyPassWithSearch)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);
+BENCHMARK (UserFilesCheck)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);

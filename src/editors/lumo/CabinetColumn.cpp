@@ -37,6 +37,9 @@ constexpr int sectionRight = 626;
 constexpr int locationColumn = 530;
 // Between the cabinet's name and its Load button, and that and the info button.
 constexpr int loadGap = 4;
+// The longest a cabinet box's popup waits for a new list of the user folder;
+// a pass over thousands of files takes a small part of it.
+constexpr double popupListWaitMs = 2000.0;
 
 juce::Image embedded (const void* data, int size)
 {
@@ -317,6 +320,21 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
     if (mSnapshot != nullptr)
         mPass = mSnapshot->mPassNumber, mHaveSnapshot = true;
     refresh();
+    // Files put into the user folder since the last pass: the page shows them.
+    userFilesListed();
+    mCabinetBox.popupListed = [this]
+    {
+        // Asked again while waiting: the pass already asked for will do.
+        if (mPopupWaiting)
+            return false;
+        if (userFilesListed())
+            return true;
+        const auto latest = onlineThreads().filter.getSnapshot();
+        mPopupWaiting = true;
+        mPopupPass = latest != nullptr ? latest->mPassNumber : mPass;
+        mPopupDueMs = juce::Time::getMillisecondCounterHiRes() + popupListWaitMs;
+        return false;
+    };
 }
 
 CabinetColumn::~CabinetColumn()
@@ -485,7 +503,10 @@ void CabinetColumn::tick()
             mWaitIcon.stopTimer();
     }
     if (MainTraitement::isTransferBusy())
+    {
+        showWaitingPopup (juce::Time::getMillisecondCounterHiRes());
         return;
+    }
 
     bool refreshNeeded = false;
     const auto source = MainTraitement::getParameterMirror (parameterSource, 0);
@@ -531,8 +552,34 @@ void CabinetColumn::tick()
     }
     else if (refreshNeeded)
         refresh();
+    showWaitingPopup (juce::Time::getMillisecondCounterHiRes());
     if (mWaitLabel.isVisible() && ! mTransfer.isBusy() && ! previewDownloading())
         mWaitLabel.setVisible (false);
+}
+
+bool CabinetColumn::userFilesListed()
+{
+    // Before the first pass there is nothing to compare: that pass lists the folder.
+    if (mSnapshot == nullptr || mSnapshot->mState != filterPassFinished)
+        return true;
+    auto& filter = onlineThreads().filter;
+    if (! userFilesChanged (*mSnapshot, filter.getUserFolder()))
+        return true;
+    filter.startFiltering (0);
+    return false;
+}
+
+void CabinetColumn::showWaitingPopup (double nowMs)
+{
+    if (! mPopupWaiting || ((! mHaveSnapshot || mPass <= mPopupPass) && nowMs < mPopupDueMs))
+        return;
+    mPopupWaiting = false;
+    // Only over a box that can still be used: a window that came up meanwhile
+    // keeps it, and the box is let go so that a later click opens it.
+    if (mCabinetBox.isShowing() && mCabinetBox.isEnabled() && ! mCabinetBox.isCurrentlyBlockedByAnotherModalComponent())
+        mCabinetBox.showListedPopup();
+    else if (mCabinetBox.isPopupActive())
+        mCabinetBox.hidePopup();
 }
 
 void CabinetColumn::refresh()

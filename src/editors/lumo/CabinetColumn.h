@@ -103,6 +103,11 @@ private:
     void buttonClicked (juce::Button* button) override;
 
     void resolve();
+    // A full pass when the user folder no longer holds what the lists show;
+    // true when they show it already.
+    bool userFilesListed();
+    // The popup asked for while a new list was made: shown once it is there.
+    void showWaitingPopup (double nowMs);
     void showDetails (bool shown);
     void chooseUserFolder();
     void showClearButton();
@@ -160,7 +165,21 @@ private:
     int mSimuMode = -1;
     int mSelectedIndex = -1;
 
-    juce::ComboBox mCabinetBox { "Cab Box" }, mMicrophoneBox { "Mic Box" };
+    // The cabinet box: its popup lists the user folder as it is when opened.
+    struct CabinetBox : juce::ComboBox
+    {
+        using juce::ComboBox::ComboBox;
+        // False: the popup waits for a new list (showListedPopup then).
+        std::function<bool()> popupListed;
+        void showPopup() override
+        {
+            if (popupListed == nullptr || popupListed())
+                showListedPopup();
+        }
+        void showListedPopup() { juce::ComboBox::showPopup(); }
+    };
+    CabinetBox mCabinetBox { "Cab Box" };
+    juce::ComboBox mMicrophoneBox { "Mic Box" };
     juce::TextEditor mSearchField { "Search field" };
     struct WaitLabel : juce::Label
     {
@@ -206,6 +225,10 @@ private:
     std::unique_ptr<Effects> mEffects;
     std::unique_ptr<PreviewListener> mPreviewListener;
     juce::String mPreviewRequested; // the catalogue cabinet this column is downloading
+    // A popup waiting for the pass after mPopupPass, at most until mPopupDueMs.
+    bool mPopupWaiting = false;
+    juce::uint32 mPopupPass = 0;
+    double mPopupDueMs = 0.0;
     CabinetTransfer mTransfer;
     // Last, so it is cancelled before anything it would use goes.
     DelayedCall mSourceSwitchDelay;

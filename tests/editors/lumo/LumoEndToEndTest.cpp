@@ -1087,6 +1087,14 @@ juce::StringArray tickedEntries (const juce::PopupMenu& menu)
     return ticked;
 }
 
+bool menuHolds (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
+        if (items.getItem().text == text)
+            return true;
+    return false;
+}
+
 // Every report the page queued before this has reached the device.
 void markEnd (SimulatedDevice& device)
 {
@@ -1209,6 +1217,53 @@ TEST_P (LumoEndToEnd, AFileOfTheCabinetBoxThatCannotBeReadIsSaidAndNothingGoesOu
                                          { 1, lumoparam::SetupMute, device->parameter (lumoparam::SetupMute) } }));
         EXPECT_EQ (device->transfers().size(), transfers);
     }
+}
+
+// Impulse files put into the user folder while the page is up: the cabinet
+// box lists them when it is opened, and so does a page shown after a page
+// change, as the folder holds them then.
+TEST_P (LumoEndToEnd, ImpulseFilesCopiedInAreListedWhenTheBoxOpensAndAfterAPageChange)
+{
+    using namespace lumo::cabinet;
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    const auto listedIn = [] (LumoComponent& shown, const juce::File& file)
+    {
+        const auto s = shown.getCabinetColumn()->getSnapshot();
+        return s != nullptr && s->mState == filterPassFinished
+               && CombinedList (s).itemIdForPath (file.getFullPathName()) > 0;
+    };
+    const auto folder = controller().userImpulsesFolder();
+    const auto first = folder.getChildFile ("Before.wav");
+    ASSERT_TRUE (rx310test::writeAudioFile (first, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+    onlineThreads().filter.startFiltering (0);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return listedIn (*lumo, first); }, 20000));
+
+    // Copied in while the page is up, then the box opened.
+    const auto copied = folder.getChildFile ("Live").getChildFile ("Copied.wav");
+    ASSERT_TRUE (copied.getParentDirectory().createDirectory());
+    ASSERT_TRUE (rx310test::writeAudioFile (copied, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+    auto* box = dynamic_cast<juce::ComboBox*> (lumo->getCabinetColumn()->getChild ("Cab Box"));
+    ASSERT_NE (box, nullptr);
+    box->showPopup();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->isPopupActive(); }, 10000));
+    EXPECT_TRUE (menuHolds (*box->getRootMenu(), "Copied.wav"));
+    EXPECT_TRUE (menuHolds (*box->getRootMenu(), "Before.wav"));
+    EXPECT_TRUE (listedIn (*lumo, copied));
+    juce::PopupMenu::dismissAllActiveMenus();
+    box->hidePopup();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! box->isPopupActive(); }, 5000));
+
+    // Copied in, one taken away, and another page shown.
+    const auto later = folder.getChildFile ("Later.wav");
+    ASSERT_TRUE (rx310test::writeAudioFile (later, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+    ASSERT_TRUE (first.deleteFile());
+    main->setView (ViewIdle);
+    main->setView (ViewEditor);
+    lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return listedIn (*lumo, later) && ! listedIn (*lumo, first); }, 20000));
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));
