@@ -2,8 +2,8 @@
 // impulse files in a folder tree, a full RX cabinet table (50 slots) and
 // four full user-impulse banks: a full pass (build and filter) and a filter
 // pass with a search text. Goal: under 50 ms a pass. Also the check of the
-// user folder a cabinet box makes as it opens, which runs on the message
-// thread: goal under 20 ms.
+// user folder that a cabinet box makes as it opens, on the message thread
+// before its popup: goal under 50 ms, as for a refresh of the column.
 // Run: xvfb-run -a build/bench_filter
 
 #include <benchmark/benchmark.h>
