@@ -93,15 +93,27 @@ struct Waiter : FilterThread::Listener
     juce::WaitableEvent done;
 };
 
-void filterPass (benchmark::State& state, int mode, const char* search)
+// One folder of files for every benchmark: made once.
+const Sources& sources()
 {
-    static const Sources sources;
-    FilterThread filter;
-    Waiter waiter;
+    static const Sources made;
+    return made;
+}
+
+// The filter with the sources, after its first full pass.
+void loadAndPass (FilterThread& filter, Waiter& waiter)
+{
     filter.addListener (&waiter);
-    sources.load (filter);
+    sources().load (filter);
     filter.startFiltering (0);
     waiter.done.wait (30000);
+}
+
+void filterPass (benchmark::State& state, int mode, const char* search)
+{
+    FilterThread filter;
+    Waiter waiter;
+    loadAndPass (filter, waiter);
     filter.setSearchText (search);
 
     for (auto _ : state)
@@ -129,22 +141,19 @@ void FullPass (benchmark::State& state)
 // and compared with the last full pass's files (the same files: no pass).
 void UserFilesCheck (benchmark::State& state)
 {
-    static const Sources sources;
     FilterThread filter;
     Waiter waiter;
-    filter.addListener (&waiter);
-    sources.load (filter);
-    filter.startFiltering (0);
-    waiter.done.wait (30000);
+    loadAndPass (filter, waiter);
     const auto snapshot = filter.getSnapshot();
     for (auto _ : state)
-        if (userFilesChanged (*snapshot, sources.folder))
+        if (userFilesChanged (*snapshot, sources().folder))
         {
             state.SkipWithError ("the folder reads as changed");
             break;
         }
     filter.removeListener (&waiter);
 }
+
 void FilterOnlyPassWithSearch (benchmark::State& state)
 {
     filterPass (state, 1, "2x12 bass ribbon");
