@@ -834,11 +834,11 @@ bool CabinetColumn::selectCabinetAt (int position)
     const auto p = list.wrap (position);
     if (p < 0)
         return false;
-    const auto before = played();
+    const auto playing = mController->currentCabinet();
     mSelectedIndex = p;
     const auto entry = list.entryAt (p);
     mController->setCurrentCabinet (entry);
-    return load (entry, before);
+    return load (entry, playing);
 }
 
 int CabinetColumn::usePresetCabinet (int presetSource, const juce::String& name)
@@ -846,11 +846,11 @@ int CabinetColumn::usePresetCabinet (int presetSource, const juce::String& name)
     const auto entry = presetCabinetEntry (mSnapshot.get(), presetSource, name);
     if (mController == nullptr || ! entry)
         return -1;
-    const auto before = played();
+    const auto playing = mController->currentCabinet();
     mController->setCurrentCabinet (*entry);
     if (const int at = CombinedList (mSnapshot).locateByName (entry->name); at >= 0)
         mSelectedIndex = at;
-    if ((entry->location == AtComputer || entry->location == AtCatalogue) && ! load (*entry, before))
+    if ((entry->location == AtComputer || entry->location == AtCatalogue) && ! load (*entry, playing))
         return -1;
     showCurrentCabinet();
     updateCabinetMenu();
@@ -859,15 +859,11 @@ int CabinetColumn::usePresetCabinet (int presetSource, const juce::String& name)
 
 void CabinetColumn::loadCabinet (const CabinetEntry& entry)
 {
-    load (entry, played());
+    if (mController != nullptr)
+        load (entry, mController->currentCabinet());
 }
 
-CabinetColumn::Played CabinetColumn::played() const
-{
-    return { mController != nullptr ? mController->currentCabinet() : CabinetEntry(), mSelectedIndex };
-}
-
-bool CabinetColumn::load (const CabinetEntry& entry, const Played& before)
+bool CabinetColumn::load (const CabinetEntry& entry, const CabinetEntry& playing)
 {
     MirrorSlots mirror;
     mirror.source = MainTraitement::getParameterMirror (parameterSource, 0).value;
@@ -875,10 +871,10 @@ bool CabinetColumn::load (const CabinetEntry& entry, const Played& before)
     for (int b = 0; b < numBanks; ++b)
         mirror.bankSlots[(size_t) b] = MainTraitement::getParameterMirror (parameterFirstBankSlot + b, 0).value;
     const auto plan = planLoad (entry, mirror, qrlFileFor);
-    return follow (plan, entry, before);
+    return follow (plan, entry, playing);
 }
 
-bool CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry, const Played& before)
+bool CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry, const CabinetEntry& playing)
 {
     // The later choice wins: an impulse still waiting for its source loads nothing.
     mSourceSwitchDelay.cancel();
@@ -895,7 +891,7 @@ bool CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry, con
     LumoUpload upload;
     if (isUpload (plan.action) && ! buildUpload (plan, upload))
     {
-        refuseLoad (plan, before);
+        refuseLoad (plan, playing);
         return false;
     }
     if (plan.source >= 0)
@@ -935,13 +931,13 @@ bool CabinetColumn::buildUpload (const LoadPlan& plan, LumoUpload& upload)
 }
 
 // Nothing of the choice went out: the column shows again what the device
-// plays, and says why when the file is there but does not read.
-void CabinetColumn::refuseLoad (const LoadPlan& plan, const Played& before)
+// plays, and says why when the file is there but does not read. The arrows
+// keep the choice's place, so that they step past a file that fails.
+void CabinetColumn::refuseLoad (const LoadPlan& plan, const CabinetEntry& playing)
 {
     const bool cabinet = plan.action == LoadAction::SendCurrentCabinet;
     gDebugLog.logText ((cabinet ? "Cabinet not read: " : "Impulse not read: ") + plan.file.getFullPathName());
-    mController->setCurrentCabinet (before.cabinet);
-    mSelectedIndex = before.index;
+    mController->setCurrentCabinet (playing);
     showCurrentCabinet();
     updateCabinetMenu();
     if (plan.file.existsAsFile())

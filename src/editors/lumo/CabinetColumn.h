@@ -46,7 +46,8 @@ public:
     // Current cabinet, panel and menu from the newest snapshot.
     void refresh();
     // False when the entry's file could not be read: nothing went out and
-    // the column shows again what plays.
+    // the column shows again what plays, while the arrows go on from the
+    // entry, past it.
     bool selectCabinetAt (int position);
     // What plays until then is the current cabinet when called.
     void loadCabinet (const CabinetEntry& entry);
@@ -118,19 +119,13 @@ private:
     void updateMicrophoneBox();
     void showDescription();
     void showMicrophoneType (int index);
-    // What the device played before a choice, shown again when the choice
-    // sends nothing.
-    struct Played
-    {
-        CabinetEntry cabinet;
-        int index = -1;
-    };
-    Played played() const;
-    bool load (const CabinetEntry& entry, const Played& before);
-    bool follow (const LoadPlan& plan, const CabinetEntry& entry, const Played& before);
+    // `playing`: the current cabinet before the choice, shown again when the
+    // choice sends nothing.
+    bool load (const CabinetEntry& entry, const CabinetEntry& playing);
+    bool follow (const LoadPlan& plan, const CabinetEntry& entry, const CabinetEntry& playing);
     static bool isUpload (LoadAction action);
     bool buildUpload (const LoadPlan& plan, LumoUpload& upload);
-    void refuseLoad (const LoadPlan& plan, const Played& before);
+    void refuseLoad (const LoadPlan& plan, const CabinetEntry& playing);
     void startPreview (const CabinetEntry& entry);
     void previewDownloadEnded();
     void finishLoad (const LoadPlan& plan, const LumoUpload& upload);

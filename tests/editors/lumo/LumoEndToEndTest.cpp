@@ -1110,7 +1110,8 @@ void markEnd (SimulatedDevice& device)
 // short or of random bytes after their header, and a computer cabinet whose
 // package was cut short after it was listed. Choosing one says so and sends
 // nothing, its source included; the box, its menu's tick, the panel and the
-// microphone positioner stay on the cabinet that plays.
+// microphone positioner stay on the cabinet that plays, and the arrows go on
+// from the file that failed.
 TEST_P (LumoEndToEnd, AFileOfTheCabinetBoxThatCannotBeReadIsSaidAndNothingGoesOut)
 {
     using namespace lumo::cabinet;
@@ -1212,6 +1213,8 @@ TEST_P (LumoEndToEnd, AFileOfTheCabinetBoxThatCannotBeReadIsSaidAndNothingGoesOu
         EXPECT_EQ (controller().currentCabinet().location, AtDevice);
         EXPECT_EQ (column.getSimuMode(), SourceDeviceSlot);
         EXPECT_FALSE (roomImage->isVisible());
+        // The arrows go on from the file that failed, so they step past it.
+        EXPECT_EQ (column.getSelectedIndex(), CombinedList::positionForId (row.id));
         ASSERT_NO_FATAL_FAILURE (markEnd (*device));
         EXPECT_EQ (sentParameters(), (std::vector<std::vector<int>> {
                                          { 1, lumoparam::SetupMute, device->parameter (lumoparam::SetupMute) } }));
