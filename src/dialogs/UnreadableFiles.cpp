@@ -11,6 +11,12 @@ MessageRequest errorNotice (const juce::String& message)
     request.message = message;
     return request;
 }
+
+MessageRequest unreadableFileNotice (const juce::File& file, const juce::String& whatItShouldBe)
+{
+    return errorNotice ("\"" + file.getFileName() + "\" cannot be read as " + whatItShouldBe
+                        + ".\nNothing was sent: the device plays what it played before.");
+}
 } // namespace
 
 MessageRequest unreadablePresetNotice (const juce::File& file)
@@ -21,8 +27,11 @@ MessageRequest unreadablePresetNotice (const juce::File& file)
 
 MessageRequest unreadableImpulseNotice (const juce::File& file)
 {
-    return errorNotice ("\"" + file.getFileName()
-                        + "\" cannot be read as a sound file.\nNothing was sent: the device plays what it played "
-                          "before.");
+    return unreadableFileNotice (file, "a sound file");
+}
+
+MessageRequest unreadableCabinetNotice (const juce::File& package)
+{
+    return unreadableFileNotice (package, "a cabinet");
 }
 } // namespace dialogs

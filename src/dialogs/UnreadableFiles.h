@@ -8,4 +8,6 @@ namespace dialogs
 {
 MessageRequest unreadablePresetNotice (const juce::File& file);
 MessageRequest unreadableImpulseNotice (const juce::File& file);
+// A maker cabinet's package on the computer.
+MessageRequest unreadableCabinetNotice (const juce::File& package);
 } // namespace dialogs

@@ -251,6 +251,8 @@ RX310_SCREEN (dialogs)
                    "dialog-preset-unreadable");
         shot.save (*dialogs::makeMessageWindow (dialogs::unreadableImpulseNotice (juce::File ("/x/NotWav.wav"))),
                    "dialog-impulse-unreadable");
+        shot.save (*dialogs::makeMessageWindow (dialogs::unreadableCabinetNotice (juce::File ("/x/Studio 2x12.qrl"))),
+                   "dialog-cabinet-unreadable");
         // A slot save before the device has reported the sound being edited.
         shot.save (*dialogs::makeMessageWindow (SavePresetComp::notReportedRequest ("06", "NEW LEAD", "CLEAN TONE")),
                    "dialog-save-preset-not-reported");
