@@ -1,6 +1,7 @@
 #include "presets/SlotSave.h"
 
 #include "RecordingPresetLink.h"
+#include "support/NameSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -109,16 +110,9 @@ TEST (SlotSave, EachAttemptEndIsToldByWhatTheLinkDid)
 // names no slot.
 TEST (SlotName, StorableNamesAndTheFormAFilesNameTakes)
 {
-    const juce::String cyrillic (juce::CharPointer_UTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82"));
-    // 17 characters, its digit the 17th; 33, its digit the 33rd.
-    const auto clean =
-        juce::String::fromUTF8 ("\xd0\xa7\xd0\xb8\xd1\x81\xd1\x82\xd1\x8b\xd0\xb9\x20\xd0\xbf\xd0\xb5\xd1\x80"
-                                "\xd0\xb5\xd0\xb3\xd1\x80\xd1\x83\xd0\xb7\x20\x32");
-    const auto warm = juce::String::fromUTF8 ("\xd0\xa2\xd1\x91\xd0\xbf\xd0\xbb\xd1\x8b\xd0\xb9\x20\xd1\x87\xd0\xb8\xd1"
-                                              "\x81\xd1\x82\xd1\x8b\xd0\xb9\x20\xd0\xbf\xd0"
-                                              "\xb5\xd1\x80\xd0\xb5\xd0\xb3\xd1\x80\xd1\x83\xd0\xb7\x20\xd0\xb4\xd0\xbb"
-                                              "\xd1\x8f\x20\xd1\x81\xd0\xbe\xd0\xbb\xd0\xbe"
-                                              "\x20\x32");
+    const auto cyrillic = rx310test::namesamples::cabinet();
+    const auto clean = rx310test::namesamples::cleanOverdrive2();
+    const auto warm = rx310test::namesamples::warmCleanOverdrive2();
     struct Row
     {
         juce::String name;

@@ -245,6 +245,19 @@ protected:
         button (view, "User Select")->triggerClick();
     }
 
+    // Quick preview on channel A: the list's cabinet of the computer plays.
+    static bool previewComputerCabinetOnA (RXComponent& view, SimulatedDevice& device)
+    {
+        button (view, "Preview Switch")->triggerClick();
+        return rx310test::pumpUntil (
+            [&]
+            {
+                return device.parameter (rxparam::SimuMode) == rxparam::SourceComputerCabinet
+                       && ! MainTraitement::isTransferBusy() && view.getPreviewFile (0).isNotEmpty();
+            },
+            15000);
+    }
+
     // A later parameter of channel A marks the end of what the page sent
     // before it: the device has it once everything before it has gone out.
     // Sent whatever the mirror holds (an answer in flight may have put the
@@ -2256,14 +2269,7 @@ TEST_F (RXEditorEndToEnd, NoSlotKeepsAPreviewsFile)
     ASSERT_NE (panel, nullptr);
 
     // A guitar cabinet of the computer plays on A.
-    button (view, "Preview Switch")->triggerClick();
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            return device.parameter (rxparam::SimuMode) == rxparam::SourceComputerCabinet
-                   && ! MainTraitement::isTransferBusy() && view.getPreviewFile (0).isNotEmpty();
-        },
-        15000));
+    ASSERT_TRUE (previewComputerCabinetOnA (view, device));
     EXPECT_FALSE (panel->isVisible());
 
     // Channel B shown, whose preset controls are free.
@@ -2305,14 +2311,7 @@ TEST_F (RXEditorEndToEnd, AListWhoseFirstFileFailsKeepsThePreviewOnWhatPlays)
     c.setUserImpulsesFolder (folder);
     auto& view = *page (run);
     rx310test::pumpFor (300);
-    button (view, "Preview Switch")->triggerClick();
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            return device.parameter (rxparam::SimuMode) == rxparam::SourceComputerCabinet
-                   && ! MainTraitement::isTransferBusy() && view.getPreviewFile (0).isNotEmpty();
-        },
-        15000));
+    ASSERT_TRUE (previewComputerCabinetOnA (view, device));
     const juce::File playing (view.getPreviewFile (0));
     ASSERT_EQ (playing, view.chosenComputerCabinet());
 

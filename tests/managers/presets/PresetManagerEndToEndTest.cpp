@@ -12,6 +12,7 @@
 #include "ScriptedPresetPrompts.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
+#include "support/NameSamples.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -507,18 +508,12 @@ TEST_P (PresetManagerEndToEnd, AFileWhoseNameTheDeviceCannotHoldIsRefused)
         bool refused;
         juce::String holds; // the refusal's middle, or the name the slot holds
     };
-    const auto clean =
-        juce::String::fromUTF8 ("\xd0\xa7\xd0\xb8\xd1\x81\xd1\x82\xd1\x8b\xd0\xb9\x20\xd0\xbf\xd0\xb5\xd1\x80"
-                                "\xd0\xb5\xd0\xb3\xd1\x80\xd1\x83\xd0\xb7\x20\x32");
-    const auto warm = juce::String::fromUTF8 ("\xd0\xa2\xd1\x91\xd0\xbf\xd0\xbb\xd1\x8b\xd0\xb9\x20\xd1\x87\xd0\xb8\xd1"
-                                              "\x81\xd1\x82\xd1\x8b\xd0\xb9\x20\xd0\xbf\xd0"
-                                              "\xb5\xd1\x80\xd0\xb5\xd0\xb3\xd1\x80\xd1\x83\xd0\xb7\x20\xd0\xb4\xd0\xbb"
-                                              "\xd1\x8f\x20\xd1\x81\xd0\xbe\xd0\xbb\xd0\xbe"
-                                              "\x20\x32");
     const Row rows[] = {
-        { juce::String::fromUTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82"), true, "it holds" },
-        { clean, ! lumo(), lumo() ? "                2" : "its first 13 characters hold" },
-        { warm, true, lumo() ? "its first 32 characters hold" : "its first 13 characters hold" },
+        { rx310test::namesamples::cabinet(), true, "it holds" },
+        { rx310test::namesamples::cleanOverdrive2(), ! lumo(),
+          lumo() ? "                2" : "its first 13 characters hold" },
+        { rx310test::namesamples::warmCleanOverdrive2(), true,
+          lumo() ? "its first 32 characters hold" : "its first 13 characters hold" },
     };
     for (const auto& row : rows)
     {
