@@ -35,6 +35,16 @@ MemoryFamilyPolicy rxMemoryPolicy()
 
 namespace memmgr
 {
+namespace
+{
+// An erasure that names its entry knows the place the list showed it at; a
+// replacement's erasures all go out at its first row.
+int erasedEntry (const MemoryOperation& op)
+{
+    return op.mName.isNotEmpty() ? op.mSourceSlot : op.mDeviceSlot;
+}
+} // namespace
+
 juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, int from)
 {
     juce::StringArray erased, moved, written;
@@ -48,7 +58,7 @@ juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, in
         else if (op.mKind == OpMoveSlot)
             moved.add (juce::String (op.mSourceSlot + 1));
         else
-            erased.add (juce::String (op.mDeviceSlot + 1));
+            erased.add (juce::String (erasedEntry (op) + 1));
     }
     juce::StringArray lines;
     if (! written.isEmpty())
@@ -107,9 +117,8 @@ DeviceWrite describeRunningWrite (const MemoryQueueState& state)
     switch (op.mKind)
     {
     case OpEraseSlot:
-        step = "erasing " + entry
-               + (op.mName.isNotEmpty() ? juce::String (op.mSourceSlot + 1) + " (" + op.mName + ")"
-                                        : juce::String (op.mDeviceSlot + 1));
+        step = "erasing " + entry + juce::String (erasedEntry (op) + 1)
+               + (op.mName.isNotEmpty() ? " (" + op.mName + ")" : juce::String());
         break;
     case OpMoveSlot:
         step = "moving " + entry + juce::String (op.mSourceSlot + 1) + " to place " + juce::String (op.mDeviceSlot + 1);
