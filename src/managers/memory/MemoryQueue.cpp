@@ -231,7 +231,6 @@ void giveUp (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryQueueEffec
     auto lines = describeUnfinished (q.operations, 0);
     lines.insert (0, reason);
     fx.log ("Memory queue ended: " + lines.joinIntoString ("; "));
-    tell (q, fx, lines.joinIntoString ("\n"));
     resetQueue (q);
     q.autoQueued = false;
     fx.requestTable (q.shownTable);
@@ -240,6 +239,9 @@ void giveUp (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryQueueEffec
     fx.setLabel ({});
     fx.hideCover();
     setPeriod (q, fx, idleTickMs);
+    // Last: the queue is over while its message is up, so a close meanwhile
+    // is not told of a write under way.
+    tell (q, fx, lines.joinIntoString ("\n"));
     juce::ignoreUnused (s);
 }
 
@@ -489,6 +491,7 @@ void runMemoryQueueTick (const MemoryQueueSnapshot& s, MemoryQueueState& q, cons
         fx.rebuildLists();
         if (q.isRunning() || q.current != 0)
         {
+            juce::String message;
             const auto lines = describeUnfinished (q.operations, q.current);
             if (q.current < q.operations.size() && ! lines.isEmpty())
             {
@@ -505,11 +508,14 @@ void runMemoryQueueTick (const MemoryQueueSnapshot& s, MemoryQueueState& q, cons
                 else
                     reason = "Your Brevion device sent its memory again; the remaining operations were stopped.";
                 fx.log ("Memory queue reset by a new table: " + reason + " " + lines.joinIntoString ("; "));
-                tell (q, fx, reason + "\n" + lines.joinIntoString ("\n"));
+                message = reason + "\n" + lines.joinIntoString ("\n");
             }
             resetQueue (q);
             fx.setControlsEnabled (true);
             fx.resetProgress();
+            // Once the queue is over, as giveUp tells its end.
+            if (message.isNotEmpty())
+                tell (q, fx, message);
         }
         if (q.autoQueued && q.operations.isEmpty())
         {

@@ -392,6 +392,8 @@ TEST (MemoryQueue, UnansweredStepsEndTheQueueWithOneMessage)
         rig.fx.answerCommands = c.answerCommands;
         rig.fx.answerTransfers = c.answerTransfers;
         rig.fx.answerTable = false;
+        // The queue is over while its message is up: a close then asks nothing.
+        rig.fx.scripted.whileShown = [&rig, &c] { EXPECT_FALSE (describeRunningWrite (rig.q).isRunning()) << c.what; };
         startQueue (rig.q, { op (OpEraseSlot, 0), op (OpWriteSlot, 0, tmp.make ("Kick.wav")) }, false);
         if (! c.answerCommands)
             for (int i = 0; i < 4; ++i)
@@ -467,6 +469,8 @@ TEST (MemoryQueue, ATableThatEndsAWriteInFlightNamesTheFailedWrite)
         rig.extra.writeFailures = c.writeFailures;
         rig.fx.transferFailed = c.failed;
         rig.fx.tableTime = rig.fx.now;
+        rig.fx.scripted.whileShown = [&rig, &c]
+        { EXPECT_FALSE (describeRunningWrite (rig.q).isRunning()) << c.reason; };
         rig.tick();
         EXPECT_FALSE (rig.q.isRunning());
         ASSERT_EQ (rig.fx.scripted.count ("message"), 1) << c.reason;
