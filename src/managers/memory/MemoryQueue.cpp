@@ -294,6 +294,7 @@ bool startTransfer (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOpe
     q.waitingTransfer = true;
     q.waitSince = s.now;
     q.lastProgress = s.transferProgress;
+    q.lastSent = s.sentProgress;
     return true;
 }
 
@@ -346,10 +347,12 @@ void workCurrent (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memor
     {
         // A transfer ends on the link's watchdog; besides, one whose progress
         // stands still (a link that stays busy on a device that went away) or
-        // that no report follows once the link is idle is given up.
-        if (q.waitingTransfer && s.transferProgress != q.lastProgress)
+        // that no report follows once the link is idle is given up. Frames
+        // going out are progress too: the Lumo reports none meanwhile.
+        if (q.waitingTransfer && (s.transferProgress != q.lastProgress || s.sentProgress != q.lastSent))
         {
             q.lastProgress = s.transferProgress;
+            q.lastSent = s.sentProgress;
             q.waitSince = s.now;
         }
         const int bound = s.transferBusy ? transferStallMs : commandTimeoutMs;

@@ -608,26 +608,37 @@ TEST (MemoryQueue, LaunchWaitIsBounded)
 
 TEST (MemoryQueue, ATransferStandingStillWhileTheLinkStaysBusyIsGivenUp)
 {
-    TempFiles tmp;
-    Rig rig;
-    rig.q.shownTable = 0;
-    rig.fx.answerTransfers = false;
-    rig.fx.answerTable = false;
-    startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("Blue.qrl")) }, false);
-    rig.tick();
-    ASSERT_TRUE (rig.fx.sent.joinIntoString (",").contains ("Blue.qrl"));
-    rig.extra.transferBusy = true;
-    for (int i = 0; i < 5; ++i)
+    // Either keeps it waited for: what the device reports of it, or its
+    // frames going out (over a slow link the Lumo reports nothing meanwhile).
+    const std::pair<const char*, double MemoryQueueSnapshot::*> movers[] = {
+        { "the device's progress", &MemoryQueueSnapshot::transferProgress },
+        { "the frames sent", &MemoryQueueSnapshot::sentProgress },
+    };
+    for (const auto& [what, moving] : movers)
     {
-        rig.extra.transferProgress = 0.1 * (i + 1); // moving: still waiting
+        SCOPED_TRACE (what);
+        TempFiles tmp;
+        Rig rig;
+        rig.q.shownTable = 0;
+        rig.fx.answerTransfers = false;
+        rig.fx.answerTable = false;
+        startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("Blue.qrl")) }, false);
+        rig.tick();
+        ASSERT_TRUE (rig.fx.sent.joinIntoString (",").contains ("Blue.qrl"));
+        rig.extra.transferBusy = true;
+        for (int i = 0; i < 5; ++i)
+        {
+            rig.extra.*moving = 0.1 * (i + 1); // moving: still waiting
+            rig.tick (transferStallMs / 2);
+        }
+        EXPECT_TRUE (rig.q.isRunning());
+        EXPECT_EQ (rig.fx.scripted.count ("message"), 0);
         rig.tick (transferStallMs / 2);
+        rig.tick (transferStallMs / 2 + 10);
+        EXPECT_FALSE (rig.q.isRunning());
+        ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
+        EXPECT_TRUE (rig.fx.scripted.shown.back().message.contains ("Blue.qrl"));
     }
-    EXPECT_TRUE (rig.q.isRunning());
-    rig.tick (transferStallMs / 2);
-    rig.tick (transferStallMs / 2 + 10);
-    EXPECT_FALSE (rig.q.isRunning());
-    ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
-    EXPECT_TRUE (rig.fx.scripted.shown.back().message.contains ("Blue.qrl"));
 }
 
 // The name check of a write reads the rows the plan overwrites from the plan
