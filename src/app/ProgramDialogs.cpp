@@ -101,6 +101,8 @@ public:
             progress->showPhase (text);
         else if (auto* message = dynamic_cast<KestruneMessageWindow*> (&window))
             message->setMessageText (text);
+        else if (auto* question = dynamic_cast<KestruneYesNoMessageWindow*> (&window))
+            question->mMessageLabel->setText (text, juce::dontSendNotification);
     }
 
     void windowEnded (MainComponent& owner, int windowNumber, int result) override
