@@ -55,6 +55,8 @@ QuestionText MainComponent::closeQuestionText (const std::vector<DeviceWrite>& w
     text.message = paragraphs.joinIntoString ("\n\n");
     text.leftButton = keepOpenButton;
     text.rightButton = closeAnywayButton;
+    // Two writes take more lines than a question's usual box.
+    text.messageDownToButtons = true;
     return text;
 }
 

@@ -72,11 +72,16 @@ public:
 
     std::unique_ptr<juce::Component> createQuestionWindow (const QuestionText& t, bool longButtons) override
     {
+        std::unique_ptr<KestruneYesNoMessageWindow> window;
         if (longButtons)
-            return std::make_unique<KestruneYesNoMessageWindowLongButtons> (t.windowTitle, t.title, t.message,
-                                                                            t.leftButton, t.rightButton);
-        return std::make_unique<KestruneYesNoMessageWindow> (t.windowTitle, t.title, t.message, t.leftButton,
-                                                             t.rightButton);
+            window = std::make_unique<KestruneYesNoMessageWindowLongButtons> (t.windowTitle, t.title, t.message,
+                                                                              t.leftButton, t.rightButton);
+        else
+            window = std::make_unique<KestruneYesNoMessageWindow> (t.windowTitle, t.title, t.message, t.leftButton,
+                                                                   t.rightButton);
+        if (t.messageDownToButtons)
+            window->letMessageRunToButtons();
+        return window;
     }
 
     std::unique_ptr<juce::Component> createMigrationWindow() override

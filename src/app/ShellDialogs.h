@@ -13,6 +13,8 @@ class MainComponent;
 struct QuestionText
 {
     juce::String windowTitle, title, message, leftButton, rightButton;
+    // The message runs down to the buttons (one of many lines).
+    bool messageDownToButtons = false;
 };
 
 // Builds the dialog windows the main window opens and runs the blocking ones.
