@@ -67,6 +67,16 @@ protected:
     // "Blue 2x12" on the computer, and the program's memory manager showing both.
     MemoryManagerPage* showRXMemoryManager (rx310test::SimulatedHidPlatform& platform,
                                             const std::shared_ptr<SimulatedDevice>& device);
+    // A close during that manager's replace of the tenth entry with "Blue
+    // 2x12", whose upload's end the device keeps back (as while it writes
+    // its memory); the question it asks (null: none).
+    KestruneYesNoMessageWindow* closeDuringAHeldReplace (rx310test::SimulatedHidPlatform& platform,
+                                                         const std::shared_ptr<SimulatedDevice>& device,
+                                                         MemoryManagerPage*& page);
+    // A Lumo answering preset choices, and the program's preset manager
+    // showing at least rows of its presets.
+    PresetManagerPage* showLumoPresetManager (rx310test::SimulatedHidPlatform& platform,
+                                              const std::shared_ptr<SimulatedDevice>& device, int rows);
 
     std::unique_ptr<RemoteWindow> window;
     bool quit = false;
@@ -192,6 +202,45 @@ MemoryManagerPage* CloseDuringWrite::showRXMemoryManager (rx310test::SimulatedHi
                                            });
 }
 
+PresetManagerPage* CloseDuringWrite::showLumoPresetManager (rx310test::SimulatedHidPlatform& platform,
+                                                            const std::shared_ptr<SimulatedDevice>& device, int rows)
+{
+    device->setLumoPresetAnswers (true);
+    platform.add (device);
+    auto& c = startController();
+    auto& m = open();
+    if (! showsLumoReady (c, m))
+        return nullptr;
+    return showManager<PresetManagerPage> (
+        m, ManagersPreset, [rows] (PresetManagerPage& p) { return p.getDeviceList()->mItems.size() >= rows; });
+}
+
+// The rows first to last of the preset list dragged onto the row onto: the
+// presets copied over those from there on, the last first.
+void copyPresets (PresetManagerPage& page, int first, int last, int onto)
+{
+    auto* list = page.getDeviceList();
+    list->deselectAllRows();
+    for (int row = first; row <= last; ++row)
+        list->selectRow (row, false, false);
+    dropOnDeviceList (*list, onto, true);
+}
+
+// The device keeps its answers back from the copy numbered holdAt on (the
+// step it holds may be that one or the next); copies counts those it took.
+struct CopyHold
+{
+    std::shared_ptr<std::atomic<int>> copies, holdAt;
+};
+
+CopyHold holdRepliesFromCopy (const std::shared_ptr<SimulatedDevice>& device, int holdAt)
+{
+    CopyHold hold { std::make_shared<std::atomic<int>> (0), std::make_shared<std::atomic<int>> (holdAt) };
+    holdRepliesFrom (device, [copies = hold.copies, at = hold.holdAt] (const USBReport& r)
+                     { return r[0] == ReportCommand && r[1] == MsgCopyPresetOver && ++*copies == at->load(); });
+    return hold;
+}
+
 // "Blue 2x12" dropped onto the tenth entry (the managers' questions answered
 // "Yes"); true once its upload has gone to the link.
 bool replaceTheTenthEntry (MemoryManagerPage& page)
@@ -206,6 +255,21 @@ bool replaceTheTenthEntry (MemoryManagerPage& page)
             return op.mKind == OpReplaceSlot && op.mState == OpTransferSent;
         },
         20000);
+}
+
+KestruneYesNoMessageWindow* CloseDuringWrite::closeDuringAHeldReplace (rx310test::SimulatedHidPlatform& platform,
+                                                                       const std::shared_ptr<SimulatedDevice>& device,
+                                                                       MemoryManagerPage*& page)
+{
+    page = showRXMemoryManager (platform, device);
+    if (page == nullptr)
+        return nullptr;
+    AnswerManagerQuestions yes;
+    device->holdTransferEnd (true);
+    if (! replaceTheTenthEntry (*page))
+        return nullptr;
+    closeByWindowManager();
+    return awaitCloseQuestion (quit);
 }
 
 // A message the program shows from its nested loop, found by its text.
@@ -227,18 +291,10 @@ TEST_F (CloseDuringWrite, AReplaceAsksAndKeepOpenLetsItFinish)
 {
     rx310test::ScopedSimulatedPlatform platform;
     auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::rx310 ("E2ECLOS1"));
-    auto* page = showRXMemoryManager (*platform, device);
-    ASSERT_NE (page, nullptr);
-    auto& m = *window->mMainComponent;
-
-    // The device keeps the end of the upload back, as while it writes its memory.
-    AnswerManagerQuestions yes;
-    device->holdTransferEnd (true);
-    ASSERT_TRUE (replaceTheTenthEntry (*page));
-
-    closeByWindowManager();
-    auto* question = awaitCloseQuestion (quit);
+    MemoryManagerPage* page = nullptr;
+    auto* question = closeDuringAHeldReplace (*platform, device, page);
     ASSERT_NE (question, nullptr) << "closed without asking";
+    auto& m = *window->mMainComponent;
     const auto message = question->mMessageLabel->getText();
     EXPECT_TRUE (message.contains ("replacing cabinet 10 (KS Cabinet 10) with Blue 2x12.qrl")) << message;
     EXPECT_TRUE (message.contains ("If you close now:\nNot written: Blue 2x12.qrl\nErased and not replaced: 10 (KS "
@@ -275,13 +331,8 @@ TEST_F (CloseDuringWrite, AQuestionLeftUpGoesWhenItsWriteEnds)
 {
     rx310test::ScopedSimulatedPlatform platform;
     auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::rx310 ("E2ECLOS4"));
-    auto* page = showRXMemoryManager (*platform, device);
-    ASSERT_NE (page, nullptr);
-    AnswerManagerQuestions yes;
-    device->holdTransferEnd (true);
-    ASSERT_TRUE (replaceTheTenthEntry (*page));
-    closeByWindowManager();
-    auto* question = awaitCloseQuestion (quit);
+    MemoryManagerPage* page = nullptr;
+    auto* question = closeDuringAHeldReplace (*platform, device, page);
     ASSERT_NE (question, nullptr) << "closed without asking";
     juce::Component::SafePointer<juce::Component> asked (question);
 
@@ -305,28 +356,13 @@ TEST_F (CloseDuringWrite, AQuestionFollowsTheStepsOfItsWrite)
 {
     rx310test::ScopedSimulatedPlatform platform;
     auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("E2ECLOS5"));
-    device->setLumoPresetAnswers (true);
-    // The device keeps its answers back from the copy numbered holdAt on
-    // (the step it holds may be that one or the next).
-    auto copies = std::make_shared<std::atomic<int>> (0);
-    auto holdAt = std::make_shared<std::atomic<int>> (2);
-    holdRepliesFrom (device, [copies, holdAt] (const USBReport& r)
-                     { return r[0] == ReportCommand && r[1] == MsgCopyPresetOver && ++*copies == holdAt->load(); });
-    platform->add (device);
-    auto& c = startController();
-    auto& m = open();
-    ASSERT_TRUE (showsLumoReady (c, m));
-    auto* page = showManager<PresetManagerPage> (
-        m, ManagersPreset, [] (PresetManagerPage& p) { return p.getDeviceList()->mItems.size() >= 20; });
+    const auto hold = holdRepliesFromCopy (device, 2);
+    auto* page = showLumoPresetManager (*platform, device, 20);
     ASSERT_NE (page, nullptr);
 
     // Presets 2 to 7 copied over presets 11 to 16: six steps.
     AnswerManagerQuestions yes;
-    auto* list = page->getDeviceList();
-    list->deselectAllRows();
-    for (int row = 1; row <= 6; ++row)
-        list->selectRow (row, false, false);
-    dropOnDeviceList (*list, 10, true);
+    copyPresets (*page, 1, 6, 10);
     const auto heldAfter = [&] (int step)
     {
         return pumpUntil (
@@ -354,14 +390,14 @@ TEST_F (CloseDuringWrite, AQuestionFollowsTheStepsOfItsWrite)
 
     // Let go up to the next copy: a later step, fewer presets left uncopied.
     const int firstStep = page->queueState().current;
-    holdAt->store (copies->load() + 1);
+    hold.holdAt->store (hold.copies->load() + 1);
     device->holdReplies (false);
     ASSERT_TRUE (heldAfter (firstStep));
     EXPECT_TRUE (pumpUntil (followsTheCopy, 5000))
         << (asked != nullptr ? asked->mMessageLabel->getText() : juce::String ("the question went"));
     EXPECT_NE (firstText, MainComponent::closeQuestionText ({ page->runningWrite() }).message);
 
-    holdAt->store (0);
+    hold.holdAt->store (0);
     device->holdReplies (false);
     ASSERT_TRUE (pumpUntil ([&] { return asked == nullptr; }, 20000)) << "the question stayed after its write";
     EXPECT_FALSE (quit);
@@ -404,26 +440,14 @@ TEST_F (CloseDuringWrite, ACopyAsksAndCloseAnywayCloses)
 {
     rx310test::ScopedSimulatedPlatform platform;
     auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("E2ECLOS2"));
-    device->setLumoPresetAnswers (true);
     // The device keeps its answers back from the second copy on.
-    auto copies = std::make_shared<std::atomic<int>> (0);
-    holdRepliesFrom (device, [copies] (const USBReport& r)
-                     { return r[0] == ReportCommand && r[1] == MsgCopyPresetOver && ++*copies == 2; });
-    platform->add (device);
-    auto& c = startController();
-    auto& m = open();
-    ASSERT_TRUE (showsLumoReady (c, m));
-    auto* page = showManager<PresetManagerPage> (
-        m, ManagersPreset, [] (PresetManagerPage& p) { return p.getDeviceList()->mItems.size() >= 10; });
+    holdRepliesFromCopy (device, 2);
+    auto* page = showLumoPresetManager (*platform, device, 10);
     ASSERT_NE (page, nullptr);
 
     // Presets 2 to 5 copied over presets 7 to 10 (the last first).
     AnswerManagerQuestions yes;
-    auto* list = page->getDeviceList();
-    list->deselectAllRows();
-    for (int row = 1; row <= 4; ++row)
-        list->selectRow (row, false, false);
-    dropOnDeviceList (*list, 6, true);
+    copyPresets (*page, 1, 4, 6);
     ASSERT_TRUE (pumpUntil (
         [&]
         {
