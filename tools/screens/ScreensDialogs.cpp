@@ -343,11 +343,9 @@ RX310_SCREEN (close - question)
         { "reset", { reset } },
         { "reset-and-copy", { copy, reset } },
     };
+    // As the program makes it.
+    const auto dialogs = createProgramDialogs();
     for (const auto& [name, writes] : scenes)
-    {
-        const auto text = MainComponent::closeQuestionText (writes);
-        KestruneYesNoMessageWindowLongButtons w (text.windowTitle, text.title, text.message, text.leftButton,
-                                                 text.rightButton);
-        shot.save (w, "dialog-close-question-" + juce::String (name));
-    }
+        if (auto w = dialogs->createQuestionWindow (MainComponent::closeQuestionText (writes), true))
+            shot.save (*w, "dialog-close-question-" + juce::String (name));
 }

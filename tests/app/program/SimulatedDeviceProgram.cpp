@@ -42,6 +42,9 @@
 // ends, read back at the next start.
 // RX310_SIMULATED_REPORTS=1 prints each parameter and command report the device
 // takes ("simulated device: received {4, 25, 0}"), as it takes it.
+// RX310_SIMULATED_REPLY_MS, a number of milliseconds, makes the device answer
+// every report that much later, as over a slow link (at 6 a Lumo cabinet's
+// transfer lasts about 20 seconds).
 #include "app/BrevionRemoteApplication.h"
 #include "controller/MainTraitement.h"
 #include "model/DeviceTypes.h"
@@ -216,6 +219,8 @@ public:
             mSlowMemory.device = mDevice;
             mSlowMemory.startTimer (100);
         }
+        if (const char* replyMs = std::getenv ("RX310_SIMULATED_REPLY_MS"))
+            mDevice->setReplyDelay (juce::String (replyMs).getIntValue());
         if (fault == "firmwarecut")
         {
             std::weak_ptr<SimulatedDevice> device = mDevice;
