@@ -155,6 +155,10 @@ RX310_SCREEN (dialogs)
             { "dialog-factory-reset-not-started-some",
               DeviceCheckSequence::notStartedReportFor (juce::StringArray (factory.begin() + 10, 12),
                                                         { factory[3], factory[5] }) },
+            // The longest: both lists too long to name whole.
+            { "dialog-factory-reset-not-started-many",
+              DeviceCheckSequence::notStartedReportFor (juce::StringArray (factory.begin(), 20),
+                                                        juce::StringArray (factory.begin() + 20, 12)) },
         };
         for (const auto& [name, text] : notStarted)
         {
