@@ -168,6 +168,10 @@ RX310_SCREEN (dialogs)
             shot.save (window, name);
         }
         shot.save (*shellwindows::makeResetSucceededWindow(), "dialog-factory-reset-succeeded");
+        // Cancelled while the cabinets were being restored: what the device holds.
+        shot.save (*shellwindows::makeResetCancelledWindow (
+                       DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::stateCabinets, false)),
+                   "dialog-factory-reset-cancelled");
         shot.save (*shellwindows::makeAboutWindow (2026), "dialog-about");
         shot.save (*shellwindows::makeHotkeysWindow (1), "dialog-hotkeys");
         shot.save (*shellwindows::makeConnectionErrorWindow(), "dialog-connection-error");
