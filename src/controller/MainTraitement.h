@@ -519,6 +519,8 @@ public:
     bool sendCurrentCabinetImage (const juce::MemoryBlock& image, int headerB, const juce::String& name);
     // The transfer's identity (USBThread::sendMemoryBlock), 0 when none started.
     int sendLumoCabinetToSlot (const juce::File& file, int headerA, int headerB, const juce::String& name);
+    // The same for a cabinet read from its file rather than found in the listing.
+    int sendLumoCabinetToSlot (const CabinetInfo& cabinet, int headerA, int headerB, const juce::String& name);
     bool sendRXCabinetToSlot (int kind, const juce::File& file, int headerA, int headerB, const juce::String& name,
                               bool asCurrent);
     void sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int position);

@@ -155,6 +155,10 @@ RX310_SCREEN (dialogs)
             { "dialog-factory-reset-not-started-some",
               DeviceCheckSequence::notStartedReportFor (juce::StringArray (factory.begin() + 10, 12),
                                                         { factory[3], factory[5] }) },
+            // The longest: both lists too long to name whole.
+            { "dialog-factory-reset-not-started-many",
+              DeviceCheckSequence::notStartedReportFor (juce::StringArray (factory.begin(), 20),
+                                                        juce::StringArray (factory.begin() + 20, 12)) },
         };
         for (const auto& [name, text] : notStarted)
         {
@@ -164,6 +168,10 @@ RX310_SCREEN (dialogs)
             shot.save (window, name);
         }
         shot.save (*shellwindows::makeResetSucceededWindow(), "dialog-factory-reset-succeeded");
+        // Cancelled while the cabinets were being restored: what the device holds.
+        shot.save (*shellwindows::makeResetCancelledWindow (
+                       DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::stateCabinets, false)),
+                   "dialog-factory-reset-cancelled");
         shot.save (*shellwindows::makeAboutWindow (2026), "dialog-about");
         shot.save (*shellwindows::makeHotkeysWindow (1), "dialog-hotkeys");
         shot.save (*shellwindows::makeConnectionErrorWindow(), "dialog-connection-error");
