@@ -108,7 +108,7 @@ VendoryLoginWindow::VendoryLoginWindow (AccountCheck check, std::shared_ptr<Acco
     : KestruneDialogWindow ("Welcome To La Vendory"),
       mCheck (std::move (check)),
       mService (std::move (service)),
-      mSignIn (mService)
+      mSignIn (mService, retryButton)
 {
     const int w = contentWidth;
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", "Welcome To La Vendory", mTitleFont,
@@ -213,6 +213,13 @@ void VendoryLoginWindow::buttonClicked (juce::Button* button)
         [this, password] (const juce::var& result) { checkDone ((int) result, password); });
 }
 
+juce::String VendoryLoginWindow::signedInOfflineText()
+{
+    return "You are signed in from this computer, but La Vendory needs the Kestrune service, which could not be "
+           "reached. Check your Internet connection, then press "
+           + juce::String (retryButton) + " again.";
+}
+
 void VendoryLoginWindow::checkDone (int result, const juce::String& password)
 {
     setWaitCursor (false);
@@ -229,7 +236,9 @@ void VendoryLoginWindow::checkDone (int result, const juce::String& password)
         exitModalState (1);
         return;
     }
-    showError (refusedText);
+    // Only the service's own answer refuses the password.
+    showError (AccountSignIn::unreachable (result) ? AccountSignIn::unreachableText (retryButton)
+                                                   : juce::String (refusedText));
 }
 
 void VendoryLoginWindow::showError (const juce::String& text)
@@ -271,6 +280,9 @@ void VendoryLoginWindow::signInDone (const AccountSignIn::Outcome& outcome)
             exitModalState (1);
             return;
         }
+        // Signed in: whatever keeps the catalogue closed, it is not the password.
+        if (AccountSignIn::unreachable (outcome.check))
+            return showError (signedInOfflineText());
     }
     showError (outcome.error.isNotEmpty() ? outcome.error : juce::String (refusedText));
 }

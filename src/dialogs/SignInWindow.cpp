@@ -6,7 +6,7 @@
 SignInWindow::SignInWindow() : SignInWindow (createAccountService()) {}
 
 SignInWindow::SignInWindow (std::shared_ptr<AccountService> service)
-    : KestruneDialogWindow ("Sign In"), mSignIn (std::move (service))
+    : KestruneDialogWindow ("Sign In"), mSignIn (std::move (service), "Sign In")
 {
     const int w = contentWidth;
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", "Sign In", mTitleFont, juce::Justification::centred,
