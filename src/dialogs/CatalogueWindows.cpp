@@ -144,10 +144,10 @@ VendoryLoginWindow::VendoryLoginWindow (AccountCheck check, std::shared_ptr<Acco
                                              juce::Justification::topLeft, { 60, 147, 90, 24 });
     mPasswordLabel->setMinimumHorizontalScale (0.8f);
     mPasswordEditor = makeEditor ("Password Text Editor", { 150, 145, 220, 24 }, (juce::juce_wchar) 0x25cf);
-    // Two lines under the fields, clear of the link: the sign-in's longer
-    // texts read whole there, and a longer reply scrolls.
+    // Under the fields from the captions' edge, clear of the link: the
+    // sign-in's longer texts read whole there, and a longer reply scrolls.
     mErrorLabel = dialogparts::makeMessageLabel (*mContentArea, "Error label", {}, mTextFont,
-                                                 juce::Justification::topLeft, { 150, 175, 400, 50 });
+                                                 juce::Justification::topLeft, { 60, 175, 490, 54 });
     mErrorLabel->setColour (juce::Label::textColourId, juce::Colours::red);
 
     mForgotPasswordLink = std::make_unique<juce::HyperlinkButton> (
