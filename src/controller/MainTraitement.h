@@ -279,6 +279,16 @@ public:
     // Kept for the run: the device's page says so when the device is back.
     juce::String unfinishedFirmwareSerial() const { return mUnfinishedFirmwareSerial.get(); }
     void setUnfinishedFirmwareSerial (const juce::String& serial) { mUnfinishedFirmwareSerial = serial; }
+    // The device of that serial runs normally: whatever update it had has ended.
+    void forgetUnfinishedFirmware (const juce::String& serial)
+    {
+        mUnfinishedFirmwareSerial.update (
+            [&serial] (juce::String& kept)
+            {
+                if (kept == serial)
+                    kept.clear();
+            });
+    }
     bool signInRequested() const { return mSignInRequested.load(); }
     void setSignInRequested (bool on) { mSignInRequested = on; }
     int migrationStep() const { return mMigrationStep.load(); }

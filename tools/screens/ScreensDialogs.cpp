@@ -193,6 +193,9 @@ RX310_SCREEN (dialogs)
         SignInWindow w;
         w.mErrorLabel->setText ("Please enter your password", juce::dontSendNotification);
         shot.save (w, "dialog-sign-in");
+        // The service out of reach and no account remembered: the window stays and says so.
+        w.mErrorLabel->setText (AccountSignIn::unreachableText ("Sign In"), juce::dontSendNotification);
+        shot.save (w, "dialog-sign-in-unreachable");
     }
     for (int kind = 0; kind <= 5; ++kind)
     {
@@ -287,6 +290,12 @@ RX310_SCREEN (dialogs)
         login.mPasswordEditor->setText ("secret", false);
         login.mErrorLabel->setText (VendoryLoginWindow::refusedText, juce::dontSendNotification);
         shot.save (login, "dialog-catalogue-login-refused");
+        // The service out of reach: said so, never the password's fault.
+        login.mErrorLabel->setText (AccountSignIn::unreachableText (VendoryLoginWindow::retryButton),
+                                    juce::dontSendNotification);
+        shot.save (login, "dialog-catalogue-login-unreachable");
+        login.mErrorLabel->setText (VendoryLoginWindow::signedInOfflineText(), juce::dontSendNotification);
+        shot.save (login, "dialog-catalogue-login-signed-in-offline");
         // Nobody signed in: the window signs the account typed in, with the sign-in's texts.
         const auto signedIn = gUserLogin.get();
         gUserLogin = juce::String();
