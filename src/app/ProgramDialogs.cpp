@@ -15,6 +15,11 @@
 #include "online/OnlineThreads.h"
 
 // The program's windows behind the shell's seam.
+static_assert (shellwindows::resetCancelled == WindowFactoryResetCancelled
+                   && shellwindows::resetIntroduction == WindowFactoryResetIntro
+                   && shellwindows::resetSucceeded == WindowFactoryResetDone,
+               "the tick tells the factory reset's windows by these numbers");
+
 namespace
 {
 enum CheckOutcome

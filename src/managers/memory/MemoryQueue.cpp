@@ -253,13 +253,23 @@ void store (MemoryQueueState& q, MemoryOperation& w, int state)
     q.operations.set (q.current, w);
 }
 
-void complete (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOperation& w, MemoryQueueEffects& fx,
-               bool failed = false)
+enum class Outcome
 {
-    store (q, w, failed ? OpFailed : OpDone);
-    if (failed)
+    done,
+    failed,
+    // Not written, and said so at once ("Transfer aborted!"): the list of
+    // files not written at the end leaves it out.
+    declined
+};
+
+void complete (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOperation& w, MemoryQueueEffects& fx,
+               Outcome outcome = Outcome::done)
+{
+    store (q, w, outcome == Outcome::done ? OpDone : OpFailed);
+    if (outcome != Outcome::done)
     {
-        q.notWritten.add (w.mSourceFile.getFileName());
+        if (outcome == Outcome::failed)
+            q.notWritten.add (w.mSourceFile.getFileName());
         fx.log ("Memory write not done: " + w.mSourceFile.getFullPathName());
         moveLaterWritesUp (q.operations, q.current);
     }
@@ -416,12 +426,12 @@ void workCurrent (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memor
             if (w.mKind == OpWriteSlot && ! checkNameInDevice (q, w.mSourceFile, name, fx))
             {
                 fx.prompts().refuse (texts::warningTitle, texts::transferAborted);
-                complete (s, q, w, fx, true);
+                complete (s, q, w, fx, Outcome::declined);
                 break;
             }
             store (q, w, OpTransferSent);
             if (! startTransfer (s, q, w, name, policy, fx))
-                complete (s, q, w, fx, true);
+                complete (s, q, w, fx, Outcome::failed);
         }
         else
             complete (s, q, w, fx);

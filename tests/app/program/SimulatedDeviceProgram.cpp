@@ -235,6 +235,7 @@ public:
                         d->unplugAtTransferFrame (firmwareCutFrame);
                 });
             mFirmwareCut.device = mDevice;
+            mFirmwareCut.armed = armed;
             mFirmwareCut.startTimer (100);
         }
         std::signal (SIGUSR1, [] (int) { programButtonPressed = true; });
@@ -414,15 +415,18 @@ private:
     };
 
     // Plugs the device back a while after the firmware cut took it away.
+    // Only the cut counts: a restart before the second part began (PROGRAM
+    // held) is no cut.
     struct FirmwareCut : juce::Timer
     {
         std::shared_ptr<rx310test::SimulatedDevice> device;
+        std::shared_ptr<std::atomic<bool>> armed;
         juce::uint32 gone = 0;
         void timerCallback() override
         {
             if (gone == 0)
             {
-                if (! device->isPlugged())
+                if (armed != nullptr && armed->load() && ! device->isPlugged())
                     gone = juce::Time::getMillisecondCounter();
                 return;
             }

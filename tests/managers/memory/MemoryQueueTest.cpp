@@ -204,8 +204,9 @@ TEST (MemoryQueue, FailedWritesMoveLaterOnesUpAndAreNamedOnce)
     EXPECT_EQ (rig.fx.sent.joinIntoString (","), "send Tom.wav>1 1 'Tom',14,8 1");
     ASSERT_EQ (rig.fx.scripted.count ("refusal"), 1);
     EXPECT_EQ (rig.fx.scripted.shown[1].message, texts::transferAborted);
+    // The declined one was told at once: the end names only the file that failed.
     ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
-    EXPECT_TRUE (rig.fx.scripted.shown.back().message.contains ("Gone.wav\nKick.wav"));
+    EXPECT_EQ (rig.fx.scripted.shown.back().message, texts::notWritten ({ "Gone.wav" }));
     EXPECT_FALSE (rig.fx.coverUp);
 }
 
@@ -235,6 +236,42 @@ TEST (MemoryQueue, ABruLargerThanAnyIsNotWrittenUnread)
     ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
     EXPECT_TRUE (rig.fx.scripted.shown.back().message.contains ("Huge.bru"));
     EXPECT_FALSE (rig.fx.scripted.shown.back().message.contains ("Largest.bru"));
+}
+
+// A file handed over by another view that is not written after the user's
+// "No" (or the refusal of a cabinet the device holds) is told once, by
+// "Transfer aborted!", and the page closes after it.
+TEST (MemoryQueue, AHandedOverFileNotWrittenIsToldOnce)
+{
+    struct Case
+    {
+        const char* what;
+        int table;
+        const char* file;
+        std::vector<juce::String> kinds;
+    } cases[] = {
+        { "a user file whose name is in use", 1, "Kick.wav", { "rename", "refusal" } },
+        { "a user file whose name the device keeps nothing of", 1, "\xd0\xa7.wav", { "rename unheld", "refusal" } },
+        { "a cabinet the device holds", 0, "Kick.qrl", { "refusal", "refusal" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempFiles tmp;
+        Rig rig;
+        rig.q.shownTable = c.table;
+        rig.fx.rows = rowsNamed ({ "Kick" });
+        startQueue (rig.q, { planInstall (tmp.make (juce::CharPointer_UTF8 (c.file)), 1, c.table == 0) }, true);
+        rig.runToIdle();
+        std::vector<juce::String> kinds;
+        for (const auto& shown : rig.fx.scripted.shown)
+            kinds.push_back (shown.kind);
+        EXPECT_EQ (kinds, c.kinds);
+        EXPECT_EQ (rig.fx.scripted.shown.back().message, texts::transferAborted);
+        for (const auto& line : rig.fx.sent)
+            EXPECT_FALSE (line.startsWith ("send")) << line;
+        EXPECT_TRUE (rig.fx.closed);
+    }
 }
 
 // A replacement erases first: a write that then fails names the device
