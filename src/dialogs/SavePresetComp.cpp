@@ -379,6 +379,13 @@ void SavePresetComp::saveToDevice()
                                        notReportedRequest (slotLabel, name, c->getPresetName (slot).trimEnd()));
         return;
     }
+    // A preview's file is the computer's: the slot would name nothing it holds.
+    if (const auto channels = save.previewChannels(); channels.isNotEmpty())
+    {
+        dialogs::runner().showMessage (getParentComponent(),
+                                       previewRequest (channels, slotLabel, name, c->getPresetName (slot).trimEnd()));
+        return;
+    }
     // Taken now: a link that starts again forgets the mirror until the device reports it.
     for (int channel = 0; channel < 2; ++channel)
     {
@@ -445,6 +452,15 @@ dialogs::MessageRequest SavePresetComp::notReportedRequest (const juce::String& 
     dialogs::MessageRequest request;
     request.windowName = request.title = "Save preset";
     request.message = slotSaveNotReportedText (slotLabel, name, previousName);
+    return request;
+}
+
+dialogs::MessageRequest SavePresetComp::previewRequest (const juce::String& channels, const juce::String& slotLabel,
+                                                        const juce::String& name, const juce::String& previousName)
+{
+    dialogs::MessageRequest request;
+    request.windowName = request.title = "Save preset";
+    request.message = slotSavePreviewText (channels, slotLabel, name, previousName);
     return request;
 }
 

@@ -57,6 +57,9 @@ public:
     // all of the sound being edited yet.
     static dialogs::MessageRequest notReportedRequest (const juce::String& slotLabel, const juce::String& name,
                                                        const juce::String& previousName);
+    // The window of a slot save refused because a channel plays a preview.
+    static dialogs::MessageRequest previewRequest (const juce::String& channels, const juce::String& slotLabel,
+                                                   const juce::String& name, const juce::String& previousName);
     // The end of a save into a slot whose list shows the new name already: a
     // save that did not complete puts the old name back while the slot still
     // holds it, and leaves its message as a window of its own that outlives a

@@ -78,8 +78,16 @@ enum GlobalParameter : int
 enum SimulationSource : int
 {
     SimulationCabinet = 1,
-    SimulationUserImpulse = 2
+    SimulationUserImpulse = 2,
+    // A file of the computer the device holds only while it previews it.
+    SimulationComputerCabinet = 4,
+    SimulationImpulseFile = 5
 };
+
+constexpr bool isPreviewSource (int source)
+{
+    return source == SimulationComputerCabinet || source == SimulationImpulseFile;
+}
 
 // Setup items, numbered within their group.
 enum SetupItem : int

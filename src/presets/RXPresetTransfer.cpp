@@ -53,12 +53,9 @@ SlotLoadResult readRXPresetFile (const juce::File& file, int slot)
         return result;
     }
     // A file written into a stored slot is the sound being edited only when
-    // that slot is the one the device plays; a file that did not read is
-    // never what it plays.
+    // that slot is the one the device plays.
     const bool becomesCurrent =
         slot == usb::rxCurrentSoundCode || (access != nullptr && access->parameterValue (rx::CurrentPreset, 0) == slot);
-    if (access != nullptr && becomesCurrent)
-        access->setCurrentPresetFile (file);
 
     // The file names its cabinets; the slot values go out as the device's
     // tables place those names, never as the file's zeros.
@@ -102,6 +99,11 @@ SlotLoadResult readRXPresetFile (const juce::File& file, int slot)
     result.write =
         runSlotSave (getPresetDeviceLink(), send,
                      { 5, [] (const PresetDeviceLink::Written& w) { return w.names + w.cabinetNames + w.values; } });
+    // The values go last: unless all of it went out the device plays what it
+    // played, and that file stays the one named.
+    if (access != nullptr && becomesCurrent
+        && (result.write.saved() || result.write.slot == SlotSaveResult::Slot::whole))
+        access->setCurrentPresetFile (file);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "base/DebugLog.h"
 #include "model/DeviceTypes.h"
 #include "model/HeldNames.h"
+#include "model/RXParameters.h"
 #include "model/USBProtocol.h"
 
 #include <algorithm>
@@ -24,15 +25,24 @@ juce::String heldForm (const juce::String& name)
     return heldnames::keepHeld (name, characters);
 }
 
-bool hasHeldForm (const juce::String& name)
+bool hasHeldForm (const juce::String& name, int maximumLength)
 {
-    return ! heldnames::namesNothing (heldForm (name));
+    return ! heldnames::namesNothing (heldForm (name.substring (0, maximumLength)));
 }
 
 juce::String ruleText (int maximumLength)
 {
     return "This name cannot be stored in the device: a preset name holds at most " + juce::String (maximumLength)
            + " letters, digits and blanks.";
+}
+
+juce::String unheldNameText (const juce::String& name, int maximumLength)
+{
+    // A name the slot cuts may hold letters past the cut: say which part counts.
+    const auto part = name.length() > maximumLength ? "its first " + juce::String (maximumLength) + " characters hold"
+                                                    : juce::String ("it holds");
+    return "This name cannot be stored in the device: a preset name keeps only Latin letters, digits and blanks, and "
+           + part + " no Latin letter or digit.";
 }
 } // namespace slotname
 
@@ -96,9 +106,17 @@ bool RXSlotSave::isReported() const
     return reported (valuesA) && reported (valuesB);
 }
 
+juce::String RXSlotSave::previewChannels() const
+{
+    const auto previews = [] (const std::vector<int>& values)
+    { return values.size() > (size_t) rx::SimuMode && rx::isPreviewSource (values[(size_t) rx::SimuMode]); };
+    const bool a = previews (valuesA), b = previews (valuesB);
+    return a && b ? "A and B" : a ? "A" : b ? "B" : "";
+}
+
 SlotSaveResult saveRXSlot (PresetDeviceLink& link, const RXSlotSave& save)
 {
-    if (! save.isReported())
+    if (! save.isReported() || save.previewChannels().isNotEmpty())
         return { SlotSaveResult::Outcome::notSent, SlotSaveResult::Slot::untouched, 0 };
     const auto send = [&save] (PresetDeviceLink& l)
     {
@@ -175,14 +193,31 @@ juce::String slotSaveFailureText (const SlotSaveResult& result, const juce::Stri
     return failureText (result, { "saved", "slot " + slotLabel, "Save it again" }, slotLabel, name, previousName);
 }
 
+namespace
+{
+juce::String nothingSent (const juce::String& slotLabel, const juce::String& previousName)
+{
+    const auto previous = previousName.isEmpty() ? juce::String ("its previous preset") : "\"" + previousName + "\"";
+    return "\nNothing was sent: slot " + slotLabel + " still holds " + previous + ".";
+}
+} // namespace
+
 juce::String slotSaveNotReportedText (const juce::String& slotLabel, const juce::String& name,
                                       const juce::String& previousName)
 {
-    const auto previous = previousName.isEmpty() ? juce::String ("its previous preset") : "\"" + previousName + "\"";
     return "The preset \"" + name + "\" cannot be saved into slot " + slotLabel
-           + " yet: the device has not reported all of the sound being edited."
-             "\nNothing was sent: slot "
-           + slotLabel + " still holds " + previous + ". Save it again in a moment.";
+           + " yet: the device has not reported all of the sound being edited." + nothingSent (slotLabel, previousName)
+           + " Save it again in a moment.";
+}
+
+juce::String slotSavePreviewText (const juce::String& channels, const juce::String& slotLabel, const juce::String& name,
+                                  const juce::String& previousName)
+{
+    const bool both = channels.contains (" and ");
+    return "The preset \"" + name + "\" cannot be saved into slot " + slotLabel + ": channel" + (both ? "s " : " ")
+           + channels + (both ? " play files" : " plays a file")
+           + " of the computer for a preview, which a slot cannot keep." + nothingSent (slotLabel, previousName)
+           + " Save it again once the preview is over, or store the file in the device first.";
 }
 
 juce::String slotWriteOutcome (const SlotSaveResult& result, const juce::String& slotLabel)

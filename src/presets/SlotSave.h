@@ -30,10 +30,13 @@ bool isStorable (const juce::String& name, int deviceType);
 // A name from elsewhere (a file's) as it goes out: every character the
 // device does not hold becomes a blank; the link cuts it to the slot's length.
 juce::String heldForm (const juce::String& name);
-// False when that form is blanks only: such a name is refused, never sent.
-bool hasHeldForm (const juce::String& name);
+// False when that form, cut to the slot's length, is blanks only: such a name
+// is refused, never sent.
+bool hasHeldForm (const juce::String& name, int maximumLength);
 // The save panel's whole rule, for a name refused.
 juce::String ruleText (int maximumLength);
+// Why a file's name without a held form is refused, and what to do.
+juce::String unheldNameText (const juce::String& name, int maximumLength);
 } // namespace slotname
 
 // How long one deposit may wait for the mailbox; a pass takes milliseconds, a
@@ -104,8 +107,12 @@ struct RXSlotSave
     // Both channels hold only values the device reported (the mirror holds -1
     // for one it has not reported since the link started).
     bool isReported() const;
+    // The channels that play a file of the computer for a preview, which no
+    // slot keeps: "A", "B", "A and B", or empty.
+    juce::String previewChannels() const;
 };
-// A save whose sound is not all reported sends nothing (notSent, untouched).
+// A save whose sound is not all reported, or that plays a preview, sends
+// nothing (notSent, untouched).
 SlotSaveResult saveRXSlot (PresetDeviceLink& link, const RXSlotSave& save);
 
 // What the windows say when a save or a load did not complete. slotLabel: the
@@ -119,5 +126,8 @@ juce::String presetLoadFailureText (const SlotSaveResult& result, const juce::St
 // being edited yet: nothing was sent.
 juce::String slotSaveNotReportedText (const juce::String& slotLabel, const juce::String& name,
                                       const juce::String& previousName);
+// The same for a sound whose channels (previewChannels) play a preview.
+juce::String slotSavePreviewText (const juce::String& channels, const juce::String& slotLabel, const juce::String& name,
+                                  const juce::String& previousName);
 // The same in one line for a list of several writes: what reached the slot.
 juce::String slotWriteOutcome (const SlotSaveResult& result, const juce::String& slotLabel);

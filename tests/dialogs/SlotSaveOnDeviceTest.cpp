@@ -254,6 +254,10 @@ TEST_F (SlotSaveOnDevice, ASaveThatCannotCompleteSaysWhatTheSlotHolds)
         link.device().setLumoPresetAnswers (true);
         link.device().setPresetName (row.slot, row.oldName);
         link.device().setCurrentValue (3, 77);
+        // Both channels of an RX-310 on a cabinet of the device: a preview's file is never saved.
+        if (row.config.type == DeviceTypeRX310)
+            for (int channel = 0; channel < 2; ++channel)
+                link.device().setCurrentValue (rx::entryOf (rx::SimuMode, channel), rx::SimulationCabinet);
         ASSERT_TRUE (linkUp (link));
         link.device().failWriteOf (row.from, true);
         ASSERT_TRUE (save (row.slot, row.oldName, "new tone"));

@@ -1,6 +1,7 @@
 #include "presets/SlotSave.h"
 
 #include "RecordingPresetLink.h"
+#include "support/NameSamples.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,9 @@ TEST (SlotSave, EachAttemptEndIsToldByWhatTheLinkDid)
 // names no slot.
 TEST (SlotName, StorableNamesAndTheFormAFilesNameTakes)
 {
-    const juce::String cyrillic (juce::CharPointer_UTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82"));
+    const auto cyrillic = rx310test::namesamples::cabinet();
+    const auto clean = rx310test::namesamples::cleanOverdrive2();
+    const auto warm = rx310test::namesamples::warmCleanOverdrive2();
     struct Row
     {
         juce::String name;
@@ -121,7 +124,6 @@ TEST (SlotName, StorableNamesAndTheFormAFilesNameTakes)
     const Row rows[] = {
         { "Lead 2", 1, true, "Lead 2", true },
         { "Thirteen char", 1, true, "Thirteen char", true },
-        { "Fourteen chars", 1, false, "Fourteen chars", true },
         { "Fourteen chars", 3, true, "Fourteen chars", true },
         { "", 3, false, "", false },
         { "   ", 1, false, "   ", false },
@@ -129,13 +131,18 @@ TEST (SlotName, StorableNamesAndTheFormAFilesNameTakes)
         { cyrillic + " 1", 3, false, "        1", true },
         { cyrillic, 3, false, "       ", false },
         { "_-_", 3, false, "   ", false },
+        // The slot keeps only its length: a digit past it is no name.
+        { clean, 1, false, "                2", false },
+        { clean, 3, false, "                2", true },
+        { warm, 3, false, "                                2", false },
+        { "Fourteen chars", 1, false, "Fourteen chars", true },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name + " on type " + juce::String (row.deviceType));
         EXPECT_EQ (slotname::isStorable (row.name, row.deviceType), row.storable);
         EXPECT_EQ (slotname::heldForm (row.name), row.held);
-        EXPECT_EQ (slotname::hasHeldForm (row.name), row.hasHeldForm);
+        EXPECT_EQ (slotname::hasHeldForm (row.name, slotname::maximumLength (row.deviceType)), row.hasHeldForm);
     }
 }
 } // namespace

@@ -267,6 +267,9 @@ RX310_SCREEN (dialogs)
         // A slot save before the device has reported the sound being edited.
         shot.save (*dialogs::makeMessageWindow (SavePresetComp::notReportedRequest ("06", "NEW LEAD", "CLEAN TONE")),
                    "dialog-save-preset-not-reported");
+        // A slot save while a channel plays a preview's file.
+        shot.save (*dialogs::makeMessageWindow (SavePresetComp::previewRequest ("A", "06", "NEW LEAD", "CLEAN TONE")),
+                   "dialog-save-preset-preview");
     }
     {
         // The save-as chooser the panel opens where no system dialog is installed.

@@ -291,18 +291,25 @@ RX310_SCREEN_COMPONENT (factory - install - message,
                             "Warning", "These factory cabinets are not on this computer: Wren 112\nThe transfer of "
                                        "Delta 410.qrl failed.\nNot written: Delta 410.qrl")))
 
-// A file copied into a slot whose name the slot would hold as blanks only.
+// Files copied into RX-310 slots whose names the slots would hold as blanks
+// only: a short name, and one whose digit lies past the 13 characters kept.
 RX310_SCREEN (preset - manager - name - refused)
 {
-    MemoryOperation op;
-    op.mKind = OpLoadPresetFile;
-    op.mState = OpFailed;
-    op.mDeviceSlot = 6;
-    op.mSourceFile = screens::scratchFolder ("refused").getChildFile (
-        juce::String::fromUTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82.brp"));
-    op.mOutcome = presetmgr::refusedNameOutcome (usb::lumoPresetNameLength, op.mDeviceSlot);
     MemoryOperationQueue queue;
-    queue.add (op);
+    const char* names[] = { "\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82",
+                            "\xd0\xa7\xd0\xb8\xd1\x81\xd1\x82\xd1\x8b\xd0\xb9\x20\xd0\xbf\xd0\xb5\xd1\x80\xd0\xb5"
+                            "\xd0\xb3\xd1\x80\xd1\x83\xd0\xb7\x20\x32" };
+    for (int i = 0; i < 2; ++i)
+    {
+        MemoryOperation op;
+        op.mKind = OpLoadPresetFile;
+        op.mState = OpFailed;
+        op.mDeviceSlot = 6 + i;
+        const auto name = juce::String::fromUTF8 (names[i]);
+        op.mSourceFile = screens::scratchFolder ("refused").getChildFile (name + ".brp");
+        op.mOutcome = presetmgr::refusedNameOutcome (name, usb::rxPresetNameLength, op.mDeviceSlot);
+        queue.add (op);
+    }
     auto lines = presetmgr::describeUnfinished (queue, 0);
     lines.insert (0, "Some presets could not be transferred.");
     auto window = dialogs::makeMessageWindow (

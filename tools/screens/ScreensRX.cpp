@@ -270,6 +270,8 @@ RX310_SCREEN (rx - editor - at - work)
           [&] (RXComponent& v)
           {
               v.setPreviewFile (0, "/tmp/Oak 212.qrl", 0);
+              // Previewed on an earlier page, which the device still plays.
+              c.channelPreview (0).on = true;
               gParameterMirror.set (7, 4, true);
               tick (v, 0);
               tick (v, 1);
@@ -279,6 +281,8 @@ RX310_SCREEN (rx - editor - at - work)
           {
               // Seconds on: the caption the label holds stays whole.
               v.setPreviewFile (0, "/tmp/Studio 1x12.qrl", 0);
+              // Previewed on an earlier page, which the device still plays.
+              c.channelPreview (0).on = true;
               gParameterMirror.set (7, 4, true);
               tick (v, 0);
               tick (v, 1, 12);
@@ -320,6 +324,8 @@ RX310_SCREEN (rx - editor - at - work)
           [&] (RXComponent& v)
           {
               v.setPreviewFile (0, "/tmp/Room.wav", 2);
+              // Previewed on an earlier page, which the device still plays.
+              c.channelPreview (0).on = true;
               gParameterMirror.set (7, 5, true);
               tick (v, 0);
               tick (v, 1);

@@ -173,8 +173,10 @@ private:
     RXOutside& outside();
     void placeSavePanel (juce::Component& panel);
     // A file from the preset list into the sound being edited; a write that
-    // did not complete says what the device now plays.
-    void loadPresetFile (const juce::File& file);
+    // did not complete says what the device now plays, and unless the file's
+    // values went out the box shows what it played before (the device's
+    // preset when that was the target before).
+    void loadPresetFile (const juce::File& file, bool devicePresetBefore);
     // Commands.
     void applySectionCovers();
     void applyAmplifierRule();
@@ -183,6 +185,7 @@ private:
     void stepArrow (int arrow);
     void listButtonClicked (int kind);
     void quickPreviewClicked (bool on);
+    void allowSaving (bool allowed);
     void requestChannelState();
     void requestChannelStateOnceSourceSent (juce::int64 now);
     void cabinetChosen();

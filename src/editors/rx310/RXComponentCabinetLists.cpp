@@ -38,10 +38,11 @@ void RXComponent::listButtonClicked (int kind)
     int selection = 0;
     if (mQuickPreviewOn[(size_t) c])
     {
+        // The kept preview keeps its own list until this list's choice has
+        // gone out: a choice that fails leaves the device on that file.
         mCabBox->clear (juce::sendNotificationAsync);
         mCabinetSource = kind == 2 ? SourceImpulseFile : SourceComputerCabinet;
         showMicrophoneGroup (kind != 2);
-        kept (c).fileKind = kind;
     }
     else
     {
@@ -135,7 +136,14 @@ void RXComponent::quickPreviewClicked (bool on)
     if (on)
     {
         mController->updateComputerCabinets();
-        if (k.file.isNotEmpty() && k.fileKind != mCabinetListKind)
+        // The list of the file previewed last comes back, but only among
+        // lists of its own family: from the user list the impulse files play,
+        // never a cabinet previewed before, and from a cabinet list no
+        // impulse file.
+        const auto impulses = [] (int kind) { return kind == 2; };
+        if (k.file.isNotEmpty() && k.fileKind != mCabinetListKind
+            && (! juce::isPositiveAndBelow (mCabinetListKind, 3)
+                || impulses (k.fileKind) == impulses (mCabinetListKind)))
             mCabinetListKind = k.fileKind;
     }
     else if (wasOn)
@@ -150,11 +158,7 @@ void RXComponent::quickPreviewClicked (bool on)
 
     mQuickPreviewLabel->setVisible (on);
     mPreviewSendButton->setEnabled (isTemporaryCabinet());
-    for (juce::Component* control :
-         { (juce::Component*) mSaveButton.get(), (juce::Component*) mPresetTargetButton.get(),
-           (juce::Component*) mPresetComboBox.get() })
-        control->setEnabled (! on);
-    mSaveButton->setTooltip (on ? "You can't save a preset with a temporary file" : "");
+    allowSaving (! on);
 
     if (on)
     {
@@ -205,6 +209,20 @@ void RXComponent::quickPreviewClicked (bool on)
         requestChannelState();
     if (! mController->vendoryMode())
         applySectionCovers();
+}
+
+// While the shown channel previews a file of the computer the page saves
+// nothing and loads no preset: a save panel open from before goes, as no slot
+// can keep the preview's file.
+void RXComponent::allowSaving (bool allowed)
+{
+    for (juce::Component* control :
+         { (juce::Component*) mSaveButton.get(), (juce::Component*) mPresetTargetButton.get(),
+           (juce::Component*) mPresetComboBox.get() })
+        control->setEnabled (allowed);
+    mSaveButton->setTooltip (allowed ? "" : "You can't save a preset with a temporary file");
+    if (! allowed && mSavePresetComponent != nullptr)
+        mSavePresetComponent->setVisible (false);
 }
 
 // The source from before the channel's preview, sent whatever the mirror
@@ -295,6 +313,9 @@ void RXComponent::showChannelPreview()
         {
             k.sourceBefore = k.lastSource;
             k.listKindBefore = mCabinetListKind;
+            // The device started it by itself: a file this channel previewed
+            // before is not what it plays.
+            k.file = {};
         }
         setQuickPreviewOn (c, true);
     }
@@ -310,11 +331,7 @@ void RXComponent::showChannelPreview()
     mPreviewSwitch->setToggleState (true, juce::dontSendNotification);
     mQuickPreviewLabel->setVisible (true);
     mPreviewSendButton->setEnabled (true);
-    for (juce::Component* control :
-         { (juce::Component*) mSaveButton.get(), (juce::Component*) mPresetTargetButton.get(),
-           (juce::Component*) mPresetComboBox.get() })
-        control->setEnabled (false);
-    mSaveButton->setTooltip ("You can't save a preset with a temporary file");
+    allowSaving (false);
     const bool cabinet = k.fileKind != 2;
     mCabinetSource = cabinet ? SourceComputerCabinet : SourceImpulseFile;
     mSavedListKind = cabinet ? k.fileKind : 2;

@@ -74,12 +74,22 @@ void RXComponent::placeSavePanel (juce::Component& panel)
     setBoundsScaled (&panel, r.x, r.y, r.w, r.h);
 }
 
-void RXComponent::loadPresetFile (const juce::File& file)
+void RXComponent::loadPresetFile (const juce::File& file, bool devicePresetBefore)
 {
     const auto result = readRXPresetFile (file, kWorkingPresetSlot);
     if (result.read)
     {
         SavePresetComp::finishSoundLoad (result.write, file.getFileNameWithoutExtension());
+        // The values go last: unless they went out the device plays what it
+        // played, and the box shows that.
+        if (result.write.saved() || result.write.slot == SlotSaveResult::Slot::whole)
+            return;
+        if (devicePresetBefore)
+        {
+            mController->setDevicePresetSelected (true);
+            mPresetTargetButton->setToggleState (true, juce::dontSendNotification);
+        }
+        updatePresetList (juce::dontSendNotification);
         return;
     }
     // Nothing went out: the box shows again what the device plays.
@@ -400,7 +410,7 @@ void RXComponent::buttonClicked (juce::Button* button)
         mController->setDevicePresetSelected (toggle);
         updatePresetList (juce::dontSendNotification);
         if (! toggle)
-            loadPresetFile (mController->currentPresetFile());
+            loadPresetFile (mController->currentPresetFile(), true);
         return;
     }
     if (button == mVendoryButton.get())
@@ -499,7 +509,7 @@ void RXComponent::comboBoxChanged (juce::ComboBox* box)
         if (mController->devicePresetSelected())
             setParameter (PresetNumber, (float) (id - 1), 0);
         else
-            loadPresetFile (mPresetComboBox->getSelectedFile());
+            loadPresetFile (mPresetComboBox->getSelectedFile(), false);
         mPresetText = box->getText();
     }
 }

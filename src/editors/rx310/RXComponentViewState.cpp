@@ -170,6 +170,8 @@ bool RXComponent::fillComputerList (int kind, juce::NotificationType choice)
     }
     else
     {
+        // No file of this channel plays: none chosen before stays chosen.
+        box.setCurrentFile (juce::File());
         box.clear (choice);
         box.rebuildFromFolder (juce::dontSendNotification);
         if (choosing && box.getNumItems() > 0)

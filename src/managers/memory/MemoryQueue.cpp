@@ -1,5 +1,7 @@
 #include "managers/memory/MemoryQueue.h"
 
+#include "base/SafeFile.h"
+#include "base/UserImpulseFile.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryPrompts.h"
 #include "model/HeldNames.h"
@@ -279,15 +281,12 @@ void complete (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOperatio
     juce::ignoreUnused (s);
 }
 
-// A ".bru" for the RX family goes only when it can be read whole.
+// A ".bru" for the RX family goes only when it can be read whole, read as
+// the transfer reads it: a file larger than any is refused unread.
 bool readableWhole (const juce::File& file)
 {
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return false;
     juce::MemoryBlock block;
-    const auto total = in.getTotalLength();
-    return in.readIntoMemoryBlock (block) == (size_t) total;
+    return loadFileUpTo (file, UserImpulseFile::maxFileBytes, block);
 }
 
 bool startTransfer (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOperation& w, const juce::String& name,

@@ -22,7 +22,9 @@
 // store of a preset into a slot on, for five seconds: the save cannot
 // complete, the device is lost for a while and comes back.
 // RX310_SIMULATED_FAULT=presetwritefails does the same from the first write of
-// the values of preset 06 into its slot on (a factory reset's sixth preset).
+// the values of preset 06 into its slot on (a factory reset's sixth preset),
+// and soundwritefails from the second load of values into the sound being
+// edited on (a preset file chosen in an editor: the first one plays).
 // RX310_SIMULATED_FAULT=slowmemory makes the device take three seconds to
 // store each transfer into its memory: its end comes that much after the last
 // frame, as a real unit's does for a cabinet.
@@ -200,7 +202,13 @@ public:
                                   true);
         else if (fault == "presetwritefails")
             mDevice->failWriteOf ([] (const USBReport& r) { return r[0] == ReportPresetValues && r[1] == 5; }, true);
-        if (fault == "storefails" || fault == "presetwritefails")
+        else if (fault == "soundwritefails")
+            mDevice->failWriteOf (
+                // Taken under the device's lock, one report at a time.
+                [loads = 0] (const USBReport& r) mutable
+                { return r[0] == ReportPresetValues && r[1] == usb::rxCurrentSoundCode && r[2] == 0 && ++loads == 2; },
+                true);
+        if (fault == "storefails" || fault == "presetwritefails" || fault == "soundwritefails")
         {
             mFaultEnd.device = mDevice;
             mFaultEnd.startTimer (100);

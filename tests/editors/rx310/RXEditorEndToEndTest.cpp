@@ -245,6 +245,19 @@ protected:
         button (view, "User Select")->triggerClick();
     }
 
+    // Quick preview on channel A: the list's cabinet of the computer plays.
+    static bool previewComputerCabinetOnA (RXComponent& view, SimulatedDevice& device)
+    {
+        button (view, "Preview Switch")->triggerClick();
+        return rx310test::pumpUntil (
+            [&]
+            {
+                return device.parameter (rxparam::SimuMode) == rxparam::SourceComputerCabinet
+                       && ! MainTraitement::isTransferBusy() && view.getPreviewFile (0).isNotEmpty();
+            },
+            15000);
+    }
+
     // A later parameter of channel A marks the end of what the page sent
     // before it: the device has it once everything before it has gone out.
     // Sent whatever the mirror holds (an answer in flight may have put the
@@ -910,7 +923,8 @@ TEST_F (RXEditorEndToEnd, QuickPreviewOffOutlastsAnAnswerFromBeforeIt)
 // view and sends nothing (the device keeps what it plays); a bass preview
 // stays on the bass list; a preview the device left by itself (a preset
 // chosen on it) ends on the page, its end writes nothing, and the next
-// preview gives back the preset's source.
+// preview, from the preset's user impulse, plays an impulse file and gives
+// back the preset's source.
 namespace
 {
 struct QuickPreviewRow
@@ -1107,10 +1121,24 @@ TEST_P (RXQuickPreview, FollowsChannelsAndTheDevice)
         EXPECT_TRUE (rx310test::pumpUntil ([&] { return view.getCabinetListKind() == 2; }, 5000));
     }
 
-    // The next preview of A ends with the preset's source back.
-    previewOf (0, oak);
-    if (HasFatalFailure())
-        return;
+    // The next preview of A, switched on from the user list the preset left
+    // it on, plays that list's impulse file and ends with the preset's source
+    // back.
+    const auto wav = useImpulseFolder ("impulses-next");
+    ASSERT_TRUE (wav.existsAsFile());
+    const int cabinetsBefore = cabinetSends();
+    preview->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            return preview->getToggleState() && ! MainTraitement::isTransferBusy()
+                   && device.parameter (sourceA) == rxparam::SourceImpulseFile
+                   && view.getPreviewFile (0) == wav.getFullPathName();
+        },
+        15000))
+        << "source " << device.parameter (sourceA) << ", file " << view.getPreviewFile (0);
+    EXPECT_EQ (cabinetSends(), cabinetsBefore);
+    rx310test::pumpFor (200);
     preview->triggerClick();
     EXPECT_TRUE (rx310test::pumpUntil (
         [&] { return ! preview->getToggleState() && device.parameter (sourceA) == presetSource; }, 5000))
@@ -2142,4 +2170,270 @@ TEST_F (RXEditorEndToEnd, AQuickPreviewNamesTheImpulseAsAnUploadDoes)
     EXPECT_EQ (view.getPreviewFile (0), wav.getFullPathName());
     const auto image = run.device->currentImpulseImage();
     EXPECT_EQ (std::string ((const char*) image.data() + 2), "Caf _Room");
+}
+
+// A computer file whose values do not go out leaves the device on what it
+// played, and the box names that: the file played before, or the device's
+// preset when the computer list was only being switched to.
+TEST_F (RXEditorEndToEnd, APresetFileWhoseValuesDidNotGoOutLeavesTheBoxOnWhatPlays)
+{
+    Run run;
+    rx310test::ScopedScriptedDialogs windows;
+    const auto folder = startWithAFolder (run, "rx-unsent");
+    if (HasFatalFailure())
+        return;
+    auto& c = controller();
+    auto& device = *run.device;
+    const auto warm = folder.getChildFile ("Warm Lead.brp"), earlier = folder.getChildFile ("Earlier.brp");
+    ASSERT_TRUE (writeWarmLead().moveFileTo (warm));
+    ASSERT_TRUE (warm.copyFileTo (earlier));
+    c.setPresetFolder (folder);
+    const auto toTheSoundEdited = [] (const USBReport& r)
+    {
+        return rx310test::reportStartingWith ({ ReportName, 100 }) (r)
+               || rx310test::reportStartingWith ({ ReportCommand, MsgCabinetName, 100 }) (r)
+               || rx310test::reportStartingWith ({ ReportPresetValues, 100 }) (r);
+    };
+    for (const bool switchedTo : { false, true })
+    {
+        SCOPED_TRACE (switchedTo ? "the computer list switched to" : "a file of the computer list");
+        // The device (back after the row before) and its page.
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return MainTraitement::isLinkUp() && c.presetNamesComplete() && page (run) != nullptr; }, 20000));
+        auto& view = *page (run);
+        auto* target = button (view, "Preset Target Button");
+        auto* box = dynamic_cast<BrevionComboBox*> (view.getRowComponent ("Preset Combo Box"));
+        c.setDevicePresetSelected (true);
+        target->setToggleState (true, juce::dontSendNotification);
+        c.setCurrentPresetFile (earlier);
+        if (! switchedTo)
+        {
+            // Earlier plays from the computer list.
+            target->setToggleState (false, juce::sendNotificationSync);
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == "Earlier"; }, 5000)) << box->getText();
+        }
+        else
+            c.setCurrentPresetFile (warm);
+        windows.calls.clear();
+        device.failWriteOf (toTheSoundEdited, true);
+        if (switchedTo)
+            target->setToggleState (false, juce::sendNotificationSync);
+        else
+        {
+            box->setCurrentFile (warm);
+            box->rebuildFromFolder (juce::sendNotificationSync);
+        }
+        EXPECT_TRUE (windows.calls.joinIntoString ("\n").contains ("None of it went out")) << windows.calls[0];
+        // The device's preset (its number unknown while the link is down), or the file before.
+        if (switchedTo)
+            EXPECT_FALSE (box->getText().contains ("Warm Lead")) << box->getText();
+        else
+            EXPECT_EQ (box->getText(), "Earlier");
+        EXPECT_EQ (c.devicePresetSelected(), switchedTo);
+        EXPECT_EQ (target->getToggleState(), switchedTo);
+        EXPECT_EQ (c.currentPresetFile(), switchedTo ? warm : earlier);
+        // The device is lost ("Waiting for connection...") and comes back.
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return run.main->mIdleComponent != nullptr; }, 20000));
+        device.setWriteFailure (false);
+    }
+}
+
+// No slot keeps a file of the computer that a channel previews: a save panel
+// open when the preview starts goes, and a save while a channel previews
+// (the other channel shown) sends nothing and says why.
+TEST_F (RXEditorEndToEnd, NoSlotKeepsAPreviewsFile)
+{
+    Run run;
+    ComputerCabinets cabinets;
+    startWithComputerCabinets (run, cabinets);
+    if (HasFatalFailure())
+        return;
+    rx310test::ScopedScriptedDialogs windows;
+    auto& c = controller();
+    auto& device = *run.device;
+    auto& view = *page (run);
+    c.setDevicePresetSelected (true);
+    rx310test::pumpFor (300);
+    const auto stored = device.presetRecord (7);
+    const auto openPanel = [&]
+    {
+        button (view, "Save Button")->triggerClick();
+        EXPECT_TRUE (rx310test::pumpUntil (
+            [&] { return view.getSavePanel() != nullptr && view.getSavePanel()->isVisible(); }, 3000));
+        auto* panel = view.getSavePanel();
+        panel->mPresetComboBox->setSelectedId (7 + 1, juce::sendNotificationSync);
+        panel->mRenameEditor->setText ("New Lead", false);
+        return panel;
+    };
+    auto* panel = openPanel();
+    ASSERT_NE (panel, nullptr);
+
+    // A guitar cabinet of the computer plays on A.
+    ASSERT_TRUE (previewComputerCabinetOnA (view, device));
+    EXPECT_FALSE (panel->isVisible());
+
+    // Channel B shown, whose preset controls are free.
+    device.pushInputReport (rx310test::report ({ InStatus, StatusEditChannel, 1 }));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return view.isChannelBShown(); }, 5000));
+    panel = openPanel();
+    ASSERT_NE (panel, nullptr);
+    device.clearReceived();
+    panel->buttonClicked (panel->mOkButton.get());
+    EXPECT_EQ (windows.calls.joinIntoString ("\n"),
+               "message Save preset|The preset \"NEW LEAD\" cannot be saved into slot 07: channel A plays a file of "
+               "the computer for a preview, which a slot cannot keep.\nNothing was sent: slot 07 still holds \""
+                   + c.getPresetName (7).trimEnd()
+                   + "\". Save it again once the preview is over, or store the file in the device first.|OK");
+    markEnd (device);
+    for (const auto& r : device.received())
+        EXPECT_FALSE (r[0] == ReportName || r[0] == ReportPresetValues
+                      || (r[0] == ReportCommand && (r[1] == MsgCabinetName || r[1] == MsgSavePreset)))
+            << (int) r[0] << " " << (int) r[1];
+    EXPECT_EQ (device.presetRecord (7), stored);
+}
+
+// A list whose first file does not go out during a preview leaves the
+// channel's kept preview on the file that plays and its own list: a page
+// built afterwards shows that cabinet in the guitar list.
+TEST_F (RXEditorEndToEnd, AListWhoseFirstFileFailsKeepsThePreviewOnWhatPlays)
+{
+    Run run;
+    ComputerCabinets cabinets;
+    startWithComputerCabinets (run, cabinets);
+    if (HasFatalFailure())
+        return;
+    rx310test::ScopedScriptedDialogs windows;
+    auto& c = controller();
+    auto& device = *run.device;
+    const auto folder = dataHome().getChildFile ("rx-unreadable");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("NotWav.wav").replaceWithText ("this is not a sound file at all"));
+    c.setUserImpulsesFolder (folder);
+    auto& view = *page (run);
+    rx310test::pumpFor (300);
+    ASSERT_TRUE (previewComputerCabinetOnA (view, device));
+    const juce::File playing (view.getPreviewFile (0));
+    ASSERT_EQ (playing, view.chosenComputerCabinet());
+
+    button (view, "User Select")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return windows.calls.size() == 1; }, 5000));
+    EXPECT_TRUE (windows.calls[0].contains ("NotWav.wav")) << windows.calls[0];
+    markEnd (device);
+    EXPECT_EQ (c.channelPreview (0).file, playing.getFullPathName());
+    EXPECT_EQ (c.channelPreview (0).fileKind, 0);
+
+    run.main->setView (ViewIdle);
+    run.main->setView (ViewEditor);
+    auto& rebuilt = *page (run);
+    rx310test::pumpFor (300);
+    EXPECT_EQ (rebuilt.getCabinetListKind(), 0);
+    EXPECT_TRUE (button (rebuilt, "Guitar Select")->getToggleState());
+    EXPECT_EQ (rebuilt.chosenComputerCabinet(), playing);
+}
+
+// A preview the device starts by itself on a channel that previewed a file
+// before names no file: the device plays what it holds, not that file.
+TEST_F (RXEditorEndToEnd, APreviewTheDeviceStartsNamesNoFileOfAnEarlierOne)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& device = *run.device;
+    const auto wav = useImpulseFolder ("impulses-earlier");
+    ASSERT_TRUE (wav.existsAsFile());
+    auto& view = *page (run);
+    previewFirstImpulseFile (view);
+    ASSERT_FALSE (HasFailure());
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] {
+            return device.parameter (rxparam::SimuMode) == rxparam::SourceImpulseFile
+                   && ! MainTraitement::isTransferBusy();
+        },
+        15000));
+    ASSERT_EQ (view.getPreviewFile (0), wav.getFullPathName());
+    auto* preview = button (view, "Preview Switch");
+    preview->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            return ! preview->getToggleState() && device.parameter (rxparam::SimuMode) == sound (0)[rxparam::SimuMode]
+                   && MainTraitement::getParameterMirrorAt (rxparam::SimuMode).value == sound (0)[rxparam::SimuMode];
+        },
+        5000));
+    markEnd (device);
+
+    device.turnKnob (rxparam::SimuMode, rxparam::SourceImpulseFile);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return preview->getToggleState(); }, 5000));
+    auto* name = dynamic_cast<juce::Label*> (view.getRowComponent ("UserName"));
+    auto* box = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Cab Box"));
+    EXPECT_EQ (view.getCabinetListKind(), 2);
+    EXPECT_EQ (name->getText(), "");
+    EXPECT_EQ (box->getSelectedId(), 0) << box->getText();
+    EXPECT_EQ (view.getPreviewFile (0), "");
+}
+
+// Quick preview switched on from the user list plays the user list's impulse
+// file, not the cabinet previewed last in the bass list.
+TEST_F (RXEditorEndToEnd, QuickPreviewFromTheUserListPlaysItsImpulseFile)
+{
+    Run run;
+    ComputerCabinets cabinets;
+    startWithComputerCabinets (run, cabinets);
+    if (HasFatalFailure())
+        return;
+    auto& device = *run.device;
+    const auto wav = useImpulseFolder ("impulses-user-list");
+    ASSERT_TRUE (wav.existsAsFile());
+    auto& view = *page (run);
+    auto* preview = button (view, "Preview Switch");
+    rx310test::pumpFor (300);
+
+    // A bass cabinet of the computer previewed, then the preview ended.
+    button (view, "Bass Select")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::Cabinet) % 2 == 1; }, 5000));
+    preview->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            return device.parameter (rxparam::SimuMode) == rxparam::SourceComputerCabinet
+                   && ! MainTraitement::isTransferBusy() && view.getPreviewFile (0) == cabinets.bass.getFullPathName();
+        },
+        15000))
+        << view.getPreviewFile (0);
+    preview->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        { return ! preview->getToggleState() && device.parameter (rxparam::SimuMode) == rxparam::SourceDeviceCabinet; },
+        5000));
+
+    // The device's user impulses, then quick preview.
+    button (view, "User Select")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] {
+            return device.parameter (rxparam::SimuMode) == rxparam::SourceDeviceImpulse
+                   && view.getCabinetListKind() == 2;
+        },
+        5000));
+    markEnd (device);
+    const auto cabinetsSent = [&]
+    {
+        int n = 0;
+        for (const auto& t : device.transfers())
+            n += t.kind == 5 ? 1 : 0;
+        return n;
+    };
+    const int cabinetsBefore = cabinetsSent();
+    preview->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            return device.parameter (rxparam::SimuMode) == rxparam::SourceImpulseFile
+                   && ! MainTraitement::isTransferBusy() && view.getPreviewFile (0) == wav.getFullPathName();
+        },
+        15000))
+        << "source " << device.parameter (rxparam::SimuMode) << ", file " << view.getPreviewFile (0);
+    EXPECT_EQ (view.getCabinetListKind(), 2);
+    EXPECT_TRUE (button (view, "User Select")->getToggleState());
+    EXPECT_EQ (cabinetsSent(), cabinetsBefore);
 }

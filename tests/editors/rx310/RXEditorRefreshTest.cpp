@@ -472,11 +472,13 @@ TEST_F (RXRefresh, ControllerFlagsAreTakenOnce)
 }
 
 // The device plays a temporary cabinet while the switch is off: the page
-// shows quick preview and locks the preset bar.
+// shows quick preview and locks the preset bar. An earlier page left the
+// channel previewing its file, which it names.
 TEST_F (RXRefresh, DeviceTemporaryCabinetShowsQuickPreview)
 {
     auto v = view();
     v->setPreviewFile (0, "/nowhere/Oak 212.qrl", 0);
+    c->channelPreview (0).on = true;
     gParameterMirror.set (SimuMode, 4, true);
     c->setParametersChanged (true);
     ticks (*v, 1);

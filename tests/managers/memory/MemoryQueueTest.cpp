@@ -1,4 +1,5 @@
 #include "managers/memory/MemoryQueue.h"
+#include "base/UserImpulseFile.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryProgress.h"
 #include "ScriptedMemoryPrompts.h"
@@ -207,6 +208,34 @@ TEST (MemoryQueue, FailedWritesMoveLaterOnesUpAndAreNamedOnce)
     ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
     EXPECT_EQ (rig.fx.scripted.shown.back().message, texts::notWritten ({ "Gone.wav" }));
     EXPECT_FALSE (rig.fx.coverUp);
+}
+
+// An RX user impulse ".bru" goes only when the transfer will read it: one
+// larger than any such file is named as not written before anything is sent,
+// without reading it whole; one of the largest size still goes.
+TEST (MemoryQueue, ABruLargerThanAnyIsNotWrittenUnread)
+{
+    TempFiles tmp;
+    const auto bru = [&] (const char* name, juce::int64 size)
+    {
+        auto f = tmp.dir.getChildFile (name);
+        juce::MemoryBlock data ((size_t) size, true);
+        EXPECT_TRUE (f.replaceWithData (data.getData(), data.getSize()));
+        return f;
+    };
+    Rig rig;
+    rig.policy = rxMemoryPolicy();
+    rig.q.shownTable = 1;
+    rig.fx.rows = rowsNamed ({ "Kick" });
+    startQueue (rig.q,
+                { op (OpWriteSlot, 1, bru ("Huge.bru", UserImpulseFile::maxFileBytes + 1)),
+                  op (OpWriteSlot, 2, bru ("Largest.bru", UserImpulseFile::maxFileBytes)) },
+                false);
+    rig.runToIdle();
+    EXPECT_EQ (rig.fx.sent.joinIntoString (","), "send Largest.bru>1 1 'Largest',14,8 1");
+    ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
+    EXPECT_TRUE (rig.fx.scripted.shown.back().message.contains ("Huge.bru"));
+    EXPECT_FALSE (rig.fx.scripted.shown.back().message.contains ("Largest.bru"));
 }
 
 // A file handed over by another view that is not written after the user's

@@ -12,6 +12,7 @@
 #include "ScriptedPresetPrompts.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
+#include "support/NameSamples.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -487,36 +488,63 @@ TEST_P (PresetManagerEndToEnd, AFileCopiedIntoASlotGoesOutInTheCharactersTheDevi
 }
 
 // A file whose name would reach the slot as blanks only names nothing: it is
-// refused in the save panel's words and nothing of it goes out; the file
-// after it goes into its slot.
+// refused, saying what the device keeps of a name and to rename the file, and
+// nothing of it goes out; the file after it goes into its slot. What counts is
+// what the slot keeps: 13 characters on the RX-310, 32 on the Lumo.
 TEST_P (PresetManagerEndToEnd, AFileWhoseNameTheDeviceCannotHoldIsRefused)
 {
     const auto backup = presetFolder.getChildFile ("Backup");
     ASSERT_TRUE (backUp (40, 40, backup));
     const auto fetched = backup.getChildFile (deviceState()[40].name + ".brp");
-    const auto unnamed =
-        backup.getChildFile (juce::String::fromUTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82.brp"));
     const auto named = backup.getChildFile ("Lead 2.brp");
-    ASSERT_TRUE (fetched.copyFileTo (unnamed));
     ASSERT_TRUE (fetched.moveFileTo (named));
-    const auto before = deviceState();
-
-    link->device().clearReceived();
-    page->useSelection ({ unnamed, named });
-    prompts->yesNo = { true };
-    dropOnList (6, false, false);
-    ASSERT_TRUE (runQueue());
-    ASSERT_EQ (prompts->count ("message"), 1);
-    EXPECT_EQ (prompts->shown.back().message,
-               "Some presets could not be transferred.\n" + unnamed.getFileName()
-                   + ": This name cannot be stored in the device: a preset name holds at most "
-                   + juce::String (lumo() ? 32 : 13)
-                   + " letters, digits and blanks. Nothing was sent: slot 7 holds what it held.");
-    EXPECT_EQ (deviceState()[6], before[6]);
-    for (const auto& r : link->device().received())
-        EXPECT_FALSE (r[0] == ReportName && r[1] == 6) << "a name went out for slot 7";
-    EXPECT_EQ (link->device().presetName (7), "LEAD 2");
-    EXPECT_TRUE (unnamed.existsAsFile());
+    const juce::String keeps ("This name cannot be stored in the device: a preset name keeps only Latin letters, "
+                              "digits and blanks, and ");
+    const juce::String rest (" no Latin letter or digit. Nothing was sent: slot 7 holds what it held. Rename the "
+                             "file, then copy it again.");
+    struct Row
+    {
+        juce::String name;
+        bool refused;
+        juce::String holds; // the refusal's middle, or the name the slot holds
+    };
+    const Row rows[] = {
+        { rx310test::namesamples::cabinet(), true, "it holds" },
+        { rx310test::namesamples::cleanOverdrive2(), ! lumo(),
+          lumo() ? "                2" : "its first 13 characters hold" },
+        { rx310test::namesamples::warmCleanOverdrive2(), true,
+          lumo() ? "its first 32 characters hold" : "its first 13 characters hold" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto file = backup.getChildFile (row.name + ".brp");
+        ASSERT_TRUE (named.copyFileTo (file));
+        const auto before = deviceState();
+        link->device().clearReceived();
+        prompts->shown.clear();
+        page->useSelection ({ file, named });
+        prompts->yesNo = { true };
+        dropOnList (6, false, false);
+        ASSERT_TRUE (runQueue());
+        if (row.refused)
+        {
+            ASSERT_EQ (prompts->count ("message"), 1);
+            EXPECT_EQ (prompts->shown.back().message, "Some presets could not be transferred.\n" + file.getFileName()
+                                                          + ": " + keeps + row.holds + rest);
+            EXPECT_EQ (deviceState()[6], before[6]);
+            for (const auto& r : link->device().received())
+                EXPECT_FALSE (r[0] == ReportName && r[1] == 6) << "a name went out for slot 7";
+        }
+        else
+        {
+            EXPECT_EQ (prompts->count ("message"), 0);
+            EXPECT_EQ (link->device().presetName (6), row.holds);
+        }
+        EXPECT_EQ (link->device().presetName (7), "LEAD 2");
+        EXPECT_TRUE (file.existsAsFile());
+        ASSERT_TRUE (file.deleteFile());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Families, PresetManagerEndToEnd, ::testing::Values (true, false),
