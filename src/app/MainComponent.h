@@ -141,10 +141,20 @@ public:
     // A close the user asked for (the window manager, File > Exit, the
     // desktop's quit; MainComponentClose.cpp). While a write into the device
     // runs, the user is asked first: "Close anyway" goes on, the other answer
-    // keeps the program open and the write going. Then the store is left as
-    // a page change leaves it, within storeLeaveBoundMs, and close runs. A
-    // request while one is under way changes nothing.
+    // keeps the program open and the write going. Then the device is left as
+    // leaveDeviceThen leaves it, and close runs. A request while one is under
+    // way changes nothing.
     void askToClose (std::function<void()> close);
+    // The device leaves the store as a page change leaves it and each channel's
+    // quick preview as its "off" ends it; once that has gone out (within
+    // storeLeaveBoundMs: a device that does not answer holds nothing) next
+    // runs. With nothing to leave, at once. A newer call while one waits
+    // replaces its next.
+    void leaveDeviceThen (std::function<void()> next);
+    // The Device menu's choice and Page Up/Down: another device is chosen
+    // only once the current one has been left so (the same one keeps what it
+    // was left with); showIdle shows the idle page then, as the menu does.
+    void chooseDevice (const ShellDevice& device, bool showIdle);
     // The writes into the device under way: the page's and the factory reset's.
     std::vector<DeviceWrite> runningWrites() const;
     // The question askToClose asks about those writes.
@@ -209,7 +219,6 @@ private:
     void showCloseQuestion (const std::vector<DeviceWrite>& writes);
     void enterCloseQuestion();
     void closeQuestionEnded (int result, juce::Component* question);
-    void leaveStoreThenClose();
     void storeLeaveTick();
     void closeNow();
     // The window stays whole over this component as the page's size changes;
@@ -255,14 +264,15 @@ private:
     // the program open; the question while it is up.
     std::function<void()> mCloseRequest;
     std::unique_ptr<juce::Component> mCloseQuestion;
-    // Looks for the store's leave to have gone out; a member, so it ends with
-    // the component.
+    // Looks for the device's leave to have gone out; a member, so it ends with
+    // the component. What runs after it, while it waits.
     struct StoreLeaveWatch : juce::Timer
     {
         std::function<void()> onTick;
         void timerCallback() override { onTick(); }
     } mStoreLeave;
     juce::uint32 mStoreLeaveStart = 0;
+    std::function<void()> mAfterLeave;
     static constexpr int storeLeaveCheckMs = 10;
     // The window last shown without blocking and its dispatch code.
     juce::Component::SafePointer<juce::Component> mShownWindow;

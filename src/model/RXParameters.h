@@ -78,7 +78,11 @@ enum GlobalParameter : int
 enum SimulationSource : int
 {
     SimulationCabinet = 1,
-    SimulationUserImpulse = 2
+    SimulationUserImpulse = 2,
+    // A quick preview's sources: a file of the computer sent as the current
+    // cabinet (the store's preview plays there too) or impulse.
+    SimulationComputerCabinet = 4,
+    SimulationImpulseFile = 5
 };
 
 // Setup items, numbered within their group.

@@ -30,40 +30,8 @@ namespace
 using rx310test::pumpUntil;
 using rx310test::SimulatedDevice;
 
-class CloseDuringWrite : public rx310test::ControllerFixture
+class CloseDuringWrite : public shelltest::ProgramRun
 {
-protected:
-    // The program's controller with its timers, without automatic update checks.
-    MainTraitement& startController()
-    {
-        auto& c = controller();
-        c.setUpdateAlert (false);
-        c.setShowWelcomeMemoryManager (false);
-        c.setShowWelcomePresetManager (false);
-        c.start();
-        return c;
-    }
-
-    // The program's window with its own dialogs; its quit is recorded.
-    MainComponent& open()
-    {
-        quit = false;
-        window = std::make_unique<RemoteWindow> (createProgramDialogs(), [this] { quit = true; });
-        return *window->mMainComponent;
-    }
-
-    void endRun() { shelltest::endProgramRun (window); }
-
-    void TearDown() override
-    {
-        endRun();
-        ControllerFixture::TearDown();
-    }
-
-    void closeByWindowManager() { window->getPeer()->handleUserClosingWindow(); }
-
-    std::unique_ptr<RemoteWindow> window;
-    bool quit = false;
 };
 
 // The question a close asks while it is up.
