@@ -247,9 +247,12 @@ RX310_SCREEN (dialogs)
         shot.save (*dialogs::makeMessageWindow (SavePresetComp::soundLoadFailedRequest (failed, "Warm Lead")),
                    "dialog-load-preset-failed");
         // Files of a page's lists that cannot be read.
-        shot.save (*dialogs::makeMessageWindow (dialogs::unreadablePresetNotice()), "dialog-preset-unreadable");
+        shot.save (*dialogs::makeMessageWindow (dialogs::unreadablePresetNotice (juce::File ("/x/Warm Lead.brp"))),
+                   "dialog-preset-unreadable");
         shot.save (*dialogs::makeMessageWindow (dialogs::unreadableImpulseNotice (juce::File ("/x/NotWav.wav"))),
                    "dialog-impulse-unreadable");
+        shot.save (*dialogs::makeMessageWindow (dialogs::unreadableCabinetNotice (juce::File ("/x/Studio 2x12.qrl"))),
+                   "dialog-cabinet-unreadable");
         // A slot save before the device has reported the sound being edited.
         shot.save (*dialogs::makeMessageWindow (SavePresetComp::notReportedRequest ("06", "NEW LEAD", "CLEAN TONE")),
                    "dialog-save-preset-not-reported");

@@ -274,6 +274,9 @@ RX310_SCREEN (preset - manager - names)
     const char* const names[] = { "Sunday’s lead", "V30 – SM57", "Кабинет 1", "Ελληνικά", "Łódź €" };
     for (int i = 0; i < 128; ++i)
         c.setPresetName (i, i < 5 ? juce::String::fromUTF8 (names[i]) : "Preset " + juce::String (i + 1));
+    // As long as a Lumo preset's name may be, beside an arcade slot's mode.
+    c.setPresetName (5, "Wide stage lead with long delays");
+    c.setPresetArcade (5, 1);
     for (auto* name : names)
         folder.getChildFile (juce::String::fromUTF8 (name) + ".brp").replaceWithText ("<BRP/>");
     fixDates (folder);
