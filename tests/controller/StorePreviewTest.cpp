@@ -29,6 +29,21 @@ namespace
 {
 using rx310test::HeldWrite;
 
+// Two units plugged in for one row; the row's link threads end before they
+// are unplugged.
+struct TwoUnits
+{
+    TwoUnits (const SimulatedDevice::Config& a, const SimulatedDevice::Config& b)
+        : first (std::make_shared<SimulatedDevice> (a)), second (std::make_shared<SimulatedDevice> (b))
+    {
+        platform->add (first);
+        platform->add (second);
+    }
+    ~TwoUnits() { linkthreads::shutdown(); }
+    rx310test::ScopedSimulatedPlatform platform;
+    std::shared_ptr<SimulatedDevice> first, second;
+};
+
 class StorePreviewMode : public rx310test::ControllerFixture
 {
 protected:
@@ -260,15 +275,9 @@ TEST_F (StorePreviewMode, KeptValuesStayWithTheirDevice)
     for (const auto& r : rows)
     {
         SCOPED_TRACE (r.what);
-        rx310test::ScopedSimulatedPlatform platform;
-        struct LinkEnd
-        {
-            ~LinkEnd() { linkthreads::shutdown(); }
-        } linkEnd;
-        auto first = std::make_shared<SimulatedDevice> (r.first);
-        auto second = std::make_shared<SimulatedDevice> (r.second);
-        platform->add (first);
-        platform->add (second);
+        TwoUnits units (r.first, r.second);
+        auto& first = units.first;
+        auto& second = units.second;
         ASSERT_TRUE (choose (c, *first));
         const bool lumo = isLumoFamily (r.first.type);
         if (lumo)
@@ -299,15 +308,9 @@ TEST_F (StorePreviewMode, AWaitingSecondStepGoesToNoOtherLink)
     for (const bool otherDevice : { true, false })
     {
         SCOPED_TRACE (otherDevice ? "an RX-310 chosen" : "the Lumo linked again");
-        rx310test::ScopedSimulatedPlatform platform;
-        struct LinkEnd
-        {
-            ~LinkEnd() { linkthreads::shutdown(); }
-        } linkEnd;
-        auto lumo = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("0C000011"));
-        auto rx = std::make_shared<SimulatedDevice> (SimulatedDevice::rx310 ("E0000011"));
-        platform->add (lumo);
-        platform->add (rx);
+        TwoUnits units (SimulatedDevice::lumo ("0C000011"), SimulatedDevice::rx310 ("E0000011"));
+        auto& lumo = units.first;
+        auto& rx = units.second;
         ASSERT_TRUE (choose (c, *lumo));
         arcadeSound (c);
         HeldWrite hold (*lumo, [] (const USBReport& r) { return r[0] == ReportParameter && r[1] == 3 && r[2] == 51; });
@@ -390,22 +393,17 @@ TEST_F (StorePreviewMode, AVisitsKeptValuesGoBackToItsOwnUnitOnly)
     for (const auto& r : rows)
     {
         SCOPED_TRACE (r.what);
-        rx310test::ScopedSimulatedPlatform platform;
-        struct LinkEnd
+        const auto unit = [&] (int n)
         {
-            ~LinkEnd() { linkthreads::shutdown(); }
-        } linkEnd;
-        const auto serial = [&] (int unit)
-        { return juce::String (r.lumo ? "0C0001" : "E00001") + juce::String (run * 2 + unit); };
+            const auto serial = juce::String (r.lumo ? "0C0001" : "E00001") + juce::String (run * 2 + n);
+            return r.lumo ? SimulatedDevice::lumo (serial) : SimulatedDevice::rx310 (serial);
+        };
         ++run;
-        auto first = std::make_shared<SimulatedDevice> (r.lumo ? SimulatedDevice::lumo (serial (0))
-                                                               : SimulatedDevice::rx310 (serial (0)));
-        auto second = std::make_shared<SimulatedDevice> (r.lumo ? SimulatedDevice::lumo (serial (1))
-                                                                : SimulatedDevice::rx310 (serial (1)));
+        TwoUnits units (unit (0), unit (1));
+        auto& first = units.first;
+        auto& second = units.second;
         giveOwnSound (*first);
         giveOwnSound (*second);
-        platform->add (first);
-        platform->add (second);
         ASSERT_TRUE (choose (c, *first));
         if (r.lumo)
             c.setArcadePreset (true);
