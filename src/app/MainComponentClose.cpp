@@ -167,12 +167,15 @@ void MainComponent::chooseDevice (const ShellDevice& device, bool showIdle)
     // Another device: the current one first leaves the store and its
     // previews, within the close's bound, then the tick follows the new one.
     leaveDeviceThen (
-        [this, select]
+        [this, select, ticking = isTimerRunning()]
         {
             select();
-            uncoverPage();
-            if (! isTimerRunning())
+            // A leave that went out stopped the tick and covered the page.
+            if (ticking && ! isTimerRunning())
+            {
+                uncoverPage();
                 startTimer (100);
+            }
         });
 }
 
