@@ -280,6 +280,16 @@ public:
     // Kept for the run: the device's page says so when the device is back.
     juce::String unfinishedFirmwareSerial() const { return mUnfinishedFirmwareSerial.get(); }
     void setUnfinishedFirmwareSerial (const juce::String& serial) { mUnfinishedFirmwareSerial = serial; }
+    // The device of that serial runs normally: whatever update it had has ended.
+    void forgetUnfinishedFirmware (const juce::String& serial)
+    {
+        mUnfinishedFirmwareSerial.update (
+            [&serial] (juce::String& kept)
+            {
+                if (kept == serial)
+                    kept.clear();
+            });
+    }
     bool signInRequested() const { return mSignInRequested.load(); }
     void setSignInRequested (bool on) { mSignInRequested = on; }
     int migrationStep() const { return mMigrationStep.load(); }
@@ -532,6 +542,8 @@ public:
     bool sendCurrentCabinetImage (const juce::MemoryBlock& image, int headerB, const juce::String& name);
     // The transfer's identity (USBThread::sendMemoryBlock), 0 when none started.
     int sendLumoCabinetToSlot (const juce::File& file, int headerA, int headerB, const juce::String& name);
+    // The same for a cabinet read from its file rather than found in the listing.
+    int sendLumoCabinetToSlot (const CabinetInfo& cabinet, int headerA, int headerB, const juce::String& name);
     bool sendRXCabinetToSlot (int kind, const juce::File& file, int headerA, int headerB, const juce::String& name,
                               bool asCurrent);
     void sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int position);

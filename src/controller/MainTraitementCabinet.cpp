@@ -265,9 +265,14 @@ bool MainTraitement::sendLumoCurrentCabinet (const juce::File& file, int mic, in
 int MainTraitement::sendLumoCabinetToSlot (const juce::File& file, int headerA, int headerB, const juce::String& name)
 {
     CabinetInfo cabinet;
+    return findComputerCabinet (file, cabinet) ? sendLumoCabinetToSlot (cabinet, headerA, headerB, name) : 0;
+}
+
+int MainTraitement::sendLumoCabinetToSlot (const CabinetInfo& cabinet, int headerA, int headerB,
+                                           const juce::String& name)
+{
     juce::MemoryBlock decoded, image;
-    if (! findComputerCabinet (file, cabinet) || ! readCabinetPackage (cabinet, decoded)
-        || ! buildLumoCabinetSlotImage (decoded, image))
+    if (! readCabinetPackage (cabinet, decoded) || ! buildLumoCabinetSlotImage (decoded, image))
         return 0;
     return send (image, usb::BlockCabinet, headerA, headerB, name);
 }

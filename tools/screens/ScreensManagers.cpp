@@ -6,7 +6,6 @@
 #include "Screens.h"
 
 #include "app/MainComponent.h"
-#include "dialogs/QuestionWindows.h"
 
 #include "managers/ManagerWindows.h"
 #include "managers/memory/MemoryManagerFacts.h"
@@ -186,10 +185,9 @@ RX310_SCREEN (memory - manager)
         replace.mSourceFile = folder.getChildFile ("Blue 2x12.qrl");
         q.operations = { erased, replace };
         q.current = 1;
-        const auto text = MainComponent::closeQuestionText ({ page->runningWrite() });
-        KestruneYesNoMessageWindowLongButtons question (text.windowTitle, text.title, text.message, text.leftButton,
-                                                        text.rightButton);
-        shot.save (screens::withWindow (*page, question), name + "-close-question");
+        const auto question = createProgramDialogs()->createQuestionWindow (
+            MainComponent::closeQuestionText ({ page->runningWrite() }), true);
+        shot.save (screens::withWindow (*page, *question), name + "-close-question");
         q.operations.clear();
         q.current = 0;
     }
