@@ -143,10 +143,20 @@ public:
     // runs, the user is asked first: "Close anyway" goes on, the other answer
     // keeps the program open and the write going. The question follows the
     // writes: it names their steps as they go, and once none runs it is taken
-    // down and the program stays open. Then the store is left as a page
-    // change leaves it, within storeLeaveBoundMs, and close runs. A request
-    // while one is under way changes nothing.
+    // down and the program stays open. Then the device is left as
+    // leaveDeviceThen leaves it, and close runs. A request while one is under
+    // way changes nothing.
     void askToClose (std::function<void()> close);
+    // The device leaves the store as a page change leaves it and each channel's
+    // quick preview as its "off" ends it; once that has gone out (within
+    // storeLeaveBoundMs: a device that does not answer holds nothing) next
+    // runs. With nothing to leave, at once. A newer call while one waits
+    // replaces its next.
+    void leaveDeviceThen (std::function<void()> next);
+    // The Device menu's choice and Page Up/Down: another device is chosen
+    // only once the current one has been left so (the same one keeps what it
+    // was left with); showIdle shows the idle page then, as the menu does.
+    void chooseDevice (const ShellDevice& device, bool showIdle);
     // The writes into the device under way: the page's and the factory reset's.
     std::vector<DeviceWrite> runningWrites() const;
     // The question askToClose asks about those writes.
@@ -213,7 +223,6 @@ private:
     void closeQuestionEnded (int result, juce::Component* question);
     void followCloseQuestion();
     void takeDownCloseQuestion();
-    void leaveStoreThenClose();
     void storeLeaveTick();
     void closeNow();
     // The window stays whole over this component as the page's size changes;
@@ -269,9 +278,11 @@ private:
     TickWatch mCloseQuestionWatch;
     juce::String mCloseQuestionMessage;
     static constexpr int closeQuestionLookMs = 100;
-    // Looks for the store's leave to have gone out.
+    // Looks for the device's leave to have gone out; what runs after it, while
+    // it waits.
     TickWatch mStoreLeave;
     juce::uint32 mStoreLeaveStart = 0;
+    std::function<void()> mAfterLeave;
     static constexpr int storeLeaveCheckMs = 10;
     // The window last shown without blocking and its dispatch code.
     juce::Component::SafePointer<juce::Component> mShownWindow;

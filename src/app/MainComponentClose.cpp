@@ -38,7 +38,7 @@ void MainComponent::askToClose (std::function<void()> close)
     mCloseRequest = std::move (close);
     const auto writes = runningWrites();
     if (writes.empty())
-        return leaveStoreThenClose();
+        return leaveDeviceThen ([this] { closeNow(); });
     showCloseQuestion (writes);
 }
 
@@ -65,7 +65,7 @@ void MainComponent::showCloseQuestion (const std::vector<DeviceWrite>& writes)
     const auto text = closeQuestionText (writes);
     mCloseQuestion = mDialogs->createQuestionWindow (text, true);
     if (mCloseQuestion == nullptr)
-        return leaveStoreThenClose();
+        return leaveDeviceThen ([this] { closeNow(); });
     mCloseQuestionMessage = text.message;
     // An open menu would stay over the question.
     juce::PopupMenu::dismissAllActiveMenus();
@@ -126,20 +126,36 @@ void MainComponent::closeQuestionEnded (int result, juce::Component* question)
         return takeDownCloseQuestion();
     mCloseQuestionWatch.stopTimer();
     mCloseQuestion.reset();
-    leaveStoreThenClose();
+    leaveDeviceThen ([this] { closeNow(); });
 }
 
-void MainComponent::leaveStoreThenClose()
+void MainComponent::leaveDeviceThen (std::function<void()> next)
 {
+    // A close takes over from a device change that waits here.
+    if (mAfterLeave != nullptr)
+    {
+        mAfterLeave = std::move (next);
+        return;
+    }
     auto* controller = MainTraitement::getInstance();
-    if (controller == nullptr || ! controller->vendoryActive() || ! MainTraitement::isLinkUp())
-        return closeNow();
-    // The device leaves the store's sound as it does when the page changes.
+    bool leaving = false;
+    if (controller != nullptr && MainTraitement::isLinkUp())
+    {
+        // The device leaves the store's sound as it does when the page changes,
+        // and a quick preview's as its "off" does.
+        if (controller->vendoryActive())
+        {
+            controller->leaveStore();
+            leaving = true;
+        }
+        leaving = controller->endQuickPreviews() || leaving;
+    }
+    if (! leaving)
+        return next();
     // Nothing else happens meanwhile: no tick builds the next page.
     stopTimer();
     coverPage();
-    controller->setVendoryRequested (false);
-    controller->setVendoryMode (false);
+    mAfterLeave = std::move (next);
     mStoreLeaveStart = juce::Time::getMillisecondCounter();
     mStoreLeave.onTick = [this] { storeLeaveTick(); };
     mStoreLeave.startTimer (storeLeaveCheckMs);
@@ -155,8 +171,41 @@ void MainComponent::storeLeaveTick()
     // What the leave handed to the link is written before the link is let go;
     // a device that takes nothing holds the close no longer than the bound.
     if (! MainTraitement::waitUntilSent (juce::jmax (storeLeaveCheckMs, storeLeaveBoundMs - elapsed)))
-        gDebugLog.logMessage ("Closing: the store's leave did not all reach the device");
-    closeNow();
+        gDebugLog.logMessage ("The store's leave did not all reach the device");
+    // Last: the close may delete this component.
+    if (auto next = std::exchange (mAfterLeave, nullptr))
+        next();
+}
+
+void MainComponent::chooseDevice (const ShellDevice& device, bool showIdle)
+{
+    auto* controller = MainTraitement::getInstance();
+    // A leave under way (a close's or another change's) is not interrupted.
+    if (controller == nullptr || mAfterLeave != nullptr || mCloseRequested)
+        return;
+    auto select = [this, device, showIdle]
+    {
+        if (auto* c = MainTraitement::getInstance())
+            ControllerAccess::selectDevice (*c, device);
+        if (showIdle)
+            setView (ViewIdle);
+    };
+    // The same device keeps what it was left with (see the controller).
+    if (device.serial == controller->serialNumber())
+        return select();
+    // Another device: the current one first leaves the store and its
+    // previews, within the close's bound, then the tick follows the new one.
+    leaveDeviceThen (
+        [this, select, ticking = isTimerRunning()]
+        {
+            select();
+            // A leave that went out stopped the tick and covered the page.
+            if (ticking && ! isTimerRunning())
+            {
+                uncoverPage();
+                startTimer (100);
+            }
+        });
 }
 
 void MainComponent::closeNow()

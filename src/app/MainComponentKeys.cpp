@@ -21,6 +21,6 @@ bool MainComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
     const auto devices = ControllerAccess::readDeviceList();
     const int target = findHotkeyTarget (devices, controller->serialNumber(), previous);
     if (target >= 0)
-        ControllerAccess::selectDevice (*controller, devices.getReference (target));
+        chooseDevice (devices.getReference (target), false);
     return true;
 }

@@ -92,8 +92,7 @@ void MainComponent::selectDeviceCommand (int index)
     const auto devices = ControllerAccess::readDeviceList();
     if (index >= devices.size())
         return;
-    ControllerAccess::selectDevice (controller, devices.getReference (index));
-    setView (ViewIdle);
+    chooseDevice (devices.getReference (index), true);
 }
 
 void MainComponent::managersCommand (int item)
@@ -136,6 +135,10 @@ void MainComponent::userCommand (int item)
     case UserLogOut:
         if (confirmLogOut() != AnswerRight)
             return;
+        // The store page goes with the account: the device leaves the store
+        // first, as the page's own button has it leave.
+        if (controller.vendoryActive())
+            controller.leaveStore();
         setView (ViewIdle);
         ControllerAccess::logOut (controller);
         setWindowTitle (getWindowTitle());

@@ -220,6 +220,7 @@ MainTickSnapshot MainComponent::takeSnapshot() const
     s.cabinetSlot0Empty = slot0->state() == MemoryTables::stateEmpty;
     s.firmwareUpdateRequested = c->firmwareUpdateRequested();
     s.vendoryActive = c->vendoryActive();
+    s.storeLeaveOwed = c->storeLeaveOwed();
     s.migrationStep = c->migrationStep();
     s.checkState = ControllerAccess::readCheckState (*c);
     s.checkRunning = c->isCheckRunning();

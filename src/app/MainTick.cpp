@@ -70,6 +70,10 @@ public:
             return waitingForDevice();
         if (! identificationDone())
             return waitingForDevice();
+        // A device left in the store when its link went leaves it first: no
+        // page is built on the store's sound.
+        if (s.storeLeaveOwed && s.deviceMode == DeviceModeNormal)
+            return waitingForDevice();
 
         if (s.serial == blankSerial && s.deviceMode == DeviceModeNormal)
         {

@@ -30,6 +30,8 @@ struct MainTickSnapshot
     bool cabinetSlot0Empty = false;
     bool firmwareUpdateRequested = false;
     bool vendoryActive = false;
+    // The device leaves the store it was left in before a page is built on it.
+    bool storeLeaveOwed = false;
     int migrationStep = 0;     // MigrationStep
     int checkState = 0;        // CheckState
     bool checkRunning = false; // a factory reset runs

@@ -538,15 +538,16 @@ void MainTraitement::resetDeviceData()
 {
     // First: from now on the running link's reports no longer reach the data.
     ++mDeviceDataGeneration;
-    mVendoryMode = false;
     // What was kept for the device's store visit and its channels' previews
-    // belongs to it: another device never gets it back.
+    // stays with it (see keepOnlyFor). The store page goes: a device left in
+    // the store, or leaving it, is taken out once its link is back.
+    if (mVendoryActive || mVendoryModeDelay.isWaiting())
+        mStoreLeaveOwed = true;
+    mVendoryModeDelay.cancel();
+    mStoreLeaveWaitSince = 0;
+    mVendoryMode = false;
     mVendoryActive = false;
-    mStoreSource = -1;
     mStoreSourceReturn = {};
-    mSavedStoreParameters.fill (-1.0f);
-    mSavedArcadePreset = false;
-    mChannelPreviews = {};
     mCabinetCheckPending = true;
     mFoldersChanged = false;
     mUpdateCheckRequested = false;

@@ -163,7 +163,8 @@ public:
     int deviceDataGeneration() const { return mDeviceDataGeneration.load(); }
     void setDeviceType (int type) { mDeviceType = type; }
     juce::String serialNumber() const { return mSerialNumber.get(); }
-    void setSerialNumber (const juce::String& serial) { mSerialNumber = serial; }
+    // What was kept for another device (see keepOnlyFor) goes with a new serial.
+    void setSerialNumber (const juce::String& serial);
     juce::String deviceName() const { return mDeviceName.get(); }
     void setDeviceName (const juce::String& name) { mDeviceName = name; }
     juce::String deviceExtraId() const { return mDeviceExtraId.get(); }
@@ -350,6 +351,18 @@ public:
     const ChannelPreview& channelPreview (int channel) const { return mChannelPreviews[(size_t) (channel != 0)]; }
     // The store mode's second step waits for the send thread (see setVendoryMode).
     bool storeStepWaiting() const { return mVendoryModeDelay.isWaiting(); }
+    // A device whose link went while it was in the store (or leaving it) is
+    // taken out of the store once its link is back and its sound is in (the
+    // link watch does it); until then no page is built on it.
+    bool storeLeaveOwed() const;
+    // Sends that leave once the link is up and the device's sound is in (the
+    // link watch calls it on every look while the link is up).
+    void settleStoreVisit();
+    // Leaves the store as the store page's own button does (the page changes).
+    void leaveStore();
+    // Ends each RX channel's quick preview the device still plays, as its
+    // "off" does: the source from before it goes back. True when one went out.
+    bool endQuickPreviews();
     // A link starts (the send thread): a step meant for one link does not
     // go to the next.
     void noteLinkStart() { ++mLinkStarts; }
@@ -677,6 +690,11 @@ private:
     std::atomic<bool> mFirstCatalogueLoadRunning { false };
     void restoreStoreCabinet();
     void returnStoreSource();
+    // What a store visit and the channels' previews keep belongs to the device
+    // by its serial: kept across a new link to it (a reset of the device data
+    // keeps it), forgotten once another device is selected.
+    void keepOnlyFor (const juce::String& serial);
+    bool deviceSoundIn() const;
     // What the store mode's second step belongs to: the call that started
     // it, the device's data and the link it was meant for.
     struct StoreStep
@@ -707,11 +725,23 @@ private:
     static std::atomic<MainTraitement*> sInstance;
 
     // Store preview: the Lumo-family sound saved on entering it (message thread).
-    std::array<float, 35> mSavedStoreParameters;
+    std::array<float, 35> mSavedStoreParameters = noSavedStoreParameters();
+    static std::array<float, 35> noSavedStoreParameters()
+    {
+        std::array<float, 35> none;
+        none.fill (-1.0f);
+        return none;
+    }
     bool mSavedArcadePreset = false;
     // Store preview of the RX family (message thread).
     int mStoreSource = -1;
     StoreSourceReturn mStoreSourceReturn;
+    // The device the kept store visit and channel previews belong to, and
+    // whether it is owed a leave of the store once its link is back; since
+    // when that leave waits for the device's sound (message thread).
+    juce::String mKeptSerial;
+    bool mStoreLeaveOwed = false;
+    juce::int64 mStoreLeaveWaitSince = 0;
     juce::String mPreviewCabinetName;
     std::function<bool (const juce::File& start, juce::File& chosen)> mFolderChooser;
     mutable std::mutex mIdentifiedTypesLock;

@@ -172,7 +172,7 @@ void MainTraitement::selectListedDevice (bool rebuildPresets)
     }
     if (chosen == nullptr)
         return;
-    mSerialNumber = chosen->serial;
+    setSerialNumber (chosen->serial);
     mDeviceType = type;
     mDeviceName = chosen->name;
     mDeviceExtraId = chosen->extraId;
@@ -255,6 +255,8 @@ void MainTraitement::watchLink()
             loadFactoryPresetList (type);
         if (nowMs() - mConnectTime > silentDeviceMs && silenceRuleApplies (type))
             mDeviceLost = true;
+        else
+            settleStoreVisit();
         return;
     }
 

@@ -39,6 +39,8 @@ constexpr int arcadeSwitchMs = 50;
 // How often the rest waits that long again for a send thread that has not
 // taken the first step yet (a transfer under way), before it goes anyway.
 constexpr int firstStepLooks = 40;
+// How long a leave owed to a device whose link came back waits for its sound.
+constexpr juce::int64 storeSoundWaitMs = 2000;
 
 constexpr int threadFinished = ThreadRunFinished;
 
@@ -98,9 +100,12 @@ void MainTraitement::setVendoryMode (bool on)
         if (on || ! isRXFamily (mDeviceType))
             return sendVendoryModeFlag (on);
         // One pass: out of store mode, then channel A's source from before it.
-        USBThread::DepositGroup together (linkthreads::currentSendThread());
+        auto* out = linkthreads::currentSendThread();
+        USBThread::DepositGroup together (out);
         sendVendoryModeFlag (false);
         returnStoreSource();
+        if (out != nullptr)
+            mStoreLeaveOwed = false;
         return;
     }
 
@@ -127,11 +132,16 @@ void MainTraitement::finishVendoryMode (StoreStep step, int looks)
 {
     if (step.generation != mVendoryGeneration || gApplicationQuitting)
         return;
-    // Meant for one device over one link: another device (or the same one
-    // linked again) never gets its values.
-    if (step.deviceData != mDeviceDataGeneration.load() || step.links != mLinkStarts.load())
-        return;
     const bool on = step.on;
+    // Meant for one device over one link: another device (or the same one
+    // linked again) never gets its values. A leave cut short that way is
+    // done again once the same device's link is back.
+    if (step.deviceData != mDeviceDataGeneration.load() || step.links != mLinkStarts.load())
+    {
+        if (! on)
+            mStoreLeaveOwed = true;
+        return;
+    }
     // The first step goes out in a pass of its own: taken with the rest, a
     // pass would send the store flag and the values before the arcade switch.
     if (auto* out = linkthreads::currentSendThread();
@@ -161,7 +171,93 @@ void MainTraitement::finishVendoryMode (StoreStep step, int looks)
     }
     // Not in the group: it may wait for the link's last transfer.
     if (! on)
+    {
         restoreStoreCabinet();
+        mStoreLeaveOwed = false;
+    }
+}
+
+void MainTraitement::setSerialNumber (const juce::String& serial)
+{
+    mSerialNumber = serial;
+    if (serial.isNotEmpty())
+        keepOnlyFor (serial);
+}
+
+void MainTraitement::keepOnlyFor (const juce::String& serial)
+{
+    if (serial == mKeptSerial)
+        return;
+    mKeptSerial = serial;
+    mStoreSource = -1;
+    mSavedStoreParameters = noSavedStoreParameters();
+    mSavedArcadePreset = false;
+    mStoreLeaveOwed = false;
+    mStoreLeaveWaitSince = 0;
+    mChannelPreviews = {};
+}
+
+bool MainTraitement::storeLeaveOwed() const
+{
+    return mStoreLeaveOwed && mSerialNumber.get() == mKeptSerial;
+}
+
+void MainTraitement::leaveStore()
+{
+    setVendoryRequested (false);
+    setVendoryMode (false);
+}
+
+// On the message thread, from the link watch while the link is up.
+void MainTraitement::settleStoreVisit()
+{
+    if (! storeLeaveOwed() || mVendoryActive || mVendoryModeDelay.isWaiting())
+        return;
+    const int type = mDeviceType;
+    if (! isLinkUp() || ! mDeviceSeen || mDeviceMode != DeviceModeNormal
+        || ! (isRXFamily (type) || isLumoFamily (type)))
+    {
+        mStoreLeaveWaitSince = 0;
+        return;
+    }
+    // Sent before the device's report of its sound, the leave's values would
+    // be overwritten in the mirror by that report of the store's sound; a
+    // device that never sends it is not waited for beyond the bound.
+    const auto now = juce::Time::currentTimeMillis();
+    if (mStoreLeaveWaitSince == 0)
+        mStoreLeaveWaitSince = now;
+    if (! deviceSoundIn() && now - mStoreLeaveWaitSince < storeSoundWaitMs)
+        return;
+    mStoreLeaveWaitSince = 0;
+    gDebugLog.logMessage ("The device's link is back: it leaves the store it was left in");
+    setVendoryMode (false);
+}
+
+bool MainTraitement::deviceSoundIn() const
+{
+    // The last value the device reports of its sound that a leave sends.
+    return mirror (isRXFamily (mDeviceType) ? rx::entryOf (rx::SimuMode, 0) : (int) lumoArcadeMode) != -1;
+}
+
+bool MainTraitement::endQuickPreviews()
+{
+    auto* out = linkthreads::currentSendThread();
+    if (out == nullptr || ! isRXFamily (mDeviceType))
+        return false;
+    bool sent = false;
+    for (int channel = 0; channel < rx::numChannels; ++channel)
+    {
+        auto& kept = mChannelPreviews[(size_t) channel];
+        const int entry = rx::entryOf (rx::SimuMode, channel);
+        const int source = mirror (entry);
+        // As "off" does: only while the device still plays the preview.
+        if (! kept.on || ! rx::isPreviewSource (source))
+            continue;
+        out->resendParameter (entry, clampParameterValue (entry, kept.sourceBefore));
+        kept.on = false;
+        sent = true;
+    }
+    return sent;
 }
 
 // The RX family has no store sound of its own to restore: the editor's entry

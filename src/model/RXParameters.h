@@ -79,7 +79,8 @@ enum SimulationSource : int
 {
     SimulationCabinet = 1,
     SimulationUserImpulse = 2,
-    // A file of the computer the device holds only while it previews it.
+    // A quick preview's sources: a file of the computer sent as the current
+    // cabinet (the store's preview plays there too) or impulse.
     SimulationComputerCabinet = 4,
     SimulationImpulseFile = 5
 };

@@ -31,38 +31,9 @@ namespace
 using rx310test::pumpUntil;
 using rx310test::SimulatedDevice;
 
-class CloseDuringWrite : public rx310test::ControllerFixture
+class CloseDuringWrite : public shelltest::ProgramRun
 {
 protected:
-    // The program's controller with its timers, without automatic update checks.
-    MainTraitement& startController()
-    {
-        auto& c = controller();
-        c.setUpdateAlert (false);
-        c.setShowWelcomeMemoryManager (false);
-        c.setShowWelcomePresetManager (false);
-        c.start();
-        return c;
-    }
-
-    // The program's window with its own dialogs; its quit is recorded.
-    MainComponent& open()
-    {
-        quit = false;
-        window = std::make_unique<RemoteWindow> (createProgramDialogs(), [this] { quit = true; });
-        return *window->mMainComponent;
-    }
-
-    void endRun() { shelltest::endProgramRun (window); }
-
-    void TearDown() override
-    {
-        endRun();
-        ControllerFixture::TearDown();
-    }
-
-    void closeByWindowManager() { window->getPeer()->handleUserClosingWindow(); }
-
     // An RX-310 whose ten cabinets are "KS Cabinet 1" to "KS Cabinet 10",
     // "Blue 2x12" on the computer, and the program's memory manager showing both.
     MemoryManagerPage* showRXMemoryManager (rx310test::SimulatedHidPlatform& platform,
@@ -77,9 +48,6 @@ protected:
     // showing at least rows of its presets.
     PresetManagerPage* showLumoPresetManager (rx310test::SimulatedHidPlatform& platform,
                                               const std::shared_ptr<SimulatedDevice>& device, int rows);
-
-    std::unique_ptr<RemoteWindow> window;
-    bool quit = false;
 };
 
 // The question a close asks while it is up.

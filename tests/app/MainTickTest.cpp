@@ -3,6 +3,7 @@
 #include "app/MainTick.h"
 #include "app/ShellCodes.h"
 #include "controller/MainTraitement.h"
+#include "model/USBProtocol.h"
 #include "online/DownloadUpdateThread.h"
 #include "ui/Navigator.h"
 
@@ -477,6 +478,21 @@ TEST_F (MainTick, PageChoice)
     tick (s);
     EXPECT_EQ (fx.text, waiting);
     EXPECT_EQ (state.mRequestedView, ViewIdle);
+
+    // A unit left in the store before its link came back gets no page until
+    // it has left the store; in its update mode its page shows all the same.
+    for (const int mode : { DeviceModeNormal, DeviceModeUpdate })
+        for (const int type : { DeviceTypeRX310, DeviceTypeLumo })
+        {
+            RecordingEffects held;
+            auto owed = connected (type);
+            owed.storeLeaveOwed = true;
+            owed.deviceMode = mode;
+            owed.firstReportTime = owed.now - 3000;
+            runMainTick (owed, state, held);
+            EXPECT_EQ (held.view, mode == DeviceModeNormal ? ViewIdle : ViewFirmwareUpdate) << type;
+            EXPECT_EQ (held.text, mode == DeviceModeNormal ? waiting : "") << type;
+        }
 
     // Other types outside normal mode: the idle page.
     RecordingEffects other;

@@ -118,6 +118,45 @@ inline void endProgramRun (std::unique_ptr<RemoteWindow>& window)
     gApplicationQuitting = false;
 }
 
+// The program's own window, controller and link threads, started and ended
+// as a run of the program is (ControllerFixture's controller, its timers on).
+class ProgramRun : public rx310test::ControllerFixture
+{
+protected:
+    // The program's controller with its timers, without automatic update checks.
+    MainTraitement& startController()
+    {
+        auto& c = controller();
+        c.setUpdateAlert (false);
+        c.setShowWelcomeMemoryManager (false);
+        c.setShowWelcomePresetManager (false);
+        c.start();
+        return c;
+    }
+
+    // The program's window with its own dialogs (or the given ones); its quit
+    // is recorded.
+    MainComponent& open (std::unique_ptr<ShellDialogs> dialogs = createProgramDialogs())
+    {
+        quit = false;
+        window = std::make_unique<RemoteWindow> (std::move (dialogs), [this] { quit = true; });
+        return *window->mMainComponent;
+    }
+
+    void endRun() { endProgramRun (window); }
+
+    void TearDown() override
+    {
+        endRun();
+        ControllerFixture::TearDown();
+    }
+
+    void closeByWindowManager() { window->getPeer()->handleUserClosingWindow(); }
+
+    std::unique_ptr<RemoteWindow> window;
+    bool quit = false;
+};
+
 struct RecordingLauncher : ShellLauncher
 {
     juce::StringArray opened;

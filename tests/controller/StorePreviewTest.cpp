@@ -13,6 +13,7 @@
 #include "online/OnlineServiceConfig.h"
 #include "online/OnlineThreads.h"
 #include "support/ControllerFixture.h"
+#include "support/HeldWrite.h"
 #include "support/ImpulseFixtures.h"
 #include "support/LinkTestSupport.h"
 #include "support/LocalService.h"
@@ -21,58 +22,26 @@
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
-#include <condition_variable>
-#include <mutex>
-
 using rx310test::SimulatedDevice;
 using rx310test::SimulatedLink;
 
 namespace
 {
-// Holds the link's send thread inside the write of one report, as a transfer
-// or a busy machine does, until let go (at the latest when this goes).
-class HeldWrite
-{
-public:
-    HeldWrite (SimulatedDevice& device, std::function<bool (const USBReport&)> match)
-        : mDevice (device), mState (std::make_shared<State>())
-    {
-        // The observer keeps the state: a write let go may still be leaving it.
-        device.setReportObserver (
-            [state = mState, match = std::move (match)] (const USBReport& r)
-            {
-                if (! match (r))
-                    return;
-                std::unique_lock<std::mutex> l (state->lock);
-                state->held = true;
-                state->released.wait_for (l, std::chrono::seconds (10), [&] { return state->letGo; });
-            });
-    }
-    ~HeldWrite()
-    {
-        letGo();
-        mDevice.setReportObserver ({});
-    }
-    bool held() const { return mState->held; }
-    void letGo()
-    {
-        {
-            std::lock_guard<std::mutex> l (mState->lock);
-            mState->letGo = true;
-        }
-        mState->released.notify_all();
-    }
+using rx310test::HeldWrite;
 
-private:
-    struct State
+// Two units plugged in for one row; the row's link threads end before they
+// are unplugged.
+struct TwoUnits
+{
+    TwoUnits (const SimulatedDevice::Config& a, const SimulatedDevice::Config& b)
+        : first (std::make_shared<SimulatedDevice> (a)), second (std::make_shared<SimulatedDevice> (b))
     {
-        std::mutex lock;
-        std::condition_variable released;
-        bool letGo = false;
-        std::atomic<bool> held { false };
-    };
-    SimulatedDevice& mDevice;
-    std::shared_ptr<State> mState;
+        platform->add (first);
+        platform->add (second);
+    }
+    ~TwoUnits() { linkthreads::shutdown(); }
+    rx310test::ScopedSimulatedPlatform platform;
+    std::shared_ptr<SimulatedDevice> first, second;
 };
 
 class StorePreviewMode : public rx310test::ControllerFixture
@@ -306,15 +275,9 @@ TEST_F (StorePreviewMode, KeptValuesStayWithTheirDevice)
     for (const auto& r : rows)
     {
         SCOPED_TRACE (r.what);
-        rx310test::ScopedSimulatedPlatform platform;
-        struct LinkEnd
-        {
-            ~LinkEnd() { linkthreads::shutdown(); }
-        } linkEnd;
-        auto first = std::make_shared<SimulatedDevice> (r.first);
-        auto second = std::make_shared<SimulatedDevice> (r.second);
-        platform->add (first);
-        platform->add (second);
+        TwoUnits units (r.first, r.second);
+        auto& first = units.first;
+        auto& second = units.second;
         ASSERT_TRUE (choose (c, *first));
         const bool lumo = isLumoFamily (r.first.type);
         if (lumo)
@@ -345,15 +308,9 @@ TEST_F (StorePreviewMode, AWaitingSecondStepGoesToNoOtherLink)
     for (const bool otherDevice : { true, false })
     {
         SCOPED_TRACE (otherDevice ? "an RX-310 chosen" : "the Lumo linked again");
-        rx310test::ScopedSimulatedPlatform platform;
-        struct LinkEnd
-        {
-            ~LinkEnd() { linkthreads::shutdown(); }
-        } linkEnd;
-        auto lumo = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("0C000011"));
-        auto rx = std::make_shared<SimulatedDevice> (SimulatedDevice::rx310 ("E0000011"));
-        platform->add (lumo);
-        platform->add (rx);
+        TwoUnits units (SimulatedDevice::lumo ("0C000011"), SimulatedDevice::rx310 ("E0000011"));
+        auto& lumo = units.first;
+        auto& rx = units.second;
         ASSERT_TRUE (choose (c, *lumo));
         arcadeSound (c);
         HeldWrite hold (*lumo, [] (const USBReport& r) { return r[0] == ReportParameter && r[1] == 3 && r[2] == 51; });
@@ -371,6 +328,128 @@ TEST_F (StorePreviewMode, AWaitingSecondStepGoesToNoOtherLink)
         const auto sent = traceToEnd (next);
         for (const char* step : { "m25,1", "p6=1", "p7=7", "p17=0", "p25=0" })
             EXPECT_FALSE (sent.contains (step)) << sent.joinIntoString (" ");
+    }
+}
+
+namespace
+{
+// What a unit is left with after a store visit, and how the controller goes on.
+enum class NextLink
+{
+    sameLinkedAgain, // a new link to it, its data kept (a short gap)
+    sameChosenAgain, // the Device menu's choice of it: its data reset
+    otherChosen
+};
+
+struct KeptVisit
+{
+    const char* what;
+    bool lumo, leaving; // leaving: its leave's second step waits when the link goes
+    NextLink next;
+};
+
+// The sound each unit plays before the store: the RX-310's channel A on a
+// user impulse; the Lumo an arcade preset whose values the store changes.
+void giveOwnSound (SimulatedDevice& device)
+{
+    if (isRXFamily (device.config().type))
+        return device.setCurrentValue (7, 2);
+    for (const auto& [index, value] : { std::pair { 6, 0 }, { 7, 2 }, { 17, 1 }, { 25, 1 }, { 34, 1 } })
+        device.setCurrentValue (index, value);
+}
+
+::testing::AssertionResult playsOwnSound (const SimulatedDevice& device)
+{
+    if (device.inStoreMode())
+        return ::testing::AssertionFailure() << device.config().serial << " is in the store";
+    const bool rx = isRXFamily (device.config().type);
+    for (const auto& [index, value] :
+         rx ? std::vector<std::pair<int, int>> { { 7, 2 } }
+            : std::vector<std::pair<int, int>> { { 6, 0 }, { 7, 2 }, { 17, 1 }, { 25, 1 }, { 34, 1 } })
+        if (device.parameter (index) != value)
+            return ::testing::AssertionFailure()
+                   << device.config().serial << " p" << index << "=" << device.parameter (index);
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+// What a store visit kept belongs to its unit: a new link to the same unit
+// (its data kept or reset) takes it out of the store once the link is back,
+// a leave cut short included; another unit chosen gets none of it, and the
+// first one's is forgotten.
+TEST_F (StorePreviewMode, AVisitsKeptValuesGoBackToItsOwnUnitOnly)
+{
+    auto& c = controller();
+    const KeptVisit rows[] = {
+        { "RX-310 in the store, chosen again", false, false, NextLink::sameChosenAgain },
+        { "RX-310 in the store, another chosen", false, false, NextLink::otherChosen },
+        { "Lumo in the store, chosen again", true, false, NextLink::sameChosenAgain },
+        { "Lumo in the store, another chosen", true, false, NextLink::otherChosen },
+        { "Lumo leaving, linked again", true, true, NextLink::sameLinkedAgain },
+        { "Lumo leaving, chosen again", true, true, NextLink::sameChosenAgain },
+        { "Lumo leaving, another chosen", true, true, NextLink::otherChosen },
+    };
+    int run = 0;
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        const auto unit = [&] (int n)
+        {
+            const auto serial = juce::String (r.lumo ? "0C0001" : "E00001") + juce::String (run * 2 + n);
+            return r.lumo ? SimulatedDevice::lumo (serial) : SimulatedDevice::rx310 (serial);
+        };
+        ++run;
+        TwoUnits units (unit (0), unit (1));
+        auto& first = units.first;
+        auto& second = units.second;
+        giveOwnSound (*first);
+        giveOwnSound (*second);
+        ASSERT_TRUE (choose (c, *first));
+        if (r.lumo)
+            c.setArcadePreset (true);
+        else
+            c.setStoreSource (2);
+        c.setVendoryMode (true);
+        if (! r.lumo)
+            linkthreads::currentSendThread()->sendParameter (7, 4);
+        ASSERT_TRUE (waitFor (*first, r.lumo ? "p25=0" : "p7=4")) << trace (*first).joinIntoString (" ");
+        ASSERT_TRUE (first->inStoreMode());
+
+        std::unique_ptr<HeldWrite> hold;
+        if (r.leaving)
+        {
+            hold = std::make_unique<HeldWrite> (
+                *first, [] (const USBReport& report)
+                { return report[0] == ReportParameter && report[1] == 3 && report[2] == 51; });
+            linkthreads::currentSendThread()->sendParameter (3, 51);
+            ASSERT_TRUE (rx310test::waitFor ([&] { return hold->held(); }));
+            c.setVendoryMode (false);
+            ASSERT_TRUE (c.storeStepWaiting());
+        }
+        switch (r.next)
+        {
+        case NextLink::sameLinkedAgain: ASSERT_TRUE (linkAnew (*first)); break;
+        case NextLink::sameChosenAgain: ASSERT_TRUE (choose (c, *first)); break;
+        case NextLink::otherChosen: ASSERT_TRUE (choose (c, *second)); break;
+        }
+        if (hold != nullptr)
+            hold->letGo();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.storeStepWaiting(); }, 5000));
+
+        // The link watch's look once the link is up.
+        c.settleStoreVisit();
+        if (r.next == NextLink::otherChosen)
+        {
+            EXPECT_FALSE (c.storeLeaveOwed());
+            const auto sent = traceToEnd (*second);
+            for (const char* step : { "m28", "m25,0", "m25,1", "p7=2", "p7=4", "p7=7", "p34=1" })
+                EXPECT_FALSE (sent.contains (step)) << sent.joinIntoString (" ");
+            EXPECT_TRUE (playsOwnSound (*second));
+            continue;
+        }
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return playsOwnSound (*first); }, 5000)) << playsOwnSound (*first);
+        EXPECT_FALSE (c.storeLeaveOwed());
+        EXPECT_FALSE (second->inStoreMode());
     }
 }
 

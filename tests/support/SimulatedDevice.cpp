@@ -318,6 +318,12 @@ int SimulatedDevice::parameter (int index) const
     return mParameters[(size_t) index];
 }
 
+bool SimulatedDevice::inStoreMode() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mStoreMode;
+}
+
 void SimulatedDevice::setPresetValue (int slot, int index, int value)
 {
     std::lock_guard<std::mutex> lock (mLock);
@@ -939,6 +945,7 @@ void SimulatedDevice::messageLocked (const uint8_t* m)
             identificationLocked();
         break;
     case MsgRequestPresetNames: namesLocked(); break;
+    case MsgStoreMode: mStoreMode = m[1] != 0; break;
     case MsgCabinetName:
         if (rx())
         {

@@ -147,6 +147,9 @@ public:
     juce::String presetName (int slot) const;
     void setPresetName (int slot, const juce::String& name);
     int parameter (int index) const;
+    // The store preview flag as the program last set it ({25, flag}); a unit
+    // starts out of the store.
+    bool inStoreMode() const;
     // One value of a stored preset (RX: channel A 0..38, B from 39).
     void setPresetValue (int slot, int index, int value);
     juce::String cabinetName (int slot) const;
@@ -322,6 +325,7 @@ private:
     bool mRepliesHeld = false;
     int mDropNext = 0;
     bool mLinked = false;
+    bool mStoreMode = false;
     juce::int64 mLastInputMs = 0;
 
     bool mLumoPresetAnswers = false;

@@ -41,7 +41,8 @@
 // (as a unit keeps it while the program is closed): written when the program
 // ends, read back at the next start.
 // RX310_SIMULATED_REPORTS=1 prints each parameter and command report the device
-// takes ("simulated device: received {4, 25, 0}"), as it takes it.
+// takes ("simulated device: received {4, 25, 0}"), as it takes it; with two
+// units, each line names the unit ("simulated device 5C000001: received ...").
 // RX310_SIMULATED_REPLY_MS, a number of milliseconds, makes the device answer
 // every report that much later, as over a slow link (at 6 a Lumo cabinet's
 // transfer lasts about 20 seconds).
@@ -284,9 +285,13 @@ public:
             for (int i = 0; i < keptValues && i < values.size(); ++i)
                 mDevice->setCurrentValue (i, values[i].getIntValue());
         }
-        if (const char* reports = std::getenv ("RX310_SIMULATED_REPORTS");
-            reports != nullptr && juce::String (reports) == "1")
-            observe (&printReport);
+        const bool twoUnits = kind == "rx310+lumo";
+        const char* reportsNamed = std::getenv ("RX310_SIMULATED_REPORTS");
+        const bool printReports = reportsNamed != nullptr && juce::String (reportsNamed) == "1";
+        // With two units each line names the one that took the report.
+        const auto unitLabel = twoUnits ? " " + config.serial : juce::String();
+        if (printReports)
+            observe ([unitLabel] (const USBReport& report) { printReport (report, unitLabel); });
         if (! mObservers.empty())
             mDevice->setReportObserver (
                 [observers = mObservers] (const USBReport& report)
@@ -303,10 +308,12 @@ public:
             mTransferReport.device = mDevice;
             mTransferReport.startTimer (200);
         }
-        if (kind == "rx310+lumo")
+        if (twoUnits)
         {
             mSecond = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("5C000001"));
             giveStartSound (*mSecond);
+            if (printReports)
+                mSecond->setReportObserver ([] (const USBReport& report) { printReport (report, " 5C000001"); });
             (*mPlatform)->add (mSecond);
         }
         BrevionRemoteApplication::initialise (commandLine);
@@ -345,7 +352,7 @@ private:
     void observe (std::function<void (const USBReport&)> observer) { mObservers.push_back (std::move (observer)); }
 
     // A parameter or command report as its bytes up to the last one that is not zero.
-    static void printReport (const USBReport& report)
+    static void printReport (const USBReport& report, const juce::String& unitLabel)
     {
         if (report[0] != ReportParameter && report[0] != ReportCommand && report[0] != ReportParameter126)
             return;
@@ -355,7 +362,8 @@ private:
         juce::StringArray bytes;
         for (size_t i = 0; i < length; ++i)
             bytes.add (juce::String (report[i]));
-        std::printf ("simulated device: received {%s}\n", bytes.joinIntoString (", ").toRawUTF8());
+        std::printf ("simulated device%s: received {%s}\n", unitLabel.toRawUTF8(),
+                     bytes.joinIntoString (", ").toRawUTF8());
         std::fflush (stdout);
     }
 
