@@ -1,7 +1,9 @@
 // One pass of the cabinet filter over 500 computer cabinets, 5,000 user
 // impulse files in a folder tree, a full RX cabinet table (50 slots) and
 // four full user-impulse banks: a full pass (build and filter) and a filter
-// pass with a search text. Goal: under 50 ms a pass.
+// pass with a search text. Goal: under 50 ms a pass. Also the check of the
+// user folder that a cabinet box makes as it opens, on the message thread
+// before its popup: goal under 50 ms, as for a refresh of the column.
 // Run: xvfb-run -a build/bench_filter
 
 #include <benchmark/benchmark.h>
@@ -91,15 +93,27 @@ struct Waiter : FilterThread::Listener
     juce::WaitableEvent done;
 };
 
-void filterPass (benchmark::State& state, int mode, const char* search)
+// One folder of files for every benchmark: made once.
+const Sources& sources()
 {
-    static const Sources sources;
-    FilterThread filter;
-    Waiter waiter;
+    static const Sources made;
+    return made;
+}
+
+// The filter with the sources, after its first full pass.
+void loadAndPass (FilterThread& filter, Waiter& waiter)
+{
     filter.addListener (&waiter);
-    sources.load (filter);
+    sources().load (filter);
     filter.startFiltering (0);
     waiter.done.wait (30000);
+}
+
+void filterPass (benchmark::State& state, int mode, const char* search)
+{
+    FilterThread filter;
+    Waiter waiter;
+    loadAndPass (filter, waiter);
     filter.setSearchText (search);
 
     for (auto _ : state)
@@ -122,6 +136,24 @@ void FullPass (benchmark::State& state)
 {
     filterPass (state, 0, "");
 }
+
+// The check a cabinet box makes when it opens: the user folder listed again
+// and compared with the last full pass's files (the same files: no pass).
+void UserFilesCheck (benchmark::State& state)
+{
+    FilterThread filter;
+    Waiter waiter;
+    loadAndPass (filter, waiter);
+    const auto snapshot = filter.getSnapshot();
+    for (auto _ : state)
+        if (userFilesChanged (*snapshot, sources().folder))
+        {
+            state.SkipWithError ("the folder reads as changed");
+            break;
+        }
+    filter.removeListener (&waiter);
+}
+
 void FilterOnlyPassWithSearch (benchmark::State& state)
 {
     filterPass (state, 1, "2x12 bass ribbon");
@@ -130,3 +162,4 @@ void FilterOnlyPassWithSearch (benchmark::State& state)
 
 BENCHMARK (FullPass)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);
 BENCHMARK (FilterOnlyPassWithSearch)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);
+BENCHMARK (UserFilesCheck)->Unit (benchmark::kMillisecond)->UseRealTime()->MinTime (1.0);

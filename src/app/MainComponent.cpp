@@ -124,6 +124,7 @@ MainComponent::~MainComponent()
     removeKeyListener (this);
 
     mStoreLeave.stopTimer();
+    mCloseQuestionWatch.stopTimer();
     mCloseQuestion.reset();
     mWaitingWindows.clear();
     mDialogWindow.reset();
@@ -419,6 +420,7 @@ void MainComponent::endNestedLoopsForClose()
     stopTimer();
     // A close that did not come through askToClose (an interrupt) ends its question too.
     mStoreLeave.stopTimer();
+    mCloseQuestionWatch.stopTimer();
     mCloseQuestion.reset();
     // A menu's command still waiting for its paint opens nothing now.
     mAfterPaint = nullptr;

@@ -141,9 +141,11 @@ public:
     // A close the user asked for (the window manager, File > Exit, the
     // desktop's quit; MainComponentClose.cpp). While a write into the device
     // runs, the user is asked first: "Close anyway" goes on, the other answer
-    // keeps the program open and the write going. Then the store is left as
-    // a page change leaves it, within storeLeaveBoundMs, and close runs. A
-    // request while one is under way changes nothing.
+    // keeps the program open and the write going. The question follows the
+    // writes: it names their steps as they go, and once none runs it is taken
+    // down and the program stays open. Then the store is left as a page
+    // change leaves it, within storeLeaveBoundMs, and close runs. A request
+    // while one is under way changes nothing.
     void askToClose (std::function<void()> close);
     // The writes into the device under way: the page's and the factory reset's.
     std::vector<DeviceWrite> runningWrites() const;
@@ -209,6 +211,8 @@ private:
     void showCloseQuestion (const std::vector<DeviceWrite>& writes);
     void enterCloseQuestion();
     void closeQuestionEnded (int result, juce::Component* question);
+    void followCloseQuestion();
+    void takeDownCloseQuestion();
     void leaveStoreThenClose();
     void storeLeaveTick();
     void closeNow();
@@ -250,18 +254,23 @@ private:
     std::vector<WaitingWindow> mWaitingWindows;
     // The blocking dialogs running, innermost last.
     std::vector<juce::Component::SafePointer<juce::Component>> mBlockingWindows;
+    // Calls onTick on its timer; a member, so it ends with the component.
+    struct TickWatch : juce::Timer
+    {
+        std::function<void()> onTick;
+        void timerCallback() override { onTick(); }
+    };
     bool mCloseRequested = false;
     // The close asked for, from the request until it runs or the user keeps
     // the program open; the question while it is up.
     std::function<void()> mCloseRequest;
     std::unique_ptr<juce::Component> mCloseQuestion;
-    // Looks for the store's leave to have gone out; a member, so it ends with
-    // the component.
-    struct StoreLeaveWatch : juce::Timer
-    {
-        std::function<void()> onTick;
-        void timerCallback() override { onTick(); }
-    } mStoreLeave;
+    // Looks at the writes while the question is up, and the message it shows.
+    TickWatch mCloseQuestionWatch;
+    juce::String mCloseQuestionMessage;
+    static constexpr int closeQuestionLookMs = 100;
+    // Looks for the store's leave to have gone out.
+    TickWatch mStoreLeave;
     juce::uint32 mStoreLeaveStart = 0;
     static constexpr int storeLeaveCheckMs = 10;
     // The window last shown without blocking and its dispatch code.

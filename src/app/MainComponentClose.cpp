@@ -55,6 +55,8 @@ QuestionText MainComponent::closeQuestionText (const std::vector<DeviceWrite>& w
     text.message = paragraphs.joinIntoString ("\n\n");
     text.leftButton = keepOpenButton;
     text.rightButton = closeAnywayButton;
+    // Two writes take more lines than a question's usual box.
+    text.messageDownToButtons = true;
     return text;
 }
 
@@ -64,10 +66,39 @@ void MainComponent::showCloseQuestion (const std::vector<DeviceWrite>& writes)
     mCloseQuestion = mDialogs->createQuestionWindow (text, true);
     if (mCloseQuestion == nullptr)
         return leaveStoreThenClose();
+    mCloseQuestionMessage = text.message;
     // An open menu would stay over the question.
     juce::PopupMenu::dismissAllActiveMenus();
     placeDialog (*mCloseQuestion);
     enterCloseQuestion();
+    // Looked at as the factory reset's window looks at its run; a timer of
+    // its own, so a page's nested loop does not hold it.
+    mCloseQuestionWatch.onTick = [this] { followCloseQuestion(); };
+    mCloseQuestionWatch.startTimer (closeQuestionLookMs);
+}
+
+void MainComponent::followCloseQuestion()
+{
+    // An answer given (its callback still to come) stands as given.
+    if (mCloseQuestion == nullptr || ! mCloseQuestion->isCurrentlyModal (false))
+        return;
+    const auto writes = runningWrites();
+    // Nothing left that a close would cut: nothing left to ask.
+    if (writes.empty())
+        return takeDownCloseQuestion();
+    const auto message = closeQuestionText (writes).message;
+    if (message != mCloseQuestionMessage)
+    {
+        mCloseQuestionMessage = message;
+        mDialogs->setMessageText (*mCloseQuestion, message);
+    }
+}
+
+void MainComponent::takeDownCloseQuestion()
+{
+    mCloseQuestionWatch.stopTimer();
+    mCloseQuestion.reset();
+    mCloseRequest = nullptr;
 }
 
 void MainComponent::enterCloseQuestion()
@@ -91,12 +122,10 @@ void MainComponent::closeQuestionEnded (int result, juce::Component* question)
     // Moved to the desktop it ends as still open and is taken up again there.
     if (question != mCloseQuestion.get() || result == modalResultStillOpen)
         return;
-    mCloseQuestion.reset();
     if (result != closeAnywayResult)
-    {
-        mCloseRequest = nullptr;
-        return;
-    }
+        return takeDownCloseQuestion();
+    mCloseQuestionWatch.stopTimer();
+    mCloseQuestion.reset();
     leaveStoreThenClose();
 }
 

@@ -326,8 +326,8 @@ private:
         if (! s.cabinetCheckPending || ! s.memoryTableReceived[0] || fx.getCabinetMemoryState() == CabinetMemoryBusy)
             return;
         // A factory reset empties the cabinet slots on its way and refills
-        // them itself: the question waits until it and its window are over.
-        if (s.checkRunning || (st.mOpenWindowNumber == WindowFactoryResetRunning && fx.isDialogStored()))
+        // them itself: the question waits until it and its windows are over.
+        if (s.checkRunning || (isFactoryResetWindow (st.mOpenWindowNumber) && fx.isDialogStored()))
             return;
         fx.clearCabinetCheckPending();
         if (! s.cabinetSlot0Empty)

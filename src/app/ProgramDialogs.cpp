@@ -15,6 +15,11 @@
 #include "online/OnlineThreads.h"
 
 // The program's windows behind the shell's seam.
+static_assert (shellwindows::resetCancelled == WindowFactoryResetCancelled
+                   && shellwindows::resetIntroduction == WindowFactoryResetIntro
+                   && shellwindows::resetSucceeded == WindowFactoryResetDone,
+               "the tick tells the factory reset's windows by these numbers");
+
 namespace
 {
 enum CheckOutcome
@@ -72,11 +77,16 @@ public:
 
     std::unique_ptr<juce::Component> createQuestionWindow (const QuestionText& t, bool longButtons) override
     {
+        std::unique_ptr<KestruneYesNoMessageWindow> window;
         if (longButtons)
-            return std::make_unique<KestruneYesNoMessageWindowLongButtons> (t.windowTitle, t.title, t.message,
-                                                                            t.leftButton, t.rightButton);
-        return std::make_unique<KestruneYesNoMessageWindow> (t.windowTitle, t.title, t.message, t.leftButton,
-                                                             t.rightButton);
+            window = std::make_unique<KestruneYesNoMessageWindowLongButtons> (t.windowTitle, t.title, t.message,
+                                                                              t.leftButton, t.rightButton);
+        else
+            window = std::make_unique<KestruneYesNoMessageWindow> (t.windowTitle, t.title, t.message, t.leftButton,
+                                                                   t.rightButton);
+        if (t.messageDownToButtons)
+            window->letMessageRunToButtons();
+        return window;
     }
 
     std::unique_ptr<juce::Component> createMigrationWindow() override
@@ -101,6 +111,8 @@ public:
             progress->showPhase (text);
         else if (auto* message = dynamic_cast<KestruneMessageWindow*> (&window))
             message->setMessageText (text);
+        else if (auto* question = dynamic_cast<KestruneYesNoMessageWindow*> (&window))
+            question->mMessageLabel->setText (text, juce::dontSendNotification);
     }
 
     void windowEnded (MainComponent& owner, int windowNumber, int result) override

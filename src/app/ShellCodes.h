@@ -24,8 +24,16 @@ enum ShellWindow : int
     WindowFactoryResetDone = 20,
     WindowAbout = 21,
     WindowHotkeys = 22,
-    WindowNone = -1 // no window opened yet
+    WindowFactoryResetCancelled = 23, // what the device holds after a cancel
+    WindowNone = -1                   // no window opened yet
 };
+
+// The factory reset's windows, from its introduction to its last report.
+constexpr bool isFactoryResetWindow (int windowNumber)
+{
+    return (windowNumber >= WindowFactoryResetIntro && windowNumber <= WindowFactoryResetDone)
+           || windowNumber == WindowFactoryResetCancelled;
+}
 
 // The answers of a two-button question (ShellDialogs::createQuestionWindow).
 enum QuestionAnswer : int

@@ -13,6 +13,8 @@ class MainComponent;
 struct QuestionText
 {
     juce::String windowTitle, title, message, leftButton, rightButton;
+    // The message runs down to the buttons (one of many lines).
+    bool messageDownToButtons = false;
 };
 
 // Builds the dialog windows the main window opens and runs the blocking ones.
@@ -40,7 +42,8 @@ public:
     // A loop ended by the close returns MainComponent::closedByShellResult.
     virtual int runModal (juce::Component& window) = 0;
 
-    // The message line of a window (the progress window's texts).
+    // The message line of a window (the progress window's texts, the close
+    // question's as its writes go on).
     virtual void setMessageText (juce::Component& window, const juce::String& text) = 0;
 
     // A window shown without blocking has ended and is deleted: what follows

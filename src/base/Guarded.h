@@ -28,6 +28,13 @@ public:
 
     operator T() const { return get(); }
 
+    // Reads and changes the value under one hold of the lock.
+    template <typename Edit> void update (Edit&& edit)
+    {
+        std::lock_guard<std::mutex> lock (mMutex);
+        edit (mValue);
+    }
+
 private:
     mutable std::mutex mMutex;
     T mValue {};

@@ -44,6 +44,9 @@ constexpr int kRowDownloadY = 10;
 constexpr int kLoupeWidth = 30;
 constexpr int kLoupeHeight = 24;
 
+// A cabinet's picture in its details: its top, centred on the panel.
+constexpr int kCabinetPictureY = 140;
+
 // The rating row: five hover stars of 28 x 26.
 constexpr int kStars = 5;
 constexpr int kStarWidth = 28;
@@ -68,8 +71,14 @@ constexpr int kMicrophoneTypes = CabinetHeader::highestMicType + 1;
 // Pages and timers.
 constexpr int kTimerIntervalMs = 50;
 constexpr int kSearchWaitFrameMs = 100;
+// The Lumo page's picture. The page leaves out part of its empty left margin
+// (inside the frame's two columns), so that it is as wide as the RX page and
+// fits a 1920-pixel screen; a multiple of 4 moves every child by whole
+// pixels at each scale.
 constexpr int kLumoWidth = 1956;
 constexpr int kLumoHeight = 956;
+constexpr int kLumoLeftCut = 56;
+constexpr int kPictureFrameWidth = 2;
 constexpr int kRXWidth[3] = { 950, 1425, 1900 }; // scale 0.5, 0.75, 1.0
 constexpr int kRXHeight[3] = { 475, 713, 950 };
 constexpr int kDetailsRepaintX = 606;

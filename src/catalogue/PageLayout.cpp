@@ -103,6 +103,8 @@ const std::vector<LayoutRow>& lumoCatalogueRows()
         { "Next Cab", K::plain, 1031, 262, 41, 93 },
         // Its letters stand clear under the panel's top line (103).
         { "Preview Title", K::label, 724, 106, 281, 53, 0, 0, 0, 45 },
+        // A cabinet's name, between that line and the cabinet's picture (140).
+        { "Details Title", K::label, 724, 108, 281, 30, 0, 0, 0, 30 },
         // Under the cabinet's picture (drawn from 140 down), not over it.
         { "Studio Name", K::label, 724, 350, 281, 40, 0, 0, 0, 22 },
         // The category's description scrolls in a box of three lines, under
@@ -126,6 +128,8 @@ const std::vector<LayoutRow>& rxCatalogueRows()
         { "Previous Cab", K::plain, 605, 262, 41, 93 },
         { "Next Cab", K::plain, 976, 262, 41, 93 },
         { "Preview Title", K::label, 669, 100, 281, 53, 0, 0, 0, 45 },
+        // A cabinet's name, between the panel's top line (97) and the cabinet's picture (140).
+        { "Details Title", K::label, 669, 102, 281, 36, 0, 0, 0, 36 },
         { "Preview Description", K::text, 646, 150, 324, 104, 0, 0, 0, 27 },
         { "Cab Description", K::text, 618, 560, 380, 280, 0, 0, 0, 27 },
     };

@@ -25,7 +25,8 @@ enum class RowKind
 
 struct LayoutRow
 {
-    const char* name; // component name (meters and covers have names of their own here)
+    const char* name; // component name (meters and covers have names of their own here; "Details Title"
+                      // is the place of "Preview Title" while a cabinet's details are up)
     RowKind kind;
     int x, y, w, h;
     int textW = 0, textH = 0, textY = 0, font = 0;
@@ -45,7 +46,8 @@ const LayoutRow* findRow (const std::vector<LayoutRow>& rows, const char* name);
 int labelSizeIndex (float scale);
 juce::String deviceLabelName (bool rx, int deviceType, float scale);
 
-// Places the page's children by the rows at the editor's scale. A name that
-// repeats in the rows is that name's children in the order they were made.
-void placeRows (juce::Component& page, const std::vector<LayoutRow>& rows, ResizableEditor& editor);
+// Places the page's children by the rows at the editor's scale, the page
+// starting at the design x left. A name that repeats in the rows is that
+// name's children in the order they were made.
+void placeRows (juce::Component& page, const std::vector<LayoutRow>& rows, ResizableEditor& editor, int left = 0);
 } // namespace catalogue

@@ -10,7 +10,7 @@
 // Apart from the tables: the picture generator reads those without the widgets.
 namespace catalogue
 {
-void placeRows (juce::Component& page, const std::vector<LayoutRow>& rows, ResizableEditor& editor)
+void placeRows (juce::Component& page, const std::vector<LayoutRow>& rows, ResizableEditor& editor, int left)
 {
     std::map<juce::String, int> seen;
     for (const auto& row : rows)
@@ -26,39 +26,40 @@ void placeRows (juce::Component& page, const std::vector<LayoutRow>& rows, Resiz
             }
         if (c == nullptr)
             continue;
+        const int x = row.x - left;
         switch (row.kind)
         {
         case RowKind::knob:
-            editor.setSliderBoundsScaled (static_cast<juce::Slider*> (c), row.x, row.y, row.w, row.h, row.textW,
-                                          row.textH, row.textY, row.font);
+            editor.setSliderBoundsScaled (static_cast<juce::Slider*> (c), x, row.y, row.w, row.h, row.textW, row.textH,
+                                          row.textY, row.font);
             break;
         case RowKind::label:
-            editor.setLabelBoundsScaled (static_cast<juce::Label*> (c), row.x, row.y, row.w, row.h, row.font);
+            editor.setLabelBoundsScaled (static_cast<juce::Label*> (c), x, row.y, row.w, row.h, row.font);
             break;
         case RowKind::text:
-            editor.setTextEditorBoundsScaled (static_cast<juce::TextEditor*> (c), row.x, row.y, row.w, row.h, row.font,
+            editor.setTextEditorBoundsScaled (static_cast<juce::TextEditor*> (c), x, row.y, row.w, row.h, row.font,
                                               nullptr);
             break;
         case RowKind::picture:
             if (auto* images = dynamic_cast<BrevionImagesButton*> (c))
-                editor.setImagesButtonBoundsScaled (images, row.x, row.y);
+                editor.setImagesButtonBoundsScaled (images, x, row.y);
             else if (auto* anim = dynamic_cast<BrevionAnimButton*> (c))
-                editor.setAnimButtonBoundsScaled (anim, row.x, row.y, 1.0f);
+                editor.setAnimButtonBoundsScaled (anim, x, row.y, 1.0f);
             else if (auto* drawable = dynamic_cast<juce::DrawableButton*> (c))
-                editor.setDrawableButtonBoundsScaled (drawable, row.x, row.y, 1.0f);
+                editor.setDrawableButtonBoundsScaled (drawable, x, row.y, 1.0f);
             else if (auto* button = dynamic_cast<juce::ImageButton*> (c))
-                editor.setBoundsScaledToImage (button, row.x, row.y, button->getNormalImage());
+                editor.setBoundsScaledToImage (button, x, row.y, button->getNormalImage());
             else if (auto* image = dynamic_cast<juce::ImageComponent*> (c))
-                editor.setImageComponentBoundsScaled (image, row.x, row.y);
+                editor.setImageComponentBoundsScaled (image, x, row.y);
             break;
         case RowKind::meter:
-            editor.setVUMeterBoundsScaled (static_cast<BrevionVUMeter*> (c), row.x, row.y, row.w, row.h);
+            editor.setVUMeterBoundsScaled (static_cast<BrevionVUMeter*> (c), x, row.y, row.w, row.h);
             break;
         case RowKind::positioner:
-            editor.setMicPositionerBoundsScaled (static_cast<MicPositioner*> (c), row.x, row.y, row.w, row.h);
+            editor.setMicPositionerBoundsScaled (static_cast<MicPositioner*> (c), x, row.y, row.w, row.h);
             break;
-        case RowKind::box: editor.setBoxBoundsScaled (c, row.x, row.y, row.w, row.h); break;
-        case RowKind::plain: editor.setBoundsScaled (c, row.x, row.y, row.w, row.h); break;
+        case RowKind::box: editor.setBoxBoundsScaled (c, x, row.y, row.w, row.h); break;
+        case RowKind::plain: editor.setBoundsScaled (c, x, row.y, row.w, row.h); break;
         }
     }
 }

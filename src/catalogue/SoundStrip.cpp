@@ -357,14 +357,14 @@ int SoundStrip::displayValue (int parameter, int raw) const
     const bool percent = mRX ? isRXPercentParameter (parameter) : isLumoPercentParameter (parameter);
     return percent ? percentFromRaw (raw) : raw;
 }
-void SoundStrip::layout()
+void SoundStrip::layout (int left)
 {
     mPositioner->scaleFactor = mScaleFactor;
     for (auto* meter : mInputMeters)
         meter->setScaleFactor (mScaleFactor);
     for (auto* meter : mOutputMeters)
         meter->setScaleFactor (mScaleFactor);
-    placeRows (mPage, mRows, *this);
+    placeRows (mPage, mRows, *this, left);
     // The knobs are captioned where their value boxes show: a box shows only
     // while its knob is touched or has just moved.
     for (auto* slider : mSliders)

@@ -32,7 +32,8 @@ public:
     SoundStrip (juce::Component& page, MainTraitement& controller, bool rx, float scale);
     ~SoundStrip() override;
 
-    void layout();
+    // left: the design x at which the page starts.
+    void layout (int left);
     // The refresh pass, the value boxes and the meters (one page tick).
     void refresh();
     // The previewed cabinet changed: its microphones fill "Mic Box".

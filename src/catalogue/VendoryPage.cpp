@@ -26,14 +26,16 @@ const VendoryLayout& lumoLayout()
                                         5,
                                         10,
                                         { 673, 521 },
-                                        { { { 50, 7 }, { 75, 11 }, { 100, 14 } } } };
+                                        { { { 50, 7 }, { 75, 11 }, { 100, 14 } } },
+                                        kLumoLeftCut };
     return layout;
 }
 
 const VendoryLayout& rxLayout()
 {
     static const VendoryLayout layout {
-        true, rxCatalogueRows(), { 603, 97, 413, 830 }, 5, 10, { 603, 514 }, { { { 76, 6 }, { 114, 9 }, { 152, 12 } } }
+        true, rxCatalogueRows(), { 603, 97, 413, 830 }, 5, 10, { 603, 514 }, { { { 76, 6 }, { 114, 9 }, { 152, 12 } } },
+        0
     };
     return layout;
 }
@@ -271,6 +273,8 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
         addAndMakeVisible (label);
     }
     mTitle.setJustificationType (juce::Justification::centred);
+    // Its box is its letters' room: a cabinet's name fills the band above the picture.
+    mTitle.setBorderSize ({});
     mWaitLabel.setColour (juce::Label::textColourId, juce::Colours::whitesmoke);
     mWaitLabel.setJustificationType (juce::Justification::centred);
     mWaitLabel.setVisible (false);
@@ -445,8 +449,9 @@ juce::Component* VendoryPage::getStar (int index) const
 void VendoryPage::layoutChildren()
 {
     const double s = mScale;
-    placeRows (*this, mLayout.rows, *this);
-    mSound->layout();
+    placeRows (*this, mLayout.rows, *this, mLayout.left);
+    placeTitle();
+    mSound->layout (mLayout.left);
     // The scroll bars are as wide as their arrow pictures less their margin.
     constexpr int scrollBarThickness = 24;
     for (auto [list, rows] :
@@ -474,8 +479,16 @@ void VendoryPage::layoutChildren()
     const auto* xs = mLayout.rx ? kRXStarX : kLumoStarX;
     const int y = mLayout.rx ? kRXStarY : kLumoStarY;
     for (int k = 0; k < kStars; ++k)
-        mRateStars[k]->setBounds (catalogue::scaled (xs[k], s), catalogue::scaled (y, s),
+        mRateStars[k]->setBounds (catalogue::scaled (xs[k] - mLayout.left, s), catalogue::scaled (y, s),
                                   catalogue::scaled (kStarWidth, s), catalogue::scaled (kStarHeight, s));
+}
+
+// A cabinet's name stands between the panel's top line and its picture,
+// smaller than a category's.
+void VendoryPage::placeTitle()
+{
+    if (const auto* row = findRow (mLayout.rows, mSelectedRow >= 0 ? "Details Title" : "Preview Title"))
+        setLabelBoundsScaled (&mTitle, row->x - mLayout.left, row->y, row->w, row->h, row->font);
 }
 
 // The background of the scale (the RX page has one picture per scale) gives
@@ -492,7 +505,7 @@ void VendoryPage::setSizeFromBackground()
     mDownloadButton->captionFont =
         BrevionAssets::font (BrevionAssets::Face::sansBold, kDetailsDownloadCaptionHeight * mScale);
     mSound->mScaleFactor = mScale;
-    setSize (mLayout.rx ? mBackground.getWidth() : juce::roundToInt (kLumoWidth * mScale),
+    setSize (mLayout.rx ? mBackground.getWidth() : juce::roundToInt ((kLumoWidth - mLayout.left) * mScale),
              mLayout.rx ? mBackground.getHeight() : juce::roundToInt (kLumoHeight * mScale));
     layoutChildren();
     repaint();
@@ -639,7 +652,7 @@ void VendoryPage::showClearPicture()
     mClearButton.setImages (false, true, true, image, 1.0f, {}, image, 1.0f, {}, image, 1.0f, {});
     const double s = mScale;
     const auto r = empty ? juce::Rectangle<int> (589, 177, 19, 19) : juce::Rectangle<int> (591, 179, 15, 15);
-    mClearButton.setBounds (catalogue::scaled (r.getX(), s), catalogue::scaled (r.getY(), s),
+    mClearButton.setBounds (catalogue::scaled (r.getX() - mLayout.left, s), catalogue::scaled (r.getY(), s),
                             catalogue::scaled (r.getWidth(), s), catalogue::scaled (r.getHeight(), s));
 }
 
@@ -692,6 +705,7 @@ void VendoryPage::showCabinet (int row, bool reselect)
         mDownloadButton->updateFrame();
         mSelectedRow = row;
     }
+    placeTitle();
     mDescription.setVisible (! details);
     mCabList.setVisible (! details);
     mStudioName.setVisible (details && ! mLayout.rx);
@@ -865,8 +879,11 @@ void VendoryPage::mouseMove (const juce::MouseEvent& e)
 {
     if (mSelectedRow < 0)
         return;
+    // The stars' places are the page picture's.
+    const auto pointer =
+        e.getEventRelativeTo (this).getPosition() + juce::Point<int> (catalogue::scaled (mLayout.left, mScale), 0);
     const auto visibility = starHover (mLayout.rx ? StarPage::RX : StarPage::Lumo, mScale, mSelectedProduct.rated,
-                                       starIndexOf (e.originalComponent), e.getEventRelativeTo (this).getPosition());
+                                       starIndexOf (e.originalComponent), pointer);
     for (int k = 0; k < kStars; ++k)
         if (visibility[(size_t) k])
             mRateStars[k]->setVisible (*visibility[(size_t) k]);
@@ -935,7 +952,18 @@ void VendoryPage::paint (juce::Graphics& g)
     if (mLayout.rx)
         g.drawImageAt (mBackground, 0, 0);
     else
-        g.drawImage (mBackground, getLocalBounds().toFloat());
+    {
+        // The frame's left edge, then the picture from past the margin left out.
+        const int frame = catalogue::scaled (kPictureFrameWidth, s);
+        g.drawImage (mBackground, 0, 0, frame, getHeight(), 0, 0, kPictureFrameWidth, mBackground.getHeight());
+        juce::Graphics::ScopedSaveState picture (g);
+        g.reduceClipRegion (frame, 0, getWidth() - frame, getHeight());
+        g.drawImage (mBackground, juce::Rectangle<int> (-catalogue::scaled (mLayout.left, s), 0,
+                                                        catalogue::scaled (kLumoWidth, s), getHeight())
+                                      .toFloat());
+    }
+    // Everything else in the picture's places.
+    g.setOrigin (-catalogue::scaled (mLayout.left, s), 0);
     const auto panel = mLayout.panel;
     drawScaled (mPanelBackground, panel.getX(), panel.getY());
     if (mSelectedRow >= 0)
@@ -945,7 +973,7 @@ void VendoryPage::paint (juce::Graphics& g)
             g.drawImage (cabinet,
                          juce::Rectangle<int> (
                              juce::roundToInt (s * (panel.getX() + 0.5 * (panel.getWidth() - cabinet.getWidth()))),
-                             catalogue::scaled (140, s), catalogue::scaled (cabinet.getWidth(), s),
+                             catalogue::scaled (kCabinetPictureY, s), catalogue::scaled (cabinet.getWidth(), s),
                              catalogue::scaled (cabinet.getHeight(), s))
                              .toFloat());
         drawScaled (picture ("story_png"), mLayout.story.x, mLayout.story.y);

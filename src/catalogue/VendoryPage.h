@@ -32,7 +32,8 @@ namespace catalogue
 // What differs between the families' pages besides their controls: the
 // layout table of the catalogue's children, the panel the page paints, the
 // rows the lists show, the story strip of the details and the device label
-// at scale 0.5, 0.75 and 1.0 (drawn at its own size).
+// at scale 0.5, 0.75 and 1.0 (drawn at its own size). Positions are the
+// page picture's; the page starts at its design x left.
 struct VendoryLayout
 {
     bool rx;
@@ -41,6 +42,7 @@ struct VendoryLayout
     int categoryRows, cabRows;
     juce::Point<int> story;
     std::array<juce::Point<int>, 3> deviceLabel;
+    int left;
 };
 const VendoryLayout& lumoLayout();
 const VendoryLayout& rxLayout();
@@ -109,6 +111,7 @@ private:
     void previewFinished (bool succeeded);
     void refreshPreviewState();
     void layoutChildren();
+    void placeTitle();
     void setSizeFromBackground();
     void showClearPicture();
     // List mode's title and description: the selected category's.

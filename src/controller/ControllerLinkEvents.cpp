@@ -147,7 +147,7 @@ void ControllerLinkEvents::devicesScanned (bool listed, const juce::Array<USBDev
 void ControllerLinkEvents::deviceIdentified (const Identification& id)
 {
     auto& c = mController;
-    c.setDeviceMode (id.mode);
+    deviceModeReceived (id.mode);
     c.setFirmwareVersionMajor ((juce::uint8) id.firmwareMajor);
     c.setFirmwareVersionMinor ((juce::uint8) id.firmwareMinor);
     c.setDeviceType (id.type);
@@ -185,6 +185,10 @@ void ControllerLinkEvents::deviceValueChanged (Table table, int index, int value
 void ControllerLinkEvents::deviceModeReceived (int mode)
 {
     mController.setDeviceMode (mode);
+    // A device runs normally only on a whole firmware: an update it restarted
+    // from without confirming its end is over.
+    if (mode == DeviceModeNormal)
+        mController.forgetUnfinishedFirmware (mController.serialNumber());
 }
 
 void ControllerLinkEvents::soloReceived (int value)

@@ -7,6 +7,9 @@
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "model/USBProtocol.h"
+#include "online/CabinetPackage.h"
+#include "online/CxrListThread.h"
+#include "online/OnlineServiceConfig.h"
 #include "online/OnlineThreads.h"
 #include "presets/CurrentPreset.h"
 #include "presets/SlotSave.h"
@@ -337,6 +340,8 @@ juce::String notStartedReasons (const juce::StringArray& missing, const juce::St
                      + " do not read on this computer");
     return reasons.joinIntoString ("; ");
 }
+
+constexpr const char* notStartedOpening = "The factory reset did not start: ";
 } // namespace
 
 juce::String DeviceCheckSequence::notStartedReportFor (const juce::StringArray& missing,
@@ -344,10 +349,15 @@ juce::String DeviceCheckSequence::notStartedReportFor (const juce::StringArray& 
 {
     if (missing.isEmpty() && unreadable.isEmpty())
         return {};
-    return "The factory reset did not start: " + notStartedReasons (missing, unreadable)
+    return notStartedOpening + notStartedReasons (missing, unreadable)
            + ". Nothing was erased: the device holds what it held.\n\n"
              "Install the factory cabinets with the Kestrune cabinet installation, from your Kestrune account "
              "while signed in, then run the factory reset again.";
+}
+
+bool DeviceCheckSequence::isNotStartedReport (const juce::String& report)
+{
+    return report.startsWith (notStartedOpening);
 }
 
 juce::String DeviceCheckSequence::getStopReport() const
@@ -507,7 +517,7 @@ void DeviceCheckSequence::timerCallback()
     switch (mWait)
     {
     case waitListing:
-        // A listing that does not end leaves the cabinets it has listed.
+        // A listing that does not end leaves the folder as it is.
         if (! cabinetListingRuns() || now > mDeadline)
             cabinetStepWithListing();
         break;
@@ -623,8 +633,8 @@ static juce::StringArray factoryCabinetNames()
 void DeviceCheckSequence::cabinetStep()
 {
     mCheckProgress = 0.0;
-    // A listing under way (the one at start-up) holds part of the cabinets:
-    // the plan waits for the whole list.
+    // A listing under way (the one at start-up) unpacks packages in the
+    // cabinets folder: the check reads the folder once it is done.
     if (cabinetListingRuns())
         expect (waitListing, mBounds.listingMs);
     else
@@ -734,20 +744,34 @@ void DeviceCheckSequence::eraseNextForeign()
 
 namespace
 {
-// The computer's cabinet a send takes: the first listed under that name.
-std::optional<CabinetInfo> computerCabinet (const juce::Array<CabinetInfo>& listed, const juce::String& name)
-{
-    for (const auto& cabinet : listed)
-        if (cabinet.name == name)
-            return cabinet;
-    return std::nullopt;
-}
-
 bool packageReads (const CabinetInfo& cabinet)
 {
     juce::MemoryBlock decoded, image;
     return MainTraitement::readCabinetPackage (cabinet, decoded)
            && MainTraitement::buildLumoCabinetSlotImage (decoded, image);
+}
+
+// A factory cabinet as the cabinets folder holds it now: files are copied in
+// and cut short while the program runs, so the last listing may not know it.
+struct FolderCabinet
+{
+    bool onComputer = false;
+    std::optional<CabinetInfo> readable;
+};
+
+FolderCabinet folderCabinet (const juce::String& name)
+{
+    const auto folder = online::cabinetsFolder();
+    const auto package = folder.getChildFile (name + ".kscab");
+    const auto data = folder.getChildFile (name + ".qrl");
+    FolderCabinet found;
+    found.onComputer = package.existsAsFile() || data.existsAsFile();
+    // A package not unpacked yet carries its data, as the listing finds it.
+    if (package.existsAsFile() && ! data.existsAsFile())
+        extractCabinetPackage (package, false);
+    if (auto record = CxrListThread::readCabinetRecord (data); record && packageReads (*record))
+        found.readable = std::move (record);
+    return found;
 }
 } // namespace
 
@@ -755,14 +779,13 @@ bool packageReads (const CabinetInfo& cabinet)
 // send afterwards would leave the device emptier than it was.
 bool DeviceCheckSequence::factoryCabinetsAtHand()
 {
-    const auto listed = mController.onlineThreads().cxrList.getCabinets();
     juce::StringArray missing, unreadable;
     for (const auto& send : mCabinetSendList)
     {
-        const auto cabinet = computerCabinet (listed, send.cabinetName);
-        if (! cabinet)
+        const auto cabinet = folderCabinet (send.cabinetName);
+        if (! cabinet.onComputer)
             missing.add (send.cabinetName);
-        else if (! packageReads (*cabinet))
+        else if (! cabinet.readable)
             unreadable.add (send.cabinetName);
     }
     if (missing.isEmpty() && unreadable.isEmpty())
@@ -780,20 +803,20 @@ void DeviceCheckSequence::sendFactoryCabinet (const checkplan::CabinetSend& send
 {
     setState (stateCabinets);
     const auto quoted = "the factory cabinet \"" + send.cabinetName + "\"";
-    auto why = quoted + " is not on this computer";
-    if (const auto cabinet = computerCabinet (mController.onlineThreads().cxrList.getCabinets(), send.cabinetName))
+    // Read again: the file may have gone since the run looked.
+    const auto cabinet = folderCabinet (send.cabinetName);
+    auto why = quoted + (cabinet.onComputer ? " does not read on this computer" : " is not on this computer");
+    if (cabinet.readable)
     {
         MainTraitement::clearOperationDone();
         mTransfer =
-            mController.sendLumoCabinetToSlot (cabinet->packageFile, memoryAreaCabinets, send.slot, cabinet->name);
+            mController.sendLumoCabinetToSlot (*cabinet.readable, memoryAreaCabinets, send.slot, send.cabinetName);
         if (mTransfer != 0)
         {
             expect (waitTransfer, mBounds.transferMs);
             return;
         }
-        // No transfer: the package did not read, or the link did not take it.
-        why = packageReads (*cabinet) ? "the device link refused to start the transfer of " + quoted
-                                      : quoted + " does not read on this computer";
+        why = "the device link refused to start the transfer of " + quoted;
     }
     // The later cabinets take its slot, and the run ends failed once the rest is done.
     gDebugLog.logText ("Factory reset: cabinet not sent: " + send.cabinetName + " (" + why + ")");

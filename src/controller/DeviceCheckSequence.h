@@ -118,6 +118,8 @@ public:
     // are not on this computer or do not read there: which, that nothing was
     // erased, and where to get them.
     static juce::String notStartedReportFor (const juce::StringArray& missing, const juce::StringArray& unreadable);
+    // True for a report of notStartedReportFor: the window says the run did not start.
+    static bool isNotStartedReport (const juce::String& report);
     // What the device holds when the run under way stops where it is now (the
     // program closing) and that running it again finishes it; empty while none runs.
     juce::String getStopNowReport() const;

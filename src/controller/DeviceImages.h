@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "model/MemoryTables.h"
+
 #include <cstdint>
 
 // Shapes and checksums of the images the devices store (user impulses and
@@ -16,7 +18,7 @@ constexpr int trailerSize = 4;
 // (58 bytes, NUL-terminated, so at most 57 bytes of text).
 constexpr uint8_t impulseHeaderTag[2] = { 0x02, 0x5F };
 constexpr int impulseNameAt = 2;
-constexpr int impulseNameMaxBytes = 57;
+constexpr int impulseNameMaxBytes = MemoryTables::givenNameLength;
 // Cabinet header byte that marks a cabinet written by the Lumo family's uploads.
 constexpr int lumoWrittenCabinetByte = 64;
 

@@ -58,6 +58,15 @@ class Component;
 }
 
 
+// A Lumo-family page's upload of what it plays from the computer, built
+// before anything goes out (MainTraitement::buildLumoImpulseUpload).
+struct LumoUpload
+{
+    bool cabinet = false; // a maker cabinet's package, else an impulse file
+    juce::MemoryBlock image;
+    juce::String name;
+};
+
 // The controller. Its state is grouped into the parts of ControllerState.h,
 // each with the one thread that writes it; the members keep their own names.
 class MainTraitement : public juce::MultiTimer,
@@ -270,6 +279,16 @@ public:
     // Kept for the run: the device's page says so when the device is back.
     juce::String unfinishedFirmwareSerial() const { return mUnfinishedFirmwareSerial.get(); }
     void setUnfinishedFirmwareSerial (const juce::String& serial) { mUnfinishedFirmwareSerial = serial; }
+    // The device of that serial runs normally: whatever update it had has ended.
+    void forgetUnfinishedFirmware (const juce::String& serial)
+    {
+        mUnfinishedFirmwareSerial.update (
+            [&serial] (juce::String& kept)
+            {
+                if (kept == serial)
+                    kept.clear();
+            });
+    }
     bool signInRequested() const { return mSignInRequested.load(); }
     void setSignInRequested (bool on) { mSignInRequested = on; }
     int migrationStep() const { return mMigrationStep.load(); }
@@ -484,6 +503,14 @@ public:
     bool sendUserImpulse (bool rxFamily, int kind, const juce::String& path, int headerA, int headerB,
                           const juce::String& name, bool asCurrent, bool* unreadable = nullptr);
 
+    // What a Lumo-family page plays from the computer, in two steps, so that
+    // it sends the source only for a file that reads: the image is built
+    // first (false: the file cannot be read, cut short or silent; nothing
+    // went out), then sent as it was built.
+    bool buildLumoImpulseUpload (const juce::File& file, const juce::String& name, LumoUpload& upload);
+    bool buildLumoCabinetUpload (const juce::File& package, int mic, int position, LumoUpload& upload);
+    bool sendLumoUpload (const LumoUpload& upload);
+
     // Cabinet and image uploads
     static bool readCabinetPackage (const CabinetInfo& cabinet, juce::MemoryBlock& decoded);
     static bool decodeCabinetPackage (const CabinetInfo& cabinet, juce::MemoryBlock& decoded);
@@ -497,8 +524,13 @@ public:
     bool sendRXCurrentCabinet (const juce::File& file, int mic, int position);
     bool sendLumoCurrentCabinet (const juce::File& file, int mic, int position);
     bool sendCurrentCabinet (bool rxImage, const juce::File& file, int mic, int position, int headerB);
+    bool buildCurrentCabinetImage (bool rxImage, const juce::File& file, int mic, int position,
+                                   juce::MemoryBlock& image, juce::String& name);
+    bool sendCurrentCabinetImage (const juce::MemoryBlock& image, int headerB, const juce::String& name);
     // The transfer's identity (USBThread::sendMemoryBlock), 0 when none started.
     int sendLumoCabinetToSlot (const juce::File& file, int headerA, int headerB, const juce::String& name);
+    // The same for a cabinet read from its file rather than found in the listing.
+    int sendLumoCabinetToSlot (const CabinetInfo& cabinet, int headerA, int headerB, const juce::String& name);
     bool sendRXCabinetToSlot (int kind, const juce::File& file, int headerA, int headerB, const juce::String& name,
                               bool asCurrent);
     void sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int position);

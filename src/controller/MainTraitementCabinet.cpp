@@ -214,18 +214,42 @@ bool MainTraitement::sendCurrentCabinet (bool rxImage, const juce::File& file, i
 {
     if (! waitForSendThread())
         return false;
+    juce::MemoryBlock image;
+    juce::String name;
+    return buildCurrentCabinetImage (rxImage, file, mic, position, image, name)
+           && sendCurrentCabinetImage (image, headerB, name);
+}
+
+bool MainTraitement::buildCurrentCabinetImage (bool rxImage, const juce::File& file, int mic, int position,
+                                               juce::MemoryBlock& image, juce::String& name)
+{
     CabinetInfo cabinet;
-    juce::MemoryBlock decoded, image;
+    juce::MemoryBlock decoded;
     if (! findComputerCabinet (file, cabinet) || ! readCabinetPackage (cabinet, decoded))
         return false;
     if (! (rxImage ? buildRXCurrentCabinetImage (decoded, image, mic, position)
                    : buildLumoCurrentCabinetImage (decoded, image, mic, position)))
         return false;
+    name = cabinet.name;
+    return true;
+}
+
+bool MainTraitement::sendCurrentCabinetImage (const juce::MemoryBlock& image, int headerB, const juce::String& name)
+{
+    if (! waitForSendThread())
+        return false;
     clearOperationDone();
     const int type = mDeviceType;
     if (! isRXFamily (type) && ! isLumoFamily (type))
         return false;
-    return send (image, usb::BlockCabinet, usb::headerAreaCurrentSound, headerB, cabinet.name) != 0;
+    return send (image, usb::BlockCabinet, usb::headerAreaCurrentSound, headerB, name) != 0;
+}
+
+bool MainTraitement::buildLumoCabinetUpload (const juce::File& package, int mic, int position, LumoUpload& upload)
+{
+    upload.cabinet = true;
+    upload.image.reset();
+    return buildCurrentCabinetImage (false, package, mic, position, upload.image, upload.name);
 }
 
 bool MainTraitement::sendRXCurrentCabinet (const juce::File& file, int mic, int position)
@@ -241,9 +265,14 @@ bool MainTraitement::sendLumoCurrentCabinet (const juce::File& file, int mic, in
 int MainTraitement::sendLumoCabinetToSlot (const juce::File& file, int headerA, int headerB, const juce::String& name)
 {
     CabinetInfo cabinet;
+    return findComputerCabinet (file, cabinet) ? sendLumoCabinetToSlot (cabinet, headerA, headerB, name) : 0;
+}
+
+int MainTraitement::sendLumoCabinetToSlot (const CabinetInfo& cabinet, int headerA, int headerB,
+                                           const juce::String& name)
+{
     juce::MemoryBlock decoded, image;
-    if (! findComputerCabinet (file, cabinet) || ! readCabinetPackage (cabinet, decoded)
-        || ! buildLumoCabinetSlotImage (decoded, image))
+    if (! readCabinetPackage (cabinet, decoded) || ! buildLumoCabinetSlotImage (decoded, image))
         return 0;
     return send (image, usb::BlockCabinet, headerA, headerB, name);
 }

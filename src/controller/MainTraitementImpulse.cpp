@@ -295,3 +295,22 @@ bool MainTraitement::sendLumoUserImpulse (int kind, const juce::String& path, in
 {
     return sendUserImpulse (false, kind, path, headerA, headerB, name, asCurrent);
 }
+
+bool MainTraitement::buildLumoImpulseUpload (const juce::File& file, const juce::String& name, LumoUpload& upload)
+{
+    upload.cabinet = false;
+    upload.image.reset();
+    upload.name = name;
+    return buildUserImpulseImage (false, file.getFullPathName(), name, upload.image);
+}
+
+bool MainTraitement::sendLumoUpload (const LumoUpload& upload)
+{
+    if (upload.image.isEmpty())
+        return false;
+    if (upload.cabinet)
+        return sendCurrentCabinetImage (upload.image, 0, upload.name);
+    return getUSBThread (false)->sendMemoryBlock (usb::BlockUserImpulse, upload.image, usb::headerAreaLumoImpulseFile,
+                                                  0, upload.name)
+           != 0;
+}

@@ -185,7 +185,10 @@ TransferState::Verdict TransferState::watch()
     // Reports of other kinds show the device alive, not the transfer moving.
     if (mDrainedMs == 0 && t - mLastStepMs > mReadyMs)
         return Verdict::stalled;
-    if (mDrainedMs != 0 && t - mDrainedMs > mEndMs)
+    // A firmware part is not written into a memory slot: the device answers
+    // its last frame and ends it as promptly as it answers any frame.
+    const int endBound = usb::isFirmwarePart (mKind) ? mReadyMs : mEndMs;
+    if (mDrainedMs != 0 && t - mDrainedMs > endBound)
         return Verdict::endMissing;
     return Verdict::fine;
 }

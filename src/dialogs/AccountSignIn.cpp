@@ -4,7 +4,16 @@
 #include "dialogs/DialogLinks.h"
 #include "online/account/UserStore.h"
 
-AccountSignIn::AccountSignIn (std::shared_ptr<AccountService> service) : mService (std::move (service)) {}
+AccountSignIn::AccountSignIn (std::shared_ptr<AccountService> service, const juce::String& retryButton)
+    : mService (std::move (service)), mRetryButton (retryButton)
+{
+}
+
+juce::String AccountSignIn::unreachableText (const juce::String& retryButton)
+{
+    return "The Kestrune service could not be reached. Check your Internet connection, then press " + retryButton
+           + " again.";
+}
 
 bool AccountSignIn::askForMissingField (const juce::String& email, const juce::String& password, juce::Label& error,
                                         juce::TextEditor& emailField, juce::TextEditor& passwordField)
@@ -51,7 +60,7 @@ void AccountSignIn::checkAnswered (int check)
     if (! ownerWaits())
         return;
     mCheck = check;
-    if (check == 0 || check == 1)
+    if (unreachable (check))
     {
         if (mService->selectUser (mEmail, mPassword) == storeSelected)
         {
@@ -60,7 +69,7 @@ void AccountSignIn::checkAnswered (int check)
             mDone ({ signedInFromStore, check, {} });
         }
         else
-            mDone ({ noStoredForm, check, {} });
+            mDone ({ none, check, unreachableText (mRetryButton) });
         return;
     }
 

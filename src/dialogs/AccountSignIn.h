@@ -11,8 +11,10 @@
 // A sign-in with the service, as every window that signs a user in makes it:
 // the log-in check, then, when the service answered, the sign-in request; an
 // account signed in is taken into the user store and the controller's
-// account form. Both requests run off the message thread; an answer that
-// comes once the owner has left its modal state signs nobody in.
+// account form. Without the service only the account this computer remembers
+// signs in; otherwise the window says that the service could not be reached.
+// Both requests run off the message thread; an answer that comes once the
+// owner has left its modal state signs nobody in.
 class AccountSignIn
 {
 public:
@@ -23,7 +25,6 @@ public:
         none = 0,
         signedInFromStore = 10, // service unreachable, the store's form
         signedIn = 11,
-        noStoredForm = 21, // service unreachable, no form in the store
         refused = 23
     };
     struct Outcome
@@ -34,7 +35,13 @@ public:
     };
     using Done = std::function<void (const Outcome&)>;
 
-    explicit AccountSignIn (std::shared_ptr<AccountService> service);
+    // retryButton: the owner's button that tries again, named in its texts.
+    AccountSignIn (std::shared_ptr<AccountService> service, const juce::String& retryButton);
+
+    // The log-in check got no reply or one that is not the service's.
+    static bool unreachable (int check) { return check == 0 || check == 1; }
+    // Says so, and what to do.
+    static juce::String unreachableText (const juce::String& retryButton);
 
     // An empty field is told in the error label, and the field to fill takes
     // the focus; nothing is asked then. False when both are filled.
@@ -61,6 +68,7 @@ private:
     bool ownerWaits() const;
 
     std::shared_ptr<AccountService> mService;
+    juce::String mRetryButton;
     BackgroundCall mCall;
     juce::Component::SafePointer<juce::Component> mOwner;
     juce::String mEmail, mPassword, mEnciphered;

@@ -108,7 +108,7 @@ VendoryLoginWindow::VendoryLoginWindow (AccountCheck check, std::shared_ptr<Acco
     : KestruneDialogWindow ("Welcome To La Vendory"),
       mCheck (std::move (check)),
       mService (std::move (service)),
-      mSignIn (mService)
+      mSignIn (mService, retryButton)
 {
     const int w = contentWidth;
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", "Welcome To La Vendory", mTitleFont,
@@ -144,10 +144,10 @@ VendoryLoginWindow::VendoryLoginWindow (AccountCheck check, std::shared_ptr<Acco
                                              juce::Justification::topLeft, { 60, 147, 90, 24 });
     mPasswordLabel->setMinimumHorizontalScale (0.8f);
     mPasswordEditor = makeEditor ("Password Text Editor", { 150, 145, 220, 24 }, (juce::juce_wchar) 0x25cf);
-    // Two lines under the fields, clear of the link: the sign-in's longer
-    // texts read whole there, and a longer reply scrolls.
+    // Under the fields from the captions' edge, clear of the link: the
+    // sign-in's longer texts read whole there, and a longer reply scrolls.
     mErrorLabel = dialogparts::makeMessageLabel (*mContentArea, "Error label", {}, mTextFont,
-                                                 juce::Justification::topLeft, { 150, 175, 400, 50 });
+                                                 juce::Justification::topLeft, { 60, 175, 490, 54 });
     mErrorLabel->setColour (juce::Label::textColourId, juce::Colours::red);
 
     mForgotPasswordLink = std::make_unique<juce::HyperlinkButton> (
@@ -213,6 +213,13 @@ void VendoryLoginWindow::buttonClicked (juce::Button* button)
         [this, password] (const juce::var& result) { checkDone ((int) result, password); });
 }
 
+juce::String VendoryLoginWindow::signedInOfflineText()
+{
+    return "You are signed in from this computer, but La Vendory needs the Kestrune service, which could not be "
+           "reached. Check your Internet connection, then press "
+           + juce::String (retryButton) + " again.";
+}
+
 void VendoryLoginWindow::checkDone (int result, const juce::String& password)
 {
     setWaitCursor (false);
@@ -229,7 +236,9 @@ void VendoryLoginWindow::checkDone (int result, const juce::String& password)
         exitModalState (1);
         return;
     }
-    showError (refusedText);
+    // Only the service's own answer refuses the password.
+    showError (AccountSignIn::unreachable (result) ? AccountSignIn::unreachableText (retryButton)
+                                                   : juce::String (refusedText));
 }
 
 void VendoryLoginWindow::showError (const juce::String& text)
@@ -271,6 +280,9 @@ void VendoryLoginWindow::signInDone (const AccountSignIn::Outcome& outcome)
             exitModalState (1);
             return;
         }
+        // Signed in: whatever keeps the catalogue closed, it is not the password.
+        if (AccountSignIn::unreachable (outcome.check))
+            return showError (signedInOfflineText());
     }
     showError (outcome.error.isNotEmpty() ? outcome.error : juce::String (refusedText));
 }

@@ -35,7 +35,8 @@ private:
 // Asks the signed-in account's password before the catalogue: 1 logged in,
 // 0 Cancel. With nobody signed in, the e-mail and password typed sign the
 // user in as the sign-in window does (remembered, as its "Remember me"
-// comes ticked), and 1 follows once the service accepted the log-in. The
+// comes ticked), and 1 follows once the service accepted the log-in. Without
+// the service the window stays and says so, never blaming the password. The
 // requests run off the message thread.
 class VendoryLoginWindow : public KestruneDialogWindow
 {
@@ -54,6 +55,9 @@ public:
     bool isBusy() const { return mCall.isBusy() || mSignIn.isBusy(); }
 
     static constexpr const char* refusedText = "Wrong login or password!";
+    static constexpr const char* retryButton = "Login";
+    // Signed in from what this computer remembers; the catalogue needs the service.
+    static juce::String signedInOfflineText();
 
     std::unique_ptr<juce::Label> mTitleLabel, mDescriptionLabel, mLoginLabel, mPasswordLabel, mErrorLabel;
     std::unique_ptr<juce::TextButton> mCancelButton, mLoginButton;

@@ -102,7 +102,8 @@ public:
     virtual void setMessage (const juce::String& text) = 0;
     // 0 to 1; the bar shows it at its next repaint.
     virtual void setProgress (double value) = 0;
-    // The operation is over: a button with this text closes the window with 0.
+    // The operation is over: the bar goes, and a button with this text closes
+    // the window with 0.
     virtual void finish (const juce::String& buttonText) = 0;
     // Closes the window now with the result (for instance when the device left).
     virtual void close (int result) = 0;

@@ -77,6 +77,14 @@ void KestruneMessageWindow::addProgressBar (double& progress)
     mContentArea->addAndMakeVisible (*mProgressBar);
 }
 
+void KestruneMessageWindow::endProgress (const juce::String& buttonText)
+{
+    if (mProgressBar != nullptr)
+        mProgressBar->setVisible (false);
+    setWaitCursor (false);
+    addOkButton (buttonText);
+}
+
 void KestruneMessageWindow::addTextEditor (const juce::String& name, const juce::String& text)
 {
     mTextEditor = std::make_unique<juce::TextEditor> (name);

@@ -18,6 +18,9 @@ public:
     void addComboBox (const juce::String& name, const juce::StringArray& items);
     // The value must outlive the window.
     void addProgressBar (double& progress);
+    // The operation the bar followed is over: the bar goes (its value says
+    // nothing more), and a button with this text ends the window.
+    void endProgress (const juce::String& buttonText);
     void addTextEditor (const juce::String& name, const juce::String& text);
     void addLabel (const juce::String& name, const juce::String& text);
     void setTitleText (const juce::String& text);

@@ -41,6 +41,13 @@ juce::String proposalOrNothing (const juce::String& proposal)
     return heldnames::namesNothing (proposal) ? juce::String() : proposal;
 }
 
+// The line under the field: nothing yet while an empty field waits for the
+// name its message asks for; an empty name is invalid once one was typed.
+juce::String checkLine (devicenames::NewNameCheck check, bool awaitingName)
+{
+    return awaitingName ? juce::String() : devicenames::checkText (check);
+}
+
 void paintGreyBackground (juce::Graphics& g, float scale)
 {
     g.fillAll (juce::Colours::white);
@@ -88,6 +95,7 @@ RenameWindow::RenameWindow (const juce::String& fileName, juce::String* resultNa
     mNoButton->addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
     mYesButton = dialogparts::makeButton (*mContentArea, "Yes", { 380, 270, 100, 24 }, this, false);
     mYesButton->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
+    mAwaitingName = mNameEditor->isEmpty();
     showCheck();
 }
 
@@ -127,13 +135,14 @@ void RenameWindow::textEditorReturnKeyPressed (juce::TextEditor&)
 
 void RenameWindow::textEditorTextChanged (juce::TextEditor&)
 {
+    mAwaitingName = false;
     showCheck();
 }
 
 void RenameWindow::showCheck()
 {
     const auto check = devicenames::checkNewName (mNameEditor->getText(), mNamesInUse);
-    mConfirmLabel->setText (devicenames::checkText (check), juce::dontSendNotification);
+    mConfirmLabel->setText (checkLine (check, mAwaitingName), juce::dontSendNotification);
     mYesButton->setEnabled (check == devicenames::NewNameCheck::acceptable);
 }
 
@@ -200,7 +209,8 @@ RenameDialogComponent::RenameDialogComponent (const juce::String& fileName, juce
     mNameEditor->setInputRestrictions (mMaximumLength, devicenames::allowedCharacters);
     mNameEditor->setText (nothingHeld ? juce::String() : proposalOrNothing (makeUniqueName (fileName)), false);
     // Yes waits for a name the device can hold.
-    textEditorTextChanged (*mNameEditor);
+    mAwaitingName = mNameEditor->isEmpty();
+    showCheck();
 }
 
 RenameDialogComponent::~RenameDialogComponent()
@@ -244,8 +254,14 @@ void RenameDialogComponent::resized()
 
 void RenameDialogComponent::textEditorTextChanged (juce::TextEditor&)
 {
+    mAwaitingName = false;
+    showCheck();
+}
+
+void RenameDialogComponent::showCheck()
+{
     const auto check = devicenames::checkNewName (mNameEditor->getText(), mNamesInUse);
-    mConfirmLabel->setText (devicenames::checkText (check), juce::dontSendNotification);
+    mConfirmLabel->setText (checkLine (check, mAwaitingName), juce::dontSendNotification);
     const bool acceptable = check == devicenames::NewNameCheck::acceptable;
     mYesButton->setEnabled (acceptable);
     if (mYesForAllButton != nullptr)

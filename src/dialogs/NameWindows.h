@@ -31,6 +31,8 @@ private:
     juce::String mFileName;
     juce::String* mResultName;
     juce::StringArray mNamesInUse;
+    // The field started empty and nothing was typed yet.
+    bool mAwaitingName = false;
 };
 
 // The smaller, scaled rename dialog of the memory managers.
@@ -70,11 +72,14 @@ public:
     std::unique_ptr<juce::Label> mConfirmLabel;
 
 private:
+    void showCheck();
+
     int mMaximumLength;
     juce::String mFileName;
     juce::String* mResultName;
     juce::StringArray mNamesInUse;
     bool mWithForAllButtons;
+    bool mAwaitingName = false;
 };
 
 // Replace, rename or skip a preset file whose name exists: 1, 2, 3, plus 10

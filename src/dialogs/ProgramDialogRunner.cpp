@@ -90,11 +90,7 @@ public:
         mProgress = juce::jlimit (0.0, 1.0, value);
         mWindow->repaint();
     }
-    void finish (const juce::String& buttonText) override
-    {
-        mWindow->setWaitCursor (false);
-        mWindow->addOkButton (buttonText);
-    }
+    void finish (const juce::String& buttonText) override { mWindow->endProgress (buttonText); }
     void close (int result) override
     {
         if (mWindow->isCurrentlyModal (false))

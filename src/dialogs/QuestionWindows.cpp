@@ -5,6 +5,8 @@
 namespace
 {
 constexpr int radioGroup = 1;
+// What stays clear between a long message and the buttons.
+constexpr int messageGapAboveButtons = 8;
 } // namespace
 
 //==============================================================================
@@ -36,6 +38,13 @@ KestruneYesNoMessageWindow::~KestruneYesNoMessageWindow()
     mLeftButton.reset();
     mMessageLabel.reset();
     mTitleLabel.reset();
+}
+
+void KestruneYesNoMessageWindow::letMessageRunToButtons()
+{
+    const auto box = mMessageLabel->getBounds();
+    mMessageLabel->setBounds (box.withBottom (mLeftButton->getY() - messageGapAboveButtons));
+    mMessageLabel->setJustificationType (juce::Justification::centredTop);
 }
 
 void KestruneYesNoMessageWindow::buttonClicked (juce::Button* button)

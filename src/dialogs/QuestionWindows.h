@@ -11,6 +11,9 @@ public:
                                 const juce::String& left, const juce::String& right, bool dontShowAgainToggle = false);
     ~KestruneYesNoMessageWindow() override;
     void buttonClicked (juce::Button* button) override;
+    // A message of many lines: it runs from under the title down to the
+    // buttons rather than shrink into the usual box.
+    void letMessageRunToButtons();
 
     std::unique_ptr<juce::Label> mTitleLabel, mMessageLabel;
     std::unique_ptr<juce::TextButton> mLeftButton, mRightButton;

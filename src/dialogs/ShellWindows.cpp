@@ -1,5 +1,6 @@
 #include "dialogs/ShellWindows.h"
 
+#include "controller/DeviceCheckSequence.h"
 #include "controller/MainTraitement.h"
 #include "dialogs/DialogLinks.h"
 
@@ -23,6 +24,14 @@ void placeMessage (KestruneMessageWindow& window, const juce::String& text, juce
 
 constexpr int w = KestruneDialogWindow::contentWidth;
 } // namespace
+
+void placeReport (KestruneMessageWindow& window, const juce::String& report)
+{
+    // The reports name cabinets and presets: they take the whole room between
+    // the title and the button, and stay clear of the button.
+    placeMessage (window, report, juce::Justification::horizontallyJustified | juce::Justification::verticallyCentred,
+                  { 50, 56, w - 100, 204 });
+}
 
 std::unique_ptr<KestruneMessageWindow> makeConnectionErrorWindow()
 {
@@ -61,7 +70,7 @@ std::unique_ptr<KestruneMessageWindow> makeResetSucceededWindow()
 std::unique_ptr<KestruneMessageWindow> makeResetCancelledWindow (const juce::String& report)
 {
     auto window = makeWindow ("Factory Reset", "Factory Reset Cancelled");
-    placeMessage (*window, report, juce::Justification::horizontallyJustified, { 80, 90, w - 160, 180 });
+    placeReport (*window, report);
     window->addOkButton ("Close");
     window->hideHelpBar();
     window->setWaitCursor (false);
@@ -162,10 +171,8 @@ bool FactoryResetProgressWindow::lookAtTheRun()
     {
         mStopped = true;
         stopTimer();
-        showEnded (stoppedTitle, report);
-        // As the cancelled reset's window lays out its report.
-        mMessageLabel->setJustificationType (juce::Justification::horizontallyJustified);
-        mMessageLabel->setBounds (80, 90, contentWidth - 160, 180);
+        showEnded (DeviceCheckSequence::isNotStartedReport (report) ? notStartedTitle : stoppedTitle, report);
+        shellwindows::placeReport (*this, report);
         return true;
     }
     if (! mDeviceLost && mDeviceGone && mDeviceGone())

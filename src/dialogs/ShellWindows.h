@@ -26,6 +26,8 @@ std::unique_ptr<KestruneMessageWindow> makeResetIntroductionWindow (const juce::
 std::unique_ptr<KestruneMessageWindow> makeResetSucceededWindow();
 // What the device holds after the user cancelled a running reset.
 std::unique_ptr<KestruneMessageWindow> makeResetCancelledWindow (const juce::String& report);
+// Lays out the report of a reset that ended early in the message window.
+void placeReport (KestruneMessageWindow& window, const juce::String& report);
 std::unique_ptr<KestruneMessageWindow> makeAboutWindow (int year);
 std::unique_ptr<KestruneMessageWindow> makeHotkeysWindow (int deviceType);
 juce::String hotkeysText (int deviceType);
@@ -55,6 +57,8 @@ public:
     static constexpr const char* lostDeviceText =
         "The device was disconnected. The factory reset did not finish: connect the device and run it again.";
     static constexpr const char* stoppedTitle = "Factory Reset Stopped";
+    // A run that ended before it changed anything.
+    static constexpr const char* notStartedTitle = "Factory Reset Did Not Start";
 
     void buttonClicked (juce::Button* button) override;
 

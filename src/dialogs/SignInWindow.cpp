@@ -6,7 +6,7 @@
 SignInWindow::SignInWindow() : SignInWindow (createAccountService()) {}
 
 SignInWindow::SignInWindow (std::shared_ptr<AccountService> service)
-    : KestruneDialogWindow ("Sign In"), mSignIn (std::move (service))
+    : KestruneDialogWindow ("Sign In"), mSignIn (std::move (service), "Sign In")
 {
     const int w = contentWidth;
     mTitleLabel = dialogparts::makeLabel (*mContentArea, "Title", "Sign In", mTitleFont, juce::Justification::centred,
@@ -46,13 +46,15 @@ SignInWindow::SignInWindow (std::shared_ptr<AccountService> service)
     dialogparts::leaveReturnToShortcut (*mRememberMeToggle);
     mContentArea->addAndMakeVisible (*mRememberMeToggle);
 
-    mErrorLabel = dialogparts::makeLabel (*mContentArea, "Error label", {}, mTextFont, juce::Justification::topLeft,
-                                          { 140, 190, w - 260, 48 }, juce::Colours::red);
-    mErrorLabel->setMinimumHorizontalScale (1.0f);
+    // Three lines above the buttons, as the service's longer texts need; a
+    // longer reply scrolls.
+    mErrorLabel = dialogparts::makeMessageLabel (*mContentArea, "Error label", {}, mTextFont,
+                                                 juce::Justification::topLeft, { 140, 190, w - 260, 72 });
+    mErrorLabel->setColour (juce::Label::textColourId, juce::Colours::red);
 
-    mSignInButton = dialogparts::makeButton (*mContentArea, "Sign In", { 380, 230, 100, 24 }, this, false);
+    mSignInButton = dialogparts::makeButton (*mContentArea, "Sign In", { 380, 270, 100, 24 }, this, false);
     mSignInButton->addShortcut (juce::KeyPress (juce::KeyPress::returnKey));
-    mCancelButton = dialogparts::makeButton (*mContentArea, "Cancel", { 130, 230, 100, 24 }, this, false);
+    mCancelButton = dialogparts::makeButton (*mContentArea, "Cancel", { 130, 270, 100, 24 }, this, false);
     mCancelButton->addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));
 
     if (mLoginEditor->getText().isNotEmpty())

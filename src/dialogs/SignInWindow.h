@@ -5,9 +5,9 @@
 #include "dialogs/KestruneDialogWindow.h"
 
 // Signs the user in to the service. Results: 10 signed in from the user store
-// (service unreachable), 11 signed in, 21 unreachable and no stored form,
-// 23 account refused, and 0 when the user cancels. Both requests run off the
-// message thread.
+// (service unreachable), 11 signed in, 23 account refused, and 0 when the user
+// cancels. With the service unreachable and no account remembered the window
+// stays and says so. Both requests run off the message thread.
 class SignInWindow : public KestruneDialogWindow
 {
 public:
@@ -16,7 +16,6 @@ public:
         cancelled = 0,
         signedInFromStore = AccountSignIn::signedInFromStore,
         signedIn = AccountSignIn::signedIn,
-        noStoredForm = AccountSignIn::noStoredForm,
         refused = AccountSignIn::refused
     };
 

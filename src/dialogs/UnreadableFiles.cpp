@@ -11,17 +11,27 @@ MessageRequest errorNotice (const juce::String& message)
     request.message = message;
     return request;
 }
+
+MessageRequest unreadableFileNotice (const juce::File& file, const juce::String& whatItShouldBe)
+{
+    return errorNotice ("\"" + file.getFileName() + "\" cannot be read as " + whatItShouldBe
+                        + ".\nNothing was sent: the device plays what it played before.");
+}
 } // namespace
 
-MessageRequest unreadablePresetNotice()
+MessageRequest unreadablePresetNotice (const juce::File& file)
 {
-    return errorNotice ("This preset is invalid and cannot be loaded.");
+    return errorNotice ("This preset is invalid and cannot be loaded.\n\"" + file.getFileName()
+                        + "\" was not read: the device plays what it played before.");
 }
 
 MessageRequest unreadableImpulseNotice (const juce::File& file)
 {
-    return errorNotice ("\"" + file.getFileName()
-                        + "\" cannot be read as a sound file.\nNothing was sent: the device plays what it played "
-                          "before.");
+    return unreadableFileNotice (file, "a sound file");
+}
+
+MessageRequest unreadableCabinetNotice (const juce::File& package)
+{
+    return unreadableFileNotice (package, "a cabinet");
 }
 } // namespace dialogs

@@ -6,6 +6,8 @@
 // read: nothing of it went to the device, which plays what it played.
 namespace dialogs
 {
-MessageRequest unreadablePresetNotice();
+MessageRequest unreadablePresetNotice (const juce::File& file);
 MessageRequest unreadableImpulseNotice (const juce::File& file);
+// A maker cabinet's package on the computer.
+MessageRequest unreadableCabinetNotice (const juce::File& package);
 } // namespace dialogs

@@ -37,6 +37,9 @@ constexpr int numTables = 1 + userImpulseBanks;
 constexpr int stateByte = 0;
 constexpr int nameOffset = 3;
 constexpr int nameSize = 58;
+// An uploaded image ends its name with a zero inside a field of the same
+// size, so a name the program gives reaches the device as this many characters.
+constexpr int givenNameLength = nameSize - 1;
 constexpr uint8_t stateEmpty = 0;
 constexpr uint8_t stateErased = 255;
 constexpr uint8_t stateUsed = 1;

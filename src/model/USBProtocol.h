@@ -199,6 +199,8 @@ constexpr int dataFrameBytes = 60;
 constexpr int headerAreaCurrentSound = 6;
 constexpr int headerCurrentRXCabinet = 105;
 constexpr int headerCurrentRXImpulse = 106;
+// The Lumo family's impulse file played from the computer (its source 5).
+constexpr int headerAreaLumoImpulseFile = 5;
 
 // Memory tables the device sends on MsgReadMemory: the cabinet table, the user
 // impulse banks 1..4, or all of them.

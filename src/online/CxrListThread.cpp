@@ -145,24 +145,16 @@ void CxrListThread::listCabinets()
         const auto qrl = folder.getChildFile (name + ".qrl");
         if (qrl.existsAsFile())
         {
-            const auto opened = CabinetCipher::openPackageFile (qrl);
-            if (! opened || ! CabinetCipher::isValidHeader (opened->block.header))
-                gDebugLog.logMessage ("Err 208");
-            else
+            if (auto record = readCabinetRecord (qrl))
             {
-                CabinetInfo record;
-                record.name = name;
-                record.packageFile = qrl;
-                CabinetCipher::readHeaderLayout (opened->block.header, record);
-                record.header = std::make_shared<const CabinetHeaderBlock> (opened->block.header);
-                record.decipherData = opened->block.material;
-                record.online = false;
                 {
                     const juce::ScopedLock lock (mCabinetLock);
-                    mCabinets.add (record);
+                    mCabinets.add (*record);
                 }
                 parseCabinetInfo (qrl);
             }
+            else
+                gDebugLog.logMessage ("Err 208");
         }
         if (threadShouldExit())
             break;
@@ -173,6 +165,21 @@ void CxrListThread::listCabinets()
         std::sort (mCabinets.begin(), mCabinets.end(), comesBefore);
     }
     mStatus = kStatusListed;
+}
+
+std::optional<CabinetInfo> CxrListThread::readCabinetRecord (const juce::File& qrl)
+{
+    const auto opened = CabinetCipher::openPackageFile (qrl);
+    if (! opened || ! CabinetCipher::isValidHeader (opened->block.header))
+        return std::nullopt;
+    CabinetInfo record;
+    record.name = qrl.getFileNameWithoutExtension();
+    record.packageFile = qrl;
+    CabinetCipher::readHeaderLayout (opened->block.header, record);
+    record.header = std::make_shared<const CabinetHeaderBlock> (opened->block.header);
+    record.decipherData = opened->block.material;
+    record.online = false;
+    return record;
 }
 
 void CxrListThread::parseCabinetInfo (const juce::File& file)

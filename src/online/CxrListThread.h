@@ -5,6 +5,7 @@
 #include "online/ThreadRunState.h"
 
 #include <atomic>
+#include <optional>
 
 // Lists the maker's cabinets on the computer: unpacks new packages in the
 // cabinets folder and builds one sorted record per cabinet whose ".qrl" is there.
@@ -42,6 +43,9 @@ public:
     void removeListener (Listener* listener) { mListeners.remove (listener); }
 
     void run() override;
+    // The record of the cabinet whose data is the ".qrl" file, as the listing
+    // makes it before it reads the description; none when its header does not read.
+    static std::optional<CabinetInfo> readCabinetRecord (const juce::File& qrl);
     void parseCabinetInfo (const juce::File& file);
 
     std::atomic<int> mState { 0 };

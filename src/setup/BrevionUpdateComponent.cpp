@@ -64,12 +64,12 @@ juce::String BrevionUpdateComponent::versionText (int major, int minor)
     return juce::String ((float) major + (float) minor / 100.0f, 2);
 }
 
-dialogs::MessageRequest BrevionUpdateComponent::unfinishedRequest (const juce::String& why)
+dialogs::MessageRequest BrevionUpdateComponent::unfinishedRequest (const juce::String& why,
+                                                                   const juce::String& whatToDo)
 {
     dialogs::MessageRequest request;
     request.windowName = request.title = "Firmware update";
-    request.message = "Firmware update failed: " + why + ".\n"
-                      + "The update did not finish: install the firmware again once the Brevion is connected.";
+    request.message = "Firmware update failed: " + why + ".\nThe update did not finish: " + whatToDo + ".";
     return request;
 }
 
@@ -150,10 +150,13 @@ BrevionUpdateComponent::~BrevionUpdateComponent()
     const bool transferring = mPhase != Phase::offering && mPhase != Phase::done && mPhase != Phase::failed;
     if (! transferring)
         return;
-    if (deviceTookItAll (mLink.outcome (mTransfer)))
+    const auto outcome = mLink.outcome (mTransfer);
+    if (lastPartEnded (outcome))
         forgetUnfinished();
+    else if (deviceTookItAll (outcome))
+        awaitConfirmation();
     else
-        leaveUnfinished (connectionLost);
+        leaveUnfinished (connectionLost, installOnceConnected);
 }
 
 void BrevionUpdateComponent::resized()
@@ -255,20 +258,20 @@ void BrevionUpdateComponent::clickUpdate()
     const int type = mSearched.deviceType;
     const bool rx = isRXFamily (type);
     if (! readWhole (mOffer.file, mFirstPart, rx ? 1 : FirmwareFiles::bfuHeaderBytes))
-        return fail ("the firmware file could not be read");
+        return fail ("the firmware file could not be read", {});
     if (rx)
     {
         const bool pairMatches =
             mOffer.secondPart.getFileNameWithoutExtension() == mOffer.file.getFileNameWithoutExtension()
             && mOffer.secondPart.getParentDirectory() == mOffer.file.getParentDirectory();
         if (! pairMatches || ! readWhole (mOffer.secondPart, mSecondPart, 1))
-            return fail ("the two firmware files do not belong together");
+            return fail ("the two firmware files do not belong together", {});
     }
     mPartName = mOffer.file.getFileNameWithoutExtension();
     mLink.resetProgress();
     mTransfer = mLink.startTransfer (rx ? usb::BlockFirmwarePart1 : usb::BlockFirmwareFile, mFirstPart, mPartName);
     if (mTransfer == 0)
-        return fail ("the device did not take the firmware");
+        return fail ("the device did not take the firmware", {});
 
     mUpdateStarted = true;
     mPhase = Phase::sendingFirst;
@@ -294,7 +297,7 @@ DeviceWrite BrevionUpdateComponent::runningWrite() const
                    "update once more to finish it." };
 }
 
-void BrevionUpdateComponent::fail (const juce::String& why)
+void BrevionUpdateComponent::fail (const juce::String& why, const juce::String& whatToDo)
 {
     gDebugLog.logText ("Firmware update failed: " + why);
     mPhase = Phase::failed;
@@ -308,17 +311,22 @@ void BrevionUpdateComponent::fail (const juce::String& why)
     stopTimer();
     // Something went to the device: what it holds now is not the new firmware whole.
     if (mUpdateStarted)
-        leaveUnfinished (why);
+        leaveUnfinished (why, whatToDo);
 }
 
 // A program closing (its link stopped under the transfer) leaves no window behind.
-void BrevionUpdateComponent::leaveUnfinished (const juce::String& why)
+void BrevionUpdateComponent::leaveUnfinished (const juce::String& why, const juce::String& whatToDo)
 {
     if (gApplicationQuitting.load())
         return;
+    awaitConfirmation();
+    dialogs::runner().showNotice (unfinishedRequest (why, whatToDo));
+}
+
+void BrevionUpdateComponent::awaitConfirmation()
+{
     if (auto* c = MainTraitement::getInstance())
         c->setUnfinishedFirmwareSerial (mSearched.serial);
-    dialogs::runner().showNotice (unfinishedRequest (why));
 }
 
 void BrevionUpdateComponent::forgetUnfinished()
@@ -327,16 +335,21 @@ void BrevionUpdateComponent::forgetUnfinished()
         c->setUnfinishedFirmwareSerial ({});
 }
 
+bool BrevionUpdateComponent::lastPartEnded (const FirmwareLink::Outcome& outcome) const
+{
+    const bool lastPart = ! isRXFamily (mSearched.deviceType) || mPhase == Phase::sendingSecond;
+    return lastPart && outcome.end == FirmwareLink::Outcome::End::delivered;
+}
+
 // The device took the last part whole: it ended the transfer, or an RX-family
 // device took the last frame of its second part and restarted.
 bool BrevionUpdateComponent::deviceTookItAll (const FirmwareLink::Outcome& outcome) const
 {
     const bool rx = isRXFamily (mSearched.deviceType);
-    const bool lastPart = ! rx || mPhase == Phase::sendingSecond;
-    return lastPart && (outcome.end == FirmwareLink::Outcome::End::delivered || (rx && outcome.lastFrameAnswered));
+    return lastPartEnded (outcome) || (rx && mPhase == Phase::sendingSecond && outcome.lastFrameAnswered);
 }
 
-void BrevionUpdateComponent::finish()
+void BrevionUpdateComponent::finish (bool confirmed)
 {
     mPhase = Phase::done;
     mProgress = 0.0;
@@ -346,7 +359,10 @@ void BrevionUpdateComponent::finish()
     mUpdateLabel->setText (finalMessage, juce::dontSendNotification);
     if (auto* c = MainTraitement::getInstance())
         c->setFirmwareUpdateRequested (false);
-    forgetUnfinished();
+    if (confirmed)
+        forgetUnfinished();
+    else
+        awaitConfirmation();
     stopTimer();
 }
 
@@ -392,14 +408,15 @@ void BrevionUpdateComponent::followTransfer (juce::int64 now)
     if (mPhase != Phase::pausingBetweenParts)
         mProgress = rx ? mLink.sendProgress() * 0.5 + (lastPart ? 0.5 : 0.0)
                        : juce::jmax (mLink.deviceProgress(), mLink.sendProgress());
-    if (lastPart && outcome.end == End::delivered)
-        return finish();
+    if (lastPartEnded (outcome))
+        return finish (true);
     // An RX-family device may restart as soon as it has taken the last frame
     // of its firmware instead of reporting the end.
     if (! mLink.linkUp() || outcome.end == End::aborted)
-        return deviceTookItAll (outcome) ? finish() : fail (connectionLost);
+        return deviceTookItAll (outcome) ? finish (false) : fail (connectionLost, installOnceConnected);
+    // The link ended the wait: the device is there and answers no more.
     if (outcome.end == End::failed)
-        return fail ("the device did not complete the transfer");
+        return fail ("the device did not complete the transfer", restartAndInstall);
     mLink.noteActivity();
 
     if (mPhase == Phase::sendingFirst && rx && (outcome.lastFrameAnswered || outcome.end == End::delivered))
@@ -416,6 +433,6 @@ void BrevionUpdateComponent::followTransfer (juce::int64 now)
     // wire before that part's header, and never without it.
     mTransfer = mLink.startTransfer (usb::BlockFirmwarePart2, mSecondPart, mPartName, { MsgRXLinkStart });
     if (mTransfer == 0)
-        return fail ("the device did not take the second part");
+        return fail ("the device did not take the second part", restartAndInstall);
     mPhase = Phase::sendingSecond;
 }

@@ -76,8 +76,13 @@ public:
 
     static juce::String versionText (int major, int minor);
     static constexpr const char* unfinishedNote = "The last firmware update did not finish.";
+    // What the musician does after an update that did not finish: the link was
+    // lost, or the device is there and stopped answering.
+    static constexpr const char* installOnceConnected = "install the firmware again once the Brevion is connected";
+    static constexpr const char* restartAndInstall = "restart the Brevion, then install the firmware again";
     // The window an update that did not finish leaves behind.
-    static dialogs::MessageRequest unfinishedRequest (const juce::String& why);
+    static dialogs::MessageRequest unfinishedRequest (const juce::String& why,
+                                                      const juce::String& whatToDo = installOnceConnected);
 
 private:
     void timerCallback() override;
@@ -86,11 +91,16 @@ private:
     bool folderMayHaveChanged (const DeviceFacts& facts) const;
     void followTransfer (juce::int64 now);
     void showOffer();
-    void fail (const juce::String& why);
-    void finish();
+    void fail (const juce::String& why, const juce::String& whatToDo);
+    // Confirmed: the device reported the end of the last part.
+    void finish (bool confirmed);
+    bool lastPartEnded (const FirmwareLink::Outcome& outcome) const;
     bool deviceTookItAll (const FirmwareLink::Outcome& outcome) const;
-    void leaveUnfinished (const juce::String& why);
+    void leaveUnfinished (const juce::String& why, const juce::String& whatToDo);
     void forgetUnfinished();
+    // The device restarted after taking the last frame, without the end: the
+    // update counts as unfinished until the device runs normally again.
+    void awaitConfirmation();
     bool readWhole (const juce::File& file, juce::MemoryBlock& data, int minimumBytes) const;
 
     FirmwareLink& mLink;

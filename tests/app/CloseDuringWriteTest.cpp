@@ -6,6 +6,7 @@
 #include "base/BrevionTables.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
+#include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/QuestionWindows.h"
 #include "managers/memory/MemoryManagerPage.h"
 #include "managers/presets/PresetManagerPage.h"
@@ -62,6 +63,21 @@ protected:
 
     void closeByWindowManager() { window->getPeer()->handleUserClosingWindow(); }
 
+    // An RX-310 whose ten cabinets are "KS Cabinet 1" to "KS Cabinet 10",
+    // "Blue 2x12" on the computer, and the program's memory manager showing both.
+    MemoryManagerPage* showRXMemoryManager (rx310test::SimulatedHidPlatform& platform,
+                                            const std::shared_ptr<SimulatedDevice>& device);
+    // A close during that manager's replace of the tenth entry with "Blue
+    // 2x12", whose upload's end the device keeps back (as while it writes
+    // its memory); the question it asks (null: none).
+    KestruneYesNoMessageWindow* closeDuringAHeldReplace (rx310test::SimulatedHidPlatform& platform,
+                                                         const std::shared_ptr<SimulatedDevice>& device,
+                                                         MemoryManagerPage*& page);
+    // A Lumo answering preset choices, and the program's preset manager
+    // showing at least rows of its presets.
+    PresetManagerPage* showLumoPresetManager (rx310test::SimulatedHidPlatform& platform,
+                                              const std::shared_ptr<SimulatedDevice>& device, int rows);
+
     std::unique_ptr<RemoteWindow> window;
     bool quit = false;
 };
@@ -111,17 +127,28 @@ bool showsLumoReady (MainTraitement& c, MainComponent& m)
         20000);
 }
 
-// Answers "Yes" to the managers' questions from whatever loop runs them.
-struct AnswerManagerQuestions : private juce::Timer
+// Runs check every 20 ms from whatever loop is running, nested ones included.
+struct WhileModal : private juce::Timer
 {
-    AnswerManagerQuestions() { startTimer (20); }
-    ~AnswerManagerQuestions() override { stopTimer(); }
-    void timerCallback() override
+    explicit WhileModal (std::function<void()> c) : check (std::move (c)) { startTimer (20); }
+    ~WhileModal() override { stopTimer(); }
+    void timerCallback() override { check(); }
+    std::function<void()> check;
+};
+
+// Answers "Yes" to the managers' questions from whatever loop runs them.
+struct AnswerManagerQuestions : WhileModal
+{
+    AnswerManagerQuestions()
+        : WhileModal (
+            []
+            {
+                auto& modal = *juce::ModalComponentManager::getInstance();
+                for (int k = 0; k < modal.getNumModalComponents(); ++k)
+                    if (auto* alert = dynamic_cast<BrevionAlertWindow*> (modal.getModalComponent (k)))
+                        alert->exitModalState (0);
+            })
     {
-        auto& modal = *juce::ModalComponentManager::getInstance();
-        for (int k = 0; k < modal.getNumModalComponents(); ++k)
-            if (auto* alert = dynamic_cast<BrevionAlertWindow*> (modal.getModalComponent (k)))
-                alert->exitModalState (0);
     }
 };
 
@@ -151,6 +178,110 @@ bool showsPage (MainComponent& m, const juce::String& name)
 {
     return pumpUntil ([&] { return m.getCurrentPage() != nullptr && m.getCurrentPage()->getName() == name; }, 20000);
 }
+
+MemoryManagerPage* CloseDuringWrite::showRXMemoryManager (rx310test::SimulatedHidPlatform& platform,
+                                                          const std::shared_ptr<SimulatedDevice>& device)
+{
+    for (int slot = 0; slot < 10; ++slot)
+        device->setCabinetName (slot, "KS Cabinet " + juce::String (slot + 1));
+    platform.add (device);
+    controller(); // the data folders the package goes to
+    rx310test::writeComputerCabinet ("Blue 2x12");
+    startController();
+    onlineThreads().cxrList.startListing();
+    auto& m = open();
+    if (! showsPage (m, "RXComponent"))
+        return nullptr;
+    return showManager<MemoryManagerPage> (m, ManagersMemory,
+                                           [] (MemoryManagerPage& p)
+                                           {
+                                               const auto& rows = p.getDeviceList()->mItems;
+                                               const auto& local = p.getLocalList()->mItems;
+                                               return rows.size() >= 10 && rows[9].mName == "KS Cabinet 10"
+                                                      && local.size() == 1 && local[0].mName == "Blue 2x12";
+                                           });
+}
+
+PresetManagerPage* CloseDuringWrite::showLumoPresetManager (rx310test::SimulatedHidPlatform& platform,
+                                                            const std::shared_ptr<SimulatedDevice>& device, int rows)
+{
+    device->setLumoPresetAnswers (true);
+    platform.add (device);
+    auto& c = startController();
+    auto& m = open();
+    if (! showsLumoReady (c, m))
+        return nullptr;
+    return showManager<PresetManagerPage> (
+        m, ManagersPreset, [rows] (PresetManagerPage& p) { return p.getDeviceList()->mItems.size() >= rows; });
+}
+
+// The rows first to last of the preset list dragged onto the row onto: the
+// presets copied over those from there on, the last first.
+void copyPresets (PresetManagerPage& page, int first, int last, int onto)
+{
+    auto* list = page.getDeviceList();
+    list->deselectAllRows();
+    for (int row = first; row <= last; ++row)
+        list->selectRow (row, false, false);
+    dropOnDeviceList (*list, onto, true);
+}
+
+// The device keeps its answers back from the copy numbered holdAt on (the
+// step it holds may be that one or the next); copies counts those it took.
+struct CopyHold
+{
+    std::shared_ptr<std::atomic<int>> copies, holdAt;
+};
+
+CopyHold holdRepliesFromCopy (const std::shared_ptr<SimulatedDevice>& device, int holdAt)
+{
+    CopyHold hold { std::make_shared<std::atomic<int>> (0), std::make_shared<std::atomic<int>> (holdAt) };
+    holdRepliesFrom (device, [copies = hold.copies, at = hold.holdAt] (const USBReport& r)
+                     { return r[0] == ReportCommand && r[1] == MsgCopyPresetOver && ++*copies == at->load(); });
+    return hold;
+}
+
+// "Blue 2x12" dropped onto the tenth entry (the managers' questions answered
+// "Yes"); true once its upload has gone to the link.
+bool replaceTheTenthEntry (MemoryManagerPage& page)
+{
+    page.getLocalList()->selectRow (0, false, false);
+    dropOnDeviceList (*page.getDeviceList(), 9, false);
+    return pumpUntil (
+        [&]
+        {
+            const auto& q = page.queueState();
+            const auto& op = q.operations[q.current];
+            return op.mKind == OpReplaceSlot && op.mState == OpTransferSent;
+        },
+        20000);
+}
+
+KestruneYesNoMessageWindow* CloseDuringWrite::closeDuringAHeldReplace (rx310test::SimulatedHidPlatform& platform,
+                                                                       const std::shared_ptr<SimulatedDevice>& device,
+                                                                       MemoryManagerPage*& page)
+{
+    page = showRXMemoryManager (platform, device);
+    if (page == nullptr)
+        return nullptr;
+    AnswerManagerQuestions yes;
+    device->holdTransferEnd (true);
+    if (! replaceTheTenthEntry (*page))
+        return nullptr;
+    closeByWindowManager();
+    return awaitCloseQuestion (quit);
+}
+
+// A message the program shows from its nested loop, found by its text.
+KestruneMessageWindow* messageSaying (const juce::String& text)
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    for (int k = 0; k < modal.getNumModalComponents(); ++k)
+        if (auto* message = dynamic_cast<KestruneMessageWindow*> (modal.getModalComponent (k)))
+            if (message->mMessageLabel->getText().contains (text))
+                return message;
+    return nullptr;
+}
 } // namespace
 
 // A close in the middle of a memory manager's replace asks first, naming the
@@ -160,43 +291,10 @@ TEST_F (CloseDuringWrite, AReplaceAsksAndKeepOpenLetsItFinish)
 {
     rx310test::ScopedSimulatedPlatform platform;
     auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::rx310 ("E2ECLOS1"));
-    for (int slot = 0; slot < 10; ++slot)
-        device->setCabinetName (slot, "KS Cabinet " + juce::String (slot + 1));
-    platform->add (device);
-    controller(); // the data folders the package goes to
-    rx310test::writeComputerCabinet ("Blue 2x12");
-    startController();
-    onlineThreads().cxrList.startListing();
-    auto& m = open();
-    ASSERT_TRUE (showsPage (m, "RXComponent"));
-    auto* page = showManager<MemoryManagerPage> (m, ManagersMemory,
-                                                 [] (MemoryManagerPage& p)
-                                                 {
-                                                     const auto& rows = p.getDeviceList()->mItems;
-                                                     const auto& local = p.getLocalList()->mItems;
-                                                     return rows.size() >= 10 && rows[9].mName == "KS Cabinet 10"
-                                                            && local.size() == 1 && local[0].mName == "Blue 2x12";
-                                                 });
-    ASSERT_NE (page, nullptr);
-
-    // "Blue 2x12" dropped onto the tenth entry; the device keeps the end of
-    // the upload back, as while it writes its memory.
-    AnswerManagerQuestions yes;
-    device->holdTransferEnd (true);
-    page->getLocalList()->selectRow (0, false, false);
-    dropOnDeviceList (*page->getDeviceList(), 9, false);
-    ASSERT_TRUE (pumpUntil (
-        [&]
-        {
-            const auto& q = page->queueState();
-            const auto& op = q.operations[q.current];
-            return op.mKind == OpReplaceSlot && op.mState == OpTransferSent;
-        },
-        20000));
-
-    closeByWindowManager();
-    auto* question = awaitCloseQuestion (quit);
+    MemoryManagerPage* page = nullptr;
+    auto* question = closeDuringAHeldReplace (*platform, device, page);
     ASSERT_NE (question, nullptr) << "closed without asking";
+    auto& m = *window->mMainComponent;
     const auto message = question->mMessageLabel->getText();
     EXPECT_TRUE (message.contains ("replacing cabinet 10 (KS Cabinet 10) with Blue 2x12.qrl")) << message;
     EXPECT_TRUE (message.contains ("If you close now:\nNot written: Blue 2x12.qrl\nErased and not replaced: 10 (KS "
@@ -225,32 +323,131 @@ TEST_F (CloseDuringWrite, AReplaceAsksAndKeepOpenLetsItFinish)
     EXPECT_EQ (window->mMainComponent, nullptr);
 }
 
+// A question left up follows its write: the device stores the upload while
+// it is up (as a unit that takes seconds to write its memory), the write is
+// judged by what the device took, and the question goes by itself the moment
+// nothing is written any more; the program stays, and a close asks nothing.
+TEST_F (CloseDuringWrite, AQuestionLeftUpGoesWhenItsWriteEnds)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::rx310 ("E2ECLOS4"));
+    MemoryManagerPage* page = nullptr;
+    auto* question = closeDuringAHeldReplace (*platform, device, page);
+    ASSERT_NE (question, nullptr) << "closed without asking";
+    juce::Component::SafePointer<juce::Component> asked (question);
+
+    device->holdTransferEnd (false);
+    ASSERT_TRUE (pumpUntil ([&] { return asked == nullptr; }, 20000)) << "the question stayed after its write";
+    EXPECT_EQ (device->cabinetName (9), "Blue 2x12");
+    ASSERT_TRUE (pumpUntil (
+        [&] { return ! page->queueState().isRunning() && page->getDeviceList()->mItems[9].mName == "Blue 2x12"; },
+        20000));
+    EXPECT_EQ (messageSaying ("failed"), nullptr);
+    EXPECT_FALSE (quit);
+
+    closeByWindowManager();
+    EXPECT_TRUE (pumpUntil ([&] { return quit; }, 5000));
+    EXPECT_EQ (closeQuestion(), nullptr);
+}
+
+// While it is up the question names the step the write has reached and what
+// closing then leaves, and goes once the copies are done.
+TEST_F (CloseDuringWrite, AQuestionFollowsTheStepsOfItsWrite)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("E2ECLOS5"));
+    const auto hold = holdRepliesFromCopy (device, 2);
+    auto* page = showLumoPresetManager (*platform, device, 20);
+    ASSERT_NE (page, nullptr);
+
+    // Presets 2 to 7 copied over presets 11 to 16: six steps.
+    AnswerManagerQuestions yes;
+    copyPresets (*page, 1, 6, 10);
+    const auto heldAfter = [&] (int step)
+    {
+        return pumpUntil (
+            [&]
+            {
+                const auto& q = page->queueState();
+                return q.current > step && q.current < q.operations.size()
+                       && q.operations[q.current].mState == OpCommandSent;
+            },
+            20000);
+    };
+    ASSERT_TRUE (heldAfter (0));
+    closeByWindowManager();
+    auto* question = awaitCloseQuestion (quit);
+    ASSERT_NE (question, nullptr) << "closed without asking";
+    juce::Component::SafePointer<KestruneYesNoMessageWindow> asked (question);
+    const auto followsTheCopy = [&]
+    {
+        return asked != nullptr
+               && asked->mMessageLabel->getText()
+                      == MainComponent::closeQuestionText ({ page->runningWrite() }).message;
+    };
+    EXPECT_TRUE (followsTheCopy()) << question->mMessageLabel->getText();
+    const auto firstText = question->mMessageLabel->getText();
+
+    // Let go up to the next copy: a later step, fewer presets left uncopied.
+    const int firstStep = page->queueState().current;
+    hold.holdAt->store (hold.copies->load() + 1);
+    device->holdReplies (false);
+    ASSERT_TRUE (heldAfter (firstStep));
+    EXPECT_TRUE (pumpUntil (followsTheCopy, 5000))
+        << (asked != nullptr ? asked->mMessageLabel->getText() : juce::String ("the question went"));
+    EXPECT_NE (firstText, MainComponent::closeQuestionText ({ page->runningWrite() }).message);
+
+    hold.holdAt->store (0);
+    device->holdReplies (false);
+    ASSERT_TRUE (pumpUntil ([&] { return asked == nullptr; }, 20000)) << "the question stayed after its write";
+    EXPECT_FALSE (quit);
+    EXPECT_TRUE (pumpUntil ([&] { return ! page->queueState().isRunning(); }, 20000));
+}
+
+// A write that failed is over: a close while its message is up asks nothing.
+TEST_F (CloseDuringWrite, AFailedWriteIsNotAskedAbout)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::rx310 ("E2ECLOS6"));
+    auto* page = showRXMemoryManager (*platform, device);
+    ASSERT_NE (page, nullptr);
+    // The upload's first further header report arrives naming another kind:
+    // the link gives the transfer up.
+    linkthreads::currentSendThread()->transfer().setReadyBound (3000);
+    device->corruptTransferHeader (1);
+    AnswerManagerQuestions yes;
+    // The message runs its loop inside the page's tick: the close comes from it.
+    bool messageShown = false, asked = false;
+    WhileModal closeOverTheMessage (
+        [&]
+        {
+            if (messageShown || messageSaying ("The transfer of Blue 2x12.qrl failed.") == nullptr)
+                return;
+            messageShown = true;
+            closeByWindowManager();
+            asked = closeQuestion() != nullptr;
+            if (asked)
+                closeQuestion()->mRightButton->triggerClick();
+        });
+    ASSERT_TRUE (replaceTheTenthEntry (*page));
+    ASSERT_TRUE (pumpUntil ([&] { return quit; }, 40000)) << (messageShown ? "kept open" : "no failure shown");
+    EXPECT_FALSE (asked) << "asked about a write that had failed";
+}
+
 // A close during a preset manager's copy names the presets not copied yet;
 // "Close anyway" closes as a close always did.
 TEST_F (CloseDuringWrite, ACopyAsksAndCloseAnywayCloses)
 {
     rx310test::ScopedSimulatedPlatform platform;
     auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("E2ECLOS2"));
-    device->setLumoPresetAnswers (true);
     // The device keeps its answers back from the second copy on.
-    auto copies = std::make_shared<std::atomic<int>> (0);
-    holdRepliesFrom (device, [copies] (const USBReport& r)
-                     { return r[0] == ReportCommand && r[1] == MsgCopyPresetOver && ++*copies == 2; });
-    platform->add (device);
-    auto& c = startController();
-    auto& m = open();
-    ASSERT_TRUE (showsLumoReady (c, m));
-    auto* page = showManager<PresetManagerPage> (
-        m, ManagersPreset, [] (PresetManagerPage& p) { return p.getDeviceList()->mItems.size() >= 10; });
+    holdRepliesFromCopy (device, 2);
+    auto* page = showLumoPresetManager (*platform, device, 10);
     ASSERT_NE (page, nullptr);
 
     // Presets 2 to 5 copied over presets 7 to 10 (the last first).
     AnswerManagerQuestions yes;
-    auto* list = page->getDeviceList();
-    list->deselectAllRows();
-    for (int row = 1; row <= 4; ++row)
-        list->selectRow (row, false, false);
-    dropOnDeviceList (*list, 6, true);
+    copyPresets (*page, 1, 4, 6);
     ASSERT_TRUE (pumpUntil (
         [&]
         {

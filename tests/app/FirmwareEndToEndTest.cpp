@@ -22,7 +22,8 @@ namespace
 {
 // The program's controller with its timers and a window of the program, on
 // a simulated RX-310 that is in its update mode, with a firmware pair in the
-// binaries folder.
+// binaries folder. Both parts are whole frames: the host sends no poll after
+// their last frame, so the device ends each part on its own.
 class FirmwareEndToEnd : public rx310test::ControllerFixture
 {
 protected:
@@ -34,7 +35,7 @@ protected:
         c.setUpdateAlert (false); // no update check: it would ask the web service
         c.binariesFolder().createDirectory();
         for (const auto& [name, size] :
-             { std::pair { "Brevion_RX310_v3_30.bfa", 4000 }, std::pair { "Brevion_RX310_v3_30.bfb", 2500 } })
+             { std::pair { "Brevion_RX310_v3_30.bfa", 4200 }, std::pair { "Brevion_RX310_v3_30.bfb", 2400 } })
         {
             juce::MemoryBlock data ((size_t) size);
             for (int i = 0; i < size; ++i)
@@ -71,8 +72,10 @@ protected:
 
 // The device leaves in the middle of the firmware's second part: the failure
 // stays up in a window of its own over "Waiting for connection..." and after
-// the replug, when the page says that the last update did not finish; an
-// update that then completes leaves nothing of it.
+// the replug, when the page says that the last update did not finish. A
+// reinstall the device takes whole but never ends, restarted by its user in
+// update mode, leaves the note; an update that then completes leaves nothing
+// of it.
 TEST_F (FirmwareEndToEnd, AnUnplugDuringPartTwoIsToldUntilRead)
 {
     auto config = SimulatedDevice::rx310 ("FWE00001");
@@ -115,6 +118,28 @@ TEST_F (FirmwareEndToEnd, AnUnplugDuringPartTwoIsToldUntilRead)
     if (notice != nullptr)
         notice->exitModalState (0);
     ASSERT_TRUE (pumpUntil ([&] { return notice == nullptr; }, 5000));
+    const auto cutShort = device->transfers();
+    ASSERT_EQ (cutShort.size(), 2u);
+    EXPECT_TRUE (cutShort[1].error.startsWith ("cut short after 540 of 2400 bytes")) << cutShort[1].error;
+
+    // Installed again: the device takes the last frame and stays mute; its
+    // user restarts it holding PROGRAM before the program gives up.
+    device->holdTransferEnd (true);
+    page->clickUpdate();
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            const auto all = device->transfers();
+            return all.size() == 4u && all[3].complete;
+        },
+        30000));
+    juce::Component::SafePointer<BrevionUpdateComponent> mute (page);
+    device->restart (DeviceModeUpdate);
+    device->holdTransferEnd (false);
+    ASSERT_TRUE (pumpUntil (
+        [&] { return mute == nullptr && firmwarePage (m) != nullptr && firmwarePage (m)->isButtonShown(); }, 20000));
+    page = firmwarePage (m);
+    EXPECT_TRUE (page->isUnfinishedNoteShown());
 
     // Installed again, whole this time.
     page->clickUpdate();
@@ -122,5 +147,32 @@ TEST_F (FirmwareEndToEnd, AnUnplugDuringPartTwoIsToldUntilRead)
         << page->getText();
     EXPECT_FALSE (page->isUnfinishedNoteShown());
     EXPECT_FALSE (BrevionUpdateComponent::DeviceFacts::fromController().lastUpdateUnfinished);
+    EXPECT_EQ (rx310test::messageWindowTitled ("Firmware update"), nullptr);
+}
+
+// An RX-310 that restarts into its new firmware as soon as it has taken the
+// last frame, without reporting the end: the update counts as unfinished only
+// until the device runs normally again, and nothing says it failed.
+TEST_F (FirmwareEndToEnd, ADeviceThatRestartsAfterItsLastFrameEndsTheUpdateWhenItRunsNormally)
+{
+    auto config = SimulatedDevice::rx310 ("FWE00002");
+    config.mode = DeviceModeUpdate;
+    config.restartsAfterFirmware = true;
+    auto device = std::make_shared<SimulatedDevice> (config);
+    RemoteWindow window;
+    auto& m = *window.mMainComponent;
+    (**platform).add (device);
+    device->replug();
+
+    auto* page = offeredPage (m);
+    ASSERT_NE (page, nullptr);
+    page->clickUpdate();
+    ASSERT_TRUE (pumpUntil ([&] { return device->mode() == DeviceModeNormal; }, 30000));
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        { return controller().deviceMode() == DeviceModeNormal && controller().unfinishedFirmwareSerial().isEmpty(); },
+        30000))
+        << controller().unfinishedFirmwareSerial();
+    EXPECT_EQ (firmwarePage (m), nullptr);
     EXPECT_EQ (rx310test::messageWindowTitled ("Firmware update"), nullptr);
 }

@@ -390,6 +390,31 @@ TEST_F (MainTick, DefaultCabinetQuestionWaitsForTheFactoryReset)
     EXPECT_TRUE (closed.called ("askDefaultCabinets"));
 }
 
+// Every window of the reset holds the question, the report after a Cancel
+// too; another window does not.
+TEST_F (MainTick, DefaultCabinetQuestionWaitsForEveryWindowOfTheFactoryReset)
+{
+    auto s = connected (DeviceTypeLumo);
+    s.cabinetCheckPending = s.cabinetSlot0Empty = true;
+    s.checkState = CheckFailed;
+    const std::pair<int, bool> windows[] = {
+        { WindowFactoryResetIntro, false },     { WindowFactoryResetConfirm, false },
+        { WindowFactoryResetRunning, false },   { WindowFactoryResetDone, false },
+        { WindowFactoryResetCancelled, false }, { WindowAbout, true },
+    };
+    for (const auto& [window, asked] : windows)
+    {
+        SCOPED_TRACE (window);
+        MainTickState st;
+        st.mOpenWindowNumber = window;
+        RecordingEffects up;
+        up.dialogStored = up.dialogOpen = true;
+        runMainTick (s, st, up);
+        EXPECT_EQ (up.called ("askDefaultCabinets"), asked);
+        EXPECT_EQ (up.called ("clearCabinetCheckPending"), asked);
+    }
+}
+
 TEST_F (MainTick, PendingInstallationIsCheckedWhileLaunchModeIsOne)
 {
     for (int result = 0; result <= 5; ++result)

@@ -764,7 +764,7 @@ TEST_F (ShellEndToEnd, AFactoryResetWithoutTheFactoryCabinetsErasesNothing)
         5000));
     const auto said = DeviceCheckSequence::notStartedReportFor (
         juce::StringArray (gLumoFactoryCabinetNames, kNumLumoFactoryCabinets), {});
-    EXPECT_EQ (progress->mTitleLabel->getText(), "Factory Reset Stopped");
+    EXPECT_EQ (progress->mTitleLabel->getText(), "Factory Reset Did Not Start");
     EXPECT_EQ (progress->mMessageLabel->getText(), said);
     EXPECT_TRUE (said.contains ("none of the 32 factory cabinets is on this computer")) << said;
 

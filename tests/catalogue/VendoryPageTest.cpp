@@ -36,6 +36,9 @@ struct RecordingDialogs : CatalogueDialogs
     void coverPage() override { ++covers; }
 };
 
+// The catalogue's cabinet pictures: one opaque colour, edge to edge.
+const juce::Colour kCabinetPictureColour (0xffd0802a);
+
 // Longer than any description box.
 juce::String longDescription()
 {
@@ -66,6 +69,11 @@ protected:
             recipe.description = juce::String (name) == "Zed" ? longDescription() : juce::String ("A cabinet");
             const auto package = rx310test::makePackage (recipe);
             folder.getChildFile (juce::String (name) + ".kscab").replaceWithData (package.getData(), package.getSize());
+            juce::Image picture (juce::Image::RGB, 300, 200, false);
+            picture.clear (picture.getBounds(), kCabinetPictureColour);
+            juce::MemoryOutputStream png;
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, png));
+            folder.getChildFile (juce::String (name) + "C").replaceWithData (png.getData(), png.getDataSize());
         }
         onlineThreads().internetInfos.reset();
         onlineThreads().internetInfos.applyCategoriesReply (
@@ -169,7 +177,7 @@ TEST_F (VendoryPageTest, BrowseBothFamiliesWithoutAskingAtConstruction)
                                                                return true;
                                                            });
         EXPECT_EQ (checks, 0) << "construction asks nothing";
-        EXPECT_EQ (page->getWidth(), rx ? 1425 : 1467);
+        EXPECT_EQ (page->getWidth(), 1425);
         EXPECT_EQ (service.requests().size(), 0);
 
         ASSERT_TRUE (rx310test::pumpUntil (
@@ -613,58 +621,130 @@ TEST_F (VendoryPageTest, ALongCategoryDescriptionScrollsWholeInItsBox)
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
+namespace
+{
+int colourChange (juce::Colour a, juce::Colour b)
+{
+    return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                       std::abs (a.getBlue() - b.getBlue()) });
+}
+
+// The page's rows that the title's letters take, from the pixels its text
+// changes, and the snapshot of the page around it without them.
+struct TitleInk
+{
+    juce::Rectangle<int> area;
+    int top = -1, bottom = -1; // page rows
+    juce::Image without;
+};
+
+TitleInk titleInk (VendoryPage& page)
+{
+    TitleInk ink;
+    auto* title = dynamic_cast<juce::Label*> (page.sound().find ("Preview Title"));
+    if (title == nullptr || title->getText().isEmpty())
+        return ink;
+    ink.area = title->getBounds().expanded (0, 12).getIntersection (page.getLocalBounds());
+    const auto own = title->getText();
+    const auto with = page.createComponentSnapshot (ink.area, false, 1.0f);
+    title->setText ({}, juce::dontSendNotification);
+    ink.without = page.createComponentSnapshot (ink.area, false, 1.0f);
+    title->setText (own, juce::dontSendNotification);
+    for (int y = 0; y < with.getHeight(); ++y)
+        for (int x = 0; x < with.getWidth(); ++x)
+            if (colourChange (with.getPixelAt (x, y), ink.without.getPixelAt (x, y)) > 40)
+            {
+                ink.top = ink.top < 0 ? ink.area.getY() + y : ink.top;
+                ink.bottom = ink.area.getY() + y;
+                break;
+            }
+    return ink;
+}
+
+// No line of the page (a row that differs from the rows two above and two
+// below along nearly the whole width, as a frame's edge does) runs through
+// or touches the title's letters.
+void expectTitleClearOfLines (VendoryPage& page)
+{
+    const auto ink = titleInk (page);
+    ASSERT_GE (ink.top, 0) << "no title";
+    const auto& without = ink.without;
+    for (int y = 2; y < without.getHeight() - 2; ++y)
+    {
+        int along = 0;
+        for (int x = 0; x < without.getWidth(); ++x)
+        {
+            const auto here = without.getPixelAt (x, y);
+            along += colourChange (here, without.getPixelAt (x, y - 2)) > 24
+                             && colourChange (here, without.getPixelAt (x, y + 2)) > 24
+                         ? 1
+                         : 0;
+        }
+        const int row = ink.area.getY() + y;
+        if (along * 10 >= without.getWidth() * 9)
+        {
+            EXPECT_TRUE (row < ink.top - 1 || row > ink.bottom + 1)
+                << "a line at row " << row << " of the letters' " << ink.top << " to " << ink.bottom;
+        }
+    }
+}
+} // namespace
+
 // The title of the list stands clear under its panel's top line, in both
 // families at every size: no line of the page runs through or touches its
 // letters.
 TEST_F (VendoryPageTest, TheTitleStandsClearOfItsPanelsTopLine)
 {
+    onEachListedPage ([&] (VendoryPage& page, bool, float) { expectTitleClearOfLines (page); });
+}
+
+// Both pages fit a screen 1920 pixels wide with room for the window's frame,
+// and every child lies whole inside its page, at every size.
+TEST_F (VendoryPageTest, PagesFitAWideScreenWithEveryChildInside)
+{
+    onEachListedPage (
+        [&] (VendoryPage& page, bool, float scale)
+        {
+            EXPECT_LE (page.getWidth(), juce::roundToInt (1900 * scale));
+            for (const int row : { -1, 0 })
+            {
+                page.showCabinet (row, false);
+                for (auto* child : page.getChildren())
+                    if (! child->getBounds().isEmpty())
+                        EXPECT_TRUE (page.getLocalBounds().contains (child->getBounds()))
+                            << child->getName() << " at " << child->getBounds().toString();
+            }
+        });
+}
+
+// A cabinet's details: its name stands between the panel's top line and its
+// picture, touching neither, in both families at every size.
+TEST_F (VendoryPageTest, TheDetailsTitleStandsClearOfTheCabinetPicture)
+{
     onEachListedPage (
         [&] (VendoryPage& page, bool, float)
         {
-            auto* title = dynamic_cast<juce::Label*> (page.sound().find ("Preview Title"));
-            ASSERT_NE (title, nullptr);
-            ASSERT_TRUE (title->getText().isNotEmpty());
-            const auto area = title->getBounds().expanded (0, 12).getIntersection (page.getLocalBounds());
-            const auto own = title->getText();
-            const auto with = page.createComponentSnapshot (area, false, 1.0f);
-            title->setText ({}, juce::dontSendNotification);
-            const auto without = page.createComponentSnapshot (area, false, 1.0f);
-            title->setText (own, juce::dontSendNotification);
-
-            const auto change = [] (juce::Colour a, juce::Colour b)
-            {
-                return std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                   std::abs (a.getBlue() - b.getBlue()) });
-            };
-            int inkTop = -1, inkBottom = -1;
-            for (int y = 0; y < with.getHeight(); ++y)
-                for (int x = 0; x < with.getWidth(); ++x)
-                    if (change (with.getPixelAt (x, y), without.getPixelAt (x, y)) > 40)
-                    {
-                        inkTop = inkTop < 0 ? y : inkTop;
-                        inkBottom = y;
-                        break;
-                    }
-            ASSERT_GE (inkTop, 0);
-            // A line: a row that differs from the rows two above and two below
-            // along nearly the whole width, as a frame's edge does.
-            for (int y = 2; y < without.getHeight() - 2; ++y)
-            {
-                int along = 0;
-                for (int x = 0; x < without.getWidth(); ++x)
-                {
-                    const auto here = without.getPixelAt (x, y);
-                    along += change (here, without.getPixelAt (x, y - 2)) > 24
-                                     && change (here, without.getPixelAt (x, y + 2)) > 24
-                                 ? 1
-                                 : 0;
-                }
-                if (along * 10 >= without.getWidth() * 9)
-                {
-                    EXPECT_TRUE (y < inkTop - 1 || y > inkBottom + 1)
-                        << "a line at row " << y << " of the letters' " << inkTop << " to " << inkBottom;
-                }
-            }
+            page.showCabinet (0, false);
+            page.timerTick();
+            ASSERT_TRUE (page.getSelectedProduct().picture.isValid());
+            expectTitleClearOfLines (page);
+            const auto ink = titleInk (page);
+            ASSERT_GE (ink.top, 0);
+            // The picture's first row, found by its colour under the title's middle.
+            auto* title = page.sound().find ("Preview Title");
+            auto* label = dynamic_cast<juce::Label*> (title);
+            const auto own = label->getText();
+            label->setText ({}, juce::dontSendNotification);
+            const auto column =
+                page.createComponentSnapshot ({ title->getBounds().getCentreX(), 0, 1, page.getHeight() }, false, 1.0f);
+            label->setText (own, juce::dontSendNotification);
+            int pictureTop = -1;
+            for (int y = 0; y < column.getHeight() && pictureTop < 0; ++y)
+                if (colourChange (column.getPixelAt (0, y), kCabinetPictureColour) < 8)
+                    pictureTop = y;
+            ASSERT_GE (pictureTop, 0) << "no picture";
+            EXPECT_LT (ink.bottom + 1, pictureTop)
+                << "letters " << ink.top << " to " << ink.bottom << ", picture from " << pictureTop;
         });
 }
 
@@ -1169,6 +1249,8 @@ TEST_F (VendoryPageTest, PagesPlaceEveryRowOfTheirTables)
             SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
             controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
             auto page = makeVendoryPage (controller(), rx, scale);
+            // The Lumo page leaves out part of its picture's empty margin.
+            const int left = rx ? 0 : 56;
             const auto& tables = { rx ? &rxCatalogueRows() : &lumoCatalogueRows(),
                                    rx ? &rxSoundRows() : &lumoSoundRows() };
             for (const auto* rows : tables)
@@ -1176,6 +1258,9 @@ TEST_F (VendoryPageTest, PagesPlaceEveryRowOfTheirTables)
                 std::map<juce::String, int> seen;
                 for (const auto& row : *rows)
                 {
+                    // The title's place in details, where the list shows none.
+                    if (juce::String (row.name) == "Details Title")
+                        continue;
                     const int occurrence = seen[row.name]++;
                     juce::Component* child = nullptr;
                     int k = 0;
@@ -1183,7 +1268,7 @@ TEST_F (VendoryPageTest, PagesPlaceEveryRowOfTheirTables)
                         if (c->getName() == row.name && k++ == occurrence)
                             child = c;
                     ASSERT_NE (child, nullptr) << row.name;
-                    EXPECT_EQ (child->getX(), ResizableEditor::scaleValue (row.x, scale)) << row.name;
+                    EXPECT_EQ (child->getX(), ResizableEditor::scaleValue (row.x - left, scale)) << row.name;
                     // A box kept readable grows about its centre.
                     if (row.kind == RowKind::box)
                         EXPECT_NEAR (child->getBounds().getCentreY(),
@@ -1345,12 +1430,13 @@ TEST_F (VendoryPageTest, PagesFollowANewInterfaceScale)
         controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
         auto page = makeVendoryPage (controller(), rx, 0.75f);
         page->resized();
-        EXPECT_EQ (page->getWidth(), rx ? 1425 : 1467) << "the same scale changes nothing";
+        EXPECT_EQ (page->getWidth(), 1425) << "the same scale changes nothing";
         setGuiScale (0.5f);
         page->resized();
-        EXPECT_EQ (page->getWidth(), rx ? 950 : 978);
+        EXPECT_EQ (page->getWidth(), 950);
         const auto* row = findRow (rx ? rxCatalogueRows() : lumoCatalogueRows(), "Preview Title");
-        EXPECT_EQ (page->sound().find ("Preview Title")->getX(), ResizableEditor::scaleValue (row->x, 0.5f));
+        EXPECT_EQ (page->sound().find ("Preview Title")->getX(),
+                   ResizableEditor::scaleValue (row->x - (rx ? 0 : 56), 0.5f));
         EXPECT_EQ (dynamic_cast<juce::ListBox*> (page->sound().find ("Cab List Box"))->getRowHeight(), 32);
     }
     setGuiScale (before);

@@ -825,6 +825,49 @@ TEST_F (DeviceSequences, AResetWithoutTheFactoryCabinetsAtHandErasesNothing)
     }
 }
 
+// The check reads the cabinets folder when it runs, not the listing made at
+// start-up: files copied in since are found, a file cut short before the
+// listing does not read (rather than be missing), and once the folder holds
+// them all the run sends what it found there.
+TEST_F (DeviceSequences, TheCheckFindsWhatTheFolderHoldsWhenItRuns)
+{
+    const auto factory = factoryNames();
+    controller();
+    // Cut short before the program listed the folder: too short for its header.
+    rx310test::writeComputerCabinet (factory[30]);
+    const auto cut = gCabinetsFolder.getChildFile (factory[30] + ".qrl");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (cut.loadFileAsData (bytes));
+    ASSERT_TRUE (cut.replaceWithData (bytes.getData(), 20));
+    onlineThreads().cxrList.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000));
+    auto device = linkLumoHolding (padded (juce::StringArray (factory.begin(), 28)));
+    // Copied in while the program runs.
+    for (int f : { 28, 29 })
+        rx310test::writeComputerCabinet (factory[f]);
+    device->clearReceived();
+
+    auto& c = controller();
+    runReset();
+    EXPECT_EQ (c.checkSequence().getEndReport(),
+               DeviceCheckSequence::notStartedReportFor ({ factory[31] }, { factory[30] }));
+    EXPECT_EQ (changesSent (*device), std::vector<juce::String>());
+
+    // The rest copied in: the run sends the four from the folder.
+    for (int f : { 30, 31 })
+        rx310test::writeComputerCabinet (factory[f]);
+    EXPECT_EQ (runReset().back(), (int) DeviceCheckSequence::stateFinished) << c.getCheckFailure();
+    std::vector<int> written;
+    for (const auto& t : device->transfers())
+    {
+        written.push_back (t.headerB);
+        EXPECT_EQ (t.error, "");
+    }
+    EXPECT_EQ (written, (std::vector<int> { 28, 29, 30, 31 }));
+    EXPECT_EQ (cabinetTable (*device), factory);
+    endRun (device);
+}
+
 namespace
 {
 class DeviceResetFaults : public DeviceSequences, public ::testing::WithParamInterface<int>
@@ -1096,8 +1139,8 @@ struct BusMarker : juce::ActionListener
 } // namespace
 
 // A reset started while the computer's cabinets are still being listed (the
-// listing at start-up) plans from the whole list once the listing is over,
-// not from the part listed so far.
+// listing at start-up, which unpacks packages in the folder) waits for the
+// listing to end and then finds every cabinet.
 TEST_F (DeviceSequences, AResetDuringTheCabinetListingWaitsForTheWholeList)
 {
     const auto factory = factoryNames();

@@ -363,12 +363,15 @@ TEST_F (BlockTransfer, SilentDeviceEndsTheTransferAfterTheWatchdogTime)
 
 // After its last frame an RX device writes a large image into its memory
 // before it reports the end. The watchdog measures the device's silence, not
-// the time since the last frame, and bounds the end status on its own.
+// the time since the last frame, and bounds the end status on its own. A
+// firmware part goes into no memory slot: its end is held to the bound of a
+// frame's answer.
 TEST_F (BlockTransfer, WatchdogWaitsForADeviceThatKeepsReportingAndFailsOneThatStopped)
 {
     struct Case
     {
         const char* what;
+        int kind;
         bool reporting;      // the device sends a report every second meanwhile
         int endAfterSeconds; // when it reports the end (-1: never)
         int failsAtSecond;   // -1: the transfer ends well
@@ -376,11 +379,15 @@ TEST_F (BlockTransfer, WatchdogWaitsForADeviceThatKeepsReportingAndFailsOneThatS
     };
     const int silence = devicewaits::transferSilenceMs / 1000;
     const int endBound = devicewaits::transferEndMs / 1000;
+    const int readyBound = devicewaits::transferReadyMs / 1000;
+    const char* const noEnd = "Block transfer ended: the device did not report the end";
     const Case cases[] = {
-        { "reporting, end after 30 s", true, 30, -1, "" },
-        { "silent after the last frame", false, -1, silence + 1, "Block transfer ended: the device stopped answering" },
-        { "reporting, never ending", true, -1, endBound + 1,
-          "Block transfer ended: the device did not report the end" },
+        { "reporting, end after 30 s", 5, true, 30, -1, "" },
+        { "silent after the last frame", 5, false, -1, silence + 1,
+          "Block transfer ended: the device stopped answering" },
+        { "reporting, never ending", 5, true, -1, endBound + 1, noEnd },
+        { "firmware part, reporting, end within the bound", usb::BlockFirmwarePart2, true, readyBound - 1, -1, "" },
+        { "firmware part, reporting, never ending", usb::BlockFirmwarePart2, true, -1, readyBound + 1, noEnd },
     };
     auto package = makeDecodedPackage ("Large 4x12");
     ASSERT_TRUE (MainTraitement::refreshRXCabinetSums (package));
@@ -393,7 +400,8 @@ TEST_F (BlockTransfer, WatchdogWaitsForADeviceThatKeepsReportingAndFailsOneThatS
         juce::int64 now = 1000000;
         sender.transfer().setClock ([&now] { return now; });
         mDevice->holdTransferEnd (true);
-        ASSERT_TRUE (sender.sendBlock (5, std::vector<uint8_t> (image), 0, 12, "Big"));
+        ASSERT_TRUE (
+            sender.sendBlock (k.kind, k.kind == 5 ? std::vector<uint8_t> (image) : pattern (130), 0, 12, "Big"));
         for (int i = 0; i < 100 && (mDevice->transfers().empty() || ! mDevice->transfers().back().complete); ++i)
             sender.pass();
         ASSERT_TRUE (mDevice->transfers().back().complete);

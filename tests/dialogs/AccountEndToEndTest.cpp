@@ -53,13 +53,18 @@ protected:
             UserStore::setCredentialFactory ([] { return std::make_unique<NoKeyring>(); });
     }
 
-    int signIn (const juce::String& password, const juce::String& email = kEmail, bool cancel = false)
+    // The window's result; -1 when it stayed open saying why (in error).
+    int signIn (const juce::String& password, const juce::String& email = kEmail, bool cancel = false,
+                juce::String* error = nullptr)
     {
         SignInWindow window (createAccountService());
         window.mLoginEditor->setText (email, false);
         window.mPasswordEditor->setText (password, false);
         window.mRememberMeToggle->setToggleState (true, juce::dontSendNotification);
-        return runModalWith (
+        rx310test::StateSteps steps;
+        steps.when ([&] { return ! window.isBusy() && window.mErrorLabel->getText().isNotEmpty(); },
+                    [&] { window.exitModalState (-1); });
+        const int result = runModalWith (
             window,
             [&]
             {
@@ -68,6 +73,33 @@ protected:
                     window.mCancelButton->triggerClick();
             },
             20000);
+        if (error != nullptr)
+            *error = window.mErrorLabel->getText();
+        return result;
+    }
+
+    // The store's log-in window: its result, -1 when it stayed open saying why.
+    int logInToTheStore (const juce::String& email, const juce::String& password, juce::String& error)
+    {
+        VendoryLoginWindow window;
+        if (! window.mLoginEditor->isReadOnly())
+            window.mLoginEditor->setText (email, false);
+        window.mPasswordEditor->setText (password, false);
+        rx310test::StateSteps steps;
+        steps.when ([&] { return ! window.isBusy() && window.mErrorLabel->getText().isNotEmpty(); },
+                    [&] { window.exitModalState (-1); });
+        const int result = runModalWith (
+            window, [&] { window.mLoginButton->triggerClick(); }, 20000);
+        error = window.mErrorLabel->getText();
+        return result;
+    }
+
+    static void forgetTheSignedInAccount()
+    {
+        gUserLogin = juce::String();
+        gUserPassword = juce::String();
+        gEncryptedPassword = juce::String();
+        gUserLoggedIn = false;
     }
 
     // The program's own quit and next start.
@@ -182,8 +214,68 @@ TEST_F (AccountEndToEnd, SignInAfterALogOutOrWithoutAKeyringSelectsTheAccount)
     controller().logOut();
     deleteUserStore();
     service.put ("api/iul", "");
-    EXPECT_EQ (signIn ("pw 1"), SignInWindow::noStoredForm);
+    EXPECT_EQ (signIn ("pw 1"), -1);
     EXPECT_FALSE (UserStore::getInstance()->hasCurrentUser());
+}
+
+// The service stopped (every connection refused): both windows say that it
+// could not be reached and what to do, never that the password is wrong; an
+// account this computer remembers is signed in and called so.
+TEST_F (AccountEndToEnd, WithTheServiceStoppedTheWindowsSayItAndBlameNoPassword)
+{
+    deleteUserStore();
+    ASSERT_EQ (signIn ("pw 1"), SignInWindow::signedIn); // remembered, with its password
+    rx310test::UnreachableService stopped;
+    ASSERT_TRUE (stopped.isHeld());
+    stopped.useAsServiceRoot();
+    const auto unreachable = [] (const char* button)
+    {
+        return "The Kestrune service could not be reached. Check your Internet connection, then press "
+               + juce::String (button) + " again.";
+    };
+    struct Row
+    {
+        const char* what;
+        bool store;          // the store's log-in window, else the sign-in window
+        bool signedInBefore; // the store's window opens for the signed-in account
+        const char* email;   // the remembered account, or one never signed in here
+        int result;          // -1: the window stays
+        juce::String error;
+        bool signedInAfter;
+    };
+    const juce::String stranger = "ben@example.com";
+    const Row rows[] = {
+        { "Log In, remembered", false, false, kEmail.toRawUTF8(), SignInWindow::signedInFromStore, {}, true },
+        { "Log In, nothing remembered", false, false, stranger.toRawUTF8(), -1, unreachable ("Sign In"), false },
+        { "store, nobody signed in, remembered", true, false, kEmail.toRawUTF8(), -1,
+          "You are signed in from this computer, but La Vendory needs the Kestrune service, which could "
+          "not be reached. Check your Internet connection, then press Login again.",
+          true },
+        { "store, nobody signed in, nothing remembered", true, false, stranger.toRawUTF8(), -1, unreachable ("Login"),
+          false },
+        { "store, signed in", true, true, kEmail.toRawUTF8(), -1, unreachable ("Login"), true },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        // Nobody signed in; the remembered account and its password stay on this computer.
+        forgetTheSignedInAccount();
+        UserStore::getInstance()->clearCurrentUser();
+        controller().setAccountForm (AccountForm());
+        if (row.signedInBefore)
+            gUserLogin = row.email;
+        juce::String error;
+        const int result =
+            row.store ? logInToTheStore (row.email, "pw 1", error) : signIn ("pw 1", row.email, false, &error);
+        if (! row.store && result == SignInWindow::signedInFromStore)
+            AccountSignIn::publish (*createAccountService()); // as the shell does with the result
+        EXPECT_EQ (result, row.result);
+        EXPECT_EQ (error, row.error);
+        EXPECT_EQ (gUserLogin.get(), row.signedInAfter ? juce::String (row.email) : juce::String());
+        EXPECT_EQ (UserStore::getInstance()->hasCurrentUser(), row.signedInAfter && ! row.signedInBefore);
+        EXPECT_FALSE (gUserLoggedIn.load());
+    }
+    forgetTheSignedInAccount();
 }
 
 // The catalogue's log-in after a password change: the catalogue and vote

@@ -121,11 +121,15 @@ TEST_F (CatalogueLogin, RefusalsKeepTheWindowOpen)
         const char* email;
         int answer;
         int requestsMade;
+        juce::String error;
     };
+    const juce::String unreachable =
+        "The Kestrune service could not be reached. Check your Internet connection, then press Login again.";
     const Row rows[] = {
-        { "ME@example.org", 3, 0 },   // another account: no request
-        { " me@example.org ", 2, 1 }, // refused by the service
-        { "me@example.org", 0, 1 },   // no reply
+        { "ME@example.org", 3, 0, VendoryLoginWindow::refusedText },   // another account: no request
+        { " me@example.org ", 2, 1, VendoryLoginWindow::refusedText }, // refused by the service
+        { "me@example.org", 0, 1, unreachable },                       // no reply: not the password's fault
+        { "me@example.org", 1, 1, unreachable },                       // not the service's answer
     };
     for (const auto& row : rows)
     {
@@ -147,7 +151,7 @@ TEST_F (CatalogueLogin, RefusalsKeepTheWindowOpen)
                                                            });
                           });
         EXPECT_EQ (result, 0) << row.email;
-        EXPECT_EQ (window.mErrorLabel->getText(), "Wrong login or password!") << row.email;
+        EXPECT_EQ (window.mErrorLabel->getText(), row.error) << row.email;
         EXPECT_EQ (requests.load(), row.requestsMade) << row.email;
         EXPECT_TRUE (gUserPassword.get().isEmpty());
     }
@@ -165,10 +169,16 @@ TEST_F (CatalogueLogin, NobodySignedInSignsInAsTheSignInWindowDoes)
         int check, selected;
         const char* reply;
         int result; // -1: the window stays
-        const char* error;
+        juce::String error;
         bool signedIn;
         int checks;
     };
+    const juce::String unreachable =
+        "The Kestrune service could not be reached. Check your Internet connection, then press Login again.";
+    // Signed in from what this computer remembers, and told why the store stays closed.
+    const juce::String signedInOffline = "You are signed in from this computer, but La Vendory needs the Kestrune "
+                                         "service, which could not be reached. Check your Internet connection, then "
+                                         "press Login again.";
     const Row rows[] = {
         { "accepted", " me@example.org ", "pw", 3, 8, "OK", 1, "", true, 1 },
         { "accepted, first time here", "me@example.org", "pw", 3, 0, "OK", 1, "", true, 1 },
@@ -176,8 +186,9 @@ TEST_F (CatalogueLogin, NobodySignedInSignsInAsTheSignInWindowDoes)
         { "no password", "me@example.org", "", 3, 8, "OK", -1, "Please enter your password", false, 0 },
         { "wrong password", "me@example.org", "pw", 2, 0, "Wrong password", -1, "Wrong password", false, 1 },
         { "account refused", "me@example.org", "pw", 3, 0, "black", -1, VendoryLoginWindow::refusedText, false, 1 },
-        { "no reply, nothing stored", "me@example.org", "pw", 0, 0, "", -1, VendoryLoginWindow::refusedText, false, 1 },
-        { "no reply, a stored form", "me@example.org", "pw", 0, 8, "", -1, VendoryLoginWindow::refusedText, true, 1 },
+        { "no reply, nothing stored", "me@example.org", "pw", 0, 0, "", -1, unreachable, false, 1 },
+        { "no reply, a stored form", "me@example.org", "pw", 0, 8, "", -1, signedInOffline, true, 1 },
+        { "unexpected reply, a stored form", "me@example.org", "pw", 1, 8, "", -1, signedInOffline, true, 1 },
     };
     for (const auto& row : rows)
     {

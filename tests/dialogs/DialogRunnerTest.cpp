@@ -175,6 +175,30 @@ TEST (DialogRunner, ProgressWindowsWaitTheirTurn)
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
+// A finished operation's window ("Transfer succeeded!") shows no bar: its
+// value, reset or not, says nothing any more.
+TEST (DialogRunner, AFinishedProgressWindowShowsNoBar)
+{
+    auto runner = dialogs::createDialogRunner();
+    auto progress = runner->openProgress (nullptr, "Cabinet transfer", "Sending...", false, [] (int) {});
+    auto* window = dynamic_cast<KestruneMessageWindow*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (window, nullptr);
+    ASSERT_NE (window->mProgressBar, nullptr);
+    progress->setProgress (0.4);
+    EXPECT_TRUE (window->mProgressBar->isShowing());
+    EXPECT_EQ (window->mOkButton, nullptr);
+
+    progress->setTitle ("Transfer succeeded!");
+    progress->finish ("Close");
+    progress->setProgress (0.0);
+    EXPECT_FALSE (window->mProgressBar->isShowing());
+    ASSERT_NE (window->mOkButton, nullptr);
+    EXPECT_TRUE (window->mOkButton->isShowing());
+    EXPECT_EQ (window->mOkButton->getButtonText(), "Close");
+    window->mOkButton->triggerClick();
+    EXPECT_TRUE (pumpUntil ([&] { return ! progress->isOpen(); }));
+}
+
 TEST (ScriptedDialogs, RecordsAndAnswersInOrder)
 {
     rx310test::ScriptedDialogs scripted;

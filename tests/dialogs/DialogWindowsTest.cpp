@@ -377,7 +377,8 @@ TEST (RenameWindow, ProposalCheckAndAnswer)
 }
 
 // A file whose name has no character the device would keep: the window says
-// so, offers no name of blanks and takes none until one is typed.
+// so, offers no name of blanks and takes none until one is typed; it calls
+// no name invalid before one is typed.
 TEST (RenameWindow, ANameOfNothingTheDeviceKeepsIsAskedForFromAnEmptyField)
 {
     const auto room = juce::String::fromUTF8 ("\xd0\x9a\xd0\xbe\xd0\xbc\xd0\xbd\xd0\xb0\xd1\x82\xd0\xb0");
@@ -386,7 +387,7 @@ TEST (RenameWindow, ANameOfNothingTheDeviceKeepsIsAskedForFromAnEmptyField)
     EXPECT_EQ (window.mMessageLabel->getText(),
                "Your Brevion cannot store any character of\n\"" + room + "\". To proceed, type a new name.");
     EXPECT_EQ (window.mNameEditor->getText(), "");
-    EXPECT_EQ (window.mConfirmLabel->getText(), "Invalid name.");
+    EXPECT_EQ (window.mConfirmLabel->getText(), "");
     EXPECT_FALSE (window.mYesButton->isEnabled());
     const auto typed = [&] (const char* text, bool yes)
     {
@@ -396,6 +397,9 @@ TEST (RenameWindow, ANameOfNothingTheDeviceKeepsIsAskedForFromAnEmptyField)
     EXPECT_TRUE (typed ("Room", true));
     EXPECT_TRUE (typed ("    ", false));
     EXPECT_EQ (window.mConfirmLabel->getText(), "Invalid name.");
+    window.mNameEditor->setText ("", true);
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return window.mConfirmLabel->getText() == "Invalid name."; }, 3000))
+        << "cleared after typing: " << window.mConfirmLabel->getText();
     ASSERT_TRUE (typed ("Room", true));
     EXPECT_EQ (runModalWith (window, [&] { window.mYesButton->triggerClick(); }), 1);
     EXPECT_EQ (name, "Room");
@@ -403,6 +407,7 @@ TEST (RenameWindow, ANameOfNothingTheDeviceKeepsIsAskedForFromAnEmptyField)
     // The clash window never starts on blanks either.
     RenameWindow clash (room, &name, { "Hall" }, 58);
     EXPECT_EQ (clash.mNameEditor->getText(), "");
+    EXPECT_EQ (clash.mConfirmLabel->getText(), "");
     EXPECT_FALSE (clash.mYesButton->isEnabled());
 }
 
@@ -469,14 +474,26 @@ TEST (RenameDialog, ANameOfNothingTheDeviceKeepsIsAskedForFromAnEmptyField)
     EXPECT_EQ (dialog.mMessageLabel->getText(),
                "Your Brevion cannot store any character of \"" + room + "\". To proceed, type a new name.");
     EXPECT_EQ (dialog.mNameEditor->getText(), "");
-    EXPECT_EQ (dialog.mConfirmLabel->getText(), "Invalid name.");
+    EXPECT_EQ (dialog.mConfirmLabel->getText(), "") << "nothing typed yet";
     EXPECT_FALSE (dialog.mYesButton->isEnabled());
     EXPECT_TRUE (dialog.mNoButton->isEnabled());
-    for (const auto& row : { std::pair { "Hall", false }, { "   ", false }, { "Den 2", true } })
+    struct Row
     {
-        dialog.mNameEditor->setText (row.first, true);
-        EXPECT_TRUE (rx310test::pumpUntil ([&] { return dialog.mYesButton->isEnabled() == row.second; }, 3000))
-            << row.first;
+        const char* typed;
+        bool yes;
+        const char* line;
+    };
+    const Row rows[] = { { "Hall", false, "This name is already in use." },
+                         { "   ", false, "Invalid name." },
+                         { "", false, "Invalid name." },
+                         { "Den 2", true, "Do you want to rename this file ?" } };
+    for (const auto& row : rows)
+    {
+        dialog.mNameEditor->setText (row.typed, true);
+        EXPECT_TRUE (rx310test::pumpUntil (
+            [&] { return dialog.mYesButton->isEnabled() == row.yes && dialog.mConfirmLabel->getText() == row.line; },
+            3000))
+            << row.typed << ": " << dialog.mConfirmLabel->getText();
     }
     EXPECT_EQ (runModalWith (dialog, [&] { dialog.mYesButton->triggerClick(); }), RenameDialogComponent::yes);
     EXPECT_EQ (name, "Den 2");

@@ -1,7 +1,10 @@
 #include "DialogTestSupport.h"
 
 #include "app/MainComponent.h"
+#include "base/BrevionTables.h"
+#include "controller/DeviceCheckSequence.h"
 #include "dialogs/AccountService.h"
+#include "dialogs/MessageTextLabel.h"
 #include "dialogs/QuestionWindows.h"
 #include "dialogs/ShellWindows.h"
 #include "dialogs/UpdateWindow.h"
@@ -238,7 +241,57 @@ TEST_F (ShellWindowsFixture, CancelTellsWhatTheDeviceHoldsNow)
         if (report.isEmpty())
             continue;
         EXPECT_EQ (dialog<KestruneMessageWindow>()->mMessageLabel->getText(), report);
+        // The tick holds the default-cabinet question while it is up.
+        EXPECT_TRUE (isFactoryResetWindow (m.mTickState.mOpenWindowNumber)) << m.mTickState.mOpenWindowNumber;
         clickAndWait (dialog<KestruneMessageWindow>()->mOkButton.get(), "none");
+    }
+}
+
+// The reports of a run that ended early, long lists of cabinets included,
+// read whole at the window's own text size above Close; a run that did not
+// start says so in its title.
+TEST_F (ShellWindowsFixture, AResetsReportReadsWholeAndSaysWhetherItStarted)
+{
+    auto& m = make();
+    juce::StringArray factory (gLumoFactoryCabinetNames, kNumLumoFactoryCabinets);
+    struct Row
+    {
+        const char* what;
+        juce::String report, title;
+    };
+    const juce::String notStarted = "Factory Reset Did Not Start";
+    const Row rows[] = {
+        { "none at hand", DeviceCheckSequence::notStartedReportFor (factory, {}), notStarted },
+        { "12 missing, 2 unreadable",
+          DeviceCheckSequence::notStartedReportFor (juce::StringArray (factory.begin() + 10, 12),
+                                                    { factory[3], factory[5] }),
+          notStarted },
+        { "20 missing, 12 unreadable",
+          DeviceCheckSequence::notStartedReportFor (juce::StringArray (factory.begin(), 20),
+                                                    juce::StringArray (factory.begin() + 20, 12)),
+          notStarted },
+        { "stopped after shortfalls",
+          DeviceCheckSequence::stopReportFor (DeviceCheckSequence::connectionBroke, DeviceCheckSequence::statePresets,
+                                              false, 5, { "the factory cabinet \"" + factory[9] + "\" does not read" }),
+          "Factory Reset Stopped" },
+    };
+    const auto shortMessage = shellwindows::makeResetSucceededWindow();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        auto* progressWindow = openProgress (m);
+        ASSERT_NE (progressWindow, nullptr);
+        stopReport = row.report;
+        ASSERT_TRUE (pumpUntil ([&] { return progressWindow->hasStopped(); }, 2000));
+        EXPECT_EQ (progressWindow->mTitleLabel->getText(), row.title);
+        auto* label = dynamic_cast<MessageTextLabel*> (progressWindow->mMessageLabel.get());
+        ASSERT_NE (label, nullptr);
+        EXPECT_EQ (label->getText(), row.report);
+        EXPECT_FALSE (label->isScrolling());
+        // At the size of a short message's text, not drawn smaller to fit.
+        EXPECT_EQ (label->getFont().getHeight(), shortMessage->mMessageLabel->getFont().getHeight());
+        EXPECT_LE (label->getBottom() + 8, progressWindow->mOkButton->getY());
+        clickAndWait (progressWindow->mOkButton.get(), "none");
     }
 }
 

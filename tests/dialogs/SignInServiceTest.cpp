@@ -85,6 +85,8 @@ TEST_F (SignInOnService, UnreachableServiceFallsBackToTheStore)
 {
     online::setAccountCheck ([] (const juce::String&, const juce::String&) { return 0; });
     juce::String error;
-    EXPECT_EQ (signIn (error), SignInWindow::noStoredForm); // the placeholder store keeps no form
+    EXPECT_EQ (signIn (error), -1); // the placeholder store keeps no form: the window says so
+    EXPECT_EQ (error, "The Kestrune service could not be reached. Check your Internet connection, then press Sign In "
+                      "again.");
     EXPECT_TRUE (service.requests().isEmpty());
 }

@@ -61,9 +61,14 @@ TEST_F (SignIn, ResultsByCheckAndReply)
         const char* error;
     };
     const Row rows[] = {
-        { 0, 8, "", 10, "" },      // unreachable, stored form: signed in from the store
-        { 1, 0, "", 21, "" },      // unexpected reply, no stored form
-        { 0, 0, "", 21, "" },      // unreachable, nothing stored
+        { 0, 8, "", 10, "" }, // unreachable, stored form: signed in from the store
+        // Unreachable or an answer not the service's, nothing stored: the window says so and stays.
+        { 1, 0, "", -1,
+          "The Kestrune service could not be reached. Check your Internet connection, then press Sign In "
+          "again." },
+        { 0, 0, "", -1,
+          "The Kestrune service could not be reached. Check your Internet connection, then press Sign In "
+          "again." },
         { 3, 8, "OK", 11, "" },    // accepted
         { 2, 0, "OK", 11, "" },    // refused check, but the sign-in decides
         { 3, 0, "black", 23, "" }, // account refused
@@ -154,7 +159,7 @@ TEST_F (SignIn, ChainEndsOnEveryResultAndPublishesTheLogIn)
     const Row rows[] = {
         { 3, 8, "OK", 11, true },
         { 0, 8, "", 10, true },
-        { 0, 0, "", 21, false },
+        { 0, 0, "", SignInWindow::cancelled, false }, // says the service is out of reach; the user cancels
         { 3, 0, "black", 23, false },
     };
     for (const auto& row : rows)
@@ -182,6 +187,15 @@ TEST_F (SignIn, ChainEndsOnEveryResultAndPublishesTheLogIn)
                 juce::Timer::callAfterDelay (10, answer);
         };
         juce::MessageManager::callAsync (answer);
+        const auto window = [&main] { return dynamic_cast<SignInWindow*> (main.mDialogWindow.get()); };
+        rx310test::StateSteps steps;
+        steps.when (
+            [&]
+            {
+                return window() != nullptr && ! window()->isBusy() && window()->mErrorLabel->isVisible()
+                       && window()->mErrorLabel->getText().isNotEmpty();
+            },
+            [&] { window()->mCancelButton->triggerClick(); });
         EXPECT_EQ (main.openDialogChain (8), row.expected);
         EXPECT_EQ (windows, 1);
         EXPECT_EQ (main.mDialogWindow, nullptr);

@@ -249,6 +249,8 @@ TEST_F (FirmwareFolder, FailuresAreReportedAndNothingHalfSent)
         std::function<void (RecordingLink&, BrevionUpdateComponent&)> act;
         int transfers;
         juce::String text;
+        // The window's last line: the link lost, or the device there and mute.
+        juce::String whatToDo = "install the firmware again once the Brevion is connected";
     };
     const auto click = [] (RecordingLink&, BrevionUpdateComponent& page) { page.clickUpdate(); };
     const Row rows[] = {
@@ -281,7 +283,8 @@ TEST_F (FirmwareFolder, FailuresAreReportedAndNothingHalfSent)
               link.last.end = End::failed;
               page.tick (100);
           },
-          1, "Firmware update failed: the device did not complete the transfer." },
+          1, "Firmware update failed: the device did not complete the transfer.",
+          "restart the Brevion, then install the firmware again" },
         // The link restarted (a failed write) and is up again: the transfer is not busy and did not fail.
         { "the link restarted mid part one",
           [=] (RecordingLink& link, BrevionUpdateComponent& page)
@@ -331,11 +334,9 @@ TEST_F (FirmwareFolder, FailuresAreReportedAndNothingHalfSent)
             EXPECT_FALSE (page.isProgressShown());
         }
         const bool sent = link.started > 0;
-        EXPECT_EQ (windows.calls,
-                   sent ? juce::StringArray ("notice Firmware update|" + row.text
-                                             + "\nThe update did not finish: install the firmware again once the "
-                                               "Brevion is connected.|OK")
-                        : juce::StringArray());
+        EXPECT_EQ (windows.calls, sent ? juce::StringArray ("notice Firmware update|" + row.text
+                                                            + "\nThe update did not finish: " + row.whatToDo + ".|OK")
+                                       : juce::StringArray());
     }
 }
 
@@ -634,19 +635,21 @@ TEST_F (FirmwareOnDevice, EveryEndOfTheUpdate)
         ASSERT_TRUE (linkAndSelect (link, config));
         // A device that stays silent is given up on within seconds here.
         linkthreads::currentSendThread()->transfer().setBounds (3000, 2000);
+        linkthreads::currentSendThread()->transfer().setReadyBound (3000);
         BrevionUpdateComponent page;
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.isButtonShown(); }, 3000));
         row.fault (link.device());
         page.clickUpdate();
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return ended (page); }, 30000)) << page.getText();
+        // A device that restarted without reporting the end has not confirmed the update yet.
+        const bool confirmed = row.phase == Phase::done && ! (row.rx && row.restartsAfterFirmware);
 
         EXPECT_EQ (page.getPhase(), row.phase);
         EXPECT_EQ (page.getText(), row.text);
         EXPECT_FALSE (page.isProgressShown());
         EXPECT_FALSE (page.isButtonShown());
         EXPECT_EQ (windows.calls.size(), row.phase == Phase::failed ? 1 : 0);
-        EXPECT_EQ (controller().unfinishedFirmwareSerial(),
-                   row.phase == Phase::failed ? config.serial : juce::String());
+        EXPECT_EQ (controller().unfinishedFirmwareSerial(), confirmed ? juce::String() : config.serial);
         link.device().setReportObserver (nullptr);
 
         const auto transfers = link.device().transfers();
@@ -654,7 +657,11 @@ TEST_F (FirmwareOnDevice, EveryEndOfTheUpdate)
         for (const auto& t : transfers)
         {
             complete += t.complete ? 1 : 0;
-            EXPECT_TRUE (t.error.isEmpty()) << t.error;
+            // A part the unplug cut short is the device's record of the cut.
+            if (! t.error.startsWith ("cut short"))
+            {
+                EXPECT_TRUE (t.error.isEmpty()) << t.error;
+            }
         }
         EXPECT_EQ (complete, row.partsComplete);
         if (! transfers.empty() && transfers[0].complete)
@@ -685,6 +692,51 @@ TEST_F (FirmwareOnDevice, EveryEndOfTheUpdate)
             EXPECT_TRUE (rx310test::pumpUntil (
                 [&] { return link.device().mode() == DeviceModeNormal && link.device().isPlugged(); }, 5000));
         }
+        linkthreads::shutdown();
+    }
+}
+
+// A device that takes the firmware's last frame and then neither ends the part
+// nor restarts: the update fails within the bound of a frame's answer, not the
+// far longer one a memory slot's write gets, and the window says what to do.
+TEST_F (FirmwareOnDevice, APartTheDeviceDoesNotEndFailsWithinTheBoundOfAFrame)
+{
+    using Fault = std::function<void (SimulatedDevice&)>;
+    const Fault endWithheld = [] (SimulatedDevice& d) { d.holdTransferEnd (true); };
+    const Fault lastFrameUnanswered = [] (SimulatedDevice& d) { d.silenceAfterLastFrameOf (usb::BlockFirmwarePart2); };
+    struct Row
+    {
+        const char* what;
+        Fault fault;
+    };
+    const Row rows[] = { { "the end withheld", endWithheld }, { "the last frame unanswered", lastFrameUnanswered } };
+    const juce::String failed = "Firmware update failed: the device did not complete the transfer.";
+    rx310test::ScopedScriptedDialogs windows;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        windows.calls.clear();
+        controller().setUnfinishedFirmwareSerial ({});
+        writeFirmware (true);
+        auto config = SimulatedDevice::rx310();
+        config.mode = DeviceModeUpdate;
+        rx310test::SimulatedLink link (config);
+        ASSERT_TRUE (linkAndSelect (link, config));
+        // A frame's answer is given up on within seconds here; the end bound stays the program's own.
+        linkthreads::currentSendThread()->transfer().setReadyBound (3000);
+        BrevionUpdateComponent page;
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.isButtonShown(); }, 3000));
+        row.fault (link.device());
+        page.clickUpdate();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ended (page); }, 40000)) << page.getText();
+
+        EXPECT_EQ (page.getText(), failed);
+        EXPECT_EQ (windows.calls, juce::StringArray ("notice Firmware update|" + failed
+                                                     + "\nThe update did not finish: restart the Brevion, then "
+                                                       "install the firmware again.|OK"));
+        EXPECT_EQ (controller().unfinishedFirmwareSerial(), config.serial);
+        EXPECT_EQ (readWire (link.device().received()).secondHeaders, 1);
+        link.device().holdTransferEnd (false);
         linkthreads::shutdown();
     }
 }

@@ -3,8 +3,25 @@
 #include "controller/MainTraitement.h"
 #include "support/TestEnvironment.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace rx310test
 {
+namespace
+{
+// What the controller builds from the local server file at start.
+void useServiceRoot (const juce::String& root)
+{
+    serverRootURL = root;
+    moduleURL = root + "modules/ksLicenses/";
+    apiURL = root + "modules/ksLicenses/api.php?device=" + gApiDeviceKey + "&ver=" + gAppVersionString;
+    cabinetDataURL = root + "kestrune_data/qrl/";
+}
+} // namespace
+
 LocalService::LocalService()
 {
     mFolder = temporaryHome().getNonexistentChildFile ("service", "", false);
@@ -75,10 +92,37 @@ void LocalService::clearRequests()
 
 void LocalService::useAsServiceRoot() const
 {
-    // What the controller builds from the local server file at start.
-    serverRootURL = root();
-    moduleURL = root() + "modules/ksLicenses/";
-    apiURL = root() + "modules/ksLicenses/api.php?device=" + gApiDeviceKey + "&ver=" + gAppVersionString;
-    cabinetDataURL = root() + "kestrune_data/qrl/";
+    useServiceRoot (root());
+}
+
+UnreachableService::UnreachableService()
+{
+    mSocket = ::socket (AF_INET, SOCK_STREAM, 0);
+    if (mSocket < 0)
+        return;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    address.sin_port = 0; // a free port
+    socklen_t length = sizeof (address);
+    if (::bind (mSocket, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0
+        && ::getsockname (mSocket, reinterpret_cast<sockaddr*> (&address), &length) == 0)
+        mPort = ntohs (address.sin_port);
+}
+
+UnreachableService::~UnreachableService()
+{
+    if (mSocket >= 0)
+        ::close (mSocket);
+}
+
+juce::String UnreachableService::root() const
+{
+    return "http://127.0.0.1:" + juce::String (mPort) + "/";
+}
+
+void UnreachableService::useAsServiceRoot() const
+{
+    useServiceRoot (root());
 }
 } // namespace rx310test

@@ -37,4 +37,24 @@ private:
     juce::ChildProcess mProcess;
     int mPort = 0;
 };
+
+// The service stopped: a local port held bound and never listened on, so
+// every connection to it is refused at once, as when the service cannot be
+// reached. No other server can take the port while this object lives.
+class UnreachableService
+{
+public:
+    UnreachableService();
+    ~UnreachableService();
+
+    bool isHeld() const { return mPort > 0; }
+    // "http://127.0.0.1:<port>/"
+    juce::String root() const;
+    // Makes this address the program's service root.
+    void useAsServiceRoot() const;
+
+private:
+    int mSocket = -1, mPort = 0;
+    JUCE_DECLARE_NON_COPYABLE (UnreachableService)
+};
 } // namespace rx310test

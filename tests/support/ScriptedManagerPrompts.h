@@ -3,13 +3,16 @@
 #include "managers/ManagerPrompts.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace rx310test
 {
 // Answers a manager page's windows from a script and records what they said
 // (kind "question", "refusal", "message", "welcome"; the name dialogs of each
-// kind add theirs). An empty script answers "No".
+// kind add theirs). An empty script answers "No". whileShown runs inside
+// every window that waits for the user, as the program's modal loop runs
+// whatever happens meanwhile (a lost device deleting the page, a close).
 template <typename Prompts> class ScriptedManagerPrompts : public Prompts
 {
 public:
@@ -21,19 +24,19 @@ public:
     bool askYesNo (const juce::String& title, const juce::String& message) override
     {
         shown.push_back ({ "question", title, message });
-        if (yesNo.empty())
-            return false;
-        const bool answer = yesNo.front();
-        yesNo.pop_front();
+        const bool answer = next (yesNo);
+        opened();
         return answer;
     }
     void refuse (const juce::String& title, const juce::String& message) override
     {
         shown.push_back ({ "refusal", title, message });
+        opened();
     }
     void tell (const juce::String& title, const juce::String& message) override
     {
         shown.push_back ({ "message", title, message });
+        opened();
     }
     void showWelcome (std::function<void (bool)> onClosed) override
     {
@@ -63,5 +66,13 @@ public:
     std::deque<bool> yesNo;
     std::vector<Shown> shown;
     std::function<void (bool)> welcomeClosed;
+    std::function<void()> whileShown;
+
+protected:
+    void opened()
+    {
+        if (whileShown)
+            whileShown();
+    }
 };
 } // namespace rx310test

@@ -215,6 +215,8 @@ void SimulatedDevice::unplugLocked()
     mReplugAtMs = 0;
     ++mPlugGeneration;
     mLinked = false;
+    mTransfer.linkLost();
+    mHeldTransferEnds.clear(); // answers of a unit that went away never come
     mDelayed.clear();
     for (auto& q : mQueues)
         q.second.clear();
@@ -256,6 +258,8 @@ void SimulatedDevice::restartLocked (int mode, const juce::String& serial)
     mPlugged = false;
     ++mPlugGeneration;
     mLinked = false;
+    mTransfer.linkLost();
+    mHeldTransferEnds.clear(); // answers of a unit that went away never come
     mDelayed.clear();
     for (auto& q : mQueues)
         q.second.clear();

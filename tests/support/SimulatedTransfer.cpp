@@ -117,6 +117,20 @@ void SimulatedTransfer::finish (std::vector<USBReport>& replies)
     mCurrent = -1;
 }
 
+void SimulatedTransfer::linkLost()
+{
+    if (mCurrent >= 0)
+    {
+        auto& rec = mRecords[(size_t) mCurrent];
+        const int taken = rec.kind >= 4 ? juce::jmin (rec.size, mHeaderFilled + 60 * rec.frames) : 60 * rec.frames;
+        rec.error = "cut short after " + juce::String (juce::jmin (taken, rec.size)) + " of " + juce::String (rec.size)
+                    + " bytes";
+    }
+    mCurrent = -1;
+    mInHeader = false;
+    mRefusedHeaders = 0;
+}
+
 void SimulatedTransfer::refuse (const juce::String& why)
 {
     auto& rec = mRecords[(size_t) mCurrent];
@@ -256,6 +270,9 @@ void SimulatedTransfer::onReport (const USBReport& r, std::vector<USBReport>& re
                 rec.error = "padding of the last frame";
     ++rec.frames;
     mDataDone = offset + n >= rec.size;
+    // A firmware part whose last frame is full gets no poll from the host:
+    // the part ends with the answer to that frame.
+    const bool endsWithoutPoll = mDataDone && mRX && (rec.kind == 1 || rec.kind == 2) && n == 60;
     if (mDataDone && rec.kind == mSilentKind)
     {
         mSilentKind = 0;
@@ -268,6 +285,12 @@ void SimulatedTransfer::onReport (const USBReport& r, std::vector<USBReport>& re
         mCurrent = -1;
         reply (replies, StatusTransferReady);
         return;
+    }
+
+    if (endsWithoutPoll)
+    {
+        reply (replies, StatusTransferReady);
+        return finish (replies);
     }
 
     const bool burst = mRX && rec.kind >= 4;

@@ -50,6 +50,9 @@ public:
     // A transfer of this kind is complete with its last frame, which is answered
     // ready; its poll gets no end status (the device restarts instead; 0: none).
     void endInRestart (int kind) { mRestartKind = kind; }
+    // The link went away (unplugged, restarted): the transfer in progress is
+    // cut short and forgotten, as a unit loses what it had not taken whole.
+    void linkLost();
 
     const std::vector<Record>& records() const { return mRecords; }
     std::vector<Record>& records() { return mRecords; }

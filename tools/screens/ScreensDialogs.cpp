@@ -155,6 +155,10 @@ RX310_SCREEN (dialogs)
             { "dialog-factory-reset-not-started-some",
               DeviceCheckSequence::notStartedReportFor (juce::StringArray (factory.begin() + 10, 12),
                                                         { factory[3], factory[5] }) },
+            // The longest: both lists too long to name whole.
+            { "dialog-factory-reset-not-started-many",
+              DeviceCheckSequence::notStartedReportFor (juce::StringArray (factory.begin(), 20),
+                                                        juce::StringArray (factory.begin() + 20, 12)) },
         };
         for (const auto& [name, text] : notStarted)
         {
@@ -164,6 +168,10 @@ RX310_SCREEN (dialogs)
             shot.save (window, name);
         }
         shot.save (*shellwindows::makeResetSucceededWindow(), "dialog-factory-reset-succeeded");
+        // Cancelled while the cabinets were being restored: what the device holds.
+        shot.save (*shellwindows::makeResetCancelledWindow (
+                       DeviceCheckSequence::cancelReportFor (DeviceCheckSequence::stateCabinets, false)),
+                   "dialog-factory-reset-cancelled");
         shot.save (*shellwindows::makeAboutWindow (2026), "dialog-about");
         shot.save (*shellwindows::makeHotkeysWindow (1), "dialog-hotkeys");
         shot.save (*shellwindows::makeConnectionErrorWindow(), "dialog-connection-error");
@@ -185,6 +193,9 @@ RX310_SCREEN (dialogs)
         SignInWindow w;
         w.mErrorLabel->setText ("Please enter your password", juce::dontSendNotification);
         shot.save (w, "dialog-sign-in");
+        // The service out of reach and no account remembered: the window stays and says so.
+        w.mErrorLabel->setText (AccountSignIn::unreachableText ("Sign In"), juce::dontSendNotification);
+        shot.save (w, "dialog-sign-in-unreachable");
     }
     for (int kind = 0; kind <= 5; ++kind)
     {
@@ -247,9 +258,12 @@ RX310_SCREEN (dialogs)
         shot.save (*dialogs::makeMessageWindow (SavePresetComp::soundLoadFailedRequest (failed, "Warm Lead")),
                    "dialog-load-preset-failed");
         // Files of a page's lists that cannot be read.
-        shot.save (*dialogs::makeMessageWindow (dialogs::unreadablePresetNotice()), "dialog-preset-unreadable");
+        shot.save (*dialogs::makeMessageWindow (dialogs::unreadablePresetNotice (juce::File ("/x/Warm Lead.brp"))),
+                   "dialog-preset-unreadable");
         shot.save (*dialogs::makeMessageWindow (dialogs::unreadableImpulseNotice (juce::File ("/x/NotWav.wav"))),
                    "dialog-impulse-unreadable");
+        shot.save (*dialogs::makeMessageWindow (dialogs::unreadableCabinetNotice (juce::File ("/x/Studio 2x12.qrl"))),
+                   "dialog-cabinet-unreadable");
         // A slot save before the device has reported the sound being edited.
         shot.save (*dialogs::makeMessageWindow (SavePresetComp::notReportedRequest ("06", "NEW LEAD", "CLEAN TONE")),
                    "dialog-save-preset-not-reported");
@@ -276,6 +290,12 @@ RX310_SCREEN (dialogs)
         login.mPasswordEditor->setText ("secret", false);
         login.mErrorLabel->setText (VendoryLoginWindow::refusedText, juce::dontSendNotification);
         shot.save (login, "dialog-catalogue-login-refused");
+        // The service out of reach: said so, never the password's fault.
+        login.mErrorLabel->setText (AccountSignIn::unreachableText (VendoryLoginWindow::retryButton),
+                                    juce::dontSendNotification);
+        shot.save (login, "dialog-catalogue-login-unreachable");
+        login.mErrorLabel->setText (VendoryLoginWindow::signedInOfflineText(), juce::dontSendNotification);
+        shot.save (login, "dialog-catalogue-login-signed-in-offline");
         // Nobody signed in: the window signs the account typed in, with the sign-in's texts.
         const auto signedIn = gUserLogin.get();
         gUserLogin = juce::String();
@@ -337,11 +357,9 @@ RX310_SCREEN (close - question)
         { "reset", { reset } },
         { "reset-and-copy", { copy, reset } },
     };
+    // As the program makes it.
+    const auto dialogs = createProgramDialogs();
     for (const auto& [name, writes] : scenes)
-    {
-        const auto text = MainComponent::closeQuestionText (writes);
-        KestruneYesNoMessageWindowLongButtons w (text.windowTitle, text.title, text.message, text.leftButton,
-                                                 text.rightButton);
-        shot.save (w, "dialog-close-question-" + juce::String (name));
-    }
+        if (auto w = dialogs->createQuestionWindow (MainComponent::closeQuestionText (writes), true))
+            shot.save (*w, "dialog-close-question-" + juce::String (name));
 }

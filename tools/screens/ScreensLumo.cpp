@@ -131,26 +131,36 @@ void windowsOver (screens::Shot& shot, juce::Component& page)
     unheld.hideHelpBar();
     shot.save (withWindow (page, unheld), "lumo-cabinet-rename-unheld");
 
+    // The program's progress window through a transfer, as the runner makes
+    // it: the bar while the block goes, then the end without it.
     double progress = 0.4;
     const lumo::cabinet::TransferJob job { 0, 4, {}, "Blue 2x12", false, "Lumo" };
     using lumo::cabinet::CabinetTransfer;
-    KestruneMessageWindow transfer (CabinetTransfer::windowTitle (job), CabinetTransfer::windowTitle (job),
-                                    CabinetTransfer::progressMessage (job), juce::Justification::centred);
-    transfer.addProgressBar (progress);
-    transfer.hideHelpBar();
-    shot.save (withWindow (page, transfer), "lumo-cabinet-progress");
-    transfer.setMessageText (CabinetTransfer::refreshingText);
-    shot.save (withWindow (page, transfer), "lumo-cabinet-reinitialising");
-    KestruneMessageWindow done ("Cabinet transfer", CabinetTransfer::successTitle,
-                                CabinetTransfer::successMessage (job), juce::Justification::centred);
-    done.addOkButton ("Close");
-    done.hideHelpBar();
-    shot.save (withWindow (page, done), "lumo-cabinet-success");
-    KestruneMessageWindow failed ("Cabinet transfer", CabinetTransfer::failureTitle,
-                                  CabinetTransfer::failureMessage (job), juce::Justification::centred);
-    failed.addOkButton ("Close");
-    failed.hideHelpBar();
-    shot.save (withWindow (page, failed), "lumo-cabinet-failure");
+    const auto transferWindow = [&]
+    {
+        auto w = std::make_unique<KestruneMessageWindow> (
+            CabinetTransfer::windowTitle (job), CabinetTransfer::windowTitle (job),
+            CabinetTransfer::progressMessage (job), juce::Justification::centred);
+        w->addProgressBar (progress);
+        w->hideHelpBar();
+        return w;
+    };
+    auto transfer = transferWindow();
+    shot.save (withWindow (page, *transfer), "lumo-cabinet-progress");
+    transfer->setMessageText (CabinetTransfer::refreshingText);
+    shot.save (withWindow (page, *transfer), "lumo-cabinet-reinitialising");
+    // The link's progress is back at 0 once the transfer is stored.
+    progress = 0.0;
+    transfer->setTitleText (CabinetTransfer::successTitle);
+    transfer->setMessageText (CabinetTransfer::successMessage (job));
+    transfer->endProgress ("Close");
+    shot.save (withWindow (page, *transfer), "lumo-cabinet-success");
+    progress = 0.4;
+    auto failed = transferWindow();
+    failed->setTitleText (CabinetTransfer::failureTitle);
+    failed->setMessageText (CabinetTransfer::failureMessage (job));
+    failed->endProgress ("Close");
+    shot.save (withWindow (page, *failed), "lumo-cabinet-failure");
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "Screens.h"
 
 #include "app/MainComponent.h"
-#include "dialogs/QuestionWindows.h"
 
 #include "managers/ManagerWindows.h"
 #include "managers/memory/MemoryManagerFacts.h"
@@ -186,10 +185,9 @@ RX310_SCREEN (memory - manager)
         replace.mSourceFile = folder.getChildFile ("Blue 2x12.qrl");
         q.operations = { erased, replace };
         q.current = 1;
-        const auto text = MainComponent::closeQuestionText ({ page->runningWrite() });
-        KestruneYesNoMessageWindowLongButtons question (text.windowTitle, text.title, text.message, text.leftButton,
-                                                        text.rightButton);
-        shot.save (screens::withWindow (*page, question), name + "-close-question");
+        const auto question = createProgramDialogs()->createQuestionWindow (
+            MainComponent::closeQuestionText ({ page->runningWrite() }), true);
+        shot.save (screens::withWindow (*page, *question), name + "-close-question");
         q.operations.clear();
         q.current = 0;
     }
@@ -274,6 +272,9 @@ RX310_SCREEN (preset - manager - names)
     const char* const names[] = { "Sunday’s lead", "V30 – SM57", "Кабинет 1", "Ελληνικά", "Łódź €" };
     for (int i = 0; i < 128; ++i)
         c.setPresetName (i, i < 5 ? juce::String::fromUTF8 (names[i]) : "Preset " + juce::String (i + 1));
+    // As long as a Lumo preset's name may be, beside an arcade slot's mode.
+    c.setPresetName (5, "Wide stage lead with long delays");
+    c.setPresetArcade (5, 1);
     for (auto* name : names)
         folder.getChildFile (juce::String::fromUTF8 (name) + ".brp").replaceWithText ("<BRP/>");
     fixDates (folder);

@@ -116,6 +116,10 @@ RX310_SCREEN (firmware)
     shot.save (*dialogs::makeMessageWindow (BrevionUpdateComponent::unfinishedRequest (
                    "the connection to the Brevion was lost during the transfer")),
                "firmware-unfinished-window");
+    // The device still there and mute: restart it first.
+    shot.save (*dialogs::makeMessageWindow (BrevionUpdateComponent::unfinishedRequest (
+                   "the device did not complete the transfer", BrevionUpdateComponent::restartAndInstall)),
+               "firmware-unfinished-window-restart");
     folder.deleteRecursively();
 }
 

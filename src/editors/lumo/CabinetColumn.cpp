@@ -6,6 +6,7 @@
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
 #include "dialogs/DialogRunner.h"
+#include "dialogs/UnreadableFiles.h"
 #include "editors/lumo/CabinetLayout.h"
 #include "editors/lumo/LumoArcadePictures.h"
 #include "editors/lumo/LumoPictureTables.h"
@@ -36,6 +37,9 @@ constexpr int sectionRight = 626;
 constexpr int locationColumn = 530;
 // Between the cabinet's name and its Load button, and that and the info button.
 constexpr int loadGap = 4;
+// The longest a cabinet box's popup waits for a new list of the user folder;
+// a pass over thousands of files takes a small part of it.
+constexpr double popupListWaitMs = 2000.0;
 
 juce::Image embedded (const void* data, int size)
 {
@@ -316,6 +320,21 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
     if (mSnapshot != nullptr)
         mPass = mSnapshot->mPassNumber, mHaveSnapshot = true;
     refresh();
+    // Files put into the user folder since the last pass: the page shows them.
+    userFilesListed();
+    mCabinetBox.popupListed = [this]
+    {
+        // Asked again while waiting: the pass already asked for will do.
+        if (mPopupWaiting)
+            return false;
+        if (userFilesListed())
+            return true;
+        const auto latest = onlineThreads().filter.getSnapshot();
+        mPopupWaiting = true;
+        mPopupPass = latest != nullptr ? latest->mPassNumber : mPass;
+        mPopupDueMs = juce::Time::getMillisecondCounterHiRes() + popupListWaitMs;
+        return false;
+    };
 }
 
 CabinetColumn::~CabinetColumn()
@@ -484,7 +503,10 @@ void CabinetColumn::tick()
             mWaitIcon.stopTimer();
     }
     if (MainTraitement::isTransferBusy())
+    {
+        showWaitingPopup (juce::Time::getMillisecondCounterHiRes());
         return;
+    }
 
     bool refreshNeeded = false;
     const auto source = MainTraitement::getParameterMirror (parameterSource, 0);
@@ -530,8 +552,34 @@ void CabinetColumn::tick()
     }
     else if (refreshNeeded)
         refresh();
+    showWaitingPopup (juce::Time::getMillisecondCounterHiRes());
     if (mWaitLabel.isVisible() && ! mTransfer.isBusy() && ! previewDownloading())
         mWaitLabel.setVisible (false);
+}
+
+bool CabinetColumn::userFilesListed()
+{
+    // Before the first pass there is nothing to compare: that pass lists the folder.
+    if (mSnapshot == nullptr || mSnapshot->mState != filterPassFinished)
+        return true;
+    auto& filter = onlineThreads().filter;
+    if (! userFilesChanged (*mSnapshot, filter.getUserFolder()))
+        return true;
+    filter.startFiltering (0);
+    return false;
+}
+
+void CabinetColumn::showWaitingPopup (double nowMs)
+{
+    if (! mPopupWaiting || ((! mHaveSnapshot || mPass <= mPopupPass) && nowMs < mPopupDueMs))
+        return;
+    mPopupWaiting = false;
+    // Only over a box that can still be used: a window that came up meanwhile
+    // keeps it, and the box is let go so that a later click opens it.
+    if (mCabinetBox.isShowing() && mCabinetBox.isEnabled() && ! mCabinetBox.isCurrentlyBlockedByAnotherModalComponent())
+        mCabinetBox.showListedPopup();
+    else if (mCabinetBox.isPopupActive())
+        mCabinetBox.hidePopup();
 }
 
 void CabinetColumn::refresh()
@@ -778,18 +826,19 @@ void CabinetColumn::updateCabinetMenu()
 }
 
 //==============================================================================
-void CabinetColumn::selectCabinetAt (int position)
+bool CabinetColumn::selectCabinetAt (int position)
 {
     if (mController == nullptr)
-        return;
+        return false;
     const CombinedList list (mSnapshot);
     const auto p = list.wrap (position);
     if (p < 0)
-        return;
+        return false;
+    const auto playing = mController->currentCabinet();
     mSelectedIndex = p;
     const auto entry = list.entryAt (p);
     mController->setCurrentCabinet (entry);
-    loadCabinet (entry);
+    return load (entry, playing);
 }
 
 int CabinetColumn::usePresetCabinet (int presetSource, const juce::String& name)
@@ -797,11 +846,12 @@ int CabinetColumn::usePresetCabinet (int presetSource, const juce::String& name)
     const auto entry = presetCabinetEntry (mSnapshot.get(), presetSource, name);
     if (mController == nullptr || ! entry)
         return -1;
+    const auto playing = mController->currentCabinet();
     mController->setCurrentCabinet (*entry);
     if (const int at = CombinedList (mSnapshot).locateByName (entry->name); at >= 0)
         mSelectedIndex = at;
-    if (entry->location == AtComputer || entry->location == AtCatalogue)
-        loadCabinet (*entry);
+    if ((entry->location == AtComputer || entry->location == AtCatalogue) && ! load (*entry, playing))
+        return -1;
     showCurrentCabinet();
     updateCabinetMenu();
     return entry->location;
@@ -809,26 +859,40 @@ int CabinetColumn::usePresetCabinet (int presetSource, const juce::String& name)
 
 void CabinetColumn::loadCabinet (const CabinetEntry& entry)
 {
+    if (mController != nullptr)
+        load (entry, mController->currentCabinet());
+}
+
+bool CabinetColumn::load (const CabinetEntry& entry, const CabinetEntry& playing)
+{
     MirrorSlots mirror;
     mirror.source = MainTraitement::getParameterMirror (parameterSource, 0).value;
     mirror.cabinetSlot = MainTraitement::getParameterMirror (parameterCabinetSlot, 0).value;
     for (int b = 0; b < numBanks; ++b)
         mirror.bankSlots[(size_t) b] = MainTraitement::getParameterMirror (parameterFirstBankSlot + b, 0).value;
     const auto plan = planLoad (entry, mirror, qrlFileFor);
-    follow (plan, entry);
+    return follow (plan, entry, playing);
 }
 
-void CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry)
+bool CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry, const CabinetEntry& playing)
 {
     // The later choice wins: an impulse still waiting for its source loads nothing.
     mSourceSwitchDelay.cancel();
     if (plan.action == LoadAction::Nothing)
-        return;
+        return true;
     // A preview that cannot be fetched sends nothing, its source included.
     if (plan.action == LoadAction::LoadPreview && previewAddress (entry).isEmpty())
     {
         gDebugLog.logText ("Cabinet preview refused for its name");
-        return;
+        return true;
+    }
+    // What plays from the computer is read before anything goes out: a file
+    // that does not read sends nothing, its source included.
+    LumoUpload upload;
+    if (isUpload (plan.action) && ! buildUpload (plan, upload))
+    {
+        refuseLoad (plan, playing);
+        return false;
     }
     if (plan.source >= 0)
         mSimuMode = plan.source;
@@ -837,16 +901,48 @@ void CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry)
     if (plan.action == LoadAction::LoadPreview)
     {
         startPreview (entry);
-        finishLoad (plan);
-        return;
+        finishLoad (plan, upload);
+        return true;
     }
     if (! plan.pauseAfterSource)
     {
-        finishLoad (plan);
-        return;
+        finishLoad (plan, upload);
+        return true;
     }
     // The device switches source before the slot value or the upload arrives.
-    mSourceSwitchDelay.start (sourceSwitchPauseMs, [this, plan] { finishLoad (plan); });
+    mSourceSwitchDelay.start (sourceSwitchPauseMs, [this, plan, upload] { finishLoad (plan, upload); });
+    return true;
+}
+
+bool CabinetColumn::isUpload (LoadAction action)
+{
+    return action == LoadAction::SendCurrentCabinet || action == LoadAction::SendUserImpulse;
+}
+
+bool CabinetColumn::buildUpload (const LoadPlan& plan, LumoUpload& upload)
+{
+    if (mController == nullptr)
+        return false;
+    if (plan.action == LoadAction::SendCurrentCabinet)
+        return mController->buildLumoCabinetUpload (
+            plan.file, MainTraitement::getParameterMirror (parameterMicrophone, 0).value,
+            MainTraitement::getParameterMirror (parameterFrontBack, 0).value, upload);
+    return mController->buildLumoImpulseUpload (plan.file, plan.name, upload);
+}
+
+// Nothing of the choice went out: the column shows again what the device
+// plays, and says why when the file is there but does not read. The arrows
+// keep the choice's place, so that they step past a file that fails.
+void CabinetColumn::refuseLoad (const LoadPlan& plan, const CabinetEntry& playing)
+{
+    const bool cabinet = plan.action == LoadAction::SendCurrentCabinet;
+    gDebugLog.logText ((cabinet ? "Cabinet not read: " : "Impulse not read: ") + plan.file.getFullPathName());
+    mController->setCurrentCabinet (playing);
+    showCurrentCabinet();
+    updateCabinetMenu();
+    if (plan.file.existsAsFile())
+        dialogs::runner().showNotice (cabinet ? dialogs::unreadableCabinetNotice (plan.file)
+                                              : dialogs::unreadableImpulseNotice (plan.file));
 }
 
 juce::String CabinetColumn::previewAddress (const CabinetEntry& entry) const
@@ -901,32 +997,23 @@ void CabinetColumn::previewDownloadEnded()
     }
 }
 
-void CabinetColumn::finishLoad (const LoadPlan& plan)
+void CabinetColumn::finishLoad (const LoadPlan& plan, const LumoUpload& upload)
 {
     if (mController == nullptr)
         return;
     for (const auto& r : plan.reports)
         MainTraitement::sendLumoParameter (r.parameter, r.value);
-    if (plan.action == LoadAction::SendCurrentCabinet)
+    if (isUpload (plan.action))
     {
         navigator().coverPage();
-        const bool started = mController->sendLumoCurrentCabinet (
-            plan.file, MainTraitement::getParameterMirror (parameterMicrophone, 0).value,
-            MainTraitement::getParameterMirror (parameterFrontBack, 0).value);
-        if (started)
+        if (! mController->sendLumoUpload (upload))
+            gDebugLog.logText ((upload.cabinet ? "Cabinet not sent: " : "Impulse not sent: ")
+                               + plan.file.getFullPathName());
+        else if (upload.cabinet)
         {
             mWaitLabel.setText (loadingCabinetText, juce::dontSendNotification);
             mWaitLabel.setVisible (true);
         }
-        else
-            gDebugLog.logText ("Cabinet not sent: " + plan.file.getFullPathName());
-        navigator().uncoverPage();
-    }
-    else if (plan.action == LoadAction::SendUserImpulse)
-    {
-        navigator().coverPage();
-        if (! mController->sendLumoUserImpulse (6, plan.file.getFullPathName(), 5, 0, plan.name, false))
-            gDebugLog.logText ("Impulse not sent: " + plan.file.getFullPathName());
         navigator().uncoverPage();
     }
     if (plan.refresh)
@@ -1098,11 +1185,11 @@ void CabinetColumn::nameImpulse (const CabinetEntry& entry, int bank, int slot, 
         // Blanks would name nothing in the question: the file's own name does.
         clash.fileName = clash.nothingHeld ? entry.file.getFileNameWithoutExtension() : name;
         clash.namesInUse = names;
-        clash.maximumLength = deviceNameLength;
+        clash.maximumLength = givenNameLength;
         const auto answer = dialogs::runner().askDeviceName (this, clash);
         if (safe == nullptr || answer.result != 1)
             return;
-        name = answer.name.trim().substring (0, deviceNameLength);
+        name = heldImpulseName (answer.name.trim());
         if (name.isEmpty())
             name = deviceImpulseName (entry.file);
     }

@@ -12,6 +12,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class MainTraitement;
+struct LumoUpload;
 
 namespace lumo::cabinet
 {
@@ -44,7 +45,11 @@ public:
     void tick();
     // Current cabinet, panel and menu from the newest snapshot.
     void refresh();
-    void selectCabinetAt (int position);
+    // False when the entry's file could not be read: nothing went out and
+    // the column shows again what plays, while the arrows go on from the
+    // entry, past it.
+    bool selectCabinetAt (int position);
+    // What plays until then is the current cabinet when called.
     void loadCabinet (const CabinetEntry& entry);
     // A load still waits for the device to switch its source.
     bool isLoadWaiting() const { return mSourceSwitchDelay.isWaiting(); }
@@ -57,7 +62,8 @@ public:
     // A loaded preset file's cabinet (source and name as the file gives them)
     // made current and, when the device does not hold it, loaded: a computer
     // cabinet sent, a catalogue one as a preview. The location it was found
-    // at, or -1 when the lists do not hold it and nothing changed.
+    // at, or -1 when the lists do not hold it or its file does not read, and
+    // nothing changed.
     int usePresetCabinet (int presetSource, const juce::String& name);
     // The filter pass the column works from, for a page that shows the same list.
     std::shared_ptr<const FilterSnapshot> getSnapshot() const { return mSnapshot; }
@@ -98,6 +104,11 @@ private:
     void buttonClicked (juce::Button* button) override;
 
     void resolve();
+    // A full pass when the user folder no longer holds what the lists show;
+    // true when they show it already.
+    bool userFilesListed();
+    // The popup asked for while a new list was made: shown once it is there.
+    void showWaitingPopup (double nowMs);
     void showDetails (bool shown);
     void chooseUserFolder();
     void showClearButton();
@@ -108,10 +119,16 @@ private:
     void updateMicrophoneBox();
     void showDescription();
     void showMicrophoneType (int index);
-    void follow (const LoadPlan& plan, const CabinetEntry& entry);
+    // `playing`: the current cabinet before the choice, shown again when the
+    // choice sends nothing.
+    bool load (const CabinetEntry& entry, const CabinetEntry& playing);
+    bool follow (const LoadPlan& plan, const CabinetEntry& entry, const CabinetEntry& playing);
+    static bool isUpload (LoadAction action);
+    bool buildUpload (const LoadPlan& plan, LumoUpload& upload);
+    void refuseLoad (const LoadPlan& plan, const CabinetEntry& playing);
     void startPreview (const CabinetEntry& entry);
     void previewDownloadEnded();
-    void finishLoad (const LoadPlan& plan);
+    void finishLoad (const LoadPlan& plan, const LumoUpload& upload);
     void askReplace (const CabinetEntry& entry);
     void askBank (const CabinetEntry& entry);
     void chooseImpulseSlot (const CabinetEntry& entry, int bank);
@@ -143,7 +160,21 @@ private:
     int mSimuMode = -1;
     int mSelectedIndex = -1;
 
-    juce::ComboBox mCabinetBox { "Cab Box" }, mMicrophoneBox { "Mic Box" };
+    // The cabinet box: its popup lists the user folder as it is when opened.
+    struct CabinetBox : juce::ComboBox
+    {
+        using juce::ComboBox::ComboBox;
+        // False: the popup waits for a new list (showListedPopup then).
+        std::function<bool()> popupListed;
+        void showPopup() override
+        {
+            if (popupListed == nullptr || popupListed())
+                showListedPopup();
+        }
+        void showListedPopup() { juce::ComboBox::showPopup(); }
+    };
+    CabinetBox mCabinetBox { "Cab Box" };
+    juce::ComboBox mMicrophoneBox { "Mic Box" };
     juce::TextEditor mSearchField { "Search field" };
     struct WaitLabel : juce::Label
     {
@@ -189,6 +220,10 @@ private:
     std::unique_ptr<Effects> mEffects;
     std::unique_ptr<PreviewListener> mPreviewListener;
     juce::String mPreviewRequested; // the catalogue cabinet this column is downloading
+    // A popup waiting for the pass after mPopupPass, at most until mPopupDueMs.
+    bool mPopupWaiting = false;
+    juce::uint32 mPopupPass = 0;
+    double mPopupDueMs = 0.0;
     CabinetTransfer mTransfer;
     // Last, so it is cancelled before anything it would use goes.
     DelayedCall mSourceSwitchDelay;

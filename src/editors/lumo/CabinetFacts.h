@@ -37,6 +37,8 @@ constexpr int numCabinetSlots = MemoryTables::lumoCabinetSlots;
 constexpr int numBanks = MemoryTables::userImpulseBanks;
 constexpr int slotsPerBank = MemoryTables::userImpulseSlotsPerBank;
 constexpr int deviceNameLength = MemoryTables::nameSize;
+// What the device keeps of a name the column gives an impulse.
+constexpr int givenNameLength = MemoryTables::givenNameLength;
 
 // One cabinet slot record (device and computer tables share it).
 constexpr int cabinetRecordSize = MemoryTables::cabinetRecordSize;

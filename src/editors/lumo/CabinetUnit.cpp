@@ -317,7 +317,7 @@ LoadPlan planLoad (const CabinetEntry& entry, const MirrorSlots& mirror,
         plan.pauseAfterSource = true;
         plan.action = LoadAction::SendUserImpulse;
         plan.file = entry.file;
-        plan.name = deviceImpulseName (entry.file);
+        plan.name = playedImpulseName (entry.file);
         plan.refresh = true;
         return plan;
     }
@@ -439,14 +439,29 @@ ClearButtonLook clearButtonLook (const juce::String& searchText)
     return { false, { 589, 177, 19, 19 } };
 }
 
+juce::String heldImpulseName (const juce::String& name)
+{
+    return heldnames::uploadName (name.substring (0, givenNameLength)).trimEnd();
+}
+
 juce::String deviceImpulseName (const juce::File& file)
 {
-    return heldnames::uploadName (file.getFileNameWithoutExtension().substring (0, deviceNameLength));
+    return heldImpulseName (file.getFileNameWithoutExtension());
+}
+
+juce::String playedImpulseName (const juce::File& file)
+{
+    const auto held = deviceImpulseName (file);
+    return heldnames::namesNothing (held) ? juce::String (plainImpulseName) : held;
 }
 
 bool impulseNameInUse (const juce::String& name, const juce::StringArray& bankNames)
 {
-    return bankNames.contains (name.substring (0, deviceNameLength));
+    const auto held = heldImpulseName (name);
+    for (const auto& b : bankNames)
+        if (b.trimEnd() == held)
+            return true;
+    return false;
 }
 
 bool impulseNameAsked (const juce::String& name, const juce::StringArray& bankNames)

@@ -194,9 +194,19 @@ struct ClearButtonLook
 };
 ClearButtonLook clearButtonLook (const juce::String& searchText);
 
-// The name a device will store for an impulse file: the file name without its
-// extension as an upload names it, cut to the device's length.
+// The name the device will hold for an impulse the column names: printable
+// ASCII as an upload gives it, cut to what the device keeps, without blanks
+// at its end (the rename window gives none, and none reads back).
+juce::String heldImpulseName (const juce::String& name);
+// The same of an impulse file's name without its extension.
 juce::String deviceImpulseName (const juce::File& file);
+// A file played from the computer is named in its image as an upload would
+// name it; one whose name the device keeps nothing of gets a plain name, as
+// nobody is asked for one.
+juce::String playedImpulseName (const juce::File& file);
+constexpr const char* plainImpulseName = "User impulse";
+// A bank name that reads the same as the held name: blanks at its end are
+// not seen.
 bool impulseNameInUse (const juce::String& name, const juce::StringArray& bankNames);
 // A new name is asked for when the one the device would store is in use in
 // the bank, or is blanks only (nothing to read it by).

@@ -228,9 +228,9 @@ void LumoArcadeComponent::selectCabinetAt (int position)
         refreshFlyCase (PageCabinets);
         return;
     }
-    mCabinetColumn->selectCabinetAt (p);
+    const bool sent = mCabinetColumn->selectCabinetAt (p);
     refreshCabinets();
-    if (entry.location == cabinet::AtComputer)
+    if (sent && entry.location == cabinet::AtComputer)
     {
         mWaitLabel->setText (cabinet::loadingCabinetText, juce::dontSendNotification);
         mWaitLabel->setVisible (true);

@@ -54,10 +54,10 @@ PageMessage conversionQuestion (bool toArcade)
     return m;
 }
 
-PageMessage presetReadError()
+PageMessage presetReadError (const juce::File& file)
 {
     // The words every page uses for a preset file it cannot read.
-    const auto notice = dialogs::unreadablePresetNotice();
+    const auto notice = dialogs::unreadablePresetNotice (file);
     return { notice.windowName, notice.title, notice.message };
 }
 

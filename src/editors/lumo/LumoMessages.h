@@ -21,7 +21,7 @@ std::optional<PageMessage> saveRefusal (int cabinetLocation, const juce::String&
 // The question asked before converting to the arcade (or simulation) mode.
 PageMessage conversionQuestion (bool toArcade);
 
-PageMessage presetReadError();
+PageMessage presetReadError (const juce::File& file);
 // A preset file that could not be written; nothing changed.
 PageMessage presetFileNotSaved (const juce::File& file);
 PageMessage previewCabinetNotice (const juce::String& cabinetName, const juce::String& modelName, bool arcadeView);

@@ -114,7 +114,7 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
         gDebugLog.logMessage ("LumoComponent::comboBoxChanged() Error reading preset");
         // One message per failure: the import may have told the user already.
         if (presetImportFailuresReported() == reportedBefore)
-            getLumoWindows().showMessage (page, presetReadError());
+            getLumoWindows().showMessage (page, presetReadError (file));
         return false;
     }
     const bool selectedBefore = c.devicePresetSelected();

@@ -85,7 +85,7 @@ void RXComponent::loadPresetFile (const juce::File& file)
     // Nothing went out: the box shows again what the device plays.
     updatePresetList (juce::dontSendNotification);
     if (file.existsAsFile())
-        dialogs::runner().showNotice (dialogs::unreadablePresetNotice());
+        dialogs::runner().showNotice (dialogs::unreadablePresetNotice (file));
 }
 
 juce::File RXComponent::chosenComputerCabinet() const

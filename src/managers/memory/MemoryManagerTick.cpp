@@ -216,6 +216,7 @@ void MemoryManagerPage::timerCallback()
     s.transferFailed = linkFlags.transferFailed;
     s.writeFailures = linkFlags.writeFailures;
     s.transferProgress = mFamily.lumo ? linkFlags.receiveProgress : linkFlags.sendProgress;
+    s.sentProgress = linkFlags.sendProgress;
     auto& list = *mDeviceList;
     managerparts::readPage (s, list, *this, *mActionLabel);
     s.localDropPending = mLocalList->mDropped;

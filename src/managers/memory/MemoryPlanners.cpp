@@ -20,6 +20,16 @@ MemoryOperation record (int kind, int deviceSlot, int state = OpPending)
     return op;
 }
 
+// The erasure of a row, sent to deviceSlot (where the erasures before it
+// have moved the row); it keeps the row's place and name for what it names.
+MemoryOperation erasureOf (const BrevionListItem& row, int deviceSlot)
+{
+    auto op = record (OpEraseSlot, deviceSlot);
+    op.mSourceSlot = row.mSlot;
+    op.mName = row.mName;
+    return op;
+}
+
 BrevionListItem placeholder (const char* text, int slot)
 {
     BrevionListItem row;
@@ -172,7 +182,7 @@ MemoryOperationQueue planErase (const juce::Array<BrevionListItem>& selectedRows
     int i = 0;
     for (const auto& row : selectedRows)
         if (row.mKind != ItemPlaceholder)
-            out.add (record (OpEraseSlot, row.mSlot - i++));
+            out.add (erasureOf (row, row.mSlot - i++));
     return out;
 }
 
@@ -250,7 +260,7 @@ LaunchPlan planLaunch (int launchMode, const juce::Array<BrevionListItem>& devic
             return plan;
         }
         for (int k = 0; k < deviceRows.size(); ++k)
-            plan.records.add (record (OpEraseSlot, deviceRows.getReference (k).mSlot - k));
+            plan.records.add (erasureOf (deviceRows.getReference (k), deviceRows.getReference (k).mSlot - k));
     }
     plan.records.addArray (writes);
     return plan;
@@ -389,12 +399,7 @@ MemoryDropPlan planMemoryDrop (const MemoryDrop& drop, const juce::Array<Brevion
     if (! drop.insertMode)
         for (int i = 0; i < left; ++i)
             if (r + i < deviceRows.size() && deviceRows.getReference (r + i).mKind != ItemPlaceholder)
-            {
-                auto erase = record (OpEraseSlot, r);
-                erase.mSourceSlot = r + i;
-                erase.mName = deviceRows.getReference (r + i).mName;
-                plan.records.add (erase);
-            }
+                plan.records.add (erasureOf (deviceRows.getReference (r + i), r));
     for (int i = 0; i < left; ++i)
     {
         auto op = drop.insertMode ? record (OpWriteSlot, r + i) : record (OpReplaceSlot, r + i, OpEraseSent);

@@ -35,6 +35,16 @@ MemoryFamilyPolicy rxMemoryPolicy()
 
 namespace memmgr
 {
+namespace
+{
+// An erasure that names its entry knows the place the list showed it at; a
+// replacement's erasures all go out at its first row.
+int erasedEntry (const MemoryOperation& op)
+{
+    return op.mName.isNotEmpty() ? op.mSourceSlot : op.mDeviceSlot;
+}
+} // namespace
+
 juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, int from)
 {
     juce::StringArray erased, moved, written;
@@ -48,7 +58,7 @@ juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, in
         else if (op.mKind == OpMoveSlot)
             moved.add (juce::String (op.mSourceSlot + 1));
         else
-            erased.add (juce::String (op.mDeviceSlot + 1));
+            erased.add (juce::String (erasedEntry (op) + 1));
     }
     juce::StringArray lines;
     if (! written.isEmpty())
@@ -107,9 +117,8 @@ DeviceWrite describeRunningWrite (const MemoryQueueState& state)
     switch (op.mKind)
     {
     case OpEraseSlot:
-        step = "erasing " + entry
-               + (op.mName.isNotEmpty() ? juce::String (op.mSourceSlot + 1) + " (" + op.mName + ")"
-                                        : juce::String (op.mDeviceSlot + 1));
+        step = "erasing " + entry + juce::String (erasedEntry (op) + 1)
+               + (op.mName.isNotEmpty() ? " (" + op.mName + ")" : juce::String());
         break;
     case OpMoveSlot:
         step = "moving " + entry + juce::String (op.mSourceSlot + 1) + " to place " + juce::String (op.mDeviceSlot + 1);
@@ -222,7 +231,6 @@ void giveUp (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryQueueEffec
     auto lines = describeUnfinished (q.operations, 0);
     lines.insert (0, reason);
     fx.log ("Memory queue ended: " + lines.joinIntoString ("; "));
-    tell (q, fx, lines.joinIntoString ("\n"));
     resetQueue (q);
     q.autoQueued = false;
     fx.requestTable (q.shownTable);
@@ -231,6 +239,9 @@ void giveUp (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryQueueEffec
     fx.setLabel ({});
     fx.hideCover();
     setPeriod (q, fx, idleTickMs);
+    // Last: the queue is over while its message is up, so a close meanwhile
+    // is not told of a write under way.
+    tell (q, fx, lines.joinIntoString ("\n"));
     juce::ignoreUnused (s);
 }
 
@@ -240,13 +251,23 @@ void store (MemoryQueueState& q, MemoryOperation& w, int state)
     q.operations.set (q.current, w);
 }
 
-void complete (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOperation& w, MemoryQueueEffects& fx,
-               bool failed = false)
+enum class Outcome
 {
-    store (q, w, failed ? OpFailed : OpDone);
-    if (failed)
+    done,
+    failed,
+    // Not written, and said so at once ("Transfer aborted!"): the list of
+    // files not written at the end leaves it out.
+    declined
+};
+
+void complete (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOperation& w, MemoryQueueEffects& fx,
+               Outcome outcome = Outcome::done)
+{
+    store (q, w, outcome == Outcome::done ? OpDone : OpFailed);
+    if (outcome != Outcome::done)
     {
-        q.notWritten.add (w.mSourceFile.getFileName());
+        if (outcome == Outcome::failed)
+            q.notWritten.add (w.mSourceFile.getFileName());
         fx.log ("Memory write not done: " + w.mSourceFile.getFullPathName());
         moveLaterWritesUp (q.operations, q.current);
     }
@@ -283,6 +304,7 @@ bool startTransfer (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOpe
     q.waitingTransfer = true;
     q.waitSince = s.now;
     q.lastProgress = s.transferProgress;
+    q.lastSent = s.sentProgress;
     return true;
 }
 
@@ -335,10 +357,12 @@ void workCurrent (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memor
     {
         // A transfer ends on the link's watchdog; besides, one whose progress
         // stands still (a link that stays busy on a device that went away) or
-        // that no report follows once the link is idle is given up.
-        if (q.waitingTransfer && s.transferProgress != q.lastProgress)
+        // that no report follows once the link is idle is given up. Frames
+        // going out are progress too: the Lumo reports none meanwhile.
+        if (q.waitingTransfer && (s.transferProgress != q.lastProgress || s.sentProgress != q.lastSent))
         {
             q.lastProgress = s.transferProgress;
+            q.lastSent = s.sentProgress;
             q.waitSince = s.now;
         }
         const int bound = s.transferBusy ? transferStallMs : commandTimeoutMs;
@@ -403,12 +427,12 @@ void workCurrent (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memor
             if (w.mKind == OpWriteSlot && ! checkNameInDevice (q, w.mSourceFile, name, fx))
             {
                 fx.prompts().refuse (texts::warningTitle, texts::transferAborted);
-                complete (s, q, w, fx, true);
+                complete (s, q, w, fx, Outcome::declined);
                 break;
             }
             store (q, w, OpTransferSent);
             if (! startTransfer (s, q, w, name, policy, fx))
-                complete (s, q, w, fx, true);
+                complete (s, q, w, fx, Outcome::failed);
         }
         else
             complete (s, q, w, fx);
@@ -480,6 +504,7 @@ void runMemoryQueueTick (const MemoryQueueSnapshot& s, MemoryQueueState& q, cons
         fx.rebuildLists();
         if (q.isRunning() || q.current != 0)
         {
+            juce::String message;
             const auto lines = describeUnfinished (q.operations, q.current);
             if (q.current < q.operations.size() && ! lines.isEmpty())
             {
@@ -496,11 +521,14 @@ void runMemoryQueueTick (const MemoryQueueSnapshot& s, MemoryQueueState& q, cons
                 else
                     reason = "Your Brevion device sent its memory again; the remaining operations were stopped.";
                 fx.log ("Memory queue reset by a new table: " + reason + " " + lines.joinIntoString ("; "));
-                tell (q, fx, reason + "\n" + lines.joinIntoString ("\n"));
+                message = reason + "\n" + lines.joinIntoString ("\n");
             }
             resetQueue (q);
             fx.setControlsEnabled (true);
             fx.resetProgress();
+            // Once the queue is over, as giveUp tells its end.
+            if (message.isNotEmpty())
+                tell (q, fx, message);
         }
         if (q.autoQueued && q.operations.isEmpty())
         {

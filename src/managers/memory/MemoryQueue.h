@@ -35,7 +35,8 @@ struct MemoryQueueSnapshot : public ManagerTickSnapshot
     bool transferBusy = false;         // a transfer runs on the link
     bool transferFailed = false;       // the link's watchdog ended the last transfer
     int writeFailures = 0;             // the link's failed writes so far
-    double transferProgress = 0.0;     // of the transfer under way, 0..1
+    double transferProgress = 0.0;     // of the transfer under way, 0..1, as the bar shows it
+    double sentProgress = 0.0;         // the share of its frames the link has sent, 0..1
     bool localDropPending = false;
     int singleSelectedRow = -1; // the one selected device row, -1 unless exactly one
     int deviceRowCount = 0;
@@ -58,6 +59,7 @@ struct MemoryQueueState
     juce::int64 waitSince = 0;    // a command or request waits for the device's report
     bool waitingTransfer = false; // that report ends a transfer
     double lastProgress = 0.0;    // the transfer's progress when it last moved
+    double lastSent = 0.0;        // and the share of its frames sent then
     juce::StringArray notWritten; // files of the plan that did not reach the device
     int writeFailuresSeen = 0;    // the link's failed writes before the queue began
     // The factory-set install's queue keeps its messages for the one message

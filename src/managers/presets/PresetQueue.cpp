@@ -115,7 +115,6 @@ void endQueue (PresetQueueState& q, PresetQueueEffects& fx, const juce::String& 
 {
     auto lines = describeUnfinished (q.operations, 0);
     lines.insert (0, reason);
-    fx.prompts().tell (texts::notFinishedTitle, lines.joinIntoString ("\n"));
     q.operations.clear();
     q.current = 0;
     q.pending = false;
@@ -128,6 +127,9 @@ void endQueue (PresetQueueState& q, PresetQueueEffects& fx, const juce::String& 
     fx.setProgress (0.0, false);
     fx.setListEnabled (true);
     fx.hideCover();
+    // Last: while the message is up the queue is over, and a close asks
+    // nothing of it.
+    fx.prompts().tell (texts::notFinishedTitle, lines.joinIntoString ("\n"));
 }
 
 void complete (PresetQueueState& q, MemoryOperation& w, PresetQueueEffects& fx, bool failed = false)

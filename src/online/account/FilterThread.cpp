@@ -907,12 +907,34 @@ bool FilterThread::buildLists (const PassInput& in, PassOutput& out)
         }
     }
 
-    // User files: depth first in listing order, hidden entries skipped; a
-    // folder reached twice (a link cycle) is not entered again.
-    if (s.mUserFolder == juce::File() || ! s.mUserFolder.isDirectory())
+    juce::Array<juce::File> userFiles;
+    if (! listUserImpulseFiles (s.mUserFolder, userFiles, [this] { return passShouldStop(); }))
+        return false;
+    for (int i = 0; i < userFiles.size(); ++i)
+    {
+        if (passShouldStop())
+            return false;
+        const auto& file = userFiles.getReference (i);
+        CabinetEntry e;
+        e.name = file.getFileName();
+        e.file = file;
+        e.category = CabinetUser;
+        e.location = LocationComputer;
+        e.computerIndex = i;
+        append (e, resolver.isFavourite (e, -1, &file));
+    }
+    return true;
+}
+
+bool listUserImpulseFiles (const juce::File& userFolder, juce::Array<juce::File>& files,
+                           const std::function<bool()>& stop)
+{
+    // Depth first in listing order, hidden entries skipped; a folder reached
+    // twice (a link cycle) is not entered again.
+    files.clearQuick();
+    if (userFolder == juce::File() || ! userFolder.isDirectory())
         return true;
     std::set<std::pair<dev_t, ino_t>> visited;
-    int counter = 0;
     std::function<bool (const juce::File&, int)> scan = [&] (const juce::File& folder, int depth) -> bool
     {
         struct stat st
@@ -924,7 +946,7 @@ bool FilterThread::buildLists (const PassInput& in, PassOutput& out)
         for (const auto& item : juce::RangedDirectoryIterator (
                  folder, false, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
         {
-            if (passShouldStop())
+            if (stop != nullptr && stop())
                 return false;
             const auto file = item.getFile();
             if (item.isDirectory())
@@ -933,19 +955,28 @@ bool FilterThread::buildLists (const PassInput& in, PassOutput& out)
                     return false;
                 continue;
             }
-            if (counter >= kMaxUserFiles || ! isUserImpulseFile (file.getFileName()))
-                continue;
-            CabinetEntry e;
-            e.name = file.getFileName();
-            e.file = file;
-            e.category = CabinetUser;
-            e.location = LocationComputer;
-            e.computerIndex = counter++;
-            append (e, resolver.isFavourite (e, -1, &file));
+            if (files.size() < kMaxUserFiles && isUserImpulseFile (file.getFileName()))
+                files.add (file);
         }
         return true;
     };
-    return scan (s.mUserFolder, 0);
+    return scan (userFolder, 0);
+}
+
+bool userFilesChanged (const FilterSnapshot& snapshot, const juce::File& userFolder)
+{
+    juce::Array<juce::File> files;
+    listUserImpulseFiles (userFolder, files);
+    int listed = 0;
+    for (const auto& e : snapshot.mMergedList)
+    {
+        if (e.isMakerCabinet || e.location != LocationComputer || e.file == juce::File())
+            continue;
+        if (listed >= files.size() || files.getReference (listed) != e.file)
+            return true;
+        ++listed;
+    }
+    return listed != files.size();
 }
 
 //==============================================================================

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -185,6 +186,16 @@ private:
 // decides whether a device user impulse's bank text is searched.
 bool filterMatchesSearch (const CabinetEntry& entry, const juce::String& text, const juce::StringArray& layoutNames,
                           int deviceType);
+
+// The user impulse files under a folder as a full pass lists them: depth
+// first, hidden entries left out, at most the pass's number of files. False
+// when stop answered true and the listing ended early.
+bool listUserImpulseFiles (const juce::File& userFolder, juce::Array<juce::File>& files,
+                           const std::function<bool()>& stop = {});
+// The folder holds other user impulse files than the snapshot's full pass
+// listed (one added, removed or renamed since): a list shown from it would
+// not be what the folder holds.
+bool userFilesChanged (const FilterSnapshot& snapshot, const juce::File& userFolder);
 
 // A device slot's name: bytes 3..60, up to the first zero, as Latin-1.
 juce::String deviceSlotName (const juce::uint8* slot);

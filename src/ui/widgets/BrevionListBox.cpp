@@ -141,13 +141,18 @@ void BrevionListBox::paintSlotRow (juce::Graphics& g, const BrevionListItem& ite
 
         if (item.mKind == ItemWithMode || item.mKind == ItemNameOnly)
         {
-            g.drawText (name, 2 * h, 0, w, h, juce::Justification::centredLeft, true);
-            // Only the modes the shared table knows get a label.
-            if (item.mKind == ItemWithMode && juce::isPositiveAndBelow (item.mSimulationMode, kNumSimulationModes))
+            // Only the modes the shared table knows get a label; a long name
+            // ends short of its column rather than running into it.
+            const bool modeShown =
+                item.mKind == ItemWithMode && juce::isPositiveAndBelow (item.mSimulationMode, kNumSimulationModes);
+            const int modeX = juce::roundToInt (0.65 * w);
+            const int nameEnd = modeShown ? modeX - h / 2 : w;
+            g.drawText (name, 2 * h, 0, nameEnd - 2 * h, h, juce::Justification::centredLeft, true);
+            if (modeShown)
             {
                 g.setColour (juce::Colours::darkgrey);
-                g.drawText (gSimulationModes[item.mSimulationMode].name, juce::roundToInt (0.65 * w), 0,
-                            juce::roundToInt (0.35 * w), h, juce::Justification::centred, true);
+                g.drawText (gSimulationModes[item.mSimulationMode].name, modeX, 0, juce::roundToInt (0.35 * w), h,
+                            juce::Justification::centred, true);
             }
         }
         else

@@ -40,6 +40,9 @@
 // ends, read back at the next start.
 // RX310_SIMULATED_REPORTS=1 prints each parameter and command report the device
 // takes ("simulated device: received {4, 25, 0}"), as it takes it.
+// RX310_SIMULATED_REPLY_MS, a number of milliseconds, makes the device answer
+// every report that much later, as over a slow link (at 6 a Lumo cabinet's
+// transfer lasts about 20 seconds).
 #include "app/BrevionRemoteApplication.h"
 #include "controller/MainTraitement.h"
 #include "model/DeviceTypes.h"
@@ -208,6 +211,8 @@ public:
             mSlowMemory.device = mDevice;
             mSlowMemory.startTimer (100);
         }
+        if (const char* replyMs = std::getenv ("RX310_SIMULATED_REPLY_MS"))
+            mDevice->setReplyDelay (juce::String (replyMs).getIntValue());
         if (fault == "firmwarecut")
         {
             std::weak_ptr<SimulatedDevice> device = mDevice;
@@ -222,6 +227,7 @@ public:
                         d->unplugAtTransferFrame (firmwareCutFrame);
                 });
             mFirmwareCut.device = mDevice;
+            mFirmwareCut.armed = armed;
             mFirmwareCut.startTimer (100);
         }
         std::signal (SIGUSR1, [] (int) { programButtonPressed = true; });
@@ -401,15 +407,18 @@ private:
     };
 
     // Plugs the device back a while after the firmware cut took it away.
+    // Only the cut counts: a restart before the second part began (PROGRAM
+    // held) is no cut.
     struct FirmwareCut : juce::Timer
     {
         std::shared_ptr<rx310test::SimulatedDevice> device;
+        std::shared_ptr<std::atomic<bool>> armed;
         juce::uint32 gone = 0;
         void timerCallback() override
         {
             if (gone == 0)
             {
-                if (! device->isPlugged())
+                if (armed != nullptr && armed->load() && ! device->isPlugged())
                     gone = juce::Time::getMillisecondCounter();
                 return;
             }

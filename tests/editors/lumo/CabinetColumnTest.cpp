@@ -394,22 +394,28 @@ TEST_F (CabinetColumnPage, SearchRefiltersAndTheCountFollows)
     EXPECT_EQ (column.getSelectedIndex(), 0);
 }
 
+// A computer cabinet whose package is not on the disk sends nothing, its
+// source included, and the column stays on the cabinet that plays.
 TEST_F (CabinetColumnPage, ARefusedCurrentCabinetSendShowsNoLoadingText)
 {
-    setMirror (parameterSource, 0);
-    auto page = makePage();
+    auto page = openOnDeviceSlot (1);
     auto& column = *page->getCabinetColumn();
+    ASSERT_EQ (c->currentCabinet().name, "Cab 1");
+    mailbox().drain();
     CabinetEntry missing;
     missing.name = "Not On Disk";
     missing.isMakerCabinet = true;
     missing.location = AtComputer;
-    c->setCurrentCabinet (missing);
     column.loadCabinet (missing);
     auto* wait = column.getChild ("Cabinet wait label");
     ASSERT_NE (wait, nullptr);
     EXPECT_FALSE (wait->isVisible());
-    EXPECT_EQ (column.getSimuMode(), SourceComputerCabinet);
-    EXPECT_TRUE (contains (mailbox().drain(), { 1, 7, 6 }));
+    EXPECT_EQ (column.getSimuMode(), SourceDeviceSlot);
+    EXPECT_EQ (c->currentCabinet().name, "Cab 1");
+    EXPECT_EQ (text (column, "Cabinet name"), "Cab 1");
+    EXPECT_TRUE (mailbox().drain().empty());
+    // No file to speak of: nothing is said.
+    EXPECT_TRUE (dialogs.calls.isEmpty());
 }
 
 // The Load button stores a computer cabinet in the next free slot; the

@@ -277,7 +277,7 @@ TEST (CabinetTransferStarts, SlotChoiceQuestionsAndNames)
     s = planImpulseTransfer (juce::File ("/u/Room.wav"), bank);
     EXPECT_EQ (s.kind, ImpulseTransferStart::Kind::BankFull);
     EXPECT_TRUE (s.renameAsked);
-    const auto stored = juce::String::repeatedString ("x", 58);
+    const auto stored = juce::String::repeatedString ("x", 57);
     EXPECT_TRUE (planImpulseTransfer (juce::File ("/u/" + stored + "ab.wav"), { stored }).renameAsked);
 
     // The clash is tested on the name the device will store, as it holds the
@@ -289,10 +289,9 @@ TEST (CabinetTransferStarts, SlotChoiceQuestionsAndNames)
         bool asked;
     };
     const NameRow names[] = {
-        { "/u/V30_SM57.wav", { "V30_SM57" }, true },
-        { "/u/V30_SM57.wav", { "V30 SM57" }, false },
-        { "/u/V30_SM57_2in.wav", { "V30_SM57" }, false },
-        { "/u/\xd0\x9a\xd0\xbe\xd0\xbc.wav", {}, true },
+        { "/u/V30_SM57.wav", { "V30_SM57" }, true },      { "/u/V30_SM57.wav", { "V30 SM57" }, false },
+        { "/u/V30_SM57_2in.wav", { "V30_SM57" }, false }, { "/u/\xd0\x9a\xd0\xbe\xd0\xbc.wav", {}, true },
+        { "/u/Room\xc3\xa9.wav", { "Room" }, true },
     };
     for (const auto& row : names)
         EXPECT_EQ (planImpulseTransfer (juce::File (juce::String::fromUTF8 (row.file)), row.bank).renameAsked,

@@ -406,12 +406,23 @@ TEST (CabinetPreviewAddress, NamesAreOneEscapedSegmentOrNothing)
 
 TEST (CabinetImpulseName, ClashIsTestedOnTheNameTheDeviceStores)
 {
-    const juce::String stored = juce::String::repeatedString ("n", 58);
+    // The image ends the name with a zero in its 58 bytes: 57 characters stay.
+    const juce::String stored = juce::String::repeatedString ("n", 57);
     const juce::File longFile ("/u/" + stored + "XY.wav");
     EXPECT_EQ (deviceImpulseName (longFile), stored);
     EXPECT_TRUE (impulseNameInUse (deviceImpulseName (longFile), { "a", stored }));
     EXPECT_TRUE (impulseNameInUse (stored + "XY", { stored }));
     EXPECT_FALSE (impulseNameInUse ("Room", { "room" }));
+
+    // A character the device cannot hold at the end leaves a blank, which
+    // nobody reads: the name is held without it and clashes with "Room", as
+    // a name typed into the rename window would; so does a bank name that
+    // ends in blanks.
+    const juce::File roomE (juce::String::fromUTF8 ("/u/Room\xc3\xa9.wav"));
+    EXPECT_EQ (deviceImpulseName (roomE), "Room");
+    EXPECT_TRUE (impulseNameAsked (deviceImpulseName (roomE), { "Room" }));
+    EXPECT_TRUE (impulseNameInUse ("Room", { "Room  " }));
+    EXPECT_EQ (heldImpulseName ("Room b "), "Room b");
 
     // The file's name as it stands, but for characters outside printable
     // ASCII, which the device would read back as other characters.
@@ -421,6 +432,14 @@ TEST (CabinetImpulseName, ClashIsTestedOnTheNameTheDeviceStores)
              { "/u/\xd0\x9a\xd0\xbe\xd0\xbc-2 (DI).wav", "   -2 (DI)" },
              { "/u/Caf\xc3\xa9\t1.wav", "Caf  1" } })
         EXPECT_EQ (deviceImpulseName (juce::File (juce::String::fromUTF8 (path))), juce::String (held)) << path;
+
+    // A file played from the computer is named as it would be stored; one
+    // whose name the device keeps nothing of gets a plain name, never blanks.
+    EXPECT_EQ (playedImpulseName (juce::File ("/u/Plate.wav")), "Plate");
+    EXPECT_EQ (playedImpulseName (juce::File (juce::String::fromUTF8 ("/u/Room\xc3\xa9.wav"))), "Room");
+    EXPECT_EQ (playedImpulseName (juce::File (
+                   juce::String::fromUTF8 ("/u/\xd0\x9a\xd0\xbe\xd0\xbc\xd0\xbd\xd0\xb0\xd1\x82\xd0\xb0.wav"))),
+               "User impulse");
 }
 
 TEST (CabinetMenu, ShapesFromOneSnapshot)

@@ -498,18 +498,33 @@ TEST_P (LumoEndToEnd, AnImpulseFileIsStoredUnderItsOwnName)
 }
 
 // A quick preview names the impulse in its image as an upload would: a
-// character outside printable ASCII is a blank, never UTF-8 bytes.
+// character outside printable ASCII is a blank, never UTF-8 bytes, and none
+// is left at the end; a name the device would keep nothing of is not sent as
+// blanks but as a plain name.
 TEST_P (LumoEndToEnd, AQuickPreviewNamesTheImpulseAsAnUploadDoes)
 {
     using namespace lumo::cabinet;
     ASSERT_NO_FATAL_FAILURE (start (GetParam()));
     auto* lumo = page();
     ASSERT_NE (lumo, nullptr) << shellState();
-    lumo->getCabinetColumn()->loadCabinet (currentImpulseFile (juce::String::fromUTF8 ("Caf\xc3\xa9_Room.wav")));
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! device->currentImpulseImage().empty(); }, 20000));
-    const auto image = device->currentImpulseImage();
-    const std::string name ((const char*) image.data() + 2);
-    EXPECT_EQ (name, "Caf _Room");
+    const struct
+    {
+        const char* file;
+        std::string held;
+    } rows[] = {
+        { "Caf\xc3\xa9_Room.wav", "Caf _Room" },
+        { "Room\xc3\xa9.wav", "Room" },
+        { "\xd0\x9a\xd0\xbe\xd0\xbc\xd0\xbd\xd0\xb0\xd1\x82\xd0\xb0.wav", "User impulse" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.held);
+        const auto before = device->currentImpulseImage();
+        lumo->getCabinetColumn()->loadCabinet (currentImpulseFile (juce::String::fromUTF8 (row.file)));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device->currentImpulseImage() != before; }, 20000));
+        const auto image = device->currentImpulseImage();
+        EXPECT_EQ (std::string ((const char*) image.data() + 2), row.held);
+    }
 }
 
 // The device switches to an arcade preset while the conversion question is
@@ -820,6 +835,7 @@ TEST_P (LumoEndToEnd, ADamagedPresetFileLeavesTheBoxShowingWhatPlays)
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return shown == nullptr || ! dialogs.calls.isEmpty(); }, 5000));
         ASSERT_NE (shown, nullptr) << "the page went";
         EXPECT_TRUE (dialogs.calls[0].contains ("This preset is invalid and cannot be loaded.")) << dialogs.calls[0];
+        EXPECT_TRUE (dialogs.calls[0].contains ("\"Broken.brp\" was not read")) << dialogs.calls[0];
         EXPECT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == playing; }, 5000)) << box->getText();
         EXPECT_TRUE (c.devicePresetSelected());
         for (const auto& r : device->received())
@@ -1057,6 +1073,201 @@ TEST_P (LumoEndToEnd, AFileLoadWhoseValuesDidNotGoOutLeavesThePageWithWhatPlays)
     // The device is lost ("Waiting for connection...") and comes back.
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return main->mIdleComponent != nullptr; }, 20000));
     device->setWriteFailure (false);
+}
+
+namespace
+{
+// The ticked entries of a menu and its sub-menus: the sub-menus leading to
+// the ticked item, and the item.
+juce::StringArray tickedEntries (const juce::PopupMenu& menu)
+{
+    juce::StringArray ticked;
+    for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
+        if (const auto& item = items.getItem(); item.isTicked)
+            ticked.add (item.text + " " + juce::String (item.itemID));
+    return ticked;
+}
+
+bool menuHolds (const juce::PopupMenu& menu, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
+        if (items.getItem().text == text)
+            return true;
+    return false;
+}
+
+// Every report the page queued before this has reached the device.
+void markEnd (SimulatedDevice& device)
+{
+    const int value = device.parameter (lumoparam::SetupMute) == 0 ? 1 : 0;
+    auto* sender = MainTraitement::getUSBThread();
+    ASSERT_NE (sender, nullptr);
+    sender->resendParameter (lumoparam::SetupMute, value);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (lumoparam::SetupMute) == value; }, 5000));
+}
+} // namespace
+
+// Files of the cabinet box that cannot be read: impulse files empty, cut
+// short or of random bytes after their header, and a computer cabinet whose
+// package was cut short after it was listed. Choosing one says so and sends
+// nothing, its source included; the box, its menu's tick, the panel and the
+// microphone positioner stay on the cabinet that plays, and the arrows go on
+// from the file that failed.
+TEST_P (LumoEndToEnd, AFileOfTheCabinetBoxThatCannotBeReadIsSaidAndNothingGoesOut)
+{
+    using namespace lumo::cabinet;
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    rx310test::ScopedScriptedDialogs windows;
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000));
+    const auto package = rx310test::writeComputerCabinet ("Cut 4x12");
+    struct ListBack
+    {
+        ~ListBack() { onlineThreads().cxrList.clearCabinetList(); }
+    } listBack;
+    onlineThreads().cxrList.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [] { return onlineThreads().cxrList.getNumCabinets() == 1 && ! onlineThreads().cxrList.isThreadRunning(); },
+        10000));
+
+    const auto folder = controller().userImpulsesFolder();
+    const auto empty = folder.getChildFile ("Empty.wav"), cut = folder.getChildFile ("Cut.wav"),
+               noise = folder.getChildFile ("Noise.wav");
+    ASSERT_TRUE (empty.create());
+    ASSERT_TRUE (rx310test::writeAudioFile (cut, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+    {
+        juce::MemoryBlock head;
+        ASSERT_TRUE (cut.loadFileAsData (head));
+        head.setSize (30);
+        ASSERT_TRUE (cut.replaceWithData (head.getData(), head.getSize()));
+    }
+    {
+        juce::MemoryOutputStream bytes;
+        bytes.write ("RIFF", 4);
+        bytes.writeInt (4004);
+        bytes.write ("WAVE", 4);
+        juce::Random random (69);
+        for (int i = 0; i < 4000; ++i)
+            bytes.writeByte ((char) random.nextInt (256));
+        ASSERT_TRUE (noise.replaceWithData (bytes.getData(), bytes.getDataSize()));
+    }
+    onlineThreads().filter.startFiltering (0);
+
+    auto& column = *lumo->getCabinetColumn();
+    auto* box = dynamic_cast<juce::ComboBox*> (column.getChild ("Cab Box"));
+    ASSERT_NE (box, nullptr);
+    const auto fileId = [&] (const juce::File& f)
+    { return CombinedList (column.getSnapshot()).itemIdForPath (f.getFullPathName()); };
+    const auto cabinetId = [&]
+    {
+        const CombinedList list (column.getSnapshot());
+        for (int p = 0; p < list.numFiltered(); ++p)
+            if (const auto e = list.entryAt (p); e.isMakerCabinet && e.location == AtComputer && e.name == "Cut 4x12")
+                return CombinedList::idForPosition (p);
+        return 0;
+    };
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return fileId (empty) > 0 && fileId (cut) > 0 && fileId (noise) > 0 && cabinetId() > 0; }, 20000));
+    // The package is cut short once it is listed.
+    {
+        juce::MemoryBlock data;
+        ASSERT_TRUE (package.loadFileAsData (data));
+        data.setSize (data.getSize() / 2);
+        ASSERT_TRUE (package.replaceWithData (data.getData(), data.getSize()));
+    }
+
+    // A cabinet of the device plays.
+    const auto playing = controller().currentCabinet();
+    ASSERT_TRUE (playing.isMakerCabinet && playing.location == AtDevice) << playing.name;
+    const auto shown = box->getText();
+    const auto ticked = tickedEntries (*box->getRootMenu());
+    ASSERT_FALSE (ticked.isEmpty());
+    auto* roomImage = lumo->getChild ("Room Image");
+    ASSERT_NE (roomImage, nullptr);
+    ASSERT_FALSE (roomImage->isVisible());
+
+    const juce::String played = ".\nNothing was sent: the device plays what it played before.|OK";
+    const struct
+    {
+        int id;
+        juce::String says;
+    } rows[] = {
+        { fileId (empty), "notice Error|\"Empty.wav\" cannot be read as a sound file" + played },
+        { fileId (cut), "notice Error|\"Cut.wav\" cannot be read as a sound file" + played },
+        { fileId (noise), "notice Error|\"Noise.wav\" cannot be read as a sound file" + played },
+        { cabinetId(), "notice Error|\"Cut 4x12.qrl\" cannot be read as a cabinet" + played },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.says);
+        windows.calls.clear();
+        device->clearReceived();
+        const auto transfers = device->transfers().size();
+        // Chosen in the box, as its menu hands an item over.
+        box->setSelectedId (row.id, juce::sendNotificationSync);
+        EXPECT_EQ (windows.calls.joinIntoString ("\n"), row.says);
+        EXPECT_FALSE (column.isLoadWaiting());
+        EXPECT_EQ (box->getText(), shown);
+        EXPECT_EQ (tickedEntries (*box->getRootMenu()), ticked);
+        EXPECT_EQ (controller().currentCabinet().name, playing.name);
+        EXPECT_EQ (controller().currentCabinet().location, AtDevice);
+        EXPECT_EQ (column.getSimuMode(), SourceDeviceSlot);
+        EXPECT_FALSE (roomImage->isVisible());
+        // The arrows go on from the file that failed, so they step past it.
+        EXPECT_EQ (column.getSelectedIndex(), CombinedList::positionForId (row.id));
+        ASSERT_NO_FATAL_FAILURE (markEnd (*device));
+        EXPECT_EQ (sentParameters(), (std::vector<std::vector<int>> {
+                                         { 1, lumoparam::SetupMute, device->parameter (lumoparam::SetupMute) } }));
+        EXPECT_EQ (device->transfers().size(), transfers);
+    }
+}
+
+// Impulse files put into the user folder while the page is up: the cabinet
+// box lists them when it is opened, and so does a page shown after a page
+// change, as the folder holds them then.
+TEST_P (LumoEndToEnd, ImpulseFilesCopiedInAreListedWhenTheBoxOpensAndAfterAPageChange)
+{
+    using namespace lumo::cabinet;
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    const auto listedIn = [] (LumoComponent& shown, const juce::File& file)
+    {
+        const auto s = shown.getCabinetColumn()->getSnapshot();
+        return s != nullptr && s->mState == filterPassFinished
+               && CombinedList (s).itemIdForPath (file.getFullPathName()) > 0;
+    };
+    const auto folder = controller().userImpulsesFolder();
+    const auto first = folder.getChildFile ("Before.wav");
+    ASSERT_TRUE (rx310test::writeAudioFile (first, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+    onlineThreads().filter.startFiltering (0);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return listedIn (*lumo, first); }, 20000));
+
+    // Copied in while the page is up, then the box opened.
+    const auto copied = folder.getChildFile ("Live").getChildFile ("Copied.wav");
+    ASSERT_TRUE (copied.getParentDirectory().createDirectory());
+    ASSERT_TRUE (rx310test::writeAudioFile (copied, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+    auto* box = dynamic_cast<juce::ComboBox*> (lumo->getCabinetColumn()->getChild ("Cab Box"));
+    ASSERT_NE (box, nullptr);
+    box->showPopup();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->isPopupActive(); }, 10000));
+    EXPECT_TRUE (menuHolds (*box->getRootMenu(), "Copied.wav"));
+    EXPECT_TRUE (menuHolds (*box->getRootMenu(), "Before.wav"));
+    EXPECT_TRUE (listedIn (*lumo, copied));
+    juce::PopupMenu::dismissAllActiveMenus();
+    box->hidePopup();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! box->isPopupActive(); }, 5000));
+
+    // Copied in, one taken away, and another page shown.
+    const auto later = folder.getChildFile ("Later.wav");
+    ASSERT_TRUE (rx310test::writeAudioFile (later, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+    ASSERT_TRUE (first.deleteFile());
+    main->setView (ViewIdle);
+    main->setView (ViewEditor);
+    lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return listedIn (*lumo, later) && ! listedIn (*lumo, first); }, 20000));
 }
 
 INSTANTIATE_TEST_SUITE_P (Models, LumoEndToEnd, ::testing::Values (3, 4));

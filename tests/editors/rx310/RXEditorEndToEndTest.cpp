@@ -1468,7 +1468,11 @@ TEST_F (RXEditorEndToEnd, APresetFileThatCannotBeReadIsSaidAndTheBoxShowsWhatPla
         // Chosen in the box, as its menu hands a file over.
         box->setCurrentFile (file);
         box->rebuildFromFolder (juce::sendNotificationSync);
-        EXPECT_EQ (windows.calls.joinIntoString ("\n"), "notice Error|This preset is invalid and cannot be loaded.|OK");
+        // The notice names the file, and says the device plays on.
+        EXPECT_EQ (windows.calls.joinIntoString ("\n"), "notice Error|This preset is invalid and cannot be loaded.\n\""
+                                                            + file.getFileName()
+                                                            + "\" was not read: the device plays what it played "
+                                                              "before.|OK");
         EXPECT_EQ (box->getText(), "Warm Lead");
         EXPECT_EQ (c.currentPresetFile(), warm);
         // Everything the page sent before this has reached the device.

@@ -344,7 +344,8 @@ TEST_P (MemoryManagerEndToEnd, AFileNameOfNothingTheDeviceKeepsIsStoredUnderTheN
 }
 
 // The same name in a file another view hands over for installing: asked when
-// its write comes up; "No" aborts that write and names the file.
+// its write comes up (the question names the file); "No" aborts that write
+// with one message.
 TEST_P (MemoryManagerEndToEnd, AFileToInstallNamedInNothingTheDeviceKeepsIsAskedFor)
 {
     const auto room = userFolder.getChildFile (juce::String::fromUTF8 ("Комната.wav"));
@@ -373,9 +374,10 @@ TEST_P (MemoryManagerEndToEnd, AFileToInstallNamedInNothingTheDeviceKeepsIsAsked
         }
         else
         {
-            ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 10000));
-            EXPECT_EQ (prompts->shown.back().message,
-                       "These files were not written into your Brevion device:\n" + room.getFileName());
+            ASSERT_TRUE (runQueue());
+            ASSERT_EQ (prompts->shown.size(), 2u);
+            EXPECT_EQ (prompts->shown[1].kind, "refusal");
+            EXPECT_EQ (prompts->shown[1].message, "Transfer aborted!");
             readTable (1);
             EXPECT_EQ (link->device().transfers().size(), transfers);
         }

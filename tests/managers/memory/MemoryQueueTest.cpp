@@ -203,9 +203,46 @@ TEST (MemoryQueue, FailedWritesMoveLaterOnesUpAndAreNamedOnce)
     EXPECT_EQ (rig.fx.sent.joinIntoString (","), "send Tom.wav>1 1 'Tom',14,8 1");
     ASSERT_EQ (rig.fx.scripted.count ("refusal"), 1);
     EXPECT_EQ (rig.fx.scripted.shown[1].message, texts::transferAborted);
+    // The declined one was told at once: the end names only the file that failed.
     ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
-    EXPECT_TRUE (rig.fx.scripted.shown.back().message.contains ("Gone.wav\nKick.wav"));
+    EXPECT_EQ (rig.fx.scripted.shown.back().message, texts::notWritten ({ "Gone.wav" }));
     EXPECT_FALSE (rig.fx.coverUp);
+}
+
+// A file handed over by another view that is not written after the user's
+// "No" (or the refusal of a cabinet the device holds) is told once, by
+// "Transfer aborted!", and the page closes after it.
+TEST (MemoryQueue, AHandedOverFileNotWrittenIsToldOnce)
+{
+    struct Case
+    {
+        const char* what;
+        int table;
+        const char* file;
+        std::vector<juce::String> kinds;
+    } cases[] = {
+        { "a user file whose name is in use", 1, "Kick.wav", { "rename", "refusal" } },
+        { "a user file whose name the device keeps nothing of", 1, "\xd0\xa7.wav", { "rename unheld", "refusal" } },
+        { "a cabinet the device holds", 0, "Kick.qrl", { "refusal", "refusal" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempFiles tmp;
+        Rig rig;
+        rig.q.shownTable = c.table;
+        rig.fx.rows = rowsNamed ({ "Kick" });
+        startQueue (rig.q, { planInstall (tmp.make (juce::CharPointer_UTF8 (c.file)), 1, c.table == 0) }, true);
+        rig.runToIdle();
+        std::vector<juce::String> kinds;
+        for (const auto& shown : rig.fx.scripted.shown)
+            kinds.push_back (shown.kind);
+        EXPECT_EQ (kinds, c.kinds);
+        EXPECT_EQ (rig.fx.scripted.shown.back().message, texts::transferAborted);
+        for (const auto& line : rig.fx.sent)
+            EXPECT_FALSE (line.startsWith ("send")) << line;
+        EXPECT_TRUE (rig.fx.closed);
+    }
 }
 
 // A replacement erases first: a write that then fails names the device
@@ -317,6 +354,62 @@ TEST (MemoryQueue, TheWriteUnderWayIsNamedForAClose)
     }
 }
 
+// What a close would leave names each entry an erasure empties once, by the
+// place the list showed it at: a replacement's erasures all go out at its
+// first row, a deletion's and the factory set's at the places the erasures
+// before them have freed.
+TEST (MemoryQueue, EachErasureIsNamedByItsOwnEntry)
+{
+    TempFiles tmp;
+    const auto device = rowsNamed ({ "Room A", "Room B", "Room C", "Room D", "Room E", "Room F", "Room G" });
+    juce::Array<BrevionListItem> files, chosen, factorySet;
+    for (auto name : { "New1.wav", "New2.wav", "New3.wav" })
+    {
+        BrevionListItem item;
+        item.mFile = tmp.make (name);
+        item.mName = item.mFile.getFileNameWithoutExtension();
+        files.add (item);
+    }
+    for (int row : { 2, 4, 6 })
+        chosen.add (device[row]);
+    for (auto name : { "Alpha", "Beta" })
+    {
+        BrevionListItem item;
+        item.mName = name;
+        item.mFile = tmp.make (juce::String (name) + ".qrl");
+        factorySet.add (item);
+    }
+    rx310test::ScriptedMemoryPrompts yes;
+    yes.yesNo = { true };
+    struct Case
+    {
+        const char* what;
+        int table;
+        MemoryOperationQueue records;
+        const char *step, *leaves;
+    };
+    const Case cases[] = {
+        { "three entries replaced", 1, planMemoryDrop ({ 4, false, false }, files, device, 0, 50, false, yes).records,
+          "erasing user impulse 5 (Room E) (step 1 of 6)",
+          "Not written: New1.wav, New2.wav, New3.wav\nNot erased: 5, 6, 7" },
+        { "three entries deleted", 1, planErase (chosen), "erasing user impulse 3 (Room C) (step 1 of 3)",
+          "Not erased: 3, 5, 7" },
+        { "the table emptied for the factory set", 0,
+          planLaunch (3, rowsNamed ({ "Room A", "Room B" }), factorySet, 2, true).records,
+          "erasing cabinet 1 (Room A) (step 1 of 4)", "Not written: Alpha.qrl, Beta.qrl\nNot erased: 1, 2" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        MemoryQueueState state;
+        state.shownTable = c.table;
+        startQueue (state, c.records, false);
+        const auto write = describeRunningWrite (state);
+        EXPECT_EQ (write.what, "The Memory Manager is " + juce::String (c.step) + ".");
+        EXPECT_EQ (write.leaves, c.leaves);
+    }
+}
+
 TEST (MemoryQueue, UnansweredStepsEndTheQueueWithOneMessage)
 {
     struct Case
@@ -336,6 +429,8 @@ TEST (MemoryQueue, UnansweredStepsEndTheQueueWithOneMessage)
         rig.fx.answerCommands = c.answerCommands;
         rig.fx.answerTransfers = c.answerTransfers;
         rig.fx.answerTable = false;
+        // The queue is over while its message is up: a close then asks nothing.
+        rig.fx.scripted.whileShown = [&rig, &c] { EXPECT_FALSE (describeRunningWrite (rig.q).isRunning()) << c.what; };
         startQueue (rig.q, { op (OpEraseSlot, 0), op (OpWriteSlot, 0, tmp.make ("Kick.wav")) }, false);
         if (! c.answerCommands)
             for (int i = 0; i < 4; ++i)
@@ -411,6 +506,8 @@ TEST (MemoryQueue, ATableThatEndsAWriteInFlightNamesTheFailedWrite)
         rig.extra.writeFailures = c.writeFailures;
         rig.fx.transferFailed = c.failed;
         rig.fx.tableTime = rig.fx.now;
+        rig.fx.scripted.whileShown = [&rig, &c]
+        { EXPECT_FALSE (describeRunningWrite (rig.q).isRunning()) << c.reason; };
         rig.tick();
         EXPECT_FALSE (rig.q.isRunning());
         ASSERT_EQ (rig.fx.scripted.count ("message"), 1) << c.reason;
@@ -548,26 +645,37 @@ TEST (MemoryQueue, LaunchWaitIsBounded)
 
 TEST (MemoryQueue, ATransferStandingStillWhileTheLinkStaysBusyIsGivenUp)
 {
-    TempFiles tmp;
-    Rig rig;
-    rig.q.shownTable = 0;
-    rig.fx.answerTransfers = false;
-    rig.fx.answerTable = false;
-    startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("Blue.qrl")) }, false);
-    rig.tick();
-    ASSERT_TRUE (rig.fx.sent.joinIntoString (",").contains ("Blue.qrl"));
-    rig.extra.transferBusy = true;
-    for (int i = 0; i < 5; ++i)
+    // Either keeps it waited for: what the device reports of it, or its
+    // frames going out (over a slow link the Lumo reports nothing meanwhile).
+    const std::pair<const char*, double MemoryQueueSnapshot::*> movers[] = {
+        { "the device's progress", &MemoryQueueSnapshot::transferProgress },
+        { "the frames sent", &MemoryQueueSnapshot::sentProgress },
+    };
+    for (const auto& [what, moving] : movers)
     {
-        rig.extra.transferProgress = 0.1 * (i + 1); // moving: still waiting
+        SCOPED_TRACE (what);
+        TempFiles tmp;
+        Rig rig;
+        rig.q.shownTable = 0;
+        rig.fx.answerTransfers = false;
+        rig.fx.answerTable = false;
+        startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("Blue.qrl")) }, false);
+        rig.tick();
+        ASSERT_TRUE (rig.fx.sent.joinIntoString (",").contains ("Blue.qrl"));
+        rig.extra.transferBusy = true;
+        for (int i = 0; i < 5; ++i)
+        {
+            rig.extra.*moving = 0.1 * (i + 1); // moving: still waiting
+            rig.tick (transferStallMs / 2);
+        }
+        EXPECT_TRUE (rig.q.isRunning());
+        EXPECT_EQ (rig.fx.scripted.count ("message"), 0);
         rig.tick (transferStallMs / 2);
+        rig.tick (transferStallMs / 2 + 10);
+        EXPECT_FALSE (rig.q.isRunning());
+        ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
+        EXPECT_TRUE (rig.fx.scripted.shown.back().message.contains ("Blue.qrl"));
     }
-    EXPECT_TRUE (rig.q.isRunning());
-    rig.tick (transferStallMs / 2);
-    rig.tick (transferStallMs / 2 + 10);
-    EXPECT_FALSE (rig.q.isRunning());
-    ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
-    EXPECT_TRUE (rig.fx.scripted.shown.back().message.contains ("Blue.qrl"));
 }
 
 // The name check of a write reads the rows the plan overwrites from the plan

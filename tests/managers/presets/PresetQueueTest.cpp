@@ -315,6 +315,8 @@ TEST (PresetQueue, EveryWaitIsBounded)
         SCOPED_TRACE (c.what);
         QueueRun run (lumoPresetPolicy());
         c.withhold (run.fx);
+        // The queue is over while its message is up: a close then asks nothing.
+        run.fx.scripted.whileShown = [&run] { EXPECT_FALSE (describeRunningWrite (run.q).isRunning()); };
         run.queue (c.ops);
         const auto start = run.s.now;
         run.runToEnd (4000);

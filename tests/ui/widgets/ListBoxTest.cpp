@@ -362,3 +362,47 @@ TEST_F (ListBoxFixture, SlotNumbersReadWholeLeftOfTheirLine)
         }
     }
 }
+
+// A Lumo preset's name as long as the device keeps runs into no mode: the
+// mode's word reads as it does beside a short name, with blank columns
+// between the two, at the row heights of every size.
+TEST_F (ListBoxFixture, ALongNameStopsShortOfItsMode)
+{
+    make (true, true, true, false, 128);
+    auto shortName = entry ("Lead", ItemWithMode), longName = entry ("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", ItemWithMode);
+    for (const int mode : { 0, 1 })
+        for (const int h : { 13, 19, 26 })
+        {
+            SCOPED_TRACE (juce::String (mode) + ", rows " + juce::String (h) + " high");
+            shortName.mSimulationMode = longName.mSimulationMode = mode;
+            fill ({ shortName, longName });
+            const auto rowImage = [&] (int row)
+            {
+                juce::Image image (juce::Image::RGB, 420, h, true);
+                juce::Graphics g (image);
+                list->paintListBoxItem (row, g, 420, h, false);
+                return image;
+            };
+            const auto alone = rowImage (0), beside = rowImage (1);
+            const auto inked = [] (const juce::Image& image, int x)
+            {
+                for (int y = 1; y < image.getHeight() - 1; ++y)
+                    if (image.getPixelAt (x, y).getBrightness() < 0.8f)
+                        return true;
+                return false;
+            };
+            // The mode's word: the first ink right of the row's middle beside the short name.
+            int word = -1;
+            for (int x = 210; x < 420 && word < 0; ++x)
+                word = inked (alone, x) ? x : -1;
+            ASSERT_GT (word, 0);
+            for (int x = word - 3; x < 420; ++x)
+                for (int y = 1; y < h - 1; ++y)
+                    ASSERT_EQ (alone.getPixelAt (x, y), beside.getPixelAt (x, y)) << "at " << x << "," << y;
+            int blank = 0;
+            for (int x = word - 1; x > 0 && ! inked (beside, x); --x)
+                ++blank;
+            EXPECT_GE (blank, 3) << "the name's ink ends " << blank << " columns before the word";
+            EXPECT_TRUE (inked (beside, word - blank - 1)) << "the name is drawn up to there";
+        }
+}
