@@ -34,6 +34,30 @@ std::vector<InkRun> inkRuns (juce::Component& component, const std::function<voi
     return runs;
 }
 
+int lastColumnInk (juce::ComboBox& box, const juce::String& text)
+{
+    const auto area = box.getLocalBounds().withTrimmedRight (box.getHeight()); // not the arrows
+    box.setText (text, juce::dontSendNotification);
+    const auto with = box.createComponentSnapshot (area, false, 1.0f);
+    box.setText ({}, juce::dontSendNotification);
+    const auto without = box.createComponentSnapshot (area, false, 1.0f);
+    // The last three columns from the first that holds ink: a thin stroke
+    // drawn between two columns shows in one of them.
+    int most = 0;
+    for (int x = with.getWidth() - 1, inked = 0; x >= 0 && inked < 3; --x)
+    {
+        int ink = 0;
+        for (int y = 0; y < with.getHeight(); ++y)
+            ink += std::abs (with.getPixelAt (x, y).getBrightness() - without.getPixelAt (x, y).getBrightness()) > 0.3f
+                       ? 1
+                       : 0;
+        if (ink > 0 || inked > 0)
+            ++inked;
+        most = std::max (most, ink);
+    }
+    return most;
+}
+
 std::vector<InkRun> inkRunsOfBox (juce::TextEditor& box, const juce::String& sample)
 {
     const auto own = box.getText();

@@ -22,6 +22,12 @@ struct InkRun
 std::vector<InkRun> inkRuns (juce::Component& component, const std::function<void (const juce::String&)>& set,
                              const juce::String& sample, int rightMargin = 0);
 
+// How many pixels of ink the rightmost inked columns of a list box's text
+// hold at most: the stroke of a last letter such as "1", or the one or two
+// pixels of a dot of the ellipsis that ends a cut text. The box's own text is
+// left empty.
+int lastColumnInk (juce::ComboBox& box, const juce::String& text);
+
 // The same for a text box, whose own text is given back; its scroll bar is
 // left out.
 std::vector<InkRun> inkRunsOfBox (juce::TextEditor& box, const juce::String& sample);

@@ -12,6 +12,7 @@ enum class Kind
 {
     picture, // image component or button: the size of its picture
     bounds,  // the bounds given
+    list,    // the bounds given, a one-line list box kept readable (ResizableEditor::setBoxBoundsScaled)
     label    // the bounds given and a font height
 };
 
@@ -26,7 +27,7 @@ struct Place
 constexpr Place kPlaces[] = {
     { "Preset block image", Kind::picture, 0, 111 },
     { "Preset block label", Kind::label, 8, 153, 80, 30, 30 },
-    { "Preset Combo Box", Kind::bounds, 103, 150, 118, 20 },
+    { "Preset Combo Box", Kind::list, 103, 150, 118, 20 },
     { "Convert", Kind::picture, 98, 193 },
     { "Save Button", Kind::picture, 98, 249 },
     { "Vendory Button", Kind::picture, 10, 38 },
@@ -39,8 +40,8 @@ constexpr Place kPlaces[] = {
     { "mic and stand menu Component", Kind::picture, 207, 622 },
     { "mic zone button", Kind::bounds, 406, 619, 104, 150 },
     { "mic cab label image component", Kind::picture, 0, 914 },
-    { "Cab Box", Kind::bounds, 89, 914, 118, 20 },
-    { "Mic Box", Kind::bounds, 89, 950, 118, 20 },
+    { "Cab Box", Kind::list, 89, 914, 118, 20 },
+    { "Mic Box", Kind::list, 89, 950, 118, 20 },
     { "Power Amp Slider", Kind::bounds, 861, 5, 372, 364 },
     { "Input Vu Meter Image", Kind::picture, 881, 327 },
     { "Screw Image", Kind::picture, 893, 343 },
@@ -117,6 +118,7 @@ void LumoArcadeComponent::placeAll()
             setBoundsScaled (c, p.x, p.y, p.w, p.h);
             break;
         case Kind::bounds: setBoundsScaled (c, p.x, p.y, p.w, p.h); break;
+        case Kind::list: setBoxBoundsScaled (c, p.x, p.y, p.w, p.h); break;
         }
     };
     for (const auto& p : kPlaces)

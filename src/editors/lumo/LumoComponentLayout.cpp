@@ -37,6 +37,7 @@ void LumoComponent::placeAll()
             setBoundsScaled (c, r.x, r.y, r.w, r.h);
             break;
         case Kind::box: setBoundsScaled (c, r.x, r.y, r.w, r.h); break;
+        case Kind::list: setBoxBoundsScaled (c, r.x, r.y, r.w, r.h); break;
         }
     }
     // The header strip over the positioner, squeezed to 70 % of its picture's height.

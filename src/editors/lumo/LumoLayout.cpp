@@ -16,7 +16,7 @@ const Row table[] = {
     { "Input Meter Left", Kind::meter, 133, 362, 28, 204 },
     { "Input Meter Right", Kind::meter, 184, 362, 28, 204 },
     { "Save Preset Panel", Kind::box, 82, 82, 180, 222 },
-    { "Preset Combo Box", Kind::box, 108, 158, 128, 20 },
+    { "Preset Combo Box", Kind::list, 108, 158, 128, 20 },
     { "Convert", Kind::button, 112, 220, 0, 0 },
     { "Save Button", Kind::button, 112, 261, 0, 0 },
     { "Silence Label", Kind::label, 654, 385, 521, 50, 0, 0, 0, 33 },

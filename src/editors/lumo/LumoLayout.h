@@ -7,6 +7,7 @@ namespace lumolayout
 enum class Kind
 {
     box,       // bounds
+    list,      // bounds of a one-line list box that keeps its text readable (ResizableEditor::setBoxBoundsScaled)
     button,    // position; size of its picture
     slider,    // bounds, text box w x h at y, font height
     label,     // bounds, font height

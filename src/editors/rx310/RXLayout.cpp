@@ -54,7 +54,7 @@ const Row kRows[] = {
     knob ("Power Amp Presence", 283, 306),
     knob ("Power Amp Depth", 283, 404),
     button ("Power Amp Pentode Switch", 306, 519),
-    plain ("Power Amp Models", 394, 250, 168, 22),
+    { "Power Amp Models", Kind::box, 394, 250, 168, 22 },
     plain ("pwAmpMenuComponent", 420, 124, 119, 119),
     // As wide as the knobs' names above them, inside the column's lines.
     plain ("amplifier cover 1", 268, 84, 106, 612),
@@ -68,11 +68,12 @@ const Row kRows[] = {
     label ("QuickPreview", 606, 122, 551, 200, 36),
     label ("Link", 606, 122, 551, 200, 36),
     label ("UserName", 606, 272, 551, 200, 32),
-    plain ("Cab Box", 394, 460, 168, 22),
+    { "Cab Box", Kind::box, 394, 460, 168, 22 },
     label ("Cab Preview Label", 394, 460, 168, 22, 22),
     // Microphone
     plain ("micMenuComponent", 412, 510, 128, 128),
-    plain ("Mic Box", 394, 640, 168, 22),
+    // On the lower edge of the cabinet and microphone frame at 0.5.
+    { "Mic Box", Kind::boxOnEdge, 394, 640, 168, 22 },
     button ("Arrows 0", 392, 174),
     button ("Arrows 1", 546, 174),
     button ("Arrows 2", 392, 382),

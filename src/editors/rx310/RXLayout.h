@@ -17,6 +17,7 @@ enum class Kind
     positioner,
     toPicture, // position; size of the component's picture
     box,       // a one-line box that keeps its text readable (ResizableEditor::setBoxBoundsScaled)
+    boxOnEdge, // the same on the lower edge of its frame: it grows upwards only
     plain
 };
 

@@ -281,13 +281,22 @@ void BrevionLookAndFeel::drawLabel (Graphics& g, Label& label)
     }
 
     const float alpha = label.isEnabled() ? 1.0f : 0.5f;
-    const auto font = label.getFont();
+    auto font = label.getFont();
     const auto colour = textcontrast::textColourFor (label, label.findColour (Label::backgroundColourId),
                                                      label.findColour (Label::textColourId));
     g.setColour (colour.withMultipliedAlpha (alpha));
-    g.setFont (font);
 
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+    // A list box's choice reads whole: a name longer than the box, even
+    // narrowed, takes a smaller font rather than losing its end.
+    if (dynamic_cast<ComboBox*> (label.getParentComponent()) != nullptr)
+    {
+        const float narrowest = font.getStringWidthFloat (label.getText()) * label.getMinimumHorizontalScale();
+        if (narrowest > (float) area.getWidth() && area.getWidth() > 0)
+            font = font.withHeight (font.getHeight() * (float) area.getWidth() / narrowest * 0.98f);
+    }
+    g.setFont (font);
+
     if (label.getName() == "Cab Label")
         g.drawText (label.getText(), area, label.getJustificationType(), false);
     else

@@ -32,11 +32,15 @@ void ResizableEditor::setBoundsScaled (juce::Component* target, int x, int y, in
         target->setBounds (scaled (x), scaled (y), scaled (w), scaled (h));
 }
 
-void ResizableEditor::setBoxBoundsScaled (juce::Component* target, int x, int y, int w, int h)
+void ResizableEditor::setBoxBoundsScaled (juce::Component* target, int x, int y, int w, int h, bool keepBottom)
 {
     setBoundsScaled (target, x, y, w, h);
-    if (const int least = scaleValue (h, 0.75f); target != nullptr && target->getHeight() < least)
-        target->setBounds (target->getBounds().withSizeKeepingCentre (target->getWidth(), least));
+    const int least = scaleValue (h, 0.75f);
+    if (target == nullptr || target->getHeight() >= least)
+        return;
+    const auto bounds = target->getBounds();
+    target->setBounds (keepBottom ? bounds.withTop (bounds.getBottom() - least)
+                                  : bounds.withSizeKeepingCentre (bounds.getWidth(), least));
 }
 
 void ResizableEditor::setBoundsScaledChecked (juce::Component* target, int x, int y, int w, int h)

@@ -23,8 +23,9 @@ public:
     void setBoundsScaledChecked (juce::Component* target, int x, int y, int w, int h);
     // A one-line box whose text must read at every size (a list of presets):
     // on screen never lower than at 0.75, grown about its centre, since its
-    // font follows its height.
-    void setBoxBoundsScaled (juce::Component* target, int x, int y, int w, int h);
+    // font follows its height. A box on the edge of a frame grows upwards
+    // only (keepBottom), leaving the edge in sight.
+    void setBoxBoundsScaled (juce::Component* target, int x, int y, int w, int h, bool keepBottom = false);
     void setBoundsScaledFromRect (juce::Component* target, const juce::Rectangle<int>& r);
     void setBoundsScaledToImage (juce::Component* target, int x, int y, const juce::Image& image);
     void setImageComponentBoundsScaled (juce::ImageComponent* target, int x, int y);

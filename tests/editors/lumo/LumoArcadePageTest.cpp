@@ -13,6 +13,7 @@
 #include "presets/CurrentPreset.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
+#include "support/TextLines.h"
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/Navigator.h"
@@ -166,6 +167,53 @@ TEST_F (ArcadePage, TheShellBuildsItForPageSixOfBothModels)
         auto page = createPage (ViewArcade, type, 1.0f);
         EXPECT_NE (dynamic_cast<LumoArcadeComponent*> (page.get()), nullptr) << type;
     }
+}
+
+// The list boxes of both Lumo pages read at every size: a choice stands at
+// least seven pixels of ink tall and reads to its last letter, clear of the
+// controls above and below it.
+TEST_F (ArcadePage, ListBoxesReadAtEverySize)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
+    for (float s : { 1.0f, 0.75f, 0.5f })
+    {
+        c->setGuiSize (s);
+        auto editor = makePage();
+        editor->resized();
+        auto arcade = makeArcade();
+        arcade->resized();
+        struct Row
+        {
+            juce::Component* box;
+            const char* text;
+            std::vector<juce::Component*> neighbours;
+        };
+        const Row rows[] = {
+            { editor->getChild ("Preset Combo Box"), "S05 PRESET 1", { editor->getChild ("Convert") } },
+            { arcade->getChild ("Preset Combo Box"), "A05 PRESET 1", { arcade->getChild ("Convert") } },
+            { arcade->getChild ("Cab Box"), "Cab 1", { arcade->getChild ("Mic Box") } },
+            { arcade->getChild ("Mic Box"), "Ribbon 121", { arcade->getChild ("Cab Box") } },
+        };
+        for (const auto& r : rows)
+        {
+            auto* box = dynamic_cast<juce::ComboBox*> (r.box);
+            ASSERT_NE (box, nullptr);
+            SCOPED_TRACE (box->getParentComponent()->getName() + " " + box->getName() + " at " + juce::String (s));
+            const auto runs = rx310test::inkRuns (
+                *box, [box] (const juce::String& t) { box->setText (t, juce::dontSendNotification); }, r.text,
+                box->getHeight());
+            ASSERT_EQ (runs.size(), 1u);
+            EXPECT_GE (runs.front().height(), 7);
+            // The stroke of the last "1", not a dot of an ellipsis.
+            EXPECT_GE (rx310test::lastColumnInk (*box, r.text), 4);
+            for (auto* other : r.neighbours)
+            {
+                ASSERT_NE (other, nullptr);
+                EXPECT_FALSE (box->getBounds().intersects (other->getBounds())) << other->getName();
+            }
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 TEST_F (ArcadePage, ControlsCarryTheirNumbersAndSendTheirValues)

@@ -24,8 +24,12 @@
 #include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowUser.h"
 #include "ui/lookandfeel/BrevionComboBox.h"
 #include "ui/Navigator.h"
+
+#include <algorithm>
+#include <array>
 
 // The editor page in the program with its real link threads, against a
 // simulated RX-310 or Zendra.
@@ -507,6 +511,136 @@ double shownValueOf (RXComponent& view, const char* key)
     return e != nullptr ? e->getValue() : -99.0;
 }
 } // namespace
+
+// The page's keys after a click on one of its lists: the list chooses with
+// its popup and leaves the keyboard with the page. Right shows channel B and
+// sends nothing else; a copy made after the pick pastes on B.
+namespace
+{
+struct ListKeysRow
+{
+    const char* what;
+    const char* box;
+    bool pick;                     // an item other than the shown one is chosen; else the popup is closed with Escape
+    std::array<int, 2> pickReport; // the first two bytes of what the pick writes
+};
+
+using RXListKeys = RXEditorRows<ListKeysRow>;
+
+} // namespace
+
+TEST_P (RXListKeys, RightShowsChannelBAndACopyPastesThere)
+{
+    const auto& r = GetParam();
+    Run run;
+    // Stored presets of the two channels' sounds swapped, which the page holds as they are.
+    start (run, DeviceTypeRX310, false,
+           [] (SimulatedDevice& d)
+           {
+               for (int slot = 0; slot < 100; ++slot)
+                   for (int channel = 0; channel < 2; ++channel)
+                       d.setPresetValues (slot, channel, sound (1 - channel));
+           });
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    rx310test::WindowUser user (*run.window);
+    auto* box = dynamic_cast<juce::ComboBox*> (view.getRowComponent (r.box));
+    ASSERT_NE (box, nullptr);
+    // The page takes now what the device reported while it was built: its
+    // refresh of the lists does not meet the pick.
+    view.timerCallback (0);
+
+    // A popup may end without the pick (the display's keyboard taken by
+    // another program): then the click is made again.
+    const auto picked = [&] (const std::vector<USBReport>& sent)
+    {
+        for (const auto& x : sent)
+            if (x[0] == r.pickReport[0] && x[1] == r.pickReport[1])
+                return true;
+        return false;
+    };
+    bool chosen = false;
+    for (int attempt = 0; attempt < 5 && ! chosen; ++attempt)
+    {
+        run.device->clearReceived();
+        user.click (*box);
+        if (HasFatalFailure())
+            return;
+        if (! rx310test::pumpUntil ([] { return rx310test::openMenuWindow() != nullptr; }, 5000))
+            continue;
+        if (! r.pick)
+        {
+            user.press (juce::KeyPress (juce::KeyPress::escapeKey));
+            chosen = rx310test::pumpUntil ([] { return rx310test::openMenuWindow() == nullptr; }, 5000);
+            continue;
+        }
+        int id = 0;
+        for (int i = 0; i < box->getNumItems() && id == 0; ++i)
+            if (box->getItemId (i) != box->getSelectedId() && box->isItemEnabled (box->getItemId (i)))
+                id = box->getItemId (i);
+        ASSERT_NE (id, 0);
+        if (auto* popup = rx310test::openMenuWindow())
+            popup->exitModalState (id); // as a click on the item's row ends it
+        chosen = rx310test::pumpUntil ([&] { return picked (run.device->received()); }, 5000);
+    }
+    ASSERT_TRUE (chosen);
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return rx310test::openMenuWindow() == nullptr; }, 5000));
+    // A preset chosen comes back as the device's new sound: the page holds it.
+    constexpr int both = 2 * rxparam::kChannelParameters;
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            for (int n = 0; n < both; ++n)
+                if (MainTraitement::getParameterMirrorAt (n).value != run.device->parameter (n))
+                    return false;
+            return true;
+        },
+        5000));
+    markEnd (*run.device);
+    std::vector<int> a;
+    for (int n = 0; n < rxparam::kChannelParameters; ++n)
+        a.push_back (run.device->parameter (n));
+    run.device->clearReceived();
+
+    user.press (juce::KeyPress ('C', juce::ModifierKeys::shiftModifier, 'C'));
+    user.press (juce::KeyPress (juce::KeyPress::rightKey));
+    const auto channelChange = [] (const std::vector<USBReport>& sent) {
+        return onWire (sent, { 4, 120, 1 }) && onWire (sent, { 4, 10 }) && onWire (sent, { 4, 11 });
+    };
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return channelChange (run.device->received()); }, 5000));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return view.isChannelBShown(); }, 5000));
+    markEnd (*run.device);
+    std::vector<std::vector<int>> sent;
+    for (const auto& x : wire (*run.device))
+        sent.push_back ({ x[0], x[1], x[2] });
+    std::sort (sent.begin(), sent.end());
+    const int muted = run.device->parameter (rxparam::Mute);
+    EXPECT_EQ (sent, (std::vector<std::vector<int>> { { ReportParameter, rxparam::Mute, muted },
+                                                      { ReportCommand, 10, 0 },
+                                                      { ReportCommand, 11, 0 },
+                                                      { ReportCommand, 120, 1 } }));
+
+    // Channel B takes what channel A held when the copy was made.
+    user.press (juce::KeyPress ('V', juce::ModifierKeys::shiftModifier, 'V'));
+    const auto pasted = [&]
+    {
+        for (int n = 0; n < rxparam::kChannelParameters; ++n)
+            if (run.device->parameter (rxparam::kChannelParameters + n) != a[(size_t) n])
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (rx310test::pumpUntil (pasted, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Rows, RXListKeys,
+    ::testing::Values (
+        ListKeysRow { "a preset chosen", "Preset Combo Box", true, { ReportCommand, 101 } },
+        ListKeysRow { "the preset list opened and closed with Escape", "Preset Combo Box", false, {} },
+        ListKeysRow { "a power amp model chosen", "Power Amp Models", true, { ReportParameter, rxparam::PwAmpModel } },
+        ListKeysRow { "a device cabinet chosen", "Cab Box", true, { ReportParameter, rxparam::Cabinet } },
+        ListKeysRow { "a microphone chosen", "Mic Box", true, { ReportParameter, rxparam::Microphone } }));
 
 // A knob turned on the device reaches the shown channel's control; another
 // channel's change waits until that channel is shown; nothing goes back.

@@ -553,11 +553,14 @@ TEST_F (RXEditor, EveryControlAtTheThreeScales)
             auto* comp = view->getRowComponent (row.key);
             ASSERT_NE (comp, nullptr) << row.key;
             EXPECT_EQ (comp->getX(), juce::roundToInt (row.x * s)) << row.key;
-            // A box kept readable grows about its centre.
+            // A box kept readable grows about its centre, or upwards from
+            // the edge of its frame.
             if (row.kind == rxlayout::Kind::box)
                 EXPECT_NEAR (comp->getBounds().getCentreY(),
                              juce::roundToInt (row.y * s) + juce::roundToInt (row.h * s) / 2, 1)
                     << row.key;
+            else if (row.kind == rxlayout::Kind::boxOnEdge)
+                EXPECT_EQ (comp->getBottom(), juce::roundToInt (row.y * s) + juce::roundToInt (row.h * s)) << row.key;
             else
                 EXPECT_EQ (comp->getY(), juce::roundToInt (row.y * s)) << row.key;
             if (row.w > 0)
@@ -578,27 +581,47 @@ TEST_F (RXEditor, EveryControlAtTheThreeScales)
     }
 }
 
-// The preset box's text reads at every size: a preset's name stands at
-// least seven pixels of ink tall (its capitals as tall as the page's own
-// captions at 0.5), in the box, clear of the controls above and below it.
-TEST_F (RXEditor, ThePresetBoxReadsAtEverySize)
+// The page's list boxes read at every size: a choice stands at least seven
+// pixels of ink tall (its capitals as tall as the page's own captions at
+// 0.5), clear of the controls above and below it, and a long cabinet name
+// reads to its last letter.
+TEST_F (RXEditor, TheListBoxesReadAtEverySize)
 {
+    struct Row
+    {
+        const char* box;
+        const char* text;
+        std::vector<const char*> neighbours;
+    };
+    const Row rows[] = {
+        { "Preset Combo Box", "05 PRESET", { "Preset Target Button", "Save Button" } },
+        { "Power Amp Models", "SE EL84", { "pwAmpMenuComponent", "Guitar Select", "Bass Select", "User Select" } },
+        { "Cab Box", "4x12 : CABINET 1", { "Guitar Select", "micMenuComponent" } },
+        // Over the transparent foot of the microphone's picture at 0.5.
+        { "Mic Box", "Ribbon 121", {} },
+    };
     juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
     for (float s : { 1.0f, 0.75f, 0.5f })
     {
-        SCOPED_TRACE (s);
         c->setGuiSize (s);
         auto view = makeView();
         view->resized();
-        auto* box = dynamic_cast<juce::ComboBox*> (view->getRowComponent ("Preset Combo Box"));
-        ASSERT_NE (box, nullptr);
-        const auto runs = rx310test::inkRuns (
-            *box, [box] (const juce::String& t) { box->setText (t, juce::dontSendNotification); }, "05 PRESET",
-            box->getHeight());
-        ASSERT_EQ (runs.size(), 1u);
-        EXPECT_GE (runs.front().height(), 7);
-        for (auto* other : { "Preset Target Button", "Save Button" })
-            EXPECT_FALSE (box->getBounds().intersects (view->getRowComponent (other)->getBounds())) << other;
+        for (const auto& r : rows)
+        {
+            SCOPED_TRACE (juce::String (r.box) + " at " + juce::String (s));
+            auto* box = dynamic_cast<juce::ComboBox*> (view->getRowComponent (r.box));
+            ASSERT_NE (box, nullptr);
+            const auto runs = rx310test::inkRuns (
+                *box, [box] (const juce::String& t) { box->setText (t, juce::dontSendNotification); }, r.text,
+                box->getHeight());
+            ASSERT_EQ (runs.size(), 1u);
+            EXPECT_GE (runs.front().height(), 7);
+            for (auto* other : r.neighbours)
+                EXPECT_FALSE (box->getBounds().intersects (view->getRowComponent (other)->getBounds())) << other;
+        }
+        auto* cabinets = dynamic_cast<juce::ComboBox*> (view->getRowComponent ("Cab Box"));
+        // The stroke of the last "1", not a dot of an ellipsis (one or two pixels).
+        EXPECT_GE (rx310test::lastColumnInk (*cabinets, "4x12 : Ardent's 412 1"), 4) << s;
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "support/TestEnvironment.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+namespace rx310test
+{
+// Clicks and keys as a window on the desktop takes them from the mouse and
+// the keyboard, through its peer. Other test programs share the display and
+// may take its keyboard at any moment: the keys then go again to what had
+// them last, as the toolkit gives them back when the window has the keyboard
+// again.
+class WindowUser
+{
+public:
+    explicit WindowUser (juce::Component& w) : window (w) {}
+
+    // True once a component of the window takes the keys.
+    bool focus()
+    {
+        auto* peer = window.getPeer();
+        if (peer == nullptr)
+            return false;
+        const auto holds = [&] { return peer->isFocused() && window.hasKeyboardFocus (true); };
+        if (! holds())
+        {
+            peer->grabFocus();
+            pumpUntil (holds, 1000);
+        }
+        if (! window.hasKeyboardFocus (true))
+            peer->handleFocusGain();
+        if (juce::Component::getCurrentlyFocusedComponent() == &window && last != nullptr)
+            last->grabKeyboardFocus();
+        noteFocus();
+        return window.hasKeyboardFocus (true);
+    }
+
+    // A click of the left button in the middle of c.
+    void click (juce::Component& c)
+    {
+        ASSERT_TRUE (focus());
+        auto* peer = window.getPeer();
+        const auto at = window.getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
+        const auto source = juce::MouseInputSource::InputSourceType::mouse;
+        const auto now = juce::Time::currentTimeMillis();
+        peer->handleMouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, now);
+        peer->handleMouseEvent (source, at, juce::ModifierKeys(), 1.0f, 0.0f, now + 10);
+        noteFocus();
+    }
+
+    void press (const juce::KeyPress& key)
+    {
+        ASSERT_TRUE (focus());
+        window.getPeer()->handleKeyPress (key);
+    }
+
+private:
+    void noteFocus()
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused != nullptr && window.isParentOf (focused))
+            last = focused;
+    }
+
+    juce::Component& window;
+    juce::Component::SafePointer<juce::Component> last;
+};
+
+// The popup of a list box or a menu while it is open (the toolkit's and the
+// program's menu windows alike), or null.
+inline juce::Component* openMenuWindow()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    auto* top = modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
+    return top != nullptr && top->getName() == "menu" ? top : nullptr;
+}
+} // namespace rx310test
