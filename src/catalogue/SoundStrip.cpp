@@ -152,6 +152,7 @@ BrevionComboBox* SoundStrip::addCombo (const char* name)
 {
     auto* box = adopt (std::make_unique<BrevionComboBox> (name, false, nullptr, false), true);
     box->setEditableText (false);
+    leaveKeysWithPage (*box);
     box->setJustificationType (juce::Justification::centredLeft);
     box->setTextWhenNothingSelected ({});
     box->setTextWhenNoChoicesAvailable ("(no choices)");

@@ -25,6 +25,7 @@ juce::Font sansFont (float height)
 void styleBox (juce::ComboBox& box)
 {
     box.setEditableText (false);
+    leaveKeysWithPage (box);
     box.setJustificationType (juce::Justification::centredLeft);
     box.setTextWhenNothingSelected ({});
     box.setTextWhenNoChoicesAvailable ("(no choices)");

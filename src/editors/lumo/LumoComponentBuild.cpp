@@ -159,6 +159,7 @@ void LumoComponent::createChildren()
     mPresetComboBox = std::make_unique<SubMenuComboBox> ("Preset Combo Box");
     addAndMakeVisible (*mPresetComboBox);
     mPresetComboBox->setEditableText (false);
+    leaveKeysWithPage (*mPresetComboBox);
     mPresetComboBox->setJustificationType (juce::Justification::centredLeft);
     mPresetComboBox->setTextWhenNoChoicesAvailable ("(no choices)");
     mPresetComboBox->setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -202,6 +203,7 @@ void LumoComponent::createChildren()
     mPowerAmpModelComboBox = std::make_unique<BrevionComboBox> ("Power Amp Models", false, nullptr, false);
     addAndMakeVisible (*mPowerAmpModelComboBox);
     mPowerAmpModelComboBox->setEditableText (false);
+    leaveKeysWithPage (*mPowerAmpModelComboBox);
     mPowerAmpModelComboBox->setJustificationType (juce::Justification::centredLeft);
     mPowerAmpModelComboBox->setTextWhenNoChoicesAvailable ("(no choices)");
     for (int i = 0; i < kNumPowerAmpModels; ++i)
@@ -250,6 +252,7 @@ void LumoComponent::createChildren()
     mReverbRoomComboBox = std::make_unique<BrevionComboBox> ("Reverb type ComboBox", false, nullptr, false);
     addChildComponent (*mReverbRoomComboBox);
     mReverbRoomComboBox->setEditableText (false);
+    leaveKeysWithPage (*mReverbRoomComboBox);
     mReverbRoomComboBox->setJustificationType (juce::Justification::centredLeft);
     mReverbRoomComboBox->setTextWhenNothingSelected ({});
     mReverbRoomComboBox->setTextWhenNoChoicesAvailable ({});

@@ -100,6 +100,7 @@ void RXComponent::buildFirstHalf()
     addAndMakeVisible (*mPresetComboBox);
     mPresetComboBox->getProperties().set ("MenuPreset", 1);
     mPresetComboBox->setEditableText (false);
+    leaveKeysWithPage (*mPresetComboBox);
     mPresetComboBox->setJustificationType (juce::Justification::centredLeft);
     mPresetComboBox->setTextWhenNoChoicesAvailable ("(no choices)");
     mPresetComboBox->addListener (this);
@@ -162,6 +163,7 @@ void RXComponent::buildFirstHalf()
     mPowerAmpModels = std::make_unique<BrevionComboBox> ("Power Amp Models", false, nullptr, false);
     addAndMakeVisible (*mPowerAmpModels);
     mPowerAmpModels->setEditableText (false);
+    leaveKeysWithPage (*mPowerAmpModels);
     mPowerAmpModels->setJustificationType (juce::Justification::centredLeft);
     mPowerAmpModels->setTextWhenNoChoicesAvailable ("(no choices)");
     for (int i = 0; i < kNumPowerAmpModels; ++i)
@@ -236,6 +238,7 @@ void RXComponent::buildFirstHalf()
     mCabBox = std::make_unique<BrevionComboBox> ("Cab Box", false, &mUserImpulsePopupParam, false);
     addAndMakeVisible (*mCabBox);
     mCabBox->setEditableText (false);
+    leaveKeysWithPage (*mCabBox);
     mCabBox->setJustificationType (juce::Justification::centredLeft);
     mCabBox->setTextWhenNoChoicesAvailable ("(no choices)");
     mCabBox->setRootFolder (mController->userImpulsesFolder());
@@ -262,6 +265,7 @@ void RXComponent::buildFirstHalf()
     mMicBox = std::make_unique<BrevionComboBox> ("Mic Box", false, nullptr, false);
     addAndMakeVisible (*mMicBox);
     mMicBox->setEditableText (false);
+    leaveKeysWithPage (*mMicBox);
     mMicBox->setJustificationType (juce::Justification::centredLeft);
     mMicBox->setTextWhenNoChoicesAvailable ("(no choices)");
     place ("Mic Box", mMicBox.get());

@@ -17,10 +17,14 @@ BrevionComboBox::BrevionComboBox (const juce::String& name, bool folderMode, juc
       mMenu (createComboFolderMenu (popupParam, userFilesFlag)),
       mShowExtension (userFilesFlag)
 {
-    // A click leaves the keyboard with the page: a closed box that kept it
-    // would turn the page's own keys (channel arrows, copy, search) into a new
-    // choice sent to the device. Its popup takes the keys while it is open.
-    setWantsKeyboardFocus (false);
+}
+
+void leaveKeysWithPage (juce::ComboBox& box)
+{
+    // A closed box that kept the keyboard after a click would turn the page's
+    // own keys (channel arrows, copy, search) into a new choice sent to the
+    // device. The open popup takes its own keys all the same.
+    box.setWantsKeyboardFocus (false);
 }
 
 BrevionComboBox::~BrevionComboBox() = default;

@@ -58,3 +58,7 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrevionComboBox)
 };
+
+// For a list on a page with keys of its own: a click leaves the keyboard with
+// the page. Elsewhere a list keeps it, for its arrow keys and type-ahead.
+void leaveKeysWithPage (juce::ComboBox& box);

@@ -5,12 +5,7 @@
 
 #include <utility>
 
-SubMenuComboBox::SubMenuComboBox (const juce::String& name) : juce::ComboBox (name)
-{
-    // As the program's other boxes: the keys stay with the page, the open
-    // popup takes its own.
-    setWantsKeyboardFocus (false);
-}
+SubMenuComboBox::SubMenuComboBox (const juce::String& name) : juce::ComboBox (name) {}
 
 SubMenuComboBox::~SubMenuComboBox()
 {

@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 
-// A click on one of the program's list boxes leaves the keyboard with the
-// page it sits on: the page's own keys (channel arrows, copy, the search key)
-// reach the page once the list's popup is gone, and none of them changes the
-// list. The popup takes its own keys while it is open.
+// A click on a list box of a page with keys of its own leaves the keyboard
+// with the page: the page's keys (channel arrows, copy, the search key) reach
+// the page once the list's popup is gone, and none of them changes the list.
+// A list elsewhere (the setup page's) keeps the keyboard for its type-ahead.
 namespace
 {
 struct KeyedPage : juce::Component, juce::KeyListener
@@ -47,6 +47,7 @@ struct BoxRow
 {
     const char* what;
     std::function<std::unique_ptr<juce::ComboBox>()> make;
+    bool pageKeys = true;
 };
 } // namespace
 
@@ -61,6 +62,7 @@ TEST (ListBoxKeys, AClickLeavesThePageItsKeys)
           {
               auto box = std::make_unique<BrevionComboBox> ("list", false, nullptr, false);
               box->addItemList ({ "Alpha", "Bravo", "Charlie" }, 1);
+              leaveKeysWithPage (*box);
               return box;
           } },
         { "a list with sub-menus",
@@ -72,8 +74,17 @@ TEST (ListBoxKeys, AClickLeavesThePageItsKeys)
               for (int id = 1; id <= 3; ++id)
                   menu.addItem (id, box->getItemText (id - 1));
               box->setMenu (menu);
+              leaveKeysWithPage (*box);
               return box;
           } },
+        { "a drop-down list of a page without keys of its own",
+          []
+          {
+              auto box = std::make_unique<BrevionComboBox> ("list", false, nullptr, false);
+              box->addItemList ({ "Alpha", "Bravo", "Charlie" }, 1);
+              return box;
+          },
+          false },
     };
     const juce::KeyPress pageKeys[] = { juce::KeyPress (juce::KeyPress::rightKey),
                                         juce::KeyPress ('C', juce::ModifierKeys::shiftModifier, 'C'),
@@ -109,6 +120,14 @@ TEST (ListBoxKeys, AClickLeavesThePageItsKeys)
         ASSERT_TRUE (rx310test::runPosted());
 
         page.keys.clear();
+        if (! r.pageKeys)
+        {
+            // Its type-ahead: C chooses "Charlie", and the page hears nothing.
+            user.press (juce::KeyPress ('c', juce::ModifierKeys(), 'c'));
+            EXPECT_TRUE (rx310test::pumpUntil ([&] { return box->getSelectedId() == 3; }, 5000));
+            EXPECT_TRUE (page.keys.isEmpty());
+            continue;
+        }
         juce::StringArray pressed;
         for (const auto& key : pageKeys)
         {
