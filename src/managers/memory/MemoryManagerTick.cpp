@@ -184,7 +184,7 @@ void MemoryManagerPage::timerCallback()
     auto& c = *MainTraitement::getInstance();
     const auto engine = mEngine; // outlives this page for as long as the tick needs it
     managerparts::followGuiSize (*this, mScaleFactor);
-    if (! c.memoryManagerWelcomeShown() && c.showWelcomeMemoryManager())
+    if (! c.memoryManagerWelcomeShown() && c.showWelcomeMemoryManager() && ! mOpenedForJob)
         managerparts::showWelcome (*engine->windows, this, &MainTraitement::setMemoryManagerWelcomeShown,
                                    &MainTraitement::setShowWelcomeMemoryManager);
     if (mUserFiles != nullptr)
