@@ -325,7 +325,10 @@ void MemoryPageEngine::closePage()
 
 MemoryPageEngine::PausingPrompts::PausingPrompts (MemoryPageEngine& e)
     : TimerPausingPrompts (
-        e.windows, [&e] (bool pause) { e.pauseTimer (pause); }, [&e] { return e.page != nullptr; })
+        e.windows, [&e] (bool pause) { e.pauseTimer (pause); },
+        // Nor once the program ends: a close ends the window up, and the
+        // one that would follow it (a refusal's second message) opens no more.
+        [&e] { return e.page != nullptr && ! gApplicationQuitting; })
 {
 }
 
