@@ -28,11 +28,10 @@ void removeHome()
 juce::File makeUniqueTemporaryFolder (const juce::String& prefix)
 {
     // mkdtemp picks and creates the folder in one step, so parallel test
-    // processes never share one.
-    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getChildFile (prefix + "-XXXXXX")
-                       .getFullPathName()
-                       .toStdString();
+    // processes never share one. Inside the run's home it goes with the home.
+    const auto parent =
+        homeFolder().isDirectory() ? homeFolder() : juce::File::getSpecialLocation (juce::File::tempDirectory);
+    auto pattern = parent.getChildFile (prefix + "-XXXXXX").getFullPathName().toStdString();
     if (::mkdtemp (pattern.data()) == nullptr)
         return {};
     return juce::File (juce::String (pattern));
