@@ -412,7 +412,12 @@ void RXComponent::cabinetChosen()
                                       file.getFullPathName().toRawUTF8());
                 navigator().uncoverPage();
                 mPreviewCoverShown = false;
-                showImpulseFilePlaying();
+                // The page goes back to what the device still plays, in its
+                // own list: a list button that led here switched it already.
+                if (devicePlaysPreview())
+                    showChannelPreview();
+                else
+                    showImpulseFilePlaying();
                 if (unreadable && file.existsAsFile())
                     dialogs::runner().showNotice (dialogs::unreadableImpulseNotice (file));
             }

@@ -2427,8 +2427,9 @@ TEST_F (RXEditorEndToEnd, NoSlotKeepsAPreviewsFile)
 }
 
 // A list whose first file does not go out during a preview leaves the
-// channel's kept preview on the file that plays and its own list: a page
-// built afterwards shows that cabinet in the guitar list.
+// channel's kept preview on the file that plays and its own list: the page,
+// at once and built again, shows that cabinet in the guitar list with its
+// name, picture and positioner.
 TEST_F (RXEditorEndToEnd, AListWhoseFirstFileFailsKeepsThePreviewOnWhatPlays)
 {
     Run run;
@@ -2448,21 +2449,47 @@ TEST_F (RXEditorEndToEnd, AListWhoseFirstFileFailsKeepsThePreviewOnWhatPlays)
     ASSERT_TRUE (previewComputerCabinetOnA (view, device));
     const juce::File playing (view.getPreviewFile (0));
     ASSERT_EQ (playing, view.chosenComputerCabinet());
+    const auto name = view.getPositioner()->getCabinetRecord().name;
+    ASSERT_TRUE (name.isNotEmpty());
 
+    const auto showsWhatPlays = [&] (RXComponent& shown)
+    {
+        auto* box = dynamic_cast<juce::ComboBox*> (shown.getRowComponent ("Cab Box"));
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (shown.getCabinetListKind(), 0);
+        EXPECT_TRUE (button (shown, "Guitar Select")->getToggleState());
+        EXPECT_FALSE (button (shown, "User Select")->getToggleState());
+        EXPECT_EQ (shown.chosenComputerCabinet().getFullPathName(), playing.getFullPathName());
+        EXPECT_TRUE (box->getText().contains (name)) << box->getText();
+        EXPECT_EQ (shown.getCabinetSource(), rxparam::SourceComputerCabinet);
+        EXPECT_EQ (shown.getCabinetPictureKind(), 0);
+        EXPECT_FALSE (shown.getRowComponent ("UserName")->isVisible());
+        EXPECT_TRUE (shown.getRowComponent ("Mic Box")->isVisible());
+        EXPECT_TRUE (shown.getPositioner()->isVisible());
+        EXPECT_EQ (shown.getPositioner()->getCabinetRecord().name, name);
+    };
+
+    const auto transfersBefore = device.transfers().size();
     button (view, "User Select")->triggerClick();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return windows.calls.size() == 1; }, 5000));
     EXPECT_TRUE (windows.calls[0].contains ("NotWav.wav")) << windows.calls[0];
+    {
+        SCOPED_TRACE ("the page that refused the file");
+        showsWhatPlays (view);
+    }
     markEnd (device);
     EXPECT_EQ (c.channelPreview (0).file, playing.getFullPathName());
     EXPECT_EQ (c.channelPreview (0).fileKind, 0);
+    EXPECT_EQ (device.parameter (rxparam::SimuMode), rxparam::SourceComputerCabinet);
+    // Going back to what plays sends nothing again.
+    EXPECT_EQ (device.transfers().size(), transfersBefore);
 
     run.main->setView (ViewIdle);
     run.main->setView (ViewEditor);
     auto& rebuilt = *page (run);
     rx310test::pumpFor (300);
-    EXPECT_EQ (rebuilt.getCabinetListKind(), 0);
-    EXPECT_TRUE (button (rebuilt, "Guitar Select")->getToggleState());
-    EXPECT_EQ (rebuilt.chosenComputerCabinet(), playing);
+    SCOPED_TRACE ("the page built again");
+    showsWhatPlays (rebuilt);
 }
 
 // A preview the device starts by itself on a channel that previewed a file
