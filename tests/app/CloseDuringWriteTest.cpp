@@ -50,6 +50,9 @@ protected:
     // showing at least rows of its presets.
     PresetManagerPage* showLumoPresetManager (rx310test::SimulatedHidPlatform& platform,
                                               const std::shared_ptr<SimulatedDevice>& device, int rows);
+    // A close while a message is up; true when it asked ("Close anyway" then
+    // answered).
+    bool closeAsks();
 };
 
 // The question a close asks while it is up.
@@ -253,6 +256,15 @@ KestruneMessageWindow* messageSaying (const juce::String& text)
     return nullptr;
 }
 
+bool CloseDuringWrite::closeAsks()
+{
+    closeByWindowManager();
+    auto* question = closeQuestion();
+    if (question != nullptr)
+        question->mRightButton->triggerClick();
+    return question != nullptr;
+}
+
 // A manager's refusal, shown from its page's tick, found by its text.
 BrevionAlertWindow* alertSaying (const juce::String& text)
 {
@@ -405,10 +417,7 @@ TEST_F (CloseDuringWrite, AFailedWriteIsNotAskedAbout)
             if (messageShown || messageSaying ("The transfer of Blue 2x12.qrl failed.") == nullptr)
                 return;
             messageShown = true;
-            closeByWindowManager();
-            asked = closeQuestion() != nullptr;
-            if (asked)
-                closeQuestion()->mRightButton->triggerClick();
+            asked = closeAsks();
         });
     ASSERT_TRUE (replaceTheTenthEntry (*page));
     ASSERT_TRUE (pumpUntil ([&] { return quit; }, 40000)) << (messageShown ? "kept open" : "no failure shown");
@@ -459,10 +468,7 @@ TEST_F (CloseDuringWrite, AWriteRefusedBeforeItBeganIsNotAskedAbout)
                     return;
                 }
                 messageShown = true;
-                closeByWindowManager();
-                asked = closeQuestion() != nullptr;
-                if (asked)
-                    closeQuestion()->mRightButton->triggerClick();
+                asked = closeAsks();
             });
         m.menuItemSelected (ManagersMemory, MenuManagers);
         ASSERT_TRUE (pumpUntil ([&] { return quit; }, 40000)) << (messageShown ? "kept open" : "no refusal shown");

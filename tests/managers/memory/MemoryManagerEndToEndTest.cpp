@@ -186,6 +186,17 @@ protected:
         return rx310test::pumpUntil ([this, table] { return listNames() == deviceNames (table); }, 5000);
     }
 
+    // The wav written into the user table and its page gone: its name is in use.
+    bool writeTheWavAndClose()
+    {
+        page->showTable (1);
+        page->useSelection ({ wav });
+        dropOnList (0, false, true);
+        const bool written = runQueue();
+        page.reset();
+        return written;
+    }
+
     juce::File userFolder, wav;
     std::unique_ptr<SimulatedLink> link;
     std::shared_ptr<ScriptedMemoryPrompts> prompts;
@@ -390,11 +401,7 @@ TEST_P (MemoryManagerEndToEnd, AFileToInstallNamedInNothingTheDeviceKeepsIsAsked
 // as not written is not written, whatever the late answer.
 TEST_P (MemoryManagerEndToEnd, APageDeletedDuringTheRenameDialogSendsNothing)
 {
-    page->showTable (1);
-    page->useSelection ({ wav });
-    dropOnList (0, false, true);
-    ASSERT_TRUE (runQueue());
-    page.reset();
+    ASSERT_TRUE (writeTheWavAndClose());
     const auto before = deviceNames (1);
     const auto transfers = link->device().transfers().size();
 
@@ -421,11 +428,7 @@ TEST_P (MemoryManagerEndToEnd, APageDeletedDuringTheRenameDialogSendsNothing)
 // over or under it, and the welcome is kept for the next opening.
 TEST_P (MemoryManagerEndToEnd, AFileHandedOverIsAskedForWithNoWelcomeWindowUp)
 {
-    page->showTable (1);
-    page->useSelection ({ wav });
-    dropOnList (0, false, true);
-    ASSERT_TRUE (runQueue());
-    page.reset();
+    ASSERT_TRUE (writeTheWavAndClose());
     auto& c = controller();
     c.setShowWelcomeMemoryManager (true);
     c.setMemoryManagerWelcomeShown (false);
@@ -462,11 +465,7 @@ TEST_P (MemoryManagerEndToEnd, TheRXPageGivesTheEndOfOperationBackWhenItCloses)
 {
     if (lumo())
         GTEST_SKIP() << "the Lumo editor does not wait for it";
-    page->showTable (1);
-    page->useSelection ({ wav });
-    dropOnList (0, false, true);
-    ASSERT_TRUE (runQueue());
-    page.reset();
+    ASSERT_TRUE (writeTheWavAndClose());
     rx310test::expectRXChannelChangeGoesOn();
 }
 
