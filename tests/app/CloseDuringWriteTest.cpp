@@ -9,6 +9,8 @@
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/QuestionWindows.h"
 #include "managers/memory/MemoryManagerPage.h"
+#include "managers/memory/MemoryPlanners.h"
+#include "managers/memory/MemoryQueue.h"
 #include "managers/presets/PresetManagerPage.h"
 #include "model/LumoParameters.h"
 #include "model/RXParameters.h"
@@ -48,6 +50,9 @@ protected:
     // showing at least rows of its presets.
     PresetManagerPage* showLumoPresetManager (rx310test::SimulatedHidPlatform& platform,
                                               const std::shared_ptr<SimulatedDevice>& device, int rows);
+    // A close while a message is up; true when it asked ("Close anyway" then
+    // answered).
+    bool closeAsks();
 };
 
 // The question a close asks while it is up.
@@ -250,6 +255,26 @@ KestruneMessageWindow* messageSaying (const juce::String& text)
                 return message;
     return nullptr;
 }
+
+bool CloseDuringWrite::closeAsks()
+{
+    closeByWindowManager();
+    auto* question = closeQuestion();
+    if (question != nullptr)
+        question->mRightButton->triggerClick();
+    return question != nullptr;
+}
+
+// A manager's refusal, shown from its page's tick, found by its text.
+BrevionAlertWindow* alertSaying (const juce::String& text)
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    for (int k = 0; k < modal.getNumModalComponents(); ++k)
+        if (auto* alert = dynamic_cast<BrevionAlertWindow*> (modal.getModalComponent (k)))
+            if (alert->getMessageLabel()->getText() == text)
+                return alert;
+    return nullptr;
+}
 } // namespace
 
 // A close in the middle of a memory manager's replace asks first, naming the
@@ -392,14 +417,65 @@ TEST_F (CloseDuringWrite, AFailedWriteIsNotAskedAbout)
             if (messageShown || messageSaying ("The transfer of Blue 2x12.qrl failed.") == nullptr)
                 return;
             messageShown = true;
-            closeByWindowManager();
-            asked = closeQuestion() != nullptr;
-            if (asked)
-                closeQuestion()->mRightButton->triggerClick();
+            asked = closeAsks();
         });
     ASSERT_TRUE (replaceTheTenthEntry (*page));
     ASSERT_TRUE (pumpUntil ([&] { return quit; }, 40000)) << (messageShown ? "kept open" : "no failure shown");
     EXPECT_FALSE (asked) << "asked about a write that had failed";
+}
+
+// A cabinet handed over to the memory manager that the device already holds
+// is refused before anything goes out: a close while either message of the
+// refusal is up asks nothing and quits.
+TEST_F (CloseDuringWrite, AWriteRefusedBeforeItBeganIsNotAskedAbout)
+{
+    int run = 0;
+    for (const juce::String refusal : { memmgr::texts::cabinetInDeviceCheck, memmgr::texts::transferAborted })
+    {
+        SCOPED_TRACE (refusal);
+        rx310test::ScopedSimulatedPlatform platform;
+        auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::rx310 ("E2EREFU" + juce::String (++run)));
+        device->setCabinetName (0, "Blue 2x12");
+        platform->add (device);
+        auto& c = controller();
+        rx310test::writeComputerCabinet ("Blue 2x12");
+        startController();
+        onlineThreads().cxrList.startListing();
+        auto& m = open();
+        ASSERT_TRUE (showsPage (m, "RXComponent"));
+        // As the editor's preview hands its cabinet over.
+        c.setFileToInstall (MainTraitement::getQrlFile ("Blue 2x12"));
+        ASSERT_TRUE (c.fileToInstall().existsAsFile());
+        // The message runs its loop inside the page's tick: the close comes from it.
+        bool messageShown = false, asked = false, shownAfterClose = false;
+        WhileModal closeOverTheMessage (
+            [&]
+            {
+                if (messageShown)
+                {
+                    if (auto* later = alertSaying (memmgr::texts::transferAborted))
+                    {
+                        shownAfterClose = true;
+                        later->exitModalState (0);
+                    }
+                    return;
+                }
+                if (alertSaying (refusal) == nullptr)
+                {
+                    // The first message read, the second one awaited.
+                    if (auto* first = alertSaying (memmgr::texts::cabinetInDeviceCheck))
+                        first->exitModalState (0);
+                    return;
+                }
+                messageShown = true;
+                asked = closeAsks();
+            });
+        m.menuItemSelected (ManagersMemory, MenuManagers);
+        ASSERT_TRUE (pumpUntil ([&] { return quit; }, 40000)) << (messageShown ? "kept open" : "no refusal shown");
+        EXPECT_FALSE (asked) << "asked about a write that was refused";
+        EXPECT_FALSE (shownAfterClose) << "a message opened after the close";
+        endRun();
+    }
 }
 
 // A close during a preset manager's copy names the presets not copied yet;

@@ -217,6 +217,8 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
     }
     setSize ((int) (designWidth * mScaleFactor), (int) (designHeight * mScaleFactor));
     mOpenedAt = (juce::int64) juce::Time::getMillisecondCounter();
+    // Read first: a table already here starts the file's write at once.
+    mOpenedForJob = c.fileToInstall().existsAsFile() || c.launchMode() != 0;
     fileToInstallFirstTable();
     refreshLocalList();
     queueState().tickMs = idleTickMs;

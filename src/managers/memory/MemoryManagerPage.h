@@ -177,6 +177,9 @@ private:
     bool mInstallPending = false;
     bool mShownTableReceived = false; // the device has sent the shown table since the link began
     bool mPlansStarted = false, mLaunchDone = false;
+    // Opened for a file handed over or a launch's install, after which the page
+    // closes itself: their questions come alone, the welcome at the next opening.
+    bool mOpenedForJob = false;
     // The factory-set install's queue runs; the set's cabinets this computer has no file of.
     bool mLaunchQueued = false;
     juce::StringArray mLaunchMissing;

@@ -184,7 +184,7 @@ void MemoryManagerPage::timerCallback()
     auto& c = *MainTraitement::getInstance();
     const auto engine = mEngine; // outlives this page for as long as the tick needs it
     managerparts::followGuiSize (*this, mScaleFactor);
-    if (! c.memoryManagerWelcomeShown() && c.showWelcomeMemoryManager())
+    if (! c.memoryManagerWelcomeShown() && c.showWelcomeMemoryManager() && ! mOpenedForJob)
         managerparts::showWelcome (*engine->windows, this, &MainTraitement::setMemoryManagerWelcomeShown,
                                    &MainTraitement::setShowWelcomeMemoryManager);
     if (mUserFiles != nullptr)
@@ -325,7 +325,10 @@ void MemoryPageEngine::closePage()
 
 MemoryPageEngine::PausingPrompts::PausingPrompts (MemoryPageEngine& e)
     : TimerPausingPrompts (
-        e.windows, [&e] (bool pause) { e.pauseTimer (pause); }, [&e] { return e.page != nullptr; })
+        e.windows, [&e] (bool pause) { e.pauseTimer (pause); },
+        // Nor once the program ends: a close ends the window up, and the
+        // one that would follow it (a refusal's second message) opens no more.
+        [&e] { return e.page != nullptr && ! gApplicationQuitting; })
 {
 }
 

@@ -308,29 +308,32 @@ bool startTransfer (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOpe
 }
 
 // The name a write goes under, after the clash check against the device's
-// names (the plan's overwritten rows left out). False: do not write it.
-bool checkNameInDevice (MemoryQueueState& q, const juce::File& source, juce::String& name, MemoryQueueEffects& fx)
+// names (the plan's overwritten rows left out).
+enum class NameCheck
+{
+    write,
+    declined,
+    cabinetInDevice
+};
+
+NameCheck checkNameInDevice (MemoryQueueState& q, const juce::File& source, juce::String& name, MemoryQueueEffects& fx)
 {
     const auto inUse = namesInUse (fx.deviceRows(), q.freedFrom, q.freedCount);
     if (q.shownTable != 0 && heldnames::namesNothing (name))
     {
         name = askNameOfUnheld (source, inUse, fx.prompts());
-        return name.isNotEmpty();
+        return name.isNotEmpty() ? NameCheck::write : NameCheck::declined;
     }
     if (! inUse.contains (name))
-        return true;
-    if (q.shownTable != 0)
-    {
-        const auto answer = fx.prompts().askRename (name, inUse, MemoryPrompts::RenameCase::inUse);
-        // The dialog's yes is 0 with or without its for-all buttons.
-        if (answer.result != 0 || answer.newName.isEmpty())
-            return false;
-        name = getDeviceSafeName (answer.newName);
-        return true;
-    }
-    fx.prompts().refuse (texts::warningTitle, texts::cabinetInDeviceCheck);
-    fx.clearDropRecord();
-    return false;
+        return NameCheck::write;
+    if (q.shownTable == 0)
+        return NameCheck::cabinetInDevice;
+    const auto answer = fx.prompts().askRename (name, inUse, MemoryPrompts::RenameCase::inUse);
+    // The dialog's yes is 0 with or without its for-all buttons.
+    if (answer.result != 0 || answer.newName.isEmpty())
+        return NameCheck::declined;
+    name = getDeviceSafeName (answer.newName);
+    return NameCheck::write;
 }
 
 const char* labelFor (const MemoryOperation& w, MemoryQueueEffects& fx)
@@ -423,10 +426,19 @@ void workCurrent (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memor
         {
             auto name =
                 w.mName.isNotEmpty() ? w.mName : getDeviceSafeName (w.mSourceFile.getFileNameWithoutExtension());
-            if (w.mKind == OpWriteSlot && ! checkNameInDevice (q, w.mSourceFile, name, fx))
+            if (const auto check =
+                    w.mKind == OpWriteSlot ? checkNameInDevice (q, w.mSourceFile, name, fx) : NameCheck::write;
+                check != NameCheck::write)
             {
-                fx.prompts().refuse (texts::warningTitle, texts::transferAborted);
+                // Over before it is said: a close while the refusal is up is
+                // not told of a write that will not happen.
                 complete (s, q, w, fx, Outcome::declined);
+                if (check == NameCheck::cabinetInDevice)
+                {
+                    fx.prompts().refuse (texts::warningTitle, texts::cabinetInDeviceCheck);
+                    fx.clearDropRecord();
+                }
+                fx.prompts().refuse (texts::warningTitle, texts::transferAborted);
                 break;
             }
             store (q, w, OpTransferSent);

@@ -186,6 +186,17 @@ protected:
         return rx310test::pumpUntil ([this, table] { return listNames() == deviceNames (table); }, 5000);
     }
 
+    // The wav written into the user table and its page gone: its name is in use.
+    bool writeTheWavAndClose()
+    {
+        page->showTable (1);
+        page->useSelection ({ wav });
+        dropOnList (0, false, true);
+        const bool written = runQueue();
+        page.reset();
+        return written;
+    }
+
     juce::File userFolder, wav;
     std::unique_ptr<SimulatedLink> link;
     std::shared_ptr<ScriptedMemoryPrompts> prompts;
@@ -390,11 +401,7 @@ TEST_P (MemoryManagerEndToEnd, AFileToInstallNamedInNothingTheDeviceKeepsIsAsked
 // as not written is not written, whatever the late answer.
 TEST_P (MemoryManagerEndToEnd, APageDeletedDuringTheRenameDialogSendsNothing)
 {
-    page->showTable (1);
-    page->useSelection ({ wav });
-    dropOnList (0, false, true);
-    ASSERT_TRUE (runQueue());
-    page.reset();
+    ASSERT_TRUE (writeTheWavAndClose());
     const auto before = deviceNames (1);
     const auto transfers = link->device().transfers().size();
 
@@ -416,17 +423,49 @@ TEST_P (MemoryManagerEndToEnd, APageDeletedDuringTheRenameDialogSendsNothing)
     EXPECT_EQ (deviceNames (1), before);
 }
 
+// A file handed over on the first opening of a manager in the run, whose
+// name is in use: the rename question comes up alone, with no welcome window
+// over or under it, and the welcome is kept for the next opening.
+TEST_P (MemoryManagerEndToEnd, AFileHandedOverIsAskedForWithNoWelcomeWindowUp)
+{
+    ASSERT_TRUE (writeTheWavAndClose());
+    auto& c = controller();
+    c.setShowWelcomeMemoryManager (true);
+    c.setMemoryManagerWelcomeShown (false);
+    c.setFileToInstall (wav);
+    prompts->shown.clear();
+    prompts->rename = { { 0, "Room 2" } };
+    bool welcomeUp = false;
+    prompts->whileShown = [this, &welcomeUp] { welcomeUp = welcomeUp || prompts->welcomeClosed != nullptr; };
+    shell.requestManager (ViewMemoryManager, true);
+    if (lumo())
+        page = std::make_unique<LumoImpulseManager> (prompts);
+    else
+        page = std::make_unique<RXImpulseManager> (prompts);
+    page->setNavigator (shell);
+    // Written, and the page asks to be closed, as after every file handed over.
+    ASSERT_TRUE (rx310test::pumpUntil ([this] { return ! shell.isManagerRequested (ViewMemoryManager); }, 30000));
+    prompts->whileShown = nullptr;
+    ASSERT_GE (prompts->shown.size(), 1u);
+    EXPECT_EQ (prompts->shown[0].kind, "rename");
+    EXPECT_FALSE (welcomeUp);
+    EXPECT_EQ (prompts->count ("welcome"), 0);
+    EXPECT_FALSE (c.memoryManagerWelcomeShown());
+
+    // The next opening shows it.
+    page.reset();
+    shell.requestManager (ViewMemoryManager, true);
+    makePage();
+    EXPECT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("welcome") == 1; }, 5000));
+}
+
 // The RX queue leaves the receive side's end of operation cleared; the page
 // gives it back when it goes, so the editor's channel change does not wait.
 TEST_P (MemoryManagerEndToEnd, TheRXPageGivesTheEndOfOperationBackWhenItCloses)
 {
     if (lumo())
         GTEST_SKIP() << "the Lumo editor does not wait for it";
-    page->showTable (1);
-    page->useSelection ({ wav });
-    dropOnList (0, false, true);
-    ASSERT_TRUE (runQueue());
-    page.reset();
+    ASSERT_TRUE (writeTheWavAndClose());
     rx310test::expectRXChannelChangeGoesOn();
 }
 
