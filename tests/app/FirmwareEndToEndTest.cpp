@@ -60,6 +60,16 @@ protected:
         return dynamic_cast<BrevionUpdateComponent*> (m.getCurrentPage());
     }
 
+    // A unit in its update mode, plugged in once the program's window is up.
+    std::shared_ptr<SimulatedDevice> plugInUpdating (SimulatedDevice::Config config)
+    {
+        config.mode = DeviceModeUpdate;
+        auto device = std::make_shared<SimulatedDevice> (config);
+        (**platform).add (device);
+        device->replug();
+        return device;
+    }
+
     // Waits (bounded) for the firmware page with its offer.
     static BrevionUpdateComponent* offeredPage (MainComponent& m)
     {
@@ -78,13 +88,9 @@ protected:
 // of it.
 TEST_F (FirmwareEndToEnd, AnUnplugDuringPartTwoIsToldUntilRead)
 {
-    auto config = SimulatedDevice::rx310 ("FWE00001");
-    config.mode = DeviceModeUpdate;
-    auto device = std::make_shared<SimulatedDevice> (config);
     RemoteWindow window;
     auto& m = *window.mMainComponent;
-    (**platform).add (device);
-    device->replug();
+    auto device = plugInUpdating (SimulatedDevice::rx310 ("FWE00001"));
 
     auto* page = offeredPage (m);
     ASSERT_NE (page, nullptr);
@@ -156,13 +162,10 @@ TEST_F (FirmwareEndToEnd, AnUnplugDuringPartTwoIsToldUntilRead)
 TEST_F (FirmwareEndToEnd, ADeviceThatRestartsAfterItsLastFrameEndsTheUpdateWhenItRunsNormally)
 {
     auto config = SimulatedDevice::rx310 ("FWE00002");
-    config.mode = DeviceModeUpdate;
     config.restartsAfterFirmware = true;
-    auto device = std::make_shared<SimulatedDevice> (config);
     RemoteWindow window;
     auto& m = *window.mMainComponent;
-    (**platform).add (device);
-    device->replug();
+    auto device = plugInUpdating (config);
 
     auto* page = offeredPage (m);
     ASSERT_NE (page, nullptr);
