@@ -176,6 +176,7 @@ TEST_F (FirmwareEndToEnd, ADeviceThatRestartsAfterItsLastFrameEndsTheUpdateWhenI
         { return controller().deviceMode() == DeviceModeNormal && controller().unfinishedFirmwareSerial().isEmpty(); },
         30000))
         << controller().unfinishedFirmwareSerial();
-    EXPECT_EQ (firmwarePage (m), nullptr);
+    // The page goes at the program's next tick.
+    EXPECT_TRUE (pumpUntil ([&] { return firmwarePage (m) == nullptr; }, 10000));
     EXPECT_EQ (rx310test::messageWindowTitled ("Firmware update"), nullptr);
 }
