@@ -134,6 +134,7 @@ bool SimulatedDevice::waitForReports (const std::function<bool (const std::vecto
 
 void SimulatedDevice::setReportObserver (std::function<void (const USBReport&)> observer)
 {
+    std::lock_guard<std::recursive_mutex> calling (mObserverCall);
     std::lock_guard<std::mutex> lock (mLock);
     mObserver = std::move (observer);
 }
@@ -568,10 +569,14 @@ long SimulatedDevice::write (int handle, uint8_t reportId, const uint8_t* data)
             return EIO;
         }
         mReceived.push_back (r);
-        observer = mObserver;
         respondLocked (r);
     }
     mReceivedChanged.notify_all();
+    std::lock_guard<std::recursive_mutex> calling (mObserverCall);
+    {
+        std::lock_guard<std::mutex> lock (mLock);
+        observer = mObserver;
+    }
     if (observer)
         observer (r);
     return 0;

@@ -300,6 +300,9 @@ private:
     std::set<int> mWoken;
     std::vector<USBReport> mReceived;
     std::function<void (const USBReport&)> mObserver;
+    // Held while the observer runs, and by its setter: once an observer is
+    // replaced no call of it is left running (it may read the test's locals).
+    std::recursive_mutex mObserverCall;
     std::function<void()> mBeforeRead;
 
     bool mPlugged = true;
