@@ -3,6 +3,7 @@
 #include "base/DeviceWaits.h"
 #include "model/USBProtocol.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 
@@ -11,6 +12,36 @@ namespace
 // Identities are unique across every link object of the run, so one from a
 // replaced send thread can never name a transfer of its successor.
 std::atomic<int> lastGeneration { 0 };
+
+// What became of the last transfers, by identity: a send thread replaced
+// after the device answered the last frame still tells so.
+struct Recorded
+{
+    int transfer = 0;
+    TransferState::Outcome outcome;
+};
+std::mutex recordLock;
+std::array<Recorded, 16> records;
+
+void record (int transfer, TransferState::Outcome outcome)
+{
+    std::lock_guard<std::mutex> lock (recordLock);
+    auto& slot = records[(size_t) transfer % records.size()];
+    slot = { transfer, outcome };
+}
+
+TransferState::Outcome recorded (int transfer)
+{
+    std::lock_guard<std::mutex> lock (recordLock);
+    const auto& slot = records[(size_t) transfer % records.size()];
+    if (slot.transfer != transfer)
+        return {};
+    auto outcome = slot.outcome;
+    // Its link object no longer runs it.
+    if (outcome.end == TransferState::Outcome::End::running)
+        outcome.end = TransferState::Outcome::End::aborted;
+    return outcome;
+}
 
 juce::int64 steadyMs()
 {
@@ -50,6 +81,7 @@ int TransferState::begin (int kind, std::shared_ptr<const std::vector<uint8_t>>&
     mEndedMs = 0;
     mAllSent = false;
     mLastFrameAnswered = false;
+    recordLocked();
     return mGeneration;
 }
 
@@ -59,6 +91,13 @@ void TransferState::endLocked (Outcome::End end)
         return;
     mEnd = end;
     mEndedMs = now();
+    recordLocked();
+}
+
+void TransferState::recordLocked() const
+{
+    if (mGeneration != 0)
+        record (mGeneration, { mEnd, mLastFrameAnswered });
 }
 
 void TransferState::resume()
@@ -76,8 +115,11 @@ bool TransferState::deviceReady()
     mLastStepMs = mLastAliveMs;
     mAwaitingReady = false;
     mReady = true;
-    if (mAllSent && mEnd == Outcome::End::running)
+    if (mAllSent && mEnd == Outcome::End::running && ! mLastFrameAnswered)
+    {
         mLastFrameAnswered = true;
+        recordLocked();
+    }
     return true;
 }
 
@@ -132,6 +174,7 @@ bool TransferState::takeStart (Start& out)
     mDrainedMs = 0;
     mAllSent = false;
     mLastFrameAnswered = false;
+    recordLocked();
     out = { mBlock, mKind, mHeaderA, mHeaderB, mName, mLead };
     return true;
 }
@@ -229,8 +272,10 @@ void TransferState::setProgress (float progress)
 TransferState::Outcome TransferState::outcome (int transfer) const
 {
     std::lock_guard<std::mutex> lock (mLock);
-    if (transfer == 0 || transfer != mGeneration)
+    if (transfer == 0)
         return {};
+    if (transfer != mGeneration)
+        return recorded (transfer);
     return { mEnd, mLastFrameAnswered };
 }
 

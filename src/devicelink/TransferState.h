@@ -102,7 +102,10 @@ public:
 
     //==============================================================================
     // Readers.
-    // An identity this object never gave, or one a later start replaced, reads aborted.
+    // An identity that is not this object's running one (a later start replaced
+    // it, or another link object ran it: the send thread is replaced when a link
+    // ends) reads how it ended, aborted if it was still running, and whether the
+    // device answered its last frame; one never given reads aborted.
     Outcome outcome (int transfer) const;
     bool isBusy() const;
     // Waits up to timeoutMs until no transfer is busy; false on time-out.
@@ -135,6 +138,8 @@ private:
     juce::int64 now() const { return mClock(); }
     // The running transfer ends (under the lock); a later event changes nothing.
     void endLocked (Outcome::End end);
+    // Keeps what became of the running transfer where any link object reads it.
+    void recordLocked() const;
     // The busy state ends (under the lock); waiters for an idle transfer wake.
     void setIdleLocked();
     // A copy of one field taken under the lock.

@@ -24,7 +24,7 @@ public:
         return out != nullptr ? out->sendMemoryBlock (kind, data, 0, 0, name, lead) : 0;
     }
 
-    // A send thread replaced since the start knows nothing of it: aborted.
+    // A send thread that replaced the one of the start still tells how it ended.
     Outcome outcome (int transfer) override
     {
         auto* out = linkthreads::currentSendThread();

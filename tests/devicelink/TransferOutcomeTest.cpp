@@ -103,6 +103,39 @@ TEST (TransferOutcome, IdentitiesNameOneTransferOfOneLink)
     EXPECT_EQ (a.begin (1, block, 0, 0, "refused"), 0);
 }
 
+// The send thread is replaced when its link ends, maybe before anyone asked
+// how its transfer ended: what the device answered is not lost with it.
+TEST (TransferOutcome, AReplacedLinkObjectsTransferKeepsWhatTheDeviceAnswered)
+{
+    const std::pair<const char*, std::function<void (TransferState&)>> ends[] = {
+        { "last frame answered, then the link ended", [] (TransferState& t) { lastFrameAnswered (t), t.reset(); } },
+        { "last frame answered, link object dropped", lastFrameAnswered },
+    };
+    for (const auto& [what, events] : ends)
+    {
+        SCOPED_TRACE (what);
+        int id = 0;
+        {
+            TransferState old;
+            id = start (old);
+            headerAnswered (old);
+            events (old);
+        }
+        TransferState successor;
+        EXPECT_EQ (successor.outcome (id).end, End::aborted);
+        EXPECT_TRUE (successor.outcome (id).lastFrameAnswered);
+    }
+    TransferState old, successor;
+    const int delivered = start (old);
+    headerAnswered (old);
+    lastFrameAnswered (old);
+    old.endStatus (true);
+    EXPECT_EQ (successor.outcome (delivered).end, End::delivered);
+    // A later start on the same object leaves the first's end as it was.
+    start (old);
+    EXPECT_EQ (old.outcome (delivered).end, End::delivered);
+}
+
 // A caller that must not start over a running transfer waits for its end,
 // whichever event ends it.
 TEST (TransferOutcome, WaitForIdleEndsWithTheTransfer)
