@@ -136,7 +136,8 @@ TEST_F (FirmwareEndToEnd, AnUnplugDuringPartTwoIsToldUntilRead)
         [&]
         {
             const auto all = device->transfers();
-            return all.size() == 4u && all[3].complete;
+            // The program has read the unit's answer to the last frame.
+            return all.size() == 4u && all[3].complete && device->everyAnswerRead();
         },
         30000));
     juce::Component::SafePointer<BrevionUpdateComponent> mute (page);
@@ -153,7 +154,7 @@ TEST_F (FirmwareEndToEnd, AnUnplugDuringPartTwoIsToldUntilRead)
         << page->getText();
     EXPECT_FALSE (page->isUnfinishedNoteShown());
     EXPECT_FALSE (BrevionUpdateComponent::DeviceFacts::fromController().lastUpdateUnfinished);
-    EXPECT_EQ (rx310test::messageWindowTitled ("Firmware update"), nullptr);
+    EXPECT_EQ (rx310test::messageTitled ("Firmware update"), "");
 }
 
 // An RX-310 that restarts into its new firmware as soon as it has taken the
@@ -178,5 +179,5 @@ TEST_F (FirmwareEndToEnd, ADeviceThatRestartsAfterItsLastFrameEndsTheUpdateWhenI
         << controller().unfinishedFirmwareSerial();
     // The page goes at the program's next tick.
     EXPECT_TRUE (pumpUntil ([&] { return firmwarePage (m) == nullptr; }, 10000));
-    EXPECT_EQ (rx310test::messageWindowTitled ("Firmware update"), nullptr);
+    EXPECT_EQ (rx310test::messageTitled ("Firmware update"), "");
 }

@@ -14,4 +14,11 @@ inline KestruneMessageWindow* messageWindowTitled (const juce::String& title)
             return window;
     return nullptr;
 }
+
+// What that window says, empty when none is up: a failed check shows it.
+inline juce::String messageTitled (const juce::String& title)
+{
+    auto* window = messageWindowTitled (title);
+    return window != nullptr ? window->mMessageLabel->getText() : juce::String();
+}
 } // namespace rx310test

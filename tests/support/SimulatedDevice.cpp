@@ -212,6 +212,7 @@ void SimulatedDevice::unplug()
 
 void SimulatedDevice::unplugLocked()
 {
+    mAnswersBeforeRestart.clear();
     mPlugged = false;
     mReplugAtMs = 0;
     ++mPlugGeneration;
@@ -256,6 +257,7 @@ void SimulatedDevice::restart (int mode)
 
 void SimulatedDevice::restartLocked (int mode, const juce::String& serial)
 {
+    mAnswersBeforeRestart.clear();
     mPlugged = false;
     ++mPlugGeneration;
     mLinked = false;
@@ -592,7 +594,9 @@ HidDevice::ReadResult SimulatedDevice::read (int handle, uint8_t* dest, int time
     if (beforeRead)
         beforeRead();
     std::unique_lock<std::mutex> lock (mLock);
-    if (mFirmwareRestartAt != 0 && nowMs() >= mFirmwareRestartAt)
+    const auto unread = mAnswersBeforeRestart.find (handle);
+    const bool answersRead = unread == mAnswersBeforeRestart.end() || unread->second == 0;
+    if (mFirmwareRestartAt != 0 && nowMs() >= mFirmwareRestartAt && answersRead)
     {
         mFirmwareRestartAt = 0;
         restartLocked (DeviceModeNormal, mConfig.serial);
@@ -620,6 +624,8 @@ HidDevice::ReadResult SimulatedDevice::read (int handle, uint8_t* dest, int time
         {
             std::copy (q.front().begin(), q.front().end(), dest);
             q.pop_front();
+            if (auto it = mAnswersBeforeRestart.find (handle); it != mAnswersBeforeRestart.end() && it->second > 0)
+                --it->second;
             return HidDevice::ReadResult::report;
         }
         const auto now = nowMs();
@@ -687,6 +693,17 @@ void SimulatedDevice::deliverFrontLocked()
         q.second.push_back (mDelayed.front().second);
     }
     mDelayed.pop_front();
+}
+
+bool SimulatedDevice::everyAnswerRead() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    if (! mDelayed.empty())
+        return false;
+    for (const auto& [handle, reading] : mReading)
+        if (auto it = mQueues.find (handle); reading && it != mQueues.end() && ! it->second.empty())
+            return false;
+    return true;
 }
 
 bool SimulatedDevice::readingQueueFullLocked() const
@@ -1195,6 +1212,7 @@ void SimulatedDevice::respondLocked (const USBReport& r)
         // An RX-family device in update mode restarts on the last frame of the
         // second part, without an end status.
         const bool restarts = rx() && mConfig.mode == DeviceModeUpdate && mConfig.restartsAfterFirmware;
+        const auto restartBefore = mFirmwareRestartAt;
         mTransfer.endInRestart (restarts ? usb::BlockFirmwarePart2 : 0);
         mTransfer.onReport (r, replies);
         applyTransfersLocked();
@@ -1205,6 +1223,10 @@ void SimulatedDevice::respondLocked (const USBReport& r)
             else
                 replyLocked (reply);
         }
+        // The answers to the last frame reach the host before the unit restarts.
+        if (mFirmwareRestartAt != 0 && mFirmwareRestartAt != restartBefore)
+            for (const auto& [handle, q] : mQueues)
+                mAnswersBeforeRestart[handle] = q.size() + mDelayed.size();
         break;
     }
     default: break;

@@ -217,6 +217,8 @@ public:
     // While held, a completed transfer's operation done {4, 13} is kept back (the
     // device still writing its memory); releasing sends it.
     void holdTransferEnd (bool hold);
+    // The host has read every report the device answered so far.
+    bool everyAnswerRead() const;
     std::vector<uint8_t> currentCabinetImage() const;
     std::vector<uint8_t> currentImpulseImage() const;
 
@@ -309,6 +311,9 @@ private:
     juce::int64 mReplugAtMs = 0; // a restart in progress: back on the bus at this time
     int mUpdateModeRequests = 0;
     juce::int64 mFirmwareRestartAt = 0; // a finished firmware restarts the device at this time
+    // Per handle, the reports answered before that restart and not read yet:
+    // the system keeps a report that arrived, so the restart waits for them.
+    std::map<int, size_t> mAnswersBeforeRestart;
     void firmwareFinishedLocked (const SimulatedTransfer::Record& rec);
     int mPlugGeneration = 0;
     int mNextHandle = 1;
