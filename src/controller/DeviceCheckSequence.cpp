@@ -1009,7 +1009,7 @@ void DeviceCheckSequence::onUserTable()
 bool DeviceCheckSequence::transferEndedWithoutDelivery() const
 {
     using End = TransferState::Outcome::End;
-    // A replaced send thread never saw this transfer: it reads aborted, as it should.
+    // A send thread replaced under the transfer reads it aborted, unless it ended first.
     const auto* out = sender();
     const auto end = out != nullptr ? out->transfer().outcome (mTransfer).end : End::aborted;
     return end == End::failed || end == End::aborted;
