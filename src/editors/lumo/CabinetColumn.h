@@ -53,6 +53,8 @@ public:
     void loadCabinet (const CabinetEntry& entry);
     // A load still waits for the device to switch its source.
     bool isLoadWaiting() const { return mSourceSwitchDelay.isWaiting(); }
+    // The cabinet box was asked to open and waits for the folder's new list.
+    bool isPopupWaiting() const { return mPopupWaiting; }
     void startTransfer();
     // A microphone chosen on either page: sent, with a cabinet played from
     // the computer sent again for it. False (nothing sent) for the one in use.

@@ -1251,7 +1251,10 @@ TEST_P (LumoEndToEnd, ImpulseFilesCopiedInAreListedWhenTheBoxOpensAndAfterAPageC
     auto* box = dynamic_cast<juce::ComboBox*> (lumo->getCabinetColumn()->getChild ("Cab Box"));
     ASSERT_NE (box, nullptr);
     box->showPopup();
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->isPopupActive(); }, 10000));
+    // It opens on the new list. Another program on the display may take the
+    // keyboard meanwhile, which closes any menu: the box's menu is what showed.
+    auto& column = *lumo->getCabinetColumn();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! column.isPopupWaiting(); }, 10000));
     EXPECT_TRUE (menuHolds (*box->getRootMenu(), "Copied.wav"));
     EXPECT_TRUE (menuHolds (*box->getRootMenu(), "Before.wav"));
     EXPECT_TRUE (listedIn (*lumo, copied));
