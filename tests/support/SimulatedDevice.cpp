@@ -595,7 +595,11 @@ HidDevice::ReadResult SimulatedDevice::read (int handle, uint8_t* dest, int time
         beforeRead();
     std::unique_lock<std::mutex> lock (mLock);
     const auto unread = mAnswersBeforeRestart.find (handle);
-    const bool answersRead = unread == mAnswersBeforeRestart.end() || unread->second == 0;
+    const auto queue = mQueues.find (handle);
+    const bool queueEmpty = queue == mQueues.end() || queue->second.empty();
+    // A full queue loses its oldest reports: an empty one has nothing left to read.
+    const bool answersRead =
+        unread == mAnswersBeforeRestart.end() || unread->second == 0 || (queueEmpty && mDelayed.empty());
     if (mFirmwareRestartAt != 0 && nowMs() >= mFirmwareRestartAt && answersRead)
     {
         mFirmwareRestartAt = 0;
