@@ -595,11 +595,7 @@ HidDevice::ReadResult SimulatedDevice::read (int handle, uint8_t* dest, int time
         beforeRead();
     std::unique_lock<std::mutex> lock (mLock);
     const auto unread = mAnswersBeforeRestart.find (handle);
-    const auto queue = mQueues.find (handle);
-    const bool queueEmpty = queue == mQueues.end() || queue->second.empty();
-    // A full queue loses its oldest reports: an empty one has nothing left to read.
-    const bool answersRead =
-        unread == mAnswersBeforeRestart.end() || unread->second == 0 || (queueEmpty && mDelayed.empty());
+    const bool answersRead = unread == mAnswersBeforeRestart.end() || unread->second == 0;
     if (mFirmwareRestartAt != 0 && nowMs() >= mFirmwareRestartAt && answersRead)
     {
         mFirmwareRestartAt = 0;
@@ -627,9 +623,7 @@ HidDevice::ReadResult SimulatedDevice::read (int handle, uint8_t* dest, int time
         if (! q.empty())
         {
             std::copy (q.front().begin(), q.front().end(), dest);
-            q.pop_front();
-            if (auto it = mAnswersBeforeRestart.find (handle); it != mAnswersBeforeRestart.end() && it->second > 0)
-                --it->second;
+            popFrontLocked (handle, q);
             return HidDevice::ReadResult::report;
         }
         const auto now = nowMs();
@@ -693,10 +687,18 @@ void SimulatedDevice::deliverFrontLocked()
     for (auto& q : mQueues)
     {
         if (q.second.size() >= 64)
-            q.second.pop_front();
+            popFrontLocked (q.first, q.second);
         q.second.push_back (mDelayed.front().second);
     }
     mDelayed.pop_front();
+}
+
+// The oldest report of a handle's queue leaves it, read or lost to a full queue.
+void SimulatedDevice::popFrontLocked (int handle, std::deque<USBReport>& queue)
+{
+    queue.pop_front();
+    if (auto it = mAnswersBeforeRestart.find (handle); it != mAnswersBeforeRestart.end() && it->second > 0)
+        --it->second;
 }
 
 bool SimulatedDevice::everyAnswerRead() const

@@ -314,6 +314,7 @@ private:
     // Per handle, the reports answered before that restart and not read yet:
     // the system keeps a report that arrived, so the restart waits for them.
     std::map<int, size_t> mAnswersBeforeRestart;
+    void popFrontLocked (int handle, std::deque<USBReport>& queue);
     void firmwareFinishedLocked (const SimulatedTransfer::Record& rec);
     int mPlugGeneration = 0;
     int mNextHandle = 1;
