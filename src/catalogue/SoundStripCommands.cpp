@@ -128,8 +128,7 @@ void SoundStrip::sendMicrophone (int microphone)
 
 void SoundStrip::micPositionChanged (MicPositioner* positioner)
 {
-    mDistance->setValue (positioner->distance * 100.0, juce::sendNotificationAsync);
-    mCenter->setValue (positioner->center * 100.0, juce::sendNotificationAsync);
+    positioner->moveKnobs (*mDistance, *mCenter);
 }
 
 void SoundStrip::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

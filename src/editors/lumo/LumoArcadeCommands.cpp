@@ -56,7 +56,8 @@ void LumoArcadeComponent::stepBox (juce::ComboBox& box, bool forward)
 {
     if (! box.isEnabled() || ! box.isVisible())
         return;
-    box.setSelectedId (stepItemId (box.getSelectedId(), forward), juce::sendNotificationAsync);
+    // At once, as the microphone steps: a refresh landing before a later notification would lose the step.
+    box.setSelectedId (stepItemId (box.getSelectedId(), forward), juce::sendNotificationSync);
 }
 
 // Through the microphones the cabinet names, as the simulation page steps.

@@ -40,8 +40,7 @@ void LumoComponent::sliderValueChanged (juce::Slider* slider)
 // the knob reach the device the same way.
 void LumoComponent::micPositionChanged (MicPositioner* moved)
 {
-    mDistanceSlider->setValue (moved->distance * 100.0, juce::sendNotificationAsync);
-    mCenterSlider->setValue (moved->center * 100.0, juce::sendNotificationAsync);
+    moved->moveKnobs (*mDistanceSlider, *mCenterSlider);
 }
 
 void LumoComponent::buttonClicked (juce::Button* button)
@@ -60,7 +59,8 @@ void LumoComponent::buttonClicked (juce::Button* button)
         const int id = box->getSelectedId();
         const int next = button == mArrowButtons[0].get() ? (id < 2 ? numIndexItems : id - 1)
                                                           : (id > numIndexItems - 1 ? 1 : id + 1);
-        box->setSelectedId (next, juce::sendNotificationAsync);
+        // At once, as the microphone steps: a refresh landing before a later notification would lose the step.
+        box->setSelectedId (next, juce::sendNotificationSync);
         return;
     }
     if (button == mMuteButton.get())

@@ -219,7 +219,8 @@ void RXComponent::stepArrow (int arrow)
             return;
         const int id = box->getSelectedId();
         const int next = arrow == 0 ? (id >= 2 ? id - 1 : 8) : (id <= 7 ? id + 1 : 1);
-        box->setSelectedId (next, juce::sendNotificationAsync);
+        // At once, as stepItem chooses.
+        box->setSelectedId (next, juce::sendNotificationSync);
         return;
     }
     if (arrow == 4 || arrow == 5)

@@ -210,8 +210,7 @@ void RXComponent::sliderValueChanged (juce::Slider* slider)
 
 void RXComponent::micPositionChanged (MicPositioner* changed)
 {
-    mDistanceSlider->setValue (changed->distance * 100.0, juce::sendNotificationAsync);
-    mCenterSlider->setValue (changed->center * 100.0, juce::sendNotificationAsync);
+    changed->moveKnobs (*mDistanceSlider, *mCenterSlider);
 }
 
 void RXComponent::mouseDown (const juce::MouseEvent& e)

@@ -391,6 +391,13 @@ void MicPositioner::setCenter (int percent)
     setCenterNormalised ((float) percent / 100.0f);
 }
 
+void MicPositioner::moveKnobs (juce::Slider& distanceKnob, juce::Slider& centerKnob) const
+{
+    // The distance knob's listener rounds the handle's place; the center is read after it.
+    distanceKnob.setValue (distance * 100.0, juce::sendNotificationSync);
+    centerKnob.setValue (center * 100.0, juce::sendNotificationSync);
+}
+
 void MicPositioner::setRoomImage (const juce::Image& image)
 {
     mCustomRoom = image;

@@ -191,6 +191,20 @@ protected:
 
     std::vector<std::vector<int>> sentParameters() { return lumotest::sentParameters (*device); }
 
+    // The device says it plays value, and the mirror has it before the page
+    // looks: taken without the message loop.
+    void takeDeviceAnswer (int parameter, int value)
+    {
+        const auto stores = [parameter]
+        { return ParameterTable::storesOf (MainTraitement::getParameterMirrorAt (parameter)); };
+        const auto before = stores();
+        device->pushInputReport (rx310test::report ({ InParameter, parameter, value }));
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) rx310test::waitBound (5000);
+        while (stores() <= before && juce::Time::getMillisecondCounter() < end)
+            juce::Thread::sleep (1);
+        ASSERT_GT (stores(), before);
+    }
+
     // An impulse file written into the user folder, as the column lists it;
     // the current cabinet from now on.
     CabinetEntry currentImpulseFile (const juce::String& fileName)
@@ -875,13 +889,8 @@ TEST_P (LumoEndToEnd, MicrophoneArrowStepsOutlastADeviceAnswerInBetween)
         // The step is handed to the link at once, before the message loop runs again.
         ASSERT_NE (mirror().value, before);
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return device->parameter (microphone) != before; }, 5000));
-        // The device's answer to what it played before, taken without the message loop.
-        const auto stores = ParameterTable::storesOf (mirror());
-        device->pushInputReport (rx310test::report ({ InParameter, microphone, before }));
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) rx310test::waitBound (5000);
-        while (ParameterTable::storesOf (mirror()) <= stores && juce::Time::getMillisecondCounter() < end)
-            juce::Thread::sleep (1);
-        ASSERT_GT (ParameterTable::storesOf (mirror()), stores);
+        // The device's answer to what it played before.
+        ASSERT_NO_FATAL_FAILURE (takeDeviceAnswer (microphone, before));
         column.tick();
         // The device answers what it plays now, and the box shows it.
         const int after = device->parameter (microphone);
@@ -892,7 +901,8 @@ TEST_P (LumoEndToEnd, MicrophoneArrowStepsOutlastADeviceAnswerInBetween)
 }
 
 // The microphone dragged on the positioner with the mouse: both knobs follow
-// and the device hears Distance and Center.
+// and the device hears Distance and Center, also when an answer of the device
+// to what it played before is taken just before the drag.
 TEST_P (LumoEndToEnd, DraggingTheMicrophoneSendsDistanceAndCenter)
 {
     ASSERT_NO_FATAL_FAILURE (start (GetParam()));
@@ -912,11 +922,16 @@ TEST_P (LumoEndToEnd, DraggingTheMicrophoneSendsDistanceAndCenter)
     };
     const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
     device->clearReceived();
+    // The device says what it plays, and the page has not looked yet when the drag comes.
+    ASSERT_NO_FATAL_FAILURE (takeDeviceAnswer (14, device->parameter (14)));
     // From the handle to beyond the far left corner: the farthest, leftmost place.
     positioner->mouseDown (event (positioner->getHandle(), left));
     ASSERT_TRUE (positioner->isDragging());
     positioner->mouseDrag (event ({ -500, 2000 }, left));
     positioner->mouseUp (event ({ -500, 2000 }, {}));
+    // The page's next look at the device comes before anything else: the drag stands.
+    lumo->timerCallback();
+    EXPECT_DOUBLE_EQ (distance->getValue(), 100.0);
     ASSERT_TRUE (rx310test::pumpUntil (
         [&]
         {
@@ -936,6 +951,43 @@ TEST_P (LumoEndToEnd, DraggingTheMicrophoneSendsDistanceAndCenter)
                    && device->parameter (15) == MainTraitement::getParameterMirrorAt (15).value;
         },
         20000));
+}
+
+// The power amplifier's arrows step its box and the device hears the step,
+// also when the page next looks at an answer the device gave just before.
+TEST_P (LumoEndToEnd, PowerAmpArrowStepsOutlastADeviceAnswerTakenBefore)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    const int model = lumoparam::PwAmpModel;
+    auto* box = dynamic_cast<juce::ComboBox*> (lumo->getParameterControl (model));
+    ASSERT_NE (box, nullptr);
+    std::vector<juce::Button*> arrows;
+    for (auto* child : lumo->getChildren())
+        if (child->getName() == "Arrows")
+            arrows.push_back (dynamic_cast<juce::Button*> (child));
+    ASSERT_EQ (arrows.size(), 2u);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return box->isShowing() && box->isEnabled() && box->getSelectedId() != 0; }, 10000));
+    for (auto* arrow : arrows)
+    {
+        ASSERT_NE (arrow, nullptr);
+        const int before = device->parameter (model);
+        ASSERT_NO_FATAL_FAILURE (takeDeviceAnswer (model, before));
+        lumo->buttonClicked (arrow);
+        const int chosen = box->getSelectedId();
+        lumo->timerCallback();
+        EXPECT_EQ (box->getSelectedId(), chosen);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                return device->parameter (model) != before
+                       && device->parameter (model) == MainTraitement::getParameterMirrorAt (model).value;
+            },
+            5000));
+        EXPECT_EQ (box->getSelectedId(), chosen);
+    }
 }
 
 // A preset file into the sound being edited, with one write the bus drops at

@@ -774,6 +774,8 @@ TEST_F (RXEditorEndToEnd, ArrowStepsOutlastADeviceAnswerInBetween)
         { "cabinet back", 2, rxparam::Cabinet, "Cab Box" },
         { "microphone forward", 5, rxparam::Microphone, "Mic Box" },
         { "microphone back", 4, rxparam::Microphone, "Mic Box" },
+        { "power amplifier forward", 1, rxparam::PwAmpModel, "Power Amp Models" },
+        { "power amplifier back", 0, rxparam::PwAmpModel, "Power Amp Models" },
     };
     for (const auto& r : rows)
     {
