@@ -78,6 +78,18 @@ bool pumpUntil (const std::function<bool()>& pred, int timeoutMs)
     return true;
 }
 
+bool waitOffTheLoop (const std::function<bool()>& pred, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) waitBound (timeoutMs);
+    while (! pred())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return pred();
+        juce::Thread::sleep (1);
+    }
+    return true;
+}
+
 void pumpFor (int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);

@@ -33,6 +33,10 @@ int waitBound (int timeoutMs);
 // holds returns at once, and a busy 2-core machine is many times slower.
 bool pumpUntil (const std::function<bool()>& pred, int timeoutMs = 10000);
 
+// Waits until pred() holds or waitBound (timeoutMs) passes, without running
+// the message loop, so nothing posted for later runs meanwhile; true when it held.
+bool waitOffTheLoop (const std::function<bool()>& pred, int timeoutMs = 5000);
+
 // Runs the message loop for ms milliseconds.
 void pumpFor (int ms);
 

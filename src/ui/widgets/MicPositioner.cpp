@@ -391,7 +391,7 @@ void MicPositioner::setCenter (int percent)
     setCenterNormalised ((float) percent / 100.0f);
 }
 
-void MicPositioner::moveKnobs (juce::Slider& distanceKnob, juce::Slider& centerKnob) const
+void MicPositioner::moveKnobs (juce::Slider& distanceKnob, juce::Slider& centerKnob)
 {
     // The distance knob's listener rounds the handle's place; the center is read after it.
     distanceKnob.setValue (distance * 100.0, juce::sendNotificationSync);

@@ -49,7 +49,7 @@ public:
     // Sets the distance and center knobs (percent) from the microphone, their
     // listeners told at once: a refresh from the device landing before a later
     // notification would put the drag back and the device would not hear it.
-    void moveKnobs (juce::Slider& distanceKnob, juce::Slider& centerKnob) const;
+    void moveKnobs (juce::Slider& distanceKnob, juce::Slider& centerKnob);
     void setRoomImage (const juce::Image& image);
     void setRoomVisible (bool visible);
     // Ends a running cross-fade of the room at its end state, for a picture

@@ -199,10 +199,7 @@ protected:
         { return ParameterTable::storesOf (MainTraitement::getParameterMirrorAt (parameter)); };
         const auto before = stores();
         device->pushInputReport (rx310test::report ({ InParameter, parameter, value }));
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) rx310test::waitBound (5000);
-        while (stores() <= before && juce::Time::getMillisecondCounter() < end)
-            juce::Thread::sleep (1);
-        ASSERT_GT (stores(), before);
+        ASSERT_TRUE (rx310test::waitOffTheLoop ([&] { return stores() > before; }));
     }
 
     // An impulse file written into the user folder, as the column lists it;

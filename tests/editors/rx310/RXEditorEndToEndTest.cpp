@@ -164,20 +164,6 @@ protected:
                                           0.0f, 0.0f, &view, &view, juce::Time(), at, juce::Time(), 1, false));
     }
 
-    // Waits (bounded) without running the message loop, so nothing the page
-    // posted for later runs meanwhile.
-    static bool waitOffTheLoop (const std::function<bool()>& pred)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) rx310test::waitBound (5000);
-        while (! pred())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-            juce::Thread::sleep (1);
-        }
-        return true;
-    }
-
     static std::vector<USBReport> wire (SimulatedDevice& device)
     {
         std::vector<USBReport> out;
@@ -788,7 +774,8 @@ TEST_F (RXEditorEndToEnd, ArrowStepsOutlastADeviceAnswerInBetween)
             dynamic_cast<juce::Button*> (view.getRowComponent (("Arrows " + juce::String (r.arrow)).toRawUTF8())));
         const auto stores = ParameterTable::storesOf (mirror (r.parameter));
         run.device->pushInputReport (rx310test::report ({ InParameter, r.parameter, before }));
-        ASSERT_TRUE (waitOffTheLoop ([&] { return ParameterTable::storesOf (mirror (r.parameter)) > stores; }));
+        ASSERT_TRUE (
+            rx310test::waitOffTheLoop ([&] { return ParameterTable::storesOf (mirror (r.parameter)) > stores; }));
         view.timerCallback (rxparam::kFastTimer);
         EXPECT_TRUE (rx310test::pumpUntil ([&] { return run.device->parameter (r.parameter) != before; }, 5000));
         // The device answers what it plays now, and the page shows it.
@@ -1165,7 +1152,7 @@ TEST_P (RXQuickPreview, FollowsChannelsAndTheDevice)
         device.setPresetValues (5, 1, sound (1));
         device.choosePreset (5);
         const auto arrived = [=] { return MainTraitement::getParameterMirrorAt (7).value == presetSource; };
-        return pumping ? rx310test::pumpUntil (arrived, 5000) : waitOffTheLoop (arrived);
+        return pumping ? rx310test::pumpUntil (arrived, 5000) : rx310test::waitOffTheLoop (arrived);
     };
 
     if (r.bass)
