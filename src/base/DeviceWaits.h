@@ -20,7 +20,8 @@ inline constexpr int transferSilenceMs = 15000;
 // Block transfer: while frames remain, the longest wait for the device's ready
 // to the last report (after the header it may first erase the slot, about
 // 4.5 s). Other reports from the device (levels, heartbeats) do not count.
-// A firmware part's end after its last frame is held to this bound too.
+// A firmware part's answer to its last frame is held to this bound too; once
+// answered, only the device's silence bounds the wait for the part's end.
 inline constexpr int transferReadyMs = 15000;
 
 // Block transfer: after the last frame the device writes its memory before it

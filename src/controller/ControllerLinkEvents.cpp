@@ -147,9 +147,10 @@ void ControllerLinkEvents::devicesScanned (bool listed, const juce::Array<USBDev
 void ControllerLinkEvents::deviceIdentified (const Identification& id)
 {
     auto& c = mController;
-    deviceModeReceived (id.mode);
+    // The version first: a unit running normally confirms an update with it.
     c.setFirmwareVersionMajor ((juce::uint8) id.firmwareMajor);
     c.setFirmwareVersionMinor ((juce::uint8) id.firmwareMinor);
+    deviceModeReceived (id.mode);
     c.setDeviceType (id.type);
     c.rememberIdentifiedType (c.serialNumber(), id.type);
     c.setDeviceIdByte2 ((juce::uint8) id.idByte2);
@@ -185,10 +186,9 @@ void ControllerLinkEvents::deviceValueChanged (Table table, int index, int value
 void ControllerLinkEvents::deviceModeReceived (int mode)
 {
     mController.setDeviceMode (mode);
-    // A device runs normally only on a whole firmware: an update it restarted
-    // from without confirming its end is over.
     if (mode == DeviceModeNormal)
-        mController.forgetUnfinishedFirmware (mController.serialNumber());
+        mController.firmwareRunsNormally (mController.serialNumber(), mController.firmwareVersionMajor(),
+                                          mController.firmwareVersionMinor());
 }
 
 void ControllerLinkEvents::soloReceived (int value)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 
 #include "base/Guarded.h"
 #include "model/CabinetEntry.h"
@@ -51,6 +52,19 @@ struct DeviceIdentity
     std::atomic<juce::int64> mLinkUpTime { 0 };
 };
 
+// A unit's firmware update that has not ended.
+struct UnfinishedFirmware
+{
+    // The version the unit took whole without reporting the end, which its
+    // identification in normal mode with that version confirms; -1 while the
+    // unit has not taken the firmware whole.
+    int sentMajor = -1, sentMinor = -1;
+    bool sent() const { return sentMajor >= 0 && sentMinor >= 0; }
+    bool operator== (const UnfinishedFirmware&) const = default;
+};
+// By the unit's serial.
+using UnfinishedFirmwareUpdates = std::map<juce::String, UnfinishedFirmware>;
+
 // What the main window and its dialogs ask of each other. Writer: the message
 // thread (the shell, its dialogs and the controller's timers).
 struct ShellRequests
@@ -59,8 +73,10 @@ struct ShellRequests
     std::atomic<bool> mUpdateCheckRequested { false };
     std::atomic<bool> mAppUpdateCheckRequested { false };
     std::atomic<bool> mFirmwareUpdateRequested { false };
-    // The serial of the device whose last firmware update did not finish.
-    Guarded<juce::String> mUnfinishedFirmwareSerial;
+    // The units whose last firmware update did not finish, kept in the
+    // configuration. Writers: the firmware page, and the receive thread when
+    // a unit runs normally.
+    Guarded<UnfinishedFirmwareUpdates> mUnfinishedFirmware;
     std::atomic<bool> mSignInRequested { false };
     std::atomic<int> mMigrationStep { 0 };
     Guarded<juce::String> mDeviceInfoText;

@@ -108,6 +108,60 @@ juce::File readFolder (juce::XmlElement& root, const char* name, const juce::Fil
     return current;
 }
 
+// Firmware updates that have not ended, one unit each:
+// <UnfinishedFirmware><Unit Serial="..." SentMajor="3" SentMinor="30"/></UnfinishedFirmware>,
+// the version only for a unit that took it whole.
+const char* const unfinishedFirmwareTag = "UnfinishedFirmware";
+
+UnfinishedFirmwareUpdates readUnfinishedFirmware (juce::XmlElement& root)
+{
+    UnfinishedFirmwareUpdates updates;
+    auto* list = findChildIgnoringCase (root, unfinishedFirmwareTag);
+    if (list == nullptr)
+        return updates;
+    for (auto* unit : list->getChildIterator())
+    {
+        const auto serial = unit->getStringAttribute ("Serial").trim();
+        if (! unit->getTagName().equalsIgnoreCase ("Unit") || serial.isEmpty())
+            continue;
+        UnfinishedFirmware update;
+        const int major = unit->getIntAttribute ("SentMajor", -1), minor = unit->getIntAttribute ("SentMinor", -1);
+        // A version no unit reports reads as none.
+        if (juce::isPositiveAndBelow (major, 256) && juce::isPositiveAndBelow (minor, 256))
+            update = { major, minor };
+        updates[serial] = update;
+    }
+    return updates;
+}
+
+// True when the unit's entry changed.
+bool keepUpdate (UnfinishedFirmwareUpdates& updates, const juce::String& serial, const UnfinishedFirmware& update)
+{
+    const auto [kept, added] = updates.try_emplace (serial, update);
+    if (added)
+        return true;
+    return std::exchange (kept->second, update) != update;
+}
+
+void writeUnfinishedFirmware (juce::XmlElement& root, const UnfinishedFirmwareUpdates& updates)
+{
+    if (auto* old = findChildIgnoringCase (root, unfinishedFirmwareTag))
+        root.removeChildElement (old, true);
+    if (updates.empty())
+        return;
+    auto* list = root.createNewChildElement (unfinishedFirmwareTag);
+    for (const auto& [serial, update] : updates)
+    {
+        auto* unit = list->createNewChildElement ("Unit");
+        unit->setAttribute ("Serial", serial);
+        if (update.sent())
+        {
+            unit->setAttribute ("SentMajor", update.sentMajor);
+            unit->setAttribute ("SentMinor", update.sentMinor);
+        }
+    }
+}
+
 // Device maxima of every mirror entry per family, from the parameter facts.
 template <typename Maximum> constexpr std::array<int, ParameterTable::size> maximaOf (Maximum maximum)
 {
@@ -661,6 +715,7 @@ void MainTraitement::loadConfiguration()
                 account::setPasswordKey (e->getStringAttribute ("value"));
             if (auto* e = findChildIgnoringCase (*root, "AccountPublicKey"))
                 account::setEnvelopePublicKey (e->getAllSubText());
+            mUnfinishedFirmware = readUnfinishedFirmware (*root);
         }
     }
     else
@@ -715,10 +770,65 @@ void MainTraitement::saveConfiguration()
     childForWriting (*root, "ShowWelcomePresetManagerWindow").setAttribute ("value", mShowWelcomePresetManager ? 1 : 0);
     childForWriting (*root, "ShowWelcomeVendoryWindow").setAttribute ("value", mShowWelcomeVendory ? 1 : 0);
     childForWriting (*root, "ShowConvertPreset").setAttribute ("value", mShowConvertPreset ? 1 : 0);
+    writeUnfinishedFirmware (*root, mUnfinishedFirmware.get());
 
     const auto text = root->toString (juce::XmlElement::TextFormat());
     if (! replaceFileContent (mFolders.configFile, text))
         gDebugLog.logMessage ("Error saving %s", mFolders.configFile.getFullPathName().toRawUTF8());
+}
+
+bool MainTraitement::firmwareUpdateUnfinished (const juce::String& serial) const
+{
+    return serial.isNotEmpty() && mUnfinishedFirmware.get().count (serial) > 0;
+}
+
+void MainTraitement::noteFirmwareUnfinished (const juce::String& serial)
+{
+    if (serial.isNotEmpty())
+        editUnfinishedFirmware ([&serial] (UnfinishedFirmwareUpdates& updates)
+                                { return keepUpdate (updates, serial, {}); });
+}
+
+void MainTraitement::noteFirmwareSent (const juce::String& serial, int major, int minor)
+{
+    const UnfinishedFirmware sent { major, minor };
+    if (serial.isNotEmpty())
+        editUnfinishedFirmware ([&] (UnfinishedFirmwareUpdates& updates)
+                                { return keepUpdate (updates, serial, sent); });
+}
+
+void MainTraitement::forgetUnfinishedFirmware (const juce::String& serial)
+{
+    editUnfinishedFirmware ([&serial] (UnfinishedFirmwareUpdates& updates) { return updates.erase (serial) > 0; });
+}
+
+void MainTraitement::firmwareRunsNormally (const juce::String& serial, int major, int minor)
+{
+    editUnfinishedFirmware (
+        [&] (UnfinishedFirmwareUpdates& updates)
+        {
+            const auto kept = updates.find (serial);
+            if (kept == updates.end())
+                return false;
+            const auto& update = kept->second;
+            if (update.sent() && (update.sentMajor != major || update.sentMinor != minor))
+                return false;
+            updates.erase (kept);
+            return true;
+        });
+}
+
+void MainTraitement::editUnfinishedFirmware (const std::function<bool (UnfinishedFirmwareUpdates&)>& edit)
+{
+    bool changed = false;
+    mUnfinishedFirmware.update ([&] (UnfinishedFirmwareUpdates& updates) { changed = edit (updates); });
+    if (! changed)
+        return;
+    // The receive thread forgets an update when its unit runs normally.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        saveConfiguration();
+    else
+        postToMessageThread ([] (MainTraitement& c) { c.saveConfiguration(); });
 }
 
 //==============================================================================

@@ -277,19 +277,20 @@ public:
     bool firmwareUpdateRequested() const { return mFirmwareUpdateRequested.load(); }
     void setFirmwareUpdateRequested (bool on) { mFirmwareUpdateRequested = on; }
     bool takeFirmwareUpdateRequested() { return mFirmwareUpdateRequested.exchange (false); }
-    // Kept for the run: the device's page says so when the device is back.
-    juce::String unfinishedFirmwareSerial() const { return mUnfinishedFirmwareSerial.get(); }
-    void setUnfinishedFirmwareSerial (const juce::String& serial) { mUnfinishedFirmwareSerial = serial; }
-    // The device of that serial runs normally: whatever update it had has ended.
-    void forgetUnfinishedFirmware (const juce::String& serial)
-    {
-        mUnfinishedFirmwareSerial.update (
-            [&serial] (juce::String& kept)
-            {
-                if (kept == serial)
-                    kept.clear();
-            });
-    }
+    // Firmware updates that have not ended, per unit (serial), kept in the
+    // configuration so that the unit's firmware page says so after a new
+    // start too. Any thread; a change is saved on the message thread.
+    bool firmwareUpdateUnfinished (const juce::String& serial) const;
+    UnfinishedFirmwareUpdates unfinishedFirmwareUpdates() const { return mUnfinishedFirmware.get(); }
+    // An update went to the unit and has not ended (it runs, or it failed).
+    void noteFirmwareUnfinished (const juce::String& serial);
+    // The unit took every frame of that version and did not report the end.
+    void noteFirmwareSent (const juce::String& serial, int major, int minor);
+    // The unit reported the end of its update.
+    void forgetUnfinishedFirmware (const juce::String& serial);
+    // The unit runs normally: it does so only on a whole firmware, so an
+    // update it had has ended, unless it took a version it does not run.
+    void firmwareRunsNormally (const juce::String& serial, int major, int minor);
     bool signInRequested() const { return mSignInRequested.load(); }
     void setSignInRequested (bool on) { mSignInRequested = on; }
     int migrationStep() const { return mMigrationStep.load(); }
@@ -705,6 +706,9 @@ private:
     void finishVendoryMode (StoreStep step, int looks = 0);
     // Runs f on the message thread if this controller still exists then.
     void postToMessageThread (std::function<void (MainTraitement&)> f);
+    // Changes the unfinished updates in one hold of their lock; edit says
+    // whether it changed them, and a change is saved.
+    void editUnfinishedFirmware (const std::function<bool (UnfinishedFirmwareUpdates&)>& edit);
     int mVendoryGeneration = 0;
     DelayedCall mVendoryModeDelay;
     int mInstanceId = 0;

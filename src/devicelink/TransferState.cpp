@@ -228,12 +228,15 @@ TransferState::Verdict TransferState::watch()
     // Reports of other kinds show the device alive, not the transfer moving.
     if (mDrainedMs == 0 && t - mLastStepMs > mReadyMs)
         return Verdict::stalled;
-    // A firmware part is not written into a memory slot: the device answers
-    // its last frame and ends it as promptly as it answers any frame.
-    const int endBound = usb::isFirmwarePart (mKind) ? mReadyMs : mEndMs;
-    if (mDrainedMs != 0 && t - mDrainedMs > endBound)
-        return Verdict::endMissing;
-    return Verdict::fine;
+    if (mDrainedMs == 0)
+        return Verdict::fine;
+    // A firmware part's last frame is awaited as any frame is. Once the device
+    // has answered it, the part's end is the device's own to report (it may
+    // write its flash or wait for its restart first): only its silence ends
+    // the wait.
+    if (usb::isFirmwarePart (mKind))
+        return ! mLastFrameAnswered && t - mDrainedMs > mReadyMs ? Verdict::endMissing : Verdict::fine;
+    return t - mDrainedMs > mEndMs ? Verdict::endMissing : Verdict::fine;
 }
 
 void TransferState::fail()

@@ -88,7 +88,8 @@ public:
         fine,
         silent,    // no sign of the device for longer than the silence bound
         stalled,   // frames remain and no ready came within the ready bound
-        endMissing // the end status did not come within its bound after the last frame
+        endMissing // after the last frame, the end status (a firmware part: the answer to
+                   // that frame) did not come within its bound
     };
     // The watchdog's look at a busy transfer.
     Verdict watch();

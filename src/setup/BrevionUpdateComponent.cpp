@@ -54,7 +54,7 @@ BrevionUpdateComponent::DeviceFacts BrevionUpdateComponent::DeviceFacts::fromCon
         f.firmwareMajor = c->firmwareVersionMajor();
         f.firmwareMinor = c->firmwareVersionMinor();
         f.binariesFolder = c->binariesFolder();
-        f.lastUpdateUnfinished = f.serial.isNotEmpty() && c->unfinishedFirmwareSerial() == f.serial;
+        f.lastUpdateUnfinished = c->firmwareUpdateUnfinished (f.serial);
     }
     return f;
 }
@@ -272,6 +272,8 @@ void BrevionUpdateComponent::clickUpdate()
     mTransfer = mLink.startTransfer (rx ? usb::BlockFirmwarePart1 : usb::BlockFirmwareFile, mFirstPart, mPartName);
     if (mTransfer == 0)
         return fail ("the device did not take the firmware", {});
+    // Kept from now on: a close or a crash before the end leaves it said.
+    keepUnfinished();
 
     mUpdateStarted = true;
     mPhase = Phase::sendingFirst;
@@ -317,22 +319,28 @@ void BrevionUpdateComponent::fail (const juce::String& why, const juce::String& 
 // A program closing (its link stopped under the transfer) leaves no window behind.
 void BrevionUpdateComponent::leaveUnfinished (const juce::String& why, const juce::String& whatToDo)
 {
+    keepUnfinished();
     if (gApplicationQuitting.load())
         return;
-    awaitConfirmation();
     dialogs::runner().showNotice (unfinishedRequest (why, whatToDo));
+}
+
+void BrevionUpdateComponent::keepUnfinished()
+{
+    if (auto* c = MainTraitement::getInstance())
+        c->noteFirmwareUnfinished (mSearched.serial);
 }
 
 void BrevionUpdateComponent::awaitConfirmation()
 {
     if (auto* c = MainTraitement::getInstance())
-        c->setUnfinishedFirmwareSerial (mSearched.serial);
+        c->noteFirmwareSent (mSearched.serial, mOffer.major, mOffer.minor);
 }
 
 void BrevionUpdateComponent::forgetUnfinished()
 {
-    if (auto* c = MainTraitement::getInstance(); c != nullptr && c->unfinishedFirmwareSerial() == mSearched.serial)
-        c->setUnfinishedFirmwareSerial ({});
+    if (auto* c = MainTraitement::getInstance())
+        c->forgetUnfinishedFirmware (mSearched.serial);
 }
 
 bool BrevionUpdateComponent::lastPartEnded (const FirmwareLink::Outcome& outcome) const
@@ -342,7 +350,7 @@ bool BrevionUpdateComponent::lastPartEnded (const FirmwareLink::Outcome& outcome
 }
 
 // The device took the last part whole: it ended the transfer, or an RX-family
-// device took the last frame of its second part and restarted.
+// device answered the last frame of its second part, whatever it did next.
 bool BrevionUpdateComponent::deviceTookItAll (const FirmwareLink::Outcome& outcome) const
 {
     const bool rx = isRXFamily (mSearched.deviceType);
@@ -352,6 +360,7 @@ bool BrevionUpdateComponent::deviceTookItAll (const FirmwareLink::Outcome& outco
 void BrevionUpdateComponent::finish (bool confirmed)
 {
     mPhase = Phase::done;
+    mAwaitingEnd = ! confirmed;
     mProgress = 0.0;
     mLink.resetProgress();
     mProgressBar->setVisible (false);
@@ -363,6 +372,20 @@ void BrevionUpdateComponent::finish (bool confirmed)
         forgetUnfinished();
     else
         awaitConfirmation();
+    if (! mAwaitingEnd)
+        stopTimer();
+}
+
+// The device has the whole firmware; the end it may still report confirms it.
+void BrevionUpdateComponent::awaitEnd()
+{
+    using End = FirmwareLink::Outcome::End;
+    const auto outcome = mLink.outcome (mTransfer);
+    if (outcome.end == End::running && mLink.linkUp())
+        return mLink.noteActivity();
+    if (outcome.end == End::delivered)
+        forgetUnfinished();
+    mAwaitingEnd = false;
     stopTimer();
 }
 
@@ -373,6 +396,8 @@ void BrevionUpdateComponent::timerCallback()
 
 void BrevionUpdateComponent::tick (juce::int64 now)
 {
+    if (mPhase == Phase::done && mAwaitingEnd)
+        return awaitEnd();
     if (mPhase == Phase::done || mPhase == Phase::failed)
         return;
     if (mPhase != Phase::offering)
@@ -408,12 +433,12 @@ void BrevionUpdateComponent::followTransfer (juce::int64 now)
     if (mPhase != Phase::pausingBetweenParts)
         mProgress = rx ? mLink.sendProgress() * 0.5 + (lastPart ? 0.5 : 0.0)
                        : juce::jmax (mLink.deviceProgress(), mLink.sendProgress());
-    if (lastPartEnded (outcome))
-        return finish (true);
-    // An RX-family device may restart as soon as it has taken the last frame
-    // of its firmware instead of reporting the end.
+    // An RX-family device that answered the last frame of its firmware has it
+    // whole: it may restart, or write it, before it reports the end, if ever.
+    if (deviceTookItAll (outcome))
+        return finish (lastPartEnded (outcome));
     if (! mLink.linkUp() || outcome.end == End::aborted)
-        return deviceTookItAll (outcome) ? finish (false) : fail (connectionLost, installOnceConnected);
+        return fail (connectionLost, installOnceConnected);
     // The link ended the wait: the device is there and answers no more.
     if (outcome.end == End::failed)
         return fail ("the device did not complete the transfer", restartAndInstall);

@@ -15,10 +15,14 @@
 // connected model found in the binaries folder and sends it to a device in
 // update mode. The files are read and checked when the update starts and
 // held by the page until the device has taken them; the outcome shown is the
-// device's own end of the transfer this page started, or a failure. An update
-// that ended without the device taking it whole leaves a window of its own,
-// which outlives the page (a device lost takes the page away), and the page
-// shown for that device later says that its last update did not finish.
+// device's own end of the transfer this page started, or a failure. An
+// RX-family device that answered the last frame of the second part has the
+// whole firmware and is asked for its restart, whether it reports the end or
+// not. An update that ended without the device taking it whole leaves a window
+// of its own, which outlives the page (a device lost takes the page away).
+// From the start of an update until it ends, the controller keeps it with the
+// program's settings, and the page shown for that device later, after a new
+// start too, says that its last update did not finish.
 class BrevionUpdateComponent : public juce::Component,
                                public DeviceWritingPage,
                                private FrameTimer,
@@ -92,14 +96,17 @@ private:
     void followTransfer (juce::int64 now);
     void showOffer();
     void fail (const juce::String& why, const juce::String& whatToDo);
-    // Confirmed: the device reported the end of the last part.
+    // Confirmed: the device reported the end of the last part. Unconfirmed,
+    // the page still follows the transfer for that end.
     void finish (bool confirmed);
+    void awaitEnd();
     bool lastPartEnded (const FirmwareLink::Outcome& outcome) const;
     bool deviceTookItAll (const FirmwareLink::Outcome& outcome) const;
     void leaveUnfinished (const juce::String& why, const juce::String& whatToDo);
+    void keepUnfinished();
     void forgetUnfinished();
-    // The device restarted after taking the last frame, without the end: the
-    // update counts as unfinished until the device runs normally again.
+    // The device took the last frame without reporting the end: the update
+    // counts as unfinished until the device runs normally with its version.
     void awaitConfirmation();
     bool readWhole (const juce::File& file, juce::MemoryBlock& data, int minimumBytes) const;
 
@@ -121,6 +128,8 @@ private:
     int mTicksSinceSearch = 0;
     bool mUpdateStarted = false;
     Phase mPhase = Phase::offering;
+    // Done, and the device's end of the last part not seen yet.
+    bool mAwaitingEnd = false;
     double mProgress = 0.0;
     juce::int64 mPauseEnd = 0;
     // The identity of the transfer this page started last (0: none).

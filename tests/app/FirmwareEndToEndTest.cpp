@@ -5,6 +5,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "dialogs/KestruneMessageWindow.h"
+#include "dialogs/QuestionWindows.h"
 #include "model/USBProtocol.h"
 #include "setup/BrevionUpdateComponent.h"
 #include "support/ControllerFixture.h"
@@ -68,6 +69,16 @@ protected:
         (**platform).add (device);
         device->replug();
         return device;
+    }
+
+    // The question a close asks while it is up.
+    static KestruneYesNoMessageWindow* closeQuestion()
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int k = 0; k < modal.getNumModalComponents(); ++k)
+            if (auto* question = dynamic_cast<KestruneYesNoMessageWindow*> (modal.getModalComponent (k)))
+                return question;
+        return nullptr;
     }
 
     // Waits (bounded) for the firmware page with its offer.
@@ -157,27 +168,103 @@ TEST_F (FirmwareEndToEnd, AnUnplugDuringPartTwoIsToldUntilRead)
     EXPECT_EQ (rx310test::messageTitled ("Firmware update"), "");
 }
 
-// An RX-310 that restarts into its new firmware as soon as it has taken the
-// last frame, without reporting the end: the update counts as unfinished only
-// until the device runs normally again, and nothing says it failed.
-TEST_F (FirmwareEndToEnd, ADeviceThatRestartsAfterItsLastFrameEndsTheUpdateWhenItRunsNormally)
+// An RX-310 that restarts as soon as it has taken the last frame, without
+// reporting the end: nothing says the update failed, and the update counts as
+// unfinished until the unit runs normally with the version it was sent. A
+// unit that comes back running its old version keeps it unfinished.
+TEST_F (FirmwareEndToEnd, ADeviceThatRestartsAfterItsLastFrameEndsTheUpdateWhenItRunsTheNewVersion)
 {
-    auto config = SimulatedDevice::rx310 ("FWE00002");
-    config.restartsAfterFirmware = true;
-    RemoteWindow window;
-    auto& m = *window.mMainComponent;
-    auto device = plugInUpdating (config);
+    struct Row
+    {
+        const char* what;
+        const char* serial;
+        bool bringsVersion; // the pair is the unit's 3.30 (else it restarts on its 3.20)
+    };
+    const Row rows[] = { { "runs the version sent", "FWE00002", true }, { "runs its old version", "FWE00004", false } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        auto config = SimulatedDevice::rx310 (row.serial);
+        config.restartsAfterFirmware = true;
+        if (row.bringsVersion)
+        {
+            config.pairMajor = 3;
+            config.pairMinor = 30;
+        }
+        RemoteWindow window;
+        auto& m = *window.mMainComponent;
+        auto device = plugInUpdating (config);
 
-    auto* page = offeredPage (m);
+        auto* page = offeredPage (m);
+        ASSERT_NE (page, nullptr);
+        page->clickUpdate();
+        ASSERT_TRUE (pumpUntil ([&] { return device->mode() == DeviceModeNormal; }, 30000));
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                return controller().serialNumber() == config.serial && controller().deviceMode() == DeviceModeNormal
+                       && controller().firmwareVersionMinor() == (row.bringsVersion ? 30 : 20);
+            },
+            30000));
+        // A report read after that identification: the receive side is done with it.
+        const int read = device->reportsRead();
+        ASSERT_TRUE (pumpUntil ([&] { return device->reportsRead() > read; }, 10000));
+        EXPECT_EQ (controller().firmwareUpdateUnfinished (config.serial), ! row.bringsVersion);
+        // The page goes at the program's next tick.
+        EXPECT_TRUE (pumpUntil ([&] { return firmwarePage (m) == nullptr; }, 10000));
+        EXPECT_EQ (rx310test::messageTitled ("Firmware update"), "");
+        device->unplug();
+        (**platform).remove (device);
+        ASSERT_TRUE (pumpUntil (
+            [&] { return m.mIdleComponent != nullptr && m.mIdleComponent->getText() == "Waiting for connection..."; },
+            20000));
+    }
+}
+
+// Closed in the middle of the firmware's second part, with the unit left in
+// its update mode: the program started again over the same data folder says,
+// on that unit's page, that its last update did not finish.
+TEST_F (FirmwareEndToEnd, TheUnfinishedNoteOutlivesTheProgram)
+{
+    auto window = std::make_unique<RemoteWindow> (createProgramDialogs(), [] {});
+    auto device = plugInUpdating (SimulatedDevice::rx310 ("FWE00003"));
+    auto* page = offeredPage (*window->mMainComponent);
     ASSERT_NE (page, nullptr);
+    EXPECT_FALSE (page->isUnfinishedNoteShown());
+    // From the tenth frame of part two on, the unit answers nothing more.
+    auto frames = std::make_shared<std::atomic<int>> (-1);
+    device->setReportObserver (
+        [d = device.get(), frames] (const USBReport& r)
+        {
+            if (r[0] == ReportTransferHeader && r[1] == usb::BlockFirmwarePart2)
+                *frames = 0;
+            else if (r[0] == ReportTransferData && *frames >= 0 && ++*frames == 10)
+                d->holdReplies (true);
+        });
     page->clickUpdate();
-    ASSERT_TRUE (pumpUntil ([&] { return device->mode() == DeviceModeNormal; }, 30000));
-    ASSERT_TRUE (pumpUntil (
-        [&]
-        { return controller().deviceMode() == DeviceModeNormal && controller().unfinishedFirmwareSerial().isEmpty(); },
-        30000))
-        << controller().unfinishedFirmwareSerial();
-    // The page goes at the program's next tick.
-    EXPECT_TRUE (pumpUntil ([&] { return firmwarePage (m) == nullptr; }, 10000));
-    EXPECT_EQ (rx310test::messageTitled ("Firmware update"), "");
+    ASSERT_TRUE (pumpUntil ([&] { return frames->load() >= 10; }, 30000));
+    EXPECT_EQ (page->getPhase(), BrevionUpdateComponent::Phase::sendingSecond);
+
+    // Closed as the musician closes it, answering the question a running update asks.
+    window->getPeer()->handleUserClosingWindow();
+    KestruneYesNoMessageWindow* question = nullptr;
+    ASSERT_TRUE (pumpUntil ([&] { return (question = closeQuestion()) != nullptr; }, 10000));
+    question->mRightButton->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return window->mMainComponent == nullptr; }, 10000));
+    window.reset();
+    MainTraitement::deleteInstance();
+    linkthreads::shutdown();
+    gApplicationQuitting = false;
+    device->setReportObserver (nullptr);
+    device->holdReplies (false);
+    ASSERT_EQ (device->mode(), DeviceModeUpdate);
+
+    // Started again: a new controller over the same data folder.
+    auto& c = controller();
+    c.setUpdateAlert (false);
+    c.start();
+    RemoteWindow again;
+    page = offeredPage (*again.mMainComponent);
+    ASSERT_NE (page, nullptr);
+    EXPECT_TRUE (page->isUnfinishedNoteShown());
 }

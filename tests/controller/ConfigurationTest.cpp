@@ -3,6 +3,7 @@
 #include "support/ControllerFixture.h"
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -182,3 +183,64 @@ TEST_F (Configuration, UnreadableFileIsKeptAside)
     EXPECT_NE (savedConfig(), nullptr);
 }
 } // namespace
+
+// Firmware updates that have not ended are kept per unit in the configuration,
+// written as they change, and read again at the next start. A unit that took
+// a version whole is confirmed only by running that version; one whose update
+// did not reach it whole by running normally at all.
+TEST_F (Configuration, UnfinishedFirmwareUpdatesOutliveTheProgramUntilTheirUnitConfirms)
+{
+    writeConfig (configFile(), "<Remote Version=\"2\"><UnfinishedFirmware><Unit Serial=\"\"/>"
+                               "<Unit Serial=\"0000DDDD\" SentMajor=\"999\" SentMinor=\"1\"/>"
+                               "</UnfinishedFirmware></Remote>");
+    {
+        auto& c = controller();
+        c.noteFirmwareUnfinished ("0000AAAA");
+        c.noteFirmwareSent ("0000BBBB", 3, 30);
+        c.noteFirmwareUnfinished ("0000CCCC");
+        // Written at once: a program that never reaches its end keeps them too.
+        auto root = savedConfig();
+        ASSERT_NE (root, nullptr);
+        auto* list = root->getChildByName ("UnfinishedFirmware");
+        ASSERT_NE (list, nullptr);
+        EXPECT_EQ (list->getNumChildElements(), 4);
+        MainTraitement::deleteInstance();
+    }
+    // A new start over the same folder.
+    auto& c = controller();
+    const auto serials = [this]
+    {
+        juce::StringArray kept;
+        for (const auto& [serial, update] : controller().unfinishedFirmwareUpdates())
+            kept.add (serial
+                      + (update.sent() ? " " + juce::String (update.sentMajor) + "." + juce::String (update.sentMinor)
+                                       : juce::String()));
+        return kept.joinIntoString (", ");
+    };
+    // A version no unit reports reads as none; an entry without a serial is no unit's.
+    EXPECT_EQ (serials(), "0000AAAA, 0000BBBB 3.30, 0000CCCC, 0000DDDD");
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        const char* left;
+    };
+    const Step steps[] = {
+        { "the sent unit runs its old version", [&] { c.firmwareRunsNormally ("0000BBBB", 3, 20); },
+          "0000AAAA, 0000BBBB 3.30, 0000CCCC, 0000DDDD" },
+        { "the sent unit runs the version sent", [&] { c.firmwareRunsNormally ("0000BBBB", 3, 30); },
+          "0000AAAA, 0000CCCC, 0000DDDD" },
+        { "a failed one runs normally", [&] { c.firmwareRunsNormally ("0000AAAA", 3, 20); }, "0000CCCC, 0000DDDD" },
+        { "another unit's update ends", [&] { c.forgetUnfinishedFirmware ("0000CCCC"); }, "0000DDDD" },
+        { "taken whole after failing", [&] { c.noteFirmwareSent ("0000DDDD", 3, 31); }, "0000DDDD 3.31" },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.act();
+        EXPECT_EQ (serials(), step.left);
+    }
+    MainTraitement::deleteInstance();
+    EXPECT_EQ (serials(), "0000DDDD 3.31");
+}

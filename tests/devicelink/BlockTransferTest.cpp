@@ -363,9 +363,9 @@ TEST_F (BlockTransfer, SilentDeviceEndsTheTransferAfterTheWatchdogTime)
 
 // After its last frame an RX device writes a large image into its memory
 // before it reports the end. The watchdog measures the device's silence, not
-// the time since the last frame, and bounds the end status on its own. A
-// firmware part goes into no memory slot: its end is held to the bound of a
-// frame's answer.
+// the time since the last frame, and bounds the end status on its own. The
+// end of a firmware part whose last frame the device answered is the device's
+// own to report: only its silence ends the wait.
 TEST_F (BlockTransfer, WatchdogWaitsForADeviceThatKeepsReportingAndFailsOneThatStopped)
 {
     struct Case
@@ -379,15 +379,16 @@ TEST_F (BlockTransfer, WatchdogWaitsForADeviceThatKeepsReportingAndFailsOneThatS
     };
     const int silence = devicewaits::transferSilenceMs / 1000;
     const int endBound = devicewaits::transferEndMs / 1000;
-    const int readyBound = devicewaits::transferReadyMs / 1000;
     const char* const noEnd = "Block transfer ended: the device did not report the end";
     const Case cases[] = {
         { "reporting, end after 30 s", 5, true, 30, -1, "" },
         { "silent after the last frame", 5, false, -1, silence + 1,
           "Block transfer ended: the device stopped answering" },
         { "reporting, never ending", 5, true, -1, endBound + 1, noEnd },
-        { "firmware part, reporting, end within the bound", usb::BlockFirmwarePart2, true, readyBound - 1, -1, "" },
-        { "firmware part, reporting, never ending", usb::BlockFirmwarePart2, true, -1, readyBound + 1, noEnd },
+        { "firmware part, reporting, end after 30 s", usb::BlockFirmwarePart2, true, 30, -1, "" },
+        { "firmware part, reporting, never ending", usb::BlockFirmwarePart2, true, -1, -1, "" },
+        { "firmware part, silent after the last frame", usb::BlockFirmwarePart2, false, -1, silence + 1,
+          "Block transfer ended: the device stopped answering" },
     };
     auto package = makeDecodedPackage ("Large 4x12");
     ASSERT_TRUE (MainTraitement::refreshRXCabinetSums (package));
@@ -419,7 +420,8 @@ TEST_F (BlockTransfer, WatchdogWaitsForADeviceThatKeepsReportingAndFailsOneThatS
             if (sender.transfer().hasFailed() && failedAt < 0)
                 failedAt = second;
         }
-        EXPECT_FALSE (sender.transfer().isBusy());
+        // Only a device that reports without ever ending keeps it busy.
+        EXPECT_EQ (sender.transfer().isBusy(), k.endAfterSeconds < 0 && k.failsAtSecond < 0);
         EXPECT_EQ (failedAt, k.failsAtSecond);
         if (k.failsAtSecond > 0)
             EXPECT_TRUE (log.contains (k.logLine));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/DeviceWaits.h"
 #include "controller/FirmwareFiles.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
@@ -7,11 +8,13 @@
 #include "setup/BrevionUpdateComponent.h"
 #include "support/ControllerFixture.h"
 #include "support/LinkTestSupport.h"
+#include "support/LogCapture.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
+#include <atomic>
 
 using Phase = BrevionUpdateComponent::Phase;
 using rx310test::SimulatedDevice;
@@ -222,17 +225,23 @@ TEST_F (FirmwareFolder, TwoPartUpdateWaitsForTheDevice)
     EXPECT_EQ (link.blocks[0], firstBytes);
     EXPECT_EQ (link.blocks[1], secondBytes);
 
-    // Part two's last frame answered: the end status is still awaited.
+    link.progress = 0.5;
+    page.tick (1250);
+    EXPECT_EQ (page.getPhase(), Phase::sendingSecond);
+    EXPECT_EQ (page.getProgress(), 0.75);
+    EXPECT_EQ (page.runningWrite().what, "The firmware update is sending firmware 3.12 to the device (part 2 of 2).");
+    // Part two's last frame answered: the device has the whole firmware, and
+    // its end, which it may report later or never, is not waited for.
     link.progress = 1.0;
     link.last.lastFrameAnswered = true;
     page.tick (1300);
-    EXPECT_EQ (page.getPhase(), Phase::sendingSecond);
-    EXPECT_EQ (page.runningWrite().what, "The firmware update is sending firmware 3.12 to the device (part 2 of 2).");
-    link.last.end = RecordingLink::End::delivered;
-    page.tick (1350);
     EXPECT_EQ (page.getPhase(), Phase::done);
     EXPECT_FALSE (page.runningWrite().isRunning());
     EXPECT_EQ (page.getText(), "Firmware updated. Please restart your Brevion");
+    link.last.end = RecordingLink::End::delivered;
+    page.tick (1350);
+    EXPECT_EQ (page.getPhase(), Phase::done);
+    EXPECT_EQ (link.calls.size(), 2);
 }
 
 // Anything but the device's end of the transfer the page started fails the
@@ -626,11 +635,11 @@ TEST_F (FirmwareOnDevice, EveryEndOfTheUpdate)
     {
         SCOPED_TRACE (row.what);
         windows.calls.clear();
-        controller().setUnfinishedFirmwareSerial ({});
         writeFirmware (row.rx);
         auto config = row.rx ? SimulatedDevice::rx310() : SimulatedDevice::lumo ("00054321", DeviceTypeLumo);
         config.mode = DeviceModeUpdate;
         config.restartsAfterFirmware = row.restartsAfterFirmware;
+        controller().forgetUnfinishedFirmware (config.serial);
         rx310test::SimulatedLink link (config);
         ASSERT_TRUE (linkAndSelect (link, config));
         // A device that stays silent is given up on within seconds here.
@@ -649,7 +658,12 @@ TEST_F (FirmwareOnDevice, EveryEndOfTheUpdate)
         EXPECT_FALSE (page.isProgressShown());
         EXPECT_FALSE (page.isButtonShown());
         EXPECT_EQ (windows.calls.size(), row.phase == Phase::failed ? 1 : 0);
-        EXPECT_EQ (controller().unfinishedFirmwareSerial(), confirmed ? juce::String() : config.serial);
+        // The device's end may come a tick after the page asked for the restart.
+        if (confirmed)
+            EXPECT_TRUE (
+                rx310test::pumpUntil ([&] { return ! controller().firmwareUpdateUnfinished (config.serial); }, 10000));
+        else
+            EXPECT_TRUE (controller().firmwareUpdateUnfinished (config.serial));
         link.device().setReportObserver (nullptr);
 
         const auto transfers = link.device().transfers();
@@ -696,47 +710,130 @@ TEST_F (FirmwareOnDevice, EveryEndOfTheUpdate)
     }
 }
 
-// A device that takes the firmware's last frame and then neither ends the part
-// nor restarts: the update fails within the bound of a frame's answer, not the
-// far longer one a memory slot's write gets, and the window says what to do.
-TEST_F (FirmwareOnDevice, APartTheDeviceDoesNotEndFailsWithinTheBoundOfAFrame)
+// A device that takes the firmware's last frame and does not answer it: the
+// update fails within the bound of a frame's answer, not the far longer one a
+// memory slot's write gets, and the window says what to do.
+TEST_F (FirmwareOnDevice, AnUnansweredLastFrameFailsWithinTheBoundOfAFrame)
 {
-    using Fault = std::function<void (SimulatedDevice&)>;
-    const Fault endWithheld = [] (SimulatedDevice& d) { d.holdTransferEnd (true); };
-    const Fault lastFrameUnanswered = [] (SimulatedDevice& d) { d.silenceAfterLastFrameOf (usb::BlockFirmwarePart2); };
+    const juce::String failed = "Firmware update failed: the device did not complete the transfer.";
+    rx310test::ScopedScriptedDialogs windows;
+    writeFirmware (true);
+    auto config = SimulatedDevice::rx310();
+    config.mode = DeviceModeUpdate;
+    rx310test::SimulatedLink link (config);
+    ASSERT_TRUE (linkAndSelect (link, config));
+    // A frame's answer is given up on within seconds here; the end bound stays the program's own.
+    linkthreads::currentSendThread()->transfer().setReadyBound (3000);
+    BrevionUpdateComponent page;
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.isButtonShown(); }, 3000));
+    link.device().silenceAfterLastFrameOf (usb::BlockFirmwarePart2);
+    page.clickUpdate();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ended (page); }, 40000)) << page.getText();
+
+    EXPECT_EQ (page.getText(), failed);
+    EXPECT_EQ (windows.calls, juce::StringArray ("notice Firmware update|" + failed
+                                                 + "\nThe update did not finish: restart the Brevion, then "
+                                                   "install the firmware again.|OK"));
+    EXPECT_TRUE (BrevionUpdateComponent::DeviceFacts::fromController().lastUpdateUnfinished);
+    EXPECT_EQ (readWire (link.device().received()).secondHeaders, 1);
+}
+
+// A unit that answered the last frame of the firmware's second part has the
+// whole firmware, and its end is its own to report: whether it then only
+// reports its status or falls silent, the page asks for its restart, never
+// says the update failed, and keeps it unfinished until the unit confirms it.
+// The link waits for the end as long as the unit reports (30 s here, on the
+// transfer's clock) and ends the wait once the unit has said nothing for the
+// silence bound.
+TEST_F (FirmwareOnDevice, APartTwoWhoseLastFrameWasAnsweredIsARestartWhateverFollows)
+{
+    const juce::String updated = "Firmware updated. Please restart your Brevion";
     struct Row
     {
         const char* what;
-        Fault fault;
+        const char* serial;
+        bool silent; // from the answer to the last frame on, the unit sends nothing
     };
-    const Row rows[] = { { "the end withheld", endWithheld }, { "the last frame unanswered", lastFrameUnanswered } };
-    const juce::String failed = "Firmware update failed: the device did not complete the transfer.";
+    const Row rows[] = {
+        { "status reports for 30 s and no end", "FWD00001", false },
+        { "silent after the answer", "FWD00002", true },
+    };
     rx310test::ScopedScriptedDialogs windows;
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.what);
+        rx310test::LogCapture log;
         windows.calls.clear();
-        controller().setUnfinishedFirmwareSerial ({});
         writeFirmware (true);
-        auto config = SimulatedDevice::rx310();
+        auto config = SimulatedDevice::rx310 (row.serial);
         config.mode = DeviceModeUpdate;
+        // Its status often, so the transfer's clock can step a second between two reports.
+        config.heartbeatMs = 20;
         rx310test::SimulatedLink link (config);
         ASSERT_TRUE (linkAndSelect (link, config));
-        // A frame's answer is given up on within seconds here; the end bound stays the program's own.
-        linkthreads::currentSendThread()->transfer().setReadyBound (3000);
-        BrevionUpdateComponent page;
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return page.isButtonShown(); }, 3000));
-        row.fault (link.device());
-        page.clickUpdate();
-        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ended (page); }, 40000)) << page.getText();
+        auto& device = link.device();
+        auto* sender = linkthreads::currentSendThread();
+        // The watchdog's clock moves only when the test moves it.
+        auto now = std::make_shared<std::atomic<juce::int64>> (1000000);
+        sender->transfer().setClock ([now] { return now->load(); });
+        // Part two's frames, counted from its header; its last one answered.
+        const int partTwoFrames = ((int) secondPart.getSize() + 59) / 60;
+        auto frames = std::make_shared<std::atomic<int>> (-1);
+        device.setReportObserver (
+            [d = &device, silent = row.silent, frames, partTwoFrames] (const USBReport& r)
+            {
+                if (r[0] == ReportTransferHeader && r[1] == usb::BlockFirmwarePart2)
+                {
+                    d->holdTransferEnd (true);
+                    *frames = 0;
+                }
+                else if (r[0] == ReportTransferData && *frames >= 0 && ++*frames == partTwoFrames && silent)
+                    d->setSilent (true);
+            });
+        auto readsStarted = std::make_shared<std::atomic<int>> (0);
+        device.setBeforeRead ([readsStarted] { ++*readsStarted; });
 
-        EXPECT_EQ (page.getText(), failed);
-        EXPECT_EQ (windows.calls, juce::StringArray ("notice Firmware update|" + failed
-                                                     + "\nThe update did not finish: restart the Brevion, then "
-                                                       "install the firmware again.|OK"));
-        EXPECT_EQ (controller().unfinishedFirmwareSerial(), config.serial);
-        EXPECT_EQ (readWire (link.device().received()).secondHeaders, 1);
-        link.device().holdTransferEnd (false);
+        BrevionUpdateComponent page;
+        ASSERT_TRUE (clickUpdateOnceOffered (page));
+        ASSERT_TRUE (
+            rx310test::pumpUntil ([&] { return frames->load() == partTwoFrames && device.everyAnswerRead(); }, 30000));
+        // The reader is back for more: what the unit sent has been taken in.
+        const int reads = readsStarted->load();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return readsStarted->load() > reads; }, 10000));
+
+        if (row.silent)
+        {
+            *now += devicewaits::transferSilenceMs + 1;
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return sender->transfer().hasFailed(); }, 10000));
+            EXPECT_TRUE (log.contains ("Block transfer ended: the device stopped answering"));
+        }
+        else
+        {
+            for (int second = 1; second <= 30; ++second)
+            {
+                *now += 1000;
+                // The second report read after the step: the first has been taken in.
+                const int read = device.reportsRead();
+                ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.reportsRead() >= read + 2; }, 10000));
+            }
+            EXPECT_FALSE (sender->transfer().hasFailed());
+            EXPECT_TRUE (sender->transfer().isBusy());
+        }
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ended (page); }, 10000)) << page.getText();
+        EXPECT_EQ (page.getPhase(), Phase::done);
+        EXPECT_EQ (page.getText(), updated);
+        EXPECT_EQ (windows.calls, juce::StringArray());
+        EXPECT_TRUE (BrevionUpdateComponent::DeviceFacts::fromController().lastUpdateUnfinished);
+
+        // The end the unit then reports confirms the update.
+        device.holdTransferEnd (false);
+        if (! row.silent)
+        {
+            EXPECT_TRUE (rx310test::pumpUntil (
+                [] { return ! BrevionUpdateComponent::DeviceFacts::fromController().lastUpdateUnfinished; }, 10000));
+        }
+        device.setReportObserver (nullptr);
+        device.setBeforeRead (nullptr);
         linkthreads::shutdown();
     }
 }

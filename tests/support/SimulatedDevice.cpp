@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace rx310test
 {
@@ -268,6 +269,11 @@ void SimulatedDevice::restartLocked (int mode, const juce::String& serial)
         q.second.clear();
     mConfig.mode = mode;
     mConfig.serial = serial;
+    if (mode == DeviceModeNormal && mPendingMajor >= 0)
+    {
+        mConfig.firmwareMajor = std::exchange (mPendingMajor, -1);
+        mConfig.firmwareMinor = std::exchange (mPendingMinor, -1);
+    }
     mReplugAtMs = nowMs() + mConfig.restartMs;
 }
 
@@ -624,6 +630,7 @@ HidDevice::ReadResult SimulatedDevice::read (int handle, uint8_t* dest, int time
         {
             std::copy (q.front().begin(), q.front().end(), dest);
             popFrontLocked (handle, q);
+            ++mReportsRead;
             return HidDevice::ReadResult::report;
         }
         const auto now = nowMs();
@@ -710,6 +717,12 @@ bool SimulatedDevice::everyAnswerRead() const
         if (auto it = mQueues.find (handle); reading && it != mQueues.end() && ! it->second.empty())
             return false;
     return true;
+}
+
+int SimulatedDevice::reportsRead() const
+{
+    std::lock_guard<std::mutex> lock (mLock);
+    return mReportsRead;
 }
 
 bool SimulatedDevice::readingQueueFullLocked() const
@@ -1243,7 +1256,14 @@ void SimulatedDevice::respondLocked (const USBReport& r)
 void SimulatedDevice::firmwareFinishedLocked (const SimulatedTransfer::Record& rec)
 {
     const bool whole = rx() ? rec.kind == 2 : rec.kind == 4;
-    if (! whole || mConfig.mode != DeviceModeUpdate || ! mConfig.restartsAfterFirmware)
+    if (! whole || mConfig.mode != DeviceModeUpdate)
+        return;
+    if (rx() && mConfig.pairMajor >= 0)
+    {
+        mPendingMajor = mConfig.pairMajor;
+        mPendingMinor = mConfig.pairMinor;
+    }
+    if (! mConfig.restartsAfterFirmware)
         return;
     mFirmwareRestartAt = nowMs() + 200;
     // A Lumo-family firmware made for this type brings its version.

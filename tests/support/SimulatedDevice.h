@@ -47,6 +47,9 @@ public:
         bool restartsAfterFirmware = false;         // in update mode: restart in normal mode after a whole firmware
         bool identifiesInUpdateMode = true;         // false: {1} goes unanswered in update mode (an RX-310
                                                     // started in its program mode)
+        // RX family: the version a whole firmware pair brings (its header does
+        // not say it), run from the unit's next restart; -1: the unit keeps its own.
+        int pairMajor = -1, pairMinor = -1;
     };
 
     explicit SimulatedDevice (Config config);
@@ -219,6 +222,8 @@ public:
     void holdTransferEnd (bool hold);
     // The host has read every report the device answered so far.
     bool everyAnswerRead() const;
+    // Input reports the host has read so far.
+    int reportsRead() const;
     std::vector<uint8_t> currentCabinetImage() const;
     std::vector<uint8_t> currentImpulseImage() const;
 
@@ -336,6 +341,9 @@ private:
     bool mLinked = false;
     bool mStoreMode = false;
     juce::int64 mLastInputMs = 0;
+    int mReportsRead = 0;
+    // The version of a whole firmware taken, run from the next restart in normal mode.
+    int mPendingMajor = -1, mPendingMinor = -1;
 
     bool mLumoPresetAnswers = false;
     bool mNamesWithDumps = true;

@@ -37,9 +37,9 @@
 // of a firmware's second part and plugs it back four seconds later, still in
 // its update mode. The signal USR1 restarts the device as its user does by
 // holding PROGRAM: it comes back in its update mode.
-// RX310_SIMULATED_KEEP, a file, keeps the device's current sound between runs
-// (as a unit keeps it while the program is closed): written when the program
-// ends, read back at the next start.
+// RX310_SIMULATED_KEEP, a file, keeps the device's current sound and its mode
+// between runs (as a unit keeps them while the program is closed, in its
+// update mode too): written when the program ends, read back at the next start.
 // RX310_SIMULATED_REPORTS=1 prints each parameter and command report the device
 // takes ("simulated device: received {4, 25, 0}"), as it takes it; with two
 // units, each line names the unit ("simulated device 5C000001: received ...").
@@ -174,6 +174,15 @@ public:
             config.firmwareMajor = 2;
             config.firmwareMinor = 10;
         }
+        juce::StringArray kept;
+        if (const char* keep = std::getenv ("RX310_SIMULATED_KEEP"); keep != nullptr && *keep == '/')
+        {
+            mKeptSound = juce::File (juce::String::fromUTF8 (keep));
+            kept = juce::StringArray::fromTokens (mKeptSound.loadFileAsString(), " ", "");
+            // The mode follows the values.
+            if (kept.size() > keptValues && kept[keptValues].getIntValue() == DeviceModeUpdate)
+                config.mode = DeviceModeUpdate;
+        }
         mPlatform = std::make_unique<rx310test::ScopedSimulatedPlatform>();
         mDevice = std::make_shared<SimulatedDevice> (config);
         giveStartSound (*mDevice);
@@ -278,13 +287,8 @@ public:
                             d->setReplyDelay (backupReplyDelayMs);
                 });
         }
-        if (const char* kept = std::getenv ("RX310_SIMULATED_KEEP"); kept != nullptr && *kept == '/')
-        {
-            mKeptSound = juce::File (juce::String::fromUTF8 (kept));
-            const auto values = juce::StringArray::fromTokens (mKeptSound.loadFileAsString(), " ", "");
-            for (int i = 0; i < keptValues && i < values.size(); ++i)
-                mDevice->setCurrentValue (i, values[i].getIntValue());
-        }
+        for (int i = 0; i < keptValues && i < kept.size(); ++i)
+            mDevice->setCurrentValue (i, kept[i].getIntValue());
         const bool twoUnits = kind == "rx310+lumo";
         const char* reportsNamed = std::getenv ("RX310_SIMULATED_REPORTS");
         const bool printReports = reportsNamed != nullptr && juce::String (reportsNamed) == "1";
@@ -342,6 +346,7 @@ public:
             juce::StringArray values;
             for (int i = 0; i < keptValues; ++i)
                 values.add (juce::String (mDevice->parameter (i)));
+            values.add (juce::String (mDevice->mode()));
             mKeptSound.replaceWithText (values.joinIntoString (" "));
         }
         mDevice.reset();
