@@ -736,6 +736,77 @@ TEST_F (RXEditorEndToEnd, TabReachesEveryListWhichReturnAndSpaceOpen)
     EXPECT_EQ (mic->getSelectedId(), chosen);
 }
 
+// A copy of a channel that plays a quick preview holds the channel's own
+// source, which its preview's end gives back: pasted, the other channel keeps
+// playing its own cabinet instead of the preview's file under no name.
+namespace
+{
+struct PreviewCopyRow
+{
+    const char* what;
+    bool impulseFile; // an impulse file of the computer previews, else a cabinet of the computer
+};
+
+using RXPreviewCopy = RXEditorRows<PreviewCopyRow>;
+} // namespace
+
+TEST_P (RXPreviewCopy, APasteGivesTheOtherChannelTheOwnSource)
+{
+    const auto& r = GetParam();
+    Run run;
+    ComputerCabinets cabinets;
+    startWithComputerCabinets (run, cabinets);
+    if (HasFatalFailure())
+        return;
+    auto& device = *run.device;
+    auto& view = *page (run);
+    const int own = sound (0)[rxparam::SimuMode];
+    const int preview = r.impulseFile ? rxparam::SourceImpulseFile : rxparam::SourceComputerCabinet;
+    if (r.impulseFile)
+    {
+        ASSERT_TRUE (useImpulseFolder ("impulses-copy").existsAsFile());
+        previewFirstImpulseFile (view);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return device.parameter (rxparam::SimuMode) == preview && ! MainTraitement::isTransferBusy(); },
+            15000));
+    }
+    else
+        ASSERT_TRUE (previewComputerCabinetOnA (view, device));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return MainTraitement::getParameterMirrorAt (rxparam::SimuMode).value == preview; }, 5000));
+    std::vector<int> a;
+    for (int n = 0; n < rxparam::kChannelParameters; ++n)
+        a.push_back (device.parameter (n));
+    a[rxparam::SimuMode] = own;
+
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress ('C', juce::ModifierKeys::shiftModifier, 'C'), nullptr));
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress (juce::KeyPress::rightKey), nullptr));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return view.isChannelBShown(); }, 5000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return MainTraitement::getParameterMirrorAt (rxparam::kChannelParameters + 37).value == 127; }, 5000));
+    markEnd (device);
+    device.clearReceived();
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress ('V', juce::ModifierKeys::shiftModifier, 'V'), nullptr));
+    const auto pasted = [&]
+    {
+        for (int n = 0; n < rxparam::kChannelParameters; ++n)
+            if (device.parameter (rxparam::kChannelParameters + n) != a[(size_t) n])
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (rx310test::pumpUntil (pasted, 5000));
+    markEnd (device);
+    EXPECT_EQ (device.parameter (rxparam::kChannelParameters + rxparam::SimuMode), own);
+    for (const auto& x : wire (device))
+        EXPECT_FALSE (x[0] == ReportParameter && x[1] == rxparam::kChannelParameters + rxparam::SimuMode
+                      && (x[2] == rxparam::SourceComputerCabinet || x[2] == rxparam::SourceImpulseFile));
+    // Channel A plays its preview still.
+    EXPECT_EQ (device.parameter (rxparam::SimuMode), preview);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, RXPreviewCopy,
+                          ::testing::Values (PreviewCopyRow { "a cabinet of the computer previews", false },
+                                             PreviewCopyRow { "an impulse file of the computer previews", true }));
 
 // A knob turned on the device reaches the shown channel's control; another
 // channel's change waits until that channel is shown; nothing goes back.
