@@ -1,6 +1,7 @@
 #include "RXEditorTestSupport.h"
 
 #include "app/MainComponent.h"
+#include "app/MainMenus.h"
 #include "app/RemoteWindow.h"
 #include "base/BrevionTables.h"
 #include "devicelink/LinkThreads.h"
@@ -734,6 +735,37 @@ TEST_F (RXEditorEndToEnd, TabReachesEveryListWhichReturnAndSpaceOpen)
     EXPECT_EQ (sent, channelBChangeOnly (*run.device));
     EXPECT_TRUE (mic->hasKeyboardFocus (false));
     EXPECT_EQ (mic->getSelectedId(), chosen);
+}
+
+// A page shown by a menu takes the keyboard: the system gives the window its
+// keyboard back once the menu is gone, after the page that had it went.
+TEST_F (RXEditorEndToEnd, ThePageShownByAMenuTakesTheKeys)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE (rx310test::WindowUser (*run.window).focus());
+    auto* peer = run.window->getPeer();
+    for (const int item : { ManagersSetup, ManagersEditWindow })
+    {
+        peer->handleFocusLoss();
+        run.main->menuItemSelected (item, MenuManagers);
+        peer->handleFocusGain();
+    }
+    auto* view = page (run);
+    ASSERT_NE (view, nullptr);
+    view->timerCallback (0);
+    markEnd (*run.device);
+    run.device->clearReceived();
+    rx310test::WindowUser (*run.window).press (juce::KeyPress (juce::KeyPress::rightKey));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return view->isChannelBShown(); }, 5000));
+    markEnd (*run.device);
+    std::vector<std::vector<int>> sent;
+    for (const auto& x : wire (*run.device))
+        sent.push_back ({ x[0], x[1], x[2] });
+    std::sort (sent.begin(), sent.end());
+    EXPECT_EQ (sent, channelBChangeOnly (*run.device));
 }
 
 // A copy of a channel that plays a quick preview holds the channel's own
