@@ -48,6 +48,18 @@ void RemoteWindow::resized()
         });
 }
 
+void RemoteWindow::focusGained (FocusChangeType)
+{
+    // The window itself holds the keyboard when the system gives it back and
+    // its last holder went with its page (a menu that changed the page): the
+    // shown page takes it, for its keys and the shell's.
+    if (mMainComponent == nullptr)
+        return;
+    auto* page = mMainComponent->getCurrentPage();
+    if (page != nullptr && page->isShowing() && ! page->isCurrentlyBlockedByAnotherModalComponent())
+        page->grabKeyboardFocus();
+}
+
 void RemoteWindow::closeButtonPressed()
 {
     if (mMainComponent == nullptr)
@@ -134,6 +146,8 @@ void RemoteWindow::closeMainComponent()
     setMenuBar (nullptr);
     gApplicationQuitting = true;
     MainTraitement::stopLinkThreads();
-    clearContentComponent();
+    // Forgotten first: a page that lets go of the keyboard as it goes hands
+    // it back to this window, which must not ask a main component half gone.
     mMainComponent = nullptr;
+    clearContentComponent();
 }

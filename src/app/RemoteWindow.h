@@ -44,6 +44,7 @@ public:
 
 private:
     void resized() override;
+    void focusGained (FocusChangeType cause) override;
     void timerCallback() override;
     void finishClose();
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace rx310test
 {
 // Clicks and keys as a window on the desktop takes them from the mouse and
@@ -42,12 +44,29 @@ public:
     void click (juce::Component& c)
     {
         ASSERT_TRUE (focus());
-        auto* peer = window.getPeer();
-        const auto at = window.getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
-        const auto source = juce::MouseInputSource::InputSourceType::mouse;
-        const auto now = juce::Time::currentTimeMillis();
-        peer->handleMouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, now);
-        peer->handleMouseEvent (source, at, juce::ModifierKeys(), 1.0f, 0.0f, now + 10);
+        const auto at = centreOf (c);
+        send (at, juce::ModifierKeys::leftButtonModifier);
+        send (at, {});
+        noteFocus();
+    }
+
+    // The pointer moved over the middle of c, no button held.
+    void hover (juce::Component& c)
+    {
+        ASSERT_TRUE (focus());
+        send (centreOf (c), {});
+    }
+
+    // A press in the middle of c, a drag by `by` in small steps and the
+    // release there: the pointer stays where the drag ended.
+    void drag (juce::Component& c, juce::Point<int> by)
+    {
+        ASSERT_TRUE (focus());
+        const auto from = centreOf (c);
+        constexpr int steps = 8;
+        for (int i = 0; i <= steps; ++i)
+            send (from + by.toFloat() * ((float) i / (float) steps), juce::ModifierKeys::leftButtonModifier);
+        send (from + by.toFloat(), {});
         noteFocus();
     }
 
@@ -58,6 +77,19 @@ public:
     }
 
 private:
+    juce::Point<float> centreOf (juce::Component& c) const
+    {
+        return window.getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
+    }
+
+    // One mouse event through the peer, each later than the one before.
+    void send (juce::Point<float> at, juce::ModifierKeys buttons)
+    {
+        lastEventTime = std::max (juce::Time::currentTimeMillis(), lastEventTime + 10);
+        window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons, 1.0f, 0.0f,
+                                            lastEventTime);
+    }
+
     void noteFocus()
     {
         auto* focused = juce::Component::getCurrentlyFocusedComponent();
@@ -67,6 +99,7 @@ private:
 
     juce::Component& window;
     juce::Component::SafePointer<juce::Component> last;
+    juce::int64 lastEventTime = 0;
 };
 
 // The popup of a list box or a menu while it is open (the toolkit's and the

@@ -167,7 +167,7 @@ private:
     void storeEntryTick();
     void enterStore();
     void finishStoreEntry();
-    int sourceBeforeStore() const;
+    int ownSource (int channel) const;
     void endStoreWindows();
     juce::int64 now() const;
     RXOutside& outside();

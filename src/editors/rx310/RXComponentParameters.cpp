@@ -250,12 +250,15 @@ bool RXComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
     if ((shift && (c == "c" || c == "C")) || d == "shift + C")
     {
         // Device values, not shown ones: a percent taken back to the device
-        // does not always give the value it came from.
+        // does not always give the value it came from. A preview's temporary
+        // source would play its file under an empty name on the other
+        // channel: the channel's own source is copied.
         for (int n = 0; n < kChannelParameters; ++n)
         {
             int r = n;
             mCopyBuffer[(size_t) n] = MainTraitement::getParameterMirrorAt (entryFor (n, selector, mChannelB, r)).value;
         }
+        mCopyBuffer[SimuMode] = ownSource (selector - 1);
         mCopyBufferFull = true;
         return true;
     }

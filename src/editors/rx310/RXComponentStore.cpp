@@ -233,7 +233,7 @@ void RXComponent::enterStore()
 void RXComponent::finishStoreEntry()
 {
     mStoreEntryDue = 0;
-    mController->setStoreSource (sourceBeforeStore());
+    mController->setStoreSource (ownSource (0));
     // Leaving gives A the source from before its preview: the preview is over.
     kept (0).on = false;
     outside().setVendoryMode (true);
@@ -249,17 +249,18 @@ void RXComponent::finishStoreEntry()
     mVendoryButton->repaint();
 }
 
-// Channel A's source for leaving the store to put back. A preview source is
-// no source of A's own: the one from before the preview, or, while the store
-// was never left (its source still plays), the one kept at that entry.
-int RXComponent::sourceBeforeStore() const
+// A channel's own source, which the end of its quick preview or of the
+// store visit puts back. A preview source is none of its own: the one from
+// before the preview, or, while the store was never left (its source still
+// plays on channel A), the one kept at that entry.
+int RXComponent::ownSource (int channel) const
 {
-    const int source = MainTraitement::getParameterMirrorAt (SimuMode).value;
-    if (source != SourceComputerCabinet && source != SourceImpulseFile)
+    const int source = MainTraitement::getParameterMirrorAt (channel * kChannelBOffset + SimuMode).value;
+    if (! devicePlaysPreviewOn (channel))
         return source;
-    if (source == kSourceStorePreview && mController->storeSource() >= 0)
+    if (channel == 0 && source == kSourceStorePreview && mController->storeSource() >= 0)
         return mController->storeSource();
-    return mQuickPreviewOn[0] ? kept (0).sourceBefore : kept (0).lastSource;
+    return mQuickPreviewOn[(size_t) (channel != 0)] ? kept (channel).sourceBefore : kept (channel).lastSource;
 }
 
 void RXComponent::storeEntryTick()

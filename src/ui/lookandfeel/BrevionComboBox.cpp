@@ -8,7 +8,87 @@ bool isTypeAheadKey (int code)
 {
     return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z');
 }
+
+// The keys a closed list would take from its page: the plain arrows (a new
+// choice sent to the device) and letters with a modifier (its type-ahead
+// would eat copy, paste and search).
+bool isPageKey (const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    const auto mods = key.getModifiers().withoutMouseButtons();
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey
+        || code == juce::KeyPress::rightKey)
+        return ! mods.isAnyModifierKeyDown();
+    return isTypeAheadKey (code) && mods.isAnyModifierKeyDown();
+}
+
+// The nearest parent that takes the keyboard: the page.
+juce::Component* pageOf (juce::Component& box)
+{
+    for (auto* parent = box.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
+        if (parent->getWantsKeyboardFocus())
+            return parent;
+    return nullptr;
+}
+
+// A list of a page with keys of its own: Tab reaches it, Return and the
+// space bar open it, and the page keeps its keys. A click leaves the
+// keyboard with the page; the open popup takes its own keys all the same.
+class PageKeys : public juce::KeyListener, public juce::MouseListener
+{
+public:
+    using juce::MouseListener::mouseDown;
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override
+    {
+        auto* box = dynamic_cast<juce::ComboBox*> (origin);
+        if (box == nullptr)
+            return false;
+        if (key == juce::KeyPress (juce::KeyPress::spaceKey))
+            return box->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        return isPageKey (key) && handToPage (*box, key);
+    }
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        auto* box = dynamic_cast<juce::ComboBox*> (e.eventComponent);
+        if (box == nullptr && e.eventComponent != nullptr)
+            box = e.eventComponent->findParentComponentOfClass<juce::ComboBox>();
+        if (box == nullptr || ! box->hasKeyboardFocus (true))
+            return;
+        if (auto* page = pageOf (*box))
+            page->grabKeyboardFocus();
+    }
+
+private:
+    // The key goes to the page as if the page held the keyboard; the box
+    // keeps its place for Tab unless the key sent the keyboard elsewhere.
+    static bool handToPage (juce::ComboBox& box, const juce::KeyPress& key)
+    {
+        const juce::Component::SafePointer<juce::Component> page (pageOf (box)), self (&box);
+        auto* peer = box.getPeer();
+        if (page == nullptr || peer == nullptr)
+            return false;
+        page->grabKeyboardFocus();
+        if (! page->hasKeyboardFocus (false))
+            return false;
+        peer->handleKeyPress (key);
+        if (self != nullptr && page != nullptr && page->hasKeyboardFocus (false) && self->isShowing())
+            self->grabKeyboardFocus();
+        return true;
+    }
+};
 } // namespace
+
+void leaveKeysWithPage (juce::ComboBox& box)
+{
+    // A closed box that took the page's keys would turn them (channel arrows,
+    // copy, search) into a new choice sent to the device.
+    static PageKeys keys;
+    box.setWantsKeyboardFocus (true);
+    box.addKeyListener (&keys);
+    box.addMouseListener (&keys, true);
+}
 
 BrevionComboBox::BrevionComboBox (const juce::String& name, bool folderMode, juce::PopupParam* popupParam,
                                   bool userFilesFlag)
@@ -17,14 +97,6 @@ BrevionComboBox::BrevionComboBox (const juce::String& name, bool folderMode, juc
       mMenu (createComboFolderMenu (popupParam, userFilesFlag)),
       mShowExtension (userFilesFlag)
 {
-}
-
-void leaveKeysWithPage (juce::ComboBox& box)
-{
-    // A closed box that kept the keyboard after a click would turn the page's
-    // own keys (channel arrows, copy, search) into a new choice sent to the
-    // device. The open popup takes its own keys all the same.
-    box.setWantsKeyboardFocus (false);
 }
 
 BrevionComboBox::~BrevionComboBox() = default;
@@ -68,15 +140,35 @@ void BrevionComboBox::mouseDown (const juce::MouseEvent& e)
     }
     if (! isEnabled() || e.mods.isCtrlDown() || e.mods.isRightButtonDown())
         return;
+    if (! showFolderMenu())
+        juce::ComboBox::mouseDown (e);
+}
 
+void BrevionComboBox::showPopup()
+{
+    // Return or the space bar open what a click opens.
+    if (mFolderMode)
+    {
+        const juce::Component::SafePointer<BrevionComboBox> self (this);
+        if (showFolderMenu())
+        {
+            if (self != nullptr)
+                hidePopup();
+            return;
+        }
+    }
+    juce::ComboBox::showPopup();
+}
+
+bool BrevionComboBox::showFolderMenu()
+{
     const bool nothingListed = mMenu == nullptr
                                || mMenu->addItemsFromFolder (mRootFolder, mCurrentFile, mHasFirstItem, mFirstItemFile,
                                                              mFirstItemFile.getFileNameWithoutExtension(), 0);
     if (nothingListed)
     {
         clear (juce::dontSendNotification);
-        juce::ComboBox::mouseDown (e);
-        return;
+        return false;
     }
 
     // The menu runs a nested loop, in which the view may delete this box.
@@ -84,8 +176,9 @@ void BrevionComboBox::mouseDown (const juce::MouseEvent& e)
     const juce::Component::SafePointer<BrevionComboBox> self (this);
     const int chosenId = menu->showMenu (this, juce::jlimit (12, 24, getHeight()));
     if (self == nullptr || mMenu != menu)
-        return;
+        return true;
     applyMenuResult (chosenId, this, juce::sendNotificationSync);
+    return true;
 }
 
 void BrevionComboBox::fillItemsFromMenuLists()

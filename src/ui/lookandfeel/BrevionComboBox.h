@@ -17,6 +17,7 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    void showPopup() override;
 
     void setFolderMode (bool folderMode);
     void setUserFilesFlag (bool userFiles);
@@ -40,6 +41,8 @@ public:
     const juce::Array<juce::String>& getItemPaths() const noexcept { return mItemPaths; }
 
 private:
+    // The folder's tree, as a click opens it; false when nothing is listed.
+    bool showFolderMenu();
     // Stores a file unless it is empty or inside the root; returns whether set.
     bool storeOutsideRoot (const juce::File& file, juce::File& member);
 
@@ -59,6 +62,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrevionComboBox)
 };
 
-// For a list on a page with keys of its own: a click leaves the keyboard with
-// the page. Elsewhere a list keeps it, for its arrow keys and type-ahead.
+// For a list on a page with keys of its own: Tab reaches it and Return or the
+// space bar open it, but a click leaves the keyboard with the page, and the
+// page's keys (plain arrows, letters with a modifier) act on the page. Elsewhere
+// a list keeps every key, for its arrow keys and type-ahead.
 void leaveKeysWithPage (juce::ComboBox& box);

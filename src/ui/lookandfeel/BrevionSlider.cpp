@@ -114,6 +114,13 @@ void BrevionSlider::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWh
     setValue (juce::jlimit (getMinimum(), getMaximum(), getValue() + step), juce::sendNotificationSync);
 }
 
+bool BrevionSlider::keyPressed (const juce::KeyPress&)
+{
+    // The toolkit's knob steps with the plain arrows, which are the page's
+    // (channel choice on the RX-310 editor): they go on to the page.
+    return false;
+}
+
 int BrevionSlider::tableIndexFor (double raw) const
 {
     // The owner keeps the range within 0..127; a value outside it must still

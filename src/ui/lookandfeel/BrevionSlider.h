@@ -20,6 +20,9 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    // The knobs sit on pages with keys of their own: no key moves a knob,
+    // whatever was clicked last. A value box opened for typing keeps its keys.
+    bool keyPressed (const juce::KeyPress& key) override;
     double getValueFromText (const juce::String& text) override;
     juce::String getTextFromValue (double value) override;
     double getValue() override;

@@ -1,6 +1,7 @@
 #include "RXEditorTestSupport.h"
 
 #include "app/MainComponent.h"
+#include "app/MainMenus.h"
 #include "app/RemoteWindow.h"
 #include "base/BrevionTables.h"
 #include "devicelink/LinkThreads.h"
@@ -498,24 +499,45 @@ double shownValueOf (RXComponent& view, const char* key)
 }
 } // namespace
 
-// The page's keys after a click on one of its lists: the list chooses with
-// its popup and leaves the keyboard with the page. Right shows channel B and
-// sends nothing else; a copy made after the pick pastes on B.
+// The page's keys after a click on one of its lists, a knob dragged or a
+// value typed into a knob's box: the list chooses with its popup, the knob
+// and its box send their value, and the keyboard stays with the page. Right
+// shows channel B and sends nothing else; a copy made after the touch pastes
+// on B.
 namespace
 {
-struct ListKeysRow
+// Only the channel change on the wire since the last clear: {120, 1}, {10},
+// {11} and the marker parameter of markEnd.
+std::vector<std::vector<int>> channelBChangeOnly (SimulatedDevice& device)
 {
-    const char* what;
-    const char* box;
-    bool pick;                     // an item other than the shown one is chosen; else the popup is closed with Escape
-    std::array<int, 2> pickReport; // the first two bytes of what the pick writes
+    const int muted = device.parameter (rxparam::Mute);
+    return { { ReportParameter, rxparam::Mute, muted },
+             { ReportCommand, 10, 0 },
+             { ReportCommand, 11, 0 },
+             { ReportCommand, 120, 1 } };
+}
+
+enum class Touch
+{
+    pick,   // an item other than the shown one is chosen in the list's popup
+    escape, // the list's popup is opened and closed with Escape
+    drag,   // the knob is dragged down with the mouse, the pointer left resting on it
+    typed   // a value is typed into the knob's box, ended with Return
 };
 
-using RXListKeys = RXEditorRows<ListKeysRow>;
+struct PageKeysRow
+{
+    const char* what;
+    const char* control;
+    Touch touch;
+    std::array<int, 2> touchReport; // the first two bytes of what the touch writes
+};
+
+using RXPageKeys = RXEditorRows<PageKeysRow>;
 
 } // namespace
 
-TEST_P (RXListKeys, RightShowsChannelBAndACopyPastesThere)
+TEST_P (RXPageKeys, RightShowsChannelBAndACopyPastesThere)
 {
     const auto& r = GetParam();
     Run run;
@@ -531,23 +553,49 @@ TEST_P (RXListKeys, RightShowsChannelBAndACopyPastesThere)
         return;
     auto& view = *page (run);
     rx310test::WindowUser user (*run.window);
-    auto* box = dynamic_cast<juce::ComboBox*> (view.getRowComponent (r.box));
-    ASSERT_NE (box, nullptr);
+    auto* control = view.getRowComponent (r.control);
+    ASSERT_NE (control, nullptr);
     // The page takes now what the device reported while it was built: its
     // refresh of the lists does not meet the pick.
     view.timerCallback (0);
 
-    // A popup may end without the pick (the display's keyboard taken by
-    // another program): then the click is made again.
-    const auto picked = [&] (const std::vector<USBReport>& sent)
+    const auto touched = [&] (const std::vector<USBReport>& sent)
     {
         for (const auto& x : sent)
-            if (x[0] == r.pickReport[0] && x[1] == r.pickReport[1])
+            if (x[0] == r.touchReport[0] && x[1] == r.touchReport[1])
                 return true;
         return false;
     };
-    bool chosen = false;
-    for (int attempt = 0; attempt < 5 && ! chosen; ++attempt)
+    bool done = false;
+    if (r.touch == Touch::drag)
+    {
+        run.device->clearReceived();
+        user.drag (*control, { 0, 40 });
+        done = rx310test::pumpUntil ([&] { return touched (run.device->received()); }, 5000);
+    }
+    else if (r.touch == Touch::typed)
+    {
+        auto* knob = dynamic_cast<BrevionSlider*> (control);
+        ASSERT_NE (knob, nullptr);
+        // The box shows while the pointer is over the knob; a click opens it
+        // for typing, which keeps its own keys until Return.
+        user.hover (*knob);
+        auto* box = knob->getValueBox();
+        ASSERT_TRUE (box != nullptr && box->isVisible());
+        run.device->clearReceived();
+        user.click (*box);
+        ASSERT_TRUE (box->isBeingEdited());
+        for (const auto c : juce::String ("50"))
+            user.press (juce::KeyPress (c, juce::ModifierKeys(), c));
+        user.press (juce::KeyPress (juce::KeyPress::rightKey));
+        EXPECT_TRUE (box->isBeingEdited());
+        user.press (juce::KeyPress (juce::KeyPress::returnKey));
+        done = rx310test::pumpUntil ([&] { return touched (run.device->received()); }, 5000);
+    }
+    // A popup may end without the pick (the display's keyboard taken by
+    // another program): then the click is made again.
+    auto* box = dynamic_cast<juce::ComboBox*> (control);
+    for (int attempt = 0; attempt < 5 && ! done && box != nullptr; ++attempt)
     {
         run.device->clearReceived();
         user.click (*box);
@@ -555,10 +603,10 @@ TEST_P (RXListKeys, RightShowsChannelBAndACopyPastesThere)
             return;
         if (! rx310test::pumpUntil ([] { return rx310test::openMenuWindow() != nullptr; }, 5000))
             continue;
-        if (! r.pick)
+        if (r.touch == Touch::escape)
         {
             user.press (juce::KeyPress (juce::KeyPress::escapeKey));
-            chosen = rx310test::pumpUntil ([] { return rx310test::openMenuWindow() == nullptr; }, 5000);
+            done = rx310test::pumpUntil ([] { return rx310test::openMenuWindow() == nullptr; }, 5000);
             continue;
         }
         int id = 0;
@@ -568,9 +616,9 @@ TEST_P (RXListKeys, RightShowsChannelBAndACopyPastesThere)
         ASSERT_NE (id, 0);
         if (auto* popup = rx310test::openMenuWindow())
             popup->exitModalState (id); // as a click on the item's row ends it
-        chosen = rx310test::pumpUntil ([&] { return picked (run.device->received()); }, 5000);
+        done = rx310test::pumpUntil ([&] { return touched (run.device->received()); }, 5000);
     }
-    ASSERT_TRUE (chosen);
+    ASSERT_TRUE (done);
     ASSERT_TRUE (rx310test::pumpUntil ([] { return rx310test::openMenuWindow() == nullptr; }, 5000));
     // A preset chosen comes back as the device's new sound: the page holds it.
     constexpr int both = 2 * rxparam::kChannelParameters;
@@ -601,11 +649,7 @@ TEST_P (RXListKeys, RightShowsChannelBAndACopyPastesThere)
     for (const auto& x : wire (*run.device))
         sent.push_back ({ x[0], x[1], x[2] });
     std::sort (sent.begin(), sent.end());
-    const int muted = run.device->parameter (rxparam::Mute);
-    EXPECT_EQ (sent, (std::vector<std::vector<int>> { { ReportParameter, rxparam::Mute, muted },
-                                                      { ReportCommand, 10, 0 },
-                                                      { ReportCommand, 11, 0 },
-                                                      { ReportCommand, 120, 1 } }));
+    EXPECT_EQ (sent, channelBChangeOnly (*run.device));
 
     // Channel B takes what channel A held when the copy was made.
     user.press (juce::KeyPress ('V', juce::ModifierKeys::shiftModifier, 'V'));
@@ -620,13 +664,181 @@ TEST_P (RXListKeys, RightShowsChannelBAndACopyPastesThere)
 }
 
 INSTANTIATE_TEST_SUITE_P (
-    Rows, RXListKeys,
+    Rows, RXPageKeys,
     ::testing::Values (
-        ListKeysRow { "a preset chosen", "Preset Combo Box", true, { ReportCommand, 101 } },
-        ListKeysRow { "the preset list opened and closed with Escape", "Preset Combo Box", false, {} },
-        ListKeysRow { "a power amp model chosen", "Power Amp Models", true, { ReportParameter, rxparam::PwAmpModel } },
-        ListKeysRow { "a device cabinet chosen", "Cab Box", true, { ReportParameter, rxparam::Cabinet } },
-        ListKeysRow { "a microphone chosen", "Mic Box", true, { ReportParameter, rxparam::Microphone } }));
+        PageKeysRow { "a preset chosen", "Preset Combo Box", Touch::pick, { ReportCommand, 101 } },
+        PageKeysRow { "the preset list opened and closed with Escape", "Preset Combo Box", Touch::escape, {} },
+        PageKeysRow {
+            "a power amp model chosen", "Power Amp Models", Touch::pick, { ReportParameter, rxparam::PwAmpModel } },
+        PageKeysRow { "a device cabinet chosen", "Cab Box", Touch::pick, { ReportParameter, rxparam::Cabinet } },
+        PageKeysRow { "a microphone chosen", "Mic Box", Touch::pick, { ReportParameter, rxparam::Microphone } },
+        PageKeysRow { "a knob dragged, the pointer resting on it",
+                      "Power Amp Depth",
+                      Touch::drag,
+                      { ReportParameter, rxparam::PwAmpDepth } },
+        PageKeysRow { "a value typed into a knob's box",
+                      "Power Amp Depth",
+                      Touch::typed,
+                      { ReportParameter, rxparam::PwAmpDepth } }));
+
+// A musician without a mouse reaches each list of the page with Tab and opens
+// it with Return or the space bar; the plain arrows on a list that holds the
+// keyboard are the page's: right shows channel B, the list keeps its choice.
+TEST_F (RXEditorEndToEnd, TabReachesEveryListWhichReturnAndSpaceOpen)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& view = *page (run);
+    view.timerCallback (0);
+    rx310test::WindowUser user (*run.window);
+    view.grabKeyboardFocus();
+    ASSERT_TRUE (user.focus());
+
+    // The popup's Escape closes it; the display's keyboard taken by another
+    // program may close it first, which ends the popup all the same.
+    const auto opens = [&] (juce::ComboBox& box, const juce::KeyPress& key)
+    {
+        user.press (key);
+        const bool open = rx310test::pumpUntil ([] { return rx310test::openMenuWindow() != nullptr; }, 5000);
+        if (open)
+            user.press (juce::KeyPress (juce::KeyPress::escapeKey));
+        return rx310test::pumpUntil ([&] { return rx310test::openMenuWindow() == nullptr && ! box.isPopupActive(); },
+                                     5000)
+               && open && box.hasKeyboardFocus (false);
+    };
+    for (const char* name : { "Preset Combo Box", "Power Amp Models", "Cab Box", "Mic Box" })
+    {
+        SCOPED_TRACE (name);
+        auto* box = dynamic_cast<juce::ComboBox*> (view.getRowComponent (name));
+        ASSERT_NE (box, nullptr);
+        // Round the page's controls, as many presses as it has children.
+        for (int presses = 0; presses < 2 * view.getNumChildComponents() && ! box->hasKeyboardFocus (false); ++presses)
+            user.press (juce::KeyPress (juce::KeyPress::tabKey));
+        ASSERT_TRUE (box->hasKeyboardFocus (false));
+        EXPECT_TRUE (opens (*box, juce::KeyPress (juce::KeyPress::returnKey)));
+        EXPECT_TRUE (opens (*box, juce::KeyPress (juce::KeyPress::spaceKey)));
+    }
+
+    auto* mic = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Mic Box"));
+    const int chosen = mic->getSelectedId();
+    markEnd (*run.device);
+    run.device->clearReceived();
+    user.press (juce::KeyPress (juce::KeyPress::rightKey));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return view.isChannelBShown(); }, 5000));
+    markEnd (*run.device);
+    std::vector<std::vector<int>> sent;
+    for (const auto& x : wire (*run.device))
+        sent.push_back ({ x[0], x[1], x[2] });
+    std::sort (sent.begin(), sent.end());
+    EXPECT_EQ (sent, channelBChangeOnly (*run.device));
+    EXPECT_TRUE (mic->hasKeyboardFocus (false));
+    EXPECT_EQ (mic->getSelectedId(), chosen);
+}
+
+// A page shown by a menu takes the keyboard: the system gives the window its
+// keyboard back once the menu is gone, after the page that had it went.
+TEST_F (RXEditorEndToEnd, ThePageShownByAMenuTakesTheKeys)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE (rx310test::WindowUser (*run.window).focus());
+    auto* peer = run.window->getPeer();
+    for (const int item : { ManagersSetup, ManagersEditWindow })
+    {
+        peer->handleFocusLoss();
+        run.main->menuItemSelected (item, MenuManagers);
+        peer->handleFocusGain();
+    }
+    auto* view = page (run);
+    ASSERT_NE (view, nullptr);
+    view->timerCallback (0);
+    markEnd (*run.device);
+    run.device->clearReceived();
+    rx310test::WindowUser (*run.window).press (juce::KeyPress (juce::KeyPress::rightKey));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return view->isChannelBShown(); }, 5000));
+    markEnd (*run.device);
+    std::vector<std::vector<int>> sent;
+    for (const auto& x : wire (*run.device))
+        sent.push_back ({ x[0], x[1], x[2] });
+    std::sort (sent.begin(), sent.end());
+    EXPECT_EQ (sent, channelBChangeOnly (*run.device));
+}
+
+// A copy of a channel that plays a quick preview holds the channel's own
+// source, which its preview's end gives back: pasted, the other channel keeps
+// playing its own cabinet instead of the preview's file under no name.
+namespace
+{
+struct PreviewCopyRow
+{
+    const char* what;
+    bool impulseFile; // an impulse file of the computer previews, else a cabinet of the computer
+};
+
+using RXPreviewCopy = RXEditorRows<PreviewCopyRow>;
+} // namespace
+
+TEST_P (RXPreviewCopy, APasteGivesTheOtherChannelTheOwnSource)
+{
+    const auto& r = GetParam();
+    Run run;
+    ComputerCabinets cabinets;
+    startWithComputerCabinets (run, cabinets);
+    if (HasFatalFailure())
+        return;
+    auto& device = *run.device;
+    auto& view = *page (run);
+    const int own = sound (0)[rxparam::SimuMode];
+    const int preview = r.impulseFile ? rxparam::SourceImpulseFile : rxparam::SourceComputerCabinet;
+    if (r.impulseFile)
+    {
+        ASSERT_TRUE (useImpulseFolder ("impulses-copy").existsAsFile());
+        previewFirstImpulseFile (view);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return device.parameter (rxparam::SimuMode) == preview && ! MainTraitement::isTransferBusy(); },
+            15000));
+    }
+    else
+        ASSERT_TRUE (previewComputerCabinetOnA (view, device));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return MainTraitement::getParameterMirrorAt (rxparam::SimuMode).value == preview; }, 5000));
+    std::vector<int> a;
+    for (int n = 0; n < rxparam::kChannelParameters; ++n)
+        a.push_back (device.parameter (n));
+    a[rxparam::SimuMode] = own;
+
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress ('C', juce::ModifierKeys::shiftModifier, 'C'), nullptr));
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress (juce::KeyPress::rightKey), nullptr));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return view.isChannelBShown(); }, 5000));
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return MainTraitement::getParameterMirrorAt (rxparam::kChannelParameters + 37).value == 127; }, 5000));
+    markEnd (device);
+    device.clearReceived();
+    EXPECT_TRUE (view.keyPressed (juce::KeyPress ('V', juce::ModifierKeys::shiftModifier, 'V'), nullptr));
+    const auto pasted = [&]
+    {
+        for (int n = 0; n < rxparam::kChannelParameters; ++n)
+            if (device.parameter (rxparam::kChannelParameters + n) != a[(size_t) n])
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (rx310test::pumpUntil (pasted, 5000));
+    markEnd (device);
+    EXPECT_EQ (device.parameter (rxparam::kChannelParameters + rxparam::SimuMode), own);
+    for (const auto& x : wire (device))
+        EXPECT_FALSE (x[0] == ReportParameter && x[1] == rxparam::kChannelParameters + rxparam::SimuMode
+                      && (x[2] == rxparam::SourceComputerCabinet || x[2] == rxparam::SourceImpulseFile));
+    // Channel A plays its preview still.
+    EXPECT_EQ (device.parameter (rxparam::SimuMode), preview);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, RXPreviewCopy,
+                          ::testing::Values (PreviewCopyRow { "a cabinet of the computer previews", false },
+                                             PreviewCopyRow { "an impulse file of the computer previews", true }));
 
 // A knob turned on the device reaches the shown channel's control; another
 // channel's change waits until that channel is shown; nothing goes back.
