@@ -70,6 +70,7 @@ private:
     void signIn (const juce::String& email, const juce::String& password);
     void signInDone (const AccountSignIn::Outcome& outcome);
     void showError (const juce::String& text);
+    void setBusy (bool busy);
     AccountCheck mCheck;
     BackgroundCall mCall;
     std::shared_ptr<AccountService> mService;

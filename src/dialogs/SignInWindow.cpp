@@ -88,6 +88,7 @@ void SignInWindow::setBusy (bool busy)
 {
     setWaitCursor (busy);
     mSignInButton->setEnabled (! busy);
+    AccountSignIn::showWaiting (*mErrorLabel, busy);
 }
 
 void SignInWindow::buttonClicked (juce::Button* button)
@@ -115,7 +116,6 @@ void SignInWindow::buttonClicked (juce::Button* button)
     if (AccountSignIn::askForMissingField (email, password, *mErrorLabel, *mLoginEditor, *mPasswordEditor))
         return;
 
-    mErrorLabel->setText ({}, juce::dontSendNotification);
     setBusy (true);
     juce::Component::SafePointer<juce::ToggleButton> remember (mRememberMeToggle.get());
     if (! mSignIn.start (
