@@ -754,13 +754,16 @@ juce::String VendoryPage::downloadingName() const
 
 void VendoryPage::previewFinished (bool succeeded)
 {
-    mPreview.finished (succeeded, *mPort);
+    const auto failed = mPreview.finished (succeeded, *mPort);
     if (! succeeded)
     {
         mDownloadButton->stopTimer();
         mDownloadButton->updateFrame();
     }
     mCabList.repaint();
+    // The row turns back to DOWNLOAD: the user is told why, and what to do.
+    if (failed.isNotEmpty())
+        mDialogs->showMessage (true, kDownloadFailedTitle, downloadFailedText (failed));
 }
 
 juce::String VendoryPage::getWaitText() const

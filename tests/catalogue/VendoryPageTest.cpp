@@ -30,9 +30,13 @@ namespace
 {
 struct RecordingDialogs : CatalogueDialogs
 {
-    juce::StringArray shown;
+    juce::StringArray shown, messages;
     int covers = 0;
-    void showMessage (bool, const juce::String& title, const juce::String&) override { shown.add (title); }
+    void showMessage (bool, const juce::String& title, const juce::String& message) override
+    {
+        shown.add (title);
+        messages.add (message);
+    }
     void coverPage() override { ++covers; }
 };
 
@@ -805,7 +809,9 @@ TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
     c.setVendoryMode (true);
     rx310test::putPreviewPackage (service, "Big Box", 1);
     rx310test::putPreviewPackage (service, "Zed", 2);
-    RXVendoryComponent page (c, 1.0f, [] { return true; });
+    auto dialogs = std::make_shared<RecordingDialogs>();
+    RXVendoryComponent page (
+        c, 1.0f, [] { return true; }, dialogs);
     page.timerTick();
     page.showCabinet (1, false);
 
@@ -868,6 +874,53 @@ TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
     page.timerTick();
     EXPECT_FALSE (page.isWaitVisible());
     EXPECT_EQ (c.previewCabinetName(), "Zed") << "the loaded preview stays the one named";
+    EXPECT_EQ (dialogs->shown.joinIntoString ("|"), kDownloadFailedTitle) << "only the failure is told";
+}
+
+// A download that fails (a file cut short, a package the service lacks)
+// turns its row back to DOWNLOAD and says so, naming what to do.
+TEST_F (VendoryPageTest, AFailedDownloadSaysSoAndWhatToDo)
+{
+    auto& c = controller();
+    rx310test::putPreviewPackage (service, "Zed", 2);
+    struct Case
+    {
+        bool rx;
+        const char* root;
+    };
+    const Case cases[] = { { true, "~cut/kestrune_data/qrl/" },
+                           { false, "~cut/kestrune_data/qrl/" },
+                           { true, "missing/kestrune_data/qrl/" } };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (juce::String (k.rx ? "rx " : "lumo ") + k.root);
+        c.setDeviceType (k.rx ? DeviceTypeRX310 : DeviceTypeLumo);
+        c.setPreviewCabinetName ({});
+        auto dialogs = std::make_shared<RecordingDialogs>();
+        std::unique_ptr<VendoryPage> page;
+        if (k.rx)
+            page = std::make_unique<RXVendoryComponent> (
+                c, 0.75f, [] { return true; }, dialogs);
+        else
+            page = std::make_unique<LumoVendoryComponent> (
+                c, 0.75f, [] { return true; }, dialogs);
+        ASSERT_TRUE (listsTheCatalogue (*page));
+        cabinetDataURL = service.root() + k.root;
+        page->downloadPreview (rowOrEmpty (page->getProducts(), 2));
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                page->timerTick();
+                return ! dialogs->shown.isEmpty();
+            },
+            15000));
+        EXPECT_EQ (dialogs->shown.joinIntoString ("|"), kDownloadFailedTitle);
+        EXPECT_EQ (dialogs->messages[0],
+                   "\"Zed\" could not be downloaded. Check your Internet connection, then press DOWNLOAD again.");
+        page->timerTick();
+        EXPECT_FALSE (page->isWaitVisible());
+        EXPECT_EQ (c.previewDownloadThread()->mProgress.load(), 0.0) << "the row shows DOWNLOAD again";
+    }
 }
 
 TEST_F (VendoryPageTest, ADeletedPageHearsNothing)
