@@ -221,6 +221,7 @@ juce::String VendoryLoginWindow::signedInOfflineText()
 
 void VendoryLoginWindow::setBusy (bool busy)
 {
+    mBusy = busy;
     setWaitCursor (busy);
     mLoginButton->setEnabled (! busy);
     AccountSignIn::showWaiting (*mErrorLabel, busy);

@@ -52,7 +52,8 @@ public:
     void buttonClicked (juce::Button* button) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
-    bool isBusy() const { return mCall.isBusy() || mSignIn.isBusy(); }
+    // From the click to the answer shown.
+    bool isBusy() const { return mBusy || mCall.isBusy() || mSignIn.isBusy(); }
 
     static constexpr const char* refusedText = "Wrong login or password!";
     static constexpr const char* retryButton = "Login";
@@ -75,4 +76,5 @@ private:
     BackgroundCall mCall;
     std::shared_ptr<AccountService> mService;
     AccountSignIn mSignIn;
+    bool mBusy = false;
 };

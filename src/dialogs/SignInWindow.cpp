@@ -86,6 +86,7 @@ void SignInWindow::showError (const juce::String& text)
 
 void SignInWindow::setBusy (bool busy)
 {
+    mBusy = busy;
     setWaitCursor (busy);
     mSignInButton->setEnabled (! busy);
     AccountSignIn::showWaiting (*mErrorLabel, busy);
