@@ -923,6 +923,70 @@ TEST_F (VendoryPageTest, AFailedDownloadSaysSoAndWhatToDo)
     }
 }
 
+// A page opened with nothing listed (the lists are read at start-up and at a
+// sign-in only; a run that refreshed the descriptions alone still counts as
+// a success) asks for them itself once, and says while it waits and when the
+// service cannot be reached.
+TEST_F (VendoryPageTest, AStoreThatListsNothingAsksForItsListsAndSaysHowThatGoes)
+{
+    auto& c = controller();
+    auto listNothing = []
+    {
+        auto& infos = onlineThreads().internetInfos;
+        infos.reset();
+        infos.clearProducts();
+        infos.mSuccess = true;
+    };
+    service.put ("api/iul", "true");
+    service.put ("api/glct", "<reply><category catID=\"1\" catName=\"Guitar\"><cabsNotBought a=\"4\" b=\"2\" "
+                             "c=\"3\"/></category></reply>");
+    service.put ("api/lic", "<reply><products><cab id=\"4\" name=\"Big Box\" cabSize=\"4x12\"/>"
+                            "<cab id=\"2\" name=\"alpha\" cabSize=\"1x12\"/>"
+                            "<cab id=\"3\" name=\"Zed\" cabSize=\"2x12\"/></products></reply>");
+    for (const bool rx : { true, false })
+    {
+        SCOPED_TRACE (rx ? "rx" : "lumo");
+        c.setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
+        listNothing();
+        service.clearRequests();
+        auto page = makeVendoryPage (c, rx, 0.5f);
+        EXPECT_EQ (service.requests().size(), 0) << "construction asks nothing";
+        page->timerTick();
+        EXPECT_EQ (page->getEmptyStoreText(), "Loading La Vendory...");
+        ASSERT_TRUE (listsTheCatalogue (*page));
+        EXPECT_EQ (page->getCategories().size(), 1);
+        EXPECT_EQ (page->getEmptyStoreText(), "");
+        juce::StringArray asked;
+        for (const auto& r : service.requests())
+            asked.add (r["query"]["opt"].toString());
+        EXPECT_TRUE (asked.contains ("glct")) << asked.joinIntoString (",");
+    }
+
+    // The service gone: the page says so once the run it asked for has ended.
+    rx310test::UnreachableService gone;
+    ASSERT_TRUE (gone.isHeld());
+    gone.useAsServiceRoot();
+    for (const bool rx : { true, false })
+    {
+        SCOPED_TRACE (rx ? "rx gone" : "lumo gone");
+        c.setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
+        listNothing();
+        auto page = makeVendoryPage (c, rx, 1.0f);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                page->timerTick();
+                return page->getEmptyStoreText().startsWith ("The Kestrune service could not be reached.");
+            },
+            15000))
+            << page->getEmptyStoreText();
+        EXPECT_TRUE (page->getCategories().isEmpty());
+        EXPECT_EQ (page->getEmptyStoreText(),
+                   "The Kestrune service could not be reached. Check your Internet connection, then close La Vendory "
+                   "and open it again.");
+    }
+}
+
 TEST_F (VendoryPageTest, ADeletedPageHearsNothing)
 {
     auto& c = controller();
