@@ -97,6 +97,8 @@ const std::vector<LayoutRow>& lumoCatalogueRows()
         // Right under the category's title and description (three lines):
         // ten rows of 64 pixels.
         { "Cab List Box", K::plain, 659, 293, 413, 640 },
+        // Over the empty list, clear of its scroll bar.
+        { "Empty Store Label", K::label, 669, 313, 368, 140, 0, 0, 0, 24 },
         { "Download", K::picture, 813, 404, 0, 0 },
         { "Back To List", K::plain, 657, 96, 66, 40 },
         { "Previous Cab", K::plain, 660, 262, 41, 93 },
@@ -124,6 +126,7 @@ const std::vector<LayoutRow>& rxCatalogueRows()
         rx ("Vendory Button", K::picture),
         { "Category List Box", K::plain, 104, 741, 458, 186 },
         { "Cab List Box", K::plain, 604, 288, 413, 640 },
+        { "Empty Store Label", K::label, 614, 308, 368, 140, 0, 0, 0, 24 },
         { "Back To List", K::plain, 602, 96, 66, 40 },
         { "Previous Cab", K::plain, 605, 262, 41, 93 },
         { "Next Cab", K::plain, 976, 262, 41, 93 },

@@ -2,6 +2,8 @@
 
 #include "online/PreviewAddress.h"
 
+#include <utility>
+
 namespace catalogue
 {
 PreviewDownloadState::Outcome PreviewDownloadState::request (CatalogueProduct product, PreviewDownloadPort& port)
@@ -58,15 +60,20 @@ bool PreviewDownloadState::tick (PreviewDownloadPort& port)
     return true;
 }
 
-void PreviewDownloadState::finished (bool succeeded, PreviewDownloadPort& port)
+juce::String PreviewDownloadState::finished (bool succeeded, PreviewDownloadPort& port)
 {
     if (succeeded || mWaiting)
-        return; // a waiting request replaces the one that ended
+        return {}; // a waiting request replaces the one that ended
     port.logFailure (mRunningTag);
     port.setProgress (0.0);
     if (port.getRequestedName() == mRunningTag)
         port.setRequestedName (mNameBeforeRequest);
-    mRunningTag = {};
+    return std::exchange (mRunningTag, {});
+}
+
+juce::String downloadFailedText (const juce::String& cabinet)
+{
+    return "\"" + cabinet + "\" could not be downloaded. Check your Internet connection, then press DOWNLOAD again.";
 }
 
 juce::String waitText (bool downloadRunning, double progress, bool waitingRequest, bool transferBusy)

@@ -56,8 +56,10 @@ public:
     bool tick (PreviewDownloadPort& port);
 
     // The end of a download, posted to the message thread. A failure leaves
-    // the page ready to retry: progress 0, the name before the request.
-    void finished (bool succeeded, PreviewDownloadPort& port);
+    // the page ready to retry: progress 0, the name before the request. The
+    // cabinet whose download failed when the page must say so (it asked for
+    // it and asked for no other since), else empty.
+    juce::String finished (bool succeeded, PreviewDownloadPort& port);
 
     bool hasWaitingRequest() const { return mWaiting.has_value(); }
     juce::String waitingName() const { return mWaiting ? mWaiting->tag : juce::String(); }
@@ -76,5 +78,7 @@ private:
 // that ended, failed or not, shows nothing, so no text outlives it.
 inline constexpr const char* kConnectingText = "Connecting to server...";
 inline constexpr const char* kLoadingText = "Loading cabinet...";
+inline constexpr const char* kDownloadFailedTitle = "Download failed";
+juce::String downloadFailedText (const juce::String& cabinet);
 juce::String waitText (bool downloadRunning, double progress, bool waitingRequest, bool transferBusy);
 } // namespace catalogue

@@ -8,6 +8,7 @@
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
+#include "online/account/AccountCheck.h"
 #include "online/OnlineThreads.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/BrevionAnimButton.h"
@@ -280,6 +281,12 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     mWaitLabel.setVisible (false);
     mWaitLabelGlow.setGlowProperties (3.0f, juce::Colours::black);
     mWaitLabel.setComponentEffect (&mWaitLabelGlow);
+    // In the empty cabinet list, in the list's own colour.
+    mEmptyStoreLabel.setFont (BrevionAssets::font (Face::sans, 18.0f));
+    mEmptyStoreLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    mEmptyStoreLabel.setJustificationType (juce::Justification::centredTop);
+    mEmptyStoreLabel.setInterceptsMouseClicks (false, false);
+    addChildComponent (mEmptyStoreLabel);
     for (auto* box : { &mDescription, &mCabDescription })
     {
         box->setFont (BrevionAssets::font (Face::sansBold, 18.0f));
@@ -754,13 +761,38 @@ juce::String VendoryPage::downloadingName() const
 
 void VendoryPage::previewFinished (bool succeeded)
 {
-    mPreview.finished (succeeded, *mPort);
+    const auto failed = mPreview.finished (succeeded, *mPort);
     if (! succeeded)
     {
         mDownloadButton->stopTimer();
         mDownloadButton->updateFrame();
     }
     mCabList.repaint();
+    // The row turns back to DOWNLOAD: the user is told why, and what to do.
+    if (failed.isNotEmpty())
+        mDialogs->showMessage (true, kDownloadFailedTitle, downloadFailedText (failed));
+}
+
+void VendoryPage::refreshEmptyStore (bool runEnded)
+{
+    auto& infos = onlineThreads().internetInfos;
+    const EmptyStore::Seen seen { ! mCategories.isEmpty(), runEnded, infos.mState == ThreadRunRunning,
+                                  infos.mServerAccessResult >= account::ConnectRefused };
+    if (mEmptyStore.tick (seen))
+    {
+        infos.addAction (InternetInfosReadProducts);
+        infos.addAction (InternetInfosReadCategories);
+        infos.startActions();
+    }
+    const auto text = emptyStoreText (mEmptyStore.state());
+    if (text != mEmptyStoreLabel.getText())
+        mEmptyStoreLabel.setText (text, juce::dontSendNotification);
+    mEmptyStoreLabel.setVisible (text.isNotEmpty() && mSelectedRow < 0);
+}
+
+juce::String VendoryPage::getEmptyStoreText() const
+{
+    return mEmptyStoreLabel.isVisible() ? mEmptyStoreLabel.getText() : juce::String();
 }
 
 juce::String VendoryPage::getWaitText() const
@@ -780,13 +812,15 @@ void VendoryPage::timerTick()
     const int type = mController.deviceType();
     if (gApplicationQuitting || (type != DeviceTypeNone && isRXFamily (type) != mLayout.rx))
         return;
-    if (mCatalogueAnswerArrived.exchange (false))
+    const bool runEnded = mCatalogueAnswerArrived.exchange (false);
+    if (runEnded)
         takeCategories();
     if (mCategoriesArrived)
     {
         mCategoriesArrived = false;
         refreshCatalogueLists();
     }
+    refreshEmptyStore (runEnded);
     // A pass the page started (search, toggles, a category) lists from the
     // top; any other (a catalogue run's) keeps the listed cabinet selected.
     if (mFilterFinished.exchange (false) && onlineThreads().filter.mState != 1)

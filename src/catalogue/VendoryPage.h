@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueDialogs.h"
 #include "catalogue/ControllerPreviewPort.h"
+#include "catalogue/EmptyStore.h"
 #include "catalogue/PageLayout.h"
 #include "catalogue/PreviewDownload.h"
 #include "catalogue/SoundStrip.h"
@@ -77,6 +78,8 @@ public:
     const juce::Array<CatalogueCategory>& getCategories() const { return mCategories; }
     juce::String getWaitText() const;
     bool isWaitVisible() const;
+    // What the page says while it lists nothing; empty once it lists.
+    juce::String getEmptyStoreText() const;
     PreviewDownloadState& previewState() { return mPreview; }
     juce::Component* getStar (int index) const;
     void vote (int starIndex);
@@ -103,6 +106,8 @@ private:
     void buttonClicked (juce::Button* button) override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
     void takeCategories();
+    // A page that lists nothing asks for the lists once and says how that goes.
+    void refreshEmptyStore (bool runEnded);
     // keepListPlace: the cabinet selected in the list stays selected.
     void rebuildCabinetList (int categoryRow, bool keepListPlace);
     void startOwnFilterPass();
@@ -157,6 +162,7 @@ private:
     // The last categories taken name other rows than the list shows.
     bool mCategoryRowsChanged = false;
     bool mOwnFilterPass = false;
+    EmptyStore mEmptyStore;
     // What the Lumo rows' download pictures were last shown for: the loaded
     // preview and the cabinet being fetched.
     std::pair<juce::String, juce::String> mRowPreviews;
@@ -166,7 +172,7 @@ private:
     std::unique_ptr<CategoryModel> mCategoryModel;
     std::unique_ptr<CabModel> mCabModel;
     juce::ListBox mCategoryList { "Category List Box" }, mCabList { "Cab List Box" };
-    juce::Label mTitle { "Preview Title" }, mWaitLabel { "Wait label" };
+    juce::Label mTitle { "Preview Title" }, mWaitLabel { "Wait label" }, mEmptyStoreLabel { "Empty Store Label" };
     // Read-only and scrolling: a description may be longer than its box.
     BrevionTextLabel mDescription { "Preview Description" }, mCabDescription { "Cab Description" };
     juce::TextButton mBackButton { "Back To List" };

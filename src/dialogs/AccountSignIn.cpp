@@ -15,6 +15,23 @@ juce::String AccountSignIn::unreachableText (const juce::String& retryButton)
            + " again.";
 }
 
+juce::String AccountSignIn::waitingText()
+{
+    return "Waiting for the Kestrune service...\nPress Cancel to stop.";
+}
+
+void AccountSignIn::showWaiting (juce::Label& message, bool waiting)
+{
+    message.setColour (juce::Label::textColourId, waiting ? juce::Colours::black : juce::Colours::red);
+    if (waiting)
+    {
+        message.setVisible (true);
+        message.setText (waitingText(), juce::dontSendNotification);
+    }
+    else if (message.getText() == waitingText())
+        message.setText ({}, juce::dontSendNotification);
+}
+
 bool AccountSignIn::askForMissingField (const juce::String& email, const juce::String& password, juce::Label& error,
                                         juce::TextEditor& emailField, juce::TextEditor& passwordField)
 {

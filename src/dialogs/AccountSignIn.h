@@ -43,6 +43,12 @@ public:
     // Says so, and what to do.
     static juce::String unreachableText (const juce::String& retryButton);
 
+    // While a request runs the window's message label says it waits, in the
+    // text's colour: a service may take the connection and never answer.
+    // Once it ends the wait is cleared and the label is red again, for errors.
+    static void showWaiting (juce::Label& message, bool waiting);
+    static juce::String waitingText();
+
     // An empty field is told in the error label, and the field to fill takes
     // the focus; nothing is asked then. False when both are filled.
     static bool askForMissingField (const juce::String& email, const juce::String& password, juce::Label& error,

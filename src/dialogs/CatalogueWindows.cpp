@@ -205,8 +205,7 @@ void VendoryLoginWindow::buttonClicked (juce::Button* button)
         return signIn (email, password);
     if (email != gUserLogin.get())
         return showError (refusedText);
-    setWaitCursor (true);
-    mLoginButton->setEnabled (false);
+    setBusy (true);
     auto check = mCheck;
     mCall.start (
         *this, [check, email, password] { return juce::var (check ? check (email, password) : 0); },
@@ -220,10 +219,17 @@ juce::String VendoryLoginWindow::signedInOfflineText()
            + juce::String (retryButton) + " again.";
 }
 
+void VendoryLoginWindow::setBusy (bool busy)
+{
+    mBusy = busy;
+    setWaitCursor (busy);
+    mLoginButton->setEnabled (! busy);
+    AccountSignIn::showWaiting (*mErrorLabel, busy);
+}
+
 void VendoryLoginWindow::checkDone (int result, const juce::String& password)
 {
-    setWaitCursor (false);
-    mLoginButton->setEnabled (true);
+    setBusy (false);
     if (result == 3)
         gUserLoggedIn = true;
     if (gUserLoggedIn.load())
@@ -252,22 +258,16 @@ void VendoryLoginWindow::signIn (const juce::String& email, const juce::String& 
 {
     if (AccountSignIn::askForMissingField (email, password, *mErrorLabel, *mLoginEditor, *mPasswordEditor))
         return;
-    mErrorLabel->setText ({}, juce::dontSendNotification);
-    setWaitCursor (true);
-    mLoginButton->setEnabled (false);
+    setBusy (true);
     if (! mSignIn.start (
             *this, email, password, [] { return true; },
             [this] (const AccountSignIn::Outcome& outcome) { signInDone (outcome); }))
-    {
-        setWaitCursor (false);
-        mLoginButton->setEnabled (true);
-    }
+        setBusy (false);
 }
 
 void VendoryLoginWindow::signInDone (const AccountSignIn::Outcome& outcome)
 {
-    setWaitCursor (false);
-    mLoginButton->setEnabled (true);
+    setBusy (false);
     if (outcome.result == AccountSignIn::signedIn || outcome.result == AccountSignIn::signedInFromStore)
     {
         AccountSignIn::publish (*mService);

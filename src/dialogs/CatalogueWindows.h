@@ -52,7 +52,8 @@ public:
     void buttonClicked (juce::Button* button) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
-    bool isBusy() const { return mCall.isBusy() || mSignIn.isBusy(); }
+    // From the click to the answer shown.
+    bool isBusy() const { return mBusy || mCall.isBusy() || mSignIn.isBusy(); }
 
     static constexpr const char* refusedText = "Wrong login or password!";
     static constexpr const char* retryButton = "Login";
@@ -70,8 +71,10 @@ private:
     void signIn (const juce::String& email, const juce::String& password);
     void signInDone (const AccountSignIn::Outcome& outcome);
     void showError (const juce::String& text);
+    void setBusy (bool busy);
     AccountCheck mCheck;
     BackgroundCall mCall;
     std::shared_ptr<AccountService> mService;
     AccountSignIn mSignIn;
+    bool mBusy = false;
 };

@@ -86,8 +86,10 @@ void SignInWindow::showError (const juce::String& text)
 
 void SignInWindow::setBusy (bool busy)
 {
+    mBusy = busy;
     setWaitCursor (busy);
     mSignInButton->setEnabled (! busy);
+    AccountSignIn::showWaiting (*mErrorLabel, busy);
 }
 
 void SignInWindow::buttonClicked (juce::Button* button)
@@ -115,7 +117,6 @@ void SignInWindow::buttonClicked (juce::Button* button)
     if (AccountSignIn::askForMissingField (email, password, *mErrorLabel, *mLoginEditor, *mPasswordEditor))
         return;
 
-    mErrorLabel->setText ({}, juce::dontSendNotification);
     setBusy (true);
     juce::Component::SafePointer<juce::ToggleButton> remember (mRememberMeToggle.get());
     if (! mSignIn.start (

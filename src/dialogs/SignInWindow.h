@@ -25,7 +25,8 @@ public:
 
     void buttonClicked (juce::Button* button) override;
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
-    bool isBusy() const { return mSignIn.isBusy(); }
+    // From the click to the answer shown, both requests and the pass between them.
+    bool isBusy() const { return mBusy || mSignIn.isBusy(); }
 
     std::unique_ptr<juce::Label> mTitleLabel, mLoginLabel, mPasswordLabel, mErrorLabel;
     std::unique_ptr<juce::TextEditor> mLoginEditor, mPasswordEditor;
@@ -45,4 +46,5 @@ private:
     void setBusy (bool busy);
 
     AccountSignIn mSignIn;
+    bool mBusy = false;
 };

@@ -148,6 +148,26 @@ TEST (PreviewDownload, FailureLeavesThePageReadyToRetry)
     EXPECT_EQ (state.request (product (5, "Broken"), port), PreviewDownloadState::Outcome::Started) << "retry";
 }
 
+// Only a failure of the download the user waits for is told: one a later
+// request replaced, one the page did not start and a success are not.
+TEST (PreviewDownload, OnlyTheFailureTheUserWaitsForIsTold)
+{
+    RecordingPort port;
+    PreviewDownloadState state;
+    EXPECT_EQ (state.finished (false, port), "") << "not the page's download";
+
+    state.request (product (1, "First"), port);
+    state.request (product (2, "Second"), port); // waits for the first to end
+    port.running = false;
+    EXPECT_EQ (state.finished (false, port), "") << "replaced by the one waiting";
+    ASSERT_TRUE (state.tick (port));
+    EXPECT_EQ (state.finished (false, port), "Second");
+    EXPECT_EQ (state.finished (false, port), "") << "told once";
+
+    state.request (product (3, "Third"), port);
+    EXPECT_EQ (state.finished (true, port), "");
+}
+
 TEST (PreviewDownload, WaitTextTable)
 {
     struct Row

@@ -30,9 +30,13 @@ namespace
 {
 struct RecordingDialogs : CatalogueDialogs
 {
-    juce::StringArray shown;
+    juce::StringArray shown, messages;
     int covers = 0;
-    void showMessage (bool, const juce::String& title, const juce::String&) override { shown.add (title); }
+    void showMessage (bool, const juce::String& title, const juce::String& message) override
+    {
+        shown.add (title);
+        messages.add (message);
+    }
     void coverPage() override { ++covers; }
 };
 
@@ -805,7 +809,9 @@ TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
     c.setVendoryMode (true);
     rx310test::putPreviewPackage (service, "Big Box", 1);
     rx310test::putPreviewPackage (service, "Zed", 2);
-    RXVendoryComponent page (c, 1.0f, [] { return true; });
+    auto dialogs = std::make_shared<RecordingDialogs>();
+    RXVendoryComponent page (
+        c, 1.0f, [] { return true; }, dialogs);
     page.timerTick();
     page.showCabinet (1, false);
 
@@ -868,6 +874,117 @@ TEST_F (VendoryPageTest, DownloadShowsWaitTextsAndFailureClearsThem)
     page.timerTick();
     EXPECT_FALSE (page.isWaitVisible());
     EXPECT_EQ (c.previewCabinetName(), "Zed") << "the loaded preview stays the one named";
+    EXPECT_EQ (dialogs->shown.joinIntoString ("|"), kDownloadFailedTitle) << "only the failure is told";
+}
+
+// A download that fails (a file cut short, a package the service lacks)
+// turns its row back to DOWNLOAD and says so, naming what to do.
+TEST_F (VendoryPageTest, AFailedDownloadSaysSoAndWhatToDo)
+{
+    auto& c = controller();
+    rx310test::putPreviewPackage (service, "Zed", 2);
+    struct Case
+    {
+        bool rx;
+        const char* root;
+    };
+    const Case cases[] = { { true, "~cut/kestrune_data/qrl/" },
+                           { false, "~cut/kestrune_data/qrl/" },
+                           { true, "missing/kestrune_data/qrl/" } };
+    for (const auto& k : cases)
+    {
+        SCOPED_TRACE (juce::String (k.rx ? "rx " : "lumo ") + k.root);
+        c.setDeviceType (k.rx ? DeviceTypeRX310 : DeviceTypeLumo);
+        c.setPreviewCabinetName ({});
+        auto dialogs = std::make_shared<RecordingDialogs>();
+        std::unique_ptr<VendoryPage> page;
+        if (k.rx)
+            page = std::make_unique<RXVendoryComponent> (
+                c, 0.75f, [] { return true; }, dialogs);
+        else
+            page = std::make_unique<LumoVendoryComponent> (
+                c, 0.75f, [] { return true; }, dialogs);
+        ASSERT_TRUE (listsTheCatalogue (*page));
+        cabinetDataURL = service.root() + k.root;
+        page->downloadPreview (rowOrEmpty (page->getProducts(), 2));
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                page->timerTick();
+                return ! dialogs->shown.isEmpty();
+            },
+            15000));
+        EXPECT_EQ (dialogs->shown.joinIntoString ("|"), kDownloadFailedTitle);
+        EXPECT_EQ (dialogs->messages[0],
+                   "\"Zed\" could not be downloaded. Check your Internet connection, then press DOWNLOAD again.");
+        page->timerTick();
+        EXPECT_FALSE (page->isWaitVisible());
+        EXPECT_EQ (c.previewDownloadThread()->mProgress.load(), 0.0) << "the row shows DOWNLOAD again";
+    }
+}
+
+// A page opened with nothing listed (the lists are read at start-up and at a
+// sign-in only; a run that refreshed the descriptions alone still counts as
+// a success) asks for them itself once, and says while it waits and when the
+// service cannot be reached.
+TEST_F (VendoryPageTest, AStoreThatListsNothingAsksForItsListsAndSaysHowThatGoes)
+{
+    auto& c = controller();
+    auto listNothing = []
+    {
+        auto& infos = onlineThreads().internetInfos;
+        infos.reset();
+        infos.clearProducts();
+        infos.mSuccess = true;
+    };
+    service.put ("api/iul", "true");
+    service.put ("api/glct", "<reply><category catID=\"1\" catName=\"Guitar\"><cabsNotBought a=\"4\" b=\"2\" "
+                             "c=\"3\"/></category></reply>");
+    service.put ("api/lic", "<reply><products><cab id=\"4\" name=\"Big Box\" cabSize=\"4x12\"/>"
+                            "<cab id=\"2\" name=\"alpha\" cabSize=\"1x12\"/>"
+                            "<cab id=\"3\" name=\"Zed\" cabSize=\"2x12\"/></products></reply>");
+    for (const bool rx : { true, false })
+    {
+        SCOPED_TRACE (rx ? "rx" : "lumo");
+        c.setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
+        listNothing();
+        service.clearRequests();
+        auto page = makeVendoryPage (c, rx, 0.5f);
+        EXPECT_EQ (service.requests().size(), 0) << "construction asks nothing";
+        page->timerTick();
+        EXPECT_EQ (page->getEmptyStoreText(), "Loading La Vendory...");
+        ASSERT_TRUE (listsTheCatalogue (*page));
+        EXPECT_EQ (page->getCategories().size(), 1);
+        EXPECT_EQ (page->getEmptyStoreText(), "");
+        juce::StringArray asked;
+        for (const auto& r : service.requests())
+            asked.add (r["query"]["opt"].toString());
+        EXPECT_TRUE (asked.contains ("glct")) << asked.joinIntoString (",");
+    }
+
+    // The service gone: the page says so once the run it asked for has ended.
+    rx310test::UnreachableService gone;
+    ASSERT_TRUE (gone.isHeld());
+    gone.useAsServiceRoot();
+    for (const bool rx : { true, false })
+    {
+        SCOPED_TRACE (rx ? "rx gone" : "lumo gone");
+        c.setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
+        listNothing();
+        auto page = makeVendoryPage (c, rx, 1.0f);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                page->timerTick();
+                return page->getEmptyStoreText().startsWith ("The Kestrune service could not be reached.");
+            },
+            15000))
+            << page->getEmptyStoreText();
+        EXPECT_TRUE (page->getCategories().isEmpty());
+        EXPECT_EQ (page->getEmptyStoreText(),
+                   "The Kestrune service could not be reached. Check your Internet connection, then close La Vendory "
+                   "and open it again.");
+    }
 }
 
 TEST_F (VendoryPageTest, ADeletedPageHearsNothing)

@@ -52,19 +52,36 @@ protected:
 };
 } // namespace
 
-// Cancel while the request hangs: the window is gone at once, never a wait
-// for the request (its thread ends on its own and posts nothing).
-TEST_F (HangingRequest, CancelClosesTheWindowAtOnce)
+namespace
 {
-    gUserLogin = "me@example.org";
-    struct Case
+// The windows that sign in, each started against the silent service.
+struct SignInCase
+{
+    const char* name;
+    std::function<std::unique_ptr<KestruneDialogWindow>()> make;
+    std::function<void (KestruneDialogWindow&)> start, cancel;
+    std::function<bool (KestruneDialogWindow&)> requestRuns;
+    std::function<juce::Label&(KestruneDialogWindow&)> message;
+};
+
+// With someone signed in, the catalogue log-in checks the password; with
+// nobody, it signs the typed account in.
+std::vector<SignInCase> signInCases()
+{
+    auto startCatalogueLogIn = [] (KestruneDialogWindow& w)
     {
-        const char* name;
-        std::function<std::unique_ptr<KestruneDialogWindow>()> make;
-        std::function<void (KestruneDialogWindow&)> start, cancel;
-        std::function<bool (KestruneDialogWindow&)> requestRuns;
+        auto& v = static_cast<VendoryLoginWindow&> (w);
+        v.mLoginEditor->setText ("me@example.org", false);
+        v.mPasswordEditor->setText ("secret", false);
+        v.mLoginButton->triggerClick();
     };
-    const Case cases[] = {
+    auto cancelCatalogueLogIn = [] (KestruneDialogWindow& w)
+    { static_cast<VendoryLoginWindow&> (w).mCancelButton->triggerClick(); };
+    auto catalogueLogInRuns = [] (KestruneDialogWindow& w)
+    { return ! static_cast<VendoryLoginWindow&> (w).mLoginButton->isEnabled(); };
+    auto catalogueMessage = [] (KestruneDialogWindow& w) -> juce::Label&
+    { return *static_cast<VendoryLoginWindow&> (w).mErrorLabel; };
+    return {
         { "sign-in", [] { return std::make_unique<SignInWindow> (createAccountService()); },
           [] (KestruneDialogWindow& w)
           {
@@ -74,21 +91,29 @@ TEST_F (HangingRequest, CancelClosesTheWindowAtOnce)
               s.mSignInButton->triggerClick();
           },
           [] (KestruneDialogWindow& w) { static_cast<SignInWindow&> (w).mCancelButton->triggerClick(); },
-          [] (KestruneDialogWindow& w) { return static_cast<SignInWindow&> (w).isBusy(); } },
-        { "catalogue log-in", [] { return std::make_unique<VendoryLoginWindow>(); },
-          [] (KestruneDialogWindow& w)
+          [] (KestruneDialogWindow& w) { return static_cast<SignInWindow&> (w).isBusy(); },
+          [] (KestruneDialogWindow& w) -> juce::Label& { return *static_cast<SignInWindow&> (w).mErrorLabel; } },
+        { "catalogue log-in, signed in", [] { return std::make_unique<VendoryLoginWindow>(); }, startCatalogueLogIn,
+          cancelCatalogueLogIn, catalogueLogInRuns, catalogueMessage },
+        { "catalogue log-in, nobody signed in",
+          []
           {
-              auto& v = static_cast<VendoryLoginWindow&> (w);
-              v.mLoginEditor->setText ("me@example.org", false);
-              v.mPasswordEditor->setText ("secret", false);
-              v.mLoginButton->triggerClick();
+              gUserLogin = juce::String();
+              return std::make_unique<VendoryLoginWindow>();
           },
-          [] (KestruneDialogWindow& w) { static_cast<VendoryLoginWindow&> (w).mCancelButton->triggerClick(); },
-          [] (KestruneDialogWindow& w) { return ! static_cast<VendoryLoginWindow&> (w).mLoginButton->isEnabled(); } },
+          startCatalogueLogIn, cancelCatalogueLogIn, catalogueLogInRuns, catalogueMessage },
     };
-    for (const auto& c : cases)
+}
+} // namespace
+
+// Cancel while the request hangs: the window is gone at once, never a wait
+// for the request (its thread ends on its own and posts nothing).
+TEST_F (HangingRequest, CancelClosesTheWindowAtOnce)
+{
+    for (const auto& c : signInCases())
     {
         SCOPED_TRACE (c.name);
+        gUserLogin = "me@example.org";
         auto window = c.make();
         juce::Component::SafePointer<KestruneDialogWindow> w (window.get());
         // Cancel while the request is under way (the service never answers).
@@ -102,6 +127,38 @@ TEST_F (HangingRequest, CancelClosesTheWindowAtOnce)
         // 100 ms on a quiet machine; a join of the request thread takes seconds.
         EXPECT_LT (juce::Time::getMillisecondCounter() - before, 1000u);
         EXPECT_GE (BackgroundCall::requestsRunning(), 1); // still hanging, abandoned
+    }
+    gUserLogin = juce::String();
+}
+
+// While the service keeps the request waiting the window says so, in the
+// text's colour (not an error's), and how to stop.
+TEST_F (HangingRequest, TheWindowSaysItWaits)
+{
+    for (const auto& c : signInCases())
+    {
+        SCOPED_TRACE (c.name);
+        gUserLogin = "me@example.org";
+        auto window = c.make();
+        juce::Component::SafePointer<KestruneDialogWindow> w (window.get());
+        juce::String said;
+        juce::Colour colour;
+        bool shown = false;
+        rx310test::StateSteps steps;
+        steps.when ([&] { return w != nullptr && c.requestRuns (*w); },
+                    [&]
+                    {
+                        auto& message = c.message (*w);
+                        said = message.getText();
+                        colour = message.findColour (juce::Label::textColourId);
+                        shown = message.isVisible();
+                        c.cancel (*w);
+                    });
+        EXPECT_EQ (runModalWith (*window, [&] { c.start (*window); }), 0);
+        EXPECT_TRUE (steps.finished());
+        EXPECT_EQ (said, "Waiting for the Kestrune service...\nPress Cancel to stop.");
+        EXPECT_TRUE (shown);
+        EXPECT_EQ (colour, juce::Colours::black);
     }
     gUserLogin = juce::String();
 }

@@ -89,6 +89,14 @@ RX310_SCREEN (catalogue)
 {
     auto& c = shot.controller();
     {
+        // A page with nothing listed asks for the lists: here of a service
+        // that refuses every connection at once, so it says it cannot be reached.
+        const juce::String addresses[] = { serverRootURL.get(), moduleURL.get(), apiURL.get(), cabinetDataURL.get() };
+        const juce::String refused = "http://127.0.0.1:1/";
+        serverRootURL = refused;
+        moduleURL = refused;
+        apiURL = refused + "api.php?";
+        cabinetDataURL = refused;
         // As a user meets the Lumo catalogue before its data: the first
         // filter pass runs and its wait icon turns beside the search field.
         c.setDeviceType (DeviceTypeLumo);
@@ -97,6 +105,27 @@ RX310_SCREEN (catalogue)
         waiting.timerTick();
         shot.save (waiting, "catalogue-lumo-waiting");
         onlineThreads().filter.mState = 0;
+        for (const bool rx : { true, false })
+        {
+            c.setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
+            std::unique_ptr<catalogue::VendoryPage> page;
+            if (rx)
+                page = std::make_unique<RXVendoryComponent> (c, shot.scale(), [] { return true; });
+            else
+                page = std::make_unique<LumoVendoryComponent> (c, shot.scale(), [] { return true; });
+            for (int i = 0; i < 1000 && ! page->getEmptyStoreText().contains ("could not be reached"); ++i)
+            {
+                page->timerTick();
+                pumpFor (10);
+            }
+            shot.save (*page, juce::String ("catalogue-") + (rx ? "rx" : "lumo") + "-unreachable");
+        }
+        onlineThreads().internetInfos.reset();
+        onlineThreads().internetInfos.clearActions();
+        serverRootURL = addresses[0];
+        moduleURL = addresses[1];
+        apiURL = addresses[2];
+        cabinetDataURL = addresses[3];
     }
     gCabinetsFolder = screens::scratchFolder ("Cabinets");
     writeCabinets (gCabinetsFolder);

@@ -196,6 +196,9 @@ RX310_SCREEN (dialogs)
         // The service out of reach and no account remembered: the window stays and says so.
         w.mErrorLabel->setText (AccountSignIn::unreachableText ("Sign In"), juce::dontSendNotification);
         shot.save (w, "dialog-sign-in-unreachable");
+        // A request under way: the window says it waits, and how to stop.
+        AccountSignIn::showWaiting (*w.mErrorLabel, true);
+        shot.save (w, "dialog-sign-in-waiting");
     }
     for (int kind = 0; kind <= 5; ++kind)
     {
@@ -299,6 +302,8 @@ RX310_SCREEN (dialogs)
         shot.save (login, "dialog-catalogue-login-unreachable");
         login.mErrorLabel->setText (VendoryLoginWindow::signedInOfflineText(), juce::dontSendNotification);
         shot.save (login, "dialog-catalogue-login-signed-in-offline");
+        AccountSignIn::showWaiting (*login.mErrorLabel, true);
+        shot.save (login, "dialog-catalogue-login-waiting");
         // Nobody signed in: the window signs the account typed in, with the sign-in's texts.
         const auto signedIn = gUserLogin.get();
         gUserLogin = juce::String();
