@@ -106,10 +106,15 @@ bool MainTraitement::readAudioFileImpulse (const juce::File& file, float* block,
         return false;
     }
 
-    // A header may claim far more samples than the file holds; the rest
-    // would read as silence, slowly.
+    // A header that claims more samples than the file holds: the file was
+    // cut short (a copy that did not end), and its impulse would be another.
     const auto frameBytes = juce::jmax (1, (int) reader->numChannels * (int) reader->bitsPerSample / 8);
-    const int n = (int) juce::jmax ((juce::int64) 1, juce::jmin (reader->lengthInSamples, file.getSize() / frameBytes));
+    if (reader->lengthInSamples > file.getSize() / frameBytes)
+    {
+        gDebugLog.logMessage ("Impulse file cut short: %s", file.getFullPathName().toRawUTF8());
+        return false;
+    }
+    const int n = (int) reader->lengthInSamples;
     std::vector<int> data ((size_t) n, 0);
     int* channels[] = { data.data() };
     if (! reader->read (channels, 1, 0, n, false))
