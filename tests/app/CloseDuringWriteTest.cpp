@@ -796,7 +796,13 @@ TEST_F (CloseDuringWrite, ADeviceChangeDuringAReplaceAsksFirst)
 
         askForChange (m, row.way, otherSerial, linkedSerial);
         auto* question = awaitCloseQuestion (quit);
-        ASSERT_NE (question, nullptr) << "changed without asking";
+        if (question == nullptr)
+        {
+            ADD_FAILURE() << "changed without asking";
+            linked->holdTransferEnd (false);
+            endRun();
+            continue;
+        }
         const auto message = question->mMessageLabel->getText();
         EXPECT_TRUE (message.contains ("replacing cabinet 10 (KS Cabinet 10) with Blue 2x12.qrl")) << message;
         EXPECT_TRUE (message.contains ("If you change the device now:\nNot written: Blue 2x12.qrl\nErased and not "

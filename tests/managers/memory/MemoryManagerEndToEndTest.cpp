@@ -506,7 +506,8 @@ TEST_P (MemoryManagerEndToEnd, AReplaceErasesNothingForAFileThatNoLongerReads)
     enum class Change
     {
         removed,
-        cut
+        cutTo100Bytes,
+        cutInHalf
     };
     struct Row
     {
@@ -517,10 +518,11 @@ TEST_P (MemoryManagerEndToEnd, AReplaceErasesNothingForAFileThatNoLongerReads)
     };
     const Row rows[] = {
         { "cabinet removed", 0, Change::removed, false },
-        { "cabinet cut to 100 bytes", 0, Change::cut, false },
-        { "cabinet cut, beside one that reads", 0, Change::cut, true },
+        { "cabinet cut to 100 bytes", 0, Change::cutTo100Bytes, false },
+        { "cabinet cut, beside one that reads", 0, Change::cutTo100Bytes, true },
         { "impulse file removed", 1, Change::removed, false },
-        { "impulse file cut to 100 bytes", 1, Change::cut, false },
+        // Its header whole: what is left would read as another impulse.
+        { "impulse file cut in half", 1, Change::cutInHalf, false },
     };
     for (int s = 1; s < 3; ++s)
         link->device().setImpulseName (0, s, "USER IR " + juce::String (s + 1));
@@ -563,7 +565,7 @@ TEST_P (MemoryManagerEndToEnd, AReplaceErasesNothingForAFileThatNoLongerReads)
         {
             juce::MemoryBlock head;
             ASSERT_TRUE (bad.loadFileAsData (head));
-            head.setSize (100);
+            head.setSize (row.change == Change::cutInHalf ? head.getSize() / 2 : 100);
             ASSERT_TRUE (bad.replaceWithData (head.getData(), head.getSize()));
         }
         const auto erasures = [this]
@@ -586,7 +588,7 @@ TEST_P (MemoryManagerEndToEnd, AReplaceErasesNothingForAFileThatNoLongerReads)
         auto expected = before;
         if (row.withAGoodOne)
             expected.set (1, "Green 4x12");
-        EXPECT_EQ (deviceNames (row.table), expected);
+        EXPECT_EQ (deviceNames (row.table).joinIntoString (","), expected.joinIntoString (","));
         EXPECT_EQ (erasures() - erasedBefore, row.withAGoodOne ? 1 : 0);
         EXPECT_EQ (prompts->count ("message"), messages + 1) << prompts->shown.back().message;
 

@@ -156,6 +156,24 @@ public:
     juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
                          .getChildFile ("memqueue" + juce::String (juce::Random::getSystemRandom().nextInt()));
 };
+
+// An RX user bank "Room A" to "Room D" whose entries 2 and 3 a drop of
+// New1.wav and New2.wav replaces, its question answered "Yes".
+MemoryDropPlan replaceRoomsBAndC (Rig& rig, TempFiles& tmp)
+{
+    rig.policy = rxMemoryPolicy();
+    rig.q.shownTable = 1;
+    rig.fx.rows = rowsNamed ({ "Room A", "Room B", "Room C", "Room D" });
+    juce::Array<BrevionListItem> files;
+    for (auto name : { "New1.wav", "New2.wav" })
+    {
+        BrevionListItem item;
+        item.mFile = tmp.make (name);
+        files.add (item);
+    }
+    rig.fx.scripted.yesNo = { true };
+    return planMemoryDrop ({ 1, false, false }, files, rig.fx.rows, 0, 50, false, rig.fx.scripted);
+}
 } // namespace
 
 TEST (MemoryQueue, OneWriteRunsThroughBusyRefreshTableAndIdle)
@@ -297,25 +315,14 @@ TEST (MemoryQueue, AFailedReplacementNamesTheEntriesItErased)
     {
         TempFiles tmp;
         Rig rig;
-        rig.policy = rxMemoryPolicy();
-        rig.q.shownTable = 1;
-        rig.fx.rows = rowsNamed ({ "Room A", "Room B", "Room C", "Room D" });
-        juce::Array<BrevionListItem> files;
-        for (auto name : { "New1.wav", "New2.wav" })
-        {
-            BrevionListItem item;
-            item.mFile = tmp.make (name);
-            files.add (item);
-        }
-        rig.fx.scripted.yesNo = { true };
-        const auto plan = planMemoryDrop ({ 1, false, false }, files, rig.fx.rows, 0, 50, false, rig.fx.scripted);
+        const auto plan = replaceRoomsBAndC (rig, tmp);
         ASSERT_EQ (plan.records.size(), 4) << c.what;
         startQueue (rig.q, plan.records, false, plan.freedFrom, plan.freedCount);
         if (c.firstFileGoes)
         {
             rig.tick();
             ASSERT_TRUE (rig.fx.sent.contains ("108 1 1")) << c.what;
-            ASSERT_TRUE (files[0].mFile.deleteFile());
+            ASSERT_TRUE (plan.dragged[0].mFile.deleteFile());
         }
         if (c.watchdog)
         {
@@ -353,19 +360,8 @@ TEST (MemoryQueue, AReplacementLeavesOutAFileThatDoesNotReadBeforeItErases)
         SCOPED_TRACE (c.what);
         TempFiles tmp;
         Rig rig;
-        rig.policy = rxMemoryPolicy();
-        rig.q.shownTable = 1;
-        rig.fx.rows = rowsNamed ({ "Room A", "Room B", "Room C", "Room D" });
+        const auto plan = replaceRoomsBAndC (rig, tmp);
         rig.fx.unreadable = c.unreadable;
-        juce::Array<BrevionListItem> files;
-        for (auto name : { "New1.wav", "New2.wav" })
-        {
-            BrevionListItem item;
-            item.mFile = tmp.make (name);
-            files.add (item);
-        }
-        rig.fx.scripted.yesNo = { true };
-        const auto plan = planMemoryDrop ({ 1, false, false }, files, rig.fx.rows, 0, 50, false, rig.fx.scripted);
         startQueue (rig.q, plan.records, false, plan.freedFrom, plan.freedCount);
         rig.q.dragged = plan.dragged;
         // Said before anything goes out.
